@@ -1,0 +1,25 @@
+# One GoogleTest executable per library, registered with CTest.
+if(REDER_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# reder_test_executable(NAME LIBS...): creates the test executable NAME;
+# areas add their test sources to it with target_sources.
+function(reder_test_executable name)
+  if(NOT REDER_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+# reder_test_sources(TARGET files...): adds test files only when tests are built.
+function(reder_test_sources target)
+  if(REDER_BUILD_TESTS)
+    target_sources(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
