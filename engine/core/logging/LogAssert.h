@@ -1,5 +1,8 @@
 // The single entry of every report: errors, warnings, assertions and logs.
+// The rest of the log system's interface (console hook, stack-trace settings, log-once) is in
+// LogSystem.h; this header stays light because nearly every file includes it.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
 
 // Mode bits of a log record.
@@ -25,6 +28,25 @@ enum LogMessageFlags : int32_t
     kStacktraceIsPostprocessed = 0x400000,
 };
 
+// What a record is, for stack-trace settings and listeners. The names are "Error", "Assert",
+// "Warning", "Log", "Exception" and "Debug".
+enum class LogType : int32_t
+{
+    Error = 0,
+    Assert = 1,
+    Warning = 2,
+    Log = 3,
+    Exception = 4,
+    Debug = 5,
+};
+constexpr int32_t kLogTypeCount = 6;
+const char* GetLogTypeName(LogType type);
+
+LogType ClassifyLogType(int32_t mode);
+// The level handed to the console output: 0 error, 1 assertion, 2 warning, 3 log, 5 plain console.
+int32_t ConsoleLevelForMode(int32_t mode);
+
+// The producer owns every text for the duration of the call; unused texts are "" rather than null.
 struct LogRecord
 {
     const char* message;
@@ -41,7 +63,18 @@ struct LogRecord
     void* reserved; // always null; kept for record layout
 };
 
+// Attaches stack traces as the record's type asks, then PrintLogRecord. Any thread.
 void EmitLogMessage(const LogRecord& record);
+// Listeners and console output of a record whose stack traces are final. A thread nests at
+// most two records inside each other; deeper ones are dropped.
+void PrintLogRecord(const LogRecord& record);
+
+// Log listeners register on GetGlobalCallbacks().logMessage and are called as
+// (record, type, is main thread), after the user data when they have one.
+
+// Plain console output at level 5: no record, no listeners.
+void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PrintConsoleWithLevel(int32_t level, const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
 
 // Builds a record with empty texts and emits it.
 void DebugStringToFile(const char* message, const char* file, int32_t line, int32_t mode, int32_t instanceID = 0, int32_t errorNumber = 0);

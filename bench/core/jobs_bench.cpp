@@ -1,0 +1,116 @@
+// A parallel-for over 10M floats on 1, 2, 4 and all workers against a plain serial loop. The
+// "speedup" counter is the serial loop's time divided by the parallel loop's. The waiting main
+// thread runs jobs too, so N workers means N + 1 threads at work.
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/jobs/ParallelFor.h"
+#include "platform/linux/device/DeviceInfo.h"
+
+namespace
+{
+constexpr int64_t kElementCount = 10000000;
+constexpr int64_t kMinElementsPerJob = 16384;
+
+struct Loop
+{
+    const float* input;
+    float* output;
+    ParallelForRange ranges[kMaxParallelForJobs];
+};
+
+// A small kernel: a cubic polynomial a value, a few multiplies and adds.
+void Kernel(const float* input, float* output, int64_t first, int64_t count)
+{
+    for (int64_t i = first; i < first + count; ++i)
+    {
+        const float x = input[i];
+        output[i] = ((0.25f * x + 0.5f) * x - 1.5f) * x + 2.0f;
+    }
+}
+
+void RangeJob(void* data, uint32_t index)
+{
+    Loop& loop = *static_cast<Loop*>(data);
+    Kernel(loop.input, loop.output, loop.ranges[index].first, loop.ranges[index].count);
+}
+
+std::vector<float>& Input()
+{
+    static std::vector<float> input = [] {
+        std::vector<float> values(kElementCount);
+        for (int64_t i = 0; i < kElementCount; ++i)
+            values[size_t(i)] = float(i % 1000) * 0.001f;
+        return values;
+    }();
+    return input;
+}
+
+// Best of a few runs of the serial loop, the baseline of every speed-up.
+double SerialSeconds()
+{
+    static const double seconds = [] {
+        std::vector<float> output(kElementCount);
+        double best = 1e30;
+        for (int run = 0; run < 5; ++run)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            Kernel(Input().data(), output.data(), 0, kElementCount);
+            benchmark::DoNotOptimize(output.data());
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void BM_SerialLoop(benchmark::State& state)
+{
+    std::vector<float> output(kElementCount);
+    for (auto _ : state)
+    {
+        Kernel(Input().data(), output.data(), 0, kElementCount);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kElementCount);
+}
+BENCHMARK(BM_SerialLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Argument: worker count; 0 = all (one per processor core less one).
+void BM_ParallelFor(benchmark::State& state)
+{
+    const int cores = int(std::thread::hardware_concurrency());
+    const int workers = state.range(0) > 0 ? int(state.range(0)) : std::max(1, cores - 1);
+    const double serial = SerialSeconds();
+    SetProcessorCountForTests(workers + 1);
+    InitializeJobQueues();
+
+    std::vector<float> output(kElementCount);
+    Loop loop;
+    loop.input = Input().data();
+    loop.output = output.data();
+    const int rangeCount = SetupParallelForJobCount(loop.ranges, kElementCount, kMinElementsPerJob);
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        JobFence fence;
+        ScheduleJobForEach(fence, RangeJob, &loop, uint32_t(rangeCount));
+        SyncFence(fence);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::ClobberMemory();
+    }
+
+    ShutdownJobQueues();
+    SetProcessorCountForTests(-1);
+    state.SetItemsProcessed(state.iterations() * kElementCount);
+    state.counters["workers"] = workers;
+    state.counters["jobs"] = rangeCount;
+    state.counters["speedup"] = serial / (total / double(state.iterations()));
+}
+BENCHMARK(BM_ParallelFor)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+}

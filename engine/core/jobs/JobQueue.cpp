@@ -1,0 +1,818 @@
+#include "engine/core/jobs/JobQueue.h"
+#include <new>
+#include "engine/core/bootconfig/BootConfigOptions.h"
+#include "engine/core/format/CompositeFormat.h"
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/jobs/JobBatchDispatcher.h"
+#include "engine/core/jobs/JobGroup.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/startup/ThreadLocalSlot.h"
+#include "engine/core/threads/AtomicQueue.h"
+#include "engine/core/threads/CurrentThread.h"
+#include "engine/core/threads/Semaphore.h"
+#include "engine/core/threads/SpinLock.h"
+#include "engine/core/threads/Thread.h"
+#include "platform/linux/device/DeviceInfo.h"
+
+namespace
+{
+// Groups (through their list nodes) and job nodes are recycled through two stacks shared by
+// every queue; they exist while any queue does.
+SpinLock s_FreeStacksLock;
+int s_QueueCount = 0;
+AtomicStack* s_FreeGroups = nullptr;
+AtomicStack* s_FreeJobs = nullptr;
+
+JobQueue* s_MainQueue = nullptr;
+BackgroundJobQueue* s_BackgroundQueue = nullptr;
+JobBatchDispatcher* s_GlobalBatch = nullptr;
+
+// A thread that blocks on a fence parks one of these on the group's waiter list.
+struct WakeUpHolder
+{
+    PlatformSemaphore semaphore;
+};
+ThreadLocalSlot<WakeUpHolder*> s_WakeUpHolder;
+
+// The function of wake-up nodes; never called, only compared.
+void WakeUpMarker(void*) {}
+// The jobs of a combining group only wait for their dependency.
+void DependencyJob(void*, uint32_t) {}
+
+void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+AtomicNode* NewListNode()
+{
+    // Allocated as the release queue allocates its dummy: the queue may keep and free any of them.
+    return static_cast<AtomicNode*>(MallocWithLabel(sizeof(AtomicNode), alignof(AtomicNode), kMemThread, kAllocateOptionNone, __FILE__, __LINE__));
+}
+
+JobNode* AllocateJobNode()
+{
+    if (AtomicNode* node = s_FreeJobs->Pop())
+        return AsJobNode(node);
+    return static_cast<JobNode*>(REDER_MALLOC_ALIGNED(kMemThread, sizeof(JobNode), alignof(JobNode)));
+}
+
+void FreeJobNode(JobNode* job)
+{
+    s_FreeJobs->Push(AsAtomicNode(job));
+}
+
+void FreeDependencies(JobGroup* group)
+{
+    REDER_FREE(kMemTempJobAlloc, group->dependencies);
+    group->dependencies = nullptr;
+    group->dependencyCount = 0;
+}
+
+void FreeGroup(JobGroup* group)
+{
+    FreeDependencies(group);
+    s_FreeGroups->Push(group->listNode);
+}
+
+void AcquireFreeStacks()
+{
+    SpinLock::AutoLock lock(s_FreeStacksLock);
+    if (s_QueueCount++ == 0)
+    {
+        s_FreeGroups = CreateAtomicStack();
+        s_FreeJobs = CreateAtomicStack();
+    }
+}
+
+void ReleaseFreeStacks()
+{
+    SpinLock::AutoLock lock(s_FreeStacksLock);
+    if (--s_QueueCount != 0)
+        return;
+    for (AtomicNode* node = s_FreeGroups->PopAll(); node != nullptr;)
+    {
+        AtomicNode* next = node->_next;
+        JobGroup* group = static_cast<JobGroup*>(node->data[0]);
+        FreeDependencies(group);
+        group->~JobGroup();
+        REDER_FREE(kMemThread, group);
+        FreeWithLabel(node, kMemThread);
+        node = next;
+    }
+    for (AtomicNode* node = s_FreeJobs->PopAll(); node != nullptr;)
+    {
+        AtomicNode* next = node->_next;
+        REDER_FREE(kMemThread, node);
+        node = next;
+    }
+    DestroyAtomicStack(s_FreeGroups);
+    DestroyAtomicStack(s_FreeJobs);
+    s_FreeGroups = s_FreeJobs = nullptr;
+}
+
+uint32_t JobCountOf(JobGroup* group)
+{
+    const uint32_t remaining = group->remaining.load(std::memory_order_acquire) & ~kJobGroupOwnerFlag;
+    return group->combineFunction != nullptr ? remaining - 1 : remaining;
+}
+
+JobFence FenceFor(JobGroup* group, uint64_t scheduledVersion)
+{
+    return JobFence{group, int32_t(FenceVersion(scheduledVersion + 2))};
+}
+
+bool IsDone(JobGroup* group, uint32_t fenceVersion)
+{
+    const uint32_t version = FenceVersion(group->jobs.LoadVersion());
+    return version != fenceVersion - 2 && version != fenceVersion - 1;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queue life
+
+JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName)
+    : m_WorkerCount(workerCount < 0 ? 0 : workerCount)
+    , m_Workers(nullptr)
+    , m_WorkerSemaphore(workerCount < 0 ? 0 : workerCount)
+    , m_PendingJobs(0)
+    , m_ActiveWorkers(0)
+    , m_QuitMode(kRunning)
+    , m_Synchronous(workerCount <= 0)
+    , m_ThreadNamePrefix(threadNamePrefix)
+    , m_ThreadName(threadName)
+    , m_Flags(flags)
+{
+    AcquireFreeStacks();
+    m_ReleaseQueue = CreateAtomicQueue(kMemThread);
+
+    // An empty group marked complete stands for "no dependency".
+    JobGroup* completed = AllocateGroup(0, JobFence());
+    const uint64_t version = completed->jobs.LoadVersion();
+    completed->jobs.Store(nullptr, version + 2);
+    m_CompletedFence = FenceFor(completed, version);
+
+    if (m_WorkerCount == 0)
+        return;
+    m_Workers = static_cast<Thread*>(REDER_MALLOC_ALIGNED(kMemThread, sizeof(Thread) * m_WorkerCount, alignof(Thread)));
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        Thread* worker = new (&m_Workers[i]) Thread();
+        worker->SetName(FormatComposite("{0}.{1} {2}", m_ThreadNamePrefix, m_ThreadName, int32_t(i)).c_str());
+        worker->SetTempAllocatorSize(tempAllocatorSize);
+        worker->SetPriority(kNormalPriority);
+        const int mask = processorBase < 0 ? -1 : int(1u << uint32_t((i + processorBase) % 32));
+        worker->Run(WorkerEntry, this, 0, mask);
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(kStopNow);
+    DestroyAtomicQueue(m_ReleaseQueue, kMemThread);
+    // Recycled only now: until here it had to stay the one group that means "no dependency".
+    FreeGroup(m_CompletedFence.group);
+    ReleaseFreeStacks();
+}
+
+void JobQueue::Shutdown(QuitMode mode)
+{
+    int32_t running = kRunning;
+    if (!m_QuitMode.compare_exchange_strong(running, mode))
+        return;
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_WorkerSemaphore.Signal(1);
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].WaitForExit(true);
+        m_Workers[i].~Thread();
+    }
+    REDER_FREE(kMemThread, m_Workers);
+    m_Workers = nullptr;
+    m_WorkerCount = 0;
+    // Clean-up code may still schedule work: without workers it runs on the scheduling thread
+    // instead of waiting forever in a queue nobody reads.
+    m_Synchronous.store(true, std::memory_order_release);
+}
+
+void JobQueue::SetWorkerPriority(int level)
+{
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].SetPriority(level);
+}
+
+const Thread& JobQueue::GetWorker(int index) const
+{
+    return m_Workers[index];
+}
+
+void* JobQueue::WorkerEntry(void* queue)
+{
+    static_cast<JobQueue*>(queue)->WorkerLoop();
+    return nullptr;
+}
+
+void JobQueue::WorkerLoop()
+{
+    const int maxIdleRounds = kBootMaxLoopsNoJobBeforeIdle.Read();
+    m_ActiveWorkers.fetch_add(1);
+    int idleRounds = 0;
+    while (m_QuitMode.load() != kStopNow)
+    {
+        if (ExecuteOneJob())
+        {
+            idleRounds = 0;
+            continue;
+        }
+        if (m_QuitMode.load() == kStopWhenIdle)
+            break;
+        if (JobWorkerShouldSpin(idleRounds, maxIdleRounds, m_PendingJobs.load(), m_ActiveWorkers.load()))
+        {
+            Thread::Sleep(0);
+            ++idleRounds;
+            continue;
+        }
+        m_ActiveWorkers.fetch_sub(1);
+        m_WorkerSemaphore.WaitForSignal();
+        m_ActiveWorkers.fetch_add(1);
+        idleRounds = 0;
+    }
+    m_ActiveWorkers.fetch_sub(1);
+}
+
+void JobQueue::WakeWorkers(uint32_t jobCount)
+{
+    if (m_WorkerCount == 0 || jobCount == 0)
+        return;
+    m_WorkerSemaphore.Signal(jobCount < uint32_t(m_WorkerCount) ? int(jobCount) : m_WorkerCount);
+}
+
+void JobQueue::RunWhileSynchronous()
+{
+    if (!IsSynchronous())
+        return;
+    while (ExecuteOneJob())
+    {
+    }
+}
+
+bool JobQueue::HasDependency(const JobFence& fence) const
+{
+    return fence.group != nullptr && fence.group != m_CompletedFence.group;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+JobGroup* JobQueue::AllocateGroup(uint32_t jobCount, const JobFence& dependency)
+{
+    AtomicNode* node = s_FreeGroups->Pop();
+    JobGroup* group;
+    if (node != nullptr)
+    {
+        group = static_cast<JobGroup*>(node->data[0]);
+    }
+    else
+    {
+        node = NewListNode();
+        group = new (REDER_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup))) JobGroup();
+        group->dependencies = nullptr;
+        node->data[0] = group;
+    }
+    node->_next = nullptr;
+    group->listNode = node;
+
+    JobNode* first = nullptr;
+    JobNode* last = nullptr;
+    for (uint32_t i = 0; i < jobCount; ++i)
+    {
+        JobNode* job = AllocateJobNode();
+        job->next = nullptr;
+        job->group = group;
+        job->flagsAndIndex = 0;
+        if (last != nullptr)
+            last->next = job;
+        else
+            first = job;
+        last = job;
+    }
+    group->jobs.Store(first, group->jobs.LoadVersion());
+    group->remaining.store(jobCount, std::memory_order_relaxed);
+    group->lastJob = last;
+    group->combineFunction = nullptr;
+    group->combineUserData = nullptr;
+    FreeDependencies(group);
+    group->dependency = dependency;
+    return group;
+}
+
+JobFence JobQueue::Kick(JobGroup* group, int flags)
+{
+    // Everything the group's jobs may change once released is read first.
+    const uint64_t version = group->jobs.LoadVersion();
+    const uint32_t jobCount = JobCountOf(group);
+    JobNode* last = group->lastJob;
+    const JobFence dependency = group->dependency;
+    m_PendingJobs.fetch_add(int32_t(jobCount));
+    if ((flags & kJobFlagReleaseNow) != 0)
+    {
+        JobNode* first = static_cast<JobNode*>(group->jobs.TakeAndSetVersion(version + 1));
+        if (HasDependency(dependency))
+            ChainAfterDependency(dependency, first, last);
+        else
+            m_ReadyJobs.PushAll(AsAtomicNode(first), AsAtomicNode(last));
+    }
+    else
+    {
+        group->remaining.fetch_or(kJobGroupOwnerFlag);
+        m_ReleaseQueue->Enqueue(group->listNode);
+    }
+    WakeWorkers(jobCount);
+    RunWhileSynchronous();
+    return FenceFor(group, version);
+}
+
+// Places a released chain of jobs behind its dependency. A dependency that was scheduled but not
+// released yet is released here, with its own dependency chain.
+void JobQueue::ChainAfterDependency(JobFence dependency, JobNode* first, JobNode* last)
+{
+    while (HasDependency(dependency))
+    {
+        JobGroup* group = dependency.group;
+        const uint32_t wanted = uint32_t(dependency.version);
+        uint64_t version;
+        void* jobs = group->jobs.Load(version);
+        if (FenceVersion(version) == wanted - 2)
+        {
+            JobNode* groupLast = group->lastJob;
+            const JobFence groupDependency = group->dependency;
+            if (jobs != nullptr && group->jobs.TakeIfMatch(jobs, version) == jobs)
+            {
+                // Released by us, so nothing of it runs yet: the chain waits on its empty list.
+                group->jobs.ReplacePointerIfVersion(first, reinterpret_cast<void**>(&last->next), version + 1);
+                first = static_cast<JobNode*>(jobs);
+                last = groupLast;
+                dependency = groupDependency;
+                continue;
+            }
+            ++version; // someone else released it meanwhile
+        }
+        if (FenceVersion(version) == wanted - 1)
+        {
+            if (group->jobs.ReplacePointerIfVersion(first, reinterpret_cast<void**>(&last->next), version))
+                return;
+        }
+        break; // complete
+    }
+    m_ReadyJobs.PushAll(AsAtomicNode(first), AsAtomicNode(last));
+}
+
+bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement)
+{
+    m_PendingJobs.fetch_sub(1);
+    JobGroup* group = job->group;
+    const uint32_t flags = job->flagsAndIndex;
+    const uint32_t index = flags & kJobIndexMask;
+    const JobFence dependency = (flags & kJobIsDependencyJob) != 0 ? group->dependencies[index] : group->dependency;
+    if (HasDependency(dependency))
+        ResolveDependency(dependency);
+
+    // Read before our decrement: afterwards another job may complete the group and it may be reused.
+    const JobFunction combine = group->combineFunction;
+    void* combineUserData = group->combineUserData;
+    if ((flags & kJobCallWithIndex) != 0)
+        job->function.withIndex(job->userData, index);
+    else
+        job->function.plain(job->userData);
+
+    uint32_t remaining = group->remaining.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
+    if (combine != nullptr && (remaining & ~kJobGroupOwnerFlag) == 1)
+    {
+        combine(combineUserData);
+        remaining = group->remaining.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    }
+    else if ((remaining & ~kJobGroupOwnerFlag) != 0)
+    {
+        FreeJobNode(job);
+        return false;
+    }
+
+    ReleaseWaiters(static_cast<JobNode*>(group->jobs.TakeAndSetVersion(completionVersion)));
+    if (remaining == 0)
+        FreeGroup(group);
+    FreeJobNode(job);
+    return true;
+}
+
+void JobQueue::ReleaseWaiters(JobNode* list)
+{
+    JobNode* first = nullptr;
+    JobNode* last = nullptr;
+    uint32_t count = 0;
+    while (list != nullptr)
+    {
+        JobNode* next = list->next;
+        if (list->function.plain == WakeUpMarker)
+        {
+            static_cast<WakeUpHolder*>(list->userData)->semaphore.Signal();
+            FreeJobNode(list);
+        }
+        else
+        {
+            list->next = nullptr;
+            if (last != nullptr)
+                last->next = list;
+            else
+                first = list;
+            last = list;
+            ++count;
+        }
+        list = next;
+    }
+    if (first == nullptr)
+        return;
+    m_ReadyJobs.PushAll(AsAtomicNode(first), AsAtomicNode(last));
+    WakeWorkers(count);
+}
+
+// Releases a scheduled group on this thread and runs its first job here. Answers 1 when that
+// completed the group, -1 when other jobs remain, 0 when the release failed or went to a
+// dependency.
+int JobQueue::KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement)
+{
+    JobNode* last = group->lastJob;
+    const JobFence dependency = group->dependency;
+    if (group->jobs.TakeIfMatch(first, version) == first)
+    {
+        if (!HasDependency(dependency))
+        {
+            JobNode* rest = first->next;
+            if (rest != nullptr)
+                m_ReadyJobs.PushAll(AsAtomicNode(rest), AsAtomicNode(last));
+            ExecuteJob(first, version + 2, decrement);
+            return rest == nullptr ? 1 : -1;
+        }
+        ChainAfterDependency(dependency, first, last);
+    }
+    if ((decrement & kJobGroupOwnerFlag) != 0)
+        DropOwnerFlag(group);
+    return 0;
+}
+
+void JobQueue::ReleaseQueuedGroup(AtomicNode* node)
+{
+    // The queue hands back another node carrying the group: from now on that one is its node.
+    JobGroup* group = static_cast<JobGroup*>(node->data[0]);
+    group->listNode = node;
+    uint64_t version;
+    void* jobs = group->jobs.Load(version);
+    if (jobs != nullptr && (version & 1) == 0)
+        KickAndRun(group, static_cast<JobNode*>(jobs), version, 1 | kJobGroupOwnerFlag);
+    else
+        DropOwnerFlag(group);
+}
+
+void JobQueue::DropOwnerFlag(JobGroup* group)
+{
+    const uint32_t remaining = group->remaining.fetch_add(kJobGroupOwnerFlag, std::memory_order_acq_rel) + kJobGroupOwnerFlag;
+    if (remaining != 0)
+        return;
+    // The last job may still be publishing the completion.
+    while ((group->jobs.LoadVersion() & 1) != 0)
+        SpinPause();
+    FreeGroup(group);
+}
+
+void JobQueue::ResolveDependency(const JobFence& dependency)
+{
+    JobGroup* group = dependency.group;
+    const uint32_t wanted = uint32_t(dependency.version);
+    uint64_t version;
+    void* jobs = group->jobs.Load(version);
+    if (FenceVersion(version) == wanted - 2)
+    {
+        DebugStringToFile("JobQueue::ResolveDependency should no longer be used. (-2)", "", 361, kError);
+        if (jobs != nullptr && KickAndRun(group, static_cast<JobNode*>(jobs), version, 1) == 1)
+            return;
+    }
+    while (FenceVersion(group->jobs.LoadVersion()) == wanted - 1)
+    {
+        DebugStringToFile("JobQueue::ResolveDependency should no longer be used. (-1)", "", 373, kError);
+        if (AtomicNode* ready = m_ReadyJobs.Pop())
+        {
+            JobNode* job = AsJobNode(ready);
+            ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+        }
+        else
+        {
+            SpinPause();
+        }
+    }
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    if (AtomicNode* ready = m_ReadyJobs.Pop())
+    {
+        JobNode* job = AsJobNode(ready);
+        ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+        return true;
+    }
+    if (AtomicNode* queued = m_ReleaseQueue->Dequeue())
+    {
+        ReleaseQueuedGroup(queued);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scheduling and waiting
+
+JobFence JobQueue::ScheduleJob(JobFunction function, void* userData, const JobFence& dependsOn, int flags)
+{
+    JobGroup* group = AllocateGroup(1, dependsOn);
+    JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer());
+    job->function.plain = function;
+    job->userData = userData;
+    return Kick(group, flags);
+}
+
+JobFence JobQueue::ScheduleJobForEach(JobForEachFunction function, void* userData, uint32_t iterations, JobFunction combine,
+                                      const JobFence& dependsOn, int flags)
+{
+    if (iterations == 0)
+    {
+        // Callers free their data in the combine step: it still runs, once, after the dependency.
+        return combine != nullptr ? ScheduleJob(combine, userData, dependsOn, flags) : JobFence();
+    }
+    JobGroup* group = AllocateGroup(iterations, dependsOn);
+    uint32_t index = 0;
+    for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next, ++index)
+    {
+        job->function.withIndex = function;
+        job->userData = userData;
+        job->flagsAndIndex = index | kJobCallWithIndex;
+    }
+    if (combine != nullptr)
+    {
+        group->combineFunction = combine;
+        group->combineUserData = userData;
+        group->remaining.fetch_add(1, std::memory_order_relaxed);
+    }
+    return Kick(group, flags);
+}
+
+JobFence JobQueue::ScheduleMultipleJobs(const JobFunctionAndData* jobs, int count, const JobFence& dependsOn, int flags)
+{
+    if (count <= 0)
+        return JobFence();
+    JobGroup* group = AllocateGroup(uint32_t(count), dependsOn);
+    int index = 0;
+    for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next, ++index)
+    {
+        job->function.plain = jobs[index].function;
+        job->userData = jobs[index].userData;
+    }
+    return Kick(group, flags);
+}
+
+JobFence JobQueue::CombineFences(const JobFence* fences, int count)
+{
+    if (count <= 0)
+        return JobFence();
+    JobGroup* group = AllocateGroup(uint32_t(count), JobFence());
+    group->dependencies = static_cast<JobFence*>(REDER_MALLOC(kMemTempJobAlloc, sizeof(JobFence) * size_t(count)));
+    for (int i = 0; i < count; ++i)
+        group->dependencies[i] = fences[i];
+    group->dependencyCount = count;
+
+    const uint64_t version = group->jobs.LoadVersion();
+    JobNode* job = static_cast<JobNode*>(group->jobs.TakeAndSetVersion(version + 1));
+    m_PendingJobs.fetch_add(count);
+    for (uint32_t index = 0; job != nullptr; ++index)
+    {
+        JobNode* next = job->next; // before the job is published
+        job->next = nullptr;
+        job->function.withIndex = DependencyJob;
+        job->userData = group;
+        job->flagsAndIndex = index | kJobCallWithIndex | kJobIsDependencyJob;
+        if (HasDependency(fences[index]))
+            ChainAfterDependency(fences[index], job, job);
+        else
+            m_ReadyJobs.Push(AsAtomicNode(job));
+        job = next;
+    }
+    WakeWorkers(uint32_t(count));
+    RunWhileSynchronous();
+    return FenceFor(group, version);
+}
+
+void JobQueue::WaitForFence(const JobFence& fence)
+{
+    JobGroup* group = fence.group;
+    if (group == nullptr)
+        return;
+    const uint32_t wanted = uint32_t(fence.version);
+    uint64_t version;
+    void* jobs = group->jobs.Load(version);
+    if (FenceVersion(version) == wanted - 2 && jobs != nullptr && KickAndRun(group, static_cast<JobNode*>(jobs), version, 1) == 1)
+        return;
+
+    for (;;)
+    {
+        version = group->jobs.LoadVersion();
+        if (FenceVersion(version) != wanted - 1)
+            return;
+        if (AtomicNode* ready = m_ReadyJobs.Pop())
+        {
+            JobNode* job = AsJobNode(ready);
+            ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+            continue;
+        }
+        if (!CurrentThread::IsMainThread())
+        {
+            SpinPause();
+            continue;
+        }
+        // The main thread sleeps until the completing job wakes it.
+        WakeUpHolder* holder = s_WakeUpHolder.Get();
+        if (holder == nullptr)
+        {
+            holder = REDER_NEW(WakeUpHolder, kMemThread)();
+            holder->semaphore.Create();
+            s_WakeUpHolder.Set(holder);
+        }
+        JobNode* node = AllocateJobNode();
+        node->function.plain = WakeUpMarker;
+        node->userData = holder;
+        node->flagsAndIndex = 0;
+        node->group = group;
+        if (group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
+            holder->semaphore.WaitForSignal();
+        else
+            FreeJobNode(node); // completed meanwhile
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine entry points
+
+static int DefaultWorkerCount()
+{
+    int count = GetProcessorCount() - 1;
+    count = count < 0 ? 0 : (count > 128 ? 128 : count);
+    return count < 1 ? 1 : count;
+}
+
+static void CreateJobQueues(int mainWorkers, int backgroundWorkers)
+{
+    if (s_MainQueue != nullptr)
+    {
+        ErrorString("The job queues exist already");
+        return;
+    }
+    s_MainQueue = REDER_NEW(JobQueue, kMemNewDelete)(mainWorkers, 256 * 1024, -1, 0, "Job", "Worker");
+    s_BackgroundQueue = REDER_NEW(BackgroundJobQueue, kMemJobScheduler)(backgroundWorkers);
+    s_GlobalBatch = REDER_NEW(JobBatchDispatcher, kMemJobScheduler)(0, -1);
+}
+
+void InitializeJobQueues()
+{
+    CreateJobQueues(DefaultWorkerCount(), 16);
+}
+
+void InitializeSynchronousJobQueues()
+{
+    CreateJobQueues(0, 0);
+}
+
+void StopJobQueueWorkers()
+{
+    if (s_MainQueue == nullptr)
+        return;
+    s_GlobalBatch->KickJobs();
+    s_MainQueue->Shutdown(JobQueue::kStopNow);
+    s_BackgroundQueue->GetQueue().Shutdown(JobQueue::kStopWhenIdle);
+}
+
+void ShutdownJobQueues()
+{
+    if (s_MainQueue == nullptr)
+        return;
+    REDER_DELETE(s_GlobalBatch, kMemJobScheduler);
+    REDER_DELETE(s_BackgroundQueue, kMemJobScheduler);
+    REDER_DELETE(s_MainQueue, kMemNewDelete);
+    s_GlobalBatch = nullptr;
+    s_BackgroundQueue = nullptr;
+    s_MainQueue = nullptr;
+}
+
+JobQueue* GetJobQueue()
+{
+    return s_MainQueue;
+}
+
+BackgroundJobQueue* GetBackgroundJobQueue()
+{
+    return s_BackgroundQueue;
+}
+
+JobBatchDispatcher* GetJobBatchDispatcher()
+{
+    return s_GlobalBatch;
+}
+
+int GetJobQueueWorkerCount()
+{
+    return s_MainQueue != nullptr ? s_MainQueue->GetWorkerCount() : 0;
+}
+
+bool ExecuteOneJobQueueJob()
+{
+    return s_MainQueue != nullptr && s_MainQueue->ExecuteOneJob();
+}
+
+static JobQueue* RequireJobQueue()
+{
+    if (s_MainQueue == nullptr)
+        FatalErrorString("Jobs were scheduled while no job queue exists: call InitializeJobQueues first");
+    return s_MainQueue;
+}
+
+void ScheduleJob(JobFence& fence, JobFunction function, void* userData, int flags)
+{
+    ScheduleJobDepends(fence, function, userData, JobFence(), flags);
+}
+
+JobFence ScheduleJob(JobFunction function, void* userData, int flags)
+{
+    JobFence fence;
+    ScheduleJobDepends(fence, function, userData, JobFence(), flags);
+    return fence;
+}
+
+void ScheduleJobDepends(JobFence& fence, JobFunction function, void* userData, const JobFence& dependsOn, int flags)
+{
+    SyncFence(fence);
+    if (JobQueue* queue = RequireJobQueue())
+        fence = queue->ScheduleJob(function, userData, dependsOn, flags);
+}
+
+void ScheduleJobForEach(JobFence& fence, JobForEachFunction function, void* userData, uint32_t iterations, JobFunction combine, int flags)
+{
+    ScheduleJobForEachDepends(fence, function, userData, iterations, JobFence(), combine, flags);
+}
+
+void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunction function, void* userData, uint32_t iterations, const JobFence& dependsOn,
+                               JobFunction combine, int flags)
+{
+    SyncFence(fence);
+    if (JobQueue* queue = RequireJobQueue())
+        fence = queue->ScheduleJobForEach(function, userData, iterations, combine, dependsOn, flags);
+}
+
+void ScheduleMultipleJobs(JobFence& fence, const JobFunctionAndData* jobs, int count, const JobFence& dependsOn, int flags)
+{
+    SyncFence(fence);
+    if (JobQueue* queue = RequireJobQueue())
+        fence = queue->ScheduleMultipleJobs(jobs, count, dependsOn, flags);
+}
+
+void ScheduleMultipleJobs(JobFence& fence, const JobFunctionAndData* jobs, int count, int flags)
+{
+    ScheduleMultipleJobs(fence, jobs, count, JobFence(), flags);
+}
+
+void SyncFence(JobFence& fence)
+{
+    SyncFenceNoClear(fence);
+    fence = JobFence();
+}
+
+void SyncFenceNoClear(const JobFence& fence)
+{
+    if (fence.group == nullptr)
+        return;
+    if (JobQueue* queue = RequireJobQueue())
+        queue->WaitForFence(fence);
+}
+
+void SyncFences(JobFence* fences, int count)
+{
+    if (count <= 0)
+        return;
+    if (JobQueue* queue = RequireJobQueue())
+        queue->WaitForFence(queue->CombineFences(fences, count));
+    for (int i = 0; i < count; ++i)
+        fences[i] = JobFence();
+}
+
+bool IsFenceDone(const JobFence& fence)
+{
+    return fence.group == nullptr || IsDone(fence.group, uint32_t(fence.version));
+}

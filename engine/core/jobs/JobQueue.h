@@ -1,0 +1,135 @@
+// The job system: short functions run on a pool of worker threads, in groups that may depend on
+// one earlier group, waited for through a JobFence. A waiting thread never only sleeps while
+// jobs are ready: it runs them itself.
+//
+// The engine has one main queue (one worker per processor core less one), a background queue
+// (BackgroundJobQueue.h) and a global batch dispatcher (JobBatchDispatcher.h). A queue without
+// workers is synchronous: scheduled jobs run at once on the scheduling thread, which makes tests
+// of other subsystems deterministic (InitializeSynchronousJobQueues).
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/core/threads/AtomicStack.h"
+#include "engine/core/threads/CappedSemaphore.h"
+
+class AtomicQueue;
+struct AtomicNode;
+class Thread;
+struct JobNode;
+
+class JobQueue
+{
+public:
+    enum QuitMode : int32_t
+    {
+        kRunning = 0,
+        kStopNow = 1,       // workers leave at the top of their loop, even when jobs remain
+        kStopWhenIdle = 2,  // workers first run every job and release every queued group
+    };
+
+    // processorBase < 0: no processor mask; else worker i gets 1 << ((i + base) % 32).
+    JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName);
+    // Shutdown(kStopNow).
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    // Stops and joins the workers; nothing when a quit mode is already set. Jobs scheduled
+    // afterwards run on the scheduling thread.
+    void Shutdown(QuitMode mode);
+    // Thread::SetPriority on every worker.
+    void SetWorkerPriority(int level);
+    int GetWorkerCount() const { return m_WorkerCount; }
+    const Thread& GetWorker(int index) const;
+    bool IsSynchronous() const { return m_Synchronous.load(std::memory_order_acquire); }
+    // Stands for "no dependency"; always done.
+    JobFence GetCompletedFence() const { return m_CompletedFence; }
+
+    JobFence ScheduleJob(JobFunction function, void* userData, const JobFence& dependsOn, int flags);
+    // combine (may be null) runs once, with userData, after every iteration.
+    JobFence ScheduleJobForEach(JobForEachFunction function, void* userData, uint32_t iterations, JobFunction combine,
+                                const JobFence& dependsOn, int flags);
+    JobFence ScheduleMultipleJobs(const JobFunctionAndData* jobs, int count, const JobFence& dependsOn, int flags);
+    // A group that completes when every fence has.
+    JobFence CombineFences(const JobFence* fences, int count);
+    // Waits until the fence is done, running ready jobs meanwhile.
+    void WaitForFence(const JobFence& fence);
+    // Runs one ready job or releases one queued group; false when there was nothing to do.
+    bool ExecuteOneJob();
+
+private:
+    friend class JobBatchDispatcher;
+
+    JobGroup* AllocateGroup(uint32_t jobCount, const JobFence& dependency);
+    JobFence Kick(JobGroup* group, int flags);
+    void ChainAfterDependency(JobFence dependency, JobNode* first, JobNode* last);
+    bool ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement);
+    int KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement);
+    void ReleaseQueuedGroup(AtomicNode* node);
+    void DropOwnerFlag(JobGroup* group);
+    void ReleaseWaiters(JobNode* list);
+    void ResolveDependency(const JobFence& dependency);
+    bool HasDependency(const JobFence& fence) const;
+    void WakeWorkers(uint32_t jobCount);
+    void RunWhileSynchronous();
+    void WorkerLoop();
+    static void* WorkerEntry(void* queue);
+
+    AtomicStack m_ReadyJobs;
+    AtomicQueue* m_ReleaseQueue;
+    JobFence m_CompletedFence;
+    int m_WorkerCount;
+    Thread* m_Workers;
+    CappedSemaphore m_WorkerSemaphore;
+    alignas(64) std::atomic<int32_t> m_PendingJobs;
+    alignas(64) std::atomic<int32_t> m_ActiveWorkers;
+    std::atomic<int32_t> m_QuitMode;
+    std::atomic<bool> m_Synchronous;
+    const char* m_ThreadNamePrefix;
+    const char* m_ThreadName;
+    int m_Flags; // kept; no effect
+};
+
+// Whether an idle worker spins once more (Thread::Sleep(0)) instead of blocking: while it has
+// spun fewer than maxIdleRounds empty rounds and at least one job per active worker is expected.
+inline bool JobWorkerShouldSpin(int idleRounds, int maxIdleRounds, int32_t pendingJobs, int32_t activeWorkers)
+{
+    return idleRounds < maxIdleRounds && pendingJobs >= activeWorkers;
+}
+
+// Player start-up: the main queue (processor cores - 1 workers, 1 to 128), the background queue
+// (16 workers at the lowest priority) and the global batch dispatcher.
+void InitializeJobQueues();
+// The same three without workers: every job runs on the thread that schedules it.
+void InitializeSynchronousJobQueues();
+// Engine clean-up: kicks the global batch, stops the main workers at once and the background
+// workers after their remaining work.
+void StopJobQueueWorkers();
+// Destroys the global batch (kicking what it holds), the background queue and the main queue.
+void ShutdownJobQueues();
+
+JobQueue* GetJobQueue();
+int GetJobQueueWorkerCount();
+// Runs one ready job or releases one queued group of the main queue; false without a queue or
+// without work.
+bool ExecuteOneJobQueueJob();
+
+// Each schedule function syncs and clears the fence it is about to overwrite, then stores the
+// new fence in it.
+void ScheduleJob(JobFence& fence, JobFunction function, void* userData, int flags = kJobFlagReleaseNow);
+JobFence ScheduleJob(JobFunction function, void* userData, int flags = kJobFlagReleaseNow);
+void ScheduleJobDepends(JobFence& fence, JobFunction function, void* userData, const JobFence& dependsOn, int flags = kJobFlagReleaseNow);
+void ScheduleJobForEach(JobFence& fence, JobForEachFunction function, void* userData, uint32_t iterations, JobFunction combine = nullptr,
+                        int flags = kJobFlagReleaseNow);
+void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunction function, void* userData, uint32_t iterations, const JobFence& dependsOn,
+                               JobFunction combine = nullptr, int flags = kJobFlagReleaseNow);
+void ScheduleMultipleJobs(JobFence& fence, const JobFunctionAndData* jobs, int count, const JobFence& dependsOn, int flags = kJobFlagReleaseNow);
+void ScheduleMultipleJobs(JobFence& fence, const JobFunctionAndData* jobs, int count, int flags = kJobFlagReleaseNow);
+
+// Waits until the fence is done, then clears it.
+void SyncFence(JobFence& fence);
+void SyncFenceNoClear(const JobFence& fence);
+// Waits for all fences (combined into one group), then clears them.
+void SyncFences(JobFence* fences, int count);
+bool IsFenceDone(const JobFence& fence);

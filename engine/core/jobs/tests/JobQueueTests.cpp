@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/jobs/JobBatchDispatcher.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/jobs/ParallelFor.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/threads/Thread.h"
+#include "platform/linux/device/DeviceInfo.h"
+
+namespace
+{
+// Waits for another thread by spinning: tests never sleep.
+template<class Condition>
+void SpinUntil(Condition condition)
+{
+    while (!condition())
+        std::this_thread::yield();
+}
+
+void AddOne(void* counter)
+{
+    static_cast<std::atomic<int>*>(counter)->fetch_add(1);
+}
+
+void AddOneAt(void* counter, uint32_t)
+{
+    static_cast<std::atomic<int>*>(counter)->fetch_add(1);
+}
+
+// A job that holds its worker until the test opens the gate.
+struct Gate
+{
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+};
+void WaitAtGate(void* gate)
+{
+    Gate& g = *static_cast<Gate*>(gate);
+    g.entered = true;
+    SpinUntil([&] { return g.open.load(); });
+}
+
+// Replaces the engine's job queues for one test and puts back what was there before.
+class JobQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_HadQueues = GetJobQueue() != nullptr;
+        m_WasSynchronous = m_HadQueues && GetJobQueue()->IsSynchronous();
+        ShutdownJobQueues();
+    }
+    void TearDown() override
+    {
+        ShutdownJobQueues();
+        SetProcessorCountForTests(-1);
+        if (m_HadQueues && m_WasSynchronous)
+            InitializeSynchronousJobQueues();
+        else if (m_HadQueues)
+            InitializeJobQueues();
+    }
+    void StartWorkers(int workers)
+    {
+        SetProcessorCountForTests(workers + 1);
+        InitializeJobQueues();
+        ASSERT_EQ(GetJobQueueWorkerCount(), workers);
+    }
+
+private:
+    bool m_HadQueues = false;
+    bool m_WasSynchronous = false;
+};
+}
+
+TEST_F(JobQueueTest, ParallelForCountsFollowTheWorkerCount)
+{
+    StartWorkers(2);
+    EXPECT_EQ(GetParallelForJobCount(10, 1), 6);
+    ParallelForRange ranges[kMaxParallelForJobs];
+    ASSERT_EQ(SetupParallelForJobCount(ranges, 10, 1), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(ranges[i].first, 2 * i);
+        EXPECT_EQ(ranges[i].count, 2);
+        EXPECT_EQ(ranges[i].rangeCount, 5);
+    }
+}
+
+TEST_F(JobQueueTest, WorkersAreNamedByPrefixNameAndIndex)
+{
+    StartWorkers(2);
+    struct Names
+    {
+        std::atomic<int> started{0};
+        std::mutex mutex;
+        std::set<std::string> seen;
+    } names;
+    // Each job holds its worker until both started, so the two run on different workers.
+    auto recordName = [](void* data) {
+        Names& n = *static_cast<Names*>(data);
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof(name));
+        {
+            std::lock_guard<std::mutex> lock(n.mutex);
+            n.seen.insert(name);
+        }
+        n.started.fetch_add(1);
+        SpinUntil([&] { return n.started.load() == 2; });
+    };
+    JobFunctionAndData jobs[2] = {{recordName, &names}, {recordName, &names}};
+    JobFence fence;
+    ScheduleMultipleJobs(fence, jobs, 2);
+    SpinUntil([&] { return names.started.load() == 2; }); // before SyncFence, which would run one here
+    SyncFence(fence);
+    EXPECT_EQ(names.seen, (std::set<std::string>{"Job.Worker 0", "Job.Worker 1"}));
+    EXPECT_STREQ(GetJobQueue()->GetWorker(1).GetName(), "Job.Worker 1");
+}
+
+TEST_F(JobQueueTest, FenceOfRecycledGroupStaysDone)
+{
+    StartWorkers(2);
+    std::atomic<int> counter{0};
+    JobFence first = ScheduleJob(AddOne, &counter);
+    SyncFenceNoClear(first);
+    ASSERT_TRUE(IsFenceDone(first));
+
+    // Find a later use of the same group while it is still running.
+    Gate gate;
+    JobFence reused;
+    for (int i = 0; i < 1000 && reused.group != first.group; ++i)
+    {
+        JobFence fence = ScheduleJob(WaitAtGate, &gate);
+        if (fence.group == first.group)
+            reused = fence;
+        else
+        {
+            gate.open = true;
+            SyncFence(fence);
+            gate.open = false;
+        }
+    }
+    ASSERT_EQ(reused.group, first.group) << "groups are recycled";
+    EXPECT_NE(reused.version, first.version);
+    EXPECT_TRUE(IsFenceDone(first));
+    EXPECT_FALSE(IsFenceDone(reused));
+    gate.open = true;
+    SyncFence(reused);
+    EXPECT_TRUE(IsFenceDone(first));
+}
+
+TEST_F(JobQueueTest, CombineRunsOnceAfterEveryIteration)
+{
+    StartWorkers(2);
+    struct Loop
+    {
+        std::atomic<int> iterations{0};
+        std::atomic<int> combines{0};
+        int iterationsAtCombine = -1;
+    };
+    for (uint32_t count : {1u, 2u, 7u, 64u})
+    {
+        for (int repeat = 0; repeat < 50; ++repeat)
+        {
+            Loop loop;
+            JobFence fence;
+            ScheduleJobForEach(
+                fence, [](void* data, uint32_t) { static_cast<Loop*>(data)->iterations.fetch_add(1); }, &loop, count,
+                [](void* data) {
+                    Loop& l = *static_cast<Loop*>(data);
+                    l.iterationsAtCombine = l.iterations.load();
+                    l.combines.fetch_add(1);
+                });
+            SyncFence(fence);
+            ASSERT_EQ(loop.combines.load(), 1);
+            ASSERT_EQ(loop.iterationsAtCombine, int(count));
+        }
+    }
+
+    // No iteration: the combine step still runs once, since callers free their data there.
+    Loop empty;
+    JobFence fence;
+    ScheduleJobForEach(fence, [](void*, uint32_t) {}, &empty, 0, [](void* data) { static_cast<Loop*>(data)->combines.fetch_add(1); });
+    SyncFence(fence);
+    EXPECT_EQ(empty.combines.load(), 1);
+}
+
+namespace
+{
+struct Order
+{
+    std::atomic<int> next{0};
+    int position[3] = {-1, -1, -1};
+    pthread_t thread[3];
+};
+struct Step
+{
+    Order* order;
+    int index;
+};
+void RecordStep(void* data)
+{
+    Step& step = *static_cast<Step*>(data);
+    step.order->position[step.index] = step.order->next.fetch_add(1);
+    step.order->thread[step.index] = pthread_self();
+}
+}
+
+TEST_F(JobQueueTest, ChainSyncedThroughItsLastGroupRunsInOrder)
+{
+    StartWorkers(2);
+    for (int repeat = 0; repeat < 100; ++repeat)
+    {
+        Order order;
+        Step steps[3] = {{&order, 0}, {&order, 1}, {&order, 2}};
+        JobFence a, b, c;
+        ScheduleJobDepends(a, RecordStep, &steps[0], JobFence(), kJobFlagNone);
+        ScheduleJobDepends(b, RecordStep, &steps[1], a, kJobFlagNone);
+        ScheduleJobDepends(c, RecordStep, &steps[2], b, kJobFlagNone);
+        SyncFence(c);
+        ASSERT_EQ(order.position[0], 0);
+        ASSERT_EQ(order.position[1], 1);
+        ASSERT_EQ(order.position[2], 2);
+    }
+}
+
+TEST_F(JobQueueTest, WaitingOnUnkickedBatchReleasesTheChainOnTheWaitingThread)
+{
+    StartWorkers(2);
+    for (int repeat = 0; repeat < 50; ++repeat)
+    {
+        JobBatchDispatcher batch;
+        Order order;
+        Step steps[3] = {{&order, 0}, {&order, 1}, {&order, 2}};
+        JobFence a, b, c;
+        batch.ScheduleJobDepends(a, RecordStep, &steps[0], JobFence());
+        batch.ScheduleJobDepends(b, RecordStep, &steps[1], a);
+        batch.ScheduleJobDepends(c, RecordStep, &steps[2], b);
+        // Nothing was handed to the workers: only this thread can release the chain.
+        SyncFence(c);
+        ASSERT_EQ(order.position[0], 0);
+        ASSERT_EQ(order.position[1], 1);
+        ASSERT_EQ(order.position[2], 2);
+        EXPECT_TRUE(IsFenceDone(a) && IsFenceDone(b));
+
+        // Without a dependency the waiting thread runs the first job itself, and for a
+        // single-job group the wait ends right there.
+        Order single;
+        Step step = {&single, 0};
+        JobFence d;
+        batch.ScheduleJobDepends(d, RecordStep, &step, JobFence());
+        SyncFence(d);
+        EXPECT_TRUE(pthread_equal(single.thread[0], pthread_self()));
+        batch.KickJobs(); // the queue only drops its references now
+        SyncFence(a);
+    }
+    // The groups went back for reuse: scheduling keeps working.
+    std::atomic<int> counter{0};
+    JobFence fence;
+    ScheduleJobForEach(fence, AddOneAt, &counter, 100);
+    SyncFence(fence);
+    EXPECT_EQ(counter.load(), 100);
+}
+
+TEST_F(JobQueueTest, DispatcherWithMaximumFourKicksOnTheFourthJob)
+{
+    InitializeSynchronousJobQueues(); // jobs run as soon as they reach the queue
+    std::atomic<int> counter{0};
+    JobBatchDispatcher batch(0, 4);
+    JobFence fences[4];
+    for (int i = 0; i < 3; ++i)
+        batch.ScheduleJobDepends(fences[i], AddOne, &counter, JobFence());
+    EXPECT_EQ(counter.load(), 0);
+    EXPECT_EQ(batch.GetScheduledJobCount(), 3);
+    batch.ScheduleJobDepends(fences[3], AddOne, &counter, JobFence());
+    EXPECT_EQ(counter.load(), 4);
+    EXPECT_EQ(batch.GetScheduledJobCount(), 0);
+
+    JobBatchDispatcher perWorker(0, -2); // at least one job per kick without workers
+    perWorker.ScheduleJobDepends(fences[0], AddOne, &counter, JobFence());
+    EXPECT_EQ(counter.load(), 5);
+}
+
+TEST_F(JobQueueTest, CombinedFenceCompletesAfterEveryFence)
+{
+    StartWorkers(2);
+    JobBatchDispatcher batch;
+    Gate first, second;
+    JobFence a = ScheduleJob(WaitAtGate, &first);
+    JobFence b = ScheduleJob(WaitAtGate, &second);
+    JobFence combined;
+    JobFence same[2] = {a, a};
+    batch.CombineDependencies(combined, same, 2);
+    EXPECT_EQ(combined, a) << "equal fences give that fence";
+    batch.CombineDependencies(combined, nullptr, 0);
+    EXPECT_EQ(combined, JobFence());
+
+    JobFence both[2] = {a, b};
+    batch.CombineDependencies(combined, both, 2);
+    EXPECT_NE(combined.group, a.group);
+    EXPECT_NE(combined.group, b.group);
+    SpinUntil([&] { return first.entered && second.entered; });
+    first.open = true;
+    SpinUntil([&] { return IsFenceDone(a); });
+    EXPECT_FALSE(IsFenceDone(combined));
+    second.open = true;
+    SyncFence(combined);
+    EXPECT_TRUE(IsFenceDone(b));
+
+    // SyncFences waits for all and clears them.
+    Gate third;
+    third.open = true;
+    JobFence fences[3] = {ScheduleJob(WaitAtGate, &third), JobFence(), ScheduleJob(WaitAtGate, &third)};
+    SyncFences(fences, 3);
+    EXPECT_EQ(fences[0], JobFence());
+    EXPECT_EQ(fences[2], JobFence());
+}
+
+TEST(JobQueue, ShutdownWhenIdleReturnsOnlyAfterAllQueuedWork)
+{
+    struct Work
+    {
+        JobQueue* queue;
+        std::atomic<int> counter{0};
+    };
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        JobQueue queue(2, 64 * 1024, -1, 0, "Test", "Worker");
+        Work work;
+        work.queue = &queue;
+        // Jobs that schedule more jobs while the queue drains.
+        auto spawn = [](void* data) {
+            Work& w = *static_cast<Work*>(data);
+            w.counter.fetch_add(1);
+            w.queue->ScheduleJobForEach(AddOneAt, &w.counter, 10, nullptr, JobFence(), kJobFlagNone);
+        };
+        for (int i = 0; i < 100; ++i)
+        {
+            queue.ScheduleJob(spawn, &work, JobFence(), i % 2 == 0 ? kJobFlagReleaseNow : kJobFlagNone);
+            queue.ScheduleJobForEach(AddOneAt, &work.counter, 5, nullptr, JobFence(), kJobFlagNone);
+        }
+        queue.Shutdown(JobQueue::kStopWhenIdle);
+        ASSERT_EQ(work.counter.load(), 100 * (1 + 10 + 5));
+    }
+}
+
+TEST(JobQueue, QueueWithoutWorkersRunsJobsOnTheSchedulingThread)
+{
+    std::atomic<int> counter{0};
+    JobQueue queue(2, 64 * 1024, -1, 0, "Test", "Worker");
+    queue.Shutdown(JobQueue::kStopNow);
+    EXPECT_TRUE(queue.IsSynchronous());
+    EXPECT_EQ(queue.GetWorkerCount(), 0);
+    // Clean-up code that schedules after the workers stopped still gets its work done.
+    JobFence fence = queue.ScheduleJob(AddOne, &counter, JobFence(), kJobFlagNone);
+    EXPECT_EQ(counter.load(), 1);
+    EXPECT_TRUE(IsFenceDone(fence));
+}
+
+TEST_F(JobQueueTest, SynchronousQueuesRunEveryJobAtOnce)
+{
+    InitializeSynchronousJobQueues();
+    EXPECT_EQ(GetJobQueueWorkerCount(), 0);
+    EXPECT_EQ(GetParallelForJobCount(1000, 1), 1);
+    std::atomic<int> counter{0};
+    JobFence a, b;
+    ScheduleJob(a, AddOne, &counter, kJobFlagNone);
+    EXPECT_EQ(counter.load(), 1);
+    ScheduleJobForEachDepends(b, AddOneAt, &counter, 5, a, AddOne);
+    EXPECT_EQ(counter.load(), 7);
+    EXPECT_TRUE(IsFenceDone(b));
+
+    JobFence background = GetBackgroundJobQueue()->ScheduleJob(AddOne, &counter);
+    EXPECT_EQ(counter.load(), 8);
+    EXPECT_TRUE(IsFenceDone(background));
+    EXPECT_FALSE(ExecuteOneJobQueueJob());
+}
+
+TEST_F(JobQueueTest, BackgroundQueueRunsLowPriorityWorkersAndMainThreadCallsInOrder)
+{
+    StartWorkers(1);
+    BackgroundJobQueue& background = *GetBackgroundJobQueue();
+    ASSERT_EQ(background.GetWorkerCount(), 16);
+    EXPECT_STREQ(background.GetQueue().GetWorker(15).GetName(), "Background Job.Worker 15");
+    for (int i = 0; i < background.GetWorkerCount(); ++i)
+        EXPECT_EQ(background.GetQueue().GetWorker(i).GetPriority(), kLowPriority);
+
+    struct Calls
+    {
+        std::vector<int> order; // main thread only
+        BackgroundJobQueue* queue;
+    } calls;
+    calls.queue = &background;
+    static Calls* s_Calls;
+    s_Calls = &calls;
+    auto call = [](void* value) { s_Calls->order.push_back(int(reinterpret_cast<intptr_t>(value))); };
+    background.ScheduleMainThreadJob(call, reinterpret_cast<void*>(1));
+    // Queued from a worker too.
+    JobFence fence = background.ScheduleJob(
+        [](void* data) {
+            Calls& c = *static_cast<Calls*>(data);
+            c.queue->ScheduleMainThreadJob([](void* value) { s_Calls->order.push_back(int(reinterpret_cast<intptr_t>(value))); },
+                                           reinterpret_cast<void*>(2));
+        },
+        &calls);
+    background.GetQueue().WaitForFence(fence);
+    background.ScheduleMainThreadJob(call, reinterpret_cast<void*>(3));
+    EXPECT_TRUE(calls.order.empty()) << "calls wait for the frame's step";
+    background.ExecuteMainThreadJobs();
+    EXPECT_EQ(calls.order, (std::vector<int>{1, 2, 3}));
+    background.ExecuteMainThreadJobs();
+    EXPECT_EQ(calls.order.size(), 3u);
+    background.ScheduleMainThreadJob(call, reinterpret_cast<void*>(4)); // dropped uncalled at shutdown
+}
+
+TEST_F(JobQueueTest, ManyThreadsScheduleAndWaitOnDependentGroups)
+{
+    StartWorkers(3);
+    struct Pipeline
+    {
+        std::atomic<int> stage1{0};
+        std::atomic<int> stage2{0};
+        std::atomic<int> errors{0};
+    };
+    auto run = [](Pipeline& p, int rounds) {
+        for (int r = 0; r < rounds; ++r)
+        {
+            Pipeline local;
+            JobFence a, b, c;
+            ScheduleJobForEach(a, [](void* d, uint32_t) { static_cast<Pipeline*>(d)->stage1.fetch_add(1); }, &local, 8, nullptr,
+                               r % 2 == 0 ? kJobFlagReleaseNow : kJobFlagNone);
+            ScheduleJobDepends(b, [](void* d) {
+                Pipeline& l = *static_cast<Pipeline*>(d);
+                if (l.stage1.load() != 8)
+                    l.errors.fetch_add(1);
+                l.stage2.fetch_add(1);
+            }, &local, a, r % 3 == 0 ? kJobFlagNone : kJobFlagReleaseNow);
+            ScheduleJob(c, AddOne, &local.stage2);
+            JobFence all[2] = {b, c};
+            SyncFences(all, 2);
+            SyncFence(a);
+            if (local.stage1.load() != 8 || local.stage2.load() != 2)
+                p.errors.fetch_add(1);
+            p.errors.fetch_add(local.errors.load());
+            p.stage1.fetch_add(1);
+        }
+    };
+    Pipeline total;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] { run(total, 300); });
+    run(total, 300); // the main thread blocks on its semaphore, the others spin
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(total.errors.load(), 0);
+    EXPECT_EQ(total.stage1.load(), 4 * 300);
+}
+
+TEST_F(JobQueueTest, SchedulingWithoutQueueIsFatal)
+{
+    static std::atomic<int> s_Fatal;
+    s_Fatal = 0;
+    LogCapture capture;
+    SetFatalErrorFunction([](const LogRecord&) { s_Fatal.fetch_add(1); });
+    std::atomic<int> counter{0};
+    JobFence fence = ScheduleJob(AddOne, &counter);
+    SetFatalErrorFunction(nullptr);
+    EXPECT_EQ(s_Fatal.load(), 1);
+    EXPECT_EQ(fence, JobFence());
+    EXPECT_FALSE(ExecuteOneJobQueueJob());
+}
+
+TEST(JobWorker, SpinsWhileWorkIsExpectedAndUnderTheRoundLimit)
+{
+    struct Case
+    {
+        int idleRounds, maxIdleRounds, pending, active;
+        bool spins;
+    };
+    const Case cases[] = {
+        {0, 10, 1, 1, true},   // a job per active worker is expected
+        {9, 10, 4, 2, true},
+        {10, 10, 4, 2, false}, // limit reached: block
+        {0, 10, 0, 1, false},  // nothing expected: block at once
+        {0, 0, 5, 1, false},   // limit 0: never spin
+        {3, -1, 5, 1, false},  // a negative limit from the boot option does not spin forever
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JobWorkerShouldSpin(c.idleRounds, c.maxIdleRounds, c.pending, c.active), c.spins)
+            << c.idleRounds << "/" << c.maxIdleRounds << " pending " << c.pending << " active " << c.active;
+}

@@ -1,0 +1,24 @@
+// Every block in its own mapping, ending right where a guard page begins, so that an overrun faults
+// at the instruction that makes it.
+#pragma once
+#include "engine/core/memory/BaseAllocator.h"
+
+class DebugAllocator : public BaseAllocator
+{
+public:
+    // Guard modes: 0 none, 1 read-only last page, 2 inaccessible last page.
+    DebugAllocator(const char* name, int guardMode);
+
+    void* Allocate(size_t size, size_t align) override;
+    void* Reallocate(void* p, size_t size, size_t align) override;
+    // A pointer without this allocator's header is reported and left alone.
+    void Deallocate(void* p) override;
+    bool Contains(const void* p) const override;
+    size_t GetPtrSize(const void* p) const override;
+
+    int GetGuardMode() const { return m_GuardMode; }
+
+private:
+    size_t m_PageSize;
+    int m_GuardMode;
+};

@@ -1,0 +1,97 @@
+#include "engine/core/memory/IphoneNewLabelAllocator.h"
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include "engine/core/logging/LogAssert.h"
+
+// The address map records 16-byte cells; the system heap must hand out 16-aligned blocks.
+static_assert(alignof(max_align_t) >= 16, "system heap blocks must be 16-aligned");
+
+// malloc already gives max_align_t alignment; only larger alignments need the aligned call.
+static void* SystemAllocate(size_t size, size_t align)
+{
+    if (align <= alignof(max_align_t))
+        return malloc(size);
+    void* p = nullptr;
+    if (posix_memalign(&p, align, size) != 0)
+        return nullptr;
+    return p;
+}
+
+bool IphoneNewLabelAllocator::Record(void* p)
+{
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    return m_Blocks.Insert(p);
+}
+
+bool IphoneNewLabelAllocator::Unrecord(void* p)
+{
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    return m_Blocks.Remove(p);
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
+{
+    void* p = SystemAllocate(size, align);
+    if (p && !Record(p))
+    {
+        free(p);
+        return nullptr;
+    }
+    return p;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t align)
+{
+    if (!p)
+        return Allocate(size, align);
+    if (!Contains(p))
+    {
+        ErrorString("Reallocating a pointer that this allocator did not hand out; it is left alone.");
+        return nullptr;
+    }
+    if (size == 0)
+    {
+        Deallocate(p);
+        return nullptr;
+    }
+    if (align > alignof(max_align_t))
+    {
+        void* block = Allocate(size, align);
+        if (!block)
+            return nullptr;
+        size_t old = malloc_usable_size(p);
+        memcpy(block, p, old < size ? old : size);
+        Deallocate(p);
+        return block;
+    }
+    // Unrecord first: once realloc frees the old address another thread may be handed it.
+    Unrecord(p);
+    void* block = realloc(p, size);
+    Record(block ? block : p);
+    return block;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* p)
+{
+    if (!p)
+        return;
+    if (!Unrecord(p))
+    {
+        ErrorString("Freeing a pointer that this allocator did not hand out; it is left alone.");
+        return;
+    }
+    free(p);
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* p) const
+{
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    return m_Blocks.Contains(p);
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* p) const
+{
+    return Contains(p) ? malloc_usable_size(const_cast<void*>(p)) : 0;
+}

@@ -1,0 +1,24 @@
+// The default heap allocator of most labels: system blocks with an 8-byte header, recorded in an
+// address map so that ownership questions are answered without a search.
+#pragma once
+#include "engine/core/memory/AddressMap.h"
+#include "engine/core/memory/BaseAllocator.h"
+
+template<class LowLevel>
+class RederDefaultAllocator : public BaseAllocator
+{
+public:
+    explicit RederDefaultAllocator(const char* name) : BaseAllocator(name) {}
+
+    void* Allocate(size_t size, size_t align) override;
+    void* Reallocate(void* p, size_t size, size_t align) override;
+    void Deallocate(void* p) override;
+    bool Contains(const void* p) const override;
+    size_t GetPtrSize(const void* p) const override;
+    // Per-block headers plus the address map's tables.
+    uint64_t GetBookkeepingBytes() const override;
+
+private:
+    mutable AllocatorMutex m_Mutex;
+    AddressMap m_AddressMap;
+};

@@ -1,0 +1,120 @@
+#include "engine/core/string/InternedString.h"
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include "engine/core/memory/Memory.h"
+#include "engine/core/string/CommonStrings.h"
+
+namespace
+{
+struct CopyHeader
+{
+    std::atomic<int32_t> referenceCount;
+    int32_t label;
+};
+static_assert(sizeof(CopyHeader) == 8);
+
+CopyHeader* HeaderOf(const char* chars)
+{
+    return reinterpret_cast<CopyHeader*>(const_cast<char*>(chars) - sizeof(CopyHeader));
+}
+
+const char* MakeChars(const char* text, size_t length, MemLabelId label)
+{
+    if (length == 0)
+        return GetCommonEmptyString();
+    if (const char* common = FindCommonString(GetCommonStringTable(), text, length))
+        return common;
+    void* block = MallocWithLabel(length + sizeof(CopyHeader) + 1, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    auto* header = new (block) CopyHeader{{1}, label.identifier};
+    char* chars = reinterpret_cast<char*>(header + 1);
+    std::memcpy(chars, text, length);
+    chars[length] = '\0';
+    return chars;
+}
+} // namespace
+
+InternedString::InternedString() : m_chars(GetCommonEmptyString())
+{
+}
+
+InternedString::InternedString(const char* text, MemLabelId label) : m_chars(GetCommonEmptyString())
+{
+    assign(text, label);
+}
+
+InternedString::InternedString(const InternedString& other) : m_chars(GetCommonEmptyString())
+{
+    *this = other;
+}
+
+InternedString::InternedString(InternedString&& other) noexcept : m_chars(other.m_chars)
+{
+    other.m_chars = GetCommonEmptyString();
+}
+
+InternedString& InternedString::operator=(const InternedString& other)
+{
+    // Count the new reference before dropping the old one: the two may be the same block.
+    if (other.owns_memory())
+        HeaderOf(other.m_chars)->referenceCount.fetch_add(1, std::memory_order_relaxed);
+    const char* chars = other.m_chars;
+    Release();
+    m_chars = chars;
+    return *this;
+}
+
+InternedString& InternedString::operator=(InternedString&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_chars = other.m_chars;
+        other.m_chars = GetCommonEmptyString();
+    }
+    return *this;
+}
+
+InternedString::~InternedString()
+{
+    Release();
+}
+
+void InternedString::assign(const char* text, MemLabelId label)
+{
+    assign(text, text != nullptr ? std::strlen(text) : 0, label);
+}
+
+void InternedString::assign(const char* text, size_t length, MemLabelId label)
+{
+    // Copy before releasing: the text may be our own characters.
+    const char* chars = text != nullptr ? MakeChars(text, length, label) : GetCommonEmptyString();
+    Release();
+    m_chars = chars;
+}
+
+void InternedString::reset()
+{
+    Release();
+    m_chars = GetCommonEmptyString();
+}
+
+bool InternedString::owns_memory() const
+{
+    return m_chars != nullptr && !IsCommonString(m_chars);
+}
+
+void InternedString::Release()
+{
+    if (owns_memory())
+    {
+        CopyHeader* header = HeaderOf(m_chars);
+        if (header->referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            MemLabelId label{header->label};
+            header->~CopyHeader();
+            FreeWithLabel(header, label);
+        }
+    }
+    m_chars = nullptr;
+}

@@ -1,0 +1,19 @@
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/MessageId.h"
+#include "engine/objects/NamedObject.h"
+#include "engine/objects/TagManager.h"
+
+void RegisterCoreModuleClasses()
+{
+    RegisterMessageParameterTypes();
+    const char* module = "Core";
+    EditorExtension::RegisterClass(module);
+    GameManager::RegisterClass(module);
+    GlobalGameManager::RegisterClass(module);
+    LevelGameManager::RegisterClass(module);
+    NamedObject::RegisterClass(module);
+    GameObject::RegisterClass(module);
+    Reder::Component::RegisterClass(module);
+    TagManager::RegisterClass(module);
+}

@@ -1,0 +1,62 @@
+// Engine modules are reached only through abstract interfaces. Each module stores its one
+// implementing object in a process-wide slot at start-up and null at clean-up; callers fetch it
+// through the slot's getter and skip the module's work when it is null.
+//
+// A slot is declared in a header and defined in one .cpp:
+//   REDER_DECLARE_MODULE_INTERFACE(IPhysics, GetPhysicsModuleInterface, SetPhysicsModuleInterface)
+//   REDER_IMPLEMENT_MODULE_INTERFACE(IPhysics, GetPhysicsModuleInterface, SetPhysicsModuleInterface)
+#pragma once
+#include "engine/objects/MessageId.h"
+
+#define REDER_DECLARE_MODULE_INTERFACE(Interface, Getter, Setter) \
+    Interface* Getter();                                          \
+    void Setter(Interface* instance);
+
+#define REDER_IMPLEMENT_MODULE_INTERFACE(Interface, Getter, Setter) \
+    static Interface* s_##Getter = nullptr;                         \
+    Interface* Getter() { return s_##Getter; }                      \
+    void Setter(Interface* instance) { s_##Getter = instance; }
+
+class IIMGUI;
+class IPhysics;
+namespace TextRendering { class ITextRendering; }
+class IAnimation;
+class ICaptureScreenshot;
+class IWind;
+class IParticleSystem;
+class IPhysics2D;
+class IRaycast;
+class IAnimationStateNetworkProvider;
+class IAssetBundle;
+class IAudio;
+class IEnlighten;
+class IVRDeviceShim;
+
+REDER_DECLARE_MODULE_INTERFACE(IIMGUI, GetIMGUIInterface, SetIMGUIInterface)
+REDER_DECLARE_MODULE_INTERFACE(IPhysics, GetPhysicsModuleInterface, SetPhysicsModuleInterface)
+REDER_DECLARE_MODULE_INTERFACE(TextRendering::ITextRendering, GetTextRenderingInterface, SetTextRenderingInterface)
+REDER_DECLARE_MODULE_INTERFACE(IAnimation, GetAnimationModuleInterface, SetAnimationModuleInterface)
+REDER_DECLARE_MODULE_INTERFACE(ICaptureScreenshot, GetCaptureScreenshotInterface, SetCaptureScreenshotInterface)
+REDER_DECLARE_MODULE_INTERFACE(IWind, GetWindInterface, SetWindInterface)
+REDER_DECLARE_MODULE_INTERFACE(IParticleSystem, GetParticleSystemInterface, SetParticleSystemInterface)
+REDER_DECLARE_MODULE_INTERFACE(IPhysics2D, GetPhysicsManager2D, SetPhysicsManager2D)
+REDER_DECLARE_MODULE_INTERFACE(IRaycast, GetRaycastInterface, SetRaycastInterface)
+REDER_DECLARE_MODULE_INTERFACE(IAnimationStateNetworkProvider, GetAnimationStateNetworkProvider, SetAnimationStateNetworkProvider)
+REDER_DECLARE_MODULE_INTERFACE(IAssetBundle, GetAssetBundleInterface, SetAssetBundleInterface)
+REDER_DECLARE_MODULE_INTERFACE(IAudio, GetAudioModuleInterface, SetAudioModuleInterface)
+REDER_DECLARE_MODULE_INTERFACE(IEnlighten, GetEnlightenInterface, SetEnlightenInterface)
+// No VR device exists in the player; callers skip their VR work.
+inline IVRDeviceShim* GetVRDevice() { return nullptr; }
+
+// Built-in messages of the physics, animation and particle modules.
+extern MessageId kOnCollisionEnter;
+extern MessageId kOnCollisionExit;
+extern MessageId kOnCollisionStay;
+extern MessageId kOnJointBreak;
+extern MessageId kOnDidVelocityChange;
+extern MessageId kOnAnimatorMove;
+extern MessageId kOnAnimatorMoveBuiltin;
+extern MessageId kOnAnimatorIK;
+extern MessageId kOnParticleCollision;
+extern MessageId kOnParticleTrigger;
+extern MessageId kOnParticleSystemStopped;

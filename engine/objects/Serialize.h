@@ -1,0 +1,138 @@
+// How a serialisable class describes its fields. Each class writes its field list once, in
+//   template<class TransferFunction> void Transfer(TransferFunction& transfer);
+// and every transfer kind walks that list: binary write, binary read, reference remapping,
+// type-tree build and type-tree read (the order of Object's virtual operations). The kinds
+// themselves belong to the serialization library; this header fixes what they offer.
+//
+// A transfer kind offers:
+//   static constexpr bool kIsReading, kIsWriting, kIsRemapping, kIsBuildingTypeTree;
+//   uint32_t GetFlags() const;                     the transfer options below
+//   void SetVersion(int32_t version);              class version of the node being transferred
+//   bool IsVersionSmallerOrEqual(int32_t version) const;
+//                                                  the stored node is that old (type-tree reads only)
+//   bool DidReadLastProperty() const;              the last field was present in the stored data
+//   template<class T> void Transfer(T& value, const char* name, uint32_t metaFlags = 0);
+//                                                  bool, uint8_t, uint16_t, int32_t, uint32_t, int64_t,
+//                                                  float, or a class with GetTypeString() and Transfer
+//   bool BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t metaFlags = 0);
+//                                                  writers pass the count, readers receive the stored one;
+//                                                  false (and no EndArray) when the stored data lacks it
+//   void EndArray();
+//   void TransferBytes(void* data, size_t size);   the bytes of a character array
+//   size_t RemainingBytes() const;                 bytes left to read
+//   void Align();                                  pads the stream to a multiple of 4 bytes
+//   bool RemapInstanceID(int32_t& id);             remapping kind: true when a new ID was written back
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/string/CoreString.h"
+#include "engine/core/string/InternedString.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/TransferDeclare.h"
+
+// A stored count must fit the bytes that remain before anything is allocated for it.
+template<class TransferFunction>
+bool IsStoredCountPlausible(TransferFunction& transfer, int32_t count, size_t minElementSize, const char* fieldName)
+{
+    if (count >= 0 && uint64_t(count) * minElementSize <= transfer.RemainingBytes())
+        return true;
+    core::string message = FormatString("Stored count %d of \"%s\" does not fit the %llu bytes that remain; the field is read as empty.",
+                                        count, fieldName, (unsigned long long)transfer.RemainingBytes());
+    ErrorString(message.c_str());
+    return false;
+}
+
+// A "vector" field. minElementSize is the least number of stored bytes one element takes.
+// False when the stored data lacks the field.
+template<class TransferFunction, class T, size_t Align>
+bool TransferArray(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize, uint32_t metaFlags = 0)
+{
+    int32_t count = int32_t(array.size());
+    if (!transfer.BeginArray(name, "vector", count, metaFlags))
+        return false;
+    if constexpr (TransferFunction::kIsReading)
+    {
+        array.clear();
+        if (IsStoredCountPlausible(transfer, count, minElementSize, name))
+            array.resize_initialized(size_t(count));
+    }
+    if constexpr (TransferFunction::kIsBuildingTypeTree)
+    {
+        T element{};
+        transfer.Transfer(element, "data");
+    }
+    else
+    {
+        for (T& element : array)
+            transfer.Transfer(element, "data");
+    }
+    transfer.EndArray();
+    transfer.Align();
+    return true;
+}
+
+// A "string" field: a 32-bit length, the bytes, alignment to 4. False when the stored data lacks it.
+template<class TransferFunction>
+bool TransferString(TransferFunction& transfer, core::string& text, const char* name, uint32_t metaFlags = 0)
+{
+    int32_t length = int32_t(text.size());
+    if (!transfer.BeginArray(name, "string", length, metaFlags))
+        return false;
+    if constexpr (TransferFunction::kIsReading)
+    {
+        text.Resize(0);
+        if (IsStoredCountPlausible(transfer, length, 1, name))
+        {
+            text.Resize(size_t(length));
+            transfer.TransferBytes(text.MutableData(), size_t(length));
+        }
+    }
+    else if constexpr (TransferFunction::kIsWriting)
+    {
+        transfer.TransferBytes(const_cast<char*>(text.data()), size_t(length));
+    }
+    transfer.EndArray();
+    transfer.Align();
+    return true;
+}
+
+// A "vector" of "string". False when the stored data lacks the field.
+template<class TransferFunction, size_t Align>
+bool TransferStringArray(TransferFunction& transfer, dynamic_array<core::string, Align>& array, const char* name, uint32_t metaFlags = 0)
+{
+    int32_t count = int32_t(array.size());
+    if (!transfer.BeginArray(name, "vector", count, metaFlags))
+        return false;
+    if constexpr (TransferFunction::kIsReading)
+    {
+        array.clear();
+        if (IsStoredCountPlausible(transfer, count, sizeof(int32_t), name))
+            array.resize_initialized(size_t(count));
+    }
+    if constexpr (TransferFunction::kIsBuildingTypeTree)
+    {
+        core::string element;
+        TransferString(transfer, element, "data");
+    }
+    else
+    {
+        for (core::string& element : array)
+            TransferString(transfer, element, "data");
+    }
+    transfer.EndArray();
+    transfer.Align();
+    return true;
+}
+
+// An object name stored as a "string"; a name read from a stream is kept under the string label.
+template<class TransferFunction>
+void TransferName(TransferFunction& transfer, InternedString& name, const char* fieldName, uint32_t metaFlags = 0)
+{
+    if constexpr (TransferFunction::kIsRemapping)
+        return;
+    core::string text = TransferFunction::kIsReading ? core::string(kMemTempAlloc) : core::string::CreateReference(name.c_str());
+    if (TransferString(transfer, text, fieldName, metaFlags) && TransferFunction::kIsReading)
+        name.assign(text.c_str(), text.size(), kMemString);
+}

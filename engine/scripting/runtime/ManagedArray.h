@@ -1,0 +1,57 @@
+// Managed one-dimensional arrays. Layout: header, a bounds word at 16 (null for these arrays), the
+// length at 24, the elements from 32 at the element class's size. System.Array is ArrayBase in
+// C++; Array<T> is the typed view of an array of T (Ref<T> elements for reference types).
+#pragma once
+#include <cstdint>
+#include "engine/scripting/runtime/ManagedObject.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+
+ManagedClass* ManagedArrayClass(ManagedClass* elementClass, int32_t rank);
+namespace System { class ArrayBase; }
+System::ArrayBase* NewManagedArray(ManagedClass* elementClass, uint32_t length);
+// As `new T[length]` in managed code: System.OverflowException for a negative length.
+System::ArrayBase* NewManagedArrayOfLength(ManagedClass* elementClass, int32_t length);
+[[noreturn]] void ThrowArrayIndexOutOfRange();
+
+namespace System
+{
+class ArrayBase : public Object
+{
+    REDER_CLASS(ArrayBase, Object);
+
+    int32_t get_Length() const { return static_cast<int32_t>(m_Length); }
+    void* Data() { return reinterpret_cast<char*>(this) + kElementsOffset; }
+    const void* Data() const { return reinterpret_cast<const char*>(this) + kElementsOffset; }
+
+    static constexpr int32_t kElementsOffset = 32;
+
+private:
+    friend struct ::ManagedLayout;
+    friend ArrayBase* ::NewManagedArray(ManagedClass* elementClass, uint32_t length);
+    void* m_Bounds;
+    uint64_t m_Length;
+};
+
+template<class T>
+class Array final : public ArrayBase
+{
+public:
+    using Element = ManagedSlot<T>;
+    static ManagedClass* ClassOf() { return ManagedArrayClass(ManagedClassOf<T>(), 1); }
+
+    static Ref<Array> New(int32_t length)
+    {
+        return static_cast<Array*>(NewManagedArrayOfLength(ManagedClassOf<T>(), length));
+    }
+
+    // Checked access: System.IndexOutOfRangeException outside [0, Length).
+    Element& operator[](int32_t index)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(get_Length()))
+            ThrowArrayIndexOutOfRange();
+        return begin()[index];
+    }
+    Element* begin() { return static_cast<Element*>(Data()); }
+    Element* end() { return begin() + get_Length(); }
+};
+} // namespace System

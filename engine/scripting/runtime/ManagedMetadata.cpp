@@ -1,0 +1,395 @@
+#include "engine/scripting/runtime/ManagedMetadata.h"
+
+#include <cstring>
+#include <sys/mman.h>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedObject.h"
+
+namespace
+{
+// Address space for class records; pages are only committed when used.
+constexpr size_t kMaxManagedClasses = 1 << 16;
+
+ManagedClass* CreateClassArena()
+{
+    void* memory = mmap(nullptr, kMaxManagedClasses * sizeof(ManagedClass), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED)
+    {
+        FatalErrorString("Could not reserve memory for managed class records");
+        abort();
+    }
+    return static_cast<ManagedClass*>(memory);
+}
+
+ManagedClass* ClassArena()
+{
+    static ManagedClass* const arena = CreateClassArena();
+    return arena;
+}
+
+std::atomic<uint32_t> s_ClassRecordCount{0};
+
+std::mutex s_ImageMutex;
+std::vector<ManagedImage*> s_Images;
+
+// The registration that is running, so that base classes and value-type fields of the same
+// assembly can be described before the classes that use them.
+struct RegistrationRun
+{
+    const std::vector<ManagedAssemblyBuilder::Entry>* entries = nullptr;
+    std::vector<uint8_t> state; // 0 waiting, 1 being described, 2 done
+    ManagedImage* image = nullptr;
+};
+RegistrationRun* s_CurrentRun = nullptr;
+std::recursive_mutex s_RegistrationMutex;
+
+void DescribeEntry(RegistrationRun& run, size_t index)
+{
+    if (run.state[index] != 0)
+        return;
+    run.state[index] = 1;
+    const ManagedAssemblyBuilder::Entry& entry = (*run.entries)[index];
+    entry.describe(*entry.slot, run.image);
+    run.state[index] = 2;
+}
+
+std::string ComputeFullName(const ManagedClass* klass)
+{
+    std::string name;
+    if (klass->declaringType != nullptr)
+        name = ComputeFullName(klass->declaringType) + "/" + klass->name;
+    else if (klass->nameSpace.empty())
+        name = klass->name;
+    else
+        name = klass->nameSpace + "." + klass->name;
+    if (!klass->genericArguments.empty())
+    {
+        name += "[";
+        for (size_t i = 0; i < klass->genericArguments.size(); ++i)
+        {
+            if (i != 0)
+                name += ",";
+            name += klass->genericArguments[i]->fullName;
+        }
+        name += "]";
+    }
+    return name;
+}
+
+ManagedClass* FindGenericDefinition(const std::string& nameSpace, const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(s_ImageMutex);
+    for (ManagedImage* image : s_Images)
+        for (ManagedClass* klass : image->classes)
+            if (klass->isGenericDefinition && klass->name == name && klass->nameSpace == nameSpace)
+                return klass;
+    return nullptr;
+}
+
+bool ImplementsInterface(const ManagedClass* klass, const ManagedClass* interfaceClass)
+{
+    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
+        for (const ManagedClass* i : c->interfaces)
+            if (i == interfaceClass || ImplementsInterface(i, interfaceClass))
+                return true;
+    return false;
+}
+} // namespace
+
+ManagedClass* NewManagedClassRecord()
+{
+    ManagedClass* arena = ClassArena();
+    const uint32_t index = s_ClassRecordCount.fetch_add(1);
+    if (index >= kMaxManagedClasses)
+    {
+        FatalErrorString("Too many managed classes");
+        abort();
+    }
+    return new (&arena[index]) ManagedClass();
+}
+
+bool IsManagedClassRecord(const void* candidate)
+{
+    const ManagedClass* arena = ClassArena();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(candidate);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(arena);
+    const uintptr_t end = start + s_ClassRecordCount.load(std::memory_order_acquire) * sizeof(ManagedClass);
+    return address >= start && address < end && (address - start) % sizeof(ManagedClass) == 0;
+}
+
+ManagedImage* FindLoadedManagedImage(const char* fileName)
+{
+    std::lock_guard<std::mutex> lock(s_ImageMutex);
+    for (ManagedImage* image : s_Images)
+        if (image->fileName == fileName)
+            return image;
+    return nullptr;
+}
+
+ManagedImage* GetOrCreateManagedImage(const char* fileName)
+{
+    if (ManagedImage* image = FindLoadedManagedImage(fileName))
+        return image;
+    std::lock_guard<std::mutex> lock(s_ImageMutex);
+    ManagedImage* image = new ManagedImage();
+    image->fileName = fileName;
+    const char* dot = strrchr(fileName, '.');
+    image->assemblyName.assign(fileName, dot ? static_cast<size_t>(dot - fileName) : strlen(fileName));
+    s_Images.push_back(image);
+    return image;
+}
+
+std::vector<ManagedImage*> GetLoadedManagedImages()
+{
+    std::lock_guard<std::mutex> lock(s_ImageMutex);
+    return s_Images;
+}
+
+bool ManagedClassIsSubclassOf(const ManagedClass* klass, const ManagedClass* other)
+{
+    if (klass == nullptr || other == nullptr)
+        return false;
+    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
+        if (c == other)
+            return true;
+    return other->kind == ManagedClassKind::Interface && ImplementsInterface(klass, other);
+}
+
+bool ManagedObjectIsInstanceOf(const System::Object* object, const ManagedClass* klass)
+{
+    return object != nullptr && ManagedClassIsSubclassOf(object->GetManagedClass(), klass);
+}
+
+const ManagedClass* ManagedObjectClassOf(const System::Object* object)
+{
+    return object ? object->GetManagedClass() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record building.
+
+void PrepareManagedClass(ManagedClass* klass, ManagedImage* image, const ManagedClassShape& shape)
+{
+    klass->image = image;
+    klass->kind = shape.kind;
+    klass->parent = shape.parent;
+    klass->instanceSize = shape.instanceSize;
+    klass->construct = shape.construct;
+    klass->hasFinalizer = shape.hasFinalizer;
+    klass->pointerFree = shape.pointerFree;
+    klass->typeCode = shape.typeCode;
+    klass->elementClass = shape.elementClass;
+    klass->flags = shape.flags;
+    klass->type = {klass, false, 0};
+    klass->byRefType = {klass, true, 0};
+    EnsureManagedClassDescribed(shape.parent);
+}
+
+void SetManagedClassName(ManagedClass* klass, const char* nameSpace, const char* name)
+{
+    klass->nameSpace = nameSpace;
+    klass->name = name;
+}
+
+void SetManagedGenericArguments(ManagedClass* klass, ManagedClass* const* arguments, int32_t count)
+{
+    klass->genericArguments.assign(arguments, arguments + count);
+}
+
+void SetManagedClassFlags(ManagedClass* klass, uint32_t flags)
+{
+    klass->flags |= flags;
+}
+
+void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass)
+{
+    klass->interfaces.push_back(interfaceClass);
+}
+
+void AddManagedNestedType(ManagedClass* outer, ManagedClass* inner)
+{
+    EnsureManagedClassDescribed(inner);
+    inner->declaringType = outer;
+    inner->flags = (inner->flags & ~kTypeAttributePublic) | kTypeAttributeNestedPublic;
+    inner->fullName = ComputeFullName(inner);
+    outer->nestedTypes.push_back(inner);
+}
+
+ManagedClass* GetManagedNonSerializedAttributeClass();
+ManagedClass* GetManagedSerializableAttributeClass();
+
+void AddManagedClassAttribute(ManagedClass* klass, ManagedClass* attribute)
+{
+    klass->customAttributes.push_back(attribute);
+    if (attribute != nullptr && attribute == GetManagedSerializableAttributeClass())
+        klass->flags |= kTypeAttributeSerializable;
+}
+
+ManagedField* AddManagedField(ManagedClass* klass, const char* name, ManagedClass* type, int32_t offset, uint16_t attributes)
+{
+    // A field's class must know its kind (and a value type its reference words) before this class
+    // is finished.
+    EnsureManagedClassDescribed(type);
+    ManagedField* field = new ManagedField();
+    field->name = name;
+    field->type = {type, false, 0};
+    field->parent = klass;
+    field->offset = offset;
+    field->attributes = attributes;
+    klass->fields.push_back(field);
+    return field;
+}
+
+void AddManagedFieldAttribute(ManagedField* field, ManagedClass* attribute)
+{
+    field->customAttributes.push_back(attribute);
+    if (attribute != nullptr && attribute == GetManagedNonSerializedAttributeClass())
+        field->attributes |= kFieldNotSerialized;
+}
+
+ManagedMethod* AddManagedMethod(ManagedClass* klass, const char* name, ManagedClass* returnType, const ManagedParameterInfo* parameters, int32_t count, bool isStatic, ManagedInvoker invoker)
+{
+    ManagedMethod* method = new ManagedMethod();
+    method->name = name;
+    method->klass = klass;
+    method->returnType = {returnType, false, 0};
+    for (int32_t i = 0; i < count; ++i)
+        method->parameters.push_back({parameters[i].klass, parameters[i].byRef, 0});
+    method->isStatic = isStatic;
+    method->invoker = invoker;
+    klass->methods.push_back(method);
+    return method;
+}
+
+bool HasManagedMethod(const ManagedClass* klass, const char* name, int32_t parameterCount)
+{
+    for (const ManagedMethod* method : klass->methods)
+        if (method->name == name && static_cast<int32_t>(method->parameters.size()) == parameterCount)
+            return true;
+    return false;
+}
+
+void SetManagedMethodAccess(ManagedMethod* method, uint16_t access)
+{
+    method->access = access;
+}
+
+void AddManagedMethodAttribute(ManagedMethod* method, ManagedClass* attribute)
+{
+    method->customAttributes.push_back(attribute);
+}
+
+void SetManagedParameterOut(ManagedMethod* method, int32_t index)
+{
+    if (index >= 0 && index < static_cast<int32_t>(method->parameters.size()))
+        method->parameters[index].attributes |= kParameterOut;
+}
+
+void SetManagedStatics(ManagedClass* klass, int32_t size, void (*staticConstructor)(void*))
+{
+    klass->staticSize = size;
+    klass->staticConstructor = staticConstructor;
+}
+
+void AddManagedEnumValue(ManagedClass* klass, const char* name, int64_t value)
+{
+    klass->enumValues.emplace_back(name, value);
+}
+
+void SetManagedHiddenReferences(ManagedClass* klass, void (*visit)(System::Object*, ManagedReferenceVisitor, void*))
+{
+    klass->visitHiddenReferences = visit;
+}
+
+void SetManagedPointerFree(ManagedClass* klass)
+{
+    klass->pointerFree = true;
+}
+
+void FinishManagedClass(ManagedClass* klass)
+{
+    if (!klass->genericArguments.empty())
+    {
+        klass->genericDefinition = FindGenericDefinition(klass->nameSpace, klass->name);
+        if (klass->genericDefinition != nullptr)
+            klass->image = klass->genericDefinition->image;
+        if (klass->IsReference())
+            klass->typeCode = kManagedTypeGenericInstance;
+    }
+    klass->fullName = ComputeFullName(klass);
+
+    if (klass->parent != nullptr && !klass->IsValueType())
+        klass->referenceOffsets = klass->parent->referenceOffsets;
+    const int32_t base = klass->IsValueType() ? -kManagedObjectHeaderSize : 0;
+    for (const ManagedField* field : klass->fields)
+    {
+        const ManagedClass* type = field->type.klass;
+        if ((field->attributes & kFieldStatic) != 0 || type == nullptr)
+            continue;
+        if (type->IsReference())
+            klass->referenceOffsets.push_back(field->offset + base);
+        else
+            for (int32_t offset : type->referenceOffsets)
+                klass->referenceOffsets.push_back(field->offset + base + offset);
+    }
+    if (klass->parent != nullptr && klass->parent->visitHiddenReferences != nullptr && klass->visitHiddenReferences == nullptr)
+        klass->visitHiddenReferences = klass->parent->visitHiddenReferences;
+    klass->described = true;
+
+    if (klass->image != nullptr && klass->genericArguments.empty())
+    {
+        std::lock_guard<std::mutex> lock(s_ImageMutex);
+        klass->image->classes.push_back(klass);
+    }
+}
+
+void EnsureManagedClassDescribed(ManagedClass* klass)
+{
+    if (klass == nullptr || klass->described || s_CurrentRun == nullptr)
+        return;
+    RegistrationRun& run = *s_CurrentRun;
+    for (size_t i = 0; i < run.entries->size(); ++i)
+        if (*(*run.entries)[i].slot == klass)
+            DescribeEntry(run, i);
+}
+
+void ManagedAssemblyBuilder::MakeGenericDefinition(const GenericDefinitionEntry& definition)
+{
+    ManagedClass* klass = NewManagedClassRecord();
+    klass->image = m_Image;
+    klass->nameSpace = definition.nameSpace;
+    klass->name = definition.name;
+    klass->parent = *definition.parent;
+    klass->flags = definition.flags;
+    klass->isGenericDefinition = true;
+    klass->type = {klass, false, 0};
+    klass->byRefType = {klass, true, 0};
+    klass->fullName = ComputeFullName(klass);
+    klass->described = true;
+    std::lock_guard<std::mutex> lock(s_ImageMutex);
+    m_Image->classes.push_back(klass);
+}
+
+void ManagedAssemblyBuilder::Run()
+{
+    std::lock_guard<std::recursive_mutex> lock(s_RegistrationMutex);
+    RegistrationRun run;
+    run.entries = &m_Entries;
+    run.image = m_Image;
+    run.state.assign(m_Entries.size(), 0);
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        if (*m_Entries[i].slot != nullptr)
+            run.state[i] = 2; // registered before, by an earlier load
+        else
+            *m_Entries[i].slot = NewManagedClassRecord();
+    }
+    for (const GenericDefinitionEntry& definition : m_GenericDefinitions)
+        MakeGenericDefinition(definition);
+    RegistrationRun* previous = s_CurrentRun;
+    s_CurrentRun = &run;
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        DescribeEntry(run, i);
+    s_CurrentRun = previous;
+}

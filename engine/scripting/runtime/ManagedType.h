@@ -1,0 +1,37 @@
+// System.Type: the reflection object of a class, one per class, made on first request
+// (ManagedClassTypeObject) and kept for the life of the runtime.
+#pragma once
+#include "engine/scripting/runtime/ManagedObject.h"
+
+namespace System
+{
+class Type : public Object
+{
+    REDER_CLASS(Type, Object);
+
+    ManagedClass* GetClass() const { return static_cast<ManagedClass*>(_impl); }
+    Ref<String> get_Name();
+    Ref<String> get_Namespace();
+    Ref<String> get_FullName();
+    Ref<String> ToString() override { return get_FullName(); }
+    bool IsAssignableFrom(const Ref<Type>& other);
+
+    void* _impl;
+};
+
+// Base of custom attributes; the runtime records attribute classes on classes, fields and methods.
+class Attribute : public Object
+{
+    REDER_CLASS(Attribute, Object);
+};
+
+class SerializableAttribute : public Attribute
+{
+    REDER_CLASS(SerializableAttribute, Attribute);
+};
+
+class NonSerializedAttribute : public Attribute
+{
+    REDER_CLASS(NonSerializedAttribute, Attribute);
+};
+} // namespace System

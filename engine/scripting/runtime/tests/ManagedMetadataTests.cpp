@@ -1,0 +1,158 @@
+#include <cstring>
+#include <gtest/gtest.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/tests/TestAssembly.h"
+
+using namespace RuntimeTests;
+
+class ManagedMetadata : public testing::Test
+{
+protected:
+    void SetUp() override { EnsureTestAssembly(); }
+
+    static ManagedImage* TestImage() { return ManagedAssemblyImage(FindManagedAssembly("RuntimeTests")); }
+};
+
+TEST_F(ManagedMetadata, AssembliesAreFoundByNameOrFileName)
+{
+    ManagedAssembly* assembly = FindManagedAssembly("RuntimeTests");
+    ASSERT_NE(nullptr, assembly);
+    EXPECT_EQ(assembly, FindManagedAssembly("runtimetests.DLL"));
+    EXPECT_EQ(assembly, FindManagedAssembly("RUNTIMETESTS"));
+    EXPECT_EQ(nullptr, FindManagedAssembly("RuntimeTests.exe"));
+    EXPECT_EQ(GetCorlibImage(), ManagedAssemblyImage(FindManagedAssembly("mscorlib")));
+    EXPECT_STREQ("RuntimeTests", ManagedClassAssemblyName(Node::ClassOf()));
+}
+
+TEST_F(ManagedMetadata, NestedClassesAreFoundOnlyByTheirPath)
+{
+    ManagedImage* image = TestImage();
+    ManagedClass* leaf = FindManagedClassInImage(image, "RuntimeTests", "Node/Leaf");
+    ASSERT_NE(nullptr, leaf);
+    EXPECT_EQ(Node::Leaf::ClassOf(), leaf);
+    EXPECT_EQ(Node::ClassOf(), ManagedClassDeclaringType(leaf));
+    EXPECT_STREQ("RuntimeTests.Node/Leaf", ManagedClassFullName(leaf));
+    EXPECT_EQ(nullptr, FindManagedClassInImage(image, "RuntimeTests", "Leaf"));
+    EXPECT_EQ(nullptr, FindManagedClassInImage(image, "", "Leaf"));
+    EXPECT_EQ(nullptr, FindManagedClassInImage(image, "RuntimeTests", "Node/Twig"));
+    EXPECT_EQ(nullptr, FindManagedClassInImage(GetCorlibImage(), "System", "Object/Anything"));
+    EXPECT_EQ(System::String::ClassOf(), FindManagedClassInImage(GetCorlibImage(), "System", "String"));
+}
+
+TEST_F(ManagedMetadata, FieldsRecordOffsetsTypesAndAttributes)
+{
+    ManagedField* value = FindManagedField(Derived::ClassOf(), "value");
+    ASSERT_NE(nullptr, value) << "found in the base class";
+    EXPECT_EQ(Node::ClassOf(), ManagedFieldParent(value));
+    EXPECT_EQ(kManagedTypeI4, ManagedTypeKind(ManagedFieldType(value)));
+    EXPECT_EQ(kFieldPublic, ManagedFieldAttributes(value) & kFieldAccessMask);
+    EXPECT_EQ(kFieldPrivate, ManagedFieldAttributes(FindManagedField(Node::ClassOf(), "other")) & kFieldAccessMask);
+    EXPECT_EQ(nullptr, FindManagedField(Node::ClassOf(), "extra"));
+
+    ManagedField* tag = FindManagedField(ManagedClassOf<Tagged>(), "tag");
+    EXPECT_EQ(16 + 8, ManagedFieldOffset(tag)) << "value-type fields count the box header";
+    EXPECT_TRUE(ManagedFieldAttributes(tag) & kFieldNotSerialized);
+    EXPECT_TRUE(ManagedFieldHasAttribute(ManagedClassOf<Tagged>(), tag, System::NonSerializedAttribute::ClassOf()));
+    EXPECT_EQ(kManagedTypeString, ManagedTypeKind(ManagedFieldType(tag)));
+    EXPECT_EQ(kManagedTypeValueType, ManagedTypeKind(ManagedFieldType(FindManagedField(Node::ClassOf(), "tagged"))));
+
+    ManagedField* root = FindManagedField(Node::ClassOf(), "root");
+    EXPECT_TRUE(ManagedFieldAttributes(root) & kFieldStatic);
+}
+
+TEST_F(ManagedMetadata, ClassQueriesAnswerKindsAndRelations)
+{
+    EXPECT_TRUE(ManagedClassIsSubclassOf(Derived::ClassOf(), Node::ClassOf()));
+    EXPECT_TRUE(ManagedClassIsSubclassOf(Node::ClassOf(), Node::ClassOf()));
+    EXPECT_FALSE(ManagedClassIsSubclassOf(Node::ClassOf(), Derived::ClassOf()));
+    EXPECT_TRUE(ManagedClassHasParent(Derived::ClassOf(), System::Object::ClassOf()));
+    EXPECT_TRUE(ManagedClassIsEnum(ManagedClassOf<Mood>()));
+    EXPECT_TRUE(ManagedClassIsValueType(ManagedClassOf<Mood>()));
+    EXPECT_EQ(ManagedClassOf<int32_t>(), ManagedClassElementType(ManagedClassOf<Mood>()));
+    EXPECT_EQ(System::Enum::ClassOf(), ManagedClassParent(ManagedClassOf<Mood>()));
+    EXPECT_TRUE(ManagedClassIsAbstract(System::ArrayBase::ClassOf()));
+    EXPECT_EQ(nullptr, ManagedClassParent(System::Object::ClassOf()));
+
+    ManagedClass* nodeArray = ManagedArrayClass(Node::ClassOf(), 1);
+    EXPECT_EQ(nodeArray, System::Array<Node>::ClassOf());
+    EXPECT_STREQ("Node[]", ManagedClassName(nodeArray));
+    EXPECT_EQ(kManagedTypeSzArray, ManagedTypeKind(ManagedClassType(nodeArray)));
+    EXPECT_EQ(Node::ClassOf(), ManagedClassOrElementClassFromType(ManagedClassType(nodeArray)));
+    EXPECT_EQ(kManagedTypeArray, ManagedTypeKind(ManagedClassType(ManagedArrayClass(Node::ClassOf(), 2))));
+
+    System::Object* typeObject = ManagedClassTypeObject(Node::ClassOf());
+    EXPECT_EQ(typeObject, ManagedClassTypeObject(Node::ClassOf())) << "one type object per class";
+    EXPECT_EQ(Node::ClassOf(), ManagedClassFromTypeObject(typeObject));
+    EXPECT_EQ(nullptr, ManagedClassFromTypeObject(nullptr));
+    EXPECT_EQ("RuntimeTests.Node", New<Node>(0)->GetType()->get_FullName()->ToUtf8());
+}
+
+TEST_F(ManagedMetadata, MethodsDescribeTheirSignatures)
+{
+    std::vector<ManagedMethod*> methods;
+    ManagedClassMethods(Node::ClassOf(), methods);
+    ManagedMethod* describe = nullptr;
+    ManagedMethod* twice = nullptr;
+    for (ManagedMethod* method : methods)
+    {
+        if (strcmp(ManagedMethodName(method), "Describe") == 0)
+            describe = method;
+        if (strcmp(ManagedMethodName(method), "Twice") == 0)
+            twice = method;
+    }
+    ASSERT_NE(nullptr, describe);
+    EXPECT_STREQ(".ctor", ManagedMethodName(methods[0]));
+    EXPECT_EQ(2, ManagedMethodParameterCount(describe));
+    EXPECT_EQ(System::String::ClassOf(), ManagedClassFromType(ManagedMethodParameterType(describe, 0)));
+    EXPECT_EQ(ManagedClassOf<Point>(), ManagedClassFromType(ManagedMethodParameterType(describe, 1)));
+    EXPECT_EQ(nullptr, ManagedMethodParameterType(describe, 2));
+    EXPECT_EQ(System::String::ClassOf(), ManagedClassFromType(ManagedMethodReturnType(describe)));
+    EXPECT_TRUE(ManagedMethodIsInstance(describe));
+    EXPECT_FALSE(ManagedMethodIsInstance(twice));
+    EXPECT_FALSE(ManagedTypeIsByRef(ManagedMethodParameterType(describe, 1)));
+    EXPECT_FALSE(ManagedTypeIsOutParameter(ManagedMethodParameterType(describe, 1)));
+    char* name = ManagedTypeName(ManagedMethodParameterType(describe, 1));
+    EXPECT_STREQ("RuntimeTests.Point", name);
+    FreeRuntimeMemory(name);
+}
+
+TEST_F(ManagedMetadata, ConcreteClassesGetAParameterlessConstructorAbstractOnesNoInstances)
+{
+    System::Object* exception = nullptr;
+    System::Object* leaf = NewManagedObjectConstructed(Node::Leaf::ClassOf(), &exception);
+    EXPECT_NE(nullptr, leaf);
+    EXPECT_EQ(nullptr, exception);
+
+    LogCapture capture;
+    EXPECT_EQ(nullptr, NewManagedObject(System::ArrayBase::ClassOf()));
+    EXPECT_TRUE(capture.HasMessage("Cannot create an instance of System.Array"));
+}
+
+TEST_F(ManagedMetadata, StaticsInitialiseOnFirstUseAndReset)
+{
+    ResetManagedStatics();
+    Node::Statics& statics = StaticsOf<Node>();
+    EXPECT_EQ(1, statics.constructorRuns);
+    EXPECT_EQ(100, statics.root->value);
+    StaticsOf<Node>();
+    EXPECT_EQ(1, statics.constructorRuns);
+
+    ResetManagedStatics();
+    EXPECT_EQ(1, StaticsOf<Node>().constructorRuns) << "reset statics initialise again";
+    ManagedField* runs = FindManagedField(Node::ClassOf(), "constructorRuns");
+    EXPECT_EQ(&StaticsOf<Node>().constructorRuns, ManagedStaticFieldAddress(runs));
+}
+
+TEST_F(ManagedMetadata, BoxedValuesCompareAndPrintByValue)
+{
+    EXPECT_TRUE(Box(7)->Equals(Box(7).Get()));
+    EXPECT_FALSE(Box(7)->Equals(Box(int64_t{7}).Get())) << "another class";
+    EXPECT_TRUE(Box(Point{1, 2})->Equals(Box(Point{1, 2}).Get()));
+    EXPECT_EQ(Box(9)->GetHashCode(), Box(9)->GetHashCode());
+    EXPECT_EQ("True", Box(true)->ToString()->ToUtf8());
+    EXPECT_EQ("-12", Box(int16_t{-12})->ToString()->ToUtf8());
+    EXPECT_EQ("Angry", Box(Mood::Angry)->ToString()->ToUtf8());
+    EXPECT_EQ("RuntimeTests.Point", Box(Point{})->ToString()->ToUtf8());
+    EXPECT_THROW(Unbox<int64_t>(Box(1)), ThrownException);
+}
