@@ -1,5 +1,5 @@
 // A parallel-for over 10M floats on 1, 2, 4 and all workers against a plain serial loop. The
-// "speedup" counter is the serial loop's time divided by the parallel loop's. The waiting main
+// "speedup" counter is the best serial run divided by the best parallel run. The waiting main
 // thread runs jobs too, so N workers means N + 1 threads at work.
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -50,22 +50,9 @@ std::vector<float>& Input()
     return input;
 }
 
-// Best of a few runs of the serial loop, the baseline of every speed-up.
-double SerialSeconds()
+double Seconds(std::chrono::steady_clock::time_point start)
 {
-    static const double seconds = [] {
-        std::vector<float> output(kElementCount);
-        double best = 1e30;
-        for (int run = 0; run < 5; ++run)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            Kernel(Input().data(), output.data(), 0, kElementCount);
-            benchmark::DoNotOptimize(output.data());
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
-    }();
-    return seconds;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_SerialLoop(benchmark::State& state)
@@ -85,7 +72,6 @@ void BM_ParallelFor(benchmark::State& state)
 {
     const int cores = int(std::thread::hardware_concurrency());
     const int workers = state.range(0) > 0 ? int(state.range(0)) : std::max(1, cores - 1);
-    const double serial = SerialSeconds();
     SetProcessorCountForTests(workers + 1);
     InitializeJobQueues();
 
@@ -94,14 +80,24 @@ void BM_ParallelFor(benchmark::State& state)
     loop.input = Input().data();
     loop.output = output.data();
     const int rangeCount = SetupParallelForJobCount(loop.ranges, kElementCount, kMinElementsPerJob);
-    double total = 0.0;
+
+    // Best runs of both loops over the same memory, so the speed-up is not skewed by noise.
+    double serial = 1e30;
+    for (int run = 0; run < 5; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Kernel(loop.input, loop.output, 0, kElementCount);
+        benchmark::ClobberMemory();
+        serial = std::min(serial, Seconds(start));
+    }
+    double parallel = 1e30;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         JobFence fence;
         ScheduleJobForEach(fence, RangeJob, &loop, uint32_t(rangeCount));
         SyncFence(fence);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        parallel = std::min(parallel, Seconds(start));
         benchmark::ClobberMemory();
     }
 
@@ -110,7 +106,7 @@ void BM_ParallelFor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kElementCount);
     state.counters["workers"] = workers;
     state.counters["jobs"] = rangeCount;
-    state.counters["speedup"] = serial / (total / double(state.iterations()));
+    state.counters["speedup"] = serial / parallel;
 }
 BENCHMARK(BM_ParallelFor)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

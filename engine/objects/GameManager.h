@@ -42,7 +42,7 @@ public:
     // Empties every slot that holds this manager.
     void CleanupBeforeDestroy() override;
 
-    // Hooks no manager of the player overrides.
+    // Three operations that no manager of the player overrides; they keep the dispatch-table layout.
     virtual bool IsManagerActive() const { return true; }
     virtual void OnManagerStarted() {}
     virtual void OnManagerStopped() {}

@@ -10,7 +10,7 @@ namespace
 // The shared pool of event nodes: blocks of one node on pages of 4,096 bytes.
 struct EventManager
 {
-    EventManager() { allocator.Init(kMemBaseObject, sizeof(ObjectEventNode), 4096, 16); }
+    EventManager() { allocator.Init(kMemBaseObject, int32_t(sizeof(ObjectEventNode)), 4096, 16); }
     FixedSizeBlockAllocator allocator;
 };
 

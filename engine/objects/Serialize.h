@@ -6,11 +6,10 @@
 //
 // A transfer kind offers:
 //   static constexpr bool kIsReading, kIsWriting, kIsRemapping, kIsBuildingTypeTree;
-//   uint32_t GetFlags() const;                     the transfer options below
+//   uint32_t GetFlags() const;                     the transfer options (TransferDeclare.h)
 //   void SetVersion(int32_t version);              class version of the node being transferred
 //   bool IsVersionSmallerOrEqual(int32_t version) const;
 //                                                  the stored node is that old (type-tree reads only)
-//   bool DidReadLastProperty() const;              the last field was present in the stored data
 //   template<class T> void Transfer(T& value, const char* name, uint32_t metaFlags = 0);
 //                                                  bool, uint8_t, uint16_t, int32_t, uint32_t, int64_t,
 //                                                  float, or a class with GetTypeString() and Transfer

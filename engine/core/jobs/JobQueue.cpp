@@ -156,10 +156,11 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBas
     completed->jobs.Store(nullptr, version + 2);
     m_CompletedFence = FenceFor(completed, version);
 
-    if (m_WorkerCount == 0)
+    const int count = GetWorkerCount();
+    if (count == 0)
         return;
-    m_Workers = static_cast<Thread*>(REDER_MALLOC_ALIGNED(kMemThread, sizeof(Thread) * m_WorkerCount, alignof(Thread)));
-    for (int i = 0; i < m_WorkerCount; ++i)
+    m_Workers = static_cast<Thread*>(REDER_MALLOC_ALIGNED(kMemThread, sizeof(Thread) * size_t(count), alignof(Thread)));
+    for (int i = 0; i < count; ++i)
     {
         Thread* worker = new (&m_Workers[i]) Thread();
         worker->SetName(FormatComposite("{0}.{1} {2}", m_ThreadNamePrefix, m_ThreadName, int32_t(i)).c_str());
@@ -184,16 +185,17 @@ void JobQueue::Shutdown(QuitMode mode)
     int32_t running = kRunning;
     if (!m_QuitMode.compare_exchange_strong(running, mode))
         return;
-    for (int i = 0; i < m_WorkerCount; ++i)
+    const int count = GetWorkerCount();
+    for (int i = 0; i < count; ++i)
         m_WorkerSemaphore.Signal(1);
-    for (int i = 0; i < m_WorkerCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         m_Workers[i].WaitForExit(true);
         m_Workers[i].~Thread();
     }
     REDER_FREE(kMemThread, m_Workers);
     m_Workers = nullptr;
-    m_WorkerCount = 0;
+    m_WorkerCount.store(0, std::memory_order_relaxed);
     // Clean-up code may still schedule work: without workers it runs on the scheduling thread
     // instead of waiting forever in a queue nobody reads.
     m_Synchronous.store(true, std::memory_order_release);
@@ -201,7 +203,7 @@ void JobQueue::Shutdown(QuitMode mode)
 
 void JobQueue::SetWorkerPriority(int level)
 {
-    for (int i = 0; i < m_WorkerCount; ++i)
+    for (int i = 0; i < GetWorkerCount(); ++i)
         m_Workers[i].SetPriority(level);
 }
 
@@ -246,9 +248,10 @@ void JobQueue::WorkerLoop()
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
 {
-    if (m_WorkerCount == 0 || jobCount == 0)
+    const int count = GetWorkerCount();
+    if (count == 0 || jobCount == 0)
         return;
-    m_WorkerSemaphore.Signal(jobCount < uint32_t(m_WorkerCount) ? int(jobCount) : m_WorkerCount);
+    m_WorkerSemaphore.Signal(jobCount < uint32_t(count) ? int(jobCount) : count);
 }
 
 void JobQueue::RunWhileSynchronous()

@@ -40,7 +40,7 @@ public:
     void Shutdown(QuitMode mode);
     // Thread::SetPriority on every worker.
     void SetWorkerPriority(int level);
-    int GetWorkerCount() const { return m_WorkerCount; }
+    int GetWorkerCount() const { return m_WorkerCount.load(std::memory_order_relaxed); }
     const Thread& GetWorker(int index) const;
     bool IsSynchronous() const { return m_Synchronous.load(std::memory_order_acquire); }
     // Stands for "no dependency"; always done.
@@ -79,7 +79,7 @@ private:
     AtomicStack m_ReadyJobs;
     AtomicQueue* m_ReleaseQueue;
     JobFence m_CompletedFence;
-    int m_WorkerCount;
+    std::atomic<int> m_WorkerCount; // 0 once shut down
     Thread* m_Workers;
     CappedSemaphore m_WorkerSemaphore;
     alignas(64) std::atomic<int32_t> m_PendingJobs;

@@ -66,27 +66,8 @@ void BaseAllocator::RegisterDeallocation(uint64_t size, uint64_t bookkeeping, ui
     m_NumAllocations--;
 }
 
-void BaseAllocator::RegisterResize(uint64_t oldSize, uint64_t newSize)
-{
-    AllocatorLockGuard<AllocatorSpinLock> guard(m_StatsLock);
-    m_UsedBytes = m_UsedBytes - oldSize + newSize;
-    if (m_UsedBytes > m_PeakUsedBytes)
-        m_PeakUsedBytes = m_UsedBytes;
-}
-
 void BaseAllocator::AddReservedBytes(int64_t delta)
 {
     AllocatorLockGuard<AllocatorSpinLock> guard(m_StatsLock);
     m_ReservedBytes += (uint64_t)delta;
-}
-
-size_t EffectiveAlignment(size_t align)
-{
-    if (align <= 16)
-        return 16;
-    if ((align & (align - 1)) == 0)
-        return align;
-    if (align > ((size_t)1 << 63))
-        return 0;
-    return (size_t)1 << (64 - __builtin_clzll(align));
 }

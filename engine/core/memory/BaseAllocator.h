@@ -40,8 +40,6 @@ public:
 protected:
     void RegisterAllocation(uint64_t size, uint64_t bookkeeping, uint64_t reserved);
     void RegisterDeallocation(uint64_t size, uint64_t bookkeeping, uint64_t reserved);
-    // A block that changes size in place (used += newSize - oldSize).
-    void RegisterResize(uint64_t oldSize, uint64_t newSize);
     void AddReservedBytes(int64_t delta);
 
     const char* m_Name;
@@ -56,7 +54,16 @@ protected:
 
 // The effective alignment of a request: at least 16, and always a power of two (a value that is
 // not one is raised to the next). Zero means "too large" (above 2^63).
-size_t EffectiveAlignment(size_t align);
+inline size_t EffectiveAlignment(size_t align)
+{
+    if (align <= 16)
+        return 16;
+    if ((align & (align - 1)) == 0)
+        return align;
+    if (align > ((size_t)1 << 63))
+        return 0;
+    return (size_t)1 << (64 - __builtin_clzll(align));
+}
 
 // Rounds value up to a multiple of align (a power of two).
 inline uintptr_t AlignUp(uintptr_t value, size_t align) { return (value + align - 1) & ~(uintptr_t)(align - 1); }

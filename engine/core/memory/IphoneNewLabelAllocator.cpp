@@ -85,6 +85,14 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
     free(p);
 }
 
+bool IphoneNewLabelAllocator::TryDeallocate(void* p)
+{
+    if (p && !Unrecord(p))
+        return false;
+    free(p);
+    return true;
+}
+
 bool IphoneNewLabelAllocator::Contains(const void* p) const
 {
     AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);

@@ -14,6 +14,7 @@ public:
     void* Reallocate(void* p, size_t size, size_t align) override;
     // A pointer this allocator did not hand out is reported and left alone.
     void Deallocate(void* p) override;
+    bool TryDeallocate(void* p) override;
     bool Contains(const void* p) const override;
     // The system's usable size of the block.
     size_t GetPtrSize(const void* p) const override;

@@ -51,8 +51,8 @@ public:
     // Temporary-label blocks served before initialisation and not yet freed.
     int32_t GetPreInitializationTempCount() const { return m_PreInitializationTempCount.load(); }
 
-    static const int kMaxAllocators = 16;
-    static const size_t kMainThreadTempSize = 1048576;
+    static constexpr int kMaxAllocators = 16;
+    static constexpr size_t kMainThreadTempSize = 1048576;
 
 private:
     struct LabelEntry

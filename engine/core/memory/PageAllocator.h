@@ -9,9 +9,9 @@
 class PageAllocator
 {
 public:
-    static const int32_t kMaxPages = 8192;
+    static constexpr int32_t kMaxPages = 8192;
     // What the limit is reported as: 8,192 pages of 32 KB.
-    static const int64_t kMaxMemory = 268435456;
+    static constexpr int64_t kMaxMemory = 268435456;
 
     PageAllocator(MemLabelId label, const char* name) : m_Label(label), m_Name(name) {}
     ~PageAllocator() { FreeAll(); }
@@ -34,7 +34,7 @@ private:
 class PagedBuffer
 {
 public:
-    static const int32_t kFirstPageSize = 32768;
+    static constexpr int32_t kFirstPageSize = 32768;
 
     // Starts with a first page of 32,768 bytes.
     explicit PagedBuffer(PageAllocator& allocator);

@@ -90,6 +90,22 @@ void RederDefaultAllocator<LowLevel>::Deallocate(void* p)
 }
 
 template<class LowLevel>
+bool RederDefaultAllocator<LowLevel>::TryDeallocate(void* p)
+{
+    if (!p)
+        return true;
+    m_Mutex.Lock();
+    bool owned = m_AddressMap.Remove(p);
+    m_Mutex.Unlock();
+    if (!owned)
+        return false;
+    size_t size = GetPtrSize(p);
+    RegisterDeallocation(size, kBookkeepingPerBlock, size + kBookkeepingPerBlock);
+    LowLevel::Free((char*)p - 8 - ReadGap(p));
+    return true;
+}
+
+template<class LowLevel>
 void* RederDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t align)
 {
     if (!p)

@@ -13,6 +13,8 @@ public:
     void* Allocate(size_t size, size_t align) override;
     void* Reallocate(void* p, size_t size, size_t align) override;
     void Deallocate(void* p) override;
+    // One look-up that both tests ownership and unrecords the block.
+    bool TryDeallocate(void* p) override;
     bool Contains(const void* p) const override;
     size_t GetPtrSize(const void* p) const override;
     // Per-block headers plus the address map's tables.

@@ -31,6 +31,16 @@ StackAllocator::~StackAllocator()
     LowLevelAllocator::Free(m_Block);
 }
 
+void StackAllocator::CountAllocation(int64_t size, int32_t count)
+{
+    uint64_t used = m_Used.load(std::memory_order_relaxed) + (uint64_t)size;
+    m_Used.store(used, std::memory_order_relaxed);
+    if (used > m_Peak.load(std::memory_order_relaxed))
+        m_Peak.store(used, std::memory_order_relaxed);
+    m_Bookkeeping.store(m_Bookkeeping.load(std::memory_order_relaxed) + (uint64_t)((int64_t)sizeof(StackHeader) * count), std::memory_order_relaxed);
+    m_Count.store(m_Count.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
+}
+
 bool StackAllocator::InBlock(const void* p) const
 {
     return (const char*)p >= m_Block && (const char*)p < m_Block + m_BlockSize;
@@ -57,7 +67,7 @@ void* StackAllocator::Allocate(size_t size, size_t align)
             header->previousTop = m_Top;
             header->sizeAndFreed = (uint32_t)(size << 1);
             m_Top = result;
-            RegisterAllocation(size, sizeof(StackHeader), 0);
+            CountAllocation((int64_t)size, 1);
             return result;
         }
     }
@@ -80,7 +90,7 @@ bool StackAllocator::TryDeallocate(void* p)
     }
     if (IsFreed(p))
         return true;
-    RegisterDeallocation(SizeOf(p), sizeof(StackHeader), 0);
+    CountAllocation(-(int64_t)SizeOf(p), -1);
     HeaderOf(p)->sizeAndFreed |= 1;
     if (p == m_Top)
     {
@@ -111,7 +121,7 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t align)
     if ((size <= oldSize || p == m_Top) && aligned && oldSize + room > size && size < kMaxStackAllocation)
     {
         HeaderOf(p)->sizeAndFreed = (uint32_t)(size << 1);
-        RegisterResize(oldSize, size);
+        CountAllocation((int64_t)size - (int64_t)oldSize, 0);
         return p;
     }
 
@@ -145,7 +155,7 @@ void StackAllocator::ReleaseAll()
     {
         if (IsFreed(p))
             continue;
-        RegisterDeallocation(SizeOf(p), sizeof(StackHeader), 0);
+        CountAllocation(-(int64_t)SizeOf(p), -1);
         HeaderOf(p)->sizeAndFreed |= 1;
     }
     m_Top = nullptr;

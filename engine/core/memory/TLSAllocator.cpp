@@ -5,13 +5,29 @@
 #include "engine/core/memory/StackAllocator.h"
 
 static constinit std::atomic<int> s_TLSAllocatorInstances{0};
+static constinit std::atomic<uint64_t> s_TLSAllocatorGenerations{0};
+
+// The calling thread's allocator, valid only for the instance of the same generation.
+struct ThreadAllocatorSlot
+{
+    uint64_t generation;
+    void* allocator;
+};
+static constinit thread_local ThreadAllocatorSlot t_ThreadAllocator = {0, nullptr};
 
 template<class Allocator>
-TLSAllocator<Allocator>::TLSAllocator(const char* name) : BaseAllocator(name)
+TLSAllocator<Allocator>::TLSAllocator(const char* name)
+    : BaseAllocator(name), m_Generation(s_TLSAllocatorGenerations.fetch_add(1) + 1)
 {
     if (s_TLSAllocatorInstances.fetch_add(1) != 0)
         ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");
-    pthread_key_create(&m_Key, nullptr);
+}
+
+template<class Allocator>
+Allocator* TLSAllocator<Allocator>::GetCurrentAllocator() const
+{
+    const ThreadAllocatorSlot& slot = t_ThreadAllocator;
+    return slot.generation == m_Generation ? static_cast<Allocator*>(slot.allocator) : nullptr;
 }
 
 template<class Allocator>
@@ -28,7 +44,6 @@ TLSAllocator<Allocator>::~TLSAllocator()
             allocator = nullptr;
         }
     }
-    pthread_key_delete(m_Key);
     s_TLSAllocatorInstances.fetch_sub(1);
 }
 
@@ -119,7 +134,7 @@ int32_t TLSAllocator<Allocator>::GetAllocationCount() const
 template<class Allocator>
 void TLSAllocator<Allocator>::ThreadInitialize(BaseAllocator* allocator)
 {
-    pthread_setspecific(m_Key, allocator);
+    t_ThreadAllocator = {m_Generation, allocator};
     AllocatorLockGuard<AllocatorMutex> guard(m_RegistryMutex);
     for (Allocator*& slot : m_Registry)
     {
@@ -137,7 +152,7 @@ void TLSAllocator<Allocator>::ThreadCleanup()
     Allocator* allocator = GetCurrentAllocator();
     if (!allocator)
         return;
-    pthread_setspecific(m_Key, nullptr);
+    t_ThreadAllocator = {0, nullptr};
     {
         AllocatorLockGuard<AllocatorMutex> guard(m_RegistryMutex);
         for (Allocator*& slot : m_Registry)

@@ -1,7 +1,7 @@
 // The one allocator of label 1: forwards to the calling thread's own allocator, found through a
-// thread-specific key, so temporary allocation takes no lock.
+// thread-local slot, so temporary allocation takes no lock.
 #pragma once
-#include <pthread.h>
+#include <cstdint>
 #include "engine/core/memory/BaseAllocator.h"
 
 template<class Allocator>
@@ -34,14 +34,15 @@ public:
     void ThreadCleanup() override;
     void FrameMaintenance(bool finalFrame) override;
 
-    Allocator* GetCurrentAllocator() const { return static_cast<Allocator*>(pthread_getspecific(m_Key)); }
+    Allocator* GetCurrentAllocator() const;
 
-    static const int kMaxRegisteredThreads = 128;
+    static constexpr int kMaxRegisteredThreads = 128;
 
 private:
     template<class Getter> uint64_t Sum(Getter getter) const;
 
-    pthread_key_t m_Key;
+    // Tells this instance's thread slots from those a destroyed one left behind.
+    uint64_t m_Generation;
     mutable AllocatorMutex m_RegistryMutex;
     // Live thread allocators, for the statistics; null = free slot. A thread past the 128th is
     // served but not listed.

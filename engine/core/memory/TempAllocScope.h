@@ -10,7 +10,7 @@ class TempAllocScope
 public:
     // Bytes of the in-object buffer: a request stays on the stack when size + alignment − 1 fits
     // (1984 bytes at alignment 16).
-    static const size_t kStackBytes = 1999;
+    static constexpr size_t kStackBytes = 1999;
 
     // Size 0 gives no block (Get() is null). alignment is a power of two.
     explicit TempAllocScope(size_t size, size_t alignment = 16, MemLabelId label = kMemTempAlloc)

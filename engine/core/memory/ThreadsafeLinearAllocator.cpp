@@ -266,7 +266,20 @@ bool ThreadsafeLinearAllocator::Contains(const void* p) const
         if ((const char*)p >= memory && (const char*)p < memory + m_Blocks[i].size.load())
             return true;
     }
-    return m_OverflowAllocations.load() > 0 && OverflowContains(p);
+    if (m_OverflowAllocations.load() == 0 || !p)
+        return false;
+    // The overflow label knows the reservation, which starts before the returned pointer.
+    uint64_t info = ReadWord(p, 1);
+    return MarkerOf(info) == kLiveMarker && (info & kOverflowBit) && OverflowContains((const char*)p - ((info >> 9) & 0x7FFFFF));
+}
+
+bool ThreadsafeLinearAllocator::TryDeallocate(void* p)
+{
+    // A pointer from elsewhere is left to the caller; a stale one inside a block is reported.
+    if (p && MarkerOf(ReadWord(p, 1)) != kLiveMarker && !Contains(p))
+        return false;
+    Deallocate(p);
+    return true;
 }
 
 size_t ThreadsafeLinearAllocator::GetPtrSize(const void* p) const

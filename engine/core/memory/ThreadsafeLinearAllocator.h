@@ -15,7 +15,8 @@ public:
     void* Reallocate(void* p, size_t size, size_t align) override;
     // A pointer without a live allocation header is reported and not freed.
     void Deallocate(void* p) override;
-    bool TryDeallocate(void* p) override { Deallocate(p); return true; }
+    // False for a pointer that is not a block of this allocator (not even a stale one).
+    bool TryDeallocate(void* p) override;
     bool Contains(const void* p) const override;
     size_t GetPtrSize(const void* p) const override;
     // Bytes handed out from blocks that still hold live allocations.
@@ -33,7 +34,7 @@ public:
     int64_t GetOverflowAllocationCount() const { return m_OverflowAllocations.load(); }
     int32_t GetMaxRequest() const { return m_MaxRequest; }
 
-    static const int kLifetimeFrames = 4;
+    static constexpr int kLifetimeFrames = 4;
 
 private:
     struct Block

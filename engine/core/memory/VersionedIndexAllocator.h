@@ -16,7 +16,7 @@ public:
     void Free(uint32_t index);
     void Destroy();
 
-    static const uint32_t kIndexMask = 0xFFFFFF;
+    static constexpr uint32_t kIndexMask = 0xFFFFFF;
 
 private:
     // Low 24 bits: the next free index (free entry) or the entry's own index (in use).

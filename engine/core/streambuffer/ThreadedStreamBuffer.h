@@ -42,7 +42,6 @@ public:
     // Restarts a growable recording.
     void ResetWritePosition();
 
-    Mode GetMode() const { return m_Mode; }
     // The write position in growable mode, else the buffer size.
     int32_t GetAllocatedSize() const;
     // Bytes the buffer holds.

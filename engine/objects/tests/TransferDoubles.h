@@ -22,7 +22,6 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetVersion(int32_t) {}
     bool IsVersionSmallerOrEqual(int32_t) const { return false; }
-    bool DidReadLastProperty() const { return true; }
 
     template<class T>
     void Transfer(T& value, const char* name, uint32_t = 0)
@@ -80,7 +79,6 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetVersion(int32_t) {}
     bool IsVersionSmallerOrEqual(int32_t version) const { return m_StoredVersion <= version; }
-    bool DidReadLastProperty() const { return true; }
 
     template<class T>
     void Transfer(T& value, const char*, uint32_t = 0)
@@ -131,7 +129,6 @@ public:
     uint32_t GetFlags() const { return 0; }
     void SetVersion(int32_t) {}
     bool IsVersionSmallerOrEqual(int32_t) const { return false; }
-    bool DidReadLastProperty() const { return true; }
 
     template<class T>
     void Transfer(T& value, const char*, uint32_t = 0)

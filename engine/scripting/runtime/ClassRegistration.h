@@ -393,7 +393,7 @@ public:
     {
         using Call = ManagedCall<F>;
         static_assert(sizeof(F) <= sizeof(ManagedMethod::nativeFunction), "a member function pointer fits the record");
-        ManagedParameterInfo parameters[Call::kCount + 1];
+        ManagedParameterInfo parameters[Call::kCount + 1] = {};
         Call::Parameters(parameters);
         ManagedMethod* method = AddManagedMethod(m_Class, name, ManagedReturnClassOf<typename Call::Return>(), parameters, Call::kCount, Call::kStatic, &InvokeManagedThunk<F>);
         memcpy(method->nativeFunction, &function, sizeof(F));

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedType.h"
 
@@ -24,21 +25,26 @@ REDER_VALUE_TYPE(void*);
 #define REDER_PRIMITIVE(Type, Name)                     \
     REDER_VALUE_TYPE_BEGIN(Type, "System", Name)        \
     REDER_VALUE_TYPE_END()
+#define REDER_NUMBER(Type, Name)                        \
+    REDER_VALUE_TYPE_BEGIN(Type, "System", Name)        \
+        DescribeNumberMembers(d);                       \
+    REDER_VALUE_TYPE_END()
 
 REDER_PRIMITIVE(bool, "Boolean")
 REDER_PRIMITIVE(char16_t, "Char")
-REDER_PRIMITIVE(int8_t, "SByte")
-REDER_PRIMITIVE(uint8_t, "Byte")
-REDER_PRIMITIVE(int16_t, "Int16")
-REDER_PRIMITIVE(uint16_t, "UInt16")
-REDER_PRIMITIVE(int32_t, "Int32")
-REDER_PRIMITIVE(uint32_t, "UInt32")
-REDER_PRIMITIVE(int64_t, "Int64")
-REDER_PRIMITIVE(uint64_t, "UInt64")
-REDER_PRIMITIVE(float, "Single")
-REDER_PRIMITIVE(double, "Double")
+REDER_NUMBER(int8_t, "SByte")
+REDER_NUMBER(uint8_t, "Byte")
+REDER_NUMBER(int16_t, "Int16")
+REDER_NUMBER(uint16_t, "UInt16")
+REDER_NUMBER(int32_t, "Int32")
+REDER_NUMBER(uint32_t, "UInt32")
+REDER_NUMBER(int64_t, "Int64")
+REDER_NUMBER(uint64_t, "UInt64")
+REDER_NUMBER(float, "Single")
+REDER_NUMBER(double, "Double")
 REDER_PRIMITIVE(void*, "IntPtr")
 #undef REDER_PRIMITIVE
+#undef REDER_NUMBER
 
 void VisitDelegateClosure(System::Object* object, ManagedReferenceVisitor visit, void* context);
 void VisitCoroutineFrame(System::Object* object, ManagedReferenceVisitor visit, void* context);

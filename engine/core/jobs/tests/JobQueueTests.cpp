@@ -467,10 +467,11 @@ TEST_F(JobQueueTest, SchedulingWithoutQueueIsFatal)
     static std::atomic<int> s_Fatal;
     s_Fatal = 0;
     LogCapture capture;
+    const FatalErrorFunction previous = GetFatalErrorFunction();
     SetFatalErrorFunction([](const LogRecord&) { s_Fatal.fetch_add(1); });
     std::atomic<int> counter{0};
     JobFence fence = ScheduleJob(AddOne, &counter);
-    SetFatalErrorFunction(nullptr);
+    SetFatalErrorFunction(previous);
     EXPECT_EQ(s_Fatal.load(), 1);
     EXPECT_EQ(fence, JobFence());
     EXPECT_FALSE(ExecuteOneJobQueueJob());

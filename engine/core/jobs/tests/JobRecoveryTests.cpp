@@ -52,9 +52,10 @@ TEST(JobRecovery, AbortWithoutRecoveryPointIsFatalNotAJumpToNowhere)
 {
     LogCapture capture;
     g_Fatal = 0;
+    const FatalErrorFunction previous = GetFatalErrorFunction();
     SetFatalErrorFunction(CountFatal);
     VevovAbort("System.Exception", "boom");
-    SetFatalErrorFunction(nullptr);
+    SetFatalErrorFunction(previous);
     EXPECT_EQ(g_Fatal, 1);
     ASSERT_EQ(capture.Count(), 2u);
     EXPECT_EQ(capture.Records()[0].message.rfind("System.Exception: boom\n", 0), 0u);

@@ -25,12 +25,13 @@ void CountFatal(const LogRecord&) { g_FatalCount.fetch_add(1); }
 
 struct FatalCounter
 {
-    FatalCounter()
+    FatalCounter() : previous(GetFatalErrorFunction())
     {
         g_FatalCount = 0;
         SetFatalErrorFunction(CountFatal);
     }
-    ~FatalCounter() { SetFatalErrorFunction(nullptr); }
+    ~FatalCounter() { SetFatalErrorFunction(previous); }
+    FatalErrorFunction previous;
 };
 }
 
@@ -80,7 +81,7 @@ TEST(ThreadedStreamBuffer, RequestPastTheEndRestartsAtZeroOnBothSides)
     EXPECT_EQ(buffer.ReadValueType<Bytes32>().b[0], 9);
 }
 
-TEST(ThreadedStreamBuffer, GrowableBufferGrowsTo4096ThenDoubles)
+TEST(ThreadedStreamBuffer, GrowableRecordingReadsBackOnTheSameThread)
 {
     ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeGrowable, 0, kMemDefault);
     const uint8_t ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -99,7 +100,7 @@ TEST(ThreadedStreamBuffer, GrowableBufferGrowsTo4096ThenDoubles)
     EXPECT_EQ(moreBack, more);
 }
 
-TEST(ThreadedStreamBuffer, GrowthSteps)
+TEST(ThreadedStreamBuffer, GrowableBufferGrowsTo4096ThenDoubles)
 {
     ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeGrowable, 0, kMemDefault);
     EXPECT_EQ(buffer.GetCapacity(), 0);

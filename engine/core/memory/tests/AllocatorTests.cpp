@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/AddressMap.h"
+#include "engine/core/memory/DebugAllocator.h"
+#include "engine/core/memory/IphoneNewLabelAllocator.h"
+#include "engine/core/memory/LowLevelAllocator.h"
+#include "engine/core/memory/RederDefaultAllocator.h"
+
+namespace
+{
+using DefaultAllocator = RederDefaultAllocator<LowLevelAllocator>;
+
+const void* Address(uint64_t region, uint64_t offset) { return reinterpret_cast<const void*>((region << 32) | offset); }
+
+// One table of each level: 1,032 + 1,032 + 264 + 68 bytes.
+const uint64_t kOnePathOfTables = 2396;
+
+TEST(AddressMap, RecordsBlocksInAnyNumberOfRegionsAndReleasesEmptyTables)
+{
+    AddressMap map;
+    const uint64_t regions[] = {0, 1, 2, 3, 4, 5, 6, 0x7fff, 0x7ffe};
+    for (uint64_t region : regions)
+        ASSERT_TRUE(map.Insert(Address(region, 0x1230)));
+    EXPECT_EQ(kOnePathOfTables * 9, map.GetBookkeepingBytes());
+    for (uint64_t region : regions)
+    {
+        EXPECT_TRUE(map.Contains(Address(region, 0x1230))) << region;
+        EXPECT_FALSE(map.Contains(Address(region, 0x1240))) << region;
+        EXPECT_FALSE(map.Contains(Address(region, 0x1238))) << "an interior pointer is never a block";
+    }
+    // Asking about a region never seen claims nothing.
+    for (uint64_t region = 100; region < 120; region++)
+        EXPECT_FALSE(map.Contains(Address(region, 0x1230)));
+    EXPECT_EQ(kOnePathOfTables * 9, map.GetBookkeepingBytes());
+
+    EXPECT_FALSE(map.Remove(Address(1, 0x1240)));
+    for (uint64_t region : regions)
+        EXPECT_TRUE(map.Remove(Address(region, 0x1230)));
+    EXPECT_EQ(0u, map.GetBookkeepingBytes());
+    EXPECT_FALSE(map.Contains(Address(1, 0x1230)));
+}
+
+TEST(AddressMap, CellsSharingTablesKeepThemUntilTheLastOneGoes)
+{
+    AddressMap map;
+    const uint64_t offsets[] = {0x0, 0x10, 0x200, 0x2000, 0x40000, 0x2000000};
+    for (uint64_t offset : offsets)
+        map.Insert(Address(9, offset));
+    for (uint64_t offset : offsets)
+    {
+        EXPECT_TRUE(map.Contains(Address(9, offset)));
+        map.Remove(Address(9, offset));
+        EXPECT_FALSE(map.Contains(Address(9, offset)));
+    }
+    EXPECT_EQ(0u, map.GetBookkeepingBytes());
+}
+
+TEST(RederDefaultAllocator, BlockHeaderGapWordAndStatistics)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    char* p = static_cast<char*>(allocator.Allocate(24, 16));
+    ASSERT_NE(nullptr, p);
+    // The system block is 16-aligned, so the header needs an 8-byte gap in front of it.
+    uint64_t header;
+    uint32_t gapWord;
+    memcpy(&header, p - 8, 8);
+    memcpy(&gapWord, p - 12, 4);
+    EXPECT_EQ((24u << 1) | 1u, header);
+    EXPECT_EQ(17u, gapWord);
+    EXPECT_EQ(0xAB, (unsigned char)p[-16]);
+    EXPECT_EQ(24u, allocator.GetPtrSize(p));
+    EXPECT_TRUE(allocator.Contains(p));
+    EXPECT_FALSE(allocator.Contains(p + 16));
+
+    EXPECT_EQ(24u, allocator.GetUsedBytes());
+    EXPECT_EQ(24u + 23u, allocator.GetReservedBytes());
+    EXPECT_EQ(23u + kOnePathOfTables, allocator.GetBookkeepingBytes());
+    allocator.Deallocate(p);
+    EXPECT_FALSE(allocator.Contains(p));
+    EXPECT_EQ(0u, allocator.GetUsedBytes());
+    EXPECT_EQ(24u, allocator.GetPeakUsedBytes());
+    EXPECT_EQ(0u, allocator.GetBookkeepingBytes()) << "the tables of an emptied region are released";
+    EXPECT_EQ(0, allocator.GetAllocationCount());
+}
+
+TEST(RederDefaultAllocator, ReallocateKeepsBytesAcrossAGapChange)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    char* p = static_cast<char*>(allocator.Allocate(100, 16));
+    for (int i = 0; i < 100; i++)
+        p[i] = (char)(i * 3);
+    // Each move keeps the first min(old, new) bytes: after shrinking to 40, only 40 survive.
+    const size_t sizes[] = {5000, 40, 100000};
+    size_t valid = 100;
+    for (size_t size : sizes)
+    {
+        valid = size < valid ? size : valid;
+        p = static_cast<char*>(allocator.Reallocate(p, size, 256));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(0u, (uintptr_t)p % 256);
+        EXPECT_EQ(size, allocator.GetPtrSize(p));
+        for (size_t i = 0; i < valid; i++)
+            ASSERT_EQ((char)(i * 3), p[i]) << size;
+    }
+    EXPECT_EQ(100000u, allocator.GetUsedBytes());
+    allocator.Deallocate(p);
+}
+
+TEST(RederDefaultAllocator, FailedReallocateLeavesTheBlockOwnedAndIntact)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    char* p = static_cast<char*>(allocator.Allocate(32, 16));
+    memset(p, 0x5A, 32);
+    EXPECT_EQ(nullptr, allocator.Reallocate(p, (size_t)1 << 62, 16));
+    EXPECT_EQ(nullptr, allocator.Reallocate(p, SIZE_MAX - 4, 16));
+    EXPECT_TRUE(allocator.Contains(p));
+    EXPECT_EQ(32u, allocator.GetUsedBytes());
+    EXPECT_EQ(0x5A, p[31]);
+    allocator.Deallocate(p);
+    EXPECT_EQ(0u, allocator.GetBookkeepingBytes());
+}
+
+TEST(RederDefaultAllocator, ConcurrentAllocationKeepsTheMapExact)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    std::vector<std::thread> threads;
+    std::atomic<int> errors{0};
+    for (int t = 0; t < 8; t++)
+    {
+        threads.emplace_back([&, t] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 5000; i++)
+            {
+                void* p = allocator.Allocate(16 + (size_t)(i % 7) * 40, i % 3 ? 16 : 64);
+                blocks.push_back(p);
+                if (!allocator.Contains(p))
+                    errors++;
+                if ((i + t) % 3 == 0)
+                {
+                    p = allocator.Reallocate(blocks.back(), 500, 16);
+                    blocks.back() = p;
+                }
+                if (i % 2)
+                {
+                    if (!allocator.TryDeallocate(blocks.front()))
+                        errors++;
+                    blocks.erase(blocks.begin());
+                }
+            }
+            for (void* p : blocks)
+                allocator.Deallocate(p);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, errors.load());
+    EXPECT_EQ(0, allocator.GetAllocationCount());
+    EXPECT_EQ(0u, allocator.GetUsedBytes());
+    EXPECT_EQ(0u, allocator.GetBookkeepingBytes());
+}
+
+TEST(IphoneNewLabelAllocator, OwnsOnlyItsOwnBlocks)
+{
+    IphoneNewLabelAllocator allocator("TEST_NEW");
+    char* own = static_cast<char*>(allocator.Allocate(40, 16));
+    char* aligned = static_cast<char*>(allocator.Allocate(40, 128));
+    void* foreign = malloc(40);
+    int local = 0;
+    EXPECT_TRUE(allocator.Contains(own));
+    EXPECT_TRUE(allocator.Contains(aligned));
+    EXPECT_EQ(0u, (uintptr_t)aligned % 128);
+    EXPECT_GE(allocator.GetPtrSize(own), 40u);
+    EXPECT_FALSE(allocator.Contains(foreign));
+    EXPECT_FALSE(allocator.Contains(own + 16));
+    EXPECT_FALSE(allocator.Contains(&local));
+    EXPECT_EQ(0u, allocator.GetPtrSize(foreign));
+
+    {
+        LogCapture capture;
+        allocator.Deallocate(foreign);
+        allocator.Deallocate(own + 16);
+        EXPECT_EQ(nullptr, allocator.Reallocate(foreign, 80, 16));
+        EXPECT_EQ(3u, capture.Count());
+    }
+    free(foreign); // still ours to free: it was left alone
+
+    memcpy(aligned, "fourty bytes of data", 21);
+    aligned = static_cast<char*>(allocator.Reallocate(aligned, 4000, 64));
+    EXPECT_EQ(0u, (uintptr_t)aligned % 64);
+    EXPECT_STREQ("fourty bytes of data", aligned);
+    own = static_cast<char*>(allocator.Reallocate(own, 4000, 16));
+    EXPECT_TRUE(allocator.Contains(own));
+    allocator.Deallocate(aligned);
+    allocator.Deallocate(own);
+    EXPECT_FALSE(allocator.Contains(own));
+}
+
+TEST(DebugAllocator, BlocksEndAtTheGuardPage)
+{
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    for (int mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(mode);
+        DebugAllocator allocator("TEST_DEBUG", mode);
+        char* p = static_cast<char*>(allocator.Allocate(48, 16));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(0u, (uintptr_t)(p + 48) % page) << "the block ends where the last page begins";
+        EXPECT_TRUE(allocator.Contains(p));
+        EXPECT_EQ(48u, allocator.GetPtrSize(p));
+        EXPECT_EQ(48u, allocator.GetUsedBytes());
+        if (mode == 0)
+            p[48] = 1; // no guard: the overrun goes unnoticed
+        if (mode == 1)
+        {
+            EXPECT_EQ(0, p[48]); // a read-only guard can be read
+        }
+
+        memcpy(p, "debug", 6);
+        char* q = static_cast<char*>(allocator.Reallocate(p, 5000, 64));
+        EXPECT_EQ(0u, (uintptr_t)q % 64);
+        EXPECT_STREQ("debug", q);
+        allocator.Deallocate(q);
+        EXPECT_EQ(0u, allocator.GetUsedBytes());
+        EXPECT_EQ(0u, allocator.GetReservedBytes());
+    }
+}
+
+char* GuardedBlock(int mode)
+{
+    static DebugAllocator* allocator = new DebugAllocator("TEST_DEBUG", mode);
+    return static_cast<char*>(allocator->Allocate(48, 16));
+}
+
+TEST(DebugAllocator, GuardPageFaultsOnOverrun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(GuardedBlock(1)[48] = 1, "");
+    EXPECT_DEATH(fprintf(stderr, "%d", GuardedBlock(2)[48]), "");
+}
+
+TEST(DebugAllocator, RefusesPointersWithoutItsHeader)
+{
+    DebugAllocator allocator("TEST_DEBUG", 2);
+    char buffer[64] = {};
+    LogCapture capture;
+    EXPECT_FALSE(allocator.Contains(buffer + 32));
+    allocator.Deallocate(buffer + 32);
+    EXPECT_EQ(1u, capture.Count());
+}
+} // namespace
