@@ -198,6 +198,27 @@ TEST(MathTypes, ColorPackingRoundsAndClamps)
     EXPECT_EQ(ColorRGBA32::FromUInt32(0x04030201u), ColorRGBA32(1, 2, 3, 4));
 }
 
+// Distance in representable floats between two finite floats of the same sign.
+uint32_t UlpDistance(float a, float b)
+{
+    uint32_t x = FloatBits(a), y = FloatBits(b);
+    return x > y ? x - y : y - x;
+}
+
+TEST(MathTypes, RefinedEstimatesAreWithinAFewUlp)
+{
+    for (float v : {1.0f, 3.0f, 0.1f, 1e-20f, 12345.678f, 6.02e23f, 0.75f})
+    {
+        EXPECT_LE(UlpDistance(ReciprocalEstimate(v), 1.0f / v), 2u) << v;
+        EXPECT_LE(UlpDistance(ReciprocalSqrtEstimate(v), 1.0f / std::sqrt(v)), 2u) << v;
+        EXPECT_LE(UlpDistance(-ReciprocalEstimate(-v), 1.0f / v), 2u) << v;
+    }
+    // Where a Newton step would make NaN, the estimate stands.
+    EXPECT_EQ(ReciprocalEstimate(0.0f), kInfinity);
+    EXPECT_EQ(ReciprocalEstimate(kInfinity), 0.0f);
+    EXPECT_EQ(ReciprocalSqrtEstimate(0.0f), kInfinity);
+}
+
 TEST(MathTypes, FloatToIntConversionsSaturate)
 {
     EXPECT_EQ(FloatToIntSaturated(std::nanf("")), 0);
