@@ -7,6 +7,7 @@
 //       REDER_METHOD(TakeDamage);
 //       REDER_METHOD_SIGNATURE(Heal, void(int32_t));   // one overload of several
 //       REDER_CONSTRUCTOR(void(Ref<System::String>));  // a ctor overload, as ".ctor"
+//       REDER_INTERNAL_CALL_SITE(icall::Hero_Heal);    // an internal call its wrappers make
 //   REDER_CLASS_END()
 //
 // and its assembly lists it in the assembly's one registration function:
@@ -31,6 +32,7 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -69,6 +71,9 @@ void AddManagedClassAttribute(ManagedClass* klass, ManagedClass* attribute);
 ManagedField* AddManagedField(ManagedClass* klass, const char* name, ManagedClass* type, int32_t offset, uint16_t attributes);
 void AddManagedFieldAttribute(ManagedField* field, ManagedClass* attribute);
 ManagedMethod* AddManagedMethod(ManagedClass* klass, const char* name, ManagedClass* returnType, const ManagedParameterInfo* parameters, int32_t count, bool isStatic, ManagedInvoker invoker);
+// An open generic method; its parameters and result are its type parameter.
+ManagedMethod* AddManagedGenericMethodDefinition(ManagedClass* klass, const char* name, int32_t parameterCount, bool isStatic);
+void SetManagedMethodGenericArguments(ManagedMethod* method, ManagedClass* const* arguments, int32_t count);
 bool HasManagedMethod(const ManagedClass* klass, const char* name, int32_t parameterCount);
 void SetManagedMethodAccess(ManagedMethod* method, uint16_t access);
 void AddManagedMethodAttribute(ManagedMethod* method, ManagedClass* attribute);
@@ -306,6 +311,14 @@ struct ManagedMethodDescriber
         SetManagedParameterOut(method, index);
         return *this;
     }
+    // The method is one instance of a generic method (Find<Hero>).
+    template<class... Arguments>
+    ManagedMethodDescriber& GenericArguments()
+    {
+        ManagedClass* const arguments[] = {ManagedClassOf<Arguments>()...};
+        SetManagedMethodGenericArguments(method, arguments, static_cast<int32_t>(sizeof...(Arguments)));
+        return *this;
+    }
 };
 
 template<class T, class F, class C>
@@ -398,6 +411,21 @@ public:
         ManagedMethod* method = AddManagedMethod(m_Class, name, ManagedReturnClassOf<typename Call::Return>(), parameters, Call::kCount, Call::kStatic, &InvokeManagedThunk<F>);
         memcpy(method->nativeFunction, &function, sizeof(F));
         return {method};
+    }
+
+    // An open generic method, as the class declares it; its instances are registered with Method.
+    ManagedMethodDescriber GenericMethodDefinition(const char* name, int32_t parameterCount, bool isStatic = false)
+    {
+        return {AddManagedGenericMethodDefinition(m_Class, name, parameterCount, isStatic)};
+    }
+
+    // An internal call the class's wrappers make (Call: an ABI declaration with kSignature and
+    // Function), so that every call of the loaded assemblies can be checked.
+    template<class Call>
+    ManagedClassDescriber& InternalCallSite()
+    {
+        DeclareInternalCallSite(Call::kSignature, InternalCallTypeOf<typename Call::Function*>());
+        return *this;
     }
 
     ManagedClassDescriber& EnumValue(const char* name, T value)
@@ -619,6 +647,7 @@ using ManagedAssemblyRegistration = void (*)(ManagedAssemblyBuilder& assembly);
 #define REDER_NESTED(Type) d.template Nested<Type>()
 #define REDER_ATTRIBUTE(Type) d.template Attribute<Type>()
 #define REDER_ENUM_VALUE(value) d.EnumValue(#value, ManagedSelf::value)
+#define REDER_INTERNAL_CALL_SITE(Call) d.template InternalCallSite<Call>()
 
 #define REDER_ASSEMBLY_BEGIN(FunctionName) \
     void FunctionName(ManagedAssemblyBuilder& assembly) \

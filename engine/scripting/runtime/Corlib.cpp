@@ -2,8 +2,10 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedMath.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedType.h"
@@ -302,6 +304,13 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<MulticastDelegate>();
     assembly.Class<Action>();
     assembly.Class<Runtime::CompilerServices::IteratorCoroutine>();
+    assembly.Class<Math>();
+    assembly.ValueType<MidpointRounding>();
+    assembly.ValueType<TimeSpan>();
+    assembly.ValueType<DateTime>();
+    assembly.ValueType<DateTimeKind>();
+    assembly.ValueType<DayOfWeek>();
+    assembly.ValueType<DateTimeStyles>();
     assembly.GenericDefinition<Object>("System.Collections.Generic", "List`1", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "Dictionary`2", kTypeAttributePublic | kTypeAttributeSerializable);
 

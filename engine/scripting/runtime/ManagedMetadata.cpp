@@ -262,6 +262,39 @@ ManagedMethod* AddManagedMethod(ManagedClass* klass, const char* name, ManagedCl
     return method;
 }
 
+// The type parameter of open generic methods. One record serves them all: nothing reads its
+// name, and it only has to answer as a generic parameter.
+ManagedClass* GetManagedGenericParameterClass()
+{
+    static ManagedClass* const parameter = [] {
+        ManagedClass* klass = NewManagedClassRecord();
+        klass->name = "T";
+        klass->fullName = "T";
+        klass->kind = ManagedClassKind::GenericParameter;
+        klass->typeCode = kManagedTypeVar;
+        klass->flags = 0;
+        klass->type = {klass, false, 0};
+        klass->byRefType = {klass, true, 0};
+        klass->described = true;
+        return klass;
+    }();
+    return parameter;
+}
+
+ManagedMethod* AddManagedGenericMethodDefinition(ManagedClass* klass, const char* name, int32_t parameterCount, bool isStatic)
+{
+    ManagedClass* parameter = GetManagedGenericParameterClass();
+    std::vector<ManagedParameterInfo> parameters(static_cast<size_t>(parameterCount), ManagedParameterInfo{parameter, false});
+    ManagedMethod* method = AddManagedMethod(klass, name, parameter, parameters.data(), parameterCount, isStatic, nullptr);
+    method->isGenericDefinition = true;
+    return method;
+}
+
+void SetManagedMethodGenericArguments(ManagedMethod* method, ManagedClass* const* arguments, int32_t count)
+{
+    method->genericArguments.assign(arguments, arguments + count);
+}
+
 bool HasManagedMethod(const ManagedClass* klass, const char* name, int32_t parameterCount)
 {
     for (const ManagedMethod* method : klass->methods)

@@ -126,14 +126,16 @@ struct ManagedMethod
     ManagedType returnType;
     std::vector<ManagedType> parameters;
     bool isStatic = false;
+    // An open generic method: no invoker, and lookups by name pass over it.
     bool isGenericDefinition = false;
+    // A method made from a generic definition: its type arguments.
+    std::vector<ManagedClass*> genericArguments;
     uint16_t access = kFieldPublic;
     ManagedInvoker invoker = nullptr;
     // The C++ function or member function the invoker calls, as its bytes.
     alignas(8) unsigned char nativeFunction[16] = {};
     std::vector<ManagedClass*> customAttributes;
 };
-
 
 struct ManagedClass
 {

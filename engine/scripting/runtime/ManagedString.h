@@ -7,6 +7,8 @@
 
 namespace System
 {
+template<class T> class Array;
+
 class String final : public Object
 {
     REDER_CLASS(String, Object);
@@ -51,6 +53,13 @@ class String final : public Object
     Ref<String> ToUpperInvariant();
     Ref<String> ToLowerInvariant();
     Ref<String> Trim();
+
+    // Composite formatting in the invariant culture (ManagedFormat.h): "{0}", "{1,-8}",
+    // "{2:F2}", "{{" and "}}". Values are passed boxed: Format(Str("{0}"), Box(3)).
+    static Ref<String> Format(const Ref<String>& format, const Ref<Object>& arg0);
+    static Ref<String> Format(const Ref<String>& format, const Ref<Object>& arg0, const Ref<Object>& arg1);
+    static Ref<String> Format(const Ref<String>& format, const Ref<Object>& arg0, const Ref<Object>& arg1, const Ref<Object>& arg2);
+    static Ref<String> Format(const Ref<String>& format, const Ref<Array<Object>>& args);
 
 private:
     friend struct ::ManagedLayout;

@@ -78,7 +78,13 @@ public:
             return HashManagedBytes(&value, sizeof(T));
     }
 
-    Ref<System::String> ToString() override { return FormatManagedValue(&value, GetManagedClass()); }
+    Ref<System::String> ToString() override
+    {
+        if constexpr (requires(const T& v) { { v.ToString() } -> std::convertible_to<Ref<System::String>>; })
+            return value.ToString();
+        else
+            return FormatManagedValue(&value, GetManagedClass());
+    }
 };
 
 template<class T>

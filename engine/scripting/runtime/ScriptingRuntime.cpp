@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <strings.h>
 #include "engine/core/logging/LogAssert.h"
@@ -60,14 +59,6 @@ ManagedImage* s_CorlibImage = nullptr;
 
 std::mutex s_HandlerMutex;
 std::vector<std::pair<UnhandledManagedExceptionHandler, void*>> s_UnhandledHandlers;
-
-struct InternalCall
-{
-    void* function;
-    const void* functionType;
-};
-std::mutex s_InternalCallMutex;
-std::map<std::string, InternalCall>* s_InternalCalls = nullptr;
 
 std::atomic<uint64_t> s_NextThreadId{1};
 thread_local ManagedThread t_Thread{0};
@@ -294,7 +285,10 @@ ManagedClass* FindManagedClassInImage(ManagedImage* image, const char* nameSpace
         ManagedClass* found = nullptr;
         for (ManagedClass* nested : klass->nestedTypes)
             if (nested->name.size() == length && nested->name.compare(0, length, segment, length) == 0)
+            {
                 found = nested;
+                break;
+            }
         klass = found;
     }
     return klass;
@@ -853,40 +847,4 @@ bool IsCurrentThreadAttached()
 int ManagedPreCollectHook()
 {
     return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Internal calls.
-
-void EnterInternalCall(const char* name, void* function, const void* functionType)
-{
-    std::lock_guard<std::mutex> lock(s_InternalCallMutex);
-    if (s_InternalCalls == nullptr)
-        s_InternalCalls = new std::map<std::string, InternalCall>();
-    (*s_InternalCalls)[name] = {function, functionType};
-}
-
-void* LookupInternalCall(const char* signature, const void* functionType)
-{
-    std::lock_guard<std::mutex> lock(s_InternalCallMutex);
-    if (s_InternalCalls == nullptr || signature == nullptr)
-        return nullptr;
-    auto found = s_InternalCalls->find(signature);
-    if (found == s_InternalCalls->end())
-        if (const char* parenthesis = strchr(signature, '('))
-            found = s_InternalCalls->find(std::string(signature, static_cast<size_t>(parenthesis - signature)));
-    if (found == s_InternalCalls->end())
-        return nullptr;
-    if (found->second.functionType != functionType)
-    {
-        const std::string message = std::string("Internal call ") + signature + " was registered with another function type";
-        ErrorString(message.c_str());
-        return nullptr;
-    }
-    return found->second.function;
-}
-
-void ThrowMissingInternalCall(const char* signature)
-{
-    ThrowNew<System::MissingMethodException>(Str(signature));
 }

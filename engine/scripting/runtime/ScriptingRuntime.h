@@ -1,7 +1,8 @@
 // The scripting runtime's interface to the engine: life cycle, images and classes by name, class,
 // type, method and field queries, objects, arrays, strings, exceptions, handles, threads, garbage
-// collection and reachability, internal calls. Each operation is one call; lookups answer null
-// (or false) and never throw; only ThrowManagedException unwinds native frames.
+// collection and reachability (internal calls: InternalCall.h; lookup by name: ManagedLookup.h).
+// Each operation is one call; lookups answer null (or false) and never throw; only
+// ThrowManagedException unwinds native frames.
 //
 // Layout facts engine code computes with (checked where the classes are defined): a 16-byte
 // header (vtable, then the ManagedClass); RederEngine.Object's m_CachedPtr at 16; a boxed value at
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/string/CoreString.h"
+#include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 
 struct ManagedImage;
@@ -234,48 +236,3 @@ bool IsCurrentThreadAttached();
 
 void CollectManagedGarbage();
 int ManagedPreCollectHook();
-
-// ---------------------------------------------------------------------------------------------
-// Internal calls: native functions that managed code calls by name. Names are compared byte for
-// byte; a lookup tries the full signature "RederEngine.Animation::Play(System.String,RederEngine.PlayMode)"
-// first, then the text before "(". Each entry remembers the function-pointer type it was entered
-// with (an address unique to the type), and a lookup with another type finds nothing.
-void EnterInternalCall(const char* name, void* function, const void* functionType);
-void* LookupInternalCall(const char* signature, const void* functionType);
-[[noreturn]] void ThrowMissingInternalCall(const char* signature);
-
-template<class F>
-const void* InternalCallTypeOf()
-{
-    static const char tag = 0;
-    return &tag;
-}
-
-template<class F>
-void EnterInternalCall(const char* name, F* function)
-{
-    EnterInternalCall(name, reinterpret_cast<void*>(function), InternalCallTypeOf<F*>());
-}
-
-// The slot of one managed wrapper: resolved on first use from its full signature;
-// System.MissingMethodException (naming the signature) while absent, retried on the next call.
-template<class F>
-class InternalCallSlot
-{
-public:
-    F* Resolve(const char* signature)
-    {
-        F* function = m_Function.load(std::memory_order_acquire);
-        if (function == nullptr)
-        {
-            function = reinterpret_cast<F*>(LookupInternalCall(signature, InternalCallTypeOf<F*>()));
-            if (function == nullptr)
-                ThrowMissingInternalCall(signature);
-            m_Function.store(function, std::memory_order_release);
-        }
-        return function;
-    }
-
-private:
-    std::atomic<F*> m_Function{nullptr};
-};

@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+int main(int argc, char** argv)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    testing::InitGoogleTest(&argc, argv);
+    RuntimeInitialize("Reder Root Domain");
+    const int result = RUN_ALL_TESTS();
+    RunRuntimeStaticCleanUp();
+    return result;
+}
