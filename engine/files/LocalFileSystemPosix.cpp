@@ -92,17 +92,20 @@ int64_t TicksOf(const struct stat& info)
     return ticks;
 }
 
-// A listed item must be a plain name directly inside the folder before it is deleted.
+// A listed item must be a plain name directly inside the folder before it is deleted. The
+// listing names items as the folder path, one '/' unless it ends in one, and the name.
 bool IsDirectlyInside(std::string_view item, std::string_view folder)
 {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.remove_suffix(1);
-    if (item.size() <= folder.size() + 1 || !item.starts_with(folder))
+    if (!item.starts_with(folder))
         return false;
-    const size_t nameStart = folder == "/" ? 1 : folder.size() + 1;
-    if (folder != "/" && item[folder.size()] != '/')
-        return false;
-    return IsPlainPathComponent(item.substr(nameStart));
+    std::string_view name = item.substr(folder.size());
+    if (folder.empty() || folder.back() != '/')
+    {
+        if (name.empty() || name.front() != '/')
+            return false;
+        name.remove_prefix(1);
+    }
+    return IsPlainPathComponent(name);
 }
 }
 

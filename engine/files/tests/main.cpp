@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/files/FileSystem.h"
+
+int main(int argc, char** argv)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    CreateFileSystem();
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    DestroyFileSystem();
+    RunRuntimeStaticCleanUp();
+    return result;
+}
