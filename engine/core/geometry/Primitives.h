@@ -9,7 +9,6 @@ struct Ray
 
     Ray() = default;
     Ray(const Vector3f& o, const Vector3f& d) : origin(o), direction(d) {}
-    Vector3f GetPoint(float t) const { return origin + direction * t; }
 };
 
 struct Sphere

@@ -1,6 +1,8 @@
 #include "engine/core/geometry/SimdPlanes.h"
 #include "engine/core/kernels/SimdFloat4.h"
 
+using namespace simd4;
+
 int PrepareSimdPlanes(const Plane* planes, int count, SimdPlaneGroup* out)
 {
     if (count <= 0)

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace simd4
+{
 #if defined(__SSE2__)
 struct Float4
 {
@@ -14,7 +16,6 @@ struct Float4
 };
 inline Float4 Load4(const float* p) { return {_mm_loadu_ps(p)}; }
 inline Float4 Splat(float f) { return {_mm_set1_ps(f)}; }
-inline Float4 Make4(float x, float y, float z, float w) { return {_mm_setr_ps(x, y, z, w)}; }
 inline Float4 operator+(Float4 a, Float4 b) { return {_mm_add_ps(a.v, b.v)}; }
 inline Float4 operator-(Float4 a, Float4 b) { return {_mm_sub_ps(a.v, b.v)}; }
 inline Float4 operator*(Float4 a, Float4 b) { return {_mm_mul_ps(a.v, b.v)}; }
@@ -31,12 +32,6 @@ inline void Store3(float* p, Float4 a)
     _mm_storel_pi(reinterpret_cast<__m64*>(p), a.v);
     _mm_store_ss(p + 2, _mm_movehl_ps(a.v, a.v));
 }
-inline float Lane(Float4 a, int i)
-{
-    float f[4];
-    _mm_storeu_ps(f, a.v);
-    return f[i];
-}
 #else
 struct Float4
 {
@@ -44,7 +39,6 @@ struct Float4
 };
 inline Float4 Load4(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
 inline Float4 Splat(float f) { return {{f, f, f, f}}; }
-inline Float4 Make4(float x, float y, float z, float w) { return {{x, y, z, w}}; }
 inline Float4 operator+(Float4 a, Float4 b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}}; }
 inline Float4 operator-(Float4 a, Float4 b) { return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}}; }
 inline Float4 operator*(Float4 a, Float4 b) { return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}}; }
@@ -60,5 +54,5 @@ inline int LessEqualMask(Float4 a, Float4 b)
 }
 inline void Store4(float* p, Float4 a) { std::memcpy(p, a.v, 16); }
 inline void Store3(float* p, Float4 a) { std::memcpy(p, a.v, 12); }
-inline float Lane(Float4 a, int i) { return a.v[i]; }
 #endif
+} // namespace simd4

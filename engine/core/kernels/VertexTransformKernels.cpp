@@ -3,6 +3,8 @@
 #include "engine/core/kernels/SimdFloat4.h"
 #include "engine/core/math/Matrix4x4.h"
 
+using namespace simd4;
+
 namespace
 {
 struct Columns

@@ -80,7 +80,6 @@ public:
     int32_t GetFreeTextureCount() const { return m_FreeTextureCount; }
     int64_t GetReferencesInUse() const { return m_ReferencesInUse; }
     int64_t GetReferencesFree() const { return m_ReferencesFree; }
-    MemLabelId GetMemoryLabel() const { return m_Label; }
 
 private:
     explicit TextureStreamingTable(MemLabelId label);

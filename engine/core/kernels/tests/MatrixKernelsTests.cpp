@@ -35,6 +35,7 @@ TEST(MatrixKernels, ProductIsFusedPerColumnAndMayOverwriteEitherInput)
     Matrix4x4f out;
     MultiplyMatrices4x4f(&a, &b, &out);
     EXPECT_EQ(out, expected);
+    EXPECT_EQ(out, a * b); // the math type's product rounds the same way
     Matrix4x4f inA = a;
     MultiplyMatrices4x4f(&inA, &b, &inA);
     EXPECT_EQ(inA, expected);

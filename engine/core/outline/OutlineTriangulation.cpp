@@ -1,0 +1,80 @@
+#include "engine/core/outline/OutlineTriangulation.h"
+#include <cmath>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
+#include "engine/core/outline/EarClipTessellator.h"
+
+namespace
+{
+float DistanceToSegment(const OutlineVertex& p, const OutlineVertex& a, const OutlineVertex& b)
+{
+    const Vector2f ab(b.x - a.x, b.y - a.y), ap(p.x - a.x, p.y - a.y);
+    const float lengthSquared = Dot(ab, ab);
+    const float t = lengthSquared > 0.0f ? Clamp(Dot(ap, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    return Magnitude(ap - ab * t);
+}
+
+constexpr float kCollinear = 1e-4f;
+}
+
+void CopyCleanOutline(const dynamic_array<OutlinePath>& paths, size_t index, dynamic_array<OutlineVertex>& out)
+{
+    out.clear();
+    if (index >= paths.size())
+        return;
+    out = paths[index].vertices;
+    for (size_t i = 1; i + 1 < out.size();)
+    {
+        if (DistanceToSegment(out[i], out[i - 1], out[i + 1]) <= kCollinear)
+            out.erase(out.begin() + i);
+        else
+            ++i;
+    }
+    if (out.size() >= 3 && DistanceToSegment(out[0], out.back(), out[1]) <= kCollinear)
+        out.erase(out.begin());
+    if (out.size() >= 3 && DistanceToSegment(out.back(), out[out.size() - 2], out[0]) <= kCollinear)
+        out.pop_back();
+}
+
+bool TriangulateOutlines(const dynamic_array<OutlinePath>& paths, dynamic_array<Vector2f>& outVertices, dynamic_array<uint16_t>& outIndices, bool round)
+{
+    outVertices.clear();
+    outIndices.clear();
+    EarClipTessellator tessellator;
+    dynamic_array<OutlineVertex> clean(kMemTempAlloc);
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        CopyCleanOutline(paths, i, clean);
+        if (!clean.empty())
+            tessellator.AddContour(2, &clean[0].x, int32_t(sizeof(OutlineVertex)), int32_t(clean.size()));
+    }
+    if (!tessellator.Tessellate(kTessWindingNonZero, 0, 3, 2))
+        return false;
+
+    const int32_t* elements = tessellator.GetElements();
+    const float* vertices = tessellator.GetVertices();
+    for (int32_t e = 0; e < tessellator.GetElementCount() * 3; ++e)
+    {
+        const Vector2f v(vertices[2 * elements[e]], vertices[2 * elements[e] + 1]);
+        size_t found = outVertices.size();
+        for (size_t k = 0; k < outVertices.size() && found == outVertices.size(); ++k)
+            if (std::fabs(outVertices[k].x - v.x) <= 1e-5f && std::fabs(outVertices[k].y - v.y) <= 1e-5f)
+                found = k;
+        if (found == outVertices.size())
+        {
+            if (found > 0xFFFF)
+            {
+                ErrorString("Sprite mesh has too many vertices for 16-bit indices; the outline mesh was not generated.");
+                outVertices.clear();
+                outIndices.clear();
+                return false;
+            }
+            outVertices.push_back(v);
+        }
+        outIndices.push_back(uint16_t(found));
+    }
+    if (round)
+        for (Vector2f& v : outVertices)
+            v = Vector2f(std::floor(v.x + 0.5f), std::floor(v.y + 0.5f));
+    return true;
+}
