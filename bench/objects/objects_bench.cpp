@@ -1,12 +1,19 @@
-// Object registry throughput: creating, looking up by instance ID and destroying 1M objects.
-// "per_object" is the time of one operation.
+// Object registry throughput: creating, looking up by instance ID and destroying 1M objects
+// ("per_object" is the time of one operation), and transform writes and world reads in one large
+// hierarchy ("per_transform").
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <vector>
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
 
 namespace
 {
@@ -70,9 +77,52 @@ void DestroyObjectsBench(benchmark::State& state)
     state.counters["per_object"] = PerObject();
 }
 
+constexpr int kTransformCount = 10000;
+constexpr int kHierarchyDepth = 8;
+
+// 10,000 transforms in one tree, filled level by level with four children per node, so the
+// deepest transforms have seven ancestors.
+std::vector<Transform*> BuildHierarchy()
+{
+    std::vector<Transform*> transforms;
+    transforms.reserve(kTransformCount);
+    std::vector<int> depths;
+    for (int i = 0; i < kTransformCount; ++i)
+    {
+        GameObject* gameObject = CreateGameObject("node", {"Transform"});
+        Transform* transform = gameObject->GetTransform();
+        int parent = (i - 1) / 4;
+        int depth = i == 0 ? 1 : depths[size_t(parent)] + 1;
+        if (i != 0)
+            transform->SetParent(transforms[size_t(parent)], false);
+        transforms.push_back(transform);
+        depths.push_back(depth);
+    }
+    if (depths.back() > kHierarchyDepth)
+        std::abort();
+    return transforms;
+}
+
+void SetLocalPositionsAndReadWorldPositionsBench(benchmark::State& state)
+{
+    std::vector<Transform*> transforms = BuildHierarchy();
+    float offset = 0.0f;
+    for (auto _ : state)
+    {
+        offset += 1.0f;
+        for (Transform* transform : transforms)
+            transform->SetLocalPosition(Vector3f(offset, 0.5f, -offset));
+        for (Transform* transform : transforms)
+            benchmark::DoNotOptimize(transform->GetPosition());
+    }
+    state.counters["per_transform"] = benchmark::Counter(kTransformCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    DestroyObjectHighLevel(&transforms[0]->GetGameObject());
+}
+
 BENCHMARK(CreateObjectsBench)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResolveInstanceIDBench)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyObjectsBench)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetLocalPositionsAndReadWorldPositionsBench)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,9 +131,15 @@ int main(int argc, char** argv)
     RunRuntimeStaticInitialise();
     RegisterCoreModuleClasses();
     InitializeTypeRegistry();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    ResolveGameManagerTypes();
+    CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
+    CallTypePostInitializeCallbacks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CallTypeCleanupCallbacks();
     RunRuntimeStaticCleanUp();
     return 0;
 }

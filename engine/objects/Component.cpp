@@ -21,6 +21,16 @@ void Component::SetName(const char* name)
         gameObject->SetName(name);
 }
 
+void Component::CheckConsistency()
+{
+    GameObject* gameObject = m_GameObject.Get();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(this) != -1)
+        return;
+    ErrorStringObject(FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetType()->className).c_str(),
+                      gameObject->GetInstanceID());
+    gameObject->AddComponentToList(*this);
+}
+
 void Component::SetEnabled(bool)
 {
     core::string message = FormatString("Component of class '%s' does not support SetEnabled calls. Do not call SetEnabled on this class.",

@@ -26,6 +26,8 @@ public:
     ~Component() override;
 
     void AwakeAfterLoad(AwakeMode) override {}
+    // A GameObject that does not list this component gets it appended.
+    void CheckConsistency() override;
     // The GameObject's name; the class name while detached.
     const char* GetName() const override;
     // Renames the GameObject; nothing while detached.

@@ -3,6 +3,7 @@
 #include "engine/objects/MessageId.h"
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/TagManager.h"
+#include "engine/objects/Transform.h"
 
 void RegisterCoreModuleClasses()
 {
@@ -16,4 +17,5 @@ void RegisterCoreModuleClasses()
     GameObject::RegisterClass(module);
     Reder::Component::RegisterClass(module);
     TagManager::RegisterClass(module);
+    Transform::RegisterClass(module);
 }

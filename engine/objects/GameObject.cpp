@@ -3,6 +3,9 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/AwakeQueue.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
+#include "engine/objects/TransformHierarchyChangeDispatch.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(GameObject, "GameObject", "", 1, kTypeConcrete, GameObject::InitializeClass, nullptr, GameObject::CleanupClass)
 
@@ -12,8 +15,6 @@ MessageId kOnDidRemoveComponent("OnDidRemoveComponent", 0, &Reder::Component::s_
 
 namespace
 {
-const TransformHierarchyLinks* s_TransformLinks = nullptr;
-
 struct ActiveLists
 {
     GameObjectListNode tagged;
@@ -47,16 +48,6 @@ void Append(GameObjectListNode& head, GameObjectListNode& node)
     head.previous = &node;
 }
 } // namespace
-
-void SetTransformHierarchyLinks(const TransformHierarchyLinks* links)
-{
-    s_TransformLinks = links;
-}
-
-const TransformHierarchyLinks* GetTransformHierarchyLinks()
-{
-    return s_TransformLinks;
-}
 
 void GameObject::InitializeClass()
 {
@@ -191,15 +182,33 @@ void GameObject::RemoveComponentAtIndex(int32_t index)
         RefreshSupportedMessageMask();
 }
 
-Reder::Component* GameObject::GetTransformComponent() const
+Transform* GameObject::GetTransform() const
 {
-    return s_TransformLinks != nullptr ? QueryComponentByType(s_TransformLinks->transformType) : nullptr;
+    return static_cast<Transform*>(QueryComponentByType(TypeOf<Transform>()));
 }
 
 GameObject* GameObject::GetParentGameObject() const
 {
-    Reder::Component* transform = GetTransformComponent();
-    return transform != nullptr ? s_TransformLinks->getParent(*transform) : nullptr;
+    Transform* transform = GetTransform();
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+}
+
+void GameObject::ReplaceTransform(Transform& newTransform)
+{
+    Transform& old = *GetTransform();
+    Transform::TakeOverTransform(old, newTransform);
+    m_Component[size_t(GetComponentIndex(&old))] = MakeComponentPair(&newTransform);
+    AttachComponent(newTransform);
+    old.SetGameObjectInternal(nullptr);
+    DestroyObject(&old);
+    if (TransformHierarchy* hierarchy = newTransform.GetHierarchy())
+    {
+        uint32_t index = newTransform.GetHierarchyIndex();
+        GetTransformChangeDispatch().InitializeInterest(*hierarchy, index);
+        GetTransformHierarchyChangeDispatch().InitializeInterest(*hierarchy, index);
+        GetTransformHierarchyChangeDispatch().NotifyEntry(*hierarchy, int32_t(index), kHierarchyChangeTransformReplaced);
+    }
 }
 
 bool GameObject::IsActive() const
@@ -293,11 +302,10 @@ void GameObject::WalkActivation(DeactivateMode mode, AwakeQueue& queue)
     uint32_t kept = m_ActivationState & kBeingDestroyed;
     m_ActivationState = kept | (active ? kActivatingWalk : kDeactivatingWalk);
 
-    if (Reder::Component* transform = GetTransformComponent())
+    if (Transform* transform = GetTransform())
     {
-        int32_t childCount = s_TransformLinks->getChildCount(*transform);
-        for (int32_t i = 0; i < childCount; ++i)
-            if (GameObject* child = s_TransformLinks->getChild(*transform, i))
+        for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
                 child->WalkActivation(mode, queue);
     }
 

@@ -9,6 +9,7 @@
 #include "engine/objects/Serialize.h"
 
 class AwakeQueue;
+class Transform;
 
 struct ComponentPair
 {
@@ -24,18 +25,6 @@ struct ComponentPair
             typeIndex = component.Get() != nullptr ? int32_t(component->GetType()->runtimeTypeIndex) : 0;
     }
 };
-
-// How the transform hierarchy tells a GameObject its parent and children. The Transform class
-// installs it when it registers; without it every GameObject is a root without children.
-struct TransformHierarchyLinks
-{
-    const TypeRecord* transformType;
-    GameObject* (*getParent)(Reder::Component& transform);
-    int32_t (*getChildCount)(Reder::Component& transform);
-    GameObject* (*getChild)(Reder::Component& transform, int32_t index);
-};
-void SetTransformHierarchyLinks(const TransformHierarchyLinks* links);
-const TransformHierarchyLinks* GetTransformHierarchyLinks();
 
 // Membership of a GameObject in one of the two active lists (circular, with a head node).
 struct GameObjectListNode
@@ -67,6 +56,9 @@ public:
     ~GameObject() override;
 
     void AwakeAfterLoad(AwakeMode mode) override;
+    // Repairs a loaded component list: duplicates, unloadable and foreign components, and
+    // anything but exactly one Transform in the first place.
+    void CheckConsistency() override;
     void ResetToDefaults() override;
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
@@ -90,8 +82,11 @@ public:
     void AppendComponentUnattached(Reder::Component& component);
     static ComponentPair MakeComponentPair(Reder::Component* component);
     void RemoveComponentAtIndex(int32_t index);
-    // The first component in the Transform class's range; null without hierarchy links.
-    Reder::Component* GetTransformComponent() const;
+    // The first component in the Transform class's range.
+    Transform* GetTransform() const;
+    // Puts another Transform-derived component in the place of the Transform (the first entry);
+    // the old one hands over its tree links and entry and is destroyed.
+    void ReplaceTransform(Transform& newTransform);
 
     // Activation.
     // The GameObject and all its ancestors are active (never for objects of asset files).
@@ -139,6 +134,8 @@ private:
     void WalkActivation(DeactivateMode mode, AwakeQueue& queue);
     bool RefuseReenteredActivation() const;
     void UpdateActiveListMembership();
+    // Exactly one Transform-derived component, kept first; false when there was not exactly one.
+    bool EnsureUniqueTransform();
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer;

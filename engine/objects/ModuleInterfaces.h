@@ -45,6 +45,18 @@ REDER_DECLARE_MODULE_INTERFACE(IAnimationStateNetworkProvider, GetAnimationState
 REDER_DECLARE_MODULE_INTERFACE(IAssetBundle, GetAssetBundleInterface, SetAssetBundleInterface)
 REDER_DECLARE_MODULE_INTERFACE(IAudio, GetAudioModuleInterface, SetAudioModuleInterface)
 REDER_DECLARE_MODULE_INTERFACE(IEnlighten, GetEnlightenInterface, SetEnlightenInterface)
+class Object;
+struct TypeRecord;
+// The asset-bundle module: asset bundles are destroyed only through it.
+class IAssetBundle
+{
+public:
+    virtual ~IAssetBundle() = default;
+    virtual bool IsAssetBundleType(const TypeRecord* type) = 0;
+    // Destroys an asset bundle object the module's way.
+    virtual void DestroyAssetBundle(Object& bundle) = 0;
+};
+
 // No VR device exists in the player; callers skip their VR work.
 inline IVRDeviceShim* GetVRDevice() { return nullptr; }
 

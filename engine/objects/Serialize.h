@@ -2,7 +2,8 @@
 //   template<class TransferFunction> void Transfer(TransferFunction& transfer);
 // and every transfer kind walks that list: binary write, binary read, reference remapping,
 // type-tree build and type-tree read (the order of Object's virtual operations). The kinds
-// themselves belong to the serialization library; this header fixes what they offer.
+// themselves belong to the serialization library (engine/serialize); this header fixes what
+// they offer and holds the helpers for strings, arrays and names.
 //
 // A transfer kind offers:
 //   static constexpr bool kIsReading, kIsWriting, kIsRemapping, kIsBuildingTypeTree;
@@ -11,16 +12,24 @@
 //   bool IsVersionSmallerOrEqual(int32_t version) const;
 //                                                  the stored node is that old (type-tree reads only)
 //   template<class T> void Transfer(T& value, const char* name, uint32_t metaFlags = 0);
-//                                                  bool, uint8_t, uint16_t, int32_t, uint32_t, int64_t,
-//                                                  float, or a class with GetTypeString() and Transfer
+//                                                  bool, int8_t, uint8_t, int16_t, uint16_t, int32_t,
+//                                                  uint32_t, int64_t, uint64_t, float, double, or a
+//                                                  class with GetTypeString() and Transfer;
+//                                                  kMetaAlign pads the stream after the field
 //   bool BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t metaFlags = 0);
 //                                                  writers pass the count, readers receive the stored one;
-//                                                  false (and no EndArray) when the stored data lacks it
-//   void EndArray();
+//                                                  false (and no EndArray) when the stored data lacks it.
+//                                                  The elements follow as fields named "data".
+//   void EndArray();                               an Align right after it pads the array's data
 //   void TransferBytes(void* data, size_t size);   the bytes of a character array
 //   size_t RemainingBytes() const;                 bytes left to read
 //   void Align();                                  pads the stream to a multiple of 4 bytes
 //   bool RemapInstanceID(int32_t& id);             remapping kind: true when a new ID was written back
+// The serialization library's kinds also offer bulk bytes ("TypelessData"):
+//   void TransferTypeless(int32_t& size, const char* name, uint32_t metaFlags = 0);
+//                                                  the byte count (checked against the stored bytes)
+//   void TransferTypelessData(size_t size, void* data);
+//                                                  the bytes, once the class has made room for them
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +40,17 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/TransferDeclare.h"
 
-// A stored count must fit the bytes that remain before anything is allocated for it.
+// Stops the object's read after a stored value proved bad: the serialization library's reading
+// kinds give zeros from then on and the object's read is reported as failed. Other kinds ignore it.
+void FailTransferRead(BinaryReadTransfer& transfer);
+void FailTransferRead(TypeTreeReadTransfer& transfer);
+template<class TransferFunction>
+void FailTransferRead(TransferFunction&)
+{
+}
+
+// A stored count must fit the bytes that remain before anything is allocated for it; a count
+// that does not fails the object's read.
 template<class TransferFunction>
 bool IsStoredCountPlausible(TransferFunction& transfer, int32_t count, size_t minElementSize, const char* fieldName)
 {
@@ -40,6 +59,7 @@ bool IsStoredCountPlausible(TransferFunction& transfer, int32_t count, size_t mi
     core::string message = FormatString("Stored count %d of \"%s\" does not fit the %llu bytes that remain; the field is read as empty.",
                                         count, fieldName, (unsigned long long)transfer.RemainingBytes());
     ErrorString(message.c_str());
+    FailTransferRead(transfer);
     return false;
 }
 
@@ -88,8 +108,9 @@ bool TransferString(TransferFunction& transfer, core::string& text, const char* 
             transfer.TransferBytes(text.MutableData(), size_t(length));
         }
     }
-    else if constexpr (TransferFunction::kIsWriting)
+    else
     {
+        // Writers write the bytes; type trees get the character node.
         transfer.TransferBytes(const_cast<char*>(text.data()), size_t(length));
     }
     transfer.EndArray();

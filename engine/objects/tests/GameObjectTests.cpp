@@ -195,7 +195,7 @@ TEST_F(GameObjectTest, MessagesDuringAwakeWarnButAreDelivered)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"SendMessage cannot be called during Awake, CheckConsistency, or OnValidate"});
     EXPECT_EQ(component.messages.size(), 1u);
     EXPECT_TRUE(gameObject.WillHandleMessage(kOnTestPing));
-    EXPECT_FALSE(gameObject.WillHandleMessage(kOnDidAddComponent));
+    EXPECT_FALSE(gameObject.WillHandleMessage(kOnTransformChildrenChanged));
 }
 
 TEST_F(GameObjectTest, ComponentsAreNamedAfterTheirGameObject)

@@ -1,8 +1,12 @@
 #include "engine/objects/tests/ObjectModelFixture.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/objects/SceneManagerInterface.h"
+#include "engine/objects/ScriptingBridgeInterface.h"
+#include "engine/objects/Transform.h"
 
 void ObjectModelTest::SetUp()
 {
@@ -11,6 +15,7 @@ void ObjectModelTest::SetUp()
     RegisterCoreModuleClasses();
     RegisterTestClasses();
     InitializeTypeRegistry();
+    ClearComponentRequirementTables();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();
@@ -22,6 +27,13 @@ void ObjectModelTest::SetUp()
 
 void ObjectModelTest::TearDown()
 {
+    SetSceneManagerInterface(nullptr);
+    SetScriptingBridgeInterface(nullptr);
+    // Blocks go first, so that transforms can then be destroyed in any order.
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Transform>(), transforms, false);
+    for (Object* transform : transforms)
+        static_cast<Transform*>(transform)->ClearTransformHierarchy();
     dynamic_array<Object*> leftovers(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
     for (Object* object : leftovers)

@@ -1,5 +1,4 @@
 #include "engine/objects/tests/TestClasses.h"
-#include <algorithm>
 
 REDER_IMPLEMENT_CLASS(TestA, "TestA", "", 900001, kTypeConcrete)
 REDER_IMPLEMENT_CLASS(TestB, "TestB", "", 900002, kTypeAbstract)
@@ -7,7 +6,6 @@ REDER_IMPLEMENT_CLASS(TestC, "TestC", "", 900003, kTypeConcrete)
 REDER_IMPLEMENT_CLASS(TestD, "TestD", "", 900004, kTypeConcrete)
 REDER_IMPLEMENT_CLASS(TestComponent, "TestComponent", "", 900010, kTypeConcrete)
 REDER_IMPLEMENT_CLASS(TestQuietComponent, "TestQuietComponent", "", 900011, kTypeConcrete)
-REDER_IMPLEMENT_CLASS(TestTransform, "Transform", "", 4, kTypeConcrete) // stands in for the real Transform
 
 std::vector<std::string> TestComponent::s_Events;
 
@@ -40,42 +38,10 @@ void TestComponent::OnMessage(const MessageData& data)
         onMessage(*this);
 }
 
-void TestTransform::SetParent(TestTransform* newParent)
-{
-    if (parent != nullptr)
-        parent->children.erase(std::find(parent->children.begin(), parent->children.end(), this));
-    parent = newParent;
-    if (parent != nullptr)
-        parent->children.push_back(this);
-}
-
-namespace
-{
-GameObject* ParentOf(Reder::Component& transform)
-{
-    TestTransform* parent = static_cast<TestTransform&>(transform).parent;
-    return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
-}
-
-int32_t ChildCountOf(Reder::Component& transform)
-{
-    return int32_t(static_cast<TestTransform&>(transform).children.size());
-}
-
-GameObject* ChildOf(Reder::Component& transform, int32_t index)
-{
-    return static_cast<TestTransform&>(transform).children[size_t(index)]->GetGameObjectPtr();
-}
-
-const TransformHierarchyLinks kTestLinks = {&TestTransform::s_TypeRecord, ParentOf, ChildCountOf, ChildOf};
-} // namespace
-
 void RegisterComponentTestClasses()
 {
     TestComponent::RegisterClass("Test");
     TestQuietComponent::RegisterClass("Test");
-    TestTransform::RegisterClass("Test");
-    SetTransformHierarchyLinks(&kTestLinks);
     TestComponent::s_Events.clear();
 }
 
@@ -90,7 +56,9 @@ GameObject& NewTestGameObject(const char* name, bool active)
     gameObject->ResetToDefaults();
     gameObject->SetName(name);
     gameObject->AwakeAfterLoad(kAwakeAfterCreation);
-    gameObject->AddComponentToList(*NewObject<TestTransform>());
+    Transform* transform = NewObject<Transform>();
+    transform->ResetToDefaults();
+    gameObject->AddComponentToList(*transform);
     if (active)
         gameObject->Activate();
     return *gameObject;
@@ -104,7 +72,7 @@ TestComponent& AddTestComponent(GameObject& gameObject, const char* name)
     return *component;
 }
 
-TestTransform& TransformOf(GameObject& gameObject)
+Transform& TransformOf(GameObject& gameObject)
 {
-    return *gameObject.QueryComponent<TestTransform>();
+    return *gameObject.GetTransform();
 }

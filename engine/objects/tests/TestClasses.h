@@ -1,10 +1,11 @@
-// Classes registered by tests: a small class tree for type tests, a component that records what
-// reaches it, and a stand-in Transform that links GameObjects into a hierarchy.
+// Classes registered by tests: a small class tree for type tests and a component that records
+// what reaches it.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 #include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
 
 class TestA : public Object
 {
@@ -68,23 +69,12 @@ public:
     explicit TestQuietComponent(MemLabelId label) : Reder::Component(label) {}
 };
 
-class TestTransform : public Reder::Component
-{
-    REDER_DECLARE_CLASS(TestTransform, Reder::Component)
-public:
-    explicit TestTransform(MemLabelId label) : Reder::Component(label) {}
-    void SetParent(TestTransform* parent);
-
-    TestTransform* parent = nullptr;
-    std::vector<TestTransform*> children;
-};
-
-// Registers TestComponent, TestQuietComponent and TestTransform and installs the hierarchy links.
+// Registers TestComponent and TestQuietComponent.
 void RegisterComponentTestClasses();
 // Registers TestComponent::OnMessage for a message.
 void RegisterTestComponentMessage(const MessageId& message);
 
-// A GameObject with a TestTransform, activated or not.
+// A GameObject with a Transform, activated or not.
 GameObject& NewTestGameObject(const char* name, bool active = true);
 TestComponent& AddTestComponent(GameObject& gameObject, const char* name);
-TestTransform& TransformOf(GameObject& gameObject);
+Transform& TransformOf(GameObject& gameObject);

@@ -18,9 +18,9 @@ protected:
     }
 };
 
-std::vector<const char*> Names(const dynamic_array<const TypeRecord*>& types)
+std::vector<std::string> Names(const dynamic_array<const TypeRecord*>& types)
 {
-    std::vector<const char*> names;
+    std::vector<std::string> names;
     for (const TypeRecord* type : types)
         names.push_back(type->className);
     return names;
@@ -60,18 +60,18 @@ TEST_F(TypeRegistryTest, FindAllDerivedClassesCanSkipAbstractClassesButKeepsThei
 {
     dynamic_array<const TypeRecord*> all;
     FindAllDerivedClasses(TypeOf<TestA>(), all, false);
-    EXPECT_EQ(Names(all), (std::vector<const char*>{"TestA", "TestB", "TestD", "TestC"}));
+    EXPECT_EQ(Names(all), (std::vector<std::string>{"TestA", "TestB", "TestD", "TestC"}));
 
     dynamic_array<const TypeRecord*> concrete;
     FindAllDerivedClasses(TypeOf<TestA>(), concrete, true);
-    EXPECT_EQ(Names(concrete), (std::vector<const char*>{"TestA", "TestD", "TestC"}));
+    EXPECT_EQ(Names(concrete), (std::vector<std::string>{"TestA", "TestD", "TestC"}));
 }
 
 TEST_F(TypeRegistryTest, LookupsByNameAndID)
 {
-    EXPECT_EQ(FindTypeByName("Transform"), TypeOf<TestTransform>());
+    EXPECT_EQ(FindTypeByName("Transform"), TypeOf<Transform>());
     EXPECT_EQ(FindTypeByName("transform"), nullptr);
-    EXPECT_EQ(FindTypeByName("transform", true), TypeOf<TestTransform>());
+    EXPECT_EQ(FindTypeByName("transform", true), TypeOf<Transform>());
     EXPECT_EQ(FindTypeByName("Component"), TypeOf<Reder::Component>());
     EXPECT_STREQ(TypeOf<Reder::Component>()->classNamespace, "Reder");
     EXPECT_EQ(FindTypeByPersistentTypeID(1), TypeOf<GameObject>());

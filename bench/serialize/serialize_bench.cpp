@@ -1,0 +1,217 @@
+// Reading 100,000 small objects out of one serialized file, through the binary layout and
+// through the stored type tree, against a plain copy of the same bytes.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include "engine/core/memory/Memory.h"
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileSystem.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/NamedObject.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/PPtr.h"
+#include "engine/serialize/FileCacherRead.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/SerializedFile.h"
+#include "engine/serialize/StoredValueConverters.h"
+#include "engine/serialize/TransferImplement.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
+
+namespace
+{
+constexpr int kObjectCount = 100000;
+
+struct Point
+{
+    float x = 0, y = 0, z = 0;
+    static const char* GetTypeString() { return "Vector3f"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+};
+} // namespace
+
+// A small asset: a name, a few values, a short array and a reference (about 70 bytes stored).
+class BenchItem : public NamedObject
+{
+    REDER_DECLARE_CLASS(BenchItem, NamedObject)
+    REDER_DECLARE_TRANSFER()
+    // TRANSITION: until REDER_DECLARE_TRANSFER declares the five overrides itself.
+    void BinaryWrite(BinaryWriteTransfer& transfer) override;
+    void BinaryRead(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;
+
+public:
+    explicit BenchItem(MemLabelId label) : NamedObject(label) {}
+
+    int32_t m_Count = 0;
+    float m_Weight = 0;
+    Point m_Position;
+    bool m_Active = false;
+    PPtr<Object> m_Owner;
+    dynamic_array<int32_t> m_Slots;
+};
+
+template<class TransferFunction>
+void BenchItem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Count, "m_Count");
+    transfer.Transfer(m_Weight, "m_Weight");
+    transfer.Transfer(m_Position, "m_Position");
+    transfer.Transfer(m_Active, "m_Active");
+    transfer.Align();
+    transfer.Transfer(m_Owner, "m_Owner");
+    TransferArray(transfer, m_Slots, "m_Slots", sizeof(int32_t));
+}
+
+REDER_IMPLEMENT_CLASS(BenchItem, "BenchItem", "", 30101, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(BenchItem)
+
+namespace
+{
+struct BenchFile
+{
+    dynamic_array<uint8_t> bytes{kMemSerialization};
+    core::string path;
+    uint64_t objectBytes = 0;
+};
+
+BenchFile* s_BenchFile = nullptr;
+
+BenchFile& GetBenchFile()
+{
+    if (s_BenchFile != nullptr)
+        return *s_BenchFile;
+    s_BenchFile = REDER_NEW(BenchFile, kMemSerialization)();
+    BenchFile& file = *s_BenchFile;
+    SerializedFileBuilder builder;
+    BenchItem* item = NewObject<BenchItem>();
+    for (int i = 0; i < kObjectCount; ++i)
+    {
+        item->SetName(i % 2 ? "crate" : "barrel");
+        item->m_Count = i;
+        item->m_Weight = float(i) * 0.5f;
+        item->m_Position.x = float(i);
+        item->m_Active = (i & 1) != 0;
+        item->m_Slots = {i, i + 1, i + 2, i + 3};
+        builder.AddObject(*item, i + 1);
+    }
+    DestroyObject(item);
+    file.bytes = builder.Build();
+    file.path = FormatString("/tmp/reder-serialize-bench-%d.bin", int(getpid()));
+    std::FILE* out = std::fopen(file.path.c_str(), "wb");
+    std::fwrite(file.bytes.data(), 1, file.bytes.size(), out);
+    std::fclose(out);
+    return file;
+}
+
+// Source 0: the file's bytes in memory; 1: the file on disk in 7168-byte blocks, as loading reads it.
+CacheReaderBase* MakeSource(BenchFile& file, int64_t kind)
+{
+    if (kind == 0)
+        return REDER_NEW(MemoryCacheReader, kMemSerialization)(file.bytes);
+    return REDER_NEW(FileCacherRead, kMemSerialization)(kMemSerialization, file.path.c_str(), 7168, false);
+}
+
+void ReadObjects(benchmark::State& state, bool throughTypeTree)
+{
+    BenchFile& bench = GetBenchFile();
+    SerializedFile file(kMemSerialization);
+    if (file.OpenForReading(MakeSource(bench, state.range(0)), 0) != kSerializedFileOK)
+    {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    bench.objectBytes = 0;
+    for (const ObjectEntry& entry : file.GetObjects())
+        bench.objectBytes += entry.byteSize;
+    BenchItem* item = NewObject<BenchItem>();
+    for (auto _ : state)
+    {
+        for (const ObjectEntry& entry : file.GetObjects())
+            ReadStoredObject(file, entry, *item, throughTypeTree);
+        benchmark::DoNotOptimize(item->m_Count);
+    }
+    if (item->m_Count != kObjectCount - 1)
+        state.SkipWithError("the last object read back wrong");
+    DestroyObject(item);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.objectBytes));
+}
+
+void BinaryReadBench(benchmark::State& state)
+{
+    ReadObjects(state, false);
+}
+
+void TypeTreeReadBench(benchmark::State& state)
+{
+    ReadObjects(state, true);
+}
+
+// A plain copy of every object's bytes, object by object, from the same memory.
+void MemcpyBench(benchmark::State& state)
+{
+    BenchFile& bench = GetBenchFile();
+    SerializedFile file(kMemSerialization);
+    file.OpenForReading(REDER_NEW(MemoryCacheReader, kMemSerialization)(bench.bytes), 0);
+    uint64_t total = 0;
+    for (const ObjectEntry& entry : file.GetObjects())
+        total += entry.byteSize;
+    uint8_t buffer[4096];
+    for (auto _ : state)
+    {
+        for (const ObjectEntry& entry : file.GetObjects())
+        {
+            std::memcpy(buffer, bench.bytes.data() + entry.byteStart, entry.byteSize);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
+}
+
+BENCHMARK(BinaryReadBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeTreeReadBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemcpyBench)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    RegisterStoredValueConverters();
+    RegisterCoreModuleClasses();
+    BenchItem::RegisterClass("Bench");
+    InitializeTypeRegistry();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    ResolveGameManagerTypes();
+    CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
+    CallTypePostInitializeCallbacks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (s_BenchFile != nullptr)
+    {
+        std::remove(s_BenchFile->path.c_str());
+        REDER_DELETE(s_BenchFile, kMemSerialization);
+    }
+    CallTypeCleanupCallbacks();
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+    RunRuntimeStaticCleanUp();
+    return 0;
+}
