@@ -18,7 +18,6 @@ constexpr uint64_t kMaxSignatureSize = 16;
 // Longer strings are not names of anything a file system can open.
 constexpr uint64_t kMaxArchiveStringLength = 4096;
 constexpr uint32_t kLegacyArchiveFormatVersion = 5;
-constexpr uint64_t kBlockInfoHeadSize = 16 + 4;
 constexpr uint64_t kBlockRecordSize = 10;
 constexpr uint64_t kNodeRecordMinSize = 8 + 8 + 4 + 1;
 constexpr uint64_t kLegacyNodeRecordMinSize = 1 + 4 + 4;

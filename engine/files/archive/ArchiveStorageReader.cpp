@@ -177,6 +177,8 @@ void ArchiveStorageReader::CloseFile()
 {
     if (!m_CloseWhenUnused)
         return;
+    // The cache mutex first, as on every path that holds both.
+    Mutex::AutoLock cacheLock(m_CacheMutex);
     Mutex::AutoLock lock(m_FileMutex);
     if (m_OpenCount == 0 || --m_OpenCount != 0)
         return;
@@ -225,6 +227,8 @@ bool ArchiveStorageReader::ReadData(uint64_t offset, uint64_t size, void* destin
     for (; done < size && index < m_BlockInfo.blocks.size(); ++index, offsetInBlock = 0)
     {
         const uint64_t blockSize = Block(index).uncompressedSize;
+        if (blockSize == 0)
+            continue;   // holds nothing, whatever its stored bytes say
         const uint64_t wanted = std::min(blockSize - offsetInBlock, size - done);
         uint64_t got = 0;
         const bool read = offsetInBlock == 0 && wanted == blockSize ? ReadWholeBlock(index, out + done, got) : ReadBlockRange(index, offsetInBlock, wanted, out + done, got);
@@ -368,9 +372,10 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint
         entry->exclusive.store(1);
         RetargetCachedBlock(*entry, index);
         entry->users.store(1);
-        if (!streamed)
-            entry->decodeMutex.Lock();
     }
+    // Taken outside the cache mutex; a reader that finds the entry before this spins briefly.
+    if (!streamed)
+        entry->decodeMutex.Lock();
 
     status = streamed ? DecodeStreamChunk(*entry, kStreamChunkSize) : DecodeBlock(*entry);
     if (status == kDecodeDone || (status == kDecodeShort && streamed))
@@ -420,8 +425,10 @@ void ArchiveStorageReader::RetargetCachedBlock(CachedBlock& entry, uint32_t inde
 
 void ArchiveStorageReader::ReleaseCachedBlock(CachedBlock& entry)
 {
+    // Read before letting go: an entry nobody holds may be retargeted at once.
+    const bool streamed = IsStreamed(Block(entry.blockIndex));
     entry.users.fetch_sub(1);
-    if (IsStreamed(Block(entry.blockIndex)))
+    if (streamed)
         entry.exclusive.store(0);
 }
 
@@ -593,6 +600,17 @@ bool ArchiveStorageReader::TryParseDirectory(const uint8_t* bytes, uint64_t size
         return false;
     m_DirectoryRead.store(true, std::memory_order_release);
     return true;
+}
+
+bool ArchiveStorageReader::ReadDirectory()
+{
+    dynamic_array<uint8_t> piece(kMemTempAlloc);
+    piece.resize_uninitialized(kStreamChunkSize);
+    uint64_t offset = 0;
+    uint64_t got = 0;
+    while (!IsDirectoryRead() && !m_DirectoryUnreadable && ReadData(offset, piece.size(), piece.data(), got) && got != 0)
+        offset += got;
+    return IsDirectoryRead();
 }
 
 bool ArchiveStorageReader::GetNodeFileRange(const ArchiveNode& node, core::string& path, uint64_t& offset, uint64_t& size)

@@ -5,8 +5,9 @@
 // reader at a time. Whole-block reads decode straight into the caller's buffer.
 //
 // Reference counted: created with one reference; the last Release destroys it.
-// Lock order: an archive file system's mutex, then the reader's file mutex; the cache mutex is
-// never held while the file is read or a block decoded.
+// Lock order: an archive file system's mutex, a decoding entry's mutex, the reader's cache
+// mutex, then its file mutex. The cache mutex is never held while the file is read or a block
+// decoded.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
     // early. An offset at or past the end of the data fails.
     bool ReadData(uint64_t offset, uint64_t size, void* destination, uint64_t& bytesRead);
     // A node that lies only in stored blocks: the plain file and byte range holding its bytes.
+    // For archives that keep the node list in the data stream: reads the data from its start
+    // until the list is complete. True when it is.
+    bool ReadDirectory();
     bool GetNodeFileRange(const ArchiveNode& node, core::string& path, uint64_t& offset, uint64_t& size);
     bool HasCompressedStreamedBlocks() const;
 
@@ -103,7 +107,7 @@ private:
     Mutex m_DirectoryMutex;                  // the collector and the node list while incomplete
     dynamic_array<uint8_t> m_DirectoryBytes; // data from offset 0 on, until the node list parses
     std::atomic<bool> m_DirectoryRead;
-    bool m_DirectoryUnreadable;
+    std::atomic<bool> m_DirectoryUnreadable;   // the collected node list is broken: stop collecting
 
     FileEntry m_Entry;
     FileAccessor m_File;

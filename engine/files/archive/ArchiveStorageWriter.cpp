@@ -1,6 +1,7 @@
 #include "engine/files/archive/ArchiveStorageWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"

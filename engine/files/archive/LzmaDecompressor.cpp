@@ -8,7 +8,7 @@
 namespace
 {
 constexpr uint64_t kLzmaDecoderOverhead = 1 << 20;       // probability tables and state (lc + lp <= 4)
-constexpr uint64_t kLzmaMaxDictionarySize = 256u << 20;
+constexpr uint64_t kLzmaMaxDictionarySize = 64u << 20;   // the largest preset's
 
 void* LzmaAllocate(void*, size_t count, size_t size)
 {

@@ -1,0 +1,73 @@
+// One pass of the default player loop with every step slot filled by an empty function
+// ("per_step" is the cost of one step: the walk and one indirect call), with and without fixed
+// steps; and the end-of-frame queue's round trip of one callback.
+#include <benchmark/benchmark.h>
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/player/EndOfFrameCallbacks.h"
+#include "engine/player/PlayerLoop.h"
+
+namespace
+{
+int s_StepsRun = 0;
+void CountStep()
+{
+    ++s_StepsRun;
+}
+
+int s_FixedStepsDue = 0;
+bool FixedStepsDue()
+{
+    return s_FixedStepsDue-- > 0;
+}
+
+void BM_PlayerLoopPass(benchmark::State& state)
+{
+    int fixedSteps = int(state.range(0));
+    for (auto& slot : GetPlayerLoopStepTable().nativeSteps)
+        slot = CountStep;
+    SetPlayerLoopFixedStepTest(FixedStepsDue);
+    PlayerLoop(); // builds the loop
+    s_StepsRun = 0;
+    for (auto _ : state)
+    {
+        s_FixedStepsDue = fixedSteps;
+        PlayerLoop();
+    }
+    benchmark::DoNotOptimize(s_StepsRun);
+    int stepsPerPass = kPlayerLoopStepCount - 12 + 12 * fixedSteps;
+    state.counters["per_step"] = benchmark::Counter(stepsPerPass, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CleanupPlayerLoop();
+    SetPlayerLoopFixedStepTest(nullptr);
+}
+BENCHMARK(BM_PlayerLoopPass)->Arg(0)->Arg(1)->Arg(4);
+
+class NoOpCallback : public EndOfFrameCallback
+{
+public:
+    void Invoke() override { benchmark::ClobberMemory(); }
+};
+
+void BM_EndOfFrameCallback(benchmark::State& state)
+{
+    EndOfFrameCallbackQueues queues;
+    NoOpCallback callback;
+    for (auto _ : state)
+    {
+        queues.Register(&callback, false);
+        queues.Trigger();
+    }
+}
+BENCHMARK(BM_EndOfFrameCallback);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RunRuntimeStaticCleanUp();
+    return 0;
+}
