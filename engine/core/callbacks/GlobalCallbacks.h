@@ -21,6 +21,10 @@ struct GlobalCallbacks
     CallbackArray<> beforeScriptingDomainUnload;
     // Before the first scene is loaded.
     CallbackArray<> beforeFirstSceneLoad;
+    // The player quits (after the scripts agreed), before the engine is cleaned up.
+    CallbackArray<> playerQuit;
+    // The player was paused (true) or resumed (false).
+    CallbackArray<bool> playerPauseChanged;
     // Log listeners: every printed record with its type and whether the main thread logged it.
     // Invoked from any thread, one thread at a time (the log system serialises it).
     CallbackArray<const LogRecord&, LogType, bool> logMessage;

@@ -1,0 +1,40 @@
+// The graphics device-event callbacks that native plug-ins register: at most 128 entries, called
+// in registration order when a device is initialised (event 0) or shut down (event 1). Main
+// thread only; an entry removed during a notification stays in place, cleared, until it ends.
+#pragma once
+#include <cstdint>
+
+typedef void (*DeviceEventFunction)(int32_t eventType);
+typedef void (*DeviceEventFunctionWithUserData)(void* userData, int32_t eventType);
+
+class DeviceEventCallbackList
+{
+public:
+    static constexpr uint32_t kMaxCallback = 128;
+
+    // Exactly one of the two functions is given. A full list logs an error and adds nothing.
+    void Register(DeviceEventFunction function, DeviceEventFunctionWithUserData functionWithUserData, void* userData);
+    // Removes the first entry whose function and user data both match.
+    void Unregister(DeviceEventFunction function, void* userData) { Unregister(reinterpret_cast<AnyFunction>(function), userData); }
+    void Unregister(DeviceEventFunctionWithUserData function, void* userData) { Unregister(reinterpret_cast<AnyFunction>(function), userData); }
+    // Entries added during the notification are reached too.
+    void Notify(int32_t eventType);
+    uint32_t GetCount() const { return m_Count; }
+    void Clear();
+
+private:
+    typedef void (*AnyFunction)();
+    struct Entry
+    {
+        AnyFunction function; // null = cleared
+        void* userData;
+        int32_t kind;         // 0: called with the event alone; 1: with (user data, event)
+    };
+    void Unregister(AnyFunction function, void* userData);
+    void RemoveClearedEntries();
+
+    Entry m_Entries[kMaxCallback] = {};
+    uint32_t m_Count = 0;
+    bool m_Notifying = false;
+    bool m_RemovedDuringNotify = false;
+};

@@ -1,0 +1,224 @@
+#include "platform/linux/host/HostOptions.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include "platform/linux/paths/HostPaths.h"
+
+namespace
+{
+const char kUsage[] =
+    "Usage: reder-player [options] BUNDLE [-- engine arguments]\n"
+    "\n"
+    "Runs the game whose data lies in BUNDLE/Data. A BUNDLE path that ends in \"Data\" names\n"
+    "the data folder itself. Without --window the player runs headless.\n"
+    "\n"
+    "Options:\n"
+    "  --frames N                   quit after N frames\n"
+    "  --fixed-step FPS             advance time by exactly 1/FPS seconds each frame\n"
+    "                               (headless default: 60; with --window time is real)\n"
+    "  --window                     play in a window with mouse and keyboard\n"
+    "  --gfx null|gles3|gles2|metal graphics back end (default: null)\n"
+    "  --script FILE                feed the frame-keyed input events of FILE\n"
+    "  --dump-frames DIR            write each presented frame to DIR as a PNG file\n"
+    "  --abort-on-script-exception  abort when a script exception is not handled\n"
+    "  --persistent-data-path DIR   the game's own files (default: XDG data folder)\n"
+    "  --caches-path DIR            caches that may be thrown away (default: XDG cache folder)\n"
+    "  --preferences-path DIR       preferences (default: XDG config folder)\n"
+    "  --help                       print this text\n"
+    "  --                           hand the arguments that follow to the engine\n";
+
+// A whole decimal number in [minimum, maximum]; false for anything else.
+bool ParseNumber(const std::string& text, int64_t minimum, int64_t maximum, int64_t& value)
+{
+    if (text.empty() || !(text[0] >= '0' && text[0] <= '9'))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseGraphics(const std::string& text, HostGraphicsBackend& backend)
+{
+    const std::pair<const char*, HostGraphicsBackend> kNames[] = {
+        {"null", HostGraphicsBackend::Null}, {"gles3", HostGraphicsBackend::GLES3}, {"gles2", HostGraphicsBackend::GLES2}, {"metal", HostGraphicsBackend::Metal}};
+    for (const auto& [name, value] : kNames)
+    {
+        if (text == name)
+        {
+            backend = value;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error)
+{
+    options = HostOptions();
+    std::vector<std::string> bundles;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string argument = argv[i];
+        if (argument == "--")
+        {
+            options.engineArguments.assign(argv + i + 1, argv + argc);
+            break;
+        }
+        if (argument.empty() || argument[0] != '-' || argument == "-")
+        {
+            bundles.push_back(argument);
+            continue;
+        }
+        if (argument.compare(0, 2, "--") != 0)
+        {
+            error = "unknown option '" + argument + "' (engine arguments go after \"--\")";
+            return HostOptionsResult::Error;
+        }
+
+        // "--name value" or "--name=value".
+        std::string name = argument;
+        std::string value;
+        bool hasInlineValue = false;
+        size_t equals = argument.find('=');
+        if (equals != std::string::npos)
+        {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue)
+                return true;
+            if (i + 1 >= argc)
+            {
+                error = "option '" + name + "' needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (hasInlineValue)
+                error = "option '" + name + "' takes no value";
+            return !hasInlineValue;
+        };
+
+        if (name == "--help")
+        {
+            if (!noValue())
+                return HostOptionsResult::Error;
+            return HostOptionsResult::Help;
+        }
+        if (name == "--window" || name == "--abort-on-script-exception")
+        {
+            if (!noValue())
+                return HostOptionsResult::Error;
+            (name == "--window" ? options.window : options.abortOnScriptException) = true;
+            continue;
+        }
+        if (!takeValue())
+            return HostOptionsResult::Error;
+        if (name == "--frames")
+        {
+            if (!ParseNumber(value, 0, INT64_MAX, options.frames))
+            {
+                error = "--frames expects a whole number of 0 or more, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+        }
+        else if (name == "--fixed-step")
+        {
+            int64_t fps = 0;
+            if (!ParseNumber(value, 1, 1000000, fps))
+            {
+                error = "--fixed-step expects a whole number of frames per second from 1 to 1000000, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.fixedStepFPS = uint32_t(fps);
+        }
+        else if (name == "--gfx")
+        {
+            if (!ParseGraphics(value, options.graphics))
+            {
+                error = "--gfx expects null, gles3, gles2 or metal, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+        }
+        else if (name == "--script" || name == "--dump-frames" || name == "--persistent-data-path" || name == "--caches-path" ||
+                 name == "--preferences-path")
+        {
+            if (value.empty())
+            {
+                error = "option '" + name + "' needs a value";
+                return HostOptionsResult::Error;
+            }
+            std::string& target = name == "--script"               ? options.scriptPath
+                                  : name == "--dump-frames"          ? options.dumpFramesPath
+                                  : name == "--persistent-data-path" ? options.persistentDataPath
+                                  : name == "--caches-path"          ? options.cachesPath
+                                                                     : options.preferencesPath;
+            target = value;
+        }
+        else
+        {
+            error = "unknown option '" + name + "'";
+            return HostOptionsResult::Error;
+        }
+    }
+
+    if (bundles.empty())
+    {
+        error = "no BUNDLE given";
+        return HostOptionsResult::Error;
+    }
+    if (bundles.size() > 1)
+    {
+        error = "more than one BUNDLE given ('" + bundles[0] + "', '" + bundles[1] + "')";
+        return HostOptionsResult::Error;
+    }
+    options.bundlePath = ResolveBundlePath(bundles[0]);
+    return HostOptionsResult::Run;
+}
+
+const char* GetHostUsageText()
+{
+    return kUsage;
+}
+
+int ReportHostOptions(HostOptionsResult result, const std::string& error, FILE* out, FILE* err)
+{
+    if (result == HostOptionsResult::Help)
+    {
+        std::fputs(kUsage, out);
+        return 0;
+    }
+    std::fprintf(err, "reder-player: %s\n\n%s", error.c_str(), kUsage);
+    return 1;
+}
+
+std::string ResolveBundlePath(std::string_view path)
+{
+    std::string_view trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.remove_suffix(1);
+    size_t slash = trimmed.rfind('/');
+    std::string_view last = slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
+    if (last != "Data")
+        return std::string(path);
+    if (slash == std::string_view::npos)
+        return ".";
+    return slash == 0 ? "/" : std::string(trimmed.substr(0, slash));
+}
+
+void ApplyHostPathOptions(const HostOptions& options)
+{
+    SetHostBundlePath(options.bundlePath.c_str());
+    SetHostDocumentsPath(options.persistentDataPath.c_str());
+    SetHostCachesPath(options.cachesPath.c_str());
+    SetHostLibraryPath(options.preferencesPath.c_str());
+}

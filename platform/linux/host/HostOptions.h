@@ -1,0 +1,59 @@
+// The command line of the player program: reder-player [options] BUNDLE [-- engine arguments].
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class HostGraphicsBackend
+{
+    Null,
+    GLES3,
+    GLES2,
+    Metal,
+};
+
+inline constexpr uint32_t kDefaultFixedStepFPS = 60;
+
+struct HostOptions
+{
+    std::string bundlePath;                 // the folder that holds "Data"
+    int64_t frames = -1;                    // quit after this many ticks; -1: when the game quits
+    uint32_t fixedStepFPS = 0;              // 0: not given
+    bool window = false;
+    HostGraphicsBackend graphics = HostGraphicsBackend::Null;
+    std::string scriptPath;                 // scripted input; empty: none
+    std::string dumpFramesPath;             // empty: frames are not written
+    bool abortOnScriptException = false;
+    // Empty: the XDG defaults.
+    std::string persistentDataPath;
+    std::string cachesPath;
+    std::string preferencesPath;
+    // After "--": handed to the engine's command line as they are.
+    std::vector<std::string> engineArguments;
+
+    // Headless runs step time by a fixed amount unless told otherwise; a window follows real time
+    // unless --fixed-step is given.
+    bool UsesFixedStep() const { return fixedStepFPS != 0 || !window; }
+    uint32_t GetFixedStepFPS() const { return fixedStepFPS != 0 ? fixedStepFPS : kDefaultFixedStepFPS; }
+};
+
+enum class HostOptionsResult
+{
+    Run,
+    Help,
+    Error,
+};
+
+// argv[0] is the program. On Error, error says what is wrong.
+HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+const char* GetHostUsageText();
+// For a parse that does not run: --help prints the usage to out and answers 0; an error prints
+// "reder-player: <error>" and the usage to err and answers 1.
+int ReportHostOptions(HostOptionsResult result, const std::string& error, FILE* out, FILE* err);
+
+// A BUNDLE path that ends in "Data" names the data folder itself: the bundle is its parent.
+std::string ResolveBundlePath(std::string_view path);
+// Hands the bundle and the path overrides to the host's folders.
+void ApplyHostPathOptions(const HostOptions& options);

@@ -1,0 +1,231 @@
+#include "platform/linux/host/ScriptedInput.h"
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::vector<std::string> SplitWords(std::string_view line)
+{
+    std::vector<std::string> words;
+    size_t position = 0;
+    while (position < line.size())
+    {
+        while (position < line.size() && (line[position] == ' ' || line[position] == '\t' || line[position] == '\r'))
+            ++position;
+        size_t start = position;
+        while (position < line.size() && line[position] != ' ' && line[position] != '\t' && line[position] != '\r')
+            ++position;
+        if (position > start)
+            words.emplace_back(line.substr(start, position - start));
+    }
+    return words;
+}
+
+bool ParseUnsigned(const std::string& text, uint64_t maximum, uint64_t& value)
+{
+    if (text.empty() || !(text[0] >= '0' && text[0] <= '9'))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed > maximum)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseCoordinate(const std::string& text, float& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    float parsed = std::strtof(text.c_str(), &end);
+    if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseTouchPhase(const std::string& text, ScriptedTouchPhase& phase)
+{
+    const std::pair<const char*, ScriptedTouchPhase> kPhases[] = {{"began", ScriptedTouchPhase::Began},
+                                                                  {"moved", ScriptedTouchPhase::Moved},
+                                                                  {"stationary", ScriptedTouchPhase::Stationary},
+                                                                  {"ended", ScriptedTouchPhase::Ended},
+                                                                  {"canceled", ScriptedTouchPhase::Canceled}};
+    for (const auto& [name, value] : kPhases)
+    {
+        if (text == name)
+        {
+            phase = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseApplicationEvent(const std::string& text, ScriptedEventKind& kind)
+{
+    const std::pair<const char*, ScriptedEventKind> kEvents[] = {
+        {"resign", ScriptedEventKind::Resign},         {"activate", ScriptedEventKind::Activate},
+        {"background", ScriptedEventKind::Background}, {"foreground", ScriptedEventKind::Foreground},
+        {"low-memory", ScriptedEventKind::LowMemory},  {"quit", ScriptedEventKind::Quit}};
+    for (const auto& [name, value] : kEvents)
+    {
+        if (text == name)
+        {
+            kind = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One event line (frame word included); an empty answer means success.
+std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent& event)
+{
+    uint64_t frame = 0;
+    if (words[0].size() < 2 || words[0][0] != '@' || !ParseUnsigned(words[0].substr(1), UINT64_MAX, frame))
+        return "expected '@FRAME' first, got '" + words[0] + "'";
+    event.frame = frame;
+    if (words.size() < 2)
+        return "no event after '" + words[0] + "'";
+
+    const std::string& name = words[1];
+    if (name == "touch")
+    {
+        uint64_t id = 0;
+        if (words.size() != 6)
+            return "'touch' expects ID PHASE X Y";
+        if (!ParseUnsigned(words[2], INT32_MAX, id))
+            return "bad touch ID '" + words[2] + "'";
+        if (!ParseTouchPhase(words[3], event.phase))
+            return "bad touch phase '" + words[3] + "' (began, moved, stationary, ended or canceled)";
+        if (!ParseCoordinate(words[4], event.x) || !ParseCoordinate(words[5], event.y))
+            return "bad touch position '" + words[4] + " " + words[5] + "'";
+        event.kind = ScriptedEventKind::Touch;
+        event.touchId = int32_t(id);
+        return std::string();
+    }
+    if (name == "key")
+    {
+        uint64_t code = 0;
+        if (words.size() != 4)
+            return "'key' expects CODE down|up";
+        if (!ParseUnsigned(words[2], INT32_MAX, code))
+            return "bad key code '" + words[2] + "'";
+        if (words[3] != "down" && words[3] != "up")
+            return "bad key state '" + words[3] + "' (down or up)";
+        event.kind = ScriptedEventKind::Key;
+        event.keyCode = int32_t(code);
+        event.keyDown = words[3] == "down";
+        return std::string();
+    }
+    if (!ParseApplicationEvent(name, event.kind))
+        return "unknown event '" + name + "'";
+    if (words.size() != 2)
+        return "'" + name + "' takes no arguments";
+    return std::string();
+}
+} // namespace
+
+void ScriptedInput::Add(const ScriptedEvent& event)
+{
+    auto position = std::upper_bound(m_Events.begin() + ptrdiff_t(m_Next), m_Events.end(), event.frame,
+                                     [](uint64_t frame, const ScriptedEvent& queued) { return frame < queued.frame; });
+    m_Events.insert(position, event);
+}
+
+void ScriptedInput::Touch(uint64_t frame, int32_t touchId, ScriptedTouchPhase phase, float x, float y)
+{
+    ScriptedEvent event;
+    event.frame = frame;
+    event.kind = ScriptedEventKind::Touch;
+    event.touchId = touchId;
+    event.phase = phase;
+    event.x = x;
+    event.y = y;
+    Add(event);
+}
+
+void ScriptedInput::Key(uint64_t frame, int32_t keyCode, bool down)
+{
+    ScriptedEvent event;
+    event.frame = frame;
+    event.kind = ScriptedEventKind::Key;
+    event.keyCode = keyCode;
+    event.keyDown = down;
+    Add(event);
+}
+
+void ScriptedInput::Application(uint64_t frame, ScriptedEventKind kind)
+{
+    ScriptedEvent event;
+    event.frame = frame;
+    event.kind = kind;
+    Add(event);
+}
+
+void ScriptedInput::DeliverFrame(uint64_t frame, ScriptedInputSink& sink)
+{
+    // The sink may add events for later frames meanwhile: indices, not iterators.
+    while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame)
+    {
+        ScriptedEvent event = m_Events[m_Next++];
+        sink.Deliver(event);
+    }
+    if (m_Next == m_Events.size())
+    {
+        m_Events.clear();
+        m_Next = 0;
+    }
+}
+
+bool ParseScriptedInput(std::string_view text, ScriptedInput& input, std::vector<std::string>& errors)
+{
+    size_t errorsBefore = errors.size();
+    uint64_t lastFrame = 0;
+    int lineNumber = 0;
+    size_t position = 0;
+    while (position <= text.size())
+    {
+        size_t end = text.find('\n', position);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(position, end - position);
+        position = end + 1;
+        ++lineNumber;
+
+        std::vector<std::string> words = SplitWords(line);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        ScriptedEvent event;
+        std::string problem = ParseEventLine(words, event);
+        if (problem.empty() && event.frame < lastFrame)
+            problem = "frame " + std::to_string(event.frame) + " comes after frame " + std::to_string(lastFrame);
+        if (!problem.empty())
+        {
+            errors.push_back("line " + std::to_string(lineNumber) + ": " + problem);
+            continue;
+        }
+        lastFrame = event.frame;
+        input.Add(event);
+    }
+    return errors.size() == errorsBefore;
+}
+
+bool LoadScriptedInputFile(const char* path, ScriptedInput& input, std::vector<std::string>& errors)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        errors.push_back(std::string("cannot read the input script '") + path + "'");
+        return false;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return ParseScriptedInput(contents.str(), input, errors);
+}

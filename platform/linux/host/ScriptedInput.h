@@ -1,0 +1,80 @@
+// Scripted input: host events keyed to the frame in which they happen, so that a headless run
+// plays the same way every time. They come from a text file (--script FILE) or from tests through
+// the same queue, and are handed each frame to a sink (the input manager, once it exists).
+//
+// The text has one event per line; blank lines and lines starting with '#' are skipped:
+//   @3 touch 1 began 100 200      touch ID, phase (began, moved, stationary, ended, canceled), x, y
+//   @4 key 32 down                key code, down or up
+//   @20 resign                    application events: resign, activate, background, foreground,
+//                                 low-memory, quit
+// Frames count from 0 and may not go back.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ScriptedEventKind
+{
+    Touch,
+    Key,
+    Resign,
+    Activate,
+    Background,
+    Foreground,
+    LowMemory,
+    Quit,
+};
+
+enum class ScriptedTouchPhase
+{
+    Began,
+    Moved,
+    Stationary,
+    Ended,
+    Canceled,
+};
+
+struct ScriptedEvent
+{
+    uint64_t frame = 0;
+    ScriptedEventKind kind = ScriptedEventKind::Touch;
+    int32_t touchId = 0;
+    ScriptedTouchPhase phase = ScriptedTouchPhase::Began;
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t keyCode = 0;
+    bool keyDown = false;
+};
+
+class ScriptedInputSink
+{
+public:
+    virtual ~ScriptedInputSink() = default;
+    virtual void Deliver(const ScriptedEvent& event) = 0;
+};
+
+// The queue, and the C++ driver that fills it.
+class ScriptedInput
+{
+public:
+    // Events of one frame keep the order in which they were added.
+    void Add(const ScriptedEvent& event);
+    void Touch(uint64_t frame, int32_t touchId, ScriptedTouchPhase phase, float x, float y);
+    void Key(uint64_t frame, int32_t keyCode, bool down);
+    void Application(uint64_t frame, ScriptedEventKind kind);
+
+    // Hands the sink every waiting event of this frame or an earlier one, in order, and drops them.
+    void DeliverFrame(uint64_t frame, ScriptedInputSink& sink);
+    size_t GetPendingCount() const { return m_Events.size() - m_Next; }
+
+private:
+    std::vector<ScriptedEvent> m_Events; // by frame
+    size_t m_Next = 0;                   // the first event not delivered
+};
+
+// Adds the events of the text. A bad line is reported as "line N: ..." and skipped; false when any
+// line was bad.
+bool ParseScriptedInput(std::string_view text, ScriptedInput& input, std::vector<std::string>& errors);
+// The same for a file; a file that cannot be read is one error.
+bool LoadScriptedInputFile(const char* path, ScriptedInput& input, std::vector<std::string>& errors);

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "platform/linux/host/HostOptions.h"
+#include "platform/linux/paths/HostPaths.h"
+
+namespace
+{
+HostOptionsResult Parse(std::vector<const char*> arguments, HostOptions& options, std::string& error)
+{
+    arguments.insert(arguments.begin(), "reder-player");
+    return ParseHostOptions(int(arguments.size()), arguments.data(), options, error);
+}
+
+TEST(HostOptions, ArgumentLinesGiveTheirOptions)
+{
+    HostOptions options;
+    std::string error;
+    ASSERT_EQ(Parse({"game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.bundlePath, "game");
+    EXPECT_EQ(options.frames, -1);
+    EXPECT_TRUE(options.UsesFixedStep()) << "headless runs step time";
+    EXPECT_EQ(options.GetFixedStepFPS(), 60u);
+    EXPECT_EQ(options.graphics, HostGraphicsBackend::Null);
+    EXPECT_FALSE(options.abortOnScriptException);
+
+    ASSERT_EQ(Parse({"--frames", "120", "--fixed-step=30", "--gfx", "gles3", "--script", "in.txt", "--dump-frames", "out",
+                     "--abort-on-script-exception", "--persistent-data-path", "/p", "--caches-path=/c", "--preferences-path", "/q",
+                     "game/Data", "--", "-batchmode", "-x"},
+                    options, error),
+              HostOptionsResult::Run)
+        << error;
+    EXPECT_EQ(options.frames, 120);
+    EXPECT_EQ(options.GetFixedStepFPS(), 30u);
+    EXPECT_EQ(options.graphics, HostGraphicsBackend::GLES3);
+    EXPECT_EQ(options.scriptPath, "in.txt");
+    EXPECT_EQ(options.dumpFramesPath, "out");
+    EXPECT_TRUE(options.abortOnScriptException);
+    EXPECT_EQ(options.persistentDataPath, "/p");
+    EXPECT_EQ(options.cachesPath, "/c");
+    EXPECT_EQ(options.preferencesPath, "/q");
+    EXPECT_EQ(options.bundlePath, "game");
+    EXPECT_EQ(options.engineArguments, (std::vector<std::string>{"-batchmode", "-x"}));
+
+    ASSERT_EQ(Parse({"--window", "--gfx=metal", "game"}, options, error), HostOptionsResult::Run);
+    EXPECT_FALSE(options.UsesFixedStep()) << "a window follows real time";
+    EXPECT_EQ(options.graphics, HostGraphicsBackend::Metal);
+    ASSERT_EQ(Parse({"--window", "--fixed-step", "24", "game"}, options, error), HostOptionsResult::Run);
+    EXPECT_TRUE(options.UsesFixedStep());
+    EXPECT_EQ(options.GetFixedStepFPS(), 24u);
+
+    EXPECT_EQ(Parse({"--help"}, options, error), HostOptionsResult::Help);
+    EXPECT_EQ(Parse({"game", "--help"}, options, error), HostOptionsResult::Help);
+}
+
+TEST(HostOptions, BadArgumentLinesAreErrors)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, "no BUNDLE given"},
+        {{"a", "b"}, "more than one BUNDLE given ('a', 'b')"},
+        {{"--frames"}, "option '--frames' needs a value"},
+        {{"--frames", "-1", "game"}, "--frames expects a whole number of 0 or more, got '-1'"},
+        {{"--frames", "12x", "game"}, "--frames expects a whole number of 0 or more, got '12x'"},
+        {{"--fixed-step", "0", "game"}, "--fixed-step expects a whole number of frames per second from 1 to 1000000, got '0'"},
+        {{"--gfx", "vulkan", "game"}, "--gfx expects null, gles3, gles2 or metal, got 'vulkan'"},
+        {{"--bogus", "game"}, "unknown option '--bogus'"},
+        {{"-batchmode", "game"}, "unknown option '-batchmode' (engine arguments go after \"--\")"},
+        {{"--window=yes", "game"}, "option '--window' takes no value"},
+        {{"--script=", "game"}, "option '--script' needs a value"},
+    };
+    for (const Case& c : cases)
+    {
+        HostOptions options;
+        std::string error;
+        EXPECT_EQ(Parse(c.arguments, options, error), HostOptionsResult::Error) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+std::string Captured(FILE* file)
+{
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[256];
+    while (size_t count = std::fread(buffer, 1, sizeof(buffer), file))
+        text.append(buffer, count);
+    return text;
+}
+
+TEST(HostOptions, ErrorsPrintTheUsage)
+{
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    EXPECT_EQ(ReportHostOptions(HostOptionsResult::Error, "no BUNDLE given", out, err), 1);
+    std::string errText = Captured(err);
+    EXPECT_EQ(errText.rfind("reder-player: no BUNDLE given\n", 0), 0u);
+    EXPECT_NE(errText.find(GetHostUsageText()), std::string::npos);
+    EXPECT_TRUE(Captured(out).empty());
+
+    EXPECT_EQ(ReportHostOptions(HostOptionsResult::Help, "", out, err), 0);
+    EXPECT_NE(Captured(out).find("--fixed-step FPS"), std::string::npos);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST(HostOptions, ABundlePathEndingInDataMeansItsParent)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"game/Data", "game"}, {"game/Data/", "game"}, {"/opt/game/Data", "/opt/game"}, {"Data", "."},      {"/Data", "/"},
+        {"game", "game"},      {"game/", "game/"},     {"game/MyData", "game/MyData"},  {"game/data", "game/data"}, {"Data/x", "Data/x"},
+    };
+    for (const auto& [path, bundle] : cases)
+        EXPECT_EQ(ResolveBundlePath(path), bundle) << path;
+}
+
+TEST(HostOptions, PathOptionsReachTheHostFolders)
+{
+    HostOptions options;
+    std::string error;
+    ASSERT_EQ(Parse({"--persistent-data-path", "/tmp/p", "--caches-path", "/tmp/c", "--preferences-path", "/tmp/q", "/tmp/game/Data"},
+                    options, error),
+              HostOptionsResult::Run);
+    ApplyHostPathOptions(options);
+    EXPECT_STREQ(HostBundlePath(), "/tmp/game");
+    EXPECT_STREQ(HostDataPath(), "/tmp/game/Data");
+    EXPECT_STREQ(HostDocumentsPath(), "/tmp/p");
+    EXPECT_STREQ(HostCachesPath(), "/tmp/c");
+    EXPECT_STREQ(HostLibraryPath(), "/tmp/q");
+    ApplyHostPathOptions(HostOptions()); // back to the defaults
+    EXPECT_STRNE(HostCachesPath(), "/tmp/c");
+}
+} // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "platform/linux/host/ScriptedInput.h"
+
+namespace
+{
+class RecordingSink : public ScriptedInputSink
+{
+public:
+    void Deliver(const ScriptedEvent& event) override { events.push_back(event); }
+    std::vector<ScriptedEvent> events;
+};
+
+TEST(ScriptedInput, GoodLinesBecomeEventsOfTheirFrames)
+{
+    const char* text = "# a comment\n"
+                       "\n"
+                       "@3 touch 1 began 100 200\n"
+                       "@3 touch 1 moved 110.5 -2\n"
+                       "  @4\tkey 32 down  \r\n"
+                       "@20 resign\n"
+                       "@20 activate\n"
+                       "@21 low-memory\n"
+                       "@30 quit";
+    ScriptedInput input;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseScriptedInput(text, input, errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(input.GetPendingCount(), 7u);
+
+    RecordingSink sink;
+    input.DeliverFrame(2, sink);
+    EXPECT_TRUE(sink.events.empty());
+    input.DeliverFrame(3, sink);
+    ASSERT_EQ(sink.events.size(), 2u);
+    EXPECT_EQ(sink.events[0].kind, ScriptedEventKind::Touch);
+    EXPECT_EQ(sink.events[0].touchId, 1);
+    EXPECT_EQ(sink.events[0].phase, ScriptedTouchPhase::Began);
+    EXPECT_EQ(sink.events[0].x, 100.0f);
+    EXPECT_EQ(sink.events[0].y, 200.0f);
+    EXPECT_EQ(sink.events[1].phase, ScriptedTouchPhase::Moved);
+    EXPECT_EQ(sink.events[1].x, 110.5f);
+    EXPECT_EQ(sink.events[1].y, -2.0f);
+
+    sink.events.clear();
+    input.DeliverFrame(25, sink); // a skipped frame delivers what waited
+    ASSERT_EQ(sink.events.size(), 4u);
+    EXPECT_EQ(sink.events[0].kind, ScriptedEventKind::Key);
+    EXPECT_EQ(sink.events[0].keyCode, 32);
+    EXPECT_TRUE(sink.events[0].keyDown);
+    EXPECT_EQ(sink.events[1].kind, ScriptedEventKind::Resign);
+    EXPECT_EQ(sink.events[2].kind, ScriptedEventKind::Activate);
+    EXPECT_EQ(sink.events[3].kind, ScriptedEventKind::LowMemory);
+    EXPECT_EQ(input.GetPendingCount(), 1u);
+}
+
+TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
+{
+    const char* text = "@1 touch 1 began 100 200\n"
+                       "touch 1 began 1 2\n"
+                       "@x resign\n"
+                       "@2 touch 1 flying 1 2\n"
+                       "@2 touch 1 began 1\n"
+                       "@2 touch -1 began 1 2\n"
+                       "@2 touch 1 began 1 nan\n"
+                       "@2 key 32 sideways\n"
+                       "@2 jump\n"
+                       "@2 resign now\n"
+                       "@5 quit\n"
+                       "@4 resign\n"
+                       "@\n"
+                       "@6\n"
+                       "@5 activate\n";
+    ScriptedInput input;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseScriptedInput(text, input, errors));
+    const std::vector<std::string> expected = {
+        "line 2: expected '@FRAME' first, got 'touch'",
+        "line 3: expected '@FRAME' first, got '@x'",
+        "line 4: bad touch phase 'flying' (began, moved, stationary, ended or canceled)",
+        "line 5: 'touch' expects ID PHASE X Y",
+        "line 6: bad touch ID '-1'",
+        "line 7: bad touch position '1 nan'",
+        "line 8: bad key state 'sideways' (down or up)",
+        "line 9: unknown event 'jump'",
+        "line 10: 'resign' takes no arguments",
+        "line 12: frame 4 comes after frame 5",
+        "line 13: expected '@FRAME' first, got '@'",
+        "line 14: no event after '@6'",
+    };
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(input.GetPendingCount(), 3u) << "the good lines are kept, a frame may repeat";
+}
+
+TEST(ScriptedInput, TheDriverQueuesEventsByFrame)
+{
+    ScriptedInput input;
+    input.Application(10, ScriptedEventKind::Quit);
+    input.Touch(2, 0, ScriptedTouchPhase::Began, 1.0f, 2.0f);
+    input.Key(2, 13, false);
+    input.Application(5, ScriptedEventKind::Background);
+
+    RecordingSink sink;
+    input.DeliverFrame(5, sink);
+    ASSERT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events[0].kind, ScriptedEventKind::Touch);
+    EXPECT_EQ(sink.events[1].kind, ScriptedEventKind::Key) << "events of one frame keep their order";
+    EXPECT_FALSE(sink.events[1].keyDown);
+    EXPECT_EQ(sink.events[2].kind, ScriptedEventKind::Background);
+    input.DeliverFrame(5, sink);
+    EXPECT_EQ(sink.events.size(), 3u) << "each event is delivered once";
+    input.DeliverFrame(10, sink);
+    EXPECT_EQ(sink.events.back().kind, ScriptedEventKind::Quit);
+    EXPECT_EQ(input.GetPendingCount(), 0u);
+}
+
+TEST(ScriptedInput, FilesAreReadWhole)
+{
+    std::string path = testing::TempDir() + "scripted_input_test.txt";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("@1 resign\n@2 activate\n", file);
+    std::fclose(file);
+    ScriptedInput input;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(LoadScriptedInputFile(path.c_str(), input, errors));
+    EXPECT_EQ(input.GetPendingCount(), 2u);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(LoadScriptedInputFile(path.c_str(), input, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "cannot read the input script '" + path + "'");
+}
+} // namespace
