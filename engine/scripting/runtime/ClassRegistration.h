@@ -552,12 +552,22 @@ void DescribeManagedClassOf(ManagedClass* klass, ManagedImage* image)
     FinishManagedClass(klass);
 }
 
-// A closed generic type's record, made on first use of T::ClassOf().
+// A closed generic type's record, made on first use of T::ClassOf(). While the record is being
+// described, the describing thread gets it as it is, so a class may name itself in its members
+// (a field or a method parameter of its own type); other threads wait until it is complete.
 template<class T>
-ManagedClass* MakeGenericInstanceClass()
+ManagedClass* GenericInstanceClassOf()
 {
-    ManagedClass* klass = NewManagedClassRecord();
-    DescribeManagedClassOf<T>(klass, nullptr);
+    static thread_local ManagedClass* describing = nullptr;
+    if (describing != nullptr)
+        return describing;
+    static ManagedClass* const klass = [] {
+        ManagedClass* record = NewManagedClassRecord();
+        describing = record;
+        DescribeManagedClassOf<T>(record, nullptr);
+        describing = nullptr;
+        return record;
+    }();
     return klass;
 }
 

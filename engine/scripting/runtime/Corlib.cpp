@@ -5,9 +5,11 @@
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedMath.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "engine/scripting/runtime/ManagedType.h"
 
 REDER_VALUE_TYPE(bool);
@@ -120,6 +122,10 @@ REDER_CLASS_BEGIN(String, "System", "String")
     REDER_METHOD(ToUpperInvariant);
     REDER_METHOD(ToLowerInvariant);
     REDER_METHOD(Trim);
+    REDER_STATIC_METHOD_SIGNATURE(Format, Ref<String>(const Ref<String>&, const Ref<Object>&));
+    REDER_STATIC_METHOD_SIGNATURE(Format, Ref<String>(const Ref<String>&, const Ref<Object>&, const Ref<Object>&));
+    REDER_STATIC_METHOD_SIGNATURE(Format, Ref<String>(const Ref<String>&, const Ref<Object>&, const Ref<Object>&, const Ref<Object>&));
+    REDER_STATIC_METHOD_SIGNATURE(Format, Ref<String>(const Ref<String>&, const Ref<Array<Object>>&));
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ArrayBase, "System", "Array")
@@ -311,8 +317,16 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.ValueType<DateTimeKind>();
     assembly.ValueType<DayOfWeek>();
     assembly.ValueType<DateTimeStyles>();
+    assembly.ValueType<Guid>();
+    assembly.Class<Text::StringBuilder>();
     assembly.GenericDefinition<Object>("System.Collections.Generic", "List`1", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "Dictionary`2", kTypeAttributePublic | kTypeAttributeSerializable);
+    assembly.GenericDefinition<Object>("System.Collections.Generic", "HashSet`1", kTypeAttributePublic | kTypeAttributeSerializable);
+    assembly.GenericDefinition<Object>("System.Collections.Generic", "Queue`1", kTypeAttributePublic | kTypeAttributeSerializable);
+    assembly.GenericDefinition<Object>("System.Collections.Generic", "Stack`1", kTypeAttributePublic | kTypeAttributeSerializable);
+    assembly.GenericDefinition<Object>("System.Collections.Generic", "IComparer`1", kTypeAttributePublic | kTypeAttributeInterface | kTypeAttributeAbstract);
+    assembly.GenericDefinition<Object>("System", "IComparable`1", kTypeAttributePublic | kTypeAttributeInterface | kTypeAttributeAbstract);
+    assembly.GenericDefinition<MulticastDelegate>("System", "Comparison`1", kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable);
 
     // System.Void: the return type of methods without a result.
     s_VoidClass = NewManagedClassRecord();

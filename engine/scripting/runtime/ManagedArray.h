@@ -15,11 +15,25 @@ System::ArrayBase* NewManagedArrayOfLength(ManagedClass* elementClass, int32_t l
 
 namespace System
 {
+template<class T> class Array;
+template<class T> class Comparison;
+namespace Collections::Generic { template<class T> class IComparer; }
+
 class ArrayBase : public Object
 {
     REDER_CLASS(ArrayBase, Object);
 
     int32_t get_Length() const { return static_cast<int32_t>(m_Length); }
+
+    // Array.Sort and Array.BinarySearch, in ManagedSort.h. A null comparer means the default order.
+    template<class T> static void Sort(const Ref<Array<T>>& array);
+    template<class T> static void Sort(const Ref<Array<T>>& array, const Ref<Collections::Generic::IComparer<T>>& comparer);
+    template<class T> static void Sort(const Ref<Array<T>>& array, const Ref<Comparison<T>>& comparison);
+    template<class T> static void Sort(const Ref<Array<T>>& array, int32_t index, int32_t length, const Ref<Collections::Generic::IComparer<T>>& comparer);
+    template<class T> static int32_t BinarySearch(const Ref<Array<T>>& array, const ManagedSlot<T>& value);
+    template<class T> static int32_t BinarySearch(const Ref<Array<T>>& array, const ManagedSlot<T>& value, const Ref<Collections::Generic::IComparer<T>>& comparer);
+    template<class T>
+    static int32_t BinarySearch(const Ref<Array<T>>& array, int32_t index, int32_t length, const ManagedSlot<T>& value, const Ref<Collections::Generic::IComparer<T>>& comparer);
     void* Data() { return reinterpret_cast<char*>(this) + kElementsOffset; }
     const void* Data() const { return reinterpret_cast<const char*>(this) + kElementsOffset; }
 

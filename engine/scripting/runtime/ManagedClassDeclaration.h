@@ -15,7 +15,7 @@
 struct ManagedClass;
 struct ManagedLayout; // checks the layout facts of the runtime's own classes
 template<class T> class ManagedClassDescriber;
-template<class T> ManagedClass* MakeGenericInstanceClass();
+template<class T> ManagedClass* GenericInstanceClassOf();
 
 #define REDER_MANAGED_CLASS_COMMON(SelfType)                               \
 public:                                                                    \
@@ -41,11 +41,7 @@ public:                                                                    \
 #define REDER_GENERIC_CLASS(SelfType, ParentType)                          \
     REDER_MANAGED_CLASS_COMMON(SelfType)                                   \
     using ManagedParent = ParentType;                                      \
-    static ManagedClass* ClassOf()                                         \
-    {                                                                      \
-        static ManagedClass* const klass = MakeGenericInstanceClass<SelfType>(); \
-        return klass;                                                      \
-    }
+    static ManagedClass* ClassOf() { return GenericInstanceClassOf<SelfType>(); }
 
 // An interface: an abstract class of pure virtual methods, inherited after the base class.
 #define REDER_INTERFACE(SelfType)                                          \
@@ -55,3 +51,12 @@ public:                                                                    \
     static void DescribeManagedClass(ManagedClassDescriber<SelfType>& d);  \
     static inline ManagedClass* s_ManagedClass = nullptr;                  \
     static ManagedClass* ClassOf() { return s_ManagedClass; }
+
+// A generic interface (IComparer`1[Hero]): each closed type gets its record on first use, named
+// after its generic definition.
+#define REDER_GENERIC_INTERFACE(SelfType)                                  \
+public:                                                                    \
+    using ManagedInterfaceSelf = SelfType;                                 \
+    using ManagedSelf = SelfType;                                          \
+    static void DescribeManagedClass(ManagedClassDescriber<SelfType>& d);  \
+    static ManagedClass* ClassOf() { return GenericInstanceClassOf<SelfType>(); }

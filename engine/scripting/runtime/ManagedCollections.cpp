@@ -51,6 +51,11 @@ void ThrowDuplicateKey()
     ThrowNew<System::ArgumentException>(Str("An item with the same key has already been added."));
 }
 
+void ThrowInvalidOperation(const char* message)
+{
+    ThrowNew<System::InvalidOperationException>(Str(message));
+}
+
 void ThrowKeyNotFound()
 {
     ThrowNew<System::Collections::Generic::KeyNotFoundException>();

@@ -13,6 +13,8 @@ using System::DateTime;
 using System::DateTimeKind;
 using System::TimeSpan;
 
+static_assert(sizeof(DateTime) == 8 && sizeof(TimeSpan) == 8, "the runtime's DateTime and TimeSpan are one 64-bit word");
+
 namespace
 {
 constexpr int32_t kDaysToMonth365[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
@@ -90,6 +92,16 @@ CalendarDate SplitDate(int64_t ticks)
 [[noreturn]] void ThrowUnrepresentable(const char* parameter)
 {
     ThrowNew<System::ArgumentOutOfRangeException>(Str(parameter), Str("The added or subtracted value results in an un-representable DateTime."));
+}
+
+// The fractional Add methods: rounded to the nearest millisecond.
+DateTime AddScaled(const DateTime& date, double value, double millisecondsPerUnit)
+{
+    constexpr double kMaxMilliseconds = 315537897600000.0; // 0001-01-01 to 10000-01-01
+    const double milliseconds = value * millisecondsPerUnit + (value >= 0 ? 0.5 : -0.5);
+    if (!(milliseconds > -kMaxMilliseconds && milliseconds < kMaxMilliseconds))
+        ThrowNew<System::ArgumentOutOfRangeException>(Str("value"), Str("Value to add was out of range."));
+    return date.AddTicks(static_cast<int64_t>(milliseconds) * TimeSpan::TicksPerMillisecond);
 }
 
 int64_t ClampTicks(int64_t ticks)
@@ -223,18 +235,6 @@ DateTime DateTime::AddTicks(int64_t value) const
         ThrowUnrepresentable("value");
     return FromRaw(uint64_t(ticks + value) | (dateData & ~kTicksMask));
 }
-
-namespace
-{
-DateTime AddScaled(const DateTime& date, double value, double millisecondsPerUnit)
-{
-    constexpr double kMaxMilliseconds = 315537897600000.0; // 0001-01-01 to 10000-01-01
-    const double milliseconds = value * millisecondsPerUnit + (value >= 0 ? 0.5 : -0.5);
-    if (!(milliseconds > -kMaxMilliseconds && milliseconds < kMaxMilliseconds))
-        ThrowNew<ArgumentOutOfRangeException>(Str("value"), Str("Value to add was out of range."));
-    return date.AddTicks(static_cast<int64_t>(milliseconds) * TimeSpan::TicksPerMillisecond);
-}
-} // namespace
 
 DateTime DateTime::AddMilliseconds(double value) const
 {

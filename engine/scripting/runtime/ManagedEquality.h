@@ -1,8 +1,7 @@
 // The default equality of the generic collections (EqualityComparer<T>.Default): the virtual
 // Equals/GetHashCode of references (null equals only null), value equality of primitives and
-// enumerations (NaN equals NaN), and of structs their operator== or else their bytes.
+// enumerations (NaN equals NaN), and of structs their operator== or else ValueType's rule.
 #pragma once
-#include <cstring>
 #include <type_traits>
 #include "engine/scripting/runtime/ManagedTypes.h"
 
@@ -20,7 +19,7 @@ bool ManagedSlotEquals(const S& a, const S& b)
     else if constexpr (requires { { a == b } -> std::convertible_to<bool>; })
         return a == b;
     else
-        return memcmp(&a, &b, sizeof(S)) == 0;
+        return ManagedValueEquals(&a, &b, sizeof(S), ManagedClassOf<S>());
 }
 
 template<class S>
@@ -36,5 +35,5 @@ int32_t ManagedSlotHash(const S& value)
     else if constexpr (requires { { value.GetHashCode() } -> std::convertible_to<int32_t>; })
         return value.GetHashCode();
     else
-        return HashManagedBytes(&value, sizeof(S));
+        return ManagedValueHash(&value, sizeof(S), ManagedClassOf<S>());
 }

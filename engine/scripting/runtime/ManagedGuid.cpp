@@ -10,6 +10,8 @@
 
 using System::Guid;
 
+static_assert(sizeof(Guid) == 16 && offsetof(Guid, _d) == 8 && offsetof(Guid, _k) == 15, "the runtime's Guid layout");
+
 namespace
 {
 void ToBytes(const Guid& guid, uint8_t* bytes)
@@ -353,5 +355,3 @@ REDER_VALUE_TYPE_BEGIN(System::Guid, "System", "Guid")
     REDER_METHOD(GetHashCode);
     REDER_METHOD(CompareTo);
 REDER_VALUE_TYPE_END()
-
-static_assert(sizeof(Guid) == 16 && offsetof(Guid, _d) == 8 && offsetof(Guid, _k) == 15, "the runtime's Guid layout");

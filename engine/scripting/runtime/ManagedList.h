@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedEquality.h"
+#include "engine/scripting/runtime/ManagedSort.h"
 
 [[noreturn]] void ThrowCollectionModified();
 [[noreturn]] void ThrowArgumentOutOfRange(const char* parameterName);
@@ -101,6 +102,28 @@ class List final : public Object
         _version++;
     }
 
+    // Sorting (ManagedSort.h): a null comparer means the default order.
+    void Sort() { Sort(0, _size, nullptr); }
+    void Sort(const Ref<IComparer<T>>& comparer) { Sort(0, _size, comparer); }
+    void Sort(int32_t index, int32_t count, const Ref<IComparer<T>>& comparer)
+    {
+        CheckManagedRange(index, count, _size, "count");
+        SortManagedItems(_items->begin() + index, count, ManagedComparisonOf<T>(comparer));
+        _version++;
+    }
+    void Sort(const Ref<Comparison<T>>& comparison)
+    {
+        SortManagedItems(_items->begin(), _size, ManagedComparisonOf<T>(comparison));
+        _version++;
+    }
+    int32_t BinarySearch(Slot item) { return BinarySearch(0, _size, item, nullptr); }
+    int32_t BinarySearch(Slot item, const Ref<IComparer<T>>& comparer) { return BinarySearch(0, _size, item, comparer); }
+    int32_t BinarySearch(int32_t index, int32_t count, Slot item, const Ref<IComparer<T>>& comparer)
+    {
+        CheckManagedRange(index, count, _size, "count");
+        return BinarySearchManagedItems(_items->begin(), index, count, item, ManagedComparisonOf<T>(comparer));
+    }
+
     Ref<Array<T>> ToArray()
     {
         Ref<Array<T>> copy = Array<T>::New(_size);
@@ -174,6 +197,13 @@ void List<T>::DescribeManagedClass(ManagedClassDescriber<List<T>>& d)
     REDER_METHOD(IndexOf);
     REDER_METHOD(Contains);
     REDER_METHOD(Clear);
+    REDER_METHOD_SIGNATURE(Sort, void());
+    REDER_METHOD_SIGNATURE(Sort, void(const Ref<IComparer<T>>&));
+    REDER_METHOD_SIGNATURE(Sort, void(int32_t, int32_t, const Ref<IComparer<T>>&));
+    REDER_METHOD_SIGNATURE(Sort, void(const Ref<Comparison<T>>&));
+    REDER_METHOD_SIGNATURE(BinarySearch, int32_t(Slot));
+    REDER_METHOD_SIGNATURE(BinarySearch, int32_t(Slot, const Ref<IComparer<T>>&));
+    REDER_METHOD_SIGNATURE(BinarySearch, int32_t(int32_t, int32_t, Slot, const Ref<IComparer<T>>&));
     REDER_METHOD(ToArray);
 }
 } // namespace System::Collections::Generic

@@ -95,6 +95,24 @@ ManagedClass* ManagedAssemblyTable::FindClass(const char* assemblyFileName, cons
     return nullptr;
 }
 
+ManagedImage* ManagedAssemblyTable::GetImage(int32_t index) const
+{
+    return index >= 0 && index < GetCount() ? m_Entries[static_cast<size_t>(index)].image : nullptr;
+}
+
+const char* ManagedAssemblyTable::GetName(int32_t index) const
+{
+    return index >= 0 && index < GetCount() ? m_Entries[static_cast<size_t>(index)].name.c_str() : "";
+}
+
+int32_t ManagedAssemblyTable::IndexOfImage(const ManagedImage* image) const
+{
+    for (size_t i = 0; image != nullptr && i < m_Entries.size(); ++i)
+        if (m_Entries[i].image == image)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 void SetManagedAssemblyTable(const ManagedAssemblyTable* table)
 {
     s_AssemblyTable.store(table, std::memory_order_release);

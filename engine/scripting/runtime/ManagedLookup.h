@@ -38,6 +38,14 @@ public:
     // assemblies whose kind has a fallback bit.
     ManagedClass* FindClass(const char* assemblyFileName, const char* nameSpace, const char* name) const;
 
+    int32_t GetCount() const { return static_cast<int32_t>(m_Entries.size()); }
+    // Null past the end and for an assembly that was not opened.
+    ManagedImage* GetImage(int32_t index) const;
+    // The name as listed; "" past the end.
+    const char* GetName(int32_t index) const;
+    // -1 when no opened assembly has the image.
+    int32_t IndexOfImage(const ManagedImage* image) const;
+
 private:
     struct Entry
     {

@@ -39,6 +39,11 @@ ManagedClass* GetManagedVoidClass();
 // The text of a value for ToString, in the invariant culture.
 System::String* FormatManagedValue(const void* value, const ManagedClass* klass);
 int32_t HashManagedBytes(const void* bytes, size_t size);
+// ValueType.Equals and GetHashCode of a struct without its own: a struct that holds references
+// compares its registered fields one by one (references by their Equals, null equal only to null,
+// nested structs alike, the rest by their bytes); any other struct compares its bytes.
+bool ManagedValueEquals(const void* a, const void* b, size_t size, const ManagedClass* klass);
+int32_t ManagedValueHash(const void* value, size_t size, const ManagedClass* klass);
 
 // The boxed form of a value type: one C++ class per value type, shared by every use of it.
 template<class T>
@@ -62,7 +67,7 @@ public:
         else if constexpr (requires { { a == b } -> std::convertible_to<bool>; })
             return a == b;
         else
-            return memcmp(&a, &b, sizeof(T)) == 0;
+            return ManagedValueEquals(&a, &b, sizeof(T), GetManagedClass());
     }
 
     int32_t GetHashCode() override
@@ -75,7 +80,7 @@ public:
         else if constexpr (requires(T& v) { { v.GetHashCode() } -> std::convertible_to<int32_t>; })
             return value.GetHashCode();
         else
-            return HashManagedBytes(&value, sizeof(T));
+            return ManagedValueHash(&value, sizeof(T), GetManagedClass());
     }
 
     Ref<System::String> ToString() override

@@ -1,0 +1,51 @@
+#include "api/core/CoreModule.h"
+
+#include "api/core/Application.h"
+#include "api/core/AttributeHelperEngine.h"
+#include "api/core/DebugLogHandler.h"
+#include "api/core/Object.h"
+#include "api/core/RederSynchronizationContext.h"
+#include "api/core/SceneManager.h"
+#include "api/core/SetupCoroutine.h"
+#include "api/core/StackTraceUtility.h"
+#include "api/core/UnhandledExceptionHandler.h"
+#include "api/core/YieldInstructions.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
+{
+    // Its classes live in the module assemblies.
+}
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
+    REDER_ASSEMBLY_CLASS(RederEngine::Object);
+    REDER_ASSEMBLY_CLASS(RederEngine::DebugLogHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::RederException);
+    REDER_ASSEMBLY_CLASS(RederEngine::UnhandledExceptionHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::StackTraceUtility);
+    REDER_ASSEMBLY_CLASS(RederEngine::DisallowMultipleComponent);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExecuteInEditMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExecuteAlways);
+    REDER_ASSEMBLY_CLASS(RederEngine::AttributeHelperEngine);
+    REDER_ASSEMBLY_CLASS(RederEngine::RederSynchronizationContext);
+    REDER_ASSEMBLY_CLASS(RederEngine::RederSynchronizationContext::Callback);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RederSynchronizationContext::QueuedCall);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LogType);
+    REDER_ASSEMBLY_CLASS(RederEngine::Application);
+    REDER_ASSEMBLY_CLASS(RederEngine::Application::LowMemoryCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Application::LogCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Application::FocusCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Application::WantsToQuitCallback);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SceneManagement::Scene);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SceneManagement::LoadSceneMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager);
+    REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager::SceneLoadedHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager::SceneUnloadedHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager::ActiveSceneChangedHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::SetupCoroutine);
+    REDER_ASSEMBLY_CLASS(RederEngine::YieldInstruction);
+    REDER_ASSEMBLY_CLASS(RederEngine::WaitForEndOfFrame);
+    REDER_ASSEMBLY_CLASS(RederEngine::WaitForFixedUpdate);
+    REDER_ASSEMBLY_CLASS(RederEngine::WaitForSeconds);
+    REDER_ASSEMBLY_CLASS(RederEngine::Coroutine);
+REDER_ASSEMBLY_END()

@@ -1,0 +1,48 @@
+#include "api/core/SetupCoroutine.h"
+
+#include <string>
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace RederEngine
+{
+void SetupCoroutine::InvokeMoveNext(Ref<System::Collections::IEnumerator> enumerator, void* returnValueAddress)
+{
+    if (returnValueAddress == nullptr)
+        ThrowNew<System::ArgumentException>(Str("The address of the result is null."), Str("returnValueAddress"));
+    *static_cast<uint8_t*>(returnValueAddress) = enumerator->MoveNext() ? 1 : 0;
+}
+
+Ref<System::Object> SetupCoroutine::InvokeMember(Ref<System::Object> behaviour, Ref<System::String> name, Ref<System::Object> argument)
+{
+    ManagedClass* klass = behaviour->GetManagedClass();
+    const std::string methodName = name->ToUtf8();
+    ManagedMethod* method = nullptr;
+    if (argument.Get() == nullptr)
+    {
+        method = FindManagedMethodInClass(klass, methodName.c_str(), 0, kMethodLookupInstanceOnly);
+    }
+    else
+    {
+        ManagedClass* argumentClass = argument->GetManagedClass();
+        method = FindManagedMethodWithParameterTypes(klass, methodName.c_str(), &argumentClass, 1);
+        if (method != nullptr && !ManagedMethodIsInstance(method))
+            method = nullptr;
+    }
+    if (method == nullptr)
+        ThrowNew<System::MissingMethodException>(Str(("Method '" + std::string(ManagedClassFullName(klass)) + "." + methodName + "' not found.").c_str()));
+
+    void* arguments[1] = {argument.Get()};
+    System::Object* exception = nullptr;
+    System::Object* result = InvokeManagedMethod(method, behaviour.Get(), arguments, argument.Get() ? 1 : 0, &exception, true);
+    if (exception != nullptr)
+        throw ThrownException(static_cast<System::Exception*>(exception)); // keeps the stack trace of the throw
+    return result;
+}
+
+REDER_CLASS_BEGIN(SetupCoroutine, "RederEngine", "SetupCoroutine")
+    REDER_METHOD(InvokeMoveNext);
+    REDER_METHOD(InvokeMember);
+REDER_CLASS_END()
+} // namespace RederEngine

@@ -1,0 +1,63 @@
+#include "api/core/UnhandledExceptionHandler.h"
+
+#include "api/core/DebugLogHandler.h"
+#include "engine/scripting/bindings/UnhandledExceptionHandlerABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+namespace RederEngine
+{
+namespace
+{
+void OnUnhandledException(System::Exception* exception, void*)
+{
+    UnhandledExceptionHandler::HandleUnhandledException(exception);
+}
+} // namespace
+
+void RederException::ctor()
+{
+    _message = Str("An engine error occurred.");
+}
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    AddUnhandledManagedExceptionHandler(&OnUnhandledException, nullptr);
+}
+
+void UnhandledExceptionHandler::HandleUnhandledException(Ref<System::Object> exception)
+{
+    Ref<System::Exception> e = As<System::Exception>(exception);
+    if (e.Get() != nullptr)
+        LogExceptionChain(e);
+    // The runtime's event is no managed frame: nothing may escape from here.
+    try
+    {
+        auto report = InternalCall<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler>();
+        if (e.Get() == nullptr)
+            report({nullptr}, {nullptr}, {nullptr});
+        else
+            report({Str(ManagedClassName(e->GetManagedClass())).Get()}, {e->get_Message().Get()}, {e->get_StackTrace().Get()});
+    }
+    catch (const ThrownException& thrown)
+    {
+        LogThrownExceptionAsError("Could not report an unhandled exception: ", thrown);
+    }
+}
+
+void UnhandledExceptionHandler::LogExceptionChain(Ref<System::Exception> exception)
+{
+    for (Ref<System::Exception> e = exception; e.Get() != nullptr; e = e->get_InnerException())
+        DebugLogHandler::LogException(e, nullptr);
+}
+
+REDER_CLASS_BEGIN(RederException, "RederEngine", "RederException")
+    REDER_CONSTRUCTOR(void(Ref<System::String>));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(UnhandledExceptionHandler, "RederEngine", "UnhandledExceptionHandler")
+    REDER_METHOD(RegisterUECatcher);
+    REDER_METHOD(HandleUnhandledException);
+    REDER_METHOD(LogExceptionChain);
+    REDER_INTERNAL_CALL_SITE(icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler);
+REDER_CLASS_END()
+} // namespace RederEngine

@@ -1,0 +1,29 @@
+// RederEngine.UnhandledExceptionHandler, registered by the engine once the managed assemblies are
+// loaded: an exception that nothing handled is logged with its chain of inner exceptions and then
+// handed to the host's crash reporting. RederEngine.RederException is the engine's general
+// managed exception.
+#pragma once
+#include "engine/scripting/runtime/ManagedException.h"
+
+namespace RederEngine
+{
+class RederException : public System::Exception
+{
+    REDER_CLASS(RederException, System::Exception);
+    void ctor();
+    using System::Exception::ctor;
+};
+
+class UnhandledExceptionHandler : public System::Object
+{
+    REDER_CLASS(UnhandledExceptionHandler, System::Object);
+
+    // Subscribes the handler to the runtime's unhandled-exception event; twice subscribes twice.
+    static void RegisterUECatcher();
+    // An exception: its chain is logged, then reported (type name, message, stack trace). Anything
+    // else is reported with three nulls and not logged.
+    static void HandleUnhandledException(Ref<System::Object> exception);
+    // The outermost exception first.
+    static void LogExceptionChain(Ref<System::Exception> exception);
+};
+} // namespace RederEngine

@@ -1,0 +1,69 @@
+// Script classes of the managed API's tests ("ApiTests.dll") and the engine's side of the internal
+// calls that the API makes, as recorders.
+#pragma once
+#include <string>
+#include <vector>
+#include "api/core/AttributeHelperEngine.h"
+#include "api/core/Object.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace ApiTests
+{
+class Caller : public System::Object
+{
+    REDER_CLASS(Caller, System::Object);
+    // Asks StackTraceUtility for the stack through the runtime, as the engine does.
+    static Ref<System::String> Trace(int32_t depth);
+};
+
+class Walker : public RederEngine::Object
+{
+    REDER_CLASS(Walker, RederEngine::Object);
+};
+class SingleWalker : public Walker
+{
+    REDER_CLASS(SingleWalker, Walker);
+};
+class EditorWalker : public SingleWalker
+{
+    REDER_CLASS(EditorWalker, SingleWalker);
+};
+
+// A behaviour whose members SetupCoroutine calls by name.
+class Behaviour : public System::Object
+{
+    REDER_CLASS(Behaviour, System::Object);
+    void Wake() { calls++; }
+    void Count(int32_t amount) { calls += amount; }
+    static void Shared() {}
+    int32_t calls;
+
+private:
+    void Hidden() { calls += 100; }
+    friend class ManagedClassDescriber<Behaviour>;
+};
+
+// Counts down from its start, one step per MoveNext.
+class Countdown final : public System::Object, public System::Collections::IEnumerator
+{
+    REDER_CLASS(Countdown, System::Object);
+    bool MoveNext() override { return left-- > 0; }
+    Ref<System::Object> get_Current() override { return nullptr; }
+    void Reset() override {}
+    int32_t left;
+};
+
+// What the engine side of the internal calls received.
+struct EngineSide
+{
+    static inline std::vector<std::string> loggedExceptions;
+    static inline std::vector<std::string> reports;
+    static void Reset();
+    static void Install();
+};
+} // namespace ApiTests
+
+void RegisterApiTestAssembly(ManagedAssemblyBuilder& assembly);
+inline constexpr ManagedAssemblyEntry kApiTestAssembly = {"ApiTests.dll", &RegisterApiTestAssembly};

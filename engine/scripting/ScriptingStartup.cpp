@@ -1,0 +1,36 @@
+#include "engine/scripting/ScriptingStartup.h"
+
+#include "engine/core/bootconfig/BootConfigParameter.h"
+#include "engine/core/logging/LogSystem.h"
+#include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace
+{
+BootConfigParameter<bool> s_AbortOnScriptException(kAbortOnScriptExceptionBootOption, false);
+} // namespace
+
+bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder, int argumentCount, const char* const* arguments)
+{
+    RegisterAllInternalCalls();
+    RuntimeSetIntOption(0);
+    RuntimeSetCommandLine(argumentCount, arguments);
+    RuntimeSetDataDirectory(dataFolder);
+    RuntimeSetConfigDirectory(configFolder);
+    RuntimeSetDebuggerOptions("");
+    RuntimeInitialize("Reder Root Domain");
+    RuntimeSetConfigName("unused_application_configuration");
+    InstallManagedObjectBinding();
+    if (s_AbortOnScriptException.Read())
+        SetAbortOnScriptException(true);
+    return true;
+}
+
+void ShutdownScriptingRuntime()
+{
+    SetStackTraceExtractor(nullptr);
+    UninstallManagedObjectBinding();
+    RuntimeShutdown();
+}

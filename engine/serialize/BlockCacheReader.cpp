@@ -1,0 +1,200 @@
+#include "engine/serialize/BlockCacheReader.h"
+#include <algorithm>
+#include "engine/core/logging/LogAssert.h"
+
+const void* CacheReaderBase::GetAddressOfMemory() const
+{
+    ErrorString("GetAddressOfMemory called on CacheReaderBase which does not support it");
+    return nullptr;
+}
+
+bool ReadFromBlocks(CacheReaderBase& source, void* destination, uint64_t position, uint64_t size)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    uint64_t blockSize = source.GetBlockSize();
+    bool complete = true;
+    while (size > 0)
+    {
+        int32_t block = int32_t(position / blockSize);
+        uint64_t offset = position % blockSize;
+        const uint8_t* begin = nullptr;
+        const uint8_t* end = nullptr;
+        complete = source.LockBlock(block, begin, end) && complete;
+        uint64_t available = uint64_t(end - begin) > offset ? uint64_t(end - begin) - offset : 0;
+        uint64_t count = std::min(available, size);
+        if (count > 0)
+            std::memcpy(out, begin + offset, count);
+        source.UnlockBlock(block);
+        if (count == 0)
+        {
+            std::memset(out, 0, size);
+            return false;
+        }
+        out += count;
+        position += count;
+        size -= count;
+    }
+    return complete;
+}
+
+BlockCacheReader::BlockCacheReader()
+    : m_Cursor(nullptr), m_BlockBegin(nullptr), m_BlockEnd(nullptr), m_Source(nullptr), m_BlockIndex(-1), m_BlockSize(1),
+      m_RangeStart(0), m_RangeEnd(0), m_Failed(0), m_ResourceImages{}
+{
+}
+
+BlockCacheReader::~BlockCacheReader()
+{
+    if (m_BlockIndex != -1)
+        m_Source->UnlockBlock(m_BlockIndex);
+}
+
+void BlockCacheReader::Init(CacheReaderBase* source, uint64_t rangeStart, uint64_t rangeLength)
+{
+    if (m_BlockIndex != -1)
+        m_Source->UnlockBlock(m_BlockIndex);
+    m_Source = source;
+    m_BlockSize = source->GetBlockSize();
+    m_BlockIndex = int32_t(rangeStart / m_BlockSize);
+    m_RangeStart = rangeStart;
+    m_RangeEnd = rangeStart + rangeLength;
+    m_Failed = 0;
+    // Only the first block is clipped to the range: later blocks keep the end their source gives.
+    LockBlock(m_BlockIndex);
+    uint64_t limit = m_RangeEnd - uint64_t(m_BlockIndex) * m_BlockSize;
+    if (uint64_t(m_BlockEnd - m_BlockBegin) > limit)
+        m_BlockEnd = m_BlockBegin + limit;
+    m_Cursor = m_BlockBegin;
+    SetPosition(rangeStart);
+}
+
+void BlockCacheReader::SetPosition(uint64_t position)
+{
+    CheckBounds(position, 0);
+    if (m_Failed)
+        return;
+    int32_t block = int32_t(position / m_BlockSize);
+    if (block != m_BlockIndex)
+    {
+        m_Source->UnlockBlock(m_BlockIndex);
+        m_BlockIndex = block;
+        LockBlock(block);
+    }
+    m_Cursor = m_BlockBegin + (position - uint64_t(block) * m_BlockSize);
+}
+
+uint64_t BlockCacheReader::End()
+{
+    uint64_t position = GetPosition();
+    CheckBounds(position, 0);
+    if (m_BlockIndex != -1)
+        m_Source->UnlockBlock(m_BlockIndex);
+    m_BlockIndex = -1;
+    m_Cursor = m_BlockBegin = m_BlockEnd = nullptr;
+    return position;
+}
+
+void BlockCacheReader::MarkFailed()
+{
+    m_Failed = 1;
+    m_BlockEnd = m_BlockBegin;
+}
+
+void BlockCacheReader::ReadSlow(void* destination, size_t size, uint64_t position)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    CheckBounds(position, size);
+    while (size > 0 && !m_Failed)
+    {
+        SetPosition(position);
+        size_t available = m_BlockEnd > m_Cursor ? size_t(m_BlockEnd - m_Cursor) : 0;
+        size_t count = std::min(available, size);
+        if (count == 0)
+        {
+            // The source gave fewer bytes than its length promised.
+            ReportCorruption();
+            break;
+        }
+        std::memcpy(out, m_Cursor, count);
+        m_Cursor += count;
+        out += count;
+        position += count;
+        size -= count;
+    }
+    if (size > 0)
+        std::memset(out, 0, size);
+}
+
+void BlockCacheReader::ReadPastBlock(void* destination, size_t size)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    uint64_t position = GetPosition();
+    CheckBounds(position, size);
+    if (m_Failed)
+    {
+        std::memset(out, 0, size);
+        return;
+    }
+    uint64_t head = std::min<uint64_t>(size, (m_BlockSize - position % m_BlockSize) % m_BlockSize);
+    if (head > 0)
+    {
+        ReadSlow(out, head, position);
+        out += head;
+        position += head;
+        size -= head;
+    }
+    uint64_t whole = size / m_BlockSize * m_BlockSize;
+    if (whole > 0 && !m_Failed)
+    {
+        if (!m_Source->ReadDirect(out, position, whole))
+            ReportCorruption();
+        // The cursor may now lie past the locked block; the position stays right and the next
+        // read outside the block relocks.
+        m_Cursor = m_BlockBegin + (position + whole - uint64_t(m_BlockIndex) * m_BlockSize);
+        out += whole;
+        position += whole;
+        size -= whole;
+    }
+    if (size > 0)
+        ReadSlow(out, size, position);
+}
+
+void BlockCacheReader::Skip(uint64_t count)
+{
+    if (m_BlockEnd > m_Cursor && uint64_t(m_BlockEnd - m_Cursor) >= count)
+        m_Cursor += count;
+    else
+        SetPosition(GetPosition() + count);
+}
+
+void BlockCacheReader::CheckBounds(uint64_t position, uint64_t length)
+{
+    if (m_Failed)
+        return;
+    uint64_t end = position + length;
+    if (end < position || end > m_Source->GetFileLength() || end > m_RangeEnd || position < m_RangeStart)
+        ReportCorruption();
+}
+
+void BlockCacheReader::LockBlock(int32_t block)
+{
+    if (!m_Source->LockBlock(block, m_BlockBegin, m_BlockEnd))
+        ReportCorruption();
+}
+
+void BlockCacheReader::ReportCorruption()
+{
+    if (m_Failed)
+        return;
+    m_Failed = 1;
+    core::string message("The file '");
+    message.append(m_Source->GetPathName());
+    message.append("' is corrupted! Remove it and launch reder again!\n[Position out of bounds!]");
+    ErrorString(message.c_str());
+}
+
+void BlockCacheReader::SetResourceImages(ResourceImage* const images[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_ResourceImages[i] = images[i];
+}

@@ -1,0 +1,169 @@
+#include "engine/serialize/FileCacherRead.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/files/FileEntry.h"
+#include "engine/files/FileSystem.h"
+
+namespace
+{
+core::string ResolvePath(const char* path)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    return fileSystem != nullptr ? fileSystem->ToAbsolute(path) : core::string(path);
+}
+
+bool IsInProgress(const AsyncReadCommand& request)
+{
+    return request.status.load(std::memory_order_acquire) == kAsyncReadQueued;
+}
+} // namespace
+
+FileCacherRead::FileCacherRead(MemLabelId label, const char* path, uint64_t blockSize, bool readAhead)
+    : m_Label(label), m_BlockSize(blockSize), m_FileSize(0), m_Path(ResolvePath(path)), m_ReadAhead(readAhead)
+{
+    FileEntry entry(m_Path.c_str());
+    m_FileSize = entry.Size();
+    for (Slot& slot : m_Slots)
+        slot.buffer = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(label, blockSize, 16));
+}
+
+FileCacherRead::~FileCacherRead()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        WaitForSlot(i);
+        FreeWithLabel(m_Slots[i].buffer, m_Label);
+    }
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        manager->CloseCachedFile(m_Path.c_str());
+}
+
+void FileCacherRead::WaitForSlot(int slot)
+{
+    if (m_Slots[slot].inFlight)
+    {
+        m_Slots[slot].done.WaitForSignal();
+        m_Slots[slot].inFlight = false;
+    }
+}
+
+void FileCacherRead::OnReadDone(AsyncReadCommand* command, int32_t status)
+{
+    command->status.store(status, std::memory_order_release);
+    static_cast<Semaphore*>(command->userData)->Signal();
+}
+
+int FileCacherRead::FindOrLoadSlot(int32_t block)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (m_Slots[i].block == block)
+            return i;
+    }
+    int slot = !IsInProgress(m_Slots[1].request) ? 1 : 0;
+    WaitForSlot(slot);
+    LoadBlock(block, slot, true);
+    return slot;
+}
+
+bool FileCacherRead::LoadBlock(int32_t block, int slotIndex, bool synchronous)
+{
+    uint64_t offset = m_BlockSize * uint64_t(block);
+    if (offset >= m_FileSize)
+        return false;
+    Slot& slot = m_Slots[slotIndex];
+    WaitForSlot(slotIndex);
+    AsyncReadCommand& request = slot.request;
+    request.path = m_Path;
+    request.buffer = slot.buffer;
+    request.size = std::min(m_BlockSize, m_FileSize - offset);
+    request.offset = offset;
+    request.highPriority = 1;
+    request.userData = &slot.done;
+    request.callback = synchronous ? nullptr : &FileCacherRead::OnReadDone;
+    slot.block = block;
+    slot.inFlight = !synchronous;
+    AsyncReadManager* manager = GetAsyncReadManager();
+    if (manager == nullptr)
+    {
+        request.status.store(kAsyncReadFailed, std::memory_order_release);
+        slot.inFlight = false;
+        return false;
+    }
+    if (synchronous)
+    {
+        manager->SyncRequest(&request);
+        return request.status.load(std::memory_order_acquire) == kAsyncReadDone;
+    }
+    manager->Request(&request);
+    return true;
+}
+
+bool FileCacherRead::LockBlock(int32_t block, const uint8_t*& begin, const uint8_t*& end)
+{
+    if (uint64_t(block) * m_BlockSize >= m_FileSize)
+    {
+        // At or past the end: an empty block, nothing to read.
+        begin = end = m_Slots[0].buffer;
+        return true;
+    }
+    int index = FindOrLoadSlot(block);
+    Slot& slot = m_Slots[index];
+    WaitForSlot(index);
+    slot.locked = 1;
+    begin = slot.buffer;
+    end = begin + slot.request.size;
+    bool read = slot.request.status.load(std::memory_order_acquire) == kAsyncReadDone;
+    if (!read)
+    {
+        // Never hand out what an earlier block left in the buffer; forget the block so that a
+        // later lock tries again.
+        std::memset(slot.buffer, 0, size_t(slot.request.size));
+        slot.block = -1;
+    }
+
+    int other = 1 - index;
+    Slot& next = m_Slots[other];
+    if (m_ReadAhead && !IsInProgress(next.request) && next.block != block + 1 && uint64_t(block + 1) * m_BlockSize < m_FileSize)
+    {
+        WaitForSlot(other);
+        LoadBlock(block + 1, other, false);
+    }
+    return read;
+}
+
+void FileCacherRead::UnlockBlock(int32_t block)
+{
+    for (Slot& slot : m_Slots)
+    {
+        if (slot.block == block && slot.locked == 1)
+            slot.locked = 0;
+    }
+}
+
+bool FileCacherRead::ReadDirect(void* destination, uint64_t position, uint64_t size)
+{
+    if (position > m_FileSize || m_FileSize - position < size)
+    {
+        AssertString("m_FileSize - position < size");
+        std::memset(destination, 0, size_t(size));
+        return false;
+    }
+    AsyncReadManager* manager = GetAsyncReadManager();
+    bool read = false;
+    if (manager != nullptr)
+    {
+        m_DirectRequest.path = m_Path;
+        m_DirectRequest.buffer = destination;
+        m_DirectRequest.size = size;
+        m_DirectRequest.offset = position;
+        m_DirectRequest.callback = nullptr;
+        manager->SyncRequest(&m_DirectRequest);
+        read = m_DirectRequest.status.load(std::memory_order_acquire) == kAsyncReadDone;
+    }
+    if (!read)
+        std::memset(destination, 0, size_t(size));
+    return read;
+}

@@ -1,0 +1,325 @@
+#include "engine/serialize/TypeTreeReadTransfer.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/Object.h"
+#include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/serialize/StoredValueConverters.h"
+
+namespace
+{
+constexpr int32_t kNoCachedElement = 0x7FFFFFFF;
+
+bool IsPlainBlock(const TypeTreeNode& node)
+{
+    return node.byteSize != -1 && (node.metaFlags & (kMetaAlign | kMetaAnyChildAligned)) == 0;
+}
+
+bool HasFixedSize(const TypeTreeNode& node)
+{
+    return node.byteSize != -1 && (node.metaFlags & kMetaAnyChildAligned) == 0;
+}
+
+// The least number of bytes the stored field can take.
+uint64_t MinimumStoredSize(TypeTreeIterator node)
+{
+    const TypeTreeNode& stored = node.GetNode();
+    if (HasFixedSize(stored))
+        return uint64_t(stored.byteSize);
+    if (node.IsArray())
+        return 4;
+    uint64_t size = 0;
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsEnd(); child = child.NextSibling())
+        size += MinimumStoredSize(child);
+    return size;
+}
+} // namespace
+
+void FailTransferRead(TypeTreeReadTransfer& transfer)
+{
+    transfer.Fail();
+}
+
+TypeTreeReadTransfer::TypeTreeReadTransfer(uint32_t flags, MemLabelId label, const FieldRenameRegistry* renames)
+    : m_Flags(flags), m_Label(label), m_DataStart(0), m_Current(nullptr), m_CurrentArray(nullptr), m_Stack(kMemTempAlloc),
+      m_ArrayStack(kMemTempAlloc), m_LastFieldRead(0), m_Renames(renames), m_TypelessPosition(0)
+{
+    m_Stack.assign_external(m_InlineStack, 0, kInlineDepth);
+    m_ArrayStack.assign_external(m_InlineArrayStack, 0, kInlineDepth);
+}
+
+void TypeTreeReadTransfer::Setup(TypeTreeIterator storedRoot, CacheReaderBase* source, uint64_t dataStart, uint64_t byteSize)
+{
+    m_StoredRoot = storedRoot;
+    m_DataStart = dataStart;
+    m_Stack.clear();
+    m_ArrayStack.clear();
+    m_Current = nullptr;
+    m_CurrentArray = nullptr;
+    m_Reader.Init(source, dataStart, byteSize);
+}
+
+void TypeTreeReadTransfer::Push(TypeTreeIterator node, const char* expectedType, uint64_t position)
+{
+    m_Current = &m_Stack.emplace_back(StackEntry{node, expectedType, position, 1, position, node.FirstChild(), false});
+}
+
+void TypeTreeReadTransfer::EndTransfer()
+{
+    m_Stack.pop_back();
+    m_Current = m_Stack.empty() ? nullptr : &m_Stack.back();
+    m_LastFieldRead = 1;
+}
+
+bool TypeTreeReadTransfer::IsRenamed(const char* fieldName, const char* storedName) const
+{
+    const char* classType = m_Current->expectedType;
+    if (m_Renames != nullptr && m_Renames->IsOldName(classType, fieldName, storedName))
+        return true;
+    const FieldRenameRegistry* global = GetFieldRenameRegistry();
+    return global != nullptr && global->IsOldName(classType, fieldName, storedName);
+}
+
+StoredFieldMatch TypeTreeReadTransfer::BeginTransfer(const char* name, const char* expectedType, StoredValueConverter* converter,
+                                                     bool acceptAnyType)
+{
+    if (converter != nullptr)
+        *converter = nullptr;
+    m_LastFieldRead = 0;
+    if (m_Current == nullptr)
+    {
+        if (std::strcmp(m_StoredRoot.Name(), name) != 0)
+            AssertString("name != m_OldBaseType.Name()");
+        Push(m_StoredRoot, expectedType, m_DataStart);
+        return kStoredFieldSameType;
+    }
+
+    // In stored order each field costs one comparison and one skip: the search starts at the
+    // field matched last.
+    TypeTreeIterator match;
+    uint64_t position = m_Current->searchPosition;
+    for (TypeTreeIterator child = m_Current->searchChild; !child.IsEnd(); child = child.NextSibling())
+    {
+        if (std::strcmp(child.Name(), name) == 0)
+        {
+            match = child;
+            break;
+        }
+        position = SkipStoredField(child, position);
+    }
+    if (match.IsEnd())
+    {
+        position = m_Current->position;
+        for (TypeTreeIterator child = m_Current->node.FirstChild(); !child.IsEnd(); child = child.NextSibling())
+        {
+            if (std::strcmp(child.Name(), name) == 0 || IsRenamed(name, child.Name()))
+            {
+                match = child;
+                break;
+            }
+            position = SkipStoredField(child, position);
+        }
+        if (match.IsEnd())
+            return kStoredFieldAbsent;
+    }
+    m_Current->searchChild = match;
+    m_Current->searchPosition = position;
+
+    if (m_Current->node.IsArray() && !(match == m_Current->node.FirstChild()) && m_CurrentArray != nullptr)
+    {
+        // The element node: the array record says which element this is.
+        ArrayRecord& array = *m_CurrentArray;
+        int32_t element = array.nextElement++;
+        const TypeTreeNode& stored = match.GetNode();
+        if (IsPlainBlock(stored))
+            position += uint64_t(element) * uint64_t(uint32_t(stored.byteSize));
+        else
+        {
+            int32_t index = 0;
+            if (array.cachedIndex != kNoCachedElement && element >= array.cachedIndex)
+            {
+                index = array.cachedIndex;
+                position = array.cachedPosition;
+            }
+            for (; index < element && !m_Reader.HasFailed(); ++index)
+                position = SkipStoredField(match, position);
+            array.cachedIndex = element;
+            array.cachedPosition = position;
+        }
+    }
+
+    Push(match, expectedType, position);
+    const TypeTreeNode& stored = match.GetNode();
+    if (acceptAnyType || std::strcmp(match.TypeName(), expectedType) == 0)
+    {
+        if (stored.byteSize == -1)
+            return kStoredFieldSameType;
+        return IsPlainBlock(stored) ? kStoredFieldPlainBlock : kStoredFieldSameType;
+    }
+    if (converter != nullptr)
+        *converter = FindStoredValueConverter(match.TypeName(), expectedType);
+    return kStoredFieldConvert;
+}
+
+int32_t TypeTreeReadTransfer::ReadStoredCount(uint64_t position)
+{
+    int32_t count = 0;
+    m_Reader.ReadAt(&count, 4, position);
+    if (m_Flags & kTransferSwapEndianess)
+        SwapEndianBytes(count);
+    return count;
+}
+
+uint64_t TypeTreeReadTransfer::SkipStoredField(TypeTreeIterator node, uint64_t position)
+{
+    const TypeTreeNode& stored = node.GetNode();
+    if (HasFixedSize(stored))
+        position += uint64_t(uint32_t(stored.byteSize));
+    else if (node.IsArray())
+    {
+        int32_t count = ReadStoredCount(position);
+        position += 4;
+        TypeTreeIterator element = node.FirstChild().NextSibling();
+        uint64_t end = m_Reader.GetRangeEnd();
+        uint64_t remaining = end > position ? end - position : 0;
+        uint64_t least = std::max<uint64_t>(1, MinimumStoredSize(element));
+        if (count < 0 || uint64_t(count) * least > remaining)
+        {
+            // A count the object's bytes cannot hold: the stored data is corrupt.
+            m_Reader.ReportCorruption();
+            m_Reader.MarkFailed();
+            return end;
+        }
+        if (IsPlainBlock(element.GetNode()))
+            position += uint64_t(count) * uint64_t(uint32_t(element.GetNode().byteSize));
+        else
+        {
+            for (int32_t i = 0; i < count && !m_Reader.HasFailed(); ++i)
+                position = SkipStoredField(element, position);
+        }
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsEnd(); child = child.NextSibling())
+            position = SkipStoredField(child, position);
+    }
+    if (stored.metaFlags & kMetaAlign)
+        position = (position + 3) & ~uint64_t(3);
+    return position;
+}
+
+bool TypeTreeReadTransfer::BeginArrayTransfer(const char* name, const char* expectedType, int32_t& count)
+{
+    StoredFieldMatch field = BeginTransfer(name, expectedType, nullptr, false);
+    if (field == kStoredFieldAbsent)
+        return false;
+    if (field == kStoredFieldConvert)
+    {
+        EndTransfer();
+        return false;
+    }
+    StoredValueConverter converter = nullptr;
+    StoredFieldMatch size = BeginTransfer("size", "int", &converter, false);
+    if (size == kStoredFieldConvert && converter != nullptr)
+        converter(&count, *this);
+    else if (size != kStoredFieldAbsent && size != kStoredFieldConvert)
+        ReadStoredValue(&count, 4);
+    if (size != kStoredFieldAbsent)
+        EndTransfer();
+
+    // The count is checked against the stored layout of the elements before the class makes room.
+    TypeTreeIterator element = m_Current->node.FirstChild().NextSibling();
+    uint64_t first = m_Current->position + 4;
+    uint64_t end = m_Reader.GetRangeEnd();
+    uint64_t remaining = end > first ? end - first : 0;
+    uint64_t least = element.IsEnd() ? 1 : std::max<uint64_t>(1, MinimumStoredSize(element));
+    if (count < 0 || uint64_t(count) * least > remaining)
+    {
+        // Name the field rather than its "Array" node.
+        const char* field = m_Stack.size() >= 2 && std::strcmp(name, "Array") == 0 ? m_Stack[m_Stack.size() - 2].node.Name() : name;
+        core::string message = FormatString("Stored count %d of \"%s\" does not fit the %llu bytes that remain; the field is read as empty.", count,
+                                            field, (unsigned long long)remaining);
+        ErrorString(message.c_str());
+        Fail();
+        count = 0;
+    }
+    m_Current->countChecked = true;
+    m_ArrayStack.push_back(ArrayRecord{0, 0, kNoCachedElement});
+    m_CurrentArray = &m_ArrayStack.back();
+    return true;
+}
+
+void TypeTreeReadTransfer::EndArrayTransfer()
+{
+    m_ArrayStack.pop_back();
+    m_CurrentArray = m_ArrayStack.empty() ? nullptr : &m_ArrayStack.back();
+    EndTransfer();
+}
+
+void TypeTreeReadTransfer::ReadStoredValue(void* destination, size_t width)
+{
+    m_Reader.ReadAt(destination, width, m_Current->position);
+    if (m_Flags & kTransferSwapEndianess)
+        SwapEndianBytes(destination, width);
+}
+
+bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t)
+{
+    StoredFieldMatch field = BeginTransfer(name, typeName, nullptr, false);
+    if (field == kStoredFieldAbsent)
+        return false;
+    if (field == kStoredFieldConvert || !BeginArrayTransfer("Array", "Array", count))
+    {
+        EndTransfer();
+        return false;
+    }
+    return true;
+}
+
+void TypeTreeReadTransfer::EndArray()
+{
+    EndArrayTransfer();
+    EndTransfer();
+}
+
+void TypeTreeReadTransfer::TransferBytes(void* data, size_t size)
+{
+    StoredFieldMatch field = BeginTransfer("data", "char", nullptr, false);
+    if (field == kStoredFieldSameType || field == kStoredFieldPlainBlock)
+        m_Reader.ReadAt(data, size, m_Current->position);
+    else
+        std::memset(data, 0, size);
+    if (field != kStoredFieldAbsent)
+        EndTransfer();
+}
+
+size_t TypeTreeReadTransfer::RemainingBytes() const
+{
+    if (m_Current != nullptr && m_Current->countChecked)
+        return SIZE_MAX;
+    uint64_t position = m_Current != nullptr ? m_Current->position : m_DataStart;
+    return m_Reader.GetRangeEnd() > position ? size_t(m_Reader.GetRangeEnd() - position) : 0;
+}
+
+void TypeTreeReadTransfer::TransferTypeless(int32_t& size, const char* name, uint32_t)
+{
+    if (!BeginArrayTransfer(name, "TypelessData", size))
+    {
+        size = 0;
+        return;
+    }
+    m_TypelessPosition = m_Current->position + 4;
+    EndArrayTransfer();
+}
+
+void TypeTreeReadTransfer::TransferTypelessData(size_t size, void* data)
+{
+    if (size != 0 && data != nullptr)
+        m_Reader.ReadAt(data, size, m_TypelessPosition);
+}
+
+bool TypeTreeReadTransfer::BeginRoot(const Object& object)
+{
+    return BeginTransfer("Base", object.GetType()->className, nullptr, false) != kStoredFieldAbsent;
+}

@@ -1,0 +1,160 @@
+// Reads an object whose stored layout differs from the running class, or whose bytes are in the
+// other byte order. For every field the class asks for, the field is looked up by name in the
+// object's stored type tree and its bytes are located by walking the tree: the same type is read
+// directly, another type through a registered converter, an absent field keeps its value. Stored
+// fields the class no longer has are stepped over; renamed fields are found by their old names.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/memory/MemLabel.h"
+#include "engine/objects/TransferDeclare.h"
+#include "engine/serialize/BlockCacheReader.h"
+#include "engine/serialize/PrimitiveTypeNames.h"
+#include "engine/serialize/SwapEndian.h"
+#include "engine/serialize/TypeTree.h"
+
+class FieldRenameRegistry;
+class Object;
+class TypeTreeReadTransfer;
+
+// Reads the stored value of the current field into a field of another type. True when written.
+typedef bool (*StoredValueConverter)(void* destination, TypeTreeReadTransfer& transfer);
+
+// What BeginTransfer found.
+enum StoredFieldMatch : int32_t
+{
+    kStoredFieldConvert = -1,  // another type: the converter (when there is one) reads it
+    kStoredFieldAbsent = 0,    // the field keeps its value
+    kStoredFieldSameType = 1,  // read through its own fields or as one value
+    kStoredFieldPlainBlock = 2 // same type, fixed size, no padding inside or after: one block of bytes
+};
+
+class TypeTreeReadTransfer
+{
+public:
+    static constexpr bool kIsReading = true;
+    static constexpr bool kIsWriting = false;
+    static constexpr bool kIsRemapping = false;
+    static constexpr bool kIsBuildingTypeTree = false;
+
+    // renames: a second rename registry for this read only; may be null.
+    TypeTreeReadTransfer(uint32_t flags, MemLabelId label, const FieldRenameRegistry* renames = nullptr);
+    TypeTreeReadTransfer(const TypeTreeReadTransfer&) = delete;
+    TypeTreeReadTransfer& operator=(const TypeTreeReadTransfer&) = delete;
+
+    // The object's bytes are [dataStart, dataStart + byteSize) of source, laid out as storedRoot says.
+    void Setup(TypeTreeIterator storedRoot, CacheReaderBase* source, uint64_t dataStart, uint64_t byteSize);
+    BlockCacheReader& GetReader() { return m_Reader; }
+    uint32_t GetFlags() const { return m_Flags; }
+    MemLabelId GetMemoryLabel() const { return m_Label; }
+
+    // Finds the stored field for the next field the class asks for and opens it (except when absent).
+    StoredFieldMatch BeginTransfer(const char* name, const char* expectedType, StoredValueConverter* converter, bool acceptAnyType);
+    void EndTransfer();
+    // Opens a stored array node and reads its element count; false (nothing open) when absent.
+    bool BeginArrayTransfer(const char* name, const char* expectedType, int32_t& count);
+    void EndArrayTransfer();
+
+    void SetVersion(int32_t version) { m_Current->expectedVersion = version; }
+    bool StoredVersionEquals(int32_t version) const { return m_Current->node.GetNode().version == version; }
+    bool StoredVersionAtMost(int32_t version) const { return m_Current->node.GetNode().version <= version; }
+    bool StoredVersionIsExpected() const { return m_Current->node.GetNode().version == m_Current->expectedVersion; }
+    bool IsVersionSmallerOrEqual(int32_t version) const { return StoredVersionAtMost(version); }
+
+    // The current field's stored value, width bytes, in the machine's byte order.
+    void ReadStoredValue(void* destination, size_t width);
+    // The current stored field's node and the absolute position of its bytes.
+    TypeTreeIterator GetStoredNode() const { return m_Current->node; }
+    uint64_t GetStoredPosition() const { return m_Current->position; }
+    void ReadDirect(void* destination, size_t size) { m_Reader.Read(destination, size); }
+
+    template<class T>
+    void Transfer(T& value, const char* name, uint32_t = 0)
+    {
+        StoredValueConverter converter = nullptr;
+        StoredFieldMatch match;
+        if constexpr (std::is_arithmetic_v<T>)
+            match = BeginTransfer(name, PrimitiveTypeName<T>(), &converter, false);
+        else
+            match = BeginTransfer(name, T::GetTypeString(), &converter, false);
+        if (match == kStoredFieldAbsent)
+            return;
+        if (match == kStoredFieldConvert)
+        {
+            if (converter != nullptr)
+                converter(&value, *this);
+        }
+        else if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t stored;
+            ReadStoredValue(&stored, 1);
+            value = stored != 0;
+        }
+        else if constexpr (std::is_arithmetic_v<T>)
+            ReadStoredValue(&value, sizeof(T));
+        else
+            value.Transfer(*this);
+        EndTransfer();
+    }
+    bool BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t = 0);
+    void EndArray();
+    void TransferBytes(void* data, size_t size);
+    // Inside an array opened by BeginArray the count was already checked against the stored layout.
+    size_t RemainingBytes() const;
+    // Positions come from the stored tree: nothing to do.
+    void Align() {}
+
+    void TransferTypeless(int32_t& size, const char* name, uint32_t metaFlags = 0);
+    void TransferTypelessData(size_t size, void* data);
+
+    // Opens the stored root for the object's class (the first BeginTransfer of a read).
+    bool BeginRoot(const Object& object);
+    void EndRoot() { EndTransfer(); }
+
+    void Fail() { m_Reader.MarkFailed(); }
+
+private:
+    struct StackEntry
+    {
+        TypeTreeIterator node;
+        const char* expectedType;
+        uint64_t position;        // absolute position of the node's bytes
+        int32_t expectedVersion;
+        uint64_t searchPosition;  // position of the remembered child
+        TypeTreeIterator searchChild;
+        bool countChecked;        // an array whose count was checked against the stored bytes
+    };
+    struct ArrayRecord
+    {
+        int32_t nextElement;
+        uint64_t cachedPosition;
+        int32_t cachedIndex;
+    };
+
+    // The position just past the stored field at position.
+    uint64_t SkipStoredField(TypeTreeIterator node, uint64_t position);
+    int32_t ReadStoredCount(uint64_t position);
+    bool IsRenamed(const char* fieldName, const char* storedName) const;
+    void Push(TypeTreeIterator node, const char* expectedType, uint64_t position);
+
+    // Typical depths fit the inline storage, so a read allocates nothing for its stacks; deeper
+    // ones move to the heap.
+    static constexpr size_t kInlineDepth = 32;
+
+    uint32_t m_Flags;
+    MemLabelId m_Label;
+    BlockCacheReader m_Reader;
+    uint64_t m_DataStart;
+    TypeTreeIterator m_StoredRoot;
+    StackEntry* m_Current;
+    ArrayRecord* m_CurrentArray;
+    dynamic_array<StackEntry> m_Stack;
+    dynamic_array<ArrayRecord> m_ArrayStack;
+    StackEntry m_InlineStack[kInlineDepth];
+    ArrayRecord m_InlineArrayStack[kInlineDepth];
+    uint8_t m_LastFieldRead;
+    const FieldRenameRegistry* m_Renames;
+    uint64_t m_TypelessPosition;
+};

@@ -1,0 +1,135 @@
+// Fixture, test classes and small helpers of the serialization tests.
+#pragma once
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <vector>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/objects/NamedObject.h"
+#include "engine/objects/PPtr.h"
+#include "engine/objects/Serialize.h"
+#include "engine/serialize/BinaryReadTransfer.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/MemoryCacheWriter.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
+
+inline const char* const kCorruptMemoryStreamText =
+    "The file 'MemoryStream' is corrupted! Remove it and launch reder again!\n[Position out of bounds!]";
+
+// TRANSITION: until REDER_DECLARE_TRANSFER declares the five overrides itself.
+#define SERIALIZE_TEST_DECLARE_TRANSFER()                         \
+    REDER_DECLARE_TRANSFER()                                      \
+    void BinaryWrite(BinaryWriteTransfer& transfer) override;     \
+    void BinaryRead(BinaryReadTransfer& transfer) override;       \
+    void RemapReferences(PPtrRemapTransfer& transfer) override;   \
+    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override; \
+    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;
+
+// A fresh object model for each test, with the test classes below registered.
+class SerializeTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+inline constexpr int32_t kTestAssetClassID = 30001;
+inline constexpr int32_t kTestScriptedClassID = 30002;
+
+// An asset with one field of each common kind.
+class TestAsset : public NamedObject
+{
+    REDER_DECLARE_CLASS(TestAsset, NamedObject)
+    SERIALIZE_TEST_DECLARE_TRANSFER()
+public:
+    explicit TestAsset(MemLabelId label);
+
+    int32_t m_Value = 0;
+    float m_Scale = 0.0f;
+    core::string m_Label;
+    dynamic_array<int32_t> m_Numbers;
+    PPtr<Object> m_Target;
+    bool m_Enabled = false;
+};
+
+template<class TransferFunction>
+void TestAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Value, "m_Value");
+    transfer.Transfer(m_Scale, "m_Scale");
+    TransferString(transfer, m_Label, "m_Label");
+    TransferArray(transfer, m_Numbers, "m_Numbers", sizeof(int32_t));
+    transfer.Transfer(m_Target, "m_Target");
+    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Align();
+}
+
+// A class whose stored layout depends on the object (like a script component): it stores
+// m_FieldCount fields "f0", "f1" ....
+class TestScripted : public Object
+{
+    REDER_DECLARE_CLASS(TestScripted, Object)
+    SERIALIZE_TEST_DECLARE_TRANSFER()
+public:
+    explicit TestScripted(MemLabelId label);
+    bool HasPerObjectLayout() const override { return true; }
+
+    int32_t m_FieldCount = 1;
+    int32_t m_Fields[4] = {};
+};
+
+template<class TransferFunction>
+void TestScripted::Transfer(TransferFunction& transfer)
+{
+    static const char* const kNames[4] = {"f0", "f1", "f2", "f3"};
+    for (int32_t i = 0; i < m_FieldCount && i < 4; ++i)
+        transfer.Transfer(m_Fields[i], kNames[i]);
+}
+
+// Struct helpers: a value of a type with GetTypeString and Transfer, through each transfer kind.
+template<class T>
+dynamic_array<uint8_t> WriteBinary(T& value, uint32_t flags = 0)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer transfer(flags);
+    transfer.GetWriter().Init(&sink);
+    value.Transfer(transfer);
+    transfer.GetWriter().Finish();
+    return bytes;
+}
+
+template<class T>
+void BuildTree(T& value, TypeTree& tree, uint32_t flags = 0)
+{
+    tree.Reset();
+    TypeTreeBuildTransfer transfer(tree, flags, &value, sizeof(T));
+    transfer.BeginTransfer("Base", T::GetTypeString(), &value, 0);
+    value.Transfer(transfer);
+    transfer.EndTransfer();
+}
+
+template<class T>
+void ReadThroughTree(T& value, const TypeTree& stored, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0,
+                     const FieldRenameRegistry* renames = nullptr)
+{
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer transfer(flags, kMemTempAlloc, renames);
+    transfer.Setup(stored.Root(), &source, 0, bytes.size());
+    transfer.BeginTransfer("Base", T::GetTypeString(), nullptr, false);
+    value.Transfer(transfer);
+    transfer.EndTransfer();
+    transfer.GetReader().End();
+}
+
+inline dynamic_array<uint8_t> Bytes(std::initializer_list<uint8_t> values)
+{
+    return dynamic_array<uint8_t>(values, kMemTempAlloc);
+}
+
+inline std::vector<uint8_t> ToVector(const dynamic_array<uint8_t>& bytes)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
