@@ -122,11 +122,11 @@ struct StandardFormat
 };
 
 // True for a standard format: one ASCII letter and at most two digits (empty means "G").
-bool ParseStandardFormat(std::u16string_view format, StandardFormat& spec)
+bool ParseStandardFormat(std::u16string_view format, StandardFormat& standard)
 {
     if (format.empty())
     {
-        spec = {u'G', -1};
+        standard = {u'G', -1};
         return true;
     }
     const char16_t letter = format[0];
@@ -139,7 +139,7 @@ bool ParseStandardFormat(std::u16string_view format, StandardFormat& spec)
             return false;
         precision = (precision < 0 ? 0 : precision * 10) + (format[i] - u'0');
     }
-    spec = {letter, precision};
+    standard = {letter, precision};
     return true;
 }
 
@@ -218,14 +218,14 @@ void AppendGeneral(std::u16string& out, DecimalDigits d, int32_t precision, char
 }
 
 // The standard formats every number type shares: C, E, F, G, N, P.
-bool AppendStandard(std::u16string& out, DecimalDigits d, StandardFormat spec, int32_t generalPrecision)
+bool AppendStandard(std::u16string& out, DecimalDigits d, StandardFormat standard, int32_t generalPrecision)
 {
-    switch (spec.letter)
+    switch (standard.letter)
     {
         case u'C':
         case u'c':
         {
-            const int32_t decimals = spec.precision < 0 ? 2 : spec.precision;
+            const int32_t decimals = standard.precision < 0 ? 2 : standard.precision;
             RoundDigits(d, d.scale + decimals);
             if (d.negative)
                 out.push_back(u'(');
@@ -239,7 +239,7 @@ bool AppendStandard(std::u16string& out, DecimalDigits d, StandardFormat spec, i
         case u'E':
         case u'e':
         {
-            const int32_t decimals = spec.precision < 0 ? 6 : spec.precision;
+            const int32_t decimals = standard.precision < 0 ? 6 : standard.precision;
             RoundDigits(d, decimals + 1);
             if (d.negative)
                 out.push_back(u'-');
@@ -248,7 +248,7 @@ bool AppendStandard(std::u16string& out, DecimalDigits d, StandardFormat spec, i
                 out.push_back(u'.');
             for (int32_t j = 1; j <= decimals; ++j)
                 out.push_back(d.At(j));
-            AppendExponent(out, spec.letter, d.IsZero() ? 0 : d.scale - 1, 3, true);
+            AppendExponent(out, standard.letter, d.IsZero() ? 0 : d.scale - 1, 3, true);
             return true;
         }
         case u'F':
@@ -256,22 +256,22 @@ bool AppendStandard(std::u16string& out, DecimalDigits d, StandardFormat spec, i
         case u'N':
         case u'n':
         {
-            const int32_t decimals = spec.precision < 0 ? 2 : spec.precision;
+            const int32_t decimals = standard.precision < 0 ? 2 : standard.precision;
             RoundDigits(d, d.scale + decimals);
             if (d.negative)
                 out.push_back(u'-');
-            AppendIntegerPart(out, d, spec.letter == u'N' || spec.letter == u'n');
+            AppendIntegerPart(out, d, standard.letter == u'N' || standard.letter == u'n');
             AppendFraction(out, d, decimals);
             return true;
         }
         case u'G':
         case u'g':
-            AppendGeneral(out, d, spec.precision <= 0 ? generalPrecision : spec.precision, spec.letter == u'g' ? u'e' : u'E');
+            AppendGeneral(out, d, standard.precision <= 0 ? generalPrecision : standard.precision, standard.letter == u'g' ? u'e' : u'E');
             return true;
         case u'P':
         case u'p':
         {
-            const int32_t decimals = spec.precision < 0 ? 2 : spec.precision;
+            const int32_t decimals = standard.precision < 0 ? 2 : standard.precision;
             if (!d.IsZero())
                 d.scale += 2;
             RoundDigits(d, d.scale + decimals);
@@ -564,13 +564,13 @@ constexpr int32_t kAllDigits = 1000;
 
 bool AppendInteger(std::u16string& out, uint64_t magnitude, bool negative, uint64_t bits, std::u16string_view format)
 {
-    StandardFormat spec;
-    if (!ParseStandardFormat(format, spec))
+    StandardFormat standard;
+    if (!ParseStandardFormat(format, standard))
     {
         AppendCustom(out, DigitsOfMagnitude(magnitude, negative), format);
         return true;
     }
-    switch (spec.letter)
+    switch (standard.letter)
     {
         case u'D':
         case u'd':
@@ -578,7 +578,7 @@ bool AppendInteger(std::u16string& out, uint64_t magnitude, bool negative, uint6
             const DecimalDigits d = DigitsOfMagnitude(magnitude, negative);
             if (d.negative)
                 out.push_back(u'-');
-            for (int32_t i = std::max(d.scale, 1); i < spec.precision; ++i)
+            for (int32_t i = std::max(d.scale, 1); i < standard.precision; ++i)
                 out.push_back(u'0');
             AppendIntegerPart(out, d, false);
             return true;
@@ -586,7 +586,7 @@ bool AppendInteger(std::u16string& out, uint64_t magnitude, bool negative, uint6
         case u'X':
         case u'x':
         {
-            const char* digits = spec.letter == u'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+            const char* digits = standard.letter == u'X' ? "0123456789ABCDEF" : "0123456789abcdef";
             char16_t text[16];
             int32_t n = 0;
             do
@@ -594,7 +594,7 @@ bool AppendInteger(std::u16string& out, uint64_t magnitude, bool negative, uint6
                 text[n++] = char16_t(digits[bits & 0xF]);
                 bits >>= 4;
             } while (bits != 0);
-            for (int32_t i = n; i < spec.precision; ++i)
+            for (int32_t i = n; i < standard.precision; ++i)
                 out.push_back(u'0');
             while (n > 0)
                 out.push_back(text[--n]);
@@ -604,7 +604,7 @@ bool AppendInteger(std::u16string& out, uint64_t magnitude, bool negative, uint6
         case u'r':
             return false;
         default:
-            return AppendStandard(out, DigitsOfMagnitude(magnitude, negative), spec, kAllDigits);
+            return AppendStandard(out, DigitsOfMagnitude(magnitude, negative), standard, kAllDigits);
     }
 }
 
@@ -622,13 +622,13 @@ bool AppendFloat(std::u16string& out, F value, std::u16string_view format, int32
         out.append(value < 0 ? u"-Infinity" : u"Infinity");
         return true;
     }
-    StandardFormat spec;
-    if (!ParseStandardFormat(format, spec))
+    StandardFormat standard;
+    if (!ParseStandardFormat(format, standard))
     {
         AppendCustom(out, DigitsOfFloat(value, precision), format);
         return true;
     }
-    switch (spec.letter)
+    switch (standard.letter)
     {
         case u'R':
         case u'r':
@@ -642,17 +642,17 @@ bool AppendFloat(std::u16string& out, F value, std::u16string_view format, int32
         }
         case u'G':
         case u'g':
-            return AppendStandard(out, DigitsOfFloat(value, spec.precision > precision ? wide : precision), spec, precision);
+            return AppendStandard(out, DigitsOfFloat(value, standard.precision > precision ? wide : precision), standard, precision);
         case u'E':
         case u'e':
-            return AppendStandard(out, DigitsOfFloat(value, spec.precision + 1 > precision ? wide : precision), spec, precision);
+            return AppendStandard(out, DigitsOfFloat(value, standard.precision + 1 > precision ? wide : precision), standard, precision);
         case u'D':
         case u'd':
         case u'X':
         case u'x':
             return false;
         default:
-            return AppendStandard(out, DigitsOfFloat(value, precision), spec, precision);
+            return AppendStandard(out, DigitsOfFloat(value, precision), standard, precision);
     }
 }
 } // namespace
