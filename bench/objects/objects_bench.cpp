@@ -125,11 +125,15 @@ BENCHMARK(DestroyObjectsBench)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetLocalPositionsAndReadWorldPositionsBench)->Unit(benchmark::kMicrosecond);
 } // namespace
 
+// behaviour_bench.cpp
+void RegisterBehaviourBenchClasses();
+
 int main(int argc, char** argv)
 {
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
     RegisterCoreModuleClasses();
+    RegisterBehaviourBenchClasses();
     InitializeTypeRegistry();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();

@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/AwakeQueue.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
@@ -198,6 +199,12 @@ void GameObject::ReplaceTransform(Transform& newTransform)
 {
     Transform& old = *GetTransform();
     Transform::TakeOverTransform(old, newTransform);
+    // The replaced transform's local x and y become the anchored position.
+    if (UI::RectTransform* rect = ObjectCast<UI::RectTransform>(&newTransform))
+    {
+        Vector3f position = rect->GetHierarchy() != nullptr ? rect->GetLocalPosition() : Vector3f::zero;
+        rect->SetAnchoredPositionDirect(Vector2f(position.x, position.y));
+    }
     m_Component[size_t(GetComponentIndex(&old))] = MakeComponentPair(&newTransform);
     AttachComponent(newTransform);
     old.SetGameObjectInternal(nullptr);

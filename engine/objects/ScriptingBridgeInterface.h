@@ -7,6 +7,7 @@
 #include "engine/core/containers/DynamicArray.h"
 
 class GameObject;
+class Transform;
 struct ManagedClass;  // a class of the scripting runtime
 struct ManagedObject; // an object of the scripting runtime
 namespace Reder
@@ -59,6 +60,10 @@ public:
     virtual ManagedObject* NewString(const char* utf8, uint32_t length) = 0;
     virtual ManagedObject* NewObjectArray(int32_t length) = 0;
     virtual void SetArrayElement(ManagedObject* array, int32_t index, ManagedObject* element) = 0;
+
+    // Calls the managed static RectTransform.SendReapplyDrivenProperties with the transform's
+    // managed object (made when missing), when the scripting manager exists. Nothing by default.
+    virtual void SendReapplyDrivenProperties(Transform&) {}
 };
 
 // Null removes the bridge.

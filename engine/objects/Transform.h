@@ -156,6 +156,10 @@ public:
     static void MergeTransform(Transform& from, Transform& into, bool copyValues);
     // For ReplaceTransform: into takes from's parent link, children, entry and scene place.
     static void TakeOverTransform(Transform& from, Transform& into);
+    // Cloning: the count entries of run (depth-first, parent indices already set, each naming its
+    // copy) become the copies' entries, their tree links follow the parent indices, and with a
+    // parent the run is linked in as its last child's subtree.
+    static void AttachClonedEntries(TransformHierarchy& hierarchy, TransformEntryRun run, uint32_t count, Transform* parent);
 
     // Message callbacks: interest of the entry follows the GameObject's component types.
     void OnDidAddComponent(const MessageData& data);

@@ -299,14 +299,27 @@ TransformEntryRun MoveEntriesFiltered(TransformHierarchy& source, uint32_t sourc
     return CopyIntoFreeList(source, sourceIndex, target, true);
 }
 
-void CopyEntriesToFront(TransformHierarchy& source, uint32_t sourceIndex, TransformHierarchy& target)
+namespace
+{
+void CopyToFront(TransformHierarchy& source, uint32_t sourceIndex, TransformHierarchy& target, bool filtered)
 {
     uint32_t count = source.m_SubtreeSizes[sourceIndex];
     target.TakeFreeRun(int32_t(count) - 1);
     int32_t from = int32_t(sourceIndex);
     for (uint32_t k = 0; k < count; ++k)
     {
-        CopyEntry(source, from, target, int32_t(k), false);
+        CopyEntry(source, from, target, int32_t(k), filtered);
         from = source.m_Next[from];
     }
+}
+} // namespace
+
+void CopyEntriesToFront(TransformHierarchy& source, uint32_t sourceIndex, TransformHierarchy& target)
+{
+    CopyToFront(source, sourceIndex, target, false);
+}
+
+void CopyEntriesToFrontFiltered(TransformHierarchy& source, uint32_t sourceIndex, TransformHierarchy& target)
+{
+    CopyToFront(source, sourceIndex, target, true);
 }

@@ -112,6 +112,7 @@ TransformEntryRun MoveEntries(TransformHierarchy& source, uint32_t sourceIndex, 
 TransformEntryRun MoveEntriesFiltered(TransformHierarchy& source, uint32_t sourceIndex, TransformHierarchy& target);
 // As MoveEntries into a fresh block, the k-th entry of the walk at index k.
 void CopyEntriesToFront(TransformHierarchy& source, uint32_t sourceIndex, TransformHierarchy& target);
+void CopyEntriesToFrontFiltered(TransformHierarchy& source, uint32_t sourceIndex, TransformHierarchy& target);
 
 // The access handles that entries gave back, for the access arrays to reuse.
 dynamic_array<int32_t>& GetReleasedAccessHandles();

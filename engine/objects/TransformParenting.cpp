@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
@@ -123,6 +124,10 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
             return false;
 
     SendMessageToSubtree(kOnBeforeTransformParentChanged);
+    UI::RectTransform* rect = worldPositionStays ? ObjectCast<UI::RectTransform>(this) : nullptr;
+    RectTransformReparentState rectState;
+    if (rect != nullptr)
+        rectState = rect->CaptureForReparent();
     Vector3f worldPosition;
     Quaternionf worldRotation;
     Matrix3x3f worldRotationAndScale;
@@ -153,6 +158,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
     {
         SetWorldPose(*m_Hierarchy, m_HierarchyIndex, worldPosition, worldRotation, worldRotationAndScale);
         dispatch.OfferHierarchy(*m_Hierarchy);
+        if (rect != nullptr)
+            rect->RestoreAfterReparent(rectState, true);
     }
 
     TransformHierarchyChangeDispatch& hierarchyDispatch = GetTransformHierarchyChangeDispatch();
@@ -497,4 +504,28 @@ void Transform::TakeOverTransform(Transform& from, Transform& into)
     into.m_HierarchyIndex = from.m_HierarchyIndex;
     hierarchy->m_Transforms[into.m_HierarchyIndex] = &into;
     into.SyncFromHierarchy();
+}
+
+void Transform::AttachClonedEntries(TransformHierarchy& hierarchy, TransformEntryRun run, uint32_t count, Transform* parent)
+{
+    int32_t entry = run.first;
+    for (uint32_t k = 0; k < count; ++k, entry = hierarchy.m_Next[entry])
+    {
+        Transform* owner = hierarchy.m_Transforms[entry];
+        owner->m_Hierarchy = &hierarchy;
+        owner->m_HierarchyIndex = uint32_t(entry);
+        owner->m_Children.clear();
+        owner->SyncFromHierarchy();
+        int32_t parentIndex = hierarchy.m_ParentIndices[entry];
+        owner->m_Father = parentIndex != -1 ? hierarchy.m_Transforms[parentIndex] : nullptr;
+        // Depth-first order appends every child after its parent and in sibling order.
+        if (k != 0)
+            owner->m_Father->m_Children.push_back(owner);
+    }
+    if (parent == nullptr)
+        return;
+    int32_t after = parent->GetLastDescendantIndex();
+    parent->m_Children.push_back(hierarchy.m_Transforms[run.first]);
+    hierarchy.LinkAfter(after, run.first, run.last);
+    hierarchy.AddToSubtreeSizes(int32_t(parent->m_HierarchyIndex), int32_t(count));
 }

@@ -15,9 +15,9 @@ class TransformDispatchTest : public TransformTest
 
 TEST_F(TransformDispatchTest, TheSixtyFifthChangeSystemIsRefused)
 {
-    // The Transform class holds one system already.
+    // The Transform and RectTransform classes hold one system each already.
     std::vector<std::unique_ptr<ScopedChangeSystem>> systems;
-    for (int i = 0; i < 63; ++i)
+    for (int i = 0; i < 62; ++i)
         systems.push_back(std::make_unique<ScopedChangeSystem>("filler", kTransformChangePosition));
     EXPECT_EQ(systems.back()->id, 63);
 
@@ -30,8 +30,9 @@ TEST_F(TransformDispatchTest, TheSixtyFifthChangeSystemIsRefused)
 
 TEST_F(TransformDispatchTest, HierarchySystemsHaveThirtyOneSlots)
 {
+    // The RectTransform class holds one system already.
     std::vector<std::unique_ptr<ScopedHierarchySystem>> systems;
-    for (int i = 0; i < 31; ++i)
+    for (int i = 0; i < 30; ++i)
         systems.push_back(std::make_unique<ScopedHierarchySystem>("filler", kHierarchyChangeParent));
     EXPECT_EQ(systems.back()->id, 30);
 
@@ -40,9 +41,10 @@ TEST_F(TransformDispatchTest, HierarchySystemsHaveThirtyOneSlots)
     EXPECT_EQ(refused, -1);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"TransformHierarchyChangeDispatch only supports up to 31 systems"});
 
+    int32_t freed = systems[5]->id;
     systems[5].reset();
     systems[5] = std::make_unique<ScopedHierarchySystem>("again", kHierarchyChangeParent);
-    EXPECT_EQ(systems[5]->id, 5);
+    EXPECT_EQ(systems[5]->id, freed);
 }
 
 TEST_F(TransformDispatchTest, OnlyInterestingChangesQueueABlock)
