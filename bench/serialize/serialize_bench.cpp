@@ -45,12 +45,6 @@ class BenchItem : public NamedObject
 {
     REDER_DECLARE_CLASS(BenchItem, NamedObject)
     REDER_DECLARE_TRANSFER()
-    // TRANSITION: until REDER_DECLARE_TRANSFER declares the five overrides itself.
-    void BinaryWrite(BinaryWriteTransfer& transfer) override;
-    void BinaryRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;
 
 public:
     explicit BenchItem(MemLabelId label) : NamedObject(label) {}

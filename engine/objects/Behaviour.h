@@ -19,11 +19,6 @@ public:
     void Deactivate(DeactivateMode mode) override;
     // A behaviour destroyed without deactivation must not stay in an update list.
     void CleanupBeforeDestroy() override;
-    void BinaryWrite(BinaryWriteTransfer& transfer) override;
-    void BinaryRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;
     bool CanBeEnabled() const override { return true; }
     bool GetEnabled() const override { return m_Enabled != 0; }
     // A detached behaviour only stores the value.

@@ -1,3 +1,4 @@
+#include "engine/serialize/TransferImplement.h"
 #include "engine/objects/Component.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -52,3 +53,5 @@ void SendMessageToComponent(Reder::Component& component, const MessageId& messag
     if (handler.Supports(classIndex, message.GetIndex()))
         handler.Dispatch(classIndex, &component, message.GetIndex(), data);
 }
+
+REDER_IMPLEMENT_TRANSFER(Reder::Component)

@@ -1,3 +1,4 @@
+#include "engine/serialize/TransferImplement.h"
 #include "engine/objects/GameObject.h"
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -426,3 +427,5 @@ void GameObject::RemoveUnresolvedComponents()
     m_Component.resize_initialized(kept);
     WarningStringObject("GameObject contains a component type that is not recognized", GetInstanceID());
 }
+
+REDER_IMPLEMENT_TRANSFER(GameObject)

@@ -1,3 +1,4 @@
+#include "engine/serialize/TransferImplement.h"
 #include "engine/objects/NamedObject.h"
 #include <cstring>
 
@@ -8,3 +9,5 @@ void NamedObject::SetName(const char* name)
     if (std::strcmp(m_Name.c_str(), name) != 0)
         m_Name.assign(name, GetMemoryLabel());
 }
+
+REDER_IMPLEMENT_TRANSFER(NamedObject)

@@ -49,11 +49,6 @@ public:
     // Removal (kind 1) tells the subtree "OnRectTransformRemoved".
     void Deactivate(DeactivateMode mode) override;
     void ExtraHook() override;
-    void BinaryWrite(BinaryWriteTransfer& transfer) override;
-    void BinaryRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;
 
     // The rectangle in the transform's own space.
     Rectf GetRect();

@@ -1,3 +1,4 @@
+#include "engine/serialize/TransferImplement.h"
 #include "engine/objects/TagManager.h"
 #include "engine/core/logging/LogAssert.h"
 
@@ -169,3 +170,5 @@ void TagManager::EnsureDefaultSortingLayer()
     m_SortingLayers[0] = defaultLayer;
     m_DefaultSortingLayerIndex = 0;
 }
+
+REDER_IMPLEMENT_TRANSFER(TagManager)

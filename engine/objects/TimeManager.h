@@ -31,11 +31,6 @@ public:
     // Fixed timestep into [0.0001, 10]; the two maximum timesteps at least the fixed timestep.
     void CheckConsistency() override;
     void ResetToDefaults() override;
-    void BinaryWrite(BinaryWriteTransfer& transfer) override;
-    void BinaryRead(BinaryReadTransfer& transfer) override;
-    void RemapReferences(PPtrRemapTransfer& transfer) override;
-    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;
 
     // Once per frame.
     virtual void Update();

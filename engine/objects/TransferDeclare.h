@@ -35,7 +35,15 @@ enum TransferMetaFlags : uint32_t
 };
 
 // Declares the class's field list; its body follows the class in the class's header.
-#define REDER_DECLARE_TRANSFER() \
-public:                          \
-    template<class TransferFunction> \
-    void Transfer(TransferFunction& transfer);
+// Declares the class's field list and Object's five transfer operations for the class; the
+// class's .cpp defines the operations with REDER_IMPLEMENT_TRANSFER
+// (engine/serialize/TransferImplement.h).
+#define REDER_DECLARE_TRANSFER()                                  \
+public:                                                           \
+    template<class TransferFunction>                              \
+    void Transfer(TransferFunction& transfer);                    \
+    void BinaryWrite(BinaryWriteTransfer& transfer) override;     \
+    void BinaryRead(BinaryReadTransfer& transfer) override;       \
+    void RemapReferences(PPtrRemapTransfer& transfer) override;   \
+    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override; \
+    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;

@@ -1,3 +1,4 @@
+#include "engine/serialize/TransferImplement.h"
 #include "engine/objects/Transform.h"
 #include <cmath>
 #include "engine/core/jobs/JobQueue.h"
@@ -349,3 +350,5 @@ void Transform::OnDidRemoveComponent(const MessageData& data)
     GetTransformChangeDispatch().OnComponentRemoved(*m_Hierarchy, m_HierarchyIndex, type);
     GetTransformHierarchyChangeDispatch().OnComponentRemoved(*m_Hierarchy, m_HierarchyIndex, type);
 }
+
+REDER_IMPLEMENT_TRANSFER(Transform)

@@ -9,7 +9,6 @@
 #include "engine/objects/Serialize.h"
 #include "engine/player/Hash128.h"
 #include "engine/player/StoredGUID.h"
-#include "engine/player/TransferOverrides.h"
 
 struct RuntimeClassHash
 {
@@ -30,7 +29,6 @@ class BuildSettings : public GlobalGameManager
 {
     REDER_DECLARE_CLASS(BuildSettings, GlobalGameManager)
     REDER_DECLARE_TRANSFER()
-    PLAYER_DECLARE_TRANSFER_OVERRIDES()
 public:
     explicit BuildSettings(MemLabelId label);
 

@@ -12,7 +12,6 @@
 #include "engine/objects/Serialize.h"
 #include "engine/objects/SplashScreenSettings.h"
 #include "engine/player/StoredGUID.h"
-#include "engine/player/TransferOverrides.h"
 
 class Texture2D;
 
@@ -138,7 +137,6 @@ class PlayerSettings : public GlobalGameManager
 {
     REDER_DECLARE_CLASS(PlayerSettings, GlobalGameManager)
     REDER_DECLARE_TRANSFER()
-    PLAYER_DECLARE_TRANSFER_OVERRIDES()
 public:
     explicit PlayerSettings(MemLabelId label);
 

@@ -17,15 +17,6 @@
 inline const char* const kCorruptMemoryStreamText =
     "The file 'MemoryStream' is corrupted! Remove it and launch reder again!\n[Position out of bounds!]";
 
-// TRANSITION: until REDER_DECLARE_TRANSFER declares the five overrides itself.
-#define SERIALIZE_TEST_DECLARE_TRANSFER()                         \
-    REDER_DECLARE_TRANSFER()                                      \
-    void BinaryWrite(BinaryWriteTransfer& transfer) override;     \
-    void BinaryRead(BinaryReadTransfer& transfer) override;       \
-    void RemapReferences(PPtrRemapTransfer& transfer) override;   \
-    void BuildTypeTree(TypeTreeBuildTransfer& transfer) override; \
-    void ReadTypeTree(TypeTreeReadTransfer& transfer) override;
-
 // A fresh object model for each test, with the test classes below registered.
 class SerializeTest : public testing::Test
 {
@@ -41,7 +32,7 @@ inline constexpr int32_t kTestScriptedClassID = 30002;
 class TestAsset : public NamedObject
 {
     REDER_DECLARE_CLASS(TestAsset, NamedObject)
-    SERIALIZE_TEST_DECLARE_TRANSFER()
+    REDER_DECLARE_TRANSFER()
 public:
     explicit TestAsset(MemLabelId label);
 
@@ -71,7 +62,7 @@ void TestAsset::Transfer(TransferFunction& transfer)
 class TestScripted : public Object
 {
     REDER_DECLARE_CLASS(TestScripted, Object)
-    SERIALIZE_TEST_DECLARE_TRANSFER()
+    REDER_DECLARE_TRANSFER()
 public:
     explicit TestScripted(MemLabelId label);
     bool HasPerObjectLayout() const override { return true; }
