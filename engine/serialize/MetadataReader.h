@@ -31,7 +31,8 @@ public:
     {
         if (Remaining() < size)
             return false;
-        std::memcpy(destination, m_Cursor, size);
+        if (size != 0) // an empty read may come with a null destination
+            std::memcpy(destination, m_Cursor, size);
         m_Cursor += size;
         return true;
     }

@@ -5,12 +5,19 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TransferDeclare.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BlockCacheReader.h"
+#include "engine/serialize/ClassIDRemapTable.h"
+#include "engine/serialize/FileCacherRead.h"
 #include "engine/serialize/MetadataReader.h"
 #include "engine/serialize/StoredTypeTree.h"
 #include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
 
 namespace
 {
@@ -64,8 +71,39 @@ const TypeRecord* FindStoredClass(int32_t persistentTypeID)
     return type != nullptr ? type : GetOrCreateUnregisteredType(persistentTypeID);
 }
 
-void ReportSerializedFileLoadError(const char* path, int32_t code)
+namespace
 {
+// A byte count for people: the largest unit that keeps the value at least 1, two decimals.
+core::string FormatBytes(uint64_t bytes)
+{
+    static const char* const kUnits[] = {"bytes", "KB", "MB", "GB", "TB"};
+    double value = double(bytes);
+    size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < sizeof(kUnits) / sizeof(kUnits[0]))
+    {
+        value /= 1024.0;
+        ++unit;
+    }
+    if (unit == 0)
+        return FormatString("%llu bytes", (unsigned long long)bytes);
+    return FormatString("%.2f %s", value, kUnits[unit]);
+}
+}
+
+void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t code)
+{
+    if (code == kSerializedFileTooLarge)
+    {
+        const uint64_t maximum = 4294967295ull;
+        ErrorString(FormatString("Serialized file size of %s (%llu bytes) exceeds maximum. File name: '%s'.  Serialized files over %s (%llu bytes) "
+                                 "cannot be loaded by the player.  Some likely ways to reduce this are utilizing asset bundles, re-balancing "
+                                 "asset locations, or limiting their serialized size e.g. limiting the maximum texture sizes.",
+                                 FormatBytes(length).c_str(), (unsigned long long)length, path, FormatBytes(maximum).c_str(),
+                                 (unsigned long long)maximum)
+                        .c_str());
+        return;
+    }
+
     if (code == kSerializedFileInvalid)
         ErrorString(FormatString("Unknown error occurred while loading '%s'.", path).c_str());
     else if (code == kSerializedFileNewerVersion)
@@ -74,7 +112,7 @@ void ReportSerializedFileLoadError(const char* path, int32_t code)
 }
 
 SerializedFile::SerializedFile(MemLabelId label)
-    : m_Types(label), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_Options(0), m_HasTypeTrees(0),
+    : m_Types(label), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
       m_BuildTarget(-2), m_ScriptTypes(label), m_ExternalReferences(label), m_Source(nullptr)
 {
 }
@@ -96,13 +134,24 @@ SerializedFileLoadResult SerializedFile::OpenForReading(CacheReaderBase* source,
     m_Source = source;
     m_BaseOffset = baseOffset;
     uint64_t length = source->GetFileLength();
+    if (length > kMaxSerializedFileSize)
+    {
+        ReportSerializedFileLoadError(GetPathName().c_str(), length, kSerializedFileTooLarge);
+        return kSerializedFileTooLarge;
+    }
     m_SizeLimit = size != kWholeSource ? size : uint32_t(std::min<uint64_t>(length, kWholeSource));
     m_Options = options | kTransferReadFromFile;
     m_Swapped = (options & kTransferSwapEndianess) != 0;
     SerializedFileLoadResult result = ReadHeader();
     if (result != kSerializedFileOK)
-        ReportSerializedFileLoadError(GetPathName().c_str(), result);
+        ReportSerializedFileLoadError(GetPathName().c_str(), length, result);
     return result;
+}
+
+SerializedFileLoadResult SerializedFile::OpenForReading(const char* path, uint32_t blockSize, bool readAhead, uint32_t options, uint32_t baseOffset,
+                                                       uint32_t size)
+{
+    return OpenForReading(REDER_NEW(FileCacherRead, m_Label)(m_Label, path, blockSize, readAhead), options, baseOffset, size);
 }
 
 SerializedFileLoadResult SerializedFile::ReadHeader()
@@ -158,6 +207,7 @@ SerializedFileLoadResult SerializedFile::ReadHeader()
         return kSerializedFileInvalid;
     if (!ReadMetadata(version, dataOffset, metadata.data(), metadataSize, objectLimit, m_Swapped != 0))
         return kSerializedFileInvalid;
+    ApplyClassRemaps();
     return kSerializedFileOK;
 }
 
@@ -510,4 +560,110 @@ const ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
     const ObjectEntry* found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID, [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     return found != m_Objects.end() && found->pathID == pathID ? found : nullptr;
+}
+
+void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize)
+{
+    if (type == nullptr)
+        ErrorString(FormatString("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", int(readSize), int(storedSize)).c_str());
+    else if (type->factory != nullptr)
+        ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)", type->className,
+                                 int(readSize), int(storedSize))
+                        .c_str());
+    else
+        ErrorString(FormatString("Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but expected %d bytes)",
+                                 type->persistentTypeID, int(readSize), int(storedSize))
+                        .c_str());
+}
+
+bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persistent, const TypeTree*& storedTree, bool& readThroughTypeTree,
+                                Object& object)
+{
+    readThroughTypeTree = false;
+    storedTree = nullptr;
+    const ObjectEntry* entry = FindObject(pathID);
+    if (entry == nullptr)
+        return false;
+    StoredTypeRecord& record = m_Types[size_t(entry->typeIndex)];
+    if (m_HasTypeTrees && record.comparable && record.readMode == kReadModeUndecided)
+    {
+        TypeTree running(kMemTempAlloc);
+        BuildRunningTypeTree(object, running, m_Options | kTransferLayoutCheck);
+        bool equal = record.typeTree != nullptr && TypeTreesEqual(record.typeTree->Root(), running.Root());
+        record.readMode = equal ? kReadModeBinary : kReadModeTypeTree;
+    }
+
+    uint32_t options = m_Options | kTransferSerializedFile | (m_Swapped ? uint32_t(kTransferSwapEndianess) : 0u);
+    if (loadKind == 1)
+        options |= kTransferResolveOnLoadingThread;
+    const bool throughTree = record.typeTree != nullptr && (record.readMode != kReadModeBinary || m_Swapped);
+    if (!throughTree && m_Swapped)
+    {
+        // Without a tree the byte order of the fields is unknown: nothing can be read.
+        if (!m_ReportedUnreadable)
+            ErrorString(FormatString("Objects of '%s' cannot be read: the file is big-endian and stores no type trees.", GetPathName().c_str()).c_str());
+        m_ReportedUnreadable = 1;
+        return false;
+    }
+    SetIsPersistent(&object, persistent);
+
+    const uint64_t start = uint64_t(m_BaseOffset) + entry->byteStart;
+    if (throughTree)
+    {
+        TypeTreeReadTransfer transfer(options, object.GetMemoryLabel());
+        transfer.Setup(record.typeTree->Root(), m_Source, start, entry->byteSize);
+        object.ResetToDefaults();
+        object.ReadTypeTree(transfer);
+        uint64_t consumed = transfer.GetReader().End() - start;
+        if (consumed > entry->byteSize)
+            ReportLayoutMismatch(record.type, entry->byteSize, consumed);
+        readThroughTypeTree = true;
+    }
+    else
+    {
+        BinaryReadTransfer transfer(options, object.GetMemoryLabel());
+        transfer.GetReader().Init(m_Source, start, entry->byteSize);
+        object.BinaryRead(transfer);
+        uint64_t consumed = transfer.GetReader().End() - start;
+        if (consumed != entry->byteSize)
+            ReportLayoutMismatch(record.type, entry->byteSize, consumed);
+    }
+    storedTree = record.typeTree;
+    if (m_Options & kTransferBuiltinResources)
+        object.SetHideFlags(63);
+    return true;
+}
+
+void SerializedFile::ApplyClassRemaps()
+{
+    for (ObjectEntry& entry : m_Objects)
+    {
+        const StoredTypeRecord& record = m_Types[size_t(entry.typeIndex)];
+        const TypeRecord* type = record.type;
+        int32_t newID = -1;
+        if (type == nullptr || (type->runtimeTypeIndex != kRuntimeTypeIndexUnassigned && HasTypeAttribute(GetManagedObjectHostAttributeSet(), type)))
+        {
+            if (record.scriptTypeIndex < 0 || size_t(record.scriptTypeIndex) >= m_ScriptTypes.size())
+                continue;
+            const ScriptTypeReference& script = m_ScriptTypes[size_t(record.scriptTypeIndex)];
+            if (script.fileIndex < 1 || size_t(script.fileIndex) > m_ExternalReferences.size())
+                continue;
+            newID = DefaultResourcesScriptClass(m_ExternalReferences[size_t(script.fileIndex - 1)], script.localPathID);
+        }
+        else
+        {
+            int32_t mapped = LookupClassIDRemap(type->persistentTypeID);
+            if (mapped != type->persistentTypeID)
+                newID = mapped;
+        }
+        if (newID == -1)
+            continue;
+        entry.typeIndex = FindOrCreateStoredType(FindStoredClass(newID), record.stripped != 0, -1, entry.typeIndex);
+    }
+}
+
+const TypeRecord* SerializedFile::GetObjectClass(int64_t pathID) const
+{
+    const ObjectEntry* entry = FindObject(pathID);
+    return entry != nullptr ? m_Types[size_t(entry->typeIndex)].type : nullptr;
 }

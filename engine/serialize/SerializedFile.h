@@ -10,6 +10,7 @@
 
 class CacheReaderBase;
 class MetadataReader;
+class Object;
 class TypeTree;
 
 // Results of opening a file.
@@ -18,6 +19,7 @@ enum SerializedFileLoadResult : int32_t
     kSerializedFileOK = 0,
     kSerializedFileInvalid = -1,
     kSerializedFileNewerVersion = 1,
+    kSerializedFileTooLarge = 2,
 };
 
 class SerializedFile
@@ -34,6 +36,9 @@ public:
     // baseOffset of the source and may use size bytes of it. Reads and checks the header and the
     // metadata; on failure the result is reported and the file must be dropped.
     SerializedFileLoadResult OpenForReading(CacheReaderBase* source, uint32_t options, uint32_t baseOffset = 0, uint32_t size = kWholeSource);
+    // Opens the file at path (as the file system resolves it) through a FileCacherRead.
+    SerializedFileLoadResult OpenForReading(const char* path, uint32_t blockSize, bool readAhead, uint32_t options, uint32_t baseOffset = 0,
+                                            uint32_t size = kWholeSource);
     // The header check and the metadata parse of an opened source.
     SerializedFileLoadResult ReadHeader();
     // Parses the metadata block; objectLimit is where object data must end. True on success.
@@ -43,6 +48,12 @@ public:
     // takes a copy of the source's stored tree and hash when the source's hash is not zero.
     int32_t FindOrCreateStoredType(const TypeRecord* type, bool stripped, int16_t scriptTypeIndex, int32_t source);
 
+    // Fills an existing object from the stored object under pathID: through the stored type tree
+    // when it differs from the running class's tree or the file is big-endian, else through the
+    // binary layout. False when the object is absent or cannot be read (a big-endian file without
+    // type trees, reported once per file); the object is then left as it was.
+    bool ReadObject(int64_t pathID, int32_t loadKind, bool persistent, const TypeTree*& storedTree, bool& readThroughTypeTree, Object& object);
+
     const dynamic_array<StoredTypeRecord>& GetTypes() const { return m_Types; }
     dynamic_array<StoredTypeRecord>& GetTypes() { return m_Types; }
     const dynamic_array<ObjectEntry>& GetObjects() const { return m_Objects; }
@@ -51,12 +62,24 @@ public:
     const dynamic_array<ScriptTypeReference>& GetScriptTypes() const { return m_ScriptTypes; }
     const dynamic_array<ExternalReference>& GetExternalReferences() const { return m_ExternalReferences; }
     CacheReaderBase* GetBlockSource() const { return m_Source; }
+    // Puts another block source in place (a bulk load's larger blocks) and returns the old one.
+    CacheReaderBase* ReplaceBlockSource(CacheReaderBase* source)
+    {
+        CacheReaderBase* old = m_Source;
+        m_Source = source;
+        return old;
+    }
+    // The class record of the object's type record; null when the path ID is absent.
+    const TypeRecord* GetObjectClass(int64_t pathID) const;
     MemLabelId GetMemoryLabel() const { return m_Label; }
     uint32_t GetBaseOffset() const { return m_BaseOffset; }
     uint32_t GetOptions() const { return m_Options; }
     bool IsSwapped() const { return m_Swapped != 0; }
     bool HasTypeTrees() const { return m_HasTypeTrees != 0; }
     int32_t GetBuildTarget() const { return m_BuildTarget; }
+    // Files loaded as streams stay open through the persistent manager's unused-files sweep.
+    bool IsStream() const { return m_IsStream != 0; }
+    void SetIsStream(bool stream) { m_IsStream = stream; }
 
 private:
     bool ReadStoredType(StoredTypeRecord& record, uint32_t version, MetadataReader& reader, int32_t& rawClassID);
@@ -64,6 +87,8 @@ private:
                            MetadataReader& reader);
     bool ExtractScriptReference(const TypeTree& tree, const ObjectEntry& entry, int32_t& fileID, int64_t& pathID);
     bool CheckEngineVersion(const char* engineVersion);
+    // Retypes objects stored under a replaced class ID or as the built-in resources' script class.
+    void ApplyClassRemaps();
     core::string GetPathName() const;
 
     dynamic_array<StoredTypeRecord> m_Types;
@@ -72,6 +97,8 @@ private:
     uint32_t m_SizeLimit;
     dynamic_array<ObjectEntry> m_Objects;
     uint8_t m_Swapped;
+    uint8_t m_IsStream;
+    uint8_t m_ReportedUnreadable;
     uint32_t m_Options;
     uint8_t m_HasTypeTrees;
     int32_t m_BuildTarget;
@@ -80,9 +107,15 @@ private:
     CacheReaderBase* m_Source;
 };
 
-// Logs the failure of opening the file at path: "Unknown error ..." for -1, the newer-version
-// message for 1, nothing otherwise.
-void ReportSerializedFileLoadError(const char* path, int32_t code);
+// Sources longer than this cannot be opened: offsets inside a file are 32-bit.
+constexpr uint64_t kMaxSerializedFileSize = 0xFFFFFFFEull;
+
+// Logs the failure of opening the file at path (length bytes long): "Unknown error ..." for -1,
+// the newer-version message for 1, the size message for 2, nothing otherwise.
+void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t code);
+
+// Logs that an object consumed another number of bytes than were stored for it.
+void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize);
 
 // The class record of a stored persistent type ID: none for -1, the registry's placeholder for
 // an ID no class registered.

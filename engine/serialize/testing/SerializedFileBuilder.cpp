@@ -150,7 +150,7 @@ void SerializedFileBuilder::AddObject(Object& object, int64_t pathID)
     {
         TypeTree* tree = REDER_NEW(TypeTree, kMemSerialization)(kMemSerialization);
         BuildRunningTypeTree(object, *tree, kTransferSerializedFile);
-        m_Types.push_back(StoredType{classID, tree});
+        m_Types.push_back(StoredType{classID, tree, -1});
         typeIndex = int32_t(m_Types.size() - 1);
     }
     dynamic_array<uint8_t> bytes(kMemSerialization);
@@ -158,9 +158,9 @@ void SerializedFileBuilder::AddObject(Object& object, int64_t pathID)
     AddRawObject(typeIndex, pathID, bytes.data(), bytes.size());
 }
 
-int32_t SerializedFileBuilder::AddType(int32_t classID, const TypeTree& tree)
+int32_t SerializedFileBuilder::AddType(int32_t classID, const TypeTree& tree, int16_t scriptTypeIndex)
 {
-    m_Types.push_back(StoredType{classID, REDER_NEW(TypeTree, kMemSerialization)(tree)});
+    m_Types.push_back(StoredType{classID, REDER_NEW(TypeTree, kMemSerialization)(tree), scriptTypeIndex});
     return int32_t(m_Types.size() - 1);
 }
 
@@ -220,7 +220,7 @@ void SerializedFileBuilder::WriteMetadata(MetadataWriter& out, const dynamic_arr
         if (version >= 16)
             out.Write<uint8_t>(0);
         if (version >= 17)
-            out.Write<int16_t>(-1);
+            out.Write<int16_t>(type.scriptTypeIndex);
         if (version >= 13)
         {
             if (type.classID == -1 || type.classID == kMonoBehaviourClassID)

@@ -45,7 +45,8 @@ public:
     // class's tree through TypeTreeBuildTransfer. Objects of one class share one type record.
     void AddObject(Object& object, int64_t pathID);
     // A type record of its own, for trees made by hand; returns its index.
-    int32_t AddType(int32_t classID, const TypeTree& tree);
+    // Format version 17 stores the record's script type index (an index into AddScriptType's list).
+    int32_t AddType(int32_t classID, const TypeTree& tree, int16_t scriptTypeIndex = -1);
     // An object of the given type record: bytes in the machine's byte order, laid out as its tree says.
     void AddRawObject(int32_t typeIndex, int64_t pathID, const uint8_t* bytes, size_t size);
     void AddScriptType(int32_t fileIndex, int64_t localPathID);
@@ -58,6 +59,7 @@ private:
     {
         int32_t classID;
         TypeTree* tree;
+        int16_t scriptTypeIndex;
     };
     struct StoredObject
     {

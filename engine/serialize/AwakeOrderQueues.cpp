@@ -1,0 +1,111 @@
+#include "engine/serialize/AwakeOrderQueues.h"
+#include <algorithm>
+#include "engine/core/threads/Mutex.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/TypeRegistry.h"
+
+namespace
+{
+bool IsDerivedFromNamed(const TypeRecord* type, const char* name)
+{
+    const TypeRecord* base = FindTypeByName(name);
+    return base != nullptr && base->runtimeTypeIndex != kRuntimeTypeIndexUnassigned && type->IsDerivedFrom(base);
+}
+
+// Classes with a queue of their own; classes not registered in this build are skipped.
+int32_t FixedQueue(const TypeRecord* type)
+{
+    static const struct
+    {
+        const char* name;
+        int32_t queue;
+    } kFixed[] = {{"Shader", 4}, {"Material", 5}, {"Canvas", 8}, {"Rigidbody", 11}, {"Rigidbody2D", 11}, {"ParticleSystem", 15}, {"Animator", 17}};
+    if (type == TypeOf<GameObject>())
+        return 1;
+    for (const auto& fixed : kFixed)
+    {
+        const TypeRecord* found = FindTypeByName(fixed.name);
+        if (found == type && found->runtimeTypeIndex != kRuntimeTypeIndexUnassigned)
+            return fixed.queue;
+    }
+    return -1;
+}
+}
+
+int32_t GetAwakeOrderQueue(const TypeRecord* type)
+{
+    int32_t fixed = FixedQueue(type);
+    if (fixed != -1)
+        return fixed;
+    if (type->runtimeTypeIndex == kRuntimeTypeIndexUnassigned)
+        return 7;
+    if (type->IsDerivedFrom(TypeOf<Transform>()))
+        return 2;
+    if (HasTypeAttribute(GetManagedObjectHostAttributeSet(), type))
+        return 20;
+    if (IsDerivedFromNamed(type, "Collider2D") || IsDerivedFromNamed(type, "Collider"))
+        return 13;
+    if (type->IsDerivedFrom(TypeOf<Reder::Component>()))
+        return 16;
+    if (type->IsDerivedFrom(TypeOf<GameManager>()))
+        return 0;
+    if (IsDerivedFromNamed(type, "Texture"))
+        return 3;
+    return 7;
+}
+
+AwakeOrderQueues::AwakeOrderQueues(MemLabelId label)
+{
+    for (dynamic_array<Entry>& queue : m_Queues)
+        queue.set_memory_label(label);
+}
+
+void AwakeOrderQueues::Add(Object& object)
+{
+    const TypeRecord* type = object.GetType();
+    m_Queues[GetAwakeOrderQueue(type)].push_back({&object, object.GetInstanceID(), type});
+}
+
+size_t AwakeOrderQueues::GetCount() const
+{
+    size_t count = 0;
+    for (const dynamic_array<Entry>& queue : m_Queues)
+        count += queue.size();
+    return count;
+}
+
+void AwakeOrderQueues::RegisterQueuedObjects()
+{
+    Mutex::AutoLock lock(GetObjectMutex());
+    for (dynamic_array<Entry>& queue : m_Queues)
+    {
+        for (Entry& entry : queue)
+            RegisterLoadedObject(entry.object);
+    }
+}
+
+void AwakeOrderQueues::AwakeQueue(int32_t index, AwakeMode mode)
+{
+    dynamic_array<Entry>& queue = m_Queues[index];
+    std::sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
+    // Game objects awake without script messages.
+    uint32_t previous = index == 1 ? SetExecutionRestrictions(kRestrictSendMessage) : 0;
+    for (Entry& entry : queue)
+    {
+        // An object destroyed by an earlier call is skipped.
+        if (IsRegisteredInstanceID(entry.instanceID))
+            entry.object->AwakeAfterLoad(mode);
+    }
+    if (index == 1)
+        SetExecutionRestrictions(previous);
+}
+
+void AwakeOrderQueues::AwakeAll(AwakeMode mode)
+{
+    for (int32_t i = 0; i < kAwakeOrderQueueCount; ++i)
+        AwakeQueue(i, mode);
+}

@@ -1,0 +1,93 @@
+#include "engine/serialize/InstanceIDRemapper.h"
+#include <cstdlib>
+#include "engine/core/logging/LogAssert.h"
+
+InstanceID InstanceIDRemapper::IdentifierToInstanceID(int32_t fileIndex, int64_t localIdentifier)
+{
+    if (fileIndex == -1)
+        return 0;
+    if (m_RangeFileIndex != -1 && fileIndex == m_RangeFileIndex)
+        return InstanceID(uint32_t(m_RangeFirst) + 2u * uint32_t(localIdentifier));
+
+    SerializedObjectIdentifier identifier{fileIndex, localIdentifier};
+    auto found = m_IdentifierToInstanceID.find(identifier);
+    if (found != m_IdentifierToInstanceID.end())
+        return found->second;
+    Reserve(2);
+    InstanceID id = m_HighestInstanceID;
+    m_IdentifierToInstanceID.emplace(identifier, id);
+    m_InstanceIDToIdentifier.emplace(id, identifier);
+    return id;
+}
+
+bool InstanceIDRemapper::InstanceIDToIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) const
+{
+    if (m_RangeFileIndex != -1 && id >= m_RangeFirst && id <= m_RangeLast)
+    {
+        identifier = {m_RangeFileIndex, (id - m_RangeFirst) / 2};
+        return true;
+    }
+    auto found = m_InstanceIDToIdentifier.find(id);
+    if (found == m_InstanceIDToIdentifier.end())
+    {
+        identifier = {-1, 0};
+        return false;
+    }
+    identifier = found->second;
+    return true;
+}
+
+void InstanceIDRemapper::Reserve(int32_t n)
+{
+    if (0x7FFFFFFF - m_HighestInstanceID < n)
+    {
+        ErrorString("The highest instance ID in the Remapper has overflown. The application will now exit.");
+        std::abort();
+    }
+    m_HighestInstanceID += n;
+}
+
+bool InstanceIDRemapper::BeginPreallocatedRange(int32_t fileIndex, int64_t smallestLocalIdentifier, int64_t largestLocalIdentifier, InstanceID& first)
+{
+    // The range starts after two more IDs; every ID in it must stay a positive int32.
+    const int64_t rangeFirst = int64_t(m_HighestInstanceID) + 2;
+    if (smallestLocalIdentifier < 0 || rangeFirst > 0x7FFFFFFF || largestLocalIdentifier > (0x7FFFFFFF - rangeFirst) / 2)
+        return false;
+    Reserve(2);
+    m_RangeFirst = m_HighestInstanceID;
+    Reserve(int32_t(2 * largestLocalIdentifier));
+    m_RangeLast = m_HighestInstanceID;
+    m_RangeFileIndex = fileIndex;
+    first = m_RangeFirst;
+    return true;
+}
+
+void InstanceIDRemapper::EndPreallocatedRange()
+{
+    m_RangeFirst = 0;
+    m_RangeLast = 0;
+    m_RangeFileIndex = -1;
+}
+
+void InstanceIDRemapper::RemoveFile(int32_t fileIndex, dynamic_array<InstanceID>& removed)
+{
+    auto begin = m_IdentifierToInstanceID.lower_bound({fileIndex, INT64_MIN});
+    auto end = m_IdentifierToInstanceID.upper_bound({fileIndex, INT64_MAX});
+    for (auto i = begin; i != end; ++i)
+    {
+        if (i->first.serializedFileIndex != fileIndex)
+            AssertString("i->first.serializedFileIndex != serializedFileIndex");
+        m_InstanceIDToIdentifier.erase(i->second);
+        removed.push_back(i->second);
+    }
+    m_IdentifierToInstanceID.erase(begin, end);
+}
+
+void InstanceIDRemapper::RemoveInstanceID(InstanceID id)
+{
+    auto found = m_InstanceIDToIdentifier.find(id);
+    if (found == m_InstanceIDToIdentifier.end())
+        return;
+    m_IdentifierToInstanceID.erase(found->second);
+    m_InstanceIDToIdentifier.erase(found);
+}

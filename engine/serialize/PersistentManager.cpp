@@ -1,0 +1,780 @@
+#include "engine/serialize/PersistentManager.h"
+#include <algorithm>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/files/FileEntry.h"
+#include "engine/objects/TypeRegistry.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/FileCacherRead.h"
+#include "engine/serialize/SerializedFile.h"
+#include "engine/serialize/StoredValueConverters.h"
+
+namespace
+{
+constexpr uint32_t kFileBlockSize = 7168;
+// Transfer option of the built-in resource files.
+constexpr uint32_t kBuiltinResourceFile = 0x1000000;
+
+PersistentManager* s_PersistentManager = nullptr;
+
+core::string ToLowerASCII(const char* text)
+{
+    core::string lower(text);
+    for (char& c : lower)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+bool IsBuiltinResourcePath(const core::string& path)
+{
+    core::string lower = ToLowerASCII(path.c_str());
+    return lower == "library/reder default resources" || lower == "library/reder editor resources";
+}
+
+bool FileExists(const core::string& path)
+{
+    FileEntry entry(path.c_str());
+    return entry.FileExists();
+}
+}
+
+PersistentManager::PersistentManager(MemLabelId label) : m_Label(label)
+{
+}
+
+PersistentManager::~PersistentManager()
+{
+    Mutex::AutoLock lock(m_FileLock);
+    for (auto& [id, entry] : m_ActivationQueue)
+        DeleteUnregisteredObject(entry.object);
+    for (size_t i = 0; i < m_Streams.size(); ++i)
+        CloseStream(int32_t(i));
+}
+
+int32_t PersistentManager::InsertPathName(const char* path, bool create)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int32_t index = InsertPathNameInternal(path, create);
+    if (index == int32_t(m_Streams.size()))
+        GrowFileTables();
+    return index;
+}
+
+void PersistentManager::GrowFileTables()
+{
+    m_Streams.emplace_back();
+    m_GlobalToLocal.emplace_back();
+    m_LocalToGlobal.emplace_back();
+}
+
+ExternalReference PersistentManager::PathIndexToExternalReference(int32_t index) const
+{
+    ExternalReference reference;
+    reference.pathName = PathIndexToPath(index);
+    return reference;
+}
+
+void PersistentManager::SetPathRemap(const char* path, const char* realPath)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    if (realPath == nullptr || realPath[0] == '\0')
+        m_PathRemaps.erase(core::string(path));
+    else
+        m_PathRemaps[core::string(path)] = core::string(realPath);
+}
+
+core::string PersistentManager::RemapPath(const char* path) const
+{
+    auto found = m_PathRemaps.find(core::string(path));
+    return found != m_PathRemaps.end() ? found->second : core::string(path);
+}
+
+StreamEntry& PersistentManager::GetStreamForFileIndex(int32_t index)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    StreamEntry& entry = m_Streams[size_t(index)];
+    if (entry.file != nullptr)
+        return entry;
+    core::string path = PathIndexToPath(index);
+    if (path.empty())
+        return entry;
+    core::string real = RemapPath(path.c_str());
+    if (!FileExists(real))
+        return entry;
+
+    uint32_t options = IsBuiltinResourcePath(path) ? kBuiltinResourceFile : 0;
+    SerializedFile* file = REDER_NEW(SerializedFile, m_Label)(m_Label);
+    entry.lastOpenResult = file->OpenForReading(real.c_str(), kFileBlockSize, false, options);
+    if (entry.lastOpenResult != kSerializedFileOK)
+    {
+        REDER_DELETE(file, m_Label);
+        return entry;
+    }
+    entry.file = file;
+    // Registering the externals may add paths and so move the entries.
+    RegisterFileExternals(index);
+    return m_Streams[size_t(index)];
+}
+
+void PersistentManager::RegisterFileExternals(int32_t index)
+{
+    StreamEntry& entry = m_Streams[size_t(index)];
+    const dynamic_array<ObjectEntry>& objects = entry.file->GetObjects();
+    if (!objects.empty())
+        entry.highestLocalIdentifier = std::max(entry.highestLocalIdentifier, objects.back().pathID);
+
+    // Not through entry from here on: inserting paths moves the entries.
+    const dynamic_array<ExternalReference>& externals = entry.file->GetExternalReferences();
+    for (size_t i = 0; i < externals.size(); ++i)
+    {
+        int32_t global = InsertPathName(externals[i].pathName.c_str(), true);
+        int32_t local = int32_t(i + 1);
+        m_GlobalToLocal[size_t(index)][global] = local;
+        m_LocalToGlobal[size_t(index)][local] = global;
+    }
+    m_GlobalToLocal[size_t(index)][index] = 0;
+    m_LocalToGlobal[size_t(index)][0] = index;
+}
+
+SerializedFile* PersistentManager::GetSerializedFile(const char* path)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int32_t index = InsertPathName(path, true);
+    return GetStreamForFileIndex(index).file;
+}
+
+bool PersistentManager::IsStreamLoaded(const char* path)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int32_t index = InsertPathName(path, false);
+    return index != -1 && m_Streams[size_t(index)].file != nullptr;
+}
+
+bool PersistentManager::IsStreamNameLoaded(const char* path)
+{
+    Mutex::AutoLock lock(m_NamesLock);
+    return m_LoadedStreamNames.count(core::string(path)) != 0;
+}
+
+bool PersistentManager::LoadExternalStream(const char* pathName, const char* realPath, uint32_t options, uint32_t baseOffset, uint32_t size)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int32_t index = InsertPathName(pathName, true);
+    StreamEntry& entry = m_Streams[size_t(index)];
+    if (entry.file != nullptr)
+    {
+        ErrorString("Tryng to load a stream which is already loaded.");
+        return false;
+    }
+    if (!FileExists(core::string(realPath)))
+        return false;
+
+    SerializedFile* file = REDER_NEW(SerializedFile, m_Label)(m_Label);
+    entry.lastOpenResult = file->OpenForReading(realPath, kFileBlockSize, false, options, baseOffset, size);
+    if (entry.lastOpenResult != kSerializedFileOK)
+    {
+        REDER_DELETE(file, m_Label);
+        return false;
+    }
+    file->SetIsStream(true);
+    entry.file = file;
+    RegisterFileExternals(index);
+    Mutex::AutoLock names(m_NamesLock);
+    m_LoadedStreamNames.insert(core::string(pathName));
+    return true;
+}
+
+void PersistentManager::CloseStream(int32_t index)
+{
+    StreamEntry& entry = m_Streams[size_t(index)];
+    REDER_DELETE(entry.file, m_Label);
+    entry.file = nullptr;
+    REDER_DELETE(entry.destroyedLocalIdentifiers, m_Label);
+    entry.destroyedLocalIdentifiers = nullptr;
+}
+
+void PersistentManager::UnloadStream(const char* path, bool freeDestroyedList)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int32_t index = InsertPathName(path, false);
+    if (index == -1 || m_Streams[size_t(index)].file == nullptr)
+        return;
+    StreamEntry& entry = m_Streams[size_t(index)];
+    // Keeping the destroyed list keeps destroyed objects from coming back when the file reopens.
+    dynamic_array<int64_t>* destroyed = entry.destroyedLocalIdentifiers;
+    if (!freeDestroyedList)
+        entry.destroyedLocalIdentifiers = nullptr;
+    CloseStream(index);
+    entry.destroyedLocalIdentifiers = freeDestroyedList ? nullptr : destroyed;
+    m_GlobalToLocal[size_t(index)].clear();
+    m_LocalToGlobal[size_t(index)].clear();
+    Mutex::AutoLock names(m_NamesLock);
+    m_LoadedStreamNames.erase(core::string(path));
+}
+
+void PersistentManager::UnloadUnusedStreams()
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int closed = 0;
+    int kept = 0;
+    for (size_t i = 0; i < m_Streams.size(); ++i)
+    {
+        StreamEntry& entry = m_Streams[i];
+        if (entry.file == nullptr)
+            continue;
+        bool hasDestroyed = entry.destroyedLocalIdentifiers != nullptr && !entry.destroyedLocalIdentifiers->empty();
+        if (entry.file->IsStream() || hasDestroyed)
+        {
+            ++kept;
+            continue;
+        }
+        CloseStream(int32_t(i));
+        m_GlobalToLocal[i].clear();
+        m_LocalToGlobal[i].clear();
+        ++closed;
+    }
+    LogString(FormatString("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", closed, kept).c_str());
+}
+
+void PersistentManager::ForgetFile(const char* path)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int32_t index = InsertPathName(path, false);
+    if (index == -1)
+        return;
+    dynamic_array<InstanceID> removed(kMemTempAlloc);
+    m_Remapper.RemoveFile(index, removed);
+}
+
+InstanceID PersistentManager::LocalSerializedObjectIdentifierToInstanceID(int32_t fileIndex, const LocalSerializedObjectIdentifier& identifier)
+{
+    if (identifier.localIdentifierInFile == 0)
+        return 0;
+    Mutex::AutoLock lock(m_FileLock);
+    if (fileIndex == -1)
+        fileIndex = m_ActiveReadFile;
+    if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
+        return 0;
+    int32_t global = fileIndex;
+    if (identifier.localSerializedFileIndex != 0)
+    {
+        const std::map<int32_t, int32_t>& table = m_LocalToGlobal[size_t(fileIndex)];
+        auto found = table.find(identifier.localSerializedFileIndex);
+        if (found == table.end())
+            return 0;
+        global = found->second;
+    }
+    return m_Remapper.IdentifierToInstanceID(global, identifier.localIdentifierInFile);
+}
+
+LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(InstanceID) const
+{
+    return {};
+}
+
+InstanceID PersistentManager::PathAndLocalIDToInstanceID(const char* path, int64_t localIdentifier)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    return m_Remapper.IdentifierToInstanceID(InsertPathName(path, true), localIdentifier);
+}
+
+core::string PersistentManager::InstanceIDToPathName(InstanceID id)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToIdentifier(id, identifier))
+        return core::string();
+    return PathIndexToPath(identifier.serializedFileIndex);
+}
+
+SerializedFile* PersistentManager::GetFileIfObjectAvailable(int32_t index, int64_t localIdentifier)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    if (index < 0 || size_t(index) >= m_Streams.size())
+        return nullptr;
+    StreamEntry& entry = GetStreamForFileIndex(index);
+    if (entry.file == nullptr || entry.file->FindObject(localIdentifier) == nullptr)
+        return nullptr;
+    const dynamic_array<int64_t>* destroyed = entry.destroyedLocalIdentifiers;
+    if (destroyed != nullptr && std::find(destroyed->begin(), destroyed->end(), localIdentifier) != destroyed->end())
+        return nullptr;
+    return entry.file;
+}
+
+void PersistentManager::MarkLocalIDDestroyed(InstanceID id)
+{
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToIdentifier(id, identifier))
+        return;
+    StreamEntry& entry = GetStreamForFileIndex(identifier.serializedFileIndex);
+    if (entry.file == nullptr)
+        return;
+    if (entry.destroyedLocalIdentifiers == nullptr)
+        entry.destroyedLocalIdentifiers = REDER_NEW(dynamic_array<int64_t>, m_Label)(m_Label);
+    entry.destroyedLocalIdentifiers->push_back(identifier.localIdentifierInFile);
+}
+
+void PersistentManager::MakeObjectUnpersistent(InstanceID id, bool complete)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    Object* object = IsRegisteredInstanceID(id) ? ResolveInstanceID(id) : nullptr;
+    if (object != nullptr && !object->IsPersistent())
+        return;
+    if (complete)
+        MarkLocalIDDestroyed(id);
+    m_Remapper.RemoveInstanceID(id);
+    if (object != nullptr)
+        SetIsPersistent(object, false);
+}
+
+Object* PersistentManager::FindQueuedObject(InstanceID id)
+{
+    Mutex::AutoLock lock(m_ActivationLock);
+    auto found = m_ActivationQueue.find(id);
+    return found != m_ActivationQueue.end() ? found->second.object : nullptr;
+}
+
+Object* PersistentManager::ReadObject(InstanceID id)
+{
+    Object* ready = nullptr;
+    {
+        Mutex::AutoLock lock(m_ActivationLock);
+        auto found = m_ActivationQueue.find(id);
+        if (found != m_ActivationQueue.end() && found->second.read)
+        {
+            ready = found->second.object;
+            m_ActivationQueue.erase(found);
+            Mutex::AutoLock objects(GetObjectMutex());
+            RegisterLoadedObject(ready);
+        }
+    }
+    if (ready != nullptr)
+    {
+        ready->AwakeAfterLoad(kAwakeAfterLoad);
+        return ready;
+    }
+
+    Object* object = nullptr;
+    {
+        Mutex::AutoLock lock(m_FileLock);
+        if (m_ActiveReadFile != -1)
+        {
+            ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may "
+                        "not load objects either. See stacktrace.)");
+            return nullptr;
+        }
+        object = LoadObjectNoIntegration(id);
+    }
+    if (object != nullptr)
+        IntegratePending();
+    return object;
+}
+
+Object* PersistentManager::LoadObjectNoIntegration(InstanceID id)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    {
+        Mutex::AutoLock activation(m_ActivationLock);
+        auto found = m_ActivationQueue.find(id);
+        if (found != m_ActivationQueue.end() && found->second.loadRequested)
+            return found->second.object;
+    }
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToIdentifier(id, identifier))
+        return nullptr;
+    return LoadObjectFromFile(id, identifier, nullptr, true);
+}
+
+Object* PersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile* file, bool persistent)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    if (file == nullptr)
+        file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    if (file == nullptr)
+        return nullptr;
+    Object* object = ProduceObjectForLoad(*file, identifier, id, true);
+    if (object == nullptr)
+        return nullptr;
+    {
+        Mutex::AutoLock activation(m_ActivationLock);
+        if (m_ActivationQueue[id].read)
+            return object;
+    }
+
+    const TypeTree* storedTree = nullptr;
+    bool throughTypeTree = false;
+    m_ActiveReadFile = identifier.serializedFileIndex;
+    bool read = file->ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, *object);
+    m_ActiveReadFile = -1;
+
+    Mutex::AutoLock activation(m_ActivationLock);
+    if (!read)
+    {
+        // An object that could not be read must never be integrated as if it were loaded.
+        m_ActivationQueue.erase(id);
+        DeleteUnregisteredObject(object);
+        return nullptr;
+    }
+    object->AwakeAfterThreadedLoad();
+    ActivationEntry& entry = m_ActivationQueue[id];
+    entry.storedTree = storedTree;
+    entry.readThroughTypeTree = throughTypeTree;
+    entry.read = true;
+    return object;
+}
+
+Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request)
+{
+    Mutex::AutoLock activation(m_ActivationLock);
+    auto found = m_ActivationQueue.find(id);
+    if (found != m_ActivationQueue.end())
+    {
+        found->second.loadRequested |= request;
+        return found->second.object;
+    }
+    Object* object = ProduceObjectOfStoredClass(file, identifier.localIdentifierInFile, id);
+    if (object == nullptr)
+        return nullptr;
+    ActivationEntry& entry = m_ActivationQueue[id];
+    entry.object = object;
+    entry.loadRequested = request;
+    return object;
+}
+
+Object* PersistentManager::ProduceObjectOfStoredClass(SerializedFile& file, int64_t localIdentifier, InstanceID id)
+{
+    if (file.FindObject(localIdentifier) == nullptr)
+        return nullptr;
+    const TypeRecord* type = file.GetObjectClass(localIdentifier);
+    Object* object = type != nullptr ? ::ProduceObject(type, type, id, file.GetMemoryLabel(), kCreateObjectUnregistered) : nullptr;
+    if (object != nullptr)
+        return object;
+    if (type == nullptr)
+        ErrorString("Could not produce class with NULL type.");
+    else
+        ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a class being stripped from the build even though "
+                                 "it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
+                                 type->persistentTypeID)
+                        .c_str());
+    return nullptr;
+}
+
+void PersistentManager::PreallocateObject(InstanceID id)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedObjectIdentifier identifier;
+    if (FindQueuedObject(id) != nullptr || IsRegisteredInstanceID(id) || !m_Remapper.InstanceIDToIdentifier(id, identifier))
+        return;
+    SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    if (file != nullptr)
+        ProduceObjectForLoad(*file, identifier, id, false);
+}
+
+void PersistentManager::FilterAlreadyLoaded(InstanceID* ids, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (ids[i] != 0 && (FindQueuedObject(ids[i]) != nullptr || IsRegisteredInstanceID(ids[i])))
+            ids[i] = 0;
+    }
+}
+
+void PersistentManager::LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort)
+{
+    struct Item
+    {
+        SerializedObjectIdentifier identifier;
+        InstanceID id;
+    };
+    dynamic_array<Item> items(kMemTempAlloc);
+    for (InstanceID id : ids)
+    {
+        Item item{{}, id};
+        if (id != 0 && m_Remapper.InstanceIDToIdentifier(id, item.identifier))
+            items.push_back(item);
+    }
+    if (sort)
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.identifier < b.identifier; });
+    for (const Item& item : items)
+        LoadObjectFromFile(item.id, item.identifier, nullptr, true);
+}
+
+void PersistentManager::LoadPreallocatedObjects()
+{
+    Mutex::AutoLock lock(m_FileLock);
+    // Reading may preallocate further objects, hence the loop.
+    for (;;)
+    {
+        dynamic_array<InstanceID> pending(kMemTempAlloc);
+        {
+            Mutex::AutoLock activation(m_ActivationLock);
+            for (const auto& [id, entry] : m_ActivationQueue)
+            {
+                if (!entry.loadRequested)
+                    pending.push_back(id);
+            }
+        }
+        if (pending.empty())
+            return;
+        {
+            // Marked requested first, so an object whose read fails is not tried forever.
+            Mutex::AutoLock activation(m_ActivationLock);
+            for (InstanceID id : pending)
+                m_ActivationQueue[id].loadRequested = true;
+        }
+        LoadResolvedList(pending, true);
+        Mutex::AutoLock activation(m_ActivationLock);
+        for (InstanceID id : pending)
+        {
+            // Preallocated objects whose file no longer has them are dropped.
+            auto found = m_ActivationQueue.find(id);
+            if (found != m_ActivationQueue.end() && !found->second.read)
+            {
+                DeleteUnregisteredObject(found->second.object);
+                m_ActivationQueue.erase(found);
+            }
+        }
+    }
+}
+
+void PersistentManager::LoadObjectList(const InstanceID* ids, size_t count, bool sort)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    dynamic_array<InstanceID> list(kMemTempAlloc);
+    list.assign(ids, ids + count);
+    FilterAlreadyLoaded(list.data(), list.size());
+    LoadResolvedList(list, sort);
+    LoadPreallocatedObjects();
+}
+
+void PersistentManager::LoadObjects(const InstanceID* ids, size_t count)
+{
+    LoadObjectList(ids, count, false);
+    IntegratePending();
+}
+
+bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count, uint32_t flags)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    const bool previousPreallocate = m_PreallocateReferences;
+    m_PreallocateReferences = (flags & kLoadFilePreallocateReferences) != 0;
+    int32_t index = InsertPathName(path, true);
+    SerializedFile* file = GetStreamForFileIndex(index).file;
+    if (file == nullptr)
+    {
+        m_PreallocateReferences = previousPreallocate;
+        return true;
+    }
+    // Bulk loads read front to back through larger blocks.
+    FileCacherRead* bulk = REDER_NEW(FileCacherRead, m_Label)(m_Label, file->GetBlockSource()->GetPathName().c_str(), 1024 * 1024, true);
+    CacheReaderBase* own = file->ReplaceBlockSource(bulk);
+
+    dynamic_array<int64_t> allIDs(kMemTempAlloc);
+    dynamic_array<InstanceID> allInstanceIDs(kMemTempAlloc);
+    if (count == -1)
+    {
+        for (const ObjectEntry& entry : file->GetObjects())
+            allIDs.push_back(entry.pathID);
+        allInstanceIDs.resize_initialized(allIDs.size(), 0);
+        localIDs = allIDs.data();
+        outIDs = allInstanceIDs.data();
+        count = int32_t(allIDs.size());
+    }
+
+    int64_t smallest = 0;
+    int64_t largest = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        smallest = std::min(smallest, localIDs[i]);
+        largest = std::max(largest, localIDs[i]);
+    }
+    // One range for the file only when every ID of it fits; else IDs are handed out one by one.
+    InstanceID first = 0;
+    const bool range = (flags & kLoadFilePreallocateIDs) != 0 && m_Remapper.BeginPreallocatedRange(index, smallest, largest, first);
+    for (int32_t i = 0; i < count; ++i)
+        outIDs[i] = range ? InstanceID(uint32_t(first) + 2u * uint32_t(localIDs[i])) : m_Remapper.IdentifierToInstanceID(index, localIDs[i]);
+    if (!range)
+        FilterAlreadyLoaded(outIDs, size_t(count));
+
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (outIDs[i] != 0)
+            LoadObjectFromFile(outIDs[i], {index, localIDs[i]}, file, !range);
+    }
+    LoadPreallocatedObjects();
+    if (range)
+        m_Remapper.EndPreallocatedRange();
+    REDER_DELETE(file->ReplaceBlockSource(own), m_Label);
+    m_PreallocateReferences = previousPreallocate;
+    return false;
+}
+
+bool PersistentManager::LoadFileCompletely(const char* path)
+{
+    bool failed = LoadFileCompletely(path, nullptr, nullptr, -1, 0);
+    IntegrateAll();
+    return failed;
+}
+
+void PersistentManager::IntegratePending()
+{
+    for (;;)
+    {
+        {
+            Mutex::AutoLock activation(m_ActivationLock);
+            if (m_ActivationQueue.empty())
+                return;
+        }
+        LoadPreallocatedObjects();
+        IntegrateAll();
+    }
+}
+
+void PersistentManager::IntegrateAll()
+{
+    AwakeOrderQueues queues(kMemTempAlloc);
+    {
+        Mutex::AutoLock activation(m_ActivationLock);
+        for (auto i = m_ActivationQueue.begin(); i != m_ActivationQueue.end();)
+        {
+            if (!i->second.read)
+            {
+                ++i;
+                continue;
+            }
+            queues.Add(*i->second.object);
+            i = m_ActivationQueue.erase(i);
+        }
+        queues.RegisterQueuedObjects();
+    }
+    queues.AwakeAll(kAwakeAfterLoad);
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToIdentifier(object.GetInstanceID(), identifier))
+    {
+        ErrorStringObject("Trying to reload asset from disk that is not stored on disk", object.GetInstanceID());
+        return false;
+    }
+    SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    if (file == nullptr)
+    {
+        ErrorStringObject("Trying to reload asset but can't find object on disk", object.GetInstanceID());
+        return false;
+    }
+    const TypeTree* storedTree = nullptr;
+    bool throughTypeTree = false;
+    m_ActiveReadFile = identifier.serializedFileIndex;
+    bool read = file->ReadObject(identifier.localIdentifierInFile, 1, true, storedTree, throughTypeTree, object);
+    if (read)
+        object.AwakeAfterThreadedLoad();
+    m_ActiveReadFile = -1;
+    if (!read)
+        return false;
+    object.AwakeAfterLoad(kAwakeAfterLoad);
+    IntegratePending();
+    return true;
+}
+
+void PersistentManager::GetLocalIDsOfFile(const char* path, dynamic_array<int64_t>& localIDs)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedFile* file = GetSerializedFile(path);
+    if (file == nullptr)
+        return;
+    for (const ObjectEntry& entry : file->GetObjects())
+        localIDs.push_back(entry.pathID);
+}
+
+const TypeRecord* PersistentManager::GetStoredClassOfInstanceID(InstanceID id)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.InstanceIDToIdentifier(id, identifier))
+        return nullptr;
+    SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    return file != nullptr ? file->GetObjectClass(identifier.localIdentifierInFile) : nullptr;
+}
+
+bool PersistentManager::IsObjectAvailable(InstanceID id)
+{
+    const TypeRecord* type = GetStoredClassOfInstanceID(id);
+    return type != nullptr && !type->isAbstract;
+}
+
+Object* PersistentManager::FindOrLoadObjectLocked(InstanceID id)
+{
+    if (IsRegisteredInstanceID(id))
+        return ResolveInstanceID(id);
+    if (Object* queued = FindQueuedObject(id))
+        return queued;
+    return LoadObjectNoIntegration(id);
+}
+
+void PersistentManager::InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID)
+{
+    LocalSerializedObjectIdentifier identifier = InstanceIDToLocalSerializedObjectIdentifier(id);
+    fileIndex = identifier.localSerializedFileIndex;
+    localID = identifier.localIdentifierInFile;
+}
+
+InstanceID PersistentManager::SerializedObjectIdentifierToInstanceID(int32_t fileID, int64_t pathID)
+{
+    InstanceID id = LocalSerializedObjectIdentifierToInstanceID({fileID, pathID});
+    if (id != 0 && m_PreallocateReferences)
+        PreallocateObject(id);
+    return id;
+}
+
+core::string PathNamePersistentManager::PathIndexToPath(int32_t index) const
+{
+    if (index < 0 || size_t(index) >= m_Paths.size())
+        return core::string();
+    return m_Paths[size_t(index)];
+}
+
+int32_t PathNamePersistentManager::InsertPathNameInternal(const char* path, bool create)
+{
+    core::string key = ToLowerASCII(path);
+    auto found = m_LowercaseToIndex.find(key);
+    if (found != m_LowercaseToIndex.end())
+        return found->second;
+    if (!create)
+        return -1;
+    int32_t index = int32_t(m_Paths.size());
+    m_LowercaseToIndex.emplace(key, index);
+    m_Paths.push_back(core::string(path));
+    return index;
+}
+
+void CreatePersistentManager()
+{
+    if (s_PersistentManager != nullptr)
+        return;
+    s_PersistentManager = REDER_NEW(PathNamePersistentManager, kMemManager)(kMemManager);
+    RegisterStoredValueConverters();
+    SetPersistentManagerInterface(s_PersistentManager);
+}
+
+void DestroyPersistentManager()
+{
+    if (s_PersistentManager == nullptr)
+        return;
+    SetPersistentManagerInterface(nullptr);
+    REDER_DELETE(s_PersistentManager, kMemManager);
+    s_PersistentManager = nullptr;
+}
+
+PersistentManager* GetPersistentManager()
+{
+    return s_PersistentManager;
+}

@@ -1,0 +1,192 @@
+// Ties live objects to the serialized files they are stored in: a table of file paths (a path's
+// position is its global file index), the files opened on first use, and the two-way map between
+// instance IDs and stored identities (global file index, local identifier).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/memory/MemLabel.h"
+#include "engine/core/string/CoreString.h"
+#include "engine/core/threads/Mutex.h"
+#include "engine/objects/PersistentManagerInterface.h"
+#include "engine/serialize/InstanceIDRemapper.h"
+#include "engine/serialize/SerializedFileRecords.h"
+
+class Object;
+class SerializedFile;
+class TypeTree;
+
+// The form stored in object references: local file ID 0 is the file itself, n its n-th external
+// reference.
+struct LocalSerializedObjectIdentifier
+{
+    int32_t localSerializedFileIndex = 0;
+    int64_t localIdentifierInFile = 0;
+};
+
+struct StreamEntry
+{
+    SerializedFile* file = nullptr;
+    int64_t highestLocalIdentifier = 0;
+    // Local identifiers destroyed from the file: never loaded from it again. Made on first use.
+    dynamic_array<int64_t>* destroyedLocalIdentifiers = nullptr;
+    // 0 success, else the code of the last failed open.
+    int32_t lastOpenResult = 0;
+};
+
+// An object produced or read but not yet integrated (registered and awakened).
+struct ActivationEntry
+{
+    Object* object = nullptr;
+    const TypeTree* storedTree = nullptr;
+    bool readThroughTypeTree = false;
+    bool read = false;           // the data is in: the object may be integrated
+    bool loadRequested = false;  // a read was asked for (clear: only preallocated)
+};
+
+// Flags of LoadFileCompletely.
+enum LoadFileFlags : uint32_t
+{
+    kLoadFilePreallocateIDs = 1,        // one ID range for the whole file; objects are not persistent
+    kLoadFilePreallocateReferences = 2, // every resolved reference produces its object at once
+};
+
+class PersistentManager : public IPersistentManager
+{
+public:
+    explicit PersistentManager(MemLabelId label);
+    ~PersistentManager() override;
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    // The global index of the path (ASCII case ignored); -1 when unknown and not create.
+    int32_t InsertPathName(const char* path, bool create);
+    virtual core::string PathIndexToPath(int32_t index) const = 0;
+    ExternalReference PathIndexToExternalReference(int32_t index) const;
+
+    // An empty real path removes the entry.
+    void SetPathRemap(const char* path, const char* realPath);
+    core::string RemapPath(const char* path) const;
+
+    // The entry of a known index, its file opened on first use (an unopenable file leaves it
+    // empty). The reference is valid until the next path is inserted.
+    StreamEntry& GetStreamForFileIndex(int32_t index);
+    SerializedFile* GetSerializedFile(const char* path);
+    bool IsStreamLoaded(const char* path);
+    bool IsStreamNameLoaded(const char* path);
+
+    bool LoadExternalStream(const char* pathName, const char* realPath, uint32_t options, uint32_t baseOffset = 0, uint32_t size = 0xFFFFFFFFu);
+    void UnloadStream(const char* path, bool freeDestroyedList);
+    // Closes every open file that is not a stream and has no destroyed objects.
+    void UnloadUnusedStreams();
+    // Forgets the identities of every object of the file.
+    void ForgetFile(const char* path);
+
+    // Local identifier 0 gives 0; file index -1 is the file being read (none: 0).
+    InstanceID LocalSerializedObjectIdentifierToInstanceID(int32_t fileIndex, const LocalSerializedObjectIdentifier& identifier);
+    InstanceID LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier)
+    {
+        return LocalSerializedObjectIdentifierToInstanceID(-1, identifier);
+    }
+    // Nothing is ever written by this manager, so every ID gives (0, 0).
+    LocalSerializedObjectIdentifier InstanceIDToLocalSerializedObjectIdentifier(InstanceID id) const;
+    InstanceID PathAndLocalIDToInstanceID(const char* path, int64_t localIdentifier);
+    core::string InstanceIDToPathName(InstanceID id);
+
+    // The opened file when it holds the local identifier and the object was not destroyed from it.
+    SerializedFile* GetFileIfObjectAvailable(int32_t index, int64_t localIdentifier);
+    // Complete also marks the object destroyed in its file, so it never loads from there again.
+    void MakeObjectUnpersistent(InstanceID id, bool complete) override;
+
+    // The object of a reference that is not in memory: read, registered and awakened. Null for
+    // an unknown or unreadable object, and while another object is being read.
+    Object* ReadObject(InstanceID id);
+    // Reads the object into the activation queue without integrating it.
+    Object* LoadObjectNoIntegration(InstanceID id);
+    // Produces the object of a resolved reference at once; it is read later.
+    void PreallocateObject(InstanceID id);
+    // Reads the objects with the given local identifiers (all of the file when localIDs is null)
+    // into the activation queue; outIDs receives their instance IDs (0: already loaded). True when
+    // the file cannot be opened.
+    bool LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count, uint32_t flags);
+    // Loads and integrates every object of the file. True on failure.
+    bool LoadFileCompletely(const char* path) override;
+    void LoadObjectList(const InstanceID* ids, size_t count, bool sort);
+    void LoadObjects(const InstanceID* ids, size_t count) override;
+    // Reads what was preallocated, then registers and awakens everything queued.
+    void IntegratePending();
+    void IntegrateAll();
+    Object* FindQueuedObject(InstanceID id);
+    bool ReloadFromDisk(Object& object);
+    void GetLocalIDsOfFile(const char* path, dynamic_array<int64_t>& localIDs);
+    const TypeRecord* GetStoredClassOfInstanceID(InstanceID id);
+    bool IsObjectAvailable(InstanceID id);
+
+    // The object model's side.
+    Object* LoadObject(InstanceID id) override { return ReadObject(id); }
+    Object* FindObjectBeingLoaded(InstanceID id) override { return FindQueuedObject(id); }
+    Object* FindOrLoadObjectLocked(InstanceID id) override;
+    bool IsObjectLoadable(InstanceID id) override { return IsObjectAvailable(id); }
+    void InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID) override;
+    InstanceID SerializedObjectIdentifierToInstanceID(int32_t fileID, int64_t pathID) override;
+    InstanceID GetInstanceIDFromPathAndLocalID(const char* path, int64_t localID) override { return PathAndLocalIDToInstanceID(path, localID); }
+
+    void SetActiveReadFile(int32_t index) { m_ActiveReadFile = index; }
+    int32_t GetActiveReadFile() const { return m_ActiveReadFile; }
+    InstanceIDRemapper& GetRemapper() { return m_Remapper; }
+    Mutex& GetFileLock() { return m_FileLock; }
+
+protected:
+    virtual int32_t InsertPathNameInternal(const char* path, bool create) = 0;
+
+private:
+    void GrowFileTables();
+    void RegisterFileExternals(int32_t index);
+    void CloseStream(int32_t index);
+    void MarkLocalIDDestroyed(InstanceID id);
+    Object* LoadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile* file, bool persistent);
+    Object* ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request);
+    Object* ProduceObjectOfStoredClass(SerializedFile& file, int64_t localIdentifier, InstanceID id);
+    void LoadPreallocatedObjects();
+    // Zeroes the IDs that are queued or alive.
+    void FilterAlreadyLoaded(InstanceID* ids, size_t count);
+    // Loads each non-zero ID, in (file, local identifier) order when sort is set.
+    void LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort);
+
+    MemLabelId m_Label;
+    std::vector<StreamEntry> m_Streams;
+    std::vector<std::map<int32_t, int32_t>> m_GlobalToLocal;
+    std::vector<std::map<int32_t, int32_t>> m_LocalToGlobal;
+    InstanceIDRemapper m_Remapper;
+    std::map<core::string, core::string> m_PathRemaps;
+    int32_t m_ActiveReadFile = -1;
+    std::set<core::string> m_LoadedStreamNames;
+    std::map<InstanceID, ActivationEntry> m_ActivationQueue;
+    bool m_PreallocateReferences = false;
+    Mutex m_FileLock;
+    Mutex m_ActivationLock;
+    Mutex m_NamesLock;
+};
+
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    explicit PathNamePersistentManager(MemLabelId label) : PersistentManager(label) {}
+
+    core::string PathIndexToPath(int32_t index) const override;
+
+protected:
+    int32_t InsertPathNameInternal(const char* path, bool create) override;
+
+private:
+    std::map<core::string, int32_t> m_LowercaseToIndex;
+    std::vector<core::string> m_Paths;
+};
+
+// The engine's one manager: made at start-up (it also enters the stored-value converters and
+// plugs into the object model), destroyed at shutdown with every file it holds open.
+void CreatePersistentManager();
+void DestroyPersistentManager();
+PersistentManager* GetPersistentManager();

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileSystem.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/PersistentManagerInterface.h"
+#include "engine/serialize/PersistentManager.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/RectTransform.h"
+#include "engine/objects/TagManager.h"
+#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/IDCollectorFunctor.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/tests/SerializeTestSupport.h"
+
+namespace
+{
+class PersistentManagerLoadTest : public SerializeTest
+{
+protected:
+    void SetUp() override
+    {
+        SerializeTest::SetUp();
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        m_Manager = new PathNamePersistentManager(kMemTempAlloc);
+        SetPersistentManagerInterface(m_Manager);
+    }
+    void TearDown() override
+    {
+        SerializeTest::TearDown();
+        SetPersistentManagerInterface(nullptr);
+        delete m_Manager;
+        for (const std::string& path : m_Written)
+            std::remove(path.c_str());
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
+    // A file of TestAssets whose m_Value is 100 + path ID.
+    std::string WriteAssets(const char* name, std::initializer_list<int64_t> pathIDs, bool bigEndianWithoutTrees = false)
+    {
+        SerializedFileBuilder builder;
+        builder.bigEndian = bigEndianWithoutTrees;
+        builder.typeTrees = !bigEndianWithoutTrees;
+        for (int64_t pathID : pathIDs)
+        {
+            TestAsset* asset = NewObject<TestAsset>();
+            asset->m_Value = int32_t(100 + pathID);
+            builder.AddObject(*asset, pathID);
+            DestroyObject(asset);
+        }
+        dynamic_array<uint8_t> bytes = builder.Build();
+        std::string path = FormatString("/tmp/reder-pml-%d-%s", int(getpid()), name).c_str();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        m_Written.push_back(path);
+        return path;
+    }
+    TestAsset* Asset(Object* object) { return dynamic_cast<TestAsset*>(object); }
+
+    PathNamePersistentManager* m_Manager = nullptr;
+    std::vector<std::string> m_Written;
+};
+
+TEST_F(PersistentManagerLoadTest, ReferenceLoadsRegistersAndAwakensTheObject)
+{
+    std::string path = WriteAssets("a", {5, 9});
+    InstanceID id = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 9);
+    EXPECT_FALSE(IsRegisteredInstanceID(id));
+    TestAsset* asset = Asset(ResolveInstanceID(id));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->m_Value, 109);
+    EXPECT_EQ(asset->GetInstanceID(), id);
+    EXPECT_TRUE(asset->IsPersistent());
+    EXPECT_TRUE(IsRegisteredInstanceID(id));
+    EXPECT_EQ(m_Manager->FindQueuedObject(id), nullptr);
+    EXPECT_EQ(ResolveInstanceID(id), asset);
+
+    EXPECT_EQ(m_Manager->ReadObject(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 6)), nullptr); // not in the file
+    EXPECT_EQ(m_Manager->ReadObject(1000), nullptr);                                                 // no identity
+}
+
+TEST_F(PersistentManagerLoadTest, DereferenceWhileReadingIsRefused)
+{
+    std::string path = WriteAssets("a", {1});
+    InstanceID id = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1);
+    LogCapture log;
+    m_Manager->SetActiveReadFile(0);
+    EXPECT_EQ(m_Manager->ReadObject(id), nullptr);
+    m_Manager->SetActiveReadFile(-1);
+    EXPECT_TRUE(log.HasMessage("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
+                               "classes may not load objects either. See stacktrace.)"));
+    EXPECT_FALSE(IsRegisteredInstanceID(id));
+    EXPECT_NE(m_Manager->ReadObject(id), nullptr);
+}
+
+// Destroying a loaded object removes it from its file for good: no ID, old or new, reads it again.
+TEST_F(PersistentManagerLoadTest, DestroyedObjectNeverReloads)
+{
+    std::string path = WriteAssets("a", {1, 2});
+    InstanceID id = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2);
+    Object* asset = ResolveInstanceID(id);
+    ASSERT_NE(asset, nullptr);
+    DestroyObject(asset);
+    EXPECT_EQ(ResolveInstanceID(id), nullptr);
+    EXPECT_EQ(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2)), nullptr);
+    m_Manager->UnloadStream(path.c_str(), false);
+    EXPECT_EQ(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2)), nullptr);
+    EXPECT_NE(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1)), nullptr);
+}
+
+TEST_F(PersistentManagerLoadTest, WholeFileLoadWithPreallocatedRange)
+{
+    std::string path = WriteAssets("a", {3, 10});
+    m_Manager->PathAndLocalIDToInstanceID("other", 1); // takes ID 2
+    const int64_t localIDs[] = {3, 10};
+    InstanceID ids[2] = {};
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), localIDs, ids, 2, kLoadFilePreallocateIDs));
+    const InstanceID first = 4;
+    EXPECT_EQ(m_Manager->GetRemapper().GetHighestInstanceID(), 2 + 22);
+    EXPECT_EQ(ids[0], first + 6);
+    EXPECT_EQ(ids[1], first + 20);
+    ASSERT_NE(m_Manager->FindQueuedObject(ids[0]), nullptr);
+    EXPECT_FALSE(m_Manager->FindQueuedObject(ids[0])->IsPersistent());
+    m_Manager->IntegratePending();
+    TestAsset* asset = Asset(ResolveInstanceID(ids[0]));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->m_Value, 103);
+    // The range ends with the load.
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(m_Manager->GetRemapper().InstanceIDToIdentifier(ids[1], identifier));
+}
+
+// Local identifiers too large for a range of int32 IDs get IDs one by one: no abort, no wrap.
+TEST_F(PersistentManagerLoadTest, HugeLocalIdentifiersFallBackToSingleIDs)
+{
+    std::string path = WriteAssets("a", {1, 0x40000000});
+    const int64_t localIDs[] = {1, 0x40000000};
+    InstanceID ids[2] = {};
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), localIDs, ids, 2, kLoadFilePreallocateIDs));
+    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(ids[1], 4);
+    m_Manager->IntegratePending();
+    TestAsset* asset = Asset(ResolveInstanceID(ids[1]));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->m_Value, 100 + 0x40000000);
+}
+
+TEST_F(PersistentManagerLoadTest, PathOnlyLoadIntegratesEverythingOnce)
+{
+    std::string path = WriteAssets("a", {1, 2, 3});
+    InstanceID loaded = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2);
+    Object* before = ResolveInstanceID(loaded);
+    ASSERT_NE(before, nullptr);
+    EXPECT_FALSE(m_Manager->LoadFileCompletely(path.c_str()));
+    for (int64_t local : {1, 2, 3})
+        EXPECT_TRUE(IsRegisteredInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), local))) << local;
+    EXPECT_EQ(ResolveInstanceID(loaded), before);
+    EXPECT_TRUE(m_Manager->LoadFileCompletely("/tmp/reder-pml-missing"));
+}
+
+// An object its file cannot read stays out of the object map instead of appearing half-loaded.
+TEST_F(PersistentManagerLoadTest, UnreadableObjectIsNeverIntegrated)
+{
+    std::string path = WriteAssets("a", {1}, true);
+    InstanceID id = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1);
+    LogCapture log;
+    EXPECT_EQ(ResolveInstanceID(id), nullptr);
+    EXPECT_FALSE(IsRegisteredInstanceID(id));
+    EXPECT_EQ(m_Manager->FindQueuedObject(id), nullptr);
+    EXPECT_EQ(ResolveInstanceID(id), nullptr);
+    EXPECT_EQ(log.Count(), 1u);
+}
+}
+
+namespace
+{
+TEST_F(PersistentManagerLoadTest, ClassesAwakeInTheirOrderQueues)
+{
+    struct Case
+    {
+        const TypeRecord* type;
+        int32_t queue;
+    };
+    for (Case c : {Case{TypeOf<TagManager>(), 0}, Case{TypeOf<GameObject>(), 1}, Case{TypeOf<Transform>(), 2}, Case{TypeOf<UI::RectTransform>(), 2},
+                   Case{TypeOf<Behaviour>(), 16}, Case{TypeOf<TestAsset>(), 7}, Case{GetOrCreateUnregisteredType(4711), 7}})
+        EXPECT_EQ(GetAwakeOrderQueue(c.type), c.queue) << c.type->className;
+}
+}
+
+namespace
+{
+// Strong references (a game object and its components) are followed, cycles end, weak ones are not.
+TEST_F(PersistentManagerLoadTest, CollectingFollowsOnlyStrongReferences)
+{
+    GameObject* go = CreateGameObject("go", {"Transform"});
+    ASSERT_NE(go, nullptr);
+    TestAsset* asset = NewObject<TestAsset>();
+    asset->m_Target = go;
+
+    std::set<int32_t> ids;
+    CollectReferencedObjects(*go, ids);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids.count(go->GetInstanceID()), 1u);
+    EXPECT_EQ(ids.count(go->QueryComponent<Transform>()->GetInstanceID()), 1u);
+
+    ids.clear();
+    CollectReferencedObjects(*asset, ids);
+    EXPECT_EQ(ids, std::set<int32_t>{asset->GetInstanceID()});
+    EXPECT_EQ(asset->m_Target.GetInstanceID(), go->GetInstanceID());
+}
+
+TEST_F(PersistentManagerLoadTest, ReloadFromDiskRestoresStoredValues)
+{
+    std::string path = WriteAssets("a", {4});
+    TestAsset* asset = Asset(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 4)));
+    ASSERT_NE(asset, nullptr);
+    asset->m_Value = 1;
+    EXPECT_TRUE(m_Manager->ReloadFromDisk(*asset));
+    EXPECT_EQ(asset->m_Value, 104);
+
+    TestAsset* unsaved = NewObject<TestAsset>();
+    LogCapture log;
+    EXPECT_FALSE(m_Manager->ReloadFromDisk(*unsaved));
+    EXPECT_TRUE(log.HasMessage("Trying to reload asset from disk that is not stored on disk"));
+}
+}

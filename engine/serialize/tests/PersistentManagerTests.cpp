@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileSystem.h"
+#include "engine/objects/PersistentManagerInterface.h"
+#include "engine/serialize/InstanceIDRemapper.h"
+#include "engine/serialize/PersistentManager.h"
+#include "engine/serialize/SerializedFile.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/tests/SerializeTestSupport.h"
+
+namespace
+{
+TEST(InstanceIDRemapperTest, HandsOutEvenIDsOncePerIdentifier)
+{
+    InstanceIDRemapper remapper;
+    EXPECT_EQ(remapper.IdentifierToInstanceID(-1, 5), 0);
+    EXPECT_EQ(remapper.IdentifierToInstanceID(0, 5), 2);
+    EXPECT_EQ(remapper.IdentifierToInstanceID(1, 5), 4);
+    EXPECT_EQ(remapper.IdentifierToInstanceID(0, 5), 2);
+
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(4, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{1, 5}));
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(6, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{-1, 0}));
+
+    remapper.RemoveInstanceID(2);
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(2, identifier));
+    EXPECT_EQ(remapper.IdentifierToInstanceID(0, 5), 6);
+}
+
+TEST(InstanceIDRemapperTest, RemoveFileForgetsOnlyThatFile)
+{
+    InstanceIDRemapper remapper;
+    InstanceID a = remapper.IdentifierToInstanceID(1, -3);
+    InstanceID b = remapper.IdentifierToInstanceID(1, 9);
+    InstanceID other = remapper.IdentifierToInstanceID(2, 1);
+    InstanceID before = remapper.IdentifierToInstanceID(0, 100);
+    dynamic_array<InstanceID> removed(kMemTempAlloc);
+    remapper.RemoveFile(1, removed);
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0], a);
+    EXPECT_EQ(removed[1], b);
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(a, identifier));
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(other, identifier));
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(before, identifier));
+}
+
+TEST(InstanceIDRemapperTest, PreallocatedRangeMapsLocalIdentifiersArithmetically)
+{
+    InstanceIDRemapper remapper;
+    InstanceID first = 0;
+    ASSERT_TRUE(remapper.BeginPreallocatedRange(3, 1, 10, first));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(remapper.GetHighestInstanceID(), 22); // 2 + 2 x 10 reserved
+    EXPECT_EQ(remapper.IdentifierToInstanceID(3, 3), first + 6);
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(first + 6, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{3, 3}));
+    // Other files still go through the map.
+    EXPECT_EQ(remapper.IdentifierToInstanceID(4, 3), 24);
+    remapper.EndPreallocatedRange();
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(first + 6, identifier));
+}
+
+// A range whose IDs would leave the int32 range, or a negative local identifier, is refused and
+// nothing is reserved: the caller hands out IDs one by one instead.
+TEST(InstanceIDRemapperTest, PreallocatedRangeIsRefusedWhenIDsWouldNotFit)
+{
+    struct Case
+    {
+        int64_t smallest;
+        int64_t largest;
+        bool accepted;
+    };
+    const int64_t limit = (0x7FFFFFFF - 2) / 2; // first ID is 2
+    for (Case c : {Case{0, limit, true}, Case{0, limit + 1, false}, Case{0, INT64_MAX, false}, Case{-1, 10, false}})
+    {
+        InstanceIDRemapper remapper;
+        InstanceID first = 0;
+        EXPECT_EQ(remapper.BeginPreallocatedRange(0, c.smallest, c.largest, first), c.accepted) << c.largest;
+        EXPECT_EQ(remapper.GetHighestInstanceID(), c.accepted ? 2 + 2 * c.largest : 0);
+        if (!c.accepted)
+        {
+            EXPECT_EQ(remapper.IdentifierToInstanceID(0, c.largest), 2);
+        }
+    }
+}
+
+TEST(InstanceIDRemapperDeathTest, OverflowEndsTheProcess)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    InstanceIDRemapper remapper;
+    remapper.Reserve(0x7FFFFFFE);
+    // The message goes to the log, which the death test does not capture.
+    EXPECT_DEATH(remapper.Reserve(2), "");
+}
+
+TEST(PersistentManagerTest, PathsDifferingInCaseShareOneIndex)
+{
+    PathNamePersistentManager manager(kMemTempAlloc);
+    EXPECT_EQ(manager.InsertPathName("Assets/Scene.file", false), -1);
+    EXPECT_EQ(manager.InsertPathName("Assets/Scene.file", true), 0);
+    EXPECT_EQ(manager.InsertPathName("assets/SCENE.file", true), 0);
+    EXPECT_EQ(manager.InsertPathName("other", true), 1);
+    EXPECT_EQ(manager.PathIndexToPath(0), "Assets/Scene.file");
+    EXPECT_EQ(manager.PathIndexToPath(7), "");
+
+    InstanceID id = manager.PathAndLocalIDToInstanceID("ASSETS/scene.file", 12);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(manager.InstanceIDToPathName(id), "Assets/Scene.file");
+    EXPECT_EQ(manager.InstanceIDToPathName(4), "");
+}
+
+TEST(PersistentManagerTest, ReferencesResolveOnlyInsideAFileBeingRead)
+{
+    PathNamePersistentManager manager(kMemTempAlloc);
+    manager.InsertPathName("a", true);
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID({0, 0}), 0);
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID({0, 5}), 0); // no file is being read
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID(0, {0, 5}), 2);
+    // The file was never opened, so it has no external references.
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID(0, {1, 5}), 0);
+    EXPECT_EQ(manager.GetRemapper().GetHighestInstanceID(), 2);
+}
+
+class PersistentManagerFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        m_Folder = FormatString("/tmp/reder-pm-%d-", int(getpid())).c_str();
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : m_Written)
+            std::remove(path.c_str());
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
+    // Writes a file with one int object under each path ID and the given external references.
+    std::string WriteFile(const char* name, std::initializer_list<int64_t> pathIDs, std::initializer_list<const char*> externals = {})
+    {
+        TypeTree tree(kMemTempAlloc);
+        tree.SetTypeName(tree.Root(), "Asset");
+        tree.SetFieldName(tree.Root(), "Base");
+        TypeTreeIterator child = tree.AddChildNode(tree.Root());
+        tree.SetTypeName(child, "int");
+        tree.SetFieldName(child, "v");
+        tree.GetNode(child).byteSize = 4;
+
+        SerializedFileBuilder builder;
+        const uint32_t guid[4] = {};
+        for (const char* external : externals)
+            builder.AddExternalReference(external, guid, 0);
+        int32_t type = builder.AddType(kTestAssetClassID, tree);
+        const uint8_t value[4] = {1, 0, 0, 0};
+        for (int64_t pathID : pathIDs)
+            builder.AddRawObject(type, pathID, value, sizeof(value));
+        dynamic_array<uint8_t> bytes = builder.Build();
+
+        std::string path = m_Folder + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        m_Written.push_back(path);
+        return path;
+    }
+
+    std::string m_Folder;
+    std::vector<std::string> m_Written;
+};
+
+TEST_F(PersistentManagerFileTest, ExternalReferencesMapToGlobalIndexes)
+{
+    std::string path = WriteFile("a", {1, 2}, {"Library/Shared", "other"});
+    PathNamePersistentManager manager(kMemTempAlloc);
+    int32_t index = manager.InsertPathName(path.c_str(), true);
+    SerializedFile* file = manager.GetStreamForFileIndex(index).file;
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(manager.GetStreamForFileIndex(index).highestLocalIdentifier, 2);
+    EXPECT_TRUE(manager.IsStreamLoaded(path.c_str()));
+    EXPECT_FALSE(manager.IsStreamNameLoaded(path.c_str()));
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID(index, {1, 7}), manager.PathAndLocalIDToInstanceID("library/shared", 7));
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID(index, {2, 7}), manager.PathAndLocalIDToInstanceID("other", 7));
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID(index, {3, 7}), 0);
+    manager.SetActiveReadFile(index);
+    EXPECT_EQ(manager.LocalSerializedObjectIdentifierToInstanceID({0, 1}), manager.PathAndLocalIDToInstanceID(path.c_str(), 1));
+
+    EXPECT_NE(manager.GetFileIfObjectAvailable(index, 2), nullptr);
+    EXPECT_EQ(manager.GetFileIfObjectAvailable(index, 3), nullptr);
+    // A missing file stays unopened and is tried again later.
+    EXPECT_EQ(manager.GetSerializedFile((m_Folder + "missing").c_str()), nullptr);
+}
+
+TEST_F(PersistentManagerFileTest, RemappedPathOpensTheRealFile)
+{
+    std::string path = WriteFile("real", {4});
+    PathNamePersistentManager manager(kMemTempAlloc);
+    manager.SetPathRemap("library/reder default resources", path.c_str());
+    SerializedFile* file = manager.GetSerializedFile("library/reder default resources");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(manager.GetSerializedFile("Library/Reder Default Resources"), file);
+    EXPECT_EQ(file->GetOptions() & 0x1000000u, 0x1000000u);
+    manager.SetPathRemap("library/reder default resources", "");
+    EXPECT_EQ(manager.RemapPath("library/reder default resources"), "library/reder default resources");
+}
+
+TEST_F(PersistentManagerFileTest, StreamsAndFilesWithDestroyedObjectsSurviveTheSweep)
+{
+    std::string stream = WriteFile("stream", {1});
+    std::string destroyed = WriteFile("destroyed", {1, 2});
+    std::string plain = WriteFile("plain", {1});
+    PathNamePersistentManager manager(kMemTempAlloc);
+    LogCapture log;
+    InstanceID gone = manager.PathAndLocalIDToInstanceID(destroyed.c_str(), 2);
+    InstanceID kept = manager.PathAndLocalIDToInstanceID(destroyed.c_str(), 1);
+    manager.MakeObjectUnpersistent(gone, true);
+    ASSERT_NE(manager.GetSerializedFile(plain.c_str()), nullptr);
+    manager.UnloadUnusedStreams();
+    EXPECT_EQ(log.ConsoleText().find("Unloading 1 Unused Serialized files (Serialized files now loaded: 1)"), 0u) << log.ConsoleText();
+    EXPECT_FALSE(manager.IsStreamLoaded(plain.c_str()));
+    EXPECT_TRUE(manager.IsStreamLoaded(destroyed.c_str()));
+
+    ASSERT_TRUE(manager.LoadExternalStream("bundle/stream", stream.c_str(), 0));
+    EXPECT_TRUE(manager.IsStreamNameLoaded("bundle/stream"));
+    EXPECT_FALSE(manager.LoadExternalStream("Bundle/Stream", stream.c_str(), 0));
+    EXPECT_TRUE(log.HasMessage("Tryng to load a stream which is already loaded."));
+    EXPECT_FALSE(manager.LoadExternalStream("bundle/none", (m_Folder + "missing").c_str(), 0));
+    log.Clear();
+    manager.UnloadUnusedStreams();
+    EXPECT_EQ(log.ConsoleText().find("Unloading 0 Unused Serialized files (Serialized files now loaded: 2)"), 0u) << log.ConsoleText();
+    EXPECT_TRUE(manager.IsStreamLoaded("bundle/stream"));
+
+    // The destroyed object never comes back, even after its file is closed and reopened.
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(manager.GetRemapper().InstanceIDToIdentifier(gone, identifier));
+    int32_t index = manager.InsertPathName(destroyed.c_str(), false);
+    EXPECT_EQ(manager.GetFileIfObjectAvailable(index, 2), nullptr);
+    manager.UnloadStream(destroyed.c_str(), false);
+    EXPECT_FALSE(manager.IsStreamLoaded(destroyed.c_str()));
+    EXPECT_EQ(manager.GetFileIfObjectAvailable(index, 2), nullptr);
+    EXPECT_NE(manager.GetFileIfObjectAvailable(index, 1), nullptr);
+    EXPECT_EQ(manager.PathAndLocalIDToInstanceID(destroyed.c_str(), 1), kept);
+
+    manager.UnloadStream("bundle/stream", true);
+    EXPECT_FALSE(manager.IsStreamNameLoaded("bundle/stream"));
+    manager.ForgetFile(destroyed.c_str());
+    EXPECT_FALSE(manager.GetRemapper().InstanceIDToIdentifier(kept, identifier));
+}
+
+// Offsets inside a file are 32-bit: a source one byte too long is refused before its header is read.
+TEST_F(PersistentManagerFileTest, OversizedSourceFailsWithTheSizeMessage)
+{
+    std::string path = m_Folder + "sparse";
+    m_Written.push_back(path);
+    for (uint64_t length : {uint64_t(4294967294u), uint64_t(4294967295u)})
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+        ASSERT_EQ(truncate(path.c_str(), off_t(length)), 0);
+        LogCapture log;
+        SerializedFile serialized(kMemSerialization);
+        SerializedFileLoadResult result = serialized.OpenForReading(path.c_str(), 7168, false, 0);
+        if (length == 4294967294u)
+        {
+            EXPECT_EQ(result, kSerializedFileInvalid); // a file of zeros: past the size check, bad header
+            continue;
+        }
+        EXPECT_EQ(result, kSerializedFileTooLarge);
+        std::string expected = FormatString("Serialized file size of 4.00 GB (4294967295 bytes) exceeds maximum. File name: '%s'.  Serialized files over "
+                                            "4.00 GB (4294967295 bytes) cannot be loaded by the player.",
+                                            path.c_str())
+                                   .c_str();
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_EQ(log.Messages()[0].rfind(expected, 0), 0u) << log.Messages()[0];
+    }
+}
+}
+
+TEST(PersistentManagerLifetimeTest, CreatePlugsIntoTheObjectModel)
+{
+    CreatePersistentManager();
+    ASSERT_NE(GetPersistentManager(), nullptr);
+    EXPECT_EQ(GetPersistentManagerInterface(), GetPersistentManager());
+    EXPECT_EQ(GetPersistentManager()->InsertPathName("a", true), 0);
+    DestroyPersistentManager();
+    EXPECT_EQ(GetPersistentManager(), nullptr);
+    EXPECT_EQ(GetPersistentManagerInterface(), nullptr);
+}
