@@ -8,6 +8,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformTypeInterest.h"
 
 namespace
 {
@@ -241,24 +242,7 @@ bool TransformChangeDispatch::IsSystemInterested(const TransformHierarchy& hiera
 
 uint64_t TransformChangeDispatch::CalculateTypeInterest(const TransformHierarchy& hierarchy, uint32_t index) const
 {
-    const Transform* transform = hierarchy.m_Transforms[index];
-    uint64_t interest = 0;
-    auto found = m_TypeInterest.find(transform->GetRuntimeTypeIndex());
-    if (found != m_TypeInterest.end())
-        interest |= found->second;
-    const GameObject* gameObject = transform->GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return interest;
-    for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        uint32_t typeIndex = uint32_t(gameObject->GetComponentPairAtIndex(i).typeIndex);
-        if (IsDerivedFrom(typeIndex, TypeOf<Transform>()))
-            continue;
-        auto component = m_TypeInterest.find(typeIndex);
-        if (component != m_TypeInterest.end())
-            interest |= component->second;
-    }
-    return interest;
+    return CollectTypeInterest<uint64_t>(*hierarchy.m_Transforms[index], m_TypeInterest);
 }
 
 void TransformChangeDispatch::InitializeInterest(TransformHierarchy& hierarchy, uint32_t index)

@@ -5,6 +5,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformTypeInterest.h"
 #include "engine/objects/TransformChangeDispatch.h"
 
 namespace
@@ -103,24 +104,7 @@ bool TransformHierarchyChangeDispatch::IsSystemInterested(const TransformHierarc
 
 uint32_t TransformHierarchyChangeDispatch::CalculateTypeInterest(const TransformHierarchy& hierarchy, uint32_t index) const
 {
-    const Transform* transform = hierarchy.m_Transforms[index];
-    uint32_t interest = 0;
-    auto found = m_TypeInterest.find(transform->GetRuntimeTypeIndex());
-    if (found != m_TypeInterest.end())
-        interest |= found->second;
-    const GameObject* gameObject = transform->GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return interest;
-    for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        uint32_t typeIndex = uint32_t(gameObject->GetComponentPairAtIndex(i).typeIndex);
-        if (IsDerivedFrom(typeIndex, TypeOf<Transform>()))
-            continue;
-        auto component = m_TypeInterest.find(typeIndex);
-        if (component != m_TypeInterest.end())
-            interest |= component->second;
-    }
-    return interest;
+    return CollectTypeInterest<uint32_t>(*hierarchy.m_Transforms[index], m_TypeInterest);
 }
 
 void TransformHierarchyChangeDispatch::InitializeInterest(TransformHierarchy& hierarchy, uint32_t index)
