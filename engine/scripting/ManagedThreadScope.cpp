@@ -5,6 +5,12 @@
 
 ManagedThreadScope::ManagedThreadScope(ManagedDomain* domain)
 {
+    ManagedTempMemScope::Open(m_TempMemory, true);
     if (!CurrentThread::IsMainThread() && !IsCurrentThreadAttached())
         AttachThreadToRuntime(domain);
+}
+
+ManagedThreadScope::~ManagedThreadScope()
+{
+    ManagedTempMemScope::Close(m_TempMemory);
 }

@@ -217,17 +217,22 @@ TEST_F(ManagedMethodCallTest, MethodSearchesFollowTheBases)
 TEST_F(ManagedMethodCallTest, AWorkerThreadScopeAttachesTheThread)
 {
     bool attachedBefore = true, attachedInside = false;
+    bool scopeInside = false, scopeAfter = true;
     std::thread worker([&] {
         attachedBefore = IsCurrentThreadAttached();
         {
             ManagedThreadScope scope(GetManagedDomain());
             attachedInside = IsCurrentThreadAttached();
+            scopeInside = ManagedTempMemScope::GetCurrent() != nullptr;
         }
+        scopeAfter = ManagedTempMemScope::GetCurrent() != nullptr;
         DetachCurrentThreadFromManagedHeap();
     });
     worker.join();
     EXPECT_FALSE(attachedBefore);
     EXPECT_TRUE(attachedInside);
+    EXPECT_TRUE(scopeInside) << "native code called from the worker gets temporary memory";
+    EXPECT_FALSE(scopeAfter) << "the scope closes with the call";
 }
 
 TEST_F(ManagedMethodCallTest, TheBootOptionTurnsTheAbortOn)
