@@ -7,7 +7,7 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/Serialize.h"
-#include "engine/player/Hash128.h"
+#include "engine/core/hash/Hash128.h"
 #include "engine/player/StoredGUID.h"
 
 struct RuntimeClassHash
