@@ -91,3 +91,10 @@ void InstanceIDRemapper::RemoveInstanceID(InstanceID id)
     m_IdentifierToInstanceID.erase(found->second);
     m_InstanceIDToIdentifier.erase(found);
 }
+
+void InstanceIDRemapper::GetInstanceIDsOfFile(int32_t fileIndex, dynamic_array<InstanceID>& ids) const
+{
+    auto end = m_IdentifierToInstanceID.upper_bound({fileIndex, INT64_MAX});
+    for (auto i = m_IdentifierToInstanceID.lower_bound({fileIndex, INT64_MIN}); i != end; ++i)
+        ids.push_back(i->second);
+}

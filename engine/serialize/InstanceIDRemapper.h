@@ -38,6 +38,8 @@ public:
     // Forgets every pair of the file and appends their IDs to removed.
     void RemoveFile(int32_t fileIndex, dynamic_array<InstanceID>& removed);
     void RemoveInstanceID(InstanceID id);
+    // Appends the IDs mapped to identities of the file (not those of an active range).
+    void GetInstanceIDsOfFile(int32_t fileIndex, dynamic_array<InstanceID>& ids) const;
 
     InstanceID GetHighestInstanceID() const { return m_HighestInstanceID; }
 

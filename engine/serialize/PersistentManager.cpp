@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/core/time/Clock.h"
 #include "engine/files/FileEntry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/objects/Object.h"
@@ -42,6 +43,19 @@ bool FileExists(const core::string& path)
     FileEntry entry(path.c_str());
     return entry.FileExists();
 }
+}
+
+void LoadProgress::Step()
+{
+    done = std::min(done + 1.0f, total);
+    if (fraction != nullptr)
+        *fraction = total == 0.0f ? 1.0f : done * scale / total;
+}
+
+void LoadProgress::Loaded(Object& object)
+{
+    for (const CallbackEntry& callback : callbacks)
+        callback.function(object, callback.userData);
 }
 
 PersistentManager::PersistentManager(MemLabelId label) : m_Label(label)
@@ -340,6 +354,62 @@ Object* PersistentManager::FindQueuedObject(InstanceID id)
     return found != m_ActivationQueue.end() ? found->second.object : nullptr;
 }
 
+void PersistentManager::TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeOrderQueues& queues)
+{
+    Mutex::AutoLock lock(m_ActivationLock);
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto found = m_ActivationQueue.find(ids[i]);
+        if (found == m_ActivationQueue.end() || !found->second.read)
+            continue;
+        queues.Add(*found->second.object);
+        m_ActivationQueue.erase(found);
+    }
+}
+
+bool PersistentManager::TryLockActivation()
+{
+    return m_ActivationLock.TryLock();
+}
+
+Object* PersistentManager::IntegrateObject(InstanceID id)
+{
+    Object* object = nullptr;
+    auto found = m_ActivationQueue.find(id);
+    if (found != m_ActivationQueue.end() && found->second.read)
+    {
+        object = found->second.object;
+        m_ActivationQueue.erase(found);
+        Mutex::AutoLock objects(GetObjectMutex());
+        RegisterLoadedObject(object);
+    }
+    m_ActivationLock.Unlock();
+    if (object != nullptr)
+        object->AwakeAfterLoad(kAwakeAfterLoad);
+    return object;
+}
+
+size_t PersistentManager::IntegrateWithinBudget(const InstanceID* ids, size_t count, uint64_t budgetNanoseconds)
+{
+    const uint64_t start = GetClock().GetNanoseconds();
+    size_t done = 0;
+    while (done < count && TryLockActivation())
+    {
+        // An object still being read waits for a later slice rather than being passed over.
+        auto found = m_ActivationQueue.find(ids[done]);
+        if (found != m_ActivationQueue.end() && !found->second.read)
+        {
+            m_ActivationLock.Unlock();
+            break;
+        }
+        IntegrateObject(ids[done]);
+        ++done;
+        if (GetClock().GetNanoseconds() - start >= budgetNanoseconds)
+            break;
+    }
+    return done;
+}
+
 Object* PersistentManager::ReadObject(InstanceID id)
 {
     Object* ready = nullptr;
@@ -485,7 +555,7 @@ void PersistentManager::FilterAlreadyLoaded(InstanceID* ids, size_t count)
     }
 }
 
-void PersistentManager::LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort)
+void PersistentManager::LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress)
 {
     struct Item
     {
@@ -498,18 +568,28 @@ void PersistentManager::LoadResolvedList(dynamic_array<InstanceID>& ids, bool so
         Item item{{}, id};
         if (id != 0 && m_Remapper.InstanceIDToIdentifier(id, item.identifier))
             items.push_back(item);
+        else if (progress != nullptr)
+            progress->Step();
     }
     if (sort)
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.identifier < b.identifier; });
     for (const Item& item : items)
-        LoadObjectFromFile(item.id, item.identifier, nullptr, true);
+    {
+        if (IsAborting())
+            return;
+        if (progress != nullptr)
+            progress->Step();
+        Object* object = LoadObjectFromFile(item.id, item.identifier, nullptr, true);
+        if (object != nullptr && progress != nullptr)
+            progress->Loaded(*object);
+    }
 }
 
 void PersistentManager::LoadPreallocatedObjects()
 {
     Mutex::AutoLock lock(m_FileLock);
     // Reading may preallocate further objects, hence the loop.
-    for (;;)
+    while (!IsAborting())
     {
         dynamic_array<InstanceID> pending(kMemTempAlloc);
         {
@@ -528,7 +608,7 @@ void PersistentManager::LoadPreallocatedObjects()
             for (InstanceID id : pending)
                 m_ActivationQueue[id].loadRequested = true;
         }
-        LoadResolvedList(pending, true);
+        LoadResolvedList(pending, true, nullptr);
         Mutex::AutoLock activation(m_ActivationLock);
         for (InstanceID id : pending)
         {
@@ -543,13 +623,13 @@ void PersistentManager::LoadPreallocatedObjects()
     }
 }
 
-void PersistentManager::LoadObjectList(const InstanceID* ids, size_t count, bool sort)
+void PersistentManager::LoadObjectList(const InstanceID* ids, size_t count, bool sort, LoadProgress* progress)
 {
     Mutex::AutoLock lock(m_FileLock);
     dynamic_array<InstanceID> list(kMemTempAlloc);
     list.assign(ids, ids + count);
     FilterAlreadyLoaded(list.data(), list.size());
-    LoadResolvedList(list, sort);
+    LoadResolvedList(list, sort, progress);
     LoadPreallocatedObjects();
 }
 
@@ -559,7 +639,7 @@ void PersistentManager::LoadObjects(const InstanceID* ids, size_t count)
     IntegratePending();
 }
 
-bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count, uint32_t flags)
+bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count, uint32_t flags, LoadProgress* progress)
 {
     Mutex::AutoLock lock(m_FileLock);
     const bool previousPreallocate = m_PreallocateReferences;
@@ -585,6 +665,8 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
         localIDs = allIDs.data();
         outIDs = allInstanceIDs.data();
         count = int32_t(allIDs.size());
+        if (progress != nullptr)
+            progress->total += float(count);
     }
 
     int64_t smallest = 0;
@@ -602,10 +684,15 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
     if (!range)
         FilterAlreadyLoaded(outIDs, size_t(count));
 
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count && !IsAborting(); ++i)
     {
-        if (outIDs[i] != 0)
-            LoadObjectFromFile(outIDs[i], {index, localIDs[i]}, file, !range);
+        if (progress != nullptr)
+            progress->Step();
+        if (outIDs[i] == 0)
+            continue;
+        Object* object = LoadObjectFromFile(outIDs[i], {index, localIDs[i]}, file, !range);
+        if (object != nullptr && progress != nullptr)
+            progress->Loaded(*object);
     }
     LoadPreallocatedObjects();
     if (range)
@@ -632,11 +719,14 @@ void PersistentManager::IntegratePending()
                 return;
         }
         LoadPreallocatedObjects();
-        IntegrateAll();
+        // What is left is being read by another thread, or waits for an aborted load: spinning
+        // on it would hang this thread.
+        if (IntegrateAll() == 0)
+            return;
     }
 }
 
-void PersistentManager::IntegrateAll()
+size_t PersistentManager::IntegrateAll()
 {
     AwakeOrderQueues queues(kMemTempAlloc);
     {
@@ -654,6 +744,7 @@ void PersistentManager::IntegrateAll()
         queues.RegisterQueuedObjects();
     }
     queues.AwakeAll(kAwakeAfterLoad);
+    return queues.GetCount();
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)
@@ -703,6 +794,52 @@ const TypeRecord* PersistentManager::GetStoredClassOfInstanceID(InstanceID id)
         return nullptr;
     SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
     return file != nullptr ? file->GetObjectClass(identifier.localIdentifierInFile) : nullptr;
+}
+
+const TypeRecord* PersistentManager::GetStoredClass(const char* path, int64_t localIdentifier)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedFile* file = GetFileIfObjectAvailable(InsertPathName(path, true), localIdentifier);
+    return file != nullptr ? file->GetObjectClass(localIdentifier) : nullptr;
+}
+
+void PersistentManager::GetStoredClassesOfInstanceIDs(const InstanceID* ids, size_t count, const TypeRecord** classes, SerializedObjectIdentifier* identifiers)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    for (size_t i = 0; i < count; ++i)
+    {
+        classes[i] = GetStoredClassOfInstanceID(ids[i]);
+        if (identifiers != nullptr && !m_Remapper.InstanceIDToIdentifier(ids[i], identifiers[i]))
+            identifiers[i] = SerializedObjectIdentifier();
+    }
+}
+
+void PersistentManager::GetObjectsAndClassesOfFile(const char* path, dynamic_array<int64_t>& localIDs, dynamic_array<const TypeRecord*>& classes)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedFile* file = GetSerializedFile(path);
+    if (file == nullptr)
+        return;
+    for (const ObjectEntry& entry : file->GetObjects())
+    {
+        localIDs.push_back(entry.pathID);
+        classes.push_back(file->GetObjectClass(entry.pathID));
+    }
+}
+
+void PersistentManager::CollectLoadedInstanceIDsOfFile(const char* path, std::set<InstanceID>& ids)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    int32_t index = InsertPathName(path, false);
+    if (index == -1)
+        return;
+    dynamic_array<InstanceID> mapped(kMemTempAlloc);
+    m_Remapper.GetInstanceIDsOfFile(index, mapped);
+    for (InstanceID id : mapped)
+    {
+        if (IsRegisteredInstanceID(id))
+            ids.insert(id);
+    }
 }
 
 bool PersistentManager::IsObjectAvailable(InstanceID id)

@@ -2,6 +2,7 @@
 // position is its global file index), the files opened on first use, and the two-way map between
 // instance IDs and stored identities (global file index, local identifier).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "engine/serialize/InstanceIDRemapper.h"
 #include "engine/serialize/SerializedFileRecords.h"
 
+class AwakeOrderQueues;
 class Object;
 class SerializedFile;
 class TypeTree;
@@ -44,6 +46,27 @@ struct ActivationEntry
     bool readThroughTypeTree = false;
     bool read = false;           // the data is in: the object may be integrated
     bool loadRequested = false;  // a read was asked for (clear: only preallocated)
+};
+
+// Progress of a bulk load, shared by the loads of one operation.
+struct LoadProgress
+{
+    typedef void (*Callback)(Object& object, void* userData);
+    struct CallbackEntry
+    {
+        Callback function;
+        void* userData;
+    };
+
+    float* fraction = nullptr; // receives done x scale / total (1 while total is 0); may be null
+    float scale = 1.0f;
+    float total = 0.0f; // a whole-file load adds its object count
+    float done = 0.0f;
+    dynamic_array<CallbackEntry> callbacks{kMemTempAlloc}; // called with each loaded object
+
+    // Counts one more object (never past the total) and publishes the fraction.
+    void Step();
+    void Loaded(Object& object);
 };
 
 // Flags of LoadFileCompletely.
@@ -110,18 +133,41 @@ public:
     // Reads the objects with the given local identifiers (all of the file when localIDs is null)
     // into the activation queue; outIDs receives their instance IDs (0: already loaded). True when
     // the file cannot be opened.
-    bool LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count, uint32_t flags);
+    bool LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count, uint32_t flags, LoadProgress* progress = nullptr);
     // Loads and integrates every object of the file. True on failure.
     bool LoadFileCompletely(const char* path) override;
-    void LoadObjectList(const InstanceID* ids, size_t count, bool sort);
+    void LoadObjectList(const InstanceID* ids, size_t count, bool sort, LoadProgress* progress = nullptr);
     void LoadObjects(const InstanceID* ids, size_t count) override;
     // Reads what was preallocated, then registers and awakens everything queued.
     void IntegratePending();
-    void IntegrateAll();
+    // Registers and awakens every read object of the queue; returns how many.
+    size_t IntegrateAll();
     Object* FindQueuedObject(InstanceID id);
+    // Moves the read objects of the IDs out of the activation queue into queues, for the caller
+    // to register and awaken; IDs not queued or not read yet are skipped.
+    void TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeOrderQueues& queues);
+    // Takes the activation lock unless another thread holds it.
+    bool TryLockActivation();
+    // Called with the activation lock held, which it releases: takes the read object out of the
+    // queue, registers it and awakens it. Null when the ID is not queued or not read yet.
+    Object* IntegrateObject(InstanceID id);
+    // Main-thread integration in time slices: integrates the IDs in order (the caller passes them
+    // in awake order) until the budget is spent, at least one per call, or the activation lock is
+    // busy. Returns how many of the IDs are done, so the next frame resumes there.
+    size_t IntegrateWithinBudget(const InstanceID* ids, size_t count, uint64_t budgetNanoseconds);
+    // While set, the load loops stop early.
+    void SetAbort(bool abort) { m_Abort.store(abort ? 1u : 0u); }
+    bool IsAborting() const { return m_Abort.load() != 0; }
     bool ReloadFromDisk(Object& object);
     void GetLocalIDsOfFile(const char* path, dynamic_array<int64_t>& localIDs);
     const TypeRecord* GetStoredClassOfInstanceID(InstanceID id);
+    const TypeRecord* GetStoredClass(const char* path, int64_t localIdentifier);
+    // classes[i] is the stored class of ids[i] (null: unknown); identifiers, when given, receive
+    // each ID's stored identity ((-1, 0): none).
+    void GetStoredClassesOfInstanceIDs(const InstanceID* ids, size_t count, const TypeRecord** classes, SerializedObjectIdentifier* identifiers = nullptr);
+    void GetObjectsAndClassesOfFile(const char* path, dynamic_array<int64_t>& localIDs, dynamic_array<const TypeRecord*>& classes);
+    // Adds the IDs of the file's objects that are alive in memory.
+    void CollectLoadedInstanceIDsOfFile(const char* path, std::set<InstanceID>& ids);
     bool IsObjectAvailable(InstanceID id);
 
     // The object model's side.
@@ -153,7 +199,7 @@ private:
     // Zeroes the IDs that are queued or alive.
     void FilterAlreadyLoaded(InstanceID* ids, size_t count);
     // Loads each non-zero ID, in (file, local identifier) order when sort is set.
-    void LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort);
+    void LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress);
 
     MemLabelId m_Label;
     std::vector<StreamEntry> m_Streams;
@@ -165,6 +211,7 @@ private:
     std::set<core::string> m_LoadedStreamNames;
     std::map<InstanceID, ActivationEntry> m_ActivationQueue;
     bool m_PreallocateReferences = false;
+    std::atomic<uint32_t> m_Abort{0};
     Mutex m_FileLock;
     Mutex m_ActivationLock;
     Mutex m_NamesLock;

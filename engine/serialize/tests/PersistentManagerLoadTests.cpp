@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <future>
+#include <set>
+#include <thread>
 #include <string>
 #include <unistd.h>
 #include "engine/core/logging/LogCapture.h"
@@ -232,5 +235,164 @@ TEST_F(PersistentManagerLoadTest, ReloadFromDiskRestoresStoredValues)
     LogCapture log;
     EXPECT_FALSE(m_Manager->ReloadFromDisk(*unsaved));
     EXPECT_TRUE(log.HasMessage("Trying to reload asset from disk that is not stored on disk"));
+}
+}
+
+namespace
+{
+// The main thread integrates what the loading thread read one slice at a time, never passing over
+// an object still being read and giving way while the loading thread holds the queue.
+TEST_F(PersistentManagerLoadTest, IntegrationWithinBudgetResumesWhereItStopped)
+{
+    std::string path = WriteAssets("a", {1, 2, 3});
+    const int64_t localIDs[] = {1, 2, 3};
+    InstanceID ids[4] = {};
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), localIDs, ids, 3, 0));
+    // Produced but not read yet.
+    ids[3] = m_Manager->PathAndLocalIDToInstanceID(WriteAssets("b", {7}).c_str(), 7);
+    m_Manager->PreallocateObject(ids[3]);
+
+    EXPECT_EQ(m_Manager->IntegrateWithinBudget(ids, 4, 0), 1u);
+    EXPECT_TRUE(IsRegisteredInstanceID(ids[0]));
+    EXPECT_FALSE(IsRegisteredInstanceID(ids[1]));
+
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread loader([&] {
+        EXPECT_TRUE(m_Manager->TryLockActivation());
+        locked.set_value();
+        release.get_future().wait();
+        m_Manager->IntegrateObject(0); // only releases the lock
+    });
+    locked.get_future().wait();
+    EXPECT_EQ(m_Manager->IntegrateWithinBudget(ids + 1, 3, UINT64_MAX), 0u);
+    release.set_value();
+    loader.join();
+
+    EXPECT_EQ(m_Manager->IntegrateWithinBudget(ids + 1, 3, UINT64_MAX), 2u);
+    TestAsset* asset = Asset(ResolveInstanceID(ids[2]));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->m_Value, 103);
+    EXPECT_NE(m_Manager->FindQueuedObject(ids[3]), nullptr);
+    EXPECT_FALSE(IsRegisteredInstanceID(ids[3]));
+}
+
+TEST_F(PersistentManagerLoadTest, TakeObjectsFromQueueMovesOnlyReadObjects)
+{
+    std::string path = WriteAssets("a", {1, 2});
+    const int64_t localIDs[] = {1, 2};
+    InstanceID ids[2] = {};
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), localIDs, ids, 2, 0));
+    InstanceID unread = m_Manager->PathAndLocalIDToInstanceID(WriteAssets("b", {7}).c_str(), 7);
+    m_Manager->PreallocateObject(unread);
+
+    AwakeOrderQueues queues(kMemTempAlloc);
+    const InstanceID taken[] = {ids[0], 1000, unread};
+    m_Manager->TakeObjectsFromQueue(taken, 3, queues);
+    EXPECT_EQ(queues.GetCount(), 1u);
+    EXPECT_EQ(m_Manager->FindQueuedObject(ids[0]), nullptr);
+    EXPECT_NE(m_Manager->FindQueuedObject(ids[1]), nullptr);
+    EXPECT_NE(m_Manager->FindQueuedObject(unread), nullptr);
+    queues.RegisterQueuedObjects();
+    queues.AwakeAll(kAwakeAfterLoad);
+    EXPECT_TRUE(IsRegisteredInstanceID(ids[0]));
+    m_Manager->IntegratePending();
+}
+
+TEST_F(PersistentManagerLoadTest, AbortStopsLoadsEarly)
+{
+    std::string path = WriteAssets("a", {1, 2});
+    InstanceID id = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1);
+    m_Manager->SetAbort(true);
+    EXPECT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), nullptr, nullptr, -1, 0));
+    m_Manager->LoadObjectList(&id, 1, true);
+    EXPECT_EQ(m_Manager->FindQueuedObject(id), nullptr);
+
+    // Integration leaves what the aborted load did not read instead of waiting for it forever.
+    InstanceID preallocated = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2);
+    m_Manager->PreallocateObject(preallocated);
+    m_Manager->IntegratePending();
+    EXPECT_NE(m_Manager->FindQueuedObject(preallocated), nullptr);
+
+    m_Manager->SetAbort(false);
+    EXPECT_NE(ResolveInstanceID(id), nullptr);
+    EXPECT_TRUE(IsRegisteredInstanceID(preallocated));
+}
+
+void CountLoaded(Object&, void* userData)
+{
+    ++*static_cast<int*>(userData);
+}
+
+TEST_F(PersistentManagerLoadTest, ProgressCountsEveryIDAndReportsEachLoadedObject)
+{
+    std::string path = WriteAssets("a", {1, 2, 3, 4});
+    ASSERT_NE(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2)), nullptr);
+
+    float fraction = -1.0f;
+    int loaded = 0;
+    LoadProgress progress;
+    progress.fraction = &fraction;
+    progress.scale = 0.5f;
+    progress.callbacks.push_back({CountLoaded, &loaded});
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), nullptr, nullptr, -1, 0, &progress));
+    EXPECT_EQ(progress.total, 4.0f);
+    EXPECT_EQ(progress.done, 4.0f);
+    EXPECT_EQ(fraction, 0.5f);
+    EXPECT_EQ(loaded, 3); // the object already alive is counted, not reported
+
+    // A list load's total is the caller's; with none the fraction is whole.
+    std::string other = WriteAssets("b", {5});
+    const InstanceID list[] = {m_Manager->PathAndLocalIDToInstanceID(other.c_str(), 5), 1000};
+    LoadProgress untotalled;
+    untotalled.fraction = &fraction;
+    untotalled.callbacks.push_back({CountLoaded, &loaded});
+    m_Manager->LoadObjectList(list, 2, true, &untotalled);
+    EXPECT_EQ(fraction, 1.0f);
+    EXPECT_EQ(untotalled.done, 0.0f);
+    EXPECT_EQ(loaded, 4);
+    m_Manager->IntegratePending();
+}
+
+TEST_F(PersistentManagerLoadTest, StoredClassQueriesDoNotLoad)
+{
+    std::string path = WriteAssets("a", {1, 2});
+    EXPECT_EQ(m_Manager->GetStoredClass(path.c_str(), 2), TypeOf<TestAsset>());
+    const int32_t index = m_Manager->InsertPathName(path.c_str(), false);
+    EXPECT_EQ(m_Manager->GetStoredClass(path.c_str(), 3), nullptr);
+    EXPECT_EQ(m_Manager->GetStoredClass("/tmp/reder-pml-missing", 1), nullptr);
+
+    const InstanceID ids[] = {m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2), 1000};
+    const TypeRecord* classes[2] = {};
+    SerializedObjectIdentifier identifiers[2];
+    m_Manager->GetStoredClassesOfInstanceIDs(ids, 2, classes, identifiers);
+    EXPECT_EQ(classes[0], TypeOf<TestAsset>());
+    EXPECT_EQ(classes[1], nullptr);
+    EXPECT_EQ(identifiers[0], (SerializedObjectIdentifier{index, 2}));
+    EXPECT_EQ(identifiers[1], SerializedObjectIdentifier());
+
+    dynamic_array<int64_t> localIDs(kMemTempAlloc);
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    m_Manager->GetObjectsAndClassesOfFile(path.c_str(), localIDs, types);
+    ASSERT_EQ(localIDs.size(), 2u);
+    EXPECT_EQ(localIDs[1], 2);
+    EXPECT_EQ(types[1], TypeOf<TestAsset>());
+    EXPECT_FALSE(IsRegisteredInstanceID(ids[0]));
+    EXPECT_EQ(m_Manager->FindQueuedObject(ids[0]), nullptr);
+}
+
+TEST_F(PersistentManagerLoadTest, CollectLoadedInstanceIDsOfFileTakesOnlyLiveObjects)
+{
+    std::string path = WriteAssets("a", {1, 2});
+    InstanceID alive = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1);
+    m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2);
+    ASSERT_NE(ResolveInstanceID(alive), nullptr);
+    m_Manager->PathAndLocalIDToInstanceID("other", 1);
+
+    std::set<InstanceID> ids;
+    m_Manager->CollectLoadedInstanceIDsOfFile(path.c_str(), ids);
+    EXPECT_EQ(ids, std::set<InstanceID>{alive});
+    m_Manager->CollectLoadedInstanceIDsOfFile("/tmp/reder-pml-unknown", ids);
+    EXPECT_EQ(ids.size(), 1u);
 }
 }
