@@ -15,8 +15,10 @@
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/PPtr.h"
+#include "engine/objects/PersistentManagerInterface.h"
 #include "engine/serialize/FileCacherRead.h"
 #include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/SerializedFile.h"
 #include "engine/serialize/StoredValueConverters.h"
 #include "engine/serialize/TransferImplement.h"
@@ -175,6 +177,37 @@ void MemcpyBench(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
 }
 
+// The whole file through the persistent manager: opened, every object produced, read, registered
+// and awakened. A fresh manager each iteration; destroying the objects is not timed.
+void LoadFileCompletelyBench(benchmark::State& state)
+{
+    BenchFile& bench = GetBenchFile();
+    uint64_t fileBytes = bench.bytes.size();
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        PathNamePersistentManager* manager = REDER_NEW(PathNamePersistentManager, kMemSerialization)(kMemSerialization);
+        SetPersistentManagerInterface(manager);
+        if (manager->LoadFileCompletely(bench.path.c_str()))
+            state.SkipWithError("the file did not load");
+        state.PauseTiming();
+        ids.clear();
+        for (int i = 0; i < kObjectCount; ++i)
+            ids.push_back(manager->PathAndLocalIDToInstanceID(bench.path.c_str(), i + 1));
+        BenchItem* last = dynamic_cast<BenchItem*>(ResolveInstanceID(ids.back()));
+        if (last == nullptr || last->m_Count != kObjectCount - 1)
+            state.SkipWithError("the last object loaded wrong");
+        for (InstanceID id : ids)
+            DestroyObject(ResolveInstanceID(id));
+        SetPersistentManagerInterface(nullptr);
+        REDER_DELETE(manager, kMemSerialization);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes));
+}
+
+BENCHMARK(LoadFileCompletelyBench)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryReadBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeTreeReadBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemcpyBench)->Unit(benchmark::kMillisecond);

@@ -124,6 +124,7 @@ StreamEntry& PersistentManager::GetStreamForFileIndex(int32_t index)
 
     uint32_t options = IsBuiltinResourcePath(path) ? kBuiltinResourceFile : 0;
     SerializedFile* file = REDER_NEW(SerializedFile, m_Label)(m_Label);
+    file->LoadResourceImages(real.c_str());
     entry.lastOpenResult = file->OpenForReading(real.c_str(), kFileBlockSize, false, options);
     if (entry.lastOpenResult != kSerializedFileOK)
     {

@@ -5,8 +5,11 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/files/FileEntry.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/ScriptingBridgeInterface.h"
 #include "engine/objects/TransferDeclare.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/serialize/BinaryReadTransfer.h"
@@ -14,6 +17,7 @@
 #include "engine/serialize/ClassIDRemapTable.h"
 #include "engine/serialize/FileCacherRead.h"
 #include "engine/serialize/MetadataReader.h"
+#include "engine/serialize/ResourceImage.h"
 #include "engine/serialize/StoredTypeTree.h"
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
@@ -113,13 +117,15 @@ void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t co
 
 SerializedFile::SerializedFile(MemLabelId label)
     : m_Types(label), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
-      m_BuildTarget(-2), m_ScriptTypes(label), m_ExternalReferences(label), m_Source(nullptr)
+      m_BuildTarget(-2), m_ScriptTypes(label), m_ExternalReferences(label), m_Source(nullptr), m_ResourceImages{}
 {
 }
 
 SerializedFile::~SerializedFile()
 {
     REDER_DELETE(m_Source, m_Label);
+    for (ResourceImage* image : m_ResourceImages)
+        REDER_DELETE(image, m_Label);
     for (StoredTypeRecord& record : m_Types)
         REDER_DELETE(record.typeTree, m_Label);
 }
@@ -562,9 +568,30 @@ const ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
     return found != m_Objects.end() && found->pathID == pathID ? found : nullptr;
 }
 
-void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize)
+namespace
 {
-    if (type == nullptr)
+core::string DescribeHostedScript(const Object& object)
+{
+    IScriptingBridge* bridge = GetScriptingBridgeInterface();
+    const Reder::Component* component = dynamic_cast<const Reder::Component*>(&object);
+    ManagedClass* script = bridge != nullptr && component != nullptr ? bridge->GetScriptClassOf(*component) : nullptr;
+    if (script == nullptr)
+        return core::string("script unknown or not yet loaded");
+    const char* nameSpace = bridge->GetClassNamespace(*script);
+    if (nameSpace == nullptr || nameSpace[0] == '\0')
+        return FormatString("probably %s?", bridge->GetClassName(*script));
+    return FormatString("probably %s.%s?", nameSpace, bridge->GetClassName(*script));
+}
+} // namespace
+
+void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize, const Object* object)
+{
+    if (object != nullptr && object->HasPerObjectLayout())
+        ErrorString(FormatString("A scripted object (%s) has a different serialization layout when loading. (Read %d bytes but expected %d "
+                                 "bytes)\nDid you #ifdef REDER_EDITOR a section of your serialized properties in any of your scripts?",
+                                 DescribeHostedScript(*object).c_str(), int(readSize), int(storedSize))
+                        .c_str());
+    else if (type == nullptr)
         ErrorString(FormatString("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", int(readSize), int(storedSize)).c_str());
     else if (type->factory != nullptr)
         ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)", type->className,
@@ -616,22 +643,34 @@ bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persisten
         object.ReadTypeTree(transfer);
         uint64_t consumed = transfer.GetReader().End() - start;
         if (consumed > entry->byteSize)
-            ReportLayoutMismatch(record.type, entry->byteSize, consumed);
+            ReportLayoutMismatch(record.type, entry->byteSize, consumed, &object);
         readThroughTypeTree = true;
     }
     else
     {
         BinaryReadTransfer transfer(options, object.GetMemoryLabel());
         transfer.GetReader().Init(m_Source, start, entry->byteSize);
+        transfer.GetReader().SetResourceImages(m_ResourceImages);
         object.BinaryRead(transfer);
         uint64_t consumed = transfer.GetReader().End() - start;
         if (consumed != entry->byteSize)
-            ReportLayoutMismatch(record.type, entry->byteSize, consumed);
+            ReportLayoutMismatch(record.type, entry->byteSize, consumed, &object);
     }
     storedTree = record.typeTree;
     if (m_Options & kTransferBuiltinResources)
         object.SetHideFlags(63);
     return true;
+}
+
+void SerializedFile::LoadResourceImages(const char* path)
+{
+    for (int slot : {ResourceImage::kGPUSlot, ResourceImage::kResourceSlot})
+    {
+        core::string imagePath = FormatString("%s.%s", path, ResourceImage::SlotExtension(slot));
+        FileEntry entry(imagePath.c_str());
+        if (m_ResourceImages[slot] == nullptr && entry.FileExists())
+            m_ResourceImages[slot] = REDER_NEW(ResourceImage, m_Label)(imagePath.c_str());
+    }
 }
 
 void SerializedFile::ApplyClassRemaps()

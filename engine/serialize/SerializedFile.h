@@ -11,6 +11,7 @@
 class CacheReaderBase;
 class MetadataReader;
 class Object;
+class ResourceImage;
 class TypeTree;
 
 // Results of opening a file.
@@ -69,6 +70,11 @@ public:
         m_Source = source;
         return old;
     }
+    // Loads the companion images that exist next to the file at path (the ".resG" and ".res"
+    // files; the streamed ".resS" file is never loaded). Binary reads of objects see them.
+    void LoadResourceImages(const char* path);
+    // Null when the slot holds no image.
+    const ResourceImage* GetResourceImage(int slot) const { return m_ResourceImages[slot]; }
     // The class record of the object's type record; null when the path ID is absent.
     const TypeRecord* GetObjectClass(int64_t pathID) const;
     MemLabelId GetMemoryLabel() const { return m_Label; }
@@ -105,6 +111,7 @@ private:
     dynamic_array<ScriptTypeReference> m_ScriptTypes;
     dynamic_array<ExternalReference> m_ExternalReferences;
     CacheReaderBase* m_Source;
+    ResourceImage* m_ResourceImages[3];
 };
 
 // Sources longer than this cannot be opened: offsets inside a file are 32-bit.
@@ -114,8 +121,9 @@ constexpr uint64_t kMaxSerializedFileSize = 0xFFFFFFFEull;
 // the newer-version message for 1, the size message for 2, nothing otherwise.
 void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t code);
 
-// Logs that an object consumed another number of bytes than were stored for it.
-void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize);
+// Logs that an object consumed another number of bytes than were stored for it. For an object
+// that hosts a script the message names the script when the scripting bridge knows it.
+void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize, const Object* object = nullptr);
 
 // The class record of a stored persistent type ID: none for -1, the registry's placeholder for
 // an ID no class registered.

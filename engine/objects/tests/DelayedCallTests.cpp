@@ -13,6 +13,8 @@ namespace
 {
 std::vector<std::string> s_Log;
 int s_Result = 1;
+// Call records live in the test body; calls still pending at tear-down must not read them.
+bool s_RecordsGone = false;
 
 struct CallRecord
 {
@@ -31,6 +33,8 @@ int RecordCall(Object*, void* userData)
 
 void RecordCleanup(void* userData)
 {
+    if (s_RecordsGone)
+        return;
     s_Log.push_back(std::string("cleanup ") + static_cast<CallRecord*>(userData)->name);
 }
 
@@ -56,9 +60,11 @@ protected:
         Frame(0.02);
         s_Log.clear();
         s_Result = 1;
+        s_RecordsGone = false;
     }
     void TearDown() override
     {
+        s_RecordsGone = true;
         SetClock(nullptr);
         ObjectModelTest::TearDown();
     }

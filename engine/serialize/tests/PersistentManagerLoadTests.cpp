@@ -20,6 +20,8 @@
 #include "engine/objects/TagManager.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/serialize/IDCollectorFunctor.h"
+#include "engine/serialize/ResourceImage.h"
+#include "engine/serialize/SerializedFile.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
 
@@ -395,4 +397,46 @@ TEST_F(PersistentManagerLoadTest, CollectLoadedInstanceIDsOfFileTakesOnlyLiveObj
     m_Manager->CollectLoadedInstanceIDsOfFile("/tmp/reder-pml-unknown", ids);
     EXPECT_EQ(ids.size(), 1u);
 }
+}
+
+// The ".resG" and ".res" files next to a serialized file are loaded whole when it opens and
+// handed to its binary reads; the streamed ".resS" file stays on disk.
+TEST_F(PersistentManagerLoadTest, ResourceImagesAreLoadedAndHandedToBinaryReads)
+{
+    std::string path = WriteAssets("images", {1});
+    auto writeCompanion = [&](const char* extension, const std::string& text) {
+        std::string companion = path + "." + extension;
+        std::FILE* file = std::fopen(companion.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        m_Written.push_back(companion);
+    };
+    writeCompanion("res", "resource bytes");
+    writeCompanion("resS", "streamed bytes");
+
+    InstanceID id = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1);
+    TestAsset* asset = Asset(ResolveInstanceID(id));
+    ASSERT_NE(asset, nullptr);
+    SerializedFile* file = m_Manager->GetSerializedFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    const ResourceImage* image = file->GetResourceImage(ResourceImage::kResourceSlot);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image->GetData()), image->GetSize()), "resource bytes");
+    EXPECT_EQ(uintptr_t(image->GetData()) % 16, 0u);
+    EXPECT_EQ(file->GetResourceImage(ResourceImage::kGPUSlot), nullptr);
+    EXPECT_EQ(file->GetResourceImage(ResourceImage::kStreamedSlot), nullptr);
+    EXPECT_EQ(asset->m_ReadResourceImage, image);
+}
+
+TEST_F(PersistentManagerLoadTest, FileWithoutCompanionsHasNoResourceImages)
+{
+    std::string path = WriteAssets("noimages", {1});
+    TestAsset* asset = Asset(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1)));
+    ASSERT_NE(asset, nullptr);
+    SerializedFile* file = m_Manager->GetSerializedFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    for (int slot = 0; slot < ResourceImage::kSlotCount; ++slot)
+        EXPECT_EQ(file->GetResourceImage(slot), nullptr) << slot;
+    EXPECT_EQ(asset->m_ReadResourceImage, nullptr);
 }

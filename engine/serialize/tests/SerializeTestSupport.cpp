@@ -13,6 +13,8 @@ TestAsset::TestAsset(MemLabelId label) : NamedObject(label)
 
 REDER_IMPLEMENT_CLASS(TestScripted, "TestScripted", "", kTestScriptedClassID, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(TestScripted)
+REDER_IMPLEMENT_CLASS(TestScriptHost, "TestScriptHost", "", kTestScriptHostClassID, kTypeConcrete)
+
 TestScripted::TestScripted(MemLabelId label) : Object(label)
 {
 }
@@ -24,6 +26,7 @@ void SerializeTest::SetUp()
     RegisterCoreModuleClasses();
     TestAsset::RegisterClass("Test");
     TestScripted::RegisterClass("Test");
+    TestScriptHost::RegisterClass("Test");
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());

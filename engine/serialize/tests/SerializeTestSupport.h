@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
@@ -27,6 +28,7 @@ protected:
 
 inline constexpr int32_t kTestAssetClassID = 30001;
 inline constexpr int32_t kTestScriptedClassID = 30002;
+inline constexpr int32_t kTestScriptHostClassID = 30003;
 
 // An asset with one field of each common kind.
 class TestAsset : public NamedObject
@@ -42,6 +44,8 @@ public:
     dynamic_array<int32_t> m_Numbers;
     PPtr<Object> m_Target;
     bool m_Enabled = false;
+    // Not stored: the ".res" image the last binary read was handed.
+    const ResourceImage* m_ReadResourceImage = nullptr;
 };
 
 template<class TransferFunction>
@@ -55,6 +59,8 @@ void TestAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Target, "m_Target");
     transfer.Transfer(m_Enabled, "m_Enabled");
     transfer.Align();
+    if constexpr (requires { transfer.GetReader().GetResourceImage(1); })
+        m_ReadResourceImage = transfer.GetReader().GetResourceImage(1);
 }
 
 // A class whose stored layout depends on the object (like a script component): it stores
@@ -78,6 +84,15 @@ void TestScripted::Transfer(TransferFunction& transfer)
     for (int32_t i = 0; i < m_FieldCount && i < 4; ++i)
         transfer.Transfer(m_Fields[i], kNames[i]);
 }
+
+// A component that hosts a script, as the scripting bridge sees script components.
+class TestScriptHost : public Reder::Component
+{
+    REDER_DECLARE_CLASS(TestScriptHost, Reder::Component)
+public:
+    explicit TestScriptHost(MemLabelId label) : Reder::Component(label) {}
+    bool HasPerObjectLayout() const override { return true; }
+};
 
 // Struct helpers: a value of a type with GetTypeString and Transfer, through each transfer kind.
 template<class T>

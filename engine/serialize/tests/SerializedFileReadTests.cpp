@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/tests/FakeScriptingBridge.h"
 #include "engine/serialize/ClassIDRemapTable.h"
 #include "engine/serialize/SerializedFile.h"
 #include "engine/serialize/TypeTree.h"
@@ -125,6 +126,45 @@ TEST(LayoutMismatchTest, NamesTheClassOrItsID)
     ReportLayoutMismatch(nullptr, 8, 12);
     EXPECT_TRUE(log.HasMessage("Mismatched serialization in the unknown class with type id '4242'. (Read 4 bytes but expected 8 bytes)"));
     EXPECT_TRUE(log.HasMessage("Mismatched serialization in an unknown class. (Read 12 bytes but expected 8 bytes)"));
+}
+
+// An object hosting a script names the script when the bridge knows it: with its namespace, or
+// the class name alone.
+TEST_F(SerializedFileReadTest, ScriptedObjectMismatchNamesTheScript)
+{
+    const char* kFormat = "A scripted object (%s) has a different serialization layout when loading. (Read 4 bytes but expected 8 "
+                          "bytes)\nDid you #ifdef REDER_EDITOR a section of your serialized properties in any of your scripts?";
+    FakeScriptingBridge bridge;
+    bridge.classes.resize(2);
+    bridge.classes[0].name = "Mover";
+    bridge.classes[0].nameSpace = "Game.Logic";
+    bridge.classes[1].name = "Spinner";
+    TestScriptHost* withNamespace = NewObject<TestScriptHost>();
+    TestScriptHost* withoutNamespace = NewObject<TestScriptHost>();
+    TestScriptHost* unbound = NewObject<TestScriptHost>();
+    TestScripted* notAComponent = NewObject<TestScripted>();
+    bridge.bound[withNamespace] = &bridge.classes[0];
+    bridge.bound[withoutNamespace] = &bridge.classes[1];
+
+    const struct
+    {
+        Object* object;
+        const char* described;
+    } cases[] = {
+        {withNamespace, "probably Game.Logic.Mover?"},
+        {withoutNamespace, "probably Spinner?"},
+        {unbound, "script unknown or not yet loaded"},
+        {notAComponent, "script unknown or not yet loaded"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        ReportLayoutMismatch(c.object->GetType(), 8, 4, c.object);
+        EXPECT_TRUE(log.HasMessage(FormatString(kFormat, c.described).c_str())) << c.described << "\n" << log.ConsoleText();
+    }
+    for (Object* object : {static_cast<Object*>(withNamespace), static_cast<Object*>(withoutNamespace), static_cast<Object*>(unbound),
+                           static_cast<Object*>(notAComponent)})
+        DestroyObject(object);
 }
 
 // A big-endian file without type trees cannot say where each value's bytes lie: its objects stay
