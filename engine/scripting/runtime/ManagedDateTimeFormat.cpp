@@ -52,29 +52,6 @@ bool IsUniversalStandardFormat(char16_t letter)
     return letter == u'r' || letter == u'R' || letter == u'u' || letter == u'U';
 }
 
-int32_t RepeatCount(std::u16string_view format, size_t at)
-{
-    size_t end = at;
-    while (end < format.size() && format[end] == format[at])
-        ++end;
-    return static_cast<int32_t>(end - at);
-}
-
-void AppendPadded(std::u16string& out, int64_t value, int32_t width)
-{
-    char16_t digits[24];
-    int32_t n = 0;
-    do
-    {
-        digits[n++] = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int32_t i = n; i < width; ++i)
-        out.push_back(u'0');
-    while (n > 0)
-        out.push_back(digits[--n]);
-}
-
 // "+5", "+05" or "+05:30" by the count of z.
 void AppendOffset(std::u16string& out, int64_t offset, int32_t count)
 {

@@ -30,21 +30,6 @@ TimeSpan Interval(double value, double millisecondsPerUnit)
     return TimeSpan(static_cast<int64_t>(milliseconds) * TimeSpan::TicksPerMillisecond);
 }
 
-void AppendPadded(std::u16string& out, uint64_t value, int32_t width)
-{
-    char16_t digits[24];
-    int32_t n = 0;
-    do
-    {
-        digits[n++] = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int32_t i = n; i < width; ++i)
-        out.push_back(u'0');
-    while (n > 0)
-        out.push_back(digits[--n]);
-}
-
 // Seven fraction digits, or fewer with the trailing zeros dropped.
 void AppendFraction(std::u16string& out, uint64_t fraction, bool trim)
 {
@@ -54,14 +39,6 @@ void AppendFraction(std::u16string& out, uint64_t fraction, bool trim)
             fraction /= 10;
     if (width > 0)
         AppendPadded(out, fraction, width);
-}
-
-int32_t RepeatCount(std::u16string_view format, size_t at)
-{
-    size_t end = at;
-    while (end < format.size() && format[end] == format[at])
-        ++end;
-    return static_cast<int32_t>(end - at);
 }
 
 struct SpanParts
