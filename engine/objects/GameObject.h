@@ -98,6 +98,9 @@ public:
     void ActivateAwakeRecursively(DeactivateMode mode);
     // After a parent change: walks again when the activity was ever computed.
     void RecheckActive();
+    // Forgets the cached activity; the next query computes it again. Loading does it for every
+    // GameObject of a batch before any of them awakens.
+    void InvalidateActiveCache() { m_ActiveCache = 255; }
     uint32_t GetActivationState() const { return m_ActivationState; }
     bool IsBeingDestroyed() const { return (m_ActivationState & kBeingDestroyed) != 0; }
     // Set when the GameObject's destruction begins; never cleared.

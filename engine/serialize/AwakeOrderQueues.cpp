@@ -10,6 +10,8 @@
 
 namespace
 {
+ScriptExecutionOrderCallback s_ScriptExecutionOrder = nullptr;
+
 bool IsDerivedFromNamed(const TypeRecord* type, const char* name)
 {
     const TypeRecord* base = FindTypeByName(name);
@@ -88,10 +90,48 @@ void AwakeOrderQueues::RegisterQueuedObjects()
     }
 }
 
-void AwakeOrderQueues::AwakeQueue(int32_t index, AwakeMode mode)
+void AwakeOrderQueues::Reserve(size_t count)
+{
+    for (int32_t i = 1; i < kAwakeOrderQueueCount; ++i)
+        m_Queues[i].reserve(m_Queues[i].size() + count);
+}
+
+void AwakeOrderQueues::SortByInstanceID(int32_t index)
 {
     dynamic_array<Entry>& queue = m_Queues[index];
-    std::sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
+    std::stable_sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
+}
+
+void AwakeOrderQueues::SortByExecutionOrder(int32_t index)
+{
+    struct Keyed
+    {
+        int32_t order;
+        Entry entry;
+    };
+    dynamic_array<Entry>& queue = m_Queues[index];
+    dynamic_array<Keyed> keyed(kMemTempAlloc);
+    keyed.reserve(queue.size());
+    for (const Entry& entry : queue)
+    {
+        int32_t order = 0;
+        if (s_ScriptExecutionOrder == nullptr || !s_ScriptExecutionOrder(*entry.object, order))
+            order = 0; // every class's own table entry has order 0
+        keyed.push_back({order, entry});
+    }
+    // Copies get decreasing IDs, so descending IDs are creation order.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        return a.entry.instanceID > b.entry.instanceID;
+    });
+    for (size_t i = 0; i < queue.size(); ++i)
+        queue[i] = keyed[i].entry;
+}
+
+void AwakeOrderQueues::CallAwake(int32_t index, AwakeMode mode)
+{
+    dynamic_array<Entry>& queue = m_Queues[index];
     // Game objects awake without script messages.
     uint32_t previous = index == 1 ? SetExecutionRestrictions(kRestrictSendMessage) : 0;
     for (Entry& entry : queue)
@@ -107,5 +147,41 @@ void AwakeOrderQueues::AwakeQueue(int32_t index, AwakeMode mode)
 void AwakeOrderQueues::AwakeAll(AwakeMode mode)
 {
     for (int32_t i = 0; i < kAwakeOrderQueueCount; ++i)
-        AwakeQueue(i, mode);
+    {
+        SortByInstanceID(i);
+        if (mode == kAwakeAfterLoad)
+        {
+            // A game object's awakening may ask its parent's activity: none may answer from a
+            // state cached before the load.
+            for (Entry& entry : m_Queues[i])
+            {
+                if (GameObject* gameObject = ObjectCast<GameObject>(entry.object))
+                    gameObject->InvalidateActiveCache();
+            }
+        }
+        CallAwake(i, mode);
+    }
+}
+
+void AwakeOrderQueues::AwakeAllForInstantiation(AwakeMode mode)
+{
+    SortByExecutionOrder(kAwakeOrderQueueCount - 1);
+    for (int32_t i = 0; i < kAwakeOrderQueueCount; ++i)
+        CallAwake(i, mode);
+}
+
+void AwakeOrderQueues::BuildTransformHierarchies()
+{
+    for (Entry& entry : m_Queues[2])
+    {
+        // Building one transform's hierarchy builds it for its whole tree.
+        Transform* transform = ObjectCast<Transform>(entry.object);
+        if (transform != nullptr && IsRegisteredInstanceID(entry.instanceID) && transform->GetHierarchy() == nullptr)
+            transform->RebuildTransformHierarchy();
+    }
+}
+
+void SetScriptExecutionOrderCallback(ScriptExecutionOrderCallback callback)
+{
+    s_ScriptExecutionOrder = callback;
 }

@@ -11,16 +11,29 @@ inline constexpr int32_t kAwakeOrderQueueCount = 21;
 // The queue of a class: 0 to 20.
 int32_t GetAwakeOrderQueue(const TypeRecord* type);
 
+// The execution order of a script-backed object's script: false for an object without a script,
+// which then takes its class's order (0). The scripting side installs it; null uninstalls.
+typedef bool (*ScriptExecutionOrderCallback)(const Object& object, int32_t& order);
+void SetScriptExecutionOrderCallback(ScriptExecutionOrderCallback callback);
+
 class AwakeOrderQueues
 {
 public:
     explicit AwakeOrderQueues(MemLabelId label);
 
     void Add(Object& object);
+    // Room for count more entries in each queue that holds objects (1 to 20).
+    void Reserve(size_t count);
     // Sets each object's runtime type bits and enters its ID in the global object map.
     void RegisterQueuedObjects();
-    // Every queue in order, each sorted by instance ID, with the mode.
+    // The loading path: every queue in order, each sorted by instance ID, with the mode. With
+    // the after-load mode every GameObject's cached activity is forgotten before the calls.
     void AwakeAll(AwakeMode mode);
+    // Instantiated copies: every queue in order, each in the order of adding, except script hosts
+    // by execution order and then creation (copies get decreasing negative IDs).
+    void AwakeAllForInstantiation(AwakeMode mode);
+    // Builds the hierarchy of each transform in queue 2 that has none yet.
+    void BuildTransformHierarchies();
     size_t GetCount() const;
 
 private:
@@ -30,7 +43,9 @@ private:
         InstanceID instanceID;
         const TypeRecord* type;
     };
-    void AwakeQueue(int32_t index, AwakeMode mode);
+    void SortByInstanceID(int32_t index);
+    void SortByExecutionOrder(int32_t index);
+    void CallAwake(int32_t index, AwakeMode mode);
 
     dynamic_array<Entry> m_Queues[kAwakeOrderQueueCount];
 };

@@ -5,6 +5,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/files/FileEntry.h"
+#include "engine/files/FileSystem.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -105,8 +106,13 @@ void PersistentManager::SetPathRemap(const char* path, const char* realPath)
 
 core::string PersistentManager::RemapPath(const char* path) const
 {
+    Mutex::AutoLock lock(m_FileLock);
     auto found = m_PathRemaps.find(core::string(path));
-    return found != m_PathRemaps.end() ? found->second : core::string(path);
+    if (found != m_PathRemaps.end())
+        return found->second;
+    // Relative paths are taken from the file system's current folder, where the data lives.
+    FileSystem* fileSystem = GetFileSystem();
+    return fileSystem != nullptr ? fileSystem->ToAbsolute(path) : core::string(path);
 }
 
 StreamEntry& PersistentManager::GetStreamForFileIndex(int32_t index)
@@ -271,26 +277,60 @@ InstanceID PersistentManager::LocalSerializedObjectIdentifierToInstanceID(int32_
 {
     if (identifier.localIdentifierInFile == 0)
         return 0;
-    Mutex::AutoLock lock(m_FileLock);
-    if (fileIndex == -1)
-        fileIndex = m_ActiveReadFile;
-    if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
-        return 0;
-    int32_t global = fileIndex;
-    if (identifier.localSerializedFileIndex != 0)
+    InstanceID id = 0;
     {
-        const std::map<int32_t, int32_t>& table = m_LocalToGlobal[size_t(fileIndex)];
-        auto found = table.find(identifier.localSerializedFileIndex);
-        if (found == table.end())
+        Mutex::AutoLock lock(m_FileLock);
+        if (fileIndex == -1)
+            fileIndex = m_ActiveReadFile;
+        if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
             return 0;
-        global = found->second;
+        int32_t global = fileIndex;
+        if (identifier.localSerializedFileIndex != 0)
+        {
+            const std::map<int32_t, int32_t>& table = m_LocalToGlobal[size_t(fileIndex)];
+            auto found = table.find(identifier.localSerializedFileIndex);
+            if (found == table.end())
+                return 0;
+            global = found->second;
+        }
+        id = m_Remapper.IdentifierToInstanceID(global, identifier.localIdentifierInFile);
     }
-    return m_Remapper.IdentifierToInstanceID(global, identifier.localIdentifierInFile);
+    if (id != 0 && m_PreallocateReferences)
+        PreallocateObject(id);
+    return id;
 }
 
-LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(InstanceID) const
+void PersistentManager::SetActiveWriteFile(int32_t index)
 {
-    return {};
+    Mutex::AutoLock lock(m_FileLock);
+    m_ActiveWriteFile = index;
+}
+
+LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalSerializedObjectIdentifier(InstanceID id)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    SerializedObjectIdentifier identifier;
+    if (id == 0 || m_ActiveWriteFile < 0 || !m_Remapper.InstanceIDToIdentifier(id, identifier))
+        return {};
+    const size_t written = size_t(m_ActiveWriteFile);
+    SerializedFile* file = m_Streams[written].file;
+    std::map<int32_t, int32_t>& globalToLocal = m_GlobalToLocal[written];
+    auto found = globalToLocal.find(identifier.serializedFileIndex);
+    if (found != globalToLocal.end())
+        return {found->second, identifier.localIdentifierInFile};
+    if (file == nullptr)
+        return {};
+    file->AddExternalReference(PathIndexToExternalReference(identifier.serializedFileIndex));
+    const int32_t local = int32_t(file->GetExternalReferences().size());
+    globalToLocal[identifier.serializedFileIndex] = local;
+    m_LocalToGlobal[written][local] = identifier.serializedFileIndex;
+    return {local, identifier.localIdentifierInFile};
+}
+
+void PersistentManager::SetScriptingHooks(const PersistentManagerScriptingHooks& hooks)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    m_ScriptingHooks = hooks;
 }
 
 InstanceID PersistentManager::PathAndLocalIDToInstanceID(const char* path, int64_t localIdentifier)
@@ -502,38 +542,70 @@ Object* PersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObj
 
 Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request)
 {
-    Mutex::AutoLock activation(m_ActivationLock);
-    auto found = m_ActivationQueue.find(id);
-    if (found != m_ActivationQueue.end())
+    // Every producer holds the file lock, so no other thread produces the same object meanwhile;
+    // the activation lock is left free while the scripting side runs.
+    Mutex::AutoLock lock(m_FileLock);
     {
-        found->second.loadRequested |= request;
-        return found->second.object;
+        Mutex::AutoLock activation(m_ActivationLock);
+        auto found = m_ActivationQueue.find(id);
+        if (found != m_ActivationQueue.end())
+        {
+            found->second.loadRequested |= request;
+            return found->second.object;
+        }
     }
-    Object* object = ProduceObjectOfStoredClass(file, identifier.localIdentifierInFile, id);
+    Object* object = ProduceObjectOfStoredClass(file, identifier, id);
     if (object == nullptr)
         return nullptr;
+    Mutex::AutoLock activation(m_ActivationLock);
     ActivationEntry& entry = m_ActivationQueue[id];
     entry.object = object;
     entry.loadRequested = request;
     return object;
 }
 
-Object* PersistentManager::ProduceObjectOfStoredClass(SerializedFile& file, int64_t localIdentifier, InstanceID id)
+Object* PersistentManager::ProduceObjectOfStoredClass(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id)
 {
-    if (file.FindObject(localIdentifier) == nullptr)
+    const TypeRecord* type = nullptr;
+    ScriptTypeReference script{-1, 0};
+    MemLabelId label = file.GetMemoryLabel();
+    if (!file.GetObjectCreationInfo(identifier.localIdentifierInFile, type, script, label))
         return nullptr;
-    const TypeRecord* type = file.GetObjectClass(localIdentifier);
-    Object* object = type != nullptr ? ::ProduceObject(type, type, id, file.GetMemoryLabel(), kCreateObjectUnregistered) : nullptr;
-    if (object != nullptr)
+    Object* object = type != nullptr ? ::ProduceObject(type, type, id, label, kCreateObjectUnregistered) : nullptr;
+    if (object == nullptr)
+    {
+        if (type == nullptr)
+            ErrorString("Could not produce class with NULL type.");
+        else
+            ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a class being stripped from the build even "
+                                     "though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
+                                     type->persistentTypeID)
+                            .c_str());
+        return nullptr;
+    }
+
+    const PersistentManagerScriptingHooks hooks = m_ScriptingHooks;
+    if (script.localPathID == 0)
+    {
+        ManagedObject* managed = hooks.produce != nullptr ? hooks.produce(hooks.userData, id, type, *object) : nullptr;
+        if (managed != nullptr && hooks.bind != nullptr)
+            hooks.bind(managed, *object);
         return object;
-    if (type == nullptr)
-        ErrorString("Could not produce class with NULL type.");
-    else
-        ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a class being stripped from the build even though "
-                                 "it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
-                                 type->persistentTypeID)
-                        .c_str());
-    return nullptr;
+    }
+    if (!HasTypeAttribute(GetManagedObjectHostAttributeSet(), type))
+        return object;
+    // The script is named relative to the host's own file.
+    InstanceID scriptID = LocalSerializedObjectIdentifierToInstanceID(identifier.serializedFileIndex, {script.fileIndex, script.localPathID});
+    Object* scriptObject = FindQueuedObject(scriptID);
+    if (scriptObject == nullptr && scriptID != 0)
+        scriptObject = FindObjectThreadSafe(scriptID, true);
+    const TypeRecord* monoScript = FindTypeByName("MonoScript");
+    if (scriptObject != nullptr && (monoScript == nullptr || !scriptObject->GetType()->IsDerivedFrom(monoScript)))
+        scriptObject = nullptr;
+    ManagedObject* instance = hooks.produce != nullptr ? hooks.produce(hooks.userData, id, type, *object) : nullptr;
+    if (hooks.createScriptInstance != nullptr)
+        hooks.createScriptInstance(*object, scriptID, scriptObject, instance);
+    return object;
 }
 
 void PersistentManager::PreallocateObject(InstanceID id)
@@ -851,6 +923,7 @@ bool PersistentManager::IsObjectAvailable(InstanceID id)
 
 Object* PersistentManager::FindOrLoadObjectLocked(InstanceID id)
 {
+    Mutex::AutoLock lock(m_FileLock);
     if (IsRegisteredInstanceID(id))
         return ResolveInstanceID(id);
     if (Object* queued = FindQueuedObject(id))
@@ -867,14 +940,12 @@ void PersistentManager::InstanceIDToSerializedObjectIdentifier(InstanceID id, in
 
 InstanceID PersistentManager::SerializedObjectIdentifierToInstanceID(int32_t fileID, int64_t pathID)
 {
-    InstanceID id = LocalSerializedObjectIdentifierToInstanceID({fileID, pathID});
-    if (id != 0 && m_PreallocateReferences)
-        PreallocateObject(id);
-    return id;
+    return LocalSerializedObjectIdentifierToInstanceID({fileID, pathID});
 }
 
 core::string PathNamePersistentManager::PathIndexToPath(int32_t index) const
 {
+    Mutex::AutoLock lock(GetFileLock());
     if (index < 0 || size_t(index) >= m_Paths.size())
         return core::string();
     return m_Paths[size_t(index)];

@@ -19,6 +19,7 @@ class AwakeOrderQueues;
 class Object;
 class SerializedFile;
 class TypeTree;
+struct ManagedObject; // an object of the scripting runtime
 
 // The form stored in object references: local file ID 0 is the file itself, n its n-th external
 // reference.
@@ -76,6 +77,25 @@ enum LoadFileFlags : uint32_t
     kLoadFilePreallocateReferences = 2, // every resolved reference produces its object at once
 };
 
+// What the scripting side does for objects the manager produces for loading. The object model
+// cannot reach the scripting runtime, so the scripting start-up installs these; each may be null.
+struct PersistentManagerScriptingHooks
+{
+    // A managed counterpart for a produced object, or null. For a script host it is the candidate
+    // script instance.
+    ManagedObject* (*produce)(void* userData, InstanceID id, const TypeRecord* type, Object& object) = nullptr;
+    void* userData = nullptr;
+    // Binds a managed object to its native object (unless that already has a live one).
+    void (*bind)(ManagedObject* managed, Object& object) = nullptr;
+    // Hands a produced script host whose stored form names a script to script-instance creation:
+    // scriptID is the script's instance ID, script the MonoScript object when it is alive or in
+    // the activation queue (there possibly not read yet; else null), instance what produce gave
+    // (null without one). The hook sets the host's script and binds the instance when its class
+    // is the script's class, else creates one. It runs on the loading thread too, with the file
+    // lock held, so it must not load the script through a reference.
+    void (*createScriptInstance)(Object& host, InstanceID scriptID, Object* script, ManagedObject* instance) = nullptr;
+};
+
 class PersistentManager : public IPersistentManager
 {
 public:
@@ -91,6 +111,7 @@ public:
 
     // An empty real path removes the entry.
     void SetPathRemap(const char* path, const char* realPath);
+    // The registered real path, else the file system's absolute form of the path.
     core::string RemapPath(const char* path) const;
 
     // The entry of a known index, its file opened on first use (an unopenable file leaves it
@@ -113,8 +134,10 @@ public:
     {
         return LocalSerializedObjectIdentifierToInstanceID(-1, identifier);
     }
-    // Nothing is ever written by this manager, so every ID gives (0, 0).
-    LocalSerializedObjectIdentifier InstanceIDToLocalSerializedObjectIdentifier(InstanceID id) const;
+    // The form of the ID inside the file being written: (0, 0) for 0, for an ID without file
+    // identity and while no file is written. A file not referenced yet joins the written file's
+    // external references.
+    LocalSerializedObjectIdentifier InstanceIDToLocalSerializedObjectIdentifier(InstanceID id);
     InstanceID PathAndLocalIDToInstanceID(const char* path, int64_t localIdentifier);
     core::string InstanceIDToPathName(InstanceID id);
 
@@ -179,10 +202,21 @@ public:
     InstanceID SerializedObjectIdentifierToInstanceID(int32_t fileID, int64_t pathID) override;
     InstanceID GetInstanceIDFromPathAndLocalID(const char* path, int64_t localID) override { return PathAndLocalIDToInstanceID(path, localID); }
 
-    void SetActiveReadFile(int32_t index) { m_ActiveReadFile = index; }
+    void SetScriptingHooks(const PersistentManagerScriptingHooks& hooks);
+    const PersistentManagerScriptingHooks& GetScriptingHooks() const { return m_ScriptingHooks; }
+
+    void SetActiveReadFile(int32_t index)
+    {
+        Mutex::AutoLock lock(m_FileLock);
+        m_ActiveReadFile = index;
+    }
+    // The file whose objects are being written (-1: none); references then convert into its
+    // external references.
+    void SetActiveWriteFile(int32_t index);
+    int32_t GetActiveWriteFile() const { return m_ActiveWriteFile; }
     int32_t GetActiveReadFile() const { return m_ActiveReadFile; }
     InstanceIDRemapper& GetRemapper() { return m_Remapper; }
-    Mutex& GetFileLock() { return m_FileLock; }
+    Mutex& GetFileLock() const { return m_FileLock; }
 
 protected:
     virtual int32_t InsertPathNameInternal(const char* path, bool create) = 0;
@@ -194,7 +228,7 @@ private:
     void MarkLocalIDDestroyed(InstanceID id);
     Object* LoadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile* file, bool persistent);
     Object* ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request);
-    Object* ProduceObjectOfStoredClass(SerializedFile& file, int64_t localIdentifier, InstanceID id);
+    Object* ProduceObjectOfStoredClass(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id);
     void LoadPreallocatedObjects();
     // Zeroes the IDs that are queued or alive.
     void FilterAlreadyLoaded(InstanceID* ids, size_t count);
@@ -208,11 +242,13 @@ private:
     InstanceIDRemapper m_Remapper;
     std::map<core::string, core::string> m_PathRemaps;
     int32_t m_ActiveReadFile = -1;
+    int32_t m_ActiveWriteFile = -1;
     std::set<core::string> m_LoadedStreamNames;
     std::map<InstanceID, ActivationEntry> m_ActivationQueue;
     bool m_PreallocateReferences = false;
+    PersistentManagerScriptingHooks m_ScriptingHooks;
     std::atomic<uint32_t> m_Abort{0};
-    Mutex m_FileLock;
+    mutable Mutex m_FileLock;
     Mutex m_ActivationLock;
     Mutex m_NamesLock;
 };

@@ -706,3 +706,17 @@ const TypeRecord* SerializedFile::GetObjectClass(int64_t pathID) const
     const ObjectEntry* entry = FindObject(pathID);
     return entry != nullptr ? m_Types[size_t(entry->typeIndex)].type : nullptr;
 }
+
+bool SerializedFile::GetObjectCreationInfo(int64_t pathID, const TypeRecord*& type, ScriptTypeReference& script, MemLabelId& label) const
+{
+    const ObjectEntry* entry = FindObject(pathID);
+    if (entry == nullptr)
+        return false;
+    const StoredTypeRecord& record = m_Types[size_t(entry->typeIndex)];
+    type = record.type;
+    script = ScriptTypeReference{-1, 0};
+    if (record.scriptTypeIndex >= 0 && size_t(record.scriptTypeIndex) < m_ScriptTypes.size())
+        script = m_ScriptTypes[size_t(record.scriptTypeIndex)];
+    label = m_Label;
+    return true;
+}

@@ -77,6 +77,11 @@ public:
     const ResourceImage* GetResourceImage(int slot) const { return m_ResourceImages[slot]; }
     // The class record of the object's type record; null when the path ID is absent.
     const TypeRecord* GetObjectClass(int64_t pathID) const;
+    // What producing the object needs: its class, the script its type names ((-1, 0) when
+    // none) and the file's label. False when the path ID is absent.
+    bool GetObjectCreationInfo(int64_t pathID, const TypeRecord*& type, ScriptTypeReference& script, MemLabelId& label) const;
+    // Appends a file that objects of this file refer to; its local file ID is the new count.
+    void AddExternalReference(const ExternalReference& reference) { m_ExternalReferences.push_back(reference); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     uint32_t GetBaseOffset() const { return m_BaseOffset; }
     uint32_t GetOptions() const { return m_Options; }

@@ -137,20 +137,20 @@ SerializedFileBuilder::~SerializedFileBuilder()
         REDER_DELETE(type.tree, kMemSerialization);
 }
 
-void SerializedFileBuilder::AddObject(Object& object, int64_t pathID)
+void SerializedFileBuilder::AddObject(Object& object, int64_t pathID, int16_t scriptTypeIndex)
 {
     int32_t classID = object.GetType()->persistentTypeID;
     int32_t typeIndex = -1;
     for (size_t i = 0; i < m_Types.size(); ++i)
     {
-        if (m_Types[i].classID == classID)
+        if (m_Types[i].classID == classID && m_Types[i].scriptTypeIndex == scriptTypeIndex)
             typeIndex = int32_t(i);
     }
     if (typeIndex == -1)
     {
         TypeTree* tree = REDER_NEW(TypeTree, kMemSerialization)(kMemSerialization);
         BuildRunningTypeTree(object, *tree, kTransferSerializedFile);
-        m_Types.push_back(StoredType{classID, tree, -1});
+        m_Types.push_back(StoredType{classID, tree, scriptTypeIndex});
         typeIndex = int32_t(m_Types.size() - 1);
     }
     dynamic_array<uint8_t> bytes(kMemSerialization);
@@ -223,7 +223,7 @@ void SerializedFileBuilder::WriteMetadata(MetadataWriter& out, const dynamic_arr
             out.Write<int16_t>(type.scriptTypeIndex);
         if (version >= 13)
         {
-            if (type.classID == -1 || type.classID == kMonoBehaviourClassID)
+            if (type.classID == -1 || type.classID == kMonoBehaviourClassID || (version >= 17 && type.scriptTypeIndex >= 0))
                 out.WriteBytes(zeroWords, sizeof(zeroWords));
             out.WriteBytes(zeroWords, sizeof(zeroWords));
         }

@@ -42,8 +42,9 @@ public:
     Overrides overrides;
 
     // The object's fields through BinaryWriteTransfer (references as file identifiers) and its
-    // class's tree through TypeTreeBuildTransfer. Objects of one class share one type record.
-    void AddObject(Object& object, int64_t pathID);
+    // class's tree through TypeTreeBuildTransfer. Objects of one class (and script type index,
+    // an index into AddScriptType's list) share one type record.
+    void AddObject(Object& object, int64_t pathID, int16_t scriptTypeIndex = -1);
     // A type record of its own, for trees made by hand; returns its index.
     // Format version 17 stores the record's script type index (an index into AddScriptType's list).
     int32_t AddType(int32_t classID, const TypeTree& tree, int16_t scriptTypeIndex = -1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <future>
+#include <map>
 #include <set>
 #include <thread>
 #include <string>
@@ -61,6 +62,10 @@ protected:
             builder.AddObject(*asset, pathID);
             DestroyObject(asset);
         }
+        return WriteFile(name, builder);
+    }
+    std::string WriteFile(const char* name, const SerializedFileBuilder& builder)
+    {
         dynamic_array<uint8_t> bytes = builder.Build();
         std::string path = FormatString("/tmp/reder-pml-%d-%s", int(getpid()), name).c_str();
         std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -439,4 +444,174 @@ TEST_F(PersistentManagerLoadTest, FileWithoutCompanionsHasNoResourceImages)
     for (int slot = 0; slot < ResourceImage::kSlotCount; ++slot)
         EXPECT_EQ(file->GetResourceImage(slot), nullptr) << slot;
     EXPECT_EQ(asset->m_ReadResourceImage, nullptr);
+}
+
+namespace
+{
+// The loaded objects of one file: game object, transform, texture, renderer and colliders, stored
+// in the reverse of their class order.
+TEST_F(PersistentManagerLoadTest, LoadedObjectsAwakeInClassOrderWhateverTheirOrderInTheFile)
+{
+    SerializedFileBuilder builder;
+    AwakeCollider* collider = NewObject<AwakeCollider>();
+    builder.AddObject(*collider, 6);
+    builder.AddObject(*collider, 5);
+    AwakeRenderer* renderer = NewObject<AwakeRenderer>();
+    builder.AddObject(*renderer, 4);
+    AwakeTexture* texture = NewObject<AwakeTexture>();
+    builder.AddObject(*texture, 3);
+    AwakeTransform* transform = NewObject<AwakeTransform>();
+    builder.AddObject(*transform, 2);
+    GameObject* gameObject = CreateGameObject("go", {});
+    ASSERT_TRUE(gameObject->IsSelfActive());
+    builder.AddObject(*gameObject, 1);
+    std::string path = WriteFile("order", builder);
+
+    // Not persistent, so the game object joins the active list when it awakes.
+    const int64_t localIDs[] = {6, 5, 4, 3, 2, 1};
+    InstanceID ids[6] = {};
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), localIDs, ids, 6, kLoadFilePreallocateIDs));
+    WatchGameObjectAwake(ids[5]);
+    m_Manager->IntegratePending();
+    // Colliders come before other components.
+    EXPECT_EQ(AwakeLog(), (std::vector<InstanceID>{ids[5], ids[4], ids[3], ids[1], ids[0], ids[2]}));
+}
+
+// Stand-in for the scripting side: records what the manager hands over.
+struct FakeScriptingSide
+{
+    struct Handed
+    {
+        Object* host;
+        InstanceID scriptID;
+        Object* script;
+        ManagedObject* instance;
+    };
+    std::vector<InstanceID> produced;
+    std::map<Object*, ManagedObject*> bound;
+    std::vector<Handed> handed;
+
+    static FakeScriptingSide* s_Current;
+
+    // Never dereferenced: only compared.
+    static ManagedObject* FakeManaged(InstanceID id) { return reinterpret_cast<ManagedObject*>(uintptr_t(0x100000u + uint32_t(id))); }
+    static ManagedObject* Produce(void* userData, InstanceID id, const TypeRecord*, Object& object)
+    {
+        EXPECT_EQ(object.GetInstanceID(), id);
+        static_cast<FakeScriptingSide*>(userData)->produced.push_back(id);
+        return FakeManaged(id);
+    }
+    static void Bind(ManagedObject* managed, Object& object) { s_Current->bound[&object] = managed; }
+    static void CreateScriptInstance(Object& host, InstanceID scriptID, Object* script, ManagedObject* instance)
+    {
+        s_Current->handed.push_back({&host, scriptID, script, instance});
+    }
+    PersistentManagerScriptingHooks Hooks()
+    {
+        s_Current = this;
+        PersistentManagerScriptingHooks hooks;
+        hooks.produce = Produce;
+        hooks.userData = this;
+        hooks.bind = Bind;
+        hooks.createScriptInstance = CreateScriptInstance;
+        return hooks;
+    }
+};
+FakeScriptingSide* FakeScriptingSide::s_Current = nullptr;
+
+// Plain objects get a bound managed counterpart; script hosts go to script-instance creation with
+// their script: the queued or live script asset, and only when it is one.
+TEST_F(PersistentManagerLoadTest, ProducedObjectsAreHandedToTheScriptingSide)
+{
+    FakeScriptingSide side;
+    m_Manager->SetScriptingHooks(side.Hooks());
+
+    SerializedFileBuilder assets;
+    const uint32_t guid[4] = {};
+    assets.AddExternalReference("elsewhere", guid, 0);
+    assets.AddScriptType(0, 2); // the script asset below
+    assets.AddScriptType(0, 1); // not a script asset
+    assets.AddScriptType(1, 7); // in a file never loaded
+    TestAsset* asset = NewObject<TestAsset>();
+    assets.AddObject(*asset, 1);
+    TestMonoScript* script = NewObject<TestMonoScript>();
+    assets.AddObject(*script, 2);
+    TestScriptHost* host = NewObject<TestScriptHost>();
+    assets.AddObject(*host, 3, 0);
+    assets.AddObject(*host, 4, 1);
+    assets.AddObject(*host, 5, 2);
+    std::string path = WriteFile("scripts", assets);
+    LogCapture log;
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str())) << log.ConsoleText();
+
+    auto id = [&](int64_t local) { return m_Manager->PathAndLocalIDToInstanceID(path.c_str(), local); };
+    EXPECT_EQ(side.produced, (std::vector<InstanceID>{id(1), id(2), id(3), id(4), id(5)}));
+    Object* loadedScript = ResolveInstanceID(id(2));
+    const std::map<Object*, ManagedObject*> bound = {{ResolveInstanceID(id(1)), FakeScriptingSide::FakeManaged(id(1))},
+                                                     {loadedScript, FakeScriptingSide::FakeManaged(id(2))}};
+    EXPECT_EQ(side.bound, bound);
+    ASSERT_EQ(side.handed.size(), 3u);
+    const struct
+    {
+        InstanceID host;
+        InstanceID scriptID;
+        Object* script;
+    } expected[] = {{id(3), id(2), loadedScript}, {id(4), id(1), nullptr}, {id(5), m_Manager->PathAndLocalIDToInstanceID("elsewhere", 7), nullptr}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(side.handed[i].host, ResolveInstanceID(expected[i].host)) << i;
+        EXPECT_EQ(side.handed[i].scriptID, expected[i].scriptID) << i;
+        EXPECT_EQ(side.handed[i].script, expected[i].script) << i;
+        EXPECT_EQ(side.handed[i].instance, FakeScriptingSide::FakeManaged(expected[i].host)) << i;
+    }
+
+    // A host of another file finds its script alive.
+    SerializedFileBuilder hosts;
+    hosts.AddExternalReference(path.c_str(), guid, 0);
+    hosts.AddScriptType(1, 2);
+    hosts.AddObject(*host, 1, 0);
+    std::string other = WriteFile("hosts", hosts);
+    ASSERT_NE(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(other.c_str(), 1)), nullptr);
+    ASSERT_EQ(side.handed.size(), 4u);
+    EXPECT_EQ(side.handed[3].scriptID, id(2));
+    EXPECT_EQ(side.handed[3].script, loadedScript);
+    m_Manager->SetScriptingHooks({});
+}
+
+// References written into a file name the file itself as 0 and other files by their place in the
+// written file's external references, appended on first use.
+TEST_F(PersistentManagerLoadTest, WrittenReferencesUseTheWrittenFilesExternals)
+{
+    const uint32_t guid[4] = {};
+    SerializedFileBuilder builder;
+    builder.AddExternalReference("first", guid, 0);
+    TestAsset* asset = NewObject<TestAsset>();
+    builder.AddObject(*asset, 1);
+    std::string path = WriteFile("written", builder);
+    SerializedFile* file = m_Manager->GetSerializedFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    const int32_t index = m_Manager->InsertPathName(path.c_str(), false);
+    const InstanceID own = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 5);
+    const InstanceID inFirst = m_Manager->PathAndLocalIDToInstanceID("first", 6);
+    const InstanceID inNew = m_Manager->PathAndLocalIDToInstanceID("new", 7);
+
+    auto local = [&](InstanceID id) {
+        LocalSerializedObjectIdentifier identifier = m_Manager->InstanceIDToLocalSerializedObjectIdentifier(id);
+        return std::pair<int32_t, int64_t>(identifier.localSerializedFileIndex, identifier.localIdentifierInFile);
+    };
+    using Local = std::pair<int32_t, int64_t>;
+    EXPECT_EQ(local(own), Local(0, 0)); // no file is being written
+    m_Manager->SetActiveWriteFile(index);
+    EXPECT_EQ(local(own), Local(0, 5));
+    EXPECT_EQ(local(inFirst), Local(1, 6));
+    EXPECT_EQ(local(inNew), Local(2, 7));
+    EXPECT_EQ(local(inNew), Local(2, 7));
+    EXPECT_EQ(local(0), Local(0, 0));
+    EXPECT_EQ(local(-12), Local(0, 0));
+    ASSERT_EQ(file->GetExternalReferences().size(), 2u);
+    EXPECT_EQ(file->GetExternalReferences()[1].pathName, "new");
+    // And back.
+    EXPECT_EQ(m_Manager->LocalSerializedObjectIdentifierToInstanceID(index, {2, 7}), inNew);
+    m_Manager->SetActiveWriteFile(-1);
+}
 }

@@ -217,6 +217,18 @@ TEST_F(PersistentManagerFileTest, RemappedPathOpensTheRealFile)
     EXPECT_EQ(manager.RemapPath("library/reder default resources"), "library/reder default resources");
 }
 
+// A relative path is looked up in the file system's current folder (where the player's data is).
+TEST_F(PersistentManagerFileTest, RelativePathsOpenFromTheCurrentFolder)
+{
+    std::string path = WriteFile("relative", {3});
+    PathNamePersistentManager manager(kMemTempAlloc);
+    const core::string previous = FileSystem::SetCurrentDirectory("/tmp");
+    const std::string name = path.substr(std::string("/tmp/").size());
+    EXPECT_EQ(manager.RemapPath(name.c_str()), path.c_str());
+    EXPECT_NE(manager.GetSerializedFile(name.c_str()), nullptr);
+    FileSystem::SetCurrentDirectory(previous.c_str());
+}
+
 TEST_F(PersistentManagerFileTest, StreamsAndFilesWithDestroyedObjectsSurviveTheSweep)
 {
     std::string stream = WriteFile("stream", {1});

@@ -5,8 +5,10 @@
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/GameObject.h"
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/PPtr.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/Serialize.h"
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
@@ -29,6 +31,11 @@ protected:
 inline constexpr int32_t kTestAssetClassID = 30001;
 inline constexpr int32_t kTestScriptedClassID = 30002;
 inline constexpr int32_t kTestScriptHostClassID = 30003;
+inline constexpr int32_t kTestMonoScriptClassID = 30004;
+inline constexpr int32_t kTestTextureClassID = 30005;
+inline constexpr int32_t kTestRendererClassID = 30006;
+inline constexpr int32_t kTestColliderClassID = 30007;
+inline constexpr int32_t kTestTransformClassID = 30008;
 
 // An asset with one field of each common kind.
 class TestAsset : public NamedObject
@@ -85,13 +92,64 @@ void TestScripted::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Fields[i], kNames[i]);
 }
 
-// A component that hosts a script, as the scripting bridge sees script components.
+// A component that hosts a script (it carries the script-host attribute), as the scripting
+// bridge sees script components.
 class TestScriptHost : public Reder::Component
 {
     REDER_DECLARE_CLASS(TestScriptHost, Reder::Component)
 public:
     explicit TestScriptHost(MemLabelId label) : Reder::Component(label) {}
     bool HasPerObjectLayout() const override { return true; }
+    // Logged in AwakeLog.
+    void AwakeAfterLoad(AwakeMode mode) override;
+};
+
+// The script asset a script host names; registered under the script asset's class name.
+class TestMonoScript : public NamedObject
+{
+    REDER_DECLARE_CLASS(TestMonoScript, NamedObject)
+public:
+    explicit TestMonoScript(MemLabelId label) : NamedObject(label) {}
+};
+
+// Instance IDs of the Awake* classes below, in the order their after-load operation ran. The
+// watched GameObject is logged before the first of them that awakes after it joined the active
+// list (which it does when it awakes).
+std::vector<InstanceID>& AwakeLog();
+void WatchGameObjectAwake(InstanceID gameObject);
+bool IsInActiveList(const GameObject* gameObject);
+
+// Stand-ins, under the engine's class names, for classes with awake-order rules of their own.
+class AwakeTexture : public NamedObject
+{
+    REDER_DECLARE_CLASS(AwakeTexture, NamedObject)
+public:
+    explicit AwakeTexture(MemLabelId label) : NamedObject(label) {}
+    void AwakeAfterLoad(AwakeMode mode) override;
+};
+
+class AwakeRenderer : public Reder::Component
+{
+    REDER_DECLARE_CLASS(AwakeRenderer, Reder::Component)
+public:
+    explicit AwakeRenderer(MemLabelId label) : Reder::Component(label) {}
+    void AwakeAfterLoad(AwakeMode mode) override;
+};
+
+class AwakeCollider : public Reder::Component
+{
+    REDER_DECLARE_CLASS(AwakeCollider, Reder::Component)
+public:
+    explicit AwakeCollider(MemLabelId label) : Reder::Component(label) {}
+    void AwakeAfterLoad(AwakeMode mode) override;
+};
+
+class AwakeTransform : public Transform
+{
+    REDER_DECLARE_CLASS(AwakeTransform, Transform)
+public:
+    explicit AwakeTransform(MemLabelId label) : Transform(label) {}
+    void AwakeAfterLoad(AwakeMode mode) override;
 };
 
 // Struct helpers: a value of a type with GetTypeString and Transfer, through each transfer kind.
