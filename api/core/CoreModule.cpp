@@ -3,6 +3,7 @@
 #include "api/core/Application.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/DebugLogHandler.h"
+#include "api/core/MonoBehaviour.h"
 #include "api/core/Object.h"
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/SceneManager.h"
@@ -48,4 +49,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::WaitForFixedUpdate);
     REDER_ASSEMBLY_CLASS(RederEngine::WaitForSeconds);
     REDER_ASSEMBLY_CLASS(RederEngine::Coroutine);
+    REDER_ASSEMBLY_CLASS(RederEngine::Component);
+    REDER_ASSEMBLY_CLASS(RederEngine::Behaviour);
+    REDER_ASSEMBLY_CLASS(RederEngine::MonoBehaviour);
+    REDER_ASSEMBLY_CLASS(RederEngine::ScriptableObject);
 REDER_ASSEMBLY_END()

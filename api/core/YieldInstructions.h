@@ -31,10 +31,13 @@ class WaitForSeconds : public YieldInstruction
     float m_Seconds;
 };
 
-// The handle of a running coroutine; m_Ptr is the engine's coroutine.
+// The handle of a running coroutine; m_Ptr is the engine's coroutine, which the engine keeps
+// until this object is collected.
 class Coroutine : public YieldInstruction
 {
     REDER_CLASS(Coroutine, YieldInstruction);
+    // Hands the engine's coroutine back (the engine finishes the release on its main thread).
+    void Finalize() override;
 
     void* m_Ptr;
 };

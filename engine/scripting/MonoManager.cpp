@@ -1,3 +1,4 @@
+#include "engine/serialize/TransferImplement.h"
 #include "engine/scripting/MonoManager.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "engine/objects/MessageId.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedStackTrace.h"
+#include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/lookup/LookupCallWrappers.h"
 #include "engine/scripting/lookup/LookupProxy.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
@@ -20,6 +23,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 REDER_IMPLEMENT_CLASS(MonoManager, "MonoManager", "", 116, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(MonoManager)
 
 namespace
 {
@@ -76,7 +80,9 @@ struct AttributeQueryCache
 {
     std::map<ManagedClass*, std::vector<ManagedClass*>> requiredComponents;
     std::map<ManagedClass*, ManagedClass*> disallowingParent;
+    // Script caches are built on the loading thread too, and they ask for the execution order.
     std::map<ManagedClass*, int32_t> executionOrder;
+    Mutex executionOrderMutex;
 };
 
 AttributeQueryCache* s_AttributeCache = nullptr;
@@ -87,6 +93,7 @@ void ClearAttributeQueryCache()
         return;
     s_AttributeCache->requiredComponents.clear();
     s_AttributeCache->disallowingParent.clear();
+    Mutex::AutoLock lock(s_AttributeCache->executionOrderMutex);
     s_AttributeCache->executionOrder.clear();
 }
 
@@ -136,6 +143,65 @@ MonoManager::~MonoManager()
     GetLookupTableFreeCallbacks().InvokeCallbacks();
     m_CommonClasses = kNoCommonClasses;
     SetManagedAssemblyTable(nullptr);
+
+    // The registry's references; caches still held elsewhere live on unshared.
+    std::map<uint64_t, MonoScriptCache*> registry;
+    {
+        Mutex::AutoLock lock(m_ScriptCacheRegistryMutex);
+        registry.swap(m_ScriptCacheRegistry);
+    }
+    for (auto& entry : registry)
+        if (entry.second->refCount.fetch_sub(1) == 1)
+            FreeScriptCache(entry.second);
+}
+
+void MonoManager::AddScript(MonoScript& script)
+{
+    const InstanceID id = script.GetInstanceID();
+    auto position = std::lower_bound(m_Scripts.begin(), m_Scripts.end(), id,
+                                     [](const PPtr<MonoScript>& listed, InstanceID key) { return listed.GetInstanceID() < key; });
+    if (position == m_Scripts.end() || position->GetInstanceID() != id)
+        m_Scripts.insert(position, PPtr<MonoScript>(&script));
+}
+
+MonoScriptCache* MonoManager::FindAndRetainScriptCache(uint64_t key)
+{
+    Mutex::AutoLock lock(m_ScriptCacheRegistryMutex);
+    auto found = m_ScriptCacheRegistry.find(key);
+    if (found == m_ScriptCacheRegistry.end() || found->second == nullptr)
+        return nullptr;
+    found->second->refCount.fetch_add(1);
+    return found->second;
+}
+
+MonoScriptCache* MonoManager::RegisterOrRetainScriptCache(MonoScriptCache* built)
+{
+    Mutex::AutoLock lock(m_ScriptCacheRegistryMutex);
+    MonoScriptCache*& entry = m_ScriptCacheRegistry[built->registryKey];
+    if (entry != nullptr)
+    {
+        entry->refCount.fetch_add(1);
+        return entry;
+    }
+    entry = built;
+    built->refCount.fetch_add(1);
+    return built;
+}
+
+bool MonoManager::DropScriptCacheReference(MonoScriptCache* cache)
+{
+    Mutex::AutoLock lock(m_ScriptCacheRegistryMutex);
+    const int32_t left = cache->refCount.fetch_sub(1) - 1;
+    if (left == 0)
+        return true;
+    if (left > 1)
+        return false;
+    auto found = m_ScriptCacheRegistry.find(cache->registryKey);
+    if (found == m_ScriptCacheRegistry.end() || found->second != cache)
+        return false;
+    m_ScriptCacheRegistry.erase(found);
+    cache->refCount.fetch_sub(1);
+    return true;
 }
 
 void MonoManager::SetAssemblyList(const std::vector<std::string>& names, const std::vector<int32_t>& types)
@@ -377,16 +443,20 @@ ManagedClass* GetParentClassDisallowingMultipleInclusion(ManagedClass* klass)
 
 int32_t GetDefaultExecutionOrder(ManagedClass* klass)
 {
-    auto cached = s_AttributeCache->executionOrder.find(klass);
-    if (cached == s_AttributeCache->executionOrder.end())
     {
-        ManagedMethodCall call(GetCoreModuleLookupTable()[kCore_AttributeHelperEngine_GetDefaultExecutionOrderFor].method);
-        call.AddObject(ManagedClassTypeObject(klass));
-        System::Object* exception = nullptr;
-        const int32_t order = call.CanInvoke() ? call.InvokeReturningInt(&exception) : 0;
-        cached = s_AttributeCache->executionOrder.emplace(klass, order).first;
+        Mutex::AutoLock lock(s_AttributeCache->executionOrderMutex);
+        auto cached = s_AttributeCache->executionOrder.find(klass);
+        if (cached != s_AttributeCache->executionOrder.end())
+            return cached->second;
     }
-    return cached->second;
+    // Asked outside the lock: managed code may take a while. Two threads asking at once get
+    // the same answer.
+    ManagedMethodCall call(GetCoreModuleLookupTable()[kCore_AttributeHelperEngine_GetDefaultExecutionOrderFor].method);
+    call.AddObject(ManagedClassTypeObject(klass));
+    System::Object* exception = nullptr;
+    const int32_t order = call.CanInvoke() ? call.InvokeReturningInt(&exception) : 0;
+    Mutex::AutoLock lock(s_AttributeCache->executionOrderMutex);
+    return s_AttributeCache->executionOrder.emplace(klass, order).first->second;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,17 +4,23 @@
 // and installs the log's script stack-trace provider; its destruction undoes that.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/threads/Mutex.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/PPtr.h"
+#include "engine/objects/Serialize.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 
 struct ManagedClass;
 struct ManagedField;
 struct ManagedImage;
 struct ManagedMethod;
+struct MonoScriptCache;
+class MonoScript;
 namespace System { class Object; }
 
 // Classes and methods of the base class library the engine uses often; all null until the
@@ -59,6 +65,7 @@ struct CommonManagedClasses
 class MonoManager : public GlobalGameManager
 {
     REDER_DECLARE_CLASS(MonoManager, GlobalGameManager)
+    REDER_DECLARE_TRANSFER()
 public:
     // Constructing the manager puts it into manager slot 5.
     explicit MonoManager(MemLabelId label);
@@ -81,6 +88,23 @@ public:
     // The index of the assembly listed exactly under this name, or -1.
     int32_t GetAssemblyIndexByListedName(const char* name) const;
 
+    // Every script asset of the player, ascending by instance ID (the stored order when read).
+    const dynamic_array<PPtr<MonoScript>>& GetScripts() const { return m_Scripts; }
+    // Inserted in order; a script already listed stays once.
+    void AddScript(MonoScript& script);
+    bool HasAssemblyNames() const { return !m_AssemblyNames.empty(); }
+
+    // The registry of script caches by class, shared by the main and the loading thread.
+    // The registered cache of the key with one more reference for the caller; null when absent.
+    MonoScriptCache* FindAndRetainScriptCache(uint64_t key);
+    // Registers a cache just built (it holds the caller's reference; the registry adds its own),
+    // or, when another thread registered the class meanwhile, answers that one with one more
+    // reference for the caller and leaves the built one to the caller.
+    MonoScriptCache* RegisterOrRetainScriptCache(MonoScriptCache* built);
+    // Drops one reference; true when the caller must free the cache: no reference is left, or
+    // only the registry's, which is dropped with its entry.
+    bool DropScriptCacheReference(MonoScriptCache* cache);
+
     const CommonManagedClasses& GetCommonClasses() const { return m_CommonClasses; }
     // The managed class for objects of a runtime type index (or its nearest ancestor's).
     ManagedClass* GetClassForRuntimeTypeIndex(uint32_t runtimeTypeIndex) const;
@@ -93,8 +117,11 @@ private:
     void BuildNativeTypeTables();
     ManagedClass* FindOwnClassOfNativeType(const TypeRecord* type, ManagedClass* engineObjectClass) const;
 
+    dynamic_array<PPtr<MonoScript>> m_Scripts{kMemScriptManager};
     std::vector<std::string> m_AssemblyNames;
     std::vector<int32_t> m_AssemblyTypes;
+    std::map<uint64_t, MonoScriptCache*> m_ScriptCacheRegistry;
+    Mutex m_ScriptCacheRegistryMutex;
     ManagedAssemblyTable m_AssemblyTable;
     CommonManagedClasses m_CommonClasses;
     dynamic_array<ManagedClass*> m_ClassForNativeType;
@@ -106,6 +133,56 @@ private:
     dynamic_array<ClassAndNativeType> m_NativeTypeForClass;
     uint8_t m_ShuttingDown;
 };
+
+template<class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    int32_t count = int32_t(m_Scripts.size());
+    if (transfer.BeginArray("m_Scripts", "set", count))
+    {
+        if constexpr (TransferFunction::kIsReading)
+        {
+            m_Scripts.clear();
+            if (IsStoredCountPlausible(transfer, count, 12, "m_Scripts"))
+                m_Scripts.resize_initialized(size_t(count));
+        }
+        if constexpr (TransferFunction::kIsBuildingTypeTree)
+        {
+            PPtr<MonoScript> element;
+            transfer.Transfer(element, "data");
+        }
+        else
+        {
+            for (PPtr<MonoScript>& script : m_Scripts)
+                transfer.Transfer(script, "data");
+        }
+        transfer.EndArray();
+    }
+
+    dynamic_array<core::string> names(kMemTempAlloc);
+    dynamic_array<int32_t> types(kMemTempAlloc);
+    if constexpr (!TransferFunction::kIsReading)
+    {
+        for (const std::string& name : m_AssemblyNames)
+            names.push_back(core::string(name.c_str(), name.size()));
+        types.assign(m_AssemblyTypes.data(), m_AssemblyTypes.data() + m_AssemblyTypes.size());
+    }
+    const bool namesRead = TransferStringArray(transfer, names, "m_AssemblyNames");
+    transfer.Align();
+    const bool typesRead = TransferArray(transfer, types, "m_AssemblyTypes", sizeof(int32_t));
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (namesRead)
+        {
+            m_AssemblyNames.clear();
+            for (const core::string& name : names)
+                m_AssemblyNames.emplace_back(name.c_str(), name.size());
+        }
+        if (typesRead)
+            m_AssemblyTypes.assign(types.begin(), types.end());
+    }
+}
 
 // The manager in slot 5; Find may answer null, Get expects it to exist.
 MonoManager& GetMonoManager();

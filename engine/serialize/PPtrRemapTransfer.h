@@ -30,6 +30,7 @@ public:
     void SetFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetMetaFlags() const { return m_MetaFlags; }
+    bool IsWritingBack() const { return m_WriteBack; }
     void PushMetaFlag(uint32_t flags);
     void PopMetaFlag();
     void SetVersion(int32_t) {}

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedMath.h"
+#include "engine/scripting/runtime/ManagedNonGenericCollections.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
@@ -155,6 +156,30 @@ REDER_CLASS_BEGIN(NonSerializedAttribute, "System", "NonSerializedAttribute")
     d.Flags(kTypeAttributeSealed);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(AttributeUsageAttribute, "System", "AttributeUsageAttribute")
+    d.Flags(kTypeAttributeSealed | kTypeAttributeSerializable);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Runtime::CompilerServices::FixedBufferAttribute, "System.Runtime.CompilerServices", "FixedBufferAttribute")
+    d.Flags(kTypeAttributeSealed);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Collections::IList, "System.Collections", "IList")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Collections::IDictionary, "System.Collections", "IDictionary")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Collections::Hashtable, "System.Collections", "Hashtable")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_IMPLEMENTS(Collections::IDictionary);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Collections::ArrayList, "System.Collections", "ArrayList")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_IMPLEMENTS(Collections::IList);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Exception, "System", "Exception")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD_ACCESS(_message, kFieldAssembly);
@@ -270,6 +295,12 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<Attribute>();
     assembly.Class<SerializableAttribute>();
     assembly.Class<NonSerializedAttribute>();
+    assembly.Class<AttributeUsageAttribute>();
+    assembly.Class<Runtime::CompilerServices::FixedBufferAttribute>();
+    assembly.Class<Collections::IList>();
+    assembly.Class<Collections::IDictionary>();
+    assembly.Class<Collections::Hashtable>();
+    assembly.Class<Collections::ArrayList>();
     assembly.ValueType<bool>();
     assembly.ValueType<char16_t>();
     assembly.ValueType<int8_t>();

@@ -19,5 +19,17 @@ class IEnumerator
     virtual Ref<Object> get_Current() = 0;
     virtual void Reset() = 0;
 };
+
+// The non-generic collection interfaces: only their identity is used (type checks), so they
+// declare no members.
+class IList
+{
+    REDER_INTERFACE(IList);
+};
+
+class IDictionary
+{
+    REDER_INTERFACE(IDictionary);
+};
 } // namespace Collections
 } // namespace System

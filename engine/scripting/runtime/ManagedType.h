@@ -34,4 +34,19 @@ class NonSerializedAttribute : public Attribute
 {
     REDER_CLASS(NonSerializedAttribute, Attribute);
 };
+
+class AttributeUsageAttribute : public Attribute
+{
+    REDER_CLASS(AttributeUsageAttribute, Attribute);
+};
+
+namespace Runtime::CompilerServices
+{
+// Marks a fixed-size buffer field: its type is a generated struct whose one field,
+// "FixedElementField", has the element type, sized for the whole buffer.
+class FixedBufferAttribute : public Attribute
+{
+    REDER_CLASS(FixedBufferAttribute, Attribute);
+};
+} // namespace Runtime::CompilerServices
 } // namespace System

@@ -12,6 +12,7 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/bindings/InternalCallABI.h"
+#include "engine/scripting/behaviours/tests/BehaviourDoubles.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedType.h"
@@ -213,6 +214,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCoreModuleAssembly)
     REDER_ASSEMBLY_CLASS(RederEngine::RederSynchronizationContext);
     REDER_ASSEMBLY_CLASS(RederEngine::Application);
     REDER_ASSEMBLY_CLASS(RederEngine::Probe);
+    RegisterBehaviourCoreDoubles(assembly);
 REDER_ASSEMBLY_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterFixtureModuleAssembly)

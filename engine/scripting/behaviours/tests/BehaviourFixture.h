@@ -1,0 +1,151 @@
+// Game scripts for the script-component tests and a fixture that gives every test a fresh object
+// model with the update managers, a time manager on a manual clock, the delayed-call manager and
+// a scripting manager over the fixture's assemblies plus "Assembly-Behaviours.dll". Frame()
+// drives the per-frame passes in the player loop's order.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "engine/core/time/Clock.h"
+#include "engine/scripting/behaviours/tests/BehaviourDoubles.h"
+
+class GameObject;
+class MonoManager;
+class MonoScript;
+class TimeManager;
+class DelayedCallManager;
+namespace RederEngine { class Coroutine; }
+
+inline constexpr const char* kBehaviourScriptsAssembly = "Assembly-Behaviours.dll";
+
+namespace Scripts
+{
+// Every message a script receives, as "<name> <message>", in order.
+struct ScriptLog
+{
+    static inline std::vector<std::string> entries;
+    static void Add(System::Object* script, const char* message);
+    // Entries of one script only, without its name.
+    static std::vector<std::string> Of(const char* name);
+};
+
+// Receives every life-cycle and per-frame message; a test may hook into Update.
+class Recorder : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Recorder, RederEngine::MonoBehaviour);
+    void __internalAwake() { ScriptLog::Add(this, "__internalAwake"); }
+    void Awake() { ScriptLog::Add(this, "Awake"); }
+    void OnEnableINTERNAL() { ScriptLog::Add(this, "OnEnableINTERNAL"); }
+    void OnEnable() { ScriptLog::Add(this, "OnEnable"); }
+    void Start() { ScriptLog::Add(this, "Start"); }
+    void Update();
+    void FixedUpdate() { ScriptLog::Add(this, "FixedUpdate"); }
+    void LateUpdate() { ScriptLog::Add(this, "LateUpdate"); }
+    void OnDisable() { ScriptLog::Add(this, "OnDisable"); }
+    void OnDestroy() { ScriptLog::Add(this, "OnDestroy"); }
+
+    static inline std::function<void(Recorder&)> onUpdate;
+};
+
+// Its first Update takes a parameter.
+class OverloadedUpdate : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(OverloadedUpdate, RederEngine::MonoBehaviour);
+    void Update(int32_t) {}
+    void Update() {}
+};
+
+class CoroutineStart : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CoroutineStart, RederEngine::MonoBehaviour);
+    Ref<System::Collections::IEnumerator> Start();
+};
+
+class PauseListener : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(PauseListener, RederEngine::MonoBehaviour);
+    void OnApplicationPause(bool) {}
+};
+
+class PauseAsInt : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(PauseAsInt, RederEngine::MonoBehaviour);
+    void OnApplicationPause(int32_t) {}
+};
+
+class AbstractScript : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(AbstractScript, RederEngine::MonoBehaviour);
+    virtual void Hook() = 0;
+    void Update() {}
+};
+
+// Its Awake throws.
+class Thrower : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Thrower, RederEngine::MonoBehaviour);
+    void Awake();
+    void OnDisable() { ScriptLog::Add(this, "OnDisable"); }
+    void Update() { ScriptLog::Add(this, "Update"); }
+};
+
+// Inner in Middle in Outer.
+class Outer : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Outer, RederEngine::MonoBehaviour);
+    class Middle : public RederEngine::MonoBehaviour
+    {
+        REDER_CLASS(Middle, RederEngine::MonoBehaviour);
+        class Inner : public RederEngine::MonoBehaviour
+        {
+            REDER_CLASS(Inner, RederEngine::MonoBehaviour);
+        };
+    };
+};
+
+class Settings : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(Settings, RederEngine::ScriptableObject);
+};
+
+// Coroutines the tests start; each logs its steps.
+class Runner : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Runner, RederEngine::MonoBehaviour);
+    void Update() { ScriptLog::Add(this, "Update"); }
+    void FixedUpdate();
+    Ref<System::Collections::IEnumerator> YieldNulls();
+    Ref<System::Collections::IEnumerator> WaitFixed();
+    Ref<System::Collections::IEnumerator> WaitNaN();
+    Ref<System::Collections::IEnumerator> WaitFrames(int32_t frames);
+    Ref<System::Collections::IEnumerator> WaitOn(Ref<RederEngine::Coroutine> other, Ref<System::String> label);
+    // Yields Nested(2) and goes on when it has finished.
+    Ref<System::Collections::IEnumerator> Outer();
+    Ref<System::Collections::IEnumerator> Nested(int32_t frames);
+
+    // FixedUpdate starts WaitFixed once when set.
+    static inline bool startWaitFixedInFixedUpdate = false;
+};
+} // namespace Scripts
+
+class BehaviourTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An active (or inactive) GameObject with a Transform.
+    GameObject& NewGameObject(const char* name, bool active = true);
+    // A script component of the class's script asset (made on first use), enabled or not,
+    // added to the GameObject and awoken as adding a component does.
+    ::MonoBehaviour& AddScript(GameObject& gameObject, ManagedClass* klass, bool enabled = true);
+    MonoScript& ScriptFor(ManagedClass* klass);
+    // One frame: time, start-up pass, fixed steps, Update, delayed frame-rate passes, LateUpdate,
+    // end of frame. Each phase leaves a marker in the log ("-- update" ...) when asked.
+    void Frame(bool markPhases = false);
+
+    ManualClock m_Clock;
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Delayed = nullptr;
+    MonoManager* m_Manager = nullptr;
+};

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/MessageId.h"
+#include "engine/scripting/ManagedThreadScope.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/behaviours/tests/BehaviourFixture.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+
+namespace
+{
+MessageId kOnApplicationPauseMessage("OnApplicationPause", kMessageSendToScripts, &MessageParameterType::Bool);
+
+int s_BuiltCallbacks = 0;
+void CountBuilt(MonoScriptCache*)
+{
+    ++s_BuiltCallbacks;
+}
+
+class MonoScriptCacheTest : public BehaviourTest
+{
+protected:
+    // Builds the class's cache alone (unshared) and keeps it for the test.
+    MonoScriptCache& Build(ManagedClass* klass)
+    {
+        m_Built.push_back(MonoScriptCache::Build(klass, nullptr, 0));
+        return *m_Built.back();
+    }
+    void TearDown() override
+    {
+        for (MonoScriptCache* cache : m_Built)
+            MonoScriptCache::Release(cache);
+        BehaviourTest::TearDown();
+    }
+    std::vector<MonoScriptCache*> m_Built;
+};
+} // namespace
+
+TEST_F(MonoScriptCacheTest, OverloadsAreNotToldApartAndAWrongFirstDeclarationEmptiesTheSlot)
+{
+    LogCapture capture;
+    MonoScriptCache& cache = Build(Scripts::OverloadedUpdate::ClassOf());
+
+    EXPECT_EQ(kScriptTypeMonoBehaviour, cache.scriptType);
+    EXPECT_EQ(nullptr, cache.GetMethod(kScriptUpdate));
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("Script error (OverloadedUpdate): Update() can not take parameters.", capture.Records()[0].message);
+    EXPECT_EQ(0x804, capture.Records()[0].mode);
+    EXPECT_EQ(m_Manager->GetInstanceID(), capture.Records()[0].errorNumber);
+}
+
+TEST_F(MonoScriptCacheTest, AnEnumeratorStartFillsOnlyTheCoroutineSlotSilently)
+{
+    LogCapture capture;
+    MonoScriptCache& cache = Build(Scripts::CoroutineStart::ClassOf());
+
+    EXPECT_EQ(nullptr, cache.GetMethod(kScriptStart));
+    ASSERT_NE(nullptr, cache.GetMethod(kScriptCoroutineStart));
+    EXPECT_STREQ("Start", ManagedMethodName(cache.GetMethod(kScriptCoroutineStart)));
+    EXPECT_EQ(0u, capture.Count());
+
+    MonoScriptCache& plain = Build(Scripts::Recorder::ClassOf());
+    EXPECT_EQ(plain.GetMethod(kScriptStart), plain.GetMethod(kScriptCoroutineStart)) << "a plain Start fills both slots";
+    EXPECT_NE(nullptr, plain.GetMethod(kScriptInternalAwake));
+    EXPECT_EQ(7, plain.executionOrder) << "0 asks the class for its default order";
+}
+
+TEST_F(MonoScriptCacheTest, MessageParametersAreCheckedAgainstTheMessageType)
+{
+    const int32_t slot = kScriptMessageSlotCount + kOnApplicationPauseMessage.GetIndex();
+    LogCapture capture;
+    MonoScriptCache& taken = Build(Scripts::PauseListener::ClassOf());
+    EXPECT_NE(nullptr, taken.GetMethod(slot));
+    EXPECT_EQ(0u, capture.Count());
+
+    MonoScriptCache& refused = Build(Scripts::PauseAsInt::ClassOf());
+    EXPECT_EQ(nullptr, refused.GetMethod(slot));
+    EXPECT_TRUE(capture.HasMessage("Script error: OnApplicationPause\nThis message parameter has to be of type: bool\nThe message will be ignored."));
+}
+
+TEST_F(MonoScriptCacheTest, ClassesThatCannotBeScriptsGetAStatusAndNoMethods)
+{
+    GetGlobalCallbacks().scriptCacheBuilt.RegisterCallback(&CountBuilt);
+    s_BuiltCallbacks = 0;
+    LogCapture capture;
+    const struct
+    {
+        ManagedClass* klass;
+        int32_t status;
+        int callbacks;
+    } cases[] = {
+        {Scripts::AbstractScript::ClassOf(), kScriptTypeAbstract, 0},
+        {nullptr, kScriptTypeMissing, 0},
+        {Game::Hero::ClassOf(), kScriptTypeNotDerived, 0},
+        {Scripts::Settings::ClassOf(), kScriptTypeScriptableObject, 1},
+    };
+    for (const auto& c : cases)
+    {
+        s_BuiltCallbacks = 0;
+        MonoScriptCache& cache = Build(c.klass);
+        EXPECT_EQ(c.status, cache.scriptType);
+        EXPECT_EQ(c.callbacks, s_BuiltCallbacks);
+        if (c.status < 0)
+        {
+            EXPECT_TRUE(cache.methods.empty());
+        }
+    }
+    GetGlobalCallbacks().scriptCacheBuilt.UnregisterCallback(&CountBuilt);
+    EXPECT_EQ(0u, capture.Count());
+}
+
+TEST_F(MonoScriptCacheTest, TheRegistrySharesOneCacheAndFreesItWithItsLastHolder)
+{
+    MonoScriptCache* first = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 0);
+    MonoScriptCache* second = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 12);
+    ASSERT_EQ(first, second);
+    EXPECT_EQ(12, first->executionOrder) << "a non-zero order overwrites the shared one";
+    EXPECT_EQ(3, first->refCount.load()) << "two holders and the registry";
+    MonoScriptCache::Release(second);
+    MonoScriptCache::Release(first);
+    MonoScriptCache* again = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 0);
+    EXPECT_EQ(2, again->refCount.load()) << "built anew after the last holder left";
+    MonoScriptCache::Release(again);
+}
+
+TEST_F(MonoScriptCacheTest, TheRegistryKeepsItsCountsUnderConcurrentHolders)
+{
+    MonoScriptCache* held = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 0);
+    std::atomic<bool> mismatch{false};
+    auto hammer = [&] {
+        ManagedThreadScope scope(GetManagedDomain());
+        for (int i = 0; i < 2000; ++i)
+        {
+            MonoScriptCache* cache = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 0);
+            if (cache != held)
+                mismatch = true;
+            MonoScriptCache::Release(cache);
+        }
+    };
+    std::thread a(hammer);
+    std::thread b(hammer);
+    a.join();
+    b.join();
+    EXPECT_FALSE(mismatch.load());
+    EXPECT_EQ(2, held->refCount.load());
+    MonoScriptCache::Release(held);
+}

@@ -1,0 +1,33 @@
+// Internal calls of the asset-bundle module (RederEngine.AssetBundle and its two requests),
+// served by the engine's bundle code.
+#pragma once
+#include <cstdint>
+#include "engine/scripting/bindings/InternalCallABI.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace System
+{
+class Object;
+class ArrayBase;
+}
+
+namespace icall
+{
+REDER_INTERNAL_CALL_ABI(AssetBundle_LoadFromFileAsync_Internal, "RederEngine.AssetBundle::LoadFromFileAsync_Internal",
+                        "(System.String,System.UInt32,System.UInt64)", System::Object*(ManagedStringRef path, uint32_t crc, uint64_t offset));
+REDER_INTERNAL_CALL_ABI(AssetBundle_LoadFromFile_Internal, "RederEngine.AssetBundle::LoadFromFile_Internal", "(System.String,System.UInt32,System.UInt64)",
+                        System::Object*(ManagedStringRef path, uint32_t crc, uint64_t offset));
+REDER_INTERNAL_CALL_ABI(AssetBundle_LoadFromMemory_Internal, "RederEngine.AssetBundle::LoadFromMemory_Internal", "(System.Byte[],System.UInt32)",
+                        System::Object*(System::ArrayBase* bytes, uint32_t crc));
+REDER_INTERNAL_CALL_ABI(AssetBundle_LoadAsset_Internal, "RederEngine.AssetBundle::LoadAsset_Internal", "(System.String,System.Type)",
+                        System::Object*(System::Object* self, ManagedStringRef name, System::Object* type));
+REDER_INTERNAL_CALL_ABI(AssetBundle_LoadAssetAsync_Internal, "RederEngine.AssetBundle::LoadAssetAsync_Internal", "(System.String,System.Type)",
+                        System::Object*(System::Object* self, ManagedStringRef name, System::Object* type));
+REDER_INTERNAL_CALL_ABI(AssetBundle_Unload, "RederEngine.AssetBundle::Unload", "(System.Boolean)", void(System::Object* self, bool unloadAllLoadedObjects));
+REDER_INTERNAL_CALL_ABI(AssetBundleCreateRequest_get_assetBundle, "RederEngine.AssetBundleCreateRequest::get_assetBundle", "()",
+                        System::Object*(System::Object* self));
+REDER_INTERNAL_CALL_ABI(AssetBundleRequest_get_asset, "RederEngine.AssetBundleRequest::get_asset", "()", System::Object*(System::Object* self));
+// A collected request gives back the reference it held on its native operation.
+REDER_INTERNAL_CALL_ABI(AssetBundleRequests_ReleaseOperation, "RederEngine.AssetBundleCreateRequest::ReleaseOperation", "(System.IntPtr)",
+                        void(void* operation));
+} // namespace icall

@@ -1,0 +1,468 @@
+// The handlers of BinaryWriteTransfer and BinaryReadTransfer: the binary layout of a script
+// object's fields, and what reading does to the managed object.
+#include "engine/scripting/fields/CommandTables.h"
+
+#include <cstring>
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/PPtr.h"
+#include "engine/objects/Serialize.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/fields/ScriptFieldAccess.h"
+#include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/serialize/BinaryReadTransfer.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+
+namespace
+{
+// Least stored bytes of one string or reference element.
+constexpr size_t kMinStringBytes = 4;
+constexpr size_t kReferenceBytes = 12;
+
+// Matrix4x4 values: the stream holds rows, memory columns.
+void MatrixToStream(const uint8_t* memory, float* stream)
+{
+    for (int32_t i = 0; i < 16; ++i)
+        memcpy(&stream[i], memory + 4 * MatrixMemoryIndex(i), 4);
+}
+void MatrixFromStream(const float* stream, uint8_t* memory)
+{
+    for (int32_t i = 0; i < 16; ++i)
+        memcpy(memory + 4 * MatrixMemoryIndex(i), &stream[i], 4);
+}
+
+int32_t FixedBufferCapacity(const SerializationCommand& command, int32_t elementSize)
+{
+    return ManagedElementSize(command.valueClass) / elementSize;
+}
+
+void WriteString(BinaryWriteTransfer& transfer, const core::string& text)
+{
+    int32_t length = static_cast<int32_t>(text.size());
+    transfer.GetWriter().Write(length);
+    transfer.TransferBytes(const_cast<char*>(text.data()), text.size());
+    transfer.Align();
+}
+
+// False (the read failed, logged) for a length that does not fit the bytes left.
+bool ReadString(BinaryReadTransfer& transfer, core::string& text, const char* name)
+{
+    int32_t length = 0;
+    transfer.GetReader().Read(length);
+    text.Resize(0);
+    const bool plausible = IsStoredCountPlausible(transfer, length, 1, name);
+    if (plausible)
+    {
+        text.Resize(size_t(length));
+        transfer.TransferBytes(text.MutableData(), size_t(length));
+    }
+    transfer.Align();
+    return plausible;
+}
+
+int32_t ReadCount(BinaryReadTransfer& transfer, size_t minElementBytes, const char* name)
+{
+    int32_t count = 0;
+    transfer.GetReader().Read(count);
+    return IsStoredCountPlausible(transfer, count, minElementBytes, name) ? count : 0;
+}
+
+System::String* NewString(const core::string& text)
+{
+    return NewManagedStringWithLength(text.data(), static_cast<int32_t>(text.size()));
+}
+
+// --- Writing.
+
+template<int32_t Size, bool AlignAfter, bool Matrix>
+void WriteValue(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const uint8_t* address = state.FieldAddress(command.fieldOffset);
+    if constexpr (Matrix)
+    {
+        float stream[16];
+        MatrixToStream(address, stream);
+        transfer.TransferBytes(stream, sizeof(stream));
+    }
+    else
+        transfer.TransferBytes(const_cast<uint8_t*>(address), Size);
+    if constexpr (AlignAfter)
+        transfer.Align();
+}
+
+template<int32_t Size, bool AlignAfter, bool Matrix>
+void WriteValueArray(const SerializationCommand&, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const ManagedArrayView& view = *state.arrayView;
+    transfer.GetWriter().Write(view.length);
+    if constexpr (Matrix)
+    {
+        for (int32_t i = 0; i < view.length; ++i)
+        {
+            float stream[16];
+            MatrixToStream(ArrayElementAddress(view.array, i, Size), stream);
+            transfer.TransferBytes(stream, sizeof(stream));
+        }
+    }
+    else if (view.length > 0)
+        transfer.TransferBytes(ArrayElementAddress(view.array, 0, Size), size_t(view.length) * Size);
+    transfer.Align();
+}
+
+template<int32_t Size, bool AlignAfter>
+void WriteFixedBuffer(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const int32_t capacity = FixedBufferCapacity(command, Size);
+    transfer.GetWriter().Write(capacity);
+    transfer.TransferBytes(state.FieldAddress(command.fieldOffset), size_t(capacity) * Size);
+    transfer.Align();
+    if constexpr (AlignAfter)
+        transfer.Align();
+}
+
+void WriteStringValue(const SerializationCommand& command, CommandRunState& state)
+{
+    WriteString(state.GetTransfer<BinaryWriteTransfer>(), ManagedStringFieldToUtf8(state.FieldAddress(command.fieldOffset)));
+}
+
+void WriteStringArray(const SerializationCommand&, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const ManagedArrayView& view = *state.arrayView;
+    transfer.GetWriter().Write(view.length);
+    for (int32_t i = 0; i < view.length; ++i)
+        WriteString(transfer, ManagedStringFieldToUtf8(ArrayElementAddress(view.array, i, sizeof(void*))));
+    transfer.Align();
+}
+
+void WritePropertyName(const SerializationCommand& command, CommandRunState& state)
+{
+    WriteString(state.GetTransfer<BinaryWriteTransfer>(), IntToString(LoadField<int32_t>(state.FieldAddress(command.fieldOffset))));
+}
+
+void WritePropertyNameArray(const SerializationCommand&, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const ManagedArrayView& view = *state.arrayView;
+    transfer.GetWriter().Write(view.length);
+    for (int32_t i = 0; i < view.length; ++i)
+        WriteString(transfer, IntToString(LoadField<int32_t>(ArrayElementAddress(view.array, i, 4))));
+    transfer.Align();
+}
+
+void WriteReferenceID(BinaryWriteTransfer& transfer, System::Object* object)
+{
+    InstanceID id = InstanceIDOfManagedObject(object);
+    TransferInstanceID(transfer, id, kReferenceMetaFlags);
+}
+
+void WriteReference(const SerializationCommand& command, CommandRunState& state)
+{
+    WriteReferenceID(state.GetTransfer<BinaryWriteTransfer>(), LoadField<System::Object*>(state.FieldAddress(command.fieldOffset)));
+}
+
+void WriteReferenceArray(const SerializationCommand&, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const ManagedArrayView& view = *state.arrayView;
+    transfer.GetWriter().Write(view.length);
+    for (int32_t i = 0; i < view.length; ++i)
+        WriteReferenceID(transfer, LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))));
+    transfer.Align();
+}
+
+void WriteArray(const SerializationCommand& command, CommandRunState& state)
+{
+    ArrayFieldAccess access;
+    access.Setup(command, state);
+    ManagedArrayView view = access.GetArray();
+    if (view.length < 0)
+        view = {NewManagedArray(command.valueClass, 0), 0};
+    state.arrayView = &view;
+    command.elementHandler(command, state);
+    state.arrayView = nullptr;
+}
+
+void WriteObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const ManagedArrayView view = *state.arrayView;
+    transfer.GetWriter().Write(view.length);
+    const SerializationCommand* nested = TakeNestedCommands(command, state);
+    for (int32_t i = 0; i < view.length; ++i)
+    {
+        CommandRunState element = ObjectArrayElementState(command, state, view.array, i);
+        RunNestedCommands(nested, command.nestedCount, element, state.transfer);
+    }
+}
+
+void TransferNestedObject(const SerializationCommand& command, CommandRunState& state)
+{
+    CommandRunState nested = NestedObjectState(command, state);
+    const SerializationCommand* first = TakeNestedCommands(command, state);
+    RunNestedCommands(first, command.nestedCount, nested, state.transfer);
+}
+
+void WriteCallback(const SerializationCommand& command, CommandRunState& state)
+{
+    if (command.beforeSerialize && (state.GetTransfer<BinaryWriteTransfer>().GetFlags() & kTransferCloneRead) == 0)
+        InvokeSerializationCallback(command, state);
+}
+
+// --- Reading.
+
+template<int32_t Size, bool AlignAfter, bool Matrix>
+void ReadValue(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    uint8_t* address = state.FieldAddress(command.fieldOffset);
+    if constexpr (Matrix)
+    {
+        float stream[16];
+        transfer.TransferBytes(stream, sizeof(stream));
+        MatrixFromStream(stream, address);
+    }
+    else
+        transfer.TransferBytes(address, Size);
+    if constexpr (AlignAfter)
+        transfer.Align();
+}
+
+template<int32_t Size, bool AlignAfter, bool Matrix>
+void ReadValueArray(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    ManagedArrayView& view = *state.arrayView;
+    const int32_t count = ReadCount(transfer, Size, command.fieldName);
+    ResizeViewArray(view, command.valueClass, count);
+    if constexpr (Matrix)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            float stream[16];
+            transfer.TransferBytes(stream, sizeof(stream));
+            MatrixFromStream(stream, ArrayElementAddress(view.array, i, Size));
+        }
+    }
+    else if (count > 0)
+        transfer.TransferBytes(ArrayElementAddress(view.array, 0, Size), size_t(count) * Size);
+    transfer.Align();
+}
+
+template<int32_t Size, bool AlignAfter>
+void ReadFixedBuffer(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    const int32_t count = ReadCount(transfer, Size, command.fieldName);
+    const int32_t capacity = FixedBufferCapacity(command, Size);
+    const int32_t kept = count < capacity ? count : capacity;
+    transfer.TransferBytes(state.FieldAddress(command.fieldOffset), size_t(kept) * Size);
+    if (count > kept)
+        transfer.TransferTypelessData(size_t(count - kept) * Size, nullptr);
+    transfer.Align();
+    if constexpr (AlignAfter)
+        transfer.Align();
+}
+
+// A stored Boolean byte other than 0 or 1 would be an invalid bool in managed memory.
+void NormalizeBooleans(uint8_t* values, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        values[i] = values[i] != 0 ? 1 : 0;
+}
+
+void ReadBoolean(const SerializationCommand& command, CommandRunState& state)
+{
+    ReadValue<1, true, false>(command, state);
+    NormalizeBooleans(state.FieldAddress(command.fieldOffset), 1);
+}
+
+void ReadBooleanArray(const SerializationCommand& command, CommandRunState& state)
+{
+    ReadValueArray<1, true, false>(command, state);
+    if (state.arrayView->length > 0)
+        NormalizeBooleans(ArrayElementAddress(state.arrayView->array, 0, 1), state.arrayView->length);
+}
+
+void ReadBooleanFixedBuffer(const SerializationCommand& command, CommandRunState& state)
+{
+    ReadFixedBuffer<1, true>(command, state);
+    NormalizeBooleans(state.FieldAddress(command.fieldOffset), FixedBufferCapacity(command, 1));
+}
+
+void ReadStringValue(const SerializationCommand& command, CommandRunState& state)
+{
+    core::string text(kMemTempAlloc);
+    ReadString(state.GetTransfer<BinaryReadTransfer>(), text, command.fieldName);
+    StoreField(state.FieldAddress(command.fieldOffset), NewString(text));
+}
+
+void ReadStringArray(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    ManagedArrayView& view = *state.arrayView;
+    const int32_t count = ReadCount(transfer, kMinStringBytes, command.fieldName);
+    ResizeViewArray(view, command.valueClass, count);
+    core::string text(kMemTempAlloc);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ReadString(transfer, text, command.fieldName);
+        StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), NewString(text));
+    }
+    transfer.Align();
+}
+
+void ReadPropertyName(const SerializationCommand& command, CommandRunState& state)
+{
+    core::string text(kMemTempAlloc);
+    ReadString(state.GetTransfer<BinaryReadTransfer>(), text, command.fieldName);
+    StoreField(state.FieldAddress(command.fieldOffset), ParsePropertyNameId(text.c_str()));
+}
+
+void ReadPropertyNameArray(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    ManagedArrayView& view = *state.arrayView;
+    const int32_t count = ReadCount(transfer, kMinStringBytes, command.fieldName);
+    ResizeViewArray(view, command.valueClass, count);
+    core::string text(kMemTempAlloc);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ReadString(transfer, text, command.fieldName);
+        StoreField(ArrayElementAddress(view.array, i, 4), ParsePropertyNameId(text.c_str()));
+    }
+    transfer.Align();
+}
+
+System::Object* ReadReferenceObject(BinaryReadTransfer& transfer)
+{
+    InstanceID id = 0;
+    TransferInstanceID(transfer, id, kReferenceMetaFlags);
+    return ManagedObjectFromInstanceID(id, transfer.GetFlags());
+}
+
+void ReadReference(const SerializationCommand& command, CommandRunState& state)
+{
+    StoreField(state.FieldAddress(command.fieldOffset), ReadReferenceObject(state.GetTransfer<BinaryReadTransfer>()));
+}
+
+void ReadReferenceArray(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    ManagedArrayView& view = *state.arrayView;
+    const int32_t count = ReadCount(transfer, kReferenceBytes, command.fieldName);
+    ResizeViewArray(view, command.valueClass, count);
+    for (int32_t i = 0; i < count; ++i)
+        StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), ReadReferenceObject(transfer));
+    transfer.Align();
+}
+
+void ReadArray(const SerializationCommand& command, CommandRunState& state)
+{
+    ArrayFieldAccess access;
+    access.Setup(command, state);
+    ManagedArrayView view = access.GetArray();
+    state.arrayView = &view;
+    command.elementHandler(command, state);
+    state.arrayView = nullptr;
+    access.Store(view);
+}
+
+void ReadCallback(const SerializationCommand& command, CommandRunState& state)
+{
+    if (command.afterDeserialize && (state.GetTransfer<BinaryReadTransfer>().GetFlags() & kTransferCloneRead) == 0)
+        InvokeSerializationCallback(command, state);
+}
+
+void ReadObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    ManagedArrayView& view = *state.arrayView;
+    const SerializationCommand* nested = TakeNestedCommands(command, state);
+    // Counted as one byte an element even for classes that store nothing, so that no count
+    // allocates more elements than the data has bytes.
+    const int32_t count = ReadCount(transfer, 1, command.fieldName);
+    ResizeViewArray(view, command.valueClass, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CommandRunState element = ObjectArrayElementState(command, state, view.array, i);
+        RunNestedCommands(nested, command.nestedCount, element, state.transfer);
+    }
+}
+
+template<int32_t Size, bool AlignAfter = false, bool Matrix = false>
+RowHandlers WriteRow()
+{
+    return {&WriteValue<Size, AlignAfter, Matrix>, &WriteValueArray<Size, AlignAfter, Matrix>, &WriteFixedBuffer<Size, AlignAfter>};
+}
+
+template<int32_t Size, bool AlignAfter = false, bool Matrix = false>
+RowHandlers ReadRow()
+{
+    return {&ReadValue<Size, AlignAfter, Matrix>, &ReadValueArray<Size, AlignAfter, Matrix>, &ReadFixedBuffer<Size, AlignAfter>};
+}
+
+// Every row whose single value is a block of memory, by its size and alignment.
+template<class Make>
+void FillPlainRows(TableHandlers& handlers, Make make)
+{
+    make.template operator()<4, false, false>(handlers.rows[kRowInt32]);
+    make.template operator()<1, true, false>(handlers.rows[kRowBoolean]);
+    make.template operator()<4, false, false>(handlers.rows[kRowSingle]);
+    make.template operator()<12, false, false>(handlers.rows[kRowVector3]);
+    make.template operator()<12, false, false>(handlers.rows[kRowVector3Int]);
+    make.template operator()<8, false, false>(handlers.rows[kRowVector2]);
+    make.template operator()<8, false, false>(handlers.rows[kRowVector2Int]);
+    make.template operator()<16, false, false>(handlers.rows[kRowQuaternion]);
+    make.template operator()<16, false, false>(handlers.rows[kRowColor]);
+    make.template operator()<24, false, false>(handlers.rows[kRowBounds]);
+    make.template operator()<24, false, false>(handlers.rows[kRowBoundsInt]);
+    make.template operator()<1, true, false>(handlers.rows[kRowByte]);
+    make.template operator()<2, true, false>(handlers.rows[kRowInt16]);
+    make.template operator()<8, false, false>(handlers.rows[kRowInt64]);
+    make.template operator()<2, true, false>(handlers.rows[kRowChar]);
+    make.template operator()<16, false, false>(handlers.rows[kRowVector4]);
+    make.template operator()<16, false, false>(handlers.rows[kRowRect]);
+    make.template operator()<16, false, false>(handlers.rows[kRowRectInt]);
+    make.template operator()<64, false, true>(handlers.rows[kRowMatrix4x4]);
+    make.template operator()<4, false, false>(handlers.rows[kRowColor32]);
+    make.template operator()<4, false, false>(handlers.rows[kRowLayerMask]);
+    make.template operator()<1, true, false>(handlers.rows[kRowSByte]);
+    make.template operator()<2, true, false>(handlers.rows[kRowUInt16]);
+    make.template operator()<4, false, false>(handlers.rows[kRowUInt32]);
+    make.template operator()<8, false, false>(handlers.rows[kRowUInt64]);
+    make.template operator()<8, false, false>(handlers.rows[kRowDouble]);
+}
+} // namespace
+
+void BuildBinaryWriteCommandTable(SerializationCommandTable& table)
+{
+    TableHandlers handlers{};
+    FillPlainRows(handlers, []<int32_t Size, bool AlignAfter, bool Matrix>(RowHandlers& row) { row = WriteRow<Size, AlignAfter, Matrix>(); });
+    handlers.rows[kRowString] = {&WriteStringValue, &WriteStringArray, nullptr};
+    handlers.rows[kRowPropertyName] = {&WritePropertyName, &WritePropertyNameArray, nullptr};
+    handlers.reference = {&WriteReference, &WriteReferenceArray, nullptr};
+    handlers.callback = &WriteCallback;
+    handlers.array = &WriteArray;
+    handlers.nestedObject = &TransferNestedObject;
+    handlers.objectArrayElement = &WriteObjectArrayElements;
+    FillCommandTable(table, handlers);
+}
+
+void BuildBinaryReadCommandTable(SerializationCommandTable& table)
+{
+    TableHandlers handlers{};
+    FillPlainRows(handlers, []<int32_t Size, bool AlignAfter, bool Matrix>(RowHandlers& row) { row = ReadRow<Size, AlignAfter, Matrix>(); });
+    handlers.rows[kRowBoolean] = {&ReadBoolean, &ReadBooleanArray, &ReadBooleanFixedBuffer};
+    handlers.rows[kRowString] = {&ReadStringValue, &ReadStringArray, nullptr};
+    handlers.rows[kRowPropertyName] = {&ReadPropertyName, &ReadPropertyNameArray, nullptr};
+    handlers.reference = {&ReadReference, &ReadReferenceArray, nullptr};
+    handlers.callback = &ReadCallback;
+    handlers.array = &ReadArray;
+    handlers.nestedObject = &TransferNestedObject;
+    handlers.objectArrayElement = &ReadObjectArrayElements;
+    FillCommandTable(table, handlers);
+}

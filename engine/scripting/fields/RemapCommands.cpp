@@ -1,0 +1,130 @@
+// The handlers of PPtrRemapTransfer: every object reference of the script's data goes through the
+// remapping functor and, where the pass writes back, the result is stored in the managed field.
+// Rows that hold no reference do nothing.
+#include "engine/objects/PPtr.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/fields/CommandTables.h"
+#include "engine/scripting/fields/ScriptFieldAccess.h"
+#include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/serialize/PPtrRemapTransfer.h"
+
+namespace
+{
+bool WritesBack(const PPtrRemapTransfer& transfer)
+{
+    return transfer.IsWritingBack();
+}
+
+class PushedMetaFlags
+{
+public:
+    PushedMetaFlags(PPtrRemapTransfer& transfer, uint32_t flags) : m_Transfer(transfer), m_Pushed(flags != 0)
+    {
+        if (m_Pushed)
+            m_Transfer.PushMetaFlag(flags);
+    }
+    ~PushedMetaFlags()
+    {
+        if (m_Pushed)
+            m_Transfer.PopMetaFlag();
+    }
+    PushedMetaFlags(const PushedMetaFlags&) = delete;
+    PushedMetaFlags& operator=(const PushedMetaFlags&) = delete;
+
+private:
+    PPtrRemapTransfer& m_Transfer;
+    bool m_Pushed;
+};
+
+void Nothing(const SerializationCommand&, CommandRunState&) {}
+
+System::Object* Remap(PPtrRemapTransfer& transfer, System::Object* object)
+{
+    InstanceID id = InstanceIDOfManagedObject(object);
+    transfer.RemapInstanceID(id);
+    return ManagedObjectFromInstanceID(id, transfer.GetFlags());
+}
+
+void RemapReference(const SerializationCommand& command, CommandRunState& state)
+{
+    PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
+    uint8_t* address = state.FieldAddress(command.fieldOffset);
+    PushedMetaFlags pushed(transfer, command.metaFlags);
+    // Rewritten in every case, so a reference to a destroyed object becomes null.
+    StoreField(address, Remap(transfer, LoadField<System::Object*>(address)));
+}
+
+void RemapReferenceArray(const SerializationCommand&, CommandRunState& state)
+{
+    PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
+    const ManagedArrayView& view = *state.arrayView;
+    for (int32_t i = 0; i < view.length; ++i)
+    {
+        uint8_t* slot = ArrayElementAddress(view.array, i, sizeof(void*));
+        StoreField(slot, Remap(transfer, LoadField<System::Object*>(slot)));
+    }
+}
+
+void RemapCallback(const SerializationCommand& command, CommandRunState& state)
+{
+    PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
+    if (command.afterDeserialize && !WritesBack(transfer))
+        return;
+    if (command.beforeSerialize && (transfer.GetFlags() & kTransferCloneRead) != 0)
+        return;
+    InvokeSerializationCallback(command, state);
+}
+
+void RemapArray(const SerializationCommand& command, CommandRunState& state)
+{
+    PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
+    ArrayFieldAccess access;
+    access.Setup(command, state);
+    ManagedArrayView view = access.GetArray();
+    if (view.length < 0)
+        view = {NewManagedArray(command.valueClass, 0), 0};
+    state.arrayView = &view;
+    {
+        PushedMetaFlags pushed(transfer, command.metaFlags);
+        command.elementHandler(command, state);
+    }
+    state.arrayView = nullptr;
+    if (WritesBack(transfer))
+        access.Store(view);
+}
+
+void RemapNestedObject(const SerializationCommand& command, CommandRunState& state)
+{
+    CommandRunState nested = NestedObjectState(command, state);
+    const SerializationCommand* first = TakeNestedCommands(command, state);
+    PushedMetaFlags pushed(state.GetTransfer<PPtrRemapTransfer>(), command.metaFlags);
+    RunNestedCommands(first, command.nestedCount, nested, state.transfer);
+}
+
+void RemapObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
+{
+    const ManagedArrayView view = *state.arrayView;
+    const SerializationCommand* first = TakeNestedCommands(command, state);
+    for (int32_t i = 0; i < view.length; ++i)
+    {
+        CommandRunState element = ObjectArrayElementState(command, state, view.array, i);
+        RunNestedCommands(first, command.nestedCount, element, state.transfer);
+    }
+}
+} // namespace
+
+void BuildRemapCommandTable(SerializationCommandTable& table)
+{
+    TableHandlers handlers{};
+    // The wrapper rows (curves, gradients, offsets, styles) are not served by any kind yet.
+    for (int32_t row = 1; row <= kRowCount; ++row)
+        if (row < kRowAnimationCurve || (row > kRowRectOffset && row != kRowGUIStyle))
+            handlers.rows[row] = {&Nothing, &Nothing, &Nothing};
+    handlers.reference = {&RemapReference, &RemapReferenceArray, nullptr};
+    handlers.callback = &RemapCallback;
+    handlers.array = &RemapArray;
+    handlers.nestedObject = &RemapNestedObject;
+    handlers.objectArrayElement = &RemapObjectArrayElements;
+    FillCommandTable(table, handlers);
+}

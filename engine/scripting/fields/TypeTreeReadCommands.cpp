@@ -1,0 +1,270 @@
+// The handlers of TypeTreeReadTransfer: every field is looked up by name in the stored tree; an
+// absent field keeps its value, another stored type goes through its converter (none: the field
+// keeps its value), and managed arrays whose length changed are replaced.
+#include <cstring>
+#include <utility>
+#include "engine/objects/PPtr.h"
+#include "engine/objects/Serialize.h"
+#include "engine/scripting/fields/CommandTables.h"
+#include "engine/scripting/fields/ScriptFieldAccess.h"
+#include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
+
+namespace
+{
+constexpr const char* kAnyReference = "PPtr<$>";
+
+// One stored value of width bytes (or through the converter) into address. False when absent.
+bool ReadLeaf(TypeTreeReadTransfer& transfer, const char* name, const char* typeName, uint8_t* address, int32_t width)
+{
+    StoredValueConverter converter = nullptr;
+    const StoredFieldMatch match = transfer.BeginTransfer(name, typeName, &converter, false);
+    if (match == kStoredFieldAbsent)
+        return false;
+    if (match == kStoredFieldConvert)
+    {
+        if (converter != nullptr)
+            converter(address, transfer);
+    }
+    else
+        transfer.ReadStoredValue(address, size_t(width));
+    transfer.EndTransfer();
+    return true;
+}
+
+void ReadCompositeChildren(TypeTreeReadTransfer& transfer, const CompositeForm& form, uint8_t* address)
+{
+    for (int32_t i = 0; i < form.childCount; ++i)
+    {
+        if (form.childForm != nullptr)
+        {
+            const CompositeForm& child = *form.childForm;
+            if (transfer.BeginTransfer(form.childNames[i], child.typeName, nullptr, true) == kStoredFieldAbsent)
+                continue;
+            ReadCompositeChildren(transfer, child, address + i * 4 * child.childCount);
+            transfer.EndTransfer();
+            continue;
+        }
+        const int32_t word = form.childCount == 16 ? MatrixMemoryIndex(i) : i;
+        ReadLeaf(transfer, form.childNames[i], form.childType, address + 4 * word, 4);
+    }
+}
+
+// Reads a "string" field into text. False when absent.
+bool ReadText(TypeTreeReadTransfer& transfer, const char* name, core::string& text)
+{
+    return TransferString(transfer, text, name);
+}
+
+// One value (or array element) of a row into address. False when the stored data lacks it.
+template<int32_t Row>
+bool ReadRowValue(TypeTreeReadTransfer& transfer, const char* name, uint8_t* address)
+{
+    const ScriptFieldRowInfo& row = GetScriptFieldRow(Row);
+    if constexpr (Row == kRowString)
+    {
+        core::string text(kMemTempAlloc);
+        if (!ReadText(transfer, name, text))
+            return false;
+        StoreField(address, NewManagedStringWithLength(text.data(), static_cast<int32_t>(text.size())));
+        return true;
+    }
+    else if constexpr (Row == kRowPropertyName)
+    {
+        if (transfer.BeginTransfer(name, "string", nullptr, true) == kStoredFieldAbsent)
+            return false;
+        core::string text(kMemTempAlloc);
+        StoreField(address, ReadText(transfer, "id", text) ? ParsePropertyNameId(text.c_str()) : 0);
+        transfer.EndTransfer();
+        return true;
+    }
+    else if (row.form != nullptr)
+    {
+        if (transfer.BeginTransfer(name, row.typeName, nullptr, true) == kStoredFieldAbsent)
+            return false;
+        ReadCompositeChildren(transfer, *row.form, address);
+        transfer.EndTransfer();
+        return true;
+    }
+    else
+    {
+        const bool read = ReadLeaf(transfer, name, row.typeName, address, row.size);
+        // A stored byte other than 0 or 1 would be an invalid bool in managed memory.
+        if constexpr (Row == kRowBoolean)
+            *address = *address != 0 ? 1 : 0;
+        return read;
+    }
+}
+
+template<int32_t Row>
+void ReadSingle(const SerializationCommand& command, CommandRunState& state)
+{
+    ReadRowValue<Row>(state.GetTransfer<TypeTreeReadTransfer>(), command.fieldName, state.FieldAddress(command.fieldOffset));
+}
+
+// Opens the stored "vector" and its "Array"; false (nothing open) when absent.
+bool BeginStoredArray(TypeTreeReadTransfer& transfer, const char* name, const char* typeName, int32_t& count)
+{
+    if (transfer.BeginTransfer(name, typeName, nullptr, true) == kStoredFieldAbsent)
+        return false;
+    if (!transfer.BeginArrayTransfer("Array", "Array", count))
+    {
+        transfer.EndTransfer();
+        return false;
+    }
+    if (!IsStoredCountPlausible(transfer, count, 1, name))
+        count = 0;
+    return true;
+}
+
+void EndStoredArray(TypeTreeReadTransfer& transfer)
+{
+    transfer.EndArrayTransfer();
+    transfer.EndTransfer();
+}
+
+template<int32_t Row>
+void ReadArray(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    int32_t count = 0;
+    if (!BeginStoredArray(transfer, command.fieldName, "vector", count))
+        return;
+    ManagedArrayView& view = *state.arrayView;
+    ResizeViewArray(view, command.valueClass, count);
+    const int32_t size = ManagedElementSize(command.valueClass);
+    for (int32_t i = 0; i < count; ++i)
+        ReadRowValue<Row>(transfer, "data", ArrayElementAddress(view.array, i, size));
+    EndStoredArray(transfer);
+}
+
+template<int32_t Row>
+void ReadFixedBuffer(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    int32_t count = 0;
+    if (!BeginStoredArray(transfer, command.fieldName, "vector", count))
+        return;
+    const int32_t size = GetScriptFieldRow(Row).size;
+    const int32_t capacity = ManagedElementSize(command.valueClass) / size;
+    uint8_t* buffer = state.FieldAddress(command.fieldOffset);
+    uint64_t dropped = 0;
+    for (int32_t i = 0; i < count; ++i)
+        ReadRowValue<Row>(transfer, "data", i < capacity ? buffer + i * size : reinterpret_cast<uint8_t*>(&dropped));
+    EndStoredArray(transfer);
+}
+
+System::Object* ReadReferenceObject(TypeTreeReadTransfer& transfer, const char* name, bool& read)
+{
+    read = transfer.BeginTransfer(name, kAnyReference, nullptr, true) != kStoredFieldAbsent;
+    if (!read)
+        return nullptr;
+    InstanceID id = 0;
+    TransferInstanceID(transfer, id, kReferenceMetaFlags);
+    transfer.EndTransfer();
+    return ManagedObjectFromInstanceID(id, transfer.GetFlags());
+}
+
+void ReadReference(const SerializationCommand& command, CommandRunState& state)
+{
+    bool read = false;
+    System::Object* object = ReadReferenceObject(state.GetTransfer<TypeTreeReadTransfer>(), command.fieldName, read);
+    if (read)
+        StoreField(state.FieldAddress(command.fieldOffset), object);
+}
+
+void ReadReferenceArray(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    int32_t count = 0;
+    if (!BeginStoredArray(transfer, command.fieldName, "vector", count))
+        return;
+    ManagedArrayView& view = *state.arrayView;
+    ResizeViewArray(view, command.valueClass, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        bool read = false;
+        StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), ReadReferenceObject(transfer, "data", read));
+    }
+    EndStoredArray(transfer);
+}
+
+void ReadCallback(const SerializationCommand& command, CommandRunState& state)
+{
+    if (command.afterDeserialize && (state.GetTransfer<TypeTreeReadTransfer>().GetFlags() & kTransferCloneRead) == 0)
+        InvokeSerializationCallback(command, state);
+}
+
+void ReadArrayField(const SerializationCommand& command, CommandRunState& state)
+{
+    ArrayFieldAccess access;
+    access.Setup(command, state);
+    ManagedArrayView view = access.GetArray();
+    state.arrayView = &view;
+    command.elementHandler(command, state);
+    state.arrayView = nullptr;
+    // A field that held no array and was not read stays as it was.
+    if (view.length >= 0)
+        access.Store(view);
+}
+
+void ReadNestedObject(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    const SerializationCommand* first = TakeNestedCommands(command, state);
+    CommandRunState nested = NestedObjectState(command, state);
+    if (transfer.BeginTransfer(command.fieldName, command.typeName, nullptr, true) == kStoredFieldAbsent)
+        return;
+    RunNestedCommands(first, command.nestedCount, nested, state.transfer);
+    transfer.EndTransfer();
+}
+
+void ReadObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    const SerializationCommand* first = TakeNestedCommands(command, state);
+    const char* elementName = command.elementClassName ? command.elementClassName : "Generic Mono";
+    int32_t count = 0;
+    if (!BeginStoredArray(transfer, command.fieldName, elementName, count))
+        return;
+    ManagedArrayView& view = *state.arrayView;
+    ResizeViewArray(view, command.valueClass, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CommandRunState element = ObjectArrayElementState(command, state, view.array, i);
+        if (transfer.BeginTransfer("data", elementName, nullptr, true) == kStoredFieldAbsent)
+            continue;
+        RunNestedCommands(first, command.nestedCount, element, state.transfer);
+        transfer.EndTransfer();
+    }
+    EndStoredArray(transfer);
+}
+
+template<int32_t Row>
+RowHandlers ReadRow()
+{
+    return {&ReadSingle<Row>, &ReadArray<Row>, &ReadFixedBuffer<Row>};
+}
+
+template<int32_t... Rows>
+void FillRows(TableHandlers& handlers, std::integer_sequence<int32_t, Rows...>)
+{
+    ((handlers.rows[Rows] = ReadRow<Rows>()), ...);
+}
+} // namespace
+
+void BuildTypeTreeReadCommandTable(SerializationCommandTable& table)
+{
+    TableHandlers handlers{};
+    FillRows(handlers, std::integer_sequence<int32_t, kRowInt32, kRowBoolean, kRowSingle, kRowString, kRowVector3, kRowVector3Int, kRowVector2,
+                                            kRowVector2Int, kRowQuaternion, kRowColor, kRowBounds, kRowBoundsInt, kRowByte, kRowInt16, kRowInt64,
+                                            kRowChar, kRowVector4, kRowRect, kRowRectInt, kRowMatrix4x4, kRowColor32, kRowLayerMask,
+                                            kRowPropertyName, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble>{});
+    handlers.reference = {&ReadReference, &ReadReferenceArray, nullptr};
+    handlers.callback = &ReadCallback;
+    handlers.array = &ReadArrayField;
+    handlers.nestedObject = &ReadNestedObject;
+    handlers.objectArrayElement = &ReadObjectArrayElements;
+    FillCommandTable(table, handlers);
+}

@@ -1,0 +1,145 @@
+#include <cstring>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
+
+using namespace fields_test;
+
+namespace
+{
+std::vector<uint8_t> Bytes(const dynamic_array<uint8_t>& bytes)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+dynamic_array<uint8_t> FromWords(std::initializer_list<int32_t> words)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.resize_initialized(words.size() * 4);
+    memcpy(bytes.data(), words.begin(), bytes.size());
+    return bytes;
+}
+} // namespace
+
+TEST_F(ScriptFieldsTest, StringsAreCountBytesAndPadding)
+{
+    StringHolder* holder = New<StringHolder>();
+    holder->text = Str("abc");
+    EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0, 'a', 'b', 'c', 0}), Bytes(Write(holder)));
+
+    holder->text = nullptr;
+    const dynamic_array<uint8_t> empty = Write(holder);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), Bytes(empty));
+    Read(holder, empty);
+    ASSERT_TRUE(holder->text.Get() != nullptr) << "an empty stored string reads as an empty string, not null";
+    EXPECT_EQ(0, holder->text->get_Length());
+}
+
+TEST_F(ScriptFieldsTest, SmallNumbersTakeFourBytesEach)
+{
+    SmallNumbers* numbers = New<SmallNumbers>();
+    numbers->flag = true;
+    numbers->byteValue = 7;
+    numbers->letter = u'A';
+    numbers->shortValue = -2;
+    const dynamic_array<uint8_t> bytes = Write(numbers);
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 7, 0, 0, 0, 'A', 0, 0, 0, 0xFE, 0xFF, 0, 0}), Bytes(bytes));
+
+    SmallNumbers* copy = New<SmallNumbers>();
+    Read(copy, bytes);
+    EXPECT_TRUE(copy->flag);
+    EXPECT_EQ(7, copy->byteValue);
+    EXPECT_EQ(u'A', copy->letter);
+    EXPECT_EQ(-2, copy->shortValue);
+
+    dynamic_array<uint8_t> odd = bytes;
+    odd[0] = 2;
+    Read(copy, odd);
+    EXPECT_EQ(1, *reinterpret_cast<const uint8_t*>(&copy->flag)) << "a stored 2 becomes a valid true";
+}
+
+TEST_F(ScriptFieldsTest, ArraysReuseOrReplaceTheManagedArray)
+{
+    ArrayHolder* holder = New<ArrayHolder>();
+    holder->after = 9;
+    const dynamic_array<uint8_t> nullArray = Write(holder);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 9, 0, 0, 0}), Bytes(nullArray)) << "a null array is a count of 0";
+    Read(holder, nullArray);
+    ASSERT_TRUE(holder->values.Get() != nullptr) << "reading a count of 0 leaves an empty array";
+    EXPECT_EQ(0, holder->values->get_Length());
+
+    Ref<System::Array<int32_t>> three = System::Array<int32_t>::New(3);
+    holder->values = three;
+    Read(holder, FromWords({3, 4, 5, 6, 1}));
+    EXPECT_EQ(three.Get(), holder->values.Get()) << "the same length reuses the array";
+    EXPECT_EQ(6, (*holder->values)[2]);
+    Read(holder, FromWords({2, 8, 9, 1}));
+    EXPECT_NE(three.Get(), holder->values.Get());
+    EXPECT_EQ(2, holder->values->get_Length());
+    EXPECT_EQ(1, holder->after);
+}
+
+TEST_F(ScriptFieldsTest, ArrayCountsBeyondTheDataFailTheRead)
+{
+    ArrayHolder* holder = New<ArrayHolder>();
+    LogCapture log;
+    Read(holder, FromWords({0x40000000, 1, 2}));
+    ASSERT_TRUE(holder->values.Get() != nullptr);
+    EXPECT_EQ(0, holder->values->get_Length()) << "nothing is allocated for a count the data cannot hold";
+    EXPECT_EQ(1u, log.Count());
+}
+
+TEST_F(ScriptFieldsTest, MatrixAndPropertyNameForms)
+{
+    MatrixHolder* holder = New<MatrixHolder>();
+    holder->matrix.m01 = 5.0f;
+    holder->matrix.m10 = 3.0f;
+    holder->property.id = 42;
+    const dynamic_array<uint8_t> bytes = Write(holder);
+    ASSERT_EQ(64u + 8u, bytes.size());
+    float stream[16];
+    memcpy(stream, bytes.data(), sizeof(stream));
+    EXPECT_EQ(5.0f, stream[1]) << "e01 is the second float";
+    EXPECT_EQ(3.0f, stream[4]) << "e10 is the fifth float";
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, '4', '2', 0, 0}), std::vector<uint8_t>(bytes.begin() + 64, bytes.end()));
+
+    MatrixHolder* copy = New<MatrixHolder>();
+    Read(copy, bytes);
+    EXPECT_EQ(5.0f, copy->matrix.m01);
+    EXPECT_EQ(3.0f, copy->matrix.m10);
+    EXPECT_EQ(42, copy->property.id);
+}
+
+TEST_F(ScriptFieldsTest, FixedBuffersKeepTheirCapacity)
+{
+    FixedHolder* holder = New<FixedHolder>();
+    for (int32_t i = 0; i < 4; ++i)
+        (&holder->inner.buffer.FixedElementField)[i] = 10 + i;
+    EXPECT_EQ(Bytes(FromWords({4, 10, 11, 12, 13, 0})), Bytes(Write(holder)));
+
+    Read(holder, FromWords({6, 1, 2, 3, 4, 5, 6, 77}));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), std::vector<int32_t>(&holder->inner.buffer.FixedElementField, &holder->inner.buffer.FixedElementField + 4));
+    EXPECT_EQ(77, holder->after) << "elements past the capacity are read and dropped";
+
+    Read(holder, FromWords({2, 8, 9, 78}));
+    EXPECT_EQ((std::vector<int32_t>{8, 9, 3, 4}), std::vector<int32_t>(&holder->inner.buffer.FixedElementField, &holder->inner.buffer.FixedElementField + 4));
+    EXPECT_EQ(78, holder->after);
+}
+
+TEST_F(ScriptFieldsTest, ObjectArraysFillHolesAndReadBack)
+{
+    ItemHolder* holder = New<ItemHolder>();
+    holder->items = System::Array<Item>::New(2);
+    (*holder->items)[0] = New<Item>();
+    (*holder->items)[0]->value = 3;
+    const dynamic_array<uint8_t> bytes = Write(holder);
+    ASSERT_TRUE((*holder->items)[1].Get() != nullptr) << "writing fills the holes of the array";
+    EXPECT_EQ(Bytes(FromWords({2, 3, 7, 0})), Bytes(bytes)) << "a null list is written as an empty one";
+
+    ItemHolder* copy = New<ItemHolder>();
+    Read(copy, FromWords({2, 3, 7, 1, 4}));
+    ASSERT_EQ(2, copy->items->get_Length());
+    EXPECT_EQ(3, (*copy->items)[0]->value);
+    ASSERT_TRUE(copy->itemList.Get() != nullptr);
+    ASSERT_EQ(1, copy->itemList->get_Count());
+    EXPECT_EQ(4, (*copy->itemList)[0]->value);
+}

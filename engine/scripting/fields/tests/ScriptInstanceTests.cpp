@@ -1,0 +1,143 @@
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/fields/TransferManagedObject.h"
+#include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
+#include "engine/serialize/ObjectBytes.h"
+#include "engine/serialize/PPtrRemapTransfer.h"
+#include "engine/serialize/PersistentManager.h"
+
+using namespace fields_test;
+
+namespace
+{
+class IdentityFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t MapInstanceID(int32_t instanceID, uint32_t) override { return instanceID; }
+};
+
+MonoScript& ScriptFor(ManagedClass* klass)
+{
+    MonoScript* script = FindMonoScriptByClass(klass);
+    return script ? *script : *CreateMonoScriptForClass(klass);
+}
+
+::MonoBehaviour& NewScriptComponent(ManagedClass* klass)
+{
+    auto* behaviour = NewObject<::MonoBehaviour>();
+    behaviour->SetScript(&ScriptFor(klass));
+    return *behaviour;
+}
+} // namespace
+
+TEST_F(ScriptFieldsTest, AbstractScriptsGetNoInstance)
+{
+    ScriptFor(AbstractScript::ClassOf());
+    auto* behaviour = NewObject<::MonoBehaviour>();
+    LogCapture log;
+    behaviour->GetManagedReference().SetClass(*behaviour, AbstractScript::ClassOf(), nullptr);
+    EXPECT_TRUE(log.HasMessage("Can not create instance of abstract class 'AbstractScript'."));
+    EXPECT_FALSE(behaviour->GetManagedReference().HasInstance(*behaviour));
+}
+
+TEST_F(ScriptFieldsTest, AThrowingConstructorKeepsTheBoundInstance)
+{
+    ThrowingScript::s_Constructed = 0;
+    LogCapture log;
+    ::MonoBehaviour& behaviour = NewScriptComponent(ThrowingScript::ClassOf());
+    auto* instance = static_cast<ThrowingScript*>(behaviour.GetManagedReference().GetInstance(behaviour));
+    ASSERT_TRUE(instance != nullptr);
+    EXPECT_EQ(1, ThrowingScript::s_Constructed);
+    EXPECT_EQ(&behaviour, GetCachedPtr(instance)) << "bound before the constructor ran";
+    bool loggedAgainstComponent = false;
+    for (const CapturedLogRecord& record : log.Records())
+        loggedAgainstComponent |= record.instanceID == behaviour.GetInstanceID() && record.message.find("constructor failed") != std::string::npos;
+    EXPECT_TRUE(loggedAgainstComponent);
+}
+
+TEST_F(ScriptFieldsTest, ReadingTheSameScriptKeepsTheInstance)
+{
+    ::MonoBehaviour& behaviour = NewScriptComponent(IntValue::ClassOf());
+    auto* instance = static_cast<IntValue*>(behaviour.GetManagedReference().GetInstance(behaviour));
+    ASSERT_TRUE(instance != nullptr);
+    instance->value = 12;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(behaviour, bytes, 0));
+    instance->value = 0;
+    ASSERT_TRUE(ReadObjectFromBytes(behaviour, bytes, 0));
+    EXPECT_EQ(instance, behaviour.GetManagedReference().GetInstance(behaviour)) << "the same m_Script rebuilds nothing";
+    EXPECT_EQ(12, instance->value);
+}
+
+TEST_F(ScriptFieldsTest, RemappingWithoutWriteBackSkipsOnAfterDeserializeAndDropsDestroyedReferences)
+{
+    ReferenceHolder* holder = New<ReferenceHolder>();
+    auto* thing = NewObject<FixtureThing>();
+    holder->thing = static_cast<RederEngine::FixtureThing*>(GetOrCreateManagedObject(thing));
+    ASSERT_TRUE(holder->thing.Get() != nullptr);
+    DestroyObject(thing);
+    ReferenceHolder::s_Before = ReferenceHolder::s_After = 0;
+
+    IdentityFunctor functor;
+    PPtrRemapTransfer noWriteBack(0, false);
+    noWriteBack.SetFunctor(&functor);
+    TransferManagedObject(noWriteBack, holder, ReferenceHolder::ClassOf(), nullptr);
+    EXPECT_EQ(nullptr, holder->thing.Get()) << "a destroyed reference becomes null";
+    EXPECT_EQ(nullptr, holder->things.Get()) << "without write-back a null list stays null";
+    EXPECT_EQ(1, ReferenceHolder::s_Before);
+    EXPECT_EQ(0, ReferenceHolder::s_After);
+
+    PPtrRemapTransfer writeBack(kTransferCloneRead, true);
+    writeBack.SetFunctor(&functor);
+    TransferManagedObject(writeBack, holder, ReferenceHolder::ClassOf(), nullptr);
+    EXPECT_EQ(1, ReferenceHolder::s_Before) << "cloning suppresses OnBeforeSerialize";
+    EXPECT_EQ(1, ReferenceHolder::s_After) << "write-back calls OnAfterDeserialize even while cloning";
+    ASSERT_TRUE(holder->things.Get() != nullptr) << "with write-back a null list becomes an empty one";
+    EXPECT_EQ(0, holder->things->get_Count());
+}
+
+TEST_F(ScriptFieldsTest, BinaryCallbacksFollowTheCloneFlag)
+{
+    ReferenceHolder* holder = New<ReferenceHolder>();
+    ReferenceHolder::s_Before = ReferenceHolder::s_After = 0;
+    const dynamic_array<uint8_t> bytes = Write(holder);
+    Read(holder, bytes);
+    EXPECT_EQ(1, ReferenceHolder::s_Before);
+    EXPECT_EQ(1, ReferenceHolder::s_After);
+    Write(holder, kTransferCloneRead);
+    Read(holder, bytes, kTransferCloneRead);
+    EXPECT_EQ(1, ReferenceHolder::s_Before);
+    EXPECT_EQ(1, ReferenceHolder::s_After);
+}
+
+TEST_F(ScriptFieldsTest, CopyingBetweenDifferentScriptsIsRefused)
+{
+    ::MonoBehaviour& source = NewScriptComponent(IntValue::ClassOf());
+    ::MonoBehaviour& destination = NewScriptComponent(FloatValue::ClassOf());
+    auto* target = static_cast<FloatValue*>(destination.GetManagedReference().GetInstance(destination));
+    target->value = 2.5f;
+    LogCapture log;
+    CopyObjectData(source, destination);
+    EXPECT_TRUE(log.HasMessage("Source and Destination Types do not match"));
+    EXPECT_EQ(2.5f, target->value);
+}
+
+TEST_F(ScriptFieldsTest, LoadedScriptHostsGetTheirInstanceThroughThePersistentManager)
+{
+    DestroyMonoManager();
+    CreatePersistentManager();
+    {
+        LogCapture quiet;
+        AwakeMonoManager();
+    }
+    const PersistentManagerScriptingHooks& hooks = GetPersistentManager()->GetScriptingHooks();
+    ASSERT_TRUE(hooks.createScriptInstance != nullptr);
+    auto* behaviour = NewObject<::MonoBehaviour>();
+    hooks.createScriptInstance(*behaviour, ScriptFor(IntValue::ClassOf()).GetInstanceID(), nullptr, nullptr);
+    EXPECT_EQ(IntValue::ClassOf(), ManagedObjectClass(behaviour->GetManagedReference().GetInstance(*behaviour)));
+    DestroyObject(behaviour);
+    DestroyPersistentManager();
+}

@@ -1,0 +1,169 @@
+#include "engine/scripting/services/MonoBehaviourHooks.h"
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/behaviours/Coroutine.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace
+{
+ManagedMethod* MessageMethod(const MonoBehaviour& behaviour, int32_t messageIndex)
+{
+    return behaviour.GetMethod(kScriptMessageSlotCount + messageIndex);
+}
+
+bool IsGameObjectActive(const MonoBehaviour& behaviour)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+void StartIfNeeded(MonoBehaviour& behaviour)
+{
+    if (!behaviour.DidStart())
+        behaviour.CallStart();
+}
+
+// False when the argument cannot be passed and the method must not be called.
+bool AddMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, const MessageData& data, ManagedMethodCall& call)
+{
+    const TypeRecord* type = data.type;
+    if (type == nullptr)
+        return true;
+    if (type == &MessageParameterType::Int)
+        call.AddInt(*static_cast<const int32_t*>(data.value));
+    else if (type == &MessageParameterType::Float)
+        call.AddFloat(*static_cast<const float*>(data.value));
+    else if (type == &MessageParameterType::Bool)
+        call.AddBoolean(*static_cast<const bool*>(data.value));
+    else if (type == &MessageParameterType::Collision || type == &MessageParameterType::Collision2D)
+        return false; // only a physics module turns its collision records into managed objects
+    else if (type == &MessageParameterType::MonoObject)
+    {
+        System::Object* argument = const_cast<System::Object*>(static_cast<const System::Object*>(data.value));
+        ManagedClass* parameterClass = ManagedMethodParameterCount(method) > 0 ? ManagedClassFromType(ManagedMethodParameterType(method, 0)) : nullptr;
+        if (argument != nullptr && parameterClass != nullptr && !ManagedClassIsSubclassOf(ManagedObjectClass(argument), parameterClass))
+        {
+            core::string message = FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.", ManagedMethodName(method),
+                                                ManagedClassName(parameterClass), ManagedClassName(ManagedObjectClass(argument)));
+            ErrorStringObject(message.c_str(), behaviour.GetInstanceID());
+            return false;
+        }
+        call.AddObject(argument);
+    }
+    else
+        call.AddObject(GetOrCreateManagedObject(const_cast<Object*>(static_cast<const Object*>(data.value))));
+    return true;
+}
+} // namespace
+
+void RegisterMonoBehaviourMessageHandler()
+{
+    GetMessageHandler().SetGenericHandler(TypeOf<MonoBehaviour>(), HandleNotifyMessage, CanHandleNotifyMessage);
+}
+
+bool CanHandleNotifyMessage(Object* receiver, int32_t messageIndex, const MessageData&)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    return behaviour.HasInstance() && MessageMethod(behaviour, messageIndex) != nullptr;
+}
+
+void HandleNotifyMessage(Object* receiver, int32_t messageIndex, const MessageData& data)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    System::Object* instance = behaviour.GetInstance();
+    ManagedMethod* method = MessageMethod(behaviour, messageIndex);
+    if (behaviour.IsStateMachineBehaviour() || instance == nullptr || method == nullptr)
+        return;
+    if (!behaviour.GetEnabled() && MessageIdAt(messageIndex).HasOption(kMessageSkipDisabledScripts))
+        return;
+    ManagedMethodCall call(instance, method);
+    call.SetLogInstanceID(behaviour.GetInstanceID());
+    if (!AddMessageArgument(behaviour, method, data, call))
+        return;
+    System::Object* exception = nullptr;
+    System::Object* returned = call.Invoke(&exception);
+    if (returned != nullptr && exception == nullptr)
+        StartCoroutineIfEnumerator(behaviour, method, returned);
+}
+
+uint32_t GetSupportedMessages(MonoBehaviour& behaviour)
+{
+    if (!behaviour.HasInstance())
+        return 0;
+    uint32_t mask = 0;
+    const dynamic_array<MessageId*>& messages = GetMessageList();
+    for (const MessageId* message : messages)
+    {
+        const int32_t index = message->GetIndex();
+        if (index < 0 || !message->HasOption(kMessageSendToScripts) || !message->HasOption(kMessageInComponentMask))
+            continue;
+        // Messages with a mask bit are numbered first, so the index is the bit.
+        if (index < 32 && MessageMethod(behaviour, index) != nullptr)
+            mask |= 1u << index;
+    }
+    return mask;
+}
+
+void AddMonoBehaviourHooks(MonoBehaviour& behaviour)
+{
+    if (behaviour.GetMethod(kScriptOnGUI) != nullptr && GetIMGUIInterface() == nullptr)
+        PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+}
+
+void RenderObject(MonoBehaviour& behaviour)
+{
+    if (!behaviour.HasInstance())
+        return;
+    StartIfNeeded(behaviour);
+    ManagedMethod* method = behaviour.GetMethod(kScriptOnRenderObject);
+    if (method != nullptr && behaviour.HasInstance() && IsGameObjectActive(behaviour))
+        behaviour.InvokeMessage(method);
+}
+
+bool DoGUI(MonoBehaviour& behaviour, int32_t, int32_t, int32_t)
+{
+    if (!behaviour.HasInstance() || behaviour.GetMethod(kScriptOnGUI) == nullptr)
+        return false;
+    StartIfNeeded(behaviour);
+    // The GUI module runs OnGUI; without it nothing runs.
+    return false;
+}
+
+// The audio module makes and owns the DSP; while it is absent there is none and bypass requests
+// do nothing.
+void* GetOrCreateAudioFilterDSP(MonoBehaviour&)
+{
+    return nullptr;
+}
+
+void* GetAudioFilterDSP(MonoBehaviour&)
+{
+    return nullptr;
+}
+
+void SetAudioFilterBypass(MonoBehaviour&, bool)
+{
+}
+
+float MonoBehaviourPropertyBinding::GetFloatValue(const MonoBehaviour& behaviour) const
+{
+    return behaviour.GetEnabled() ? 1.0f : 0.0f;
+}
+
+void MonoBehaviourPropertyBinding::SetFloatValue(MonoBehaviour& behaviour, float value) const
+{
+    behaviour.SetEnabled(value > 0.001f || value < -0.001f);
+}
+
+bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attributeName, bool isReferenceCurve) const
+{
+    return !isReferenceCurve && std::strcmp(attributeName, "m_Enabled") == 0;
+}

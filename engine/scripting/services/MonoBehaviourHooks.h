@@ -1,0 +1,51 @@
+// How other engine subsystems reach scripts through a MonoBehaviour: native messages (collisions,
+// triggers and the rest), OnRenderObject, OnGUI, audio filters and the animated enabled flag.
+// The camera, GUI and audio modules are reached through their module interfaces; while a module
+// is absent its hook does nothing (OnGUI prints that it is not called).
+#pragma once
+#include <cstdint>
+
+class MonoBehaviour;
+class Object;
+struct MessageData;
+
+// The class initialise of MonoBehaviour: the handler for every native message of the class.
+void RegisterMonoBehaviourMessageHandler();
+
+// The behaviour has a managed instance and its script a method for message i.
+bool CanHandleNotifyMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
+// Calls the script's method for message i with the message's argument. A disabled behaviour
+// gets only messages without option 4. Data: Int, Float and Bool point at an int32_t, a float and
+// a bool; MonoObject's value is the managed object; any other type's value is the engine object.
+void HandleNotifyMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
+// The supported-messages bits of the messages (options 1 and 8) the script has methods for.
+uint32_t GetSupportedMessages(MonoBehaviour& behaviour);
+
+// The part of adding to the managers that concerns other subsystems: registration with the GUI
+// module (without it, a console line says OnGUI is not called).
+void AddMonoBehaviourHooks(MonoBehaviour& behaviour);
+// Called by the render manager for each behaviour in its OnRenderObject list.
+void RenderObject(MonoBehaviour& behaviour);
+// Called by the GUI system; false when nothing ran.
+bool DoGUI(MonoBehaviour& behaviour, int32_t a, int32_t b, int32_t c);
+// The script's DSP filter; null without the audio module or without OnAudioFilterRead.
+void* GetOrCreateAudioFilterDSP(MonoBehaviour& behaviour);
+void* GetAudioFilterDSP(MonoBehaviour& behaviour);
+void SetAudioFilterBypass(MonoBehaviour& behaviour, bool bypass);
+
+// The animation binding of the enabled flag ("m_Enabled").
+class MonoBehaviourPropertyBinding
+{
+public:
+    // 1 when enabled, else 0.
+    float GetFloatValue(const MonoBehaviour& behaviour) const;
+    // Enabled when the value lies outside [-0.001, 0.001]; OnEnable and OnDisable follow.
+    void SetFloatValue(MonoBehaviour& behaviour, float value) const;
+    void SetReferenceValue(MonoBehaviour&, int32_t) const {}
+    int32_t GetReferenceValue(const MonoBehaviour&) const { return 0; }
+    // Exactly "m_Enabled" on a float curve.
+    bool GenerateBinding(const char* attributeName, bool isReferenceCurve) const;
+    // The value type of the binding is boolean.
+    bool IsBooleanValue() const { return true; }
+    const char* GetString() const { return ""; }
+};

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "engine/core/modules/ModuleRegistration.h"
+#include "engine/objects/ComponentRequirements.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/RectTransform.h"
+#include "engine/objects/Transform.h"
+#include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "engine/scripting/services/tests/ServicesFixture.h"
+
+using namespace services_fixture;
+
+namespace
+{
+bool Contains(const dynamic_array<const TypeRecord*>& set, const TypeRecord* type)
+{
+    return std::find(set.begin(), set.end(), type) != set.end();
+}
+
+// The module lists join the process's registry for the test only.
+class ComponentRulesTest : public ServicesObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesObjectTest::SetUp();
+        m_ModulesBefore = GetModuleRegistrationCallbacks().modules.size();
+        RegisterModuleRequiredComponentsStatic();
+    }
+    void TearDown() override
+    {
+        GetModuleRegistrationCallbacks().modules.resize_uninitialized(m_ModulesBefore);
+        ServicesObjectTest::TearDown();
+    }
+    size_t m_ModulesBefore = 0;
+};
+} // namespace
+
+TEST(ModuleRequiredComponents, ListsInRegistrationOrder)
+{
+    ModuleRegistrationCallbacks registry;
+    RegisterModuleRequiredComponents(registry);
+    ASSERT_EQ(registry.modules.size(), 4u);
+    EXPECT_EQ(registry.modules[0], GetPhysics2DRequiredComponents());
+    EXPECT_EQ(registry.modules[3], GetUIRequiredComponents());
+    EXPECT_EQ(GetEmptyRequiredComponents()->pairCount, 0u);
+    const ModuleRequiredComponents& text = *GetTextRenderingRequiredComponents();
+    ASSERT_EQ(text.pairCount, 3u);
+    EXPECT_STREQ(text.pairs[2].className, "TextMesh");
+    EXPECT_STREQ(text.pairs[2].requiredClassName, "MeshRenderer");
+}
+
+TEST_F(ComponentRulesTest, RequirementsOfModulesAndCoreReachEveryDerivedClass)
+{
+    // Joint2D -> Rigidbody2D is inherited by HingeJoint2D; Renderer -> Transform by both renderers.
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<HingeJoint2D>()), TypeOf<Rigidbody2D>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<HingeJoint2D>()), TypeOf<Transform>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<SpriteRenderer>()), TypeOf<Transform>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<Canvas>()), TypeOf<UI::RectTransform>()));
+    // TextMesh -> MeshRenderer is kept; a pair naming an unregistered class (GUIText) adds nothing.
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<TextMesh>()), TypeOf<MeshRenderer>()));
+    // SpriteRenderer -> Transform comes from the core list and from no module twice: one entry.
+    EXPECT_EQ(std::count(GetRequiredComponents(TypeOf<SpriteRenderer>()).begin(), GetRequiredComponents(TypeOf<SpriteRenderer>()).end(),
+                         TypeOf<Transform>()),
+              1);
+    EXPECT_TRUE(GetRequiredComponents(TypeOf<Collider>()).empty());
+}
+
+TEST_F(ComponentRulesTest, ConflictsAndMultiplicityOnAGameObject)
+{
+    GameObject& body = NewGameObject("body");
+    ASSERT_NE(Add<BoxCollider>(body), nullptr);
+    // BoxCollider derives from Collider, which conflicts with Rigidbody2D.
+    core::string error;
+    EXPECT_EQ(AddComponent(body, TypeOf<Rigidbody2D>(), nullptr, error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Can't add component 'Rigidbody2D' to body because it conflicts with the existing 'BoxCollider' derived component!");
+    // BoxCollider may repeat; MeshCollider (a Collider not in the multiplicity set) may not.
+    EXPECT_NE(Add<BoxCollider>(body), nullptr);
+    ASSERT_NE(Add<MeshCollider>(body), nullptr);
+    error.clear();
+    EXPECT_EQ(AddComponent(body, TypeOf<MeshCollider>(), nullptr, error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(AllowsMultipleComponents(TypeOf<Collider>()));
+}
+
+TEST_F(ComponentRulesTest, AddingAJointBringsItsBodyWhichThenCannotBeRemoved)
+{
+    GameObject& door = NewGameObject("door");
+    HingeJoint2D* hinge = Add<HingeJoint2D>(door);
+    ASSERT_NE(hinge, nullptr);
+    Rigidbody2D* body = door.QueryComponent<Rigidbody2D>();
+    ASSERT_NE(body, nullptr);
+    core::string error;
+    EXPECT_FALSE(CanRemoveComponent(*body, error));
+    EXPECT_STREQ(error.c_str(), "Can't remove Rigidbody2D because HingeJoint2D depends on it");
+}

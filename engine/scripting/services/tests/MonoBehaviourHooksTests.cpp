@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include "engine/core/containers/HashMap.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/services/MethodByNameCache.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/services/tests/ScriptServicesFixture.h"
+
+namespace managed = services_fixture::managed;
+using Calls = std::vector<std::pair<int32_t, std::string>>;
+
+namespace
+{
+class MonoBehaviourHooksTest : public ScriptServicesTest
+{
+};
+} // namespace
+
+TEST_F(MonoBehaviourHooksTest, DisabledBehavioursMissOnlyMessagesWithOption4)
+{
+    GameObject& rig = NewGameObject("rig");
+    MonoBehaviour& behaviour = AddScript(rig, managed::Listener::ClassOf());
+    behaviour.SetEnabled(false);
+    int32_t layer = 3;
+    float force = 12.0f;
+    rig.SendMessage(kOnAnimatorIK, MessageData{&MessageParameterType::Int, &layer});
+    rig.SendMessage(kOnJointBreak, MessageData{&MessageParameterType::Float, &force});
+    behaviour.SetEnabled(true);
+    rig.SendMessage(kOnAnimatorIK, MessageData{&MessageParameterType::Int, &layer});
+    const int32_t id = behaviour.GetInstanceID();
+    EXPECT_EQ(managed::Listener::s_Calls, (Calls{{id, "OnJointBreak 12"}, {id, "OnAnimatorIK 3"}}));
+    // OnAnimatorIK has a mask bit; OnJointBreak has none.
+    EXPECT_EQ(GetSupportedMessages(behaviour), 1u << kOnAnimatorIK.GetIndex());
+}
+
+TEST_F(MonoBehaviourHooksTest, AnimatedEnabledFlag)
+{
+    GameObject& rig = NewGameObject("rig");
+    MonoBehaviour& behaviour = AddScript(rig, managed::Listener::ClassOf());
+    MonoBehaviourPropertyBinding binding;
+    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false));
+    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true));
+    EXPECT_FALSE(binding.GenerateBinding("m_enabled", false));
+    binding.SetFloatValue(behaviour, 0.0005f);
+    EXPECT_FALSE(behaviour.GetEnabled());
+    EXPECT_EQ(binding.GetFloatValue(behaviour), 0.0f);
+    binding.SetFloatValue(behaviour, -0.002f);
+    EXPECT_TRUE(behaviour.GetEnabled());
+    EXPECT_EQ(binding.GetFloatValue(behaviour), 1.0f);
+}
+
+TEST_F(MonoBehaviourHooksTest, MethodCacheKeepsMissesAndNeverConfusesCollidingNames)
+{
+    ManagedClass* klass = managed::Listener::ClassOf();
+    uint64_t searches = GetMethodByNameCacheSearchCount();
+    EXPECT_EQ(FindMethodCached(klass, "Nowhere"), nullptr);
+    EXPECT_EQ(FindMethodCached(klass, "Nowhere"), nullptr);
+    EXPECT_EQ(GetMethodByNameCacheSearchCount(), searches + 1);
+    ManagedMethod* ping = FindMethodCached(klass, "Ping");
+    ASSERT_NE(ping, nullptr);
+    EXPECT_EQ(FindMethodCached(klass, "Ping"), ping);
+
+    // Two names with one hash (found by search): caching the first must not answer the second,
+    // which is searched for on its own.
+    core::hash_map<uint32_t, uint32_t> seen(kMemTempAlloc);
+    std::string first, second;
+    for (uint32_t i = 0; second.empty(); ++i)
+    {
+        auto inserted = seen.insert(HashMethodName(("m" + std::to_string(i)).c_str()), i);
+        if (!inserted.second)
+        {
+            first = "m" + std::to_string(inserted.first->second);
+            second = "m" + std::to_string(i);
+        }
+    }
+    ASSERT_EQ(HashMethodName(first.c_str()), HashMethodName(second.c_str()));
+    EXPECT_EQ(FindMethodCached(klass, first.c_str()), nullptr);
+    EXPECT_EQ(FindMethodCached(klass, second.c_str()), nullptr);
+    EXPECT_EQ(GetMethodByNameCacheSearchCount(), searches + 4);
+}
+
+TEST_F(MonoBehaviourHooksTest, OnGUIWithoutTheGUIModuleIsReportedAndNotCalled)
+{
+    ASSERT_EQ(GetIMGUIInterface(), nullptr);
+    GameObject& hud = NewGameObject("hud");
+    MonoBehaviour& behaviour = AddScript(hud, managed::GuiScript::ClassOf());
+    LogCapture log;
+    AddMonoBehaviourHooks(behaviour);
+    EXPECT_NE(log.ConsoleText().find("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n"),
+              std::string::npos);
+    EXPECT_FALSE(DoGUI(behaviour, 0, 0, 0));
+    EXPECT_TRUE(managed::Listener::s_Calls.empty());
+}
