@@ -12,16 +12,27 @@ BatchDelete BeginBatchDelete(uint32_t count)
     return batch;
 }
 
+namespace
+{
+BatchDeleter s_Deleter = nullptr;
+}
+
+void SetBatchDeleter(BatchDeleter deleter)
+{
+    s_Deleter = deleter;
+}
+
 void AddToBatchDelete(Object* object, BatchDelete& batch)
 {
     IPersistentManager* manager = GetPersistentManagerInterface();
     if (object->IsPersistent() && manager != nullptr)
         manager->MakeObjectUnpersistent(object->GetInstanceID(), true);
+    if (batch.objects.size() >= batch.batchSize)
+    {
+        CommitBatchDelete(batch);
+        batch = BeginBatchDelete(kMaxBatchDeleteCount);
+    }
     batch.objects.push_back(object);
-    if (batch.objects.size() < kMaxBatchDeleteCount)
-        return;
-    CommitBatchDelete(batch);
-    batch.batchSize = kMaxBatchDeleteCount;
 }
 
 void CommitBatchDelete(BatchDelete& batch)
@@ -29,9 +40,20 @@ void CommitBatchDelete(BatchDelete& batch)
     {
         Mutex::AutoLock lock(GetObjectMutex());
         for (Object* object : batch.objects)
-            UnregisterObject(object);
+        {
+            if (object != nullptr)
+                UnregisterObject(object);
+        }
     }
-    for (Object* object : batch.objects)
-        DeleteUnregisteredObject(object);
+    if (s_Deleter != nullptr)
+        s_Deleter(batch.objects.data(), batch.objects.size());
+    else
+    {
+        for (Object* object : batch.objects)
+        {
+            if (object != nullptr)
+                DeleteUnregisteredObject(object);
+        }
+    }
     batch.objects.clear();
 }

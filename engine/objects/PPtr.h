@@ -100,7 +100,10 @@ public:
         if (!TransferInstanceID(transfer, id, kOwnershipReferenceMetaFlags))
             return;
         bool threaded = TransferFunction::kIsReading && (transfer.GetFlags() & kTransferResolveOnLoadingThread) != 0;
-        m_Object = ObjectCast<T>(threaded ? ResolveInstanceIDLocked(id, true) : ResolveInstanceID(id));
+        Object* target = threaded ? ResolveInstanceIDLocked(id, true) : ResolveInstanceID(id);
+        // A target that is still being loaded is not registered yet, so its class is asked
+        // through its type record rather than its runtime type bits.
+        m_Object = target != nullptr && target->GetType()->IsDerivedFrom(TypeOf<T>()) ? static_cast<T*>(target) : nullptr;
     }
 
 private:

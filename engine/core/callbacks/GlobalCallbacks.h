@@ -5,6 +5,11 @@
 #include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/logging/LogAssert.h"
 
+struct MonoScriptCache;
+class AwakeOrderQueues;
+class GenericSlowGarbageCollector;
+class SceneRecord;
+
 struct GlobalCallbacks
 {
     // The time manager has set its clocks back to zero.
@@ -25,9 +30,33 @@ struct GlobalCallbacks
     CallbackArray<> playerQuit;
     // The player was paused (true) or resumed (false).
     CallbackArray<bool> playerPauseChanged;
+    // The player's start and shut-down stages.
+    CallbackArray<> engineGraphicsInitialized;
+    CallbackArray<> engineStartedGraphics;
+    CallbackArray<> rendererSceneCleanup;
+    CallbackArray<> lowMemory;
+    CallbackArray<> beforeCleanupAllObjects;
+    CallbackArray<> cleanupAllObjectsMiddle;
+    CallbackArray<> afterCleanupAllObjects;
+    // A single scene load has replaced the world.
+    CallbackArray<> afterLevelLoad;
     // Log listeners: every printed record with its type and whether the main thread logged it.
     // Invoked from any thread, one thread at a time (the log system serialises it).
     CallbackArray<const LogRecord&, LogType, bool> logMessage;
+    // A script class's message cache was built (classes that can be scripts only); modules mark
+    // their flags on it. Main thread or loading thread.
+    CallbackArray<MonoScriptCache*> scriptCacheBuilt;
+    // Scenes (raised by the scene manager and the scene loading operation).
+    // A scene was unloaded: its handle.
+    CallbackArray<int32_t> sceneUnloaded;
+    // The active scene changed: previous (null when there was none), new.
+    CallbackArray<SceneRecord*, SceneRecord*> activeSceneChanged;
+    // An activating scene's managers are attached and its objects are about to be awoken, and
+    // after they were: scene handle, the awake queue, load mode (0 single, 1 additive, 2 first).
+    CallbackArray<int32_t, AwakeOrderQueues&, int32_t> beforeSceneAwake;
+    CallbackArray<int32_t, AwakeOrderQueues&, int32_t> afterSceneAwake;
+    // The unused-asset collection asks other subsystems to mark their roots.
+    CallbackArray<GenericSlowGarbageCollector&> collectUnusedAssetRoots;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "engine/player/scenes/LoadOperation.h"
+#include "engine/player/scenes/PreloadManager.h"
+#include "engine/player/scenes/tests/SceneTestSupport.h"
+#include "engine/objects/ObjectRegistry.h"
+
+namespace
+{
+std::mutex s_OrderLock;
+std::vector<std::string> s_ThreadOrder;
+
+// Records the order in which the loading thread runs thread parts.
+class RecordingOperation : public PreloadManagerOperation
+{
+public:
+    RecordingOperation(MemLabelId label, const char* name, int32_t priority, bool mustFinish = false)
+        : PreloadManagerOperation(label), m_Name(name), m_MustFinish(mustFinish)
+    {
+        SetPriority(priority);
+    }
+    void LoadOnThread() override
+    {
+        std::lock_guard<std::mutex> lock(s_OrderLock);
+        s_ThreadOrder.push_back(m_Name);
+    }
+    bool MustFinishThisFrame() const override { return m_MustFinish; }
+
+private:
+    std::string m_Name;
+    bool m_MustFinish;
+};
+
+RecordingOperation* Queue(const char* name, int32_t priority, bool mustFinish = false)
+{
+    RecordingOperation* operation = NewAsyncOperation<RecordingOperation>(kMemTempAlloc, name, priority, mustFinish);
+    GetPreloadManager().QueueOperation(operation);
+    return operation;
+}
+
+class PreloadManagerTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        s_ThreadOrder.clear();
+    }
+};
+
+TEST_F(PreloadManagerTest, EqualPrioritiesRunInArrivalOrderAndAHigherPriorityFirst)
+{
+    std::vector<RecordingOperation*> operations{Queue("a", 0), Queue("b", 0), Queue("c", 5), Queue("d", 0), Queue("e", 5)};
+    // Nothing moves before the main thread's first step starts the thread.
+    EXPECT_FALSE(GetPreloadManager().IsLoadingThreadRunning());
+    GetPreloadManager().FinishAllOperations();
+    EXPECT_EQ(s_ThreadOrder, (std::vector<std::string>{"c", "e", "a", "b", "d"}));
+    for (RecordingOperation* operation : operations)
+    {
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+    }
+}
+
+TEST_F(PreloadManagerTest, OneOperationThatMustFinishMakesTheWholeQueueFinishInOneStep)
+{
+    std::vector<RecordingOperation*> operations{Queue("a", 0), Queue("b", 0, true), Queue("c", 0)};
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+    for (RecordingOperation* operation : operations)
+    {
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+    }
+}
+
+struct CallbackLog
+{
+    int completions = 0;
+    int cleanups = 0;
+};
+void Complete(Object*, void* log)
+{
+    ++static_cast<CallbackLog*>(log)->completions;
+}
+void Cleanup(void* log)
+{
+    ++static_cast<CallbackLog*>(log)->cleanups;
+}
+
+TEST_F(PreloadManagerTest, StoppingRunsTheCleanUpOfNeverStartedOperationsNotTheirCompletion)
+{
+    CallbackLog log;
+    RecordingOperation* a = Queue("a", 0);
+    RecordingOperation* b = Queue("b", 0);
+    a->SetCompletionCallback(Complete, nullptr, &log, Cleanup);
+    b->SetCompletionCallback(Complete, nullptr, &log, Cleanup);
+    GetPreloadManager().StopLoadingThread();
+    EXPECT_EQ(log.completions, 0);
+    EXPECT_EQ(log.cleanups, 2);
+    EXPECT_FALSE(a->IsDone());
+    EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+    EXPECT_TRUE(s_ThreadOrder.empty());
+    EXPECT_EQ(a->GetReferenceCount(), 1);
+    a->Release();
+    b->Release();
+}
+
+TEST_F(PreloadManagerTest, CompletionSkipsADestroyedTargetButStillCleansUp)
+{
+    CallbackLog log;
+    Texture* target = NewObject<Texture>();
+    RecordingOperation* alive = Queue("alive", 0);
+    RecordingOperation* gone = Queue("gone", 0);
+    alive->SetCompletionCallback(Complete, target, &log, Cleanup);
+    Texture* doomed = NewObject<Texture>();
+    gone->SetCompletionCallback(Complete, doomed, &log, Cleanup);
+    DestroyObject(doomed);
+    GetPreloadManager().FinishAllOperations();
+    EXPECT_EQ(log.completions, 1);
+    EXPECT_EQ(log.cleanups, 2);
+    alive->Release();
+    gone->Release();
+}
+
+// An operation that the preload manager does not run, such as a web request's.
+class PlainOperation : public AsyncOperation
+{
+public:
+    explicit PlainOperation(MemLabelId label) : AsyncOperation(label) {}
+    bool IsDone() const override { return false; }
+    float GetProgress() const override { return 0.0f; }
+};
+
+TEST_F(PreloadManagerTest, OnlyPreloadOperationsKeepTheirPriority)
+{
+    PlainOperation* plain = NewAsyncOperation<PlainOperation>(kMemTempAlloc);
+    plain->SetPriority(5);
+    EXPECT_EQ(plain->GetPriority(), 0);
+    plain->Release();
+    RecordingOperation* preload = NewAsyncOperation<RecordingOperation>(kMemTempAlloc, "p", 0);
+    preload->SetPriority(5);
+    EXPECT_EQ(preload->GetPriority(), 5);
+    preload->Release();
+}
+
+TEST_F(PreloadManagerTest, BudgetFollowsTheLoadingThreadPriority)
+{
+    const int32_t cases[][2] = {{0, 2}, {1, 4}, {2, 10}, {3, 4}, {4, 50}, {5, 4}, {-1, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPreloadBudgetMs(c[0]), c[1]) << c[0];
+    EXPECT_EQ(GetPreloadManager().GetThreadPriority(), 1);
+}
+
+TEST_F(PreloadManagerTest, StackSizeFromBootOptionsIsClampedAndZeroKeepsTheDefault)
+{
+    EXPECT_EQ(ClampPreloadThreadStackSize(0), 0u);
+    EXPECT_EQ(ClampPreloadThreadStackSize(1), kMinPreloadThreadStackSize);
+    EXPECT_EQ(ClampPreloadThreadStackSize(1024 * 1024), 1024u * 1024u);
+    EXPECT_EQ(ClampPreloadThreadStackSize(0xFFFFFFFFu), kMaxPreloadThreadStackSize);
+}
+
+TEST(IntegrationQueueTest, KeepsOrderAcrossGrowingBlocks)
+{
+    IntegrationQueue queue(kMemTempAlloc);
+    InstanceID id = 0;
+    EXPECT_FALSE(queue.Peek(id));
+    int32_t next = 0;
+    // Interleaved: blocks of 1024, 2048, 4096 ... are filled while earlier ones are read.
+    for (int32_t round = 0; round < 5; ++round)
+    {
+        for (int32_t i = 0; i < 1500; ++i)
+            queue.Push(round * 1500 + i);
+        for (int32_t i = 0; i < 1000; ++i, ++next)
+        {
+            ASSERT_TRUE(queue.Peek(id));
+            ASSERT_EQ(id, next);
+            queue.Pop();
+        }
+    }
+    while (queue.Peek(id))
+    {
+        ASSERT_EQ(id, next++);
+        queue.Pop();
+    }
+    EXPECT_EQ(next, 7500);
+    EXPECT_TRUE(queue.IsEmpty());
+    queue.Clear();
+    queue.Push(7);
+    ASSERT_TRUE(queue.Peek(id));
+    EXPECT_EQ(id, 7);
+}
+
+TEST_F(PreloadManagerTest, OrderingOnlyScriptsOfAListWithoutScriptsLeavesNothing)
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.push_back(2);
+    ids.push_back(4);
+    OrderObjectsForLoading(ids, true);
+    EXPECT_TRUE(ids.empty());
+}
+}

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
+#include "engine/player/scenes/LoadSceneOperation.h"
+#include "engine/player/scenes/PreloadManager.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/player/scenes/tests/SceneTestSupport.h"
+#include "engine/serialize/AwakeOrderQueues.h"
+
+namespace
+{
+class SceneManagerTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        SetBuildScenes({"First", "Second"});
+    }
+    LoadSceneOperation* Load(const char* name, int32_t buildIndex, int32_t mode, bool finishWithinFrame = false)
+    {
+        LoadSceneParameters parameters;
+        parameters.loadSceneMode = mode;
+        return GetSceneManager().LoadSceneByNameOrIndex(name, buildIndex, parameters, finishWithinFrame);
+    }
+    // Loads and finishes at once, as a script's synchronous load does.
+    void LoadNow(int32_t buildIndex, int32_t mode)
+    {
+        LoadSceneOperation* operation = Load("", buildIndex, mode, true);
+        ASSERT_NE(operation, nullptr);
+        GetPreloadManager().UpdatePreloading();
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+    }
+    bool HasLog(const std::string& line) const
+    {
+        const std::vector<std::string>& log = SceneTestLog();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+};
+
+TEST_F(SceneManagerTest, UnresolvableRequestsLogOneErrorAndLoadNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t buildIndex;
+        const char* error;
+    };
+    const char* const kNotInBuild = "couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been "
+                                    "loaded.\nTo add a scene to the build settings use the menu File->Build Settings...";
+    const Case cases[] = {
+        {"", -1, "Cannot load scene: Invalid scene name (empty string) and invalid build index -1"},
+        {"", -2, "Cannot load scene: Invalid scene name (empty string) and invalid build index -2"},
+        {"X", -2, nullptr},
+        {"Missing", -1, nullptr},
+        {"", 2, "Scene with build index: 2 couldn't be loaded because it has not been added to the build settings.\nTo add a scene to the build "
+                "settings use the menu File->Build Settings..."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(Load(c.name, c.buildIndex, kLoadSceneSingle), nullptr) << c.name << c.buildIndex;
+        const std::string expected = c.error != nullptr ? std::string(c.error) : "Scene '" + std::string(c.name) + "' " + kNotInBuild;
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{expected});
+        EXPECT_EQ(GetSceneManager().GetSceneCount(), 0);
+        EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+    }
+}
+
+TEST_F(SceneManagerTest, AMissingSceneFileIsReportedAndTheSceneLoadsEmpty)
+{
+    GetSceneManager().CreateEmptyActiveScene();
+    LogCapture log;
+    LoadNow(1, kLoadSceneAdditive);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"The scene file 'level1' of scene 'Assets/Second.reder' could not be opened"});
+    EXPECT_EQ(GetSceneManager().GetSceneAt(1)->GetLoadState(), SceneRecord::kLoaded);
+}
+
+TEST_F(SceneManagerTest, ByNameAndByIndexResolveThroughTheBuildSettings)
+{
+    core::string path, level, shared;
+    int32_t index = -1;
+    ASSERT_TRUE(ResolveScenePaths("Second", -1, path, level, shared, index));
+    EXPECT_EQ(std::string(path.c_str()), "Assets/Second.reder");
+    EXPECT_EQ(std::string(level.c_str()), "level1");
+    EXPECT_EQ(std::string(shared.c_str()), "sharedassets1.assets");
+    EXPECT_EQ(index, 1);
+    ASSERT_TRUE(ResolveScenePaths("", 0, path, level, shared, index));
+    EXPECT_EQ(std::string(level.c_str()), "level0");
+    EXPECT_FALSE(ResolveScenePaths("", -5, path, level, shared, index));
+}
+
+TEST_F(SceneManagerTest, SceneCountHasLoadingAndEmptyScenesButNeverDontDestroyOnLoad)
+{
+    WriteScene(0, {"A"});
+    RuntimeSceneManager& scenes = GetSceneManager();
+    SceneRecord* empty = scenes.CreateEmptyActiveScene();
+    EXPECT_EQ(scenes.GetSceneCount(), 1);
+    EXPECT_EQ(scenes.GetActiveSceneRecord(), empty);
+
+    GameObject* keeper = CreateGameObject("Keeper", {"Transform"});
+    EXPECT_TRUE(scenes.DontDestroyOnLoad(*keeper));
+    LoadSceneOperation* operation = Load("", 0, kLoadSceneAdditive);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(scenes.GetSceneCount(), 2);
+    EXPECT_EQ(scenes.GetSceneAt(1)->GetLoadState(), SceneRecord::kLoading);
+    const int32_t dontDestroyHandle = scenes.GetDontDestroyOnLoadScene().GetHandle();
+    EXPECT_EQ(scenes.FindSceneByHandle(dontDestroyHandle), &scenes.GetDontDestroyOnLoadScene());
+    for (int32_t i = 0; i < scenes.GetSceneCount(); ++i)
+        EXPECT_NE(scenes.GetSceneAt(i)->GetHandle(), dontDestroyHandle);
+    GetPreloadManager().FinishAllOperations();
+    operation->Release();
+    EXPECT_EQ(scenes.GetSceneCount(), 2);
+}
+
+TEST_F(SceneManagerTest, ProgressStaysBelowActivationUntilTheFrameAfterTheLastIntegration)
+{
+    Texture* texture = NewObject<Texture>();
+    texture->SetName("Sky");
+    WriteScene(0, {"A", "B"}, {texture});
+    DestroyObject(texture);
+    GetSceneManager().CreateEmptyActiveScene();
+
+    LoadSceneOperation* operation = Load("", 0, kLoadSceneAdditive);
+    ASSERT_NE(operation, nullptr);
+    auto integratedTextures = [] {
+        dynamic_array<Object*> textures(kMemTempAlloc);
+        CollectObjectsOfType(TypeOf<Texture>(), textures, false);
+        return textures.size();
+    };
+    int32_t frame = 0;
+    int32_t lastIntegrationFrame = -1;
+    while (!operation->IsDone())
+    {
+        ++frame;
+        const size_t before = integratedTextures();
+        GetPreloadManager().UpdatePreloading();
+        if (integratedTextures() != before)
+            lastIntegrationFrame = frame;
+        if (!operation->IsDone())
+        {
+            EXPECT_LE(operation->GetProgress(), 0.9f);
+            EXPECT_EQ(FindGameObjectByName("A"), nullptr);
+        }
+    }
+    // The scene waits at least one frame after its last asset was integrated.
+    ASSERT_NE(lastIntegrationFrame, -1);
+    EXPECT_GT(frame, lastIntegrationFrame);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_NE(FindGameObjectByName("A"), nullptr);
+    EXPECT_EQ(SceneTestLog(), (std::vector<std::string>{"Awake A", "Awake B"}));
+    operation->Release();
+}
+
+TEST_F(SceneManagerTest, HeldActivationKeepsTheSceneAtThreadPartDoneButIntegratesItsAssets)
+{
+    Texture* texture = NewObject<Texture>();
+    WriteScene(0, {"A"}, {texture});
+    DestroyObject(texture);
+    GetSceneManager().CreateEmptyActiveScene();
+
+    LoadSceneOperation* operation = Load("", 0, kLoadSceneAdditive);
+    operation->SetActivationAllowed(false);
+    RunFramesUntilThreadPartDone(*operation);
+    for (int32_t frame = 0; frame < 20; ++frame)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(operation->GetStatus(), PreloadManagerOperation::kThreadPartDone);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), textures, false);
+    EXPECT_EQ(textures.size(), 1u);
+    EXPECT_TRUE(SceneTestLog().empty());
+
+    operation->SetActivationAllowed(true);
+    EXPECT_LE(RunFramesUntilDone(*operation), 2);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_EQ(SceneTestLog(), std::vector<std::string>{"Awake A"});
+    operation->Release();
+}
+
+std::vector<int32_t> s_UnloadedHandles;
+void CountSceneUnloaded(int32_t handle)
+{
+    s_UnloadedHandles.push_back(handle);
+}
+
+TEST_F(SceneManagerTest, SingleLoadReplacesTheWorldButKeepsWhatMustSurvive)
+{
+    WriteScene(0, {"Old"});
+    WriteScene(1, {"New"});
+    RuntimeSceneManager& scenes = GetSceneManager();
+    const int32_t emptyHandle = scenes.CreateEmptyActiveScene()->GetHandle();
+    LoadNow(0, kLoadSceneAdditive);
+    const int32_t oldHandle = scenes.GetSceneAt(1)->GetHandle();
+
+    GameObject* keeper = CreateGameObject("Keeper", {"Transform"});
+    GameObject* keeperChild = CreateGameObject("KeeperChild", {"Transform"});
+    keeperChild->GetTransform()->SetParent(keeper->GetTransform());
+    ASSERT_TRUE(scenes.DontDestroyOnLoad(*keeper->GetTransform()));
+    GameObject* flagged = CreateGameObject("Flagged", {"Transform"});
+    flagged->SetHideFlags(kHideFlagDontSave);
+    CreateGameObject("Doomed", {"Transform"});
+    SceneTestLog().clear();
+
+    s_UnloadedHandles.clear();
+    GetGlobalCallbacks().sceneUnloaded.RegisterCallback(&CountSceneUnloaded);
+    LogCapture log;
+    LoadNow(1, kLoadSceneSingle);
+    GetGlobalCallbacks().sceneUnloaded.UnregisterCallback(&CountSceneUnloaded);
+
+    EXPECT_EQ(FindGameObjectByName("Keeper"), keeper);
+    EXPECT_EQ(FindGameObjectByName("KeeperChild"), keeperChild);
+    EXPECT_EQ(keeper->GetHideFlags(), 0u);
+    EXPECT_EQ(keeperChild->GetHideFlags(), 0u);
+    EXPECT_EQ(FindGameObjectByName("Flagged"), flagged);
+    EXPECT_EQ(flagged->GetHideFlags(), uint32_t(kHideFlagDontSave));
+    EXPECT_EQ(FindGameObjectByName("Doomed"), nullptr);
+    EXPECT_EQ(FindGameObjectByName("Old"), nullptr);
+    EXPECT_NE(FindGameObjectByName("New"), nullptr);
+
+    std::sort(s_UnloadedHandles.begin(), s_UnloadedHandles.end());
+    std::vector<int32_t> expected{emptyHandle, oldHandle};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(s_UnloadedHandles, expected);
+    ASSERT_EQ(scenes.GetSceneCount(), 1);
+    EXPECT_EQ(scenes.GetActiveSceneRecord(), scenes.GetSceneAt(0));
+    EXPECT_EQ(scenes.GetSceneAt(0)->GetBuildIndex(), 1);
+
+    EXPECT_TRUE(HasLog("OnLevelWasLoaded New 1"));
+    EXPECT_NE(log.ConsoleText().find("UnloadTime: "), std::string::npos);
+    // The unused-asset clean-up queued behind the load has run.
+    EXPECT_NE(log.ConsoleText().find("unused Assets to reduce memory usage"), std::string::npos);
+}
+
+TEST_F(SceneManagerTest, AdditiveLoadKeepsTheWorldSendsNoLevelMessageAndKeepsTheActiveScene)
+{
+    RenderSettings* first = NewObject<RenderSettings>();
+    WriteScene(0, {"Old"}, {first});
+    DestroyObject(first);
+    RenderSettings* second = NewObject<RenderSettings>();
+    WriteScene(1, {"New"}, {second});
+    DestroyObject(second);
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    LoadNow(0, kLoadSceneSingle);
+    SceneRecord* active = scenes.GetActiveSceneRecord();
+    Object* currentSettings = FindGameManagerByIndex(kManagerRenderSettings);
+    EXPECT_EQ(currentSettings, scenes.GetLevelManager(*active, kManagerRenderSettings));
+
+    SceneTestLog().clear();
+    LoadNow(1, kLoadSceneAdditive);
+    EXPECT_NE(FindGameObjectByName("Old"), nullptr);
+    EXPECT_NE(FindGameObjectByName("New"), nullptr);
+    EXPECT_EQ(SceneTestLog(), std::vector<std::string>{"Awake New"});
+    EXPECT_EQ(scenes.GetActiveSceneRecord(), active);
+    EXPECT_EQ(scenes.GetSceneCount(), 2);
+    EXPECT_EQ(FindGameManagerByIndex(kManagerRenderSettings), currentSettings);
+    EXPECT_NE(scenes.GetLevelManager(*scenes.GetSceneAt(1), kManagerRenderSettings), nullptr);
+}
+
+void LogBeforeAwake(int32_t, AwakeOrderQueues&, int32_t mode)
+{
+    SceneTestLog().push_back("before " + std::to_string(mode));
+}
+void LogAfterAwake(int32_t, AwakeOrderQueues&, int32_t mode)
+{
+    SceneTestLog().push_back("after " + std::to_string(mode));
+}
+
+TEST_F(SceneManagerTest, FirstSceneLoadsDirectlyWithModeTwoAndNoLevelMessage)
+{
+    WriteScene(0, {"A"});
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    GetGlobalCallbacks().beforeSceneAwake.RegisterCallback(&LogBeforeAwake);
+    GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&LogAfterAwake);
+    scenes.LoadSceneNow("Assets/First.reder", "level0", "sharedassets0.assets", 0, kLoadSceneFirst, 0);
+    GetGlobalCallbacks().beforeSceneAwake.UnregisterCallback(&LogBeforeAwake);
+    GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&LogAfterAwake);
+
+    EXPECT_EQ(SceneTestLog(), (std::vector<std::string>{"before 2", "Awake A", "after 2"}));
+    ASSERT_EQ(scenes.GetSceneCount(), 1);
+    EXPECT_EQ(scenes.GetActiveSceneRecord()->GetName(), core::string("First"));
+    EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+}
+
+TEST_F(SceneManagerTest, SecondLevelManagerOfAClassIsReportedAndTheFirstWins)
+{
+    RenderSettings* a = NewObject<RenderSettings>();
+    RenderSettings* b = NewObject<RenderSettings>();
+    WriteScene(0, {"A"}, {a, b});
+    DestroyObject(a);
+    DestroyObject(b);
+    RuntimeSceneManager& scenes = GetSceneManager();
+    LogCapture log;
+    LoadNow(0, kLoadSceneAdditive);
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), std::string("Multiple managers are loaded of type: RenderSettings")), 1);
+    dynamic_array<Object*> settings(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<RenderSettings>(), settings, true);
+    ASSERT_EQ(settings.size(), 2u);
+    EXPECT_EQ(scenes.GetLevelManager(*scenes.GetActiveSceneRecord(), kManagerRenderSettings), settings[0]);
+}
+
+TEST_F(SceneManagerTest, EmptyStartSceneGetsFreshLevelManagers)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    SceneRecord* empty = scenes.CreateEmptyActiveScene();
+    Object* settings = scenes.GetLevelManager(*empty, kManagerRenderSettings);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_STREQ(settings->GetName(), "RenderSettings");
+    EXPECT_EQ(FindGameManagerByIndex(kManagerRenderSettings), settings);
+    // Classes this build does not register leave their slots empty.
+    EXPECT_EQ(empty->GetLevelManagerID(kManagerLightmapSettings), 0);
+}
+
+TEST_F(SceneManagerTest, DontDestroyOnLoadAcceptsRootsOnly)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    GameObject* root = CreateGameObject("Root", {"Transform"});
+    GameObject* child = CreateGameObject("Child", {"Transform"});
+    child->GetTransform()->SetParent(root->GetTransform());
+    Texture* texture = NewObject<Texture>();
+
+    LogCapture log;
+    EXPECT_FALSE(scenes.DontDestroyOnLoad(*child));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."});
+    log.Clear();
+    EXPECT_FALSE(scenes.DontDestroyOnLoad(*texture));
+    EXPECT_TRUE(scenes.DontDestroyOnLoad(*root));
+    EXPECT_TRUE(scenes.DontDestroyOnLoad(*root->GetTransform()));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(root->GetTransform()->GetSceneRootListScene(), &scenes.GetDontDestroyOnLoadScene());
+    EXPECT_EQ(scenes.GetDontDestroyOnLoadScene().GetRootCount(), 1);
+}
+
+TEST_F(SceneManagerTest, TheLastLoadedSceneCannotBeUnloaded)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    SceneRecord* only = scenes.CreateEmptyActiveScene();
+    LogCapture log;
+    EXPECT_FALSE(scenes.UnloadSceneIfAllowed(*only));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unloading the last loaded scene (build index: -1), is not supported. Please use "
+                                                       "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."});
+    EXPECT_EQ(scenes.GetSceneCount(), 1);
+}
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/BatchDelete.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
+#include "engine/player/scenes/tests/SceneTestSupport.h"
+
+namespace
+{
+std::vector<size_t> s_BatchSizes;
+void RecordAndDelete(Object* const* objects, size_t count)
+{
+    s_BatchSizes.push_back(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (objects[i] != nullptr)
+            DeleteUnregisteredObject(objects[i]);
+    }
+}
+
+class UnusedAssetCollectionTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        GetSceneManager().CreateEmptyActiveScene();
+    }
+    void TearDown() override
+    {
+        SetBatchDeleter(nullptr);
+        SceneTest::TearDown();
+    }
+};
+
+TEST_F(UnusedAssetCollectionTest, AssetsOnlyAnUnreachableObjectReferencedAreDeletedUnlessProtected)
+{
+    Texture* orphan = NewObject<Texture>();
+    Texture* kept = NewObject<Texture>();
+    kept->SetHideFlags(kHideFlagDontUnloadUnusedAsset);
+    Material* material = NewObject<Material>();
+    material->m_Texture = orphan;
+    const InstanceID orphanID = orphan->GetInstanceID();
+    const InstanceID keptID = kept->GetInstanceID();
+    DestroyObject(material);
+
+    LogCapture log;
+    CollectAndUnloadUnusedAssets(false, false);
+    EXPECT_FALSE(IsRegisteredInstanceID(orphanID));
+    EXPECT_TRUE(IsRegisteredInstanceID(keptID));
+    const std::string console = log.ConsoleText();
+    EXPECT_NE(console.find("\nUnloading 1 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos);
+    EXPECT_NE(console.find("Total: "), std::string::npos);
+    EXPECT_NE(console.find("FindLiveObjects: "), std::string::npos);
+}
+
+TEST_F(UnusedAssetCollectionTest, SceneObjectsAndWhatTheyReferenceStay)
+{
+    GameObject* gameObject = CreateGameObject("Holder", {"Transform", "TestBehaviour"});
+    Texture* unused = NewObject<Texture>();
+    const InstanceID unusedID = unused->GetInstanceID();
+    LogCapture log;
+    CollectAndUnloadUnusedAssets(false, false);
+    EXPECT_EQ(FindGameObjectByName("Holder"), gameObject);
+    EXPECT_EQ(gameObject->GetComponentCount(), 2);
+    EXPECT_FALSE(IsRegisteredInstanceID(unusedID));
+
+    // With keepRuntimeObjects nothing created at run time goes.
+    Texture* runtime = NewObject<Texture>();
+    CollectAndUnloadUnusedAssets(false, true);
+    EXPECT_TRUE(IsRegisteredInstanceID(runtime->GetInstanceID()));
+    EXPECT_NE(log.ConsoleText().find("\nUnloading 0 unused Assets"), std::string::npos);
+}
+
+TEST_F(UnusedAssetCollectionTest, ManyOrphansAreDeletedInBatchesOf256)
+{
+    for (int32_t i = 0; i < 600; ++i)
+        NewObject<Texture>();
+    s_BatchSizes.clear();
+    SetBatchDeleter(&RecordAndDelete);
+    LogCapture log;
+    CollectAndUnloadUnusedAssets(false, false);
+    EXPECT_EQ(s_BatchSizes, (std::vector<size_t>{256, 256, 88}));
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), textures, false);
+    EXPECT_TRUE(textures.empty());
+}
+
+TEST_F(UnusedAssetCollectionTest, AFullBatchIsCommittedBeforeTheNextObjectStartsANewOne)
+{
+    s_BatchSizes.clear();
+    SetBatchDeleter(&RecordAndDelete);
+    BatchDelete batch = BeginBatchDelete(256);
+    for (int32_t i = 0; i < 257; ++i)
+        AddToBatchDelete(NewObject<Texture>(), batch);
+    EXPECT_EQ(s_BatchSizes, std::vector<size_t>{256});
+    EXPECT_EQ(batch.objects.size(), 1u);
+    CommitBatchDelete(batch);
+    EXPECT_EQ(s_BatchSizes, (std::vector<size_t>{256, 1}));
+}
+
+TEST_F(UnusedAssetCollectionTest, TheDeletionWorkerDestroysCommittedObjects)
+{
+    StartBatchDeleteThread();
+    GameObject* gameObject = CreateGameObject("Gone", {"Transform", "TestBehaviour"});
+    const InstanceID id = gameObject->GetInstanceID();
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_FALSE(IsRegisteredInstanceID(id));
+    for (int32_t i = 0; i < 300; ++i)
+        NewObject<Texture>();
+    LogCapture log;
+    CollectAndUnloadUnusedAssets(false, false);
+    // Stopping waits for every queued batch.
+    StopBatchDeleteThread();
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), textures, false);
+    EXPECT_TRUE(textures.empty());
+}
+}
