@@ -1,11 +1,15 @@
 // One pass of the default player loop with every step slot filled by an empty function
 // ("per_step" is the cost of one step: the walk and one indirect call), with and without fixed
-// steps; and the end-of-frame queue's round trip of one callback.
+// steps; one pass with the player's own steps on the null graphics device and no scene; and the
+// end-of-frame queue's round trip of one callback.
 #include <benchmark/benchmark.h>
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/player/EndOfFrameCallbacks.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
+#include "engine/player/PlayerLoopCallbacks.h"
 
 namespace
 {
@@ -41,6 +45,25 @@ void BM_PlayerLoopPass(benchmark::State& state)
     SetPlayerLoopFixedStepTest(nullptr);
 }
 BENCHMARK(BM_PlayerLoopPass)->Arg(0)->Arg(1)->Arg(4);
+
+// What the player's steps cost around the scripts and modules they call: time, input, delayed
+// calls and behaviour passes over empty lists, a frame drawn and presented by the null device.
+void BM_PlayerStepsPass(benchmark::State& state)
+{
+    for (auto& slot : GetPlayerLoopStepTable().nativeSteps)
+        slot = nullptr;
+    Behaviour::InitializeClass();
+    RegisterPlayerLoopCallbacks();
+    NullPlayerGfxDevice device;
+    SetPlayerGfxDevice(&device);
+    for (auto _ : state)
+        PlayerLoop();
+    benchmark::DoNotOptimize(device.GetPresentedFrameCount());
+    SetPlayerGfxDevice(nullptr);
+    CleanupPlayerLoop();
+    Behaviour::CleanupClass();
+}
+BENCHMARK(BM_PlayerStepsPass);
 
 class NoOpCallback : public EndOfFrameCallback
 {

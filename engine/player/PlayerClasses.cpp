@@ -1,9 +1,14 @@
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/BuildSettings.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/player/InputManager.h"
 #include "engine/player/PlayerSettings.h"
 
 void RegisterPlayerClasses()
 {
     PlayerSettings::RegisterClass("Core");
     BuildSettings::RegisterClass("Core");
+    InputManager::RegisterClass("Core");
+    GraphicsSettings::RegisterClass("Core");
+    QualitySettings::RegisterClass("Core");
 }

@@ -438,8 +438,9 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
                         DestroyObjectUnlocked(&component);
                     }
                 }
+                // The bundle object itself lives in the file too; it goes last, below.
                 for (InstanceID id : loaded)
-                    if (Object* object = FindObjectThreadSafe(id, false))
+                    if (Object* object = id != ownID ? FindObjectThreadSafe(id, false) : nullptr)
                         DestroyObjectUnlocked(object);
             }
             manager->ForgetFile(path.c_str());

@@ -13,6 +13,9 @@
 #include "engine/objects/Serialize.h"
 
 class ArchiveStorageReader;
+class AssetBundleLoadFromFileAsyncOperation;
+class AssetBundleLoadFromManagedStreamAsyncOperation;
+class ManagedStream;
 
 struct AssetInfo
 {
@@ -56,6 +59,14 @@ public:
 
     bool IsSpecialAsset() const override { return true; }
 
+    // Loading entry points (main thread). The synchronous ones answer the bundle or null; the
+    // asynchronous ones answer the started operation with its creator's reference.
+    static AssetBundle* LoadFromFile(const char* path, uint32_t crc, uint64_t offset);
+    static AssetBundleLoadFromFileAsyncOperation* LoadFromFileAsync(const char* path, uint32_t crc, uint64_t offset);
+    static AssetBundle* LoadFromMemory(const void* bytes, size_t size, uint32_t crc);
+    // Takes over the stream.
+    static AssetBundleLoadFromManagedStreamAsyncOperation* LoadFromStreamAsync(ManagedStream* stream, uint32_t crc, uint32_t bufferSize);
+
     // Full path first ('\' read as '/', lower case under kBundleLowerCaseLookup); a name without
     // '/' then tries the short names without and with extension. Empty when nothing matches.
     AssetRange GetPathRange(const char* name) const;
@@ -82,6 +93,7 @@ public:
     // Attached by the code that opens the bundle; the bundle then owns one reference.
     void SetArchiveStorage(ArchiveStorageReader* archive) { m_ArchiveStorage = archive; }
     ArchiveStorageReader* GetArchiveStorage() const { return m_ArchiveStorage; }
+    const core::string& GetDataFolder() const { return m_DataFolderPath; }
     void SetDataFolder(const core::string& path, bool cached)
     {
         m_DataFolderPath = path;

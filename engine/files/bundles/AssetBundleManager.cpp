@@ -11,6 +11,9 @@
 #include "engine/files/archive/ArchiveStorageReader.h"
 #include "engine/files/archive/AssetBundleFileSystem.h"
 #include "engine/files/bundles/AssetBundle.h"
+#include "engine/files/bundles/AssetBundleLoadAssetOperation.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/serialize/PersistentManager.h"
 
@@ -80,8 +83,29 @@ AssetBundleManager& GetAssetBundleManager()
 }
 
 AssetBundleManager::AssetBundleManager()
-    : m_ScenePathToBundle(kMemManager), m_SceneNameToBundle(kMemManager)
+    : m_ScenePathToBundle(kMemManager), m_SceneNameToBundle(kMemManager), m_LoadAssetOperations(kMemManager)
 {
+}
+
+void AssetBundleManager::RegisterLoadAssetOperation(AssetBundleLoadAssetOperation* operation)
+{
+    Mutex::AutoLock lock(m_OperationsMutex);
+    m_LoadAssetOperations.push_back(operation);
+}
+
+void AssetBundleManager::UnregisterLoadAssetOperation(AssetBundleLoadAssetOperation* operation)
+{
+    Mutex::AutoLock lock(m_OperationsMutex);
+    auto found = std::find(m_LoadAssetOperations.begin(), m_LoadAssetOperations.end(), operation);
+    if (found != m_LoadAssetOperations.end())
+        m_LoadAssetOperations.erase(found);
+}
+
+void AssetBundleManager::CollectLoadingObjects(dynamic_array<InstanceID>& out)
+{
+    Mutex::AutoLock lock(m_OperationsMutex);
+    for (AssetBundleLoadAssetOperation* operation : m_LoadAssetOperations)
+        operation->CopyPreloadIDs(out);
 }
 
 void AssetBundleManager::SetBundleName(const core::string& name, AssetBundle* bundle)
@@ -320,16 +344,31 @@ void AssetBundleInterfaceImpl::DestroyAssetBundle(Object& bundle)
         assetBundle->Unload(false);
 }
 
+namespace
+{
+void KeepLoadingObjects(GenericSlowGarbageCollector& collector)
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    GetAssetBundleManager().CollectLoadingObjects(ids);
+    for (InstanceID id : ids)
+        collector.MarkInstanceIDAsRoot(id);
+}
+} // namespace
+
 void InstallAssetBundleInterface()
 {
-    if (GetAssetBundleInterface() == nullptr)
-        SetAssetBundleInterface(&s_Interface);
+    if (GetAssetBundleInterface() != nullptr)
+        return;
+    SetAssetBundleInterface(&s_Interface);
+    GetGlobalCallbacks().collectUnusedAssetRoots.RegisterCallback(&KeepLoadingObjects);
 }
 
 void RemoveAssetBundleInterface()
 {
-    if (GetAssetBundleInterface() == &s_Interface)
-        SetAssetBundleInterface(nullptr);
+    if (GetAssetBundleInterface() != &s_Interface)
+        return;
+    SetAssetBundleInterface(nullptr);
+    GetGlobalCallbacks().collectUnusedAssetRoots.UnregisterCallback(&KeepLoadingObjects);
 }
 
 void RegisterAssetBundleModule(ModuleRegistrationCallbacks& registry)

@@ -9,11 +9,13 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/ReadWriteLock.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 
 class AssetBundle;
+class AssetBundleLoadAssetOperation;
 
 class AssetBundleManager
 {
@@ -51,6 +53,12 @@ public:
 
     size_t GetBundleNameCount() const { return m_BundlesByName.size(); }
 
+    // Pending asset loads: what they are about to load is kept by the unused-asset collection.
+    void RegisterLoadAssetOperation(AssetBundleLoadAssetOperation* operation);
+    void UnregisterLoadAssetOperation(AssetBundleLoadAssetOperation* operation);
+    // Appends the preload IDs of every pending asset load.
+    void CollectLoadingObjects(dynamic_array<InstanceID>& out);
+
 private:
     void SetBundleName(const core::string& name, AssetBundle* bundle);
     void EraseBundleName(const core::string& name);
@@ -60,6 +68,8 @@ private:
     core::hash_map<core::string, AssetBundle*> m_ScenePathToBundle;
     core::hash_map<core::string, AssetBundle*> m_SceneNameToBundle;
     ReadWriteLock m_Lock;
+    dynamic_array<AssetBundleLoadAssetOperation*> m_LoadAssetOperations;
+    Mutex m_OperationsMutex;   // the pending asset loads
 };
 
 // Created on first use; destroyed by the run-time clean-up.

@@ -35,7 +35,9 @@ public:
     void Initialize();
     Cache* GetCurrentCache() const { return m_CurrentCache; }
     Cache* GetDefaultCache() const { return m_DefaultCache; }
+    // Downloaded bundles are recompressed to LZ4 in the cache (on by default), else stored plain.
     bool GetCompressionEnabled() const { return m_Compression; }
+    void SetCompressionEnabled(bool enabled) { m_Compression = enabled; }
 
     // The first cache whose folder for the bundle holds a valid info file; a folder of the older
     // layout is moved into place first.

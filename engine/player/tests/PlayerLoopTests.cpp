@@ -3,6 +3,7 @@
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/Behaviour.h"
 #include "engine/player/EndOfFrameCallbacks.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerLoopCallbacks.h"
@@ -235,6 +236,7 @@ public:
 
 TEST_F(PlayerLoopTest, PlayerStepsCallTheFrameHooksInLoopOrder)
 {
+    Behaviour::InitializeClass(); // the script update steps run the behaviour managers
     RegisterPlayerLoopCallbacks();
     PlayerLoopFrameHooks& hooks = GetPlayerLoopFrameHooks();
     PlayerLoopFrameHooks saved = hooks;
@@ -270,5 +272,6 @@ TEST_F(PlayerLoopTest, PlayerStepsCallTheFrameHooksInLoopOrder)
         EXPECT_STRNE(hook.first, "FramePostPresent");
     }
     hooks = saved;
+    Behaviour::CleanupClass();
 }
 } // namespace

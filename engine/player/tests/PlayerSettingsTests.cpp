@@ -25,6 +25,23 @@ std::vector<int32_t> ToVector(const dynamic_array<int32_t>& values)
     return std::vector<int32_t>(values.begin(), values.end());
 }
 
+// Construction alone (no reset, no read) leaves a settled state: every member has a value.
+TEST_F(PlayerSettingsTest, ANewRecordIsEmptyAndAllowsEveryAspectRatio)
+{
+    PlayerSettings* settings = NewObject<PlayerSettings>();
+    for (bool allowed : settings->supportedAspectRatios.allowed)
+        EXPECT_TRUE(allowed);
+    EXPECT_TRUE(settings->productName.empty());
+    EXPECT_TRUE(settings->companyName.empty());
+    EXPECT_TRUE(settings->bundleVersion.empty());
+    EXPECT_TRUE(settings->preloadedAssets.empty());
+    EXPECT_EQ(settings->productGUID, GUID());
+    EXPECT_EQ(settings->defaultScreenWidth, 0);
+    EXPECT_EQ(settings->activeColorSpace, 0);
+    EXPECT_FALSE(settings->cloudEnabled);
+    EXPECT_EQ(settings->targetPixelDensity, 0);
+}
+
 TEST_F(PlayerSettingsTest, ResetThenConsistencyCheckGivesTheDefaults)
 {
     PlayerSettings* settings = NewSettings();

@@ -99,7 +99,7 @@ void BundleTest::AddAssets(SerializedFileBuilder& builder, const std::vector<int
 }
 
 template<class Stored>
-std::string BundleTest::WriteBundleFile(const char* name, Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials)
+dynamic_array<uint8_t> BundleTest::BundleFileBytes(Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials)
 {
     SerializedFileBuilder builder;
     TypeTree tree;
@@ -108,7 +108,14 @@ std::string BundleTest::WriteBundleFile(const char* name, Stored& stored, std::v
     dynamic_array<uint8_t> bytes = StoredBytes(stored);
     builder.AddRawObject(typeIndex, 1, bytes.data(), bytes.size());
     AddAssets(builder, textures, materials);
-    return WriteFile(name, builder.Build());
+    return builder.Build();
+}
+template dynamic_array<uint8_t> BundleTest::BundleFileBytes(StoredBundle&, std::vector<int64_t>, std::vector<int64_t>);
+
+template<class Stored>
+std::string BundleTest::WriteBundleFile(const char* name, Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials)
+{
+    return WriteFile(name, BundleFileBytes(stored, textures, materials));
 }
 template std::string BundleTest::WriteBundleFile(const char*, StoredBundle&, std::vector<int64_t>, std::vector<int64_t>);
 template std::string BundleTest::WriteBundleFile(const char*, StoredBundleVersion1&, std::vector<int64_t>, std::vector<int64_t>);

@@ -201,6 +201,9 @@ protected:
     // (width 100 + path ID) for each entry of textures and a material for each entry of materials.
     template<class Stored>
     std::string WriteBundleFile(const char* name, Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials = {});
+    // The bytes of that serialized file.
+    template<class Stored>
+    dynamic_array<uint8_t> BundleFileBytes(Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials = {});
     // The bundle object of a file written by WriteBundleFile, loaded.
     AssetBundle* LoadBundle(const std::string& path);
     InstanceID IDOf(const std::string& path, int64_t pathID);
@@ -211,7 +214,8 @@ protected:
     PersistentManager* m_Manager = nullptr;
     std::string m_Folder;
 
-private:
     std::string WriteFile(const char* name, const dynamic_array<uint8_t>& bytes);
+
+private:
     void AddAssets(class SerializedFileBuilder& builder, const std::vector<int64_t>& textures, const std::vector<int64_t>& materials);
 };

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <iterator>
+#include "api/assetbundle/AssetBundle.h"
+#include "api/core/CoreModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
@@ -9,6 +12,9 @@ int main(int argc, char** argv)
     RunRuntimeStaticInitialise();
     RegisterStoredValueConverters();
     testing::InitGoogleTest(&argc, argv);
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly};
+    RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
+    RuntimeInitialize("Reder Root Domain");
     int result = RUN_ALL_TESTS();
     RunRuntimeStaticCleanUp();
     return result;

@@ -1,0 +1,49 @@
+// RederEngine.AssetBundle and the two requests of its asynchronous loads. The managed layer only
+// checks arguments and fills in defaults; the engine's internal calls do the work.
+#pragma once
+#include "api/core/Object.h"
+#include "api/core/YieldInstructions.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace RederEngine
+{
+// m_Ptr is the native operation; the request holds one reference on it until collected.
+class AssetBundleCreateRequest : public YieldInstruction
+{
+    REDER_CLASS(AssetBundleCreateRequest, YieldInstruction);
+    Ref<class AssetBundle> get_assetBundle();
+    // Called by the engine once the operation finished; the request raises no event of its own.
+    void InvokeCompletionEvent() {}
+    void Finalize() override;
+
+    void* m_Ptr;
+};
+
+class AssetBundleRequest : public YieldInstruction
+{
+    REDER_CLASS(AssetBundleRequest, YieldInstruction);
+    Ref<RederEngine::Object> get_asset();
+    void InvokeCompletionEvent() {}
+    void Finalize() override;
+
+    void* m_Ptr;
+};
+
+class AssetBundle : public Object
+{
+    REDER_CLASS(AssetBundle, Object);
+    static Ref<AssetBundleCreateRequest> LoadFromFileAsync(Ref<System::String> path);
+    static Ref<AssetBundle> LoadFromFile(Ref<System::String> path);
+    static Ref<AssetBundle> LoadFromMemory(Ref<System::Array<uint8_t>> binary);
+    // Argument checks first: a null name, an empty name, then a null type.
+    Ref<RederEngine::Object> LoadAsset(Ref<System::String> name, Ref<System::Type> type);
+    Ref<AssetBundleRequest> LoadAssetAsync(Ref<System::String> name, Ref<System::Type> type);
+    void Unload(bool unloadAllLoadedObjects);
+};
+} // namespace RederEngine
+
+void RegisterRederEngineAssetBundleModule(ManagedAssemblyBuilder& assembly);
+
+inline constexpr ManagedAssemblyEntry kAssetBundleModuleAssembly = {"RederEngine.AssetBundleModule.dll", &RegisterRederEngineAssetBundleModule};

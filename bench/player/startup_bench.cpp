@@ -1,0 +1,153 @@
+// The player on the sample bundle (tools/bundle/sample.txt), headless with the fixed-step clock:
+// - BM_HeadlessFrame: wall time of one tick (one player-loop step over the loaded first scene),
+//   in this process, after one start-up.
+// - BM_ProcessStartToFirstFrame: a reder-player process per iteration with --frames 1. The
+//   reported time is the player's own "first frame after" figure (from its main to the end of the
+//   first tick); "process_ms" is the whole process from spawn to exit, clean-up included.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "platform/linux/player/PlayerHost.h"
+#include "platform/linux/player/PlayerProgram.h"
+
+extern char** environ;
+
+namespace
+{
+// Runs the program with its output in a file; the exit code, or -1.
+int RunProcess(std::vector<std::string> arguments, const std::string& outputPath)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sample bundle, made once per process in a temporary folder.
+class SampleBundle
+{
+public:
+    SampleBundle()
+    {
+        char pattern[] = "/tmp/reder-startup-bench-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        m_Root = pattern;
+        if (RunProcess({REDER_MAKE_BUNDLE, REDER_SAMPLE_DESCRIPTION, BundlePath()}, m_Root + "/make.txt") != 0)
+            m_Root.clear();
+    }
+    ~SampleBundle()
+    {
+        if (!m_Root.empty())
+            std::filesystem::remove_all(m_Root);
+    }
+    bool IsMade() const { return !m_Root.empty(); }
+    std::string BundlePath() const { return m_Root + "/bundle"; }
+    std::string OutputPath() const { return m_Root + "/player.txt"; }
+
+private:
+    std::string m_Root;
+};
+
+SampleBundle& GetSampleBundle()
+{
+    static SampleBundle s_Bundle;
+    return s_Bundle;
+}
+
+// One start-up per process: the host stays up for every run of BM_HeadlessFrame and stops in main.
+HostOptions s_Options;
+std::unique_ptr<PlayerHost> s_Host;
+
+void BM_HeadlessFrame(benchmark::State& state)
+{
+    if (!s_Host)
+    {
+        if (!GetSampleBundle().IsMade())
+        {
+            state.SkipWithError("reder-make-bundle failed");
+            return;
+        }
+        s_Options.bundlePath = GetSampleBundle().BundlePath();
+        s_Host.reset(new PlayerHost("bench_player_startup", s_Options, GetPlayerProgramLists()));
+        if (!s_Host->Start())
+        {
+            state.SkipWithError("the player did not start on the sample bundle");
+            return;
+        }
+    }
+    for (auto _ : state)
+        s_Host->RunFrame();
+    state.counters["objects"] = double(s_Host->GetSummary().objectsLoaded);
+}
+BENCHMARK(BM_HeadlessFrame);
+
+void BM_ProcessStartToFirstFrame(benchmark::State& state)
+{
+    if (!GetSampleBundle().IsMade())
+    {
+        state.SkipWithError("reder-make-bundle failed");
+        return;
+    }
+    const std::regex firstFrame("first frame after ([0-9.]+) ms");
+    double processMilliseconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        int status = RunProcess({REDER_PLAYER, "--frames", "1", GetSampleBundle().BundlePath()}, GetSampleBundle().OutputPath());
+        const auto end = std::chrono::steady_clock::now();
+        std::smatch match;
+        const std::string output = ReadFile(GetSampleBundle().OutputPath());
+        if (status != 0 || !std::regex_search(output, match, firstFrame))
+        {
+            state.SkipWithError("reder-player --frames 1 failed");
+            return;
+        }
+        state.SetIterationTime(std::stod(match[1].str()) * 1e-3);
+        processMilliseconds += std::chrono::duration<double, std::milli>(end - begin).count();
+    }
+    state.counters["process_ms"] = benchmark::Counter(processMilliseconds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (s_Host)
+        s_Host->Stop();
+    return 0;
+}

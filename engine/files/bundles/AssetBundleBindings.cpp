@@ -1,0 +1,145 @@
+#include "engine/files/bundles/AssetBundleBindings.h"
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/files/bundles/AssetBundle.h"
+#include "engine/files/bundles/AssetBundleFileLoadOperation.h"
+#include "engine/files/bundles/AssetBundleLoadAssetOperation.h"
+#include "engine/objects/TypeRegistry.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/ScriptingExceptions.h"
+#include "engine/scripting/bindings/AssetBundleABI.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
+
+namespace
+{
+constexpr const char* kAssembly = "RederEngine.AssetBundleModule.dll";
+
+// A new request whose first field holds the operation; the request then owns the creator's
+// reference, and the operation keeps the request alive until it completed.
+System::Object* WrapOperation(AsyncOperation* operation, const char* className)
+{
+    if (operation == nullptr)
+        return nullptr;
+    ManagedClass* klass = FindManagedClass(kAssembly, "RederEngine", className);
+    System::Object* managed = klass != nullptr ? NewManagedObject(klass) : nullptr;
+    if (managed == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    SetCachedPtr(managed, operation);
+    operation->SetManagedObject(managed);
+    return managed;
+}
+
+AssetBundle* BundleOfSelf(System::Object* self)
+{
+    AssetBundle* bundle = self != nullptr ? ObjectCast<AssetBundle>(static_cast<Object*>(GetCachedPtr(self))) : nullptr;
+    if (bundle == nullptr)
+        ThrowManagedException(MakeNullReferenceException());
+    return bundle;
+}
+
+AsyncOperation* OperationOfSelf(System::Object* self)
+{
+    AsyncOperation* operation = self != nullptr ? static_cast<AsyncOperation*>(GetCachedPtr(self)) : nullptr;
+    if (operation == nullptr)
+        ThrowManagedException(MakeArgumentNullException("_reder_self"));
+    return operation;
+}
+
+// The engine class a managed type stands for: the nearest engine class among it and its bases
+// (a script class maps to the script component it derives from).
+const TypeRecord* NativeTypeOfManagedClass(const ManagedClass* klass)
+{
+    for (const ManagedClass* at = klass; at != nullptr; at = at->parent)
+    {
+        if (at->nameSpace != "RederEngine")
+            continue;
+        if (const TypeRecord* type = FindTypeByName(at->name.c_str()))
+            return type;
+    }
+    return TypeOf<Object>();
+}
+
+System::Object* LoadFromFileAsync(ManagedStringRef path, uint32_t crc, uint64_t offset)
+{
+    return WrapOperation(AssetBundle::LoadFromFileAsync(path.ToCoreString().c_str(), crc, offset), "AssetBundleCreateRequest");
+}
+
+System::Object* LoadFromFile(ManagedStringRef path, uint32_t crc, uint64_t offset)
+{
+    return GetOrCreateManagedObject(AssetBundle::LoadFromFile(path.ToCoreString().c_str(), crc, offset));
+}
+
+System::Object* LoadFromMemory(System::ArrayBase* bytes, uint32_t crc)
+{
+    uint32_t length = bytes != nullptr ? ManagedArrayLength(bytes) : 0;
+    if (length == 0)
+        return nullptr;
+    dynamic_array<uint8_t> copy(kMemTempAlloc);
+    const uint8_t* first = static_cast<const uint8_t*>(ManagedArrayElementAddress(bytes, 0, 1));
+    copy.assign(first, first + length);
+    return GetOrCreateManagedObject(AssetBundle::LoadFromMemory(copy.data(), copy.size(), crc));
+}
+
+System::Object* LoadAsset(System::Object* self, ManagedStringRef name, System::Object* type)
+{
+    AssetBundle* bundle = BundleOfSelf(self);
+    ManagedClass* klass = ManagedClassFromTypeObject(type);
+    const char* error = nullptr;
+    Object* asset = bundle->LoadAsset(name.ToCoreString().c_str(), NativeTypeOfManagedClass(klass), &error);
+    if (error != nullptr)
+        ThrowManagedException(MakeInvalidOperationException("%s", error));
+    System::Object* managed = GetOrCreateManagedObject(asset);
+    return managed != nullptr && klass != nullptr && ManagedClassIsSubclassOf(ManagedObjectClass(managed), klass) ? managed : nullptr;
+}
+
+System::Object* LoadAssetAsync(System::Object* self, ManagedStringRef name, System::Object* type)
+{
+    AssetBundle* bundle = BundleOfSelf(self);
+    ManagedClass* klass = ManagedClassFromTypeObject(type);
+    const char* error = nullptr;
+    AssetBundleLoadAssetOperation* operation = LoadAssetAsync(*bundle, name.ToCoreString().c_str(), NativeTypeOfManagedClass(klass), klass, &error);
+    if (error != nullptr)
+        ThrowManagedException(MakeInvalidOperationException("%s", error));
+    return WrapOperation(operation, "AssetBundleRequest");
+}
+
+void Unload(System::Object* self, bool unloadAllLoadedObjects)
+{
+    BundleOfSelf(self)->Unload(unloadAllLoadedObjects);
+}
+
+System::Object* GetCreatedBundle(System::Object* self)
+{
+    auto* operation = static_cast<AssetBundleLoadFromAsyncOperation*>(OperationOfSelf(self));
+    return GetOrCreateManagedObject(WaitForAssetBundle(*operation));
+}
+
+System::Object* GetRequestedAsset(System::Object* self)
+{
+    auto* operation = static_cast<AssetBundleLoadAssetOperation*>(OperationOfSelf(self));
+    return GetOrCreateManagedObject(operation->GetAsset());
+}
+
+void ReleaseOperation(void* operation)
+{
+    static_cast<AsyncOperation*>(operation)->Release();
+}
+} // namespace
+
+void RegisterAssetBundleInternalCalls()
+{
+    RegisterInternalCall<icall::AssetBundle_LoadFromFileAsync_Internal>(&LoadFromFileAsync);
+    RegisterInternalCall<icall::AssetBundle_LoadFromFile_Internal>(&LoadFromFile);
+    RegisterInternalCall<icall::AssetBundle_LoadFromMemory_Internal>(&LoadFromMemory);
+    RegisterInternalCall<icall::AssetBundle_LoadAsset_Internal>(&LoadAsset);
+    RegisterInternalCall<icall::AssetBundle_LoadAssetAsync_Internal>(&LoadAssetAsync);
+    RegisterInternalCall<icall::AssetBundle_Unload>(&Unload);
+    RegisterInternalCall<icall::AssetBundleCreateRequest_get_assetBundle>(&GetCreatedBundle);
+    RegisterInternalCall<icall::AssetBundleRequest_get_asset>(&GetRequestedAsset);
+    RegisterInternalCall<icall::AssetBundleRequests_ReleaseOperation>(&ReleaseOperation);
+}

@@ -1,0 +1,135 @@
+// The managed AssetBundle API over the engine's internal calls.
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include "api/assetbundle/AssetBundle.h"
+#include "engine/files/bundles/AssetBundle.h"
+#include "engine/files/bundles/AssetBundleBindings.h"
+#include "engine/files/bundles/AssetBundleLoadOperation.h"
+#include "engine/files/bundles/AssetBundleManager.h"
+#include "engine/files/bundles/tests/BundleArchiveSupport.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ManagedString.h"
+
+namespace
+{
+class AssetBundleScriptTest : public BundleLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        BundleLoadTest::SetUp();
+        RegisterAssetBundleInternalCalls();
+        // As the scripting manager does once it has loaded the assemblies.
+        m_Assemblies.Open({"RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll"}, {0, 0});
+        SetManagedAssemblyTable(&m_Assemblies);
+    }
+
+    void TearDown() override
+    {
+        SetManagedAssemblyTable(nullptr);
+        BundleLoadTest::TearDown();
+    }
+
+    static ManagedClass* ModuleClass(const char* name) { return FindManagedClass("RederEngine.AssetBundleModule.dll", "RederEngine", name); }
+
+    // A managed AssetBundle over the native bundle (null: one without native object).
+    Ref<RederEngine::AssetBundle> ManagedBundle(AssetBundle* native)
+    {
+        auto* managed = static_cast<RederEngine::AssetBundle*>(NewManagedObject(ModuleClass("AssetBundle")));
+        if (native != nullptr)
+            SetCachedPtr(managed, native);
+        return managed;
+    }
+
+    Ref<System::Type> ObjectType()
+    {
+        return static_cast<System::Type*>(ManagedClassTypeObject(FindManagedClass("RederEngine.CoreModule.dll", "RederEngine", "Object")));
+    }
+
+    ManagedAssemblyTable m_Assemblies;
+
+    // The managed exception the call throws: "Class: message", or "" when it throws none.
+    static std::string Thrown(const std::function<void()>& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const ThrownException& thrown)
+        {
+            Ref<System::Exception> exception = thrown.GetException();
+            return ManagedObjectClass(exception.Get())->name + ": " + exception->get_Message()->ToUtf8();
+        }
+        return std::string();
+    }
+};
+
+// The name is checked first, then the type; nothing reaches the engine.
+TEST_F(AssetBundleScriptTest, AssetArgumentsAreCheckedBeforeAnyInternalCall)
+{
+    Ref<RederEngine::AssetBundle> bundle = ManagedBundle(nullptr);
+    struct Case
+    {
+        const char* name;
+        bool withType;
+        const char* exceptionClass;
+    };
+    for (const Case& item : {Case{nullptr, true, "ArgumentNullException"}, Case{"", false, "ArgumentException"}, Case{"stone", false, "ArgumentNullException"}})
+    {
+        Ref<System::String> name = item.name != nullptr ? Str(item.name) : Ref<System::String>();
+        Ref<System::Type> type = item.withType ? ObjectType() : Ref<System::Type>();
+        for (bool async : {false, true})
+        {
+            std::string text = Thrown([&] {
+                if (async)
+                    bundle->LoadAssetAsync(name, type);
+                else
+                    bundle->LoadAsset(name, type);
+            });
+            EXPECT_EQ(text.rfind(std::string(item.exceptionClass) + ":", 0), 0u) << (item.name ? item.name : "null") << " -> " << text;
+        }
+    }
+    // Valid arguments on a bundle without native object: the engine's null-reference exception.
+    EXPECT_EQ(Thrown([&] { bundle->LoadAsset(Str("stone"), ObjectType()); }).rfind("NullReferenceException:", 0), 0u);
+}
+
+TEST_F(AssetBundleScriptTest, SceneBundleThrowsOnAssetLoads)
+{
+    std::string path = WriteArchive("scenes.bundle", BundleArchive(SimpleBundleFile(1, true)));
+    AssetBundle* native = AssetBundle::LoadFromFile(path.c_str(), 0, 0);
+    ASSERT_NE(native, nullptr);
+    Ref<RederEngine::AssetBundle> bundle = ManagedBundle(native);
+    EXPECT_EQ(Thrown([&] { bundle->LoadAsset(Str("stone"), ObjectType()); }),
+              "InvalidOperationException: This method cannot be used on a streamed scene AssetBundle.");
+    EXPECT_EQ(Thrown([&] { bundle->LoadAssetAsync(Str("stone"), ObjectType()); }),
+              "InvalidOperationException: This method cannot be used on a streamed scene AssetBundle.");
+}
+
+TEST_F(AssetBundleScriptTest, RequestsWithoutOperationThrowForTheirSelf)
+{
+    auto* request = static_cast<RederEngine::AssetBundleRequest*>(NewManagedObject(ModuleClass("AssetBundleRequest")));
+    auto* create = static_cast<RederEngine::AssetBundleCreateRequest*>(NewManagedObject(ModuleClass("AssetBundleCreateRequest")));
+    EXPECT_EQ(Thrown([&] { request->get_asset(); }).rfind("ArgumentNullException:", 0), 0u);
+    EXPECT_NE(Thrown([&] { request->get_asset(); }).find("_reder_self"), std::string::npos);
+    EXPECT_EQ(Thrown([&] { create->get_assetBundle(); }).rfind("ArgumentNullException:", 0), 0u);
+}
+
+// Asking the request for its bundle before completion finishes the load on the spot.
+TEST_F(AssetBundleScriptTest, CreateRequestFinishesItsLoadWhenAsked)
+{
+    std::string path = WriteArchive("level.bundle", BundleArchive(SimpleBundleFile()));
+    Ref<RederEngine::AssetBundleCreateRequest> request = RederEngine::AssetBundle::LoadFromFileAsync(Str(path.c_str()));
+    ASSERT_NE(request.Get(), nullptr);
+    auto* operation = static_cast<AssetBundleLoadFromAsyncOperation*>(static_cast<AsyncOperation*>(request->m_Ptr));
+    EXPECT_EQ(operation->GetAssetBundleInstanceID(), 0);
+    request->get_assetBundle();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_NE(GetAssetBundleManager().FindBundleByName("level"), nullptr);
+
+    EXPECT_EQ(RederEngine::AssetBundle::LoadFromMemory(Ref<System::Array<uint8_t>>()).Get(), nullptr);
+}
+} // namespace

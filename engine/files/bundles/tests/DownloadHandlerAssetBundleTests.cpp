@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/system/FileUtilities.h"
+#include "engine/files/bundles/AssetBundle.h"
+#include "engine/files/bundles/Cache.h"
+#include "engine/files/bundles/CachingManager.h"
+#include "engine/files/bundles/DownloadHandlerAssetBundle.h"
+#include "engine/files/bundles/tests/BundleArchiveSupport.h"
+
+namespace
+{
+const char* const kURL = "https://example.com/bundles/level.bundle";
+
+class DownloadHandlerAssetBundleTest : public BundleLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        BundleLoadTest::SetUp();
+        m_Hash.bytes[0] = 0xAB;
+        m_Archive = BundleArchive(SimpleBundleFile(), {});
+    }
+
+    DownloadHandlerAssetBundle* NewHandler() { return new DownloadHandlerAssetBundle(kURL, "level", m_Hash, 0); }
+
+    // Start, the archive in chunks of the size, completion.
+    void Download(DownloadHandlerAssetBundle& handler, size_t chunk)
+    {
+        ASSERT_EQ(handler.Start(), 0);
+        for (size_t at = 0; at < m_Archive.size(); at += chunk)
+        {
+            uint32_t count = uint32_t(std::min(chunk, m_Archive.size() - at));
+            ASSERT_EQ(handler.ReceiveData(m_Archive.data() + at, count), count);
+        }
+        handler.DownloadComplete();
+    }
+
+    core::string CachedFolder()
+    {
+        return GetCachingManager().GetCurrentCache()->GetFolder(GetCachedBundleFolderName(kURL, "level", m_Hash), false);
+    }
+
+    Hash128 m_Hash;
+    std::vector<uint8_t> m_Archive;
+};
+
+// Downloaded once into the cache, the next request finds it there and makes no transfer.
+TEST_F(DownloadHandlerAssetBundleTest, DownloadFillsTheCacheAndTheNextStartFindsIt)
+{
+    std::unique_ptr<DownloadHandlerAssetBundle> first(NewHandler());
+    Download(*first, 1000);
+    EXPECT_EQ(first->GetState(), DownloadHandlerAssetBundle::kStateDataComplete);
+    EXPECT_TRUE(first->IsDone());
+    AssetBundle* bundle = first->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(first->GetState(), DownloadHandlerAssetBundle::kStateBundleHandedOut);
+    EXPECT_EQ(first->GetErrorCode(), 0);
+    EXPECT_TRUE(FileExists((CachedFolder() + "/__data").c_str()));
+    // Data after the bundle was handed out is refused.
+    EXPECT_EQ(first->ReceiveData(m_Archive.data(), 10), 0u);
+    bundle->Unload(true);
+
+    std::unique_ptr<DownloadHandlerAssetBundle> second(NewHandler());
+    EXPECT_NE(second->Start(), 0);
+    EXPECT_TRUE(second->IsDone());
+    AssetBundle* cached = second->GetAssetBundle();
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(second->GetAssetBundle(), cached);
+    EXPECT_EQ(second->GetReceivedBytes(), 0u);
+    EXPECT_EQ(cached->GetDataFolder(), CachedFolder());
+}
+
+TEST_F(DownloadHandlerAssetBundleTest, ZeroBytesFailWithErrorNineteen)
+{
+    std::unique_ptr<DownloadHandlerAssetBundle> handler(NewHandler());
+    LogCapture log;
+    EXPECT_EQ(handler->Start(), 0);
+    handler->DownloadComplete();
+    EXPECT_EQ(handler->GetState(), DownloadHandlerAssetBundle::kStateFailed);
+    EXPECT_TRUE(log.HasMessage("Asset Bundle download is complete, but no data have been received"));
+    EXPECT_EQ(handler->GetErrorCode(), kWebErrorNoResponseData);
+    EXPECT_TRUE(handler->IsDone());
+    EXPECT_FLOAT_EQ(handler->GetProgress(), 1.0f);
+    EXPECT_EQ(handler->GetAssetBundle(), nullptr);
+}
+
+TEST_F(DownloadHandlerAssetBundleTest, AbortStopsTheTransferAndCachesNothing)
+{
+    std::unique_ptr<DownloadHandlerAssetBundle> handler(NewHandler());
+    ASSERT_EQ(handler->Start(), 0);
+    EXPECT_EQ(handler->ReceiveData(m_Archive.data(), 100), 100u);
+    handler->Abort();
+    EXPECT_EQ(handler->GetState(), DownloadHandlerAssetBundle::kStateFailed);
+    EXPECT_EQ(handler->ReceiveData(m_Archive.data() + 100, 100), 0u);
+    EXPECT_EQ(handler->GetErrorCode(), 0);   // bytes were received
+    handler.reset();
+    EXPECT_FALSE(PathExists(CachedFolder().c_str()));
+}
+
+// Garbage fed in: the conversion fails, the error is logged with the operation's text.
+TEST_F(DownloadHandlerAssetBundleTest, BrokenDataFailsTheDownload)
+{
+    std::unique_ptr<DownloadHandlerAssetBundle> handler(NewHandler());
+    ASSERT_EQ(handler->Start(), 0);
+    std::vector<uint8_t> junk(4000, 'j');
+    LogCapture log;
+    uint32_t accepted = handler->ReceiveData(junk.data(), uint32_t(junk.size()));
+    if (accepted != 0)
+        handler->DownloadComplete();
+    EXPECT_EQ(handler->GetState(), DownloadHandlerAssetBundle::kStateFailed);
+    EXPECT_TRUE(log.HasMessage("Error while downloading Asset Bundle: Failed to decompress data for the AssetBundle '" + std::string(kURL) + "'."));
+}
+
+// A cached copy whose data is damaged is thrown away and downloaded again.
+TEST_F(DownloadHandlerAssetBundleTest, DamagedCachedCopyIsDownloadedAgain)
+{
+    {
+        std::unique_ptr<DownloadHandlerAssetBundle> first(NewHandler());
+        Download(*first, 4096);
+        AssetBundle* bundle = first->GetAssetBundle();
+        ASSERT_NE(bundle, nullptr);
+        bundle->Unload(true);
+    }
+    core::string data = CachedFolder() + "/__data";
+    ASSERT_TRUE(FileExists(data.c_str()));
+    std::vector<uint8_t> junk(64, 0);
+    ASSERT_TRUE(WriteBufferToFile(junk.data(), junk.size(), data.c_str()));
+
+    std::unique_ptr<DownloadHandlerAssetBundle> second(NewHandler());
+    LogCapture log;
+    Download(*second, 4096);
+    EXPECT_EQ(second->GetState(), DownloadHandlerAssetBundle::kStateDataComplete);
+    EXPECT_NE(second->GetAssetBundle(), nullptr);
+}
+} // namespace

@@ -1,0 +1,39 @@
+// Work of engine modules that the player's start-up, frame and shut-down call at fixed points:
+// rendering, textures, shaders, audio and playable graphs. A module installs its functions when
+// it starts and clears them when it stops; an absent module leaves its entries null and the
+// player skips that work.
+#pragma once
+#include <cstdint>
+
+class Matrix4x4f;
+
+struct PlayerModuleHooks
+{
+    // Cameras and renderers.
+    void (*savePreviousCameraMatrices)();     // when an enabled camera asks for motion vectors
+    void (*renderFrameCameras)();
+    void (*renderDisplayCameras)(int32_t display);
+    void (*renderBatchModeFrame)();
+    void (*notifyInvisibleRenderers)();
+    void (*clearImmediateRenderers)();
+    void (*updateAllRenderers)();
+    void (*drawDisplayOverlay)(int32_t display, const Matrix4x4f& transform);
+    // Textures and shaders.
+    void (*applyAsyncUploadSettings)();       // the current quality level's upload budget to the device
+    void (*updateTextureStreaming)();
+    void (*updateCustomRenderTextures)();
+    void (*releaseUnusedTemporaryTextures)(int32_t ageLimitFrames);
+    void (*shaderHandleErrors)();
+    void (*setShaderTimeValues)();
+    // Graphics start and clean-up.
+    void (*startGraphicsModules)();           // default shaders, property sheet, built-in meshes
+    void (*stopGraphicsModules)();
+    // Audio and playable graphs.
+    void (*setAudioPaused)(bool paused);
+    void (*shutdownAudioPlayback)();
+    void (*setPlayableGraphsPaused)(bool paused);
+    // The text rendering module's caches, flushed before every object is destroyed.
+    void (*flushTextCaches)();
+};
+
+PlayerModuleHooks& GetPlayerModuleHooks();

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/system/FileUtilities.h"
+#include "engine/core/time/Clock.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/archive/ArchiveStorageWriter.h"
+#include "engine/files/archive/Compression.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/scripting/bindings/NativeClassRegistration.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/player/InputManager.h"
+#include "engine/player/PlayerClasses.h"
+#include "engine/player/PlayerExit.h"
+#include "engine/player/PlayerGfxDevice.h"
+#include "engine/player/PlayerLoop.h"
+#include "engine/player/PlayerPause.h"
+#include "engine/player/PlayerSettings.h"
+#include "engine/player/PlayerStartup.h"
+#include "engine/player/scenes/PreloadData.h"
+#include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
+
+namespace
+{
+// The scene classes that the player program lists.
+const NativeClassEntry kProgramClasses[] = {{&PreloadData::RegisterClass, "Core"}, {&RuntimeInitializeOnLoadManager::RegisterClass, "Core"}};
+
+const char* const kLoadFailureTail = ".\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and platform support versions.\n";
+
+int s_EngineStarts = 0;
+void CountEngineStart()
+{
+    ++s_EngineStarts;
+}
+
+void ResetObjectModel()
+{
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    GetMessageHandler().Reset();
+}
+
+// How the fixture's "globalgamemanagers" differs from a sound one.
+struct ManagersFile
+{
+    int32_t missingSlot = -1;
+    int32_t wrongClassSlot = -1;   // holds an InputManager instead
+    const char* buildVersion = "2018.4.36f1";
+};
+
+template<class T>
+void AddManager(SerializedFileBuilder& builder, int32_t slot, const ManagersFile& shape, dynamic_array<Object*>& made)
+{
+    if (slot == shape.missingSlot)
+        return;
+    Object* manager = slot == shape.wrongClassSlot ? static_cast<Object*>(NewObject<InputManager>()) : NewObject<T>();
+    manager->ResetToDefaults();
+    if (BuildSettings* build = ObjectCast<BuildSettings>(manager))
+    {
+        build->version = shape.buildVersion;
+        build->scenes.push_back(core::string("Assets/Level.reder"));
+    }
+    builder.AddObject(*manager, slot + 1);
+    made.push_back(manager);
+}
+
+void RegisterFixtureClasses()
+{
+    RegisterCoreModuleClasses();
+    RegisterPlayerClasses();
+    for (const NativeClassEntry& entry : kProgramClasses)
+        entry.registerClass(entry.module);
+    InitializeTypeRegistry();
+}
+
+// The bytes of "globalgamemanagers", written through the managers' own transfers.
+dynamic_array<uint8_t> BuildManagersFile(const ManagersFile& shape)
+{
+    RegisterFixtureClasses();
+
+    SerializedFileBuilder builder;
+    dynamic_array<Object*> made(kMemTempAlloc);
+    AddManager<PlayerSettings>(builder, kManagerPlayerSettings, shape, made);
+    AddManager<InputManager>(builder, kManagerInputManager, shape, made);
+    AddManager<GraphicsSettings>(builder, kManagerGraphicsSettings, shape, made);
+    AddManager<BuildSettings>(builder, kManagerBuildSettings, shape, made);
+    AddManager<QualitySettings>(builder, kManagerQualitySettings, shape, made);
+    AddManager<RuntimeInitializeOnLoadManager>(builder, kManagerRuntimeInitializeOnLoadManager, shape, made);
+    dynamic_array<uint8_t> bytes = builder.Build();
+    for (Object* object : made)
+        DestroyObject(object);
+    ResetObjectModel();
+    return bytes;
+}
+
+// "globalgamemanagers.assets" with its preload data, or a level of named GameObjects.
+dynamic_array<uint8_t> BuildObjectsFile(bool preloadData, int gameObjects)
+{
+    RegisterFixtureClasses();
+    SerializedFileBuilder builder;
+    dynamic_array<Object*> made(kMemTempAlloc);
+    if (preloadData)
+        made.push_back(NewObject<PreloadData>());
+    for (int i = 0; i < gameObjects; ++i)
+    {
+        GameObject* gameObject = NewObject<GameObject>();
+        gameObject->SetName(("Object " + std::to_string(i)).c_str());
+        made.push_back(gameObject);
+    }
+    for (size_t i = 0; i < made.size(); ++i)
+        builder.AddObject(*made[i], int64_t(i + 1));
+    dynamic_array<uint8_t> bytes = builder.Build();
+    for (Object* object : made)
+        DestroyObject(object);
+    ResetObjectModel();
+    return bytes;
+}
+
+size_t CountObjects(const TypeRecord* type)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(type, objects, false);
+    return objects.size();
+}
+
+int s_FixedSteps = 0;
+void CountFixedStep()
+{
+    ++s_FixedSteps;
+}
+
+class PlayerStartupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(m_ProcessFolder, sizeof(m_ProcessFolder)), nullptr);
+        char folder[] = "/tmp/reder-player-startup-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Bundle = folder;
+        m_Data = m_Bundle + "/Data";
+        ASSERT_TRUE(CreateDirectory(m_Data.c_str()));
+        CreateFileSystem();
+        ResetObjectModel();
+        SetNativeClassList(kProgramClasses, std::size(kProgramClasses));
+        m_Quit = false;
+    }
+
+    void TearDown() override
+    {
+        if (!m_Quit)
+        {
+            EXPECT_TRUE(PlayerQuit(true));
+        }
+        SetNativeClassList(nullptr, 0);
+        SetPlayerPauseState(kPlayerRunning);
+        ClearPlayerExitRequest();
+        FileSystem::SetCurrentDirectory("");
+        EXPECT_EQ(chdir(m_ProcessFolder), 0);
+        DeletePathRecursively(m_Bundle.c_str());
+        ResetObjectModel();
+    }
+
+    void WriteDataFile(const char* name, const dynamic_array<uint8_t>& bytes)
+    {
+        ASSERT_TRUE(WriteBufferToFile(bytes.data(), bytes.size(), (m_Data + "/" + name).c_str()));
+    }
+
+    // Only the start's console lines; what the loaders log is checked where it matters.
+    bool Start(LogCapture& capture)
+    {
+        bool started = PlayerInitEngineNoGraphics(m_Data.c_str(), m_Bundle.c_str());
+        m_Console = capture.ConsoleText();
+        return started;
+    }
+
+    bool m_Quit = false;
+    char m_ProcessFolder[4096];
+    std::string m_Bundle;
+    std::string m_Data;
+    std::string m_Console;
+};
+
+TEST_F(PlayerStartupTest, WithoutGlobalGameManagersTheStartNamesTheDataFolder)
+{
+    LogCapture capture;
+    EXPECT_FALSE(Start(capture));
+    EXPECT_NE(m_Console.find("No GlobalGameManagers file was found at " + m_Data + ", quitting player!\n"), std::string::npos) << m_Console;
+    EXPECT_EQ(m_Console.find("Loading player data from"), std::string::npos) << "no archive, no archive line";
+}
+
+TEST_F(PlayerStartupTest, AMissingOrForeignManagerEndsTheStartWithItsSlot)
+{
+    struct Case
+    {
+        ManagersFile shape;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {{10, -1}, "PlayerInitEngineNoGraphics settings: Failed to load BuildSettings (internal index #10)"},
+        {{-1, 11}, "PlayerInitEngineNoGraphics settings: Failed to load QualitySettings (internal index #11)"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteDataFile("globalgamemanagers", BuildManagersFile(c.shape));
+        LogCapture capture;
+        EXPECT_FALSE(Start(capture));
+        EXPECT_NE(m_Console.find(std::string(c.failure) + kLoadFailureTail), std::string::npos) << m_Console;
+        EXPECT_TRUE(PlayerQuit(true));
+        ResetObjectModel();
+    }
+}
+
+TEST_F(PlayerStartupTest, BuildSettingsOfAnIncompatibleBuildAskTheHostToExit)
+{
+    ManagersFile shape;
+    shape.buildVersion = "4.6.0f1";
+    WriteDataFile("globalgamemanagers", BuildManagersFile(shape));
+    LogCapture capture;
+    Start(capture);
+    EXPECT_TRUE(capture.HasMessage("Incompatible build settings."));
+    EXPECT_EQ(GetRequestedPlayerExitStatus(), 1) << "the host stops in order and exits with status 1";
+}
+
+TEST_F(PlayerStartupTest, TheEarlyManagersFillTheirSlotsAndTheStepsAreInstalled)
+{
+    WriteDataFile("globalgamemanagers", BuildManagersFile(ManagersFile()));
+    s_EngineStarts = 0;
+    GetGlobalCallbacks().engineStartedNoGraphics.RegisterCallback(CountEngineStart);
+    GetPlayerLoopStepTable().nativeSteps[0] = nullptr;
+
+    LogCapture capture;
+    ASSERT_TRUE(Start(capture)) << m_Console;
+    EXPECT_EQ(s_EngineStarts, 1);
+    for (int32_t slot : {0, 1, 6, 10, 11, 16})
+        EXPECT_TRUE(HasGameManagerByIndex(slot)) << slot;
+    EXPECT_EQ(GetBuildSettings()->scenes.size(), 1u);
+    EXPECT_EQ(FileSystem::GetCurrentDirectory(), core::string(m_Data.c_str()));
+    EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[0], nullptr) << "PlayerUpdateTime is installed at the end of the start";
+    GetGlobalCallbacks().engineStartedNoGraphics.UnregisterCallback(CountEngineStart);
+}
+
+TEST_F(PlayerStartupTest, TheManagersMayComeFromThePlayerDataArchive)
+{
+    dynamic_array<uint8_t> managers = BuildManagersFile(ManagersFile());
+    const std::string archivePath = m_Data + "/data.reder3d";
+    ArchiveStorageWriter writer;
+    ASSERT_TRUE(writer.Begin(archivePath.c_str(), false, false));
+    ASSERT_TRUE(writer.BeginBlock(false, kCompressionLz4, 5, 1 << 17));
+    ASSERT_TRUE(writer.AddData(managers.data(), managers.size()));
+    ASSERT_TRUE(writer.AddNode("globalgamemanagers", 0, 0, managers.size()));
+    ASSERT_TRUE(writer.EndBlock(true));
+    ASSERT_TRUE(writer.Finish(nullptr));
+
+    LogCapture capture;
+    ASSERT_TRUE(Start(capture)) << m_Console;
+    EXPECT_NE(m_Console.find("Loading player data from " + archivePath + "\n"), std::string::npos) << m_Console;
+    EXPECT_TRUE(HasGameManagerByIndex(kManagerBuildSettings));
+}
+
+TEST_F(PlayerStartupTest, AnUnmountableArchiveIsReportedAndTheLooseFilesServe)
+{
+    WriteDataFile("globalgamemanagers", BuildManagersFile(ManagersFile()));
+    const uint8_t garbage[] = "RederFS\0not an archive";
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(garbage, garbage + sizeof(garbage));
+    WriteDataFile("data.reder3d", bytes);
+
+    LogCapture capture;
+    EXPECT_TRUE(Start(capture)) << m_Console;
+    EXPECT_NE(m_Console.find("Failed to install Player data archive: " + m_Data + "/data.reder3d!\n"), std::string::npos) << m_Console;
+}
+
+TEST_F(PlayerStartupTest, TheGraphicsStartNeedsThePreloadData)
+{
+    WriteDataFile("globalgamemanagers", BuildManagersFile(ManagersFile()));
+    LogCapture capture;
+    ASSERT_TRUE(Start(capture)) << m_Console;
+    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    EXPECT_NE(capture.ConsoleText().find("Initialize engine version: 2018.4.36f1 (6cd387d23174)\n"), std::string::npos);
+    EXPECT_NE(capture.ConsoleText().find("PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"), std::string::npos);
+    DestroyPlayerGfxDevice();
+}
+
+TEST_F(PlayerStartupTest, OnlyTheNullGraphicsBackEndExists)
+{
+    LogCapture capture;
+    EXPECT_FALSE(CreatePlayerGfxDevice("metal"));
+    EXPECT_EQ(capture.Count(), 1u);
+    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
+    EXPECT_EQ(GetPlayerGfxDevice()->GetRendererCode(), 4);
+    DestroyPlayerGfxDevice();
+    EXPECT_EQ(GetPlayerGfxDevice(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerStartupTest, AHeadlessLifeFromTheStartToTheQuit)
+{
+    WriteDataFile("globalgamemanagers", BuildManagersFile(ManagersFile()));
+    WriteDataFile("globalgamemanagers.assets", BuildObjectsFile(true, 0));
+    WriteDataFile("level0", BuildObjectsFile(false, 3));
+    ManualClock clock(1000000000);
+    SetClock(&clock);
+    PlayerLoopStepTable& table = GetPlayerLoopStepTable();
+    PlayerLoopStepTable::NativeStepFunction savedFixedStep = table.nativeSteps[44];
+    table.nativeSteps[44] = CountFixedStep; // a FixedUpdate slot no player step uses
+    s_FixedSteps = 0;
+
+    LogCapture capture;
+    ASSERT_TRUE(Start(capture)) << m_Console;
+    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
+    ASSERT_TRUE(PlayerInitEngineGraphics()) << capture.ConsoleText();
+    EXPECT_TRUE(HasGameManagerByIndex(kManagerTimeManager)) << "made with its defaults when the data has none";
+    EXPECT_TRUE(HasGameManagerByIndex(kManagerDelayedCallManager));
+    EXPECT_EQ(LoadFirstScene(false), nullptr);
+    EXPECT_EQ(CountObjects(TypeOf<GameObject>()), 3u);
+
+    const NullPlayerGfxDevice& device = static_cast<const NullPlayerGfxDevice&>(*GetPlayerGfxDevice());
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        clock.AdvanceSeconds(0.1);
+        SetIsNormalFrameUpdate(true);
+        PlayerLoop();
+    }
+    EXPECT_EQ(device.GetPresentedFrameCount(), 10u);
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), 10);
+    // The first frame starts the clocks, the second advances one fixed step; then 0.1 s a frame
+    // is five 0.02 s steps.
+    EXPECT_EQ(s_FixedSteps, 1 + 1 + 8 * 5);
+
+    EXPECT_TRUE(PlayerQuit(true));
+    m_Quit = true;
+    EXPECT_EQ(CountObjects(TypeOf<Object>()), 0u);
+    EXPECT_FALSE(HasGameManagerByIndex(kManagerPlayerSettings));
+    DestroyPlayerGfxDevice();
+    table.nativeSteps[44] = savedFixedStep;
+    SetClock(nullptr);
+}
+} // namespace
+
+namespace
+{
+// The process's first and last engine calls, each made twice: the second does nothing, and the
+// process still ends cleanly after the runtime and its memory are gone.
+TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InitializeEngineRuntime();
+            InitializeEngineRuntime();
+            const bool started = IsEngineRuntimeInitialized() && GetFileSystem() != nullptr;
+            CleanupEngineRuntime();
+            CleanupEngineRuntime();
+            std::exit(started && !IsEngineRuntimeInitialized() && GetFileSystem() == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+} // namespace

@@ -1,0 +1,73 @@
+// The Linux host of the player: brings the engine up in the defined order (command line and boot
+// configuration, scripting runtime, engine without graphics, graphics device, engine graphics,
+// first scene), runs one player-loop step per tick of its clock, and cleans up. A start-up failure
+// prints its line ("   engine intialization failed" ...) and answers exit status 1.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include "platform/linux/host/HostOptions.h"
+#include "platform/linux/host/ScriptedInput.h"
+
+struct PlayerProgramLists;
+class HostClock;
+
+struct PlayerRunSummary
+{
+    uint64_t frames = 0;          // ticks run
+    uint64_t objectsLoaded = 0;   // objects alive once the first scene is in
+    double meanFrameSeconds = 0;  // wall time per tick
+    double startupSeconds = 0;    // wall time from the host's creation to the end of the first tick
+};
+
+class PlayerHost : private ScriptedInputSink
+{
+public:
+    // The command line is "<program> <engine arguments>"; the options and lists must outlive the host.
+    PlayerHost(const char* programName, const HostOptions& options, const PlayerProgramLists& lists);
+    ~PlayerHost();
+    PlayerHost(const PlayerHost&) = delete;
+    PlayerHost& operator=(const PlayerHost&) = delete;
+
+    // Scripted input for the ticks to come; before Start.
+    ScriptedInput& GetScriptedInput() { return m_Input; }
+
+    // The start-up stages up to the first scene. False when the player must not run: after a
+    // failure line was printed the process ends with status 1 and the engine is left as it is;
+    // when the data asked for an orderly stop (IsPlayerExitRequested), Stop makes it.
+    bool Start();
+    // True once the player should stop: the scripts or the input script quit, or the data asked
+    // for an orderly stop.
+    bool StopRequested() const;
+    // One tick: the input script's events of this frame, the clock, one player-loop step. A quit
+    // event ends the tick before its step.
+    void RunFrame();
+    // Quits and cleans the engine up after a Start that answered true; answers the exit status
+    // (that of a stop the data asked for, else 0).
+    int Stop();
+
+    const PlayerRunSummary& GetSummary() const { return m_Summary; }
+    // "reder-player: N frames, M objects loaded, mean frame time T ms, first frame after S ms".
+    std::string FormatSummary() const;
+
+private:
+    bool Fail(const char* line);
+    // Application events of the input script reach the engine as the host's life-cycle calls.
+    void Deliver(const ScriptedEvent& event) override;
+
+    std::string m_ProgramName;
+    const HostOptions& m_Options;
+    const PlayerProgramLists& m_Lists;
+    std::unique_ptr<HostClock> m_Clock;
+    ScriptedInput m_Input;
+    std::string m_BundlePath; // absolute
+    std::string m_DataFolder;
+    uint64_t m_CreatedNanoseconds;
+    uint64_t m_FrameNanoseconds = 0;
+    PlayerRunSummary m_Summary;
+    bool m_QuitEventSeen = false;
+    bool m_InputWarningShown = false;
+};
+
+// Parses the options, runs the player and prints the summary; the process exit status.
+int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists& lists);

@@ -1,0 +1,57 @@
+#include "platform/linux/player/PlayerProgram.h"
+#include <iterator>
+#include "api/core/CoreModule.h"
+#include "engine/player/PlayerClasses.h"
+#include "engine/player/PlayerStartup.h"
+#include "engine/player/scenes/PreloadData.h"
+#include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/behaviours/TextAsset.h"
+#include "engine/scripting/bindings/DebugLogHandlerBindings.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/NativeClassRegistration.h"
+
+namespace
+{
+// The scripting manager, script components and scene loading; the object model's and the
+// player's own classes are registered by the engine itself.
+const NativeClassEntry kNativeClasses[] = {
+    {&MonoManager::RegisterClass, "Core"},
+    {&TextAsset::RegisterClass, "Core"},
+    {&MonoScript::RegisterClass, "Core"},
+    {&MonoBehaviour::RegisterClass, "Core"},
+    {&PreloadData::RegisterClass, "Core"},
+    {&RuntimeInitializeOnLoadManager::RegisterClass, "Core"},
+};
+
+const InternalCallClassEntry kInternalCallClasses[] = {
+    {"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls},
+};
+
+PlayerProgramLists MakeLists()
+{
+    PlayerProgramLists lists;
+    lists.internalCallClasses = kInternalCallClasses;
+    lists.internalCallClassCount = std::size(kInternalCallClasses);
+    lists.nativeClasses = kNativeClasses;
+    lists.nativeClassCount = std::size(kNativeClasses);
+    lists.assemblies = kRederEngineAssemblies;
+    lists.assemblyCount = std::size(kRederEngineAssemblies);
+    return lists;
+}
+} // namespace
+
+const PlayerProgramLists& GetPlayerProgramLists()
+{
+    static const PlayerProgramLists s_Lists = MakeLists();
+    return s_Lists;
+}
+
+void RegisterPlayerProgramClasses()
+{
+    SetNativeClassList(kNativeClasses, std::size(kNativeClasses));
+    RegisterAllNativeClasses();
+    RegisterPlayerClasses();
+}

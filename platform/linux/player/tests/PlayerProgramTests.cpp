@@ -1,0 +1,227 @@
+// The built reder-player and reder-make-bundle, run as a person runs them.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+struct ProcessResult
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh folder for one test, removed at the end.
+class PlayerProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/reder-player-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Root); }
+
+    std::string Path(const std::string& name) const { return m_Root + "/" + name; }
+
+    // Output goes to files, so a chatty child never blocks on a full pipe.
+    ProcessResult Run(std::vector<std::string> arguments)
+    {
+        const std::string outPath = Path("stdout.txt");
+        const std::string errPath = Path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ProcessResult result;
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << argv[0];
+        int status = 0;
+        if (spawned == 0 && waitpid(child, &status, 0) == child)
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = ReadFile(outPath);
+        result.err = ReadFile(errPath);
+        return result;
+    }
+
+    // The sample description, with extra statements appended; answers the bundle folder.
+    std::string MakeBundle(const std::string& extra = "", const std::string& name = "bundle")
+    {
+        const std::string description = Path(name + ".txt");
+        std::ofstream(description) << ReadFile(REDER_SAMPLE_DESCRIPTION) << "\n" << extra << "\n";
+        const std::string bundle = Path(name);
+        ProcessResult made = Run({REDER_MAKE_BUNDLE, description, bundle});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        return bundle;
+    }
+
+    ProcessResult Play(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), REDER_PLAYER);
+        return Run(arguments);
+    }
+
+    std::string m_Root;
+};
+
+std::string SummaryLine(const std::string& out)
+{
+    size_t start = out.rfind("reder-player: ");
+    return start == std::string::npos ? std::string() : out.substr(start, out.find('\n', start) - start);
+}
+
+// Times differ from run to run; everything else must not.
+std::string WithoutTimes(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("[0-9.]+ ms"), "<t> ms");
+}
+
+TEST_F(PlayerProgramTest, SampleBundleRunsItsFramesTheSameWayEveryTime)
+{
+    const std::string bundle = MakeBundle();
+    ProcessResult first = Play({"--frames", "300", bundle});
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("Loading player data from " + bundle + "/Data/data.reder3d\n"), std::string::npos) << first.out;
+    const std::string summary = SummaryLine(first.out);
+    EXPECT_TRUE(std::regex_match(summary, std::regex("reder-player: 300 frames, [1-9][0-9]* objects loaded, mean frame time [0-9.]+ ms, "
+                                                     "first frame after [0-9.]+ ms")))
+        << summary;
+
+    ProcessResult second = Play({"--frames", "300", bundle});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(WithoutTimes(second.out), WithoutTimes(first.out));
+}
+
+// The same data loose in the data folder, without "boot.config", and a BUNDLE given as its data
+// folder, plays like the archive. Making a bundle again over an old one leaves none of the old
+// files behind.
+TEST_F(PlayerProgramTest, LooseFilesAndDataFolderPathPlayLikeTheArchive)
+{
+    const std::string packed = MakeBundle("", "packed");
+    MakeBundle("", "loose");
+    const std::string loose = MakeBundle("pack loose", "loose");
+    EXPECT_FALSE(std::filesystem::exists(loose + "/Data/data.reder3d"));
+    ASSERT_TRUE(std::filesystem::exists(loose + "/Data/level0"));
+    ASSERT_TRUE(std::filesystem::remove(loose + "/Data/boot.config"));
+
+    ProcessResult archive = Play({"--frames", "10", packed});
+    ProcessResult files = Play({"--frames", "10", loose + "/Data/"});
+    ASSERT_EQ(archive.exitCode, 0) << archive.out << archive.err;
+    ASSERT_EQ(files.exitCode, 0) << files.out << files.err;
+    EXPECT_EQ(files.out.find("Loading player data"), std::string::npos);
+    EXPECT_EQ(archive.out.find("no boot config"), std::string::npos);
+    EXPECT_NE(files.out.find("no boot config - using default values"), std::string::npos) << files.out;
+    EXPECT_EQ(WithoutTimes(SummaryLine(files.out)), WithoutTimes(SummaryLine(archive.out)));
+}
+
+TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)
+{
+    struct Case
+    {
+        const char* extra;
+        const char* removedFile; // taken out of the data folder after the bundle is made
+        std::vector<std::string> options;
+        std::string expected;    // "<data>" stands for the data folder
+    };
+    const Case cases[] = {
+        {"leave-out globalgamemanagers", nullptr, {}, "No GlobalGameManagers file was found at <data>, quitting player!\n   engine intialization failed\n"},
+        {"leave-out globalgamemanagers\npack loose", nullptr, {},
+         "No GlobalGameManagers file was found at <data>, quitting player!\n   engine intialization failed\n"},
+        {"leave-out BuildSettings", nullptr, {},
+         "PlayerInitEngineNoGraphics settings: Failed to load BuildSettings (internal index #10).\r\nMost likely data file is corrupted, or "
+         "built with mismatching\r\neditor and platform support versions.\n   engine intialization failed\n"},
+        {"", nullptr, {"--gfx", "gles3"}, "   gfx device intialization failed\n"},
+        // Data of an incompatible build asks for an orderly stop with status 1.
+        {"build-version 4.6.0f1", nullptr, {}, "Incompatible build settings.\n"},
+        {"pack loose", "globalgamemanagers.assets", {},
+         "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n   gfx intialization failed\n"},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string bundle = MakeBundle(c.extra, "bundle" + std::to_string(index++));
+        if (c.removedFile != nullptr)
+        {
+            ASSERT_TRUE(std::filesystem::remove(bundle + "/Data/" + c.removedFile));
+        }
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--frames", "5", bundle});
+        ProcessResult result = Play(arguments);
+        std::string expected = std::regex_replace(c.expected, std::regex("<data>"), bundle + "/Data");
+        EXPECT_EQ(result.exitCode, 1) << c.extra;
+        EXPECT_NE(result.out.find(expected), std::string::npos) << c.extra << "\n" << result.out;
+        EXPECT_EQ(SummaryLine(result.out), "") << "no frame runs";
+    }
+}
+
+TEST_F(PlayerProgramTest, FramesEndAtTheCountOrAtAScriptedQuit)
+{
+    const std::string bundle = MakeBundle();
+    std::ofstream(Path("input.txt")) << "# the host quits before frame 7\n@3 low-memory\n@7 quit\n";
+    struct Case
+    {
+        std::vector<std::string> options;
+        const char* frames;
+    };
+    const Case cases[] = {
+        {{"--frames", "0"}, "reder-player: 0 frames"},
+        {{"--frames", "1", "--fixed-step", "30"}, "reder-player: 1 frames"},
+        {{"--frames", "300", "--script", Path("input.txt")}, "reder-player: 7 frames"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(bundle);
+        ProcessResult result = Play(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(SummaryLine(result.out).rfind(c.frames, 0), 0u) << SummaryLine(result.out);
+    }
+}
+
+TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
+{
+    ProcessResult help = Play({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: reder-player", 0), 0u) << help.out;
+
+    ProcessResult noBundle = Play({"--frames", "3"});
+    EXPECT_EQ(noBundle.exitCode, 1);
+    EXPECT_EQ(noBundle.err.rfind("reder-player: no BUNDLE given\n", 0), 0u) << noBundle.err;
+
+    std::ofstream(Path("bad-input.txt")) << "@1 touch 1 sideways 0 0\n";
+    ProcessResult badScript = Play({"--script", Path("bad-input.txt"), Path("anything")});
+    EXPECT_EQ(badScript.exitCode, 1);
+    EXPECT_NE(badScript.err.find("line 1"), std::string::npos) << badScript.err;
+
+    ProcessResult toolUsage = Run({REDER_MAKE_BUNDLE, "only-one-argument"});
+    EXPECT_EQ(toolUsage.exitCode, 1);
+    EXPECT_NE(toolUsage.err.find("Usage: reder-make-bundle DESCRIPTION BUNDLE"), std::string::npos);
+}
+} // namespace

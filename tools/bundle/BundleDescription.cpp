@@ -1,0 +1,167 @@
+#include "tools/bundle/BundleDescription.h"
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> SplitWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        size_t start = i;
+        while (i < text.size() && !IsBlank(text[i]))
+            ++i;
+        if (i > start)
+            words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParseFloat(const std::string& text, float& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    float parsed = std::strtof(text.c_str(), &end);
+    if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+// "NAME [parent NAME] [at X Y Z]"; the error is empty on success.
+std::string ParseObject(const std::vector<std::string>& words, BundleScene& scene)
+{
+    if (words.size() < 2)
+        return "object needs a name";
+    BundleObject object;
+    object.name = words[1];
+    size_t i = 2;
+    while (i < words.size())
+    {
+        if (words[i] == "parent" && i + 1 < words.size())
+        {
+            const std::string& parentName = words[i + 1];
+            object.parent = -1;
+            for (size_t j = 0; j < scene.objects.size(); ++j)
+                if (scene.objects[j].name == parentName)
+                    object.parent = int(j);
+            if (object.parent == -1)
+                return "parent '" + parentName + "' is not an earlier object of this scene";
+            i += 2;
+        }
+        else if (words[i] == "at" && i + 3 < words.size())
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                if (!ParseFloat(words[i + 1 + size_t(axis)], object.position[axis]))
+                    return "'" + words[i + 1 + size_t(axis)] + "' is not a finite number";
+            i += 4;
+        }
+        else
+        {
+            return "expected 'parent NAME' or 'at X Y Z', got '" + words[i] + "'";
+        }
+    }
+    scene.objects.push_back(object);
+    return std::string();
+}
+
+std::string ParseStatement(std::string_view line, BundleDescription& description)
+{
+    std::vector<std::string> words = SplitWords(line);
+    const std::string& keyword = words[0];
+    std::string_view rest = Trim(line.substr(keyword.size()));
+    if (keyword == "company" || keyword == "product")
+    {
+        if (rest.empty())
+            return keyword + " needs a name";
+        (keyword == "company" ? description.companyName : description.productName) = std::string(rest);
+        return std::string();
+    }
+    if (keyword == "boot")
+    {
+        if (words.size() < 2 || words[1].find('=') != std::string::npos)
+            return "boot needs a KEY without '=' and an optional VALUE";
+        description.bootOptions.emplace_back(words[1], std::string(Trim(rest.substr(words[1].size()))));
+        return std::string();
+    }
+    if (keyword == "pack")
+    {
+        if (words.size() != 2 || (words[1] != "archive" && words[1] != "loose"))
+            return "pack expects 'archive' or 'loose'";
+        description.packArchive = words[1] == "archive";
+        return std::string();
+    }
+    if (keyword == "leave-out")
+    {
+        if (words.size() != 2)
+            return "leave-out expects one class name or 'globalgamemanagers'";
+        if (words[1] == "globalgamemanagers")
+            description.writeGlobalGameManagers = false;
+        else
+            description.leftOutManagers.push_back(words[1]);
+        return std::string();
+    }
+    if (keyword == "build-version")
+    {
+        if (words.size() != 2)
+            return "build-version expects one version";
+        description.buildVersion = words[1];
+        return std::string();
+    }
+    if (keyword == "scene")
+    {
+        if (words.size() != 2)
+            return "scene expects one path";
+        description.scenes.push_back(BundleScene{words[1], {}});
+        return std::string();
+    }
+    if (keyword == "object")
+    {
+        if (description.scenes.empty())
+            return "object before the first scene";
+        return ParseObject(words, description.scenes.back());
+    }
+    return "unknown statement '" + keyword + "'";
+}
+} // namespace
+
+bool ParseBundleDescription(std::string_view text, BundleDescription& description, std::vector<std::string>& errors)
+{
+    bool good = true;
+    int lineNumber = 0;
+    while (!text.empty())
+    {
+        size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::string error = ParseStatement(line, description);
+        if (!error.empty())
+        {
+            errors.push_back("line " + std::to_string(lineNumber) + ": " + error);
+            good = false;
+        }
+    }
+    return good;
+}

@@ -1,0 +1,47 @@
+// The short text from which reder-make-bundle writes a player bundle. One statement a line;
+// blank lines and lines starting with '#' are skipped:
+//   company Reder Games           the player settings' company name (the rest of the line)
+//   product Sample                the player settings' product name
+//   boot KEY VALUE                a line "KEY=VALUE" of Data/boot.config (VALUE may be empty)
+//   pack archive|loose            the serialized files go into "data.reder3d" (default) or lie loose
+//   leave-out CLASS               leaves that global manager out of "globalgamemanagers"
+//   leave-out globalgamemanagers  writes no "globalgamemanagers" at all
+//   build-version VERSION         the build settings' layout version (default: the engine's)
+//   scene PATH                    the next build scene; its file is "level<index>"
+//   object NAME [parent NAME] [at X Y Z]
+//                                 a GameObject with a Transform in the last scene; a parent must
+//                                 be an earlier object of the same scene
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct BundleObject
+{
+    std::string name;
+    int parent = -1; // index of an earlier object of the same scene; -1: a root
+    float position[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct BundleScene
+{
+    std::string path;
+    std::vector<BundleObject> objects;
+};
+
+struct BundleDescription
+{
+    std::string companyName = "DefaultCompany";
+    std::string productName = "Sample";
+    std::vector<std::pair<std::string, std::string>> bootOptions;
+    bool packArchive = true;
+    bool writeGlobalGameManagers = true;
+    std::vector<std::string> leftOutManagers; // class names
+    std::string buildVersion = "2018.4.36f1";
+    std::vector<BundleScene> scenes;
+};
+
+// Adds the statements of the text to the description. A bad line is reported as "line N: ..." and
+// skipped; false when any line was bad.
+bool ParseBundleDescription(std::string_view text, BundleDescription& description, std::vector<std::string>& errors);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "tools/bundle/BundleDescription.h"
+
+TEST(BundleDescription, StatementsFillTheDescription)
+{
+    BundleDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseBundleDescription("# comment\n"
+                                       "company  Reder Games \r\n"
+                                       "product Sample Two\n"
+                                       "boot wait-for-native-debugger 0\n"
+                                       "boot headless\n"
+                                       "pack loose\n"
+                                       "leave-out BuildSettings\n"
+                                       "build-version 5.6.1f1\n"
+                                       "\n"
+                                       "scene Assets/A.reder\n"
+                                       "object Root\n"
+                                       "object Child parent Root at 1 -2.5 3e1\n"
+                                       "scene Assets/B.reder\n"
+                                       "object Root at 0 0 0\n",
+                                       description, errors))
+        << errors[0];
+    EXPECT_EQ(description.companyName, "Reder Games");
+    EXPECT_EQ(description.productName, "Sample Two");
+    ASSERT_EQ(description.bootOptions.size(), 2u);
+    EXPECT_EQ(description.bootOptions[0], (std::pair<std::string, std::string>{"wait-for-native-debugger", "0"}));
+    EXPECT_EQ(description.bootOptions[1], (std::pair<std::string, std::string>{"headless", ""}));
+    EXPECT_FALSE(description.packArchive);
+    EXPECT_TRUE(description.writeGlobalGameManagers);
+    EXPECT_EQ(description.leftOutManagers, std::vector<std::string>{"BuildSettings"});
+    EXPECT_EQ(description.buildVersion, "5.6.1f1");
+    ASSERT_EQ(description.scenes.size(), 2u);
+    EXPECT_EQ(description.scenes[0].path, "Assets/A.reder");
+    ASSERT_EQ(description.scenes[0].objects.size(), 2u);
+    const BundleObject& child = description.scenes[0].objects[1];
+    EXPECT_EQ(child.name, "Child");
+    EXPECT_EQ(child.parent, 0);
+    EXPECT_EQ(child.position[0], 1.0f);
+    EXPECT_EQ(child.position[1], -2.5f);
+    EXPECT_EQ(child.position[2], 30.0f);
+    EXPECT_EQ(description.scenes[1].objects[0].parent, -1) << "parents are looked up in the object's own scene";
+}
+
+TEST(BundleDescription, BadLinesAreReportedAndSkipped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"colour red", "line 1: unknown statement 'colour'"},
+        {"company", "line 1: company needs a name"},
+        {"boot a=b", "line 1: boot needs a KEY without '=' and an optional VALUE"},
+        {"pack zip", "line 1: pack expects 'archive' or 'loose'"},
+        {"object Hero", "line 1: object before the first scene"},
+        {"scene A\nobject Hero parent Nobody", "line 2: parent 'Nobody' is not an earlier object of this scene"},
+        {"scene A\nobject Hero parent Hero", "line 2: parent 'Hero' is not an earlier object of this scene"},
+        {"scene A\nobject Hero at 1 2", "line 2: expected 'parent NAME' or 'at X Y Z', got 'at'"},
+        {"scene A\nobject Hero at 1 nan 2", "line 2: 'nan' is not a finite number"},
+        {"scene A\nobject Hero at 1 1e99 2", "line 2: '1e99' is not a finite number"},
+        {"scene A\n\nscene", "line 3: scene expects one path"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        BundleDescription description;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(ParseBundleDescription(text, description, errors)) << text;
+        ASSERT_EQ(errors.size(), 1u) << text;
+        EXPECT_EQ(errors[0], expected);
+    }
+
+    // The good lines around a bad one still count.
+    BundleDescription description;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseBundleDescription("scene A\nobject\nobject B\n", description, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"line 2: object needs a name"});
+    ASSERT_EQ(description.scenes.size(), 1u);
+    EXPECT_EQ(description.scenes[0].objects.size(), 1u);
+}
