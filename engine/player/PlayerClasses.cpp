@@ -3,6 +3,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/InputManager.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/player/services/ResourceManager.h"
 
 void RegisterPlayerClasses()
 {
@@ -11,4 +12,5 @@ void RegisterPlayerClasses()
     InputManager::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
+    ResourceManager::RegisterClass("Core");
 }

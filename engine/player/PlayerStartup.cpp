@@ -48,6 +48,7 @@
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerLoopCallbacks.h"
 #include "engine/player/PlayerModuleHooks.h"
+#include "engine/player/services/BuiltinResources.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/ScreenManager.h"
@@ -427,6 +428,7 @@ bool InitializeEngineGraphics()
     if (void (*start)() = GetPlayerModuleHooks().startGraphicsModules)
         start();
     CallTypePostInitializeCallbacks();
+    InitializeBuiltinResources();
     GetMessageHandler().BuildSupportMatrix();
     CallbackArray<>& rendererSceneCleanup = GetGlobalCallbacks().rendererSceneCleanup;
     if (!rendererSceneCleanup.IsRegistered(ClearImmediateRenderers))
@@ -671,6 +673,7 @@ void CleanupEngineGraphics()
         stop();
     if (PlayerGfxDevice* device = GetPlayerGfxDevice())
         device->StopRenderThread();
+    GetBuiltinResourceTable().UnloadAll();
     s_State.graphicsInitialized = false;
 }
 
