@@ -1,17 +1,25 @@
 #include "platform/linux/player/PlayerProgram.h"
 #include <iterator>
+#include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "engine/core/modules/ModuleRegistration.h"
+#include "engine/files/bundles/AssetBundle.h"
+#include "engine/files/bundles/AssetBundleBindings.h"
+#include "engine/files/bundles/AssetBundleManager.h"
+#include "engine/files/bundles/AssetBundleManifest.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/TextAsset.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
+#include "engine/scripting/services/ModuleRequiredComponents.h"
 
 namespace
 {
@@ -24,10 +32,30 @@ const NativeClassEntry kNativeClasses[] = {
     {&MonoBehaviour::RegisterClass, "Core"},
     {&PreloadData::RegisterClass, "Core"},
     {&RuntimeInitializeOnLoadManager::RegisterClass, "Core"},
+    {&AssetBundle::RegisterClass, "AssetBundle"},
+    {&AssetBundleManifest::RegisterClass, "AssetBundle"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls},
+    {"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls},
+    {"RederEngine.AssetBundle", &RegisterAssetBundleInternalCalls},
+};
+
+const ManagedAssemblyEntry kAssemblies[] = {
+    kRederEngineAssemblies[0],
+    kRederEngineAssemblies[1],
+    kAssetBundleModuleAssembly,
+};
+
+void RegisterAssetBundleModuleStatic()
+{
+    RegisterAssetBundleModule(GetModuleRegistrationCallbacks());
+}
+
+void (*const kStaticModules[])() = {
+    &RegisterModuleRequiredComponentsStatic,
+    &RegisterAssetBundleModuleStatic,
 };
 
 PlayerProgramLists MakeLists()
@@ -37,8 +65,10 @@ PlayerProgramLists MakeLists()
     lists.internalCallClassCount = std::size(kInternalCallClasses);
     lists.nativeClasses = kNativeClasses;
     lists.nativeClassCount = std::size(kNativeClasses);
-    lists.assemblies = kRederEngineAssemblies;
-    lists.assemblyCount = std::size(kRederEngineAssemblies);
+    lists.staticModules = kStaticModules;
+    lists.staticModuleCount = std::size(kStaticModules);
+    lists.assemblies = kAssemblies;
+    lists.assemblyCount = std::size(kAssemblies);
     return lists;
 }
 } // namespace
