@@ -1,5 +1,6 @@
 #include "engine/serialize/TransferImplement.h"
 #include "engine/objects/Transform.h"
+#include <algorithm>
 #include <cmath>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
@@ -68,7 +69,16 @@ void Transform::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     if (m_Hierarchy == nullptr)
+    {
+        // Only the first transform of a tree to wake gets here, so the search stays off the
+        // common path; a father that does not list this transform comes from corrupt data.
+        if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->GetChildrenCount())
+        {
+            ErrorStringObject("Transform is missing from its parent's children; it is added as the last child", GetInstanceID());
+            m_Father->m_Children.push_back(this);
+        }
         RebuildTransformHierarchy();
+    }
     SyncFence(m_Hierarchy->m_Fence);
     if (mode == kAwakeDefault)
     {
@@ -229,13 +239,89 @@ void Transform::QueueHierarchyIfChanged()
         GetTransformChangeDispatch().OfferHierarchy(*m_Hierarchy);
 }
 
+void Transform::DropBrokenChildLinks()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (m_Children[i] == nullptr)
+            ErrorStringObject("Transform child can't be loaded; it is left out of the hierarchy", GetInstanceID());
+        else
+            m_Children[kept++] = m_Children[i];
+    }
+    m_Children.resize_uninitialized(kept);
+    if (kept < 2)
+        return;
+
+    // Duplicates are looked for in a sorted copy, so a wide parent costs n log n, not n squared.
+    dynamic_array<Transform*> sorted(kMemTempAlloc);
+    sorted.reserve(kept);
+    for (Transform* child : m_Children)
+        sorted.push_back(child);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i];
+        bool removed = false;
+        for (size_t j = m_Children.size(); j-- > i + 1;)
+        {
+            if (m_Children[j] == child)
+            {
+                m_Children.erase(m_Children.begin() + j);
+                removed = true;
+            }
+        }
+        if (removed)
+            ErrorStringObject("Transform child is linked multiple times to parent; removed extraneous links from parent", child->GetInstanceID());
+    }
+}
+
+Transform* Transform::FindRootCuttingLoops()
+{
+    // Two walkers up the chain, one twice as fast: they meet only inside a loop.
+    Transform* slow = this;
+    Transform* fast = this;
+    while (fast->m_Father != nullptr && fast->m_Father->m_Father != nullptr)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+        {
+            ErrorStringObject("Transform parents form a loop; the transform is made a root", GetInstanceID());
+            RemoveFromParentChildren();
+            m_Father = nullptr;
+            return this;
+        }
+    }
+    return fast->m_Father != nullptr ? fast->m_Father : fast;
+}
+
+uint32_t Transform::CountLinkedSubtree()
+{
+    uint32_t count = 1;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i];
+        if (child->m_Father != this)
+        {
+            ErrorStringObject("Transform child has another parent; it is left out of this parent's children", child->GetInstanceID());
+            continue;
+        }
+        m_Children[kept++] = child;
+        count += child->CountLinkedSubtree();
+    }
+    m_Children.resize_uninitialized(kept);
+    return count;
+}
+
 void Transform::RebuildTransformHierarchy()
 {
-    Transform* root = this;
-    while (root->m_Father != nullptr)
-        root = root->m_Father;
+    Transform* root = FindRootCuttingLoops();
     TransformHierarchy* old = root->m_Hierarchy;
-    uint32_t count = root->CountSubtree();
+    uint32_t count = root->CountLinkedSubtree();
     TransformHierarchy* hierarchy = TransformHierarchy::Create(count, root->GetMemoryLabel());
     hierarchy->TakeFreeRun(int32_t(count) - 1);
     uint32_t counter = 0;

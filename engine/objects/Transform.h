@@ -174,6 +174,13 @@ private:
     void RemoveFromParentChildren();
     void JoinSceneOnAwake();
     void AssignRebuiltEntries(TransformHierarchy& hierarchy, int32_t parentIndex, uint32_t& counter);
+    // Stored children that did not resolve (missing, or not a Transform) or are listed twice are
+    // dropped right after a read, so that no walk of the tree meets them.
+    void DropBrokenChildLinks();
+    // The top of the father chain; a chain that loops (corrupt data) is cut above this transform.
+    Transform* FindRootCuttingLoops();
+    // As CountSubtree, dropping children whose father link names another transform.
+    uint32_t CountLinkedSubtree();
     // Every owner of the root's block loses its entry; the block is freed.
     void ReleaseBlockOfRoot();
     uint32_t MoveEntriesForNewParent(Transform* oldFather, Transform* newParent, int32_t insertAfter);
@@ -215,6 +222,10 @@ void Transform::Transfer(TransferFunction& transfer)
         m_Father = father;
     }
     if constexpr (TransferFunction::kIsReading)
+    {
+        if ((transfer.GetFlags() & kTransferSerializedCopy) == 0)
+            DropBrokenChildLinks();
         if (m_Hierarchy != nullptr)
             PushToHierarchy();
+    }
 }

@@ -1,14 +1,6 @@
 #include "engine/player/FirstSceneLoad.h"
-#include "engine/core/paths/PathUtilities.h"
-#include "engine/files/FileSystem.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneManager.h"
-#include "engine/serialize/PersistentManager.h"
-
-void MapDataFile(const char* name)
-{
-    GetPersistentManager()->SetPathRemap(name, JoinPathNames(FileSystem::GetCurrentDirectory(), name).c_str());
-}
 
 void CreateFirstScene()
 {
@@ -25,8 +17,6 @@ LoadSceneOperation* LoadBuildIndexZero(const core::string& path, bool async)
 {
     const core::string levelFile("level0");
     const core::string sharedAssetsFile("sharedassets0.assets");
-    MapDataFile(levelFile.c_str());
-    MapDataFile(sharedAssetsFile.c_str());
     RuntimeSceneManager& scenes = GetSceneManager();
     if (async)
         return scenes.CreateSceneAndLoad(path, levelFile, sharedAssetsFile, 0, kLoadSceneFirst, 0, false);

@@ -5,11 +5,6 @@
 
 class LoadSceneOperation;
 
-// The player's data files are named relative to the data folder ("level0"). The serialized-file
-// registry opens the name it is given as it is, which misses the files that the player data
-// archive holds: each name the player loads is mapped to its full path in the data folder.
-void MapDataFile(const char* name);
-
 // An empty scene becomes the active scene before the first load.
 void CreateFirstScene();
 // Objects kept across loads leave the scene that holds them.

@@ -1,4 +1,5 @@
 #include "engine/player/PlayerStartup.h"
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -141,6 +142,17 @@ void CallStaticManaged(int32_t slot)
     }
 }
 
+// Folders the host names relative to the process's folder; made absolute before the start moves
+// the current folder to the data folder.
+core::string AbsoluteFolder(const char* path)
+{
+    core::string absolute = MakeAbsolutePath(path);
+    if (PathIsAbsolute(absolute.c_str()))
+        return absolute;
+    char processFolder[PATH_MAX];
+    return getcwd(processFolder, sizeof(processFolder)) != nullptr ? JoinPathNames(processFolder, absolute) : absolute;
+}
+
 bool IsClassRegistered(const TypeRecord* type)
 {
     return type->runtimeTypeIndex != kRuntimeTypeIndexUnassigned;
@@ -267,7 +279,7 @@ bool PlayerStartScripting(const PlayerProgramLists& lists, const char* dataFolde
     SetNativeClassList(lists.nativeClasses, lists.nativeClassCount);
     SetStaticModuleList(lists.staticModules, lists.staticModuleCount);
     RuntimeSetAssemblyList(lists.assemblies, lists.assemblyCount);
-    core::string managed = JoinPathNames(MakeAbsolutePath(dataFolder), "Managed");
+    core::string managed = JoinPathNames(AbsoluteFolder(dataFolder), "Managed");
     core::string config = JoinPathNames(managed, "etc");
     s_State.scriptingStarted = InitializeScriptingRuntime(managed.c_str(), config.c_str(), argumentCount, arguments);
     return s_State.scriptingStarted;
@@ -279,13 +291,14 @@ bool PlayerStartScripting(const PlayerProgramLists& lists, const char* dataFolde
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
 {
     WaitForNativeDebugger();
-    const core::string data = MakeAbsolutePath(dataFolder);
+    const core::string data = AbsoluteFolder(dataFolder);
+    const core::string bundle = AbsoluteFolder(bundlePath);
     FileSystem::SetCurrentDirectory(data.c_str());
     // Some readers open relative paths as they are: the process's own folder follows.
     if (chdir(data.c_str()) != 0)
         WarningString(FormatString("Could not enter the data folder %s", data.c_str()).c_str());
     CreatePersistentManager();
-    RegisterBuiltinResourceFiles(bundlePath);
+    RegisterBuiltinResourceFiles(bundle.c_str());
     if (!InitializeEngineNoGraphics())
     {
         PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
@@ -298,8 +311,6 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
         PrintConsole("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder);
         return false;
     }
-    MapDataFile("globalgamemanagers");
-    MapDataFile("globalgamemanagers.assets");
     core::string error = LoadEarlyGameManagers("globalgamemanagers");
     if (!error.empty())
     {

@@ -520,9 +520,12 @@ Object* PersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObj
 
     const TypeTree* storedTree = nullptr;
     bool throughTypeTree = false;
+    // A reference met while reading may read its target first, here; the outer read then goes
+    // on naming objects of its own file.
+    const int32_t outerReadFile = m_ActiveReadFile;
     m_ActiveReadFile = identifier.serializedFileIndex;
     bool read = file->ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, *object);
-    m_ActiveReadFile = -1;
+    m_ActiveReadFile = outerReadFile;
 
     Mutex::AutoLock activation(m_ActivationLock);
     if (!read)

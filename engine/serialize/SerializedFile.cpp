@@ -641,8 +641,9 @@ bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persisten
         transfer.Setup(record.typeTree->Root(), m_Source, start, entry->byteSize);
         object.ResetToDefaults();
         object.ReadTypeTree(transfer);
+        const bool failed = transfer.GetReader().HasFailed();
         uint64_t consumed = transfer.GetReader().End() - start;
-        if (consumed > entry->byteSize)
+        if (consumed > entry->byteSize && !failed)
             ReportLayoutMismatch(record.type, entry->byteSize, consumed, &object);
         readThroughTypeTree = true;
     }
@@ -652,8 +653,11 @@ bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persisten
         transfer.GetReader().Init(m_Source, start, entry->byteSize);
         transfer.GetReader().SetResourceImages(m_ResourceImages);
         object.BinaryRead(transfer);
+        // A read that stopped on a bad value (or on purpose) has reported why; where it stopped
+        // says nothing about the layout.
+        const bool failed = transfer.GetReader().HasFailed();
         uint64_t consumed = transfer.GetReader().End() - start;
-        if (consumed != entry->byteSize)
+        if (consumed != entry->byteSize && !failed)
             ReportLayoutMismatch(record.type, entry->byteSize, consumed, &object);
     }
     storedTree = record.typeTree;

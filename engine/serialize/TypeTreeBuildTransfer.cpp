@@ -140,4 +140,11 @@ void BuildRunningTypeTree(Object& object, TypeTree& tree, uint32_t flags)
     tree.Reset();
     TypeTreeBuildTransfer transfer(tree, flags, &object, size_t(object.GetType()->size));
     object.BuildTypeTree(transfer);
+    // A class without fields of its own never opens its root; its record is the root alone,
+    // named like any other and zero bytes long, so that readers can tell it from a broken tree.
+    if (transfer.IsUntouched())
+    {
+        transfer.BeginRoot(object);
+        transfer.EndRoot();
+    }
 }

@@ -70,6 +70,8 @@ public:
     // The root node of an object: named "Base", typed by the object's class name.
     void BeginRoot(const Object& object);
     void EndRoot() { EndTransfer(); }
+    // No node was opened yet.
+    bool IsUntouched() const { return m_NextIndex == 0; }
 
 private:
     TypeTree& m_Tree;

@@ -28,7 +28,10 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
+#include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadData.h"
+#include "engine/player/scenes/PreloadManager.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 
 namespace
@@ -70,6 +73,7 @@ void AddManager(SerializedFileBuilder& builder, int32_t slot, const ManagersFile
     {
         build->version = shape.buildVersion;
         build->scenes.push_back(core::string("Assets/Level.reder"));
+        build->scenes.push_back(core::string("Assets/Second.reder"));
     }
     builder.AddObject(*manager, slot + 1);
     made.push_back(manager);
@@ -185,6 +189,23 @@ protected:
         return started;
     }
 
+    // "data.reder3d" holding the files, each at its own name.
+    void WriteDataArchive(std::initializer_list<std::pair<const char*, const dynamic_array<uint8_t>*>> files)
+    {
+        ArchiveStorageWriter writer;
+        ASSERT_TRUE(writer.Begin((m_Data + "/data.reder3d").c_str(), false, false));
+        ASSERT_TRUE(writer.BeginBlock(false, kCompressionLz4, 5, 1 << 17));
+        uint64_t offset = 0;
+        for (const auto& [name, bytes] : files)
+        {
+            ASSERT_TRUE(writer.AddData(bytes->data(), bytes->size()));
+            ASSERT_TRUE(writer.AddNode(name, 0, offset, bytes->size()));
+            offset += bytes->size();
+        }
+        ASSERT_TRUE(writer.EndBlock(true));
+        ASSERT_TRUE(writer.Finish(nullptr));
+    }
+
     bool m_Quit = false;
     char m_ProcessFolder[4096];
     std::string m_Bundle;
@@ -230,6 +251,8 @@ TEST_F(PlayerStartupTest, BuildSettingsOfAnIncompatibleBuildAskTheHostToExit)
     LogCapture capture;
     Start(capture);
     EXPECT_TRUE(capture.HasMessage("Incompatible build settings."));
+    EXPECT_EQ(capture.ConsoleText().find("Mismatched serialization"), std::string::npos)
+        << "the read stops on purpose; where it stopped is no layout mismatch\n" << capture.ConsoleText();
     EXPECT_EQ(GetRequestedPlayerExitStatus(), 1) << "the host stops in order and exits with status 1";
 }
 
@@ -245,7 +268,7 @@ TEST_F(PlayerStartupTest, TheEarlyManagersFillTheirSlotsAndTheStepsAreInstalled)
     EXPECT_EQ(s_EngineStarts, 1);
     for (int32_t slot : {0, 1, 6, 10, 11, 16})
         EXPECT_TRUE(HasGameManagerByIndex(slot)) << slot;
-    EXPECT_EQ(GetBuildSettings()->scenes.size(), 1u);
+    EXPECT_EQ(GetBuildSettings()->scenes.size(), 2u);
     EXPECT_EQ(FileSystem::GetCurrentDirectory(), core::string(m_Data.c_str()));
     EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[0], nullptr) << "PlayerUpdateTime is installed at the end of the start";
     GetGlobalCallbacks().engineStartedNoGraphics.UnregisterCallback(CountEngineStart);
@@ -267,6 +290,47 @@ TEST_F(PlayerStartupTest, TheManagersMayComeFromThePlayerDataArchive)
     ASSERT_TRUE(Start(capture)) << m_Console;
     EXPECT_NE(m_Console.find("Loading player data from " + archivePath + "\n"), std::string::npos) << m_Console;
     EXPECT_TRUE(HasGameManagerByIndex(kManagerBuildSettings));
+}
+
+// The host may name both folders relative to the process's folder; the start enters the data
+// folder only after it made them absolute.
+TEST_F(PlayerStartupTest, RelativeFoldersAreTakenFromTheProcessFolder)
+{
+    WriteDataFile("globalgamemanagers", BuildManagersFile(ManagersFile()));
+    ASSERT_EQ(chdir(m_Bundle.c_str()), 0);
+    LogCapture capture;
+    ASSERT_TRUE(PlayerInitEngineNoGraphics("Data", ".")) << capture.ConsoleText();
+    EXPECT_EQ(FileSystem::GetCurrentDirectory(), core::string(m_Data.c_str()));
+    EXPECT_TRUE(HasGameManagerByIndex(kManagerBuildSettings));
+}
+
+// Every level and the managers' assets are found inside the archive by their plain names, not
+// only level0: a second level loads by its build index.
+TEST_F(PlayerStartupTest, EveryLevelIsFoundInsideTheArchive)
+{
+    const dynamic_array<uint8_t> managers = BuildManagersFile(ManagersFile());
+    const dynamic_array<uint8_t> assets = BuildObjectsFile(true, 0);
+    const dynamic_array<uint8_t> first = BuildObjectsFile(false, 3);
+    const dynamic_array<uint8_t> second = BuildObjectsFile(false, 2);
+    WriteDataArchive({{"globalgamemanagers", &managers}, {"globalgamemanagers.assets", &assets}, {"level0", &first}, {"level1", &second}});
+
+    LogCapture capture;
+    ASSERT_TRUE(Start(capture)) << m_Console;
+    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
+    ASSERT_TRUE(PlayerInitEngineGraphics()) << capture.ConsoleText();
+    EXPECT_EQ(LoadFirstScene(false), nullptr);
+    EXPECT_EQ(CountObjects(TypeOf<GameObject>()), 3u) << capture.ConsoleText();
+    LoadSceneParameters additive;
+    additive.loadSceneMode = kLoadSceneAdditive;
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneByNameOrIndex(nullptr, 1, additive, true);
+    ASSERT_NE(operation, nullptr);
+    GetPreloadManager().FinishAllOperations();
+    operation->Release();
+    EXPECT_EQ(CountObjects(TypeOf<GameObject>()), 5u) << capture.ConsoleText();
+    EXPECT_EQ(capture.Count(), 0u) << capture.ConsoleText();
+    EXPECT_TRUE(PlayerQuit(true));
+    m_Quit = true;
+    DestroyPlayerGfxDevice();
 }
 
 TEST_F(PlayerStartupTest, AnUnmountableArchiveIsReportedAndTheLooseFilesServe)

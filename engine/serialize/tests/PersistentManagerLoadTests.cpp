@@ -21,6 +21,7 @@
 #include "engine/objects/TagManager.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/serialize/IDCollectorFunctor.h"
+#include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/ResourceImage.h"
 #include "engine/serialize/SerializedFile.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
@@ -613,5 +614,89 @@ TEST_F(PersistentManagerLoadTest, WrittenReferencesUseTheWrittenFilesExternals)
     // And back.
     EXPECT_EQ(m_Manager->LocalSerializedObjectIdentifierToInstanceID(index, {2, 7}), inNew);
     m_Manager->SetActiveWriteFile(-1);
+}
+}
+
+namespace
+{
+// A stored Transform whose links are given as local IDs of its file (0: none).
+void AddTransform(SerializedFileBuilder& builder, int32_t typeIndex, int64_t pathID, std::initializer_list<int64_t> children, int64_t father)
+{
+    Transform* plain = NewObject<Transform>();
+    plain->ResetToDefaults();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*plain, bytes, kTransferSerializedFile));
+    DestroyObject(plain);
+    // A childless transform ends with the child count and the father reference.
+    bytes.resize_uninitialized(bytes.size() - 16);
+    auto append = [&bytes](const auto& value) {
+        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + sizeof(value));
+    };
+    append(int32_t(children.size()));
+    for (int64_t child : children)
+    {
+        append(int32_t(0));
+        append(child);
+    }
+    append(int32_t(0));
+    append(father);
+    builder.AddRawObject(typeIndex, pathID, bytes.data(), bytes.size());
+}
+
+// Broken links of a level's transforms (children that are missing, of another class, listed
+// twice or claimed by another father, a father that does not list its child, fathers in a loop)
+// are dropped or repaired with an error each, and every tree still gets a consistent block. The
+// first child is read on the way, in the middle of its parent's read; the links read after it
+// still name objects of the parent's file.
+TEST_F(PersistentManagerLoadTest, BrokenTransformLinksAreDroppedWithAnError)
+{
+    Transform* running = NewObject<Transform>();
+    TypeTree tree(kMemTempAlloc);
+    BuildRunningTypeTree(*running, tree, kTransferSerializedFile);
+    DestroyObject(running);
+    SerializedFileBuilder builder;
+    const int32_t type = builder.AddType(TypeOf<Transform>()->persistentTypeID, tree);
+    TestAsset* asset = NewObject<TestAsset>();
+    builder.AddObject(*asset, 1);
+    DestroyObject(asset);
+    AddTransform(builder, type, 2, {3, 1, 9, 3, 7}, 0); // 1: not a Transform, 9: missing, 3 twice, 7: another father's
+    AddTransform(builder, type, 3, {}, 2);
+    AddTransform(builder, type, 4, {5}, 5);            // 4 and 5 are each other's father
+    AddTransform(builder, type, 5, {4}, 4);
+    AddTransform(builder, type, 6, {}, 2);             // 2 does not list it
+    AddTransform(builder, type, 7, {}, 0);
+    std::string path = WriteFile("links", builder);
+
+    LogCapture log;
+    EXPECT_FALSE(m_Manager->LoadFileCompletely(path.c_str()));
+    auto transform = [&](int64_t local) { return dynamic_cast<Transform*>(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), local))); };
+    Transform* parent = transform(2);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(parent->GetChildrenCount(), 2);
+    EXPECT_EQ(&parent->GetChild(0), transform(3));
+    EXPECT_EQ(&parent->GetChild(1), transform(6));
+    EXPECT_EQ(parent->GetHierarchy()->m_SubtreeSizes[0], 3u);
+    for (int64_t local : {3, 6})
+        EXPECT_EQ(transform(local)->GetHierarchy(), parent->GetHierarchy()) << local;
+    EXPECT_EQ(transform(7)->GetParent(), nullptr);
+    EXPECT_NE(transform(7)->GetHierarchy(), parent->GetHierarchy());
+    Transform* looped = transform(4);
+    Transform* other = transform(5);
+    ASSERT_NE(looped->GetHierarchy(), nullptr);
+    EXPECT_EQ(looped->GetHierarchy(), other->GetHierarchy());
+    EXPECT_EQ(looped->GetHierarchy()->m_SubtreeSizes[0], 2u);
+    EXPECT_TRUE(looped->GetParent() == nullptr || other->GetParent() == nullptr);
+
+    const char* const expected[] = {
+        "Transform child can't be loaded; it is left out of the hierarchy",
+        "Transform child is linked multiple times to parent; removed extraneous links from parent",
+        "Transform child has another parent; it is left out of this parent's children",
+        "Transform is missing from its parent's children; it is added as the last child",
+        "Transform parents form a loop; the transform is made a root",
+    };
+    for (const char* message : expected)
+        EXPECT_TRUE(log.HasMessage(message)) << message << "\n" << log.ConsoleText();
+    EXPECT_EQ(log.Count(), 6u) << "two children that cannot be loaded, one report for each other link\n" << log.ConsoleText();
 }
 }

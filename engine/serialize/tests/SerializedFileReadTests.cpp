@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/tests/FakeScriptingBridge.h"
 #include "engine/serialize/ClassIDRemapTable.h"
@@ -115,6 +117,63 @@ TEST_F(SerializedFileReadTest, ShortBinaryReadReportsTheLayoutMismatch)
     EXPECT_TRUE(log.HasMessage(
         FormatString("Mismatched serialization in the builtin class 'TestAsset'. (Read %d bytes but expected %d bytes)", int(read), int(read + 4)).c_str()))
         << log.ConsoleText();
+}
+
+// A read that a bad stored value stopped has logged why; the byte count it stopped at is no
+// layout mismatch and is not reported as one.
+TEST_F(SerializedFileReadTest, AStoppedReadReportsOnlyWhyItStopped)
+{
+    dynamic_array<uint8_t> bytes = StoredBytes();
+    const uint8_t numbers[] = {2, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
+    auto found = std::search(bytes.begin(), bytes.end(), std::begin(numbers), std::end(numbers));
+    ASSERT_NE(found, bytes.end());
+    *found = 0xFF; // a count far beyond the object's bytes
+    SerializedFileBuilder builder;
+    builder.AddRawObject(builder.AddType(kTestAssetClassID, RunningTree()), 1, bytes.data(), bytes.size());
+    ASSERT_EQ(Open(builder), kSerializedFileOK);
+    LogCapture log;
+    bool throughTree = true;
+    EXPECT_TRUE(Read(1, throughTree));
+    EXPECT_EQ(log.Count(), 1u) << log.ConsoleText();
+    EXPECT_NE(log.ConsoleText().find("Stored count 255 of \"m_Numbers\" does not fit"), std::string::npos) << log.ConsoleText();
+}
+
+// A class without fields of its own (the delayed-call manager) is stored as its named root
+// alone with zero bytes of data, in the blob and the recursive tree forms, and reads back
+// without a message.
+TEST_F(SerializedFileReadTest, AClassWithoutFieldsIsStoredAsAnEmptyRecord)
+{
+    DelayedCallManager* stored = NewObject<DelayedCallManager>();
+    DelayedCallManager* read = NewObject<DelayedCallManager>();
+    for (uint32_t version : {17u, 9u})
+    {
+        SerializedFileBuilder builder;
+        builder.version = version;
+        builder.AddObject(*stored, 1);
+        builder.AddObject(*m_Stored, 2);
+        dynamic_array<uint8_t> bytes = builder.Build();
+        SerializedFile file(kMemSerialization);
+        LogCapture log;
+        ASSERT_EQ(file.OpenForReading(REDER_NEW(MemoryCacheReader, kMemSerialization)(bytes), 0), kSerializedFileOK)
+            << version << "\n" << log.ConsoleText();
+        const TypeTree& tree = *file.GetTypes()[0].typeTree;
+        EXPECT_STREQ(tree.Root().TypeName(), "DelayedCallManager");
+        EXPECT_STREQ(tree.Root().Name(), "Base");
+        EXPECT_EQ(tree.Root().GetNode().byteSize, 0);
+        EXPECT_TRUE(tree.Root().FirstChild().IsEnd());
+        ASSERT_NE(file.FindObject(1), nullptr);
+        EXPECT_EQ(file.FindObject(1)->byteSize, 0u);
+
+        const TypeTree* storedTree = nullptr;
+        bool throughTree = true;
+        EXPECT_TRUE(file.ReadObject(1, 0, true, storedTree, throughTree, *read));
+        EXPECT_FALSE(throughTree) << "the stored record equals the running one";
+        EXPECT_TRUE(file.ReadObject(2, 0, true, storedTree, throughTree, *m_Read));
+        EXPECT_EQ(m_Read->m_Value, 77) << "the object after the empty one";
+        EXPECT_EQ(log.Count(), 0u) << version << "\n" << log.ConsoleText();
+    }
+    DestroyObject(stored);
+    DestroyObject(read);
 }
 
 TEST(LayoutMismatchTest, NamesTheClassOrItsID)
