@@ -99,15 +99,15 @@ void PersistentManager::SetPathRemap(const char* path, const char* realPath)
 {
     Mutex::AutoLock lock(m_FileLock);
     if (realPath == nullptr || realPath[0] == '\0')
-        m_PathRemaps.erase(core::string(path));
+        m_PathRemaps.erase(ToLowerASCII(path));
     else
-        m_PathRemaps[core::string(path)] = core::string(realPath);
+        m_PathRemaps[ToLowerASCII(path)] = core::string(realPath);
 }
 
 core::string PersistentManager::RemapPath(const char* path) const
 {
     Mutex::AutoLock lock(m_FileLock);
-    auto found = m_PathRemaps.find(core::string(path));
+    auto found = m_PathRemaps.find(ToLowerASCII(path));
     if (found != m_PathRemaps.end())
         return found->second;
     // Relative paths are taken from the file system's current folder, where the data lives.

@@ -240,7 +240,7 @@ private:
     std::vector<std::map<int32_t, int32_t>> m_GlobalToLocal;
     std::vector<std::map<int32_t, int32_t>> m_LocalToGlobal;
     InstanceIDRemapper m_Remapper;
-    std::map<core::string, core::string> m_PathRemaps;
+    std::map<core::string, core::string> m_PathRemaps; // keyed by the lower-case path, as paths are
     int32_t m_ActiveReadFile = -1;
     int32_t m_ActiveWriteFile = -1;
     std::set<core::string> m_LoadedStreamNames;

@@ -212,6 +212,8 @@ TEST_F(PersistentManagerFileTest, RemappedPathOpensTheRealFile)
     SerializedFile* file = manager.GetSerializedFile("library/reder default resources");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(manager.GetSerializedFile("Library/Reder Default Resources"), file);
+    // Paths that differ only in case name one file, so they share its remap.
+    EXPECT_EQ(manager.RemapPath("Library/reder default resources"), path.c_str());
     EXPECT_EQ(file->GetOptions() & 0x1000000u, 0x1000000u);
     manager.SetPathRemap("library/reder default resources", "");
     EXPECT_EQ(manager.RemapPath("library/reder default resources"), "library/reder default resources");
