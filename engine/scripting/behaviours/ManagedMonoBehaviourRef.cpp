@@ -2,10 +2,8 @@
 
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/core/threads/Mutex.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/objects/TransferDeclare.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
@@ -17,12 +15,6 @@ namespace
 bool IsScriptableType(int32_t scriptType)
 {
     return scriptType == kScriptTypeScriptableObject || scriptType == kScriptTypeEditorScriptableObject;
-}
-
-Object* FindLoadedObject(InstanceID id)
-{
-    Mutex::AutoLock lock(GetObjectMutex());
-    return IsRegisteredInstanceID(id) ? ResolveInstanceID(id) : nullptr;
 }
 } // namespace
 
@@ -46,18 +38,6 @@ int32_t GetMonoScriptType(Object* script)
     MonoScript* monoScript = ObjectCast<MonoScript>(script);
     MonoScriptCache* cache = monoScript ? monoScript->GetScriptCache() : nullptr;
     return cache ? cache->scriptType : -1;
-}
-
-System::Object* GetManagedObjectForFieldReference(InstanceID instanceID, uint32_t transferFlags)
-{
-    if ((transferFlags & kTransferResolveOnLoadingThread) == 0)
-        return GetManagedObjectForInstanceID(instanceID);
-    if (instanceID == 0)
-        return nullptr;
-    Object* object = FindLoadedObject(instanceID);
-    if (object == nullptr)
-        object = LoadObjectByInstanceID(instanceID);
-    return object ? GetOrCreateManagedObject(object) : nullptr;
 }
 
 bool ManagedMonoBehaviourRef::LacksInstance(Object& host) const

@@ -29,9 +29,6 @@ struct ManagedObjectHostAccessor
 IManagedObjectHost* GetManagedObjectHost(Object* object);
 // The script type of a script asset's cache; -1 without a cache.
 int32_t GetMonoScriptType(Object* script);
-// The managed object for a reference the field serializer has just read. With the transfer flag
-// kTransferResolveOnLoadingThread the object is looked up under the registry lock, or loaded.
-System::Object* GetManagedObjectForFieldReference(InstanceID instanceID, uint32_t transferFlags);
 
 class ManagedMonoBehaviourRef : public SerializableManagedRef
 {

@@ -67,6 +67,14 @@ int32_t ReadCount(BinaryReadTransfer& transfer, size_t minElementBytes, const ch
     return IsStoredCountPlausible(transfer, count, minElementBytes, name) ? count : 0;
 }
 
+// Reads an array's stored count and sizes the view's array to it.
+ManagedArrayView& ReadViewLength(BinaryReadTransfer& transfer, const SerializationCommand& command, const CommandRunState& state, size_t minElementBytes)
+{
+    ManagedArrayView& view = *state.arrayView;
+    ResizeViewArray(view, command.valueClass, ReadCount(transfer, minElementBytes, command.fieldName));
+    return view;
+}
+
 System::String* NewString(const core::string& text)
 {
     return NewManagedStringWithLength(text.data(), static_cast<int32_t>(text.size()));
@@ -178,12 +186,8 @@ void WriteArray(const SerializationCommand& command, CommandRunState& state)
 {
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArray();
-    if (view.length < 0)
-        view = {NewManagedArray(command.valueClass, 0), 0};
-    state.arrayView = &view;
-    command.elementHandler(command, state);
-    state.arrayView = nullptr;
+    ManagedArrayView view = access.GetArrayOrEmpty();
+    RunElementHandler(command, state, view);
 }
 
 void WriteObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
@@ -235,9 +239,8 @@ template<int32_t Size, bool AlignAfter, bool Matrix>
 void ReadValueArray(const SerializationCommand& command, CommandRunState& state)
 {
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    ManagedArrayView& view = *state.arrayView;
-    const int32_t count = ReadCount(transfer, Size, command.fieldName);
-    ResizeViewArray(view, command.valueClass, count);
+    const ManagedArrayView& view = ReadViewLength(transfer, command, state, Size);
+    const int32_t count = view.length;
     if constexpr (Matrix)
     {
         for (int32_t i = 0; i < count; ++i)
@@ -300,19 +303,25 @@ void ReadStringValue(const SerializationCommand& command, CommandRunState& state
     StoreField(state.FieldAddress(command.fieldOffset), NewString(text));
 }
 
-void ReadStringArray(const SerializationCommand& command, CommandRunState& state)
+// A stored string array, each element stored as what fromText makes of its text.
+template<class FromText>
+void ReadTextArray(const SerializationCommand& command, CommandRunState& state, FromText fromText)
 {
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    ManagedArrayView& view = *state.arrayView;
-    const int32_t count = ReadCount(transfer, kMinStringBytes, command.fieldName);
-    ResizeViewArray(view, command.valueClass, count);
+    const ManagedArrayView& view = ReadViewLength(transfer, command, state, kMinStringBytes);
     core::string text(kMemTempAlloc);
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < view.length; ++i)
     {
         ReadString(transfer, text, command.fieldName);
-        StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), NewString(text));
+        const auto element = fromText(text);
+        StoreField(ArrayElementAddress(view.array, i, sizeof(element)), element);
     }
     transfer.Align();
+}
+
+void ReadStringArray(const SerializationCommand& command, CommandRunState& state)
+{
+    ReadTextArray(command, state, &NewString);
 }
 
 void ReadPropertyName(const SerializationCommand& command, CommandRunState& state)
@@ -324,17 +333,7 @@ void ReadPropertyName(const SerializationCommand& command, CommandRunState& stat
 
 void ReadPropertyNameArray(const SerializationCommand& command, CommandRunState& state)
 {
-    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    ManagedArrayView& view = *state.arrayView;
-    const int32_t count = ReadCount(transfer, kMinStringBytes, command.fieldName);
-    ResizeViewArray(view, command.valueClass, count);
-    core::string text(kMemTempAlloc);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ReadString(transfer, text, command.fieldName);
-        StoreField(ArrayElementAddress(view.array, i, 4), ParsePropertyNameId(text.c_str()));
-    }
-    transfer.Align();
+    ReadTextArray(command, state, [](const core::string& text) { return ParsePropertyNameId(text.c_str()); });
 }
 
 System::Object* ReadReferenceObject(BinaryReadTransfer& transfer)
@@ -352,10 +351,8 @@ void ReadReference(const SerializationCommand& command, CommandRunState& state)
 void ReadReferenceArray(const SerializationCommand& command, CommandRunState& state)
 {
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    ManagedArrayView& view = *state.arrayView;
-    const int32_t count = ReadCount(transfer, kReferenceBytes, command.fieldName);
-    ResizeViewArray(view, command.valueClass, count);
-    for (int32_t i = 0; i < count; ++i)
+    const ManagedArrayView& view = ReadViewLength(transfer, command, state, kReferenceBytes);
+    for (int32_t i = 0; i < view.length; ++i)
         StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), ReadReferenceObject(transfer));
     transfer.Align();
 }
@@ -365,9 +362,7 @@ void ReadArray(const SerializationCommand& command, CommandRunState& state)
     ArrayFieldAccess access;
     access.Setup(command, state);
     ManagedArrayView view = access.GetArray();
-    state.arrayView = &view;
-    command.elementHandler(command, state);
-    state.arrayView = nullptr;
+    RunElementHandler(command, state, view);
     access.Store(view);
 }
 
@@ -380,12 +375,11 @@ void ReadCallback(const SerializationCommand& command, CommandRunState& state)
 void ReadObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
 {
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    ManagedArrayView& view = *state.arrayView;
     const SerializationCommand* nested = TakeNestedCommands(command, state);
     // Counted as one byte an element even for classes that store nothing, so that no count
     // allocates more elements than the data has bytes.
-    const int32_t count = ReadCount(transfer, 1, command.fieldName);
-    ResizeViewArray(view, command.valueClass, count);
+    const ManagedArrayView& view = ReadViewLength(transfer, command, state, 1);
+    const int32_t count = view.length;
     for (int32_t i = 0; i < count; ++i)
     {
         CommandRunState element = ObjectArrayElementState(command, state, view.array, i);

@@ -81,15 +81,11 @@ void RemapArray(const SerializationCommand& command, CommandRunState& state)
     PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArray();
-    if (view.length < 0)
-        view = {NewManagedArray(command.valueClass, 0), 0};
-    state.arrayView = &view;
+    ManagedArrayView view = access.GetArrayOrEmpty();
     {
         PushedMetaFlags pushed(transfer, command.metaFlags);
-        command.elementHandler(command, state);
+        RunElementHandler(command, state, view);
     }
-    state.arrayView = nullptr;
     if (WritesBack(transfer))
         access.Store(view);
 }

@@ -85,6 +85,12 @@ ManagedArrayView ArrayFieldAccess::GetArray() const
     return {array, count < 0 ? 0 : (count > ArrayLength(array) ? ArrayLength(array) : count)};
 }
 
+ManagedArrayView ArrayFieldAccess::GetArrayOrEmpty() const
+{
+    const ManagedArrayView view = GetArray();
+    return view.length < 0 ? ManagedArrayView{NewManagedArray(elementClass, 0), 0} : view;
+}
+
 void ArrayFieldAccess::Store(const ManagedArrayView& view)
 {
     if (listClass != nullptr && list == nullptr && listFieldAddress != nullptr)
@@ -100,6 +106,13 @@ void ArrayFieldAccess::Store(const ManagedArrayView& view)
         StoreField(arrayFieldAddress + 8, view.length < 0 ? 0 : view.length);
         StoreField(listFieldAddress, list);
     }
+}
+
+void RunElementHandler(const SerializationCommand& command, CommandRunState& state, ManagedArrayView& view)
+{
+    state.arrayView = &view;
+    command.elementHandler(command, state);
+    state.arrayView = nullptr;
 }
 
 void ResizeViewArray(ManagedArrayView& view, ManagedClass* elementClass, int32_t length)

@@ -10,11 +10,6 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/Object.h"
 
-class BinaryWriteTransfer;
-class BinaryReadTransfer;
-class PPtrRemapTransfer;
-class TypeTreeBuildTransfer;
-class TypeTreeReadTransfer;
 class MonoScript;
 struct MonoScriptCache;
 struct ManagedClass;

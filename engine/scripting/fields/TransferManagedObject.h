@@ -2,12 +2,8 @@
 // kind, through the class's command queue (cached in its MonoScriptCache; built for this call when
 // there is no cache).
 #pragma once
+#include "engine/objects/TransferDeclare.h"
 
-class BinaryWriteTransfer;
-class BinaryReadTransfer;
-class PPtrRemapTransfer;
-class TypeTreeBuildTransfer;
-class TypeTreeReadTransfer;
 struct MonoScriptCache;
 struct ManagedClass;
 namespace System { class Object; }

@@ -144,9 +144,7 @@ void BuildCallback(const SerializationCommand&, CommandRunState&) {}
 void BuildArrayField(const SerializationCommand& command, CommandRunState& state)
 {
     ManagedArrayView view{nullptr, -1};
-    state.arrayView = &view;
-    command.elementHandler(command, state);
-    state.arrayView = nullptr;
+    RunElementHandler(command, state, view);
 }
 
 void BuildNestedObject(const SerializationCommand& command, CommandRunState& state)

@@ -124,18 +124,27 @@ void EndStoredArray(TypeTreeReadTransfer& transfer)
     transfer.EndTransfer();
 }
 
+// Opens the command's stored array and sizes the view's array to its count; null when absent.
+ManagedArrayView* BeginStoredViewArray(TypeTreeReadTransfer& transfer, const SerializationCommand& command, const CommandRunState& state,
+                                       const char* typeName)
+{
+    int32_t count = 0;
+    if (!BeginStoredArray(transfer, command.fieldName, typeName, count))
+        return nullptr;
+    ResizeViewArray(*state.arrayView, command.valueClass, count);
+    return state.arrayView;
+}
+
 template<int32_t Row>
 void ReadArray(const SerializationCommand& command, CommandRunState& state)
 {
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
-    int32_t count = 0;
-    if (!BeginStoredArray(transfer, command.fieldName, "vector", count))
+    const ManagedArrayView* view = BeginStoredViewArray(transfer, command, state, "vector");
+    if (view == nullptr)
         return;
-    ManagedArrayView& view = *state.arrayView;
-    ResizeViewArray(view, command.valueClass, count);
     const int32_t size = ManagedElementSize(command.valueClass);
-    for (int32_t i = 0; i < count; ++i)
-        ReadRowValue<Row>(transfer, "data", ArrayElementAddress(view.array, i, size));
+    for (int32_t i = 0; i < view->length; ++i)
+        ReadRowValue<Row>(transfer, "data", ArrayElementAddress(view->array, i, size));
     EndStoredArray(transfer);
 }
 
@@ -177,15 +186,13 @@ void ReadReference(const SerializationCommand& command, CommandRunState& state)
 void ReadReferenceArray(const SerializationCommand& command, CommandRunState& state)
 {
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
-    int32_t count = 0;
-    if (!BeginStoredArray(transfer, command.fieldName, "vector", count))
+    const ManagedArrayView* view = BeginStoredViewArray(transfer, command, state, "vector");
+    if (view == nullptr)
         return;
-    ManagedArrayView& view = *state.arrayView;
-    ResizeViewArray(view, command.valueClass, count);
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < view->length; ++i)
     {
         bool read = false;
-        StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), ReadReferenceObject(transfer, "data", read));
+        StoreField(ArrayElementAddress(view->array, i, sizeof(void*)), ReadReferenceObject(transfer, "data", read));
     }
     EndStoredArray(transfer);
 }
@@ -201,9 +208,7 @@ void ReadArrayField(const SerializationCommand& command, CommandRunState& state)
     ArrayFieldAccess access;
     access.Setup(command, state);
     ManagedArrayView view = access.GetArray();
-    state.arrayView = &view;
-    command.elementHandler(command, state);
-    state.arrayView = nullptr;
+    RunElementHandler(command, state, view);
     // A field that held no array and was not read stays as it was.
     if (view.length >= 0)
         access.Store(view);
@@ -225,14 +230,13 @@ void ReadObjectArrayElements(const SerializationCommand& command, CommandRunStat
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
     const SerializationCommand* first = TakeNestedCommands(command, state);
     const char* elementName = command.elementClassName ? command.elementClassName : "Generic Mono";
-    int32_t count = 0;
-    if (!BeginStoredArray(transfer, command.fieldName, elementName, count))
+    const ManagedArrayView* view = BeginStoredViewArray(transfer, command, state, elementName);
+    if (view == nullptr)
         return;
-    ManagedArrayView& view = *state.arrayView;
-    ResizeViewArray(view, command.valueClass, count);
+    const int32_t count = view->length;
     for (int32_t i = 0; i < count; ++i)
     {
-        CommandRunState element = ObjectArrayElementState(command, state, view.array, i);
+        CommandRunState element = ObjectArrayElementState(command, state, view->array, i);
         if (transfer.BeginTransfer("data", elementName, nullptr, true) == kStoredFieldAbsent)
             continue;
         RunNestedCommands(first, command.nestedCount, element, state.transfer);

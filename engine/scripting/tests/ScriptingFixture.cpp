@@ -1,5 +1,6 @@
 #include "engine/scripting/tests/ScriptingFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -7,6 +8,8 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -227,6 +230,25 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(Game::Hero);
 REDER_ASSEMBLY_END()
 
+void RegisterFixtureClasses()
+{
+    FixtureThing::RegisterClass("Fixture");
+    FixtureDerived::RegisterClass("Fixture");
+    FixtureImpostor::RegisterClass("Fixture");
+    FixtureScriptHost::RegisterClass("Fixture");
+}
+
+// IDs rather than pointers: destroying a GameObject takes objects later in the list along.
+dynamic_array<InstanceID> InstanceIDsOfType(const TypeRecord* type)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(type, objects, false);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    for (Object* object : objects)
+        ids.push_back(object->GetInstanceID());
+    return ids;
+}
+
 int32_t GetFixtureValue(System::Object* self)
 {
     const FixtureThing* native = static_cast<const FixtureThing*>(GetCachedPtr(self));
@@ -248,23 +270,55 @@ void LoadFixtureAssemblies()
     });
 }
 
-void ScriptingTest::SetUp()
+void ResetScriptingObjectModel(void (*registerClasses)())
 {
-    LoadFixtureAssemblies();
-    RederEngine::ManagedSideLog::Reset();
     CleanupObjectRegistry();
     InitializeObjectRegistry();
     RegisterCoreModuleClasses();
     MonoManager::RegisterClass("Core");
-    FixtureThing::RegisterClass("Fixture");
-    FixtureDerived::RegisterClass("Fixture");
-    FixtureImpostor::RegisterClass("Fixture");
-    FixtureScriptHost::RegisterClass("Fixture");
+    registerClasses();
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();
     InstallManagedObjectBinding();
+}
+
+MonoManager* NewAwakeMonoManager(const std::vector<std::string>& names, const std::vector<int32_t>& types)
+{
+    MonoManager* manager = NewObject<MonoManager>();
+    manager->SetAssemblyList(names, types);
+    manager->AwakeAfterLoad(kAwakeAfterLoad);
+    return manager;
+}
+
+void DestroyLeftoverObjects(std::initializer_list<const Object*> kept)
+{
+    for (InstanceID id : InstanceIDsOfType(TypeOf<GameObject>()))
+    {
+        GameObject* gameObject = IsRegisteredInstanceID(id) ? static_cast<GameObject*>(ResolveInstanceID(id)) : nullptr;
+        if (gameObject != nullptr && gameObject->GetTransform() != nullptr)
+            DestroyObjectHighLevel(gameObject);
+    }
+    for (InstanceID id : InstanceIDsOfType(TypeOf<Object>()))
+    {
+        Object* object = IsRegisteredInstanceID(id) ? ResolveInstanceID(id) : nullptr;
+        if (object != nullptr && std::find(kept.begin(), kept.end(), object) == kept.end())
+            DestroyObject(object);
+    }
+}
+
+void UnloadScriptingDomain()
+{
+    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
+    UninstallManagedObjectBinding();
+}
+
+void ScriptingTest::SetUp()
+{
+    LoadFixtureAssemblies();
+    RederEngine::ManagedSideLog::Reset();
+    ResetScriptingObjectModel(&RegisterFixtureClasses);
 }
 
 void ScriptingTest::TearDown()
@@ -275,16 +329,13 @@ void ScriptingTest::TearDown()
         if (object != m_Manager)
             DestroyObject(object);
     DestroyMonoManager();
-    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-    UninstallManagedObjectBinding();
+    UnloadScriptingDomain();
     GetMessageHandler().Reset();
 }
 
 MonoManager& ScriptingTest::AwakeMonoManager(const std::vector<std::string>& names, const std::vector<int32_t>& types)
 {
-    m_Manager = NewObject<MonoManager>();
-    m_Manager->SetAssemblyList(names, types);
-    m_Manager->AwakeAfterLoad(kAwakeAfterLoad);
+    m_Manager = NewAwakeMonoManager(names, types);
     return *m_Manager;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <atomic>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "engine/objects/Object.h"
@@ -178,6 +179,17 @@ inline constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
 
 // Loads the fixture assemblies once per process.
 void LoadFixtureAssemblies();
+
+// A fresh object model: the core classes and the scripting manager's, then those registerClasses
+// adds; numbered messages, the game-manager types and the managed binding installed.
+void ResetScriptingObjectModel(void (*registerClasses)());
+// A scripting manager over the assemblies, woken.
+MonoManager* NewAwakeMonoManager(const std::vector<std::string>& names, const std::vector<int32_t>& types);
+// Destroys every object left but the kept ones: GameObjects with a Transform first, through the
+// high-level path that takes their components and children along.
+void DestroyLeftoverObjects(std::initializer_list<const Object*> kept);
+// Runs the domain-unload callbacks and removes the managed binding.
+void UnloadScriptingDomain();
 
 // A fresh object model with the fixture's native classes, the managed binding installed, and no
 // scripting manager until the test makes one.

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
-#include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
@@ -13,7 +11,6 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
-#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
@@ -213,17 +210,7 @@ void BehaviourTest::SetUp()
     Scripts::ScriptLog::entries.clear();
     Scripts::Recorder::onUpdate = nullptr;
     Scripts::Runner::startWaitFixedInFixedUpdate = false;
-
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
-    MonoManager::RegisterClass("Core");
-    RegisterScriptComponentClasses();
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    InstallManagedObjectBinding();
+    ResetScriptingObjectModel(&RegisterScriptComponentClasses);
     Behaviour::InitializeClass();
 
     SetClock(&m_Clock);
@@ -231,12 +218,11 @@ void BehaviourTest::SetUp()
     SetGameManagerByIndex(kManagerTimeManager, m_Time);
     m_Delayed = NewObject<DelayedCallManager>();
     SetGameManagerByIndex(kManagerDelayedCallManager, m_Delayed);
-    m_Manager = NewObject<MonoManager>();
-    m_Manager->SetAssemblyList({kEngineAssembly, kCoreModuleAssembly, kFixtureModuleAssembly, kGameAssembly, kBehaviourScriptsAssembly}, {2, 2, 2, 1, 1});
     {
         // The fixture's core module lacks most engine classes the lookup tables name.
         LogCapture quiet;
-        m_Manager->AwakeAfterLoad(kAwakeAfterLoad);
+        m_Manager = NewAwakeMonoManager({kEngineAssembly, kCoreModuleAssembly, kFixtureModuleAssembly, kGameAssembly, kBehaviourScriptsAssembly},
+                                        {2, 2, 2, 1, 1});
     }
     // Past the skipped first frame and the fixed first step.
     Frame();
@@ -246,22 +232,12 @@ void BehaviourTest::SetUp()
 void BehaviourTest::TearDown()
 {
     m_Delayed->DropAllCalls();
-    dynamic_array<Object*> leftovers(kMemTempAlloc);
-    CollectObjectsOfType(TypeOf<GameObject>(), leftovers, false);
-    for (Object* object : leftovers)
-        if (IsRegisteredInstanceID(object->GetInstanceID()) && static_cast<GameObject*>(object)->GetTransform() != nullptr)
-            DestroyObjectHighLevel(object);
-    leftovers.clear();
-    CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-    for (Object* object : leftovers)
-        if (object != m_Manager && object != m_Time && object != m_Delayed && IsRegisteredInstanceID(object->GetInstanceID()))
-            DestroyObject(object);
+    DestroyLeftoverObjects({m_Manager, m_Time, m_Delayed});
     DestroyObject(m_Delayed);
     DestroyObject(m_Manager);
     DestroyObject(m_Time);
     Behaviour::CleanupClass();
-    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-    UninstallManagedObjectBinding();
+    UnloadScriptingDomain();
     GetMessageHandler().Reset();
     SetClock(nullptr);
 }

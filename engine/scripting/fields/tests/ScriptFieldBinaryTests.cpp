@@ -10,14 +10,6 @@ std::vector<uint8_t> Bytes(const dynamic_array<uint8_t>& bytes)
 {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
-
-dynamic_array<uint8_t> FromWords(std::initializer_list<int32_t> words)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.resize_initialized(words.size() * 4);
-    memcpy(bytes.data(), words.begin(), bytes.size());
-    return bytes;
-}
 } // namespace
 
 TEST_F(ScriptFieldsTest, StringsAreCountBytesAndPadding)

@@ -1,4 +1,4 @@
-#include <cstring>
+#include <string>
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 
 using namespace fields_test;
@@ -13,14 +13,6 @@ std::string Describe(TypeTreeIterator node, int depth = 0)
     for (TypeTreeIterator child = node.FirstChild(); !child.IsEnd(); child = child.NextSibling())
         text += Describe(child, depth + 1);
     return text;
-}
-
-dynamic_array<uint8_t> Words(std::initializer_list<int32_t> words)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.resize_initialized(words.size() * 4);
-    memcpy(bytes.data(), words.begin(), bytes.size());
-    return bytes;
 }
 } // namespace
 
@@ -91,7 +83,7 @@ TEST_F(ScriptFieldsTest, SwappedShortsAreReversed)
     SmallNumbers* numbers = New<SmallNumbers>();
     TypeTree tree;
     BuildTree(numbers, tree);
-    dynamic_array<uint8_t> bytes = Words({0, 0, 0, 0});
+    dynamic_array<uint8_t> bytes = FromWords({0, 0, 0, 0});
     bytes[12] = 1;
     bytes[13] = 2;
     ReadTree(numbers, tree, bytes, kTransferSwapEndianess);

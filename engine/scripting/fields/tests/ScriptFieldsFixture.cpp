@@ -1,13 +1,8 @@
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 
+#include <cstring>
 #include <mutex>
 #include "engine/core/logging/LogCapture.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
-#include "engine/scripting/ManagedObjectBinding.h"
-#include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/fields/SerializationCommand.h"
@@ -240,17 +235,10 @@ void ScriptFieldsTest::SetUp()
 {
     LoadScriptFieldFixtureClasses();
     RederEngine::ManagedSideLog::Reset();
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
-    MonoManager::RegisterClass("Core");
-    FixtureThing::RegisterClass("Fixture");
-    RegisterScriptComponentClasses();
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    InstallManagedObjectBinding();
+    ResetScriptingObjectModel([] {
+        FixtureThing::RegisterClass("Fixture");
+        RegisterScriptComponentClasses();
+    });
     if (GetStoredValueConverterCount() == 0)
         RegisterStoredValueConverters();
     // The fixture's core module lacks most engine classes the lookup tables name.
@@ -299,6 +287,14 @@ void ScriptFieldsTest::ReadTree(System::Object* instance, const TypeTree& tree, 
     transfer.BeginTransfer("Base", "MonoBehaviour", &converter, true);
     TransferManagedObject(transfer, instance, instance->GetManagedClass(), nullptr);
     transfer.EndTransfer();
+}
+
+dynamic_array<uint8_t> ScriptFieldsTest::FromWords(std::initializer_list<int32_t> words)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.resize_initialized(words.size() * 4);
+    memcpy(bytes.data(), words.begin(), bytes.size());
+    return bytes;
 }
 
 std::vector<std::string> ScriptFieldsTest::CommandNames(ManagedClass* klass, uint16_t key)

@@ -4,6 +4,7 @@
 // which registers the command tables.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
@@ -267,4 +268,6 @@ protected:
     static void ReadTree(System::Object* instance, const TypeTree& tree, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0);
     // The field names of the class's commands for a key, in queue order (callbacks as "()").
     static std::vector<std::string> CommandNames(ManagedClass* klass, uint16_t key);
+    // The words' bytes in memory order, as stored data.
+    static dynamic_array<uint8_t> FromWords(std::initializer_list<int32_t> words);
 };

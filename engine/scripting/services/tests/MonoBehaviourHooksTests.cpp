@@ -9,7 +9,7 @@
 #include "engine/scripting/services/tests/ScriptServicesFixture.h"
 
 namespace managed = services_fixture::managed;
-using Calls = std::vector<std::pair<int32_t, std::string>>;
+using managed::Calls;
 
 namespace
 {

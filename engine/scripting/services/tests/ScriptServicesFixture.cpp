@@ -1,6 +1,5 @@
 #include "engine/scripting/services/tests/ScriptServicesFixture.h"
 #include <mutex>
-#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -115,30 +114,19 @@ void ScriptServicesTest::SetUp()
     services_fixture::managed::LoadServicesAssemblies();
     ServicesObjectTest::SetUp();
     InstallManagedObjectBinding();
-    m_Manager = NewObject<MonoManager>();
-    m_Manager->SetAssemblyList({kEngineAssembly, kCoreModuleAssembly, kFixtureModuleAssembly, "RederEngine.ServicesFixtureModule.dll",
-                                "Assembly-Services.dll"},
-                               {2, 2, 2, 2, 1});
-    m_Manager->AwakeAfterLoad(kAwakeAfterLoad);
+    m_Manager = NewAwakeMonoManager({kEngineAssembly, kCoreModuleAssembly, kFixtureModuleAssembly, services_fixture::managed::kServicesModuleAssembly,
+                                     services_fixture::managed::kServicesGameAssembly},
+                                    {2, 2, 2, 2, 1});
     SetGameManagerByIndex(kManagerTimeManager, NewObject<TimeManager>());
     SetGameManagerByIndex(kManagerDelayedCallManager, NewObject<DelayedCallManager>());
 }
 
 void ScriptServicesTest::TearDown()
 {
-    dynamic_array<Object*> leftovers(kMemTempAlloc);
-    CollectObjectsOfType(TypeOf<GameObject>(), leftovers, false);
-    for (Object* object : leftovers)
-        DestroyObjectHighLevel(object);
-    leftovers.clear();
-    CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-    for (Object* object : leftovers)
-        if (object != m_Manager)
-            DestroyObject(object);
+    DestroyLeftoverObjects({m_Manager});
     DestroyObject(m_Manager);
     m_Manager = nullptr;
-    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-    UninstallManagedObjectBinding();
+    UnloadScriptingDomain();
     ServicesObjectTest::TearDown();
 }
 

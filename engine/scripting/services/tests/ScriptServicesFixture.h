@@ -57,6 +57,7 @@ class Crate : public MonoBehaviour
 };
 
 // Records its calls as (native instance ID, text).
+using Calls = std::vector<std::pair<int32_t, std::string>>;
 class Listener : public MonoBehaviour
 {
     REDER_CLASS(Listener, MonoBehaviour);
@@ -66,7 +67,7 @@ class Listener : public MonoBehaviour
     void OnJointBreak(float force) { Record("OnJointBreak " + std::to_string(int(force))); }
     void Record(const std::string& text);
 
-    static inline std::vector<std::pair<int32_t, std::string>> s_Calls;
+    static inline Calls s_Calls;
 };
 
 class GuiScript : public MonoBehaviour
