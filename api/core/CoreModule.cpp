@@ -1,6 +1,7 @@
 #include "api/core/CoreModule.h"
 
 #include "api/core/Application.h"
+#include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/DebugLogHandler.h"
 #include "api/core/MonoBehaviour.h"
@@ -49,6 +50,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::WaitForFixedUpdate);
     REDER_ASSEMBLY_CLASS(RederEngine::WaitForSeconds);
     REDER_ASSEMBLY_CLASS(RederEngine::Coroutine);
+    REDER_ASSEMBLY_CLASS(RederEngine::AsyncOperation);
+    REDER_ASSEMBLY_CLASS(RederEngine::AsyncOperation::CompletedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::Component);
     REDER_ASSEMBLY_CLASS(RederEngine::Behaviour);
     REDER_ASSEMBLY_CLASS(RederEngine::MonoBehaviour);

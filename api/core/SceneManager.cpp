@@ -1,9 +1,65 @@
 #include "api/core/SceneManager.h"
 
+#include "api/core/AsyncOperation.h"
+#include "engine/scripting/bindings/SceneManagerABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 namespace RederEngine::SceneManagement
 {
+static_assert(sizeof(LoadSceneParameters) == sizeof(icall::LoadSceneParametersABI), "passed by pointer to the engine");
+
+int32_t SceneManager::get_sceneCount()
+{
+    return InternalCall<icall::SceneManager_get_sceneCount>()();
+}
+
+Scene SceneManager::GetActiveScene()
+{
+    Scene scene{0};
+    InternalCall<icall::SceneManager_GetActiveScene_Injected>()(&scene.m_Handle);
+    return scene;
+}
+
+Scene SceneManager::GetSceneAt(int32_t index)
+{
+    Scene scene{0};
+    InternalCall<icall::SceneManager_GetSceneAt_Injected>()(index, &scene.m_Handle);
+    return scene;
+}
+
+Ref<AsyncOperation> SceneManager::LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex,
+                                                                  LoadSceneParameters parameters, bool mustCompleteNextFrame)
+{
+    if (!StaticsOf<SceneManager>().allowLoadScene)
+        return nullptr;
+    icall::LoadSceneParametersABI native{parameters.m_LoadSceneMode, parameters.m_LocalPhysicsMode};
+    System::Object* operation = InternalCall<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>()(
+        {sceneName.Get()}, sceneBuildIndex, &native, mustCompleteNextFrame);
+    return static_cast<AsyncOperation*>(operation);
+}
+
+Ref<AsyncOperation> SceneManager::LoadSceneAsync(Ref<System::String> sceneName, LoadSceneMode mode)
+{
+    return LoadSceneAsyncNameIndexInternal(sceneName, -1, LoadSceneParameters{int32_t(mode), 0}, false);
+}
+
+Ref<AsyncOperation> SceneManager::LoadSceneAsync(int32_t sceneBuildIndex, LoadSceneMode mode)
+{
+    return LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, LoadSceneParameters{int32_t(mode), 0}, false);
+}
+
+Scene SceneManager::LoadScene(Ref<System::String> sceneName, LoadSceneMode mode)
+{
+    LoadSceneAsyncNameIndexInternal(sceneName, -1, LoadSceneParameters{int32_t(mode), 0}, true);
+    return GetSceneAt(get_sceneCount() - 1);
+}
+
+Scene SceneManager::LoadScene(int32_t sceneBuildIndex, LoadSceneMode mode)
+{
+    LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, LoadSceneParameters{int32_t(mode), 0}, true);
+    return GetSceneAt(get_sceneCount() - 1);
+}
+
 void SceneManager::Internal_SceneLoaded(Scene scene, LoadSceneMode mode)
 {
     if (Ref<SceneLoadedHandler> handler = StaticsOf<SceneManager>().sceneLoaded; handler.Get())
@@ -34,17 +90,35 @@ REDER_CLASS_BEGIN(SceneManager, "RederEngine.SceneManagement", "SceneManager")
     REDER_NESTED(SceneUnloadedHandler);
     REDER_NESTED(ActiveSceneChangedHandler);
     REDER_STATICS();
+    REDER_STATIC_FIELD(allowLoadScene);
     REDER_STATIC_FIELD(sceneLoaded);
     REDER_STATIC_FIELD(sceneUnloaded);
     REDER_STATIC_FIELD(activeSceneChanged);
     REDER_METHOD(Internal_SceneLoaded);
     REDER_METHOD(Internal_SceneUnloaded);
     REDER_METHOD(Internal_ActiveSceneChanged);
+    REDER_METHOD(get_sceneCount);
+    REDER_METHOD(GetActiveScene);
+    REDER_METHOD(GetSceneAt);
+    REDER_STATIC_METHOD_SIGNATURE(LoadSceneAsync, Ref<AsyncOperation>(Ref<System::String>, LoadSceneMode));
+    REDER_STATIC_METHOD_SIGNATURE(LoadSceneAsync, Ref<AsyncOperation>(int32_t, LoadSceneMode));
+    REDER_STATIC_METHOD_SIGNATURE(LoadScene, Scene(Ref<System::String>, LoadSceneMode));
+    REDER_STATIC_METHOD_SIGNATURE(LoadScene, Scene(int32_t, LoadSceneMode));
+    REDER_METHOD(LoadSceneAsyncNameIndexInternal);
+    REDER_INTERNAL_CALL_SITE(icall::SceneManager_get_sceneCount);
+    REDER_INTERNAL_CALL_SITE(icall::SceneManager_GetActiveScene_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::SceneManager_GetSceneAt_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected);
 REDER_CLASS_END()
 } // namespace RederEngine::SceneManagement
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::Scene, "RederEngine.SceneManagement", "Scene")
     REDER_FIELD(m_Handle);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::LoadSceneParameters, "RederEngine.SceneManagement", "LoadSceneParameters")
+    REDER_FIELD(m_LoadSceneMode);
+    REDER_FIELD(m_LocalPhysicsMode);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::LoadSceneMode, "RederEngine.SceneManagement", "LoadSceneMode")

@@ -1,7 +1,13 @@
-// RederEngine.SceneManagement.SceneManager's engine entry points: scene events delivered to the
-// managed handlers kept in the class's statics.
+// RederEngine.SceneManagement.SceneManager: the loaded scenes, loading a scene by name or build
+// index, and the engine's entry points that deliver scene events to the managed handlers kept in
+// the class's statics.
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
+
+namespace RederEngine
+{
+class AsyncOperation;
+}
 
 namespace RederEngine::SceneManagement
 {
@@ -15,6 +21,12 @@ enum class LoadSceneMode : int32_t
 {
     Single = 0,
     Additive = 1,
+};
+
+struct LoadSceneParameters
+{
+    int32_t m_LoadSceneMode;
+    int32_t m_LocalPhysicsMode;
 };
 
 class SceneManager : public System::Object
@@ -36,10 +48,26 @@ class SceneManager : public System::Object
 
     struct Statics
     {
+        bool allowLoadScene; // while false every load answers null without asking the engine
         Ref<SceneLoadedHandler> sceneLoaded;
         Ref<SceneUnloadedHandler> sceneUnloaded;
         Ref<ActiveSceneChangedHandler> activeSceneChanged;
+        static void cctor(Statics& statics) { statics.allowLoadScene = true; }
     };
+
+    static int32_t get_sceneCount();
+    // Handle 0 when there is no active scene.
+    static Scene GetActiveScene();
+    // System.IndexOutOfRangeException outside the loaded-scene list.
+    static Scene GetSceneAt(int32_t index);
+    // Loads over the coming frames; null when the engine refused the request (logged).
+    static Ref<AsyncOperation> LoadSceneAsync(Ref<System::String> sceneName, LoadSceneMode mode);
+    static Ref<AsyncOperation> LoadSceneAsync(int32_t sceneBuildIndex, LoadSceneMode mode);
+    // Loads in the next frame; answers the new last scene of the list.
+    static Scene LoadScene(Ref<System::String> sceneName, LoadSceneMode mode);
+    static Scene LoadScene(int32_t sceneBuildIndex, LoadSceneMode mode);
+    static Ref<AsyncOperation> LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex, LoadSceneParameters parameters,
+                                                               bool mustCompleteNextFrame);
 
     static void Internal_SceneLoaded(Scene scene, LoadSceneMode mode);
     static void Internal_SceneUnloaded(Scene scene);
@@ -49,4 +77,5 @@ class SceneManager : public System::Object
 } // namespace RederEngine::SceneManagement
 
 REDER_VALUE_TYPE(RederEngine::SceneManagement::Scene);
+REDER_VALUE_TYPE(RederEngine::SceneManagement::LoadSceneParameters);
 REDER_ENUM(RederEngine::SceneManagement::LoadSceneMode);

@@ -3,7 +3,6 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/ManagedTempMemScope.h"
 #include "engine/core/threads/Mutex.h"
-#include "engine/objects/AwakeQueue.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/RectTransform.h"
@@ -14,6 +13,7 @@
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/serialize/BinaryReadTransfer.h"
+#include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
@@ -234,10 +234,11 @@ Transform* TransformOf(Object& object)
     return nullptr;
 }
 
-// Awakens every copy together, once all hold their data and references.
+// Awakens every copy together, once all hold their data and references: in class order, and
+// the scripts by execution order.
 Object* AwakenCopies(const RemapTable& table, Object& result)
 {
-    AwakeQueue queue;
+    AwakeOrderQueues queue(kMemTempAlloc);
     for (const RemapPair& pair : table.Pairs())
     {
         Object* copy = ResolveInstanceID(pair.copy);
@@ -247,7 +248,7 @@ Object* AwakenCopies(const RemapTable& table, Object& result)
     InstanceID resultID = result.GetInstanceID();
     GameObject* transformOwner = ObjectCast<Transform>(&result) != nullptr ? static_cast<Transform&>(result).GetGameObjectPtr() : nullptr;
     InstanceID ownerID = transformOwner != nullptr ? transformOwner->GetInstanceID() : 0;
-    queue.AwakeFromLoad(kAwakeAfterCreation);
+    queue.AwakeAllForInstantiation(kAwakeAfterCreation);
     if (!IsRegisteredInstanceID(resultID))
         return nullptr;
     // Awakening may have replaced the transform.

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -23,6 +24,7 @@ bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder
     RuntimeInitialize("Reder Root Domain");
     RuntimeSetConfigName("unused_application_configuration");
     InstallManagedObjectBinding();
+    InstallScriptingBridge();
     if (s_AbortOnScriptException.Read())
         SetAbortOnScriptException(true);
     return true;
@@ -31,6 +33,7 @@ bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder
 void ShutdownScriptingRuntime()
 {
     SetStackTraceExtractor(nullptr);
+    UninstallScriptingBridge();
     UninstallManagedObjectBinding();
     RuntimeShutdown();
 }

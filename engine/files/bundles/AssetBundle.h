@@ -14,8 +14,6 @@
 
 class ArchiveStorageReader;
 class AssetBundleLoadFromFileAsyncOperation;
-class AssetBundleLoadFromManagedStreamAsyncOperation;
-class ManagedStream;
 
 struct AssetInfo
 {
@@ -64,8 +62,6 @@ public:
     static AssetBundle* LoadFromFile(const char* path, uint32_t crc, uint64_t offset);
     static AssetBundleLoadFromFileAsyncOperation* LoadFromFileAsync(const char* path, uint32_t crc, uint64_t offset);
     static AssetBundle* LoadFromMemory(const void* bytes, size_t size, uint32_t crc);
-    // Takes over the stream.
-    static AssetBundleLoadFromManagedStreamAsyncOperation* LoadFromStreamAsync(ManagedStream* stream, uint32_t crc, uint32_t bufferSize);
 
     // Full path first ('\' read as '/', lower case under kBundleLowerCaseLookup); a name without
     // '/' then tries the short names without and with extension. Empty when nothing matches.

@@ -4,6 +4,7 @@
 #include "engine/files/bundles/AssetBundleFileLoadOperation.h"
 #include "engine/files/bundles/AssetBundleLoadAssetOperation.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/player/scenes/AsyncOperation.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/AssetBundleABI.h"
@@ -125,9 +126,11 @@ System::Object* GetRequestedAsset(System::Object* self)
     return GetOrCreateManagedObject(operation->GetAsset());
 }
 
+// The request's finaliser: it may run on the collector's thread, where the last release must not
+// destroy the operation, so the release goes through the main thread's queue.
 void ReleaseOperation(void* operation)
 {
-    static_cast<AsyncOperation*>(operation)->Release();
+    ReleaseAsyncOperationFromManagedObject(static_cast<AsyncOperation*>(operation));
 }
 } // namespace
 

@@ -1,11 +1,9 @@
-// Bundles opened from a file (at an offset) or from a managed stream, synchronously or on job
-// threads: job 1 opens the archive in place; when it must be converted, job 2 reads the data
-// through the converter; then the preload manager integrates the operation.
+// Bundles opened from a file (at an offset), synchronously or on job threads: job 1 opens the
+// archive in place; when it must be converted, job 2 reads the data through the converter; then
+// the preload manager integrates the operation.
 #pragma once
 #include <cstdint>
 #include "engine/files/bundles/AssetBundleStreamLoadOperation.h"
-
-class ManagedStream;
 
 class AssetBundleLoadFromFileAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
 {
@@ -26,23 +24,6 @@ private:
 
     core::string m_Path;
     uint64_t m_Offset;
-};
-
-class AssetBundleLoadFromManagedStreamAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
-{
-public:
-    // Takes over the stream (released by the destructor).
-    AssetBundleLoadFromManagedStreamAsyncOperation(MemLabelId label, ManagedStream* stream, uint32_t bufferSize);
-    ~AssetBundleLoadFromManagedStreamAsyncOperation() override;
-
-    void Start();
-
-private:
-    static void OpenJob(void* operation);
-    static void ConvertJob(void* operation);
-
-    ManagedStream* m_Stream;
-    uint32_t m_BufferSize;
 };
 
 // The bundle of a finished load; a pending one is finished here first, on the main thread, by

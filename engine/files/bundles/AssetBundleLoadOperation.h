@@ -52,7 +52,6 @@ public:
     void LoadOnThread() override {}
     // Mounts and creates the bundle, then logs the error text of a failure.
     void FinishOnMainThread() override;
-    bool MustFinishThisFrame() const override { return false; }
 
     // Result 1; a pending-work reference is dropped by the stream kinds.
     virtual void Cancel();

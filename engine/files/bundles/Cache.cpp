@@ -71,7 +71,7 @@ core::string Cache::GetFolder(const core::string& relativePath, bool create)
     if (m_Path.empty() || !IsPlainRelativePath(relativePath))
         return core::string();
     core::string folder = JoinPathNames(m_Path, relativePath);
-    if (create && !CreateDirectoryRecursive(folder.c_str()))
+    if (!IsPathInsideRoot(folder, m_Path) || (create && !CreateDirectoryRecursive(folder.c_str())))
         return core::string();
     return folder;
 }
@@ -169,7 +169,7 @@ bool Cache::FindBundleFolder(const core::string& relativePath, core::string& fol
     if (m_Path.empty() || !IsPlainRelativePath(relativePath))
         return false;
     folder = JoinPathNames(m_Path, relativePath);
-    return ReadBundleInfo(folder, nullptr, &files);
+    return IsPathInsideRoot(folder, m_Path) && ReadBundleInfo(folder, nullptr, &files);
 }
 
 void Cache::ReadIndex()

@@ -2,6 +2,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "engine/core/paths/PathUtilities.h"
 #include "engine/core/system/FileUtilities.h"
@@ -129,6 +131,18 @@ bool IsPathInsideRoot(std::string_view path, std::string_view root)
         if (slash == std::string_view::npos)
             break;
         rest = rest.substr(slash + 1);
+    }
+    // A link below the root would lead a delete, create or move somewhere else on disk.
+    for (size_t end = root.size() + 1; end <= path.size(); ++end)
+    {
+        if (end < path.size() && path[end] != '/')
+            continue;
+        struct stat info;
+        std::string prefix(path.substr(0, end));
+        if (::lstat(prefix.c_str(), &info) != 0)
+            break;   // what does not exist yet is made as plain folders
+        if (S_ISLNK(info.st_mode))
+            return false;
     }
     return true;
 }

@@ -1,7 +1,13 @@
 #include "engine/player/scenes/AsyncOperation.h"
+#include <mutex>
+#include <vector>
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/core/threads/CurrentThread.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/behaviours/Coroutine.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -113,3 +119,101 @@ System::Object* WrapAsyncOperationForScripts(AsyncOperation* operation)
     operation->SetManagedObject(managed);
     return managed;
 }
+
+namespace
+{
+std::mutex s_PendingReleasesMutex;
+std::vector<AsyncOperation*> s_PendingReleases;
+
+void ReleaseNow(AsyncOperation* operation)
+{
+    operation->ReleaseManagedObject();
+    operation->Release();
+}
+
+void RunPendingReleasesJob(void*)
+{
+    ReleasePendingAsyncOperations();
+}
+} // namespace
+
+void ReleaseAsyncOperationFromManagedObject(AsyncOperation* operation)
+{
+    if (operation == nullptr)
+        return;
+    if (CurrentThread::IsMainThread())
+    {
+        ReleaseNow(operation);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_PendingReleasesMutex);
+        s_PendingReleases.push_back(operation);
+    }
+    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
+        queue->ScheduleMainThreadJob(&RunPendingReleasesJob, nullptr);
+}
+
+void ReleasePendingAsyncOperations()
+{
+    std::vector<AsyncOperation*> pending;
+    {
+        std::lock_guard<std::mutex> lock(s_PendingReleasesMutex);
+        pending.swap(s_PendingReleases);
+    }
+    for (AsyncOperation* operation : pending)
+        ReleaseNow(operation);
+}
+
+namespace
+{
+// A coroutine waiting for an operation: its resume and clean-up calls around its record.
+struct CoroutineWait
+{
+    int (*resume)(Object* behaviour, void* record);
+    void* record;
+    void (*cleanup)(void* record);
+};
+
+AsyncOperation* OperationOf(void* operation)
+{
+    return static_cast<AsyncOperation*>(operation);
+}
+
+void ResumeWaitingCoroutine(Object* behaviour, void* userData)
+{
+    CoroutineWait* wait = static_cast<CoroutineWait*>(userData);
+    wait->resume(behaviour, wait->record);
+}
+
+void FinishCoroutineWait(void* userData)
+{
+    CoroutineWait* wait = static_cast<CoroutineWait*>(userData);
+    if (wait->cleanup != nullptr)
+        wait->cleanup(wait->record);
+    delete wait;
+}
+
+const CoroutineOperationHooks kCoroutineOperationHooks = {
+    [](void* operation) { return OperationOf(operation)->IsDone(); },
+    [](void* operation) { return OperationOf(operation)->HasCompletionCallback(); },
+    [](void* operation, int (*resume)(Object*, void*), Object* behaviour, void* record, void (*cleanup)(void*)) {
+        OperationOf(operation)->SetCompletionCallback(&ResumeWaitingCoroutine, behaviour, new CoroutineWait{resume, record, cleanup},
+                                                      &FinishCoroutineWait);
+    },
+    // The coroutine gave up waiting: its record is not touched again.
+    [](void* operation) {
+        AsyncOperation* waited = OperationOf(operation);
+        if (!waited->HasCompletionCallback())
+            return;
+        delete static_cast<CoroutineWait*>(waited->GetCompletionUserData());
+        waited->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+    },
+    [](void* operation) { OperationOf(operation)->Retain(); },
+    [](void* operation) { OperationOf(operation)->Release(); },
+};
+
+// Coroutines of scripts may wait for the operations.
+RuntimeInitializeAndCleanup s_CoroutineOperationHooks([](void*) { SetCoroutineOperationHooks(&kCoroutineOperationHooks); },
+                                                      [](void*) { SetCoroutineOperationHooks(nullptr); });
+} // namespace

@@ -44,6 +44,7 @@ public:
     // Runs the clean-up of a registered callback and forgets it; for operations that never run.
     void DropCompletionCallback();
     bool HasCompletionCallback() const { return m_CompletionFunction != nullptr; }
+    void* GetCompletionUserData() const { return m_UserData; }
 
     // A strong handle on the managed object; an earlier handle is released first.
     void SetManagedObject(System::Object* managed);
@@ -127,4 +128,12 @@ private:
 // operation's address, and which then owns the creator's reference. Null (and the reference
 // dropped) when the managed class is not available.
 System::Object* WrapAsyncOperationForScripts(AsyncOperation* operation);
+
+// The managed object's hand-back of its reference (its finaliser): on the main thread the handle
+// and the reference are released at once; from another thread (the collector's finaliser thread)
+// the release waits for the main thread, because the last release destroys the operation and
+// what it holds (scene records, objects) belongs to the main thread.
+void ReleaseAsyncOperationFromManagedObject(AsyncOperation* operation);
+// Main thread: the releases that other threads handed over. The preload step calls it each frame.
+void ReleasePendingAsyncOperations();
 

@@ -189,6 +189,7 @@ bool PreloadManager::ProcessTakenOperation(uint32_t flags, int32_t budgetMs)
 
 void PreloadManager::UpdatePreloading()
 {
+    ReleasePendingAsyncOperations();
     bool finishAll = false;
     {
         Mutex::AutoLock lock(m_QueueLock);

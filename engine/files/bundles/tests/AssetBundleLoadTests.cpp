@@ -134,6 +134,34 @@ TEST_F(AssetBundleLoadTest, AsynchronousFileLoadCompletesThroughThePreloadManage
     operation->Release();
 }
 
+// Compressed streamed blocks cannot be read in place: the file is read through the converter into
+// a memory folder, on the calling thread or in the second job.
+TEST_F(AssetBundleLoadTest, StreamedLzmaFileIsConvertedBeforeLoading)
+{
+    BundleArchiveLayout layout;
+    layout.blockType = 1;
+    layout.streamed = true;
+    std::string path = WriteArchive("streamed.bundle", BundleArchive(SimpleBundleFile(), layout));
+    for (bool async : {false, true})
+    {
+        AssetBundle* bundle = nullptr;
+        if (async)
+        {
+            AssetBundleLoadFromFileAsyncOperation* operation = AssetBundle::LoadFromFileAsync(path.c_str(), 0, 0);
+            bundle = WaitForAssetBundle(*operation);
+            operation->Release();
+        }
+        else
+        {
+            bundle = AssetBundle::LoadFromFile(path.c_str(), 0, 0);
+        }
+        ASSERT_NE(bundle, nullptr) << async;
+        EXPECT_EQ(std::string(bundle->GetDataFolder().c_str()).rfind("mem:/CAB-test", 0), 0u);
+        EXPECT_EQ(TextureWidth(*bundle, "stone"), 102);
+        bundle->Unload(true);
+    }
+}
+
 // Bytes in memory are converted into a "mem:/" folder named after the first file; unloading
 // deletes it.
 TEST_F(AssetBundleLoadTest, MemoryLoadLivesInAMemoryFolderUntilUnload)

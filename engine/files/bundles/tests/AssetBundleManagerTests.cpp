@@ -33,16 +33,19 @@ protected:
 
 TEST_F(AssetBundleManagerTest, TheLastBundleOfANameWinsAndEitherUnloadRemovesTheName)
 {
-    AssetBundle* first = MakeBundle("shared", {});
-    AssetBundle* second = MakeBundle("shared", {});
-    Manager().RegisterAssetBundle(first);
-    Manager().RegisterAssetBundle(second);
-    EXPECT_EQ(Manager().FindBundleByName("shared"), second);
-    Manager().UnregisterAssetBundle(first);
-    EXPECT_EQ(Manager().FindBundleByName("shared"), nullptr);
-    Manager().UnregisterAssetBundle(second);
-    Manager().UnregisterAssetBundle(nullptr);
-    EXPECT_EQ(Manager().GetBundleNameCount(), 0u);
+    for (bool unloadLater : {false, true})
+    {
+        AssetBundle* first = MakeBundle("shared", {});
+        AssetBundle* second = MakeBundle("shared", {});
+        Manager().RegisterAssetBundle(first);
+        Manager().RegisterAssetBundle(second);
+        EXPECT_EQ(Manager().FindBundleByName("shared"), second);
+        Manager().UnregisterAssetBundle(unloadLater ? second : first);
+        EXPECT_EQ(Manager().FindBundleByName("shared"), nullptr) << "unloading the later: " << unloadLater;
+        Manager().UnregisterAssetBundle(unloadLater ? first : second);
+        Manager().UnregisterAssetBundle(nullptr);
+        EXPECT_EQ(Manager().GetBundleNameCount(), 0u);
+    }
 }
 
 // A loaded bundle is also known by the lower-case base name of its file.

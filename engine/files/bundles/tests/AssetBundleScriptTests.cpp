@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include <thread>
 #include "api/assetbundle/AssetBundle.h"
 #include "engine/files/bundles/AssetBundle.h"
 #include "engine/files/bundles/AssetBundleBindings.h"
 #include "engine/files/bundles/AssetBundleLoadOperation.h"
 #include "engine/files/bundles/AssetBundleManager.h"
 #include "engine/files/bundles/tests/BundleArchiveSupport.h"
+#include "engine/player/scenes/AsyncOperation.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
@@ -116,6 +118,40 @@ TEST_F(AssetBundleScriptTest, RequestsWithoutOperationThrowForTheirSelf)
     EXPECT_EQ(Thrown([&] { request->get_asset(); }).rfind("ArgumentNullException:", 0), 0u);
     EXPECT_NE(Thrown([&] { request->get_asset(); }).find("_reder_self"), std::string::npos);
     EXPECT_EQ(Thrown([&] { create->get_assetBundle(); }).rfind("ArgumentNullException:", 0), 0u);
+}
+
+class CountedOperation final : public AsyncOperation
+{
+public:
+    CountedOperation(MemLabelId label, bool* destroyed) : AsyncOperation(label), m_Destroyed(destroyed) {}
+    ~CountedOperation() override { *m_Destroyed = true; }
+    bool IsDone() const override { return true; }
+    float GetProgress() const override { return 1.0f; }
+
+private:
+    bool* m_Destroyed;
+};
+
+// The collector finalises requests on its own thread; the operation they release goes on the
+// main thread's next release pass.
+TEST_F(AssetBundleScriptTest, RequestFinalisersReleaseOnTheMainThread)
+{
+    bool destroyedAsset = false;
+    bool destroyedBundle = false;
+    auto* request = static_cast<RederEngine::AssetBundleRequest*>(NewManagedObject(ModuleClass("AssetBundleRequest")));
+    auto* create = static_cast<RederEngine::AssetBundleCreateRequest*>(NewManagedObject(ModuleClass("AssetBundleCreateRequest")));
+    SetCachedPtr(request, NewAsyncOperation<CountedOperation>(kMemTempAlloc, &destroyedAsset));
+    SetCachedPtr(create, NewAsyncOperation<CountedOperation>(kMemTempAlloc, &destroyedBundle));
+    std::thread finaliser([&] {
+        request->Finalize();
+        create->Finalize();
+    });
+    finaliser.join();
+    EXPECT_FALSE(destroyedAsset);
+    EXPECT_FALSE(destroyedBundle);
+    ReleasePendingAsyncOperations();
+    EXPECT_TRUE(destroyedAsset);
+    EXPECT_TRUE(destroyedBundle);
 }
 
 // Asking the request for its bundle before completion finishes the load on the spot.

@@ -34,6 +34,7 @@ std::vector<uint8_t> BundleArchive(const dynamic_array<uint8_t>& serializedFile,
         TestBlock block;
         block.data.assign(data.begin() + long(at), data.begin() + long(std::min(data.size(), at + layout.blockSize)));
         block.type = layout.blockType;
+        block.streamed = layout.streamed;
         blocks.push_back(block);
     }
     return AssembleFs(blocks, nodes);

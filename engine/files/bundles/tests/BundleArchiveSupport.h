@@ -11,6 +11,7 @@ struct BundleArchiveLayout
 {
     int blockType = 0;              // compression type of every block
     size_t blockSize = 65536;       // the data stream is cut into blocks of this size
+    bool streamed = false;          // blocks carry the streamed flag
     size_t resourceSize = 0;        // bytes of a second, non-serialized file
     std::string fileName = "CAB-test";
 };

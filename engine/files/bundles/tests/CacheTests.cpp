@@ -185,6 +185,17 @@ TEST_F(CacheTest, ReadingTheIndexExpiresOldFoldersAndOrdersByLastUse)
     ASSERT_TRUE(ReadFileIntoString(rootInfo, (Shared() + "/__info").c_str()));
     EXPECT_EQ(rootInfo, FormatString("%llu\n1\n0\n", (unsigned long long)(kNow + kDelay)));
 
+    // Eviction takes the folders without a time first, then the oldest use.
+    dynamic_array<Cache::IndexEntry> entries = cache.GetIndex();
+    cache.SetMaximumAvailableStorageSpace(cache.GetSpaceOccupied());
+    EXPECT_TRUE(cache.FreeSpace(uint64_t(entries[0].size + entries[1].size)));
+    EXPECT_FALSE(PathExists(none.c_str()));
+    EXPECT_FALSE(PathExists(zero.c_str()));
+    EXPECT_EQ(IndexFolders(cache), (std::vector<std::string>{edge, recent}));
+    EXPECT_TRUE(cache.FreeSpace(uint64_t(entries[0].size + entries[1].size) + 1));
+    EXPECT_FALSE(PathExists(edge.c_str()));
+    EXPECT_EQ(IndexFolders(cache), (std::vector<std::string>{recent}));
+
     // A second start keeps the expiration time of the first.
     s_Now = kNow + 1000;
     Cache again(kMemDefault);
@@ -256,6 +267,60 @@ TEST_F(CacheTest, ManagerFindsCachedBundlesAndMovesOlderLayouts)
     manager.GetCurrentCache()->MarkInUse(found);
     manager.ReleaseInUse(found);
     EXPECT_FALSE(manager.GetCurrentCache()->ReleaseInUse(found));
+}
+
+// Folders outside the cache folder, or reached through a link inside it, are never deleted,
+// made or moved into.
+TEST_F(CacheTest, DeletesStayInsideTheCacheFolder)
+{
+    std::string outside = m_Root + "/outside";
+    std::string expiredOutside = MakeBundleFolder("old", 10, kNow - kDelay - 1, outside);
+    std::string keptOutside = MakeBundleFolder("kept", 10, kNow - 10, outside);
+    CreateDirectoryRecursive(Shared().c_str());
+    ASSERT_EQ(symlink(outside.c_str(), (Shared() + "/link").c_str()), 0);
+
+    Cache cache(kMemDefault);
+    cache.SetPath(Shared().c_str());
+    cache.ReadIndex();
+    cache.WaitForIndex();
+    EXPECT_TRUE(PathExists(expiredOutside.c_str())) << "expired below a link";
+    cache.AddEntry(expiredOutside.c_str(), 10);
+    cache.AddEntry((Shared() + "/../outside/old").c_str(), 10);
+    EXPECT_TRUE(PathExists(expiredOutside.c_str())) << "expired outside";
+
+    cache.AddEntry(keptOutside.c_str(), 10);
+    cache.SetMaximumAvailableStorageSpace(cache.GetSpaceOccupied());
+    EXPECT_FALSE(cache.FreeSpace(uint64_t(cache.GetSpaceOccupied())));
+    EXPECT_TRUE(PathExists(keptOutside.c_str()));
+    EXPECT_TRUE(PathExists((Shared() + "/link/kept/__data").c_str()));
+
+    EXPECT_TRUE(cache.GetFolder("link/made", true).empty());
+    EXPECT_FALSE(PathExists((outside + "/made").c_str()));
+}
+
+TEST_F(CacheTest, OlderLayoutMovesStayInsideTheCacheFolder)
+{
+    const char* url = "http://host/b/level1.bundle?v=3";
+    std::string legacy = MakeBundleFolder(GetLegacyCachedBundleFolderName(url, TestHash()).c_str(), 8, kNow);
+    CachingManager& manager = GetCachingManager();
+    manager.GetCurrentCache()->WaitForIndex();
+    Cache* cache = nullptr;
+    core::string found;
+    dynamic_array<core::string> files(kMemTempAlloc);
+    for (const char* name : {"..", "../escape", "/tmp/escape", "a/b", ".", "a\\..\\b"})
+        EXPECT_FALSE(manager.FindCachedBundle(url, name, TestHash(), cache, found, files)) << name;
+    EXPECT_TRUE(PathExists(legacy.c_str()));
+    EXPECT_FALSE(PathExists((m_Root + "/escape").c_str()));
+
+    // The bundle's folder is a link to elsewhere: what lies there is neither replaced nor moved into.
+    std::string outside = m_Root + "/outside";
+    std::string precious = outside + "/" + kHashText + "/precious";
+    CreateDirectoryRecursive(GetParentPath(precious.c_str()).c_str());
+    WriteBufferToFile("p", 1, precious.c_str());
+    ASSERT_EQ(symlink(outside.c_str(), (Shared() + "/level1").c_str()), 0);
+    EXPECT_FALSE(manager.FindCachedBundle(url, "", TestHash(), cache, found, files));
+    EXPECT_TRUE(FileExists(precious.c_str()));
+    EXPECT_TRUE(PathExists(legacy.c_str()));
 }
 
 TEST_F(CacheTest, UnsafeRelativeFoldersAreRefused)

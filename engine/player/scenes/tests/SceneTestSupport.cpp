@@ -21,6 +21,7 @@
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/SceneScriptCalls.h"
 #include "engine/scripting/MonoManager.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
@@ -122,6 +123,7 @@ void SceneTest::SetUp()
     RegisterPlayerClasses();
     RegisterSceneClasses();
     MonoManager::RegisterClass("Core");
+    RegisterScriptComponentClasses();
     TestBehaviour::RegisterClass("Test");
     Texture::RegisterClass("Test");
     Material::RegisterClass("Test");

@@ -1,0 +1,312 @@
+// Game scripts on the managed engine API load scenes: RederEngine.SceneManagement.SceneManager and
+// the RederEngine.AsyncOperation it hands back, over the engine's scene manager and preload
+// manager, with scenes written as real files.
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include "api/core/AsyncOperation.h"
+#include "api/core/CoreModule.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/core/SceneManager.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/BehaviourManager.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ScriptingObjectHelpers.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/player/scenes/AsyncOperation.h"
+#include "engine/player/scenes/PreloadManager.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/player/scenes/SceneManagerBindings.h"
+#include "engine/player/scenes/tests/SceneTestSupport.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+
+namespace SceneScripts
+{
+using RederEngine::AsyncOperation;
+using RederEngine::SceneManagement::LoadSceneMode;
+using RederEngine::SceneManagement::SceneManager;
+
+// After a number of its Updates, asks for a scene by build index (or by name when one is set).
+class Loader : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Loader, RederEngine::MonoBehaviour);
+    void Update()
+    {
+        Statics& statics = StaticsOf<Loader>();
+        if (++statics.updates != statics.loadAtUpdate)
+            return;
+        statics.operation = statics.sceneName.Get() != nullptr ? SceneManager::LoadSceneAsync(statics.sceneName, LoadSceneMode::Single)
+                                                               : SceneManager::LoadSceneAsync(statics.buildIndex, LoadSceneMode::Single);
+        if (statics.operation.Get() != nullptr && statics.holdActivation)
+            statics.operation->set_allowSceneActivation(false);
+    }
+
+    struct Statics
+    {
+        int32_t updates;
+        int32_t loadAtUpdate;
+        int32_t buildIndex;
+        bool holdActivation;
+        Ref<System::String> sceneName;
+        Ref<AsyncOperation> operation; // kept alive here, as a script's field would
+    };
+};
+
+// Its Start waits for an additive load of scene 1 by yielding the operation.
+class Waiter : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Waiter, RederEngine::MonoBehaviour);
+    Ref<System::Collections::IEnumerator> Start()
+    {
+        Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(1, LoadSceneMode::Additive);
+        StaticsOf<Loader>().operation = operation;
+        log.push_back("waits");
+        co_yield operation;
+        log.push_back(operation->get_isDone() ? "resumes after the load" : "resumes early");
+    }
+    static inline std::vector<std::string> log;
+};
+
+REDER_CLASS_BEGIN(Waiter, "Game", "Waiter")
+    REDER_METHOD(Start);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Loader, "Game", "Loader")
+    REDER_METHOD(Update);
+    REDER_STATICS();
+    REDER_STATIC_FIELD(updates);
+    REDER_STATIC_FIELD(loadAtUpdate);
+    REDER_STATIC_FIELD(buildIndex);
+    REDER_STATIC_FIELD(holdActivation);
+    REDER_STATIC_FIELD(sceneName);
+    REDER_STATIC_FIELD(operation);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterSceneScripts)
+    REDER_ASSEMBLY_CLASS(Loader);
+    REDER_ASSEMBLY_CLASS(Waiter);
+REDER_ASSEMBLY_END()
+} // namespace SceneScripts
+
+namespace
+{
+using SceneScripts::Loader;
+
+class ScriptSceneLoadTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
+            RuntimeInitialize("Reder Root Domain");
+            LoadManagedAssembly({"Assembly-CSharp.dll", SceneScripts::RegisterSceneScripts});
+            RegisterSceneManagerInternalCalls();
+            RegisterAsyncOperationInternalCalls();
+        });
+        SceneTest::SetUp();
+        Behaviour::InitializeClass();
+        InstallManagedObjectBinding();
+        InstallScriptingBridge();
+        SetClock(&m_Clock);
+        m_Time = NewObject<TimeManager>();
+        SetGameManagerByIndex(kManagerTimeManager, m_Time);
+        m_Delayed = NewObject<DelayedCallManager>();
+        SetGameManagerByIndex(kManagerDelayedCallManager, m_Delayed);
+        {
+            LogCapture quiet; // the API has few of the classes the lookup tables name
+            MonoManager* manager = NewObject<MonoManager>();
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "Assembly-CSharp.dll"}, {2, 2, 1});
+            manager->AwakeAfterLoad(kAwakeAfterLoad);
+        }
+        Loader::Statics& statics = StaticsOf<Loader>();
+        statics = Loader::Statics{};
+        statics.loadAtUpdate = 3;
+        statics.buildIndex = 1;
+
+        SetBuildScenes({"First", "Second"});
+        WriteScene(0, {"A"});
+        WriteScene(1, {"B"});
+        GetSceneManager().LoadSceneNow("Assets/First.reder", "level0", "sharedassets0.assets", 0, kLoadSceneFirst, 0);
+        GameObject* host = CreateGameObjectForScripts("Host");
+        ASSERT_NE(AddComponentWithManagedType(*host, Loader::ClassOf()), nullptr);
+    }
+    void TearDown() override
+    {
+        // The operation holds its scene record: it goes now, while the scenes exist, instead of
+        // whenever the collector finalises its managed object.
+        if (Ref<RederEngine::AsyncOperation> operation = StaticsOf<Loader>().operation; operation.Get() != nullptr)
+        {
+            void* native = operation->m_Ptr;
+            operation->m_Ptr = nullptr;
+            ReleaseAsyncOperationFromManagedObject(static_cast<AsyncOperation*>(native));
+        }
+        StaticsOf<Loader>() = Loader::Statics{};
+        UninstallScriptingBridge();
+        SceneTest::TearDown();
+        Behaviour::CleanupClass();
+        GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
+        UninstallManagedObjectBinding();
+        SetClock(nullptr);
+    }
+
+    // The player loop's parts that matter here: the start-up calls (Start), preloading, then
+    // Update.
+    void Frame()
+    {
+        m_Clock.AdvanceSeconds(0.02);
+        m_Time->Update();
+        m_Delayed->RunDueCalls(kRunStartupFrame);
+        GetPreloadManager().UpdatePreloading();
+        GetBehaviourManagerInstance().Update();
+    }
+    // Frames until the script's operation is done, counted once the loading thread finished its
+    // part (until then the frames spin).
+    int32_t FramesUntilDone(int32_t limit = 1000)
+    {
+        RunFramesUntilThreadPartDone(*static_cast<PreloadManagerOperation*>(StaticsOf<Loader>().operation->m_Ptr));
+        int32_t frames = 0;
+        while (frames < limit && !StaticsOf<Loader>().operation->get_isDone())
+        {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    SceneRecord* ActiveScene() { return GetSceneManager().GetActiveSceneRecord(); }
+
+    ManualClock m_Clock;
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Delayed = nullptr;
+};
+
+TEST_F(ScriptSceneLoadTest, AScriptLoadsTheSecondSceneByIndexAndItBecomesActive)
+{
+    ASSERT_NE(ActiveScene(), nullptr);
+    EXPECT_EQ(ActiveScene()->GetBuildIndex(), 0);
+    EXPECT_EQ(RederEngine::SceneManagement::SceneManager::get_sceneCount(), 1);
+    const int32_t firstHandle = ActiveScene()->GetHandle();
+    EXPECT_EQ(RederEngine::SceneManagement::SceneManager::GetActiveScene().m_Handle, firstHandle);
+
+    Frame();
+    Frame();
+    EXPECT_EQ(StaticsOf<Loader>().operation.Get(), nullptr);
+    Frame();
+    Ref<RederEngine::AsyncOperation> operation = StaticsOf<Loader>().operation;
+    ASSERT_NE(operation.Get(), nullptr);
+    EXPECT_LE(operation->get_progress(), 0.9f);
+    EXPECT_EQ(RederEngine::SceneManagement::SceneManager::get_sceneCount(), 2) << "the loading scene counts";
+
+    EXPECT_LT(FramesUntilDone(), 1000);
+    EXPECT_TRUE(operation->get_isDone());
+    EXPECT_EQ(operation->get_progress(), 1.0f);
+    ASSERT_NE(ActiveScene(), nullptr);
+    EXPECT_EQ(ActiveScene()->GetBuildIndex(), 1);
+    EXPECT_EQ(RederEngine::SceneManagement::SceneManager::GetActiveScene().m_Handle, ActiveScene()->GetHandle());
+    EXPECT_EQ(RederEngine::SceneManagement::SceneManager::get_sceneCount(), 1) << "a single load unloads the first scene";
+    EXPECT_NE(FindGameObjectByName("B"), nullptr);
+    EXPECT_EQ(FindGameObjectByName("A"), nullptr);
+    EXPECT_EQ(FindGameObjectByName("Host"), nullptr) << "the script's own GameObject went with its scene";
+}
+
+TEST_F(ScriptSceneLoadTest, HeldActivationStopsAtNineTenthsUntilTheScriptAllowsIt)
+{
+    StaticsOf<Loader>().holdActivation = true;
+    StaticsOf<Loader>().loadAtUpdate = 1;
+    Frame();
+    Ref<RederEngine::AsyncOperation> operation = StaticsOf<Loader>().operation;
+    ASSERT_NE(operation.Get(), nullptr);
+    EXPECT_FALSE(operation->get_allowSceneActivation());
+    EXPECT_EQ(FramesUntilDone(200), 200);
+    EXPECT_FALSE(operation->get_isDone());
+    EXPECT_EQ(operation->get_progress(), 0.9f);
+    EXPECT_EQ(ActiveScene()->GetBuildIndex(), 0);
+
+    operation->set_allowSceneActivation(true);
+    EXPECT_LT(FramesUntilDone(), 1000);
+    EXPECT_EQ(ActiveScene()->GetBuildIndex(), 1);
+}
+
+TEST_F(ScriptSceneLoadTest, ACoroutineYieldingTheOperationResumesWhenTheSceneHasLoaded)
+{
+    StaticsOf<Loader>().loadAtUpdate = -1;
+    SceneScripts::Waiter::log.clear();
+    GameObject* waiter = CreateGameObjectForScripts("Waiter");
+    ASSERT_NE(AddComponentWithManagedType(*waiter, SceneScripts::Waiter::ClassOf()), nullptr);
+    Frame();
+    ASSERT_EQ(SceneScripts::Waiter::log, std::vector<std::string>{"waits"});
+    ASSERT_NE(StaticsOf<Loader>().operation.Get(), nullptr);
+    EXPECT_LT(FramesUntilDone(), 1000);
+    EXPECT_EQ(SceneScripts::Waiter::log, (std::vector<std::string>{"waits", "resumes after the load"}));
+    EXPECT_EQ(RederEngine::SceneManagement::SceneManager::get_sceneCount(), 2);
+}
+
+TEST_F(ScriptSceneLoadTest, RefusedRequestsGiveNullAndTheirError)
+{
+    const struct
+    {
+        const char* name;
+        int32_t buildIndex;
+        const char* error;
+    } kRefusals[] = {
+        {nullptr, 7, "Scene with build index: 7 couldn't be loaded because it has not been added to the build settings.\nTo add a scene to the "
+                     "build settings use the menu File->Build Settings..."},
+        {"Nowhere", -1, "Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been "
+                        "loaded.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+        {"", -1, "Cannot load scene: Invalid scene name (empty string) and invalid build index -1"},
+    };
+    for (const auto& refusal : kRefusals)
+    {
+        LogCapture log;
+        Ref<System::String> name = refusal.name != nullptr ? Str(refusal.name) : nullptr;
+        Ref<RederEngine::AsyncOperation> operation =
+            refusal.name != nullptr ? RederEngine::SceneManagement::SceneManager::LoadSceneAsync(name, RederEngine::SceneManagement::LoadSceneMode::Single)
+                                    : RederEngine::SceneManagement::SceneManager::LoadSceneAsync(refusal.buildIndex,
+                                                                                                  RederEngine::SceneManagement::LoadSceneMode::Single);
+        EXPECT_EQ(operation.Get(), nullptr);
+        EXPECT_TRUE(log.HasMessage(refusal.error)) << refusal.error;
+    }
+    EXPECT_THROW(RederEngine::SceneManagement::SceneManager::GetSceneAt(5), ThrownException);
+}
+} // namespace
+
+namespace
+{
+class CountedOperation final : public AsyncOperation
+{
+public:
+    CountedOperation(MemLabelId label, bool* destroyed) : AsyncOperation(label), m_Destroyed(destroyed) {}
+    ~CountedOperation() override { *m_Destroyed = true; }
+    bool IsDone() const override { return true; }
+    float GetProgress() const override { return 1.0f; }
+
+private:
+    bool* m_Destroyed;
+};
+} // namespace
+
+TEST(AsyncOperationRelease, AFinaliserThreadsReleaseWaitsForTheMainThread)
+{
+    bool destroyed = false;
+    CountedOperation* operation = NewAsyncOperation<CountedOperation>(kMemTempAlloc, &destroyed);
+    std::thread finaliser([operation] { ReleaseAsyncOperationFromManagedObject(operation); });
+    finaliser.join();
+    EXPECT_FALSE(destroyed);
+    ReleasePendingAsyncOperations();
+    EXPECT_TRUE(destroyed);
+
+    destroyed = false;
+    ReleaseAsyncOperationFromManagedObject(NewAsyncOperation<CountedOperation>(kMemTempAlloc, &destroyed));
+    EXPECT_TRUE(destroyed) << "on the main thread at once";
+}

@@ -1,0 +1,219 @@
+// The object model's script paths, reached through its public calls with the scripting bridge
+// installed: script components added by class and by name, the script rules, queued messages and
+// the awake order of instantiated copies.
+#include <gtest/gtest.h>
+#include <mutex>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectQueries.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ObjectInstantiation.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/ScriptMessageQueue.h"
+#include "engine/objects/ScriptingObjectHelpers.h"
+#include "engine/objects/Transform.h"
+#include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/behaviours/tests/BehaviourFixture.h"
+
+namespace BridgeScripts
+{
+inline std::vector<std::string> s_Log;
+constexpr uint16_t kCloneTag = 9;
+
+// Logs its name and how many tagged GameObjects had awoken when its Awake ran.
+class AwakeProbe : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(AwakeProbe, RederEngine::MonoBehaviour);
+    void Awake()
+    {
+        dynamic_array<GameObject*> awake(kMemTempAlloc);
+        CollectActiveGameObjectsWithTag(kCloneTag, awake);
+        s_Log.push_back(std::string(ManagedClassName(GetManagedClass())) + " sees " + std::to_string(awake.size()));
+    }
+};
+class EarlyProbe : public AwakeProbe
+{
+    REDER_CLASS(EarlyProbe, AwakeProbe);
+};
+class LateProbe : public AwakeProbe
+{
+    REDER_CLASS(LateProbe, AwakeProbe);
+};
+
+// Destroys itself again from its OnDestroy.
+class SelfDestroyer : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SelfDestroyer, RederEngine::MonoBehaviour);
+    void OnDestroy()
+    {
+        s_Log.push_back("OnDestroy");
+        DestroyObjectIfAllowed(Native(), false);
+    }
+};
+
+class Pinged : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Pinged, RederEngine::MonoBehaviour);
+    void Ping(Ref<System::String> text) { s_Log.push_back("Ping " + text->ToUtf8()); }
+};
+
+REDER_CLASS_BEGIN(SelfDestroyer, "Game", "SelfDestroyer")
+    REDER_METHOD(OnDestroy);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(AwakeProbe, "Game", "AwakeProbe")
+    REDER_METHOD(Awake);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(EarlyProbe, "Game", "EarlyProbe")
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(LateProbe, "Game", "LateProbe")
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(Pinged, "Game", "Pinged")
+    REDER_METHOD(Ping);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterBridgeScripts)
+    REDER_ASSEMBLY_CLASS(AwakeProbe);
+    REDER_ASSEMBLY_CLASS(EarlyProbe);
+    REDER_ASSEMBLY_CLASS(LateProbe);
+    REDER_ASSEMBLY_CLASS(Pinged);
+    REDER_ASSEMBLY_CLASS(SelfDestroyer);
+REDER_ASSEMBLY_END()
+} // namespace BridgeScripts
+
+namespace
+{
+using BridgeScripts::s_Log;
+
+class ScriptingBridgeTest : public BehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::SetUp();
+        static std::once_flag once;
+        std::call_once(once, [] { LoadManagedAssembly({"Assembly-Bridge.dll", BridgeScripts::RegisterBridgeScripts}); });
+        s_Log.clear();
+        GameObject::InitializeClass();
+        InstallScriptingBridge();
+    }
+    void TearDown() override
+    {
+        UninstallScriptingBridge();
+        BehaviourTest::TearDown();
+        GameObject::CleanupClass();
+    }
+
+    // With a Transform, as the object model makes GameObjects for scripts.
+    GameObject& NewGameObject(const char* name) { return *CreateGameObjectWithHideFlags(name, true, 0, {"Transform"}); }
+
+    ::MonoBehaviour* AddByName(GameObject& gameObject, const char* name, core::string& error)
+    {
+        return static_cast<::MonoBehaviour*>(AddComponentByName(gameObject, name, error));
+    }
+};
+} // namespace
+
+TEST_F(ScriptingBridgeTest, AddingScriptsByClassAndByNameBindsAndWakesThem)
+{
+    GameObject& hero = NewGameObject("Hero");
+    ScriptFor(Scripts::Recorder::ClassOf());
+    core::string error;
+    ::MonoBehaviour* byName = AddByName(hero, "Recorder", error);
+    ASSERT_NE(byName, nullptr) << error.c_str();
+    EXPECT_EQ(byName->GetClass(), Scripts::Recorder::ClassOf());
+    EXPECT_EQ(Scripts::ScriptLog::Of("Hero"), (std::vector<std::string>{"__internalAwake", "Awake", "OnEnableINTERNAL", "OnEnable"}));
+
+    GameObject& other = NewGameObject("Other");
+    auto* byClass = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(other, Scripts::Runner::ClassOf()));
+    ASSERT_NE(byClass, nullptr);
+    EXPECT_TRUE(byClass->HasInstance());
+    EXPECT_EQ(FindComponentOfScriptClass(other, TypeOf<::MonoBehaviour>(), Scripts::Runner::ClassOf()), byClass);
+    EXPECT_EQ(GetObjectDisplayName(byClass), "Other (Runner)");
+}
+
+TEST_F(ScriptingBridgeTest, ScriptRulesRefuseWithTheirMessages)
+{
+    GameObject& hero = NewGameObject("Hero");
+    {
+        LogCapture log;
+        EXPECT_EQ(AddComponentWithManagedType(hero, RederEngine::MonoBehaviour::ClassOf()), nullptr);
+        EXPECT_TRUE(log.HasMessage("AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it instead."));
+    }
+
+    ScriptFor(Scripts::AbstractScript::ClassOf());
+    ScriptFor(Scripts::Settings::ClassOf());
+    const struct
+    {
+        const char* name;
+        const char* error;
+    } kRefusals[] = {
+        {"AbstractScript", "Can't add script behaviour AbstractScript. The script class can't be abstract!"},
+        {"Settings", "Can't add script behaviour Settings. The script needs to derive from MonoBehaviour!"},
+        {"NoSuchScript", "Can't add component because class 'NoSuchScript' doesn't exist!"},
+    };
+    for (const auto& refusal : kRefusals)
+    {
+        core::string error;
+        EXPECT_EQ(AddByName(hero, refusal.name, error), nullptr) << refusal.name;
+        EXPECT_STREQ(error.c_str(), refusal.error);
+    }
+    EXPECT_EQ(hero.GetComponentCount(), 1) << "only the Transform";
+
+    // The fixture's attribute helper makes MonoBehaviour the class allowed once per GameObject.
+    ScriptFor(Scripts::Recorder::ClassOf());
+    ScriptFor(Scripts::Runner::ClassOf());
+    core::string error;
+    ASSERT_NE(AddByName(hero, "Recorder", error), nullptr);
+    EXPECT_EQ(AddByName(hero, "Runner", error), nullptr);
+    EXPECT_STREQ(error.c_str(),
+                 "Can't add 'Runner' to Hero because a 'Recorder' is already added to the game object!\nA GameObject can only contain one "
+                 "'MonoBehaviour' component.");
+}
+
+TEST_F(ScriptingBridgeTest, AScriptDestroyingItselfAgainFromOnDestroyIsRefused)
+{
+    GameObject& hero = NewGameObject("Hero");
+    Reder::Component* script = AddComponentWithManagedType(hero, BridgeScripts::SelfDestroyer::ClassOf());
+    ASSERT_NE(script, nullptr);
+    LogCapture log;
+    DestroyObjectIfAllowed(script, false);
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"OnDestroy"})) << log.ConsoleText();
+    EXPECT_TRUE(log.HasMessage("Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy."));
+    EXPECT_EQ(hero.GetComponentCount(), 1) << "destroyed once all the same";
+}
+
+TEST_F(ScriptingBridgeTest, AQueuedMessageReachesTheScriptWithItsText)
+{
+    GameObject& hero = NewGameObject("Hero");
+    ASSERT_NE(AddComponentWithManagedType(hero, BridgeScripts::Pinged::ClassOf()), nullptr);
+    LogCapture log;
+    SendMessageToScriptObject("Hero", "Ping", "hello");
+    SendMessageToScriptObject("Hero", "Unknown", "x");
+    DeliverQueuedScriptMessages(GetScriptMessageQueue());
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"Ping hello"})) << log.ConsoleText();
+    EXPECT_NE(log.ConsoleText().find("SendMessage: object Hero does not have receiver for function Unknown!"), std::string::npos);
+}
+
+TEST_F(ScriptingBridgeTest, ACloneWakesItsGameObjectsFirstThenScriptsByExecutionOrder)
+{
+    // Sources in the order that the old by-ID wake would follow: the late script's object first.
+    GameObject& root = NewGameObject("Root");
+    GameObject& child = NewGameObject("Child");
+    child.GetTransform()->SetParent(root.GetTransform());
+    root.SetTag(BridgeScripts::kCloneTag);
+    child.SetTag(BridgeScripts::kCloneTag);
+    ::MonoBehaviour* late = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(root, BridgeScripts::LateProbe::ClassOf()));
+    ::MonoBehaviour* early = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(child, BridgeScripts::EarlyProbe::ClassOf()));
+    ASSERT_TRUE(late != nullptr && early != nullptr);
+    late->GetScriptCache()->executionOrder = 100;
+    early->GetScriptCache()->executionOrder = -100;
+    s_Log.clear();
+
+    Object* copy = CloneObject(root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetName(), "Root(Clone)");
+    // The two sources and both copies are awake before the first script wakes.
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"EarlyProbe sees 4", "LateProbe sees 4"}));
+}
