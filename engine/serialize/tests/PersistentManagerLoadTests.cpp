@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <map>
 #include <set>
@@ -24,6 +25,7 @@
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/ResourceImage.h"
 #include "engine/serialize/SerializedFile.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
 
@@ -112,6 +114,49 @@ TEST_F(PersistentManagerLoadTest, DereferenceWhileReadingIsRefused)
                                "classes may not load objects either. See stacktrace.)"));
     EXPECT_FALSE(IsRegisteredInstanceID(id));
     EXPECT_NE(m_Manager->ReadObject(id), nullptr);
+}
+
+// A class whose read dereferences a reference into its own file while the file is being read:
+// the nested load is refused and gives null, the outer object still loads, and the target loads
+// normally once the read is over.
+TEST_F(PersistentManagerLoadTest, DereferenceInsideATransferDuringALoadIsRefused)
+{
+    SerializedFileBuilder builder;
+    TestAsset* target = NewObject<TestAsset>();
+    target->m_Value = 102;
+    builder.AddObject(*target, 2);
+    DestroyObject(target);
+
+    TestDereferencing* dereferencing = NewObject<TestDereferencing>();
+    TypeTree tree(kMemTempAlloc);
+    BuildRunningTypeTree(*dereferencing, tree, kTransferSerializedFile);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*dereferencing, bytes, kTransferSerializedFile));
+    DestroyObject(dereferencing);
+    // The stored reference is (file ID 0, path ID 2): an object of the same file.
+    ASSERT_EQ(bytes.size(), 12u);
+    const int64_t targetPathID = 2;
+    std::memcpy(bytes.data() + 4, &targetPathID, sizeof(targetPathID));
+    builder.AddRawObject(builder.AddType(kTestDereferencingClassID, tree), 1, bytes.data(), bytes.size());
+    std::string path = WriteFile("dereferencing", builder);
+
+    const InstanceID targetID = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 2);
+    LogCapture log;
+    auto* loaded = dynamic_cast<TestDereferencing*>(ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 1)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->m_WasRead);
+    EXPECT_EQ(loaded->m_Target.GetInstanceID(), targetID);
+    EXPECT_EQ(loaded->m_TargetDuringRead, nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                                                       "(Constructors of C# classes may not load objects either. See stacktrace.)"});
+    EXPECT_FALSE(IsRegisteredInstanceID(targetID));
+    EXPECT_EQ(m_Manager->FindQueuedObject(targetID), nullptr);
+    EXPECT_EQ(m_Manager->GetActiveReadFile(), -1);
+
+    TestAsset* resolved = Asset(loaded->m_Target.Resolve());
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_EQ(resolved->m_Value, 102);
+    EXPECT_EQ(log.Count(), 1u);
 }
 
 // Destroying a loaded object removes it from its file for good: no ID, old or new, reads it again.
@@ -228,6 +273,34 @@ TEST_F(PersistentManagerLoadTest, CollectingFollowsOnlyStrongReferences)
     CollectReferencedObjects(*asset, ids);
     EXPECT_EQ(ids, std::set<int32_t>{asset->GetInstanceID()});
     EXPECT_EQ(asset->m_Target.GetInstanceID(), go->GetInstanceID());
+}
+
+// A strong chain far deeper than the stack could hold as recursion, closed into a ring by its last
+// link: every link is collected exactly once.
+TEST_F(PersistentManagerLoadTest, CollectingWalksAVeryLongChainWithoutRecursion)
+{
+    const size_t kLinks = 100000;
+    std::vector<TestLink*> links(kLinks);
+    for (TestLink*& link : links)
+        link = NewObject<TestLink>();
+    for (size_t i = 0; i < kLinks; ++i)
+        links[i]->m_Next = links[(i + 1) % kLinks];
+
+    std::set<int32_t> ids;
+    CollectReferencedObjects(*links[0], ids);
+    std::set<int32_t> expected;
+    for (TestLink* link : links)
+        expected.insert(link->GetInstanceID());
+    EXPECT_EQ(ids.size(), kLinks);
+    EXPECT_TRUE(ids == expected);
+
+    // From the middle of an open chain only the links after it are reached.
+    links.back()->m_Next = PPtr<Object>();
+    ids.clear();
+    CollectReferencedObjects(*links[kLinks / 2], ids);
+    EXPECT_EQ(ids.size(), kLinks - kLinks / 2);
+    EXPECT_EQ(ids.count(links[kLinks / 2 - 1]->GetInstanceID()), 0u);
+    EXPECT_EQ(ids.count(links.back()->GetInstanceID()), 1u);
 }
 
 TEST_F(PersistentManagerLoadTest, ReloadFromDiskRestoresStoredValues)

@@ -8,6 +8,7 @@
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileSystem.h"
 #include "engine/objects/PersistentManagerInterface.h"
+#include "engine/serialize/BlockCacheReader.h"
 #include "engine/serialize/InstanceIDRemapper.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/SerializedFile.h"
@@ -274,33 +275,46 @@ TEST_F(PersistentManagerFileTest, StreamsAndFilesWithDestroyedObjectsSurviveTheS
     EXPECT_FALSE(manager.GetRemapper().InstanceIDToIdentifier(kept, identifier));
 }
 
-// Offsets inside a file are 32-bit: a source one byte too long is refused before its header is read.
+// Offsets inside a file are 32-bit. A valid file at the start of a sparse source opens while the
+// source is at most 4,294,967,294 bytes long (the bytes after the file are never read); one byte
+// more and the same file is refused before its header is read.
 TEST_F(PersistentManagerFileTest, OversizedSourceFailsWithTheSizeMessage)
 {
-    std::string path = m_Folder + "sparse";
-    m_Written.push_back(path);
-    for (uint64_t length : {uint64_t(4294967294u), uint64_t(4294967295u)})
+    std::string path = WriteFile("sparse", {1, 2});
+    ASSERT_EQ(truncate(path.c_str(), off_t(4294967294u)), 0);
     {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fclose(file);
-        ASSERT_EQ(truncate(path.c_str(), off_t(length)), 0);
         LogCapture log;
         SerializedFile serialized(kMemSerialization);
-        SerializedFileLoadResult result = serialized.OpenForReading(path.c_str(), 7168, false, 0);
-        if (length == 4294967294u)
-        {
-            EXPECT_EQ(result, kSerializedFileInvalid); // a file of zeros: past the size check, bad header
-            continue;
-        }
-        EXPECT_EQ(result, kSerializedFileTooLarge);
-        std::string expected = FormatString("Serialized file size of 4.00 GB (4294967295 bytes) exceeds maximum. File name: '%s'.  Serialized files over "
-                                            "4.00 GB (4294967295 bytes) cannot be loaded by the player.",
-                                            path.c_str())
-                                   .c_str();
-        ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_EQ(log.Messages()[0].rfind(expected, 0), 0u) << log.Messages()[0];
+        ASSERT_EQ(serialized.OpenForReading(path.c_str(), 7168, false, 0), kSerializedFileOK);
+        EXPECT_EQ(serialized.GetBlockSource()->GetFileLength(), 4294967294u);
+        ASSERT_EQ(serialized.GetObjects().size(), 2u);
+        const ObjectEntry& last = serialized.GetObjects()[1];
+        EXPECT_EQ(last.pathID, 2);
+        int32_t value = 0;
+        ASSERT_EQ(last.byteSize, sizeof(value));
+        ASSERT_TRUE(ReadFromBlocks(*serialized.GetBlockSource(), &value, last.byteStart, sizeof(value)));
+        EXPECT_EQ(value, 1);
+        EXPECT_EQ(log.Count(), 0u);
+
+        // The persistent manager opens it the same way.
+        PathNamePersistentManager manager(kMemTempAlloc);
+        const int32_t index = manager.InsertPathName(path.c_str(), true);
+        EXPECT_NE(manager.GetStreamForFileIndex(index).file, nullptr);
+        EXPECT_EQ(manager.GetStreamForFileIndex(index).highestLocalIdentifier, 2);
+        EXPECT_EQ(log.Count(), 0u);
     }
+
+    ASSERT_EQ(truncate(path.c_str(), off_t(4294967295u)), 0);
+    LogCapture log;
+    SerializedFile serialized(kMemSerialization);
+    EXPECT_EQ(serialized.OpenForReading(path.c_str(), 7168, false, 0), kSerializedFileTooLarge);
+    EXPECT_TRUE(serialized.GetObjects().empty());
+    std::string expected = FormatString("Serialized file size of 4.00 GB (4294967295 bytes) exceeds maximum. File name: '%s'.  Serialized files over "
+                                        "4.00 GB (4294967295 bytes) cannot be loaded by the player.",
+                                        path.c_str())
+                               .c_str();
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].rfind(expected, 0), 0u) << log.Messages()[0];
 }
 }
 

@@ -15,6 +15,10 @@ TestAsset::TestAsset(MemLabelId label) : NamedObject(label)
 
 REDER_IMPLEMENT_CLASS(TestScripted, "TestScripted", "", kTestScriptedClassID, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(TestScripted)
+REDER_IMPLEMENT_CLASS(TestLink, "TestLink", "", kTestLinkClassID, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(TestLink)
+REDER_IMPLEMENT_CLASS(TestDereferencing, "TestDereferencing", "", kTestDereferencingClassID, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(TestDereferencing)
 namespace
 {
 const TypeAttribute kScriptHostAttributes[] = {{GetManagedObjectHostAttributeType(), nullptr}};
@@ -111,6 +115,8 @@ void SerializeTest::SetUp()
     RegisterCoreModuleClasses();
     TestAsset::RegisterClass("Test");
     TestScripted::RegisterClass("Test");
+    TestLink::RegisterClass("Test");
+    TestDereferencing::RegisterClass("Test");
     TestScriptHost::RegisterClass("Test");
     TestMonoScript::RegisterClass("Test");
     AwakeTexture::RegisterClass("Test");

@@ -36,6 +36,8 @@ inline constexpr int32_t kTestTextureClassID = 30005;
 inline constexpr int32_t kTestRendererClassID = 30006;
 inline constexpr int32_t kTestColliderClassID = 30007;
 inline constexpr int32_t kTestTransformClassID = 30008;
+inline constexpr int32_t kTestLinkClassID = 30009;
+inline constexpr int32_t kTestDereferencingClassID = 30010;
 
 // An asset with one field of each common kind.
 class TestAsset : public NamedObject
@@ -90,6 +92,48 @@ void TestScripted::Transfer(TransferFunction& transfer)
     static const char* const kNames[4] = {"f0", "f1", "f2", "f3"};
     for (int32_t i = 0; i < m_FieldCount && i < 4; ++i)
         transfer.Transfer(m_Fields[i], kNames[i]);
+}
+
+// One link of a chain: it holds the next link strongly, as a game object holds its components.
+class TestLink : public Object
+{
+    REDER_DECLARE_CLASS(TestLink, Object)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit TestLink(MemLabelId label) : Object(label) {}
+
+    PPtr<Object> m_Next;
+};
+
+template<class TransferFunction>
+void TestLink::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Next, "m_Next", kMetaStrongReference);
+}
+
+// A faulty class: its read dereferences the reference it has just read.
+class TestDereferencing : public Object
+{
+    REDER_DECLARE_CLASS(TestDereferencing, Object)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit TestDereferencing(MemLabelId label) : Object(label) {}
+
+    PPtr<Object> m_Target;
+    // Not stored: whether a read ran, and what its dereference gave.
+    bool m_WasRead = false;
+    Object* m_TargetDuringRead = nullptr;
+};
+
+template<class TransferFunction>
+void TestDereferencing::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Target, "m_Target");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        m_WasRead = true;
+        m_TargetDuringRead = m_Target.Resolve();
+    }
 }
 
 // A component that hosts a script (it carries the script-host attribute), as the scripting
