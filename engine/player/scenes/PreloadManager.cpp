@@ -26,6 +26,17 @@ float NanosecondsToMs(uint64_t nanoseconds)
 {
     return float(double(nanoseconds) * 1e-6);
 }
+
+int RunThread(Thread& thread, Thread::EntryFunction entry, void* userData, uint32_t stackSize)
+{
+    return thread.Run(entry, userData, stackSize);
+}
+PreloadThreadStarter s_ThreadStarter = &RunThread;
+}
+
+void SetPreloadThreadStarter(PreloadThreadStarter starter)
+{
+    s_ThreadStarter = starter != nullptr ? starter : &RunThread;
 }
 
 uint32_t ClampPreloadThreadStackSize(uint32_t bytes)
@@ -78,11 +89,11 @@ void PreloadManager::StartLoadingThread()
     m_Domain = IsRuntimeInitialized() ? GetManagedDomain() : nullptr;
     const uint32_t requested = kBootPreloadManagerThreadStackSize.Read();
     const uint32_t stackSize = ClampPreloadThreadStackSize(requested);
-    int result = m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, stackSize);
+    int result = s_ThreadStarter(m_Thread, &PreloadManager::LoadingThreadEntry, this, stackSize);
     if (result != 0 && stackSize != 0)
     {
         ErrorString(FormatString("Could not start the loading thread with a stack of %u bytes (error %d); using the default stack size", stackSize, result).c_str());
-        result = m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, 0);
+        result = s_ThreadStarter(m_Thread, &PreloadManager::LoadingThreadEntry, this, 0);
     }
     if (result != 0)
         ErrorString(FormatString("Could not start the loading thread (error %d)", result).c_str());

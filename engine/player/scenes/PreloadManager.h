@@ -73,6 +73,11 @@ inline constexpr uint32_t kMinPreloadThreadStackSize = 256 * 1024;
 inline constexpr uint32_t kMaxPreloadThreadStackSize = 64 * 1024 * 1024;
 uint32_t ClampPreloadThreadStackSize(uint32_t bytes);
 
+// Starts the loading thread and answers the platform's creation result (0 = success). Tests put
+// their own in place to make a start fail; null restores the real one.
+typedef int (*PreloadThreadStarter)(Thread& thread, Thread::EntryFunction entry, void* userData, uint32_t stackSize);
+void SetPreloadThreadStarter(PreloadThreadStarter starter);
+
 // Per-frame integration budget in milliseconds for a loading-thread priority level.
 int32_t GetPreloadBudgetMs(int32_t threadPriority);
 

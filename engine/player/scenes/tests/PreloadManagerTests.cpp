@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <vector>
+#include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/player/scenes/LoadOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/tests/SceneTestSupport.h"
@@ -47,6 +50,12 @@ protected:
     {
         SceneTest::SetUp();
         s_ThreadOrder.clear();
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        SetPreloadThreadStarter(nullptr);
+        GetBootConfigData().ReplaceValues("preload-manager-thread-stack-size", nullptr);
     }
 };
 
@@ -160,6 +169,50 @@ TEST_F(PreloadManagerTest, StackSizeFromBootOptionsIsClampedAndZeroKeepsTheDefau
     EXPECT_EQ(ClampPreloadThreadStackSize(1), kMinPreloadThreadStackSize);
     EXPECT_EQ(ClampPreloadThreadStackSize(1024 * 1024), 1024u * 1024u);
     EXPECT_EQ(ClampPreloadThreadStackSize(0xFFFFFFFFu), kMaxPreloadThreadStackSize);
+}
+
+// Records each start's stack size; refuses every start while s_FailAll, else only sized ones.
+std::vector<uint32_t> s_StartedStacks;
+bool s_FailAll = false;
+int FailingStarter(Thread& thread, Thread::EntryFunction entry, void* userData, uint32_t stackSize)
+{
+    s_StartedStacks.push_back(stackSize);
+    if (s_FailAll || stackSize != 0)
+        return EAGAIN;
+    return thread.Run(entry, userData, stackSize);
+}
+
+TEST_F(PreloadManagerTest, AFailedThreadStartIsLoggedAndRetriedWithTheDefaultStack)
+{
+    GetBootConfigData().ReplaceValues("preload-manager-thread-stack-size", "1048576");
+    SetPreloadThreadStarter(&FailingStarter);
+    s_StartedStacks.clear();
+    const std::string retry = "Could not start the loading thread with a stack of 1048576 bytes (error 11); using the default stack size";
+
+    // Neither start works: both failures are reported and the operation waits.
+    s_FailAll = true;
+    RecordingOperation* operation = Queue("a", 0);
+    {
+        LogCapture log;
+        GetPreloadManager().UpdatePreloading();
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{retry, "Could not start the loading thread (error 11)"}));
+    }
+    EXPECT_EQ(s_StartedStacks, (std::vector<uint32_t>{1048576, 0}));
+    EXPECT_FALSE(GetPreloadManager().IsLoadingThreadRunning());
+    EXPECT_FALSE(operation->IsDone());
+
+    // The next step tries again; the default stack size works.
+    s_FailAll = false;
+    s_StartedStacks.clear();
+    {
+        LogCapture log;
+        GetPreloadManager().FinishAllOperations();
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{retry});
+    }
+    EXPECT_EQ(s_StartedStacks, (std::vector<uint32_t>{1048576, 0}));
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(s_ThreadOrder, std::vector<std::string>{"a"});
+    operation->Release();
 }
 
 TEST(IntegrationQueueTest, KeepsOrderAcrossGrowingBlocks)

@@ -39,11 +39,19 @@ RuntimeInitializeOnLoadManager* MakeManager()
     broken.m_ClassName = "Broken";
     manager->m_ClassInfos.push_back(loader);
     manager->m_ClassInfos.push_back(broken);
+    // Namespace indices just past the table and below it.
+    for (int32_t namespaceIndex : {2, -1})
+    {
+        RuntimeInitializeClassInfo outside;
+        outside.m_NamespaceIndex = namespaceIndex;
+        outside.m_ClassName = "OutsideNamespaces";
+        manager->m_ClassInfos.push_back(outside);
+    }
     const struct
     {
         int32_t classIndex;
         const char* name;
-    } methods[] = {{0, "First"}, {0, "Second"}, {1, "OfBrokenClass"}, {9, "OfMissingClass"}, {0, "Late"}};
+    } methods[] = {{0, "First"}, {0, "Second"}, {1, "OfBrokenClass"}, {9, "OfMissingClass"}, {0, "Late"}, {2, "PastTheNamespaces"}, {3, "BeforeTheNamespaces"}};
     for (const auto& method : methods)
     {
         RuntimeInitializeClassMethodInfo info;
@@ -53,7 +61,7 @@ RuntimeInitializeOnLoadManager* MakeManager()
     }
     for (int32_t index : {1, 7, -1})
         manager->m_BeforeRederMethodExecutionOrders.push_back(index);
-    for (int32_t index : {0, 0, 2, 3})
+    for (int32_t index : {0, 5, 0, 2, 3, 6})
         manager->m_BeforeMethodExecutionOrders.push_back(index);
     manager->m_AfterMethodExecutionOrders.push_back(4);
     return manager;
@@ -74,8 +82,9 @@ TEST_F(RunOnLoadTest, TablesSurviveTheBinaryRoundTrip)
     ASSERT_TRUE(ReadObject(*read, WriteObject(*written)));
     EXPECT_EQ(Names(*read, true), Names(*written, true));
     EXPECT_EQ(Names(*read, false), Names(*written, false));
-    ASSERT_EQ(read->m_ClassInfos.size(), 2u);
+    ASSERT_EQ(read->m_ClassInfos.size(), 4u);
     EXPECT_EQ(read->m_ClassInfos[1].m_AssemblyNameIndex, 5);
+    EXPECT_EQ(read->m_ClassInfos[3].m_NamespaceIndex, -1);
     EXPECT_EQ(read->m_BeforeRederMethodExecutionOrders.size(), 3u);
 }
 

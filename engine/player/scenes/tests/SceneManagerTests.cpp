@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <regex>
+#include <thread>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
@@ -129,14 +131,23 @@ TEST_F(SceneManagerTest, ProgressStaysBelowActivationUntilTheFrameAfterTheLastIn
 
     LoadSceneOperation* operation = Load("", 0, kLoadSceneAdditive);
     ASSERT_NE(operation, nullptr);
+    // A step without budget starts the thread and integrates nothing; the frames below begin
+    // once the thread part is done, so the last integration cannot come before it.
+    GetPreloadManager().ProcessTakenOperation(0, 0);
+    while (operation->GetStatus() != PreloadManagerOperation::kThreadPartDone)
+    {
+        EXPECT_LE(operation->GetProgress(), 0.9f);
+        std::this_thread::yield();
+    }
     auto integratedTextures = [] {
         dynamic_array<Object*> textures(kMemTempAlloc);
         CollectObjectsOfType(TypeOf<Texture>(), textures, false);
         return textures.size();
     };
+    ASSERT_EQ(integratedTextures(), 0u);
     int32_t frame = 0;
     int32_t lastIntegrationFrame = -1;
-    while (!operation->IsDone())
+    while (!operation->IsDone() && frame < 1000)
     {
         ++frame;
         const size_t before = integratedTextures();
@@ -145,13 +156,12 @@ TEST_F(SceneManagerTest, ProgressStaysBelowActivationUntilTheFrameAfterTheLastIn
             lastIntegrationFrame = frame;
         if (!operation->IsDone())
         {
-            EXPECT_LE(operation->GetProgress(), 0.9f);
+            EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
             EXPECT_EQ(FindGameObjectByName("A"), nullptr);
         }
     }
-    // The scene waits at least one frame after its last asset was integrated.
     ASSERT_NE(lastIntegrationFrame, -1);
-    EXPECT_GT(frame, lastIntegrationFrame);
+    EXPECT_EQ(frame, lastIntegrationFrame + 1);
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_NE(FindGameObjectByName("A"), nullptr);
     EXPECT_EQ(SceneTestLog(), (std::vector<std::string>{"Awake A", "Awake B"}));
@@ -233,7 +243,7 @@ TEST_F(SceneManagerTest, SingleLoadReplacesTheWorldButKeepsWhatMustSurvive)
     EXPECT_EQ(scenes.GetSceneAt(0)->GetBuildIndex(), 1);
 
     EXPECT_TRUE(HasLog("OnLevelWasLoaded New 1"));
-    EXPECT_NE(log.ConsoleText().find("UnloadTime: "), std::string::npos);
+    EXPECT_TRUE(std::regex_search(log.ConsoleText(), std::regex("(^|\n)UnloadTime: [0-9]+\\.[0-9]{6} ms\n"))) << log.ConsoleText();
     // The unused-asset clean-up queued behind the load has run.
     EXPECT_NE(log.ConsoleText().find("unused Assets to reduce memory usage"), std::string::npos);
 }

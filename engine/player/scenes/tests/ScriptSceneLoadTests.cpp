@@ -16,19 +16,24 @@
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/scenes/AsyncOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/player/scenes/tests/SceneTestSupport.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/services/ScriptObjectServices.h"
 
 namespace SceneScripts
 {
@@ -77,6 +82,21 @@ class Waiter : public RederEngine::MonoBehaviour
     static inline std::vector<std::string> log;
 };
 
+// Kept only through its own static field, as a game's settings singleton is.
+class Settings : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(Settings, RederEngine::ScriptableObject);
+    struct Statics
+    {
+        Ref<Settings> instance;
+    };
+};
+
+REDER_CLASS_BEGIN(Settings, "Game", "Settings")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Waiter, "Game", "Waiter")
     REDER_METHOD(Start);
 REDER_CLASS_END()
@@ -95,6 +115,7 @@ REDER_CLASS_END()
 REDER_ASSEMBLY_BEGIN(RegisterSceneScripts)
     REDER_ASSEMBLY_CLASS(Loader);
     REDER_ASSEMBLY_CLASS(Waiter);
+    REDER_ASSEMBLY_CLASS(Settings);
 REDER_ASSEMBLY_END()
 } // namespace SceneScripts
 
@@ -153,6 +174,7 @@ protected:
             ReleaseAsyncOperationFromManagedObject(static_cast<AsyncOperation*>(native));
         }
         StaticsOf<Loader>() = Loader::Statics{};
+        StaticsOf<SceneScripts::Settings>() = SceneScripts::Settings::Statics{};
         UninstallScriptingBridge();
         SceneTest::TearDown();
         Behaviour::CleanupClass();
@@ -250,6 +272,30 @@ TEST_F(ScriptSceneLoadTest, ACoroutineYieldingTheOperationResumesWhenTheSceneHas
     EXPECT_LT(FramesUntilDone(), 1000);
     EXPECT_EQ(SceneScripts::Waiter::log, (std::vector<std::string>{"waits", "resumes after the load"}));
     EXPECT_EQ(RederEngine::SceneManagement::SceneManager::get_sceneCount(), 2);
+}
+
+TEST_F(ScriptSceneLoadTest, AScriptableObjectHeldOnlyByAManagedStaticStaysOnlyWhenManagedReferencesCount)
+{
+    System::Type* type = static_cast<System::Type*>(ManagedClassTypeObject(SceneScripts::Settings::ClassOf()));
+    System::Object* held = CreateScriptableObjectInstanceFromType(type, true);
+    System::Object* loose = CreateScriptableObjectInstanceFromType(type, true);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(loose, nullptr);
+    const InstanceID heldID = InstanceIDOfManagedObject(held);
+    const InstanceID looseID = InstanceIDOfManagedObject(loose);
+    MonoBehaviour* host = ObjectCast<MonoBehaviour>(ResolveInstanceID(heldID));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetGameObjectPtr(), nullptr);
+    StaticsOf<SceneScripts::Settings>().instance = static_cast<SceneScripts::Settings*>(held);
+
+    LogCapture log;
+    CollectAndUnloadUnusedAssets(true, false);
+    EXPECT_TRUE(IsRegisteredInstanceID(heldID));
+    EXPECT_FALSE(IsRegisteredInstanceID(looseID)) << "nothing holds it";
+    CollectAndUnloadUnusedAssets(false, false);
+    EXPECT_FALSE(IsRegisteredInstanceID(heldID));
+    // The static still holds the managed object, now without its native one.
+    EXPECT_EQ(InstanceIDOfManagedObject(held), 0);
 }
 
 TEST_F(ScriptSceneLoadTest, RefusedRequestsGiveNullAndTheirError)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <regex>
+#include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/BatchDelete.h"
@@ -20,6 +22,23 @@ void RecordAndDelete(Object* const* objects, size_t count)
         if (objects[i] != nullptr)
             DeleteUnregisteredObject(objects[i]);
     }
+}
+
+size_t CountLoadedObjects()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Object>(), objects, false);
+    return objects.size();
+}
+
+// True when the console holds the collection's two summary lines, in full and in order.
+bool HasSummary(const std::string& console, int32_t unloaded, size_t loadedNow)
+{
+    const std::string ms = "[0-9]+\\.[0-9]{6} ms";
+    const std::string pattern = "\nUnloading " + std::to_string(unloaded) + " unused Assets to reduce memory usage\\. Loaded Objects now: " +
+                                std::to_string(loadedNow) + "\\.\nTotal: " + ms + " \\(FindLiveObjects: " + ms + " CreateObjectMapping: " + ms +
+                                " MarkObjects: " + ms + "  DeleteObjects: " + ms + "\\)\n\n";
+    return std::regex_search(console, std::regex(pattern));
 }
 
 class UnusedAssetCollectionTest : public SceneTest
@@ -52,10 +71,7 @@ TEST_F(UnusedAssetCollectionTest, AssetsOnlyAnUnreachableObjectReferencedAreDele
     CollectAndUnloadUnusedAssets(false, false);
     EXPECT_FALSE(IsRegisteredInstanceID(orphanID));
     EXPECT_TRUE(IsRegisteredInstanceID(keptID));
-    const std::string console = log.ConsoleText();
-    EXPECT_NE(console.find("\nUnloading 1 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos);
-    EXPECT_NE(console.find("Total: "), std::string::npos);
-    EXPECT_NE(console.find("FindLiveObjects: "), std::string::npos);
+    EXPECT_TRUE(HasSummary(log.ConsoleText(), 1, CountLoadedObjects())) << log.ConsoleText();
 }
 
 TEST_F(UnusedAssetCollectionTest, SceneObjectsAndWhatTheyReferenceStay)
@@ -69,11 +85,12 @@ TEST_F(UnusedAssetCollectionTest, SceneObjectsAndWhatTheyReferenceStay)
     EXPECT_EQ(gameObject->GetComponentCount(), 2);
     EXPECT_FALSE(IsRegisteredInstanceID(unusedID));
 
-    // With keepRuntimeObjects nothing created at run time goes.
+    // With keepRuntimeObjects nothing created at run time goes; the summary still comes.
     Texture* runtime = NewObject<Texture>();
+    log.Clear();
     CollectAndUnloadUnusedAssets(false, true);
     EXPECT_TRUE(IsRegisteredInstanceID(runtime->GetInstanceID()));
-    EXPECT_NE(log.ConsoleText().find("\nUnloading 0 unused Assets"), std::string::npos);
+    EXPECT_TRUE(HasSummary(log.ConsoleText(), 0, CountLoadedObjects())) << log.ConsoleText();
 }
 
 TEST_F(UnusedAssetCollectionTest, ManyOrphansAreDeletedInBatchesOf256)
