@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/DelayedCallManager.h"
@@ -140,6 +141,26 @@ TEST_F(CoroutineTest, AWrappedRecordOutlivesItsCoroutineUntilTheWrapperIsRelease
     PostCoroutineGCRelease(record);
     ProcessPendingCoroutineReleases();
     wrapper->m_Ptr = nullptr;
+}
+
+TEST_F(CoroutineTest, AFinaliserOnAnotherThreadReleasesNothingUntilTheMainThreadPass)
+{
+    // A running coroutine: the main-thread release only drops the managed reference, which the
+    // test can see without the record being freed.
+    Ref<RederEngine::Coroutine> wrapper = Script().StartCoroutine(Script().WaitFrames(100));
+    auto* record = static_cast<Coroutine*>(wrapper->m_Ptr);
+    ASSERT_EQ(1, record->managedReference);
+    std::thread finaliser([record] { PostCoroutineGCRelease(record); });
+    finaliser.join();
+    EXPECT_EQ(1, record->managedReference) << "the finaliser thread touched the record";
+    EXPECT_TRUE(record->IsInList());
+
+    ProcessPendingCoroutineReleases();
+    EXPECT_EQ(0, record->managedReference);
+    EXPECT_TRUE(record->IsInList()) << "a running coroutine goes on after its wrapper is collected";
+    wrapper->m_Ptr = nullptr;
+    m_Behaviour->StopAllCoroutines();
+    EXPECT_EQ(0u, m_Delayed->GetCallCount());
 }
 
 TEST_F(CoroutineTest, AnOuterCoroutineGoesOnInsideTheLastStepOfTheEnumeratorItYielded)

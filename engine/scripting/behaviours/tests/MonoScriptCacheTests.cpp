@@ -21,6 +21,12 @@ void CountBuilt(MonoScriptCache*)
     ++s_BuiltCallbacks;
 }
 
+std::atomic<int> s_ConcurrentBuilds{0};
+void CountConcurrentBuild(MonoScriptCache*)
+{
+    s_ConcurrentBuilds.fetch_add(1);
+}
+
 class MonoScriptCacheTest : public BehaviourTest
 {
 protected:
@@ -148,4 +154,35 @@ TEST_F(MonoScriptCacheTest, TheRegistryKeepsItsCountsUnderConcurrentHolders)
     EXPECT_FALSE(mismatch.load());
     EXPECT_EQ(2, held->refCount.load());
     MonoScriptCache::Release(held);
+}
+
+TEST_F(MonoScriptCacheTest, TheRegistryErasesAndRebuildsUnderConcurrentLastHolders)
+{
+    // No outside holder: every release may be the last one, so threads race the erase of the
+    // class's entry against the lookup and the rebuild.
+    s_ConcurrentBuilds = 0;
+    GetGlobalCallbacks().scriptCacheBuilt.RegisterCallback(&CountConcurrentBuild);
+    std::atomic<bool> wrong{false};
+    auto hammer = [&] {
+        ManagedThreadScope scope(GetManagedDomain());
+        for (int i = 0; i < 2000; ++i)
+        {
+            MonoScriptCache* cache = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 0);
+            if (cache->scriptClass != Scripts::Recorder::ClassOf() || cache->refCount.load() < 2)
+                wrong = true;
+            MonoScriptCache::Release(cache);
+        }
+    };
+    std::thread threads[3] = {std::thread(hammer), std::thread(hammer), std::thread(hammer)};
+    for (std::thread& thread : threads)
+        thread.join();
+    GetGlobalCallbacks().scriptCacheBuilt.UnregisterCallback(&CountConcurrentBuild);
+
+    EXPECT_FALSE(wrong.load()) << "a holder got a cache without its own and the registry's reference";
+    EXPECT_GE(s_ConcurrentBuilds.load(), 1);
+    const uint64_t key = ~uint64_t(reinterpret_cast<uintptr_t>(Scripts::Recorder::ClassOf()));
+    EXPECT_EQ(nullptr, m_Manager->FindAndRetainScriptCache(key)) << "the last holder's release leaves no entry behind";
+    MonoScriptCache* after = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 0);
+    EXPECT_EQ(2, after->refCount.load()) << "one holder and the registry";
+    MonoScriptCache::Release(after);
 }

@@ -26,13 +26,27 @@ protected:
 
 TEST_F(MonoScriptTest, FindByNameComparesTheNamespaceOnlyWhenTheNameHasADot)
 {
-    MonoScript& plain = Listed("Player", "");
+    Listed("Player", "");
     MonoScript& game = Listed("Player", "Game");
     MonoScript& nested = Listed("Player", "A.B");
+    MonoScript& secondGame = Listed("Player", "Game");
 
-    MonoScript* anyPlayer = FindMonoScriptByName("Player");
-    EXPECT_TRUE(anyPlayer == &plain || anyPlayer == &game || anyPlayer == &nested);
-    EXPECT_EQ(&game, FindMonoScriptByName("Game.Player"));
+    // Without a dot the first Player in the manager's list answers, whatever its namespace; with
+    // one, the first of that namespace.
+    auto firstListed = [this](const char* nameSpace) -> MonoScript* {
+        for (const PPtr<MonoScript>& listed : m_Manager->GetScripts())
+        {
+            MonoScript* script = listed.Resolve();
+            if (script != nullptr && (nameSpace == nullptr || script->GetNameSpace() == nameSpace))
+                return script;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(4u, m_Manager->GetScripts().size());
+    EXPECT_EQ(firstListed(nullptr), FindMonoScriptByName("Player"));
+    MonoScript* firstGame = firstListed("Game");
+    ASSERT_TRUE(firstGame == &game || firstGame == &secondGame);
+    EXPECT_EQ(firstGame, FindMonoScriptByName("Game.Player"));
     EXPECT_EQ(&nested, FindMonoScriptByName("A.B.Player"));
     EXPECT_EQ(nullptr, FindMonoScriptByName("B.Player"));
     EXPECT_EQ(nullptr, FindMonoScriptByName("player"));

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <functional>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 
 using namespace fields_test;
@@ -78,6 +80,56 @@ TEST_F(ScriptFieldsTest, ArrayCountsBeyondTheDataFailTheRead)
     ASSERT_TRUE(holder->values.Get() != nullptr);
     EXPECT_EQ(0, holder->values->get_Length()) << "nothing is allocated for a count the data cannot hold";
     EXPECT_EQ(1u, log.Count());
+}
+
+TEST_F(ScriptFieldsTest, HugeCountsOfEveryCountedKindFailTheReadBeforeAllocating)
+{
+    // Each stored count is followed by two words, far fewer than the count asks for.
+    const struct
+    {
+        const char* field;
+        std::function<System::Object*()> make;
+        std::function<void(System::Object*)> check;
+    } cases[] = {
+        {"text", [this] { return New<StringHolder>(); },
+         [](System::Object* o) {
+             Ref<System::String>& text = static_cast<StringHolder*>(o)->text;
+             EXPECT_TRUE(text.Get() == nullptr || text->get_Length() == 0);
+         }},
+        {"list", [this] { return New<ListHolder>(); },
+         [](System::Object* o) {
+             Ref<System::Collections::Generic::List<int32_t>>& list = static_cast<ListHolder*>(o)->list;
+             EXPECT_TRUE(list.Get() == nullptr || list->get_Count() == 0);
+         }},
+        {"items", [this] { return New<ItemHolder>(); },
+         [](System::Object* o) {
+             ItemHolder* holder = static_cast<ItemHolder*>(o);
+             EXPECT_TRUE(holder->items.Get() == nullptr || holder->items->get_Length() == 0);
+             EXPECT_TRUE(holder->itemList.Get() == nullptr || holder->itemList->get_Count() == 0) << "the rest reads as nothing";
+         }},
+        {"buffer", [this] {
+             FixedHolder* holder = New<FixedHolder>();
+             holder->inner.buffer.FixedElementField = 5;
+             holder->after = 9;
+             return holder;
+         },
+         [](System::Object* o) {
+             FixedHolder* holder = static_cast<FixedHolder*>(o);
+             EXPECT_EQ(5, holder->inner.buffer.FixedElementField) << "the buffer is left as it was";
+             EXPECT_EQ(0, holder->after) << "nothing after the bad count is taken from the data";
+         }},
+    };
+    for (const int32_t count : {0x40000000, 0x7FFFFFFF, -1})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.field << " count " << count);
+            System::Object* instance = c.make();
+            LogCapture log;
+            Read(instance, FromWords({count, 1, 2}));
+            c.check(instance);
+            ASSERT_EQ(1u, log.Count());
+            EXPECT_NE(std::string::npos, log.Messages()[0].find(FormatString("Stored count %d of \"%s\"", count, c.field).c_str())) << log.Messages()[0];
+        }
 }
 
 TEST_F(ScriptFieldsTest, MatrixAndPropertyNameForms)

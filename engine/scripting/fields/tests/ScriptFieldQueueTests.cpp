@@ -2,6 +2,8 @@
 #include <atomic>
 #include <thread>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/BaseAllocator.h"
+#include "engine/core/memory/MemoryManager.h"
 #include "engine/scripting/ManagedThreadScope.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/fields/SerializationCommand.h"
@@ -100,4 +102,21 @@ TEST_F(ScriptFieldsTest, ConcurrentFirstUsesShareOneCache)
     EXPECT_EQ(answers[0], answers[1]);
     EXPECT_EQ(3u, answers[0]->size());
     MonoScriptCache::Release(scriptCache);
+}
+
+TEST_F(ScriptFieldsTest, ReleasingTheScriptCacheFreesTheClassCommandCache)
+{
+    auto useOnce = [] {
+        MonoScriptCache* scriptCache = MonoScriptCache::Build(NumbersOnly::ClassOf(), nullptr, 1);
+        EXPECT_TRUE(GetCachedCommandQueue(scriptCache, kSerializationBinaryRead) != nullptr);
+        return scriptCache;
+    };
+    MonoScriptCache::Release(useOnce()); // the class's lazily built data
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemMono);
+    const int32_t before = allocator->GetAllocationCount();
+    MonoScriptCache* scriptCache = useOnce();
+    ASSERT_TRUE(scriptCache->serializationLayout.load() != nullptr);
+    EXPECT_GT(allocator->GetAllocationCount(), before);
+    MonoScriptCache::Release(scriptCache);
+    EXPECT_EQ(before, allocator->GetAllocationCount()) << "the command cache and its queues went with the script cache";
 }

@@ -81,6 +81,31 @@ TEST_F(MonoBehaviourHooksTest, MethodCacheKeepsMissesAndNeverConfusesCollidingNa
     EXPECT_EQ(GetMethodByNameCacheSearchCount(), searches + 4);
 }
 
+TEST_F(MonoBehaviourHooksTest, MethodCacheTellsAnExistingMethodFromANameWithItsHash)
+{
+    ManagedClass* klass = managed::Listener::ClassOf();
+    ASSERT_EQ(HashMethodName("Fire6235"), HashMethodName("Fire130808"));
+    // Either name may be cached first.
+    for (const bool existingFirst : {true, false})
+    {
+        SCOPED_TRACE(existingFirst ? "existing method first" : "missing name first");
+        ClearMethodByNameCache();
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            if (existingFirst)
+            {
+                EXPECT_NE(FindMethodCached(klass, "Fire6235"), nullptr);
+                EXPECT_EQ(FindMethodCached(klass, "Fire130808"), nullptr);
+            }
+            else
+            {
+                EXPECT_EQ(FindMethodCached(klass, "Fire130808"), nullptr);
+                EXPECT_NE(FindMethodCached(klass, "Fire6235"), nullptr);
+            }
+        }
+    }
+}
+
 TEST_F(MonoBehaviourHooksTest, OnGUIWithoutTheGUIModuleIsReportedAndNotCalled)
 {
     ASSERT_EQ(GetIMGUIInterface(), nullptr);

@@ -55,6 +55,21 @@ TEST_F(ScriptMessagingTest, InactiveTargetsAndTheAwakeRestriction)
                                                         "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate."}));
 }
 
+TEST_F(ScriptMessagingTest, ASendMessageFromAScriptAwakeWarnsAndStillDelivers)
+{
+    GameObject& greeter = NewGameObject("greeter");
+    MonoBehaviour& listener = AddScript(greeter, managed::Listener::ClassOf());
+    LogCapture log;
+    // Awake running while SendMessage is restricted, as in the loading pass that awakens game objects.
+    const uint32_t previous = SetExecutionRestrictions(kRestrictSendMessage);
+    AddScript(greeter, managed::AwakeMessenger::ClassOf());
+    SetExecutionRestrictions(previous);
+    EXPECT_EQ(managed::Listener::s_Calls, (Calls{{listener.GetInstanceID(), "Ping"}}));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0], "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
+    EXPECT_EQ(log.Records()[0].mode, 0x200);
+}
+
 TEST_F(ScriptMessagingTest, CancelInvokeRemovesOnlyThatName)
 {
     GameObject& gunner = NewGameObject("gunner");

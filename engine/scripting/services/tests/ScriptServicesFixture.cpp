@@ -10,6 +10,7 @@
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/services/ScriptMessaging.h"
 
 namespace services_fixture::managed
 {
@@ -36,6 +37,7 @@ REDER_CLASS_BEGIN(Listener, "Game", "Listener")
     REDER_METHOD(Fire);
     REDER_METHOD(OnAnimatorIK);
     REDER_METHOD(OnJointBreak);
+    REDER_METHOD(Fire6235);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(GuiScript, "Game", "GuiScript")
     REDER_METHOD(OnGUI);
@@ -46,6 +48,9 @@ REDER_CLASS_BEGIN(LooseSettings, "", "LooseSettings")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(NamesakeScript, "Game", "Rigidbody2D")
 REDER_CLASS_END()
+REDER_CLASS_BEGIN(AwakeMessenger, "Game", "AwakeMessenger")
+    REDER_METHOD(Awake);
+REDER_CLASS_END()
 REDER_CLASS_BEGIN(SelfDestroyer, "Game", "SelfDestroyer")
     REDER_METHOD(Ping);
 REDER_CLASS_END()
@@ -53,6 +58,11 @@ REDER_CLASS_END()
 void Listener::Record(const std::string& text)
 {
     s_Calls.emplace_back(Native()->GetInstanceID(), text);
+}
+
+void AwakeMessenger::Awake()
+{
+    Scripting::SendScriptingMessage(*Native()->GetGameObjectPtr(), "Ping", nullptr, 0);
 }
 
 void SelfDestroyer::Ping()
@@ -77,6 +87,7 @@ REDER_ASSEMBLY_BEGIN(RegisterServicesGameAssembly)
     REDER_ASSEMBLY_CLASS(Listener);
     REDER_ASSEMBLY_CLASS(GuiScript);
     REDER_ASSEMBLY_CLASS(SelfDestroyer);
+    REDER_ASSEMBLY_CLASS(AwakeMessenger);
     REDER_ASSEMBLY_CLASS(GameSettings);
     REDER_ASSEMBLY_CLASS(LooseSettings);
     REDER_ASSEMBLY_CLASS(NamesakeScript);

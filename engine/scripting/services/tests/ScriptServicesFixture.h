@@ -65,6 +65,8 @@ class Listener : public MonoBehaviour
     void Fire() { Record("Fire"); }
     void OnAnimatorIK(int32_t layer) { Record("OnAnimatorIK " + std::to_string(layer)); }
     void OnJointBreak(float force) { Record("OnJointBreak " + std::to_string(int(force))); }
+    // Its name hashes like "Fire130808", which no class has.
+    void Fire6235() { Record("Fire6235"); }
     void Record(const std::string& text);
 
     static inline Calls s_Calls;
@@ -89,6 +91,13 @@ class LooseSettings : public RederEngine::ScriptableObject
 class NamesakeScript : public MonoBehaviour
 {
     REDER_CLASS(NamesakeScript, MonoBehaviour);
+};
+
+// Pings its own GameObject from its Awake, as scripts that greet their siblings do.
+class AwakeMessenger : public MonoBehaviour
+{
+    REDER_CLASS(AwakeMessenger, MonoBehaviour);
+    void Awake();
 };
 
 // Destroys its GameObject when pinged.
