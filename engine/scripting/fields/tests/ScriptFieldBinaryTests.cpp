@@ -91,23 +91,23 @@ TEST_F(ScriptFieldsTest, HugeCountsOfEveryCountedKindFailTheReadBeforeAllocating
         std::function<System::Object*()> make;
         std::function<void(System::Object*)> check;
     } cases[] = {
-        {"text", [this] { return New<StringHolder>(); },
+        {"text", [] { return New<StringHolder>(); },
          [](System::Object* o) {
              Ref<System::String>& text = static_cast<StringHolder*>(o)->text;
              EXPECT_TRUE(text.Get() == nullptr || text->get_Length() == 0);
          }},
-        {"list", [this] { return New<ListHolder>(); },
+        {"list", [] { return New<ListHolder>(); },
          [](System::Object* o) {
              Ref<System::Collections::Generic::List<int32_t>>& list = static_cast<ListHolder*>(o)->list;
              EXPECT_TRUE(list.Get() == nullptr || list->get_Count() == 0);
          }},
-        {"items", [this] { return New<ItemHolder>(); },
+        {"items", [] { return New<ItemHolder>(); },
          [](System::Object* o) {
              ItemHolder* holder = static_cast<ItemHolder*>(o);
              EXPECT_TRUE(holder->items.Get() == nullptr || holder->items->get_Length() == 0);
              EXPECT_TRUE(holder->itemList.Get() == nullptr || holder->itemList->get_Count() == 0) << "the rest reads as nothing";
          }},
-        {"buffer", [this] {
+        {"buffer", [] {
              FixedHolder* holder = New<FixedHolder>();
              holder->inner.buffer.FixedElementField = 5;
              holder->after = 9;
