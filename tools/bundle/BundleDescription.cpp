@@ -1,6 +1,7 @@
 #include "tools/bundle/BundleDescription.h"
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -47,6 +48,26 @@ bool ParseFloat(const std::string& text, float& value)
     return true;
 }
 
+bool ParseInt32(const std::string& text, int32_t& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = int32_t(parsed);
+    return true;
+}
+
+// The latest object of that name in the scene, or -1.
+int FindObject(const BundleScene& scene, const std::string& name)
+{
+    for (size_t i = scene.objects.size(); i > 0; --i)
+        if (scene.objects[i - 1].name == name)
+            return int(i - 1);
+    return -1;
+}
+
 // "NAME [parent NAME] [at X Y Z]"; the error is empty on success.
 std::string ParseObject(const std::vector<std::string>& words, BundleScene& scene)
 {
@@ -60,10 +81,7 @@ std::string ParseObject(const std::vector<std::string>& words, BundleScene& scen
         if (words[i] == "parent" && i + 1 < words.size())
         {
             const std::string& parentName = words[i + 1];
-            object.parent = -1;
-            for (size_t j = 0; j < scene.objects.size(); ++j)
-                if (scene.objects[j].name == parentName)
-                    object.parent = int(j);
+            object.parent = FindObject(scene, parentName);
             if (object.parent == -1)
                 return "parent '" + parentName + "' is not an earlier object of this scene";
             i += 2;
@@ -81,6 +99,32 @@ std::string ParseObject(const std::vector<std::string>& words, BundleScene& scen
         }
     }
     scene.objects.push_back(object);
+    return std::string();
+}
+
+// "CLASS on NAME [FIELD=INTEGER ...]"; the error is empty on success.
+std::string ParseScript(const std::vector<std::string>& words, BundleScene& scene)
+{
+    if (words.size() < 4 || words[2] != "on")
+        return "script expects 'CLASS on NAME [FIELD=INTEGER ...]'";
+    BundleScript script;
+    script.className = words[1];
+    script.object = FindObject(scene, words[3]);
+    if (script.object == -1)
+        return "'" + words[3] + "' is not an earlier object of this scene";
+    for (size_t i = 4; i < words.size(); ++i)
+    {
+        const size_t equals = words[i].find('=');
+        int32_t value = 0;
+        if (equals == 0 || equals == std::string::npos || !ParseInt32(words[i].substr(equals + 1), value))
+            return "expected FIELD=INTEGER (a 32-bit integer), got '" + words[i] + "'";
+        std::string name = words[i].substr(0, equals);
+        for (const auto& field : script.fields)
+            if (field.first == name)
+                return "field '" + name + "' is given twice";
+        script.fields.emplace_back(std::move(name), value);
+    }
+    scene.scripts.push_back(std::move(script));
     return std::string();
 }
 
@@ -131,7 +175,7 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
     {
         if (words.size() != 2)
             return "scene expects one path";
-        description.scenes.push_back(BundleScene{words[1], {}});
+        description.scenes.push_back(BundleScene{words[1], {}, {}});
         return std::string();
     }
     if (keyword == "object")
@@ -139,6 +183,12 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
         if (description.scenes.empty())
             return "object before the first scene";
         return ParseObject(words, description.scenes.back());
+    }
+    if (keyword == "script")
+    {
+        if (description.scenes.empty())
+            return "script before the first scene";
+        return ParseScript(words, description.scenes.back());
     }
     return "unknown statement '" + keyword + "'";
 }

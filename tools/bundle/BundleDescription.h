@@ -11,7 +11,12 @@
 //   object NAME [parent NAME] [at X Y Z]
 //                                 a GameObject with a Transform in the last scene; a parent must
 //                                 be an earlier object of the same scene
+//   script CLASS on NAME [FIELD=INTEGER ...]
+//                                 a script component of the game's class CLASS (global
+//                                 namespace, "Assembly-CSharp.dll") on an earlier object of the
+//                                 last scene, with the script's serialised int fields
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,10 +29,18 @@ struct BundleObject
     float position[3] = {0.0f, 0.0f, 0.0f};
 };
 
+struct BundleScript
+{
+    std::string className;
+    int object = -1; // index of an object of the same scene
+    std::vector<std::pair<std::string, int32_t>> fields;
+};
+
 struct BundleScene
 {
     std::string path;
     std::vector<BundleObject> objects;
+    std::vector<BundleScript> scripts;
 };
 
 struct BundleDescription

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/files/archive/ArchiveFormat.h"
 #include "engine/files/archive/ArchiveStorageWriter.h"
 #include "engine/files/archive/Compression.h"
@@ -18,21 +19,43 @@
 #include "engine/objects/TypeRegistry.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleDescription.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
+// The game's scripts are in its one script assembly; their script assets lie with the global
+// managers' assets, which the player loads at start, and scenes refer to them there.
+const char kGameScriptAssembly[] = "Assembly-CSharp.dll";
+const char kScriptAssetsFile[] = "globalgamemanagers.assets";
+
 struct StoredObject
 {
     Object* object;
     int64_t localID;
+    // A script component's script and the values of its fields.
+    const BundleScript* script = nullptr;
 };
+
+// Objects stored in another file of the bundle than the one being written: file and local ID.
+struct SharedObject
+{
+    std::string file;
+    int64_t localID;
+};
+using SharedObjects = std::map<InstanceID, SharedObject>;
 
 struct OutputFile
 {
@@ -41,11 +64,13 @@ struct OutputFile
 };
 
 // While one file is written, references between its objects are stored as their local IDs in
-// that file; references to anything else are stored as null.
+// that file and references to shared objects through the file's external references, added on
+// first use; references to anything else are stored as null.
 class FileIdentities final : public IPersistentManager
 {
 public:
-    explicit FileIdentities(const std::vector<StoredObject>& objects) : m_Previous(GetPersistentManagerInterface())
+    FileIdentities(const std::vector<StoredObject>& objects, const SharedObjects& shared, SerializedFileBuilder& builder)
+        : m_Previous(GetPersistentManagerInterface()), m_Shared(shared), m_Builder(builder)
     {
         for (const StoredObject& stored : objects)
             m_LocalIDs[stored.object->GetInstanceID()] = stored.localID;
@@ -57,9 +82,25 @@ public:
 
     void InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID) override
     {
-        auto found = m_LocalIDs.find(id);
         fileIndex = 0;
-        localID = found != m_LocalIDs.end() ? found->second : 0;
+        localID = 0;
+        if (auto own = m_LocalIDs.find(id); own != m_LocalIDs.end())
+        {
+            localID = own->second;
+            return;
+        }
+        auto shared = m_Shared.find(id);
+        if (shared == m_Shared.end())
+            return;
+        auto external = std::find(m_Externals.begin(), m_Externals.end(), shared->second.file);
+        if (external == m_Externals.end())
+        {
+            const uint32_t noGuid[4] = {};
+            m_Builder.AddExternalReference(shared->second.file.c_str(), noGuid, 0);
+            external = m_Externals.insert(m_Externals.end(), shared->second.file);
+        }
+        fileIndex = int32_t(external - m_Externals.begin()) + 1;
+        localID = shared->second.localID;
     }
 
     // Nothing is ever loaded while writing.
@@ -75,20 +116,93 @@ public:
 
 private:
     IPersistentManager* m_Previous;
+    const SharedObjects& m_Shared;
+    SerializedFileBuilder& m_Builder;
     std::map<InstanceID, int64_t> m_LocalIDs;
+    std::vector<std::string> m_Externals;
 };
 
-std::vector<uint8_t> SerializeFile(const std::vector<StoredObject>& objects)
+// The game's classes are not loaded here, so a script component has no script instance to write
+// its fields from: the component's own fields come from its transfer and the script's int fields
+// from the description, appended to both its tree and its bytes.
+void AddScriptComponent(SerializedFileBuilder& builder, FileIdentities& identities, const StoredObject& stored,
+                        std::vector<std::pair<int32_t, int64_t>>& scriptTypes)
 {
-    FileIdentities identities(objects);
+    std::pair<int32_t, int64_t> script;
+    identities.InstanceIDToSerializedObjectIdentifier(static_cast<MonoBehaviour*>(stored.object)->GetScriptInstanceID(), script.first,
+                                                      script.second);
+    auto scriptType = std::find(scriptTypes.begin(), scriptTypes.end(), script);
+    if (scriptType == scriptTypes.end())
+    {
+        builder.AddScriptType(script.first, script.second);
+        scriptType = scriptTypes.insert(scriptTypes.end(), script);
+    }
+    TypeTree tree;
+    BuildRunningTypeTree(*stored.object, tree, kTransferSerializedFile);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(*stored.object, bytes, kTransferSerializedFile);
+    for (const auto& [name, value] : stored.script->fields)
+    {
+        TypeTreeIterator field = tree.AddChildNode(tree.Root());
+        tree.SetTypeName(field, "int");
+        tree.SetFieldName(field, name.c_str());
+        tree.GetNode(field).byteSize = 4;
+        tree.GetNode(field).index = int32_t(field.GetIndex());
+        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + sizeof(value));
+    }
+    const int32_t type = builder.AddType(stored.object->GetType()->persistentTypeID, tree, int16_t(scriptType - scriptTypes.begin()));
+    builder.AddRawObject(type, stored.localID, bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> SerializeFile(const std::vector<StoredObject>& objects, const SharedObjects& shared)
+{
     SerializedFileBuilder builder;
+    FileIdentities identities(objects, shared, builder);
+    std::vector<std::pair<int32_t, int64_t>> scriptTypes;
     for (const StoredObject& stored : objects)
-        builder.AddObject(*stored.object, stored.localID);
+    {
+        if (stored.script != nullptr)
+            AddScriptComponent(builder, identities, stored, scriptTypes);
+        else
+            builder.AddObject(*stored.object, stored.localID);
+    }
     dynamic_array<uint8_t> bytes = builder.Build();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-void ConfigureManager(Object& manager, const BundleDescription& description)
+// The script asset of every class that the scenes' scripts name, in order of first mention, in
+// the script assets file after its preload table.
+struct ScriptAssets
+{
+    std::map<std::string, MonoScript*> byClass;
+    std::vector<StoredObject> stored;
+    SharedObjects shared;
+};
+
+ScriptAssets MakeScriptAssets(const BundleDescription& description)
+{
+    ScriptAssets assets;
+    for (const BundleScene& scene : description.scenes)
+    {
+        for (const BundleScript& script : scene.scripts)
+        {
+            MonoScript*& asset = assets.byClass[script.className];
+            if (asset != nullptr)
+                continue;
+            asset = NewObject<MonoScript>();
+            asset->ResetToDefaults();
+            asset->Init(core::string(), script.className.c_str(), core::string(), kGameScriptAssembly);
+            asset->SetName(script.className.c_str());
+            const int64_t localID = int64_t(assets.stored.size()) + 2;
+            assets.stored.push_back(StoredObject{asset, localID});
+            assets.shared[asset->GetInstanceID()] = SharedObject{kScriptAssetsFile, localID};
+        }
+    }
+    return assets;
+}
+
+void ConfigureManager(Object& manager, const BundleDescription& description, const ScriptAssets& scripts)
 {
     if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
     {
@@ -101,6 +215,21 @@ void ConfigureManager(Object& manager, const BundleDescription& description)
         for (const BundleScene& scene : description.scenes)
             build->scenes.push_back(core::string(scene.path.c_str()));
         build->version = description.buildVersion.c_str();
+    }
+    else if (MonoManager* scripting = dynamic_cast<MonoManager*>(&manager))
+    {
+        // The player's assemblies, so that the scripts of the scenes find their classes.
+        const PlayerProgramLists& lists = GetPlayerProgramLists();
+        std::vector<std::string> names;
+        std::vector<int32_t> types;
+        for (size_t i = 0; i < lists.assemblyCount; ++i)
+        {
+            names.emplace_back(lists.assemblies[i].fileName);
+            types.push_back(lists.assemblyTypes != nullptr ? lists.assemblyTypes[i] : 2); // no codes: engine modules
+        }
+        scripting->SetAssemblyList(names, types);
+        for (const StoredObject& script : scripts.stored)
+            scripting->AddScript(*static_cast<MonoScript*>(script.object));
     }
 }
 
@@ -115,7 +244,7 @@ bool HasStoredForm(Object& object)
 
 // Every global manager slot with a stored form whose class the player registers, each at local
 // ID slot + 1.
-std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& description)
+std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& description, const ScriptAssets& scripts)
 {
     std::vector<StoredObject> managers;
     for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
@@ -135,14 +264,31 @@ std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& descriptio
             continue;
         }
         manager->ResetToDefaults();
-        ConfigureManager(*manager, description);
+        ConfigureManager(*manager, description, scripts);
         managers.push_back(StoredObject{manager, slot + 1});
     }
     return managers;
 }
 
-// GameObjects with their Transforms: object i is local ID 2i + 1, its Transform 2i + 2.
-std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene)
+// Script components on the scene's GameObjects, in description order. The game's classes are not
+// loaded here, so to the engine every script is missing, which it warns about: not news.
+void AddSceneScripts(const BundleScene& scene, const ScriptAssets& scripts, std::vector<StoredObject>& stored)
+{
+    for (const BundleScript& description : scene.scripts)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
+        auto* component = static_cast<MonoBehaviour*>(AddComponentUnchecked(*gameObject, TypeOf<MonoBehaviour>()));
+        {
+            LogCapture quiet;
+            component->SetScript(scripts.byClass.at(description.className));
+        }
+        stored.push_back(StoredObject{component, int64_t(stored.size()) + 1, &description});
+    }
+}
+
+// GameObjects with their Transforms: object i is local ID 2i + 1, its Transform 2i + 2; then the
+// scripts.
+std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const ScriptAssets& scripts)
 {
     std::vector<StoredObject> stored;
     std::vector<Transform*> transforms;
@@ -158,6 +304,7 @@ std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene)
         stored.push_back(StoredObject{gameObject, localID});
         stored.push_back(StoredObject{transform, localID + 1});
     }
+    AddSceneScripts(scene, scripts, stored);
     return stored;
 }
 
@@ -168,12 +315,13 @@ std::vector<StoredObject> MakePreloadTable()
 }
 
 // A GameObject takes its components and children along, so each object is looked up by its ID
-// before it is destroyed.
-void DestroyObjects(const std::vector<StoredObject>& objects)
+// before it is destroyed. Shared objects are kept for the files still to come.
+void DestroyObjects(const std::vector<StoredObject>& objects, const SharedObjects& kept = {})
 {
     std::vector<InstanceID> ids;
     for (const StoredObject& stored : objects)
-        ids.push_back(stored.object->GetInstanceID());
+        if (kept.count(stored.object->GetInstanceID()) == 0)
+            ids.push_back(stored.object->GetInstanceID());
     for (InstanceID id : ids)
     {
         if (!IsRegisteredInstanceID(id))
@@ -266,21 +414,25 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
 
     std::vector<OutputFile> files;
     result = BundleWriteResult();
-    auto addFile = [&files, &result](const std::string& name, const std::vector<StoredObject>& objects) {
-        files.push_back(OutputFile{name, SerializeFile(objects)});
+    const ScriptAssets scripts = MakeScriptAssets(description);
+    auto addFile = [&files, &result, &scripts](const std::string& name, const std::vector<StoredObject>& objects) {
+        files.push_back(OutputFile{name, SerializeFile(objects, scripts.shared)});
         result.objectCount += int(objects.size());
-        DestroyObjects(objects);
+        DestroyObjects(objects, scripts.shared);
     };
     if (description.writeGlobalGameManagers)
     {
-        addFile("globalgamemanagers", MakeGlobalManagers(description));
-        addFile("globalgamemanagers.assets", MakePreloadTable());
+        addFile("globalgamemanagers", MakeGlobalManagers(description, scripts));
+        std::vector<StoredObject> assets = MakePreloadTable();
+        assets.insert(assets.end(), scripts.stored.begin(), scripts.stored.end());
+        addFile(kScriptAssetsFile, assets);
     }
     for (size_t i = 0; i < description.scenes.size(); ++i)
     {
-        addFile("level" + std::to_string(i), MakeSceneObjects(description.scenes[i]));
+        addFile("level" + std::to_string(i), MakeSceneObjects(description.scenes[i], scripts));
         addFile("sharedassets" + std::to_string(i) + ".assets", MakePreloadTable());
     }
+    DestroyObjects(scripts.stored);
     result.fileCount = int(files.size());
 
     const std::string bootConfig = BootConfigText(description);

@@ -1,7 +1,9 @@
 // Writes a player bundle from its description: BUNDLE/Data/boot.config, and the serialized files
 // "globalgamemanagers" (every global manager class the player registers, each at local ID
-// slot + 1) with "globalgamemanagers.assets" (its preload table), and for scene i "level<i>"
-// with "sharedassets<i>.assets" (its preload table), packed into Data/"data.reder3d" or loose.
+// slot + 1) with "globalgamemanagers.assets" (its preload table, then a script asset for each
+// script class the scenes use), and for scene i "level<i>" (its GameObjects, Transforms and
+// script components) with "sharedassets<i>.assets" (its preload table), packed into
+// Data/"data.reder3d" or loose.
 // The engine's classes must be registered and the file system created.
 #pragma once
 #include <string>

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 #include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -17,6 +18,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/scripting/ManagedMethodCall.h"
+#include "engine/serialize/AwakeOrderQueues.h"
 #include "platform/linux/host/HostClock.h"
 
 namespace
@@ -133,6 +135,7 @@ bool PlayerHost::Start()
         return false;
 
     // The first scene, at once: a headless run shows no splash screen to load behind.
+    GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&PlayerHost::CountSceneLoad, this);
     LoadFirstScene(false);
     dynamic_array<Object*> objects(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Object>(), objects, false);
@@ -167,8 +170,14 @@ void PlayerHost::RunFrame()
         m_Summary.startupSeconds = double(end - m_CreatedNanoseconds) * 1e-9;
 }
 
+void PlayerHost::CountSceneLoad(void* host, int32_t, AwakeOrderQueues& queues, int32_t)
+{
+    static_cast<PlayerHost*>(host)->m_Summary.sceneObjects.push_back(queues.GetCount());
+}
+
 int PlayerHost::Stop()
 {
+    GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, this);
     const int status = IsPlayerExitRequested() ? int(GetRequestedPlayerExitStatus()) : 0;
     PlayerQuit(true);
     DestroyPlayerGfxDevice();
@@ -209,9 +218,14 @@ void PlayerHost::Deliver(const ScriptedEvent& event)
 
 std::string PlayerHost::FormatSummary() const
 {
-    return FormatString("reder-player: %llu frames, %llu objects loaded, mean frame time %.3f ms, first frame after %.1f ms",
+    std::string scenes = std::to_string(m_Summary.sceneObjects.size()) + " scenes loaded";
+    for (size_t i = 0; i < m_Summary.sceneObjects.size(); ++i)
+        scenes += (i == 0 ? " (" : ", ") + std::to_string(m_Summary.sceneObjects[i]);
+    if (!m_Summary.sceneObjects.empty())
+        scenes += " objects)";
+    return FormatString("reder-player: %llu frames, %llu objects loaded, %s, mean frame time %.3f ms, first frame after %.1f ms",
                         static_cast<unsigned long long>(m_Summary.frames), static_cast<unsigned long long>(m_Summary.objectsLoaded),
-                        m_Summary.meanFrameSeconds * 1e3, m_Summary.startupSeconds * 1e3)
+                        scenes.c_str(), m_Summary.meanFrameSeconds * 1e3, m_Summary.startupSeconds * 1e3)
         .c_str();
 }
 

@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include "platform/linux/host/HostOptions.h"
 #include "platform/linux/host/ScriptedInput.h"
 
 struct PlayerProgramLists;
+class AwakeOrderQueues;
 class HostClock;
 
 struct PlayerRunSummary
 {
     uint64_t frames = 0;          // ticks run
     uint64_t objectsLoaded = 0;   // objects alive once the first scene is in
+    std::vector<uint64_t> sceneObjects; // per scene activation, the first scene's included: objects awoken
     double meanFrameSeconds = 0;  // wall time per tick
     double startupSeconds = 0;    // wall time from the host's creation to the end of the first tick
 };
@@ -47,11 +50,13 @@ public:
     int Stop();
 
     const PlayerRunSummary& GetSummary() const { return m_Summary; }
-    // "reder-player: N frames, M objects loaded, mean frame time T ms, first frame after S ms".
+    // "reder-player: N frames, M objects loaded, C scenes loaded (A, B objects), mean frame time
+    // T ms, first frame after S ms".
     std::string FormatSummary() const;
 
 private:
     bool Fail(const char* line);
+    static void CountSceneLoad(void* host, int32_t scene, AwakeOrderQueues& queues, int32_t mode);
     // Application events of the input script reach the engine as the host's life-cycle calls.
     void Deliver(const ScriptedEvent& event) override;
 

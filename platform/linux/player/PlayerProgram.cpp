@@ -11,6 +11,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
+#include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -20,6 +21,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "game/sample/GameAssembly.h"
 
 namespace
 {
@@ -40,13 +42,20 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls},
     {"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls},
     {"RederEngine.AssetBundle", &RegisterAssetBundleInternalCalls},
+    {"RederEngine.AsyncOperation", &RegisterAsyncOperationInternalCalls},
+    {"RederEngine.SceneManagement.SceneManager", &RegisterSceneManagerInternalCalls},
 };
 
+// The engine's assemblies, then the game's scripts.
 const ManagedAssemblyEntry kAssemblies[] = {
     kRederEngineAssemblies[0],
     kRederEngineAssemblies[1],
     kAssetBundleModuleAssembly,
+    kGameSampleAssembly,
 };
+// Engine modules are type 2, game script assemblies type 1.
+const int32_t kAssemblyTypes[] = {2, 2, 2, 1};
+static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
 {
@@ -69,6 +78,7 @@ PlayerProgramLists MakeLists()
     lists.staticModuleCount = std::size(kStaticModules);
     lists.assemblies = kAssemblies;
     lists.assemblyCount = std::size(kAssemblies);
+    lists.assemblyTypes = kAssemblyTypes;
     return lists;
 }
 } // namespace

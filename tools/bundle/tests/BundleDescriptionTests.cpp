@@ -19,6 +19,8 @@ TEST(BundleDescription, StatementsFillTheDescription)
                                        "scene Assets/A.reder\n"
                                        "object Root\n"
                                        "object Child parent Root at 1 -2.5 3e1\n"
+                                       "script Mover on Child speed=-3 lane=2147483647\n"
+                                       "script Mover on Root\n"
                                        "scene Assets/B.reder\n"
                                        "object Root at 0 0 0\n",
                                        description, errors))
@@ -42,6 +44,15 @@ TEST(BundleDescription, StatementsFillTheDescription)
     EXPECT_EQ(child.position[1], -2.5f);
     EXPECT_EQ(child.position[2], 30.0f);
     EXPECT_EQ(description.scenes[1].objects[0].parent, -1) << "parents are looked up in the object's own scene";
+    ASSERT_EQ(description.scenes[0].scripts.size(), 2u);
+    const BundleScript& mover = description.scenes[0].scripts[0];
+    EXPECT_EQ(mover.className, "Mover");
+    EXPECT_EQ(mover.object, 1);
+    using Fields = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(mover.fields, (Fields{{"speed", -3}, {"lane", 2147483647}}));
+    EXPECT_EQ(description.scenes[0].scripts[1].object, 0);
+    EXPECT_TRUE(description.scenes[0].scripts[1].fields.empty());
+    EXPECT_TRUE(description.scenes[1].scripts.empty());
 }
 
 TEST(BundleDescription, BadLinesAreReportedAndSkipped)
@@ -58,6 +69,15 @@ TEST(BundleDescription, BadLinesAreReportedAndSkipped)
         {"scene A\nobject Hero at 1 nan 2", "line 2: 'nan' is not a finite number"},
         {"scene A\nobject Hero at 1 1e99 2", "line 2: '1e99' is not a finite number"},
         {"scene A\n\nscene", "line 3: scene expects one path"},
+        {"script Mover on Hero", "line 1: script before the first scene"},
+        {"scene A\nobject Hero\nscript Mover Hero", "line 3: script expects 'CLASS on NAME [FIELD=INTEGER ...]'"},
+        {"scene A\nobject Hero\nscene B\nscript Mover on Hero", "line 4: 'Hero' is not an earlier object of this scene"},
+        {"scene A\nobject Hero\nscript Mover on Hero speed", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed'"},
+        {"scene A\nobject Hero\nscript Mover on Hero =1", "line 3: expected FIELD=INTEGER (a 32-bit integer), got '=1'"},
+        {"scene A\nobject Hero\nscript Mover on Hero speed=1.5", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed=1.5'"},
+        {"scene A\nobject Hero\nscript Mover on Hero speed=2147483648", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed=2147483648'"},
+        {"scene A\nobject Hero\nscript Mover on Hero speed=", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed='"},
+        {"scene A\nobject Hero\nscript Mover on Hero a=1 a=2", "line 3: field 'a' is given twice"},
     };
     for (const auto& [text, expected] : cases)
     {

@@ -74,8 +74,12 @@ protected:
     // The sample description, with extra statements appended; answers the bundle folder.
     std::string MakeBundle(const std::string& extra = "", const std::string& name = "bundle")
     {
+        return MakeBundleFrom(ReadFile(REDER_SAMPLE_DESCRIPTION) + "\n" + extra + "\n", name);
+    }
+    std::string MakeBundleFrom(const std::string& text, const std::string& name)
+    {
         const std::string description = Path(name + ".txt");
-        std::ofstream(description) << ReadFile(REDER_SAMPLE_DESCRIPTION) << "\n" << extra << "\n";
+        std::ofstream(description) << text;
         const std::string bundle = Path(name);
         ProcessResult made = Run({REDER_MAKE_BUNDLE, description, bundle});
         EXPECT_EQ(made.exitCode, 0) << made.err;
@@ -110,8 +114,8 @@ TEST_F(PlayerProgramTest, SampleBundleRunsItsFramesTheSameWayEveryTime)
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_NE(first.out.find("Loading player data from " + bundle + "/Data/data.reder3d\n"), std::string::npos) << first.out;
     const std::string summary = SummaryLine(first.out);
-    EXPECT_TRUE(std::regex_match(summary, std::regex("reder-player: 300 frames, [1-9][0-9]* objects loaded, mean frame time [0-9.]+ ms, "
-                                                     "first frame after [0-9.]+ ms")))
+    EXPECT_TRUE(std::regex_match(summary, std::regex("reder-player: 300 frames, [1-9][0-9]* objects loaded, 1 scenes loaded \\([1-9][0-9]* objects\\), "
+                                                     "mean frame time [0-9.]+ ms, first frame after [0-9.]+ ms")))
         << summary;
 
     ProcessResult second = Play({"--frames", "300", bundle});
@@ -139,6 +143,52 @@ TEST_F(PlayerProgramTest, LooseFilesAndDataFolderPathPlayLikeTheArchive)
     EXPECT_EQ(archive.out.find("no boot config"), std::string::npos);
     EXPECT_NE(files.out.find("no boot config - using default values"), std::string::npos) << files.out;
     EXPECT_EQ(WithoutTimes(SummaryLine(files.out)), WithoutTimes(SummaryLine(archive.out)));
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The two-scene sample: the SceneSwitcher script on the first scene's Hero loads the second scene
+// after as many Updates as its "frames" field, stored in the bundle, says; the load completes in
+// the next frame. A script whose class the game lacks is reported and the scene still plays.
+TEST_F(PlayerProgramTest, AScriptOfTheFirstSceneLoadsTheSecond)
+{
+    const std::string description = ReadFile(REDER_TWO_SCENES_DESCRIPTION);
+    ASSERT_NE(description.find("frames=10"), std::string::npos);
+    const std::string afterTen = MakeBundleFrom(description, "ten");
+    const std::string afterThree = MakeBundleFrom(std::regex_replace(description, std::regex("frames=10"), "frames=3"), "three");
+    const std::string missing = MakeBundle("script Nobody on Hero frames=1", "missing");
+    struct Case
+    {
+        std::string bundle;
+        const char* frames;
+        std::string expected;  // in the output; empty: no switch line at all
+        const char* scenes;    // in the summary
+    };
+    const Case cases[] = {
+        {afterTen, "30", "SceneSwitcher: loading scene 1 after 10 frames\n", " 2 scenes loaded (7, 10 objects), "},
+        {afterTen, "9", "", " 1 scenes loaded (7 objects), "},
+        {afterThree, "3", "SceneSwitcher: loading scene 1 after 3 frames\n", " 1 scenes loaded (7 objects), "},
+        {afterThree, "4", "SceneSwitcher: loading scene 1 after 3 frames\n", " 2 scenes loaded (7, 10 objects), "},
+        {missing, "5", "The referenced script (Nobody) on this Behaviour is missing!\n", " 1 scenes loaded ("},
+    };
+    for (const Case& c : cases)
+    {
+        ProcessResult result = Play({"--frames", c.frames, c.bundle});
+        const std::string context = c.bundle + " --frames " + c.frames + "\n" + result.out + result.err;
+        EXPECT_EQ(result.exitCode, 0) << context;
+        EXPECT_EQ(CountOf(result.out, "SceneSwitcher:"), c.expected.rfind("SceneSwitcher:", 0) == 0 ? 1u : 0u) << context;
+        if (!c.expected.empty())
+        {
+            EXPECT_EQ(CountOf(result.out, c.expected), 1u) << context;
+        }
+        EXPECT_NE(SummaryLine(result.out).find(c.scenes), std::string::npos) << SummaryLine(result.out);
+    }
 }
 
 TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)

@@ -1,0 +1,8 @@
+#include "game/sample/GameAssembly.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/sample/SceneSwitcher.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
+    REDER_ASSEMBLY_CLASS(SceneSwitcher);
+REDER_ASSEMBLY_END()
