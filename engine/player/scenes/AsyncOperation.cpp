@@ -52,9 +52,14 @@ void AsyncOperation::DropCompletionCallback()
 {
     if (m_CompletionFunction == nullptr)
         return;
-    if (m_CleanupFunction != nullptr)
-        m_CleanupFunction(m_UserData);
+    // Cleared before the clean-up runs: the clean-up may ask whether a callback is still set.
+    CleanupFunction cleanup = m_CleanupFunction;
+    void* userData = m_UserData;
     m_CompletionFunction = nullptr;
+    m_CleanupFunction = nullptr;
+    m_UserData = nullptr;
+    if (cleanup != nullptr)
+        cleanup(userData);
 }
 
 void AsyncOperation::SetManagedObject(System::Object* managed)
@@ -78,13 +83,21 @@ void AsyncOperation::InvokeCompletion()
 {
     if (m_CompletionFunction != nullptr)
     {
-        // The target may have been destroyed meanwhile: then only the clean-up runs.
-        Object* target = m_Target != 0 ? ResolveInstanceID(m_Target) : nullptr;
-        if (m_Target == 0 || target != nullptr)
-            m_CompletionFunction(target, m_UserData);
-        if (m_CleanupFunction != nullptr)
-            m_CleanupFunction(m_UserData);
+        // Taken off the operation first: the callbacks may release what waits on it, and that
+        // must not find the callback still set and free its data a second time.
+        CompletionFunction completion = m_CompletionFunction;
+        CleanupFunction cleanup = m_CleanupFunction;
+        void* userData = m_UserData;
+        const int32_t targetID = m_Target;
         m_CompletionFunction = nullptr;
+        m_CleanupFunction = nullptr;
+        m_UserData = nullptr;
+        // The target may have been destroyed meanwhile: then only the clean-up runs.
+        Object* target = targetID != 0 ? ResolveInstanceID(targetID) : nullptr;
+        if (targetID == 0 || target != nullptr)
+            completion(target, userData);
+        if (cleanup != nullptr)
+            cleanup(userData);
     }
     if (System::Object* managed = GetManagedObject())
     {

@@ -134,6 +134,24 @@ TEST_F(PreloadManagerTest, CompletionSkipsADestroyedTargetButStillCleansUp)
     gone->Release();
 }
 
+// A waiter released by its own clean-up gives the callback up again (as a coroutine does); the
+// clean-up must still run only once.
+TEST_F(PreloadManagerTest, ACleanUpThatDropsTheCallbackRunsOnce)
+{
+    static RecordingOperation* s_Operation;
+    static int s_Cleanups;
+    s_Cleanups = 0;
+    s_Operation = Queue("waited", 0);
+    s_Operation->SetCompletionCallback([](Object*, void*) {}, nullptr, nullptr, [](void*) {
+        ++s_Cleanups;
+        s_Operation->DropCompletionCallback();
+    });
+    GetPreloadManager().FinishAllOperations();
+    EXPECT_EQ(s_Cleanups, 1);
+    EXPECT_FALSE(s_Operation->HasCompletionCallback());
+    s_Operation->Release();
+}
+
 // An operation that the preload manager does not run, such as a web request's.
 class PlainOperation : public AsyncOperation
 {
