@@ -115,8 +115,18 @@ void SerializableManagedRef::SetScript(Object& host, InstanceID script, System::
         OnScriptUnchangedOrMissing(host);
         return;
     }
+    SetLoadedScript(host, script, PPtr<MonoScript>::FromInstanceID(script).Resolve(), instance);
+}
+
+void SerializableManagedRef::SetLoadedScript(Object& host, InstanceID script, MonoScript* loaded, System::Object* instance)
+{
+    if (script == m_Script)
+    {
+        OnScriptUnchangedOrMissing(host);
+        return;
+    }
     m_Script = MayChangeScript(host, script) ? script : 0;
-    MonoScript* resolved = PPtr<MonoScript>::FromInstanceID(m_Script).Resolve();
+    MonoScript* resolved = m_Script != 0 ? loaded : nullptr;
     RebuildInstance(host, resolved ? resolved->GetClass() : nullptr, instance);
 }
 

@@ -61,6 +61,9 @@ public:
 
     // --- Setting the script.
     void SetScript(Object& host, InstanceID script, System::Object* instance);
+    // The same with the script object already at hand (loading hands over the queued or live
+    // script, which must not be loaded again through its reference); null means no script class.
+    void SetLoadedScript(Object& host, InstanceID script, MonoScript* loaded, System::Object* instance);
     void SetClass(Object& host, ManagedClass* klass, System::Object* instance);
     // Object cloning: the other reference's script, or its class when it has no script.
     void SetScriptFrom(Object& host, const SerializableManagedRef& other);

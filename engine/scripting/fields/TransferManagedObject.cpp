@@ -5,6 +5,7 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/behaviours/ManagedMonoBehaviourRef.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/fields/CommandTables.h"
 #include "engine/scripting/fields/SerializationCommand.h"
@@ -77,10 +78,12 @@ template void TransferManagedObject(TypeTreeReadTransfer&, System::Object*, Mana
 
 namespace
 {
-void CreateScriptInstance(Object& host, InstanceID scriptID, Object*, ManagedObject* instance)
+// The loader hands over the script only when it is a MonoScript; it may still be queued, so it
+// is taken as it is and never resolved again here.
+void CreateScriptInstance(Object& host, InstanceID scriptID, Object* script, ManagedObject* instance)
 {
     if (IManagedObjectHost* scriptHost = GetManagedObjectHost(&host))
-        scriptHost->GetManagedReference().SetScript(host, scriptID, AsRuntimeObject(instance));
+        scriptHost->GetManagedReference().SetLoadedScript(host, scriptID, static_cast<MonoScript*>(script), AsRuntimeObject(instance));
 }
 
 // Once the scripting manager has loaded the script assemblies the tables are built against their
