@@ -233,17 +233,7 @@ void ConfigureManager(Object& manager, const BundleDescription& description, con
     }
 }
 
-// A manager class without a stored form of its own (the delayed calls) transfers as its base
-// class and is made at run time, never loaded.
-bool HasStoredForm(Object& object)
-{
-    TypeTree tree;
-    BuildRunningTypeTree(object, tree, kTransferSerializedFile);
-    return std::strcmp(tree.Root().TypeName(), object.GetType()->className) == 0;
-}
-
-// Every global manager slot with a stored form whose class the player registers, each at local
-// ID slot + 1.
+// Every global manager slot whose class the player registers, each at local ID slot + 1.
 std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& description, const ScriptAssets& scripts)
 {
     std::vector<StoredObject> managers;
@@ -258,11 +248,6 @@ std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& descriptio
         Object* manager = ProduceObject(type, type, 0, kMemManager, kCreateObjectDefault);
         if (manager == nullptr)
             continue;
-        if (!HasStoredForm(*manager))
-        {
-            DestroyObject(manager);
-            continue;
-        }
         manager->ResetToDefaults();
         ConfigureManager(*manager, description, scripts);
         managers.push_back(StoredObject{manager, slot + 1});
