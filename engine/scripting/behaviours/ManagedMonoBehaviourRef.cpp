@@ -35,7 +35,7 @@ IManagedObjectHost* GetManagedObjectHost(Object* object)
 
 int32_t GetMonoScriptType(Object* script)
 {
-    MonoScript* monoScript = ObjectCast<MonoScript>(script);
+    MonoScript* monoScript = AsMonoScript(script);
     MonoScriptCache* cache = monoScript ? monoScript->GetScriptCache() : nullptr;
     return cache ? cache->scriptType : -1;
 }
@@ -96,7 +96,8 @@ core::string ManagedMonoBehaviourRef::GetClassFailureMessage() const
 
 bool ManagedMonoBehaviourRef::MayChangeScript(Object& host, InstanceID newScript) const
 {
-    Object* script = ResolveInstanceID(newScript);
+    // Never loads: the caller has the script in memory, and loading hands over a queued one.
+    Object* script = FindObjectThreadSafe(newScript, true);
     if (script == nullptr)
         return true;
     const int32_t scriptType = GetMonoScriptType(script);

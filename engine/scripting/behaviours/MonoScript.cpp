@@ -115,6 +115,11 @@ void MonoScript::Rebind()
     SetClass(manager->FindClassInAssembly(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str()));
 }
 
+MonoScript* AsMonoScript(Object* object)
+{
+    return object != nullptr && object->GetType()->IsDerivedFrom(TypeOf<MonoScript>()) ? static_cast<MonoScript*>(object) : nullptr;
+}
+
 MonoScript* CreateMonoScriptForClass(ManagedClass* scriptClass)
 {
     MonoScript* script = NewObject<MonoScript>(kMemScriptManager);

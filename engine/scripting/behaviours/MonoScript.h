@@ -60,6 +60,10 @@ private:
 // separated by "/".
 core::string GetNestedClassName(ManagedClass* scriptClass);
 
+// The object as a script asset; also answers for one the loader still holds, which is not
+// registered yet and so has no runtime type bits.
+MonoScript* AsMonoScript(Object* object);
+
 // A new script asset for a class that has none, listed with the scripting manager and bound.
 MonoScript* CreateMonoScriptForClass(ManagedClass* scriptClass);
 // The first listed script asset bound to the class; null when there is none.

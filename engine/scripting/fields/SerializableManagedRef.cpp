@@ -27,10 +27,11 @@ core::string QualifiedName(const char* nameSpace, const char* name)
     return FormatString("%s.%s", nameSpace, name);
 }
 
-// The script asset in memory, without loading it.
+// The script asset in memory (live or still queued by the loader), without loading it: while
+// loading, loading it again would be a recursive read.
 MonoScript* LoadedScript(InstanceID id)
 {
-    return id != 0 ? ObjectCast<MonoScript>(FindObjectThreadSafe(id, false)) : nullptr;
+    return id != 0 ? AsMonoScript(FindObjectThreadSafe(id, true)) : nullptr;
 }
 
 // Allocates the instance, binds it to the host, then runs its constructor, so the constructor
@@ -76,7 +77,8 @@ void SerializableManagedRef::SetCache(MonoScriptCache* cache)
 
 void SerializableManagedRef::RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance)
 {
-    RebuildInstanceWithScript(host, klass, instance, PPtr<MonoScript>::FromInstanceID(m_Script).Resolve());
+    // Whoever set the script brought it into memory already.
+    RebuildInstanceWithScript(host, klass, instance, LoadedScript(m_Script));
 }
 
 void SerializableManagedRef::RebuildInstanceWithScript(Object& host, ManagedClass* klass, System::Object* instance, MonoScript* script)

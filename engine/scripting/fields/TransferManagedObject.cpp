@@ -3,6 +3,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/behaviours/ManagedMonoBehaviourRef.h"
 #include "engine/scripting/behaviours/MonoScript.h"
@@ -79,11 +80,20 @@ template void TransferManagedObject(TypeTreeReadTransfer&, System::Object*, Mana
 namespace
 {
 // The loader hands over the script only when it is a MonoScript; it may still be queued, so it
-// is taken as it is and never resolved again here.
+// is never resolved again through its reference (that would be a recursive load). A script the
+// loader has not read yet (stored after its host in the same file) is read in place first, so
+// its class is known before the host's fields are read into the instance.
 void CreateScriptInstance(Object& host, InstanceID scriptID, Object* script, ManagedObject* instance)
 {
-    if (IManagedObjectHost* scriptHost = GetManagedObjectHost(&host))
-        scriptHost->GetManagedReference().SetLoadedScript(host, scriptID, static_cast<MonoScript*>(script), AsRuntimeObject(instance));
+    IManagedObjectHost* scriptHost = GetManagedObjectHost(&host);
+    if (scriptHost == nullptr)
+        return;
+    MonoScript* loaded = static_cast<MonoScript*>(script);
+    PersistentManager* manager = GetPersistentManager();
+    const bool unread = loaded == nullptr || loaded->GetScriptCache() == nullptr;
+    if (unread && scriptID != 0 && manager != nullptr && !IsRegisteredInstanceID(scriptID))
+        loaded = AsMonoScript(manager->LoadObjectNoIntegration(scriptID));
+    scriptHost->GetManagedReference().SetLoadedScript(host, scriptID, loaded, AsRuntimeObject(instance));
 }
 
 // Once the scripting manager has loaded the script assemblies the tables are built against their

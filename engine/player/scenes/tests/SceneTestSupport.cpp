@@ -175,8 +175,27 @@ void SceneTest::WriteFile(const std::string& name, const std::vector<StoredTestO
     {
         FileIdentities identities(objects);
         SerializedFileBuilder builder;
+        // A script component whose script asset is in the same file names it by a script type,
+        // as a build writes it.
+        std::map<int64_t, int16_t> scriptTypes;
         for (const StoredTestObject& stored : objects)
-            builder.AddObject(*stored.object, stored.localID);
+        {
+            int16_t scriptType = -1;
+            if (auto* behaviour = ObjectCast<MonoBehaviour>(stored.object))
+            {
+                int32_t fileIndex = 0;
+                int64_t scriptLocalID = 0;
+                identities.InstanceIDToSerializedObjectIdentifier(behaviour->GetManagedReference().GetScriptInstanceID(), fileIndex, scriptLocalID);
+                if (scriptLocalID != 0)
+                {
+                    const auto [found, added] = scriptTypes.emplace(scriptLocalID, int16_t(scriptTypes.size()));
+                    if (added)
+                        builder.AddScriptType(0, scriptLocalID);
+                    scriptType = found->second;
+                }
+            }
+            builder.AddObject(*stored.object, stored.localID, scriptType);
+        }
         bytes = builder.Build();
     }
     const std::string path = m_Folder + "/" + name;

@@ -10,6 +10,7 @@
 #include "api/core/SceneManager.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/BehaviourManager.h"
@@ -29,6 +30,7 @@
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -92,6 +94,19 @@ class Settings : public RederEngine::ScriptableObject
     };
 };
 
+// Tuned in the scene: its fields are stored with its component.
+class Tuned : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Tuned, RederEngine::MonoBehaviour);
+    int32_t speed;
+    float scale;
+};
+
+REDER_CLASS_BEGIN(Tuned, "Game", "Tuned")
+    REDER_FIELD(speed);
+    REDER_FIELD(scale);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Settings, "Game", "Settings")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
@@ -116,6 +131,7 @@ REDER_ASSEMBLY_BEGIN(RegisterSceneScripts)
     REDER_ASSEMBLY_CLASS(Loader);
     REDER_ASSEMBLY_CLASS(Waiter);
     REDER_ASSEMBLY_CLASS(Settings);
+    REDER_ASSEMBLY_CLASS(Tuned);
 REDER_ASSEMBLY_END()
 } // namespace SceneScripts
 
@@ -296,6 +312,51 @@ TEST_F(ScriptSceneLoadTest, AScriptableObjectHeldOnlyByAManagedStaticStaysOnlyWh
     EXPECT_FALSE(IsRegisteredInstanceID(heldID));
     // The static still holds the managed object, now without its native one.
     EXPECT_EQ(InstanceIDOfManagedObject(held), 0);
+}
+
+// A scene file that carries the script asset of its own script component: the component is
+// produced while its script is still queued (maybe not even read), and must still end up with an
+// instance of the script's class holding the stored fields, whichever of the two the file stores
+// first.
+TEST_F(ScriptSceneLoadTest, ASceneCarryingItsOwnScriptAssetLoadsTheComponentWithItsFields)
+{
+    SetBuildScenes({"First", "Second", "ScriptAfter", "ScriptFirst"});
+    for (const bool scriptFirst : {true, false})
+    {
+        const int32_t buildIndex = scriptFirst ? 3 : 2;
+        SCOPED_TRACE(scriptFirst ? "script stored before its component" : "script stored after its component");
+        MonoScript* script = CreateMonoScriptForClass(SceneScripts::Tuned::ClassOf());
+        ASSERT_NE(script, nullptr);
+        GameObject* authored = CreateGameObjectForScripts("Tuned");
+        Reder::Component* component = AddComponentWithManagedType(*authored, SceneScripts::Tuned::ClassOf());
+        ASSERT_NE(component, nullptr);
+        auto* tuned = static_cast<SceneScripts::Tuned*>(GetManagedObjectOfHandle(component->GetManagedObjectHandle()));
+        ASSERT_NE(tuned, nullptr);
+        tuned->speed = 42;
+        tuned->scale = 1.5f;
+        std::vector<Object*> objects{authored, &authored->GetComponentAtIndex(0), component};
+        objects.insert(scriptFirst ? objects.begin() : objects.end(), script);
+        WriteScene(buildIndex, {}, objects);
+        DestroyObjectHighLevel(authored);
+        DestroyObject(script);
+
+        LogCapture log;
+        GetSceneManager().LoadSceneNow(scriptFirst ? "Assets/ScriptFirst.reder" : "Assets/ScriptAfter.reder", FormatString("level%d", buildIndex),
+                                       FormatString("sharedassets%d.assets", buildIndex), buildIndex, kLoadSceneSingle, 0);
+        const std::string messages = log.ConsoleText();
+        EXPECT_EQ(messages.find("Recursive Serialization"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("is missing"), std::string::npos) << messages;
+        GameObject* loaded = FindGameObjectByName("Tuned");
+        ASSERT_NE(loaded, nullptr);
+        auto* behaviour = loaded->QueryComponent<MonoBehaviour>();
+        ASSERT_NE(behaviour, nullptr);
+        EXPECT_NE(behaviour->GetManagedReference().GetScriptInstanceID(), 0);
+        System::Object* instance = GetManagedObjectOfHandle(behaviour->GetManagedObjectHandle());
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(ManagedObjectClass(instance), SceneScripts::Tuned::ClassOf());
+        EXPECT_EQ(static_cast<SceneScripts::Tuned*>(instance)->speed, 42);
+        EXPECT_EQ(static_cast<SceneScripts::Tuned*>(instance)->scale, 1.5f);
+    }
 }
 
 TEST_F(ScriptSceneLoadTest, RefusedRequestsGiveNullAndTheirError)
