@@ -26,40 +26,12 @@
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/StoredValueConverters.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/testing/WritingIdentities.h"
 
 namespace
 {
 constexpr int32_t kGameObjectCount = 10000;
 
-// References between the written objects are stored by local ID.
-class FileIdentities final : public IPersistentManager
-{
-public:
-    explicit FileIdentities(const std::map<InstanceID, int64_t>& ids) : m_LocalIDs(ids), m_Previous(GetPersistentManagerInterface())
-    {
-        SetPersistentManagerInterface(this);
-    }
-    ~FileIdentities() override { SetPersistentManagerInterface(m_Previous); }
-    void InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID) override
-    {
-        auto found = m_LocalIDs.find(id);
-        fileIndex = 0;
-        localID = found != m_LocalIDs.end() ? found->second : 0;
-    }
-    Object* LoadObject(InstanceID) override { return nullptr; }
-    void MakeObjectUnpersistent(InstanceID, bool) override {}
-    Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
-    Object* FindOrLoadObjectLocked(InstanceID) override { return nullptr; }
-    bool IsObjectLoadable(InstanceID) override { return false; }
-    InstanceID SerializedObjectIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
-    InstanceID GetInstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
-    void LoadObjects(const InstanceID*, size_t) override {}
-    bool LoadFileCompletely(const char*) override { return true; }
-
-private:
-    const std::map<InstanceID, int64_t>& m_LocalIDs;
-    IPersistentManager* m_Previous;
-};
 
 std::string s_Folder;
 
@@ -101,7 +73,7 @@ void SetUpEngine()
         ids[gameObject->GetTransform()->GetInstanceID()] = next++;
     }
     {
-        FileIdentities identities(ids);
+        WritingIdentities identities(ids);
         for (GameObject* gameObject : authored)
         {
             builder.AddObject(*gameObject, ids[gameObject->GetInstanceID()]);

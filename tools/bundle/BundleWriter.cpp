@@ -29,6 +29,7 @@
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/testing/WritingIdentities.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleDescription.h"
 
@@ -63,32 +64,30 @@ struct OutputFile
     std::vector<uint8_t> bytes;
 };
 
+std::map<InstanceID, int64_t> LocalIDsOf(const std::vector<StoredObject>& objects)
+{
+    std::map<InstanceID, int64_t> localIDs;
+    for (const StoredObject& stored : objects)
+        localIDs[stored.object->GetInstanceID()] = stored.localID;
+    return localIDs;
+}
+
 // While one file is written, references between its objects are stored as their local IDs in
 // that file and references to shared objects through the file's external references, added on
 // first use; references to anything else are stored as null.
-class FileIdentities final : public IPersistentManager
+class FileIdentities final : public WritingIdentities
 {
 public:
     FileIdentities(const std::vector<StoredObject>& objects, const SharedObjects& shared, SerializedFileBuilder& builder)
-        : m_Previous(GetPersistentManagerInterface()), m_Shared(shared), m_Builder(builder)
+        : WritingIdentities(LocalIDsOf(objects)), m_Shared(shared), m_Builder(builder)
     {
-        for (const StoredObject& stored : objects)
-            m_LocalIDs[stored.object->GetInstanceID()] = stored.localID;
-        SetPersistentManagerInterface(this);
     }
-    ~FileIdentities() override { SetPersistentManagerInterface(m_Previous); }
-    FileIdentities(const FileIdentities&) = delete;
-    FileIdentities& operator=(const FileIdentities&) = delete;
 
     void InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID) override
     {
-        fileIndex = 0;
-        localID = 0;
-        if (auto own = m_LocalIDs.find(id); own != m_LocalIDs.end())
-        {
-            localID = own->second;
+        WritingIdentities::InstanceIDToSerializedObjectIdentifier(id, fileIndex, localID);
+        if (localID != 0)
             return;
-        }
         auto shared = m_Shared.find(id);
         if (shared == m_Shared.end())
             return;
@@ -103,22 +102,9 @@ public:
         localID = shared->second.localID;
     }
 
-    // Nothing is ever loaded while writing.
-    Object* LoadObject(InstanceID) override { return nullptr; }
-    void MakeObjectUnpersistent(InstanceID, bool) override {}
-    Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
-    Object* FindOrLoadObjectLocked(InstanceID) override { return nullptr; }
-    bool IsObjectLoadable(InstanceID) override { return false; }
-    InstanceID SerializedObjectIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
-    InstanceID GetInstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
-    void LoadObjects(const InstanceID*, size_t) override {}
-    bool LoadFileCompletely(const char*) override { return true; }
-
 private:
-    IPersistentManager* m_Previous;
     const SharedObjects& m_Shared;
     SerializedFileBuilder& m_Builder;
-    std::map<InstanceID, int64_t> m_LocalIDs;
     std::vector<std::string> m_Externals;
 };
 

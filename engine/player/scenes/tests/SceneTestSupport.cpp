@@ -25,6 +25,7 @@
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/testing/WritingIdentities.h"
 
 template<class TransferFunction>
 void scene_fixture::TestBehaviour::Transfer(TransferFunction& transfer)
@@ -81,38 +82,6 @@ void OnLevelWasLoaded(Object* receiver, int32_t, const MessageData& data)
                                  .c_str());
 }
 
-// While one file is written, references between its objects are stored as their local IDs.
-class FileIdentities final : public IPersistentManager
-{
-public:
-    explicit FileIdentities(const std::vector<StoredTestObject>& objects) : m_Previous(GetPersistentManagerInterface())
-    {
-        for (const StoredTestObject& stored : objects)
-            m_LocalIDs[stored.object->GetInstanceID()] = stored.localID;
-        SetPersistentManagerInterface(this);
-    }
-    ~FileIdentities() override { SetPersistentManagerInterface(m_Previous); }
-
-    void InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID) override
-    {
-        auto found = m_LocalIDs.find(id);
-        fileIndex = 0;
-        localID = found != m_LocalIDs.end() ? found->second : 0;
-    }
-    Object* LoadObject(InstanceID) override { return nullptr; }
-    void MakeObjectUnpersistent(InstanceID, bool) override {}
-    Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
-    Object* FindOrLoadObjectLocked(InstanceID) override { return nullptr; }
-    bool IsObjectLoadable(InstanceID) override { return false; }
-    InstanceID SerializedObjectIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
-    InstanceID GetInstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
-    void LoadObjects(const InstanceID*, size_t) override {}
-    bool LoadFileCompletely(const char*) override { return true; }
-
-private:
-    IPersistentManager* m_Previous;
-    std::map<InstanceID, int64_t> m_LocalIDs;
-};
 }
 
 void SceneTest::SetUp()
@@ -173,7 +142,10 @@ void SceneTest::WriteFile(const std::string& name, const std::vector<StoredTestO
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     {
-        FileIdentities identities(objects);
+        std::map<InstanceID, int64_t> localIDs;
+        for (const StoredTestObject& stored : objects)
+            localIDs[stored.object->GetInstanceID()] = stored.localID;
+        WritingIdentities identities(std::move(localIDs));
         SerializedFileBuilder builder;
         // A script component whose script asset is in the same file names it by a script type,
         // as a build writes it.
