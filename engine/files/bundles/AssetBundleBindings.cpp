@@ -17,24 +17,6 @@ namespace
 {
 constexpr const char* kAssembly = "RederEngine.AssetBundleModule.dll";
 
-// A new request whose first field holds the operation; the request then owns the creator's
-// reference, and the operation keeps the request alive until it completed.
-System::Object* WrapOperation(AsyncOperation* operation, const char* className)
-{
-    if (operation == nullptr)
-        return nullptr;
-    ManagedClass* klass = FindManagedClass(kAssembly, "RederEngine", className);
-    System::Object* managed = klass != nullptr ? NewManagedObject(klass) : nullptr;
-    if (managed == nullptr)
-    {
-        operation->Release();
-        return nullptr;
-    }
-    SetCachedPtr(managed, operation);
-    operation->SetManagedObject(managed);
-    return managed;
-}
-
 AssetBundle* BundleOfSelf(System::Object* self)
 {
     AssetBundle* bundle = self != nullptr ? ObjectCast<AssetBundle>(static_cast<Object*>(GetCachedPtr(self))) : nullptr;
@@ -67,7 +49,7 @@ const TypeRecord* NativeTypeOfManagedClass(const ManagedClass* klass)
 
 System::Object* LoadFromFileAsync(ManagedStringRef path, uint32_t crc, uint64_t offset)
 {
-    return WrapOperation(AssetBundle::LoadFromFileAsync(path.ToCoreString().c_str(), crc, offset), "AssetBundleCreateRequest");
+    return WrapAsyncOperationAs(AssetBundle::LoadFromFileAsync(path.ToCoreString().c_str(), crc, offset), kAssembly, "AssetBundleCreateRequest");
 }
 
 System::Object* LoadFromFile(ManagedStringRef path, uint32_t crc, uint64_t offset)
@@ -106,7 +88,7 @@ System::Object* LoadAssetAsync(System::Object* self, ManagedStringRef name, Syst
     AssetBundleLoadAssetOperation* operation = LoadAssetAsync(*bundle, name.ToCoreString().c_str(), NativeTypeOfManagedClass(klass), klass, &error);
     if (error != nullptr)
         ThrowManagedException(MakeInvalidOperationException("%s", error));
-    return WrapOperation(operation, "AssetBundleRequest");
+    return WrapAsyncOperationAs(operation, kAssembly, "AssetBundleRequest");
 }
 
 void Unload(System::Object* self, bool unloadAllLoadedObjects)

@@ -120,7 +120,14 @@ bool PreloadManagerOperation::IntegrateStep(float)
 
 System::Object* WrapAsyncOperationForScripts(AsyncOperation* operation)
 {
-    ManagedClass* klass = FindManagedClass("RederEngine.CoreModule.dll", "RederEngine", "AsyncOperation");
+    return WrapAsyncOperationAs(operation, "RederEngine.CoreModule.dll", "AsyncOperation");
+}
+
+System::Object* WrapAsyncOperationAs(AsyncOperation* operation, const char* assembly, const char* className)
+{
+    if (operation == nullptr)
+        return nullptr;
+    ManagedClass* klass = FindManagedClass(assembly, "RederEngine", className);
     System::Object* managed = klass != nullptr ? NewManagedObject(klass) : nullptr;
     if (managed == nullptr)
     {

@@ -197,6 +197,20 @@ void GenericSlowGarbageCollector::ProcessWorkStack()
     }
 }
 
+// Roots are taken from the end; each root's references are followed before the next root.
+void GenericSlowGarbageCollector::ProcessPendingRoots()
+{
+    for (;;)
+    {
+        ProcessWorkStack();
+        if (m_PendingRoots.empty())
+            return;
+        uint32_t index = m_PendingRoots.back();
+        m_PendingRoots.pop_back();
+        VisitEntry(index);
+    }
+}
+
 void GenericSlowGarbageCollector::MarkObjects()
 {
     for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
@@ -213,30 +227,13 @@ void GenericSlowGarbageCollector::MarkObjects()
     if (m_Reachability != nullptr)
         ManagedReachabilityFromStatics(m_Reachability);
 
-    // Roots are taken from the end; each root's references are followed before the next root.
-    for (;;)
-    {
-        ProcessWorkStack();
-        if (m_PendingRoots.empty())
-            break;
-        uint32_t index = m_PendingRoots.back();
-        m_PendingRoots.pop_back();
-        VisitEntry(index);
-    }
+    ProcessPendingRoots();
     if (m_Reachability != nullptr)
     {
         // Reports what is left; those objects are marked and walked too.
         EndManagedReachability(m_Reachability);
         m_Reachability = nullptr;
-        for (;;)
-        {
-            ProcessWorkStack();
-            if (m_PendingRoots.empty())
-                break;
-            uint32_t index = m_PendingRoots.back();
-            m_PendingRoots.pop_back();
-            VisitEntry(index);
-        }
+        ProcessPendingRoots();
     }
 }
 

@@ -55,6 +55,7 @@ private:
     void MarkEntry(uint32_t index, bool root);
     void VisitEntry(uint32_t index);
     void ProcessWorkStack();
+    void ProcessPendingRoots();
     void VisitManagedObject(Object& object);
     static void ReportManagedObjects(System::Object** objects, int32_t count, void* collector);
 
