@@ -4,7 +4,7 @@
 #include "engine/core/system/FileUtilities.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/LocalFileSystemHandler.h"
-#include "platform/linux/paths/HostPaths.h"
+#include "engine/files/HostFolders.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/paths/PathUtilities.h"
 #include "engine/files/FileEntry.h"
-#include "platform/linux/paths/HostPaths.h"
+#include "engine/files/HostFolders.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/files/AssetCatalogFileSystemHandler.h"
 #include "engine/files/FileSystem.h"
-#include "platform/linux/paths/HostPaths.h"
+#include "engine/files/HostFolders.h"
 
 namespace
 {

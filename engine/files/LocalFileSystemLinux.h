@@ -1,5 +1,5 @@
 // The local disk of the Linux player: the POSIX handler with the host's folders (bundle, data,
-// library, caches; platform/linux/paths) and backup exclusion, and the owner of the asset
+// library, caches; HostFolders.h) and backup exclusion, and the owner of the asset
 // catalog handler ("res:") that the host mounts at start-up.
 #pragma once
 #include "engine/files/LocalFileSystemPosix.h"

@@ -13,7 +13,7 @@
 #include "engine/core/threads/Semaphore.h"
 #include "engine/core/threads/SpinLock.h"
 #include "engine/core/threads/Thread.h"
-#include "platform/linux/device/DeviceInfo.h"
+#include "engine/core/system/HostFacts.h"
 
 namespace
 {

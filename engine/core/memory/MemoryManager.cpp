@@ -14,7 +14,7 @@
 #include "engine/core/memory/TLSAllocator.h"
 #include "engine/core/memory/ThreadsafeLinearAllocator.h"
 #include "engine/core/threads/CurrentThread.h"
-#include "platform/linux/device/DeviceInfo.h"
+#include "engine/core/system/HostFacts.h"
 
 // Defined beside the global operator new/delete; calling it links them into every program that
 // uses the manager.

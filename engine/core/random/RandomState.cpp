@@ -8,7 +8,7 @@
 #include "engine/core/system/RandomBytes.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
-#include "platform/linux/device/DeviceInfo.h"
+#include "engine/core/system/HostFacts.h"
 
 namespace
 {

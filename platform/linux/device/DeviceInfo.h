@@ -1,13 +1,7 @@
-// What the engine asks the host about the device. Tests may override each answer.
+// The Linux host's answers about the device (declared by the engine in HostFacts.h). Tests may
+// override each answer.
 #pragma once
-#include <cstdint>
-
-// Physical memory in megabytes (bytes >> 20).
-int64_t HostPhysicalMemoryMB();
-// Processor cores, read once and cached.
-int GetProcessorCount();
-// The device identifier text; never null.
-const char* HostDeviceIdentifier();
+#include "engine/core/system/HostFacts.h"
 
 // Overrides for tests; a negative value (or null) goes back to the real answer.
 void SetHostPhysicalMemoryMBForTests(int64_t megabytes);

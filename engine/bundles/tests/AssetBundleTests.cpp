@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/tests/BundleTestSupport.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/tests/BundleTestSupport.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/PersistentManager.h"

@@ -8,12 +8,12 @@
 #include "engine/files/FileAccessor.h"
 #include "engine/files/archive/ArchiveStorageReader.h"
 #include "engine/files/archive/tests/ArchiveTestData.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleFileLoadOperation.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/Cache.h"
-#include "engine/files/bundles/CachingManager.h"
-#include "engine/files/bundles/tests/BundleArchiveSupport.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleFileLoadOperation.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/Cache.h"
+#include "engine/bundles/CachingManager.h"
+#include "engine/bundles/tests/BundleArchiveSupport.h"
 
 namespace
 {

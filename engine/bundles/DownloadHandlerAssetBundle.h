@@ -8,7 +8,7 @@
 #include <cstdint>
 #include "engine/core/hash/Hash128.h"
 #include "engine/core/string/CoreString.h"
-#include "engine/files/bundles/DownloadHandler.h"
+#include "engine/bundles/DownloadHandler.h"
 
 class AssetBundle;
 class AssetBundleLoadFromCacheAsyncOperation;

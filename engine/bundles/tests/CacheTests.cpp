@@ -9,9 +9,9 @@
 #include "engine/core/system/File.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/files/bundles/Cache.h"
-#include "engine/files/bundles/CacheInfoFiles.h"
-#include "engine/files/bundles/CachingManager.h"
+#include "engine/bundles/Cache.h"
+#include "engine/bundles/CacheInfoFiles.h"
+#include "engine/bundles/CachingManager.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "engine/files/bundles/CacheInfoFiles.h"
+#include "engine/bundles/CacheInfoFiles.h"
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "engine/files/bundles/AssetBundleStreamLoadOperation.h"
+#include "engine/bundles/AssetBundleStreamLoadOperation.h"
 #include <algorithm>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/logging/LogAssert.h"
@@ -11,10 +11,10 @@
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/archive/Compression.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/Cache.h"
-#include "engine/files/bundles/CacheInfoFiles.h"
-#include "engine/files/bundles/CachingManager.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/Cache.h"
+#include "engine/bundles/CacheInfoFiles.h"
+#include "engine/bundles/CachingManager.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "engine/files/bundles/Cache.h"
+#include "engine/bundles/Cache.h"
 #include <ctime>
 #include <sys/statvfs.h>
 #include "engine/core/memory/Memory.h"
@@ -6,7 +6,7 @@
 #include "engine/core/system/CoreFileSystem.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/files/bundles/CacheInfoFiles.h"
+#include "engine/bundles/CacheInfoFiles.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/modules/ModuleRegistration.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/tests/BundleTestSupport.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/tests/BundleTestSupport.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 

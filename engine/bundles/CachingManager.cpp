@@ -1,4 +1,4 @@
-#include "engine/files/bundles/CachingManager.h"
+#include "engine/bundles/CachingManager.h"
 #include <cstdio>
 #include <mutex>
 #include "engine/core/hash/Sha1.h"
@@ -12,9 +12,9 @@
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/ApplicationFolders.h"
-#include "engine/files/bundles/Cache.h"
-#include "engine/files/bundles/CacheInfoFiles.h"
-#include "platform/linux/paths/HostPaths.h"
+#include "engine/bundles/Cache.h"
+#include "engine/bundles/CacheInfoFiles.h"
+#include "engine/files/HostFolders.h"
 
 namespace
 {

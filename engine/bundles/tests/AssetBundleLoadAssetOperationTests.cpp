@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 #include "engine/core/logging/LogCapture.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleLoadAssetOperation.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/tests/BundleArchiveSupport.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleLoadAssetOperation.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/tests/BundleArchiveSupport.h"
 #include "engine/objects/ObjectRegistry.h"
 
 namespace

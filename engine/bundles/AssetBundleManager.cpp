@@ -1,4 +1,4 @@
-#include "engine/files/bundles/AssetBundleManager.h"
+#include "engine/bundles/AssetBundleManager.h"
 #include <algorithm>
 #include <set>
 #include "engine/core/logging/LogAssert.h"
@@ -10,8 +10,8 @@
 #include "engine/core/threads/Mutex.h"
 #include "engine/files/archive/ArchiveStorageReader.h"
 #include "engine/files/archive/AssetBundleFileSystem.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleLoadAssetOperation.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleLoadAssetOperation.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/objects/ComponentRequirements.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 #include "api/assetbundle/AssetBundle.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleBindings.h"
-#include "engine/files/bundles/AssetBundleLoadOperation.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/tests/BundleArchiveSupport.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleBindings.h"
+#include "engine/bundles/AssetBundleLoadOperation.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/tests/BundleArchiveSupport.h"
 #include "engine/player/scenes/AsyncOperation.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/runtime/ManagedException.h"

@@ -5,11 +5,11 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/FileUtilities.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/Cache.h"
-#include "engine/files/bundles/CachingManager.h"
-#include "engine/files/bundles/DownloadHandlerAssetBundle.h"
-#include "engine/files/bundles/tests/BundleArchiveSupport.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/Cache.h"
+#include "engine/bundles/CachingManager.h"
+#include "engine/bundles/DownloadHandlerAssetBundle.h"
+#include "engine/bundles/tests/BundleArchiveSupport.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "engine/files/bundles/tests/BundleArchiveSupport.h"
+#include "engine/bundles/tests/BundleArchiveSupport.h"
 #include <algorithm>
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/files/archive/tests/ArchiveTestData.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleManager.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleManager.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/files/bundles/CachingManager.h"
+#include "engine/bundles/CachingManager.h"
 #include "engine/player/scenes/PreloadManager.h"
 
 using namespace archive_test;

@@ -1,4 +1,4 @@
-#include "engine/files/bundles/AssetBundleLoadOperation.h"
+#include "engine/bundles/AssetBundleLoadOperation.h"
 #include <atomic>
 #include <cstring>
 #include "engine/core/containers/DynamicArray.h"
@@ -11,9 +11,9 @@
 #include "engine/files/FileSystem.h"
 #include "engine/files/archive/ArchiveStorageReader.h"
 #include "engine/files/archive/AssetBundleFileSystem.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/CachingManager.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/CachingManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/player/BuildSettings.h"

@@ -1,4 +1,4 @@
-#include "engine/files/bundles/AssetBundleManifest.h"
+#include "engine/bundles/AssetBundleManifest.h"
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringCompare.h"

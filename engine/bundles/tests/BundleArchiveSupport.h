@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
-#include "engine/files/bundles/tests/BundleTestSupport.h"
+#include "engine/bundles/tests/BundleTestSupport.h"
 
 struct BundleArchiveLayout
 {

@@ -1,4 +1,4 @@
-#include "engine/files/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundle.h"
 #include <algorithm>
 #include <set>
 #include "engine/core/logging/LogAssert.h"
@@ -12,8 +12,8 @@
 #include "engine/files/archive/ArchiveFormat.h"
 #include "engine/files/archive/ArchiveStorageReader.h"
 #include "engine/files/archive/AssetBundleFileSystem.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/CachingManager.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/CachingManager.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameObject.h"
 #include "engine/serialize/PersistentManager.h"

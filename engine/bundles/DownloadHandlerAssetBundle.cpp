@@ -1,9 +1,9 @@
-#include "engine/files/bundles/DownloadHandlerAssetBundle.h"
+#include "engine/bundles/DownloadHandlerAssetBundle.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleStreamLoadOperation.h"
-#include "engine/files/bundles/CachingManager.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleStreamLoadOperation.h"
+#include "engine/bundles/CachingManager.h"
 #include "engine/objects/ObjectRegistry.h"
 
 DownloadHandlerAssetBundle::DownloadHandlerAssetBundle(const core::string& url, const core::string& bundleName, const Hash128& hash, uint32_t crc)

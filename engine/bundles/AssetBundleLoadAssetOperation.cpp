@@ -1,9 +1,9 @@
-#include "engine/files/bundles/AssetBundleLoadAssetOperation.h"
+#include "engine/bundles/AssetBundleLoadAssetOperation.h"
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleManager.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"

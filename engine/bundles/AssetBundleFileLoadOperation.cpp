@@ -1,9 +1,9 @@
-#include "engine/files/bundles/AssetBundleFileLoadOperation.h"
+#include "engine/bundles/AssetBundleFileLoadOperation.h"
 #include <thread>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/paths/PathUtilities.h"
-#include "engine/files/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundle.h"
 #include "engine/player/scenes/PreloadManager.h"
 
 AssetBundleLoadFromFileAsyncOperation::AssetBundleLoadFromFileAsyncOperation(MemLabelId label, const core::string& path, uint64_t offset)

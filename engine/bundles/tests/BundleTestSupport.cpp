@@ -1,13 +1,13 @@
-#include "engine/files/bundles/tests/BundleTestSupport.h"
+#include "engine/bundles/tests/BundleTestSupport.h"
 #include <cstdio>
 #include <unistd.h>
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileSystem.h"
-#include "engine/files/bundles/AssetBundle.h"
-#include "engine/files/bundles/AssetBundleManager.h"
-#include "engine/files/bundles/BundleClasses.h"
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleManager.h"
+#include "engine/bundles/BundleClasses.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"

@@ -2,8 +2,8 @@
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/FileUtilities.h"
-#include "engine/files/bundles/AssetBundleManifest.h"
-#include "engine/files/bundles/tests/BundleTestSupport.h"
+#include "engine/bundles/AssetBundleManifest.h"
+#include "engine/bundles/tests/BundleTestSupport.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/PersistentManager.h"

@@ -3,7 +3,7 @@
 // the preload manager integrates the operation.
 #pragma once
 #include <cstdint>
-#include "engine/files/bundles/AssetBundleStreamLoadOperation.h"
+#include "engine/bundles/AssetBundleStreamLoadOperation.h"
 
 class AssetBundleLoadFromFileAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
 {

@@ -9,7 +9,7 @@
 #include "engine/core/hash/Hash128.h"
 #include "engine/files/FileAccessor.h"
 #include "engine/files/archive/ArchiveStreamConverter.h"
-#include "engine/files/bundles/AssetBundleLoadOperation.h"
+#include "engine/bundles/AssetBundleLoadOperation.h"
 
 class Cache;
 
