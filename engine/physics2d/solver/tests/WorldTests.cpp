@@ -466,3 +466,68 @@ TEST_F(WorldTest, AKinematicBodyPushingASleeperWakesIt)
     EXPECT_TRUE(box->IsAwake());
     EXPECT_GT(box->GetPosition().x, 0.05f);
 }
+
+TEST_F(WorldTest, TheFirstStepCarriesNoImpulseOver)
+{
+    world->gravity = {0.0f, 0.0f};
+    p2RigidBody* ground = Body(kP2StaticBody, {0.0f, 0.0f});
+    p2RigidBody* body = Body(kP2DynamicBody, {0.0f, 0.0f});
+    Attach(body, CircleShape(0.5f));
+    p2RevoluteJointSpec spec;
+    spec.bodyA = ground;
+    spec.bodyB = body;
+    auto* joint = static_cast<p2RevoluteJoint*>(world->CreateJoint(spec));
+    // A stale impulse is scaled by dtRatio 0 on the first step, by 1 on the next.
+    joint->impulse = {100.0f, 0.0f, 0.0f};
+    Steps(1);
+    EXPECT_EQ(body->linearVelocity, (p2Vector2{0.0f, 0.0f}));
+    joint->impulse = {100.0f, 0.0f, 0.0f};
+    Steps(1);
+    EXPECT_NE(joint->impulse.x, 100.0f);
+}
+
+TEST_F(WorldTest, JointsWithoutCollideConnectedRefilterTheirBodiesContacts)
+{
+    Ground();
+    p2RigidBody* a = DynamicBox({0.0f, 0.49f});
+    p2RigidBody* b = DynamicBox({0.99f, 0.49f});
+    Steps(1);
+    p2Contact* between = nullptr;
+    for (p2Contact* c = world->contacts.contactList; c != nullptr; c = c->next)
+    {
+        if ((c->BodyA() == a && c->BodyB() == b) || (c->BodyA() == b && c->BodyB() == a))
+            between = c;
+    }
+    ASSERT_NE(between, nullptr);
+
+    p2WeldJointSpec spec;
+    spec.bodyA = a;
+    spec.bodyB = b;
+    p2Joint* joint = world->CreateJoint(spec);
+    EXPECT_TRUE(between->Has(p2Contact::Filter));
+    // Destroyed again before the step: the re-filter lets the contact stay.
+    world->DestroyJoint(joint);
+    EXPECT_TRUE(between->Has(p2Contact::Filter));
+    int before = ContactCount();
+    Steps(1);
+    EXPECT_EQ(ContactCount(), before);
+    EXPECT_FALSE(between->Has(p2Contact::Filter));
+
+    // Kept, the joint removes the contact at the next collide phase.
+    world->CreateJoint(spec);
+    Steps(1);
+    EXPECT_EQ(ContactCount(), before - 1);
+}
+
+TEST_F(WorldTest, ContactsOfTwoSleepingBodiesAreNotUpdated)
+{
+    Ground();
+    DynamicBox({0.0f, 0.5f + 0.015f});
+    Steps(120);
+    p2Contact* c = world->contacts.contactList;
+    ASSERT_FALSE(c->BodyA()->IsAwake() || c->BodyB()->IsAwake());
+    c->manifold.points[0].normalImpulse = 999.0f;
+    Steps(1);
+    EXPECT_EQ(c->manifold.points[0].normalImpulse, 999.0f);
+    EXPECT_TRUE(c->IsTouching());
+}
