@@ -531,3 +531,35 @@ TEST_F(WorldTest, ContactsOfTwoSleepingBodiesAreNotUpdated)
     EXPECT_EQ(c->manifold.points[0].normalImpulse, 999.0f);
     EXPECT_TRUE(c->IsTouching());
 }
+
+TEST_F(WorldTest, TwoFastContinuousBodiesMeetInsteadOfPassing)
+{
+    world->gravity = {0.0f, 0.0f};
+    p2RigidBody* balls[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        p2RigidBodySpec spec;
+        spec.type = kP2DynamicBody;
+        spec.position = {i == 0 ? -1.0f : 1.0f, 0.0f};
+        spec.linearVelocity = {i == 0 ? 100.0f : -100.0f, 0.0f};
+        spec.continuousDetection = true;
+        balls[i] = world->CreateBody(spec);
+        Attach(balls[i], CircleShape(0.1f));
+    }
+    Steps(1);
+    EXPECT_GE(world->continuousIslandCount, 1);
+    EXPECT_LT(balls[0]->GetPosition().x, balls[1]->GetPosition().x);
+}
+
+TEST_F(WorldTest, DestroyingAllContactsEndsTheTouchingOnes)
+{
+    Ground();
+    DynamicBox({0.0f, 0.49f});
+    DynamicBox({3.0f, 0.49f});
+    Steps(1);
+    listener.Clear();
+    world->contacts.DestroyAllContacts();
+    EXPECT_EQ(listener.Count("ended"), 2);
+    EXPECT_EQ(ContactCount(), 0);
+    EXPECT_EQ(world->contacts.ordinaryContacts.size(), 0u);
+}
