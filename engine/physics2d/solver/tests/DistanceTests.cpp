@@ -195,3 +195,25 @@ TEST(TimeOfImpact, AWholeTurnAddedToBothAnglesChangesNothing)
     EXPECT_EQ(turned.state, plain.state);
     EXPECT_NEAR(turned.t, plain.t, 1e-5f);
 }
+
+TEST(Distance, ACopiedSegmentProxyKeepsItsOwnVertices)
+{
+    p2EdgeShape edge;
+    edge.SetEnds({0.0f, 0.0f}, {2.0f, 0.0f});
+    p2ConvexProxy copy;
+    {
+        p2ConvexProxy original;
+        original.FromShape(edge, 0);
+        copy = original;
+        original.buffer[0] = {99.0f, 99.0f};
+    }
+    EXPECT_EQ(copy.vertices, copy.buffer);
+    EXPECT_EQ(copy.vertices[0], (p2Vector2{0.0f, 0.0f}));
+    EXPECT_EQ(copy.count, 2);
+
+    p2PolygonShape box = Box(1.0f, 1.0f);
+    p2ConvexProxy polygon;
+    polygon.FromShape(box, 0);
+    p2ConvexProxy polygonCopy(polygon);
+    EXPECT_EQ(polygonCopy.vertices, box.vertices);
+}
