@@ -59,6 +59,12 @@ void p2ReleaseShape(p2Shape* shape, p2SmallBlockAllocator& allocator)
 {
     if (shape == nullptr)
         return;
+    if (shape->type == p2Shape::kChain)
+    {
+        p2ChainShape* chain = static_cast<p2ChainShape*>(shape);
+        if (chain->ownsVertices)
+            allocator.Free(const_cast<p2Vector2*>(chain->vertices), int32_t(sizeof(p2Vector2)) * chain->count);
+    }
     int32_t size = int32_t(p2ShapeSize(shape->type));
     shape->~p2Shape();
     allocator.Free(shape, size);
@@ -287,13 +293,19 @@ void p2CapsuleShape::ComputeMassProperties(p2MassProperties& mass, float density
 
 p2ChainShape::p2ChainShape()
     : p2Shape(kChain, GetSolverTuning().polygonRadius), vertices(nullptr), count(0), previous{0.0f, 0.0f},
-      next{0.0f, 0.0f}, hasPrevious(false), hasNext(false)
+      next{0.0f, 0.0f}, hasPrevious(false), hasNext(false), ownsVertices(false)
 {
 }
 
 p2Shape* p2ChainShape::Clone(p2SmallBlockAllocator& allocator) const
 {
-    return CloneInto(*this, allocator);
+    p2ChainShape* clone = static_cast<p2ChainShape*>(CloneInto(*this, allocator));
+    auto* copy = static_cast<p2Vector2*>(allocator.Allocate(int32_t(sizeof(p2Vector2)) * count));
+    for (int32_t i = 0; i < count; ++i)
+        copy[i] = vertices[i];
+    clone->vertices = copy;
+    clone->ownsVertices = copy != nullptr;
+    return clone;
 }
 
 bool p2ChainShape::CastRay(p2RayHit& hit, const p2RayInput& input, const p2Pose& pose, int32_t childIndex) const

@@ -96,14 +96,16 @@ struct p2CapsuleShape : p2Shape
     float GetBoundsRadius() const override { return radius; }
 };
 
-// An outline of connected segments; child i runs from vertices[i] to vertices[i + 1]. The
-// vertices belong to whoever made the chain and must outlive it and its clones.
+// An outline of connected segments; child i runs from vertices[i] to vertices[i + 1]. A chain
+// made by hand borrows its vertices; a clone owns a copy in the block allocator, so an
+// attachment never depends on the caller's array.
 struct p2ChainShape : p2Shape
 {
     const p2Vector2* vertices;
     int32_t count;
     p2Vector2 previous, next;
     bool hasPrevious, hasNext;
+    bool ownsVertices;
 
     p2ChainShape();
     p2ChainShape(const p2ChainShape&) = default;

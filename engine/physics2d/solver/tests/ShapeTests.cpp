@@ -254,3 +254,21 @@ TEST(PolygonShape, RayCastsFindTheEnteredSide)
     EXPECT_FLOAT_EQ(hit.fraction, 0.375f);
     EXPECT_NEAR(hit.normal.x, -1.0f, 1e-6f);
 }
+
+TEST(Shapes, AClonedChainOwnsACopyOfItsVertices)
+{
+    p2SmallBlockAllocator allocator(kMemPhysics2D);
+    p2Vector2 points[3] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {2.0f, 1.0f}};
+    p2ChainShape chain;
+    chain.vertices = points;
+    chain.count = 3;
+    auto* clone = static_cast<p2ChainShape*>(chain.Clone(allocator));
+    points[1] = {50.0f, 50.0f};
+    EXPECT_TRUE(clone->ownsVertices);
+    EXPECT_NE(clone->vertices, points);
+    EXPECT_EQ(clone->vertices[1], (p2Vector2{1.0f, 0.0f}));
+    p2Bounds bounds;
+    clone->ComputeBounds(bounds, kIdentity, 1, false);
+    EXPECT_EQ(bounds.upperBound, (p2Vector2{2.0f, 1.0f}));
+    p2ReleaseShape(clone, allocator);
+}
