@@ -1,0 +1,81 @@
+// One pair of shape children whose broad-phase boxes overlap: its manifold, touching state and
+// mixed material, and its links into the world's lists.
+#pragma once
+#include "engine/physics2d/solver/SolverMath.h"
+
+struct p2Contact;
+struct p2RigidBody;
+struct p2ShapeAttachment;
+struct p2SmallBlockAllocator;
+class p2ContactListener;
+
+struct p2ContactLink
+{
+    p2RigidBody* other;
+    p2Contact* contact;
+    p2ContactLink* prev;
+    p2ContactLink* next;
+};
+
+struct p2ManifoldSnapshot
+{
+    p2ContactManifold manifold;
+    float radiusA, radiusB;
+};
+
+struct p2Contact
+{
+    enum Flags : uint32_t
+    {
+        Island = 0x01,
+        Touching = 0x02,
+        Enabled = 0x04,
+        Filter = 0x08,
+        TimeOfImpact = 0x20,
+        UserDisabled = 0x40,
+        Continuous = 0x80,
+    };
+
+    uint32_t flags;
+    p2Contact* prev;
+    p2Contact* next;
+    p2ContactLink linkA; // in body A's list; other is body B
+    p2ContactLink linkB;
+    p2ShapeAttachment* attachmentA;
+    p2ShapeAttachment* attachmentB;
+    int32_t childIndexA, childIndexB;
+    int32_t islandIndexA, islandIndexB;
+    p2ContactManifold manifold;
+    float radiusA, radiusB;
+    p2ManifoldSnapshot savedManifold;
+    int32_t toiCount;
+    float toi;
+    float friction, restitution;
+    int32_t arrayIndex;
+    int32_t componentIndex;
+    void* componentData;
+
+    p2Contact(p2ShapeAttachment* a, int32_t childA, p2ShapeAttachment* b, int32_t childB);
+    virtual ~p2Contact() = default;
+    p2Contact(const p2Contact&) = delete;
+    p2Contact& operator=(const p2Contact&) = delete;
+
+    virtual void Evaluate(p2ContactManifold& out, const p2Pose& poseA, const p2Pose& poseB) = 0;
+
+    // Null when the two shape types have no contact kind; A and B may come out swapped.
+    static p2Contact* Create(p2ShapeAttachment* a, int32_t childA, p2ShapeAttachment* b, int32_t childB,
+                             p2SmallBlockAllocator& allocator);
+    static void Destroy(p2Contact* contact, p2SmallBlockAllocator& allocator);
+
+    void Update(p2ContactListener* listener);
+    void FlagForFiltering() { flags |= Filter; }
+
+    bool Has(uint32_t flag) const { return (flags & flag) != 0; }
+    bool IsTouching() const { return Has(Touching); }
+    bool IsSensor() const;
+    p2RigidBody* BodyA() const;
+    p2RigidBody* BodyB() const;
+};
+
+float p2MixFriction(float a, float b);
+float p2MixRestitution(float a, float b);

@@ -1,0 +1,69 @@
+// Sequential impulses over one island's touching contacts: non-penetration with restitution
+// and friction at the velocity level, then position correction.
+#pragma once
+#include "engine/physics2d/solver/StepInfo.h"
+
+struct p2Contact;
+struct p2ScratchStack;
+
+struct p2ContactVelocityPoint
+{
+    p2Vector2 rA, rB;
+    float normalImpulse, tangentImpulse;
+    float normalMass, tangentMass;
+    float velocityBias;
+};
+
+struct p2ContactVelocityData
+{
+    p2ContactVelocityPoint points[p2MaxManifoldPoints];
+    p2Vector2 normal;
+    p2Matrix22 normalMass;
+    p2Matrix22 K;
+    int32_t indexA, indexB;
+    float invMassA, invMassB, invIA, invIB;
+    float friction, restitution;
+    int32_t pointCount;
+    int32_t contactIndex;
+};
+
+struct p2ContactPositionData
+{
+    p2Vector2 localPoints[p2MaxManifoldPoints];
+    p2Vector2 localNormal;
+    p2Vector2 localPoint;
+    int32_t indexA, indexB;
+    float invMassA, invMassB;
+    p2Vector2 localCenterA, localCenterB;
+    float invIA, invIB;
+    int32_t kind;
+    float radiusA, radiusB;
+    int32_t pointCount;
+};
+
+struct p2ContactConstraintSolver
+{
+    p2StepInfo step;
+    p2BodyPosition* positions;
+    p2BodyVelocity* velocities;
+    p2ScratchStack* scratch;
+    p2ContactPositionData* positionData;
+    p2ContactVelocityData* velocityData;
+    p2Contact** contacts;
+    int32_t count;
+
+    p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
+                              p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities, p2ScratchStack& stack);
+    ~p2ContactConstraintSolver();
+    p2ContactConstraintSolver(const p2ContactConstraintSolver&) = delete;
+    p2ContactConstraintSolver& operator=(const p2ContactConstraintSolver&) = delete;
+
+    void InitializeVelocityConstraints();
+    void WarmStart();
+    void SolveVelocityConstraints();
+    void StoreConstraintImpulses();
+    // True once the deepest separation is within three slops.
+    bool SolvePositionConstraints();
+    // Moves only the two impact bodies; true within one and a half slops.
+    bool SolveTimeOfImpactPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
+};

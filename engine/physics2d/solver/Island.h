@@ -1,0 +1,47 @@
+// A group of bodies connected by touching contacts and joints, solved on its own.
+#pragma once
+#include "engine/physics2d/solver/StepInfo.h"
+
+struct p2RigidBody;
+struct p2Contact;
+struct p2Joint;
+struct p2ScratchStack;
+struct p2ContactVelocityData;
+class p2ContactListener;
+class p2PhysicsWorld;
+
+struct p2SolverIsland
+{
+    p2ScratchStack* scratch;
+    p2ContactListener* listener;
+    p2PhysicsWorld* world;
+    p2RigidBody** bodies;
+    p2Contact** contacts;
+    p2Joint** joints;
+    p2BodyPosition* positions;
+    p2BodyVelocity* velocities;
+    int32_t bodyCount, jointCount, contactCount;
+    int32_t bodyCapacity, contactCapacity, jointCapacity;
+
+    p2SolverIsland(int32_t maxBodies, int32_t maxContacts, int32_t maxJoints, p2ScratchStack& stack,
+                   p2ContactListener* contactListener, p2PhysicsWorld* owner);
+    ~p2SolverIsland();
+    p2SolverIsland(const p2SolverIsland&) = delete;
+    p2SolverIsland& operator=(const p2SolverIsland&) = delete;
+
+    void Clear() { bodyCount = contactCount = jointCount = 0; }
+    void Add(p2RigidBody* body);
+    void Add(p2Contact* contact) { contacts[contactCount++] = contact; }
+    void Add(p2Joint* joint) { joints[jointCount++] = joint; }
+
+    // Copies the bodies' island indices into the contacts and joints, then resets the bodies'.
+    void AssignConstraintIndices();
+    void Solve(const p2StepInfo& step, p2Vector2 gravity, bool allowSleep);
+    void SolveTimeOfImpact(const p2StepInfo& subStep, int32_t toiIndexA, int32_t toiIndexB);
+    void ReportImpulses(const p2ContactVelocityData* velocityData);
+
+private:
+    // Moves every body by its velocity within the speed limits.
+    void IntegratePositions(float h);
+    void WriteBack(bool skipStatic);
+};
