@@ -169,14 +169,14 @@ REDER_PLAYER_LOOP_PHASES(DECLARE_PHASE_RECORD)
 #undef DECLARE_PHASE_RECORD
 #undef DECLARE_STEP_RECORD
 
-#define DESCRIBE_STEP(phase, step)                                                   \
+#define DESCRIBE_STEP(phase, step)                                                                \
     REDER_VALUE_TYPE_BEGIN(PlayerLoop::phase::step, "RederEngine.Experimental.PlayerLoop", #step) \
     REDER_VALUE_TYPE_END()
 #define NEST_STEP(phase, step) d.Nested<PlayerLoop::phase::step>();
-#define DESCRIBE_PHASE(phase, steps)                                                  \
+#define DESCRIBE_PHASE(phase, steps)                                                         \
     REDER_VALUE_TYPE_BEGIN(PlayerLoop::phase, "RederEngine.Experimental.PlayerLoop", #phase) \
-        steps(NEST_STEP)                                                              \
-    REDER_VALUE_TYPE_END()                                                            \
+        steps(NEST_STEP)                                                                     \
+    REDER_VALUE_TYPE_END()                                                                   \
     steps(DESCRIBE_STEP)
 REDER_PLAYER_LOOP_PHASES(DESCRIBE_PHASE)
 #undef DESCRIBE_PHASE
