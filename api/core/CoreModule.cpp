@@ -3,13 +3,27 @@
 #include "api/core/Application.h"
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
+#include "api/core/BootConfigData.h"
 #include "api/core/DebugLogHandler.h"
+#include "api/core/FailedToLoadScriptObject.h"
+#include "api/core/iOSNotifications.h"
+#include "api/core/ISerializationCallbackReceiver.h"
+#include "api/core/JobAttributes.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Object.h"
+#include "api/core/PlayerLoopStepTypes.h"
+#include "api/core/PlayerLoopSystemInternal.h"
+#include "api/core/PreloadData.h"
+#include "api/core/RectTransform.h"
 #include "api/core/RederSynchronizationContext.h"
+#include "api/core/Resolution.h"
+#include "api/core/ResourceRequest.h"
 #include "api/core/SceneManager.h"
+#include "api/core/ScriptAttributes.h"
+#include "api/core/SerializationAttributes.h"
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
+#include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -56,4 +70,25 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Behaviour);
     REDER_ASSEMBLY_CLASS(RederEngine::MonoBehaviour);
     REDER_ASSEMBLY_CLASS(RederEngine::ScriptableObject);
+    REDER_ASSEMBLY_CLASS(RederEngine::Transform);
+    REDER_ASSEMBLY_CLASS(RederEngine::RectTransform);
+    REDER_ASSEMBLY_CLASS(RederEngine::RectTransform::ReapplyDrivenProperties);
+    REDER_ASSEMBLY_CLASS(RederEngine::FailedToLoadScriptObject);
+    REDER_ASSEMBLY_CLASS(RederEngine::PreloadData);
+    REDER_ASSEMBLY_CLASS(RederEngine::BootConfigData);
+    REDER_ASSEMBLY_CLASS(RederEngine::ResourceRequest);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Resolution);
+    REDER_ASSEMBLY_CLASS(RederEngine::iOS::LocalNotification);
+    REDER_ASSEMBLY_CLASS(RederEngine::iOS::RemoteNotification);
+    REDER_ASSEMBLY_CLASS(RederEngine::SerializeField);
+    REDER_ASSEMBLY_CLASS(RederEngine::SerializePrivateVariables);
+    REDER_ASSEMBLY_CLASS(RederEngine::PreferBinarySerialization);
+    REDER_ASSEMBLY_CLASS(RederEngine::Serialization::FormerlySerializedAsAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::ISerializationCallbackReceiver);
+    REDER_ASSEMBLY_CLASS(RederEngine::ContextMenu);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExtensionOfNativeClassAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::AssemblyIsEditorAssembly);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
+    RegisterPlayerLoopStepTypes(assembly);
+    RegisterJobAttributes(assembly);
 REDER_ASSEMBLY_END()

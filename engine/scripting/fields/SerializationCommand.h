@@ -74,6 +74,9 @@ struct SerializationCommand
     SerializationCommandHandler handler;
     ManagedField* field;
     const char* fieldName;
+    // The name the field was stored under before a rename (FormerlySerializedAsAttribute), or
+    // null; type-tree reads look it up when the stored data lacks fieldName.
+    const char* formerName;
     const char* typeName;
     ManagedClass* fieldClass;
     int32_t typeCode;

@@ -11,6 +11,7 @@
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/fields/FormerFieldNames.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
@@ -154,6 +155,7 @@ SerializationCommand CommandFromField(const SerializedFieldInfo& info)
     SerializationCommand command{};
     command.field = info.field;
     command.fieldName = info.name;
+    command.formerName = FindFormerFieldName(info.field);
     command.typeName = ManagedClassName(info.fieldClass);
     command.fieldClass = info.fieldClass;
     command.typeCode = info.typeCode;

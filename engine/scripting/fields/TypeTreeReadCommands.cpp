@@ -1,6 +1,7 @@
-// The handlers of TypeTreeReadTransfer: every field is looked up by name in the stored tree; an
-// absent field keeps its value, another stored type goes through its converter (none: the field
-// keeps its value), and managed arrays whose length changed are replaced.
+// The handlers of TypeTreeReadTransfer: every field is looked up by name in the stored tree, then
+// by its former name when it has one; an absent field keeps its value, another stored type goes
+// through its converter (none: the field keeps its value), and managed arrays whose length
+// changed are replaced.
 #include <cstring>
 #include <utility>
 #include "engine/objects/PPtr.h"
@@ -100,7 +101,10 @@ bool ReadRowValue(TypeTreeReadTransfer& transfer, const char* name, uint8_t* add
 template<int32_t Row>
 void ReadSingle(const SerializationCommand& command, CommandRunState& state)
 {
-    ReadRowValue<Row>(state.GetTransfer<TypeTreeReadTransfer>(), command.fieldName, state.FieldAddress(command.fieldOffset));
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    uint8_t* address = state.FieldAddress(command.fieldOffset);
+    if (!ReadRowValue<Row>(transfer, command.fieldName, address) && command.formerName != nullptr)
+        ReadRowValue<Row>(transfer, command.formerName, address);
 }
 
 // Opens the stored "vector" and its "Array"; false (nothing open) when absent.
@@ -118,6 +122,13 @@ bool BeginStoredArray(TypeTreeReadTransfer& transfer, const char* name, const ch
     return true;
 }
 
+// The command's stored array under its name, else under its former name.
+bool BeginStoredFieldArray(TypeTreeReadTransfer& transfer, const SerializationCommand& command, const char* typeName, int32_t& count)
+{
+    return BeginStoredArray(transfer, command.fieldName, typeName, count) ||
+           (command.formerName != nullptr && BeginStoredArray(transfer, command.formerName, typeName, count));
+}
+
 void EndStoredArray(TypeTreeReadTransfer& transfer)
 {
     transfer.EndArrayTransfer();
@@ -129,7 +140,7 @@ ManagedArrayView* BeginStoredViewArray(TypeTreeReadTransfer& transfer, const Ser
                                        const char* typeName)
 {
     int32_t count = 0;
-    if (!BeginStoredArray(transfer, command.fieldName, typeName, count))
+    if (!BeginStoredFieldArray(transfer, command, typeName, count))
         return nullptr;
     ResizeViewArray(*state.arrayView, command.valueClass, count);
     return state.arrayView;
@@ -153,7 +164,7 @@ void ReadFixedBuffer(const SerializationCommand& command, CommandRunState& state
 {
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
     int32_t count = 0;
-    if (!BeginStoredArray(transfer, command.fieldName, "vector", count))
+    if (!BeginStoredFieldArray(transfer, command, "vector", count))
         return;
     const int32_t size = GetScriptFieldRow(Row).size;
     const int32_t capacity = ManagedElementSize(command.valueClass) / size;
@@ -177,8 +188,11 @@ System::Object* ReadReferenceObject(TypeTreeReadTransfer& transfer, const char* 
 
 void ReadReference(const SerializationCommand& command, CommandRunState& state)
 {
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
     bool read = false;
-    System::Object* object = ReadReferenceObject(state.GetTransfer<TypeTreeReadTransfer>(), command.fieldName, read);
+    System::Object* object = ReadReferenceObject(transfer, command.fieldName, read);
+    if (!read && command.formerName != nullptr)
+        object = ReadReferenceObject(transfer, command.formerName, read);
     if (read)
         StoreField(state.FieldAddress(command.fieldOffset), object);
 }
@@ -219,7 +233,8 @@ void ReadNestedObject(const SerializationCommand& command, CommandRunState& stat
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
     const SerializationCommand* first = TakeNestedCommands(command, state);
     CommandRunState nested = NestedObjectState(command, state);
-    if (transfer.BeginTransfer(command.fieldName, command.typeName, nullptr, true) == kStoredFieldAbsent)
+    if (transfer.BeginTransfer(command.fieldName, command.typeName, nullptr, true) == kStoredFieldAbsent &&
+        (command.formerName == nullptr || transfer.BeginTransfer(command.formerName, command.typeName, nullptr, true) == kStoredFieldAbsent))
         return;
     RunNestedCommands(first, command.nestedCount, nested, state.transfer);
     transfer.EndTransfer();

@@ -72,6 +72,33 @@ TEST_F(LookupTableTest, QuietSlotsLogNothingAndMethodSlotsTakeTheFirstOverload)
     EXPECT_EQ(1, ManagedMethodParameterCount(focus));
 }
 
+TEST_F(LookupTableTest, AMissingEntryIsLoggedOncePerLoad)
+{
+    {
+        LogCapture capture;
+        AwakeMonoManager();
+    }
+    const std::string missing = "Unable to find type [RederEngine.AudioModule.dll]RederEngine.Audio.AudioClipPlayable";
+    auto timesLogged = [&](const LogCapture& capture) {
+        int32_t count = 0;
+        for (const std::string& message : capture.Messages())
+            count += message == missing ? 1 : 0;
+        return count;
+    };
+
+    LogCapture capture;
+    FreeAudioModuleLookupTable();
+    GetAudioModuleLookupTable();
+    BuildAudioModuleLookupTable();
+    GetLookupTableBuildCallbacks().InvokeCallbacks();
+    EXPECT_EQ(1, timesLogged(capture)) << "built three times, reported once";
+    EXPECT_EQ(nullptr, GetAudioModuleLookupTable()[kAudio_AudioClipPlayable].klass);
+
+    FreeAudioModuleLookupTable();
+    GetAudioModuleLookupTable();
+    EXPECT_EQ(2, timesLogged(capture)) << "the unload ends the load: the next build reports again";
+}
+
 TEST_F(LookupTableTest, WrappersReturnOrLogTheManagedException)
 {
     {

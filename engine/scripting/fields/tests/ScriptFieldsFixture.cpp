@@ -34,6 +34,19 @@ REDER_CLASS_BEGIN(ISerializationCallbackReceiver, "RederEngine", "ISerialization
     REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(FormerlySerializedAsAttribute, "RederEngine.Serialization", "FormerlySerializedAsAttribute")
+    REDER_FIELD_ACCESS(m_oldName, kFieldPrivate);
+    REDER_CONSTRUCTOR(void(Ref<System::String>));
+REDER_CLASS_END()
+#define FIELDS_TEST_FORMER_NAME_REGISTRATION(Name)                                       \
+    REDER_CLASS_BEGIN(Name, "RederEngine.Serialization", "FormerlySerializedAsAttribute") \
+    REDER_CLASS_END()
+FIELDS_TEST_FORMER_NAME_REGISTRATION(FormerlyHp)
+FIELDS_TEST_FORMER_NAME_REGISTRATION(FormerlyScores)
+FIELDS_TEST_FORMER_NAME_REGISTRATION(FormerlyTarget)
+FIELDS_TEST_FORMER_NAME_REGISTRATION(FormerlyPlace)
+#undef FIELDS_TEST_FORMER_NAME_REGISTRATION
+
 REDER_CLASS_BEGIN(Texture2D, "RederEngine", "Texture2D")
 REDER_CLASS_END()
 
@@ -108,6 +121,27 @@ REDER_CLASS_BEGIN(ReferenceHolder, "", "ReferenceHolder")
     REDER_FIELD(thing);
     REDER_FIELD(things);
     REDER_FIELD(number);
+    REDER_METHOD(OnBeforeSerialize);
+    REDER_METHOD(OnAfterDeserialize);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(BeforeRename, "", "BeforeRename")
+    REDER_FIELD(hp);
+    REDER_FIELD(scores);
+    REDER_FIELD(target);
+    REDER_FIELD(place);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Renamed, "", "Renamed")
+    REDER_FIELD(health).Attribute<FormerlyHp>();
+    REDER_FIELD(points).Attribute<FormerlyScores>();
+    REDER_FIELD(goal).Attribute<FormerlyTarget>();
+    REDER_FIELD(position).Attribute<FormerlyPlace>();
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ThrowingReceiver, "", "ThrowingReceiver")
+    REDER_IMPLEMENTS(ISerializationCallbackReceiver);
+    REDER_FIELD(value);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
@@ -191,6 +225,11 @@ void LoadScriptFieldFixtureClasses()
         core.ValueType<PropertyName>();
         core.Class<SerializeField>();
         core.Class<ISerializationCallbackReceiver>();
+        core.Class<FormerlySerializedAsAttribute>();
+        core.Class<FormerlyHp>();
+        core.Class<FormerlyScores>();
+        core.Class<FormerlyTarget>();
+        core.Class<FormerlyPlace>();
         core.Class<Texture2D>();
         core.Run();
 
@@ -212,6 +251,9 @@ void LoadScriptFieldFixtureClasses()
         game.Class<EnumHolder>();
         game.Class<ListHolder>();
         game.Class<ReferenceHolder>();
+        game.Class<BeforeRename>();
+        game.Class<Renamed>();
+        game.Class<ThrowingReceiver>();
         game.Class<IntValue>();
         game.Class<FloatValue>();
         game.Class<NumbersOnly>();

@@ -45,6 +45,26 @@ class ISerializationCallbackReceiver
     virtual void OnAfterDeserialize() = 0;
 };
 
+class FormerlySerializedAsAttribute : public System::Attribute
+{
+    REDER_CLASS(FormerlySerializedAsAttribute, System::Attribute);
+    void ctor(Ref<System::String> oldName) { m_oldName = oldName; }
+    Ref<System::String> m_oldName;
+};
+
+// The attribute as fields carry it: each former name a class whose constructor passes it on.
+#define FIELDS_TEST_FORMER_NAME(Name, Text)                                       \
+    class Name final : public FormerlySerializedAsAttribute                       \
+    {                                                                             \
+        REDER_CLASS(Name, FormerlySerializedAsAttribute);                         \
+        void ctor() { FormerlySerializedAsAttribute::ctor(System::String::New(Text)); } \
+    };
+FIELDS_TEST_FORMER_NAME(FormerlyHp, "hp")
+FIELDS_TEST_FORMER_NAME(FormerlyScores, "scores")
+FIELDS_TEST_FORMER_NAME(FormerlyTarget, "target")
+FIELDS_TEST_FORMER_NAME(FormerlyPlace, "place")
+#undef FIELDS_TEST_FORMER_NAME
+
 using MonoBehaviour = RederEngine::MonoBehaviour;
 
 class Texture2D : public RederEngine::Object
@@ -225,6 +245,38 @@ class AbstractScript : public MonoBehaviour
 {
     REDER_CLASS(AbstractScript, MonoBehaviour);
     virtual void Act() = 0;
+};
+
+// Stored before its fields were renamed; Renamed reads it.
+class BeforeRename : public MonoBehaviour
+{
+    REDER_CLASS(BeforeRename, MonoBehaviour);
+    int32_t hp;
+    Ref<System::Array<int32_t>> scores;
+    Ref<Texture2D> target;
+    Vector3 place;
+};
+class Renamed : public MonoBehaviour
+{
+    REDER_CLASS(Renamed, MonoBehaviour);
+    int32_t health;
+    Ref<System::Array<int32_t>> points;
+    Ref<Texture2D> goal;
+    Vector3 position;
+};
+
+// Its serialization callbacks throw.
+class ThrowingReceiver : public MonoBehaviour, public ISerializationCallbackReceiver
+{
+    REDER_CLASS(ThrowingReceiver, MonoBehaviour);
+    int32_t value;
+    void OnBeforeSerialize() override { ThrowNew<System::InvalidOperationException>(Str("before serialize failed")); }
+    void OnAfterDeserialize() override
+    {
+        ++s_After;
+        ThrowNew<System::InvalidOperationException>(Str("after deserialize failed"));
+    }
+    static inline int s_After = 0;
 };
 
 class ThrowingScript : public MonoBehaviour

@@ -1,0 +1,127 @@
+// The classes and methods the engine looks up by name in the core module, as its lookup tables
+// name them, and the few members these records carry.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "api/core/BootConfigData.h"
+#include "api/core/RectTransform.h"
+#include "api/core/SerializationAttributes.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+using namespace RederEngine;
+
+namespace
+{
+ManagedImage* CoreImage()
+{
+    return ManagedClassImage(Object::ClassOf());
+}
+
+struct LookedUp
+{
+    const char* nameSpace;
+    const char* className;
+    const char* methodName; // null for a class
+};
+
+int32_t s_Reapplied = 0;
+void CountReapply(Ref<RectTransform>)
+{
+    ++s_Reapplied;
+}
+} // namespace
+
+TEST(LookupDeclarations, EveryNameTheEngineAsksForResolves)
+{
+    const LookedUp names[] = {
+        {"RederEngine.Experimental.PlayerLoop", "Initialization", nullptr},
+        {"RederEngine.Experimental.PlayerLoop", "EarlyUpdate/XRUpdate", nullptr},
+        {"RederEngine.Experimental.PlayerLoop", "FixedUpdate/ScriptRunBehaviourFixedUpdate", nullptr},
+        {"RederEngine.Experimental.PlayerLoop", "PreUpdate/WindUpdate", nullptr},
+        {"RederEngine.Experimental.PlayerLoop", "Update/ScriptRunDelayedTasks", nullptr},
+        {"RederEngine.Experimental.PlayerLoop", "PreLateUpdate/UpdateNetworkManager", nullptr},
+        {"RederEngine.Experimental.PlayerLoop", "PostLateUpdate/PlayerSendFrameComplete", nullptr},
+        {"RederEngine.Experimental.LowLevel", "PlayerLoopSystemInternal", nullptr},
+        {"Reder.Collections", "ReadOnlyAttribute", nullptr},
+        {"Reder.Collections", "DeallocateOnJobCompletionAttribute", nullptr},
+        {"Reder.Collections.LowLevel.Unsafe", "NativeContainerSupportsDeferredConvertListToArray", nullptr},
+        {"Reder.Collections.LowLevel.Unsafe", "NativeSetThreadIndexAttribute", nullptr},
+        {"RederEngine", "SerializeField", nullptr},
+        {"RederEngine", "SerializePrivateVariables", nullptr},
+        {"RederEngine", "PreferBinarySerialization", nullptr},
+        {"RederEngine.Serialization", "FormerlySerializedAsAttribute", nullptr},
+        {"RederEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize"},
+        {"RederEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize"},
+        {"RederEngine", "ContextMenu", nullptr},
+        {"RederEngine", "ExtensionOfNativeClassAttribute", nullptr},
+        {"RederEngine", "AssemblyIsEditorAssembly", nullptr},
+        {"RederEngine", "FailedToLoadScriptObject", nullptr},
+        {"RederEngine", "PreloadData", "PreloadDataDontStripMe"},
+        {"RederEngine", "BootConfigData", "WrapBootConfigData"},
+        {"RederEngine", "Resolution", nullptr},
+        {"RederEngine", "ResourceRequest", nullptr},
+        {"RederEngine", "Transform", nullptr},
+        {"RederEngine", "RectTransform", "SendReapplyDrivenProperties"},
+        {"RederEngine.iOS", "LocalNotification", nullptr},
+        {"RederEngine.iOS", "RemoteNotification", nullptr},
+    };
+    for (const LookedUp& name : names)
+    {
+        ManagedClass* klass = FindManagedClassInImage(CoreImage(), name.nameSpace, name.className);
+        ASSERT_NE(nullptr, klass) << name.nameSpace << "." << name.className;
+        if (name.methodName != nullptr)
+        {
+            EXPECT_NE(nullptr, FindManagedMethodByName(klass, name.methodName, -1)) << name.className << "::" << name.methodName;
+        }
+    }
+}
+
+TEST(LookupDeclarations, EachPhaseNestsItsStepTypes)
+{
+    size_t steps = 0;
+    for (const char* phase : {"Initialization", "EarlyUpdate", "FixedUpdate", "PreUpdate", "Update", "PreLateUpdate", "PostLateUpdate"})
+    {
+        ManagedClass* klass = FindManagedClassInImage(CoreImage(), "RederEngine.Experimental.PlayerLoop", phase);
+        ASSERT_NE(nullptr, klass) << phase;
+        EXPECT_TRUE(ManagedClassIsValueType(klass));
+        std::vector<ManagedClass*> nested;
+        ManagedClassNestedTypes(klass, nested);
+        steps += nested.size();
+    }
+    EXPECT_EQ(117u, steps);
+}
+
+TEST(LookupDeclarations, AFormerNameReachesTheAttributeThroughItsConstructor)
+{
+    using Serialization::FormerlySerializedAs;
+    using Serialization::FormerlySerializedAsAttribute;
+    ManagedClass* klass = FormerlySerializedAs<"hp">::ClassOf();
+    EXPECT_TRUE(ManagedClassIsSubclassOf(klass, FormerlySerializedAsAttribute::ClassOf()));
+    EXPECT_NE(klass, FormerlySerializedAs<"mana">::ClassOf());
+
+    System::Object* exception = nullptr;
+    auto* attribute = static_cast<FormerlySerializedAsAttribute*>(NewManagedObjectConstructed(klass, &exception));
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ("hp", attribute->get_oldName()->ToUtf8());
+}
+
+TEST(LookupDeclarations, SmallMembersFollowTheirRules)
+{
+    EXPECT_THROW(BootConfigData::WrapBootConfigData(nullptr), ThrownException);
+    int handle = 0;
+    EXPECT_EQ(&handle, BootConfigData::WrapBootConfigData(&handle)->m_Ptr);
+
+    ResetManagedStatics();
+    s_Reapplied = 0;
+    RectTransform::SendReapplyDrivenProperties(nullptr);
+    Ref<RectTransform::ReapplyDrivenProperties> handler = RectTransform::ReapplyDrivenProperties::Bind(&CountReapply);
+    RectTransform::add_reapplyDrivenProperties(handler);
+    RectTransform::add_reapplyDrivenProperties(handler);
+    RectTransform::SendReapplyDrivenProperties(nullptr);
+    EXPECT_EQ(2, s_Reapplied);
+    RectTransform::remove_reapplyDrivenProperties(handler);
+    RectTransform::SendReapplyDrivenProperties(nullptr);
+    EXPECT_EQ(3, s_Reapplied);
+}
