@@ -103,10 +103,12 @@ bool JsonUserDefaults::Load(const std::string& path, std::string& message)
     }
 
     std::string skipped;
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
+    const auto members = document.MemberBegin();
+    for (rapidjson::SizeType i = 0; i < document.MemberCount(); ++i)
     {
-        const std::string key(member->name.GetString(), member->name.GetStringLength());
-        const rapidjson::Value& value = member->value;
+        const auto& member = members[i];
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        const rapidjson::Value& value = member.value;
         if (value.IsString())
             m_Values[key] = std::string(value.GetString(), value.GetStringLength());
         else if (value.IsInt64())
