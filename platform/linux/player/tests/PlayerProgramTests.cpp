@@ -265,6 +265,10 @@ TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
 {
     const std::string bundle = MakeBundle();
     EXPECT_NE(ReadFile(bundle + "/Info.txt").find("CFBundleIdentifier=com.Reder.Reder-Sample\n"), std::string::npos);
+    // A damaged preferences file is reported and kept aside; the run goes on with empty defaults.
+    const std::string preferences = Path("preferences/com.Reder.Reder-Sample.json");
+    std::filesystem::create_directories(Path("preferences"));
+    std::ofstream(preferences) << "{\"coins\": ";
     std::ofstream(Path("life.txt")) << "@3 resign\n@4 background\n@5 foreground\n@5 activate\n@6 low-memory\n@7 rotate 3\n";
     ProcessResult result = Play({"--device", "iPhone10,3", "--script", Path("life.txt"), "--frames", "10", bundle});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -279,7 +283,9 @@ TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
         ++at;
     }
     EXPECT_EQ(SummaryLine(result.out).rfind("reder-player: 10 frames", 0), 0u) << SummaryLine(result.out);
-    EXPECT_TRUE(std::filesystem::exists(Path("preferences/com.Reder.Reder-Sample.json")));
+    EXPECT_NE(result.out.find("is not valid JSON"), std::string::npos) << result.out;
+    EXPECT_EQ(ReadFile(preferences + ".corrupt"), "{\"coins\": ");
+    EXPECT_EQ(ReadFile(preferences), "{}\n");
 }
 
 TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
