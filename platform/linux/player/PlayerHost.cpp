@@ -31,6 +31,7 @@
 #include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostClock.h"
+#include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/view/HostView.h"
 
@@ -244,6 +245,7 @@ bool PlayerHost::Start()
     m_Arguments = commandLine.arguments.data();
     LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
+    PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(&m_Lists));
     LoadUserDefaults();
     std::signal(SIGPIPE, SIG_IGN);
 
