@@ -1,10 +1,13 @@
 #include "platform/ios/app/RederAppController.h"
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/player/PlayerSettings.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/view/HostView.h"
@@ -244,6 +247,36 @@ void RederAppController::QuitApplication(int32_t exitCode)
 
 // ---------------------------------------------------------------------------------------------
 // View controllers and orientation.
+
+bool RederAppController::PrefersStatusBarHidden() const
+{
+    static const bool hidden = [] {
+        const char* value = ReadInfoValue("UIStatusBarHidden");
+        return value == nullptr || std::string_view(value) == "YES" || std::string_view(value) == "true" || std::string_view(value) == "1";
+    }();
+    return hidden;
+}
+
+int32_t RederAppController::PreferredStatusBarStyle() const
+{
+    static const int32_t style = [] {
+        const char* value = ReadInfoValue("UIStatusBarStyle");
+        return value != nullptr && std::string_view(value) == "UIStatusBarStyleLightContent" ? 1 : 0;
+    }();
+    return style;
+}
+
+bool RederAppController::PrefersHomeIndicatorAutoHidden() const
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->hideHomeButton;
+}
+
+int32_t RederAppController::PreferredScreenEdgesDeferringSystemGestures() const
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr ? settings->deferSystemGesturesMode & 15 : 0;
+}
 
 int32_t RederAppController::ControllerMask(int32_t slot) const
 {

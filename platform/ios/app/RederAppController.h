@@ -90,6 +90,15 @@ public:
     int32_t GetRootControllerSlot() const { return m_RootSlot; }
     uint64_t GetEngineFrameCount() const { return m_EngineFrames; }
 
+    // The status bar and the home indicator, recorded for the root controller (nothing draws
+    // them): the Info.txt "UIStatusBarHidden" (hidden when missing) and "UIStatusBarStyle" (1 for
+    // "UIStatusBarStyleLightContent"), the player setting "hideHomeButton", and the edges of
+    // "deferSystemGesturesMode" (1 top, 2 left, 4 bottom, 8 right).
+    bool PrefersStatusBarHidden() const;
+    int32_t PreferredStatusBarStyle() const;
+    bool PrefersHomeIndicatorAutoHidden() const;
+    int32_t PreferredScreenEdgesDeferringSystemGestures() const;
+
     // Orientation handling.
     void CheckOrientationRequest();
     void OrientInterface(int32_t code);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include "engine/player/PlayerSettings.h"
 #include "engine/player/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
@@ -101,6 +102,18 @@ TEST_F(ScreenTest, TheAutoRotatingControllerFollowsTheDeviceWhereAllowed)
     m_Controller->DeviceOrientationChanged(1);
     EXPECT_EQ(Screen().GetScreenOrientation(), 1);
     EXPECT_EQ(Screen().GetCurrentResolution().width, 1125);
+}
+
+TEST_F(ScreenTest, StatusBarAndHomeIndicatorAreRecordedFromTheSettings)
+{
+    ASSERT_TRUE(Launch());
+    EXPECT_TRUE(m_Controller->PrefersStatusBarHidden()) << "hidden without an Info.txt key";
+    EXPECT_EQ(m_Controller->PreferredStatusBarStyle(), 0);
+    EXPECT_FALSE(m_Controller->PrefersHomeIndicatorAutoHidden());
+    Settings().hideHomeButton = true;
+    Settings().deferSystemGesturesMode = 1 | 8;
+    EXPECT_TRUE(m_Controller->PrefersHomeIndicatorAutoHidden());
+    EXPECT_EQ(m_Controller->PreferredScreenEdgesDeferringSystemGestures(), 9);
 }
 
 TEST_F(ScreenTest, OrientationRequestsAndTransforms)
