@@ -72,7 +72,7 @@ void BM_ParallelFor(benchmark::State& state)
 {
     const int cores = int(std::thread::hardware_concurrency());
     const int workers = state.range(0) > 0 ? int(state.range(0)) : std::max(1, cores - 1);
-    SetProcessorCountForTests(workers + 1);
+    SetHostProcessorCountForTests(workers + 1);
     InitializeJobQueues();
 
     std::vector<float> output(kElementCount);
@@ -102,7 +102,7 @@ void BM_ParallelFor(benchmark::State& state)
     }
 
     ShutdownJobQueues();
-    SetProcessorCountForTests(-1);
+    SetHostProcessorCountForTests(-1);
     state.SetItemsProcessed(state.iterations() * kElementCount);
     state.counters["workers"] = workers;
     state.counters["jobs"] = rangeCount;

@@ -5,6 +5,7 @@
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
+ScreenManager* (*s_Factory)() = nullptr;
 }
 
 void ScreenManager::SetCursorSuppressed(uint32_t reason, bool suppressed)
@@ -47,7 +48,12 @@ ScreenManager* GetScreenManagerPtr()
 void CreateScreenManager()
 {
     if (s_ScreenManager == nullptr)
-        s_ScreenManager = REDER_NEW(ScreenManager, kMemManager);
+        s_ScreenManager = s_Factory != nullptr ? s_Factory() : REDER_NEW(ScreenManager, kMemManager);
+}
+
+void SetScreenManagerFactory(ScreenManager* (*create)())
+{
+    s_Factory = create;
 }
 
 void DestroyScreenManager()

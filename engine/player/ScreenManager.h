@@ -13,6 +13,8 @@ enum CursorSuppression : uint32_t
 class ScreenManager
 {
 public:
+    virtual ~ScreenManager() = default;
+
     int32_t GetCursorLockMode() const { return m_CursorLockMode; }
     void SetCursorLockMode(int32_t mode) { m_CursorLockMode = mode; }
     int32_t GetCursorVisibilityState() const { return m_CursorVisibilityState; }
@@ -24,11 +26,11 @@ public:
     void UpdateMouseInWindow();
     bool IsMouseInWindow() const { return m_MouseInWindow; }
 
-    void RequestResolution(int32_t width, int32_t height, bool fullScreen);
+    virtual void RequestResolution(int32_t width, int32_t height, bool fullScreen);
     // The requested resolution becomes the current one.
     void ApplyPendingResolution();
-    int32_t GetWidth() const { return m_Width; }
-    int32_t GetHeight() const { return m_Height; }
+    virtual int32_t GetWidth() const { return m_Width; }
+    virtual int32_t GetHeight() const { return m_Height; }
     bool IsFullScreen() const { return m_FullScreen; }
 
 private:
@@ -47,5 +49,8 @@ private:
 
 // Null outside the engine's life.
 ScreenManager* GetScreenManagerPtr();
+// Makes the host's screen manager when the host installed a maker (allocated with REDER_NEW in
+// kMemManager), else the plain one.
 void CreateScreenManager();
+void SetScreenManagerFactory(ScreenManager* (*create)());
 void DestroyScreenManager();

@@ -2,6 +2,7 @@
 
 #include "engine/core/bootconfig/BootConfigParameter.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/core/system/HostFacts.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingBridge.h"
@@ -25,7 +26,8 @@ bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder
     RuntimeSetConfigName("unused_application_configuration");
     InstallManagedObjectBinding();
     InstallScriptingBridge();
-    if (s_AbortOnScriptException.Read())
+    // The boot option or the host's own setting.
+    if (s_AbortOnScriptException.Read() || HostAbortOnScriptException())
         SetAbortOnScriptException(true);
     return true;
 }

@@ -305,6 +305,30 @@ void DestroyObjects(const std::vector<StoredObject>& objects, const SharedObject
     }
 }
 
+// The application's facts that the host reads from the bundle: its identifier (made of company
+// and product, letters, digits and '-' only), build and version.
+std::string IdentifierPart(const std::string& name)
+{
+    std::string part;
+    for (char c : name)
+    {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain)
+            part += c;
+        else if (!part.empty() && part.back() != '-')
+            part += '-';
+    }
+    while (!part.empty() && part.back() == '-')
+        part.pop_back();
+    return part.empty() ? std::string("app") : part;
+}
+
+std::string InfoText(const BundleDescription& description)
+{
+    return "CFBundleIdentifier=com." + IdentifierPart(description.companyName) + "." + IdentifierPart(description.productName) +
+           "\nCFBundleVersion=1.0\nCFBundleShortVersionString=1.0\n";
+}
+
 bool IsOurFile(const std::string& name)
 {
     if (name == "boot.config" || name == "globalgamemanagers" || name == "globalgamemanagers.assets" || name == "data.reder3d")
@@ -408,6 +432,9 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
 
     const std::string bootConfig = BootConfigText(description);
     if (!WriteWholeFile(dataFolder / "boot.config", bootConfig.data(), bootConfig.size(), error))
+        return false;
+    const std::string info = InfoText(description);
+    if (!WriteWholeFile(dataFolder.parent_path() / "Info.txt", info.data(), info.size(), error))
         return false;
     if (description.packArchive)
         return WriteArchive(dataFolder / "data.reder3d", files, error);

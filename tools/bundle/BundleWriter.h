@@ -1,4 +1,5 @@
-// Writes a player bundle from its description: BUNDLE/Data/boot.config, and the serialized files
+// Writes a player bundle from its description: BUNDLE/Info.txt (the application's identifier,
+// build and version as key=value lines), BUNDLE/Data/boot.config, and the serialized files
 // "globalgamemanagers" (every global manager class the player registers, each at local ID
 // slot + 1) with "globalgamemanagers.assets" (its preload table, then a script asset for each
 // script class the scenes use), and for scene i "level<i>" (its GameObjects, Transforms and

@@ -667,7 +667,7 @@ void JobQueue::WaitForFence(const JobFence& fence)
 
 static int DefaultWorkerCount()
 {
-    int count = GetProcessorCount() - 1;
+    int count = HostProcessorCount() - 1;
     count = count < 0 ? 0 : (count > 128 ? 128 : count);
     return count < 1 ? 1 : count;
 }

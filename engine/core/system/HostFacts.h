@@ -1,11 +1,33 @@
-// What the engine asks the host about the machine it runs on. The host (platform/) defines these;
-// a test that needs other answers uses the host's overrides or defines its own.
+// What the engine asks the host about the machine it runs on and the build it runs. The host
+// (platform/) defines these; a test that needs other answers uses the host's overrides or defines
+// its own. Texts are UTF-8, owned by the host and stay valid for the life of the process.
 #pragma once
 #include <cstdint>
 
 // Physical memory in megabytes (bytes >> 20).
 int64_t HostPhysicalMemoryMB();
 // Processor cores, read once and cached.
-int GetProcessorCount();
-// The device identifier text; never null.
+int HostProcessorCount();
+// The device identifier text (36 characters, UUID form); never null.
 const char* HostDeviceIdentifier();
+
+// The machine model ("iPhone10,3"), the user-visible device name, the system name and version.
+const char* HostDeviceModel();
+const char* HostDeviceName();
+const char* HostSystemName();
+const char* HostSystemVersion();
+// The user's first language tag ("en-GB"); null when there is none.
+const char* HostSystemLanguage();
+// The display's maximum frame rate.
+int32_t HostMaxFramesPerSecond();
+
+// The device generation of the model and what depends on it.
+int32_t HostDeviceGeneration();
+float HostScreenDpi();
+int HostSupportsUpsideDown();
+// Bit (1 << code) for each interface orientation code 1-4 the device shows.
+int HostOrientationMask();
+int HostSupportsStylus();
+
+// Whether an exception that escapes a managed call ends the process.
+bool HostAbortOnScriptException();

@@ -1,14 +1,10 @@
 #include "platform/linux/device/DeviceInfo.h"
 #include <atomic>
-#include <cstdio>
-#include <cstring>
-#include <string>
 #include <unistd.h>
 
 static std::atomic<int64_t> s_MemoryOverride{-1};
 static std::atomic<int> s_ProcessorOverride{-1};
-static std::string s_IdentifierOverride;
-static bool s_HasIdentifierOverride = false;
+static std::atomic<bool> s_AbortOnScriptException{false};
 
 int64_t HostPhysicalMemoryMB()
 {
@@ -22,7 +18,7 @@ int64_t HostPhysicalMemoryMB()
     return (int64_t)(((uint64_t)pages * (uint64_t)pageSize) >> 20);
 }
 
-int GetProcessorCount()
+int HostProcessorCount()
 {
     int forced = s_ProcessorOverride.load();
     if (forced >= 0)
@@ -34,31 +30,11 @@ int GetProcessorCount()
     return count;
 }
 
-const char* HostDeviceIdentifier()
+bool HostAbortOnScriptException()
 {
-    if (s_HasIdentifierOverride)
-        return s_IdentifierOverride.c_str();
-    // The machine id is stable per installation, like a device identifier.
-    static const std::string id = [] {
-        std::string text;
-        if (FILE* f = std::fopen("/etc/machine-id", "r"))
-        {
-            char buffer[64] = {};
-            if (std::fgets(buffer, sizeof(buffer), f))
-                text = buffer;
-            std::fclose(f);
-        }
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        return text.empty() ? std::string("00000000000000000000000000000000") : text;
-    }();
-    return id.c_str();
+    return s_AbortOnScriptException.load();
 }
 
 void SetHostPhysicalMemoryMBForTests(int64_t megabytes) { s_MemoryOverride = megabytes; }
-void SetProcessorCountForTests(int count) { s_ProcessorOverride = count; }
-void SetHostDeviceIdentifierForTests(const char* identifier)
-{
-    s_HasIdentifierOverride = identifier != nullptr;
-    s_IdentifierOverride = identifier ? identifier : "";
-}
+void SetHostProcessorCountForTests(int count) { s_ProcessorOverride = count; }
+void SetHostAbortOnScriptException(bool abort) { s_AbortOnScriptException = abort; }

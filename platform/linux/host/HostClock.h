@@ -31,16 +31,21 @@ private:
 };
 
 // Time is ticks / fps seconds, worked out from the tick count so that no rounding accumulates:
-// after fps ticks it reads exactly one second.
+// after fps ticks it reads exactly one second. A change of rate takes effect from the current
+// tick on; the time already passed stays.
 class FixedStepHostClock final : public HostClock
 {
 public:
     // fps must be above 0.
     explicit FixedStepHostClock(uint32_t fps) : m_FramesPerSecond(fps) {}
     uint64_t GetNanoseconds() const override;
-    uint32_t GetFramesPerSecond() const { return m_FramesPerSecond; }
-    double GetStepSeconds() const { return 1.0 / double(m_FramesPerSecond); }
+    uint32_t GetFramesPerSecond() const { return m_FramesPerSecond.load(std::memory_order_acquire); }
+    double GetStepSeconds() const { return 1.0 / double(GetFramesPerSecond()); }
+    // On the main thread, between ticks; fps must be above 0.
+    void SetFramesPerSecond(uint32_t fps);
 
 private:
-    uint32_t m_FramesPerSecond;
+    std::atomic<uint32_t> m_FramesPerSecond;
+    std::atomic<uint64_t> m_BaseTicks{0};
+    std::atomic<uint64_t> m_BaseNanoseconds{0};
 };

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/paths/HostPaths.h"
 
 namespace
@@ -19,6 +20,10 @@ const char kUsage[] =
     "  --window                     play in a window with mouse and keyboard\n"
     "  --gfx null|gles3|gles2|metal graphics back end (default: null)\n"
     "  --script FILE                feed the frame-keyed input events of FILE\n"
+    "  --device MODEL               the device to be: screen, safe area, system, frame rate\n"
+    "                               (default: iPhone10,3; also iPhone10,6, iPhone8,1,\n"
+    "                               iPhone7,1, iPad8,12)\n"
+    "  --language TAG               the system language, e.g. en-GB (default: from LANG)\n"
     "  --dump-frames DIR            write each presented frame to DIR as a PNG file\n"
     "  --abort-on-script-exception  abort when a script exception is not handled\n"
     "  --persistent-data-path DIR   the game's own files (default: XDG data folder)\n"
@@ -149,6 +154,24 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             }
         }
+        else if (name == "--device")
+        {
+            if (FindDeviceProfile(value.c_str()) == nullptr)
+            {
+                error = "unknown device '" + value + "' (known: " + GetDeviceProfileNames() + ")";
+                return HostOptionsResult::Error;
+            }
+            options.deviceModel = value;
+        }
+        else if (name == "--language")
+        {
+            if (value.empty() || value.size() > 35 || value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos)
+            {
+                error = "--language expects a language tag such as en-GB, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.language = value;
+        }
         else if (name == "--script" || name == "--dump-frames" || name == "--persistent-data-path" || name == "--caches-path" ||
                  name == "--preferences-path")
         {
@@ -221,4 +244,6 @@ void ApplyHostPathOptions(const HostOptions& options)
     SetHostDocumentsPath(options.persistentDataPath.c_str());
     SetHostCachesPath(options.cachesPath.c_str());
     SetHostLibraryPath(options.preferencesPath.c_str());
+    SetHostDeviceProfile(FindDeviceProfile(options.deviceModel.c_str()));
+    SetHostSystemLanguage(options.language.c_str());
 }

@@ -30,6 +30,8 @@ struct HostOptions
     std::string persistentDataPath;
     std::string cachesPath;
     std::string preferencesPath;
+    std::string deviceModel = "iPhone10,3";  // a model with a device profile
+    std::string language;                   // a language tag; empty: from LANG
     // After "--": handed to the engine's command line as they are.
     std::vector<std::string> engineArguments;
 

@@ -124,6 +124,17 @@ std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent&
         event.keyDown = words[3] == "down";
         return std::string();
     }
+    if (name == "rotate")
+    {
+        uint64_t code = 0;
+        if (words.size() != 3)
+            return "'rotate' expects an orientation 1-4";
+        if (!ParseUnsigned(words[2], 4, code) || code < 1)
+            return "bad orientation '" + words[2] + "' (1 portrait, 2 upside down, 3 landscape right, 4 landscape left)";
+        event.kind = ScriptedEventKind::Rotate;
+        event.orientation = int32_t(code);
+        return std::string();
+    }
     if (!ParseApplicationEvent(name, event.kind))
         return "unknown event '" + name + "'";
     if (words.size() != 2)

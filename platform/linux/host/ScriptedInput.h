@@ -7,6 +7,8 @@
 //   @4 key 32 down                key code, down or up
 //   @20 resign                    application events: resign, activate, background, foreground,
 //                                 low-memory, quit
+//   @30 rotate 3                  the device turns to interface orientation 1-4 (portrait, upside
+//                                 down, landscape right, landscape left)
 // Frames count from 0 and may not go back.
 #pragma once
 #include <cstdint>
@@ -24,6 +26,7 @@ enum class ScriptedEventKind
     Foreground,
     LowMemory,
     Quit,
+    Rotate,
 };
 
 enum class ScriptedTouchPhase
@@ -45,6 +48,7 @@ struct ScriptedEvent
     float y = 0.0f;
     int32_t keyCode = 0;
     bool keyDown = false;
+    int32_t orientation = 0; // Rotate: 1-4
 };
 
 class ScriptedInputSink

@@ -1,5 +1,6 @@
 #include "platform/linux/player/PlayerHost.h"
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,20 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/player/PlayerSettings.h"
+#include "platform/ios/app/PlayerLifecycle.h"
+#include "platform/ios/app/RealtimeClock.h"
+#include "platform/ios/app/RederAppController.h"
+#include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/device/ApplicationInfo.h"
+#include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/linux/defaults/JsonUserDefaults.h"
+#include "platform/linux/device/DeviceInfo.h"
+#include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostClock.h"
+#include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/paths/HostPaths.h"
+#include "platform/linux/view/HostView.h"
 
 namespace
 {
@@ -41,20 +55,27 @@ std::string AbsoluteBundlePath(const std::string& path)
     return absolute;
 }
 
-const char* BackEndName(HostGraphicsBackend backend)
+// The API the host can create for the back end asked for; the null device is no API.
+int32_t RequestedApi(HostGraphicsBackend backend)
 {
     switch (backend)
     {
     case HostGraphicsBackend::Null:
         break;
     case HostGraphicsBackend::GLES3:
-        return "gles3";
+        return apiOpenGLES3;
     case HostGraphicsBackend::GLES2:
-        return "gles2";
+        return apiOpenGLES2;
     case HostGraphicsBackend::Metal:
-        return "metal";
+        return apiMetal;
     }
-    return "null";
+    return apiNone;
+}
+
+// A name from data used as a file name: one plain path component.
+bool IsPlainPathComponent(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 // The engine keeps the argument array for the whole process: "<program> <engine arguments>".
@@ -78,6 +99,97 @@ EngineCommandLine& StoreEngineCommandLine(const char* programName, const std::ve
 }
 } // namespace
 
+// The engine as the application controller drives it.
+class EnginePlayer final : public PlayerEngine
+{
+public:
+    explicit EnginePlayer(PlayerHost& host) : m_Host(host) {}
+
+    bool StartNoGraphics(const char*) override
+    {
+        const int32_t argumentCount = int32_t(m_Host.m_ArgumentCount);
+        if (!PlayerStartScripting(m_Host.m_Lists, m_Host.m_DataFolder.c_str(), argumentCount, m_Host.m_Arguments))
+            return m_Host.Fail("scripting runtime intialization failed");
+        MountAssetCatalogFileSystem();
+        if (!PlayerInitEngineNoGraphics(m_Host.m_DataFolder.c_str(), m_Host.m_BundlePath.c_str()))
+            return m_Host.Fail("engine intialization failed");
+        if (IsPlayerExitRequested())
+            return false;
+        ApplyStartupOrientationSettings();
+        return true;
+    }
+    bool StartGraphics(int32_t api) override
+    {
+        if (!CreatePlayerGfxDevice(BackEndName(api)))
+            return m_Host.Fail("gfx device intialization failed");
+        if (!PlayerInitEngineGraphics())
+            return m_Host.Fail("gfx intialization failed");
+        return !IsPlayerExitRequested();
+    }
+    void LoadFirstScene() override
+    {
+        // At once: this host shows no start-up splash screen to load behind.
+        GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
+        ::LoadFirstScene(false);
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        CollectObjectsOfType(TypeOf<Object>(), objects, false);
+        m_Host.m_Summary.objectsLoaded = objects.size();
+    }
+    // Touches, keys and sensors arrive with the input module.
+    void UpdateInput() override {}
+    void LoopStep() override
+    {
+        SetIsNormalFrameUpdate(true);
+        PlayerLoop();
+    }
+    int32_t GetQuitRequest(int32_t& exitCode) override
+    {
+        const InputManager* input = FindInputManager();
+        if (input == nullptr || !(input->ShouldQuit() || input->ShouldStopDisplayLink()))
+            return 0;
+        // Read before the quit sequence resets it.
+        exitCode = input->GetExitCode();
+        return input->ShouldQuit() ? 1 : 2;
+    }
+    void Cleanup() override
+    {
+        if (m_CleanedUp)
+            return;
+        m_CleanedUp = true;
+        GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
+        PlayerQuit(true);
+        DestroyPlayerGfxDevice();
+    }
+    // The engine queues no host requests yet (keyboard, home indicator, deferred gestures).
+    void AfterFrame() override {}
+    void Pause(int pause) override { RederPause(pause); }
+    int IsPaused() override { return RederIsPaused(); }
+    void WillPause() override { PlayerWillPause(); }
+    void WillResume() override { PlayerWillResume(); }
+    int KeepRunningWhenInactive() override { return PlayerKeepRunningWhenInactive(); }
+    void SetFocus(int focused) override { PlayerSetFocus(focused); }
+    void LowMemory() override { PlayerLowMemory(); }
+
+private:
+    static const char* BackEndName(int32_t api)
+    {
+        switch (api)
+        {
+        case apiOpenGLES2:
+            return "gles2";
+        case apiOpenGLES3:
+            return "gles3";
+        case apiMetal:
+            return "metal";
+        default:
+            return "null";
+        }
+    }
+
+    PlayerHost& m_Host;
+    bool m_CleanedUp = false;
+};
+
 PlayerHost::PlayerHost(const char* programName, const HostOptions& options, const PlayerProgramLists& lists)
     : m_ProgramName(programName), m_Options(options), m_Lists(lists), m_BundlePath(AbsoluteBundlePath(options.bundlePath)),
       m_DataFolder(m_BundlePath + "/Data"), m_CreatedNanoseconds(WallNanoseconds())
@@ -90,6 +202,7 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
 
 PlayerHost::~PlayerHost()
 {
+    m_Controller.reset();
     if (&GetClock() == m_Clock.get())
         SetClock(nullptr);
 }
@@ -100,56 +213,69 @@ bool PlayerHost::Fail(const char* line)
     return false;
 }
 
+// One file per application in the preferences folder, named after the application's identifier
+// when that is a plain file name.
+void PlayerHost::LoadUserDefaults()
+{
+    std::string name = GetApplicationIdentifier();
+    if (!IsPlainPathComponent(name))
+        name = "com.reder.player";
+    const std::string path = std::string(HostLibraryPath()) + "/" + name + ".json";
+    std::string message;
+    const bool loaded = GetHostJsonUserDefaults().Load(path, message);
+    if (!loaded)
+        ErrorString(message.c_str());
+    else if (!message.empty())
+        WarningString(message.c_str());
+}
+
 bool PlayerHost::Start()
 {
     // Every engine and managed clock reads the host's clock, so a fixed-step run is deterministic.
     SetClock(m_Clock.get());
+    PlayerInitStartupTime();
     HostOptions paths = m_Options;
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
+    SetHostAbortOnScriptException(m_Options.abortOnScriptException);
 
     // Command line and boot configuration, then the engine runtime.
     EngineCommandLine& commandLine = StoreEngineCommandLine(m_ProgramName.c_str(), m_Options.engineArguments);
-    const int32_t argumentCount = int32_t(commandLine.texts.size());
-    const char* const* arguments = commandLine.arguments.data();
-    LoadBootConfigAtStartup(m_BundlePath.c_str(), argumentCount, arguments);
+    m_ArgumentCount = commandLine.texts.size();
+    m_Arguments = commandLine.arguments.data();
+    LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
+    PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(&m_Lists));
+    LoadUserDefaults();
+    std::signal(SIGPIPE, SIG_IGN);
 
-    // Without graphics: the scripting runtime on "Data/Managed", the asset catalog, the engine.
-    if (m_Options.abortOnScriptException)
-        SetAbortOnScriptException(true);
-    if (!PlayerStartScripting(m_Lists, m_DataFolder.c_str(), argumentCount, arguments))
-        return Fail("scripting runtime intialization failed");
-    MountAssetCatalogFileSystem();
-    if (!PlayerInitEngineNoGraphics(m_DataFolder.c_str(), m_BundlePath.c_str()))
-        return Fail("engine intialization failed");
-    if (IsPlayerExitRequested())
+    PlayerHostHooks hooks{};
+    hooks.notifyFramerateChange = &HostNotifyFramerateChange;
+    hooks.deliverPendingHostEvents = &DeliverPendingHostEvents;
+    hooks.savePlayerPreferences = [] { SynchronizeUserDefaults(); };
+    SetPlayerHostHooks(hooks);
+    InstallScreenManagerIPhone();
+
+    m_View.reset(new HostView(GetHostDeviceProfile()));
+    m_Engine.reset(new EnginePlayer(*this));
+    m_Controller.reset(new RederAppController(*m_Engine, *m_View, m_BundlePath.c_str(), RequestedApi(m_Options.graphics)));
+    // Headless, the clock steps at the rate the host selects unless --fixed-step holds it.
+    if (m_Options.fixedStepFPS == 0)
+        if (FixedStepHostClock* fixed = dynamic_cast<FixedStepHostClock*>(m_Clock.get()))
+            m_Controller->SetFrameRateListener([fixed](int32_t fps) { fixed->SetFramesPerSecond(uint32_t(fps)); });
+
+    if (!m_Controller->DidFinishLaunching())
         return false;
-
-    // Graphics: the device, then the engine's graphics start.
-    if (!CreatePlayerGfxDevice(BackEndName(m_Options.graphics)))
-        return Fail("gfx device intialization failed");
-    if (!PlayerInitEngineGraphics())
-        return Fail("gfx intialization failed");
-    if (IsPlayerExitRequested())
-        return false;
-
-    // The first scene, at once: a headless run shows no splash screen to load behind.
-    GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&PlayerHost::CountSceneLoad, this);
-    LoadFirstScene(false);
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    CollectObjectsOfType(TypeOf<Object>(), objects, false);
-    m_Summary.objectsLoaded = objects.size();
-    SetPlayerFocus(true, false);
-    return true;
+    m_Controller->DidBecomeActive();
+    // The run loop's first turn runs what the activation scheduled: graphics and the first scene.
+    return m_Controller->RunScheduled();
 }
 
 bool PlayerHost::StopRequested() const
 {
     if (m_QuitEventSeen || IsPlayerExitRequested())
         return true;
-    const InputManager* input = FindInputManager();
-    return input != nullptr && (input->ShouldQuit() || input->ShouldStopDisplayLink());
+    return m_Controller->IsExitRequested() || !m_Controller->HasDisplayLink();
 }
 
 void PlayerHost::RunFrame()
@@ -159,8 +285,7 @@ void PlayerHost::RunFrame()
     if (m_QuitEventSeen)
         return;
     m_Clock->Tick();
-    SetIsNormalFrameUpdate(true);
-    PlayerLoop();
+    m_Controller->RepaintDisplayLink();
     const uint64_t end = WallNanoseconds();
 
     m_FrameNanoseconds += end - begin;
@@ -177,35 +302,51 @@ void PlayerHost::CountSceneLoad(void* host, int32_t, AwakeOrderQueues& queues, i
 
 int PlayerHost::Stop()
 {
-    GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, this);
-    const int status = IsPlayerExitRequested() ? int(GetRequestedPlayerExitStatus()) : 0;
-    PlayerQuit(true);
-    DestroyPlayerGfxDevice();
+    int status = 0;
+    if (IsPlayerExitRequested())
+        status = int(GetRequestedPlayerExitStatus());
+    else if (m_Controller != nullptr && m_Controller->IsExitRequested())
+        status = int(m_Controller->GetExitCode());
+    if (m_Controller != nullptr && !m_Controller->IsTerminated() && !m_Controller->IsExitRequested())
+        m_Controller->WillTerminate();
+    if (m_Engine != nullptr)
+        m_Engine->Cleanup();
+    else
+    {
+        PlayerQuit(true);
+        DestroyPlayerGfxDevice();
+    }
     CleanupEngineRuntime();
+    SetPlayerHostHooks(PlayerHostHooks{});
     SetClock(nullptr);
     return status;
 }
 
 void PlayerHost::Deliver(const ScriptedEvent& event)
 {
+    RederAppController& controller = *m_Controller;
     switch (event.kind)
     {
     case ScriptedEventKind::Resign:
-        SetPlayerFocus(false, false);
-        SetPlayerPause(kPlayerPaused);
+        controller.WillResignActive();
         break;
     case ScriptedEventKind::Activate:
-        SetPlayerPause(kPlayerRunning);
-        SetPlayerFocus(true, false);
+        controller.DidBecomeActive();
+        break;
+    case ScriptedEventKind::Background:
+        controller.DidEnterBackground();
+        break;
+    case ScriptedEventKind::Foreground:
+        controller.WillEnterForeground();
         break;
     case ScriptedEventKind::LowMemory:
-        NotifyLowMemory();
+        controller.DidReceiveMemoryWarning();
+        break;
+    case ScriptedEventKind::Rotate:
+        controller.DeviceOrientationChanged(event.orientation);
         break;
     case ScriptedEventKind::Quit:
         m_QuitEventSeen = true;
-        break;
-    case ScriptedEventKind::Background:
-    case ScriptedEventKind::Foreground:
         break;
     case ScriptedEventKind::Touch:
     case ScriptedEventKind::Key:

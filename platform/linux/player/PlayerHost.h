@@ -1,7 +1,9 @@
-// The Linux host of the player: brings the engine up in the defined order (command line and boot
-// configuration, scripting runtime, engine without graphics, graphics device, engine graphics,
-// first scene), runs one player-loop step per tick of its clock, and cleans up. A start-up failure
-// prints its line ("   engine intialization failed" ...) and answers exit status 1.
+// The Linux host of the player: the process entry of the phone host over the Linux stand-ins. It
+// fixes the real-time clock, reads the command line and boot configuration, loads the user
+// defaults, and hands the life cycle to the application controller: launch (engine without
+// graphics), first activation (graphics, first scene), one display-link tick per tick of its
+// clock, the scripted life-cycle events, and termination. A start-up failure prints its line
+// ("   engine intialization failed" ...) and answers exit status 1.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,9 @@
 struct PlayerProgramLists;
 class AwakeOrderQueues;
 class HostClock;
+class HostView;
+class RederAppController;
+class EnginePlayer;
 
 struct PlayerRunSummary
 {
@@ -45,9 +50,11 @@ public:
     // One tick: the input script's events of this frame, the clock, one player-loop step. A quit
     // event ends the tick before its step.
     void RunFrame();
-    // Quits and cleans the engine up after a Start that answered true; answers the exit status
-    // (that of a stop the data asked for, else 0).
+    // Terminates the application and cleans the engine up after a Start that answered true;
+    // answers the exit status: that of a stop the data asked for, else the code a script quit
+    // with, else 0.
     int Stop();
+    RederAppController& GetController() { return *m_Controller; }
 
     const PlayerRunSummary& GetSummary() const { return m_Summary; }
     // "reder-player: N frames, M objects loaded, C scenes loaded (A, B objects), mean frame time
@@ -55,7 +62,9 @@ public:
     std::string FormatSummary() const;
 
 private:
+    friend class EnginePlayer;
     bool Fail(const char* line);
+    void LoadUserDefaults();
     static void CountSceneLoad(void* host, int32_t scene, AwakeOrderQueues& queues, int32_t mode);
     // Application events of the input script reach the engine as the host's life-cycle calls.
     void Deliver(const ScriptedEvent& event) override;
@@ -64,9 +73,14 @@ private:
     const HostOptions& m_Options;
     const PlayerProgramLists& m_Lists;
     std::unique_ptr<HostClock> m_Clock;
+    std::unique_ptr<HostView> m_View;
+    std::unique_ptr<EnginePlayer> m_Engine;
+    std::unique_ptr<RederAppController> m_Controller;
     ScriptedInput m_Input;
     std::string m_BundlePath; // absolute
     std::string m_DataFolder;
+    size_t m_ArgumentCount = 0;
+    const char* const* m_Arguments = nullptr;
     uint64_t m_CreatedNanoseconds;
     uint64_t m_FrameNanoseconds = 0;
     PlayerRunSummary m_Summary;

@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         ShutdownJobQueues();
-        SetProcessorCountForTests(-1);
+        SetHostProcessorCountForTests(-1);
         if (m_HadQueues && m_WasSynchronous)
             InitializeSynchronousJobQueues();
         else if (m_HadQueues)
@@ -68,7 +68,7 @@ protected:
     }
     void StartWorkers(int workers)
     {
-        SetProcessorCountForTests(workers + 1);
+        SetHostProcessorCountForTests(workers + 1);
         InitializeJobQueues();
         ASSERT_EQ(GetJobQueueWorkerCount(), workers);
     }

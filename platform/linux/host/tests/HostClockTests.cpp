@@ -29,6 +29,19 @@ TEST(HostClock, FixedStepAdvancesExactlyOneStepPerTick)
     EXPECT_EQ(clock.GetTickCount(), 60u * 3600u);
 }
 
+TEST(HostClock, ARateChangeKeepsTheTimeAlreadyPassed)
+{
+    FixedStepHostClock clock(60);
+    for (int i = 0; i < 30; ++i)
+        clock.Tick();
+    clock.SetFramesPerSecond(30);
+    EXPECT_EQ(clock.GetNanoseconds(), 500000000u);
+    for (int i = 0; i < 15; ++i)
+        clock.Tick();
+    EXPECT_EQ(clock.GetNanoseconds(), 1000000000u);
+    EXPECT_EQ(clock.GetFramesPerSecond(), 30u);
+}
+
 TEST(HostClock, AnInstalledHostClockIsTheEngineClock)
 {
     FixedStepHostClock clock(50);

@@ -24,6 +24,8 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     EXPECT_EQ(options.GetFixedStepFPS(), 60u);
     EXPECT_EQ(options.graphics, HostGraphicsBackend::Null);
     EXPECT_FALSE(options.abortOnScriptException);
+    EXPECT_EQ(options.deviceModel, "iPhone10,3");
+    EXPECT_EQ(options.language, "");
 
     ASSERT_EQ(Parse({"--frames", "120", "--fixed-step=30", "--gfx", "gles3", "--script", "in.txt", "--dump-frames", "out",
                      "--abort-on-script-exception", "--persistent-data-path", "/p", "--caches-path=/c", "--preferences-path", "/q",
@@ -42,6 +44,10 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     EXPECT_EQ(options.preferencesPath, "/q");
     EXPECT_EQ(options.bundlePath, "game");
     EXPECT_EQ(options.engineArguments, (std::vector<std::string>{"-batchmode", "-x"}));
+
+    ASSERT_EQ(Parse({"--device", "iPad8,12", "--language=zh-Hant-TW", "game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.deviceModel, "iPad8,12");
+    EXPECT_EQ(options.language, "zh-Hant-TW");
 
     ASSERT_EQ(Parse({"--window", "--gfx=metal", "game"}, options, error), HostOptionsResult::Run);
     EXPECT_FALSE(options.UsesFixedStep()) << "a window follows real time";
@@ -73,6 +79,8 @@ TEST(HostOptions, BadArgumentLinesAreErrors)
         {{"-batchmode", "game"}, "unknown option '-batchmode' (engine arguments go after \"--\")"},
         {{"--window=yes", "game"}, "option '--window' takes no value"},
         {{"--script=", "game"}, "option '--script' needs a value"},
+        {{"--device", "iPhone99,1", "game"}, "unknown device 'iPhone99,1' (known: iPhone10,3, iPhone10,6, iPhone8,1, iPhone7,1, iPad8,12)"},
+        {{"--language", "en GB", "game"}, "--language expects a language tag such as en-GB, got 'en GB'"},
     };
     for (const Case& c : cases)
     {

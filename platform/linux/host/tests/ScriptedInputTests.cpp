@@ -23,12 +23,13 @@ TEST(ScriptedInput, GoodLinesBecomeEventsOfTheirFrames)
                        "@20 resign\n"
                        "@20 activate\n"
                        "@21 low-memory\n"
+                       "@22 rotate 3\n"
                        "@30 quit";
     ScriptedInput input;
     std::vector<std::string> errors;
     ASSERT_TRUE(ParseScriptedInput(text, input, errors));
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(input.GetPendingCount(), 7u);
+    EXPECT_EQ(input.GetPendingCount(), 8u);
 
     RecordingSink sink;
     input.DeliverFrame(2, sink);
@@ -46,13 +47,15 @@ TEST(ScriptedInput, GoodLinesBecomeEventsOfTheirFrames)
 
     sink.events.clear();
     input.DeliverFrame(25, sink); // a skipped frame delivers what waited
-    ASSERT_EQ(sink.events.size(), 4u);
+    ASSERT_EQ(sink.events.size(), 5u);
     EXPECT_EQ(sink.events[0].kind, ScriptedEventKind::Key);
     EXPECT_EQ(sink.events[0].keyCode, 32);
     EXPECT_TRUE(sink.events[0].keyDown);
     EXPECT_EQ(sink.events[1].kind, ScriptedEventKind::Resign);
     EXPECT_EQ(sink.events[2].kind, ScriptedEventKind::Activate);
     EXPECT_EQ(sink.events[3].kind, ScriptedEventKind::LowMemory);
+    EXPECT_EQ(sink.events[4].kind, ScriptedEventKind::Rotate);
+    EXPECT_EQ(sink.events[4].orientation, 3);
     EXPECT_EQ(input.GetPendingCount(), 1u);
 }
 
@@ -72,7 +75,9 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
                        "@4 resign\n"
                        "@\n"
                        "@6\n"
-                       "@5 activate\n";
+                       "@5 activate\n"
+                       "@7 rotate 5\n"
+                       "@7 rotate\n";
     ScriptedInput input;
     std::vector<std::string> errors;
     EXPECT_FALSE(ParseScriptedInput(text, input, errors));
@@ -89,6 +94,8 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
         "line 12: frame 4 comes after frame 5",
         "line 13: expected '@FRAME' first, got '@'",
         "line 14: no event after '@6'",
+        "line 16: bad orientation '5' (1 portrait, 2 upside down, 3 landscape right, 4 landscape left)",
+        "line 17: 'rotate' expects an orientation 1-4",
     };
     EXPECT_EQ(errors, expected);
     EXPECT_EQ(input.GetPendingCount(), 3u) << "the good lines are kept, a frame may repeat";

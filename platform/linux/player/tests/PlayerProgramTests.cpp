@@ -86,9 +86,10 @@ protected:
         return bundle;
     }
 
+    // Preferences stay inside the test's folder.
     ProcessResult Play(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), REDER_PLAYER);
+        arguments.insert(arguments.begin(), {REDER_PLAYER, "--preferences-path", Path("preferences")});
         return Run(arguments);
     }
 
@@ -155,7 +156,8 @@ size_t CountOf(const std::string& text, const std::string& part)
 
 // The two-scene sample: the SceneSwitcher script on the first scene's Hero loads the second scene
 // after as many Updates as its "frames" field, stored in the bundle, says; the load completes in
-// the next frame. A script whose class the game lacks is reported and the scene still plays.
+// the next frame. Two Updates run before the first tick: the game UI's unpresented frame and its
+// first repaint. A script whose class the game lacks is reported and the scene still plays.
 TEST_F(PlayerProgramTest, AScriptOfTheFirstSceneLoadsTheSecond)
 {
     const std::string description = ReadFile(REDER_TWO_SCENES_DESCRIPTION);
@@ -172,9 +174,9 @@ TEST_F(PlayerProgramTest, AScriptOfTheFirstSceneLoadsTheSecond)
     };
     const Case cases[] = {
         {afterTen, "30", "SceneSwitcher: loading scene 1 after 10 frames\n", " 2 scenes loaded (7, 10 objects), "},
-        {afterTen, "9", "", " 1 scenes loaded (7 objects), "},
-        {afterThree, "3", "SceneSwitcher: loading scene 1 after 3 frames\n", " 1 scenes loaded (7 objects), "},
-        {afterThree, "4", "SceneSwitcher: loading scene 1 after 3 frames\n", " 2 scenes loaded (7, 10 objects), "},
+        {afterTen, "7", "", " 1 scenes loaded (7 objects), "},
+        {afterThree, "1", "SceneSwitcher: loading scene 1 after 3 frames\n", " 1 scenes loaded (7 objects), "},
+        {afterThree, "2", "SceneSwitcher: loading scene 1 after 3 frames\n", " 2 scenes loaded (7, 10 objects), "},
         {missing, "5", "The referenced script (Nobody) on this Behaviour is missing!\n", " 1 scenes loaded ("},
     };
     for (const Case& c : cases)
@@ -255,11 +257,47 @@ TEST_F(PlayerProgramTest, FramesEndAtTheCountOrAtAScriptedQuit)
     }
 }
 
+// The application's life cycle comes from the input script: a resign and an activation print
+// their trace lines between the launch and the termination, and the run ends normally. The
+// preferences are written at the pause and at the quit, to one file named after the bundle's
+// identifier.
+TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
+{
+    const std::string bundle = MakeBundle();
+    EXPECT_NE(ReadFile(bundle + "/Info.txt").find("CFBundleIdentifier=com.Reder.Reder-Sample\n"), std::string::npos);
+    // A damaged preferences file is reported and kept aside; the run goes on with empty defaults.
+    const std::string preferences = Path("preferences/com.Reder.Reder-Sample.json");
+    std::filesystem::create_directories(Path("preferences"));
+    std::ofstream(preferences) << "{\"coins\": ";
+    std::ofstream(Path("life.txt")) << "@3 resign\n@4 background\n@5 foreground\n@5 activate\n@6 low-memory\n@7 rotate 3\n";
+    ProcessResult result = Play({"--device", "iPhone10,3", "--script", Path("life.txt"), "--frames", "10", bundle});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const char* lines[] = {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n", "-> applicationWillResignActive()\n",
+                           "-> applicationDidEnterBackground()\n", "-> applicationWillEnterForeground()\n", "-> applicationDidBecomeActive()\n",
+                           "WARNING -> applicationDidReceiveMemoryWarning()\n", "-> applicationWillTerminate()\n"};
+    size_t at = 0;
+    for (const char* line : lines)
+    {
+        at = result.out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "in order in\n" << result.out;
+        ++at;
+    }
+    EXPECT_EQ(SummaryLine(result.out).rfind("reder-player: 10 frames", 0), 0u) << SummaryLine(result.out);
+    EXPECT_NE(result.out.find("is not valid JSON"), std::string::npos) << result.out;
+    EXPECT_EQ(ReadFile(preferences + ".corrupt"), "{\"coins\": ");
+    EXPECT_EQ(ReadFile(preferences), "{}\n");
+}
+
 TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
 {
     ProcessResult help = Play({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: reder-player", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--device MODEL"), std::string::npos) << help.out;
+
+    ProcessResult unknownDevice = Play({"--device", "Pixel7", Path("anything")});
+    EXPECT_EQ(unknownDevice.exitCode, 1);
+    EXPECT_EQ(unknownDevice.err.rfind("reder-player: unknown device 'Pixel7' (known: iPhone10,3, ", 0), 0u) << unknownDevice.err;
 
     ProcessResult noBundle = Play({"--frames", "3"});
     EXPECT_EQ(noBundle.exitCode, 1);

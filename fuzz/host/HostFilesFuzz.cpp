@@ -1,0 +1,34 @@
+// Any bytes as the user-defaults file, the bundle's Info.txt and a provisioning profile: no crash,
+// and a file that loads writes back a file that loads again with the same values.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include "platform/ios/device/ApplicationInfo.h"
+#include "platform/linux/defaults/JsonUserDefaults.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    ParseInfoText(text);
+    InstallModeOfProfileText(text);
+
+    static const std::string path = "/tmp/reder-fuzz-defaults-" + std::to_string(getpid()) + ".json";
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    JsonUserDefaults defaults;
+    std::string message;
+    if (defaults.Load(path, message) && defaults.Synchronize())
+    {
+        JsonUserDefaults again;
+        if (!again.Load(path, message))
+            __builtin_trap();
+    }
+    std::remove(path.c_str());
+    std::remove((path + ".corrupt").c_str());
+    return 0;
+}

@@ -1,0 +1,176 @@
+// The application delegate of the phone host, over the Linux stand-ins: it brings the engine up in
+// three stages (without graphics at launch; graphics and the first scene when the application
+// first becomes active), answers the life-cycle events (resign, activate, background, foreground,
+// memory warning, terminate) with their trace lines, runs one host frame per display-link tick,
+// keeps the main view's size, safe area and orientation in step with the engine's screen, and
+// carries out the orientation requests of scripts.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+class HostView;
+
+// The engine as the controller drives it.
+class PlayerEngine
+{
+public:
+    virtual ~PlayerEngine() = default;
+    // Stage 1; false after the failure line was printed.
+    virtual bool StartNoGraphics(const char* bundlePath) = 0;
+    // Stage 2, for the selected API (0: the null device); false after the failure line.
+    virtual bool StartGraphics(int32_t api) = 0;
+    // Stage 3: the first scene, at once (no start-up splash screen on this host).
+    virtual void LoadFirstScene() = 0;
+    virtual void UpdateInput() = 0;
+    // One engine frame (PlayerLoopStep without its quit check).
+    virtual void LoopStep() = 0;
+    // The quit the engine asked for in the last frame: 0 none, 1 quit the application, 2 stop the
+    // display link; exitCode gets the code the script passed.
+    virtual int32_t GetQuitRequest(int32_t& exitCode) = 0;
+    virtual void Cleanup() = 0;
+    virtual void AfterFrame() = 0;
+    // The life-cycle calls (RederPause ...).
+    virtual void Pause(int pause) = 0;
+    virtual int IsPaused() = 0;
+    virtual void WillPause() = 0;
+    virtual void WillResume() = 0;
+    virtual int KeepRunningWhenInactive() = 0;
+    virtual void SetFocus(int focused) = 0;
+    virtual void LowMemory() = 0;
+};
+
+class RederAppController
+{
+public:
+    // requestedApi: the API the host can create (0: headless on the null device, no selection).
+    RederAppController(PlayerEngine& engine, HostView& view, const char* bundlePath, int32_t requestedApi);
+    ~RederAppController();
+    RederAppController(const RederAppController&) = delete;
+    RederAppController& operator=(const RederAppController&) = delete;
+
+    // The platform's calls.
+    bool DidFinishLaunching();
+    void DidBecomeActive();
+    void WillResignActive();
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void DidReceiveMemoryWarning();
+    void WillTerminate();
+    // The device turned to orientation code 1-4.
+    void DeviceOrientationChanged(int32_t code);
+    // The run loop: runs what was scheduled (startReder:), once. False when a start stage failed.
+    bool RunScheduled();
+    // One display-link tick.
+    void RepaintDisplayLink();
+
+    // Frame loop.
+    void Repaint();
+    void CallbackFramerateChange(int32_t target);
+    int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
+    bool IsDrainInputEnabled() const { return m_DrainInputEnabled; }
+    bool HasDisplayLink() const { return m_DisplayLinkRunning; }
+    // Called with the link's new rate (the host clock follows it).
+    void SetFrameRateListener(std::function<void(int32_t)> listener) { m_FrameRateListener = std::move(listener); }
+
+    // Quit.
+    void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
+    void QuitApplication(int32_t exitCode);
+    void DestroyDisplayLink() { m_DisplayLinkRunning = false; }
+    bool IsExitRequested() const { return m_ExitRequested; }
+    int32_t GetExitCode() const { return m_ExitCode; }
+
+    // State.
+    bool IsEngineReady() const { return m_EngineReady; }
+    bool IsInactive() const { return m_Inactive; }
+    bool IsTerminated() const { return m_Terminated; }
+    int32_t GetSelectedApi() const;
+    int32_t GetInterfaceOrientation() const { return m_CurOrientation; }
+    int32_t GetContentOrientation() const { return m_ViewOrientation; }
+    // 0 auto-rotating, 1-4 locked to that orientation code.
+    int32_t GetRootControllerSlot() const { return m_RootSlot; }
+    uint64_t GetEngineFrameCount() const { return m_EngineFrames; }
+
+    // The status bar and the home indicator, recorded for the root controller (nothing draws
+    // them): the Info.txt "UIStatusBarHidden" (hidden when missing) and "UIStatusBarStyle" (1 for
+    // "UIStatusBarStyleLightContent"), the player setting "hideHomeButton", and the edges of
+    // "deferSystemGesturesMode" (1 top, 2 left, 4 bottom, 8 right).
+    bool PrefersStatusBarHidden() const;
+    int32_t PreferredStatusBarStyle() const;
+    bool PrefersHomeIndicatorAutoHidden() const;
+    int32_t PreferredScreenEdgesDeferringSystemGestures() const;
+
+    // Orientation handling.
+    void CheckOrientationRequest();
+    void OrientInterface(int32_t code);
+
+private:
+    bool StartReder();
+    void HostRepaint();
+    void CreateUI();
+    void ShowGameUI();
+    int32_t CreateRootViewController();
+    // The interface mask of the controller in a slot.
+    int32_t ControllerMask(int32_t slot) const;
+    int32_t ControllerOrientation(int32_t slot) const;
+    void TransitionToViewController(int32_t slot);
+    void UpdateAppOrientation(int32_t code);
+    void InterfaceWillChangeOrientationTo(int32_t code);
+    void InterfaceDidChangeOrientationFrom(int32_t code);
+    void AttemptRotationToDeviceOrientation();
+    // RederView.
+    void WillRotateToOrientation(int32_t to, int32_t from);
+    void DidRotate();
+    void LayoutSubviews();
+    void UpdateSurfaceSize(double width, double height);
+    void ReportSafeArea();
+    void RecreateRenderingSurfaceIfNeeded();
+    void RecreateRenderingSurface();
+
+    PlayerEngine& m_Engine;
+    HostView& m_View;
+    const char* m_BundlePath;
+    int32_t m_RequestedApi;
+
+    bool m_EngineReady = false;
+    bool m_GraphicsReady = false;
+    bool m_Inactive = false;
+    bool m_PausedAtResign = false;
+    bool m_StartScheduled = false;
+    bool m_StartPending = false;
+    bool m_Terminated = false;
+    bool m_SkipPresent = false;
+
+    bool m_DisplayLinkRunning = false;
+    bool m_DrainInputEnabled = false;
+    int32_t m_PreferredFramesPerSecond = 0;
+    std::function<void(int32_t)> m_FrameRateListener;
+
+    std::function<void()> m_QuitHandler;
+    bool m_ExitRequested = false;
+    int32_t m_ExitCode = 0;
+
+    // Controllers: slot 0 auto-rotating, 1-4 locked; created on demand.
+    bool m_SlotCreated[5] = {};
+    int32_t m_RootSlot = -1;
+    int32_t m_CurOrientation = 0;
+
+    // The main view.
+    int32_t m_ViewOrientation = 0;
+    bool m_ShouldRecreateView = false;
+    bool m_ViewIsRotating = false;
+    double m_SurfaceWidth = 0;
+    double m_SurfaceHeight = 0;
+    int32_t m_RenderingWidth = 0; // the rendering surface last made
+    int32_t m_RenderingHeight = 0;
+
+    uint64_t m_EngineFrames = 0;
+};
+
+// The single controller, while one exists.
+RederAppController* GetAppController();
+
+// Engine to host.
+void HostNotifyFramerateChange(int32_t framesPerSecond);
+void HostQuitApplication();
+void HostDestroyDisplayLink();
+int HostContentOrientation();

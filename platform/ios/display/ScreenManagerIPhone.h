@@ -1,0 +1,74 @@
+// The phone's screen manager and the screen record behind it: the sizes the host reports and the
+// engine renders at, the safe area, the content orientation and the orientation requests that
+// scripts make and the host carries out at its next frame (checkOrientationRequest).
+//
+// Orientation codes: 1 portrait, 2 portrait upside down, 3 landscape left (device top to the
+// left... as the engine names it), 4 landscape right, 5 auto-rotation (requests only).
+#pragma once
+#include <cstdint>
+#include "engine/player/ScreenManager.h"
+
+struct ScreenResolution
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t refreshRate = 0;
+};
+
+struct ScreenRect
+{
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+
+class ScreenManagerIPhone final : public ScreenManager
+{
+public:
+    // Stores the request and fits it to the pending or current orientation.
+    void RequestResolution(int32_t width, int32_t height, bool fullScreen) override;
+    // The rendering size (Screen.width, Screen.height).
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    ScreenResolution GetCurrentResolution() const;
+    ScreenResolution GetScreenResolution() const;
+    // 15 while the idle timer is on, -1 (never sleep) while it is off.
+    int32_t GetSleepTimeout() const;
+    // -1 turns the idle timer off, anything else on.
+    void SetSleepTimeout(int32_t timeout);
+    // In rendering pixels, y from the bottom edge.
+    ScreenRect GetSafeArea() const;
+    float GetDPI() const;
+    // Screen.orientation set by a script.
+    void RequestOrientation(int32_t code);
+    int32_t GetScreenOrientation() const;
+    // Refused on this platform.
+    void SetScreenOrientation(int32_t code);
+    // Orientation codes 1-4 that auto-rotation may turn to.
+    void SetAllowedOrientation(int32_t code, bool allowed);
+    bool IsOrientationAllowed(int32_t code) const;
+};
+
+// Installs the phone screen manager as the one the engine makes.
+void InstallScreenManagerIPhone();
+// The whole record back to its start (tests; a new process starts there).
+void ResetScreenRecord();
+
+// The idle timer of the application (screen sleep).
+bool IsScreenSleepAllowed();
+void SetScreenSleepAllowed(bool allowed);
+
+// Host to engine.
+int PlayerSetScreenSize(unsigned width, unsigned height, int orientation);
+void PlayerSetSafeArea(float x, float y, float width, float height);
+void PlayerRenderingSurfaceSize(int* width, int* height);
+int PlayerRequestedOrientation();
+int PlayerIsOrientationEnabled(int code);
+int PlayerHasOrientationRequest();
+int PlayerAutorotationEnabled();
+int PlayerAutorotationChanged();
+void PlayerClearOrientationRequest();
+// The start-up settings: the auto-rotation orientations, then the default orientation request
+// ("defaultScreenOrientation" 0-4 asks for 1, 2, 4, 3 or auto-rotation).
+void ApplyStartupOrientationSettings();

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "engine/player/PlayerSettings.h"
+#include "engine/player/ScreenManager.h"
+#include "platform/ios/app/OrientationSupport.h"
+#include "platform/ios/app/tests/HostTestSupport.h"
+#include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/linux/device/DeviceProfile.h"
+#include "platform/linux/view/HostView.h"
+
+namespace
+{
+class ScreenTest : public HostControllerTest
+{
+protected:
+    ScreenManagerIPhone& Screen() { return *static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr()); }
+    void ExpectSafeArea(float x, float y, float width, float height)
+    {
+        const ScreenRect area = Screen().GetSafeArea();
+        EXPECT_EQ(area.x, x);
+        EXPECT_EQ(area.y, y);
+        EXPECT_EQ(area.width, width);
+        EXPECT_EQ(area.height, height);
+    }
+};
+
+TEST_F(ScreenTest, TheReportedShapeCorrectsTheOrientation)
+{
+    EXPECT_EQ(PlayerSetScreenSize(2436, 1125, 1), 3);
+    EXPECT_EQ(Screen().GetWidth(), 2436);
+    EXPECT_EQ(Screen().GetHeight(), 1125);
+    EXPECT_EQ(PlayerSetScreenSize(2436, 1125, 2), 4);
+    EXPECT_EQ(PlayerSetScreenSize(1125, 2436, 3), 2);
+    EXPECT_EQ(PlayerSetScreenSize(1125, 2436, 4), 1);
+    EXPECT_EQ(PlayerSetScreenSize(2436, 1125, 0), 0);
+    EXPECT_EQ(Screen().GetWidth(), 1125) << "orientation 0 changes nothing else";
+}
+
+TEST_F(ScreenTest, ARequestedSizeFitsTheOrientation)
+{
+    PlayerSetScreenSize(1125, 2436, 1);
+    Screen().RequestResolution(1280, 720, true);
+    int width = 0, height = 0;
+    PlayerRenderingSurfaceSize(&width, &height);
+    EXPECT_EQ(width, 720);
+    EXPECT_EQ(height, 1280);
+    PlayerSetScreenSize(1125, 2436, 1);
+    EXPECT_EQ(Screen().GetWidth(), 720);
+
+    Screen().RequestResolution(1280, 0, true);
+    PlayerRenderingSurfaceSize(&width, &height);
+    EXPECT_EQ(width, 1280) << "a height of 0 disables the exchange";
+    EXPECT_EQ(height, 1280) << "the missing side is the rendering size";
+}
+
+TEST_F(ScreenTest, TheLaunchedViewReportsItsSizeAndSafeArea)
+{
+    ASSERT_TRUE(Launch());
+    EXPECT_EQ(Screen().GetCurrentResolution().width, 1125);
+    EXPECT_EQ(Screen().GetCurrentResolution().height, 2436);
+    EXPECT_EQ(Screen().GetCurrentResolution().refreshRate, 60);
+    EXPECT_EQ(Screen().GetScreenOrientation(), 1);
+    ExpectSafeArea(0, 102, 1125, 2202);
+
+    // Rendering at a lower size scales the safe area, rounding each value.
+    PlayerSetScreenSize(1125, 2436, 1);
+    Screen().RequestResolution(750, 1624, true);
+    PlayerSetScreenSize(1125, 2436, 1);
+    ExpectSafeArea(0, 68, 750, 1468);
+}
+
+TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
+{
+    ASSERT_TRUE(Launch());
+    const uint64_t frames = m_Engine.frames;
+    Screen().RequestOrientation(3);
+    Tick();
+    EXPECT_EQ(m_Controller->GetRootControllerSlot(), 3);
+    EXPECT_EQ(m_View->GetWidth(), 812);
+    EXPECT_EQ(Screen().GetCurrentResolution().width, 2436);
+    EXPECT_EQ(Screen().GetScreenOrientation(), 3);
+    EXPECT_EQ(m_Controller->GetContentOrientation(), 3);
+    ExpectSafeArea(132, 63, 2172, 1062);
+    EXPECT_GT(m_Engine.frames, frames + 1) << "the new surface gets its own frame";
+
+    // A locked controller does not follow the device.
+    m_Controller->DeviceOrientationChanged(1);
+    EXPECT_EQ(Screen().GetScreenOrientation(), 3);
+}
+
+TEST_F(ScreenTest, TheAutoRotatingControllerFollowsTheDeviceWhereAllowed)
+{
+    ASSERT_TRUE(Launch());
+    Screen().RequestOrientation(5);
+    Tick();
+    EXPECT_EQ(m_Controller->GetRootControllerSlot(), 0);
+    m_Controller->DeviceOrientationChanged(4);
+    EXPECT_EQ(Screen().GetScreenOrientation(), 4);
+    EXPECT_EQ(Screen().GetCurrentResolution().width, 2436);
+    m_Controller->DeviceOrientationChanged(2);
+    EXPECT_EQ(Screen().GetScreenOrientation(), 4) << "upside down is not allowed";
+    m_Controller->DeviceOrientationChanged(1);
+    EXPECT_EQ(Screen().GetScreenOrientation(), 1);
+    EXPECT_EQ(Screen().GetCurrentResolution().width, 1125);
+}
+
+TEST_F(ScreenTest, StatusBarAndHomeIndicatorAreRecordedFromTheSettings)
+{
+    ASSERT_TRUE(Launch());
+    EXPECT_TRUE(m_Controller->PrefersStatusBarHidden()) << "hidden without an Info.txt key";
+    EXPECT_EQ(m_Controller->PreferredStatusBarStyle(), 0);
+    EXPECT_FALSE(m_Controller->PrefersHomeIndicatorAutoHidden());
+    Settings().hideHomeButton = true;
+    Settings().deferSystemGesturesMode = 1 | 8;
+    EXPECT_TRUE(m_Controller->PrefersHomeIndicatorAutoHidden());
+    EXPECT_EQ(m_Controller->PreferredScreenEdgesDeferringSystemGestures(), 9);
+}
+
+TEST_F(ScreenTest, OrientationRequestsAndTransforms)
+{
+    EXPECT_EQ(OrientationAfterTransform(1, TransformBetweenOrientations(1, 3)), 3);
+    EXPECT_EQ(OrientationAfterTransform(1, TransformBetweenOrientations(1, 4)), 4);
+    EXPECT_EQ(OrientationAfterTransform(1, TransformBetweenOrientations(1, 2)), 2);
+    EXPECT_EQ(OrientationAfterTransform(3, RotationTransform{}), 3);
+    EXPECT_EQ(ClampOrientation(5), 1);
+
+    // The default profile (iPhone10,3, generation 39) has no upside-down portrait.
+    PlayerSetScreenSize(1125, 2436, 1);
+    testing::internal::CaptureStdout();
+    Screen().RequestOrientation(2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "This device does not support UpsideDown orientation, so we use Portrait instead.\n");
+    EXPECT_EQ(PlayerRequestedOrientation(), 1);
+    PlayerClearOrientationRequest();
+    EXPECT_EQ(PlayerHasOrientationRequest(), 0);
+    EXPECT_EQ(PlayerRequestedOrientation(), 1) << "the current orientation without a request";
+
+    EXPECT_EQ(Screen().GetSleepTimeout(), 15);
+    Screen().SetSleepTimeout(-1);
+    EXPECT_EQ(Screen().GetSleepTimeout(), -1);
+    EXPECT_FALSE(IsScreenSleepAllowed());
+    Screen().SetSleepTimeout(30);
+    EXPECT_EQ(Screen().GetSleepTimeout(), 15);
+    EXPECT_EQ(Screen().GetDPI(), 458.0f);
+}
+} // namespace
