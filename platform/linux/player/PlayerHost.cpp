@@ -11,6 +11,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/files/LocalFileSystemLinux.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/InputManager.h"
 #include "engine/player/PlayerExit.h"
@@ -41,20 +42,21 @@ std::string AbsoluteBundlePath(const std::string& path)
     return absolute;
 }
 
-const char* BackEndName(HostGraphicsBackend backend)
+// The engine's API choice for --gfx: null 0, gles2 2, gles3 3, metal 4.
+int GraphicsApiChoice(HostGraphicsBackend backend)
 {
     switch (backend)
     {
     case HostGraphicsBackend::Null:
         break;
     case HostGraphicsBackend::GLES3:
-        return "gles3";
+        return 3;
     case HostGraphicsBackend::GLES2:
-        return "gles2";
+        return 2;
     case HostGraphicsBackend::Metal:
-        return "metal";
+        return 4;
     }
-    return "null";
+    return 0;
 }
 
 // The engine keeps the argument array for the whole process: "<program> <engine arguments>".
@@ -127,7 +129,7 @@ bool PlayerHost::Start()
         return false;
 
     // Graphics: the device, then the engine's graphics start.
-    if (!CreatePlayerGfxDevice(BackEndName(m_Options.graphics)))
+    if (InitializeGfxDevice(GraphicsApiChoice(m_Options.graphics)) == nullptr)
         return Fail("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
@@ -180,7 +182,7 @@ int PlayerHost::Stop()
     GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, this);
     const int status = IsPlayerExitRequested() ? int(GetRequestedPlayerExitStatus()) : 0;
     PlayerQuit(true);
-    DestroyPlayerGfxDevice();
+    DestroyGfxDevice();
     CleanupEngineRuntime();
     SetClock(nullptr);
     return status;
