@@ -82,7 +82,12 @@ GfxBuffer* GfxDeviceNull::CreateBuffer(const GfxBufferDesc& desc)
 {
     GfxBuffer* buffer = REDER_NEW(GfxBuffer, kMemGfxDevice)();
     buffer->desc = desc;
-    buffer->data = desc.size != 0 ? static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, desc.size, 16)) : nullptr;
+    // Zeroed, so what a test or a headless run reads back never depends on earlier allocations.
+    if (desc.size != 0)
+    {
+        buffer->data = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, desc.size, 16));
+        std::memset(buffer->data, 0, desc.size);
+    }
     return buffer;
 }
 
