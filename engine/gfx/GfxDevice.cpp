@@ -253,6 +253,10 @@ void GfxDevice::RequestAsyncReadback(GfxAsyncReadbackData* data)
     data->status = 0x7FFFFFFF;
 }
 
+void GfxDevice::SetRealGfxDeviceThreadOwnership(uint64_t)
+{
+}
+
 GraphicsJobsSyncPoint GfxDevice::GetDefaultGraphicsJobsSyncPoint()
 {
     return 0;

@@ -19,6 +19,29 @@ class ImmediateModeData;
 typedef void (*GfxPluginCallback)(int eventId, void* data);
 typedef void (*GfxFrameCallback)(GfxDevice* device, int phase);
 
+// The transform and built-in parameter state of a device, copied between devices.
+struct GfxDeviceState
+{
+    BuiltinShaderParamValues builtins;
+    Matrix4x4f worldMatrix;
+    Matrix4x4f projectionMatrix;
+    Matrix4x4f worldViewMatrix;
+    bool worldViewDirty = false;
+    bool insideFrame = false;
+    int32_t activeCubemapFace = -1;
+    int32_t activeMipLevel = 0;
+    int32_t activeDepthSlice = 0;
+    int32_t stereoEye = 0;
+    int32_t singlePassStereo = 0;
+    int32_t stereoEyeMask = 3;
+    bool invertProjection = false;
+    bool userBackfaceMode = false;
+    int32_t forcedCullMode = -1;
+    float globalDepthBias = 0.0f;
+    float globalSlopeDepthBias = 0.0f;
+    bool stateDirty = true;
+};
+
 class GfxDevice
 {
 public:

@@ -136,6 +136,11 @@
     GFX_OP(GfxAsyncReadbackData*, CreateAsyncReadbackData, (), (), BASE) \
     GFX_OP(void, DeleteAsyncReadbackData, (GfxAsyncReadbackData* data), (data), BASE) \
     GFX_OP(void, RequestAsyncReadback, (GfxAsyncReadbackData* data), (data), BASE) \
+    /* State snapshots and thread ownership */ \
+    GFX_OP(void, SaveDeviceState, (GfxDeviceState& out), (out), BASE) \
+    GFX_OP(void, RestoreDeviceState, (const GfxDeviceState& state), (state), BASE) \
+    GFX_OP(void, CopyStateFrom, (GfxDevice& other), (other), BASE) \
+    GFX_OP(void, SetRealGfxDeviceThreadOwnership, (uint64_t thread), (thread), BASE) \
     /* Graphics-job frame point, frame callbacks and render targets */ \
     GFX_OP(GraphicsJobsSyncPoint, GetDefaultGraphicsJobsSyncPoint, (), (), BASE) \
     GFX_OP(void, ExecuteFrameCallbacks, (), (), BASE) \

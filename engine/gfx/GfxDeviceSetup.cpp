@@ -136,6 +136,8 @@ void SetRealGfxDevice(GfxDevice* device) { s_RealDevice.store(device, std::memor
 void SetRealGfxDeviceThread(uint64_t thread)
 {
     s_RealDeviceThread.store(thread, std::memory_order_release);
+    if (GfxDevice* real = GetRealGfxDevice())
+        real->SetRealGfxDeviceThreadOwnership(thread);
 }
 
 bool IsRealGfxDeviceThread()

@@ -108,6 +108,57 @@ void GfxDevice::CalculateDeviceProjection(Matrix4x4f& m, bool openGLStyle, bool 
         m[i] = scale * m[i] + 0.5f * m[i + 1];
 }
 
+void GfxDevice::SaveDeviceState(GfxDeviceState& out)
+{
+    out.builtins = m_BuiltinParams;
+    out.worldMatrix = m_WorldMatrix;
+    out.projectionMatrix = m_ProjectionMatrix;
+    out.worldViewMatrix = m_WorldViewMatrix;
+    out.worldViewDirty = m_WorldViewDirty;
+    out.insideFrame = m_InsideFrame;
+    out.activeCubemapFace = m_ActiveCubemapFace;
+    out.activeMipLevel = m_ActiveMipLevel;
+    out.activeDepthSlice = m_ActiveDepthSlice;
+    out.stereoEye = m_StereoEye;
+    out.singlePassStereo = m_SinglePassStereo;
+    out.stereoEyeMask = m_StereoEyeMask;
+    out.invertProjection = m_InvertProjection;
+    out.userBackfaceMode = m_UserBackfaceMode;
+    out.forcedCullMode = m_ForcedCullMode;
+    out.globalDepthBias = m_GlobalDepthBias;
+    out.globalSlopeDepthBias = m_GlobalSlopeDepthBias;
+    out.stateDirty = m_StateDirty;
+}
+
+void GfxDevice::RestoreDeviceState(const GfxDeviceState& state)
+{
+    m_BuiltinParams = state.builtins;
+    m_WorldMatrix = state.worldMatrix;
+    m_ProjectionMatrix = state.projectionMatrix;
+    m_WorldViewMatrix = state.worldViewMatrix;
+    m_WorldViewDirty = state.worldViewDirty;
+    m_InsideFrame = state.insideFrame;
+    m_ActiveCubemapFace = state.activeCubemapFace;
+    m_ActiveMipLevel = state.activeMipLevel;
+    m_ActiveDepthSlice = state.activeDepthSlice;
+    m_StereoEye = state.stereoEye;
+    m_SinglePassStereo = state.singlePassStereo;
+    m_StereoEyeMask = state.stereoEyeMask;
+    m_InvertProjection = state.invertProjection;
+    m_UserBackfaceMode = state.userBackfaceMode;
+    m_ForcedCullMode = state.forcedCullMode;
+    m_GlobalDepthBias = state.globalDepthBias;
+    m_GlobalSlopeDepthBias = state.globalSlopeDepthBias;
+    m_StateDirty = state.stateDirty;
+}
+
+void GfxDevice::CopyStateFrom(GfxDevice& other)
+{
+    GfxDeviceState state;
+    other.SaveDeviceState(state);
+    RestoreDeviceState(state);
+}
+
 void GfxDevice::SetInvertProjection(bool invert)
 {
     if (invert == m_InvertProjection)

@@ -7,6 +7,7 @@
 #include "engine/core/math/Color.h"
 
 class GfxDevice;
+struct GfxDeviceState;
 class GpuProgram;
 class DynamicVBO;
 struct VertexDeclaration;

@@ -10,7 +10,7 @@ std::string Number(double value)
     return FormatString("%g", value).c_str();
 }
 
-void Format(RecordingGfxDevice& device, std::string& out, const Matrix4x4f& m)
+void Format(RecordingGfxDevice&, std::string& out, const Matrix4x4f& m)
 {
     out += "[";
     for (int i = 0; i < 16; ++i)
@@ -53,6 +53,16 @@ void Format(RecordingGfxDevice& device, std::string& out, const GfxRenderTargetS
 void Format(RecordingGfxDevice&, std::string& out, const RenderPassSetup& s)
 {
     out += FormatString("{attachments %d subpasses %d depth %d}", int(s.attachments.size()), int(s.subPasses.size()), s.depthAttachment).c_str();
+}
+
+void Format(RecordingGfxDevice&, std::string& out, const GfxDeviceState& s)
+{
+    out += FormatString("{mask %d invert %d cull %d}", s.stereoEyeMask, int(s.invertProjection), s.forcedCullMode).c_str();
+}
+
+void Format(RecordingGfxDevice& device, std::string& out, const GfxDevice& other)
+{
+    out += "#" + std::to_string(device.PointerNumber(&other));
 }
 
 template<class T>

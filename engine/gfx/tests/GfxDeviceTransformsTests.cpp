@@ -121,3 +121,22 @@ TEST_F(GfxDeviceTransformsTest, InvalidatingStateForgetsTheBackfaceFlipAndForced
     EXPECT_EQ(-1, device.GetForcedCullMode());
     EXPECT_TRUE(device.IsStateDirty());
 }
+
+TEST_F(GfxDeviceTransformsTest, StateCopiesBetweenDevicesAndASaveRestoreChangesNothing)
+{
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.0f, 1.0f, 0.0f));
+    device.SetViewMatrix(view);
+    device.SetStereoEyeMask(1);
+    device.SetForcedCullMode(2);
+    GfxDeviceState state;
+    device.SaveDeviceState(state);
+    device.RestoreDeviceState(state);
+    EXPECT_TRUE(BitwiseEqual(view, device.GetViewMatrix()));
+
+    RecordingGfxDevice other;
+    other.CopyStateFrom(device);
+    EXPECT_TRUE(BitwiseEqual(view, other.GetViewMatrix()));
+    EXPECT_EQ(1, other.GetStereoEyeMask());
+    EXPECT_EQ(2, other.GetForcedCullMode());
+}
