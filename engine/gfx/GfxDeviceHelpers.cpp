@@ -1,5 +1,6 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include <algorithm>
+#include "engine/gfx/GraphicsCaps.h"
 
 RectInt AspectFitRect(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
 {
@@ -76,4 +77,64 @@ int GetShaderLevel(uint32_t bits)
     if (level == -1)
         level = 2;
     return kLevels[level];
+}
+
+RectInt FlipRectForSurface(const RenderSurfaceBase* surface, const RectInt& rect)
+{
+    if (surface == nullptr || !(surface->backBuffer || (surface->flags & kSurfaceCreateFlipLikeBackBuffer)))
+        return rect;
+    const int64_t height = surface->height;
+    const int64_t top = std::max<int64_t>(height - int64_t(rect.y) - int64_t(rect.height), 0);
+    const int64_t bottom = std::min<int64_t>(height - int64_t(rect.y), height);
+    RectInt flipped = rect;
+    flipped.y = int32_t(top);
+    flipped.height = int32_t(std::max<int64_t>(bottom - top, 0));
+    return flipped;
+}
+
+int GetSupportedDepthFormatFallback(int depthFormat)
+{
+    static const int kCandidates[2][3] = {{90, 92, 94}, {92, 94, 94}};
+    if (depthFormat != 1 && depthFormat != 2)
+        return 0;
+    const int* candidates = kCandidates[depthFormat - 1];
+    for (int i = 0; i < 3; ++i)
+    {
+        if (GetGraphicsCaps().IsFormatSupported(candidates[i], kUsageRender, 0))
+            return candidates[i];
+    }
+    return candidates[2];
+}
+
+int GetDecompressionFormat(int textureFormat)
+{
+    if (textureFormat == 24 && GetGraphicsCaps().IsFormatSupported(48, kUsageSample, 0))
+        return 17;
+    return 4;
+}
+
+int GetMipSkipForLimit(int limit, int mipCount, int width, int height, bool keepOneMore)
+{
+    int skip = 0;
+    for (int s = std::max(limit, 0); s > 0; --s)
+    {
+        if ((width >> s) > 7 && (height >> s) > 7)
+        {
+            skip = s;
+            break;
+        }
+    }
+    int w = std::max(width >> skip, 1);
+    int h = std::max(height >> skip, 1);
+    if (keepOneMore && skip > 0)
+        --skip;
+    skip = std::min(skip, std::max(mipCount - 1, 0));
+    const int maxSize = GetGraphicsCaps().maxTextureSize;
+    while (skip < mipCount - 1 && (w > maxSize || h > maxSize))
+    {
+        ++skip;
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+    }
+    return skip;
 }

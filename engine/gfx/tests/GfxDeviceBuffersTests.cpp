@@ -203,3 +203,41 @@ TEST(GfxDeviceHelpersTests, AspectFitAndShaderLevel)
     EXPECT_EQ(20, GetShaderLevel(1));
     EXPECT_EQ(50, GetShaderLevel(0x13DFEB));
 }
+
+TEST(GfxDeviceHelpersTests, BackBufferRectanglesAreFlippedAndClamped)
+{
+    RenderSurfaceBase surface = {};
+    surface.height = 100;
+    const RectInt rect{5, 10, 20, 30};
+    EXPECT_EQ(rect, FlipRectForSurface(&surface, rect));
+    surface.backBuffer = true;
+    EXPECT_EQ((RectInt{5, 60, 20, 30}), FlipRectForSurface(&surface, rect));
+    EXPECT_EQ((RectInt{5, 0, 20, 20}), FlipRectForSurface(&surface, RectInt{5, 80, 20, 30}));
+}
+
+TEST(GfxDeviceHelpersTests, DepthFallbackAndDecompressionFollowTheFormatCaps)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    for (int format : {90, 92, 94})
+        caps.formatCaps[format] &= ~(1u << kUsageRender);
+    EXPECT_EQ(94, GetSupportedDepthFormatFallback(2));
+    EXPECT_EQ(0, GetSupportedDepthFormatFallback(0));
+    caps.formatCaps[92] |= 1u << kUsageRender;
+    EXPECT_EQ(92, GetSupportedDepthFormatFallback(1));
+    EXPECT_EQ(4, GetDecompressionFormat(24));
+    caps.formatCaps[48] |= 1u << kUsageSample;
+    EXPECT_EQ(17, GetDecompressionFormat(24));
+    EXPECT_EQ(4, GetDecompressionFormat(3));
+    ResetGraphicsCaps();
+}
+
+TEST(GfxDeviceHelpersTests, MipSkipKeepsEightPixelsAndFitsTheMaximumSize)
+{
+    GetGraphicsCaps().maxTextureSize = 1024;
+    EXPECT_EQ(2, GetMipSkipForLimit(2, 11, 1024, 1024, false));
+    EXPECT_EQ(1, GetMipSkipForLimit(2, 11, 1024, 1024, true));
+    EXPECT_EQ(2, GetMipSkipForLimit(9, 6, 32, 32, false));   // 8 pixels stay
+    EXPECT_EQ(1, GetMipSkipForLimit(9, 2, 1024, 1024, false));   // clamped to the mip count
+    EXPECT_EQ(2, GetMipSkipForLimit(0, 13, 4096, 4096, false));
+    ResetGraphicsCaps();
+}
