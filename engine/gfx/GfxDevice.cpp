@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -11,6 +12,7 @@
 namespace
 {
 std::atomic<ComputeBufferID> s_ComputeBufferIDs{0};
+std::atomic<GpuProgramFactory> s_GpuProgramFactory{nullptr};
 
 const char* const kFBInputNames[8] = {"_RederFBInput0", "_RederFBInput1", "_RederFBInput2", "_RederFBInput3",
                                       "_RederFBInput4", "_RederFBInput5", "_RederFBInput6", "_RederFBInput7"};
@@ -214,6 +216,38 @@ void GfxDevice::InsertCustomMarkerCallback(GfxPluginCallback callback, int event
 {
     if (callback != nullptr)
         callback(eventId, data);
+}
+
+void GfxDevice::InvokePluginCallback(GfxPluginEventCallback callback, int eventId)
+{
+    BeforePluginEvent();
+    if (callback != nullptr)
+        callback(eventId);
+    AfterPluginEvent();
+}
+
+void SetGpuProgramFactory(GpuProgramFactory factory)
+{
+    s_GpuProgramFactory = factory;
+}
+
+GpuProgram* MakeGpuProgram(int32_t type, const char* source)
+{
+    const GpuProgramFactory factory = s_GpuProgramFactory.load();
+    GpuProgram* program = factory != nullptr ? factory(type, source) : nullptr;
+    if (program == nullptr)
+        ErrorString("GpuProgram creation error: shader program type is unrecognised");
+    return program;
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(int type, const char* source)
+{
+    return MakeGpuProgram(type, source);
+}
+
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    delete program;
 }
 
 void GfxDevice::IssuePluginEvent(GfxPluginCallback callback, void* data)

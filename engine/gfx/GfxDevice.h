@@ -17,6 +17,7 @@
 
 class ImmediateModeData;
 typedef void (*GfxPluginCallback)(int eventId, void* data);
+typedef void (*GfxPluginEventCallback)(int eventId);
 typedef void (*GfxFrameCallback)(GfxDevice* device, int phase);
 
 // The transform and built-in parameter state of a device, copied between devices.

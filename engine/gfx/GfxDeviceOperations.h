@@ -48,7 +48,9 @@
     GFX_OP(bool, IsScissorEnabled, (), (), PURE) \
     GFX_OP(RectInt, GetScissorRect, (), (), PURE) \
     /* GPU programs */ \
+    GFX_OP(GpuProgram*, CreateGpuProgram, (int type, const char* source), (type, source), BASE) \
     GFX_OP(bool, IsShaderActive, (int stage), (stage), PURE) \
+    GFX_OP(void, DestroyGpuProgram, (GpuProgram* program), (program), BASE) \
     /* Buffers, vertex declarations and draws */ \
     GFX_OP(GfxBuffer*, CreateBuffer, (const GfxBufferDesc& desc), (desc), PURE) \
     GFX_OP(void, InitBuffer, (GfxBuffer* buffer, const void* data, int flags), (buffer, data, flags), PURE) \
@@ -129,6 +131,7 @@
     /* Plug-in events and IDs */ \
     GFX_OP(void, InsertCustomMarkerCallback, (GfxPluginCallback callback, int eventId, void* data), (callback, eventId, data), BASE) \
     GFX_OP(void, IssuePluginEvent, (GfxPluginCallback callback, void* data), (callback, data), BASE) \
+    GFX_OP(void, InvokePluginCallback, (GfxPluginEventCallback callback, int eventId), (callback, eventId), BASE) \
     GFX_OP(ComputeBufferID, CreateComputeBufferID, (), (), BASE) \
     GFX_OP(void, FreeComputeBufferID, (ComputeBufferID id), (id), BASE) \
     /* Compute buffers and asynchronous read-back */ \

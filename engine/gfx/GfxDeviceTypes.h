@@ -7,8 +7,8 @@
 #include "engine/core/math/Color.h"
 
 class GfxDevice;
-struct GfxDeviceState;
 class GpuProgram;
+struct GfxDeviceState;
 class DynamicVBO;
 struct VertexDeclaration;
 

@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
@@ -240,4 +241,26 @@ TEST(GfxDeviceHelpersTests, MipSkipKeepsEightPixelsAndFitsTheMaximumSize)
     EXPECT_EQ(1, GetMipSkipForLimit(9, 2, 1024, 1024, false));   // clamped to the mip count
     EXPECT_EQ(2, GetMipSkipForLimit(0, 13, 4096, 4096, false));
     ResetGraphicsCaps();
+}
+
+TEST_F(GfxDeviceBuffersTest, GpuProgramsComeFromTheInstalledFactory)
+{
+    LogCapture capture;
+    EXPECT_EQ(nullptr, device.CreateGpuProgram(3, "source"));
+    EXPECT_TRUE(capture.HasMessage("GpuProgram creation error: shader program type is unrecognised"));
+    SetGpuProgramFactory([](int32_t type, const char*) -> GpuProgram* { return type == 3 ? new GpuProgram(type) : nullptr; });
+    GpuProgram* program = device.CreateGpuProgram(3, "source");
+    ASSERT_NE(nullptr, program);
+    EXPECT_EQ(3, program->GetType());
+    device.DestroyGpuProgram(program);
+    SetGpuProgramFactory(nullptr);
+}
+
+TEST_F(GfxDeviceBuffersTest, PluginCallbacksAreBracketedByStateInvalidation)
+{
+    device.ClearTrace();
+    device.InvokePluginCallback([](int) {}, 5);
+    EXPECT_EQ((std::vector<std::string>{"InvokePluginCallback(fn, 5)", "BeforePluginEvent()", "InvalidateState()", "AfterPluginEvent()",
+                                        "InvalidateState()"}),
+              device.GetTrace());
 }
