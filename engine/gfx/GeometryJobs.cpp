@@ -3,9 +3,11 @@
 #include <atomic>
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/core/threads/ReadWriteSpinLock.h"
 #include "engine/core/memory/TempAllocScope.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/SpinLock.h"
 #include "engine/gfx/GfxDevice.h"
 
@@ -178,6 +180,16 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
     };
     uint8_t* vertexOut = map(vertices, vertexBytes);
     uint8_t* indexOut = map(indices, indexBytes);
+    // Jobs write through these pointers without checks: geometry that has no room runs no job.
+    if ((vertexBytes != 0 && vertexOut == nullptr) || (indexBytes != 0 && indexOut == nullptr))
+    {
+        ErrorString(FormatString("ScheduleGeometryJobs: %u vertex and %u index bytes do not fit their buffers", vertexBytes, indexBytes).c_str());
+        if (vertexOut != nullptr && vertices->mapped == nullptr)
+            EndBufferWrite(vertices->buffer, 0);
+        if (indexOut != nullptr && indices->mapped == nullptr)
+            EndBufferWrite(indices->buffer, 0);
+        return;
+    }
     uint32_t vertexOffset = 0, indexOffset = 0;
     for (int i = 0; i < count; ++i)
     {

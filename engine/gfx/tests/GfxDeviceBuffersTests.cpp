@@ -264,3 +264,21 @@ TEST_F(GfxDeviceBuffersTest, PluginCallbacksAreBracketedByStateInvalidation)
                                         "InvalidateState()"}),
               device.GetTrace());
 }
+
+TEST_F(GfxDeviceBuffersTest, GeometryThatDoesNotFitItsBufferRunsNoJob)
+{
+    GfxBuffer* vertices = MakeBuffer(100);
+    GeometryJobDesc desc;
+    desc.vertexCount = 300;
+    desc.vertexStride = 12;
+    ScratchChunk chunk;
+    chunk.buffer = vertices;
+    int fence = AllocGeometryJobFence(false);
+    LogCapture capture;
+    device.ScheduleGeometryJobs(fence, FillGeometry, nullptr, nullptr, &desc, 1, &chunk, nullptr);
+    EXPECT_EQ(1u, capture.Count());
+    EXPECT_EQ(nullptr, desc.vertexOut);
+    device.EndGeometryJob(&fence);
+    device.EndAllGeometryJobs();
+    device.DeleteBuffer(vertices);
+}
