@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GeometryJobs.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -89,45 +91,54 @@ TEST_F(GfxDeviceBuffersTest, RangesOutsideTheWrittenWindowAreSkipped)
     device.DeleteBuffer(buffer);
 }
 
+// Without a job queue the jobs run inline at scheduling; with one they run as queued jobs and the
+// slot stays pending until its draw ends it.
 TEST_F(GfxDeviceBuffersTest, AProvisionalGeometryFenceResolvesToTheSlotGivenAtScheduling)
 {
-    GfxBuffer* vertices = MakeBuffer(4 * 12);
-    GfxBufferDesc indexDesc;
-    indexDesc.size = 6 * 2;
-    indexDesc.target = kGfxBufferTargetIndex;
-    indexDesc.stride = 2;
-    GfxBuffer* indices = device.CreateBuffer(indexDesc);
-    device.InitBuffer(indices, nullptr, 0);
+    for (bool queued : {false, true})
+    {
+        if (queued)
+            InitializeSynchronousJobQueues();
+        GfxBuffer* vertices = MakeBuffer(4 * 12);
+        GfxBufferDesc indexDesc;
+        indexDesc.size = 6 * 2;
+        indexDesc.target = kGfxBufferTargetIndex;
+        indexDesc.stride = 2;
+        GfxBuffer* indices = device.CreateBuffer(indexDesc);
+        device.InitBuffer(indices, nullptr, 0);
 
-    int fence = AllocGeometryJobFence(true);
-    EXPECT_NE(0u, uint32_t(fence) & kProvisionalGeometryJobBit);
-    EXPECT_EQ(-1, ResolveGeometryJobFence(fence));
+        int fence = AllocGeometryJobFence(true);
+        EXPECT_NE(0u, uint32_t(fence) & kProvisionalGeometryJobBit);
+        EXPECT_EQ(-1, ResolveGeometryJobFence(fence));
 
-    GeometryJobDesc desc;
-    desc.vertexCount = 4;
-    desc.vertexStride = 12;
-    desc.indexCount = 6;
-    desc.indexStride = 2;
-    ScratchChunk vertexChunk, indexChunk;
-    vertexChunk.buffer = vertices;
-    indexChunk.buffer = indices;
-    device.ClearTrace();
-    device.ScheduleGeometryJobs(fence, FillGeometry, nullptr, nullptr, &desc, 1, &vertexChunk, &indexChunk);
-    const int32_t slot = ResolveGeometryJobFence(fence);
-    EXPECT_GE(slot, 0);
-    device.EndGeometryJob(&fence);
-    EXPECT_EQ(kNoGeometryJob, fence);
-    EXPECT_FLOAT_EQ(3.0f, reinterpret_cast<const float*>(vertices->data)[9]);
-    EXPECT_EQ(7, reinterpret_cast<const uint16_t*>(indices->data)[5]);
-    EXPECT_EQ(2u, device.TraceOf({"EndBufferWrite"}).size());
+        GeometryJobDesc desc;
+        desc.vertexCount = 4;
+        desc.vertexStride = 12;
+        desc.indexCount = 6;
+        desc.indexStride = 2;
+        ScratchChunk vertexChunk, indexChunk;
+        vertexChunk.buffer = vertices;
+        indexChunk.buffer = indices;
+        device.ClearTrace();
+        device.ScheduleGeometryJobs(fence, FillGeometry, nullptr, nullptr, &desc, 1, &vertexChunk, &indexChunk);
+        const int32_t slot = ResolveGeometryJobFence(fence);
+        EXPECT_GE(slot, 0);
+        EXPECT_EQ(queued ? 0u : 2u, device.TraceOf({"EndBufferWrite"}).size());
+        device.EndGeometryJob(&fence);
+        EXPECT_EQ(kNoGeometryJob, fence);
+        EXPECT_FLOAT_EQ(3.0f, reinterpret_cast<const float*>(vertices->data)[9]);
+        EXPECT_EQ(7, reinterpret_cast<const uint16_t*>(indices->data)[5]);
+        EXPECT_EQ(2u, device.TraceOf({"EndBufferWrite"}).size());
 
-    int none = -1;
-    device.EndGeometryJob(&none);
-    EXPECT_EQ(-1, none);
-    device.EndAllGeometryJobs();
-    ResetGeometryJobProvisionalCounter();
-    device.DeleteBuffer(vertices);
-    device.DeleteBuffer(indices);
+        int none = -1;
+        device.EndGeometryJob(&none);
+        EXPECT_EQ(-1, none);
+        EndFrameGraphicsJobs(device);
+        device.DeleteBuffer(vertices);
+        device.DeleteBuffer(indices);
+        if (queued)
+            ShutdownJobQueues();
+    }
 }
 
 TEST_F(GfxDeviceBuffersTest, DrawsFromBuffersOfTheirOwnKeepTheirRanges)
