@@ -52,10 +52,11 @@ TEST_F(GfxDeviceBuffersTest, QuadIndicesAre16BitUpTo16384Quads)
     GetGraphicsCaps().has32BitIndexBuffer = false;
     EXPECT_EQ(nullptr, device.GetQuadIndexBuffer(16385));
     GetGraphicsCaps().has32BitIndexBuffer = true;
-    GfxBuffer* large = device.GetQuadIndexBuffer(16385);
+    GfxBuffer* large = device.GetQuadIndexBuffer(20000);
     ASSERT_NE(nullptr, large);
     EXPECT_EQ(4u, large->desc.stride);
-    EXPECT_EQ(large, device.GetQuadIndexBuffer(16384 + 1));
+    EXPECT_EQ(20000u * 24, large->desc.size);
+    EXPECT_EQ(large, device.GetQuadIndexBuffer(16385));
 }
 
 TEST_F(GfxDeviceBuffersTest, QuadAndDefaultVertexCountsThatOverflowAreRefused)
