@@ -82,6 +82,8 @@ public:
 
     void RegisterFrameCallback(GfxFrameCallback callback);
     TextureID CreateTextureIDAndRemember();
+    // A new record of the source's kind sharing its native target, under a new texture ID.
+    RenderSurfaceBase* CloneRenderSurface(TextureID newID, const RenderSurfaceBase& source);
     // The start of a pass application; a counter, not an operation.
     void CountPassApplication() { ++m_Stats.passApplications; }
 

@@ -86,6 +86,7 @@
     GFX_OP(void, DeallocRenderSurface, (RenderSurfaceBase* surface), (surface), BASE) \
     GFX_OP(bool, CreateColorRenderSurfacePlatform, (RenderSurfaceBase* surface, int format), (surface, format), PURE) \
     GFX_OP(bool, CreateDepthRenderSurfacePlatform, (RenderSurfaceBase* surface, int depthFormat), (surface, depthFormat), PURE) \
+    GFX_OP(void, ScaleRenderSurface, (RenderSurfaceBase* surface, float widthScale, float heightScale), (surface, widthScale, heightScale), BASE) \
     GFX_OP(void, DestroyRenderSurfacePlatform, (RenderSurfaceBase* surface), (surface), PURE) \
     GFX_OP(void, AliasRenderSurfacePlatform, (RenderSurfaceBase* destination, const RenderSurfaceBase* source), (destination, source), BASE) \
     GFX_OP(void, SetSurfaceTextureID, (RenderSurfaceBase* surface, TextureID oldID), (surface, oldID), BASE) \

@@ -2,6 +2,7 @@
 // the active-surface queries built on the platform operations.
 #include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 
@@ -44,8 +45,9 @@ void FillSurface(RenderSurfaceBase& surface, TextureID textureID, int width, int
 
 RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool color)
 {
-    const size_t size = size_t(RenderSurfaceStructSize(color));
-    void* memory = REDER_MALLOC_ALIGNED(kMemGfxDevice, size < sizeof(RenderSurfaceBase) ? sizeof(RenderSurfaceBase) : size, 16);
+    const size_t requested = size_t(RenderSurfaceStructSize(color));
+    const size_t size = requested < sizeof(RenderSurfaceBase) ? sizeof(RenderSurfaceBase) : requested;
+    void* memory = REDER_MALLOC_ALIGNED(kMemGfxDevice, size, 16);
     std::memset(memory, 0, size);
     RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(memory);
     surface->samples = 1;
@@ -65,6 +67,8 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID textureID, int 
     FillSurface(*surface, textureID, width, height, samples, depth, dimension, flags);
     if (!CreateColorRenderSurfacePlatform(surface, format))
         surface->flags |= kSurfaceCreateFailed;
+    if (IsDynamicallyScaled(*surface))
+        GetDynamicResolutionManager().RegisterSurface(*this, surface);
     surface->loadAction = kLoadActionDontCare;
     return surface;
 }
@@ -76,6 +80,8 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID textureID, int 
     FillSurface(*surface, textureID, width, height, samples, depth, dimension, flags);
     if (!CreateDepthRenderSurfacePlatform(surface, depthFormat))
         surface->flags |= kSurfaceCreateFailed;
+    if (IsDynamicallyScaled(*surface))
+        GetDynamicResolutionManager().RegisterSurface(*this, surface);
     surface->loadAction = kLoadActionDontCare;
     return surface;
 }
@@ -87,6 +93,7 @@ void GfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
     // Graphics jobs of the frame may still read the surface.
     if (GfxDevice* main = GetGfxDevice())
         main->EndGraphicsJobs();
+    GetDynamicResolutionManager().UnregisterSurface(*this, surface, false);
     DestroyRenderSurfacePlatform(surface);
     DeallocRenderSurface(surface);
     surface = nullptr;
@@ -136,4 +143,20 @@ void GfxDevice::AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const
 
 void GfxDevice::SetSurfaceTextureID(RenderSurfaceBase*, TextureID)
 {
+}
+
+void GfxDevice::ScaleRenderSurface(RenderSurfaceBase*, float, float)
+{
+}
+
+RenderSurfaceBase* GfxDevice::CloneRenderSurface(TextureID newID, const RenderSurfaceBase& source)
+{
+    RenderSurfaceBase* clone = AllocRenderSurface(source.colorSurface);
+    AliasRenderSurfacePlatform(clone, &source);
+    const TextureID oldID = clone->textureID;
+    clone->textureID = newID;
+    SetSurfaceTextureID(clone, oldID);
+    if (IsDynamicallyScaled(*clone))
+        GetDynamicResolutionManager().RegisterSurface(*this, clone);
+    return clone;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 
 namespace
@@ -170,4 +171,30 @@ TEST_F(GfxDeviceRenderPassTest, ADepthSurfaceCannotBeAColorTarget)
     device.SetRenderTargets(setup);
     EXPECT_TRUE(capture.HasMessage("SetRenderTargets: Cannot set a depth surface as a color render target"));
     EXPECT_TRUE(device.TraceOf({"SetRenderTargetsImpl"}).empty());
+}
+
+TEST_F(GfxDeviceRenderPassTest, NewSurfacesStartUndefinedAndScalableOnesFollowTheDynamicResolution)
+{
+    RenderSurfaceBase* memoryless = device.CreateRenderColorSurface(0, 64, 64, 1, 1, 2, 8, kSurfaceCreateMemoryless | kSurfaceCreateMipmap);
+    surfaces.push_back(memoryless);
+    EXPECT_EQ(kLoadActionDontCare, memoryless->loadAction);
+    EXPECT_EQ(kStoreActionDontCare, memoryless->storeAction);
+    EXPECT_EQ(7, memoryless->mipCount);
+
+    RenderSurfaceBase* scalable = device.CreateRenderColorSurface(0, 64, 64, 1, 1, 2, 8, kSurfaceCreateDynamicScale);
+    surfaces.push_back(scalable);
+    EXPECT_TRUE(GetDynamicResolutionManager().IsRegistered(scalable));
+    RenderSurfaceBase* clone = device.CloneRenderSurface(42, *scalable);
+    surfaces.push_back(clone);
+    EXPECT_EQ(42u, clone->textureID);
+    EXPECT_TRUE(GetDynamicResolutionManager().IsRegistered(clone));
+
+    RenderSurfaceBase* failed = Color(64, 64);
+    failed->flags = kSurfaceCreateDynamicScale | kSurfaceCreateFailed;
+    EXPECT_FALSE(IsDynamicallyScaled(*failed));
+
+    RenderSurfaceBase* removed = scalable;
+    device.DestroyRenderSurface(scalable);
+    EXPECT_EQ(nullptr, scalable);
+    EXPECT_FALSE(GetDynamicResolutionManager().IsRegistered(removed));
 }
