@@ -22,6 +22,8 @@ struct GeometryJobContext
     GeometryJobCombineFunction combineFunction;
     GeometryJobDesc* descs;
     int count;
+    BufferWriteJobFunction writeFunction;
+    BufferWriteOutput* writeOutput;
 };
 
 struct GeometryJobSlot
@@ -60,9 +62,12 @@ void GrowTo(std::vector<GeometryJobSlot>& slots, size_t needed)
     slots.resize(size, GeometryJobSlot{});
 }
 
-// The slot of a fence, giving a provisional fence its slot on first sight.
+// The slot of a fence, giving a provisional fence its slot on first sight; -1 for "no job", whose
+// work is then done at once.
 int32_t ResolveForScheduling(int32_t fence)
 {
+    if (fence == -1 || fence == kNoGeometryJob)
+        return -1;
     GeometryJobTable& table = Table();
     int32_t slot = fence;
     if (uint32_t(fence) & kProvisionalGeometryJobBit)
@@ -105,6 +110,12 @@ void RunGeometryJob(void* userData, uint32_t index)
 {
     GeometryJobContext* context = static_cast<GeometryJobContext*>(userData);
     context->jobFunction(&context->descs[index]);
+}
+
+void RunBufferWriteJob(void* userData)
+{
+    GeometryJobContext* context = static_cast<GeometryJobContext*>(userData);
+    context->writeFunction(context->writeOutput);
 }
 
 void CombineGeometryJobs(void* userData)
@@ -201,7 +212,7 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
         indexOffset += descs[i].indexCount * descs[i].indexStride;
     }
 
-    GeometryJobContext* context = new GeometryJobContext{jobFunction, combineFunction, descs, count};
+    GeometryJobContext* context = new GeometryJobContext{jobFunction, combineFunction, descs, count, nullptr, nullptr};
     GeometryJobTable& table = Table();
     const int32_t slotIndex = ResolveForScheduling(fence);
     GeometryJobSlot filled{};
@@ -213,9 +224,10 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
     filled.context = context;
     filled.pending = true;
 
-    if (GetJobQueue() == nullptr)
+    if (GetJobQueue() == nullptr || slotIndex < 0)
     {
-        // No workers: the same steps inline, then the slot is finished at once.
+        // No workers (or no fence to wait on later): the same steps inline, then the slot is
+        // finished at once.
         if (setupFunction != nullptr)
             setupFunction(JobFence());
         for (int i = 0; i < count; ++i)
@@ -235,6 +247,50 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
     }
     if (setupFunction != nullptr)
         setupFunction(jobFence);
+}
+
+void GfxDevice::ScheduleBufferWriteJobs(BufferWriteJobFunction jobFunction, const BufferWriteJob* jobs, int count)
+{
+    GeometryJobTable& table = Table();
+    for (int i = 0; i < count; ++i)
+    {
+        const BufferWriteJob& job = jobs[i];
+        if (jobFunction == nullptr || job.output == nullptr)
+            continue;
+        void* vertexWrite = job.vertexBuffer != nullptr ? BeginBufferWrite(job.vertexBuffer, job.vertexOffset, job.vertexSize) : nullptr;
+        void* indexWrite = job.indexBuffer != nullptr ? BeginBufferWrite(job.indexBuffer, job.indexOffset, job.indexSize) : nullptr;
+        // A range outside its buffer runs no job rather than one writing through null.
+        if ((job.vertexBuffer != nullptr && vertexWrite == nullptr) || (job.indexBuffer != nullptr && indexWrite == nullptr))
+        {
+            ErrorString(FormatString("ScheduleBufferWriteJobs: job %d writes outside its buffers", i).c_str());
+            if (vertexWrite != nullptr)
+                EndBufferWrite(job.vertexBuffer, 0);
+            if (indexWrite != nullptr)
+                EndBufferWrite(job.indexBuffer, 0);
+            continue;
+        }
+        *job.output = BufferWriteOutput{vertexWrite, indexWrite, job.vertexSize, job.indexSize};
+        GeometryJobSlot filled{};
+        filled.device = this;
+        filled.vertexBuffer = job.vertexBuffer;
+        filled.indexBuffer = job.indexBuffer;
+        filled.vertexBytes = job.vertexSize;
+        filled.indexBytes = job.indexSize;
+        filled.pending = true;
+        const int32_t slotIndex = ResolveForScheduling(job.fence);
+        if (GetJobQueue() == nullptr || slotIndex < 0)
+        {
+            jobFunction(job.output);
+            ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+            SpinLock::AutoLock finish(table.finishLock);
+            FinishSlot(filled);
+            continue;
+        }
+        filled.context = new GeometryJobContext{nullptr, nullptr, nullptr, 0, jobFunction, job.output};
+        ScheduleJob(filled.fence, RunBufferWriteJob, filled.context);
+        ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+        table.slots[size_t(slotIndex)] = filled;
+    }
 }
 
 void GfxDevice::EndGeometryJob(int* fence)

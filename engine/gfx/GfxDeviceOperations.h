@@ -64,6 +64,7 @@
     GFX_OP(void, DrawBuffers, (GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration), (indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration), BASE) \
     /* Graphics jobs */ \
     GFX_OP(void, DrawBuffersWithOffsets, (const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration), (vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration), BASE) \
+    GFX_OP(void, ScheduleBufferWriteJobs, (BufferWriteJobFunction jobFunction, const BufferWriteJob* jobs, int count), (jobFunction, jobs, count), BASE) \
     GFX_OP(void, ScheduleGeometryJobs, (int fence, GeometryJobFunction jobFunction, GeometryJobCombineFunction combineFunction, GeometryJobSetupFunction setupFunction, GeometryJobDesc* descs, int count, const ScratchChunk* vertices, const ScratchChunk* indices), (fence, jobFunction, combineFunction, setupFunction, descs, count, vertices, indices), BASE) \
     GFX_OP(void, EndGeometryJob, (int* fence), (fence), BASE) \
     GFX_OP(void, EndGraphicsJobs, (), (), BASE) \

@@ -137,6 +137,29 @@ struct GeometryJobDesc
     uint64_t userData = 0;
 };
 typedef void (*GeometryJobFunction)(GeometryJobDesc* desc);
+
+// Where a buffer-write job writes: filled by the device before the job runs.
+struct BufferWriteOutput
+{
+    void* vertexWrite = nullptr;
+    void* indexWrite = nullptr;
+    uint32_t vertexSize = 0;
+    uint32_t indexSize = 0;
+};
+typedef void (*BufferWriteJobFunction)(BufferWriteOutput* output);
+
+// One job of ScheduleBufferWriteJobs: a geometry fence and the byte ranges it fills.
+struct BufferWriteJob
+{
+    int32_t fence = -1;
+    BufferWriteOutput* output = nullptr;
+    GfxBuffer* vertexBuffer = nullptr;
+    uint32_t vertexOffset = 0;
+    uint32_t vertexSize = 0;
+    GfxBuffer* indexBuffer = nullptr;
+    uint32_t indexOffset = 0;
+    uint32_t indexSize = 0;
+};
 typedef void (*GeometryJobCombineFunction)(GeometryJobDesc* descs, int count);
 struct JobFence;
 typedef void (*GeometryJobSetupFunction)(const JobFence& fence);

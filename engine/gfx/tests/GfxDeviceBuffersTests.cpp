@@ -294,3 +294,37 @@ TEST_F(GfxDeviceBuffersTest, GeometryThatDoesNotFitItsBufferRunsNoJob)
     device.EndAllGeometryJobs();
     device.DeleteBuffer(vertices);
 }
+
+TEST_F(GfxDeviceBuffersTest, BufferWriteJobsFillTheirRangesAndCommitWhenEnded)
+{
+    for (bool queued : {false, true})
+    {
+        if (queued)
+            InitializeSynchronousJobQueues();
+        GfxBuffer* vertices = MakeBuffer(64);
+        BufferWriteOutput outputs[2];
+        BufferWriteJob jobs[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            jobs[i].fence = AllocGeometryJobFence(true);
+            jobs[i].output = &outputs[i];
+            jobs[i].vertexBuffer = vertices;
+            jobs[i].vertexOffset = uint32_t(16 * i);
+            jobs[i].vertexSize = 16;
+        }
+        jobs[1].vertexOffset = 60;   // reaches past the buffer: refused
+        LogCapture capture;
+        device.ClearTrace();
+        device.ScheduleBufferWriteJobs([](BufferWriteOutput* output) { std::memset(output->vertexWrite, 0xAB, output->vertexSize); }, jobs, 2);
+        EXPECT_EQ(1u, capture.Count());
+        for (BufferWriteJob& job : jobs)
+            device.EndGeometryJob(&job.fence);
+        EXPECT_EQ(0xAB, vertices->data[15]);
+        EXPECT_EQ(0, vertices->data[16]);
+        EXPECT_EQ(1u, device.TraceOf({"EndBufferWrite"}).size());
+        EndFrameGraphicsJobs(device);
+        device.DeleteBuffer(vertices);
+        if (queued)
+            ShutdownJobQueues();
+    }
+}
