@@ -151,7 +151,6 @@ protected:
     bool m_StateDirty = true;
     DeviceFrameStats m_Stats;
     DeviceFrameStats m_SavedStats;
-    bool m_IsRecording = false;
     GfxBuffer* m_DefaultVertexBuffers[2] = {};
     int32_t m_DefaultVertexCapacity[2] = {};
     GfxBuffer* m_QuadIndexBuffer16 = nullptr;
@@ -160,7 +159,6 @@ protected:
     int32_t m_StencilReference = 0;
     int32_t m_MatrixChangeFlags = 0;
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
-    int32_t m_IsClient = 0;
     int32_t m_MaxBufferedFrames = 1;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
