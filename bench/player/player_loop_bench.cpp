@@ -7,7 +7,7 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/player/EndOfFrameCallbacks.h"
 #include "engine/objects/Behaviour.h"
-#include "engine/player/PlayerGfxDevice.h"
+#include "engine/player/tests/StubPlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerLoopCallbacks.h"
 
@@ -54,7 +54,7 @@ void BM_PlayerStepsPass(benchmark::State& state)
         slot = nullptr;
     Behaviour::InitializeClass();
     RegisterPlayerLoopCallbacks();
-    NullPlayerGfxDevice device;
+    StubPlayerGfxDevice device;
     SetPlayerGfxDevice(&device);
     for (auto _ : state)
         PlayerLoop();

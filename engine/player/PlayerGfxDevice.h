@@ -1,6 +1,6 @@
 // The graphics device as the player drives it: frames, presentation, the sRGB switch, displays and
-// device loss. The null device (renderer code 4) is the back end of headless runs: it accepts
-// every call, is never lost and presents nothing.
+// device loss. The graphics device (engine/gfx) implements it; the host creates it between the
+// engine's two starts.
 #pragma once
 #include <cstdint>
 
@@ -42,40 +42,6 @@ public:
     // The main thread owns the device again (before it is torn down).
     virtual void AcquireThreadOwnership() = 0;
     virtual void StopRenderThread() = 0;
-};
-
-class NullPlayerGfxDevice : public PlayerGfxDevice
-{
-public:
-    static constexpr int32_t kRendererCode = 4;
-
-    int32_t GetRendererCode() const override { return kRendererCode; }
-    const char* CheckGpuSupport() const override { return ""; }
-    bool IsValidState() const override { return true; }
-    bool HandleInvalidState() override { return true; }
-    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
-    bool GetSRGBWrite() const override { return m_SRGBWrite; }
-    void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
-    bool IsInsideFrame() const override { return m_InsideFrame; }
-    void SetActiveDisplay(int32_t) override {}
-    void SetBackBufferActive() override {}
-    void FinishRendering() override {}
-    void EndOfFrameBookkeeping() override {}
-    void SetInvertProjection(bool) override {}
-    void PresentFrame(int32_t) override { ++m_PresentedFrames; }
-    int32_t GetPresentMode() const override { return kPresentAfterDraw; }
-    void ResetFrameStats() override {}
-    void InvalidateState() override {}
-    void AcquireThreadOwnership() override {}
-    void StopRenderThread() override {}
-
-    uint64_t GetPresentedFrameCount() const { return m_PresentedFrames; }
-
-private:
-    bool m_SRGBWrite = false;
-    bool m_InsideFrame = false;
-    uint64_t m_PresentedFrames = 0;
 };
 
 // Null until the host created a device; the player then skips its device work.

@@ -70,7 +70,6 @@ struct PlayerLifeState
     PlayerProgramLists lists{};
 };
 PlayerLifeState s_State;
-NullPlayerGfxDevice* s_NullDevice = nullptr;
 
 BootConfigParameter<bool> s_WaitForNativeDebugger("wait-for-native-debugger", false);
 BootConfigParameter<bool> s_WaitForManagedDebugger("wait-for-managed-debugger", false);
@@ -379,27 +378,6 @@ void WaitForManagedDebugger()
 
 // ---------------------------------------------------------------------------------------------
 // Graphics.
-
-bool CreatePlayerGfxDevice(const char* backEnd)
-{
-    if (core::string(backEnd) != "null")
-    {
-        ErrorString(FormatString("The graphics back end '%s' is not available in this player", backEnd).c_str());
-        return false;
-    }
-    if (s_NullDevice == nullptr)
-        s_NullDevice = REDER_NEW(NullPlayerGfxDevice, kMemGfxDevice)();
-    SetPlayerGfxDevice(s_NullDevice);
-    return true;
-}
-
-void DestroyPlayerGfxDevice()
-{
-    if (GetPlayerGfxDevice() == s_NullDevice)
-        SetPlayerGfxDevice(nullptr);
-    REDER_DELETE(s_NullDevice, kMemGfxDevice);
-    s_NullDevice = nullptr;
-}
 
 bool PlayerInitEngineGraphics()
 {

@@ -7,11 +7,11 @@
 //   MountAssetCatalogFileSystem                  host: "res:"
 //   PlayerStartScripting(lists, data folder)     the runtime on "<data>/Managed"
 //   PlayerInitEngineNoGraphics(data, bundle)     false: print "   engine intialization failed", exit 1
-//   CreatePlayerGfxDevice("null")                false: "   gfx device intialization failed", exit 1
+//   InitializeGfxDevice(api choice), engine/gfx   null: "   gfx device intialization failed", exit 1
 //   PlayerInitEngineGraphics                     false: "   gfx intialization failed", exit 1
 //   LoadFirstScene(false)
 //   each tick: SetIsNormalFrameUpdate(true); PlayerLoop()
-//   PlayerQuit(true); DestroyPlayerGfxDevice; CleanupEngineRuntime
+//   PlayerQuit(true); DestroyGfxDevice; CleanupEngineRuntime
 //
 // After each start-up stage the host also checks IsPlayerExitRequested (PlayerExit.h): data of an
 // incompatible build asks for an orderly stop with a status instead of ending the process.
@@ -83,11 +83,6 @@ void RegisterBuiltinResourceFiles(const char* bundlePath);
 // alert at most once per process.
 void WaitForNativeDebugger();
 void WaitForManagedDebugger();
-
-// The graphics device as the player sees it; the host creates it between the two starts.
-// "null" is the only back end so far; anything else fails with a logged error.
-bool CreatePlayerGfxDevice(const char* backEnd);
-void DestroyPlayerGfxDevice();
 
 // Engine graphics start: the remaining game managers with their assets ("globalgamemanagers",
 // "globalgamemanagers.assets") and the scripting manager. False after printing why.

@@ -13,11 +13,12 @@
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerLoopCallbacks.h"
 #include "engine/player/tests/PlayerTestSupport.h"
+#include "engine/player/tests/StubPlayerGfxDevice.h"
 
 namespace
 {
 // The null device with a chosen present mode and a count of frame-statistics resets.
-class PresentModeDevice : public NullPlayerGfxDevice
+class PresentModeDevice : public StubPlayerGfxDevice
 {
 public:
     explicit PresentModeDevice(int32_t mode) : m_Mode(mode) {}
@@ -30,7 +31,7 @@ private:
 };
 
 // A lost device that recovers after a number of attempts (never with -1).
-class LostDevice : public NullPlayerGfxDevice
+class LostDevice : public StubPlayerGfxDevice
 {
 public:
     explicit LostDevice(int recoveries) : m_Recoveries(recoveries) {}

@@ -28,6 +28,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
+#include "engine/player/tests/StubPlayerGfxDevice.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/PreloadManager.h"
@@ -316,7 +317,8 @@ TEST_F(PlayerStartupTest, EveryLevelIsFoundInsideTheArchive)
 
     LogCapture capture;
     ASSERT_TRUE(Start(capture)) << m_Console;
-    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
+    StubPlayerGfxDevice device;
+    SetPlayerGfxDevice(&device);
     ASSERT_TRUE(PlayerInitEngineGraphics()) << capture.ConsoleText();
     EXPECT_EQ(LoadFirstScene(false), nullptr);
     EXPECT_EQ(CountObjects(TypeOf<GameObject>()), 3u) << capture.ConsoleText();
@@ -330,7 +332,7 @@ TEST_F(PlayerStartupTest, EveryLevelIsFoundInsideTheArchive)
     EXPECT_EQ(capture.Count(), 0u) << capture.ConsoleText();
     EXPECT_TRUE(PlayerQuit(true));
     m_Quit = true;
-    DestroyPlayerGfxDevice();
+    SetPlayerGfxDevice(nullptr);
 }
 
 TEST_F(PlayerStartupTest, AnUnmountableArchiveIsReportedAndTheLooseFilesServe)
@@ -351,22 +353,12 @@ TEST_F(PlayerStartupTest, TheGraphicsStartNeedsThePreloadData)
     WriteDataFile("globalgamemanagers", BuildManagersFile(ManagersFile()));
     LogCapture capture;
     ASSERT_TRUE(Start(capture)) << m_Console;
-    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
+    StubPlayerGfxDevice device;
+    SetPlayerGfxDevice(&device);
     EXPECT_FALSE(PlayerInitEngineGraphics());
     EXPECT_NE(capture.ConsoleText().find("Initialize engine version: 2018.4.36f1 (6cd387d23174)\n"), std::string::npos);
     EXPECT_NE(capture.ConsoleText().find("PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"), std::string::npos);
-    DestroyPlayerGfxDevice();
-}
-
-TEST_F(PlayerStartupTest, OnlyTheNullGraphicsBackEndExists)
-{
-    LogCapture capture;
-    EXPECT_FALSE(CreatePlayerGfxDevice("metal"));
-    EXPECT_EQ(capture.Count(), 1u);
-    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
-    EXPECT_EQ(GetPlayerGfxDevice()->GetRendererCode(), 4);
-    DestroyPlayerGfxDevice();
-    EXPECT_EQ(GetPlayerGfxDevice(), nullptr);
+    SetPlayerGfxDevice(nullptr);
 }
 } // namespace
 
@@ -386,14 +378,14 @@ TEST_F(PlayerStartupTest, AHeadlessLifeFromTheStartToTheQuit)
 
     LogCapture capture;
     ASSERT_TRUE(Start(capture)) << m_Console;
-    ASSERT_TRUE(CreatePlayerGfxDevice("null"));
+    StubPlayerGfxDevice device;
+    SetPlayerGfxDevice(&device);
     ASSERT_TRUE(PlayerInitEngineGraphics()) << capture.ConsoleText();
     EXPECT_TRUE(HasGameManagerByIndex(kManagerTimeManager)) << "made with its defaults when the data has none";
     EXPECT_TRUE(HasGameManagerByIndex(kManagerDelayedCallManager));
     EXPECT_EQ(LoadFirstScene(false), nullptr);
     EXPECT_EQ(CountObjects(TypeOf<GameObject>()), 3u);
 
-    const NullPlayerGfxDevice& device = static_cast<const NullPlayerGfxDevice&>(*GetPlayerGfxDevice());
     for (int frame = 0; frame < 10; ++frame)
     {
         clock.AdvanceSeconds(0.1);
@@ -410,7 +402,7 @@ TEST_F(PlayerStartupTest, AHeadlessLifeFromTheStartToTheQuit)
     m_Quit = true;
     EXPECT_EQ(CountObjects(TypeOf<Object>()), 0u);
     EXPECT_FALSE(HasGameManagerByIndex(kManagerPlayerSettings));
-    DestroyPlayerGfxDevice();
+    SetPlayerGfxDevice(nullptr);
     table.nativeSteps[44] = savedFixedStep;
     SetClock(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/files/LocalFileSystemLinux.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/InputManager.h"
 #include "engine/player/PlayerExit.h"
@@ -120,7 +121,7 @@ public:
     }
     bool StartGraphics(int32_t api) override
     {
-        if (!CreatePlayerGfxDevice(BackEndName(api)))
+        if (InitializeGfxDevice(api) == nullptr)
             return m_Host.Fail("gfx device intialization failed");
         if (!PlayerInitEngineGraphics())
             return m_Host.Fail("gfx intialization failed");
@@ -158,7 +159,7 @@ public:
         m_CleanedUp = true;
         GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
         PlayerQuit(true);
-        DestroyPlayerGfxDevice();
+        DestroyGfxDevice();
     }
     // The engine queues no host requests yet (keyboard, home indicator, deferred gestures).
     void AfterFrame() override {}
@@ -171,21 +172,6 @@ public:
     void LowMemory() override { PlayerLowMemory(); }
 
 private:
-    static const char* BackEndName(int32_t api)
-    {
-        switch (api)
-        {
-        case apiOpenGLES2:
-            return "gles2";
-        case apiOpenGLES3:
-            return "gles3";
-        case apiMetal:
-            return "metal";
-        default:
-            return "null";
-        }
-    }
-
     PlayerHost& m_Host;
     bool m_CleanedUp = false;
 };
@@ -314,7 +300,7 @@ int PlayerHost::Stop()
     else
     {
         PlayerQuit(true);
-        DestroyPlayerGfxDevice();
+        DestroyGfxDevice();
     }
     CleanupEngineRuntime();
     SetPlayerHostHooks(PlayerHostHooks{});

@@ -1,0 +1,26 @@
+// The process-wide record of dynamic resolution: the current width and height scales and the render
+// surfaces that follow them. Surfaces created scalable register here and are resized through the
+// device when a scale is not 1.
+#pragma once
+#include <set>
+#include "engine/gfx/GfxDeviceTypes.h"
+
+class DynamicResolutionManager
+{
+public:
+    float GetWidthScale() const { return m_WidthScale; }
+    float GetHeightScale() const { return m_HeightScale; }
+    void RegisterSurface(GfxDevice& device, RenderSurfaceBase* surface);
+    // Whether the surface was registered; restoreSize scales it back to 1 first.
+    bool UnregisterSurface(GfxDevice& device, RenderSurfaceBase* surface, bool restoreSize);
+    bool IsRegistered(const RenderSurfaceBase* surface) const { return m_Surfaces.count(const_cast<RenderSurfaceBase*>(surface)) != 0; }
+
+private:
+    float m_WidthScale = 1.0f;
+    float m_HeightScale = 1.0f;
+    std::set<RenderSurfaceBase*> m_Surfaces;
+};
+
+DynamicResolutionManager& GetDynamicResolutionManager();
+// Whether a surface with these creation flags follows the dynamic resolution.
+bool IsDynamicallyScaled(const RenderSurfaceBase& surface);

@@ -1,0 +1,203 @@
+// The one interface through which the engine renders. Its virtual operations come from the table
+// in GfxDeviceOperations.h; their base bodies live beside the topic they serve (transforms, render
+// passes, buffers and geometry jobs, surfaces and texture IDs, statistics, immediate mode).
+// A device is driven by one thread at a time.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/core/memory/MemLabel.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/DeviceFrameStats.h"
+#include "engine/gfx/GfxDeviceOperations.h"
+#include "engine/gfx/GfxDeviceTypes.h"
+
+class ImmediateModeData;
+typedef void (*GfxPluginCallback)(int eventId, void* data);
+typedef void (*GfxPluginEventCallback)(int eventId);
+typedef void (*GfxFrameCallback)(GfxDevice* device, int phase);
+
+// The transform and built-in parameter state of a device, copied between devices.
+struct GfxDeviceState
+{
+    BuiltinShaderParamValues builtins;
+    Matrix4x4f worldMatrix;
+    Matrix4x4f projectionMatrix;
+    Matrix4x4f worldViewMatrix;
+    bool worldViewDirty = false;
+    bool insideFrame = false;
+    int32_t activeCubemapFace = -1;
+    int32_t activeMipLevel = 0;
+    int32_t activeDepthSlice = 0;
+    int32_t stereoEye = 0;
+    int32_t singlePassStereo = 0;
+    int32_t stereoEyeMask = 3;
+    bool invertProjection = false;
+    bool userBackfaceMode = false;
+    int32_t forcedCullMode = -1;
+    float globalDepthBias = 0.0f;
+    float globalSlopeDepthBias = 0.0f;
+    bool stateDirty = true;
+};
+
+class GfxDevice
+{
+public:
+    explicit GfxDevice(MemLabelId label);
+    virtual ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+
+#define GFX_DECLARE_PURE(result, name, params, args) virtual result name params = 0;
+#define GFX_DECLARE_BASE(result, name, params, args) virtual result name params;
+#define GFX_DECLARE_OPERATION(result, name, params, args, kind) GFX_DECLARE_##kind(result, name, params, args)
+    GFX_DEVICE_OPERATIONS(GFX_DECLARE_OPERATION)
+#undef GFX_DECLARE_OPERATION
+#undef GFX_DECLARE_BASE
+#undef GFX_DECLARE_PURE
+
+    // Validated entry points in front of the platform render-target and render-pass operations.
+    void SetRenderTargets(const GfxRenderTargetSetup& setup);
+    void BeginRenderPass(const RenderPassSetup& setup);
+    void NextSubPass();
+    void EndRenderPass();
+
+    // Shared index buffer of two triangles per quad: 16-bit up to 16,384 quads, else 32-bit
+    // (null without 32-bit index support or when the byte size would not fit 32 bits).
+    GfxBuffer* GetQuadIndexBuffer(int quadCount);
+    // Byte stride of a default vertex of a kind (0 colours, 1 normals and tangents), and the stride
+    // to draw its buffer with: 0 when one vertex may serve every vertex.
+    static int GetDefaultVertexStride(int kind) { return kind == 1 ? 28 : 16; }
+    static int GetDefaultVertexStreamStride(int kind);
+    void CreateDefaultVertexBuffers();
+    // Back ends call this from their destructor, while their operations still exist.
+    void ReleaseBaseResources();
+    void DrawBuffers(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration);
+    VertexDeclaration* GetCachedVertexDeclaration(int cacheIndex, const VertexChannelsInfo& channels);
+    DynamicVBO& GetDynamicVBO();
+
+    void RegisterFrameCallback(GfxFrameCallback callback);
+    TextureID CreateTextureIDAndRemember();
+    // A new record of the source's kind sharing its native target, under a new texture ID.
+    RenderSurfaceBase* CloneRenderSurface(TextureID newID, const RenderSurfaceBase& source);
+    // The start of a pass application; a counter, not an operation.
+    void CountPassApplication() { ++m_Stats.passApplications; }
+
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    bool GetInvertProjection() const { return m_InvertProjection; }
+    int GetStereoEyeMask() const { return m_StereoEyeMask; }
+    int GetForcedCullMode() const { return m_ForcedCullMode; }
+    bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
+    int GetActiveCubemapFace() const { return m_ActiveCubemapFace; }
+    int GetCurrentSubPass() const { return m_CurrentSubPass; }
+    bool IsStateDirty() const { return m_StateDirty; }
+    int GetMatrixChangeFlags() const { return m_MatrixChangeFlags; }
+    void ClearMatrixChangeFlags() { m_MatrixChangeFlags = 0; }
+    const BuiltinShaderParamValues& GetBuiltinParams() const { return m_BuiltinParams; }
+    DeviceFrameStats& GetFrameStats() { return m_Stats; }
+    const DeviceFrameStats& GetSavedFrameStats() const { return m_SavedStats; }
+    GraphicsJobsSyncPoint GetGraphicsJobsSyncPoint() const { return m_GraphicsJobsSyncPoint; }
+    void SetGraphicsJobsSyncPointValue(GraphicsJobsSyncPoint point) { m_GraphicsJobsSyncPoint = point; }
+    int GetDefaultVertexBufferCapacity(int kind) const { return m_DefaultVertexCapacity[kind]; }
+    const std::vector<int32_t>& GetSubPassColorActions(int subPass, bool load) const;
+
+protected:
+    // Counts a buffer write of the given bytes into the statistics by the buffer's targets.
+    void CountBufferUpload(const GfxBuffer& buffer, uint64_t bytes);
+    // Counts one draw of a range into the statistics.
+    void CountDraw(int topology, uint32_t indexCount, uint32_t vertexCount, uint32_t instances);
+    void LinkBuffer(GfxBuffer* buffer);
+    void UnlinkBuffer(GfxBuffer* buffer);
+
+    struct SubPassActions
+    {
+        std::vector<int32_t> colorLoad;
+        std::vector<int32_t> colorStore;
+        int32_t depthLoad = kLoadActionLoad;
+        int32_t depthStore = kStoreActionStore;
+    };
+
+    // A small most-recently-used cache of vertex declarations.
+    struct VertexDeclarationCache
+    {
+        VertexChannelsInfo keys[4];
+        VertexDeclaration* declarations[4];
+        uint8_t order[4];   // most recent first; 255 ends the list
+    };
+
+    MemLabelId m_MemLabel;
+    BuiltinShaderParamValues m_BuiltinParams;
+    Matrix4x4f m_WorldMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_WorldViewMatrix;
+    bool m_WorldViewDirty = false;
+    bool m_InsideFrame = false;
+    int32_t m_ActiveCubemapFace = -1;
+    int32_t m_ActiveMipLevel = 0;
+    int32_t m_ActiveDepthSlice = 0;
+    int32_t m_StereoEye = 0;
+    int32_t m_SinglePassStereo = 0;
+    int32_t m_StereoEyeMask = 3;
+    bool m_InvertProjection = false;
+    bool m_UserBackfaceMode = false;
+    int32_t m_ForcedCullMode = -1;
+    float m_GlobalDepthBias = 0.0f;
+    float m_GlobalSlopeDepthBias = 0.0f;
+    bool m_StateDirty = true;
+    DeviceFrameStats m_Stats;
+    DeviceFrameStats m_SavedStats;
+    GfxBuffer* m_DefaultVertexBuffers[2] = {};
+    int32_t m_DefaultVertexCapacity[2] = {};
+    GfxBuffer* m_QuadIndexBuffer16 = nullptr;
+    GfxBuffer* m_QuadIndexBuffer32 = nullptr;
+    int32_t m_QuadIndexBuffer32Quads = 0;
+    int32_t m_StencilReference = 0;
+    int32_t m_MatrixChangeFlags = 0;
+    GfxDeviceRenderer m_Renderer = kGfxRendererNull;
+    int32_t m_MaxBufferedFrames = 1;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    ImmediateModeData* m_ImmediateData = nullptr;
+    std::vector<JobFence> m_PendingJobFences;
+    int32_t m_CurrentSubPass = -1;
+    std::vector<RenderPassSubPass> m_SubPasses;
+    std::vector<RenderPassAttachment> m_Attachments;
+    int32_t m_DepthAttachment = -1;
+    DynamicVBO* m_DynamicVBO = nullptr;
+    std::vector<GfxFrameCallback> m_FrameCallbacks;
+    GfxBuffer* m_Buffers = nullptr;   // head of the list of initialised buffers
+    VertexDeclarationCache m_VertexDeclarationCache[4];
+    std::vector<TextureID> m_CreatedTextureIDs;
+    std::vector<SubPassActions> m_SubPassActions;
+    int32_t m_FBInputNames[8];
+    GraphicsJobsSyncPoint m_GraphicsJobsSyncPoint = 0;
+
+private:
+    void ComputeSubPassActions();
+    GfxBuffer* RebuildDefaultVertexBuffer(int kind, uint32_t vertexCount);
+};
+
+// A back end that a render thread may drive.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    using GfxDevice::GfxDevice;
+    // Whether the render thread (true) or the creating thread (false) now drives the device.
+    virtual void OnDeviceThreadChanged(bool renderThread);
+};
+
+// Layout of the 32-bit target word of a render-pass attachment.
+int32_t AttachmentTargetDepthSlice(uint32_t target);
+int32_t AttachmentTargetMipLevel(uint32_t target);
+int32_t AttachmentTargetCubeFace(uint32_t target);
+uint32_t MakeAttachmentTarget(int32_t depthSlice, int32_t mipLevel, int32_t cubeFace);
+
+// How subpass inputs reach shaders: the materials' global property sheet installs a setter of a
+// global texture by property name. Without one, inputs are not bound.
+typedef void (*GlobalShaderTextureSetter)(int32_t propertyName, TextureID texture, int32_t dimension);
+void SetGlobalShaderTextureSetter(GlobalShaderTextureSetter setter);

@@ -1,0 +1,256 @@
+// The small records and codes the device's operations take. Records that a later subsystem owns
+// (property sheets, GPU programs, meshes) are only declared here.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include "engine/core/math/Color.h"
+
+class GfxDevice;
+class GpuProgram;
+struct GfxDeviceState;
+class DynamicVBO;
+struct VertexDeclaration;
+
+// Renderer code of a back end.
+enum GfxDeviceRenderer : int32_t
+{
+    kGfxRendererNull = 4,
+    kGfxRendererOpenGLES20 = 8,
+    kGfxRendererOpenGLES3x = 11,
+    kGfxRendererMetal = 16,
+    kGfxRendererOpenGLCore = 17,
+};
+
+// 0 direct, 1 client on the calling thread, 2 client with render thread, 3 and 4 the same with
+// graphics jobs, 5 direct.
+typedef int32_t GfxThreadingMode;
+
+// Frame point at which graphics jobs are waited for: 0 end of frame, 1 after Update, 2 after
+// LateUpdate, 3 before waiting for the previous present.
+typedef int32_t GraphicsJobsSyncPoint;
+
+typedef uint32_t TextureID;
+
+struct RectInt
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const RectInt& other) const = default;
+};
+typedef uint32_t ComputeBufferID;
+
+enum GfxPrimitiveType : int32_t
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5,
+};
+
+// Buffer targets are bit sets: bit 0 vertex data, bit 1 index data.
+enum GfxBufferTarget : uint32_t
+{
+    kGfxBufferTargetVertex = 1,
+    kGfxBufferTargetIndex = 2,
+};
+
+struct GfxBufferDesc
+{
+    uint32_t size = 0;      // bytes
+    uint32_t target = 0;    // GfxBufferTarget bits
+    uint32_t stride = 0;    // bytes per element; 2 or 4 for index buffers
+    int32_t usage = 0;      // 0 static, 1 dynamic, 2 streaming
+};
+
+// A device buffer: its description and, on the devices here, its real memory. Back ends may
+// derive their own record from it.
+struct GfxBuffer
+{
+    GfxBufferDesc desc;
+    uint8_t* data = nullptr;
+    GfxBuffer* listPrev = nullptr;   // the device's buffer list (InitBuffer / DeleteBuffer)
+    GfxBuffer* listNext = nullptr;
+};
+
+// One byte range of UpdateBufferRangesMany, relative to the written window's start.
+struct GfxBufferRange
+{
+    uint32_t offset;
+    uint32_t size;
+    const void* data;
+};
+
+// A draw source that may live inside a shared per-frame buffer.
+struct ScratchChunk
+{
+    GfxBuffer* buffer = nullptr;
+    uint64_t offsetWord = 0;   // byte offset within the shared buffer (0: a buffer of its own)
+    uint64_t passThrough = 0;
+    void* mapped = nullptr;    // already mapped for writing, or null
+};
+
+// One sub-mesh range of DrawBuffers.
+struct DrawBuffersRange
+{
+    int32_t topology = 0;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    int32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t reserved0 = 0;
+    uint32_t reserved1 = 0;
+};
+
+// 14 four-byte channel descriptions (stream, offset, format, dimension); seven 64-bit words.
+struct VertexChannelsInfo
+{
+    struct Channel
+    {
+        uint8_t stream;
+        uint8_t offset;
+        uint8_t format;
+        uint8_t dimension;   // 0: channel absent
+    };
+    Channel channels[14];
+
+    bool operator==(const VertexChannelsInfo& other) const;
+};
+
+// A device's vertex declaration: the layout it was made from.
+struct VertexDeclaration
+{
+    VertexChannelsInfo channels;
+};
+
+// Write pointers handed to a geometry job.
+struct GeometryJobDesc
+{
+    void* vertexOut = nullptr;
+    void* indexOut = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint32_t vertexStride = 0;
+    uint32_t indexStride = 0;
+    uint64_t userData = 0;
+};
+typedef void (*GeometryJobFunction)(GeometryJobDesc* desc);
+
+// Where a buffer-write job writes: filled by the device before the job runs.
+struct BufferWriteOutput
+{
+    void* vertexWrite = nullptr;
+    void* indexWrite = nullptr;
+    uint32_t vertexSize = 0;
+    uint32_t indexSize = 0;
+};
+typedef void (*BufferWriteJobFunction)(BufferWriteOutput* output);
+
+// One job of ScheduleBufferWriteJobs: a geometry fence and the byte ranges it fills.
+struct BufferWriteJob
+{
+    int32_t fence = -1;
+    BufferWriteOutput* output = nullptr;
+    GfxBuffer* vertexBuffer = nullptr;
+    uint32_t vertexOffset = 0;
+    uint32_t vertexSize = 0;
+    GfxBuffer* indexBuffer = nullptr;
+    uint32_t indexOffset = 0;
+    uint32_t indexSize = 0;
+};
+typedef void (*GeometryJobCombineFunction)(GeometryJobDesc* descs, int count);
+struct JobFence;
+typedef void (*GeometryJobSetupFunction)(const JobFence& fence);
+
+// Load actions: 0 load, 1 clear, 2 don't care. Store actions: 0 store, 1 resolve, 2 store and
+// resolve, 3 don't care.
+enum RenderBufferLoadAction : int32_t
+{
+    kLoadActionLoad = 0,
+    kLoadActionClear = 1,
+    kLoadActionDontCare = 2,
+};
+enum RenderBufferStoreAction : int32_t
+{
+    kStoreActionStore = 0,
+    kStoreActionResolve = 1,
+    kStoreActionStoreAndResolve = 2,
+    kStoreActionDontCare = 3,
+};
+
+// Creation flags of a render surface.
+enum SurfaceCreateFlags : uint32_t
+{
+    kSurfaceCreateMipmap = 0x2,
+    kSurfaceCreateFailed = 0x40,
+    kSurfaceCreateDynamicScale = 0x100,
+    kSurfaceCreateNoDepthScale = 0x1000,
+    kSurfaceCreateMemoryless = 0x2000,
+    kSurfaceCreateFlipLikeBackBuffer = 0x8000,
+};
+
+// The common head of every render surface record; back ends append their own fields.
+struct RenderSurfaceBase
+{
+    TextureID textureID;
+    uint16_t width, height;
+    uint16_t scaledWidth, scaledHeight;
+    uint16_t depth;
+    uint8_t samples;
+    uint8_t mipCount;
+    uint32_t flags;
+    int32_t dimension;
+    uint8_t loadAction;
+    uint8_t storeAction;
+    bool colorSurface;
+    bool backBuffer;
+    RenderSurfaceBase* resolveSurface;
+};
+
+struct GfxRenderTargetSetup
+{
+    RenderSurfaceBase* color[8];
+    RenderSurfaceBase* depth;
+    int32_t colorCount;
+    int32_t mipLevel;
+    int32_t cubemapFace;
+    int32_t depthSlice;
+    int32_t flags;   // 32 from a subpass, plus 64 when it only reads depth
+    uint8_t colorLoadAction[8];
+    uint8_t colorStoreAction[8];
+    uint8_t depthLoadAction;
+    uint8_t depthStoreAction;
+};
+
+struct RenderPassAttachment
+{
+    RenderSurfaceBase* surface = nullptr;
+    int32_t loadAction = kLoadActionLoad;
+    int32_t storeAction = kStoreActionStore;
+    float clearValue[4] = {};   // colour; or depth, then the stencil's bits
+    uint32_t target = 0;        // bits 0-19 depth slice, 20-27 mip, 28-31 cube face, each signed
+    uint32_t reserved = 0;
+};
+
+struct RenderPassSubPass
+{
+    std::vector<int32_t> inputs;
+    std::vector<int32_t> colors;
+    bool readOnlyDepth = false;
+};
+
+struct RenderPassSetup
+{
+    std::vector<RenderPassSubPass> subPasses;
+    std::vector<RenderPassAttachment> attachments;
+    int32_t depthAttachment = -1;
+};
+
+// Record of one asynchronous read-back; status 0x7FFFFFFF marks a failed or refused request.
+struct GfxAsyncReadbackData
+{
+    virtual ~GfxAsyncReadbackData() = default;
+    int32_t status = 0x7FFFFFFF;
+};

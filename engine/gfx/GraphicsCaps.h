@@ -1,0 +1,101 @@
+// What the graphics device can do: identity strings, limits, feature flags, one usage bit set per
+// graphics format and the default formats. Built with conservative defaults, filled by the back end
+// while the device is created, checked and finalised at graphics start-up, then only read (from any
+// thread, without locks) apart from the active tier.
+#pragma once
+#include <cstdint>
+#include <string>
+
+inline constexpr int kGraphicsFormatCount = 147;
+
+// Usage bits of a format's mask (bit n = usage n).
+enum FormatUsage : int32_t
+{
+    kUsageSample = 0,
+    kUsageLinear = 1,
+    kUsageRender = 3,
+    kUsageBlend = 4,
+    kUsageRandomWrite = 8,
+};
+
+struct GraphicsCaps
+{
+    std::string rendererString;
+    std::string vendorString;
+    std::string driverVersionString;
+    std::string fixedVersionString;
+    std::string driverLibraryString;
+
+    int32_t vendorID = 0;
+    int32_t rendererID = 0;
+    uint32_t shaderCaps = 1;
+    int32_t activeTier = 2;
+    float videoMemoryMB = 16.0f;
+    bool usesOpenGLTextureCoords = false;
+    bool usesReverseZ = false;
+    int32_t maxAnisoLevel = 1;
+    int32_t maxTexUnits = 8;
+    int32_t maxConstantBufferSize = 0;
+    int32_t maxTextureSize = 256;
+    int32_t maxCubeMapSize = 64;
+    int32_t maxRenderTextureSize = 128;
+    int32_t maxTextureArraySlices = 1;
+    int32_t maxMRTs = 1;
+    int32_t maxRandomWriteTargets = 0;
+
+    bool hasMultiSample = false;
+    bool hasMemorylessRenderTargets = false;
+    bool hasSeparateMRTBlend = false;
+    bool hasBlendMinMax = true;
+    bool has32BitIndexBuffer = true;
+    bool hasAutoMipMapGeneration = true;
+    bool hasNativeQuads = false;
+    bool has3DTexture = false;
+    bool hasNativeCubeShadowMap = false;
+    int32_t npot = 0;
+    int32_t npotRT = 0;
+    bool hasSRGBReadWrite = false;
+    bool hasRenderToCubemap = true;
+    bool hasNativeShadowMap = true;
+    int32_t gpuSkinningCaps = 0;
+    // Bit 0: a vertex stream may have stride 0, so one default vertex serves every vertex.
+    int32_t vertexDataCaps = 0;
+    bool hasDynamicResolution = false;
+    bool hasRenderPass = false;
+    bool hasDeferredLighting = false;
+    bool hasDeferredShading = false;
+    int32_t copyTextureSupport = 0;
+
+    uint32_t formatCaps[kGraphicsFormatCount];
+    int32_t defaultFormats[6] = {4, 8, 48, 92, 90, 141};
+
+    // OpenGL ES block: the device level (1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension
+    // pack) and the GL version.
+    struct GLES
+    {
+        int32_t deviceLevel = 0;
+        int32_t glMajorVersion = 0;
+        int32_t glMinorVersion = 0;
+    } gles;
+    // Metal block: the feature-set flags that outside code reads.
+    struct Metal
+    {
+        bool hasFeatureSet1 = false;
+    } metal;
+
+    GraphicsCaps();
+
+    // Search mode 1 also accepts a format of the format's alternative chain.
+    bool IsFormatSupported(int format, int usage, int searchMode) const;
+    // The first format of the chain that has the usage, or 0.
+    int FindSupportedFormatInChain(int format, int usage) const;
+    // Empty when the device can run the player; else why not.
+    std::string CheckGPUSupported(int32_t renderer, int activeColorSpace) const;
+    // Derived flags after device creation; physical memory in MB (0: not reported).
+    void FinalizeCaps(int32_t renderer, int64_t physicalMemoryMB);
+    void ReleaseStrings();
+};
+
+GraphicsCaps& GetGraphicsCaps();
+// Back to the constructed defaults (device destruction and tests).
+void ResetGraphicsCaps();

@@ -1,0 +1,131 @@
+#include "engine/gfx/TextureIDs.h"
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDevice.h"
+
+namespace
+{
+constexpr uint32_t kFirstTextureID = 11;
+constexpr size_t kReuseAfterFrees = 1024;
+constexpr size_t kPageSize = 1024;
+constexpr size_t kPageCount = 1024;
+
+struct TextureIDAllocator
+{
+    std::mutex mutex;
+    uint32_t next = 0;
+    std::deque<uint32_t> freed;
+};
+TextureIDAllocator& Allocator()
+{
+    static TextureIDAllocator s_Allocator;
+    return s_Allocator;
+}
+
+// Pages are published after they are filled, so lookups read without a lock.
+std::atomic<std::atomic<void*>*> s_Pages[kPageCount];
+std::mutex s_PageMutex;
+} // namespace
+
+TextureID AllocateTextureIDFromPool()
+{
+    TextureIDAllocator& allocator = Allocator();
+    std::lock_guard<std::mutex> lock(allocator.mutex);
+    uint32_t id;
+    if (allocator.freed.size() > kReuseAfterFrees)
+    {
+        id = allocator.freed.front();
+        allocator.freed.pop_front();
+    }
+    else
+    {
+        id = allocator.next++;
+    }
+    return id + kFirstTextureID;
+}
+
+void ReleaseTextureIDToPool(TextureID id)
+{
+    if (id < kFirstTextureID)
+        return;
+    TextureIDAllocator& allocator = Allocator();
+    std::lock_guard<std::mutex> lock(allocator.mutex);
+    allocator.freed.push_back(id - kFirstTextureID);
+}
+
+void SetTextureResource(TextureID id, void* native, const char* where)
+{
+    if (id > kMaxTextureResourceID)
+    {
+        ErrorString(FormatString("Resource ID out of range in %s: %u (max is %u)", where, id, kMaxTextureResourceID).c_str());
+        return;
+    }
+    std::atomic<std::atomic<void*>*>& slot = s_Pages[id / kPageSize];
+    std::atomic<void*>* page = slot.load(std::memory_order_acquire);
+    if (page == nullptr)
+    {
+        std::lock_guard<std::mutex> lock(s_PageMutex);
+        page = slot.load(std::memory_order_acquire);
+        if (page == nullptr)
+        {
+            page = new std::atomic<void*>[kPageSize]();
+            slot.store(page, std::memory_order_release);
+        }
+    }
+    page[id % kPageSize].store(native, std::memory_order_release);
+}
+
+void* GetTextureResource(TextureID id)
+{
+    if (id > kMaxTextureResourceID)
+    {
+        ErrorString(FormatString("Resource ID out of range in %s: %u (max is %u)", "GetResource", id, kMaxTextureResourceID).c_str());
+        return nullptr;
+    }
+    std::atomic<void*>* page = s_Pages[id / kPageSize].load(std::memory_order_acquire);
+    return page != nullptr ? page[id % kPageSize].load(std::memory_order_acquire) : nullptr;
+}
+
+void ReleaseTextureIDs()
+{
+    {
+        std::lock_guard<std::mutex> lock(s_PageMutex);
+        for (std::atomic<std::atomic<void*>*>& slot : s_Pages)
+            delete[] slot.exchange(nullptr);
+    }
+    TextureIDAllocator& allocator = Allocator();
+    std::lock_guard<std::mutex> lock(allocator.mutex);
+    allocator.next = 0;
+    allocator.freed.clear();
+}
+
+TextureID GfxDevice::CreateTextureID()
+{
+    return AllocateTextureIDFromPool();
+}
+
+void GfxDevice::FreeTextureID(TextureID id)
+{
+    if (id != 0)
+        ReleaseTextureIDToPool(id);
+}
+
+TextureID GfxDevice::CreateTextureIDAndRemember()
+{
+    const TextureID id = CreateTextureID();
+    m_CreatedTextureIDs.push_back(id);
+    return id;
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID id, void* nativeTexture)
+{
+    SetTextureResource(id, nativeTexture, "UpdateResource");
+}
+
+void GfxDevice::UnregisterNativeTexture(TextureID id)
+{
+    SetTextureResource(id, nullptr, "UpdateResource");
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include "engine/core/time/Clock.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+
+namespace
+{
+class DeviceFrameStatsTest : public testing::Test
+{
+protected:
+    DeviceFrameStatsTest() { SetClock(&clock); }
+    ~DeviceFrameStatsTest() override { SetClock(nullptr); }
+
+    ManualClock clock{1000000000};
+};
+} // namespace
+
+TEST_F(DeviceFrameStatsTest, AResetKeepsThePersistentValuesAndRenderTextureMemory)
+{
+    DeviceFrameStats stats = DeviceFrameStats::Make();
+    stats.renderTextureBytes = 4096;
+    stats.drawCalls = 5;
+    stats.clearTicks = 9;
+    stats.Reset();
+    EXPECT_EQ(64, stats.persistent1);
+    EXPECT_EQ(64, stats.persistent2);
+    EXPECT_EQ(4, stats.persistent3);
+    EXPECT_EQ(4, stats.persistent4);
+    EXPECT_EQ(4, stats.persistent5);
+    EXPECT_EQ(49152u, stats.persistent6);
+    EXPECT_EQ(4096u, stats.renderTextureBytes);
+    EXPECT_EQ(0, stats.drawCalls);
+    EXPECT_EQ(0u, stats.clearTicks);
+}
+
+TEST_F(DeviceFrameStatsTest, TheTimerAddsOncePerStartAndAStopWithoutStartAddsNothing)
+{
+    DeviceFrameStats stats = DeviceFrameStats::Make();
+    stats.StartTimer();
+    clock.AdvanceSeconds(0.25);
+    stats.StopMainThreadTimer();
+    clock.AdvanceSeconds(1.0);
+    stats.StopMainThreadTimer();
+    EXPECT_FLOAT_EQ(0.25f, stats.mainThreadSeconds);
+    stats.StartTimer();
+    clock.AdvanceSeconds(0.5);
+    stats.StopMainThreadTimer();
+    EXPECT_FLOAT_EQ(0.75f, stats.mainThreadSeconds);
+    stats.Reset();
+    EXPECT_FLOAT_EQ(0.75f, stats.mainThreadSeconds);
+}
+
+TEST_F(DeviceFrameStatsTest, PartCopiesCarryTheirOwnThreadsTime)
+{
+    DeviceFrameStats source = DeviceFrameStats::Make();
+    source.drawCalls = 3;
+    source.shadowCasters = 2;
+    source.mainThreadSeconds = 1.0f;
+    source.renderThreadSeconds = 2.0f;
+    DeviceFrameStats device = DeviceFrameStats::Make();
+    device.CopyDevicePart(source);
+    EXPECT_EQ(3, device.drawCalls);
+    EXPECT_EQ(0, device.shadowCasters);
+    EXPECT_FLOAT_EQ(2.0f, device.renderThreadSeconds);
+    EXPECT_FLOAT_EQ(0.0f, device.mainThreadSeconds);
+    DeviceFrameStats main = DeviceFrameStats::Make();
+    main.CopyMainThreadPart(source);
+    EXPECT_EQ(0, main.drawCalls);
+    EXPECT_EQ(2, main.shadowCasters);
+    EXPECT_FLOAT_EQ(1.0f, main.mainThreadSeconds);
+}
+
+TEST_F(DeviceFrameStatsTest, DevicesCountDrawsUploadsAndPassApplications)
+{
+    RecordingGfxDevice device;
+    device.ResetFrameStats();
+    device.GetQuadIndexBuffer(1);   // built on first use: one index upload
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device.DrawBuffers(nullptr, 2, nullptr, nullptr, 0, &range, 1, nullptr);
+    device.CountPassApplication();
+    const DeviceFrameStats& stats = device.GetFrameStats();
+    EXPECT_EQ(1, stats.drawCalls);
+    EXPECT_EQ(2u, stats.drawnPrimitives);
+    EXPECT_EQ(1u, stats.passApplications);
+    EXPECT_EQ(16384u * 12, stats.indexUploadBytes);
+    device.SaveStats();
+    device.ResetFrameStats();
+    device.RestoreStats();
+    EXPECT_EQ(1, device.GetFrameStats().drawCalls);
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/GfxDeviceTypes.h"
+
+TEST(GraphicsCapsTests, AFreshRecordAcceptsOnlyFilteringBlendingAndRandomWrites)
+{
+    const GraphicsCaps caps;
+    for (int format = 0; format < kGraphicsFormatCount; ++format)
+    {
+        const bool everything = format == 142 || format == 143;
+        for (int usage : {1, 4, 8})
+            EXPECT_TRUE(caps.IsFormatSupported(format, usage, 0)) << format << " " << usage;
+        for (int usage : {0, 3})
+            EXPECT_EQ(everything, caps.IsFormatSupported(format, usage, 0)) << format << " " << usage;
+    }
+    EXPECT_FALSE(caps.IsFormatSupported(kGraphicsFormatCount, 1, 0));
+    EXPECT_EQ(0, caps.FindSupportedFormatInChain(0, 1));
+}
+
+TEST(GraphicsCapsTests, RequirementChecksNameTheMissingVersion)
+{
+    struct Case
+    {
+        int32_t renderer;
+        int level, major, minor;
+        const char* expected;
+    } cases[] = {
+        {kGfxRendererOpenGLCore, 0, 3, 1, "OpenGL 3.2 is required. Your GPU (Test GPU) or OpenGL drivers only supports OpenGL 3.1"},
+        {kGfxRendererOpenGLCore, 0, 3, 2, ""},
+        {kGfxRendererOpenGLES3x, 2, 0, 0, "Your GPU (Test GPU) or driver doesn't support OpenGL ES 3"},
+        {kGfxRendererOpenGLES3x, 2, 2, 0, "OpenGL ES 3.0 is required. Your GPU (Test GPU) or OpenGL ES drivers only supports OpenGL 2.0"},
+        {kGfxRendererOpenGLES3x, 3, 3, 0, "OpenGL ES 3.1 is required. Your GPU (Test GPU) or OpenGL ES drivers only supports OpenGL 3.0"},
+        {kGfxRendererOpenGLES20, 1, 2, 0, ""},
+        {kGfxRendererMetal, 0, 0, 0, ""},
+    };
+    GraphicsCaps caps;
+    caps.rendererString = "Test GPU";
+    caps.hasSRGBReadWrite = true;
+    for (const Case& c : cases)
+    {
+        caps.gles.deviceLevel = c.level;
+        caps.gles.glMajorVersion = c.major;
+        caps.gles.glMinorVersion = c.minor;
+        EXPECT_EQ(c.expected, caps.CheckGPUSupported(c.renderer, 0));
+    }
+}
+
+TEST(GraphicsCapsTests, LinearRenderingNeedsSRGBExceptOnTheNullDevice)
+{
+    GraphicsCaps caps;
+    caps.rendererString = "Test GPU";
+    EXPECT_EQ("Your GPU (Test GPU) or driver doesn't support linear rendering", caps.CheckGPUSupported(kGfxRendererMetal, 1));
+    EXPECT_EQ("", caps.CheckGPUSupported(kGfxRendererNull, 1));
+}
+
+TEST(GraphicsCapsTests, DeferredPathsNeedMemoryAndFourTargets)
+{
+    struct Case
+    {
+        int64_t memoryMB;
+        int maxMRTs;
+        bool lighting, shading;
+    } cases[] = {{449, 8, false, false}, {0, 8, true, true}, {450, 8, true, true}, {1024, 3, true, false}};
+    for (const Case& c : cases)
+    {
+        GraphicsCaps caps;
+        caps.shaderCaps = 0x10CFEB;
+        caps.formatCaps[144] |= 1u << kUsageRender;
+        caps.maxMRTs = c.maxMRTs;
+        caps.FinalizeCaps(kGfxRendererNull, c.memoryMB);
+        EXPECT_EQ(c.lighting, caps.hasDeferredLighting) << c.memoryMB;
+        EXPECT_EQ(c.shading, caps.hasDeferredShading) << c.memoryMB;
+    }
+}
