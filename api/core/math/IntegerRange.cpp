@@ -1,0 +1,11 @@
+#include "api/core/math/IntegerRange.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+using RederEngine::IntegerRange;
+REDER_VALUE_TYPE_BEGIN(IntegerRange, "RederEngine", "IntegerRange")
+    REDER_FIELD(start);
+    REDER_FIELD(length);
+    REDER_CONSTRUCTOR(void(int32_t, int32_t));
+    REDER_METHOD(get_end);
+REDER_VALUE_TYPE_END()
