@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include "api/core/math/Color.h"
 #include "api/core/math/Matrix4x4.h"
 #include "api/core/math/Quaternion.h"
@@ -72,7 +73,8 @@ R CallMember(ManagedClass* klass, const char* name, std::initializer_list<void*>
     System::Object* exception = nullptr;
     System::Object* result = InvokeManagedMethod(method, target, const_cast<void**>(arguments.begin()), static_cast<int32_t>(arguments.size()), &exception, false);
     EXPECT_EQ(nullptr, exception) << name;
-    return Unbox<R>(Ref<System::Object>(result));
+    if constexpr (!std::is_void_v<R>)
+        return Unbox<R>(Ref<System::Object>(result));
 }
 
 // What the engine's side of the math internal calls last received, and what it answers.
