@@ -10,14 +10,6 @@ namespace RederEngine
 {
 static_assert(sizeof(Vector3) == sizeof(icall::Vector3ABI) && sizeof(Quaternion) == sizeof(icall::QuaternionABI), "passed by pointer to the engine");
 
-namespace
-{
-icall::Vector3ABI ToABI(Vector3 v) { return std::bit_cast<icall::Vector3ABI>(v); }
-icall::QuaternionABI ToABI(Quaternion q) { return std::bit_cast<icall::QuaternionABI>(q); }
-Vector3 FromABI(icall::Vector3ABI v) { return std::bit_cast<Vector3>(v); }
-Quaternion FromABI(icall::QuaternionABI q) { return std::bit_cast<Quaternion>(q); }
-} // namespace
-
 void Quaternion::Statics::cctor(Statics& statics)
 {
     statics.identityQuaternion = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -30,58 +22,61 @@ void Quaternion::ctor(float newX, float newY, float newZ, float newW)
 
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
 {
-    const icall::Vector3ABI fromArgument = ToABI(from), toArgument = ToABI(to);
+    const auto fromArgument = std::bit_cast<icall::Vector3ABI>(from);
+    const auto toArgument = std::bit_cast<icall::Vector3ABI>(to);
     icall::QuaternionABI result{};
     InternalCall<icall::Quaternion_FromToRotation_Injected>()(&fromArgument, &toArgument, &result);
-    return FromABI(result);
+    return std::bit_cast<Quaternion>(result);
 }
 
 Quaternion Quaternion::Inverse(Quaternion rotation)
 {
-    const icall::QuaternionABI argument = ToABI(rotation);
+    const auto argument = std::bit_cast<icall::QuaternionABI>(rotation);
     icall::QuaternionABI result{};
     InternalCall<icall::Quaternion_Inverse_Injected>()(&argument, &result);
-    return FromABI(result);
+    return std::bit_cast<Quaternion>(result);
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t)
 {
-    const icall::QuaternionABI aArgument = ToABI(a), bArgument = ToABI(b);
+    const auto aArgument = std::bit_cast<icall::QuaternionABI>(a);
+    const auto bArgument = std::bit_cast<icall::QuaternionABI>(b);
     icall::QuaternionABI result{};
     InternalCall<icall::Quaternion_Lerp_Injected>()(&aArgument, &bArgument, t, &result);
-    return FromABI(result);
+    return std::bit_cast<Quaternion>(result);
 }
 
 Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
 {
-    const icall::Vector3ABI argument = ToABI(euler);
+    const auto argument = std::bit_cast<icall::Vector3ABI>(euler);
     icall::QuaternionABI result{};
     InternalCall<icall::Quaternion_Internal_FromEulerRad_Injected>()(&argument, &result);
-    return FromABI(result);
+    return std::bit_cast<Quaternion>(result);
 }
 
 Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
 {
-    const icall::QuaternionABI argument = ToABI(rotation);
+    const auto argument = std::bit_cast<icall::QuaternionABI>(rotation);
     icall::Vector3ABI result{};
     InternalCall<icall::Quaternion_Internal_ToEulerRad_Injected>()(&argument, &result);
-    return FromABI(result);
+    return std::bit_cast<Vector3>(result);
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
 {
-    const icall::Vector3ABI axisArgument = ToABI(axis);
+    const auto axisArgument = std::bit_cast<icall::Vector3ABI>(axis);
     icall::QuaternionABI result{};
     InternalCall<icall::Quaternion_AngleAxis_Injected>()(angle, &axisArgument, &result);
-    return FromABI(result);
+    return std::bit_cast<Quaternion>(result);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 {
-    const icall::Vector3ABI forwardArgument = ToABI(forward), upwardsArgument = ToABI(upwards);
+    const auto forwardArgument = std::bit_cast<icall::Vector3ABI>(forward);
+    const auto upwardsArgument = std::bit_cast<icall::Vector3ABI>(upwards);
     icall::QuaternionABI result{};
     InternalCall<icall::Quaternion_LookRotation_Injected>()(&forwardArgument, &upwardsArgument, &result);
-    return FromABI(result);
+    return std::bit_cast<Quaternion>(result);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward)
@@ -92,25 +87,6 @@ Quaternion Quaternion::LookRotation(Vector3 forward)
 Quaternion Quaternion::get_identity()
 {
     return StaticsOf<Quaternion>().identityQuaternion;
-}
-
-Quaternion Quaternion::Multiply(Quaternion l, Quaternion r)
-{
-    return {((l.w * r.x + l.x * r.w) + l.y * r.z) - l.z * r.y,
-            ((l.w * r.y + l.y * r.w) + l.z * r.x) - l.x * r.z,
-            ((l.w * r.z + l.z * r.w) + l.x * r.y) - l.y * r.x,
-            ((l.w * r.w - l.x * r.x) - l.y * r.y) - l.z * r.z};
-}
-
-Vector3 Quaternion::RotateVector(Quaternion q, Vector3 p)
-{
-    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
-    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    return {((1.0f - (yy + zz)) * p.x + (xy - wz) * p.y) + (xz + wy) * p.z,
-            ((xy + wz) * p.x + (1.0f - (xx + zz)) * p.y) + (yz - wx) * p.z,
-            ((xz - wy) * p.x + (yz + wx) * p.y) + (1.0f - (xx + yy)) * p.z};
 }
 
 Vector3 Quaternion::Internal_MakePositive(Vector3 euler)

@@ -34,10 +34,25 @@ struct Quaternion
     static Quaternion LookRotation(Vector3 forward);
     static Quaternion get_identity();
 
-    // l applied after r.
-    static Quaternion Multiply(Quaternion l, Quaternion r);
+    // l applied after r. Inline: scripts multiply rotations on their hot paths.
+    static Quaternion Multiply(Quaternion l, Quaternion r)
+    {
+        return {((l.w * r.x + l.x * r.w) + l.y * r.z) - l.z * r.y,
+                ((l.w * r.y + l.y * r.w) + l.z * r.x) - l.x * r.z,
+                ((l.w * r.z + l.z * r.w) + l.x * r.y) - l.y * r.x,
+                ((l.w * r.w - l.x * r.x) - l.y * r.y) - l.z * r.z};
+    }
     // Applies the rotation formula to q as it is, normalised or not.
-    static Vector3 RotateVector(Quaternion q, Vector3 point);
+    static Vector3 RotateVector(Quaternion q, Vector3 p)
+    {
+        const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+        const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+        const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+        const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+        return {((1.0f - (yy + zz)) * p.x + (xy - wz) * p.y) + (xz + wy) * p.z,
+                ((xy + wz) * p.x + (1.0f - (xx + zz)) * p.y) + (yz - wx) * p.z,
+                ((xz - wy) * p.x + (yz + wx) * p.y) + (1.0f - (xx + yy)) * p.z};
+    }
     static float Dot(Quaternion a, Quaternion b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
     static bool OperatorEquals(Quaternion a, Quaternion b) { return IsEqualUsingDot(Dot(a, b)); }
     static bool OperatorNotEquals(Quaternion a, Quaternion b) { return !OperatorEquals(a, b); }
