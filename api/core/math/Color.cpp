@@ -10,14 +10,10 @@ namespace RederEngine
 {
 namespace
 {
-// The low 8 bits of the truncated value; NaN and values beyond int32 give what saturation gives.
+// A channel value in [0, 255] truncated toward zero; NaN (from a NaN channel or t) gives 0.
 uint8_t LowByte(float value)
 {
-    if (value != value)
-        return 0;
-    if (value <= -2147483648.0f || value >= 2147483647.0f)
-        return value < 0.0f ? 0 : 0xFF;
-    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(value)));
+    return value == value ? static_cast<uint8_t>(static_cast<int32_t>(value)) : 0;
 }
 
 float Saturate(float value)
@@ -77,12 +73,14 @@ Color Color::HSVToRGB(float H, float S, float V, bool hdr)
     const float h = H * 6.0f;
     const float sector = std::floor(h);
     const float f = h - sector;
+    // Sectors -1 and 6 repeat 5 and 0, so hues a little outside [0, 1] still land; other hues,
+    // NaN among them, give black.
+    const int32_t i = sector >= -1.0f && sector <= 6.0f ? static_cast<int32_t>(sector) : 7;
     const float p = (1.0f - S) * V;
     const float q = (1.0f - f * S) * V;
     const float t = (1.0f - (1.0f - f) * S) * V;
     Color result{0.0f, 0.0f, 0.0f, 1.0f};
-    // Sectors -1 and 6 repeat 5 and 0, so hues a little outside [0, 1] still land.
-    switch (Mathf::FloorToInteger(h))
+    switch (i)
     {
         case -1: result = {V, p, q, 1.0f}; break;
         case 0: result = {V, t, p, 1.0f}; break;

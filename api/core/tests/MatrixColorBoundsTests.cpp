@@ -100,6 +100,7 @@ TEST(Color, HSVConversion)
         {0.0f, 1.0f, 2.0f, true, {2, 0, 0, 1}},
         {0.0f, 1.0f, 2.0f, false, {1, 0, 0, 1}},
         {2.0f, 1.0f, 1.0f, true, {0, 0, 0, 1}},    // outside every sector
+        {kNaN, 1.0f, 1.0f, true, {0, 0, 0, 1}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(Same(c.rgb, Color::HSVToRGB(c.h, c.s, c.v, c.hdr))) << c.h << " " << c.s << " " << c.v;
