@@ -60,6 +60,7 @@ Ref<System::String> Bounds::ToString() const
 
 using RederEngine::Bounds;
 REDER_VALUE_TYPE_BEGIN(Bounds, "RederEngine", "Bounds")
+    d.PointerFree();
     REDER_FIELD(m_Center);
     REDER_FIELD(m_Extents);
     REDER_CONSTRUCTOR(void(RederEngine::Vector3, RederEngine::Vector3));

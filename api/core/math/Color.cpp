@@ -132,6 +132,7 @@ Ref<System::String> Color32::ToString() const
 using RederEngine::Color;
 using RederEngine::Color32;
 REDER_VALUE_TYPE_BEGIN(Color, "RederEngine", "Color")
+    d.PointerFree();
     REDER_FIELD(r);
     REDER_FIELD(g);
     REDER_FIELD(b);
@@ -168,6 +169,7 @@ REDER_VALUE_TYPE_BEGIN(Color, "RederEngine", "Color")
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(Color32, "RederEngine", "Color32")
+    d.PointerFree();
     REDER_FIELD(r);
     REDER_FIELD(g);
     REDER_FIELD(b);

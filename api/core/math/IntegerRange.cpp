@@ -4,6 +4,7 @@
 
 using RederEngine::IntegerRange;
 REDER_VALUE_TYPE_BEGIN(IntegerRange, "RederEngine", "IntegerRange")
+    d.PointerFree();
     REDER_FIELD(start);
     REDER_FIELD(length);
     REDER_CONSTRUCTOR(void(int32_t, int32_t));

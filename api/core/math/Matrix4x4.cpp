@@ -169,6 +169,7 @@ Ref<System::String> Matrix4x4::ToString() const
 
 using RederEngine::Matrix4x4;
 REDER_VALUE_TYPE_BEGIN(Matrix4x4, "RederEngine", "Matrix4x4")
+    d.PointerFree();
     REDER_FIELD(e00);
     REDER_FIELD(e10);
     REDER_FIELD(e20);

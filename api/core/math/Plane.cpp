@@ -33,6 +33,7 @@ Ref<System::String> Plane::ToString() const
 
 using RederEngine::Plane;
 REDER_VALUE_TYPE_BEGIN(Plane, "RederEngine", "Plane")
+    d.PointerFree();
     REDER_FIELD(m_Normal);
     REDER_FIELD(m_Distance);
     REDER_CONSTRUCTOR(void(RederEngine::Vector3, RederEngine::Vector3));

@@ -145,6 +145,7 @@ Ref<System::String> Quaternion::ToString() const
 using RederEngine::Quaternion;
 using RederEngine::Vector3;
 REDER_VALUE_TYPE_BEGIN(Quaternion, "RederEngine", "Quaternion")
+    d.PointerFree();
     REDER_FIELD(x);
     REDER_FIELD(y);
     REDER_FIELD(z);

@@ -19,6 +19,7 @@ Ref<System::String> Ray::ToString() const
 
 using RederEngine::Ray;
 REDER_VALUE_TYPE_BEGIN(Ray, "RederEngine", "Ray")
+    d.PointerFree();
     REDER_FIELD(m_Origin);
     REDER_FIELD(m_Direction);
     REDER_CONSTRUCTOR(void(RederEngine::Vector3, RederEngine::Vector3));

@@ -81,6 +81,7 @@ using RederEngine::Rect;
 using RederEngine::Vector2;
 using RederEngine::Vector3;
 REDER_VALUE_TYPE_BEGIN(Rect, "RederEngine", "Rect")
+    d.PointerFree();
     REDER_FIELD(m_XMin);
     REDER_FIELD(m_YMin);
     REDER_FIELD(m_Width);

@@ -121,6 +121,7 @@ Vector2 Vector2::get_right() { return StaticsOf<Vector2>().rightValue; }
 using RederEngine::Vector2;
 using RederEngine::Vector3;
 REDER_VALUE_TYPE_BEGIN(Vector2, "RederEngine", "Vector2")
+    d.PointerFree();
     REDER_FIELD(x);
     REDER_FIELD(y);
     REDER_STATICS();

@@ -152,6 +152,7 @@ Vector3 Vector3::get_back() { return StaticsOf<Vector3>().backValue; }
 
 using RederEngine::Vector3;
 REDER_VALUE_TYPE_BEGIN(Vector3, "RederEngine", "Vector3")
+    d.PointerFree();
     REDER_FIELD(x);
     REDER_FIELD(y);
     REDER_FIELD(z);

@@ -88,6 +88,7 @@ Vector4 Vector4::get_zero() { return StaticsOf<Vector4>().zeroValue; }
 using RederEngine::Vector3;
 using RederEngine::Vector4;
 REDER_VALUE_TYPE_BEGIN(Vector4, "RederEngine", "Vector4")
+    d.PointerFree();
     REDER_FIELD(x);
     REDER_FIELD(y);
     REDER_FIELD(z);
