@@ -26,6 +26,21 @@
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
+#include "api/core/math/BindingAttributes.h"
+#include "api/core/math/Bounds.h"
+#include "api/core/math/Color.h"
+#include "api/core/math/FloatLimits.h"
+#include "api/core/math/IntegerRange.h"
+#include "api/core/math/Mathf.h"
+#include "api/core/math/Matrix4x4.h"
+#include "api/core/math/Plane.h"
+#include "api/core/math/Quaternion.h"
+#include "api/core/math/Ray.h"
+#include "api/core/math/Rect.h"
+#include "api/core/math/RederString.h"
+#include "api/core/math/Vector2.h"
+#include "api/core/math/Vector3.h"
+#include "api/core/math/Vector4.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -91,4 +106,37 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Vector2);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Vector3);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Vector4);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Quaternion);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Matrix4x4);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Color);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Color32);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Bounds);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Rect);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Ray);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::IntegerRange);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Plane);
+    REDER_ASSEMBLY_CLASS(RederEngine::Mathf);
+    REDER_ASSEMBLY_CLASS(RederEngineInternal::FloatLimits);
+    REDER_ASSEMBLY_CLASS(RederEngine::RederString);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::AssetFileExtensionAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingFunctionAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingFreeFunctionAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingThreadSafeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingPropertyAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingConditionalAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingHeaderAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingNameAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingTypeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingStaticAccessorAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingNativeClassAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingRequiredByNativeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingModulesVisibleAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingNamedMarkerAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingDefaultOnFlagAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingDefaultOffFlagAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingSingleFlagAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingModuleMarkerAttribute);
 REDER_ASSEMBLY_END()
