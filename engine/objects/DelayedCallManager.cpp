@@ -14,7 +14,7 @@ namespace
 // The object of an entry as the instance-ID map has it; never loads.
 Object* FindLiveObject(InstanceID id)
 {
-    return IsRegisteredInstanceID(id) ? ResolveInstanceID(id) : nullptr;
+    return FindRegisteredObject(id);
 }
 
 int DestroyDelayed(Object* object, void*)
@@ -46,7 +46,16 @@ void DelayedCallManager::CleanupBeforeDestroy()
 
 DelayedCallManager::CallSet::iterator DelayedCallManager::Erase(CallSet::iterator entry)
 {
-    return m_Calls.erase(entry == m_NextEntry ? m_NextEntry++ : entry);
+    if (entry == m_NextEntry)
+        ++m_NextEntry;
+    CallSet::iterator next = std::next(entry);
+    // Within a pass the node is kept for a call scheduled meanwhile: a call that reschedules
+    // itself then costs no allocation.
+    if (m_InPass)
+        m_FreeNodes.push_back(m_Calls.extract(entry));
+    else
+        m_Calls.erase(entry);
+    return next;
 }
 
 void DelayedCallManager::ScheduleCall(DelayedCallFunction callback, Object* object, void* userData, DelayedCallCleanup cleanup, uint32_t mode,
@@ -83,11 +92,36 @@ void DelayedCallManager::ScheduleCall(DelayedCallFunction callback, Object* obje
     call.object = object != nullptr ? object->GetInstanceID() : 0;
     call.mode = mode;
     call.timeStamp = m_UpdateCounter;
-    m_Calls.insert(call);
+    // The running pass would only step over it (same time stamp): it joins after the pass, so
+    // calls that reschedule themselves every frame do not double the pass.
+    if (m_InPass)
+        m_ScheduledInPass.push_back(call);
+    else
+        m_Calls.insert(call);
+}
+
+void DelayedCallManager::InsertScheduledInPass()
+{
+    for (const Call& call : m_ScheduledInPass)
+    {
+        if (m_FreeNodes.empty())
+        {
+            m_Calls.insert(call);
+            continue;
+        }
+        CallSet::node_type node = std::move(m_FreeNodes.back());
+        m_FreeNodes.pop_back();
+        node.value() = call;
+        m_Calls.insert(std::move(node));
+    }
+    m_ScheduledInPass.clear();
+    if (!m_InPass)
+        m_FreeNodes.clear();
 }
 
 void DelayedCallManager::CancelCalls(InstanceID object, DelayedCallFunction callback, DelayedCallPredicate predicate, void* predicateData)
 {
+    InsertScheduledInPass();
     for (CallSet::iterator entry = m_Calls.begin(); entry != m_Calls.end();)
     {
         if (entry->object != object || entry->callback != callback || (predicate != nullptr && predicate(entry->userData, predicateData) == 0))
@@ -104,6 +138,7 @@ void DelayedCallManager::CancelCalls(InstanceID object, DelayedCallFunction call
 
 void DelayedCallManager::CancelCalls(InstanceID object, DelayedCallFunction callbackA, DelayedCallFunction callbackB)
 {
+    InsertScheduledInPass();
     for (CallSet::iterator entry = m_Calls.begin(); entry != m_Calls.end();)
     {
         if (entry->object != object || (entry->callback != callbackA && entry->callback != callbackB))
@@ -120,8 +155,14 @@ void DelayedCallManager::CancelCalls(InstanceID object, DelayedCallFunction call
 
 bool DelayedCallManager::HasScheduledCall(InstanceID object, DelayedCallFunction callback, DelayedCallPredicate predicate, void* predicateData) const
 {
+    auto matches = [&](const Call& call) {
+        return call.object == object && call.callback == callback && (predicate == nullptr || (predicate(call.userData, predicateData) & 1) != 0);
+    };
     for (const Call& call : m_Calls)
-        if (call.object == object && call.callback == callback && (predicate == nullptr || (predicate(call.userData, predicateData) & 1) != 0))
+        if (matches(call))
+            return true;
+    for (const Call& call : m_ScheduledInPass)
+        if (matches(call))
             return true;
     return false;
 }
@@ -133,6 +174,10 @@ void DelayedCallManager::RunDueCalls(uint32_t mask)
     double now = timeManager.GetCurTime();
     int32_t frame = int32_t(timeManager.GetFrameCount());
     ++m_UpdateCounter;
+    // A pass run from inside another sees what the outer one scheduled so far.
+    InsertScheduledInPass();
+    const bool outerPass = m_InPass;
+    m_InPass = true;
 
     for (CallSet::iterator entry = m_Calls.begin(); entry != m_Calls.end() && entry->time <= now; entry = m_NextEntry)
     {
@@ -169,10 +214,13 @@ void DelayedCallManager::RunDueCalls(uint32_t mask)
         }
     }
     m_NextEntry = m_Calls.end();
+    m_InPass = outerPass;
+    InsertScheduledInPass();
 }
 
 void DelayedCallManager::DropAllCalls()
 {
+    InsertScheduledInPass();
     while (!m_Calls.empty())
     {
         Call call = *m_Calls.begin();

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <set>
+#include <vector>
 #include "engine/core/memory/StlAllocator.h"
 #include "engine/objects/GameManager.h"
 
@@ -58,7 +59,7 @@ public:
     // Runs the entries marked to run on clearing (when their object exists), then drops everything
     // with clean-ups.
     void DropAllCalls();
-    size_t GetCallCount() const { return m_Calls.size(); }
+    size_t GetCallCount() const { return m_Calls.size() + m_ScheduledInPass.size(); }
 
 private:
     struct Call
@@ -83,8 +84,13 @@ private:
 
     // Removes an entry and keeps the running pass's next entry valid.
     CallSet::iterator Erase(CallSet::iterator entry);
+    // Moves the calls scheduled during the running pass into the set, in the order they came.
+    void InsertScheduledInPass();
 
     CallSet m_Calls;
+    std::vector<Call, stl_allocator<Call, kMemManagerId>> m_ScheduledInPass;
+    std::vector<CallSet::node_type, stl_allocator<CallSet::node_type, kMemManagerId>> m_FreeNodes; // erased within the pass
+    bool m_InPass = false;
     CallSet::iterator m_NextEntry; // the entry the running pass looks at next
     int32_t m_UpdateCounter;
 };

@@ -213,6 +213,11 @@ bool IsRegisteredInstanceID(InstanceID id)
     return id != 0 && FindRegistered(id) != nullptr;
 }
 
+Object* FindRegisteredObject(InstanceID id)
+{
+    return id != 0 ? FindRegistered(id) : nullptr;
+}
+
 void InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID)
 {
     fileIndex = 0;

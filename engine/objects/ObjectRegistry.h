@@ -59,6 +59,8 @@ Object* ResolveInstanceIDLocked(InstanceID id, bool threaded);
 bool IsObjectAvailable(InstanceID id);
 // True while an object is registered under the ID; never loads.
 bool IsRegisteredInstanceID(InstanceID id);
+// The object registered under the ID, or null; never loads.
+Object* FindRegisteredObject(InstanceID id);
 
 void InstanceIDToSerializedObjectIdentifier(InstanceID id, int32_t& fileIndex, int64_t& localID);
 InstanceID SerializedObjectIdentifierToInstanceID(int32_t fileID, int64_t pathID);

@@ -11,7 +11,8 @@ class JobQueue;
 class BackgroundJobQueue
 {
 public:
-    // Workers named "Background Job.Worker N" at the lowest priority level.
+    // Workers named "Background Job.Worker N" at the lowest priority level, each started only when
+    // work comes that the running ones cannot take.
     explicit BackgroundJobQueue(int workerCount);
     // Lets the workers finish all queued work; queued main-thread calls are dropped uncalled.
     ~BackgroundJobQueue();

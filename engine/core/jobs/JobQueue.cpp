@@ -135,7 +135,8 @@ bool IsDone(JobGroup* group, uint32_t fenceVersion)
 // ---------------------------------------------------------------------------------------------
 // Queue life
 
-JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName)
+JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName,
+                   bool startWorkersOnDemand)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount)
     , m_Workers(nullptr)
     , m_WorkerSemaphore(workerCount < 0 ? 0 : workerCount)
@@ -166,8 +167,22 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBas
         worker->SetName(FormatComposite("{0}.{1} {2}", m_ThreadNamePrefix, m_ThreadName, int32_t(i)).c_str());
         worker->SetTempAllocatorSize(tempAllocatorSize);
         worker->SetPriority(kNormalPriority);
-        const int mask = processorBase < 0 ? -1 : int(1u << uint32_t((i + processorBase) % 32));
-        worker->Run(WorkerEntry, this, 0, mask);
+    }
+    m_ProcessorBase = processorBase;
+    if (!startWorkersOnDemand)
+        StartWorkers(count);
+}
+
+void JobQueue::StartWorkers(int wanted)
+{
+    Mutex::AutoLock lock(m_StartLock);
+    const int count = GetWorkerCount();
+    int started = m_StartedWorkers.load(std::memory_order_relaxed);
+    for (; wanted > 0 && started < count && m_QuitMode.load() == kRunning; --wanted, ++started)
+    {
+        const int mask = m_ProcessorBase < 0 ? -1 : int(1u << uint32_t((started + m_ProcessorBase) % 32));
+        m_Workers[started].Run(WorkerEntry, this, 0, mask);
+        m_StartedWorkers.store(started + 1, std::memory_order_release);
     }
 }
 
@@ -188,6 +203,9 @@ void JobQueue::Shutdown(QuitMode mode)
     const int count = GetWorkerCount();
     for (int i = 0; i < count; ++i)
         m_WorkerSemaphore.Signal(1);
+    // A start in progress finishes first; none follows, the quit mode being set. Not held while
+    // joining: a worker finishing its last jobs may still wake others.
+    m_StartLock.BlockUntilUnlocked();
     for (int i = 0; i < count; ++i)
     {
         m_Workers[i].WaitForExit(true);
@@ -251,7 +269,16 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     const int count = GetWorkerCount();
     if (count == 0 || jobCount == 0)
         return;
-    m_WorkerSemaphore.Signal(jobCount < uint32_t(count) ? int(jobCount) : count);
+    const int woken = jobCount < uint32_t(count) ? int(jobCount) : count;
+    // Workers started on demand: more only when the started ones are all busy.
+    const int started = m_StartedWorkers.load(std::memory_order_acquire);
+    if (started < count)
+    {
+        const int idle = started - m_ActiveWorkers.load();
+        if (woken > idle)
+            StartWorkers(woken - (idle > 0 ? idle : 0));
+    }
+    m_WorkerSemaphore.Signal(woken);
 }
 
 void JobQueue::RunWhileSynchronous()

@@ -12,6 +12,7 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/threads/AtomicStack.h"
 #include "engine/core/threads/CappedSemaphore.h"
+#include "engine/core/threads/Mutex.h"
 
 class AtomicQueue;
 struct AtomicNode;
@@ -28,8 +29,11 @@ public:
         kStopWhenIdle = 2,  // workers first run every job and release every queued group
     };
 
-    // processorBase < 0: no processor mask; else worker i gets 1 << ((i + base) % 32).
-    JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName);
+    // processorBase < 0: no processor mask; else worker i gets 1 << ((i + base) % 32). Workers
+    // started on demand are made (named, prioritised) at once but run only when jobs come and
+    // the running ones are busy, so a queue that is rarely used costs no threads.
+    JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName,
+             bool startWorkersOnDemand = false);
     // Shutdown(kStopNow).
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
@@ -72,6 +76,7 @@ private:
     void ResolveDependency(const JobFence& dependency);
     bool HasDependency(const JobFence& fence) const;
     void WakeWorkers(uint32_t jobCount);
+    void StartWorkers(int wanted);
     void RunWhileSynchronous();
     void WorkerLoop();
     static void* WorkerEntry(void* queue);
@@ -81,6 +86,9 @@ private:
     JobFence m_CompletedFence;
     std::atomic<int> m_WorkerCount; // 0 once shut down
     Thread* m_Workers;
+    std::atomic<int> m_StartedWorkers{0}; // workers 0 .. started - 1 run
+    Mutex m_StartLock;
+    int m_ProcessorBase = -1;
     CappedSemaphore m_WorkerSemaphore;
     alignas(64) std::atomic<int32_t> m_PendingJobs;
     alignas(64) std::atomic<int32_t> m_ActiveWorkers;
@@ -99,7 +107,7 @@ inline bool JobWorkerShouldSpin(int idleRounds, int maxIdleRounds, int32_t pendi
 }
 
 // Player start-up: the main queue (processor cores - 1 workers, 1 to 128), the background queue
-// (16 workers at the lowest priority) and the global batch dispatcher.
+// (16 workers at the lowest priority, started as work comes) and the global batch dispatcher.
 void InitializeJobQueues();
 // The same three without workers: every job runs on the thread that schedules it.
 void InitializeSynchronousJobQueues();

@@ -1,4 +1,5 @@
 #include "engine/core/memory/AddressMap.h"
+#include <cstring>
 #include "engine/core/memory/LowLevelAllocator.h"
 
 static_assert(sizeof(void*) == 8, "the address map splits 64-bit addresses");
@@ -10,6 +11,14 @@ static inline uint32_t Index2(uintptr_t a) { return (uint32_t)(a >> 18) & 127; }
 static inline uint32_t Index3(uintptr_t a) { return (uint32_t)(a >> 13) & 31; }
 static inline uint32_t Index4(uintptr_t a) { return (uint32_t)(a >> 9) & 15; }
 static inline uint32_t CellBit(uintptr_t a) { return 1u << ((a >> 4) & 31); }
+
+// Everything a lock-free reader looks at is written and read atomically.
+template<class T> static inline T Load(const T& value) { return __atomic_load_n(&value, __ATOMIC_ACQUIRE); }
+template<class T> static inline void Store(T& value, T newValue) { __atomic_store_n(&value, newValue, __ATOMIC_RELEASE); }
+
+// The chain word in front of a region list, and the list's start from its first region.
+static inline void*& RetiredLink(void* list) { return *static_cast<void**>(list); }
+static inline void* ListStart(void* regions) { return regions ? static_cast<char*>(regions) - 16 : nullptr; }
 
 AddressMap::~AddressMap()
 {
@@ -33,7 +42,13 @@ AddressMap::~AddressMap()
         }
         FreeTable(l1);
     }
-    LowLevelAllocator::Free(m_Regions);
+    void* list = ListStart(m_Regions);
+    while (list)
+    {
+        void* retired = ListStart(RetiredLink(list));
+        LowLevelAllocator::Free(list);
+        list = retired;
+    }
 }
 
 template<class Table>
@@ -54,9 +69,12 @@ void AddressMap::FreeTable(Table* table)
 
 AddressMap::Region* AddressMap::FindRegion(uint32_t upperBits) const
 {
-    for (int32_t r = 0; r < m_RegionCount; r++)
-        if (m_Regions[r].upperBits == upperBits)
-            return &m_Regions[r];
+    // The count first: a list is published before the count that reaches into it.
+    int32_t count = Load(m_RegionCount);
+    Region* regions = Load(m_Regions);
+    for (int32_t r = 0; r < count; r++)
+        if (regions[r].upperBits == upperBits)
+            return &regions[r];
     return nullptr;
 }
 
@@ -65,18 +83,28 @@ AddressMap::Region* AddressMap::AddRegion(uint32_t upperBits)
     if (m_RegionCount == m_RegionCapacity)
     {
         int32_t capacity = m_RegionCapacity ? m_RegionCapacity * 2 : 8;
-        Region* regions = static_cast<Region*>(LowLevelAllocator::Realloc(m_Regions, sizeof(Region) * (size_t)capacity));
-        if (!regions)
+        void* list = LowLevelAllocator::Malloc(16 + sizeof(Region) * (size_t)capacity);
+        if (!list)
             return nullptr;
-        m_Regions = regions;
+        Region* regions = reinterpret_cast<Region*>(static_cast<char*>(list) + 16);
+        if (m_RegionCount)
+            memcpy(regions, m_Regions, sizeof(Region) * (size_t)m_RegionCount);
+        void* old = ListStart(m_Regions);
+        RetiredLink(list) = nullptr;
+        if (m_KeepTables)
+            RetiredLink(list) = m_Regions;
+        else
+            LowLevelAllocator::Free(old);
+        Store(m_Regions, regions);
         m_RegionCapacity = capacity;
     }
     Level1* root = NewTable<Level1>();
     if (!root)
         return nullptr;
-    Region* region = &m_Regions[m_RegionCount++];
+    Region* region = &m_Regions[m_RegionCount];
     region->upperBits = upperBits;
     region->root = root;
+    Store(m_RegionCount, m_RegionCount + 1);
     return region;
 }
 
@@ -107,18 +135,20 @@ bool AddressMap::Insert(const void* p)
         if (newL2) FreeTable(newL2);
         if (newL3) FreeTable(newL3);
         if (newL4) FreeTable(newL4);
-        if (newRegion)
+        if (newRegion && !m_KeepTables)
             RemoveRegion(region);
         return false;
     }
-    if (!l2) l2 = l1->children[Index1(a)] = newL2;
-    if (!l3) l3 = l2->children[Index2(a)] = newL3;
-    if (!l4) l4 = l3->children[Index3(a)] = newL4;
+    if (!l2) Store(l1->children[Index1(a)], l2 = newL2);
+    if (!l3) Store(l2->children[Index2(a)], l3 = newL3);
+    if (!l4) Store(l3->children[Index3(a)], l4 = newL4);
 
     uint32_t& word = l4->words[Index4(a)];
     if (word & CellBit(a))
         return true;
-    word |= CellBit(a);
+    __atomic_fetch_or(&word, CellBit(a), __ATOMIC_RELEASE);
+    if (m_KeepTables)
+        return true;
     l4->count++;
     l3->count++;
     l2->count++;
@@ -139,7 +169,9 @@ bool AddressMap::Remove(const void* p)
     if (!l4 || !(l4->words[Index4(a)] & CellBit(a)))
         return false;
 
-    l4->words[Index4(a)] &= ~CellBit(a);
+    __atomic_fetch_and(&l4->words[Index4(a)], ~CellBit(a), __ATOMIC_RELEASE);
+    if (m_KeepTables)
+        return true;
     if (--l4->count == 0)
     {
         FreeTable(l4);
@@ -168,8 +200,8 @@ bool AddressMap::Contains(const void* p) const
     const Region* region = FindRegion((uint32_t)(a >> 32));
     if (!region)
         return false;
-    const Level2* l2 = region->root->children[Index1(a)];
-    const Level3* l3 = l2 ? l2->children[Index2(a)] : nullptr;
-    const Level4* l4 = l3 ? l3->children[Index3(a)] : nullptr;
-    return l4 && (l4->words[Index4(a)] & CellBit(a)) != 0;
+    const Level2* l2 = Load(region->root->children[Index1(a)]);
+    const Level3* l3 = l2 ? Load(l2->children[Index2(a)]) : nullptr;
+    const Level4* l4 = l3 ? Load(l3->children[Index3(a)]) : nullptr;
+    return l4 && (Load(l4->words[Index4(a)]) & CellBit(a)) != 0;
 }

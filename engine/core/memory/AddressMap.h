@@ -1,7 +1,9 @@
 // Records which 16-byte cells hold the start of a live block, so that an allocator can tell its own
 // blocks from any other pointer in a few table steps. Each 4 GB region of the address space has a
 // four-level table, created on demand and released as soon as the region empties; any number of
-// regions can be recorded. Not thread-safe: the owner locks.
+// regions can be recorded. Insert and Remove are not thread-safe: the owner locks. A map built to
+// keep its tables never frees a table or a region list while it lives, so Contains may then run
+// without the owner's lock, beside the writers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +11,7 @@
 class AddressMap
 {
 public:
-    constexpr AddressMap() = default;
+    constexpr explicit AddressMap(bool keepTables = false) : m_KeepTables(keepTables) {}
     ~AddressMap();
     AddressMap(const AddressMap&) = delete;
     AddressMap& operator=(const AddressMap&) = delete;
@@ -35,8 +37,11 @@ private:
     template<class Table> Table* NewTable();
     template<class Table> void FreeTable(Table* table);
 
+    // Each region list is allocated behind one pointer-sized word that chains the lists a kept
+    // map has outgrown, since readers may still be looking at them.
     Region* m_Regions = nullptr;
     int32_t m_RegionCount = 0;
+    bool m_KeepTables;
     int32_t m_RegionCapacity = 0;
     uint64_t m_BookkeepingBytes = 0;
 };

@@ -300,7 +300,7 @@ void MemoryManager::InitializeMemoryManager()
     const int32_t jobBlockSize = HostPhysicalMemoryMB() < 2048 ? 262144 : 1048576;
     const int32_t jobMaxBlocks = 64;
 
-    DefaultAllocator* defaultAllocator = CreateInRegion<DefaultAllocator>("ALLOC_DEFAULT");
+    DefaultAllocator* defaultAllocator = CreateInRegion<DefaultAllocator>("ALLOC_DEFAULT", true);
     AddAllocator(defaultAllocator);
     for (LabelEntry& entry : m_Labels)
         entry = {defaultAllocator, 0};
@@ -317,11 +317,11 @@ void MemoryManager::InitializeMemoryManager()
     AddAllocator(newDelete);
     m_Labels[kMemNewDeleteId].allocator = newDelete;
 
-    BaseAllocator* gameObject = CreateInRegion<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    BaseAllocator* gameObject = CreateInRegion<DefaultAllocator>("ALLOC_GAMEOBJECT", true);
     AddAllocator(gameObject);
     m_Labels[kMemBaseObjectId].allocator = gameObject;
 
-    BaseAllocator* gfx = CreateInRegion<DefaultAllocator>("ALLOC_GFX");
+    BaseAllocator* gfx = CreateInRegion<DefaultAllocator>("ALLOC_GFX", true);
     AddAllocator(gfx);
     for (MemLabelIdentifier id : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId, kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
         m_Labels[id].allocator = gfx;

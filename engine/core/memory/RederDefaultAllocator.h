@@ -1,5 +1,11 @@
 // The default heap allocator of most labels: system blocks with an 8-byte header, recorded in an
 // address map so that ownership questions are answered without a search.
+//
+// With a thread cache (the memory manager's allocators), a freed block of up to 256 bytes stays
+// recorded, marked free in its header, and waits in the freeing thread's cache for the next
+// request of its 16-byte size class: the common small allocation and free then take no lock and
+// touch neither the system heap nor the map's writers. Such a map keeps its tables, so ownership
+// is read without the lock.
 #pragma once
 #include "engine/core/memory/AddressMap.h"
 #include "engine/core/memory/BaseAllocator.h"
@@ -8,7 +14,8 @@ template<class LowLevel>
 class RederDefaultAllocator : public BaseAllocator
 {
 public:
-    explicit RederDefaultAllocator(const char* name) : BaseAllocator(name) {}
+    explicit RederDefaultAllocator(const char* name, bool threadCache = false);
+    ~RederDefaultAllocator() override;
 
     void* Allocate(size_t size, size_t align) override;
     void* Reallocate(void* p, size_t size, size_t align) override;
@@ -19,8 +26,33 @@ public:
     size_t GetPtrSize(const void* p) const override;
     // Per-block headers plus the address map's tables.
     uint64_t GetBookkeepingBytes() const override;
+    // With a thread cache, these add up the shared counts and those of every live thread; the
+    // peak is then taken when they are read or when a thread's counts are folded in.
+    uint64_t GetUsedBytes() const override;
+    uint64_t GetReservedBytes() const override;
+    uint64_t GetPeakUsedBytes() const override;
+    int32_t GetAllocationCount() const override;
+    // Hands the calling thread's cached blocks back to the system.
+    void ThreadCleanup() override;
+    // Adds the counts of a thread that ends to the shared ones.
+    void FoldThreadCounts(int64_t usedBytes, int32_t allocations);
+
+    // Unrecords and frees one block, given its address; it must no longer be in use.
+    void ReleaseBlock(void* p);
 
 private:
+    struct Counts
+    {
+        int64_t usedBytes;
+        int32_t allocations;
+    };
+    Counts SumCounts() const;
+    // One block more (blocks 1, size > 0) or less (-1, -size): shared, or the thread's own.
+    void CountAllocation(int64_t size, int32_t blocks);
+    void* AllocateCached(size_t size);
+    bool FreeCached(void* p);
+
     mutable AllocatorMutex m_Mutex;
     AddressMap m_AddressMap;
+    int32_t m_CacheSlot; // -1: no thread cache
 };

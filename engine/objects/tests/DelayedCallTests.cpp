@@ -101,6 +101,31 @@ TEST_F(DelayedCallTest, ACallScheduledFromACallbackWaitsForTheNextPassEvenWhenDu
     EXPECT_EQ(Pass(), (Log{"call inner", "cleanup inner"}));
 }
 
+// Calls scheduled during a pass join the schedule when it ends, yet queries, cancels and counts
+// made meanwhile see them, and equal times keep the order they were scheduled in.
+TEST_F(DelayedCallTest, CallsScheduledDuringAPassAreSeenAtOnceAndKeepTheirOrder)
+{
+    CallRecord a{"a", nullptr};
+    CallRecord b{"b", nullptr};
+    CallRecord c{"c", nullptr};
+    bool seen = false;
+    size_t counted = 0;
+    CallRecord outer{"outer", [&] {
+        Schedule(a, 0.0f);
+        Schedule(b, 0.0f);
+        Schedule(c, 0.0f);
+        seen = calls->HasScheduledCall(target->GetInstanceID(), RecordCall);
+        calls->CancelCalls(target->GetInstanceID(), RecordCall, [](void* data, void* wanted) { return int(data == wanted); }, &b);
+        counted = calls->GetCallCount();
+    }};
+    Schedule(outer, 0.0f);
+    EXPECT_EQ(Pass(), (Log{"call outer", "cleanup b", "cleanup outer"}));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(counted, 2u);
+    EXPECT_EQ(Pass(), (Log{"call a", "cleanup a", "call c", "cleanup c"}));
+    EXPECT_EQ(calls->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, EntriesRunOnlyInPassesOfTheirModeOnceDue)
 {
     CallRecord startup{"startup", nullptr};

@@ -86,6 +86,7 @@ bool PreloadManager::HasPendingOperations()
 
 void PreloadManager::StartLoadingThread()
 {
+    m_LoopExited.store(false, std::memory_order_relaxed);
     m_Domain = IsRuntimeInitialized() ? GetManagedDomain() : nullptr;
     const uint32_t requested = kBootPreloadManagerThreadStackSize.Read();
     const uint32_t stackSize = ClampPreloadThreadStackSize(requested);
@@ -120,6 +121,35 @@ void PreloadManager::RunLoadingThread()
         TakeAndRunOneOperation();
         GetMemoryManager().ThreadTempFrameMaintenance();
     }
+    m_LoopExited.store(true, std::memory_order_relaxed);
+    SignalMainThread();
+}
+
+void PreloadManager::SignalMainThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_SignalLock);
+        ++m_SignalCount;
+    }
+    m_Signal.notify_all();
+}
+
+uint64_t PreloadManager::ReadSignalCount()
+{
+    std::lock_guard<std::mutex> lock(m_SignalLock);
+    return m_SignalCount;
+}
+
+void PreloadManager::WaitForSignalAfter(uint64_t seen)
+{
+    std::unique_lock<std::mutex> lock(m_SignalLock);
+    m_Signal.wait(lock, [&] { return m_SignalCount != seen; });
+}
+
+bool PreloadManager::HeadWaitsForThread()
+{
+    Mutex::AutoLock lock(m_QueueLock);
+    return m_Taken.empty() || m_Taken[0]->GetStatus() != PreloadManagerOperation::kThreadPartDone;
 }
 
 void PreloadManager::TakeAndRunOneOperation()
@@ -145,6 +175,7 @@ void PreloadManager::TakeAndRunOneOperation()
     operation->threadDuration = GetClock().GetNanoseconds() - operation->threadStartTime;
     const bool continues = operation->LetsThreadContinue();
     operation->SetStatus(PreloadManagerOperation::kThreadPartDone);
+    SignalMainThread();
     if (!continues)
         m_FinishedSemaphore.WaitForSignal();
 }
@@ -231,9 +262,16 @@ void PreloadManager::FinishAllOperations()
     SetThreadPriority(kHighThreadPriority);
     while (HasPendingOperations())
     {
-        ProcessTakenOperation(kPreloadFinishEverything, kFinishAllStepBudgetMs);
-        Thread::Sleep(0.010);
-        Thread::Sleep(0.001);
+        // Read before looking at the operations, so a signal sent meanwhile is not missed.
+        const uint64_t seen = ReadSignalCount();
+        if (ProcessTakenOperation(kPreloadFinishEverything, kFinishAllStepBudgetMs) || !HeadWaitsForThread())
+            continue;
+        // A thread that could not start sends nothing: the operations stay queued for a later step.
+        if (!m_Thread.IsRunning())
+            break;
+        // Nothing to do here until the loading thread finishes a thread part: wait for its signal
+        // instead of polling, so a synchronous load ends as soon as the thread's work does.
+        WaitForSignalAfter(seen);
     }
     SetThreadPriority(previous);
 }
@@ -244,15 +282,19 @@ void PreloadManager::StopLoadingThread()
     m_WorkSemaphore->Signal();
     for (;;)
     {
+        const uint64_t seen = ReadSignalCount();
         bool taken;
         {
             Mutex::AutoLock lock(m_QueueLock);
             taken = !m_Taken.empty();
         }
-        if (!m_Thread.IsRunning() && !taken)
+        const bool looping = m_Thread.IsRunning() && !m_LoopExited.load(std::memory_order_relaxed);
+        if (!looping && !taken)
             break;
-        ProcessTakenOperation(kPreloadStopping, INT_MAX);
-        Thread::Sleep(0.010);
+        if (ProcessTakenOperation(kPreloadStopping, INT_MAX) || !HeadWaitsForThread())
+            continue;
+        // The thread either finishes the thread part it took or leaves its loop; both signal.
+        WaitForSignalAfter(seen);
     }
     m_Thread.WaitForExit(false);
     REDER_DELETE(m_WorkSemaphore, kMemManager);

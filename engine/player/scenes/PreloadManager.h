@@ -3,7 +3,10 @@
 // equals); the main thread then integrates and finishes the taken operations strictly in the order
 // the thread took them, within a small budget per frame.
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/Semaphore.h"
@@ -53,6 +56,13 @@ private:
     void RunLoadingThread();
     void TakeAndRunOneOperation();
     void StartLoadingThread();
+    // The loading thread signals the main thread when it finishes a thread part and when it
+    // leaves its loop; the main thread waits for a signal newer than the count it read.
+    void SignalMainThread();
+    uint64_t ReadSignalCount();
+    void WaitForSignalAfter(uint64_t seen);
+    // True when the head of the taken list (or the lack of one) waits for the loading thread.
+    bool HeadWaitsForThread();
 
     Thread m_Thread;
     Semaphore* m_WorkSemaphore; // replaced by a fresh one after a stop
@@ -61,6 +71,10 @@ private:
     dynamic_array<PreloadManagerOperation*> m_Queue;
     dynamic_array<PreloadManagerOperation*> m_Taken;
     ManagedDomain* m_Domain;
+    std::mutex m_SignalLock;
+    std::condition_variable m_Signal;
+    uint64_t m_SignalCount = 0;
+    std::atomic<bool> m_LoopExited{false};
 };
 
 // Created on first use, kept until DestroyPreloadManager (which stops the thread first).

@@ -419,6 +419,33 @@ TEST_F(JobQueueTest, BackgroundQueueRunsLowPriorityWorkersAndMainThreadCallsInOr
     background.ScheduleMainThreadJob(call, reinterpret_cast<void*>(4)); // dropped uncalled at shutdown
 }
 
+// Start-up makes no background thread; a job starts a worker only when no running one is idle.
+TEST_F(JobQueueTest, BackgroundWorkersStartOnlyWhenWorkComesThatTheRunningOnesCannotTake)
+{
+    StartWorkers(1);
+    BackgroundJobQueue& background = *GetBackgroundJobQueue();
+    auto running = [&] {
+        int count = 0;
+        for (int i = 0; i < background.GetWorkerCount(); ++i)
+            count += background.GetQueue().GetWorker(i).IsRunning();
+        return count;
+    };
+    EXPECT_EQ(running(), 0);
+
+    std::atomic<int> done{0};
+    JobFence first = background.ScheduleJob([](void* d) { static_cast<std::atomic<int>*>(d)->fetch_add(1); }, &done);
+    background.GetQueue().WaitForFence(first);
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(running(), 1);
+    EXPECT_EQ(background.GetQueue().GetWorker(0).GetPriority(), kLowPriority);
+
+    // Jobs one after another find the running worker idle (or just finishing): no more start.
+    for (int i = 0; i < 5; ++i)
+        background.GetQueue().WaitForFence(background.ScheduleJob([](void* d) { static_cast<std::atomic<int>*>(d)->fetch_add(1); }, &done));
+    EXPECT_EQ(done.load(), 6);
+    EXPECT_LE(running(), 2);
+}
+
 TEST_F(JobQueueTest, ManyThreadsScheduleAndWaitOnDependentGroups)
 {
     StartWorkers(3);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -242,6 +243,68 @@ TEST_F(MemoryManagerTest, PointersThatNoAllocatorOwnsAreReportedAndNeverFreed)
     }
     EXPECT_STREQ("ALLOC_DEFAULT", OwnerName(block)); // the real block is untouched
     REDER_FREE(kMemDefault, block);
+}
+
+// Blocks pass between threads (freed by another thread than the one that made them, and reused
+// from that thread's cache), yet the label's allocator counts every live block and byte exactly.
+TEST_F(MemoryManagerTest, LabelCountsStayExactWhileEightThreadsAllocateAndFree)
+{
+    const MemLabelId label = kMemTexture;
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
+    const int32_t countBefore = allocator->GetAllocationCount();
+    const uint64_t usedBefore = allocator->GetUsedBytes();
+    constexpr int kThreads = 8;
+    constexpr int kBlocks = 4000;
+    auto sizeOf = [](int thread, int i) { return (size_t)(1 + (thread * 37 + i * 13) % 300); };
+
+    std::vector<std::vector<void*>> kept(kThreads);
+    std::atomic<int> errors{0};
+    auto run = [&](auto&& body) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; t++)
+            threads.emplace_back(body, t);
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    // Every other block is freed at once and its slot reused; the rest are kept.
+    run([&](int t) {
+        for (int i = 0; i < kBlocks; i++)
+        {
+            void* p = MallocWithLabel(sizeOf(t, i), 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+            memset(p, t, sizeOf(t, i));
+            if (i % 2)
+            {
+                FreeWithLabel(p, label);
+                continue;
+            }
+            if (allocator->GetPtrSize(p) != sizeOf(t, i))
+                errors++;
+            kept[t].push_back(p);
+        }
+    });
+    uint64_t keptBytes = 0;
+    for (int t = 0; t < kThreads; t++)
+        for (int i = 0; i < kBlocks; i += 2)
+            keptBytes += sizeOf(t, i);
+    EXPECT_EQ(0, errors.load());
+    EXPECT_EQ(countBefore + kThreads * kBlocks / 2, allocator->GetAllocationCount());
+    EXPECT_EQ(usedBefore + keptBytes, allocator->GetUsedBytes());
+
+    // Each thread frees its neighbour's blocks, checking their bytes survived.
+    run([&](int t) {
+        const int owner = (t + 1) % kThreads;
+        for (void* p : kept[owner])
+        {
+            if (static_cast<unsigned char*>(p)[0] != owner)
+                errors++;
+            FreeWithLabel(p, label);
+            if (allocator->Contains(p))
+                errors++;
+        }
+    });
+    EXPECT_EQ(0, errors.load());
+    EXPECT_EQ(countBefore, allocator->GetAllocationCount());
+    EXPECT_EQ(usedBefore, allocator->GetUsedBytes());
 }
 
 TEST_F(MemoryManagerTest, OperatorNewGoesThroughTheNewDeleteLabel)

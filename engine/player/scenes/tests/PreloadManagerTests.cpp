@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
+#include <semaphore>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "engine/core/bootconfig/BootConfigData.h"
@@ -262,6 +267,78 @@ TEST(IntegrationQueueTest, KeepsOrderAcrossGrowingBlocks)
     queue.Push(7);
     ASSERT_TRUE(queue.Peek(id));
     EXPECT_EQ(id, 7);
+}
+
+// The system call a thread of this process is blocked in, -1 while it runs, -2 when the system
+// does not tell.
+long BlockingCallOf(pid_t thread)
+{
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/self/task/%d/syscall", int(thread));
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr)
+        return -2;
+    long call = -1;
+    {
+        if (std::fscanf(file, "%ld", &call) != 1)
+            call = -1;
+        std::fclose(file);
+    }
+    return call;
+}
+
+// Holds the loading thread until the main thread has been blocked in one and the same system call
+// for many looks in a row, and records that call: a waiting main thread is in a futex wait, a
+// polling one in a sleep.
+class WatchingOperation : public PreloadManagerOperation
+{
+public:
+    WatchingOperation(MemLabelId label, pid_t mainThread) : PreloadManagerOperation(label), m_MainThread(mainThread) {}
+    void LoadOnThread() override
+    {
+        started.release();
+        long previous = -1;
+        for (int same = 0; same < 200 && previous != -2;)
+        {
+            const long call = BlockingCallOf(m_MainThread);
+            same = call >= 0 && call == previous ? same + 1 : 0;
+            previous = call;
+            std::this_thread::yield();
+        }
+        blockedIn = previous;
+    }
+
+    std::binary_semaphore started{0};
+    long blockedIn = -1;
+
+private:
+    pid_t m_MainThread;
+};
+
+TEST_F(PreloadManagerTest, TheMainThreadWaitsForTheLoadingThreadWithoutSleeping)
+{
+    const pid_t mainThread = pid_t(syscall(SYS_gettid));
+    if (BlockingCallOf(mainThread) == -2)
+        GTEST_SKIP() << "this system does not show a thread's system call";
+
+    // A synchronous finish.
+    WatchingOperation* finished = NewAsyncOperation<WatchingOperation>(kMemTempAlloc, mainThread);
+    GetPreloadManager().QueueOperation(finished);
+    GetPreloadManager().FinishAllOperations();
+    EXPECT_TRUE(finished->IsDone());
+    EXPECT_EQ(finished->blockedIn, long(SYS_futex));
+    finished->Release();
+
+    // A stop while the thread works on an operation: the operation is still finished.
+    WatchingOperation* stopped = NewAsyncOperation<WatchingOperation>(kMemTempAlloc, mainThread);
+    GetPreloadManager().QueueOperation(stopped);
+    GetPreloadManager().UpdatePreloading();
+    stopped->started.acquire();
+    GetPreloadManager().StopLoadingThread();
+    EXPECT_TRUE(stopped->IsDone());
+    EXPECT_EQ(stopped->blockedIn, long(SYS_futex));
+    EXPECT_FALSE(GetPreloadManager().IsLoadingThreadRunning());
+    stopped->Release();
 }
 
 TEST_F(PreloadManagerTest, OrderingOnlyScriptsOfAListWithoutScriptsLeavesNothing)
