@@ -21,7 +21,7 @@ bool SweepsBefore(const TessPoint& a, const TessPoint& b)
 // just below it. Edges within two grid steps of a point, and edges nearby along the sweep line
 // found on the wrong side of it, are taken as running through the point and bent to it.
 constexpr int kNearSquared = 4;
-constexpr size_t kOrderWindow = 16;
+constexpr size_t kOrderWindow = 4;
 
 enum Chain : uint8_t
 {
@@ -332,8 +332,10 @@ bool Sweep::Run(const dynamic_array<uint32_t>& ringEnds, dynamic_array<int32_t>&
             if (m_Edges[size_t(m_Below[j])].regionOnRight && !(rightTaken && j + 1 == m))
                 m_Regions[size_t(m_Below[j])] = Region{NewPiece(at), -1};
 
-        m_Status.erase(m_Status.begin() + lo, m_Status.begin() + hi);
-        m_Status.insert(m_Status.begin() + lo, m_Below.begin(), m_Below.end());
+        if (hi > lo)
+            m_Status.erase(m_Status.begin() + lo, m_Status.begin() + hi);
+        if (!m_Below.empty())
+            m_Status.insert(m_Status.begin() + lo, m_Below.begin(), m_Below.end());
         g = groupEnd;
     }
 

@@ -20,7 +20,8 @@ int32_t GridExponent(const dynamic_array<Vector2f>& input)
     float largest = 0;
     for (const Vector2f& v : input)
         largest = std::max(largest, std::max(std::fabs(v.x), std::fabs(v.y)));
-    return largest > 0 ? 23 - std::ilogb(largest) : 0;
+    // No finer than the smallest float step, so that the grid stays exact in floats.
+    return largest > 0 ? std::min(23 - std::ilogb(largest), 149) : 0;
 }
 
 // Drops repeated points, points on a straight line between their neighbours and spikes, which

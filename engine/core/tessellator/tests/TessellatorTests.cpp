@@ -289,6 +289,19 @@ TEST(Tessellator, ContoursThatCannotBeReadAreRefusedAndStridesAreHonoured)
     EXPECT_EQ(tess.GetElementCount(), 2);
 }
 
+TEST(Tessellator, TinyAndHugeCoordinatesStayExactInFloats)
+{
+    for (const float scale : {1e-42f, 1e-20f, 1e20f, 3e37f})
+    {
+        SCOPED_TRACE(scale);
+        // A bow-tie: its crossing point must land on a float the corners agree with.
+        const Contour bowTie{{0, 0}, {2 * scale, 2 * scale}, {2 * scale, 0}, {0, 2 * scale}};
+        const Output out = TessellateContours({bowTie, Square(3 * scale, 0, 4 * scale, scale)}, kTessWindingNonZero, 8);
+        ASSERT_TRUE(out.ok);
+        EXPECT_NEAR(CheckElements(out, 8), 3.0 * double(scale) * double(scale), 1e-6 * 3.0 * double(scale) * double(scale));
+    }
+}
+
 TEST(Tessellator, LargerElementsStayConvexAndWithinTheirSize)
 {
     const Output l = TessellateContours({{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}}, kTessWindingOdd, 8);
