@@ -10,11 +10,15 @@
 
 namespace
 {
+// The first union, then one more over its own rings when the sweep finds them crossing; then
+// the same on grids 16 and 256 times coarser.
+constexpr int32_t kUnionPasses = 2;
+constexpr int32_t kGridCoarsenings = 3;
+constexpr int32_t kGridCoarseningBits = 4;
+
 // The union and the sweep run on integers: a grid whose step is the float spacing at the largest
 // coordinate, so every grid point, crossings included, is exactly a float. The elements' corners
 // then turn the same way in the stored floats as in the exact integer tests.
-constexpr int32_t kUnionPasses = 12;
-
 int32_t GridExponent(const dynamic_array<Vector2f>& input)
 {
     float largest = 0;
@@ -111,52 +115,56 @@ bool Tessellator::Tessellate(int32_t windingRule, int32_t elementKind, int32_t p
         return false;
     }
 
-    const int32_t exponent = GridExponent(m_Input);
-    ClipperLib::Paths contours(m_ContourEnds.size());
-    size_t first = 0;
-    for (size_t c = 0; c < m_ContourEnds.size(); ++c)
-    {
-        contours[c].reserve(m_ContourEnds[c] - first);
-        for (size_t i = first; i < m_ContourEnds[c]; ++i)
-            contours[c].push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(std::ldexp(double(m_Input[i].x), exponent))),
-                                                       ClipperLib::cInt(std::llround(std::ldexp(double(m_Input[i].y), exponent)))));
-        first = m_ContourEnds[c];
-    }
     // The union of the contours under the rule gives rings that should neither cross nor
     // overlap: outer rings counter-clockwise, holes clockwise. Rounding its crossings to the grid
-    // can leave tiny crossings where edges run almost parallel; the sweep notices, and another
-    // union of the rings themselves resolves them.
+    // can leave tiny crossings where edges run almost parallel; the sweep notices. Another union
+    // of the rings themselves resolves most; failing that, the work starts again on a coarser
+    // grid, where nearly parallel edges meet or part more clearly.
     const MemLabelId label = m_Elements.get_memory_label();
     dynamic_array<TessPoint> points(label);
     dynamic_array<uint32_t> ringEnds(label);
     dynamic_array<int32_t> triangles(label);
-    ClipperLib::Paths rings;
-    ClipperLib::PolyFillType fill = windingRule == kTessWindingOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+    int32_t exponent = GridExponent(m_Input);
     bool exact = false;
-    for (int32_t pass = 0; pass < kUnionPasses && !exact; ++pass)
+    for (int32_t grid = 0; grid < kGridCoarsenings && !exact; ++grid, exponent -= kGridCoarseningBits)
     {
-        try
+        ClipperLib::Paths rings(m_ContourEnds.size());
+        size_t first = 0;
+        for (size_t c = 0; c < m_ContourEnds.size(); ++c)
         {
-            ClipperLib::Clipper clipper;
-            clipper.AddPaths(pass == 0 ? contours : rings, ClipperLib::ptSubject, true);
-            ClipperLib::Paths resolved;
-            if (!clipper.Execute(ClipperLib::ctUnion, resolved, fill, fill))
-                resolved.clear();
-            rings.swap(resolved);
+            rings[c].reserve(m_ContourEnds[c] - first);
+            for (size_t i = first; i < m_ContourEnds[c]; ++i)
+                rings[c].push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(std::ldexp(double(m_Input[i].x), exponent))),
+                                                        ClipperLib::cInt(std::llround(std::ldexp(double(m_Input[i].y), exponent)))));
+            first = m_ContourEnds[c];
         }
-        catch (const std::exception& e)
+        ClipperLib::PolyFillType fill = windingRule == kTessWindingOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+        for (int32_t pass = 0; pass < kUnionPasses && !exact; ++pass)
         {
-            ErrorString(FormatString("Tessellator: the contours could not be resolved: %s", e.what()).c_str());
-            return false;
+            try
+            {
+                ClipperLib::Clipper clipper;
+                clipper.AddPaths(rings, ClipperLib::ptSubject, true);
+                ClipperLib::Paths resolved;
+                if (!clipper.Execute(ClipperLib::ctUnion, resolved, fill, fill))
+                    resolved.clear();
+                rings.swap(resolved);
+            }
+            catch (const std::exception& e)
+            {
+                ErrorString(FormatString("Tessellator: the contours could not be resolved: %s", e.what()).c_str());
+                return false;
+            }
+            fill = ClipperLib::pftNonZero; // the rings' own orientation marks the region from now on
+            points.clear();
+            ringEnds.clear();
+            triangles.clear();
+            for (const ClipperLib::Path& ring : rings)
+                AppendCleanRing(ring, points, ringEnds);
+            exact = TriangulateRings(points, ringEnds, triangles, label);
         }
-        fill = ClipperLib::pftNonZero; // the rings' own orientation marks the region from now on
-        points.clear();
-        ringEnds.clear();
-        triangles.clear();
-        for (const ClipperLib::Path& ring : rings)
-            AppendCleanRing(ring, points, ringEnds);
-        exact = TriangulateRings(points, ringEnds, triangles, label);
     }
+    exponent += kGridCoarseningBits; // the grid of the last round
     if (!exact)
     {
         ErrorString("Tessellator: the contours run too close to parallel to be resolved exactly; no elements");
