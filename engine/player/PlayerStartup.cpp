@@ -627,9 +627,10 @@ bool PlayerQuit(bool forced)
     if (s_State.hostHooks.stopNewInputSystem != nullptr)
         s_State.hostHooks.stopNewInputSystem();
     CleanupEngine();
-    UninstallPlayerDataArchive();
+    // The persistent manager closes its files through the data archive: the archive goes last.
     DestroyPersistentManager();
     DestroyAsyncReadManager();
+    UninstallPlayerDataArchive();
     if (s_State.scriptingStarted)
     {
         ShutdownScriptingRuntime();
