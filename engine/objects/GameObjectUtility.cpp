@@ -371,15 +371,26 @@ bool CanDestroyGameObject(GameObject& gameObject)
     return true;
 }
 
+// An asset GameObject may list several transforms; each one's children go with it.
+template<class Visit>
+void ForEachTransform(GameObject& gameObject, Visit visit)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Reder::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.GetType()->IsDerivedFrom(TypeOf<Transform>()))
+            visit(static_cast<Transform&>(component));
+    }
+}
+
 template<class Visit>
 void ForEachChildGameObject(GameObject& gameObject, Visit visit)
 {
-    Transform* transform = gameObject.GetTransform();
-    if (transform == nullptr)
-        return;
-    for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
-        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-            visit(*child);
+    ForEachTransform(gameObject, [&](Transform& transform) {
+        for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+            if (GameObject* child = transform.GetChild(i).GetGameObjectPtr())
+                visit(*child);
+    });
 }
 
 bool RefuseWhileActivating(GameObject& gameObject)
@@ -446,8 +457,7 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
     gameObject.Deactivate(kDeactivateToDestroyGameObject);
     uint32_t count = 0;
     PrepareSubtreeForDestroy(gameObject, count);
-    if (Transform* transform = gameObject.GetTransform())
-        transform->DetachForDestroy();
+    ForEachTransform(gameObject, [](Transform& transform) { transform.DetachForDestroy(); });
     if (count == 0)
         return;
     BatchDelete batch = BeginBatchDelete(count);

@@ -77,6 +77,7 @@ BootConfigParameter<bool> s_WaitForManagedDebugger("wait-for-managed-debugger", 
 
 MessageId kOnApplicationQuit("OnApplicationQuit", kMessageSendToScripts);
 MessageId kOnApplicationFocus("OnApplicationFocus", kMessageSendToScripts, &MessageParameterType::Bool);
+MessageId kOnApplicationPause("OnApplicationPause", kMessageSendToScripts, &MessageParameterType::Bool);
 
 // The scripting manager's type code of an engine module assembly.
 constexpr int32_t kEngineModuleAssembly = 2;
@@ -570,6 +571,14 @@ void SetPlayerFocus(bool focus, bool force)
     SendMessageToAllActiveGameObjects(kOnApplicationFocus, data);
 }
 
+void SendApplicationPause(bool paused)
+{
+    MessageData data;
+    data.type = &MessageParameterType::Bool;
+    data.value = &paused;
+    SendMessageToAllActiveGameObjects(kOnApplicationPause, data);
+}
+
 bool GetPlayerFocus()
 {
     return s_State.focus;
@@ -649,9 +658,10 @@ bool PlayerQuit(bool forced)
     if (s_State.hostHooks.stopNewInputSystem != nullptr)
         s_State.hostHooks.stopNewInputSystem();
     CleanupEngine();
-    UninstallPlayerDataArchive();
+    // Files opened through the data archive close before the archive goes.
     DestroyPersistentManager();
     DestroyAsyncReadManager();
+    UninstallPlayerDataArchive();
     if (s_State.scriptingStarted)
     {
         ShutdownScriptingRuntime();

@@ -819,6 +819,7 @@ size_t PersistentManager::IntegrateAll()
         }
         queues.RegisterQueuedObjects();
     }
+    queues.CheckConsistency();
     queues.AwakeAll(kAwakeAfterLoad);
     return queues.GetCount();
 }

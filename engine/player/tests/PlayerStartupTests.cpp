@@ -435,3 +435,29 @@ TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
         testing::ExitedWithCode(0), "");
 }
 } // namespace
+
+namespace
+{
+// The player defines the application messages that reach scripts, so a script's
+// OnApplicationPause(bool) gets its place in the message cache like the other two.
+TEST(PlayerMessagesTest, TheApplicationMessagesAreDefinedForScripts)
+{
+    const struct
+    {
+        const char* name;
+        const TypeRecord* parameter;
+    } expected[] = {{"OnApplicationPause", &MessageParameterType::Bool},
+                    {"OnApplicationFocus", &MessageParameterType::Bool},
+                    {"OnApplicationQuit", nullptr}};
+    for (const auto& message : expected)
+    {
+        const MessageId* found = nullptr;
+        for (const MessageId* defined : GetMessageList())
+            if (std::string(defined->GetName()) == message.name)
+                found = defined;
+        ASSERT_NE(found, nullptr) << message.name;
+        EXPECT_EQ(found->GetOptions(), uint32_t(kMessageSendToScripts)) << message.name;
+        EXPECT_EQ(found->GetParameterType(), message.parameter) << message.name;
+    }
+}
+} // namespace
