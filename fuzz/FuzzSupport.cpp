@@ -20,6 +20,7 @@ void StartFuzzProcess()
 
 void StartFuzzObjectModel(void (*registerMoreClasses)())
 {
+    CleanupObjectRegistry();
     InitializeObjectRegistry();
     RegisterCoreModuleClasses();
     if (registerMoreClasses != nullptr)

@@ -29,19 +29,21 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-// Archives of our own writer: every compression, block information before or after the data,
-// streamed blocks, several blocks and nodes.
+// Archives of our own writer (it compresses with LZ4 or stores): block information before or
+// after the data, streamed blocks, several blocks and nodes.
 void WriteSeeds()
 {
     std::vector<uint8_t> data(6000);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t("serialized file bytes and a resource "[i % 37] + i / 997);
-    for (int type : {kCompressionNone, kCompressionLzma, kCompressionLz4})
+    for (int type : {kCompressionNone, kCompressionLz4})
     {
         for (bool afterHeader : {false, true})
         {
             for (bool streamed : {false, true})
             {
+                if (streamed && type != kCompressionNone)
+                    continue; // the writer streams stored blocks only
                 ArchiveStorageWriter writer;
                 bool written = writer.Begin(s_Path.c_str(), afterHeader, true) && writer.BeginBlock(streamed, type, 5, 2048) &&
                                writer.AddData(data.data(), data.size()) && writer.AddNode("CAB-seed", kArchiveNodeSerializedFile, 0, 4000) &&

@@ -56,7 +56,7 @@ void WriteSeeds()
     const dynamic_array<uint8_t> file = builder.Build();
 
     const std::string archivePath = s_Scratch + "/seed.bundle";
-    for (int type : {kCompressionNone, kCompressionLz4, kCompressionLzma})
+    for (int type : {kCompressionNone, kCompressionLz4})
     {
         ArchiveStorageWriter writer;
         if (!writer.Begin(archivePath.c_str(), false, false) || !writer.BeginBlock(false, type, 5, 1024) ||

@@ -1,6 +1,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include <cstring>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/containers/HashMap.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
@@ -410,14 +411,20 @@ void PrepareSubtreeForDestroy(GameObject& gameObject, uint32_t& count)
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
         gameObject.GetComponentAtIndex(i).WillDestroyComponent();
     count += uint32_t(gameObject.GetComponentCount()) + 1;
-    ForEachChildGameObject(gameObject, [&](GameObject& child) { PrepareSubtreeForDestroy(child, count); });
+    // A GameObject met again below itself (a second Transform listed under the first) is done.
+    ForEachChildGameObject(gameObject, [&](GameObject& child) {
+        if (!child.IsBeingDestroyed())
+            PrepareSubtreeForDestroy(child, count);
+    });
 }
 
-void CollectSubtreeForDestroy(GameObject& gameObject, BatchDelete& batch)
+void CollectSubtreeForDestroy(GameObject& gameObject, BatchDelete& batch, core::hash_set<const void*>& collected)
 {
+    if (!collected.insert(&gameObject).second)
+        return;
     if (RefuseWhileActivating(gameObject))
         return;
-    ForEachChildGameObject(gameObject, [&](GameObject& child) { CollectSubtreeForDestroy(child, batch); });
+    ForEachChildGameObject(gameObject, [&](GameObject& child) { CollectSubtreeForDestroy(child, batch, collected); });
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
         AddToBatchDelete(&gameObject.GetComponentAtIndex(i), batch);
     AddToBatchDelete(&gameObject, batch);
@@ -461,7 +468,8 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
     if (count == 0)
         return;
     BatchDelete batch = BeginBatchDelete(count);
-    CollectSubtreeForDestroy(gameObject, batch);
+    core::hash_set<const void*> collected;
+    CollectSubtreeForDestroy(gameObject, batch, collected);
     CommitBatchDelete(batch);
 }
 } // namespace

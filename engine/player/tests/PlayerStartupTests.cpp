@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -13,11 +14,14 @@
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/InputManager.h"
@@ -118,15 +122,26 @@ dynamic_array<uint8_t> BuildObjectsFile(bool preloadData, int gameObjects)
         made.push_back(NewObject<PreloadData>());
     for (int i = 0; i < gameObjects; ++i)
     {
-        GameObject* gameObject = NewObject<GameObject>();
-        gameObject->SetName(("Object " + std::to_string(i)).c_str());
+        GameObject* gameObject = CreateGameObject(("Object " + std::to_string(i)).c_str(), {"Transform"});
         made.push_back(gameObject);
+        made.push_back(gameObject->GetTransform());
     }
-    for (size_t i = 0; i < made.size(); ++i)
-        builder.AddObject(*made[i], int64_t(i + 1));
+    {
+        std::map<InstanceID, int64_t> localIDs;
+        for (size_t i = 0; i < made.size(); ++i)
+            localIDs[made[i]->GetInstanceID()] = int64_t(i + 1);
+        WritingIdentities identities(std::move(localIDs));
+        for (size_t i = 0; i < made.size(); ++i)
+            builder.AddObject(*made[i], int64_t(i + 1));
+    }
     dynamic_array<uint8_t> bytes = builder.Build();
     for (Object* object : made)
-        DestroyObject(object);
+    {
+        if (GameObject* gameObject = ObjectCast<GameObject>(object))
+            DestroyObjectHighLevel(gameObject);
+        else if (ObjectCast<Transform>(object) == nullptr)
+            DestroyObject(object);
+    }
     ResetObjectModel();
     return bytes;
 }

@@ -869,4 +869,18 @@ TEST_F(PersistentManagerLoadTest, DestroyingAGameObjectWithTwoTransformsTakesThe
     EXPECT_FALSE(IsRegisteredInstanceID(childID));
     EXPECT_FALSE(IsRegisteredInstanceID(childTransformID));
 }
+
+// A GameObject whose second Transform hangs below its first meets itself in its own subtree
+// (found by fuzzing serialized files): it is destroyed once, with both.
+TEST_F(PersistentManagerLoadTest, AGameObjectMetBelowItselfIsDestroyedOnce)
+{
+    GameObject* gameObject = CreateGameObject("a", {"Transform"});
+    Transform* second = NewObject<Transform>();
+    second->ResetToDefaults();
+    gameObject->AddComponentToList(*second);
+    ASSERT_TRUE(second->SetParent(gameObject->GetTransform()));
+    const InstanceID secondID = second->GetInstanceID();
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_FALSE(IsRegisteredInstanceID(secondID));
+}
 }
