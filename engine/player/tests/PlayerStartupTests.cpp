@@ -135,13 +135,20 @@ dynamic_array<uint8_t> BuildObjectsFile(bool preloadData, int gameObjects)
             builder.AddObject(*made[i], int64_t(i + 1));
     }
     dynamic_array<uint8_t> bytes = builder.Build();
+    // A GameObject takes its Transform with it: sorted out before anything is destroyed.
+    dynamic_array<GameObject*> gameObjectsMade(kMemTempAlloc);
+    dynamic_array<Object*> others(kMemTempAlloc);
     for (Object* object : made)
     {
         if (GameObject* gameObject = ObjectCast<GameObject>(object))
-            DestroyObjectHighLevel(gameObject);
+            gameObjectsMade.push_back(gameObject);
         else if (ObjectCast<Transform>(object) == nullptr)
-            DestroyObject(object);
+            others.push_back(object);
     }
+    for (GameObject* gameObject : gameObjectsMade)
+        DestroyObjectHighLevel(gameObject);
+    for (Object* object : others)
+        DestroyObject(object);
     ResetObjectModel();
     return bytes;
 }
