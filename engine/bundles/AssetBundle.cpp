@@ -16,6 +16,8 @@
 #include "engine/bundles/CachingManager.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -394,6 +396,28 @@ void AssetBundle::LoadAssetsInRange(const AssetRange& range, const TypeRecord* t
     }
 }
 
+namespace
+{
+// Freed one by one, a Transform would tell its freed parent's GameObject that it goes: whole
+// hierarchies go together through the GameObject destroy, roots first, as scene unloading does.
+void DestroyGameObjectsOf(const std::set<InstanceID>& ids)
+{
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        for (InstanceID id : ids)
+        {
+            GameObject* gameObject = ObjectCast<GameObject>(FindObjectThreadSafe(id, false));
+            if (gameObject == nullptr || gameObject->IsBeingDestroyed())
+                continue;
+            const Transform* transform = gameObject->GetTransform();
+            if (pass == 0 && transform != nullptr && transform->GetParent() != nullptr)
+                continue;
+            DestroyObjectHighLevel(gameObject);
+        }
+    }
+}
+} // namespace
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects)
 {
     GetAssetBundleManager().UnregisterAssetBundle(this);
@@ -422,23 +446,27 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
             {
                 std::set<InstanceID> loaded;
                 manager->CollectLoadedInstanceIDsOfFile(path.c_str(), loaded);
-                Mutex::AutoLock lock(GetObjectMutex());
-                for (InstanceID id : loaded)
                 {
-                    GameObject* gameObject = ObjectCast<GameObject>(FindObjectThreadSafe(id, false));
-                    if (gameObject == nullptr)
-                        continue;
-                    // Components that scripts added at run time are not in the file.
-                    for (int32_t index = gameObject->GetComponentCount() - 1; index >= 0; --index)
+                    Mutex::AutoLock lock(GetObjectMutex());
+                    for (InstanceID id : loaded)
                     {
-                        Reder::Component& component = gameObject->GetComponentAtIndex(index);
-                        if (component.IsPersistent())
+                        GameObject* gameObject = ObjectCast<GameObject>(FindObjectThreadSafe(id, false));
+                        if (gameObject == nullptr)
                             continue;
-                        gameObject->RemoveComponentAtIndex(index);
-                        DestroyObjectUnlocked(&component);
+                        // Components that scripts added at run time are not in the file.
+                        for (int32_t index = gameObject->GetComponentCount() - 1; index >= 0; --index)
+                        {
+                            Reder::Component& component = gameObject->GetComponentAtIndex(index);
+                            if (component.IsPersistent())
+                                continue;
+                            gameObject->RemoveComponentAtIndex(index);
+                            DestroyObjectUnlocked(&component);
+                        }
                     }
                 }
+                DestroyGameObjectsOf(loaded);
                 // The bundle object itself lives in the file too; it goes last, below.
+                Mutex::AutoLock lock(GetObjectMutex());
                 for (InstanceID id : loaded)
                     if (Object* object = id != ownID ? FindObjectThreadSafe(id, false) : nullptr)
                         DestroyObjectUnlocked(object);

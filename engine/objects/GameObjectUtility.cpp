@@ -1,6 +1,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include <cstring>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/containers/HashMap.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
@@ -371,15 +372,26 @@ bool CanDestroyGameObject(GameObject& gameObject)
     return true;
 }
 
+// An asset GameObject may list several transforms; each one's children go with it.
+template<class Visit>
+void ForEachTransform(GameObject& gameObject, Visit visit)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Reder::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.GetType()->IsDerivedFrom(TypeOf<Transform>()))
+            visit(static_cast<Transform&>(component));
+    }
+}
+
 template<class Visit>
 void ForEachChildGameObject(GameObject& gameObject, Visit visit)
 {
-    Transform* transform = gameObject.GetTransform();
-    if (transform == nullptr)
-        return;
-    for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
-        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-            visit(*child);
+    ForEachTransform(gameObject, [&](Transform& transform) {
+        for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+            if (GameObject* child = transform.GetChild(i).GetGameObjectPtr())
+                visit(*child);
+    });
 }
 
 bool RefuseWhileActivating(GameObject& gameObject)
@@ -399,14 +411,20 @@ void PrepareSubtreeForDestroy(GameObject& gameObject, uint32_t& count)
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
         gameObject.GetComponentAtIndex(i).WillDestroyComponent();
     count += uint32_t(gameObject.GetComponentCount()) + 1;
-    ForEachChildGameObject(gameObject, [&](GameObject& child) { PrepareSubtreeForDestroy(child, count); });
+    // A GameObject met again below itself (a second Transform listed under the first) is done.
+    ForEachChildGameObject(gameObject, [&](GameObject& child) {
+        if (!child.IsBeingDestroyed())
+            PrepareSubtreeForDestroy(child, count);
+    });
 }
 
-void CollectSubtreeForDestroy(GameObject& gameObject, BatchDelete& batch)
+void CollectSubtreeForDestroy(GameObject& gameObject, BatchDelete& batch, core::hash_set<const void*>& collected)
 {
+    if (!collected.insert(&gameObject).second)
+        return;
     if (RefuseWhileActivating(gameObject))
         return;
-    ForEachChildGameObject(gameObject, [&](GameObject& child) { CollectSubtreeForDestroy(child, batch); });
+    ForEachChildGameObject(gameObject, [&](GameObject& child) { CollectSubtreeForDestroy(child, batch, collected); });
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
         AddToBatchDelete(&gameObject.GetComponentAtIndex(i), batch);
     AddToBatchDelete(&gameObject, batch);
@@ -446,12 +464,12 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
     gameObject.Deactivate(kDeactivateToDestroyGameObject);
     uint32_t count = 0;
     PrepareSubtreeForDestroy(gameObject, count);
-    if (Transform* transform = gameObject.GetTransform())
-        transform->DetachForDestroy();
+    ForEachTransform(gameObject, [](Transform& transform) { transform.DetachForDestroy(); });
     if (count == 0)
         return;
     BatchDelete batch = BeginBatchDelete(count);
-    CollectSubtreeForDestroy(gameObject, batch);
+    core::hash_set<const void*> collected;
+    CollectSubtreeForDestroy(gameObject, batch, collected);
     CommitBatchDelete(batch);
 }
 } // namespace

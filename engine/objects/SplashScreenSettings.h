@@ -92,11 +92,11 @@ void SplashScreenSettings::Transfer(TransferFunction& transfer)
     if (TransferFunction::kIsReading && transfer.IsVersionSmallerOrEqual(12) && m_SplashScreenBackgroundColor == OldDefaultBackgroundColor())
         m_SplashScreenBackgroundColor = DefaultBackgroundColor();
     transfer.Transfer(m_ShowRederSplashScreen, "m_ShowRederSplashScreen");
-    transfer.Transfer(m_ShowRederSplashLogo, "m_ShowRederSplashLogo");
+    transfer.Transfer(m_ShowRederSplashLogo, "m_ShowRederSplashLogo", kMetaAlign);
     transfer.Transfer(m_SplashScreenOverlayOpacity, "m_SplashScreenOverlayOpacity");
     transfer.Transfer(m_SplashScreenAnimation, "m_SplashScreenAnimation");
     transfer.Transfer(m_SplashScreenLogoStyle, "m_SplashScreenLogoStyle");
-    transfer.Transfer(m_SplashScreenDrawMode, "m_SplashScreenDrawMode");
+    transfer.Transfer(m_SplashScreenDrawMode, "m_SplashScreenDrawMode", kMetaAlign);
     transfer.Transfer(m_SplashScreenBackgroundAnimationZoom, "m_SplashScreenBackgroundAnimationZoom");
     transfer.Transfer(m_SplashScreenLogoAnimationZoom, "m_SplashScreenLogoAnimationZoom");
     transfer.Transfer(m_SplashScreenBackgroundLandscapeAspect, "m_SplashScreenBackgroundLandscapeAspect");

@@ -15,12 +15,13 @@ size_t AlignUp(size_t value, size_t alignment)
     return (value + alignment - 1) & ~(alignment - 1);
 }
 
-// Carves the next array of count elements from the block's single allocation.
+// Carves the next array of count elements from the block's single allocation; without a block
+// (base null) it only measures.
 template<class T>
 T* Carve(uint8_t* base, size_t& offset, uint32_t count)
 {
     offset = AlignUp(offset, alignof(T));
-    T* array = reinterpret_cast<T*>(base + offset);
+    T* array = base != nullptr ? reinterpret_cast<T*>(base + offset) : nullptr;
     offset += sizeof(T) * count;
     return array;
 }

@@ -76,6 +76,7 @@ BootConfigParameter<bool> s_WaitForManagedDebugger("wait-for-managed-debugger", 
 
 MessageId kOnApplicationQuit("OnApplicationQuit", kMessageSendToScripts);
 MessageId kOnApplicationFocus("OnApplicationFocus", kMessageSendToScripts, &MessageParameterType::Bool);
+MessageId kOnApplicationPause("OnApplicationPause", kMessageSendToScripts, &MessageParameterType::Bool);
 
 // The scripting manager's type code of an engine module assembly.
 constexpr int32_t kEngineModuleAssembly = 2;
@@ -548,6 +549,14 @@ void SetPlayerFocus(bool focus, bool force)
     SendMessageToAllActiveGameObjects(kOnApplicationFocus, data);
 }
 
+void SendApplicationPause(bool paused)
+{
+    MessageData data;
+    data.type = &MessageParameterType::Bool;
+    data.value = &paused;
+    SendMessageToAllActiveGameObjects(kOnApplicationPause, data);
+}
+
 bool GetPlayerFocus()
 {
     return s_State.focus;
@@ -627,7 +636,7 @@ bool PlayerQuit(bool forced)
     if (s_State.hostHooks.stopNewInputSystem != nullptr)
         s_State.hostHooks.stopNewInputSystem();
     CleanupEngine();
-    // The persistent manager closes its files through the data archive: the archive goes last.
+    // Files opened through the data archive close before the archive goes.
     DestroyPersistentManager();
     DestroyAsyncReadManager();
     UninstallPlayerDataArchive();

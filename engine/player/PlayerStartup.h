@@ -107,6 +107,8 @@ void PresentFrameIfNeeded(int32_t presentMode);
 // SetPlayerPause is in PlayerPause.h.
 void SetPlayerFocus(bool focus, bool force);
 bool GetPlayerFocus();
+// The host's pause (true) or resume (false) notice, as the scripts' "OnApplicationPause".
+void SendApplicationPause(bool paused);
 void NotifyLowMemory();
 // The internal call behind Application.targetFrameRate; -1 means no target.
 void SetTargetFrameRate(int32_t framesPerSecond);

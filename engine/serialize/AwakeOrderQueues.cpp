@@ -90,6 +90,24 @@ void AwakeOrderQueues::RegisterQueuedObjects()
     }
 }
 
+void AwakeOrderQueues::CheckConsistency()
+{
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        for (int32_t i = 0; i < kAwakeOrderQueueCount; ++i)
+        {
+            if ((i == 1) != (pass == 1))
+                continue;
+            for (Entry& entry : m_Queues[i])
+            {
+                // A repair may destroy what a later entry names.
+                if (IsRegisteredInstanceID(entry.instanceID))
+                    entry.object->CheckConsistency();
+            }
+        }
+    }
+}
+
 void AwakeOrderQueues::Reserve(size_t count)
 {
     for (int32_t i = 1; i < kAwakeOrderQueueCount; ++i)

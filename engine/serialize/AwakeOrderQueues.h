@@ -26,6 +26,10 @@ public:
     void Reserve(size_t count);
     // Sets each object's runtime type bits and enters its ID in the global object map.
     void RegisterQueuedObjects();
+    // Repairs what the loaded objects say of each other (Object::CheckConsistency), before any
+    // hierarchy is built or anything awakes: components first, so that a component naming a
+    // GameObject that does not list it is listed before that GameObject checks its list.
+    void CheckConsistency();
     // The loading path: every queue in order, each sorted by instance ID, with the mode. With
     // the after-load mode every GameObject's cached activity is forgotten before the calls.
     void AwakeAll(AwakeMode mode);

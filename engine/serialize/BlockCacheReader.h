@@ -58,6 +58,8 @@ public:
 
     void Read(void* destination, size_t size)
     {
+        if (size == 0) // nothing to copy, maybe from no block at all
+            return;
         if (m_BlockEnd - m_Cursor >= ptrdiff_t(size))
         {
             std::memcpy(destination, m_Cursor, size);
@@ -69,7 +71,8 @@ public:
     template<class T>
     void Read(T& value)
     {
-        if (m_Cursor + sizeof(T) <= m_BlockEnd)
+        // Measured from the cursor: before the first block both pointers are null.
+        if (m_BlockEnd - m_Cursor >= ptrdiff_t(sizeof(T)))
         {
             std::memcpy(&value, m_Cursor, sizeof(T));
             m_Cursor += sizeof(T);
@@ -85,7 +88,8 @@ public:
             uint64_t(m_BlockEnd - m_BlockBegin) - (position - blockStart) >= size)
         {
             m_Cursor = m_BlockBegin + (position - blockStart);
-            std::memcpy(destination, m_Cursor, size);
+            if (size != 0)
+                std::memcpy(destination, m_Cursor, size);
             m_Cursor += size;
         }
         else

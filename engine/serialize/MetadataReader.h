@@ -39,6 +39,8 @@ public:
     // A zero-terminated string that ends inside the block.
     bool ReadString(const char*& text)
     {
+        if (AtEnd())
+            return false;
         const void* zero = std::memchr(m_Cursor, 0, Remaining());
         if (zero == nullptr)
             return false;

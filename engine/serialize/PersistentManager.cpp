@@ -1,5 +1,6 @@
 #include "engine/serialize/PersistentManager.h"
 #include <algorithm>
+#include <vector>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -567,8 +568,30 @@ Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, const Seri
     return object;
 }
 
+namespace
+{
+// The objects this thread is producing. Producing a script host names its script, which may be
+// preallocated: a host whose script reference names itself (or a host naming it back) must not
+// be produced again from inside its own production.
+thread_local std::vector<InstanceID> t_Producing;
+
+struct ProducingScope
+{
+    explicit ProducingScope(InstanceID id) { t_Producing.push_back(id); }
+    ~ProducingScope() { t_Producing.pop_back(); }
+    ProducingScope(const ProducingScope&) = delete;
+    ProducingScope& operator=(const ProducingScope&) = delete;
+};
+
+bool IsBeingProduced(InstanceID id)
+{
+    return std::find(t_Producing.begin(), t_Producing.end(), id) != t_Producing.end();
+}
+} // namespace
+
 Object* PersistentManager::ProduceObjectOfStoredClass(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id)
 {
+    ProducingScope producing(id);
     const TypeRecord* type = nullptr;
     ScriptTypeReference script{-1, 0};
     MemLabelId label = file.GetMemoryLabel();
@@ -613,6 +636,8 @@ Object* PersistentManager::ProduceObjectOfStoredClass(SerializedFile& file, cons
 
 void PersistentManager::PreallocateObject(InstanceID id)
 {
+    if (IsBeingProduced(id))
+        return;
     Mutex::AutoLock lock(m_FileLock);
     SerializedObjectIdentifier identifier;
     if (FindQueuedObject(id) != nullptr || IsRegisteredInstanceID(id) || !m_Remapper.InstanceIDToIdentifier(id, identifier))
@@ -819,6 +844,7 @@ size_t PersistentManager::IntegrateAll()
         }
         queues.RegisterQueuedObjects();
     }
+    queues.CheckConsistency();
     queues.AwakeAll(kAwakeAfterLoad);
     return queues.GetCount();
 }

@@ -203,7 +203,8 @@ SerializedFileLoadResult SerializedFile::ReadHeader()
         metadataSize -= 1;
         dataOffset = 0;
     }
-    if (endianness > 1)
+    // Every version's metadata holds at least its type count: an empty block is a corrupt header.
+    if (endianness > 1 || metadataSize == 0)
         return kSerializedFileInvalid;
     m_Swapped = endianness;
 

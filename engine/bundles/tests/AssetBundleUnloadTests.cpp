@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/files/FileEntry.h"
@@ -9,9 +11,13 @@
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleManager.h"
 #include "engine/bundles/tests/BundleTestSupport.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/testing/WritingIdentities.h"
 
 namespace
 {
@@ -20,7 +26,8 @@ namespace
 class AssetBundleArchiveTest : public BundleTest
 {
 protected:
-    AssetBundle* OpenArchiveBundle(StoredBundle& stored)
+    // The assets are a texture at path ID 2 unless addAssets writes others.
+    AssetBundle* OpenArchiveBundle(StoredBundle& stored, const std::function<void(SerializedFileBuilder&)>& addAssets = nullptr)
     {
         SerializedFileBuilder builder;
         TypeTree tree;
@@ -28,9 +35,14 @@ protected:
         int32_t typeIndex = builder.AddType(142, tree);
         dynamic_array<uint8_t> bundleBytes = StoredBytes(stored);
         builder.AddRawObject(typeIndex, 1, bundleBytes.data(), bundleBytes.size());
-        TestTexture* texture = NewObject<TestTexture>();
-        builder.AddObject(*texture, 2);
-        DestroyObject(texture);
+        if (addAssets != nullptr)
+            addAssets(builder);
+        else
+        {
+            TestTexture* texture = NewObject<TestTexture>();
+            builder.AddObject(*texture, 2);
+            DestroyObject(texture);
+        }
         dynamic_array<uint8_t> file = builder.Build();
 
         std::string path = m_Folder + "/level.bundle";
@@ -116,5 +128,56 @@ TEST_F(AssetBundleArchiveTest, UnloadKeepsOrDestroysLoadedObjects)
         if (!unloadAll)
             DestroyObject(ResolveInstanceID(textureID));
     }
+}
+// A prefab whose preload table lists the child's Transform after the child's GameObject and the
+// root's Transform last: unloading everything destroys whole hierarchies, so no Transform is
+// destroyed after the GameObject it belongs to.
+TEST_F(AssetBundleArchiveTest, UnloadingEverythingDestroysAPrefabAsAWhole)
+{
+    StoredBundle stored;
+    stored.assetBundleName = "hero";
+    for (int64_t pathID : {2, 3, 4, 5})
+    {
+        StoredReference reference;
+        reference.pathID = pathID;
+        stored.preloadTable.push_back(reference);
+    }
+    StoredPair<StoredAssetInfo> entry;
+    entry.first = "assets/hero.prefab";
+    entry.second.preloadSize = 4;
+    entry.second.asset.pathID = 2;
+    stored.container = {entry};
+    AssetBundle* bundle = OpenArchiveBundle(stored, [](SerializedFileBuilder& builder) {
+        GameObject* root = CreateGameObject("Hero", {"Transform"});
+        GameObject* child = CreateGameObject("Sword", {"Transform"});
+        ASSERT_TRUE(child->GetTransform()->SetParent(root->GetTransform()));
+        {
+            WritingIdentities identities({{root->GetInstanceID(), 2},
+                                          {child->GetInstanceID(), 3},
+                                          {child->GetTransform()->GetInstanceID(), 4},
+                                          {root->GetTransform()->GetInstanceID(), 5}});
+            builder.AddObject(*root, 2);
+            builder.AddObject(*child, 3);
+            builder.AddObject(*child->GetTransform(), 4);
+            builder.AddObject(*root->GetTransform(), 5);
+        }
+        DestroyObjectHighLevel(root);
+    });
+    ASSERT_NE(bundle, nullptr);
+    GameObject* hero = ObjectCast<GameObject>(bundle->LoadAsset("hero", TypeOf<GameObject>()));
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->GetTransform()->GetChildrenCount(), 1);
+    InstanceID ids[4];
+    for (int64_t pathID = 2; pathID <= 5; ++pathID)
+    {
+        ids[pathID - 2] = IDOf(kFilePath, pathID);
+        ASSERT_TRUE(IsRegisteredInstanceID(ids[pathID - 2])) << pathID;
+    }
+
+    LogCapture log;
+    bundle->Unload(true);
+    for (InstanceID id : ids)
+        EXPECT_FALSE(IsRegisteredInstanceID(id));
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
 }
 } // namespace

@@ -245,6 +245,8 @@ public:
     {
         size_t index = size_t(first - data());
         size_t count = size_t(last - first);
+        if (count == 0) // an empty array has no storage: memmove must not see its null pointer
+            return first;
         if constexpr (kTrivial)
             std::memmove(first, last, (m_size - index - count) * sizeof(T));
         else
@@ -301,6 +303,8 @@ private:
     T* InsertBytes(size_t index, const T* source, size_t count)
     {
         T* at = data() + index;
+        if (count == 0) // nothing to copy, and maybe no storage to copy into
+            return at;
         std::memmove(at + count, at, (m_size - index) * sizeof(T));
         std::memcpy(at, source, count * sizeof(T));
         m_size += count;

@@ -42,11 +42,20 @@ public:
         if (m_Status == kArchiveReadDone)
             m_Status = status;
     }
-    // A count of records of at least minSize bytes each must fit in what is left.
+    // A count of records of at least minSize bytes each must fit in what is left of the record,
+    // and in the bytes the file holds past the position: a count the record allows but the
+    // file does not yet hold is a short read, never an allocation for bytes that are not there.
     bool CountFits(uint64_t count, uint64_t minSize)
     {
         if (count > m_Remaining / minSize)
             Fail(kArchiveReadInvalid);
+        else
+        {
+            const uint64_t size = m_File.Size();
+            const uint64_t position = m_File.Position();
+            if (count > (size > position ? size - position : 0) / minSize)
+                Fail(kArchiveReadShort);
+        }
         return Ok();
     }
 
@@ -301,8 +310,10 @@ int ReadLegacyArchiveBody(FileAccessor& file, ArchiveHeader& header, ArchiveBloc
     if (blockCount != 0 && !record.CountFits(uint64_t(blockCount) + 1, 8 + 16))
         return record.Status();
     dynamic_array<uint64_t> uncompressedOffsets(kMemFile);
-    for (uint64_t i = 0; blockCount != 0 && i <= blockCount; ++i)
+    for (uint64_t i = 0; blockCount != 0 && i <= blockCount && record.Ok(); ++i)
         uncompressedOffsets.push_back(record.U64());
+    if (!record.Ok())
+        return record.Status();
     dynamic_array<ArchiveStorageBlock> blocks(kMemFile);
     uint64_t previousStored = 0;
     for (uint64_t i = 0; blockCount != 0 && i <= blockCount; ++i)

@@ -249,6 +249,7 @@ void LoadSceneOperation::WorldSwitch()
 void LoadSceneOperation::AwakeSequence()
 {
     RuntimeSceneManager& scenes = GetSceneManager();
+    m_AwakeQueue->CheckConsistency();
     dynamic_array<Object*> levelManagers(kMemTempAlloc);
     for (Object* object : m_SceneObjects)
     {

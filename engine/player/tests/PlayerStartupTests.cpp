@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -13,11 +14,14 @@
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/InputManager.h"
@@ -119,14 +123,32 @@ dynamic_array<uint8_t> BuildObjectsFile(bool preloadData, int gameObjects)
         made.push_back(NewObject<PreloadData>());
     for (int i = 0; i < gameObjects; ++i)
     {
-        GameObject* gameObject = NewObject<GameObject>();
-        gameObject->SetName(("Object " + std::to_string(i)).c_str());
+        GameObject* gameObject = CreateGameObject(("Object " + std::to_string(i)).c_str(), {"Transform"});
         made.push_back(gameObject);
+        made.push_back(gameObject->GetTransform());
     }
-    for (size_t i = 0; i < made.size(); ++i)
-        builder.AddObject(*made[i], int64_t(i + 1));
+    {
+        std::map<InstanceID, int64_t> localIDs;
+        for (size_t i = 0; i < made.size(); ++i)
+            localIDs[made[i]->GetInstanceID()] = int64_t(i + 1);
+        WritingIdentities identities(std::move(localIDs));
+        for (size_t i = 0; i < made.size(); ++i)
+            builder.AddObject(*made[i], int64_t(i + 1));
+    }
     dynamic_array<uint8_t> bytes = builder.Build();
+    // A GameObject takes its Transform with it: sorted out before anything is destroyed.
+    dynamic_array<GameObject*> gameObjectsMade(kMemTempAlloc);
+    dynamic_array<Object*> others(kMemTempAlloc);
     for (Object* object : made)
+    {
+        if (GameObject* gameObject = ObjectCast<GameObject>(object))
+            gameObjectsMade.push_back(gameObject);
+        else if (ObjectCast<Transform>(object) == nullptr)
+            others.push_back(object);
+    }
+    for (GameObject* gameObject : gameObjectsMade)
+        DestroyObjectHighLevel(gameObject);
+    for (Object* object : others)
         DestroyObject(object);
     ResetObjectModel();
     return bytes;
@@ -425,5 +447,31 @@ TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
             std::exit(started && !IsEngineRuntimeInitialized() && GetFileSystem() == nullptr ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+} // namespace
+
+namespace
+{
+// The player defines the application messages that reach scripts, so a script's
+// OnApplicationPause(bool) gets its place in the message cache like the other two.
+TEST(PlayerMessagesTest, TheApplicationMessagesAreDefinedForScripts)
+{
+    const struct
+    {
+        const char* name;
+        const TypeRecord* parameter;
+    } expected[] = {{"OnApplicationPause", &MessageParameterType::Bool},
+                    {"OnApplicationFocus", &MessageParameterType::Bool},
+                    {"OnApplicationQuit", nullptr}};
+    for (const auto& message : expected)
+    {
+        const MessageId* found = nullptr;
+        for (const MessageId* defined : GetMessageList())
+            if (std::string(defined->GetName()) == message.name)
+                found = defined;
+        ASSERT_NE(found, nullptr) << message.name;
+        EXPECT_EQ(found->GetOptions(), uint32_t(kMessageSendToScripts)) << message.name;
+        EXPECT_EQ(found->GetParameterType(), message.parameter) << message.name;
+    }
 }
 } // namespace

@@ -91,8 +91,14 @@ void CreateScriptInstance(Object& host, InstanceID scriptID, Object* script, Man
     MonoScript* loaded = static_cast<MonoScript*>(script);
     PersistentManager* manager = GetPersistentManager();
     const bool unread = loaded == nullptr || loaded->GetScriptCache() == nullptr;
+    // Only a stored MonoScript is read: a reference to anything else (the host itself, another
+    // script host) is a missing script, never a load that could come back here.
     if (unread && scriptID != 0 && manager != nullptr && !IsRegisteredInstanceID(scriptID))
-        loaded = AsMonoScript(manager->LoadObjectNoIntegration(scriptID));
+    {
+        const TypeRecord* stored = manager->GetStoredClassOfInstanceID(scriptID);
+        if (stored != nullptr && stored->IsDerivedFrom(TypeOf<MonoScript>()))
+            loaded = AsMonoScript(manager->LoadObjectNoIntegration(scriptID));
+    }
     scriptHost->GetManagedReference().SetLoadedScript(host, scriptID, loaded, AsRuntimeObject(instance));
 }
 

@@ -76,6 +76,13 @@ System::ArrayBase* NewManagedArrayOfLength(ManagedClass* elementClass, int32_t l
     return NewManagedArray(elementClass, static_cast<uint32_t>(length));
 }
 
+ManagedClass* UseArrayConstruct(ManagedClass* arrayClass, void (*construct)(void* memory))
+{
+    if (arrayClass != nullptr)
+        arrayClass->construct = construct;
+    return arrayClass;
+}
+
 void ThrowArrayIndexOutOfRange()
 {
     ThrowNew<System::IndexOutOfRangeException>();

@@ -3,6 +3,7 @@
 // C++; Array<T> is the typed view of an array of T (Ref<T> elements for reference types).
 #pragma once
 #include <cstdint>
+#include <new>
 #include "engine/scripting/runtime/ManagedObject.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
@@ -12,6 +13,8 @@ System::ArrayBase* NewManagedArray(ManagedClass* elementClass, uint32_t length);
 // As `new T[length]` in managed code: System.OverflowException for a negative length.
 System::ArrayBase* NewManagedArrayOfLength(ManagedClass* elementClass, int32_t length);
 [[noreturn]] void ThrowArrayIndexOutOfRange();
+// Arrays of the class are made by construct from now on (the typed view's own constructor).
+ManagedClass* UseArrayConstruct(ManagedClass* arrayClass, void (*construct)(void* memory));
 
 namespace System
 {
@@ -51,10 +54,17 @@ class Array final : public ArrayBase
 {
 public:
     using Element = ManagedSlot<T>;
-    static ManagedClass* ClassOf() { return ManagedArrayClass(ManagedClassOf<T>(), 1); }
+    // Arrays of T's class are made as Array<T> objects once this has run (every field or local
+    // of the type runs it first), so viewing one as Array<T> views it as its own type.
+    static ManagedClass* ClassOf()
+    {
+        static ManagedClass* const klass = UseArrayConstruct(ManagedArrayClass(ManagedClassOf<T>(), 1), [](void* memory) { ::new (memory) Array; });
+        return klass;
+    }
 
     static Ref<Array> New(int32_t length)
     {
+        ClassOf();
         return static_cast<Array*>(NewManagedArrayOfLength(ManagedClassOf<T>(), length));
     }
 

@@ -117,6 +117,23 @@ TEST(BlockCacheReader, ReadsOutsideTheRangeGiveZerosAndLogOnce)
     EXPECT_EQ(source.GetLockCount(), 0);
 }
 
+// An empty range has no block at all: a typed read fails with zero like any read past the end
+// (found by fuzzing script fields: the cursor arithmetic must not start from a null block).
+TEST(BlockCacheReader, ATypedReadOfAnEmptyRangeGivesZero)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheReader source(bytes);
+    LogCapture log;
+    BlockCacheReader reader;
+    reader.Init(&source, 0, 0);
+    reader.Read(nullptr, 0); // an empty string's bytes
+    int32_t value = 7;
+    reader.Read(value);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(reader.HasFailed());
+    reader.End();
+}
+
 TEST(BlockCacheReaderAndWriter, AlignPadsToTheNextMultipleOfFour)
 {
     const uint32_t expectedPositions[] = {0, 4, 4, 4, 4};

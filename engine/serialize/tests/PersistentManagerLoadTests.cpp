@@ -27,6 +27,7 @@
 #include "engine/serialize/SerializedFile.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
 
 namespace
@@ -79,6 +80,24 @@ protected:
         return path;
     }
     TestAsset* Asset(Object* object) { return dynamic_cast<TestAsset*>(object); }
+    // Live objects written as one file, their references as the given local IDs; the objects
+    // are destroyed once written.
+    std::string WriteObjects(const char* name, std::initializer_list<std::pair<Object*, int64_t>> objects)
+    {
+        SerializedFileBuilder builder;
+        {
+            std::map<InstanceID, int64_t> localIDs;
+            for (const auto& [object, localID] : objects)
+                localIDs[object->GetInstanceID()] = localID;
+            WritingIdentities identities(std::move(localIDs));
+            for (const auto& [object, localID] : objects)
+                builder.AddObject(*object, localID);
+        }
+        for (const auto& [object, localID] : objects)
+            DestroyObject(object);
+        return WriteFile(name, builder);
+    }
+    Object* Loaded(const std::string& path, int64_t localID) { return ResolveInstanceID(m_Manager->PathAndLocalIDToInstanceID(path.c_str(), localID)); }
 
     PathNamePersistentManager* m_Manager = nullptr;
     std::vector<std::string> m_Written;
@@ -719,7 +738,8 @@ void AddTransform(SerializedFileBuilder& builder, int32_t typeIndex, int64_t pat
 
 // Broken links of a level's transforms (children that are missing, of another class, listed
 // twice or claimed by another father, a father that does not list its child, fathers in a loop)
-// are dropped or repaired with an error each, and every tree still gets a consistent block. The
+// are dropped or repaired, with an error for each but the unlisted child, and every tree still
+// gets a consistent block. The
 // first child is read on the way, in the middle of its parent's read; the links read after it
 // still name objects of the parent's file.
 TEST_F(PersistentManagerLoadTest, BrokenTransformLinksAreDroppedWithAnError)
@@ -761,15 +781,106 @@ TEST_F(PersistentManagerLoadTest, BrokenTransformLinksAreDroppedWithAnError)
     EXPECT_EQ(looped->GetHierarchy()->m_SubtreeSizes[0], 2u);
     EXPECT_TRUE(looped->GetParent() == nullptr || other->GetParent() == nullptr);
 
+    // Children that cannot be loaded and duplicates are dropped as the parent is read; the
+    // consistency check on load drops the child claimed by another father and gives the father
+    // that does not list its child that child silently; the hierarchy build cuts the loop.
     const char* const expected[] = {
         "Transform child can't be loaded; it is left out of the hierarchy",
         "Transform child is linked multiple times to parent; removed extraneous links from parent",
-        "Transform child has another parent; it is left out of this parent's children",
-        "Transform is missing from its parent's children; it is added as the last child",
+        "CheckConsistency: Transform child has another parent",
         "Transform parents form a loop; the transform is made a root",
     };
     for (const char* message : expected)
         EXPECT_TRUE(log.HasMessage(message)) << message << "\n" << log.ConsoleText();
-    EXPECT_EQ(log.Count(), 6u) << "two children that cannot be loaded, one report for each other link\n" << log.ConsoleText();
+    EXPECT_EQ(log.Count(), 5u) << "two children that cannot be loaded, one report for each other link\n" << log.ConsoleText();
+}
+}
+
+namespace
+{
+// A component that names a GameObject which does not list it is listed on load, so it goes
+// when its GameObject is destroyed instead of keeping a pointer to the freed GameObject.
+TEST_F(PersistentManagerLoadTest, LoadingListsAComponentWithTheGameObjectItNames)
+{
+    GameObject* gameObject = CreateGameObject("a", {"Transform"});
+    Transform* transform = gameObject->QueryComponent<Transform>();
+    AwakeRenderer* unlisted = NewObject<AwakeRenderer>();
+    unlisted->SetGameObjectInternal(gameObject);
+    std::string path = WriteObjects("unlisted", {{gameObject, 1}, {transform, 2}, {unlisted, 3}});
+
+    LogCapture log;
+    EXPECT_FALSE(m_Manager->LoadFileCompletely(path.c_str()));
+    GameObject* loaded = dynamic_cast<GameObject*>(Loaded(path, 1));
+    Object* component = Loaded(path, 3);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(component, nullptr);
+    EXPECT_NE(loaded->GetComponentIndex(static_cast<Reder::Component*>(component)), -1);
+    EXPECT_EQ(&loaded->GetComponentAtIndex(0), Loaded(path, 2)) << "the Transform stays first";
+    EXPECT_TRUE(log.HasMessage("CheckConsistency: GameObject does not reference component Renderer. Fixing.")) << log.ConsoleText();
+
+    const InstanceID componentID = component->GetInstanceID();
+    DestroyObjectHighLevel(loaded);
+    EXPECT_FALSE(IsRegisteredInstanceID(componentID));
+}
+
+// An asset GameObject may list two Transforms; destroying it takes the children of both.
+TEST_F(PersistentManagerLoadTest, DestroyingAGameObjectWithTwoTransformsTakesTheChildrenOfBoth)
+{
+    GameObject* gameObject = CreateGameObject("a", {"Transform"});
+    Transform* first = gameObject->QueryComponent<Transform>();
+    Transform* second = NewObject<Transform>();
+    second->ResetToDefaults();
+    second->SetGameObjectInternal(gameObject);
+    GameObject* child = CreateGameObject("child", {"Transform"});
+    Transform* childTransform = child->QueryComponent<Transform>();
+    // Written by hand: a live GameObject never holds two Transforms.
+    std::string path;
+    {
+        SerializedFileBuilder builder;
+        std::map<InstanceID, int64_t> localIDs{{gameObject->GetInstanceID(), 1}, {first->GetInstanceID(), 2}, {second->GetInstanceID(), 3},
+                                               {child->GetInstanceID(), 4}, {childTransform->GetInstanceID(), 5}};
+        WritingIdentities identities(std::move(localIDs));
+        gameObject->AddComponentToList(*second);
+        ASSERT_TRUE(childTransform->SetParent(second));
+        for (auto [object, localID] : {std::pair<Object*, int64_t>{gameObject, 1}, {first, 2}, {second, 3}, {child, 4}, {childTransform, 5}})
+            builder.AddObject(*object, localID);
+        childTransform->SetParent(nullptr);
+        gameObject->RemoveComponentAtIndex(gameObject->GetComponentIndex(second));
+        second->SetGameObjectInternal(nullptr);
+        DestroyObject(second);
+        DestroyObjectHighLevel(gameObject);
+        DestroyObjectHighLevel(child);
+        path = WriteFile("two-transforms", builder);
+    }
+
+    LogCapture log;
+    EXPECT_FALSE(m_Manager->LoadFileCompletely(path.c_str()));
+    GameObject* loaded = dynamic_cast<GameObject*>(Loaded(path, 1));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetComponentCount(), 2) << "a stored GameObject keeps both";
+    EXPECT_TRUE(log.HasMessage("Prefab has multiple Transform components! Removing them automatically would not be safe.")) << log.ConsoleText();
+    Transform* loadedChild = dynamic_cast<Transform*>(Loaded(path, 5));
+    ASSERT_NE(loadedChild, nullptr);
+    EXPECT_EQ(loadedChild->GetParent(), Loaded(path, 3));
+
+    const InstanceID childID = m_Manager->PathAndLocalIDToInstanceID(path.c_str(), 4);
+    const InstanceID childTransformID = loadedChild->GetInstanceID();
+    DestroyObjectHighLevel(loaded);
+    EXPECT_FALSE(IsRegisteredInstanceID(childID));
+    EXPECT_FALSE(IsRegisteredInstanceID(childTransformID));
+}
+
+// A GameObject whose second Transform hangs below its first meets itself in its own subtree
+// (found by fuzzing serialized files): it is destroyed once, with both.
+TEST_F(PersistentManagerLoadTest, AGameObjectMetBelowItselfIsDestroyedOnce)
+{
+    GameObject* gameObject = CreateGameObject("a", {"Transform"});
+    Transform* second = NewObject<Transform>();
+    second->ResetToDefaults();
+    gameObject->AddComponentToList(*second);
+    ASSERT_TRUE(second->SetParent(gameObject->GetTransform()));
+    const InstanceID secondID = second->GetInstanceID();
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_FALSE(IsRegisteredInstanceID(secondID));
 }
 }

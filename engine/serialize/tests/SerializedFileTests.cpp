@@ -201,6 +201,14 @@ TEST_F(SerializedFileTest, MetadataChecks)
         {"file size past the source", [](SerializedFileBuilder& b) { b.overrides.fileSize = 0x10000; }, kSerializedFileInvalid, kUnknownError},
         // The metadata block must lie inside the file.
         {"metadata past the file", [](SerializedFileBuilder& b) { b.overrides.metadataSize = 0x7FFFFFF0; }, kSerializedFileInvalid, kUnknownError},
+        // An empty metadata block has not even its type count.
+        {"metadata size 0", [](SerializedFileBuilder& b) { b.overrides.metadataSize = 0; }, kSerializedFileInvalid, kUnknownError},
+        {"version 8, metadata of the endianness byte only",
+         [](SerializedFileBuilder& b) {
+             b.version = 8;
+             b.overrides.metadataSize = 1;
+         },
+         kSerializedFileInvalid, kUnknownError},
         // Counts are checked against the bytes that remain before anything is made for them.
         {"type count past the metadata", [](SerializedFileBuilder& b) { b.overrides.typeCount = 0x40000000; }, kSerializedFileInvalid, kUnknownError},
         {"object count past the metadata", [](SerializedFileBuilder& b) { b.overrides.objectCount = 0x7FFFFFFF; }, kSerializedFileInvalid,

@@ -4,16 +4,12 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/system/HostUserDefaults.h"
 #include "engine/core/threads/CurrentThread.h"
-#include "engine/objects/GameObjectQueries.h"
-#include "engine/objects/MessageHandler.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 
 namespace
 {
-MessageId kOnApplicationPause("OnApplicationPause", kMessageSendToScripts, &MessageParameterType::Bool);
-
 struct PendingHostEvents
 {
     bool pauseNotice = false;
@@ -22,15 +18,7 @@ struct PendingHostEvents
 };
 PendingHostEvents s_Pending;
 
-void SendToAllObjects(bool paused)
-{
-    MessageData data;
-    data.type = &MessageParameterType::Bool;
-    data.value = &paused;
-    SendMessageToAllActiveGameObjects(kOnApplicationPause, data);
-}
-
-ApplicationPauseSender s_Sender = &SendToAllObjects;
+ApplicationPauseSender s_Sender = &SendApplicationPause;
 
 bool RuntimeReady(const char* function)
 {
@@ -135,5 +123,5 @@ void ResetPendingHostEvents()
 
 void SetApplicationPauseSender(ApplicationPauseSender sender)
 {
-    s_Sender = sender != nullptr ? sender : &SendToAllObjects;
+    s_Sender = sender != nullptr ? sender : &SendApplicationPause;
 }

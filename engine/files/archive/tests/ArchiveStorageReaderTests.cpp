@@ -310,6 +310,30 @@ TEST(ArchiveStorageReader, OlderRawAndLegacyArchivesReadTheirNodes)
     EXPECT_EQ(legacy.Read(1500, 4000), Slice(content, 1500, 4000));
 }
 
+// A legacy archive of a few dozen bytes whose tables claim 4 GiB and two billion nodes or blocks
+// fails at once: counts are bounded by the bytes the file holds, and reading stops at the first
+// read that fails.
+TEST(ArchiveStorageReader, LegacyCountsAreBoundedByTheBytesPresent)
+{
+    TempFolder folder;
+    FieldBytes body;
+    body.U32(5).String("4.x.x").String("2018.4.36f1").Append(Bytes(16, 0)).U32(0).U32(0);
+    body.U32(uint32_t(body.bytes.size()) + 4);
+    const struct
+    {
+        uint32_t nodes;
+        uint32_t blocks;
+    } cases[] = {{0x7FFFFFFFu, 0}, {0, 0x7FFFFFFFu}};
+    for (const auto& c : cases)
+    {
+        FieldBytes file;
+        file.String("RederArchive").U64(13 + 8).Append(body.bytes).U32(0xFFFFFFFFu).U32(c.nodes).U32(c.blocks).U64(0);
+        WriteBytes(folder, "claims.reder3d", file.bytes);
+        OpenedReader reader(folder.Path("claims.reder3d"));
+        EXPECT_NE(reader.result, kArchiveReadDone) << c.nodes << " nodes, " << c.blocks << " blocks";
+    }
+}
+
 TEST(ArchiveStorageReader, UnsupportedBlockTypesFailTheirReads)
 {
     TempFolder folder;

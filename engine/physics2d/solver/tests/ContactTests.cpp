@@ -132,9 +132,8 @@ TEST_F(WorldTest, TheContactAtAnArraysEndMovesIntoTheGapAndIsStillCollided)
         }
     } filter;
     Ground();
-    p2RigidBody* boxes[3];
     for (int i = 0; i < 3; ++i)
-        boxes[i] = DynamicBox({3.0f * float(i), 0.49f});
+        DynamicBox({3.0f * float(i), 0.49f});
     Steps(1);
     ASSERT_EQ(world->contacts.ordinaryContacts.size(), 3u);
     p2Contact* first = world->contacts.ordinaryContacts[0];

@@ -145,6 +145,7 @@ void SceneTest::WriteFile(const std::string& name, const std::vector<StoredTestO
         std::map<InstanceID, int64_t> localIDs;
         for (const StoredTestObject& stored : objects)
             localIDs[stored.object->GetInstanceID()] = stored.localID;
+        localIDs.insert(m_AliasLocalIDs.begin(), m_AliasLocalIDs.end());
         WritingIdentities identities(std::move(localIDs));
         SerializedFileBuilder builder;
         // A script component whose script asset is in the same file names it by a script type,

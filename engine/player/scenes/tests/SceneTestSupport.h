@@ -2,6 +2,7 @@
 // scene classes, a persistent manager over files written to a temporary folder, a fresh scene
 // manager and preload manager, and scene files made from real objects.
 #pragma once
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ protected:
     int32_t RunFramesUntilDone(PreloadManagerOperation& operation, int32_t limit = 1000);
 
     std::string m_Folder;
+    // References to these instance IDs are written as these local IDs (a file that names one of
+    // its own objects in place of another).
+    std::map<InstanceID, int64_t> m_AliasLocalIDs;
 };
 
 GameObject* FindGameObjectByName(const char* name);

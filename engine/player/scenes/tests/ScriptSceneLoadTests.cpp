@@ -359,6 +359,34 @@ TEST_F(ScriptSceneLoadTest, ASceneCarryingItsOwnScriptAssetLoadsTheComponentWith
     }
 }
 
+// A script component whose script reference names the component itself (or anything else that
+// is not a script) loads as a component with a missing script, never as a load of itself.
+TEST_F(ScriptSceneLoadTest, AScriptReferenceToItsOwnComponentIsAMissingScript)
+{
+    SetBuildScenes({"First", "Second", "Self"});
+    MonoScript* script = CreateMonoScriptForClass(SceneScripts::Tuned::ClassOf());
+    ASSERT_NE(script, nullptr);
+    GameObject* authored = CreateGameObjectForScripts("SelfScripted");
+    Reder::Component* component = AddComponentWithManagedType(*authored, SceneScripts::Tuned::ClassOf());
+    ASSERT_NE(component, nullptr);
+    m_AliasLocalIDs[script->GetInstanceID()] = 3; // the component's own local ID
+    WriteScene(2, {}, {authored, &authored->GetComponentAtIndex(0), component});
+    m_AliasLocalIDs.clear();
+    DestroyObjectHighLevel(authored);
+    DestroyObject(script);
+
+    LogCapture log;
+    GetSceneManager().LoadSceneNow("Assets/Self.reder", "level2", "sharedassets2.assets", 2, kLoadSceneSingle, 0);
+    const std::string messages = log.ConsoleText();
+    EXPECT_EQ(messages.find("Recursive Serialization"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("is missing"), std::string::npos) << messages;
+    GameObject* loaded = FindGameObjectByName("SelfScripted");
+    ASSERT_NE(loaded, nullptr);
+    auto* behaviour = loaded->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(GetManagedObjectOfHandle(behaviour->GetManagedObjectHandle()), nullptr);
+}
+
 TEST_F(ScriptSceneLoadTest, RefusedRequestsGiveNullAndTheirError)
 {
     const struct

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 #include "engine/core/tessellator/Tessellator.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -37,6 +39,19 @@ bool ReadContour(const uint8_t*& data, size_t& size, std::vector<float>& points)
     size -= bytes;
     return true;
 }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzProcess();
+    if (FuzzSeedFolder() == nullptr)
+        return 0;
+    // Odd rule, triangles; a square with a square hole, on the sixteenths grid.
+    const uint8_t square[] = {0x00,
+        4, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0,
+        4, 0, 0x40, 0, 0x40, 0, 0x40, 0, 0xC0, 0, 0xC0, 0, 0xC0, 0, 0xC0, 0, 0x40, 0};
+    WriteFuzzSeed("square-with-hole", square, sizeof(square));
+    std::exit(0);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

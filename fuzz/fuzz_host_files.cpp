@@ -3,10 +3,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/linux/defaults/JsonUserDefaults.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (FuzzSeedFolder() == nullptr)
+        return 0;
+    const char* const seeds[][2] = {
+        {"defaults", "{\"count\": 3, \"volume\": 0.5, \"name\": \"hero\"}"},
+        {"info", "CFBundleIdentifier=com.example.game\nCFBundleVersion=1.2\n"},
+        {"profile", "<key>ProvisionedDevices</key><array><string>a</string></array>"},
+    };
+    for (const auto& seed : seeds)
+        WriteFuzzSeed(seed[0], seed[1], std::strlen(seed[1]));
+    std::exit(0);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
