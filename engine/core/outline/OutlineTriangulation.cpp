@@ -1,8 +1,9 @@
 #include "engine/core/outline/OutlineTriangulation.h"
 #include <cmath>
+#include "engine/core/containers/HashMap.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
-#include "engine/core/outline/EarClipTessellator.h"
+#include "engine/core/tessellator/Tessellator.h"
 
 namespace
 {
@@ -15,6 +16,15 @@ float DistanceToSegment(const OutlineVertex& p, const OutlineVertex& a, const Ou
 }
 
 constexpr float kCollinear = 1e-4f;
+constexpr float kWeldDistance = 1e-5f;
+
+// Vertices weld when they fall in the same cell of the weld grid: one hash look-up per vertex.
+uint64_t WeldKey(const Vector2f& v)
+{
+    const int64_t x = std::llround(double(v.x) / kWeldDistance);
+    const int64_t y = std::llround(double(v.y) / kWeldDistance);
+    return (uint64_t(x) << 32) ^ (uint64_t(y) & 0xFFFFFFFFu);
+}
 }
 
 void CopyCleanOutline(const dynamic_array<OutlinePath>& paths, size_t index, dynamic_array<OutlineVertex>& out)
@@ -40,7 +50,7 @@ bool TriangulateOutlines(const dynamic_array<OutlinePath>& paths, dynamic_array<
 {
     outVertices.clear();
     outIndices.clear();
-    EarClipTessellator tessellator;
+    Tessellator tessellator;
     dynamic_array<OutlineVertex> clean(kMemTempAlloc);
     for (size_t i = 0; i < paths.size(); ++i)
     {
@@ -53,14 +63,13 @@ bool TriangulateOutlines(const dynamic_array<OutlinePath>& paths, dynamic_array<
 
     const int32_t* elements = tessellator.GetElements();
     const float* vertices = tessellator.GetVertices();
+    core::hash_map<uint64_t, uint32_t> welded(kMemTempAlloc);
     for (int32_t e = 0; e < tessellator.GetElementCount() * 3; ++e)
     {
         const Vector2f v(vertices[2 * elements[e]], vertices[2 * elements[e] + 1]);
-        size_t found = outVertices.size();
-        for (size_t k = 0; k < outVertices.size() && found == outVertices.size(); ++k)
-            if (std::fabs(outVertices[k].x - v.x) <= 1e-5f && std::fabs(outVertices[k].y - v.y) <= 1e-5f)
-                found = k;
-        if (found == outVertices.size())
+        const auto entry = welded.insert(WeldKey(v), uint32_t(outVertices.size()));
+        const size_t found = entry.first->second;
+        if (entry.second)
         {
             if (found > 0xFFFF)
             {

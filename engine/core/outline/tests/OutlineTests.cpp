@@ -299,6 +299,35 @@ TEST(OutlineTriangulation, RingMeshCoversTheOutlineMinusTheHole)
         EXPECT_EQ(v.x, std::floor(v.x));
 }
 
+double MeshArea(const dynamic_array<Vector2f>& vertices, const dynamic_array<uint16_t>& indices)
+{
+    double area = 0;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        const Vector2f &a = vertices[indices[t]], &b = vertices[indices[t + 1]], &c = vertices[indices[t + 2]];
+        area += ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x)) / 2;
+    }
+    return area;
+}
+
+TEST(OutlineTriangulation, OverlappingOutlinesCoverTheirUnion)
+{
+    // Two 2 x 2 squares overlapping in a unit square, and a bow-tie beside them.
+    dynamic_array<OutlinePath> paths;
+    paths.push_back(MakePath({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 10, 10));
+    paths.push_back(MakePath({{1, 1}, {3, 1}, {3, 3}, {1, 3}}, 10, 10));
+    paths.push_back(MakePath({{5, 0}, {7, 2}, {7, 0}, {5, 2}}, 10, 10));
+    dynamic_array<Vector2f> vertices;
+    dynamic_array<uint16_t> indices;
+    ASSERT_TRUE(TriangulateOutlines(paths, vertices, indices, false));
+    EXPECT_NEAR(MeshArea(vertices, indices), 7.0 + 2.0, 1e-5);
+    // Each crossing point is one welded vertex.
+    size_t centres = 0;
+    for (const Vector2f& v : vertices)
+        centres += v.x == 6.0f && v.y == 1.0f;
+    EXPECT_EQ(centres, 1u);
+}
+
 TEST(OutlineTriangulation, TracedRingTriangulates)
 {
     const std::vector<uint8_t> ring = MakeRing(false);
