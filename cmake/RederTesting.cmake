@@ -17,7 +17,8 @@ function(reder_test_executable name)
   # and are not optimised (the engine code they call is), which cuts their compile time by about
   # two thirds.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  target_compile_options(${name} PRIVATE -O0)
+  # GCC only: clang 14 fails to emit some coroutine tests unoptimised under the sanitizers.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-O0>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
