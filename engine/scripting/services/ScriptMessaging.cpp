@@ -85,7 +85,11 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, Sys
 
 bool BroadcastMessageToHierarchy(GameObject& gameObject, const char* methodName, System::Object* argument)
 {
+    const InstanceID id = gameObject.GetInstanceID();
     bool result = SendMessageToGameObject(gameObject, methodName, argument);
+    // A receiver may have destroyed the GameObject itself: then there are no children to visit.
+    if (ResolveInstanceID(id) == nullptr)
+        return result;
     Transform* transform = gameObject.GetTransform();
     if (transform == nullptr)
         return result;
