@@ -15,20 +15,20 @@ const float kDt = 0.02f;
 
 p2RigidBody* AddBody(p2PhysicsWorld& world, int32_t type, p2Vector2 position)
 {
-    p2RigidBodySpec spec;
-    spec.type = type;
-    spec.position = position;
-    spec.allowSleep = false;
-    return world.CreateBody(spec);
+    p2RigidBodySpec record;
+    record.type = type;
+    record.position = position;
+    record.allowSleep = false;
+    return world.CreateBody(record);
 }
 
 void Attach(p2RigidBody* body, const p2Shape& shape, float density)
 {
-    p2ShapeAttachmentSpec spec;
-    spec.shape = &shape;
-    spec.density = density;
-    spec.friction = 0.6f;
-    body->CreateAttachment(spec, true);
+    p2ShapeAttachmentSpec record;
+    record.shape = &shape;
+    record.density = density;
+    record.friction = 0.6f;
+    body->CreateAttachment(record, true);
 }
 
 p2PolygonShape Box(float halfWidth, float halfHeight, p2Vector2 center = {0.0f, 0.0f})

@@ -6,10 +6,10 @@
 
 namespace
 {
-template<class Kind, class Spec>
-p2Joint* BuildKind(const p2JointSpec& spec, p2SmallBlockAllocator& allocator)
+template<class Kind, class Record>
+p2Joint* BuildKind(const p2JointSpec& record, p2SmallBlockAllocator& allocator)
 {
-    return new (allocator.Allocate(int32_t(sizeof(Kind)))) Kind(static_cast<const Spec&>(spec));
+    return new (allocator.Allocate(int32_t(sizeof(Kind)))) Kind(static_cast<const Record&>(record));
 }
 
 int32_t SizeOfKind(int32_t kind)
@@ -31,10 +31,10 @@ int32_t SizeOfKind(int32_t kind)
 }
 }
 
-p2Joint::p2Joint(const p2JointSpec& spec)
-    : kind(spec.kind), prev(nullptr), next(nullptr), linkA{nullptr, nullptr, nullptr, nullptr},
-      linkB{nullptr, nullptr, nullptr, nullptr}, bodyA(spec.bodyA), bodyB(spec.bodyB), indexA(-1), indexB(-1),
-      islandFlag(false), collideConnected(spec.collideConnected), userData(spec.userData)
+p2Joint::p2Joint(const p2JointSpec& record)
+    : kind(record.kind), prev(nullptr), next(nullptr), linkA{nullptr, nullptr, nullptr, nullptr},
+      linkB{nullptr, nullptr, nullptr, nullptr}, bodyA(record.bodyA), bodyB(record.bodyB), indexA(-1), indexB(-1),
+      islandFlag(false), collideConnected(record.collideConnected), userData(record.userData)
 {
 }
 
@@ -44,20 +44,20 @@ void p2Joint::WakeBodies()
     bodyB->Wake();
 }
 
-p2Joint* p2JointFactory::Build(const p2JointSpec& spec, p2SmallBlockAllocator& allocator)
+p2Joint* p2JointFactory::Build(const p2JointSpec& record, p2SmallBlockAllocator& allocator)
 {
-    switch (spec.kind)
+    switch (record.kind)
     {
-    case kP2RevoluteJoint: return BuildKind<p2RevoluteJoint, p2RevoluteJointSpec>(spec, allocator);
-    case kP2PrismaticJoint: return BuildKind<p2PrismaticJoint, p2PrismaticJointSpec>(spec, allocator);
-    case kP2DistanceJoint: return BuildKind<p2DistanceJoint, p2DistanceJointSpec>(spec, allocator);
-    case kP2PulleyJoint: return BuildKind<p2PulleyJoint, p2PulleyJointSpec>(spec, allocator);
-    case kP2MouseJoint: return BuildKind<p2MouseJoint, p2MouseJointSpec>(spec, allocator);
-    case kP2WheelJoint: return BuildKind<p2WheelJoint, p2WheelJointSpec>(spec, allocator);
-    case kP2WeldJoint: return BuildKind<p2WeldJoint, p2WeldJointSpec>(spec, allocator);
-    case kP2FrictionJoint: return BuildKind<p2FrictionJoint, p2FrictionJointSpec>(spec, allocator);
-    case kP2RopeJoint: return BuildKind<p2RopeJoint, p2RopeJointSpec>(spec, allocator);
-    case kP2MotorJoint: return BuildKind<p2MotorJoint, p2MotorJointSpec>(spec, allocator);
+    case kP2RevoluteJoint: return BuildKind<p2RevoluteJoint, p2RevoluteJointSpec>(record, allocator);
+    case kP2PrismaticJoint: return BuildKind<p2PrismaticJoint, p2PrismaticJointSpec>(record, allocator);
+    case kP2DistanceJoint: return BuildKind<p2DistanceJoint, p2DistanceJointSpec>(record, allocator);
+    case kP2PulleyJoint: return BuildKind<p2PulleyJoint, p2PulleyJointSpec>(record, allocator);
+    case kP2MouseJoint: return BuildKind<p2MouseJoint, p2MouseJointSpec>(record, allocator);
+    case kP2WheelJoint: return BuildKind<p2WheelJoint, p2WheelJointSpec>(record, allocator);
+    case kP2WeldJoint: return BuildKind<p2WeldJoint, p2WeldJointSpec>(record, allocator);
+    case kP2FrictionJoint: return BuildKind<p2FrictionJoint, p2FrictionJointSpec>(record, allocator);
+    case kP2RopeJoint: return BuildKind<p2RopeJoint, p2RopeJointSpec>(record, allocator);
+    case kP2MotorJoint: return BuildKind<p2MotorJoint, p2MotorJointSpec>(record, allocator);
     default: return nullptr;
     }
 }

@@ -1,4 +1,4 @@
-// The joint base, its spec header and the factory that builds the ten kinds.
+// The joint base, its record header and the factory that builds the ten kinds.
 #pragma once
 #include "engine/physics2d/solver/StepInfo.h"
 
@@ -60,7 +60,7 @@ struct p2Joint
     bool collideConnected;
     void* userData;
 
-    explicit p2Joint(const p2JointSpec& spec);
+    explicit p2Joint(const p2JointSpec& record);
     virtual ~p2Joint() = default;
     p2Joint(const p2Joint&) = delete;
     p2Joint& operator=(const p2Joint&) = delete;
@@ -81,7 +81,7 @@ protected:
 
 struct p2JointFactory
 {
-    static p2Joint* Build(const p2JointSpec& spec, p2SmallBlockAllocator& allocator);
+    static p2Joint* Build(const p2JointSpec& record, p2SmallBlockAllocator& allocator);
     static void Release(p2Joint* joint, p2SmallBlockAllocator& allocator);
 };
 

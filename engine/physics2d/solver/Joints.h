@@ -38,7 +38,7 @@ struct p2RevoluteJoint : p2Joint
     float motorMass;
     int32_t limitState;
 
-    explicit p2RevoluteJoint(const p2RevoluteJointSpec& spec);
+    explicit p2RevoluteJoint(const p2RevoluteJointSpec& record);
     float JointAngle() const;
     float JointSpeed() const;
     void SetMotorEnabled(bool flag);
@@ -83,7 +83,7 @@ struct p2PrismaticJoint : p2Joint
     p2Matrix33 K;
     float motorMass;
 
-    explicit p2PrismaticJoint(const p2PrismaticJointSpec& spec);
+    explicit p2PrismaticJoint(const p2PrismaticJointSpec& record);
     float JointTranslation() const;
     float JointSpeed() const;
     void SetMotorEnabled(bool flag);
@@ -118,7 +118,7 @@ struct p2DistanceJoint : p2Joint
     p2JointBodyCache cache;
     float mass;
 
-    explicit p2DistanceJoint(const p2DistanceJointSpec& spec);
+    explicit p2DistanceJoint(const p2DistanceJointSpec& record);
     p2Vector2 AnchorA() const override;
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return (inverseDt * impulse) * u; }
@@ -144,7 +144,7 @@ struct p2RopeJoint : p2Joint
     float mass;
     int32_t state;
 
-    explicit p2RopeJoint(const p2RopeJointSpec& spec);
+    explicit p2RopeJoint(const p2RopeJointSpec& record);
     p2Vector2 AnchorA() const override;
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return (inverseDt * impulse) * u; }
@@ -173,7 +173,7 @@ struct p2PulleyJoint : p2Joint
     p2JointBodyCache cache;
     float mass;
 
-    explicit p2PulleyJoint(const p2PulleyJointSpec& spec);
+    explicit p2PulleyJoint(const p2PulleyJointSpec& record);
     p2Vector2 AnchorA() const override;
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return (inverseDt * impulse) * uB; }
@@ -202,7 +202,7 @@ struct p2WeldJoint : p2Joint
     p2JointBodyCache cache;
     p2Matrix33 mass;
 
-    explicit p2WeldJoint(const p2WeldJointSpec& spec);
+    explicit p2WeldJoint(const p2WeldJointSpec& record);
     p2Vector2 AnchorA() const override;
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return inverseDt * p2Vector2{impulse.x, impulse.y}; }
@@ -220,7 +220,7 @@ struct p2WheelJointSpec : p2JointSpec
     float maxMotorTorque = 0.0f, motorSpeed = 0.0f;
     float frequencyHz = 2.0f, dampingRatio = 0.7f;
 
-    static void FromWorldAnchor(p2WheelJointSpec& spec, p2RigidBody* a, p2RigidBody* b, p2Vector2 anchor, p2Vector2 axis);
+    static void FromWorldAnchor(p2WheelJointSpec& record, p2RigidBody* a, p2RigidBody* b, p2Vector2 anchor, p2Vector2 axis);
 };
 
 struct p2WheelJoint : p2Joint
@@ -236,7 +236,7 @@ struct p2WheelJoint : p2Joint
     float mass, motorMass, springMass;
     float bias, gamma;
 
-    explicit p2WheelJoint(const p2WheelJointSpec& spec);
+    explicit p2WheelJoint(const p2WheelJointSpec& record);
     p2Vector2 AnchorA() const override;
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return inverseDt * (impulse * ay + springImpulse * ax); }
@@ -264,7 +264,7 @@ struct p2FrictionJoint : p2Joint
     p2Matrix22 linearMass;
     float angularMass;
 
-    explicit p2FrictionJoint(const p2FrictionJointSpec& spec);
+    explicit p2FrictionJoint(const p2FrictionJointSpec& record);
     p2Vector2 AnchorA() const override;
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return inverseDt * linearImpulse; }
@@ -297,7 +297,7 @@ struct p2MotorJoint : p2Joint
     p2Matrix22 linearMass;
     float angularMass;
 
-    explicit p2MotorJoint(const p2MotorJointSpec& spec);
+    explicit p2MotorJoint(const p2MotorJointSpec& record);
     p2Vector2 AnchorA() const override;
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return inverseDt * linearImpulse; }
@@ -328,7 +328,7 @@ struct p2MouseJoint : p2Joint
     p2Matrix22 mass;
     p2Vector2 C;
 
-    explicit p2MouseJoint(const p2MouseJointSpec& spec);
+    explicit p2MouseJoint(const p2MouseJointSpec& record);
     p2Vector2 AnchorA() const override { return targetA; }
     p2Vector2 AnchorB() const override;
     p2Vector2 ReactionForce(float inverseDt) const override { return inverseDt * impulse; }

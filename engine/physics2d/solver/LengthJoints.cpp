@@ -30,10 +30,10 @@ float InverseOrZero(float value)
 }
 }
 
-p2DistanceJoint::p2DistanceJoint(const p2DistanceJointSpec& spec)
-    : p2Joint(spec), frequencyHz(spec.frequencyHz), dampingRatio(spec.dampingRatio), bias(0.0f),
-      localAnchorA(spec.localAnchorA), localAnchorB(spec.localAnchorB), gamma(0.0f), impulse(0.0f),
-      length(spec.length), u{}, rA{}, rB{}, cache{}, mass(0.0f)
+p2DistanceJoint::p2DistanceJoint(const p2DistanceJointSpec& record)
+    : p2Joint(record), frequencyHz(record.frequencyHz), dampingRatio(record.dampingRatio), bias(0.0f),
+      localAnchorA(record.localAnchorA), localAnchorB(record.localAnchorB), gamma(0.0f), impulse(0.0f),
+      length(record.length), u{}, rA{}, rB{}, cache{}, mass(0.0f)
 {
 }
 
@@ -132,8 +132,8 @@ bool p2DistanceJoint::SolvePosition(const p2ConstraintContext& context)
     return std::fabs(C) < p2LinearSlop;
 }
 
-p2RopeJoint::p2RopeJoint(const p2RopeJointSpec& spec)
-    : p2Joint(spec), localAnchorA(spec.localAnchorA), localAnchorB(spec.localAnchorB), maxLength(spec.maxLength),
+p2RopeJoint::p2RopeJoint(const p2RopeJointSpec& record)
+    : p2Joint(record), localAnchorA(record.localAnchorA), localAnchorB(record.localAnchorB), maxLength(record.maxLength),
       length(0.0f), impulse(0.0f), u{}, rA{}, rB{}, cache{}, mass(0.0f), state(kP2LimitInactive)
 {
 }
@@ -226,10 +226,10 @@ bool p2RopeJoint::SolvePosition(const p2ConstraintContext& context)
     return current - maxLength < p2LinearSlop;
 }
 
-p2PulleyJoint::p2PulleyJoint(const p2PulleyJointSpec& spec)
-    : p2Joint(spec), groundAnchorA(spec.groundAnchorA), groundAnchorB(spec.groundAnchorB), lengthA(spec.lengthA),
-      lengthB(spec.lengthB), localAnchorA(spec.localAnchorA), localAnchorB(spec.localAnchorB),
-      constant(spec.lengthA + spec.ratio * spec.lengthB), ratio(spec.ratio), impulse(0.0f), uA{}, uB{}, rA{}, rB{},
+p2PulleyJoint::p2PulleyJoint(const p2PulleyJointSpec& record)
+    : p2Joint(record), groundAnchorA(record.groundAnchorA), groundAnchorB(record.groundAnchorB), lengthA(record.lengthA),
+      lengthB(record.lengthB), localAnchorA(record.localAnchorA), localAnchorB(record.localAnchorB),
+      constant(record.lengthA + record.ratio * record.lengthB), ratio(record.ratio), impulse(0.0f), uA{}, uB{}, rA{}, rB{},
       cache{}, mass(0.0f)
 {
 }

@@ -37,11 +37,11 @@ void UpdateLimitState(int32_t& state, float& limitImpulse, float value, float lo
 }
 }
 
-p2RevoluteJoint::p2RevoluteJoint(const p2RevoluteJointSpec& spec)
-    : p2Joint(spec), localAnchorA(spec.localAnchorA), localAnchorB(spec.localAnchorB), impulse{0.0f, 0.0f, 0.0f},
-      motorImpulse(0.0f), enableMotor(spec.enableMotor), maxMotorTorque(spec.maxMotorTorque),
-      motorSpeed(spec.motorSpeed), enableLimit(spec.enableLimit), referenceAngle(spec.referenceAngle),
-      lowerAngle(spec.lowerAngle), upperAngle(spec.upperAngle), rA{}, rB{}, cache{}, mass{}, motorMass(0.0f),
+p2RevoluteJoint::p2RevoluteJoint(const p2RevoluteJointSpec& record)
+    : p2Joint(record), localAnchorA(record.localAnchorA), localAnchorB(record.localAnchorB), impulse{0.0f, 0.0f, 0.0f},
+      motorImpulse(0.0f), enableMotor(record.enableMotor), maxMotorTorque(record.maxMotorTorque),
+      motorSpeed(record.motorSpeed), enableLimit(record.enableLimit), referenceAngle(record.referenceAngle),
+      lowerAngle(record.lowerAngle), upperAngle(record.upperAngle), rA{}, rB{}, cache{}, mass{}, motorMass(0.0f),
       limitState(kP2LimitInactive)
 {
 }
@@ -273,12 +273,12 @@ bool p2RevoluteJoint::SolvePosition(const p2ConstraintContext& context)
     return positionError <= p2LinearSlop && angularError <= p2AngularSlop;
 }
 
-p2PrismaticJoint::p2PrismaticJoint(const p2PrismaticJointSpec& spec)
-    : p2Joint(spec), localAnchorA(spec.localAnchorA), localAnchorB(spec.localAnchorB),
-      localXAxisA(Normalized(spec.localAxisA)), referenceAngle(spec.referenceAngle), impulse{0.0f, 0.0f, 0.0f},
-      motorImpulse(0.0f), lowerTranslation(spec.lowerTranslation), upperTranslation(spec.upperTranslation),
-      maxMotorForce(spec.maxMotorForce), motorSpeed(spec.motorSpeed), enableLimit(spec.enableLimit),
-      enableMotor(spec.enableMotor), limitState(kP2LimitInactive), cache{}, axis{0.0f, 0.0f}, perp{0.0f, 0.0f},
+p2PrismaticJoint::p2PrismaticJoint(const p2PrismaticJointSpec& record)
+    : p2Joint(record), localAnchorA(record.localAnchorA), localAnchorB(record.localAnchorB),
+      localXAxisA(Normalized(record.localAxisA)), referenceAngle(record.referenceAngle), impulse{0.0f, 0.0f, 0.0f},
+      motorImpulse(0.0f), lowerTranslation(record.lowerTranslation), upperTranslation(record.upperTranslation),
+      maxMotorForce(record.maxMotorForce), motorSpeed(record.motorSpeed), enableLimit(record.enableLimit),
+      enableMotor(record.enableMotor), limitState(kP2LimitInactive), cache{}, axis{0.0f, 0.0f}, perp{0.0f, 0.0f},
       s1(0.0f), s2(0.0f), a1(0.0f), a2(0.0f), K{}, motorMass(0.0f)
 {
     localYAxisA = Cross(1.0f, localXAxisA);

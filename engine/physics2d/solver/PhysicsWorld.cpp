@@ -55,11 +55,11 @@ p2PhysicsWorld::~p2PhysicsWorld()
     }
 }
 
-p2RigidBody* p2PhysicsWorld::CreateBody(const p2RigidBodySpec& spec)
+p2RigidBody* p2PhysicsWorld::CreateBody(const p2RigidBodySpec& record)
 {
     if (IsLocked())
         return nullptr;
-    p2RigidBody* body = new (blockAllocator.Allocate(int32_t(sizeof(p2RigidBody)))) p2RigidBody(spec, this);
+    p2RigidBody* body = new (blockAllocator.Allocate(int32_t(sizeof(p2RigidBody)))) p2RigidBody(record, this);
     body->next = bodyList;
     if (bodyList != nullptr)
         bodyList->prev = body;
@@ -128,11 +128,11 @@ void p2PhysicsWorld::RefilterContactsBetween(p2RigidBody* bodyA, p2RigidBody* bo
     }
 }
 
-p2Joint* p2PhysicsWorld::CreateJoint(const p2JointSpec& spec)
+p2Joint* p2PhysicsWorld::CreateJoint(const p2JointSpec& record)
 {
-    if (IsLocked() || spec.bodyA == nullptr || spec.bodyB == nullptr)
+    if (IsLocked() || record.bodyA == nullptr || record.bodyB == nullptr)
         return nullptr;
-    p2Joint* joint = p2JointFactory::Build(spec, blockAllocator);
+    p2Joint* joint = p2JointFactory::Build(record, blockAllocator);
     if (joint == nullptr)
         return nullptr;
 
@@ -148,8 +148,8 @@ p2Joint* p2PhysicsWorld::CreateJoint(const p2JointSpec& spec)
     joint->linkB = {joint->bodyA, joint, nullptr, nullptr};
     LinkFront(joint->linkB, joint->bodyB->jointList);
 
-    if (!spec.collideConnected)
-        RefilterContactsBetween(spec.bodyA, spec.bodyB);
+    if (!record.collideConnected)
+        RefilterContactsBetween(record.bodyA, record.bodyB);
     return joint;
 }
 

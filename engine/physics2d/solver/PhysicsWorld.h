@@ -96,10 +96,10 @@ public:
     void SetContactFilter(p2ContactFilter* filter) { contacts.filter = filter; }
     void SetContactListener(p2ContactListener* listener) { contacts.listener = listener; }
 
-    p2RigidBody* CreateBody(const p2RigidBodySpec& spec);
+    p2RigidBody* CreateBody(const p2RigidBodySpec& record);
     void DestroyBody(p2RigidBody* body);
     // Null for kinds the factory does not build, and while a step runs.
-    p2Joint* CreateJoint(const p2JointSpec& spec);
+    p2Joint* CreateJoint(const p2JointSpec& record);
     void DestroyJoint(p2Joint* joint);
 
     void Step(float dt, int32_t velocityIterations, int32_t positionIterations);

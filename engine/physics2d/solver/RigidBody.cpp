@@ -22,25 +22,25 @@ p2BodyComponentHooks* GetBodyComponentHooks()
     return s_ComponentHooks;
 }
 
-p2RigidBody::p2RigidBody(const p2RigidBodySpec& spec, p2PhysicsWorld* owner)
-    : type(spec.type), flags(0), islandIndex(-1), linearVelocity(spec.linearVelocity),
-      angularVelocity(spec.angularVelocity), force{0.0f, 0.0f}, torque(0.0f), world(owner), prev(nullptr),
+p2RigidBody::p2RigidBody(const p2RigidBodySpec& record, p2PhysicsWorld* owner)
+    : type(record.type), flags(0), islandIndex(-1), linearVelocity(record.linearVelocity),
+      angularVelocity(record.angularVelocity), force{0.0f, 0.0f}, torque(0.0f), world(owner), prev(nullptr),
       next(nullptr), attachmentList(nullptr), attachmentCount(0), jointList(nullptr), contactList(nullptr),
-      linearDamping(spec.linearDamping), angularDamping(spec.angularDamping), gravityScale(spec.gravityScale),
-      sleepTime(0.0f), arrayIndex(-1), userData(spec.userData)
+      linearDamping(record.linearDamping), angularDamping(record.angularDamping), gravityScale(record.gravityScale),
+      sleepTime(0.0f), arrayIndex(-1), userData(record.userData)
 {
-    if (spec.active)
+    if (record.active)
         Set(Active);
-    if (spec.continuousDetection)
+    if (record.continuousDetection)
         Set(ContinuousDetection);
-    if (spec.fixedRotation)
+    if (record.fixedRotation)
         Set(FixedRotation);
-    if (spec.allowSleep)
+    if (record.allowSleep)
         Set(AutoSleep);
-    Set(spec.awake ? Awake : HoldAsleep);
+    Set(record.awake ? Awake : HoldAsleep);
 
-    transform = {spec.position, p2Rotation::FromAngle(spec.angle)};
-    sweep = {{0.0f, 0.0f}, spec.position, spec.position, spec.angle, spec.angle, 0.0f};
+    transform = {record.position, p2Rotation::FromAngle(record.angle)};
+    sweep = {{0.0f, 0.0f}, record.position, record.position, record.angle, record.angle, 0.0f};
     mass = type == kP2DynamicBody ? 1.0f : 0.0f;
     inverseMass = mass;
     inertia = 0.0f;
@@ -278,22 +278,22 @@ bool p2RigidBody::ShouldCollideWith(const p2RigidBody& other) const
     return true;
 }
 
-p2ShapeAttachment* p2RigidBody::CreateAttachment(const p2ShapeAttachmentSpec& spec, bool recomputeMass)
+p2ShapeAttachment* p2RigidBody::CreateAttachment(const p2ShapeAttachmentSpec& record, bool recomputeMass)
 {
-    if (world->IsLocked() || spec.shape == nullptr)
+    if (world->IsLocked() || record.shape == nullptr)
         return nullptr;
     p2SmallBlockAllocator& allocator = world->blockAllocator;
     p2ShapeAttachment* a = new (allocator.Allocate(int32_t(sizeof(p2ShapeAttachment)))) p2ShapeAttachment();
-    a->userData = spec.userData;
-    a->friction = spec.friction;
-    a->restitution = spec.restitution;
-    a->categoryBits = spec.categoryBits;
-    a->maskBits = spec.maskBits;
-    a->groupIndex = spec.groupIndex;
-    a->isSensor = spec.isSensor;
-    a->density = spec.density;
+    a->userData = record.userData;
+    a->friction = record.friction;
+    a->restitution = record.restitution;
+    a->categoryBits = record.categoryBits;
+    a->maskBits = record.maskBits;
+    a->groupIndex = record.groupIndex;
+    a->isSensor = record.isSensor;
+    a->density = record.density;
     a->body = this;
-    a->shape = spec.shape->Clone(allocator);
+    a->shape = record.shape->Clone(allocator);
     int32_t childCount = a->shape->ChildCount();
     a->proxies = static_cast<p2AttachmentProxy*>(allocator.Allocate(int32_t(sizeof(p2AttachmentProxy)) * childCount));
     for (int32_t i = 0; i < childCount; ++i)

@@ -141,7 +141,7 @@ struct p2RigidBody
     int32_t arrayIndex;
     void* userData;
 
-    p2RigidBody(const p2RigidBodySpec& spec, p2PhysicsWorld* owner);
+    p2RigidBody(const p2RigidBodySpec& record, p2PhysicsWorld* owner);
 
     bool Has(uint16_t flag) const { return (flags & flag) != 0; }
     void Set(uint16_t flag) { flags = uint16_t(flags | flag); }
@@ -164,7 +164,7 @@ struct p2RigidBody
     void Advance(float alpha);
     void UpdateTransformFromSweep();
 
-    p2ShapeAttachment* CreateAttachment(const p2ShapeAttachmentSpec& spec, bool recomputeMass);
+    p2ShapeAttachment* CreateAttachment(const p2ShapeAttachmentSpec& record, bool recomputeMass);
     void DestroyAttachment(p2ShapeAttachment* attachment, bool recomputeMass);
 
     p2Vector2 GetPosition() const { return transform.p; }

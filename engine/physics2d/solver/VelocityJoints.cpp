@@ -54,9 +54,9 @@ void WriteVelocities(const p2ConstraintContext& context, int32_t indexA, int32_t
 }
 }
 
-p2FrictionJoint::p2FrictionJoint(const p2FrictionJointSpec& spec)
-    : p2Joint(spec), localAnchorA(spec.localAnchorA), localAnchorB(spec.localAnchorB), linearImpulse{0.0f, 0.0f},
-      angularImpulse(0.0f), maxForce(spec.maxForce), maxTorque(spec.maxTorque), rA{}, rB{}, cache{}, linearMass{},
+p2FrictionJoint::p2FrictionJoint(const p2FrictionJointSpec& record)
+    : p2Joint(record), localAnchorA(record.localAnchorA), localAnchorB(record.localAnchorB), linearImpulse{0.0f, 0.0f},
+      angularImpulse(0.0f), maxForce(record.maxForce), maxTorque(record.maxTorque), rA{}, rB{}, cache{}, linearMass{},
       angularMass(0.0f)
 {
 }
@@ -130,9 +130,9 @@ void p2FrictionJoint::SolveVelocity(const p2ConstraintContext& context)
     WriteVelocities(context, indexA, indexB, v);
 }
 
-p2MotorJoint::p2MotorJoint(const p2MotorJointSpec& spec)
-    : p2Joint(spec), linearOffset(spec.linearOffset), angularOffset(spec.angularOffset), linearImpulse{0.0f, 0.0f},
-      angularImpulse(0.0f), maxForce(spec.maxForce), maxTorque(spec.maxTorque), correctionFactor(spec.correctionFactor),
+p2MotorJoint::p2MotorJoint(const p2MotorJointSpec& record)
+    : p2Joint(record), linearOffset(record.linearOffset), angularOffset(record.angularOffset), linearImpulse{0.0f, 0.0f},
+      angularImpulse(0.0f), maxForce(record.maxForce), maxTorque(record.maxTorque), correctionFactor(record.correctionFactor),
       rA{}, rB{}, cache{}, linearError{}, angularError(0.0f), linearMass{}, angularMass(0.0f)
 {
 }
@@ -215,9 +215,9 @@ void p2MotorJoint::SolveVelocity(const p2ConstraintContext& context)
     WriteVelocities(context, indexA, indexB, v);
 }
 
-p2MouseJoint::p2MouseJoint(const p2MouseJointSpec& spec)
-    : p2Joint(spec), localAnchorB(spec.localAnchorB), targetA(spec.target), frequencyHz(spec.frequencyHz),
-      dampingRatio(spec.dampingRatio), beta(0.0f), impulse{0.0f, 0.0f}, maxForce(spec.maxForce), gamma(0.0f), rB{},
+p2MouseJoint::p2MouseJoint(const p2MouseJointSpec& record)
+    : p2Joint(record), localAnchorB(record.localAnchorB), targetA(record.target), frequencyHz(record.frequencyHz),
+      dampingRatio(record.dampingRatio), beta(0.0f), impulse{0.0f, 0.0f}, maxForce(record.maxForce), gamma(0.0f), rB{},
       localCenterB{}, invMassB(0.0f), invIB(0.0f), mass{}, C{}
 {
 }

@@ -16,9 +16,9 @@ p2Matrix33 PointAngleBlock(float mA, float mB, float iA, float iB, p2Vector2 rA,
 }
 }
 
-p2WeldJoint::p2WeldJoint(const p2WeldJointSpec& spec)
-    : p2Joint(spec), frequencyHz(spec.frequencyHz), dampingRatio(spec.dampingRatio), bias(0.0f),
-      localAnchorA(spec.localAnchorA), localAnchorB(spec.localAnchorB), referenceAngle(spec.referenceAngle),
+p2WeldJoint::p2WeldJoint(const p2WeldJointSpec& record)
+    : p2Joint(record), frequencyHz(record.frequencyHz), dampingRatio(record.dampingRatio), bias(0.0f),
+      localAnchorA(record.localAnchorA), localAnchorB(record.localAnchorB), referenceAngle(record.referenceAngle),
       gamma(0.0f), impulse{0.0f, 0.0f, 0.0f}, rA{}, rB{}, cache{}, mass{}
 {
 }
@@ -170,21 +170,21 @@ bool p2WeldJoint::SolvePosition(const p2ConstraintContext& context)
     return positionError <= p2LinearSlop && angularError <= p2AngularSlop;
 }
 
-void p2WheelJointSpec::FromWorldAnchor(p2WheelJointSpec& spec, p2RigidBody* a, p2RigidBody* b, p2Vector2 anchor,
+void p2WheelJointSpec::FromWorldAnchor(p2WheelJointSpec& record, p2RigidBody* a, p2RigidBody* b, p2Vector2 anchor,
                                        p2Vector2 axis)
 {
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.localAnchorA = InvApply(a->transform, anchor);
-    spec.localAnchorB = InvApply(b->transform, anchor);
-    spec.localAxisA = InvRotate(a->transform.q, axis);
+    record.bodyA = a;
+    record.bodyB = b;
+    record.localAnchorA = InvApply(a->transform, anchor);
+    record.localAnchorB = InvApply(b->transform, anchor);
+    record.localAxisA = InvRotate(a->transform.q, axis);
 }
 
-p2WheelJoint::p2WheelJoint(const p2WheelJointSpec& spec)
-    : p2Joint(spec), frequencyHz(spec.frequencyHz), dampingRatio(spec.dampingRatio), localAnchorA(spec.localAnchorA),
-      localAnchorB(spec.localAnchorB), localXAxisA(spec.localAxisA), impulse(0.0f), motorImpulse(0.0f),
-      springImpulse(0.0f), maxMotorTorque(spec.maxMotorTorque), motorSpeed(spec.motorSpeed),
-      enableMotor(spec.enableMotor), cache{}, ax{0.0f, 0.0f}, ay{0.0f, 0.0f}, sAx(0.0f), sBx(0.0f), sAy(0.0f),
+p2WheelJoint::p2WheelJoint(const p2WheelJointSpec& record)
+    : p2Joint(record), frequencyHz(record.frequencyHz), dampingRatio(record.dampingRatio), localAnchorA(record.localAnchorA),
+      localAnchorB(record.localAnchorB), localXAxisA(record.localAxisA), impulse(0.0f), motorImpulse(0.0f),
+      springImpulse(0.0f), maxMotorTorque(record.maxMotorTorque), motorSpeed(record.motorSpeed),
+      enableMotor(record.enableMotor), cache{}, ax{0.0f, 0.0f}, ay{0.0f, 0.0f}, sAx(0.0f), sBx(0.0f), sAy(0.0f),
       sBy(0.0f), mass(0.0f), motorMass(0.0f), springMass(0.0f), bias(0.0f), gamma(0.0f)
 {
     // The axis stays as given, unnormalised: the spring measures along it.

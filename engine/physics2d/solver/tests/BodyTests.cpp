@@ -33,10 +33,10 @@ protected:
     p2RigidBody* ComponentBody(const p2BodyMassSettings& settings)
     {
         components.settings[&component] = settings;
-        p2RigidBodySpec spec;
-        spec.type = kP2DynamicBody;
-        spec.userData = &component;
-        return world->CreateBody(spec);
+        p2RigidBodySpec record;
+        record.type = kP2DynamicBody;
+        record.userData = &component;
+        return world->CreateBody(record);
     }
 };
 }

@@ -19,11 +19,11 @@ protected:
     {
         ground = Ground();
         body = Body(kP2DynamicBody, position);
-        p2ShapeAttachmentSpec spec;
-        spec.shape = &shape;
-        spec.density = 1.0f;
-        spec.restitution = restitution;
-        body->CreateAttachment(spec, true);
+        p2ShapeAttachmentSpec record;
+        record.shape = &shape;
+        record.density = 1.0f;
+        record.restitution = restitution;
+        body->CreateAttachment(record, true);
         world->Step(0.0f, 8, 3);
         ASSERT_EQ(ContactCount(), 1);
         contact = world->contacts.contactList;

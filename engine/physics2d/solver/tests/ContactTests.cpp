@@ -154,11 +154,11 @@ TEST_F(WorldTest, TheContactAtAnArraysEndMovesIntoTheGapAndIsStillCollided)
 TEST_F(WorldTest, ContinuousContactsLiveInTheirOwnArray)
 {
     Ground();
-    p2RigidBodySpec spec;
-    spec.type = kP2DynamicBody;
-    spec.position = {0.0f, 0.49f};
-    spec.continuousDetection = true;
-    p2RigidBody* bullet = world->CreateBody(spec);
+    p2RigidBodySpec record;
+    record.type = kP2DynamicBody;
+    record.position = {0.0f, 0.49f};
+    record.continuousDetection = true;
+    p2RigidBody* bullet = world->CreateBody(record);
     Attach(bullet, BoxShape(0.5f, 0.5f));
     p2RigidBody* sensorHolder = Body(kP2StaticBody, {0.0f, 0.5f});
     Attach(sensorHolder, CircleShape(1.0f), 0.0f, true);

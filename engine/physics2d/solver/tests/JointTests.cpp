@@ -38,13 +38,13 @@ TEST_F(JointTest, RevoluteLimitsCloserThanTwiceTheAngularSlopLock)
     p2RigidBody* b = Disc(kP2DynamicBody, {1.0f, 0.0f});
     for (auto [range, state] : {std::pair{0.05f, kP2LimitEqual}, std::pair{0.07f, kP2LimitAtLower}})
     {
-        p2RevoluteJointSpec spec;
-        spec.bodyA = a;
-        spec.bodyB = b;
-        spec.enableLimit = true;
-        spec.lowerAngle = 0.0f;
-        spec.upperAngle = range;
-        auto* joint = static_cast<p2RevoluteJoint*>(world->CreateJoint(spec));
+        p2RevoluteJointSpec record;
+        record.bodyA = a;
+        record.bodyB = b;
+        record.enableLimit = true;
+        record.lowerAngle = 0.0f;
+        record.upperAngle = range;
+        auto* joint = static_cast<p2RevoluteJoint*>(world->CreateJoint(record));
         Load(*joint);
         joint->PrepareVelocity(Context());
         EXPECT_EQ(joint->limitState, state) << range;
@@ -56,11 +56,11 @@ TEST_F(JointTest, SettingLimitsAndMotorsWakesTheBodiesOnlyOnChange)
 {
     p2RigidBody* a = Disc(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {1.0f, 0.0f});
-    p2RevoluteJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.enableLimit = true;
-    auto* joint = static_cast<p2RevoluteJoint*>(world->CreateJoint(spec));
+    p2RevoluteJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    record.enableLimit = true;
+    auto* joint = static_cast<p2RevoluteJoint*>(world->CreateJoint(record));
     b->PutToSleep();
     joint->SetLimitEnabled(true);
     EXPECT_FALSE(b->IsAwake());
@@ -76,12 +76,12 @@ TEST_F(JointTest, APendulumKeepsItsPivot)
 {
     p2RigidBody* ground = Body(kP2StaticBody, {0.0f, 10.0f});
     p2RigidBody* bob = Disc(kP2DynamicBody, {3.0f, 10.0f});
-    p2RevoluteJointSpec spec;
-    spec.bodyA = ground;
-    spec.bodyB = bob;
-    spec.localAnchorA = {0.0f, 0.0f};
-    spec.localAnchorB = {-3.0f, 0.0f};
-    p2Joint* joint = world->CreateJoint(spec);
+    p2RevoluteJointSpec record;
+    record.bodyA = ground;
+    record.bodyB = bob;
+    record.localAnchorA = {0.0f, 0.0f};
+    record.localAnchorB = {-3.0f, 0.0f};
+    p2Joint* joint = world->CreateJoint(record);
     // Close to the bottom of its swing after about a quarter period.
     Steps(50);
     EXPECT_NEAR((joint->AnchorB() - joint->AnchorA()).Length(), 0.0f, 0.01f);
@@ -93,13 +93,13 @@ TEST_F(JointTest, PrismaticLimitsCloserThanTwiceTheSlopHoldTheTranslationAtZero)
 {
     p2RigidBody* a = Disc(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {0.3f, 0.0f});
-    p2PrismaticJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.enableLimit = true;
-    spec.lowerTranslation = 0.5f;
-    spec.upperTranslation = 0.509f;
-    auto* joint = static_cast<p2PrismaticJoint*>(world->CreateJoint(spec));
+    p2PrismaticJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    record.enableLimit = true;
+    record.lowerTranslation = 0.5f;
+    record.upperTranslation = 0.509f;
+    auto* joint = static_cast<p2PrismaticJoint*>(world->CreateJoint(record));
     Load(*joint);
     joint->PrepareVelocity(Context());
     EXPECT_EQ(joint->limitState, kP2LimitEqual);
@@ -113,11 +113,11 @@ TEST_F(JointTest, ADistanceJointWithAlmostCoincidentAnchorsAppliesNoVelocityImpu
     p2RigidBody* a = Disc(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {0.004f, 0.0f});
     b->linearVelocity = {1.0f, 0.0f};
-    p2DistanceJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.length = 1.0f;
-    auto* joint = static_cast<p2DistanceJoint*>(world->CreateJoint(spec));
+    p2DistanceJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    record.length = 1.0f;
+    auto* joint = static_cast<p2DistanceJoint*>(world->CreateJoint(record));
     Load(*joint);
     joint->PrepareVelocity(Context());
     EXPECT_EQ(joint->u, (p2Vector2{0.0f, 0.0f}));
@@ -129,13 +129,13 @@ TEST_F(JointTest, ASpringNeverMovesPositions)
 {
     p2RigidBody* a = Disc(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {3.0f, 0.0f});
-    p2DistanceJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.length = 1.0f;
-    spec.frequencyHz = 2.0f;
-    spec.dampingRatio = 0.5f;
-    auto* joint = static_cast<p2DistanceJoint*>(world->CreateJoint(spec));
+    p2DistanceJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    record.length = 1.0f;
+    record.frequencyHz = 2.0f;
+    record.dampingRatio = 0.5f;
+    auto* joint = static_cast<p2DistanceJoint*>(world->CreateJoint(record));
     Load(*joint);
     joint->PrepareVelocity(Context());
     EXPECT_TRUE(joint->SolvePosition(Context()));
@@ -150,17 +150,17 @@ TEST_F(JointTest, APulleyOfRatioTwoLowersOneSideTwiceAsFar)
     world->gravity = {0.0f, 0.0f};
     p2RigidBody* a = Disc(kP2DynamicBody, {-2.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {2.0f, 0.0f});
-    p2PulleyJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.groundAnchorA = {-2.0f, 10.0f};
-    spec.groundAnchorB = {2.0f, 10.0f};
-    spec.localAnchorA = {0.0f, 0.0f};
-    spec.localAnchorB = {0.0f, 0.0f};
-    spec.lengthA = 10.0f;
-    spec.lengthB = 10.0f;
-    spec.ratio = 2.0f;
-    world->CreateJoint(spec);
+    p2PulleyJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    record.groundAnchorA = {-2.0f, 10.0f};
+    record.groundAnchorB = {2.0f, 10.0f};
+    record.localAnchorA = {0.0f, 0.0f};
+    record.localAnchorB = {0.0f, 0.0f};
+    record.lengthA = 10.0f;
+    record.lengthB = 10.0f;
+    record.ratio = 2.0f;
+    world->CreateJoint(record);
     b->linearVelocity = {0.0f, 1.0f};
     // Raise B until it has risen by 1.
     for (int i = 0; i < 600 && b->GetPosition().y < 1.0f; ++i)
@@ -168,7 +168,7 @@ TEST_F(JointTest, APulleyOfRatioTwoLowersOneSideTwiceAsFar)
     float rise = b->GetPosition().y;
     EXPECT_NEAR(a->GetPosition().y, -2.0f * rise, 0.02f);
 
-    p2PulleyJoint moved(spec);
+    p2PulleyJoint moved(record);
     moved.MoveOrigin({10.0f, 0.0f});
     EXPECT_EQ(moved.groundAnchorA, (p2Vector2{-12.0f, 10.0f}));
 }
@@ -178,13 +178,13 @@ TEST_F(JointTest, AMouseJointOfFrequencyZeroIsSoftAndDampsSpin)
     p2RigidBody* ground = Body(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {0.0f, 0.0f});
     b->angularVelocity = 1.0f;
-    p2MouseJointSpec spec;
-    spec.bodyA = ground;
-    spec.bodyB = b;
-    spec.target = {1.0f, 0.0f};
-    spec.maxForce = 1000.0f;
-    spec.frequencyHz = 0.0f;
-    auto* joint = static_cast<p2MouseJoint*>(world->CreateJoint(spec));
+    p2MouseJointSpec record;
+    record.bodyA = ground;
+    record.bodyB = b;
+    record.target = {1.0f, 0.0f};
+    record.maxForce = 1000.0f;
+    record.frequencyHz = 0.0f;
+    auto* joint = static_cast<p2MouseJoint*>(world->CreateJoint(record));
     Load(*joint);
     joint->PrepareVelocity(Context(false));
     EXPECT_FLOAT_EQ(velocities[1].w, 0.98f);
@@ -202,11 +202,11 @@ TEST_F(JointTest, AMouseJointOnAMasslessBodyStaysFinite)
 {
     p2RigidBody* ground = Body(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* kinematic = Body(kP2KinematicBody, {0.0f, 0.0f});
-    p2MouseJointSpec spec;
-    spec.bodyA = ground;
-    spec.bodyB = kinematic;
-    spec.target = {1.0f, 0.0f};
-    auto* joint = static_cast<p2MouseJoint*>(world->CreateJoint(spec));
+    p2MouseJointSpec record;
+    record.bodyA = ground;
+    record.bodyB = kinematic;
+    record.target = {1.0f, 0.0f};
+    auto* joint = static_cast<p2MouseJoint*>(world->CreateJoint(record));
     Load(*joint);
     joint->PrepareVelocity(Context());
     joint->SolveVelocity(Context());
@@ -246,12 +246,12 @@ TEST_F(JointTest, AWheelJointWithoutSpringOrMotorIsNeverWarmStarted)
 {
     p2RigidBody* a = Disc(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {1.0f, 0.0f});
-    p2WheelJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.localAxisA = {2.0f, 0.0f};
-    spec.frequencyHz = 0.0f;
-    auto* joint = static_cast<p2WheelJoint*>(world->CreateJoint(spec));
+    p2WheelJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    record.localAxisA = {2.0f, 0.0f};
+    record.frequencyHz = 0.0f;
+    auto* joint = static_cast<p2WheelJoint*>(world->CreateJoint(record));
     EXPECT_EQ(joint->localXAxisA, (p2Vector2{2.0f, 0.0f}));
     joint->impulse = 3.0f;
     Load(*joint);
@@ -299,11 +299,11 @@ TEST_F(JointTest, ARopeActsOnlyWhenTaut)
     world->gravity = {0.0f, 0.0f};
     p2RigidBody* a = Disc(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* b = Disc(kP2DynamicBody, {1.0f, 0.0f});
-    p2RopeJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    spec.maxLength = 2.0f;
-    world->CreateJoint(spec);
+    p2RopeJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    record.maxLength = 2.0f;
+    world->CreateJoint(record);
     b->linearVelocity = {-1.0f, 0.0f};
     Steps(10);
     EXPECT_NEAR(b->linearVelocity.x, -1.0f, 1e-6f);

@@ -21,12 +21,12 @@ TEST_F(WorldTest, AMixedPileWithBodiesComingAndGoingStaysConsistent)
     };
     std::vector<p2RigidBody*> bodies;
     auto spawn = [&](int i) {
-        p2RigidBodySpec spec;
-        spec.type = kP2DynamicBody;
-        spec.position = {-8.0f + 16.0f * next(), 2.0f + 15.0f * next()};
-        spec.angle = 3.0f * next();
-        spec.continuousDetection = i % 7 == 0;
-        p2RigidBody* body = world->CreateBody(spec);
+        p2RigidBodySpec record;
+        record.type = kP2DynamicBody;
+        record.position = {-8.0f + 16.0f * next(), 2.0f + 15.0f * next()};
+        record.angle = 3.0f * next();
+        record.continuousDetection = i % 7 == 0;
+        p2RigidBody* body = world->CreateBody(record);
         switch (i % 4)
         {
         case 0: Attach(body, CircleShape(0.2f + 0.3f * next())); break;

@@ -68,21 +68,21 @@ protected:
 
     p2RigidBody* Body(int32_t type, p2Vector2 position, float angle = 0.0f)
     {
-        p2RigidBodySpec spec;
-        spec.type = type;
-        spec.position = position;
-        spec.angle = angle;
-        return world->CreateBody(spec);
+        p2RigidBodySpec record;
+        record.type = type;
+        record.position = position;
+        record.angle = angle;
+        return world->CreateBody(record);
     }
 
     p2ShapeAttachment* Attach(p2RigidBody* body, const p2Shape& shape, float density = 1.0f, bool sensor = false)
     {
-        p2ShapeAttachmentSpec spec;
-        spec.shape = &shape;
-        spec.density = density;
-        spec.isSensor = sensor;
-        spec.friction = 0.6f;
-        return body->CreateAttachment(spec, true);
+        p2ShapeAttachmentSpec record;
+        record.shape = &shape;
+        record.density = density;
+        record.isSensor = sensor;
+        record.friction = 0.6f;
+        return body->CreateAttachment(record, true);
     }
 
     // A static ground box whose top face lies at y = 0.

@@ -134,11 +134,11 @@ TEST_F(WorldTest, DestroyingABodyEndsItsTouchingContactFirst)
 TEST_F(WorldTest, JointsLeaveSleepersAsleepAndWakeThemWhenDestroyed)
 {
     p2RigidBody* ground = Ground();
-    p2RigidBodySpec spec;
-    spec.type = kP2DynamicBody;
-    spec.position = {0.0f, 5.0f};
-    spec.awake = false;
-    p2RigidBody* sleeper = world->CreateBody(spec);
+    p2RigidBodySpec record;
+    record.type = kP2DynamicBody;
+    record.position = {0.0f, 5.0f};
+    record.awake = false;
+    p2RigidBody* sleeper = world->CreateBody(record);
     Attach(sleeper, BoxShape(0.5f, 0.5f));
     EXPECT_FALSE(sleeper->IsAwake());
 
@@ -162,11 +162,11 @@ TEST_F(WorldTest, UnbuildableJointKindsGiveNull)
     p2RigidBody* b = Body(kP2DynamicBody, {1.0f, 0.0f});
     for (int32_t kind : {0, 6, 12, -1})
     {
-        p2JointSpec spec;
-        spec.kind = kind;
-        spec.bodyA = a;
-        spec.bodyB = b;
-        EXPECT_EQ(world->CreateJoint(spec), nullptr) << kind;
+        p2JointSpec record;
+        record.kind = kind;
+        record.bodyA = a;
+        record.bodyB = b;
+        EXPECT_EQ(world->CreateJoint(record), nullptr) << kind;
     }
     EXPECT_EQ(world->jointCount, 0);
     EXPECT_EQ(a->jointList, nullptr);
@@ -213,11 +213,11 @@ TEST_F(WorldTest, ChangingADynamicBodyToStaticAndBack)
 
 TEST_F(WorldTest, ABodyCreatedAsleepIsNotWokenByANewShapeUntilTheNextSolve)
 {
-    p2RigidBodySpec spec;
-    spec.type = kP2DynamicBody;
-    spec.awake = false;
-    spec.position = {0.0f, 0.45f};
-    p2RigidBody* sleeper = world->CreateBody(spec);
+    p2RigidBodySpec record;
+    record.type = kP2DynamicBody;
+    record.awake = false;
+    record.position = {0.0f, 0.45f};
+    p2RigidBody* sleeper = world->CreateBody(record);
     Attach(sleeper, BoxShape(0.5f, 0.5f));
     Ground();
     Steps(1);
@@ -382,12 +382,12 @@ TEST_F(WorldTest, AFastCircleWithContinuousDetectionStopsAtAThinWall)
         world = std::make_unique<p2PhysicsWorld>(p2Vector2{0.0f, 0.0f});
         p2RigidBody* wall = Body(kP2StaticBody, {0.0f, 0.0f});
         Attach(wall, BoxShape(0.025f, 5.0f), 0.0f);
-        p2RigidBodySpec spec;
-        spec.type = kP2DynamicBody;
-        spec.position = {-1.0f, 0.0f};
-        spec.linearVelocity = {150.0f, 0.0f};
-        spec.continuousDetection = continuous;
-        p2RigidBody* ball = world->CreateBody(spec);
+        p2RigidBodySpec record;
+        record.type = kP2DynamicBody;
+        record.position = {-1.0f, 0.0f};
+        record.linearVelocity = {150.0f, 0.0f};
+        record.continuousDetection = continuous;
+        p2RigidBody* ball = world->CreateBody(record);
         Attach(ball, CircleShape(0.1f));
         Steps(1);
         if (continuous)
@@ -407,11 +407,11 @@ TEST_F(WorldTest, AFastCircleWithContinuousDetectionStopsAtAThinWall)
 TEST_F(WorldTest, SpeedsAreLimitedPerStep)
 {
     world = std::make_unique<p2PhysicsWorld>(p2Vector2{0.0f, 0.0f});
-    p2RigidBodySpec spec;
-    spec.type = kP2DynamicBody;
-    spec.linearVelocity = {200.0f, 0.0f};
-    spec.angularVelocity = 400.0f;
-    p2RigidBody* body = world->CreateBody(spec);
+    p2RigidBodySpec record;
+    record.type = kP2DynamicBody;
+    record.linearVelocity = {200.0f, 0.0f};
+    record.angularVelocity = 400.0f;
+    p2RigidBody* body = world->CreateBody(record);
     Attach(body, CircleShape(0.5f));
     world->Step(1.0f, 8, 3);
     EXPECT_FLOAT_EQ(body->GetPosition().x, 100.0f);
@@ -422,12 +422,12 @@ TEST_F(WorldTest, SpeedsAreLimitedPerStep)
 TEST_F(WorldTest, DampingScalesVelocityEachStep)
 {
     world = std::make_unique<p2PhysicsWorld>(p2Vector2{0.0f, 0.0f});
-    p2RigidBodySpec spec;
-    spec.type = kP2DynamicBody;
-    spec.linearVelocity = {1.0f, 0.0f};
-    spec.linearDamping = 1.0f;
-    spec.gravityScale = 0.0f;
-    p2RigidBody* body = world->CreateBody(spec);
+    p2RigidBodySpec record;
+    record.type = kP2DynamicBody;
+    record.linearVelocity = {1.0f, 0.0f};
+    record.linearDamping = 1.0f;
+    record.gravityScale = 0.0f;
+    p2RigidBody* body = world->CreateBody(record);
     Attach(body, CircleShape(0.5f));
     world->Step(0.02f, 8, 3);
     EXPECT_FLOAT_EQ(body->linearVelocity.x, 1.0f / 1.02f);
@@ -473,10 +473,10 @@ TEST_F(WorldTest, TheFirstStepCarriesNoImpulseOver)
     p2RigidBody* ground = Body(kP2StaticBody, {0.0f, 0.0f});
     p2RigidBody* body = Body(kP2DynamicBody, {0.0f, 0.0f});
     Attach(body, CircleShape(0.5f));
-    p2RevoluteJointSpec spec;
-    spec.bodyA = ground;
-    spec.bodyB = body;
-    auto* joint = static_cast<p2RevoluteJoint*>(world->CreateJoint(spec));
+    p2RevoluteJointSpec record;
+    record.bodyA = ground;
+    record.bodyB = body;
+    auto* joint = static_cast<p2RevoluteJoint*>(world->CreateJoint(record));
     // A stale impulse is scaled by dtRatio 0 on the first step, by 1 on the next.
     joint->impulse = {100.0f, 0.0f, 0.0f};
     Steps(1);
@@ -500,10 +500,10 @@ TEST_F(WorldTest, JointsWithoutCollideConnectedRefilterTheirBodiesContacts)
     }
     ASSERT_NE(between, nullptr);
 
-    p2WeldJointSpec spec;
-    spec.bodyA = a;
-    spec.bodyB = b;
-    p2Joint* joint = world->CreateJoint(spec);
+    p2WeldJointSpec record;
+    record.bodyA = a;
+    record.bodyB = b;
+    p2Joint* joint = world->CreateJoint(record);
     EXPECT_TRUE(between->Has(p2Contact::Filter));
     // Destroyed again before the step: the re-filter lets the contact stay.
     world->DestroyJoint(joint);
@@ -514,7 +514,7 @@ TEST_F(WorldTest, JointsWithoutCollideConnectedRefilterTheirBodiesContacts)
     EXPECT_FALSE(between->Has(p2Contact::Filter));
 
     // Kept, the joint removes the contact at the next collide phase.
-    world->CreateJoint(spec);
+    world->CreateJoint(record);
     Steps(1);
     EXPECT_EQ(ContactCount(), before - 1);
 }
@@ -538,12 +538,12 @@ TEST_F(WorldTest, TwoFastContinuousBodiesMeetInsteadOfPassing)
     p2RigidBody* balls[2];
     for (int i = 0; i < 2; ++i)
     {
-        p2RigidBodySpec spec;
-        spec.type = kP2DynamicBody;
-        spec.position = {i == 0 ? -1.0f : 1.0f, 0.0f};
-        spec.linearVelocity = {i == 0 ? 100.0f : -100.0f, 0.0f};
-        spec.continuousDetection = true;
-        balls[i] = world->CreateBody(spec);
+        p2RigidBodySpec record;
+        record.type = kP2DynamicBody;
+        record.position = {i == 0 ? -1.0f : 1.0f, 0.0f};
+        record.linearVelocity = {i == 0 ? 100.0f : -100.0f, 0.0f};
+        record.continuousDetection = true;
+        balls[i] = world->CreateBody(record);
         Attach(balls[i], CircleShape(0.1f));
     }
     Steps(1);
