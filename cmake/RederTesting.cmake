@@ -13,10 +13,9 @@ function(reder_test_executable name)
   endif()
   add_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock Threads::Threads)
-  # Test sources are most of the build: they parse GoogleTest and GoogleMock once per executable
-  # and are not optimised (the engine code they call is), which cuts their compile time by about
-  # two thirds.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # Test sources are most of the build and are not optimised (the engine code they call is), which
+  # cuts their compile time by about two thirds. A precompiled GoogleTest header saves nothing once
+  # the sources compile in batches: loading it costs what parsing the headers once per batch does.
   # GCC only: clang 14 fails to emit some coroutine tests unoptimised under the sanitizers.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-O0>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -19,8 +19,6 @@
 namespace
 {
 constexpr const char* kDataFileName = "__data";
-constexpr const char* kLockFileName = "__lock";
-constexpr int32_t kTemporaryFolderAttempts = 100;
 
 int TargetCompression()
 {
@@ -166,7 +164,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareDestination(ArchiveStorageC
     {
         const core::string& folder = GetDataFolder();
         SetPathFlags(folder.c_str(), 3, 3);
-        if (m_LockFile.Open(JoinPathNames(folder, kLockFileName).c_str(), kFileWrite, 0))
+        if (m_LockFile.Open(JoinPathNames(folder, kCacheLockFileName).c_str(), kFileWrite, 0))
         {
             LockFileEntry(m_LockFile.GetEntry(), kFileLockExclusive);
             core::string data = JoinPathNames(folder, kDataFileName);
@@ -223,7 +221,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder()
     const dynamic_array<ArchiveNode>* directory = m_Converter->GetDirectory();
     core::string name = directory != nullptr && !directory->empty() ? (*directory)[0].path : core::string("RederAssetBundle");
     core::string base = JoinPathNames("mem:/", name);
-    core::string folder = CreateTemporaryCacheDirectory(base.c_str(), kTemporaryFolderAttempts);
+    core::string folder = CreateTemporaryCacheDirectory(base.c_str(), kCacheTemporaryFolderAttempts);
     if (folder.empty())
     {
         fileSystem->ReleaseMemoryFileSystem();
@@ -251,7 +249,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveIntoCache()
         return true;
     CloseLockFile();
     const core::string folder = GetDataFolder();
-    DeletePath(JoinPathNames(folder, kLockFileName).c_str(), false);
+    DeletePath(JoinPathNames(folder, kCacheLockFileName).c_str(), false);
 
     core::string root = m_Cache != nullptr ? m_Cache->GetPath() : core::string();
     if (root.empty() || (!DirectoryExists(root.c_str()) && !CreateDirectoryRecursive(root.c_str())))

@@ -22,9 +22,6 @@ std::mutex s_RootMutex;
 core::string s_CachingRoot;
 CachingManager* s_CachingManager = nullptr;
 
-constexpr int32_t kTemporaryFolderAttempts = 100;
-constexpr const char* kLockFileName = "__lock";
-
 core::string TemporaryRoot()
 {
     core::string root = GetCachingRoot();
@@ -101,7 +98,7 @@ core::string GetCachingTempFolder()
         ErrorString("Failed to get Caching Temp directory!");
         return core::string();
     }
-    for (int32_t attempt = 0; attempt < kTemporaryFolderAttempts; ++attempt)
+    for (int32_t attempt = 0; attempt < kCacheTemporaryFolderAttempts; ++attempt)
     {
         core::string folder = JoinPathNames(root, FormatGUID(NewRandomGUID()));
         if (PathExists(folder.c_str()))
@@ -168,7 +165,7 @@ void CachingManager::CleanTemporaryFolders()
     GetCoreFileSystem().Enumerate(root.c_str(), items, 0);
     for (const core::string& item : items)
     {
-        core::string lock = JoinPathNames(item, kLockFileName);
+        core::string lock = JoinPathNames(item, kCacheLockFileName);
         bool beingWritten = FileExists(lock.c_str()) && IsPathLocked(lock.c_str());
         if (!beingWritten && IsPathInsideRoot(item, root))
             DeletePathRecursively(item.c_str());

@@ -9,6 +9,11 @@
 
 class Cache;
 
+// Held locked while a cache folder is being written, so a clean-up leaves that folder alone.
+inline constexpr const char* kCacheLockFileName = "__lock";
+// Tries at a fresh random name for a temporary cache folder.
+inline constexpr int32_t kCacheTemporaryFolderAttempts = 100;
+
 // Set before the caching manager is first used; empty goes back to the default.
 void SetCachingRoot(const char* path);
 core::string GetCachingRoot();

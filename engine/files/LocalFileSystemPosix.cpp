@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr uint64_t kCopyBufferSize = 65536;
+constexpr uint64_t kPosixCopyBufferSize = 65536;
 constexpr size_t kMaxNameLength = 1024;
 // read(2) and write(2) move at most about 2 GB a call.
 constexpr uint64_t kMaxTransferPerCall = uint64_t(1) << 30;
@@ -431,7 +431,7 @@ bool LocalFileSystemPosix::Copy(FileEntry& source, FileEntry& destination)
     const uint64_t size = reader.Size();
     if (size != 0)
     {
-        const uint64_t bufferSize = std::min(size, kCopyBufferSize);
+        const uint64_t bufferSize = std::min(size, kPosixCopyBufferSize);
         void* buffer = REDER_MALLOC(kMemTempAlloc, bufferSize);
         uint64_t copied = 0;
         while (copied < size)

@@ -10,18 +10,19 @@
 
 namespace
 {
-TransformHierarchyChangeDispatch* s_Dispatch = nullptr;
+TransformHierarchyChangeDispatch* s_HierarchyDispatch = nullptr;
 
-RuntimeInitializeAndCleanup s_DispatchNode([](void*) { s_Dispatch = REDER_NEW(TransformHierarchyChangeDispatch, kMemDefault)(); },
-                                           [](void*) {
-                                               REDER_DELETE(s_Dispatch, kMemDefault);
-                                               s_Dispatch = nullptr;
-                                           },
-                                           -2);
+RuntimeInitializeAndCleanup s_HierarchyDispatchNode(
+    [](void*) { s_HierarchyDispatch = REDER_NEW(TransformHierarchyChangeDispatch, kMemDefault)(); },
+    [](void*) {
+        REDER_DELETE(s_HierarchyDispatch, kMemDefault);
+        s_HierarchyDispatch = nullptr;
+    },
+    -2);
 
 constexpr uint32_t kStackEntries = 124;
 
-uint32_t Bit(int32_t system)
+uint32_t InterestBit(int32_t system)
 {
     return uint32_t(1) << system;
 }
@@ -29,7 +30,7 @@ uint32_t Bit(int32_t system)
 
 TransformHierarchyChangeDispatch& GetTransformHierarchyChangeDispatch()
 {
-    return *s_Dispatch;
+    return *s_HierarchyDispatch;
 }
 
 TransformHierarchyChangeDispatch::TransformHierarchyChangeDispatch() : m_RegisteredSystems(0), m_TypeFilteredSystems(0), m_TypeInterest(kMemHashMap)
@@ -46,7 +47,7 @@ int32_t TransformHierarchyChangeDispatch::RegisterSystem(const char* name, uint3
         slot.kinds = kinds;
         slot.callback = callback;
         slot.name = name;
-        m_RegisteredSystems |= Bit(system);
+        m_RegisteredSystems |= InterestBit(system);
         return system;
     }
     ErrorString("TransformHierarchyChangeDispatch only supports up to 31 systems");
@@ -58,11 +59,11 @@ int32_t TransformHierarchyChangeDispatch::RegisterSystemForTypes(const char* nam
     int32_t system = RegisterSystem(name, kinds, callback);
     if (system == -1)
         return -1;
-    m_TypeFilteredSystems |= Bit(system);
+    m_TypeFilteredSystems |= InterestBit(system);
     dynamic_array<const TypeRecord*> family(kMemTempAlloc);
     FindAllDerivedClasses(type, family, true);
     for (const TypeRecord* member : family)
-        m_TypeInterest[member->runtimeTypeIndex] |= Bit(system);
+        m_TypeInterest[member->runtimeTypeIndex] |= InterestBit(system);
     return system;
 }
 
@@ -70,7 +71,7 @@ void TransformHierarchyChangeDispatch::UnregisterSystem(int32_t& id)
 {
     if (id == -1)
         return;
-    uint32_t bit = Bit(id);
+    uint32_t bit = InterestBit(id);
     m_RegisteredSystems &= ~bit;
     m_Systems[id] = System();
     if ((m_TypeFilteredSystems & bit) != 0)
@@ -92,14 +93,14 @@ void TransformHierarchyChangeDispatch::UnregisterSystem(int32_t& id)
 void TransformHierarchyChangeDispatch::SetSystemInterested(TransformHierarchy& hierarchy, uint32_t index, int32_t system, bool interested)
 {
     if (interested)
-        hierarchy.m_HierarchyInterest[index] |= Bit(system);
+        hierarchy.m_HierarchyInterest[index] |= InterestBit(system);
     else
-        hierarchy.m_HierarchyInterest[index] &= ~Bit(system);
+        hierarchy.m_HierarchyInterest[index] &= ~InterestBit(system);
 }
 
 bool TransformHierarchyChangeDispatch::IsSystemInterested(const TransformHierarchy& hierarchy, uint32_t index, int32_t system) const
 {
-    return (hierarchy.m_HierarchyInterest[index] & Bit(system)) != 0;
+    return (hierarchy.m_HierarchyInterest[index] & InterestBit(system)) != 0;
 }
 
 uint32_t TransformHierarchyChangeDispatch::CalculateTypeInterest(const TransformHierarchy& hierarchy, uint32_t index) const
@@ -144,7 +145,7 @@ void TransformHierarchyChangeDispatch::Notify(TransformHierarchy& hierarchy, int
         uint32_t collected = 0;
         int32_t entry = first;
         for (uint32_t i = 0; i < count; ++i, entry = next(entry))
-            if ((hierarchy.m_HierarchyInterest[entry] & Bit(system)) != 0)
+            if ((hierarchy.m_HierarchyInterest[entry] & InterestBit(system)) != 0)
                 entries[collected++] = TransformAccess{&hierarchy, uint32_t(entry)};
         if (collected != 0)
             slot.callback(entries, collected);

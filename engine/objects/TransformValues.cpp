@@ -16,7 +16,7 @@ float SignOf(float value)
 
 // An exact reciprocal: a refined estimate can miss by an ulp, which would move children of
 // unscaled parents.
-float InverseOf(float value)
+float ScaleInverseOf(float value)
 {
     if (std::fabs(value) < 1e-9f)
         return 0.0f;
@@ -112,7 +112,7 @@ Quaternionf NormalizeRotationForStorage(const Quaternionf& rotation)
 
 Vector3f InverseScale(const Vector3f& scale)
 {
-    return Vector3f(InverseOf(scale.x), InverseOf(scale.y), InverseOf(scale.z));
+    return Vector3f(ScaleInverseOf(scale.x), ScaleInverseOf(scale.y), ScaleInverseOf(scale.z));
 }
 
 Vector3f CalculateWorldPosition(const TransformHierarchy& hierarchy, uint32_t index)

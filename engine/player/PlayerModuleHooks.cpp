@@ -2,10 +2,10 @@
 
 namespace
 {
-constinit PlayerModuleHooks s_Hooks{};
+constinit PlayerModuleHooks s_ModuleHooks{};
 }
 
 PlayerModuleHooks& GetPlayerModuleHooks()
 {
-    return s_Hooks;
+    return s_ModuleHooks;
 }

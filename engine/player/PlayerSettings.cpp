@@ -151,7 +151,14 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
 
 namespace
 {
-// Type trees stored under older layouts name these fields differently.
+int32_t ActiveColorSpaceFromPlayerSettings()
+{
+    PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr ? settings->activeColorSpace : -1;
+}
+
+// Type trees stored under older layouts name these fields differently. The core answers the active
+// colour space from these settings once the class exists.
 void InitializePlayerSettingsClass()
 {
     const char* const kRenames[][2] = {
@@ -165,6 +172,7 @@ void InitializePlayerSettingsClass()
     };
     for (const auto& rename : kRenames)
         RegisterFieldRename("PlayerSettings", rename[0], rename[1]);
+    SetActiveColorSpaceQuery(ActiveColorSpaceFromPlayerSettings);
 }
 
 int32_t ClampInt(int32_t value, int32_t low, int32_t high)
@@ -377,10 +385,4 @@ const core::string& GetCloudProjectId()
 int32_t GetColorSpace()
 {
     return GetPlayerSettings().activeColorSpace;
-}
-
-int32_t GetActiveColorSpace()
-{
-    PlayerSettings* settings = FindPlayerSettings();
-    return settings != nullptr ? settings->activeColorSpace : -1;
 }

@@ -4,6 +4,7 @@
 // the global managers and only read afterwards; the code that uses a setting reads its member.
 #pragma once
 #include <cstdint>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/string/CoreString.h"
@@ -280,5 +281,5 @@ const core::string& GetProductName();
 const core::string& GetCloudProjectId();
 // 0 gamma, 1 linear.
 int32_t GetColorSpace();
-// -1 when no player settings are loaded.
-int32_t GetActiveColorSpace();
+// GetActiveColorSpace (engine/core/color/ColorUtility.h) answers from the loaded player settings,
+// -1 when none are loaded.

@@ -69,7 +69,7 @@ struct PlayerLifeState
     PlayerHostHooks hostHooks{};
     PlayerProgramLists lists{};
 };
-PlayerLifeState s_State;
+PlayerLifeState s_Life;
 
 BootConfigParameter<bool> s_WaitForNativeDebugger("wait-for-native-debugger", false);
 BootConfigParameter<bool> s_WaitForManagedDebugger("wait-for-managed-debugger", false);
@@ -91,11 +91,11 @@ bool StepFixedTimeOfTimeManager()
 
 void ShowDebugAlert(const char* text)
 {
-    if (s_State.hostHooks.showDebugAlert != nullptr)
-        s_State.hostHooks.showDebugAlert(text);
+    if (s_Life.hostHooks.showDebugAlert != nullptr)
+        s_Life.hostHooks.showDebugAlert(text);
 }
 
-void ClearImmediateRenderers()
+void ClearImmediateRenderersOnSceneCleanup()
 {
     if (void (*clear)() = GetPlayerModuleHooks().clearImmediateRenderers)
         clear();
@@ -173,13 +173,13 @@ void CreateManagerIfMissing(int32_t slot)
 // The scripting manager opens the program's assemblies once the runtime runs.
 void CreateMonoManagerIfMissing()
 {
-    if (FindMonoManager() != nullptr || !s_State.scriptingStarted || !IsClassRegistered(TypeOf<MonoManager>()))
+    if (FindMonoManager() != nullptr || !s_Life.scriptingStarted || !IsClassRegistered(TypeOf<MonoManager>()))
         return;
     MonoManager* manager = NewObject<MonoManager>(kMemManager);
     manager->ResetToDefaults();
     std::vector<std::string> names;
     std::vector<int32_t> types;
-    const PlayerProgramLists& lists = s_State.lists;
+    const PlayerProgramLists& lists = s_Life.lists;
     for (size_t i = 0; i < lists.assemblyCount; ++i)
     {
         names.emplace_back(lists.assemblies[i].fileName);
@@ -232,12 +232,12 @@ void DestroySceneGameObjects(bool (*selected)(GameObject& gameObject))
 
 void SetPlayerHostHooks(const PlayerHostHooks& hooks)
 {
-    s_State.hostHooks = hooks;
+    s_Life.hostHooks = hooks;
 }
 
 const PlayerHostHooks& GetPlayerHostHooks()
 {
-    return s_State.hostHooks;
+    return s_Life.hostHooks;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,10 +245,10 @@ const PlayerHostHooks& GetPlayerHostHooks()
 
 void InitializeEngineRuntime()
 {
-    if (s_State.runtimeInitialized)
+    if (s_Life.runtimeInitialized)
         return;
     CurrentThread::RecordMainThread();
-    s_State.runtimeInitialized = true;
+    s_Life.runtimeInitialized = true;
     InitializeMainThreadMemory();
     CreateFileSystem();
     RunRuntimeStaticInitialise();
@@ -256,9 +256,9 @@ void InitializeEngineRuntime()
 
 void CleanupEngineRuntime()
 {
-    if (!s_State.runtimeInitialized)
+    if (!s_Life.runtimeInitialized)
         return;
-    s_State.runtimeInitialized = false;
+    s_Life.runtimeInitialized = false;
     RunRuntimeStaticCleanUp();
     DestroyFileSystem();
     FileSystem::SetCurrentDirectory("");
@@ -269,20 +269,20 @@ void CleanupEngineRuntime()
 
 bool IsEngineRuntimeInitialized()
 {
-    return s_State.runtimeInitialized;
+    return s_Life.runtimeInitialized;
 }
 
 bool PlayerStartScripting(const PlayerProgramLists& lists, const char* dataFolder, int32_t argumentCount, const char* const* arguments)
 {
-    s_State.lists = lists;
+    s_Life.lists = lists;
     SetInternalCallClassList(lists.internalCallClasses, lists.internalCallClassCount);
     SetNativeClassList(lists.nativeClasses, lists.nativeClassCount);
     SetStaticModuleList(lists.staticModules, lists.staticModuleCount);
     RuntimeSetAssemblyList(lists.assemblies, lists.assemblyCount);
     core::string managed = JoinPathNames(AbsoluteFolder(dataFolder), "Managed");
     core::string config = JoinPathNames(managed, "etc");
-    s_State.scriptingStarted = InitializeScriptingRuntime(managed.c_str(), config.c_str(), argumentCount, arguments);
-    return s_State.scriptingStarted;
+    s_Life.scriptingStarted = InitializeScriptingRuntime(managed.c_str(), config.c_str(), argumentCount, arguments);
+    return s_Life.scriptingStarted;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,20 +361,20 @@ void RegisterBuiltinResourceFiles(const char* bundlePath)
 
 void WaitForNativeDebugger()
 {
-    if (s_State.waitedForNativeDebugger || !s_WaitForNativeDebugger.Read())
+    if (s_Life.waitedForNativeDebugger || !s_WaitForNativeDebugger.Read())
         return;
     ShowDebugAlert("You can attach a native debugger now if you want");
-    s_State.waitedForNativeDebugger = true;
+    s_Life.waitedForNativeDebugger = true;
 }
 
 void WaitForManagedDebugger()
 {
-    if (s_State.waitedForManagedDebugger)
+    if (s_Life.waitedForManagedDebugger)
         return;
     if (std::getenv("REDER_GIVE_CHANCE_TO_ATTACH_DEBUGGER") == nullptr && !s_WaitForManagedDebugger.Read())
         return;
     ShowDebugAlert("You can attach a managed debugger now if you want");
-    s_State.waitedForManagedDebugger = true;
+    s_Life.waitedForManagedDebugger = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,7 +412,7 @@ bool PlayerInitEngineGraphics()
 
 bool InitializeEngineGraphics()
 {
-    if (s_State.graphicsInitialized)
+    if (s_Life.graphicsInitialized)
         return true;
     PrintConsole("Initialize engine version: %s\n", "2018.4.36f1 (6cd387d23174)");
     if (void (*start)() = GetPlayerModuleHooks().startGraphicsModules)
@@ -421,9 +421,9 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     GetMessageHandler().BuildSupportMatrix();
     CallbackArray<>& rendererSceneCleanup = GetGlobalCallbacks().rendererSceneCleanup;
-    if (!rendererSceneCleanup.IsRegistered(ClearImmediateRenderers))
-        rendererSceneCleanup.RegisterCallback(ClearImmediateRenderers);
-    s_State.graphicsInitialized = true;
+    if (!rendererSceneCleanup.IsRegistered(ClearImmediateRenderersOnSceneCleanup))
+        rendererSceneCleanup.RegisterCallback(ClearImmediateRenderersOnSceneCleanup);
+    s_Life.graphicsInitialized = true;
     SetDeviceSRGBWrite();
     GetGlobalCallbacks().engineGraphicsInitialized.InvokeCallbacks();
     return true;
@@ -473,7 +473,7 @@ void PlayerLoadingFrame(bool present)
     if (!device->IsInsideFrame())
         device->BeginFrame();
 
-    const PlayerHostHooks& host = s_State.hostHooks;
+    const PlayerHostHooks& host = s_Life.hostHooks;
     const int32_t displays = host.displayCount != nullptr ? host.displayCount() : 1;
     for (int32_t display = 0; display < displays; ++display)
     {
@@ -531,11 +531,11 @@ void SetPlayerFocus(bool focus, bool force)
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetCursorSuppressed(kCursorSuppressedByFocusLoss, !focus);
-    if (FindBuildSettings() == nullptr || (focus == s_State.focus && !force))
+    if (FindBuildSettings() == nullptr || (focus == s_Life.focus && !force))
         return;
-    s_State.focus = focus;
-    if (!focus && s_State.hostHooks.resetTouchState != nullptr)
-        s_State.hostHooks.resetTouchState();
+    s_Life.focus = focus;
+    if (!focus && s_Life.hostHooks.resetTouchState != nullptr)
+        s_Life.hostHooks.resetTouchState();
     if (ManagedMethod* method = CoreMethod(kCore_Application_InvokeFocusChanged))
     {
         ManagedMethodCall call(method);
@@ -559,7 +559,7 @@ void SendApplicationPause(bool paused)
 
 bool GetPlayerFocus()
 {
-    return s_State.focus;
+    return s_Life.focus;
 }
 
 void NotifyLowMemory()
@@ -570,14 +570,14 @@ void NotifyLowMemory()
 
 void SetTargetFrameRate(int32_t framesPerSecond)
 {
-    s_State.targetFrameRate = framesPerSecond;
-    if (s_State.hostHooks.notifyFramerateChange != nullptr)
-        s_State.hostHooks.notifyFramerateChange(framesPerSecond);
+    s_Life.targetFrameRate = framesPerSecond;
+    if (s_Life.hostHooks.notifyFramerateChange != nullptr)
+        s_Life.hostHooks.notifyFramerateChange(framesPerSecond);
 }
 
 int32_t GetTargetFrameRate()
 {
-    return s_State.targetFrameRate;
+    return s_Life.targetFrameRate;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,19 +631,19 @@ bool PlayerQuit(bool forced)
     GetGlobalCallbacks().playerQuit.InvokeCallbacks();
 
     DestroyScenePreloading();
-    if (s_State.hostHooks.savePlayerPreferences != nullptr)
-        s_State.hostHooks.savePlayerPreferences();
-    if (s_State.hostHooks.stopNewInputSystem != nullptr)
-        s_State.hostHooks.stopNewInputSystem();
+    if (s_Life.hostHooks.savePlayerPreferences != nullptr)
+        s_Life.hostHooks.savePlayerPreferences();
+    if (s_Life.hostHooks.stopNewInputSystem != nullptr)
+        s_Life.hostHooks.stopNewInputSystem();
     CleanupEngine();
     // Files opened through the data archive close before the archive goes.
     DestroyPersistentManager();
     DestroyAsyncReadManager();
     UninstallPlayerDataArchive();
-    if (s_State.scriptingStarted)
+    if (s_Life.scriptingStarted)
     {
         ShutdownScriptingRuntime();
-        s_State.scriptingStarted = false;
+        s_Life.scriptingStarted = false;
     }
     ShutdownJobQueues();
     return true;
@@ -666,14 +666,14 @@ void CleanupEngine()
 
 void CleanupEngineGraphics()
 {
-    if (!s_State.graphicsInitialized)
+    if (!s_Life.graphicsInitialized)
         return;
     if (void (*stop)() = GetPlayerModuleHooks().stopGraphicsModules)
         stop();
     if (PlayerGfxDevice* device = GetPlayerGfxDevice())
         device->StopRenderThread();
     GetBuiltinResourceTable().UnloadAll();
-    s_State.graphicsInitialized = false;
+    s_Life.graphicsInitialized = false;
 }
 
 void CleanupAllObjects()

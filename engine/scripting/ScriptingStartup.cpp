@@ -11,7 +11,7 @@
 
 namespace
 {
-BootConfigParameter<bool> s_AbortOnScriptException(kAbortOnScriptExceptionBootOption, false);
+BootConfigParameter<bool> s_AbortOnScriptExceptionOption(kAbortOnScriptExceptionBootOption, false);
 } // namespace
 
 bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder, int argumentCount, const char* const* arguments)
@@ -27,7 +27,7 @@ bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder
     InstallManagedObjectBinding();
     InstallScriptingBridge();
     // The boot option or the host's own setting.
-    if (s_AbortOnScriptException.Read() || HostAbortOnScriptException())
+    if (s_AbortOnScriptExceptionOption.Read() || HostAbortOnScriptException())
         SetAbortOnScriptException(true);
     return true;
 }

@@ -12,7 +12,7 @@ core::hash_map<int32_t, int32_t>& RemapTable()
     return table;
 }
 
-TypeRecord MakeAttributeType(const char* name)
+TypeRecord MakeRemapAttributeType(const char* name)
 {
     TypeRecord type;
     type.className = name;
@@ -32,13 +32,13 @@ const TypeAttribute* FindAttribute(const TypeRecord& type, const TypeRecord* kin
 
 const TypeRecord* GetFormerPersistentTypeIDsAttributeType()
 {
-    static const TypeRecord type = MakeAttributeType("FormerlySerializedAsPersistentTypeIDs");
+    static const TypeRecord type = MakeRemapAttributeType("FormerlySerializedAsPersistentTypeIDs");
     return &type;
 }
 
 const TypeRecord* GetFormerPersistentTypeIDAttributeType()
 {
-    static const TypeRecord type = MakeAttributeType("FormerlySerializedAsPersistentTypeID");
+    static const TypeRecord type = MakeRemapAttributeType("FormerlySerializedAsPersistentTypeID");
     return &type;
 }
 

@@ -40,13 +40,6 @@ void WakeUpMarker(void*) {}
 // The jobs of a combining group only wait for their dependency.
 void DependencyJob(void*, uint32_t) {}
 
-void SpinPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 AtomicNode* NewListNode()
 {
     // Allocated as the release queue allocates its dummy: the queue may keep and free any of them.

@@ -1,51 +1,35 @@
 #include "engine/core/kernels/SkinningKernels.h"
-#include "engine/core/kernels/SimdFloat4.h"
-#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/kernels/MatrixColumns.h"
 
 using namespace simd4;
 
 namespace
 {
-struct Columns
-{
-    Float4 c0, c1, c2, c3;
-};
-
-Columns LoadColumns(const Matrix4x4f& m)
-{
-    return {Load4(m.m_Data), Load4(m.m_Data + 4), Load4(m.m_Data + 8), Load4(m.m_Data + 12)};
-}
-
-Columns Blend(const Matrix4x4f* bones, const int32_t* index)
+MatrixColumns Blend(const Matrix4x4f* bones, const int32_t* index)
 {
     return LoadColumns(bones[*index]);
 }
 
-Columns Blend(const Matrix4x4f* bones, const BoneWeights2* w)
+MatrixColumns Blend(const Matrix4x4f* bones, const BoneWeights2* w)
 {
-    const Columns a = LoadColumns(bones[w->boneIndex[0]]);
-    const Columns b = LoadColumns(bones[w->boneIndex[1]]);
+    const MatrixColumns a = LoadColumns(bones[w->boneIndex[0]]);
+    const MatrixColumns b = LoadColumns(bones[w->boneIndex[1]]);
     const Float4 wa = Splat(w->weight[0]), wb = Splat(w->weight[1]);
     return {a.c0 * wa + b.c0 * wb, a.c1 * wa + b.c1 * wb, a.c2 * wa + b.c2 * wb, a.c3 * wa + b.c3 * wb};
 }
 
-Columns Blend(const Matrix4x4f* bones, const BoneWeights4* w)
+MatrixColumns Blend(const Matrix4x4f* bones, const BoneWeights4* w)
 {
-    Columns r = LoadColumns(bones[w->boneIndex[0]]);
+    MatrixColumns r = LoadColumns(bones[w->boneIndex[0]]);
     const Float4 w0 = Splat(w->weight[0]);
     r = {r.c0 * w0, r.c1 * w0, r.c2 * w0, r.c3 * w0};
     for (int k = 1; k < 4; ++k)
     {
-        const Columns m = LoadColumns(bones[w->boneIndex[k]]);
+        const MatrixColumns m = LoadColumns(bones[w->boneIndex[k]]);
         const Float4 wk = Splat(w->weight[k]);
         r = {r.c0 + m.c0 * wk, r.c1 + m.c1 * wk, r.c2 + m.c2 * wk, r.c3 + m.c3 * wk};
     }
     return r;
-}
-
-Float4 Direction(const Columns& m, const float* v)
-{
-    return (m.c0 * Splat(v[0]) + m.c1 * Splat(v[1])) + m.c2 * Splat(v[2]);
 }
 
 // kFloats: 3 (P), 6 (PN) or 10 (PNT). Before the last vertex the 16-byte stores run into the
@@ -53,15 +37,15 @@ Float4 Direction(const Columns& m, const float* v)
 template<int kFloats, bool kLast, class Influence>
 void SkinOne(const Matrix4x4f* bones, const float* src, const Influence* influence, float* dst)
 {
-    const Columns m = Blend(bones, influence);
-    const Float4 position = Direction(m, src) + m.c3;
+    const MatrixColumns m = Blend(bones, influence);
+    const Float4 position = TransformDirection(m, src) + m.c3;
     if (kFloats == 3 && kLast)
         Store3(dst, position);
     else
         Store4(dst, position);
     if constexpr (kFloats >= 6)
     {
-        const Float4 normal = Direction(m, src + 3);
+        const Float4 normal = TransformDirection(m, src + 3);
         if (kFloats == 6 && kLast)
             Store3(dst + 3, normal);
         else
@@ -69,7 +53,7 @@ void SkinOne(const Matrix4x4f* bones, const float* src, const Influence* influen
     }
     if constexpr (kFloats == 10)
     {
-        Store4(dst + 6, Direction(m, src + 6));
+        Store4(dst + 6, TransformDirection(m, src + 6));
         dst[9] = src[9];
     }
 }

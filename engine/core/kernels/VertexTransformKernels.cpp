@@ -1,36 +1,20 @@
 #include "engine/core/kernels/VertexTransformKernels.h"
 #include <cstring>
-#include "engine/core/kernels/SimdFloat4.h"
-#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/kernels/MatrixColumns.h"
 
 using namespace simd4;
 
 namespace
 {
-struct Columns
-{
-    Float4 c0, c1, c2, c3;
-};
-
-Columns LoadColumns(const Matrix4x4f* m)
-{
-    return {Load4(m->m_Data), Load4(m->m_Data + 4), Load4(m->m_Data + 8), Load4(m->m_Data + 12)};
-}
-
-Float4 Point(const Columns& m, const float* v)
+Float4 Point(const MatrixColumns& m, const float* v)
 {
     return ((m.c3 + m.c0 * Splat(v[0])) + m.c1 * Splat(v[1])) + m.c2 * Splat(v[2]);
-}
-
-Float4 Direction(const Columns& m, const float* v)
-{
-    return (m.c0 * Splat(v[0]) + m.c1 * Splat(v[1])) + m.c2 * Splat(v[2]);
 }
 
 // kRow 0: P, 1: PN, 2: PNT; kExtra extra 32-bit words. Before the last vertex the 16-byte stores
 // run into the next field or vertex, which is written afterwards; the last vertex is exact.
 template<int kRow, int kExtra, bool kLast>
-void TransformOne(const Columns& m, const float* src, const void* extra, float* dst)
+void TransformOne(const MatrixColumns& m, const float* src, const void* extra, float* dst)
 {
     const bool exact = kLast && kExtra == 0;
     if (exact && kRow == 0)
@@ -40,13 +24,13 @@ void TransformOne(const Columns& m, const float* src, const void* extra, float* 
     if constexpr (kRow >= 1)
     {
         if (exact && kRow == 1)
-            Store3(dst + 3, Direction(m, src + 3));
+            Store3(dst + 3, TransformDirection(m, src + 3));
         else
-            Store4(dst + 3, Direction(m, src + 3));
+            Store4(dst + 3, TransformDirection(m, src + 3));
     }
     if constexpr (kRow == 2)
     {
-        Store4(dst + 6, Direction(m, src + 6));
+        Store4(dst + 6, TransformDirection(m, src + 6));
         dst[9] = src[9];
     }
     if constexpr (kExtra > 0)
@@ -57,7 +41,7 @@ template<int kRow, int kExtra>
 void TransformStrided(const void* begin, const void* end, const void* extra, const Matrix4x4f* matrix, void* destination, size_t stride)
 {
     constexpr int kOutFloats = (kRow == 0 ? 3 : kRow == 1 ? 6 : 10) + kExtra;
-    const Columns m = LoadColumns(matrix);
+    const MatrixColumns m = LoadColumns(*matrix);
     const char* src = static_cast<const char*>(begin);
     const char* last = static_cast<const char*>(end) - stride;
     const char* ex = static_cast<const char*>(extra);
@@ -79,7 +63,7 @@ void TransformSprites(const void* begin, const void* end, const Matrix4x4f* matr
     constexpr int kSourceFloats = 5;
     constexpr int kVectorFloats = kRow == 0 ? 3 : kRow == 1 ? 6 : 10;
     constexpr size_t kOutBytes = 4 * kVectorFloats + 4 + 8;
-    const Columns m = LoadColumns(matrix);
+    const MatrixColumns m = LoadColumns(*matrix);
     const Float4 normal = Negate(m.c2);
     const float tangent[4] = {matrix->m_Data[0], matrix->m_Data[1], matrix->m_Data[2], -1.0f};
     const float* src = static_cast<const float*>(begin);

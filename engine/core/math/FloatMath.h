@@ -13,6 +13,12 @@ inline constexpr float kPI = 3.14159265358979323846f;
 inline constexpr float kHalfPI = 1.57079632679489661923f;
 inline constexpr float kDeg2Rad = kPI / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPI;
+// -1, 0 or 1.
+inline constexpr int32_t SignOf(int32_t v)
+{
+    return (v > 0) - (v < 0);
+}
+
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 inline uint32_t FloatBits(float f)

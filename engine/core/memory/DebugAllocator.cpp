@@ -16,7 +16,7 @@ struct DebugBlockHeader
 static_assert(sizeof(DebugBlockHeader) == 16, "debug block header layout");
 static const uint32_t kDebugBlockMarker = 0x0D09F00D;
 
-static DebugBlockHeader ReadHeader(const void* p)
+static DebugBlockHeader ReadDebugHeader(const void* p)
 {
     DebugBlockHeader header;
     memcpy(&header, (const char*)p - sizeof(header), sizeof(header));
@@ -84,7 +84,7 @@ void DebugAllocator::Deallocate(void* p)
         ErrorString("Freeing a pointer that the debug allocator did not hand out; it is left alone.");
         return;
     }
-    DebugBlockHeader header = ReadHeader(p);
+    DebugBlockHeader header = ReadDebugHeader(p);
     size_t length = header.size + header.slack;
     RegisterDeallocation(header.size, length - header.size, length);
     munmap((char*)p - header.offset, length);
@@ -101,5 +101,5 @@ bool DebugAllocator::Contains(const void* p) const
 
 size_t DebugAllocator::GetPtrSize(const void* p) const
 {
-    return ReadHeader(p).size;
+    return ReadDebugHeader(p).size;
 }

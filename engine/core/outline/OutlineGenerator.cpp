@@ -12,11 +12,6 @@ namespace
 const int32_t kFirstOctant[9] = {0, 1, 2, 7, -1, 3, 6, 5, 4};
 const int32_t kOctantX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 const int32_t kOctantY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-
-int32_t Sign(int32_t v)
-{
-    return (v > 0) - (v < 0);
-}
 }
 
 OutlineGenerator::OutlineGenerator(MemLabelId label) : m_Label(label), m_Reference(label), m_Working(label), m_Paths(label) {}
@@ -94,7 +89,7 @@ bool OutlineGenerator::TraceOneContour(dynamic_array<OutlineCorner>& points, cha
     {
         points.push_back(current);
         const int32_t dx = previous.x - current.x, dy = previous.y - current.y;
-        const int32_t octant = kFirstOctant[(dx > 0 ? 7 : dx < 0 ? 1 : 4) - Sign(dy)];
+        const int32_t octant = kFirstOctant[(dx > 0 ? 7 : dx < 0 ? 1 : 4) - SignOf(dy)];
         bool found = false;
         OutlineCorner next{};
         for (int32_t k = 0; k < 8 && !found; ++k)

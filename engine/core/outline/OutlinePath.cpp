@@ -12,14 +12,9 @@ namespace
 // Direction codes of steps between neighbouring corners: adjacent directions have adjacent codes.
 const int32_t kOctantForDirection[9] = {0, 1, 2, 7, -1, 3, 6, 5, 4};
 
-int32_t Sign(int32_t v)
-{
-    return (v > 0) - (v < 0);
-}
-
 int32_t DirectionCode(int32_t dx, int32_t dy)
 {
-    return kOctantForDirection[(dx > 0 ? 7 : dx < 0 ? 1 : 4) - Sign(dy)];
+    return kOctantForDirection[(dx > 0 ? 7 : dx < 0 ? 1 : 4) - SignOf(dy)];
 }
 
 float Cross(const Vector2f& a, const Vector2f& b)

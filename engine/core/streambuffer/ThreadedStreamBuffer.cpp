@@ -3,6 +3,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/Semaphore.h"
+#include "engine/core/threads/SpinLock.h"
 
 namespace
 {
@@ -11,13 +12,6 @@ constexpr size_t kBufferAlignment = 64;
 int64_t RoundUp(int64_t value, int64_t multiple)
 {
     return (value + multiple - 1) / multiple * multiple;
-}
-
-void SpinPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
 }
 }
 

@@ -28,5 +28,13 @@ private:
     std::atomic<bool> m_Locked;
 };
 
+// A hint to the CPU that this thread is spinning on a value another thread will change.
+inline void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Tries a spinning lock takes before it yields the thread.
 inline constexpr int kSpinTriesBeforeYield = 100;

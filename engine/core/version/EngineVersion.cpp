@@ -10,7 +10,7 @@ constexpr int32_t kDigitErrorLine = 24;
 constexpr int32_t kSeparatorErrorLine = 39;
 constexpr int32_t kReleaseErrorLine = 55;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsVersionDigit(char c) { return c >= '0' && c <= '9'; }
 
 void ReportVersionError(const char* expected, char got, int32_t line)
 {
@@ -21,13 +21,13 @@ void ReportVersionError(const char* expected, char got, int32_t line)
 // Reads a run of digits into field; false (after logging) when another character comes first.
 bool ReadNumber(const char*& p, int32_t& field)
 {
-    if (*p != 0 && !IsDigit(*p))
+    if (*p != 0 && !IsVersionDigit(*p))
     {
         ReportVersionError("number digit(0 - 9)", *p, kDigitErrorLine);
         return false;
     }
     uint32_t value = 0;   // no overflow check: wraps like the stored versions expect
-    for (; IsDigit(*p); ++p)
+    for (; IsVersionDigit(*p); ++p)
         value = value * 10u + uint32_t(*p - '0');
     field = int32_t(value);
     return true;

@@ -47,17 +47,17 @@ int32_t RemoveThreadCallback(ProfilerThreadCallback, void*)
     return kFailure;
 }
 
-ProfilerPluginInterface s_Interface = {AddCategoryCallback,    RemoveCategoryCallback,    AddMarkerCreateCallback, RemoveMarkerCreateCallback,
+ProfilerPluginInterface s_ProfilerInterface = {AddCategoryCallback,    RemoveCategoryCallback,    AddMarkerCreateCallback, RemoveMarkerCreateCallback,
                                        AddMarkerEventCallback, RemoveMarkerEventCallback, AddFrameCallback,        RemoveFrameCallback,
                                        AddThreadCallback,      RemoveThreadCallback};
 } // namespace
 
 ProfilerPluginInterface& GetProfilerPluginInterface()
 {
-    return s_Interface;
+    return s_ProfilerInterface;
 }
 
 void InitializeProfilerPluginInterface()
 {
-    GetPluginInterfaces().AddInterface(&kProfilerPluginInterfaceGUID, &s_Interface);
+    GetPluginInterfaces().AddInterface(&kProfilerPluginInterfaceGUID, &s_ProfilerInterface);
 }

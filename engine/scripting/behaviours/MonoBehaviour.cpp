@@ -55,7 +55,7 @@ int DelayedStart(Object* object, void*)
     return 1;
 }
 
-DelayedCallManager* FindDelayedCallManager()
+DelayedCallManager* FindDelayedCalls()
 {
     return static_cast<DelayedCallManager*>(FindGameManagerByIndex(kManagerDelayedCallManager));
 }
@@ -302,7 +302,7 @@ void MonoBehaviour::AddToManager()
     if (instance == nullptr || IsStateMachineBehaviour())
         return;
     if (HasStartMethod())
-        if (DelayedCallManager* delayed = FindDelayedCallManager())
+        if (DelayedCallManager* delayed = FindDelayedCalls())
             delayed->ScheduleCall(&DelayedStart, this, nullptr, nullptr, kDeferredStartMode, -10.0f, 0.0f);
     const int32_t order = GetExecutionOrder();
     if (GetMethod(kScriptUpdate) != nullptr)
@@ -346,7 +346,7 @@ void MonoBehaviour::RemoveFromManager()
     if (m_DidAwake && GetCachedPtr(instance) == this)
         CallMessageSlot(kScriptOnDisableInternal);
     if (GetCachedPtr(instance) == this && HasStartMethod())
-        if (DelayedCallManager* delayed = FindDelayedCallManager())
+        if (DelayedCallManager* delayed = FindDelayedCalls())
             delayed->CancelCalls(GetInstanceID(), &DelayedStart);
     if (GetCachedPtr(instance) == this)
         SetAudioFilterBypass(*this, true);

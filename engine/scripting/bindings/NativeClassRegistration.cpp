@@ -5,7 +5,7 @@
 namespace
 {
 const NativeClassEntry* s_Classes = nullptr;
-size_t s_ClassCount = 0;
+size_t s_NativeClassCount = 0;
 const StaticModuleRegistration* s_Modules = nullptr;
 size_t s_ModuleCount = 0;
 } // namespace
@@ -13,13 +13,13 @@ size_t s_ModuleCount = 0;
 void SetNativeClassList(const NativeClassEntry* entries, size_t count)
 {
     s_Classes = entries;
-    s_ClassCount = count;
+    s_NativeClassCount = count;
 }
 
 void RegisterAllNativeClasses()
 {
     RegisterCoreModuleClasses();
-    for (size_t i = 0; i < s_ClassCount; ++i)
+    for (size_t i = 0; i < s_NativeClassCount; ++i)
         s_Classes[i].registerClass(s_Classes[i].module);
 }
 

@@ -69,7 +69,7 @@ const ScriptFieldRowInfo kRows[kRowCount + 1] = {
     {"GUIStyle", 8, 0, false, false, nullptr},
 };
 
-ManagedClass* CoreClass(int32_t slot)
+ManagedClass* RowCoreClass(int32_t slot)
 {
     return GetCoreModuleLookupTable()[slot].klass;
 }
@@ -89,28 +89,28 @@ ManagedClass* GetScriptFieldRowClass(int32_t row)
         case kRowBoolean: return common.boolean;
         case kRowSingle: return common.floatClass;
         case kRowString: return common.string;
-        case kRowVector3: return CoreClass(kCore_Vector3);
-        case kRowVector3Int: return CoreClass(kCore_Vector3Int);
-        case kRowVector2: return CoreClass(kCore_Vector2);
-        case kRowVector2Int: return CoreClass(kCore_Vector2Int);
-        case kRowQuaternion: return CoreClass(kCore_Quaternion);
-        case kRowColor: return CoreClass(kCore_Color);
-        case kRowBounds: return CoreClass(kCore_Bounds);
-        case kRowBoundsInt: return CoreClass(kCore_BoundsInt);
+        case kRowVector3: return RowCoreClass(kCore_Vector3);
+        case kRowVector3Int: return RowCoreClass(kCore_Vector3Int);
+        case kRowVector2: return RowCoreClass(kCore_Vector2);
+        case kRowVector2Int: return RowCoreClass(kCore_Vector2Int);
+        case kRowQuaternion: return RowCoreClass(kCore_Quaternion);
+        case kRowColor: return RowCoreClass(kCore_Color);
+        case kRowBounds: return RowCoreClass(kCore_Bounds);
+        case kRowBoundsInt: return RowCoreClass(kCore_BoundsInt);
         case kRowByte: return common.byte;
         case kRowInt16: return common.int16;
         case kRowInt64: return common.int64;
         case kRowChar: return common.charClass;
-        case kRowVector4: return CoreClass(kCore_Vector4);
-        case kRowRect: return CoreClass(kCore_Rect);
-        case kRowRectInt: return CoreClass(kCore_RectInt);
-        case kRowMatrix4x4: return CoreClass(kCore_Matrix4x4);
-        case kRowColor32: return CoreClass(kCore_Color32);
-        case kRowLayerMask: return CoreClass(kCore_LayerMask);
-        case kRowPropertyName: return CoreClass(kCore_PropertyName);
-        case kRowAnimationCurve: return CoreClass(kCore_AnimationCurve);
-        case kRowGradient: return CoreClass(kCore_Gradient);
-        case kRowRectOffset: return CoreClass(kCore_RectOffset);
+        case kRowVector4: return RowCoreClass(kCore_Vector4);
+        case kRowRect: return RowCoreClass(kCore_Rect);
+        case kRowRectInt: return RowCoreClass(kCore_RectInt);
+        case kRowMatrix4x4: return RowCoreClass(kCore_Matrix4x4);
+        case kRowColor32: return RowCoreClass(kCore_Color32);
+        case kRowLayerMask: return RowCoreClass(kCore_LayerMask);
+        case kRowPropertyName: return RowCoreClass(kCore_PropertyName);
+        case kRowAnimationCurve: return RowCoreClass(kCore_AnimationCurve);
+        case kRowGradient: return RowCoreClass(kCore_Gradient);
+        case kRowRectOffset: return RowCoreClass(kCore_RectOffset);
         case kRowSByte: return common.sByte;
         case kRowUInt16: return common.uInt16;
         case kRowUInt32: return common.uInt32;
@@ -150,5 +150,5 @@ void FillCommandTable(SerializationCommandTable& table, const TableHandlers& han
     table.array = handlers.array;
     table.nestedObject = handlers.nestedObject;
     table.objectArrayElement = handlers.objectArrayElement;
-    table.reference = {CoreClass(kCore_Object), handlers.reference.single, handlers.reference.array, nullptr, 0, true};
+    table.reference = {RowCoreClass(kCore_Object), handlers.reference.single, handlers.reference.array, nullptr, 0, true};
 }

@@ -267,7 +267,7 @@ RowHandlers ReadRow()
 }
 
 template<int32_t... Rows>
-void FillRows(TableHandlers& handlers, std::integer_sequence<int32_t, Rows...>)
+void FillReadRows(TableHandlers& handlers, std::integer_sequence<int32_t, Rows...>)
 {
     ((handlers.rows[Rows] = ReadRow<Rows>()), ...);
 }
@@ -276,7 +276,7 @@ void FillRows(TableHandlers& handlers, std::integer_sequence<int32_t, Rows...>)
 void BuildTypeTreeReadCommandTable(SerializationCommandTable& table)
 {
     TableHandlers handlers{};
-    FillRows(handlers, std::integer_sequence<int32_t, kRowInt32, kRowBoolean, kRowSingle, kRowString, kRowVector3, kRowVector3Int, kRowVector2,
+    FillReadRows(handlers, std::integer_sequence<int32_t, kRowInt32, kRowBoolean, kRowSingle, kRowString, kRowVector3, kRowVector3Int, kRowVector2,
                                             kRowVector2Int, kRowQuaternion, kRowColor, kRowBounds, kRowBoundsInt, kRowByte, kRowInt16, kRowInt64,
                                             kRowChar, kRowVector4, kRowRect, kRowRectInt, kRowMatrix4x4, kRowColor32, kRowLayerMask,
                                             kRowPropertyName, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble>{});

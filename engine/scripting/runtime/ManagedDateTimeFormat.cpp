@@ -239,7 +239,7 @@ bool ReadNumber(std::u16string_view s, size_t& pos, int32_t count, int32_t& valu
     return true;
 }
 
-char16_t FoldCase(char16_t c)
+char16_t FoldAsciiCase(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
@@ -254,7 +254,7 @@ bool ReadName(std::u16string_view s, size_t& pos, const char16_t* const* names, 
             continue;
         bool same = true;
         for (size_t j = 0; j < name.size() && same; ++j)
-            same = FoldCase(s[pos + j]) == FoldCase(name[j]);
+            same = FoldAsciiCase(s[pos + j]) == FoldAsciiCase(name[j]);
         if (same)
         {
             index = k;

@@ -8,7 +8,7 @@
 
 namespace
 {
-const int32_t kDefaultStackTraceLogTypes[kLogTypeCount] = {1, 1, 1, 0, 1, 1};
+const int32_t kCommandLineDefaultTraceTypes[kLogTypeCount] = {1, 1, 1, 0, 1, 1};
 
 class CommandLineTest : public testing::Test
 {
@@ -18,7 +18,7 @@ protected:
         StoreCommandLine(0, nullptr);
         OverrideAllStackTraceLogTypes(kNoStackTraceOverride);
         for (int32_t type = 0; type < kLogTypeCount; ++type)
-            SetStackTraceLogTypeFromSettings(type, kDefaultStackTraceLogTypes[type]);
+            SetStackTraceLogTypeFromSettings(type, kCommandLineDefaultTraceTypes[type]);
     }
 
     // The stored vector is not copied, so the fixture keeps the texts alive.

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr uint8_t kCanary = 0xCD;
+constexpr uint8_t kCanaryByte = 0xCD;
 
 Matrix4x4f SampleMatrix()
 {
@@ -35,7 +35,7 @@ TEST(StridedTransformKernels, EveryEntryWritesPackedFieldsAndExtraBytes)
         {
             const size_t fields = row == 0 ? 12 : row == 1 ? 24 : 40;
             const size_t outSize = fields + 4 * size_t(column);
-            std::vector<uint8_t> out(outSize * count + 16, kCanary);
+            std::vector<uint8_t> out(outSize * count + 16, kCanaryByte);
             StridedTransformKernels[row * 6 + column](src.data(), reinterpret_cast<const char*>(src.data()) + stride * count, extra.data(), &m,
                                                       out.data(), stride);
             for (int v = 0; v < count; ++v)
@@ -57,7 +57,7 @@ TEST(StridedTransformKernels, EveryEntryWritesPackedFieldsAndExtraBytes)
                 EXPECT_EQ(std::memcmp(&out[v * outSize + fields], &extra[v * stride], 4 * size_t(column)), 0) << row << "/" << column;
             }
             for (size_t i = outSize * count; i < out.size(); ++i)
-                ASSERT_EQ(out[i], kCanary) << row << "/" << column;
+                ASSERT_EQ(out[i], kCanaryByte) << row << "/" << column;
         }
 }
 
@@ -93,7 +93,7 @@ TEST(SpriteKernels, NormalsFollowMinusZAndTangentsTheXAxis)
     {
         const size_t floats = kind == 0 ? 3 : kind == 1 ? 6 : 10;
         const size_t size = 4 * floats + 12;
-        std::vector<uint8_t> out(size * 2 + 8, kCanary);
+        std::vector<uint8_t> out(size * 2 + 8, kCanaryByte);
         auto* kernel = kind == 0 ? &TransformSpriteVertices : kind == 1 ? &TransformSpriteVerticesNormals : &TransformSpriteVerticesNormalsTangents;
         kernel(src, src + 2, &m, out.data(), color);
         for (int v = 0; v < 2; ++v)
@@ -117,7 +117,7 @@ TEST(SpriteKernels, NormalsFollowMinusZAndTangentsTheXAxis)
             EXPECT_EQ(f[floats + 2], src[v].v);
         }
         for (size_t i = size * 2; i < out.size(); ++i)
-            EXPECT_EQ(out[i], kCanary) << kind;
+            EXPECT_EQ(out[i], kCanaryByte) << kind;
     }
 }
 }

@@ -7,8 +7,8 @@
 
 namespace
 {
-std::string g_FatalMessage;
-void RecordFatal(const LogRecord& record) { g_FatalMessage = record.message; }
+std::string g_PageFatalMessage;
+void RecordPageFatal(const LogRecord& record) { g_PageFatalMessage = record.message; }
 
 TEST(PageAllocator, ThePageAfterTheLastIsAFatalError)
 {
@@ -16,10 +16,10 @@ TEST(PageAllocator, ThePageAfterTheLastIsAFatalError)
     for (int i = 0; i < PageAllocator::kMaxPages; i++)
         ASSERT_NE(nullptr, pages->AllocatePage(16));
     LogCapture capture;
-    SetFatalErrorFunction(RecordFatal);
+    SetFatalErrorFunction(RecordPageFatal);
     EXPECT_EQ(nullptr, pages->AllocatePage(16));
     SetFatalErrorFunction(nullptr);
-    EXPECT_EQ("RenderQueue Page Allocator out of memory. Maximum allowed memory: 256.0 MB", g_FatalMessage);
+    EXPECT_EQ("RenderQueue Page Allocator out of memory. Maximum allowed memory: 256.0 MB", g_PageFatalMessage);
     EXPECT_EQ(PageAllocator::kMaxPages, pages->GetPageCount());
     pages->FreeAll();
     EXPECT_EQ(0, pages->GetPageCount());

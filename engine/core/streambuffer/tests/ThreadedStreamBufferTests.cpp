@@ -21,14 +21,14 @@ std::vector<uint8_t> MakePattern(size_t size)
 }
 
 std::atomic<int> g_FatalCount{0};
-void CountFatal(const LogRecord&) { g_FatalCount.fetch_add(1); }
+void CountStreamFatal(const LogRecord&) { g_FatalCount.fetch_add(1); }
 
 struct FatalCounter
 {
     FatalCounter() : previous(GetFatalErrorFunction())
     {
         g_FatalCount = 0;
-        SetFatalErrorFunction(CountFatal);
+        SetFatalErrorFunction(CountStreamFatal);
     }
     ~FatalCounter() { SetFatalErrorFunction(previous); }
     FatalErrorFunction previous;

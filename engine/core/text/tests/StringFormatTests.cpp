@@ -8,15 +8,15 @@
 
 namespace
 {
-std::string Str(const core::string& s) { return std::string(s.data(), s.size()); }
+std::string ToStd(const core::string& s) { return std::string(s.data(), s.size()); }
 
 TEST(StringFormat, FormatStringKeepsAtMost10239Characters)
 {
     std::string longText(20000, 'x');
     core::string result = FormatString("%s", longText.c_str());
     EXPECT_EQ(result.size(), 10239u);
-    EXPECT_EQ(Str(result), longText.substr(0, 10239));
-    EXPECT_EQ(Str(FormatString("%d-%s", 7, "ab")), "7-ab");
+    EXPECT_EQ(ToStd(result), longText.substr(0, 10239));
+    EXPECT_EQ(ToStd(FormatString("%d-%s", 7, "ab")), "7-ab");
 }
 
 TEST(StringFormat, FormatToBufferReportsCutAndAlwaysTerminates)
@@ -32,11 +32,11 @@ TEST(StringFormat, FormatToBufferReportsCutAndAlwaysTerminates)
 
 TEST(StringFormat, NumberTexts)
 {
-    EXPECT_EQ(Str(IntToString(INT_MIN)), "-2147483648");
-    EXPECT_EQ(Str(UnsignedIntToString(UINT_MAX)), "4294967295");
-    EXPECT_EQ(Str(Int64ToString(INT64_MIN)), "-9223372036854775808");
-    EXPECT_EQ(Str(UInt64ToString(UINT64_MAX)), "18446744073709551615");
-    EXPECT_EQ(Str(DoubleToString(-1.5)), "-1.500000");
+    EXPECT_EQ(ToStd(IntToString(INT_MIN)), "-2147483648");
+    EXPECT_EQ(ToStd(UnsignedIntToString(UINT_MAX)), "4294967295");
+    EXPECT_EQ(ToStd(Int64ToString(INT64_MIN)), "-9223372036854775808");
+    EXPECT_EQ(ToStd(UInt64ToString(UINT64_MAX)), "18446744073709551615");
+    EXPECT_EQ(ToStd(DoubleToString(-1.5)), "-1.500000");
 }
 
 TEST(StringFormat, DoubleToStringOfHugeValuesIsComplete)
@@ -46,7 +46,7 @@ TEST(StringFormat, DoubleToStringOfHugeValuesIsComplete)
     {
         char expected[400];
         std::snprintf(expected, sizeof(expected), "%f", value);
-        EXPECT_EQ(Str(DoubleToString(value)), expected);
+        EXPECT_EQ(ToStd(DoubleToString(value)), expected);
     }
     EXPECT_EQ(DoubleToString(-DBL_MAX).size(), 317u);
 }
@@ -61,23 +61,23 @@ TEST(StringFormat, FormatByteCount)
     for (const auto& c : cases)
     {
         core::string text = FormatByteCount(c.bytes);
-        EXPECT_EQ(Str(text), c.text) << c.bytes;
+        EXPECT_EQ(ToStd(text), c.text) << c.bytes;
         EXPECT_EQ(text.get_memory_label(), kMemTempAlloc);
     }
 }
 
 TEST(StringFormat, PositionalArguments)
 {
-    EXPECT_EQ(Str(FormatWithPositionalArguments("{{0}} {0} {5} {x}", "A", nullptr)), "{0} A {5} ");
-    EXPECT_EQ(Str(FormatWithPositionalArguments("Sprite {0} matches more than one atlases ({1})", "a", "b", nullptr)),
+    EXPECT_EQ(ToStd(FormatWithPositionalArguments("{{0}} {0} {5} {x}", "A", nullptr)), "{0} A {5} ");
+    EXPECT_EQ(ToStd(FormatWithPositionalArguments("Sprite {0} matches more than one atlases ({1})", "a", "b", nullptr)),
               "Sprite a matches more than one atlases (b)");
     // Without arguments nothing is processed.
-    EXPECT_EQ(Str(FormatWithPositionalArguments("{{0}} {0}", nullptr)), "{{0}} {0}");
+    EXPECT_EQ(ToStd(FormatWithPositionalArguments("{{0}} {0}", nullptr)), "{{0}} {0}");
     // Repeats, a single closing brace, and braces left open at the end.
-    EXPECT_EQ(Str(FormatWithPositionalArguments("{1}{0}{1} } {0", "x", "yz", nullptr)), "yzxyz } x");
-    EXPECT_EQ(Str(FormatWithPositionalArguments("a {7", "x", nullptr)), "a {7");
-    EXPECT_EQ(Str(FormatWithPositionalArguments("a {", "x", nullptr)), "a ");
+    EXPECT_EQ(ToStd(FormatWithPositionalArguments("{1}{0}{1} } {0", "x", "yz", nullptr)), "yzxyz } x");
+    EXPECT_EQ(ToStd(FormatWithPositionalArguments("a {7", "x", nullptr)), "a {7");
+    EXPECT_EQ(ToStd(FormatWithPositionalArguments("a {", "x", nullptr)), "a ");
     // Arguments are plain text: braces inside them are not expanded again.
-    EXPECT_EQ(Str(FormatWithPositionalArguments("[{0}]", "{0}%s", nullptr)), "[{0}%s]");
+    EXPECT_EQ(ToStd(FormatWithPositionalArguments("[{0}]", "{0}%s", nullptr)), "[{0}%s]");
 }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/threads/AtomicStack.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/core/threads/Thread.h"
+#include "engine/core/threads/tests/RunOnThreads.h"
 #include "engine/core/threads/VersionedPointer.h"
 
 namespace
@@ -20,29 +21,6 @@ AtomicNode* NewNode()
     AtomicNode* node = static_cast<AtomicNode*>(REDER_MALLOC(kMemThread, sizeof(AtomicNode)));
     *node = AtomicNode{};
     return node;
-}
-
-template<class Body>
-void RunOnThreads(Body body)
-{
-    struct Slot
-    {
-        Body* body;
-        int index;
-    };
-    Thread threads[kWorkers];
-    Slot slots[kWorkers];
-    for (int i = 0; i < kWorkers; ++i)
-    {
-        slots[i] = Slot{&body, i};
-        threads[i].Run([](void* data) -> void* {
-            Slot* slot = static_cast<Slot*>(data);
-            (*slot->body)(slot->index);
-            return nullptr;
-        }, &slots[i]);
-    }
-    for (Thread& thread : threads)
-        thread.WaitForExit();
 }
 
 TEST(AtomicStack, IsLastInFirstOutWithChainsAndPopAll)

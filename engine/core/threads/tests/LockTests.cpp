@@ -10,34 +10,11 @@
 #include "engine/core/threads/SimpleLock.h"
 #include "engine/core/threads/SpinLock.h"
 #include "engine/core/threads/Thread.h"
+#include "engine/core/threads/tests/RunOnThreads.h"
 
 namespace
 {
 const int kThreadCount = 4;
-
-// Runs body(index) on kThreadCount engine threads and joins them.
-template<class Body>
-void RunOnThreads(Body body, int threadCount = kThreadCount)
-{
-    struct Slot
-    {
-        Body* body;
-        int index;
-    };
-    std::vector<Thread> threads(threadCount);
-    std::vector<Slot> slots(threadCount);
-    for (int i = 0; i < threadCount; ++i)
-    {
-        slots[i] = Slot{&body, i};
-        threads[i].Run([](void* data) -> void* {
-            Slot* slot = static_cast<Slot*>(data);
-            (*slot->body)(slot->index);
-            return nullptr;
-        }, &slots[i]);
-    }
-    for (Thread& thread : threads)
-        thread.WaitForExit();
-}
 
 void SpinUntil(const std::atomic<int>& value, int expected)
 {

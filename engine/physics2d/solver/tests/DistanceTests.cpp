@@ -1,29 +1,10 @@
 #include <gtest/gtest.h>
 #include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/solver/tests/SolverTestShapes.h"
 #include "engine/physics2d/solver/TimeOfImpact.h"
 
 namespace
 {
-p2Pose At(float x, float y, float angle = 0.0f)
-{
-    return {{x, y}, p2Rotation::FromAngle(angle)};
-}
-
-p2CircleShape Circle(float radius)
-{
-    p2CircleShape circle;
-    circle.radius = radius;
-    return circle;
-}
-
-p2PolygonShape Box(float halfWidth, float halfHeight)
-{
-    p2Vector2 points[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
-    p2PolygonShape box;
-    box.BuildFromPoints(points, 4);
-    return box;
-}
-
 p2DistanceResult Distance(const p2Shape& a, const p2Pose& poseA, const p2Shape& b, const p2Pose& poseB, bool useRadii,
                           p2DistanceCache& cache)
 {

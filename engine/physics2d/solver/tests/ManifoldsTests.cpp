@@ -1,30 +1,10 @@
 #include <gtest/gtest.h>
 #include "engine/physics2d/solver/Manifolds.h"
 #include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/solver/tests/SolverTestShapes.h"
 
 namespace
 {
-p2Pose At(float x, float y, float angle = 0.0f)
-{
-    return {{x, y}, p2Rotation::FromAngle(angle)};
-}
-
-p2PolygonShape Box(float halfWidth, float halfHeight, float radius = 0.01f)
-{
-    p2Vector2 points[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
-    p2PolygonShape box;
-    box.BuildFromPoints(points, 4);
-    box.radius = radius;
-    return box;
-}
-
-p2CircleShape Circle(float radius)
-{
-    p2CircleShape circle;
-    circle.radius = radius;
-    return circle;
-}
-
 p2WorldContactManifold World(const p2ContactManifold& manifold, const p2Pose& poseA, float rA, const p2Pose& poseB, float rB)
 {
     p2WorldContactManifold world{};

@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/solver/tests/SolverTestShapes.h"
 
 namespace
 {
 const p2Pose kIdentity = p2Pose::Identity();
-
-p2PolygonShape Box(float halfWidth, float halfHeight)
-{
-    p2Vector2 points[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
-    p2PolygonShape box;
-    box.BuildFromPoints(points, 4);
-    return box;
-}
 
 p2RayInput Ray(p2Vector2 p1, p2Vector2 p2, float maxFraction = 1.0f)
 {

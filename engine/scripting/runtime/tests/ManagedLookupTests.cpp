@@ -88,7 +88,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCoreModuleAssembly)
     REDER_ASSEMBLY_CLASS(Finder);
 REDER_ASSEMBLY_END()
 
-REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
+REDER_ASSEMBLY_BEGIN(RegisterLookupGameAssembly)
     REDER_ASSEMBLY_CLASS(Lonely);
 REDER_ASSEMBLY_END()
 } // namespace LookupTests
@@ -111,7 +111,7 @@ protected:
         std::call_once(once, [] {
             LoadManagedAssembly({kEngine, RegisterEngineAssembly});
             LoadManagedAssembly({kCoreModule, RegisterCoreModuleAssembly});
-            LoadManagedAssembly({kGame, RegisterGameAssembly});
+            LoadManagedAssembly({kGame, RegisterLookupGameAssembly});
         });
         m_Table.Open({kEngine, "", kCoreModule, kGame, "NotLoaded.dll"}, {1, 2, 4, 1, 4});
         SetManagedAssemblyTable(&m_Table);
