@@ -4,13 +4,28 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 
 const InternalCallClassEntry kCoreBindingClasses[] = {
+    {"RederEngine.AnimationCurve", &RegisterAnimationCurveInternalCalls},
+    {"RederEngine.Application", &RegisterApplicationInternalCalls},
     {"RederEngine.Behaviour", &RegisterBehaviourInternalCalls},
     {"RederEngine.Component", &RegisterComponentInternalCalls},
+    {"RederEngine.Debug", &RegisterDebugInternalCalls},
     {"RederEngine.GameObject", &RegisterGameObjectInternalCalls},
+    {"RederEngine.Gradient", &RegisterGradientInternalCalls},
+    {"RederEngine.Hash128", &RegisterHash128InternalCalls},
+    {"RederEngine.Matrix4x4", &RegisterMatrix4x4InternalCalls},
     {"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInvokeInternalCalls},
+    {"RederEngine.NoAllocHelpers", &RegisterNoAllocHelpersInternalCalls},
     {"RederEngine.Object", &RegisterObjectInternalCalls},
+    {"RederEngine.PlayerConnectionInternal", &RegisterPlayerConnectionInternalCalls},
+    {"RederEngine.PlayerPrefs", &RegisterPlayerPrefsInternalCalls},
+    {"RederEngine.Playables.PlayableHandle", &RegisterPlayableInternalCalls},
+    {"RederEngine.Quaternion", &RegisterQuaternionInternalCalls},
+    {"RederEngine.Random", &RegisterRandomInternalCalls},
+    {"RederEngine.RectOffset", &RegisterRectOffsetInternalCalls},
     {"RederEngine.RectTransform", &RegisterRectTransformInternalCalls},
     {"RederEngine.ScriptableObject", &RegisterScriptableObjectInternalCalls},
+    {"RederEngine.SystemInfo", &RegisterSystemInfoInternalCalls},
+    {"RederEngine.Time", &RegisterTimeInternalCalls},
     {"RederEngine.Transform", &RegisterTransformInternalCalls},
 };
 const size_t kCoreBindingClassCount = std::size(kCoreBindingClasses);
