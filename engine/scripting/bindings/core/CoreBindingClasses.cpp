@@ -23,8 +23,10 @@ const InternalCallClassEntry kCoreBindingClasses[] = {
     {"RederEngine.Random", &RegisterRandomInternalCalls},
     {"RederEngine.RectOffset", &RegisterRectOffsetInternalCalls},
     {"RederEngine.RectTransform", &RegisterRectTransformInternalCalls},
+    {"RederEngine.Resources", &RegisterResourcesInternalCalls},
     {"RederEngine.ScriptableObject", &RegisterScriptableObjectInternalCalls},
     {"RederEngine.SystemInfo", &RegisterSystemInfoInternalCalls},
+    {"RederEngine.TextAsset", &RegisterTextAssetInternalCalls},
     {"RederEngine.Time", &RegisterTimeInternalCalls},
     {"RederEngine.Transform", &RegisterTransformInternalCalls},
 };

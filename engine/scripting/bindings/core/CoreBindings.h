@@ -27,6 +27,8 @@ void RegisterGradientInternalCalls();
 void RegisterRectOffsetInternalCalls();
 void RegisterNoAllocHelpersInternalCalls();
 void RegisterPlayableInternalCalls();
+void RegisterResourcesInternalCalls();
+void RegisterTextAssetInternalCalls();
 void RegisterMonoBehaviourInvokeInternalCalls();
 void RegisterScriptableObjectInternalCalls();
 

@@ -34,6 +34,8 @@ REDER_CLASS_BEGIN(Transform, "RederEngine", "Transform")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(RectTransform, "RederEngine", "RectTransform")
 REDER_CLASS_END()
+REDER_CLASS_BEGIN(TextAsset, "RederEngine", "TextAsset")
+REDER_CLASS_END()
 REDER_CLASS_BEGIN(Door, "Game", "Door")
     REDER_METHOD(Open);
 REDER_CLASS_END()
@@ -49,6 +51,7 @@ REDER_ASSEMBLY_BEGIN(RegisterBindingsModuleAssembly)
     REDER_ASSEMBLY_CLASS(GameObject);
     REDER_ASSEMBLY_CLASS(Transform);
     REDER_ASSEMBLY_CLASS(RectTransform);
+    REDER_ASSEMBLY_CLASS(TextAsset);
     REDER_ASSEMBLY_CLASS(Wrapper);
     REDER_ASSEMBLY_VALUE_TYPE(Keyframe);
 REDER_ASSEMBLY_END()

@@ -25,6 +25,10 @@ class RectTransform : public Transform
 {
     REDER_CLASS(RectTransform, Transform);
 };
+class TextAsset : public RederEngine::Object
+{
+    REDER_CLASS(TextAsset, RederEngine::Object);
+};
 // A script with a method for the invoke tests.
 class Door : public RederEngine::MonoBehaviour
 {

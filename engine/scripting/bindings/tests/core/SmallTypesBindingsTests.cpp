@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <climits>
+#include <cstring>
 #include "engine/core/system/HostUserDefaults.h"
 #include "engine/scripting/bindings/PlayerPrefsABI.h"
 #include "engine/scripting/bindings/RectOffsetABI.h"
+#include "engine/scripting/bindings/ResourcesABI.h"
+#include "engine/scripting/behaviours/TextAsset.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/bindings/tests/BindingsFixture.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -95,6 +99,27 @@ TEST_F(SmallTypesBindings, RectOffsetArithmetic)
     Body<icall::RectOffset_InternalDestroy>()(nullptr);
 
     EXPECT_THAT(ThrownText([] { Body<icall::RectOffset_get_left>()(NewWrapper(nullptr)); }), testing::HasSubstr("_reder_self"));
+}
+
+TEST_F(SmallTypesBindings, TextAssetBytesKeepInvalidUtf8)
+{
+    TextAsset& asset = *NewObject<TextAsset>();
+    const char content[] = {'a', char(0xFF), char(0xC3), 'b'};
+    asset.SetText(core::string(content, sizeof(content)));
+    System::Object* managed = Managed(&asset);
+    System::Object* bytes = Body<icall::TextAsset_get_bytes>()(managed);
+    System::ArrayBase* array = reinterpret_cast<System::ArrayBase*>(bytes);
+    ASSERT_EQ(4u, ManagedArrayLength(array));
+    EXPECT_EQ(0, std::memcmp(content, ManagedArrayElementAddress(array, 0, 1), sizeof(content)));
+    EXPECT_EQ(ManagedStringLength(Body<icall::TextAsset_get_text>()(managed)) > 0, true);
+    DestroyObject(&asset);
+    EXPECT_EQ("System.NullReferenceException: ", ThrownText([&] { Body<icall::TextAsset_get_bytes>()(managed); }));
+}
+
+TEST_F(SmallTypesBindings, ResourcesNeedAType)
+{
+    EXPECT_THAT(ThrownText([] { Body<icall::Resources_Load>()(ManagedText("a"), nullptr); }), testing::HasSubstr("systemTypeInstance"));
+    EXPECT_THAT(ThrownText([] { Body<icall::Resources_GetBuiltinResource>()(nullptr, ManagedText("a")); }), testing::HasSubstr("type"));
 }
 
 TEST_F(SmallTypesBindings, AListGivesItsOwnBackingArray)
