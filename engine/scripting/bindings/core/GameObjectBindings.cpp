@@ -12,7 +12,7 @@
 #include "engine/scripting/services/ComponentQueries.h"
 #include "engine/scripting/services/ScriptMessaging.h"
 
-namespace
+namespace gameobject_bindings
 {
 System::Type* AsType(System::Object* type)
 {
@@ -195,7 +195,7 @@ bool BehaviourGetIsActiveAndEnabled(System::Object* self)
 {
     return GetNativeSelf<Behaviour>(self).IsAddedToManager();
 }
-} // namespace
+} // namespace gameobject_bindings
 
 Transform* FindGameObjectTransformByPath(const char* path)
 {
@@ -206,6 +206,7 @@ Transform* FindGameObjectTransformByPath(const char* path)
 
 void RegisterComponentInternalCalls()
 {
+    using namespace gameobject_bindings;
     RegisterInternalCall<icall::Component_get_transform>(&ComponentGetTransform);
     RegisterInternalCall<icall::Component_get_gameObject>(&ComponentGetGameObject);
     RegisterInternalCall<icall::Component_GetComponentFastPath>(&ComponentGetComponentFastPath);
@@ -214,6 +215,7 @@ void RegisterComponentInternalCalls()
 
 void RegisterGameObjectInternalCalls()
 {
+    using namespace gameobject_bindings;
     RegisterInternalCall<icall::GameObject_GetComponent>(&GameObjectGetComponent);
     RegisterInternalCall<icall::GameObject_GetComponentFastPath>(&GameObjectGetComponentFastPath);
     RegisterInternalCall<icall::GameObject_GetComponentInChildren>(&GameObjectGetComponentInChildren);
@@ -234,6 +236,7 @@ void RegisterGameObjectInternalCalls()
 
 void RegisterBehaviourInternalCalls()
 {
+    using namespace gameobject_bindings;
     RegisterInternalCall<icall::Behaviour_get_enabled>(&BehaviourGetEnabled);
     RegisterInternalCall<icall::Behaviour_set_enabled>(&BehaviourSetEnabled);
     RegisterInternalCall<icall::Behaviour_get_isActiveAndEnabled>(&BehaviourGetIsActiveAndEnabled);

@@ -8,7 +8,7 @@
 #include "engine/scripting/bindings/MonoBehaviourABI.h"
 #include "engine/scripting/services/ScriptMessaging.h"
 
-namespace
+namespace invoke_bindings
 {
 void CancelInvokeAll(System::Object* self)
 {
@@ -51,10 +51,11 @@ System::String* GetScriptClassName(System::Object* self)
         return NewManagedString(ManagedClassName(klass));
     return NewManagedString("");
 }
-} // namespace
+} // namespace invoke_bindings
 
 void RegisterMonoBehaviourInvokeInternalCalls()
 {
+    using namespace invoke_bindings;
     RegisterInternalCall<icall::MonoBehaviour_Internal_CancelInvokeAll>(&CancelInvokeAll);
     RegisterInternalCall<icall::MonoBehaviour_Internal_IsInvokingAll>(&IsInvokingAll);
     RegisterInternalCall<icall::MonoBehaviour_InvokeDelayed>(&InvokeDelayedCall);

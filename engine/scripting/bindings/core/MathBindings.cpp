@@ -15,7 +15,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/MathABI.h"
 
-namespace
+namespace math_bindings
 {
 using namespace icall;
 
@@ -200,10 +200,11 @@ void GradientEvaluate(System::Object* self, float time, ColorABI* result)
 {
     *result = std::bit_cast<ColorABI>(SelfGradient(self).Evaluate(time));
 }
-} // namespace
+} // namespace math_bindings
 
 void RegisterQuaternionInternalCalls()
 {
+    using namespace math_bindings;
     RegisterInternalCall<Quaternion_FromToRotation_Injected>(&FromToRotation);
     RegisterInternalCall<Quaternion_Inverse_Injected>(&Inverse);
     RegisterInternalCall<Quaternion_Lerp_Injected>(&Lerp);
@@ -215,17 +216,20 @@ void RegisterQuaternionInternalCalls()
 
 void RegisterMatrix4x4InternalCalls()
 {
+    using namespace math_bindings;
     RegisterInternalCall<Matrix4x4_TRS_Injected>(&TRS);
 }
 
 void RegisterHash128InternalCalls()
 {
+    using namespace math_bindings;
     RegisterInternalCall<Hash128_Internal_Hash128ToString_Injected>(&Hash128ToString);
     RegisterInternalCall<PropertyNameUtils_PropertyNameFromString_Injected>(&PropertyNameFromStringCall);
 }
 
 void RegisterAnimationCurveInternalCalls()
 {
+    using namespace math_bindings;
     RegisterInternalCall<AnimationCurve_Internal_Create>(&CurveCreate);
     RegisterInternalCall<AnimationCurve_Internal_Destroy>(&CurveDestroy);
     RegisterInternalCall<AnimationCurve_Internal_Equals>(&CurveEquals);
@@ -243,6 +247,7 @@ void RegisterAnimationCurveInternalCalls()
 
 void RegisterGradientInternalCalls()
 {
+    using namespace math_bindings;
     RegisterInternalCall<Gradient_Init>(&GradientInit);
     RegisterInternalCall<Gradient_Cleanup>(&GradientCleanup);
     RegisterInternalCall<Gradient_Internal_Equals>(&GradientEquals);

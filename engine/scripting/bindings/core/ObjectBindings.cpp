@@ -14,7 +14,7 @@
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/services/ScriptObjectServices.h"
 
-namespace
+namespace object_bindings
 {
 Object* NativeOrNull(System::Object* managed)
 {
@@ -115,10 +115,11 @@ System::Object* CreateScriptableObjectInstanceFromTypeCall(System::Object* type)
 {
     return CanonicalManaged(CreateScriptableObjectInstanceFromType(reinterpret_cast<System::Type*>(type), true));
 }
-} // namespace
+} // namespace object_bindings
 
 void RegisterObjectInternalCalls()
 {
+    using namespace object_bindings;
     RegisterInternalCall<icall::Object_Destroy>(&Destroy);
     RegisterInternalCall<icall::Object_DestroyImmediate>(&DestroyImmediate);
     RegisterInternalCall<icall::Object_FindObjectsOfType>(&FindObjectsOfTypeCall);
@@ -137,6 +138,7 @@ void RegisterObjectInternalCalls()
 
 void RegisterScriptableObjectInternalCalls()
 {
+    using namespace object_bindings;
     RegisterInternalCall<icall::ScriptableObject_CreateScriptableObject>(&CreateScriptableObjectCall);
     RegisterInternalCall<icall::ScriptableObject_CreateScriptableObjectInstanceFromType>(&CreateScriptableObjectInstanceFromTypeCall);
 }

@@ -5,7 +5,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/PlayableHandleChecks.h"
 
-namespace
+namespace playable_bindings
 {
 using icall::PlayableHandleABI;
 using icall::PlayableNodeHeaderABI;
@@ -76,15 +76,16 @@ void SetTime(const PlayableHandleABI* handle, double time)
     if (s_PlayableOperations != nullptr)
         s_PlayableOperations->setTime(node, time);
 }
-} // namespace
+} // namespace playable_bindings
 
-bool IsPlayableHandleValid(const PlayableHandleABI& handle)
+bool IsPlayableHandleValid(const icall::PlayableHandleABI& handle)
 {
     return handle.node != nullptr && handle.node->version == (handle.version & ~1u);
 }
 
-System::Exception* MakePlayableHandleException(const PlayableHandleABI& handle)
+System::Exception* MakePlayableHandleException(const icall::PlayableHandleABI& handle)
 {
+    using namespace playable_bindings;
     if (IsPlayableHandleValid(handle))
         return nullptr;
     if (IsNullPlayableHandle(handle))
@@ -94,11 +95,13 @@ System::Exception* MakePlayableHandleException(const PlayableHandleABI& handle)
 
 void SetPlayableOperations(const PlayableOperations* operations)
 {
+    using namespace playable_bindings;
     s_PlayableOperations = operations;
 }
 
 void RegisterPlayableInternalCalls()
 {
+    using namespace playable_bindings;
     RegisterInternalCall<icall::PlayableHandle_IsValid_Injected>(&IsValid);
     RegisterInternalCall<icall::PlayableGraph_IsValid_Injected>(&IsValid);
     RegisterInternalCall<icall::PlayableOutputHandle_IsValid_Injected>(&IsValid);

@@ -5,7 +5,7 @@
 #include "engine/scripting/bindings/PlayerPrefs.h"
 #include "engine/scripting/bindings/PlayerPrefsABI.h"
 
-namespace
+namespace player_prefs_bindings
 {
 bool TrySetInt(ManagedStringRef key, int32_t value)
 {
@@ -44,10 +44,11 @@ void Save()
 {
     PlayerPrefs::Sync();
 }
-} // namespace
+} // namespace player_prefs_bindings
 
 void RegisterPlayerPrefsInternalCalls()
 {
+    using namespace player_prefs_bindings;
     RegisterInternalCall<icall::PlayerPrefs_TrySetInt>(&TrySetInt);
     RegisterInternalCall<icall::PlayerPrefs_TrySetSetString>(&TrySetString);
     RegisterInternalCall<icall::PlayerPrefs_GetInt>(&GetInt);

@@ -6,7 +6,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/RectOffsetABI.h"
 
-namespace
+namespace rect_offset_bindings
 {
 using icall::RectABI;
 using icall::RectOffsetABI;
@@ -73,10 +73,11 @@ System::Object* ExtractArrayFromList(System::Object* list)
     std::memcpy(&items, reinterpret_cast<const char*>(list) + kListItemsOffset, sizeof(items));
     return items;
 }
-} // namespace
+} // namespace rect_offset_bindings
 
 void RegisterRectOffsetInternalCalls()
 {
+    using namespace rect_offset_bindings;
     RegisterInternalCall<icall::RectOffset_InternalCreate>(&InternalCreate);
     RegisterInternalCall<icall::RectOffset_InternalDestroy>(&InternalDestroy);
     RegisterInternalCall<icall::RectOffset_get_left>(&GetLeft);
@@ -95,5 +96,6 @@ void RegisterRectOffsetInternalCalls()
 
 void RegisterNoAllocHelpersInternalCalls()
 {
+    using namespace rect_offset_bindings;
     RegisterInternalCall<icall::NoAllocHelpers_ExtractArrayFromList>(&ExtractArrayFromList);
 }

@@ -7,7 +7,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/ResourcesABI.h"
 
-namespace
+namespace resources_bindings
 {
 System::Type* AsSystemType(System::Object* type)
 {
@@ -41,16 +41,18 @@ System::Object* GetBytes(System::Object* self)
 {
     return reinterpret_cast<System::Object*>(GetNativeSelf<TextAsset>(self).CreateManagedBytes());
 }
-} // namespace
+} // namespace resources_bindings
 
 void RegisterResourcesInternalCalls()
 {
+    using namespace resources_bindings;
     RegisterInternalCall<icall::Resources_Load>(&Load);
     RegisterInternalCall<icall::Resources_GetBuiltinResource>(&GetBuiltinResource);
 }
 
 void RegisterTextAssetInternalCalls()
 {
+    using namespace resources_bindings;
     RegisterInternalCall<icall::TextAsset_get_text>(&GetText);
     RegisterInternalCall<icall::TextAsset_get_bytes>(&GetBytes);
 }

@@ -12,7 +12,7 @@
 #include "engine/scripting/bindings/ScriptingRandom.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 
-namespace
+namespace system_bindings
 {
 // One unit in the last place above 2^-23, so that all 23 bits set give exactly 1.
 constexpr float kScriptingRandomScale = 1.1920930e-7f;
@@ -93,7 +93,7 @@ bool PlayerConnectionTrySendMessage(ManagedStringRef messageId, System::Object*,
     PlayerConnectionWithMessageId(messageId);
     return false;
 }
-} // namespace
+} // namespace system_bindings
 
 RandomState& GetScriptingRand()
 {
@@ -107,6 +107,7 @@ RandomState& GetScriptingRand()
 
 float ScriptingRandomValue(RandomState& state)
 {
+    using namespace system_bindings;
     return float(state.Next() & 0x7FFFFFu) * kScriptingRandomScale;
 }
 
@@ -127,6 +128,7 @@ int32_t ScriptingRandomRangeInt(RandomState& state, int32_t min, int32_t max)
 
 void RegisterSystemInfoInternalCalls()
 {
+    using namespace system_bindings;
     RegisterInternalCall<icall::SystemInfo_GetOperatingSystem>(&GetOperatingSystem);
     RegisterInternalCall<icall::SystemInfo_GetOperatingSystemFamily>(&GetOperatingSystemFamily);
     RegisterInternalCall<icall::SystemInfo_GetDeviceUniqueIdentifier>(&GetDeviceUniqueIdentifier);
@@ -138,6 +140,7 @@ void RegisterSystemInfoInternalCalls()
 
 void RegisterRandomInternalCalls()
 {
+    using namespace system_bindings;
     RegisterInternalCall<icall::Random_Range>(&RandomRange);
     RegisterInternalCall<icall::Random_get_value>(&RandomValue);
     RegisterInternalCall<icall::Random_RandomRangeInt>(&RandomRangeInt);
@@ -145,6 +148,7 @@ void RegisterRandomInternalCalls()
 
 void RegisterDebugInternalCalls()
 {
+    using namespace system_bindings;
     RegisterInternalCall<icall::Debug_Break>(&DebugBreak);
     RegisterInternalCall<icall::DebugLogHandler_Internal_Log>(&InternalLog);
     RegisterInternalCall<icall::RederLogWriter_WriteStringToRederLogImpl>(&WriteStringToRederLog);
@@ -152,6 +156,7 @@ void RegisterDebugInternalCalls()
 
 void RegisterPlayerConnectionInternalCalls()
 {
+    using namespace system_bindings;
     RegisterInternalCall<icall::PlayerConnectionInternal_IsConnected>(&PlayerConnectionIsConnected);
     RegisterInternalCall<icall::PlayerConnectionInternal_Initialize>(&PlayerConnectionNothing);
     RegisterInternalCall<icall::PlayerConnectionInternal_RegisterInternal>(&PlayerConnectionWithMessageId);

@@ -11,7 +11,7 @@
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
-namespace
+namespace time_application_bindings
 {
 // The iPhone player, on every device.
 constexpr int32_t kRuntimePlatformIPhonePlayer = 8;
@@ -51,10 +51,11 @@ System::String* GetRederVersion() { return NewManagedString(GetEngineVersionStri
 System::String* GetProductNameCall() { return CoreStringToManaged(GetProductName()); }
 System::String* GetCloudProjectIdCall() { return CoreStringToManaged(GetCloudProjectId()); }
 void SetTargetFrameRateCall(int32_t value) { SetTargetFrameRate(value); }
-} // namespace
+} // namespace time_application_bindings
 
 void RegisterTimeInternalCalls()
 {
+    using namespace time_application_bindings;
     RegisterInternalCall<icall::Time_get_time>(&GetTime);
     RegisterInternalCall<icall::Time_get_timeSinceLevelLoad>(&GetTimeSinceLevelLoad);
     RegisterInternalCall<icall::Time_get_deltaTime>(&GetDeltaTime);
@@ -73,6 +74,7 @@ void RegisterTimeInternalCalls()
 
 void RegisterApplicationInternalCalls()
 {
+    using namespace time_application_bindings;
     RegisterInternalCall<icall::Application_Quit>(&Quit);
     RegisterInternalCall<icall::Application_get_isPlaying>(&GetIsPlaying);
     RegisterInternalCall<icall::Application_get_platform>(&GetPlatform);

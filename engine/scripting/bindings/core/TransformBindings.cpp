@@ -12,7 +12,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TransformABI.h"
 
-namespace
+namespace transform_bindings
 {
 using namespace icall;
 
@@ -157,10 +157,11 @@ void GetSizeDelta(System::Object* self, Vector2ABI* result) { ToTransformABI(res
 void SetSizeDelta(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetSizeDelta(FromTransformABI<Vector2f>(value)); }
 void GetPivot(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetPivot()); }
 void SetPivot(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetPivot(FromTransformABI<Vector2f>(value)); }
-} // namespace
+} // namespace transform_bindings
 
 void RegisterTransformInternalCalls()
 {
+    using namespace transform_bindings;
     RegisterInternalCall<Transform_get_position_Injected>(&GetPosition);
     RegisterInternalCall<Transform_set_position_Injected>(&SetPosition);
     RegisterInternalCall<Transform_get_localPosition_Injected>(&GetLocalPosition);
@@ -193,6 +194,7 @@ void RegisterTransformInternalCalls()
 
 void RegisterRectTransformInternalCalls()
 {
+    using namespace transform_bindings;
     RegisterInternalCall<RectTransform_get_rect_Injected>(&GetRect);
     RegisterInternalCall<RectTransform_get_anchorMin_Injected>(&GetAnchorMin);
     RegisterInternalCall<RectTransform_set_anchorMin_Injected>(&SetAnchorMin);
