@@ -3,7 +3,8 @@
 // connection). All static.
 #pragma once
 #include <cstdint>
-#include "engine/scripting/bindings/InternalCallABI.h"
+#include "engine/scripting/bindings/CurveABI.h"
+#include "engine/scripting/bindings/MathABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace System { class Object; class String; }
@@ -51,4 +52,23 @@ REDER_INTERNAL_CALL_ABI(PlayerConnectionInternal_TrySendMessage, "RederEngine.Pl
                         "(System.String,System.Byte[],System.Int32)", bool(ManagedStringRef messageId, System::Object* data, int32_t playerId));
 REDER_INTERNAL_CALL_ABI(PlayerConnectionInternal_PollInternal, "RederEngine.PlayerConnectionInternal::PollInternal", "()", void());
 REDER_INTERNAL_CALL_ABI(PlayerConnectionInternal_DisconnectAll, "RederEngine.PlayerConnectionInternal::DisconnectAll", "()", void());
+
+// The player draws no debug lines or gizmos: these do nothing.
+REDER_INTERNAL_CALL_ABI(Debug_DrawLine_Injected, "RederEngine.Debug::DrawLine_Injected",
+                        "(RederEngine.Vector3&,RederEngine.Vector3&,RederEngine.Color&,System.Single,System.Boolean)",
+                        void(const Vector3ABI* start, const Vector3ABI* end, const ColorABI* color, float duration, bool depthTest));
+REDER_INTERNAL_CALL_ABI(Gizmos_DrawLine_Injected, "RederEngine.Gizmos::DrawLine_Injected", "(RederEngine.Vector3&,RederEngine.Vector3&)",
+                        void(const Vector3ABI* from, const Vector3ABI* to));
+REDER_INTERNAL_CALL_ABI(Gizmos_DrawWireSphere_Injected, "RederEngine.Gizmos::DrawWireSphere_Injected", "(RederEngine.Vector3&,System.Single)",
+                        void(const Vector3ABI* center, float radius));
+REDER_INTERNAL_CALL_ABI(Gizmos_DrawSphere_Injected, "RederEngine.Gizmos::DrawSphere_Injected", "(RederEngine.Vector3&,System.Single)",
+                        void(const Vector3ABI* center, float radius));
+REDER_INTERNAL_CALL_ABI(Gizmos_DrawWireCube_Injected, "RederEngine.Gizmos::DrawWireCube_Injected", "(RederEngine.Vector3&,RederEngine.Vector3&)",
+                        void(const Vector3ABI* center, const Vector3ABI* size));
+REDER_INTERNAL_CALL_ABI(Gizmos_DrawCube_Injected, "RederEngine.Gizmos::DrawCube_Injected", "(RederEngine.Vector3&,RederEngine.Vector3&)",
+                        void(const Vector3ABI* center, const Vector3ABI* size));
+REDER_INTERNAL_CALL_ABI(Gizmos_DrawIcon_Injected, "RederEngine.Gizmos::DrawIcon_Injected", "(RederEngine.Vector3&,System.String,System.Boolean)",
+                        void(const Vector3ABI* center, ManagedStringRef name, bool allowScaling));
+REDER_INTERNAL_CALL_ABI(Gizmos_set_color_Injected, "RederEngine.Gizmos::set_color_Injected", "(RederEngine.Color&)", void(const ColorABI* color));
+REDER_INTERNAL_CALL_ABI(Gizmos_set_matrix_Injected, "RederEngine.Gizmos::set_matrix_Injected", "(RederEngine.Matrix4x4&)", void(const Matrix4x4ABI* matrix));
 } // namespace icall

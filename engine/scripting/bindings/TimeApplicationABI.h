@@ -43,4 +43,7 @@ REDER_INTERNAL_CALL_ABI(Application_get_productName, "RederEngine.Application::g
 REDER_INTERNAL_CALL_ABI(Application_get_cloudProjectId, "RederEngine.Application::get_cloudProjectId", "()", System::String*());
 // Stores the rate and tells the host, every time (also when the value is unchanged).
 REDER_INTERNAL_CALL_ABI(Application_set_targetFrameRate, "RederEngine.Application::set_targetFrameRate", "(System.Int32)", void(int32_t value));
+
+// The host's device generation number (0 unknown).
+REDER_INTERNAL_CALL_ABI(iOS_Device_get_generation, "RederEngine.iOS.Device::get_generation", "()", int32_t());
 } // namespace icall

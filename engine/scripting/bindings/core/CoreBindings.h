@@ -27,6 +27,8 @@ void RegisterGradientInternalCalls();
 void RegisterRectOffsetInternalCalls();
 void RegisterNoAllocHelpersInternalCalls();
 void RegisterPlayableInternalCalls();
+void RegisterGizmosInternalCalls();
+void RegisterDeviceInternalCalls();
 void RegisterResourcesInternalCalls();
 void RegisterTextAssetInternalCalls();
 void RegisterMonoBehaviourInvokeInternalCalls();

@@ -77,20 +77,19 @@ void WriteStringToRederLog(ManagedStringRef text)
     PrintConsole("%s", line.Text().c_str());
 }
 
+void DrawNothing(const icall::Vector3ABI*, const icall::Vector3ABI*) {}
+void DrawNothingRound(const icall::Vector3ABI*, float) {}
+void DebugDrawLine(const icall::Vector3ABI*, const icall::Vector3ABI*, const icall::ColorABI*, float, bool) {}
+void GizmosDrawIcon(const icall::Vector3ABI*, ManagedStringRef, bool) {}
+void GizmosSetColor(const icall::ColorABI*) {}
+void GizmosSetMatrix(const icall::Matrix4x4ABI*) {}
+
 bool PlayerConnectionIsConnected() { return false; }
 void PlayerConnectionNothing() {}
-void PlayerConnectionWithMessageId(ManagedStringRef messageId)
+void PlayerConnectionWithMessageId(ManagedStringRef) {}
+void PlayerConnectionSendMessage(ManagedStringRef, System::Object*, int32_t) {}
+bool PlayerConnectionTrySendMessage(ManagedStringRef, System::Object*, int32_t)
 {
-    ManagedStringArgument id(messageId);
-    id.Text();
-}
-void PlayerConnectionSendMessage(ManagedStringRef messageId, System::Object*, int32_t)
-{
-    PlayerConnectionWithMessageId(messageId);
-}
-bool PlayerConnectionTrySendMessage(ManagedStringRef messageId, System::Object*, int32_t)
-{
-    PlayerConnectionWithMessageId(messageId);
     return false;
 }
 } // namespace system_bindings
@@ -152,6 +151,20 @@ void RegisterDebugInternalCalls()
     RegisterInternalCall<icall::Debug_Break>(&DebugBreak);
     RegisterInternalCall<icall::DebugLogHandler_Internal_Log>(&InternalLog);
     RegisterInternalCall<icall::RederLogWriter_WriteStringToRederLogImpl>(&WriteStringToRederLog);
+    RegisterInternalCall<icall::Debug_DrawLine_Injected>(&DebugDrawLine);
+}
+
+void RegisterGizmosInternalCalls()
+{
+    using namespace system_bindings;
+    RegisterInternalCall<icall::Gizmos_DrawLine_Injected>(&DrawNothing);
+    RegisterInternalCall<icall::Gizmos_DrawWireSphere_Injected>(&DrawNothingRound);
+    RegisterInternalCall<icall::Gizmos_DrawSphere_Injected>(&DrawNothingRound);
+    RegisterInternalCall<icall::Gizmos_DrawWireCube_Injected>(&DrawNothing);
+    RegisterInternalCall<icall::Gizmos_DrawCube_Injected>(&DrawNothing);
+    RegisterInternalCall<icall::Gizmos_DrawIcon_Injected>(&GizmosDrawIcon);
+    RegisterInternalCall<icall::Gizmos_set_color_Injected>(&GizmosSetColor);
+    RegisterInternalCall<icall::Gizmos_set_matrix_Injected>(&GizmosSetMatrix);
 }
 
 void RegisterPlayerConnectionInternalCalls()

@@ -1,5 +1,6 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 
+#include "engine/core/system/HostFacts.h"
 #include "engine/core/version/EngineVersion.h"
 #include "engine/files/ApplicationFolders.h"
 #include "engine/objects/GameManager.h"
@@ -51,6 +52,7 @@ System::String* GetRederVersion() { return NewManagedString(GetEngineVersionStri
 System::String* GetProductNameCall() { return CoreStringToManaged(GetProductName()); }
 System::String* GetCloudProjectIdCall() { return CoreStringToManaged(GetCloudProjectId()); }
 void SetTargetFrameRateCall(int32_t value) { SetTargetFrameRate(value); }
+int32_t GetDeviceGeneration() { return HostDeviceGeneration(); }
 } // namespace time_application_bindings
 
 void RegisterTimeInternalCalls()
@@ -85,4 +87,10 @@ void RegisterApplicationInternalCalls()
     RegisterInternalCall<icall::Application_get_productName>(&GetProductNameCall);
     RegisterInternalCall<icall::Application_get_cloudProjectId>(&GetCloudProjectIdCall);
     RegisterInternalCall<icall::Application_set_targetFrameRate>(&SetTargetFrameRateCall);
+}
+
+void RegisterDeviceInternalCalls()
+{
+    using namespace time_application_bindings;
+    RegisterInternalCall<icall::iOS_Device_get_generation>(&GetDeviceGeneration);
 }
