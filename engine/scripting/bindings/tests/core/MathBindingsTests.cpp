@@ -73,6 +73,15 @@ TEST_F(MathBindings, HashTextIsLowerCaseHexInByteOrder)
     EXPECT_EQ("000102030405060708090a0b0c0d0e0f", std::string(ManagedStringToCoreString(Body<icall::Hash128_Internal_Hash128ToString_Injected>()(&hash)).c_str()));
 }
 
+TEST_F(MathBindings, PropertyNamesAreTheCrcOfTheText)
+{
+    int32_t id = -1;
+    Body<icall::PropertyNameUtils_PropertyNameFromString_Injected>()({nullptr}, &id);
+    EXPECT_EQ(0, id);
+    Body<icall::PropertyNameUtils_PropertyNameFromString_Injected>()(ManagedText("abc"), &id);
+    EXPECT_EQ(int32_t(0x352441C2u), id);
+}
+
 TEST_F(MathBindings, CurveWrapModesAndKeys)
 {
     void* curve = Body<icall::AnimationCurve_Internal_Create>()(nullptr);
