@@ -13,6 +13,7 @@
 #include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/bindings/tests/BindingsFixture.h"
+#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
 using testing::HasSubstr;
@@ -22,6 +23,7 @@ namespace
 class ObjectBindings : public BindingsTest
 {
 protected:
+    static void RemoveScriptForTest(MonoBehaviour& behaviour) { DestroyObjectHighLevel(&behaviour); }
     static std::string NameOf(System::Object* managed)
     {
         return ManagedStringToCoreString(Body<icall::Object_GetName>()(managed)).c_str();
@@ -55,6 +57,33 @@ TEST_F(ObjectBindings, TheFastPathStoresIntoTheSlotBeforeItsEnd)
     Body<icall::GameObject_GetComponentFastPath>()(Managed(&gameObject), TypeOf(bindings_fixture::Door::ClassOf()), &slot[1]);
     EXPECT_EQ(Managed(&door), slot[0]);
     EXPECT_EQ(nullptr, slot[1]);
+}
+
+TEST_F(ObjectBindings, ComponentQueriesTakeTheirCallersFlags)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& child = NewGameObject("Child", &root);
+    MonoBehaviour& rootDoor = AddScript(root, bindings_fixture::Door::ClassOf());
+    MonoBehaviour& childDoor = AddScript(child, bindings_fixture::Door::ClassOf());
+    System::Object* doorType = TypeOf(bindings_fixture::Door::ClassOf());
+    child.SetSelfActive(false);
+
+    // Down: an inactive child only with includeInactive.
+    root.SetSelfActive(false);
+    EXPECT_EQ(Managed(&rootDoor), Body<icall::GameObject_GetComponentInChildren>()(Managed(&root), doorType, false));
+    root.SetSelfActive(true);
+    RemoveScriptForTest(rootDoor);
+    EXPECT_EQ(nullptr, Body<icall::GameObject_GetComponentInChildren>()(Managed(&root), doorType, false));
+    EXPECT_EQ(Managed(&childDoor), Body<icall::GameObject_GetComponentInChildren>()(Managed(&root), doorType, true));
+
+    // Up: the inactive start is skipped even though it holds a match.
+    EXPECT_EQ(nullptr, Body<icall::GameObject_GetComponentInParent>()(Managed(&child), doorType));
+
+    // With a list: null back, the matches in the list.
+    Ref<System::Collections::Generic::List<Ref<System::Object>>> list = New<System::Collections::Generic::List<Ref<System::Object>>>();
+    EXPECT_EQ(nullptr, Body<icall::GameObject_GetComponentsInternal>()(Managed(&root), doorType, true, true, true, false, list.Get()));
+    EXPECT_EQ(1, list->get_Count());
+    EXPECT_EQ("System.ArgumentException: Type cannot be null.", ThrownText([&] { Body<icall::GameObject_GetComponent>()(Managed(&root), nullptr); }));
 }
 
 TEST_F(ObjectBindings, CreateAndFindGameObjects)
