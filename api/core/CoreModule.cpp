@@ -1,11 +1,14 @@
 #include "api/core/CoreModule.h"
 
+#include "api/core/AnimationCurve.h"
 #include "api/core/Application.h"
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/BootConfigData.h"
 #include "api/core/DebugLogHandler.h"
 #include "api/core/FailedToLoadScriptObject.h"
+#include "api/core/GameObject.h"
+#include "api/core/Gradient.h"
 #include "api/core/iOSNotifications.h"
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/JobAttributes.h"
@@ -85,6 +88,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Behaviour);
     REDER_ASSEMBLY_CLASS(RederEngine::MonoBehaviour);
     REDER_ASSEMBLY_CLASS(RederEngine::ScriptableObject);
+    REDER_ASSEMBLY_CLASS(RederEngine::GameObject);
     REDER_ASSEMBLY_CLASS(RederEngine::Transform);
     REDER_ASSEMBLY_CLASS(RederEngine::RectTransform);
     REDER_ASSEMBLY_CLASS(RederEngine::RectTransform::ReapplyDrivenProperties);
@@ -118,6 +122,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Ray);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::IntegerRange);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Plane);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Keyframe);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimationCurve);
+    REDER_ASSEMBLY_CLASS(RederEngine::Gradient);
+    REDER_ASSEMBLY_CLASS(RederEngine::RectOffset);
     REDER_ASSEMBLY_CLASS(RederEngine::Mathf);
     REDER_ASSEMBLY_CLASS(RederEngineInternal::FloatLimits);
     REDER_ASSEMBLY_CLASS(RederEngine::RederString);

@@ -1,0 +1,14 @@
+// RederEngine.Random's generator: one process-wide xorshift-128 state, seeded on first use.
+#pragma once
+#include <cstdint>
+
+struct RandomState;
+
+RandomState& GetScriptingRand();
+// The low 23 bits of one step times the float just above 2^-23: [0, 1], both ends included.
+float ScriptingRandomValue(RandomState& state);
+// t · min + (1 − t) · max with t from ScriptingRandomValue.
+float ScriptingRandomRange(RandomState& state, float min, float max);
+// min + step mod (max − min) when min < max, min − step mod (min − max) when max < min, min
+// (without a step) when equal; the differences are taken in unsigned 32 bits.
+int32_t ScriptingRandomRangeInt(RandomState& state, int32_t min, int32_t max);

@@ -1,0 +1,35 @@
+#include "engine/scripting/bindings/core/CoreBindings.h"
+
+#include <iterator>
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+
+const InternalCallClassEntry kCoreBindingClasses[] = {
+    {"RederEngine.AnimationCurve", &RegisterAnimationCurveInternalCalls},
+    {"RederEngine.Application", &RegisterApplicationInternalCalls},
+    {"RederEngine.Behaviour", &RegisterBehaviourInternalCalls},
+    {"RederEngine.Component", &RegisterComponentInternalCalls},
+    {"RederEngine.Debug", &RegisterDebugInternalCalls},
+    {"RederEngine.GameObject", &RegisterGameObjectInternalCalls},
+    {"RederEngine.Gizmos", &RegisterGizmosInternalCalls},
+    {"RederEngine.Gradient", &RegisterGradientInternalCalls},
+    {"RederEngine.iOS.Device", &RegisterDeviceInternalCalls},
+    {"RederEngine.Hash128", &RegisterHash128InternalCalls},
+    {"RederEngine.Matrix4x4", &RegisterMatrix4x4InternalCalls},
+    {"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInvokeInternalCalls},
+    {"RederEngine.NoAllocHelpers", &RegisterNoAllocHelpersInternalCalls},
+    {"RederEngine.Object", &RegisterObjectInternalCalls},
+    {"RederEngine.PlayerConnectionInternal", &RegisterPlayerConnectionInternalCalls},
+    {"RederEngine.PlayerPrefs", &RegisterPlayerPrefsInternalCalls},
+    {"RederEngine.Playables.PlayableHandle", &RegisterPlayableInternalCalls},
+    {"RederEngine.Quaternion", &RegisterQuaternionInternalCalls},
+    {"RederEngine.Random", &RegisterRandomInternalCalls},
+    {"RederEngine.RectOffset", &RegisterRectOffsetInternalCalls},
+    {"RederEngine.RectTransform", &RegisterRectTransformInternalCalls},
+    {"RederEngine.Resources", &RegisterResourcesInternalCalls},
+    {"RederEngine.ScriptableObject", &RegisterScriptableObjectInternalCalls},
+    {"RederEngine.SystemInfo", &RegisterSystemInfoInternalCalls},
+    {"RederEngine.TextAsset", &RegisterTextAssetInternalCalls},
+    {"RederEngine.Time", &RegisterTimeInternalCalls},
+    {"RederEngine.Transform", &RegisterTransformInternalCalls},
+};
+const size_t kCoreBindingClassCount = std::size(kCoreBindingClasses);

@@ -1,0 +1,96 @@
+#include "engine/scripting/bindings/core/CoreBindings.h"
+
+#include "engine/core/system/HostFacts.h"
+#include "engine/core/version/EngineVersion.h"
+#include "engine/files/ApplicationFolders.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/player/InputManager.h"
+#include "engine/player/PlayerSettings.h"
+#include "engine/player/PlayerStartup.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace time_application_bindings
+{
+// The iPhone player, on every device.
+constexpr int32_t kRuntimePlatformIPhonePlayer = 8;
+
+System::String* CoreStringToManaged(const core::string& text)
+{
+    return NewManagedStringWithLength(text.c_str(), int32_t(text.size()));
+}
+
+float GetTime() { return float(GetTimeManager().GetCurTime()); }
+float GetTimeSinceLevelLoad() { return float(GetTimeManager().GetTimeSinceSceneLoad()); }
+float GetDeltaTime() { return GetTimeManager().GetDeltaTime(); }
+float GetFixedTime() { return float(GetTimeManager().GetFixedTime()); }
+float GetUnscaledTime() { return float(GetTimeManager().GetUnscaledTime()); }
+float GetUnscaledDeltaTime() { return GetTimeManager().GetUnscaledDeltaTime(); }
+float GetFixedUnscaledDeltaTime() { return GetTimeManager().GetFixedUnscaledDeltaTime(); }
+float GetFixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
+float GetMaximumParticleDeltaTime() { return GetTimeManager().GetMaximumParticleDeltaTime(); }
+float GetTimeScale() { return GetTimeManager().GetTimeScale(); }
+int32_t GetFrameCount() { return int32_t(GetTimeManager().GetFrameCount()); }
+int32_t GetRenderedFrameCount() { return GetTimeManager().GetRenderedFrameCount(); }
+float GetRealtimeSinceStartup() { return float(GetTimeManager().GetRealtimeSinceStartup()); }
+void SetTimeScale(float value) { GetTimeManager().SetTimeScale(value); }
+
+void Quit(int32_t exitCode)
+{
+    if (InputManager* input = FindInputManager())
+        input->QuitApplication(exitCode);
+}
+
+bool GetIsPlaying() { return IsWorldPlaying(); }
+int32_t GetPlatform() { return kRuntimePlatformIPhonePlayer; }
+System::String* GetDataPath() { return CoreStringToManaged(GetAppDataPath()); }
+System::String* GetStreamingAssetsPathCall() { return CoreStringToManaged(GetStreamingAssetsPath()); }
+System::String* GetPersistentDataPath() { return CoreStringToManaged(GetPersistentDataPathApplicationSpecific()); }
+System::String* GetRederVersion() { return NewManagedString(GetEngineVersionString()); }
+System::String* GetProductNameCall() { return CoreStringToManaged(GetProductName()); }
+System::String* GetCloudProjectIdCall() { return CoreStringToManaged(GetCloudProjectId()); }
+void SetTargetFrameRateCall(int32_t value) { SetTargetFrameRate(value); }
+int32_t GetDeviceGeneration() { return HostDeviceGeneration(); }
+} // namespace time_application_bindings
+
+void RegisterTimeInternalCalls()
+{
+    using namespace time_application_bindings;
+    RegisterInternalCall<icall::Time_get_time>(&GetTime);
+    RegisterInternalCall<icall::Time_get_timeSinceLevelLoad>(&GetTimeSinceLevelLoad);
+    RegisterInternalCall<icall::Time_get_deltaTime>(&GetDeltaTime);
+    RegisterInternalCall<icall::Time_get_fixedTime>(&GetFixedTime);
+    RegisterInternalCall<icall::Time_get_unscaledTime>(&GetUnscaledTime);
+    RegisterInternalCall<icall::Time_get_unscaledDeltaTime>(&GetUnscaledDeltaTime);
+    RegisterInternalCall<icall::Time_get_fixedUnscaledDeltaTime>(&GetFixedUnscaledDeltaTime);
+    RegisterInternalCall<icall::Time_get_fixedDeltaTime>(&GetFixedDeltaTime);
+    RegisterInternalCall<icall::Time_get_maximumParticleDeltaTime>(&GetMaximumParticleDeltaTime);
+    RegisterInternalCall<icall::Time_get_timeScale>(&GetTimeScale);
+    RegisterInternalCall<icall::Time_get_frameCount>(&GetFrameCount);
+    RegisterInternalCall<icall::Time_get_renderedFrameCount>(&GetRenderedFrameCount);
+    RegisterInternalCall<icall::Time_get_realtimeSinceStartup>(&GetRealtimeSinceStartup);
+    RegisterInternalCall<icall::Time_set_timeScale>(&SetTimeScale);
+}
+
+void RegisterApplicationInternalCalls()
+{
+    using namespace time_application_bindings;
+    RegisterInternalCall<icall::Application_Quit>(&Quit);
+    RegisterInternalCall<icall::Application_get_isPlaying>(&GetIsPlaying);
+    RegisterInternalCall<icall::Application_get_platform>(&GetPlatform);
+    RegisterInternalCall<icall::Application_get_dataPath>(&GetDataPath);
+    RegisterInternalCall<icall::Application_get_streamingAssetsPath>(&GetStreamingAssetsPathCall);
+    RegisterInternalCall<icall::Application_get_persistentDataPath>(&GetPersistentDataPath);
+    RegisterInternalCall<icall::Application_get_rederVersion>(&GetRederVersion);
+    RegisterInternalCall<icall::Application_get_productName>(&GetProductNameCall);
+    RegisterInternalCall<icall::Application_get_cloudProjectId>(&GetCloudProjectIdCall);
+    RegisterInternalCall<icall::Application_set_targetFrameRate>(&SetTargetFrameRateCall);
+}
+
+void RegisterDeviceInternalCalls()
+{
+    using namespace time_application_bindings;
+    RegisterInternalCall<icall::iOS_Device_get_generation>(&GetDeviceGeneration);
+}

@@ -1,0 +1,113 @@
+#include <gmock/gmock.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/random/RandomState.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/player/PlayerStartup.h"
+#include "engine/scripting/bindings/ScriptingRandom.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/bindings/tests/BindingsFixture.h"
+
+namespace
+{
+class SystemBindings : public BindingsTest
+{
+};
+
+std::string TextOf(System::String* text)
+{
+    return ManagedStringToCoreString(text).c_str();
+}
+
+TEST_F(SystemBindings, ANegativeTimeScaleIsRefusedAndLogged)
+{
+    Body<icall::Time_set_timeScale>()(0.5f);
+    LogCapture log;
+    Body<icall::Time_set_timeScale>()(-1.0f);
+    EXPECT_TRUE(log.HasMessage("Time.timeScale is out of range. The value cannot be less than 0.0"));
+    EXPECT_EQ(0.5f, Body<icall::Time_get_timeScale>()());
+}
+
+TEST_F(SystemBindings, ApplicationFacts)
+{
+    EXPECT_EQ(8, Body<icall::Application_get_platform>()());
+    // The data path joined with "Raw" (no separator while there is no data folder, as here).
+    std::string streaming = TextOf(Body<icall::Application_get_streamingAssetsPath>()());
+    EXPECT_THAT(streaming, testing::StartsWith(TextOf(Body<icall::Application_get_dataPath>()())));
+    EXPECT_THAT(streaming, testing::EndsWith("Raw"));
+    EXPECT_EQ(0, Body<icall::SystemInfo_GetOperatingSystemFamily>()());
+    EXPECT_EQ(1, Body<icall::SystemInfo_GetDeviceType>()());
+    EXPECT_FALSE(Body<icall::PlayerConnectionInternal_TrySendMessage>()(ManagedText("id"), nullptr, 0));
+}
+
+int s_FramerateNotices = 0;
+
+TEST_F(SystemBindings, EveryTargetFrameRateReachesTheHost)
+{
+    PlayerHostHooks saved = GetPlayerHostHooks();
+    PlayerHostHooks hooks = saved;
+    hooks.notifyFramerateChange = [](int32_t) { ++s_FramerateNotices; };
+    SetPlayerHostHooks(hooks);
+    s_FramerateNotices = 0;
+    Body<icall::Application_set_targetFrameRate>()(30);
+    Body<icall::Application_set_targetFrameRate>()(30);
+    SetPlayerHostHooks(saved);
+    EXPECT_EQ(2, s_FramerateNotices);
+    EXPECT_EQ(30, GetTargetFrameRate());
+}
+
+TEST_F(SystemBindings, TheGeneratorStepsAsXorshift128)
+{
+    RandomState state{1, 2, 3, 4};
+    EXPECT_EQ(2061 * 1.1920930e-7f, ScriptingRandomValue(state));
+    EXPECT_EQ(2u, state.x);
+    EXPECT_EQ(3u, state.y);
+    EXPECT_EQ(4u, state.z);
+    EXPECT_EQ(2061u, state.w);
+
+    // All 23 bits set reach exactly 1; none give 0.
+    RandomState all{0, 0, 0, 0};
+    EXPECT_EQ(0.0f, ScriptingRandomValue(all));
+    EXPECT_EQ(1.0f, float(0x7FFFFFu) * 1.1920930e-7f);
+}
+
+TEST_F(SystemBindings, RandomIntegerRanges)
+{
+    RandomState state{1, 2, 3, 4};
+    RandomState before = state;
+    EXPECT_EQ(5, ScriptingRandomRangeInt(state, 5, 5));
+    EXPECT_EQ(before.w, state.w);
+    for (int i = 0; i < 200; ++i)
+    {
+        int32_t up = ScriptingRandomRangeInt(state, 0, 10);
+        EXPECT_TRUE(up >= 0 && up <= 9) << up;
+        int32_t down = ScriptingRandomRangeInt(state, 10, 0);
+        EXPECT_TRUE(down >= 1 && down <= 10) << down;
+        // The whole int range: the difference only fits in unsigned arithmetic.
+        int32_t wide = ScriptingRandomRangeInt(state, INT32_MIN, INT32_MAX);
+        EXPECT_LT(wide, INT32_MAX);
+    }
+    EXPECT_EQ(2.0f, ScriptingRandomRange(state, 2.0f, 2.0f));
+}
+
+TEST_F(SystemBindings, LogTypesMapToModes)
+{
+    GameObject& context = NewGameObject("Context");
+    struct Case
+    {
+        int32_t level;
+        int32_t mode;
+    };
+    for (Case c : {Case{0, 0x100}, Case{1, 0x200000}, Case{2, 0x200}, Case{3, 0x400}, Case{4, 0x20000}, Case{7, 0x200000}, Case{-1, 0x200000}})
+    {
+        LogCapture log;
+        Body<icall::DebugLogHandler_Internal_Log>()(c.level, ManagedText("hello"), Managed(&context));
+        ASSERT_EQ(1u, log.Count());
+        CapturedLogRecord record = log.Records()[0];
+        EXPECT_EQ("hello", record.message);
+        EXPECT_EQ(c.mode | 0x4000, record.mode) << c.level;
+        EXPECT_EQ(context.GetInstanceID(), record.instanceID);
+    }
+}
+} // namespace
