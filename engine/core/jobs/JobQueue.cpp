@@ -721,6 +721,11 @@ void InitializeSynchronousJobQueues()
     CreateJobQueues(0, 0);
 }
 
+void InitializeJobQueuesWithWorkers(int mainWorkers)
+{
+    CreateJobQueues(mainWorkers < 0 ? 0 : (mainWorkers > 128 ? 128 : mainWorkers), 0);
+}
+
 void StopJobQueueWorkers()
 {
     if (s_MainQueue == nullptr)
