@@ -31,7 +31,7 @@ bool PairIsKnown(const p2RigidBody& bodyA, const p2RigidBody& bodyB, const p2Att
     return false;
 }
 
-uint64_t PairKey(const p2NewProxyPair& pair)
+uint64_t NewPairKey(const p2NewProxyPair& pair)
 {
     return (uint64_t(uint32_t(pair.proxyA->proxyId)) << 32) | uint32_t(pair.proxyB->proxyId);
 }
@@ -121,7 +121,7 @@ private:
             const dynamic_array<p2NewProxyPair>& sorted = jobNewPairs[0];
             for (size_t i = 0; i < sorted.size(); ++i)
             {
-                if (i > 0 && PairKey(sorted[i]) == PairKey(sorted[i - 1]))
+                if (i > 0 && NewPairKey(sorted[i]) == NewPairKey(sorted[i - 1]))
                     continue;
                 CreateContact(sorted[i]);
             }
@@ -133,7 +133,7 @@ private:
         {
             for (const p2NewProxyPair& pair : jobNewPairs[job])
             {
-                if (jobCount > 1 && !taken.insert(PairKey(pair)).second)
+                if (jobCount > 1 && !taken.insert(NewPairKey(pair)).second)
                     continue;
                 CreateContact(pair);
             }

@@ -1,5 +1,6 @@
 #include "engine/physics2d/solver/Island.h"
 #include <cmath>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/ContactSolver.h"
 #include "engine/physics2d/solver/Joint.h"
@@ -97,7 +98,7 @@ void p2SolverIsland::WriteBack(bool skipStatic)
 bool p2SolverIsland::IntegratesInJobs() const
 {
     const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
-    return options.useMultithreading && bodyCount > options.m_IslandSolverBodiesPerJob;
+    return options.useMultithreading && GetJobQueue() != nullptr && bodyCount > options.m_IslandSolverBodiesPerJob;
 }
 
 void p2SolverIsland::Solve(const p2StepInfo& step, p2Vector2 gravity, bool allowSleep)

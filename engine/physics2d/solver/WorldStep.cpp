@@ -1,6 +1,7 @@
 // One step of the world: new contacts, collide, the discrete island solve, the continuous
 // pass, force clearing and the sensor pass, in this order.
 #include <algorithm>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/Island.h"
 #include "engine/physics2d/solver/Joint.h"
@@ -24,10 +25,11 @@ bool IsActiveMover(const p2RigidBody& body)
 
 namespace
 {
-// Each phase takes its job form when the option is set as the phase starts.
+// Each phase takes its job form when the option is set as the phase starts; without a job
+// queue (a tool or test that never started one) the serial form runs.
 bool PhaseRunsInJobs()
 {
-    return GetSolverTuning().jobOptions.useMultithreading;
+    return GetSolverTuning().jobOptions.useMultithreading && GetJobQueue() != nullptr;
 }
 }
 
@@ -376,4 +378,6 @@ void p2PhysicsWorld::SolveTimeOfImpact(const p2StepInfo& step)
         }
         FindNewContacts();
     }
+    // The serial pass always runs to the end of the step.
+    stepComplete = true;
 }

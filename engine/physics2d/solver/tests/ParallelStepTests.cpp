@@ -58,33 +58,33 @@ protected:
     }
 };
 
-class CountingTask : public p2RangedTask
+class ItemCountingTask : public p2RangedTask
 {
 public:
     std::vector<std::atomic<int>> visits;
 
-    CountingTask(int32_t items, int32_t perJob) : p2RangedTask(nullptr, perJob), visits(size_t(items)) {}
+    ItemCountingTask(int32_t items, int32_t perJob) : p2RangedTask(nullptr, perJob), visits(size_t(items)) {}
     int32_t GetItemCount() const override { return int32_t(visits.size()); }
     void Execute() override { Run(&Job, this, true); }
 
 private:
     static void Job(void* userData, uint32_t index)
     {
-        auto& task = *static_cast<CountingTask*>(userData);
+        auto& task = *static_cast<ItemCountingTask*>(userData);
         for (int64_t i = task.ranges[index].first; i < task.ranges[index].first + task.ranges[index].count; ++i)
             task.visits[size_t(i)].fetch_add(1);
     }
 };
 
-void DoNothingAt(void*, uint32_t) {}
-void DoNothing(void*) {}
+void EmptyBatchJobAt(void*, uint32_t) {}
+void EmptyBatchJob(void*) {}
 
 class EmptyRangedBatchTask : public p2BatchRangedTask
 {
 public:
     explicit EmptyRangedBatchTask(JobBatchDispatcher& batch) : p2BatchRangedTask(&batch, nullptr, nullptr, 50) {}
     int32_t GetItemCount() const override { return 0; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &DoNothingAt); }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &EmptyBatchJobAt); }
 };
 
 class GuardedBatchTask : public p2BatchTask
@@ -92,10 +92,10 @@ class GuardedBatchTask : public p2BatchTask
 public:
     bool guard;
     GuardedBatchTask(JobBatchDispatcher& batch, bool passes) : p2BatchTask(&batch, nullptr, nullptr), guard(passes) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, guard, &DoNothing); }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, guard, &EmptyBatchJob); }
 };
 
-class RejectingFilter : public p2ContactFilter
+class RejectingParallelFilter : public p2ContactFilter
 {
 public:
     std::atomic<int> asked{0};
@@ -106,7 +106,7 @@ public:
     }
 };
 
-int32_t ProxyIdOf(const p2ShapeAttachment* attachment, int32_t child)
+int32_t ContactProxyIdOf(const p2ShapeAttachment* attachment, int32_t child)
 {
     return attachment->proxies[child].proxyId;
 }
@@ -131,8 +131,8 @@ private:
     void Mix(uint32_t kind, const p2Contact* c)
     {
         MixWord(kind);
-        MixWord(uint32_t(ProxyIdOf(c->attachmentA, c->childIndexA)));
-        MixWord(uint32_t(ProxyIdOf(c->attachmentB, c->childIndexB)));
+        MixWord(uint32_t(ContactProxyIdOf(c->attachmentA, c->childIndexA)));
+        MixWord(uint32_t(ContactProxyIdOf(c->attachmentB, c->childIndexB)));
     }
     void MixWord(uint32_t word)
     {
@@ -141,7 +141,7 @@ private:
 };
 
 // Circles, boxes and polygons of 5 to 8 sides dropped into an open container, never sleeping.
-void BuildPile(p2PhysicsWorld& world, int count)
+void BuildParallelTestPile(p2PhysicsWorld& world, int count)
 {
     auto attach = [](p2RigidBody* body, const p2Shape& shape, float density) {
         p2ShapeAttachmentSpec record;
@@ -239,7 +239,7 @@ TEST(SolverTasks, JobSplitsFollowTheWorkerCountAndTheItemsPerJob)
 
 TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndNothingWithoutItems)
 {
-    CountingTask none(0, 50);
+    ItemCountingTask none(0, 50);
     none.Execute();
     EXPECT_EQ(none.fence.group, nullptr);
     EXPECT_EQ(none.jobCount, 0);
@@ -247,7 +247,7 @@ TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndNothingWithoutItems)
     for (int workers : {0, 3})
     {
         UseWorkers(workers);
-        CountingTask task(1000, 50);
+        ItemCountingTask task(1000, 50);
         task.Execute();
         EXPECT_EQ(task.fence.group, nullptr) << "waited and cleared";
         EXPECT_EQ(task.jobCount, workers == 0 ? 1 : 8);
@@ -313,7 +313,7 @@ TEST_F(ParallelWorldTest, AnOverlapFoundByTwoJobsMakesOneContactInBothMergeOrder
 
 TEST_F(ParallelWorldTest, APairTheFilterRefusesMakesNoContact)
 {
-    RejectingFilter filter;
+    RejectingParallelFilter filter;
     world->SetContactFilter(&filter);
     Ground();
     DynamicBox({0.0f, 0.4f});
@@ -385,8 +385,8 @@ TEST_F(ParallelWorldTest, SortedMergesCreateContactsInProxyIdOrderWhateverTheWor
         std::vector<std::pair<int32_t, int32_t>> order;
         for (p2Contact* c : world->contacts.ordinaryContacts)
         {
-            int32_t idA = ProxyIdOf(c->attachmentA, c->childIndexA);
-            int32_t idB = ProxyIdOf(c->attachmentB, c->childIndexB);
+            int32_t idA = ContactProxyIdOf(c->attachmentA, c->childIndexA);
+            int32_t idB = ContactProxyIdOf(c->attachmentB, c->childIndexB);
             order.push_back({std::min(idA, idB), std::max(idA, idB)});
         }
         ASSERT_GT(order.size(), 12u);
@@ -635,6 +635,16 @@ TEST_F(ParallelWorldTest, TheParallelPassStopsAFastCircleAtAThinWall)
     EXPECT_EQ(world->continuousIslandCount, 1);
 }
 
+TEST_F(ParallelWorldTest, WithoutAJobQueueTheSerialFormsRun)
+{
+    ShutdownJobQueues();
+    Ground();
+    p2RigidBody* box = DynamicBox({0.0f, 2.0f});
+    Steps(30);
+    EXPECT_LT(box->GetPosition().y, 2.0f);
+    EXPECT_EQ(ContactCount(), 1);
+}
+
 // Determinism
 
 TEST_F(ParallelWorldTest, APileStepsBitIdenticallyWithAnyNumberOfWorkers)
@@ -648,7 +658,7 @@ TEST_F(ParallelWorldTest, APileStepsBitIdenticallyWithAnyNumberOfWorkers)
         HashingListener calls;
         p2PhysicsWorld pile({0.0f, -9.81f});
         pile.SetContactListener(&calls);
-        BuildPile(pile, 1000);
+        BuildParallelTestPile(pile, 1000);
         for (int i = 0; i < 100; ++i)
             pile.Step(0.02f, 8, 3);
 
