@@ -60,13 +60,13 @@ float ComputeContactImpact(const p2Contact& c)
 class p2ClearContinuousFlagsTask : public p2RangedTask
 {
 public:
-    void** items;
+    void* items; // the body or contact pointers of one array
     int32_t count;
 
     int32_t GetItemCount() const override { return count; }
 
 protected:
-    p2ClearContinuousFlagsTask(p2PhysicsWorld* owner, void** array, size_t size)
+    p2ClearContinuousFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
         : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
     {
     }
@@ -76,7 +76,7 @@ class p2ClearContinuousBodyIslandFlagsTask : public p2ClearContinuousFlagsTask
 {
 public:
     p2ClearContinuousBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearContinuousFlagsTask(owner, reinterpret_cast<void**>(bodies.data()), bodies.size())
+        : p2ClearContinuousFlagsTask(owner, bodies.data(), bodies.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -88,7 +88,7 @@ private:
         const ParallelForRange& range = task.ranges[index];
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
-            auto* b = static_cast<p2RigidBody*>(task.items[i]);
+            auto* b = static_cast<p2RigidBody**>(task.items)[i];
             b->Clear(p2RigidBody::Island | p2RigidBody::HoldAsleep);
             b->sweep.alpha0 = 0.0f;
             b->islandIndex = -1;
@@ -100,7 +100,7 @@ class p2ClearContinuousContactIslandFlagsTask : public p2ClearContinuousFlagsTas
 {
 public:
     p2ClearContinuousContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearContinuousFlagsTask(owner, reinterpret_cast<void**>(contacts.data()), contacts.size())
+        : p2ClearContinuousFlagsTask(owner, contacts.data(), contacts.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -112,7 +112,7 @@ private:
         const ParallelForRange& range = task.ranges[index];
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
-            auto* c = static_cast<p2Contact*>(task.items[i]);
+            auto* c = static_cast<p2Contact**>(task.items)[i];
             c->islandIndexA = c->islandIndexB = -1;
             c->flags &= ~uint32_t(p2Contact::Island | p2Contact::TimeOfImpact);
             c->toiCount = 0;

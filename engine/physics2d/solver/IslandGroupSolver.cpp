@@ -471,13 +471,13 @@ void p2IslandGroupSolver::Start()
 class p2ClearFlagsTask : public p2RangedTask
 {
 public:
-    void** items;
+    void* items; // the body or contact pointers of one array
     int32_t count;
 
     int32_t GetItemCount() const override { return count; }
 
 protected:
-    p2ClearFlagsTask(p2PhysicsWorld* owner, void** array, size_t size)
+    p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
         : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
     {
     }
@@ -487,7 +487,7 @@ class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, reinterpret_cast<void**>(bodies.data()), bodies.size())
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -498,7 +498,7 @@ private:
         auto& task = *static_cast<p2ClearBodyIslandFlagsTask*>(userData);
         const ParallelForRange& range = task.ranges[index];
         for (int64_t i = range.first; i < range.first + range.count; ++i)
-            static_cast<p2RigidBody*>(task.items[i])->Clear(p2RigidBody::Island | p2RigidBody::HoldAsleep);
+            static_cast<p2RigidBody**>(task.items)[i]->Clear(p2RigidBody::Island | p2RigidBody::HoldAsleep);
     }
 };
 
@@ -506,7 +506,7 @@ class p2ClearContactIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, reinterpret_cast<void**>(contacts.data()), contacts.size())
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -517,7 +517,7 @@ private:
         auto& task = *static_cast<p2ClearContactIslandFlagsTask*>(userData);
         const ParallelForRange& range = task.ranges[index];
         for (int64_t i = range.first; i < range.first + range.count; ++i)
-            static_cast<p2Contact*>(task.items[i])->flags &= ~uint32_t(p2Contact::Island);
+            static_cast<p2Contact**>(task.items)[i]->flags &= ~uint32_t(p2Contact::Island);
     }
 };
 

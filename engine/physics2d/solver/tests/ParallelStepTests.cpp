@@ -398,6 +398,32 @@ TEST_F(ParallelWorldTest, SortedMergesCreateContactsInProxyIdOrderWhateverTheWor
     }
 }
 
+TEST_F(ParallelWorldTest, AStepOfZeroCollidesClearsForcesAndLeavesSleepersAlone)
+{
+    UseWorkers(3);
+    Ground();
+    p2RigidBody* box = DynamicBox({0.0f, 0.5f});
+    Steps(1);
+    box->ApplyForce({100.0f, 0.0f});
+    const p2Vector2 before = box->GetPosition();
+    listener.Clear();
+    world->Step(0.0f, 8, 3);
+    EXPECT_EQ(box->force, (p2Vector2{0.0f, 0.0f}));
+    EXPECT_EQ(box->GetPosition(), before);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"before"});
+
+    // Both bodies at rest: the collide phase leaves the contact's manifold and flags alone.
+    box->PutToSleep();
+    p2Contact* contact = world->contacts.ordinaryContacts[0];
+    const uint32_t flags = contact->flags;
+    const int32_t points = contact->manifold.pointCount;
+    listener.Clear();
+    world->CollideParallel();
+    EXPECT_EQ(contact->flags, flags);
+    EXPECT_EQ(contact->manifold.pointCount, points);
+    EXPECT_TRUE(listener.calls.empty());
+}
+
 // Island groups
 
 TEST_F(ParallelWorldTest, WithoutAwakeBodiesNoGroupIsMadeButNewShapesStillPair)
