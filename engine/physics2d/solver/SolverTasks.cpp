@@ -70,6 +70,13 @@ void p2RangedTask::Run(JobForEachFunction jobFunction, void* userData, bool wait
     if (itemCount <= 0)
         return;
     jobCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
+    // A single range gains nothing from a worker, and handing it over costs a wake-up on each
+    // side; it runs here with the same range and the same outputs.
+    if (jobCount == 1)
+    {
+        jobFunction(userData, 0);
+        return;
+    }
     ScheduleJobForEach(fence, jobFunction, userData, uint32_t(jobCount), nullptr, kJobFlagReleaseNow);
     if (wait)
         SyncFence(fence);

@@ -39,8 +39,8 @@ protected:
     p2RangedTask(p2PhysicsWorld* owner, int32_t perJob) : world(owner), itemsPerJob(perJob) {}
     ~p2RangedTask();
 
-    // Schedules one job per range of the items (none when there are no items) and, with wait,
-    // waits for them.
+    // Schedules one job per range of the items (none when there are no items; a single range
+    // runs at once on the calling thread) and, with wait, waits for them.
     void Run(JobForEachFunction jobFunction, void* userData, bool wait);
 };
 
