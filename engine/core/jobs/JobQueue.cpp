@@ -182,6 +182,10 @@ void JobQueue::StartWorkers(int wanted)
 JobQueue::~JobQueue()
 {
     Shutdown(kStopNow);
+    // Groups the stopped workers never took from the release queue (a batch's groups that a
+    // waiting thread already ran, for one) would otherwise be lost with the queue.
+    while (AtomicNode* queued = m_ReleaseQueue->Dequeue())
+        ReleaseQueuedGroup(queued);
     DestroyAtomicQueue(m_ReleaseQueue, kMemThread);
     // Recycled only now: until here it had to stay the one group that means "no dependency".
     FreeGroup(m_CompletedFence.group);
@@ -712,6 +716,11 @@ void InitializeJobQueues()
 void InitializeSynchronousJobQueues()
 {
     CreateJobQueues(0, 0);
+}
+
+void InitializeJobQueuesWithWorkers(int mainWorkers)
+{
+    CreateJobQueues(mainWorkers < 0 ? 0 : (mainWorkers > 128 ? 128 : mainWorkers), 0);
 }
 
 void StopJobQueueWorkers()

@@ -111,6 +111,9 @@ inline bool JobWorkerShouldSpin(int idleRounds, int maxIdleRounds, int32_t pendi
 void InitializeJobQueues();
 // The same three without workers: every job runs on the thread that schedules it.
 void InitializeSynchronousJobQueues();
+// The same with a chosen number of main workers (0 to 128; 0 is synchronous) and a synchronous
+// background queue: benchmarks and tests that compare worker counts.
+void InitializeJobQueuesWithWorkers(int mainWorkers);
 // Engine clean-up: kicks the global batch, stops the main workers at once and the background
 // workers after their remaining work.
 void StopJobQueueWorkers();

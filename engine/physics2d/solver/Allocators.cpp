@@ -113,11 +113,13 @@ void* p2ScratchStack::Allocate(int32_t size)
 {
     p2ScratchEntry& entry = entries[entryCount];
     entry.size = size;
-    if (index + size <= p2ScratchStorageSize)
+    // Every block starts 16-aligned, so arrays of 12-byte records may precede pointer arrays.
+    const int32_t rounded = (size + 15) & ~15;
+    if (index + rounded <= p2ScratchStorageSize)
     {
         entry.data = storage + index;
         entry.usedHeap = false;
-        index += size;
+        index += rounded;
     }
     else
     {
@@ -137,7 +139,7 @@ void p2ScratchStack::Free(void*)
     if (entry.usedHeap)
         REDER_FREE(kMemTempAlloc, entry.data);
     else
-        index -= entry.size;
+        index -= (entry.size + 15) & ~15;
     allocation -= entry.size;
     --entryCount;
 }

@@ -289,17 +289,14 @@ void p2Contact::Destroy(p2Contact* contact, p2SmallBlockAllocator& allocator)
     allocator.Free(contact, int32_t(entry->size));
 }
 
-void p2Contact::Update(p2ContactListener* listener)
+bool p2Contact::Refresh(const p2ManifoldSnapshot& old)
 {
-    p2ManifoldSnapshot snapshot{manifold, radiusA, radiusB};
     if (!Has(UserDisabled))
         flags |= Enabled;
-    bool wasTouching = IsTouching();
-    bool sensor = IsSensor();
     p2RigidBody* bodyA = BodyA();
     p2RigidBody* bodyB = BodyB();
     bool touching;
-    if (!sensor)
+    if (!IsSensor())
     {
         radiusA = attachmentA->shape->radius;
         radiusB = attachmentB->shape->radius;
@@ -311,21 +308,16 @@ void p2Contact::Update(p2ContactListener* listener)
             p2ContactPoint& point = manifold.points[i];
             point.normalImpulse = 0.0f;
             point.tangentImpulse = 0.0f;
-            for (int32_t j = 0; j < snapshot.manifold.pointCount; ++j)
+            for (int32_t j = 0; j < old.manifold.pointCount; ++j)
             {
-                const p2ContactPoint& old = snapshot.manifold.points[j];
-                if (old.id.Key() == point.id.Key())
+                const p2ContactPoint& previous = old.manifold.points[j];
+                if (previous.id.Key() == point.id.Key())
                 {
-                    point.normalImpulse = old.normalImpulse;
-                    point.tangentImpulse = old.tangentImpulse;
+                    point.normalImpulse = previous.normalImpulse;
+                    point.tangentImpulse = previous.tangentImpulse;
                     break;
                 }
             }
-        }
-        if (touching != wasTouching)
-        {
-            bodyA->Wake();
-            bodyB->Wake();
         }
     }
     else
@@ -334,11 +326,24 @@ void p2Contact::Update(p2ContactListener* listener)
                                    bodyA->transform, bodyB->transform);
         manifold.pointCount = 0;
     }
-
     if (touching)
         flags |= Touching;
     else
         flags &= ~uint32_t(Touching);
+    return touching;
+}
+
+void p2Contact::Update(p2ContactListener* listener)
+{
+    p2ManifoldSnapshot snapshot{manifold, radiusA, radiusB};
+    bool wasTouching = IsTouching();
+    bool sensor = IsSensor();
+    bool touching = Refresh(snapshot);
+    if (!sensor && touching != wasTouching)
+    {
+        BodyA()->Wake();
+        BodyB()->Wake();
+    }
 
     if (listener == nullptr)
         return;
@@ -348,4 +353,25 @@ void p2Contact::Update(p2ContactListener* listener)
         listener->ContactEnded(this);
     if (!sensor && touching)
         listener->BeforeContactSolve(this, &snapshot);
+}
+
+void p2Contact::UpdateDeferred(bool hasListener)
+{
+    savedManifold = {manifold, radiusA, radiusB};
+    bool wasTouching = IsTouching();
+    bool sensor = IsSensor();
+    bool touching = Refresh(savedManifold);
+    uint32_t actions = 0;
+    if (!sensor && touching != wasTouching)
+        actions |= DeferWake;
+    if (hasListener)
+    {
+        if (touching && !wasTouching)
+            actions |= DeferBegan;
+        if (touching && !sensor)
+            actions |= DeferBeforeSolve;
+        if (!touching && wasTouching)
+            actions |= DeferEnded;
+    }
+    flags |= actions;
 }

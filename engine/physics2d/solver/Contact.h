@@ -35,6 +35,16 @@ struct p2Contact
         UserDisabled = 0x40,
         Continuous = 0x80,
     };
+    // Left in the flags by a collide job for the stepping thread's replay; clear otherwise.
+    enum DeferredActions : uint32_t
+    {
+        DeferDestroy = 0x10000,
+        DeferWake = 0x20000,
+        DeferBegan = 0x40000,
+        DeferBeforeSolve = 0x80000,
+        DeferEnded = 0x100000,
+        AllDeferredActions = 0x1F0000,
+    };
 
     uint32_t flags;
     p2Contact* prev;
@@ -68,6 +78,9 @@ struct p2Contact
     static void Destroy(p2Contact* contact, p2SmallBlockAllocator& allocator);
 
     void Update(p2ContactListener* listener);
+    // Update as a job does it: no calls and no waking; savedManifold keeps the old manifold and
+    // the deferred-action bits say what the replay must do.
+    void UpdateDeferred(bool hasListener);
     void FlagForFiltering() { flags |= Filter; }
 
     bool Has(uint32_t flag) const { return (flags & flag) != 0; }
@@ -75,6 +88,10 @@ struct p2Contact
     bool IsSensor() const;
     p2RigidBody* BodyA() const;
     p2RigidBody* BodyB() const;
+
+private:
+    // New manifold (impulses carried over from old) or sensor overlap; sets Touching.
+    bool Refresh(const p2ManifoldSnapshot& old);
 };
 
 float p2MixFriction(float a, float b);

@@ -117,7 +117,22 @@ p2ContactConstraintSolver::p2ContactConstraintSolver(const p2StepInfo& stepInfo,
 {
     positionData = static_cast<p2ContactPositionData*>(scratch->Allocate(int32_t(sizeof(p2ContactPositionData)) * count));
     velocityData = static_cast<p2ContactVelocityData*>(scratch->Allocate(int32_t(sizeof(p2ContactVelocityData)) * count));
-    for (int32_t i = 0; i < count; ++i)
+    InitializeConstraints(0, count);
+}
+
+p2ContactConstraintSolver::p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts,
+                                                     int32_t contactCount, p2BodyPosition* bodyPositions,
+                                                     p2BodyVelocity* bodyVelocities,
+                                                     p2ContactPositionData* positionRecords,
+                                                     p2ContactVelocityData* velocityRecords)
+    : step(stepInfo), positions(bodyPositions), velocities(bodyVelocities), scratch(nullptr),
+      positionData(positionRecords), velocityData(velocityRecords), contacts(islandContacts), count(contactCount)
+{
+}
+
+void p2ContactConstraintSolver::InitializeConstraints(int32_t first, int32_t end)
+{
+    for (int32_t i = first; i < end; ++i)
     {
         const p2Contact& contact = *contacts[i];
         const p2RigidBody& bodyA = *contact.BodyA();
@@ -171,14 +186,21 @@ p2ContactConstraintSolver::p2ContactConstraintSolver(const p2StepInfo& stepInfo,
 
 p2ContactConstraintSolver::~p2ContactConstraintSolver()
 {
+    if (scratch == nullptr)
+        return;
     scratch->Free(velocityData);
     scratch->Free(positionData);
 }
 
 void p2ContactConstraintSolver::InitializeVelocityConstraints()
 {
+    InitializeVelocityConstraints(0, count);
+}
+
+void p2ContactConstraintSolver::InitializeVelocityConstraints(int32_t first, int32_t end)
+{
     float velocityThreshold = GetSolverTuning().velocityThreshold;
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = first; i < end; ++i)
     {
         p2ContactVelocityData& vc = velocityData[i];
         const p2ContactPositionData& pc = positionData[i];
@@ -364,7 +386,12 @@ void p2ContactConstraintSolver::SolveVelocityConstraints()
 
 void p2ContactConstraintSolver::StoreConstraintImpulses()
 {
-    for (int32_t i = 0; i < count; ++i)
+    StoreConstraintImpulses(0, count);
+}
+
+void p2ContactConstraintSolver::StoreConstraintImpulses(int32_t first, int32_t end)
+{
+    for (int32_t i = first; i < end; ++i)
     {
         const p2ContactVelocityData& vc = velocityData[i];
         p2ContactManifold& manifold = contacts[vc.contactIndex]->manifold;

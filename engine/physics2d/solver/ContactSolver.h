@@ -54,6 +54,10 @@ struct p2ContactConstraintSolver
 
     p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
                               p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities, p2ScratchStack& stack);
+    // Over constraint arrays the caller owns and fills range by range (InitializeConstraints).
+    p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
+                              p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities,
+                              p2ContactPositionData* positionRecords, p2ContactVelocityData* velocityRecords);
     ~p2ContactConstraintSolver();
     p2ContactConstraintSolver(const p2ContactConstraintSolver&) = delete;
     p2ContactConstraintSolver& operator=(const p2ContactConstraintSolver&) = delete;
@@ -62,6 +66,10 @@ struct p2ContactConstraintSolver
     void WarmStart();
     void SolveVelocityConstraints();
     void StoreConstraintImpulses();
+    // The per-contact phases over contacts first .. end - 1, for jobs that split them.
+    void InitializeConstraints(int32_t first, int32_t end);
+    void InitializeVelocityConstraints(int32_t first, int32_t end);
+    void StoreConstraintImpulses(int32_t first, int32_t end);
     // True once the deepest separation is within three slops.
     bool SolvePositionConstraints();
     // Moves only the two impact bodies; true within one and a half slops.

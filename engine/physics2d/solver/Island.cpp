@@ -1,5 +1,6 @@
 #include "engine/physics2d/solver/Island.h"
 #include <cmath>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/ContactSolver.h"
 #include "engine/physics2d/solver/Joint.h"
@@ -49,10 +50,10 @@ void p2SolverIsland::AssignConstraintIndices()
         bodies[i]->islandIndex = -1;
 }
 
-void p2SolverIsland::IntegratePositions(float h)
+void p2IntegrateBodyPositions(p2BodyPosition* positions, p2BodyVelocity* velocities, int32_t first, int32_t end, float h)
 {
     const p2SolverTuning& tuning = GetSolverTuning();
-    for (int32_t i = 0; i < bodyCount; ++i)
+    for (int32_t i = first; i < end; ++i)
     {
         p2Vector2 c = positions[i].c;
         float a = positions[i].a;
@@ -71,19 +72,33 @@ void p2SolverIsland::IntegratePositions(float h)
     }
 }
 
+void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity)
+{
+    body.sweep.c = position.c;
+    body.sweep.a = position.a;
+    body.linearVelocity = velocity.v;
+    body.angularVelocity = velocity.w;
+    body.UpdateTransformFromSweep();
+}
+
+void p2SolverIsland::IntegratePositions(float h)
+{
+    p2IntegrateBodyPositions(positions, velocities, 0, bodyCount, h);
+}
+
 void p2SolverIsland::WriteBack(bool skipStatic)
 {
     for (int32_t i = 0; i < bodyCount; ++i)
     {
-        p2RigidBody* body = bodies[i];
-        if (skipStatic && body->IsStatic())
-            continue;
-        body->sweep.c = positions[i].c;
-        body->sweep.a = positions[i].a;
-        body->linearVelocity = velocities[i].v;
-        body->angularVelocity = velocities[i].w;
-        body->UpdateTransformFromSweep();
+        if (!skipStatic || !bodies[i]->IsStatic())
+            p2WriteBackBody(*bodies[i], positions[i], velocities[i]);
     }
+}
+
+bool p2SolverIsland::IntegratesInJobs() const
+{
+    const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
+    return options.useMultithreading && GetJobQueue() != nullptr && bodyCount > options.m_IslandSolverBodiesPerJob;
 }
 
 void p2SolverIsland::Solve(const p2StepInfo& step, p2Vector2 gravity, bool allowSleep)
@@ -199,8 +214,15 @@ void p2SolverIsland::SolveTimeOfImpact(const p2StepInfo& subStep, int32_t toiInd
     for (int32_t i = 0; i < subStep.velocityIterations; ++i)
         solver.SolveVelocityConstraints();
 
-    IntegratePositions(subStep.dt);
-    WriteBack(false);
+    if (IntegratesInJobs())
+    {
+        IntegrateAndWriteBackInJobs(subStep.dt);
+    }
+    else
+    {
+        IntegratePositions(subStep.dt);
+        WriteBack(false);
+    }
     ReportImpulses(solver.velocityData);
 }
 

@@ -39,9 +39,20 @@ struct p2SolverIsland
     void Solve(const p2StepInfo& step, p2Vector2 gravity, bool allowSleep);
     void SolveTimeOfImpact(const p2StepInfo& subStep, int32_t toiIndexA, int32_t toiIndexB);
     void ReportImpulses(const p2ContactVelocityData* velocityData);
+    // Whether the time-of-impact solve integrates this island's poses in jobs: with
+    // multithreading, for islands of more bodies than one job takes.
+    bool IntegratesInJobs() const;
 
 private:
     // Moves every body by its velocity within the speed limits.
     void IntegratePositions(float h);
     void WriteBack(bool skipStatic);
+    // Integration and write-back of the time-of-impact solve as jobs (the parallel continuous pass).
+    void IntegrateAndWriteBackInJobs(float h);
 };
+
+// Moves positions first .. end - 1 by their velocities over h; a velocity that would move or
+// turn a body further than the tuning's limits in one step is scaled down.
+void p2IntegrateBodyPositions(p2BodyPosition* positions, p2BodyVelocity* velocities, int32_t first, int32_t end, float h);
+// Sweep, velocities and transform of a body from its island records.
+void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity);

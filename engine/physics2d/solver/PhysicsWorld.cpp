@@ -34,7 +34,7 @@ p2PhysicsWorld::p2PhysicsWorld(p2Vector2 gravityVector)
     : blockAllocator(kMemPhysics2D), scratchStack(kMemPhysics2D), flags(ClearForces), bodyList(nullptr),
       jointList(nullptr), bodyCount(0), jointCount(0), movingBodies(kMemPhysics2D), staticBodies(kMemPhysics2D),
       gravity(gravityVector), allowSleep(true), inverseDtPrevious(0.0f), warmStarting(true), continuousPhysics(true),
-      discreteIslandCount(0), continuousIslandCount(0)
+      discreteIslandCount(0), continuousIslandCount(0), stepComplete(true), subStepping(false)
 {
     contacts.world = this;
     movingBodies.reserve(kInitialMovingBodies);

@@ -10,6 +10,7 @@ struct p2Contact;
 struct p2Joint;
 struct p2JointSpec;
 struct p2ManifoldSnapshot;
+struct p2SolverIsland;
 
 class p2ContactFilter
 {
@@ -86,6 +87,10 @@ public:
     bool continuousPhysics;
     int32_t discreteIslandCount;
     int32_t continuousIslandCount;
+    // The parallel continuous pass: whether the last pass ran to the end of the step, and
+    // whether a pass stops after its first impact.
+    bool stepComplete;
+    bool subStepping;
 
     explicit p2PhysicsWorld(p2Vector2 gravityVector);
     ~p2PhysicsWorld();
@@ -113,6 +118,17 @@ public:
     void CollideContacts(dynamic_array<p2Contact*>& array);
     void SolveIslands(const p2StepInfo& step);
     void SolveTimeOfImpact(const p2StepInfo& step);
+
+    // The phases' job forms, taken when the job options ask for multithreading.
+    void FindNewContactsParallel();
+    void CollideParallel();
+    void ClearForcesParallel();
+    void UpdateTriggerContactsParallel();
+    void ClearIslandFlagsParallel();
+    void SolveIslandsParallel(const p2StepInfo& step);
+    void SynchronizeAttachmentsParallel();
+    void SolveTimeOfImpactParallel(const p2StepInfo& step);
+    void SynchronizeContinuousParallel(p2SolverIsland& island);
 
     // Moves a body between the two body arrays.
     void MoveToArray(p2RigidBody* body, bool toStatic);

@@ -7,10 +7,10 @@ struct PhysicsJobOptions2D
     bool useMultithreading = false;
     bool useConsistencySorting = false;
     int32_t m_InterpolationPosesPerJob = 100;
-    int32_t m_NewContactsPerJob = 30;
+    int32_t m_NewContactsPerJob = 10;
     int32_t m_CollideContactsPerJob = 100;
-    int32_t m_ClearFlagsPerJob = 200;
-    int32_t m_ClearBodyForcesPerJob = 200;
+    int32_t m_ClearFlagsPerJob = 250;
+    int32_t m_ClearBodyForcesPerJob = 250;
     int32_t m_SyncDiscreteFixturesPerJob = 50;
     int32_t m_SyncContinuousFixturesPerJob = 50;
     int32_t m_FindNearestContactsPerJob = 100;

@@ -1,10 +1,12 @@
 // One step of the world: new contacts, collide, the discrete island solve, the continuous
 // pass, force clearing and the sensor pass, in this order.
 #include <algorithm>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/Island.h"
 #include "engine/physics2d/solver/Joint.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
+#include "engine/physics2d/solver/SolverTuning.h"
 #include "engine/physics2d/solver/TimeOfImpact.h"
 
 namespace
@@ -21,11 +23,24 @@ bool IsActiveMover(const p2RigidBody& body)
 }
 }
 
+namespace
+{
+// Each phase takes its job form when the option is set as the phase starts; without a job
+// queue (a tool or test that never started one) the serial form runs.
+bool PhaseRunsInJobs()
+{
+    return GetSolverTuning().jobOptions.useMultithreading && GetJobQueue() != nullptr;
+}
+}
+
 void p2PhysicsWorld::Step(float dt, int32_t velocityIterations, int32_t positionIterations)
 {
     if ((flags & NewAttachment) != 0)
     {
-        FindNewContacts();
+        if (PhaseRunsInJobs())
+            FindNewContactsParallel();
+        else
+            FindNewContacts();
         flags &= ~uint32_t(NewAttachment);
     }
     flags |= Locked;
@@ -38,33 +53,64 @@ void p2PhysicsWorld::Step(float dt, int32_t velocityIterations, int32_t position
     step.dtRatio = inverseDtPrevious * dt;
     step.warmStarting = warmStarting;
 
-    CollideContacts(contacts.ordinaryContacts);
-    CollideContacts(contacts.continuousContacts);
+    if (PhaseRunsInJobs())
+    {
+        CollideParallel();
+    }
+    else
+    {
+        CollideContacts(contacts.ordinaryContacts);
+        CollideContacts(contacts.continuousContacts);
+    }
 
     if (dt > 0.0f)
-        SolveIslands(step);
+    {
+        if (PhaseRunsInJobs())
+            SolveIslandsParallel(step);
+        else
+            SolveIslands(step);
+    }
     if (continuousPhysics && dt > 0.0f)
-        SolveTimeOfImpact(step);
+    {
+        if (PhaseRunsInJobs())
+            SolveTimeOfImpactParallel(step);
+        else
+            SolveTimeOfImpact(step);
+    }
     if (dt > 0.0f)
         inverseDtPrevious = step.inverseDt;
 
     if ((flags & ClearForces) != 0)
     {
-        for (p2RigidBody* body = bodyList; body != nullptr; body = body->next)
+        if (PhaseRunsInJobs())
         {
-            body->force = {0.0f, 0.0f};
-            body->torque = 0.0f;
+            ClearForcesParallel();
+        }
+        else
+        {
+            for (p2RigidBody* body = bodyList; body != nullptr; body = body->next)
+            {
+                body->force = {0.0f, 0.0f};
+                body->torque = 0.0f;
+            }
         }
     }
 
     // Sensors see the poses just solved, so they begin and end in this step.
-    for (p2Contact* c = contacts.contactList; c != nullptr; c = c->next)
+    if (PhaseRunsInJobs())
     {
-        if (!c->Has(p2Contact::Enabled) || !c->IsSensor())
-            continue;
-        if (!IsActiveMover(*c->BodyA()) && !IsActiveMover(*c->BodyB()))
-            continue;
-        c->Update(contacts.listener);
+        UpdateTriggerContactsParallel();
+    }
+    else
+    {
+        for (p2Contact* c = contacts.contactList; c != nullptr; c = c->next)
+        {
+            if (!c->Has(p2Contact::Enabled) || !c->IsSensor())
+                continue;
+            if (!IsActiveMover(*c->BodyA()) && !IsActiveMover(*c->BodyB()))
+                continue;
+            c->Update(contacts.listener);
+        }
     }
     flags &= ~uint32_t(Locked);
 }
@@ -332,4 +378,6 @@ void p2PhysicsWorld::SolveTimeOfImpact(const p2StepInfo& step)
         }
         FindNewContacts();
     }
+    // The serial pass always runs to the end of the step.
+    stepComplete = true;
 }

@@ -382,6 +382,22 @@ TEST_F(JobQueueTest, SynchronousQueuesRunEveryJobAtOnce)
     EXPECT_FALSE(ExecuteOneJobQueueJob());
 }
 
+TEST_F(JobQueueTest, MainQueueStartsWithTheWorkersAskedFor)
+{
+    for (int workers : {0, 3})
+    {
+        InitializeJobQueuesWithWorkers(workers);
+        EXPECT_EQ(GetJobQueueWorkerCount(), workers);
+        EXPECT_EQ(GetJobQueue()->IsSynchronous(), workers == 0);
+        std::atomic<int> counter{0};
+        JobFence fence;
+        ScheduleJobForEach(fence, AddOneAt, &counter, 100);
+        SyncFence(fence);
+        EXPECT_EQ(counter.load(), 100);
+        ShutdownJobQueues();
+    }
+}
+
 TEST_F(JobQueueTest, BackgroundQueueRunsLowPriorityWorkersAndMainThreadCallsInOrder)
 {
     StartWorkers(1);

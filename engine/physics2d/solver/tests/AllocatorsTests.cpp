@@ -79,6 +79,18 @@ TEST(SmallBlockAllocator, The129thChunkGrowsTheTableKeepingEarlierBlocks)
     EXPECT_EQ(allocator.chunks[0].blocks, static_cast<void*>(first));
 }
 
+TEST(ScratchStack, BlocksStayAlignedAfterOddSizes)
+{
+    auto stack = std::make_unique<p2ScratchStack>(kMemPhysics2D);
+    void* records = stack->Allocate(12 * 3);
+    void* pointers = stack->Allocate(8 * 5);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pointers) % 16, 0u);
+    EXPECT_EQ(stack->allocation, 76);
+    stack->Free(pointers);
+    stack->Free(records);
+    EXPECT_EQ(stack->index, 0);
+}
+
 TEST(ScratchStack, OverflowGoesToTheHeapAndFreesRestoreTheStorage)
 {
     auto stack = std::make_unique<p2ScratchStack>(kMemPhysics2D);

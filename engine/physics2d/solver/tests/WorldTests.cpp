@@ -182,7 +182,7 @@ TEST_F(WorldTest, ATuningRecordStartsAtItsInitialValues)
     EXPECT_EQ(tuning.maxRotationSquared, 24674.012f);
     EXPECT_EQ(tuning.timeToSleep, 0.5f);
     EXPECT_FALSE(tuning.jobOptions.useMultithreading);
-    EXPECT_EQ(tuning.jobOptions.m_NewContactsPerJob, 30);
+    EXPECT_EQ(tuning.jobOptions.m_NewContactsPerJob, 10);
 }
 
 TEST_F(WorldTest, ChangingADynamicBodyToStaticAndBack)

@@ -1,0 +1,743 @@
+// The discrete solve as jobs: the island search on the stepping thread, islands pooled into
+// groups by cost, each group's solver phases chained on its own job batch.
+#include "engine/physics2d/solver/IslandGroupSolver.h"
+#include <atomic>
+#include <cmath>
+#include <new>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/physics2d/solver/Contact.h"
+#include "engine/physics2d/solver/Island.h"
+#include "engine/physics2d/solver/Joint.h"
+#include "engine/physics2d/solver/SolverTasks.h"
+#include "engine/physics2d/solver/SolverTuning.h"
+
+namespace
+{
+// A static body can sit in several groups solved at once while the search marks it, and the
+// search reads the flags of bodies whose groups are being solved: flag words are changed
+// atomically during the solve, and group jobs write nothing else of a static body.
+std::atomic_ref<uint16_t> SharedBodyFlags(p2RigidBody& body)
+{
+    return std::atomic_ref<uint16_t>(body.flags);
+}
+
+bool SharedBodyHas(p2RigidBody& body, uint16_t flag)
+{
+    return (SharedBodyFlags(body).load(std::memory_order_relaxed) & flag) != 0;
+}
+
+// Put to sleep with writes only where a value changes.
+void PutSharedBodyToSleep(p2RigidBody& body)
+{
+    if (SharedBodyHas(body, p2RigidBody::Awake))
+        SharedBodyFlags(body).fetch_and(uint16_t(~p2RigidBody::Awake), std::memory_order_relaxed);
+    if (body.sleepTime != 0.0f)
+        body.sleepTime = 0.0f;
+    if (body.linearVelocity.x != 0.0f || body.linearVelocity.y != 0.0f)
+        body.linearVelocity = {0.0f, 0.0f};
+    if (body.angularVelocity != 0.0f)
+        body.angularVelocity = 0.0f;
+    if (body.force.x != 0.0f || body.force.y != 0.0f)
+        body.force = {0.0f, 0.0f};
+    if (body.torque != 0.0f)
+        body.torque = 0.0f;
+}
+
+template<class Task>
+Task* NewGroupTask(p2IslandGroupSolver& group, int32_t perJob)
+{
+    return new (NewWithLabel(sizeof(Task), kMemTempJobAlloc, alignof(Task), __FILE__, __LINE__)) Task(group, perJob);
+}
+}
+
+// Batch kinds: the phases of the island solver over the whole group, in chain order.
+
+// Copy poses, integrate velocities.
+class p2SolveDiscreteIslandVelocitiesTask : public p2BatchRangedTask
+{
+public:
+    p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    int32_t GetItemCount() const override { return group->bodyCount; }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2SolveDiscreteIslandVelocitiesTask*>(userData);
+        p2IslandGroupSolver& g = *task.group;
+        const ParallelForRange& range = task.ranges[index];
+        const float h = g.constraintContext.step.dt;
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            p2RigidBody& b = *g.bodies[i];
+            p2Vector2 v = b.linearVelocity;
+            float w = b.angularVelocity;
+            // A static body's sweep start was set by the search.
+            if (!b.IsStatic())
+            {
+                b.sweep.c0 = b.sweep.c;
+                b.sweep.a0 = b.sweep.a;
+            }
+            if (b.type == kP2DynamicBody)
+            {
+                v += h * (b.gravityScale * *g.gravity + b.inverseMass * b.force);
+                w += h * b.inverseInertia * b.torque;
+                v *= 1.0f / (1.0f + h * b.linearDamping);
+                w *= 1.0f / (1.0f + h * b.angularDamping);
+            }
+            g.constraintContext.positions[i] = {b.sweep.c, b.sweep.a};
+            g.constraintContext.velocities[i] = {v, w};
+        }
+    }
+};
+
+// Constraint records from the contacts.
+class p2InitializeContactSolverTask : public p2BatchRangedTask
+{
+public:
+    p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    int32_t GetItemCount() const override { return group->contactCount; }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2InitializeContactSolverTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        task.group->contactSolver.InitializeConstraints(int32_t(range.first), int32_t(range.first + range.count));
+    }
+};
+
+// Effective masses and restitution bias.
+class p2InitializeVelocityConstraintsTask : public p2BatchRangedTask
+{
+public:
+    p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    int32_t GetItemCount() const override { return group->contactCount; }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2InitializeVelocityConstraintsTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        task.group->contactSolver.InitializeVelocityConstraints(int32_t(range.first), int32_t(range.first + range.count));
+    }
+};
+
+// Every constraint may touch any body of the group: the single-job phases.
+class p2WarmStartContactSolverTask : public p2BatchTask
+{
+public:
+    p2WarmStartContactSolverTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
+    const JobFence& Schedule(const JobFence& dependsOn) override
+    {
+        return ScheduleSingle(dependsOn, group->constraintContext.step.warmStarting && group->contactCount > 0, &Job);
+    }
+
+private:
+    static void Job(void* userData) { static_cast<p2WarmStartContactSolverTask*>(userData)->group->contactSolver.WarmStart(); }
+};
+
+class p2InitializeVelocityJointConstraintsTask : public p2BatchTask
+{
+public:
+    p2InitializeVelocityJointConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+
+private:
+    static void Job(void* userData)
+    {
+        p2IslandGroupSolver& g = *static_cast<p2InitializeVelocityJointConstraintsTask*>(userData)->group;
+        for (int32_t i = 0; i < g.jointCount; ++i)
+            g.joints[i]->PrepareVelocity(g.constraintContext);
+    }
+};
+
+class p2SolveVelocityConstraintsTask : public p2BatchTask
+{
+public:
+    p2SolveVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+
+private:
+    static void Job(void* userData)
+    {
+        p2IslandGroupSolver& g = *static_cast<p2SolveVelocityConstraintsTask*>(userData)->group;
+        for (int32_t iteration = 0; iteration < g.constraintContext.step.velocityIterations; ++iteration)
+        {
+            for (int32_t i = 0; i < g.jointCount; ++i)
+                g.joints[i]->SolveVelocity(g.constraintContext);
+            g.contactSolver.SolveVelocityConstraints();
+        }
+    }
+};
+
+class p2StoreConstraintImpulsesTask : public p2BatchRangedTask
+{
+public:
+    p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    int32_t GetItemCount() const override { return group->contactCount; }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2StoreConstraintImpulsesTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        task.group->contactSolver.StoreConstraintImpulses(int32_t(range.first), int32_t(range.first + range.count));
+    }
+};
+
+class p2SolveDiscreteIslandIntegratePosesTask : public p2BatchTask
+{
+public:
+    p2SolveDiscreteIslandIntegratePosesTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, group->bodyCount > 0, &Job); }
+
+private:
+    static void Job(void* userData)
+    {
+        p2IslandGroupSolver& g = *static_cast<p2SolveDiscreteIslandIntegratePosesTask*>(userData)->group;
+        p2IntegrateBodyPositions(g.constraintContext.positions, g.constraintContext.velocities, 0, g.bodyCount,
+                                 g.constraintContext.step.dt);
+    }
+};
+
+class p2SolvePositionConstraintsTask : public p2BatchTask
+{
+public:
+    p2SolvePositionConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+
+private:
+    static void Job(void* userData)
+    {
+        p2IslandGroupSolver& g = *static_cast<p2SolvePositionConstraintsTask*>(userData)->group;
+        g.positionSolved = false;
+        for (int32_t iteration = 0; iteration < g.constraintContext.step.positionIterations; ++iteration)
+        {
+            bool contactsOkay = g.contactSolver.SolvePositionConstraints();
+            bool jointsOkay = true;
+            for (int32_t i = 0; i < g.jointCount; ++i)
+                jointsOkay = g.joints[i]->SolvePosition(g.constraintContext) && jointsOkay;
+            if (contactsOkay && jointsOkay)
+            {
+                g.positionSolved = true;
+                break;
+            }
+        }
+    }
+};
+
+class p2SolveDiscreteIslandWritePosesTask : public p2BatchRangedTask
+{
+public:
+    p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    int32_t GetItemCount() const override { return group->bodyCount; }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2SolveDiscreteIslandWritePosesTask*>(userData);
+        p2IslandGroupSolver& g = *task.group;
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            if (!g.bodies[i]->IsStatic())
+                p2WriteBackBody(*g.bodies[i], g.constraintContext.positions[i], g.constraintContext.velocities[i]);
+        }
+    }
+};
+
+class p2ReportPostSolveTask : public p2BatchRangedTask
+{
+public:
+    p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    int32_t GetItemCount() const override { return group->contactCount; }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2ReportPostSolveTask*>(userData);
+        p2IslandGroupSolver& g = *task.group;
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            const p2ContactVelocityData& vc = g.velocityConstraints[i];
+            p2PostSolveRecord& record = g.postSolveRecords[i];
+            record.contact = g.contacts[i];
+            record.impulses = {};
+            record.impulses.count = vc.pointCount;
+            for (int32_t j = 0; j < vc.pointCount; ++j)
+            {
+                record.impulses.normalImpulses[j] = vc.points[j].normalImpulse;
+                record.impulses.tangentImpulses[j] = vc.points[j].tangentImpulse;
+            }
+        }
+    }
+};
+
+// Sleep is decided per job range: a range sleeps when all its moving bodies have rested long
+// enough and the group's position iterations converged.
+class p2SolveDiscreteIslandBodySleepTask : public p2BatchRangedTask
+{
+public:
+    p2SolveDiscreteIslandBodySleepTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    int32_t GetItemCount() const override { return group->bodyCount; }
+    const JobFence& Schedule(const JobFence& dependsOn) override
+    {
+        if (!world->allowSleep)
+            return dependsOn;
+        return ScheduleRanges(dependsOn, &Job);
+    }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2SolveDiscreteIslandBodySleepTask*>(userData);
+        p2IslandGroupSolver& g = *task.group;
+        const ParallelForRange& range = task.ranges[index];
+        if (range.count == 0)
+            return;
+        const p2SolverTuning& tuning = GetSolverTuning();
+        const float linearTolerance = tuning.linearSleepTolerance * tuning.linearSleepTolerance;
+        const float angularTolerance = tuning.angularSleepTolerance * tuning.angularSleepTolerance;
+        const float h = g.constraintContext.step.dt;
+        float minSleep = p2MaxFloat;
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            p2RigidBody& b = *g.bodies[i];
+            if (b.IsStatic())
+                continue;
+            if (!b.Has(p2RigidBody::AutoSleep) || b.angularVelocity * b.angularVelocity > angularTolerance ||
+                Dot(b.linearVelocity, b.linearVelocity) > linearTolerance)
+            {
+                b.sleepTime = 0.0f;
+                minSleep = 0.0f;
+            }
+            else
+            {
+                b.sleepTime += h;
+                minSleep = std::fmin(minSleep, b.sleepTime);
+            }
+        }
+        if (minSleep < tuning.timeToSleep || !g.positionSolved)
+            return;
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            PutSharedBodyToSleep(*g.bodies[i]);
+    }
+};
+
+// Ranged kinds of the index preparation, run by the stepping thread before a group's chain.
+class p2PrepareDiscreteIslandContactIndexTask : public p2RangedTask
+{
+public:
+    p2IslandGroupSolver* group;
+    p2PrepareDiscreteIslandContactIndexTask(p2IslandGroupSolver& g)
+        : p2RangedTask(g.world, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), group(&g)
+    {
+    }
+    int32_t GetItemCount() const override { return group->contactCount; }
+    void Execute() override { Run(&Job, this, false); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2PrepareDiscreteIslandContactIndexTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            p2Contact& c = *task.group->contacts[i];
+            c.islandIndexA = c.BodyA()->islandIndex;
+            c.islandIndexB = c.BodyB()->islandIndex;
+        }
+    }
+};
+
+class p2PrepareDiscreteIslandJointIndexTask : public p2RangedTask
+{
+public:
+    p2IslandGroupSolver* group;
+    p2PrepareDiscreteIslandJointIndexTask(p2IslandGroupSolver& g)
+        : p2RangedTask(g.world, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), group(&g)
+    {
+    }
+    int32_t GetItemCount() const override { return group->jointCount; }
+    void Execute() override { Run(&Job, this, false); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2PrepareDiscreteIslandJointIndexTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            p2Joint& j = *task.group->joints[i];
+            j.indexA = j.bodyA->islandIndex;
+            j.indexB = j.bodyB->islandIndex;
+        }
+    }
+};
+
+class p2PrepareDiscreteIslandBodyIndexTask : public p2RangedTask
+{
+public:
+    p2IslandGroupSolver* group;
+    p2PrepareDiscreteIslandBodyIndexTask(p2IslandGroupSolver& g)
+        : p2RangedTask(g.world, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), group(&g)
+    {
+    }
+    int32_t GetItemCount() const override { return group->bodyCount; }
+    void Execute() override { Run(&Job, this, true); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2PrepareDiscreteIslandBodyIndexTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            task.group->bodies[i]->islandIndex = -1;
+    }
+};
+
+p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices)
+    : gravity(&owner.gravity), positionSolved(false), bodies(slices.bodies), contacts(slices.contacts), joints(slices.joints),
+      constraintContext{step, slices.positions, slices.velocities}, bodyCount(slices.bodyCount), jointCount(slices.jointCount),
+      contactCount(slices.contactCount), scratch(kMemTempJobAlloc), world(&owner), batch(0, -1),
+      contactSolver(step, slices.contacts, slices.contactCount, slices.positions, slices.velocities, nullptr, nullptr)
+{
+    positionConstraints = static_cast<p2ContactPositionData*>(scratch.Allocate(int32_t(sizeof(p2ContactPositionData)) * contactCount));
+    velocityConstraints = static_cast<p2ContactVelocityData*>(scratch.Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactCount));
+    postSolveRecords = static_cast<p2PostSolveRecord*>(scratch.Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactCount));
+    contactSolver.positionData = positionConstraints;
+    contactSolver.velocityData = velocityConstraints;
+
+    const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
+    const int32_t bodiesPerJob = options.m_IslandSolverBodiesPerJob;
+    const int32_t contactsPerJob = options.m_IslandSolverContactsPerJob;
+    tasks[0] = NewGroupTask<p2SolveDiscreteIslandVelocitiesTask>(*this, bodiesPerJob);
+    tasks[1] = NewGroupTask<p2InitializeContactSolverTask>(*this, contactsPerJob);
+    tasks[2] = NewGroupTask<p2InitializeVelocityConstraintsTask>(*this, contactsPerJob);
+    tasks[3] = NewGroupTask<p2WarmStartContactSolverTask>(*this, 0);
+    tasks[4] = NewGroupTask<p2InitializeVelocityJointConstraintsTask>(*this, 0);
+    tasks[5] = NewGroupTask<p2SolveVelocityConstraintsTask>(*this, 0);
+    tasks[6] = NewGroupTask<p2StoreConstraintImpulsesTask>(*this, contactsPerJob);
+    tasks[7] = NewGroupTask<p2SolveDiscreteIslandIntegratePosesTask>(*this, 0);
+    tasks[8] = NewGroupTask<p2SolvePositionConstraintsTask>(*this, 0);
+    tasks[9] = NewGroupTask<p2SolveDiscreteIslandWritePosesTask>(*this, bodiesPerJob);
+    tasks[10] = NewGroupTask<p2ReportPostSolveTask>(*this, contactsPerJob);
+    tasks[11] = NewGroupTask<p2SolveDiscreteIslandBodySleepTask>(*this, bodiesPerJob);
+}
+
+p2IslandGroupSolver::~p2IslandGroupSolver()
+{
+    // Nothing of the chain may still run when its records go.
+    SyncFence(fence);
+    for (p2BatchTask* task : tasks)
+    {
+        task->~p2BatchTask();
+        REDER_FREE(kMemTempJobAlloc, task);
+    }
+    scratch.Free(postSolveRecords);
+    scratch.Free(velocityConstraints);
+    scratch.Free(positionConstraints);
+}
+
+void p2IslandGroupSolver::Start()
+{
+    {
+        p2PrepareDiscreteIslandContactIndexTask contactIndices(*this);
+        p2PrepareDiscreteIslandJointIndexTask jointIndices(*this);
+        contactIndices.Execute();
+        jointIndices.Execute();
+        SyncFence(contactIndices.fence);
+        SyncFence(jointIndices.fence);
+    }
+    // The bodies' indices are reset before the search goes on, so static bodies can join
+    // later groups.
+    p2PrepareDiscreteIslandBodyIndexTask bodyIndices(*this);
+    bodyIndices.Execute();
+
+    for (p2BatchTask* task : tasks)
+        fence = task->Schedule(fence);
+    batch.KickJobs();
+}
+
+// Flag clearing before the search, over one body or contact array.
+class p2ClearFlagsTask : public p2RangedTask
+{
+public:
+    void* items; // the body or contact pointers of one array
+    int32_t count;
+
+    int32_t GetItemCount() const override { return count; }
+
+protected:
+    p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
+    {
+    }
+};
+
+class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
+{
+public:
+    p2ClearBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
+    {
+    }
+    void Execute() override { Run(&Job, this, false); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2ClearBodyIslandFlagsTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            static_cast<p2RigidBody**>(task.items)[i]->Clear(p2RigidBody::Island | p2RigidBody::HoldAsleep);
+    }
+};
+
+class p2ClearContactIslandFlagsTask : public p2ClearFlagsTask
+{
+public:
+    p2ClearContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
+    {
+    }
+    void Execute() override { Run(&Job, this, false); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2ClearContactIslandFlagsTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            static_cast<p2Contact**>(task.items)[i]->flags &= ~uint32_t(p2Contact::Island);
+    }
+};
+
+// Proxies of the bodies the discrete solve moved.
+class p2SynchronizeFixturesTask : public p2RangedTask
+{
+public:
+    p2RigidBody** bodies;
+    int32_t count;
+    dynamic_array<p2ProxyMove> jobMoves[kMaxParallelForJobs];
+    p2ProxyBroadPhase* broadPhase;
+
+    p2SynchronizeFixturesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& moving, p2ProxyBroadPhase& phase)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncDiscreteFixturesPerJob), bodies(moving.data()),
+          count(int32_t(moving.size())), broadPhase(&phase)
+    {
+    }
+    int32_t GetItemCount() const override { return count; }
+    void Execute() override
+    {
+        Run(&Job, this, true);
+        p2ApplyProxyMoves(*broadPhase, jobMoves, jobCount, GetSolverTuning().jobOptions.useConsistencySorting);
+    }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2SynchronizeFixturesTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        dynamic_array<p2ProxyMove>& moves = task.jobMoves[index];
+        p2PrepareJobArray(moves, range.count);
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            if (task.bodies[i]->Has(p2RigidBody::Island))
+                p2SweepBodyProxies(*task.bodies[i], *task.broadPhase, moves);
+        }
+    }
+};
+
+void p2PhysicsWorld::ClearIslandFlagsParallel()
+{
+    p2ClearBodyIslandFlagsTask moving(this, movingBodies);
+    p2ClearBodyIslandFlagsTask statics(this, staticBodies);
+    p2ClearContactIslandFlagsTask ordinary(this, contacts.ordinaryContacts);
+    p2ClearContactIslandFlagsTask continuous(this, contacts.continuousContacts);
+    moving.Execute();
+    statics.Execute();
+    ordinary.Execute();
+    continuous.Execute();
+    for (p2Joint* j = jointList; j != nullptr; j = j->next)
+        j->islandFlag = false;
+    SyncFence(moving.fence);
+    SyncFence(statics.fence);
+    SyncFence(ordinary.fence);
+    SyncFence(continuous.fence);
+}
+
+void p2PhysicsWorld::SynchronizeAttachmentsParallel()
+{
+    if (movingBodies.empty())
+        return;
+    p2SynchronizeFixturesTask task(this, movingBodies, contacts.broadPhase);
+    task.Execute();
+}
+
+namespace
+{
+// The open group of the search and the step-wide arrays its slices come from.
+struct p2IslandGroupBuilder
+{
+    p2PhysicsWorld& world;
+    const p2StepInfo& step;
+    p2RigidBody** bodies;
+    p2Contact** contacts;
+    p2Joint** joints;
+    p2BodyVelocity* velocities;
+    p2BodyPosition* positions;
+    int32_t bodyStart = 0, contactStart = 0, jointStart = 0;
+    int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
+    dynamic_array<p2IslandGroupSolver*> groups{kMemTempJobAlloc};
+
+    void AddBody(p2RigidBody* body)
+    {
+        body->islandIndex = bodyCount;
+        bodies[bodyStart + bodyCount++] = body;
+    }
+
+    int32_t Cost(const PhysicsJobOptions2D& options) const
+    {
+        return options.m_IslandSolverBodyCostScale * bodyCount + options.m_IslandSolverContactCostScale * contactCount +
+               options.m_IslandSolverJointCostScale * jointCount;
+    }
+
+    void CloseGroup()
+    {
+        p2IslandGroupSlices slices{bodies + bodyStart, contacts + contactStart, joints + jointStart, positions + bodyStart,
+                                   velocities + bodyStart, bodyCount, contactCount, jointCount};
+        auto* group = new (NewWithLabel(sizeof(p2IslandGroupSolver), kMemTempJobAlloc, alignof(p2IslandGroupSolver), __FILE__, __LINE__))
+            p2IslandGroupSolver(world, step, slices);
+        group->Start();
+        groups.push_back(group);
+        ++world.discreteIslandCount;
+        bodyStart += bodyCount;
+        contactStart += contactCount;
+        jointStart += jointCount;
+        bodyCount = contactCount = jointCount = 0;
+    }
+};
+}
+
+void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
+{
+    ClearIslandFlagsParallel();
+
+    auto* stack = new (NewWithLabel(sizeof(p2ScratchStack), kMemTempJobAlloc, alignof(p2ScratchStack), __FILE__, __LINE__))
+        p2ScratchStack(kMemTempJobAlloc);
+    const int32_t contactTotal = int32_t(contacts.ordinaryContacts.size() + contacts.continuousContacts.size());
+    const int32_t n = bodyCount + jointCount + contactTotal;
+    p2IslandGroupBuilder builder{*this,
+                                 step,
+                                 static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * n)),
+                                 static_cast<p2Contact**>(stack->Allocate(int32_t(sizeof(p2Contact*)) * contactTotal)),
+                                 static_cast<p2Joint**>(stack->Allocate(int32_t(sizeof(p2Joint*)) * jointCount)),
+                                 static_cast<p2BodyVelocity*>(stack->Allocate(int32_t(sizeof(p2BodyVelocity)) * n)),
+                                 static_cast<p2BodyPosition*>(stack->Allocate(int32_t(sizeof(p2BodyPosition)) * n))};
+    auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
+    discreteIslandCount = 0;
+
+    const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
+    const uint16_t seedMask = p2RigidBody::Island | p2RigidBody::Awake | p2RigidBody::Active;
+    auto push = [&](p2RigidBody* body, int32_t& count) {
+        search[count++] = body;
+        SharedBodyFlags(*body).fetch_or(p2RigidBody::Island, std::memory_order_relaxed);
+    };
+    for (p2RigidBody* seed : movingBodies)
+    {
+        // Bodies of earlier groups may be put to sleep by their jobs meanwhile.
+        if ((SharedBodyFlags(*seed).load(std::memory_order_relaxed) & seedMask) != (p2RigidBody::Awake | p2RigidBody::Active))
+            continue;
+        int32_t stackCount = 0;
+        push(seed, stackCount);
+        while (stackCount > 0)
+        {
+            p2RigidBody* b = search[--stackCount];
+            if (b->IsStatic())
+            {
+                if (b->islandIndex != -1)
+                    continue;
+                builder.AddBody(b);
+                // Set here, once, so the groups that share the body never write it.
+                if (b->sweep.c0.x != b->sweep.c.x || b->sweep.c0.y != b->sweep.c.y || b->sweep.a0 != b->sweep.a)
+                {
+                    b->sweep.c0 = b->sweep.c;
+                    b->sweep.a0 = b->sweep.a;
+                }
+                continue;
+            }
+            builder.AddBody(b);
+            SharedBodyFlags(*b).fetch_or(p2RigidBody::Awake, std::memory_order_relaxed);
+
+            for (p2ContactLink* link = b->contactList; link != nullptr; link = link->next)
+            {
+                p2Contact* c = link->contact;
+                if ((c->flags & (p2Contact::Island | p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled))
+                    continue;
+                if (c->IsSensor() || (c->BodyA()->type != kP2DynamicBody && c->BodyB()->type != kP2DynamicBody))
+                    continue;
+                builder.contacts[builder.contactStart + builder.contactCount++] = c;
+                c->flags |= p2Contact::Island;
+                if (!SharedBodyHas(*link->other, p2RigidBody::Island))
+                    push(link->other, stackCount);
+            }
+            for (p2JointLink* link = b->jointList; link != nullptr; link = link->next)
+            {
+                p2Joint* j = link->joint;
+                if (j->islandFlag || !SharedBodyHas(*link->other, p2RigidBody::Active))
+                    continue;
+                builder.joints[builder.jointStart + builder.jointCount++] = j;
+                j->islandFlag = true;
+                if (!SharedBodyHas(*link->other, p2RigidBody::Island))
+                    push(link->other, stackCount);
+            }
+        }
+
+        // Later islands may reach the group's static bodies again; their index keeps them from
+        // joining this group twice.
+        for (int32_t i = 0; i < builder.bodyCount; ++i)
+        {
+            p2RigidBody* b = builder.bodies[builder.bodyStart + i];
+            if (b->IsStatic())
+                SharedBodyFlags(*b).fetch_and(uint16_t(~p2RigidBody::Island), std::memory_order_relaxed);
+        }
+        if (builder.Cost(options) >= options.m_IslandSolverCostThreshold)
+            builder.CloseGroup();
+    }
+    if (builder.bodyCount > 0)
+        builder.CloseGroup();
+
+    stack->Free(search);
+    for (p2IslandGroupSolver* group : builder.groups)
+        SyncFence(group->fence);
+    stack->Free(builder.positions);
+    stack->Free(builder.velocities);
+    stack->Free(builder.joints);
+    stack->Free(builder.contacts);
+    stack->Free(builder.bodies);
+
+    for (p2IslandGroupSolver* group : builder.groups)
+    {
+        if (contacts.listener != nullptr)
+        {
+            for (int32_t i = 0; i < group->contactCount; ++i)
+                contacts.listener->AfterContactSolve(group->postSolveRecords[i].contact, &group->postSolveRecords[i].impulses);
+        }
+        group->~p2IslandGroupSolver();
+        REDER_FREE(kMemTempJobAlloc, group);
+    }
+    stack->~p2ScratchStack();
+    REDER_FREE(kMemTempJobAlloc, stack);
+
+    SynchronizeAttachmentsParallel();
+    FindNewContactsParallel();
+}

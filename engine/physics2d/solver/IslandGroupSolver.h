@@ -1,0 +1,57 @@
+// A run of consecutive islands solved together as one chain of jobs, so that small islands do
+// not each pay for a chain of their own. The stepping thread builds the next group while the
+// workers solve the earlier ones.
+#pragma once
+#include "engine/core/jobs/JobBatchDispatcher.h"
+#include "engine/physics2d/solver/Allocators.h"
+#include "engine/physics2d/solver/ContactSolver.h"
+#include "engine/physics2d/solver/PhysicsWorld.h"
+
+class p2BatchTask;
+
+struct p2PostSolveRecord
+{
+    p2Contact* contact;
+    p2PostSolveImpulses impulses;
+};
+
+// Where a group's bodies, contacts, joints and body records start in the step-wide arrays.
+struct p2IslandGroupSlices
+{
+    p2RigidBody** bodies;
+    p2Contact** contacts;
+    p2Joint** joints;
+    p2BodyPosition* positions;
+    p2BodyVelocity* velocities;
+    int32_t bodyCount, contactCount, jointCount;
+};
+
+inline constexpr int p2IslandGroupTaskCount = 12;
+
+struct p2IslandGroupSolver
+{
+    const p2Vector2* gravity;
+    bool positionSolved;
+    p2RigidBody** bodies;
+    p2Contact** contacts;
+    p2Joint** joints;
+    p2ConstraintContext constraintContext;
+    p2ContactPositionData* positionConstraints;
+    p2ContactVelocityData* velocityConstraints;
+    p2PostSolveRecord* postSolveRecords;
+    int32_t bodyCount, jointCount, contactCount;
+    p2ScratchStack scratch;
+    p2PhysicsWorld* world;
+    JobBatchDispatcher batch;
+    JobFence fence;
+    p2ContactConstraintSolver contactSolver;
+    p2BatchTask* tasks[p2IslandGroupTaskCount];
+
+    p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices);
+    ~p2IslandGroupSolver();
+    p2IslandGroupSolver(const p2IslandGroupSolver&) = delete;
+    p2IslandGroupSolver& operator=(const p2IslandGroupSolver&) = delete;
+
+    // Hands the constraints their bodies' group indices, then the chain to the workers.
+    void Start();
+};
