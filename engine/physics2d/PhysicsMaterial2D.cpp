@@ -1,0 +1,20 @@
+#include "engine/physics2d/PhysicsMaterial2D.h"
+#include <algorithm>
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS(PhysicsMaterial2D, "PhysicsMaterial2D", "", 62, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(PhysicsMaterial2D)
+
+void PhysicsMaterial2D::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_Friction = 0.4f;
+    m_Bounciness = 0.0f;
+}
+
+void PhysicsMaterial2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Friction = std::clamp(m_Friction, 0.0f, 100000.0f);
+    m_Bounciness = std::clamp(m_Bounciness, 0.0f, 100000.0f);
+}
