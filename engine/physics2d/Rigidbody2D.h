@@ -190,20 +190,20 @@ void Rigidbody2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Constraints, "m_Constraints", kMetaConstraints2D);
     if constexpr (TransferFunction::kIsReading)
     {
-        // Older data: a fixed-angle flag (version 1) and a kinematic flag (version 3). Absent
-        // flags keep what was read.
+        // Older data: a fixed-angle flag (version 1) and a kinematic flag (version 3), read as
+        // numbers so that an absent flag is told apart and keeps what was read.
         if (transfer.IsVersionSmallerOrEqual(1))
         {
-            uint8_t fixedAngle = 2;
+            int32_t fixedAngle = -1;
             transfer.Transfer(fixedAngle, "m_FixedAngle");
-            if (fixedAngle != 2)
+            if (fixedAngle != -1)
                 m_Constraints = fixedAngle != 0 ? (m_Constraints | kFreezeRotation) : (m_Constraints & ~kFreezeRotation);
         }
         if (transfer.IsVersionSmallerOrEqual(3))
         {
-            uint8_t isKinematic = 2;
+            int32_t isKinematic = -1;
             transfer.Transfer(isKinematic, "m_IsKinematic");
-            if (isKinematic != 2)
+            if (isKinematic != -1)
                 m_BodyType = isKinematic != 0 ? kRigidbodyKinematic : kRigidbodyDynamic;
         }
     }

@@ -10,6 +10,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Physics2DModule.h"
+#include "engine/serialize/StoredValueConverters.h"
 
 REDER_IMPLEMENT_CLASS(ContactRecorder, "ContactRecorder", "", 31001, kTypeConcrete)
 
@@ -52,6 +53,7 @@ void ContactRecorder::RegisterCallbacks()
 
 void Physics2DTest::SetUp()
 {
+    RegisterStoredValueConverters();
     CleanupObjectRegistry();
     InitializeObjectRegistry();
     RegisterCoreModuleClasses();
