@@ -398,6 +398,13 @@ void Collider2D::RigidbodyAdded()
         Recreate(nullptr);
 }
 
+void Collider2D::ForgetWorld()
+{
+    m_Shapes.clear_and_free();
+    m_ShapeMatrix.SetIdentity();
+    m_Scene = nullptr;
+}
+
 void Collider2D::OnLayersChanged(const MessageData&)
 {
     RefreshShapes();

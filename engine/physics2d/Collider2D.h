@@ -62,6 +62,8 @@ public:
     void WakeTouchingBodies();
     void CheckRigidbodyChange();
     void RigidbodyAdded();
+    // The world is going away with the shapes in it: forget them and the scene.
+    void ForgetWorld();
     // Friction and bounciness: own material, the attached rigidbody's, the settings' default, 0.4 and 0.
     void ResolveMaterial(float& friction, float& bounciness) const;
 

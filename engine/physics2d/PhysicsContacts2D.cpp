@@ -1,5 +1,4 @@
 #include "engine/physics2d/PhysicsContacts2D.h"
-#include <cstring>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/objects/GameObject.h"
@@ -90,7 +89,7 @@ void PhysicsContacts2D::BeginContact(p2Contact* contact)
 
     auto fillSlot = [&](ContactPair2D& pair) {
         ContactSlot2D& slot = pair.slots[pair.slotCount];
-        std::memset(&slot, 0, sizeof(slot));
+        slot = ContactSlot2D{};
         slot.enabled = enabled;
         slot.contact = contact;
         slot.shapeA = shapeA;

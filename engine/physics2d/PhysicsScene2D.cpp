@@ -48,6 +48,15 @@ void PhysicsScene2D::DestroyWorld()
         return;
     m_World->SetContactListener(nullptr);
     m_World->SetContactFilter(nullptr);
+    // Components still in this world (a scene destroyed before its objects) let go of it.
+    for (p2RigidBody* body = m_World->bodyList; body != nullptr; body = body->next)
+    {
+        for (p2ShapeAttachment* attachment = body->attachmentList; attachment != nullptr; attachment = attachment->next)
+            if (Collider2D* collider = static_cast<Collider2D*>(attachment->userData); collider != nullptr && collider->GetScene() == this)
+                collider->ForgetWorld();
+        if (Rigidbody2D* rigidbody = GetRigidbody2D(body))
+            rigidbody->ForgetWorld();
+    }
     REDER_DELETE(m_Listener, m_Label);
     REDER_DELETE(m_Filter, m_Label);
     REDER_DELETE(m_Contacts, m_Label);

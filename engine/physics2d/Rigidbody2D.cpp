@@ -321,6 +321,25 @@ void Rigidbody2D::Deactivate(DeactivateMode mode)
     m_ParentBody = nullptr;
 }
 
+void Rigidbody2D::CleanupBeforeDestroy()
+{
+    if (m_Body != nullptr)
+        Deactivate(kDeactivateToDestroyComponent);
+    Super::CleanupBeforeDestroy();
+}
+
+void Rigidbody2D::ForgetWorld()
+{
+    if (m_Scene != nullptr)
+        m_Scene->RemoveFromDepthList(*this);
+    if (PhysicsManager2D* manager = GetPhysicsManager2DInstance(); manager != nullptr && m_Body != nullptr)
+        manager->RemoveRigidbodyInterest(*this);
+    m_Body = nullptr;
+    m_ConstraintJoints[0] = m_ConstraintJoints[1] = nullptr;
+    m_Scene = nullptr;
+    m_ParentBody = nullptr;
+}
+
 int32_t Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& out) const
 {
     if (m_Body == nullptr)

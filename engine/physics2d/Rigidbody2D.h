@@ -75,8 +75,12 @@ public:
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void Deactivate(DeactivateMode mode) override;
+    // A component destroyed without deactivation must not leave its body in the world.
+    void CleanupBeforeDestroy() override;
 
     void CreateBody();
+    // The world is going away with the body in it: forget the body, its joints and the scene.
+    void ForgetWorld();
     p2RigidBody* GetBody() const { return m_Body; }
     PhysicsScene2D* GetScene() const { return m_Scene; }
     Rigidbody2D* GetParentBody() const { return m_ParentBody; }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/tests/Physics2DFixture.h"
@@ -150,4 +151,17 @@ TEST_F(Physics2DTest, DestroyingAnUnknownSceneIsAnErrorAndChangesNothing)
     Manager().DestroyPhysicsScene(extra);
     EXPECT_EQ(Manager().GetPhysicsScene(extra), nullptr);
     EXPECT_EQ(Manager().CreatePhysicsScene(), 2);
+}
+
+TEST_F(Physics2DTest, DestroyingASceneBeforeItsObjectsLeavesThemWithoutBodiesOrShapes)
+{
+    GameObject& box = MakeBox("Box", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    GameObject& ground = MakeBox("Ground", Vector2f(0.0f, -1.0f), Vector2f(5.0f, 1.0f), -1);
+    Step();
+    Manager().DestroyPhysicsScene(Manager().GetDefaultPhysicsScene());
+    EXPECT_EQ(BodyOf(box).GetBody(), nullptr);
+    EXPECT_TRUE(BoxOf(box).GetShapes().empty());
+    EXPECT_TRUE(BoxOf(ground).GetShapes().empty());
+    DestroyObjectHighLevel(&box);
+    DestroyObjectHighLevel(&ground);
 }
