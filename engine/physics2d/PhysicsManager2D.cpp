@@ -1,5 +1,6 @@
 #include "engine/physics2d/PhysicsManager2D.h"
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
@@ -84,6 +85,12 @@ Transform* TransformOfAccess2D(const TransformAccess& access)
 {
     return access.hierarchy->m_Transforms[access.index];
 }
+
+void RecreateEmptyWorldsAfterLoad2D()
+{
+    if (s_PhysicsManager2D != nullptr)
+        s_PhysicsManager2D->RecreateEmptyWorlds();
+}
 } // namespace
 
 PhysicsManager2D* GetPhysicsManager2DInstance()
@@ -132,6 +139,7 @@ void PhysicsManager2D::Initialize()
     m_DefaultScene = CreatePhysicsScene();
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", &PhysicsManager2D::FixedUpdate);
     InstallStep2D("PreUpdate/Physics2DUpdate", &PhysicsManager2D::Update);
+    GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&RecreateEmptyWorldsAfterLoad2D);
 }
 
 void PhysicsManager2D::Cleanup()
@@ -140,6 +148,7 @@ void PhysicsManager2D::Cleanup()
         return;
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", nullptr);
     InstallStep2D("PreUpdate/Physics2DUpdate", nullptr);
+    GetGlobalCallbacks().afterLevelLoad.UnregisterCallback(&RecreateEmptyWorldsAfterLoad2D);
     dynamic_array<PhysicsSceneHandle2D> handles(kMemTempAlloc);
     for (auto& entry : m_Scenes)
         handles.push_back(entry.first);
@@ -180,6 +189,18 @@ void PhysicsManager2D::DestroyPhysicsScene(PhysicsSceneHandle2D handle)
     PhysicsScene2D* scene = it->second;
     m_Scenes.erase(handle);
     REDER_DELETE(scene, kMemPhysics2D);
+}
+
+void PhysicsManager2D::RecreateEmptyWorlds()
+{
+    for (auto& entry : m_Scenes)
+    {
+        PhysicsScene2D& scene = *entry.second;
+        if (scene.GetWorld() == nullptr || !scene.IsEmpty())
+            continue;
+        scene.DestroyWorld();
+        scene.CreateWorld();
+    }
 }
 
 PhysicsScene2D* PhysicsManager2D::GetPhysicsScene(PhysicsSceneHandle2D handle) const

@@ -50,6 +50,8 @@ public:
     void InterpolateScene(PhysicsScene2D& scene, double time);
     void SyncTransforms();
     void ClearTransformChanges();
+    // After a scene load: a scene left with only its ground body gets a fresh world.
+    void RecreateEmptyWorlds();
     // Nothing here defers work: solver changes apply at once.
     void FlushPendingChanges() {}
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
@@ -164,4 +165,19 @@ TEST_F(Physics2DTest, DestroyingASceneBeforeItsObjectsLeavesThemWithoutBodiesOrS
     EXPECT_TRUE(BoxOf(ground).GetShapes().empty());
     DestroyObjectHighLevel(&box);
     DestroyObjectHighLevel(&ground);
+}
+
+TEST_F(Physics2DTest, ASceneLoadLeavingOnlyTheGroundBodyGivesTheSceneANewWorld)
+{
+    // A mark on the world that only a new world loses.
+    GameObject& box = MakeBox("Box", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    Scene().GetWorld()->gravity = p2Vector2{1.0f, 1.0f};
+    GetGlobalCallbacks().afterLevelLoad.InvokeCallbacks();
+    EXPECT_EQ(Scene().GetWorld()->gravity.x, 1.0f);
+    DestroyObjectHighLevel(&box);
+    ASSERT_TRUE(Scene().IsEmpty());
+    GetGlobalCallbacks().afterLevelLoad.InvokeCallbacks();
+    ASSERT_NE(Scene().GetWorld(), nullptr);
+    EXPECT_EQ(Scene().GetWorld()->gravity.y, -9.81f);
+    EXPECT_TRUE(Scene().IsEmpty());
 }
