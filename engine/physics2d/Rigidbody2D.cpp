@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/PhysicsContacts2D.h"
@@ -13,7 +14,7 @@
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS(Rigidbody2D, "Rigidbody2D", "", 50, kTypeSealed)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Rigidbody2D, "Rigidbody2D", "", 50, kTypeSealed, Rigidbody2D::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(Rigidbody2D)
 
 namespace
@@ -103,6 +104,11 @@ Rigidbody2D::Rigidbody2D(MemLabelId label)
       m_AngularDrag(0.05f), m_GravityScale(1.0f), m_Interpolate(kInterpolateNone), m_SleepingMode(1), m_CollisionDetection(0), m_Constraints(0)
 {
     m_Interpolation.owner = this;
+}
+
+void Rigidbody2D::InitializeClass()
+{
+    RegisterMessageMethod<Rigidbody2D, &Rigidbody2D::OnLayersChanged>(kOnLayersChanged);
 }
 
 int32_t Rigidbody2D::ToSolverBodyType(int32_t type)

@@ -130,6 +130,8 @@ public:
     void SetCenterOfMass(const Vector2f& center);
     p2Joint* GetConstraintJoint(int32_t axis) const { return m_ConstraintJoints[axis]; }
 
+    static void InitializeClass();
+
     // Solver type for a body type: 3 and unknown values build a static body.
     static int32_t ToSolverBodyType(int32_t type);
 
@@ -140,6 +142,7 @@ public:
 
 private:
     void ApplySettings(AwakeMode mode);
+    void OnLayersChanged(const MessageData&) { WakeBody(); }
     void AttachCollidersInHierarchy();
     void RefreshChildParents(const Rigidbody2D* skip);
     void DestroyConstraintJoints();
