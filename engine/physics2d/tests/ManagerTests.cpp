@@ -181,3 +181,16 @@ TEST_F(Physics2DTest, ASceneLoadLeavingOnlyTheGroundBodyGivesTheSceneANewWorld)
     EXPECT_EQ(Scene().GetWorld()->gravity.y, -9.81f);
     EXPECT_TRUE(Scene().IsEmpty());
 }
+
+TEST_F(Physics2DTest, InterpolationSwitchedOnAfterTheFirstStepTakesEffect)
+{
+    GameObject& box = MakeBox("Box", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    Step();
+    ASSERT_TRUE(Scene().GetInterpolationList().empty());
+    Rigidbody2D& body = DriftingBody(box, kInterpolateInterpolate, Vector2f(1.0f, 0.0f), 0.0f);
+    Step(2);
+    ASSERT_EQ(Scene().GetInterpolationList().size(), 1u);
+    EXPECT_TRUE(body.GetInterpolation().previousPoseValid);
+    Manager().InterpolateScene(Scene(), Scene().m_LastSimulationTime + 0.01);
+    EXPECT_NEAR(box.GetTransform()->GetPosition().x, 0.5f * (body.GetInterpolation().currentPosition.x + body.GetInterpolation().previousPosition.x), 1e-6f);
+}
