@@ -1,5 +1,6 @@
 #include "engine/physics2d/Physics2DSettings.h"
 #include <algorithm>
+#include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
@@ -102,6 +103,9 @@ void Physics2DSettings::CheckConsistency()
     m_LinearSleepTolerance = ClampSetting2D(m_LinearSleepTolerance, 1000000.0f);
     m_AngularSleepTolerance = ClampSetting2D(m_AngularSleepTolerance, 1000000.0f);
     m_DefaultContactOffset = ClampSetting2D(m_DefaultContactOffset, 1.0f);
+    // Any gravity is taken except one that would fill every body with NaN.
+    if (!std::isfinite(m_Gravity.x) || !std::isfinite(m_Gravity.y))
+        m_Gravity = Vector2f(0.0f, -9.81f);
     // A matrix of another size (data from elsewhere) is completed with colliding layers.
     if (m_LayerCollisionMatrix.size() != size_t(kLayerCount))
         m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);

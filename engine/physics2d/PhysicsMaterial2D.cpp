@@ -15,6 +15,7 @@ void PhysicsMaterial2D::ResetToDefaults()
 void PhysicsMaterial2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Friction = std::clamp(m_Friction, 0.0f, 100000.0f);
-    m_Bounciness = std::clamp(m_Bounciness, 0.0f, 100000.0f);
+    // NaN fails the first test and becomes 0 as well.
+    m_Friction = !(m_Friction >= 0.0f) ? 0.0f : std::min(m_Friction, 100000.0f);
+    m_Bounciness = !(m_Bounciness >= 0.0f) ? 0.0f : std::min(m_Bounciness, 100000.0f);
 }

@@ -69,6 +69,14 @@ TEST_F(Physics2DTest, LoadedSettingsAreRepairedAndOldDataSynchronisesTransforms)
     EXPECT_FALSE(copy.GetAutoSyncTransforms());
     EXPECT_FLOAT_EQ(copy.GetDefaultContactOffset(), 0.0001f);
     EXPECT_EQ(copy.GetLayerCollisionMatrix().size(), 32u);
+
+    // Gravity is kept as stored unless it is not a number.
+    copy.SetGravity(Vector2f(3.0f, 40.0f));
+    copy.CheckConsistency();
+    EXPECT_EQ(copy.GetGravity(), Vector2f(3.0f, 40.0f));
+    copy.SetGravity(Vector2f(NAN, 1.0f));
+    copy.CheckConsistency();
+    EXPECT_EQ(copy.GetGravity(), Vector2f(0.0f, -9.81f));
 }
 
 TEST_F(Physics2DTest, IgnoringLayersClearsBothBitsAndBadLayersAreRefused)
@@ -114,4 +122,7 @@ TEST_F(Physics2DTest, AMaterialIsClampedWhenLoaded)
     material.CheckConsistency();
     EXPECT_FLOAT_EQ(material.GetFriction(), 0.0f);
     EXPECT_FLOAT_EQ(material.GetBounciness(), 100000.0f);
+    material.SetFriction(NAN);
+    material.CheckConsistency();
+    EXPECT_EQ(material.GetFriction(), 0.0f);
 }
