@@ -53,12 +53,21 @@ TEST_F(Physics2DTest, MassIsClampedAndRefusedWithAutoMass)
     EXPECT_FLOAT_EQ(body.GetMass(), 0.0001f);
     EXPECT_FLOAT_EQ(body.GetBody()->mass, 0.0001f);
 
+    // Density counts only on a dynamic body with automatic mass.
+    BoxOf(box).SetDensity(2.0f);
+    BoxOf(box).SetOffset(Vector2f(0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(BoxOf(box).GetShapes()[0]->density, 1.0f);
+    BoxOf(box).SetDensity(1.0f);
     body.SetUseAutoMass(true);
+    BoxOf(box).SetOffset(Vector2f(0.0f, 0.0f));
     EXPECT_FLOAT_EQ(body.GetMass(), 4.0f); // the 2 x 2 box at density 1
     LogCapture log;
     body.SetMass(5.0f);
     EXPECT_TRUE(log.HasMessage("Mass cannot be set on the rigid-body when it is using auto-mass."));
     EXPECT_FLOAT_EQ(body.GetMass(), 4.0f);
+    BoxOf(box).SetDensity(2.0f);
+    BoxOf(box).SetOffset(Vector2f(0.25f, 0.0f));
+    EXPECT_FLOAT_EQ(body.GetMass(), 8.0f);
 }
 
 TEST_F(Physics2DTest, ConstraintsOnAStaticBodyWarnAndWaitForTheBodyToMove)

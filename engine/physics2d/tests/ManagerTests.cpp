@@ -194,3 +194,21 @@ TEST_F(Physics2DTest, InterpolationSwitchedOnAfterTheFirstStepTakesEffect)
     Manager().InterpolateScene(Scene(), Scene().m_LastSimulationTime + 0.01);
     EXPECT_NEAR(box.GetTransform()->GetPosition().x, 0.5f * (body.GetInterpolation().currentPosition.x + body.GetInterpolation().previousPosition.x), 1e-6f);
 }
+
+TEST_F(Physics2DTest, BodiesDeeperThanSixtyThreeLevelsShareTheLastDepthList)
+{
+    GameObject* parent = &MakeObject("Level0", {"Transform"});
+    for (int32_t level = 1; level < 70; ++level)
+    {
+        GameObject& child = MakeObject("Level", {"Transform"});
+        child.GetTransform()->SetParent(parent->GetTransform(), false);
+        parent = &child;
+    }
+    core::string error;
+    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(*parent, TypeOf<Rigidbody2D>(), nullptr, error));
+    AddComponent(*parent, TypeOf<BoxCollider2D>(), nullptr, error);
+    EXPECT_EQ(body.m_Depth, 63);
+    EXPECT_EQ(Scene().GetDepthListHead(63), &body);
+    Step(3);
+    EXPECT_LT(parent->GetTransform()->GetPosition().y, 0.0f);
+}
