@@ -32,7 +32,7 @@ Rigidbody2D* MessageRigidbody2D(Rigidbody2D* body, const Collider2D* collider)
     return body != nullptr && body->GetGameObjectPtr() == collider->GetGameObjectPtr() ? nullptr : body;
 }
 
-Vector2f ToVector2f(p2Vector2 v)
+Vector2f ContactVector2D(p2Vector2 v)
 {
     return Vector2f(v.x, v.y);
 }
@@ -201,14 +201,14 @@ void PhysicsContacts2D::UpdateSlotManifold(ContactPair2D& pair, ContactSlot2D& s
 {
     p2WorldContactManifold world;
     world.Compute(contact->manifold, contact->BodyA()->transform, contact->radiusA, contact->BodyB()->transform, contact->radiusB);
-    Vector2f normal = ToVector2f(world.normal);
+    Vector2f normal = ContactVector2D(world.normal);
     slot.normal = pair.swapped ? normal : -normal;
     slot.pointCount = contact->manifold.pointCount;
     if (!withPoints)
         return;
     for (int32_t i = 0; i < slot.pointCount; ++i)
     {
-        slot.points[i] = ToVector2f(world.points[i]);
+        slot.points[i] = ContactVector2D(world.points[i]);
         slot.separations[i] = world.separations[i];
     }
 }
@@ -233,7 +233,7 @@ void PhysicsContacts2D::PreSolve(p2Contact* contact)
         p2Vector2 p{slot.points[i].x, slot.points[i].y};
         p2Vector2 velocityB = bodyB->linearVelocity + Cross(bodyB->angularVelocity, p - bodyB->sweep.c);
         p2Vector2 velocityA = bodyA->linearVelocity + Cross(bodyA->angularVelocity, p - bodyA->sweep.c);
-        slot.relativeVelocities[i] = ToVector2f(velocityB - velocityA);
+        slot.relativeVelocities[i] = ContactVector2D(velocityB - velocityA);
         slot.normalImpulses[i] = 0.0f;
         slot.tangentImpulses[i] = 0.0f;
     }
