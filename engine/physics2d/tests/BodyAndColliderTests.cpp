@@ -68,6 +68,12 @@ TEST_F(Physics2DTest, MassIsClampedAndRefusedWithAutoMass)
     BoxOf(box).SetDensity(2.0f);
     BoxOf(box).SetOffset(Vector2f(0.25f, 0.0f));
     EXPECT_FLOAT_EQ(body.GetMass(), 8.0f);
+
+    // A gravity scale change within 1e-6 leaves the solver's value.
+    body.SetGravityScale(0.0f);
+    body.SetGravityScale(0.0000005f);
+    EXPECT_EQ(body.GetBody()->gravityScale, 0.0f);
+    EXPECT_EQ(body.GetGravityScale(), 0.0000005f);
 }
 
 TEST_F(Physics2DTest, ConstraintsOnAStaticBodyWarnAndWaitForTheBodyToMove)
@@ -212,8 +218,10 @@ TEST_F(Physics2DTest, BoxSizeAndEdgeRadiusShapeThePolygon)
     collider.SetSize(Vector2f(1.0f, 1.0f));
     const p2ShapeAttachment* before = collider.GetShapes()[0];
     collider.SetSize(Vector2f(1.000001f, 1.0f));
+    collider.SetOffset(Vector2f(0.000001f, 0.0f));
     EXPECT_EQ(collider.GetShapes()[0], before);
     EXPECT_EQ(collider.GetSize(), Vector2f(1.0f, 1.0f));
+    EXPECT_EQ(collider.GetOffset(), Vector2f(0.0f, 0.0f));
 
     collider.SetEdgeRadius(0.5f);
     EXPECT_FLOAT_EQ(FirstPolygon(collider).radius, 0.51f);
