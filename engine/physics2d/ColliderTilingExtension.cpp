@@ -1,0 +1,57 @@
+#include "engine/physics2d/ColliderTilingExtension.h"
+#include <cmath>
+
+bool TilingPropertiesEqual(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return a.border.x == b.border.x && a.border.y == b.border.y && a.border.z == b.border.z && a.border.w == b.border.w &&
+           a.pivot == b.pivot && a.oldSize == b.oldSize && a.newSize == b.newSize && a.drawMode == b.drawMode &&
+           a.adaptiveTiling == b.adaptiveTiling && std::fabs(a.adaptiveTilingThreshold - b.adaptiveTilingThreshold) <= 1e-6f;
+}
+
+void GenerateTiledColliderBox(const SpriteTilingProperty& property, const Vector2f& min, const Vector2f& max,
+                              dynamic_array<dynamic_array<Vector2f>>& paths)
+{
+    // At most 64 tiles a side keeps a tiny sprite over a large box affordable.
+    constexpr int32_t kMaxTilesPerSide = 64;
+    paths.clear();
+    float width = max.x - min.x;
+    float height = max.y - min.y;
+    auto tilesAlong = [](float extent, float tile) {
+        if (!(tile > 0.0f) || !(extent > 0.0f))
+            return 1;
+        float count = std::ceil(extent / tile - 1e-4f);
+        return count < 1.0f ? 1 : (count > float(kMaxTilesPerSide) ? kMaxTilesPerSide : int32_t(count));
+    };
+    int32_t columns = tilesAlong(width, property.oldSize.x);
+    int32_t rows = tilesAlong(height, property.oldSize.y);
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        for (int32_t column = 0; column < columns; ++column)
+        {
+            float x0 = min.x + width * float(column) / float(columns);
+            float x1 = min.x + width * float(column + 1) / float(columns);
+            float y0 = min.y + height * float(row) / float(rows);
+            float y1 = min.y + height * float(row + 1) / float(rows);
+            dynamic_array<Vector2f> path(paths.get_memory_label());
+            path.push_back(Vector2f(x0, y0));
+            path.push_back(Vector2f(x1, y0));
+            path.push_back(Vector2f(x1, y1));
+            path.push_back(Vector2f(x0, y1));
+            paths.push_back(std::move(path));
+        }
+    }
+}
+
+void ColliderTilingExtension::OnTilingPropertyChange(const SpriteTilingProperty* property)
+{
+    if (property != nullptr && TilingPropertiesEqual(*property, m_SpriteTilingProperty))
+        return;
+    if (property != nullptr)
+        m_SpriteTilingProperty = *property;
+    else if (m_SpriteTilingProperty.drawMode == 0)
+        return;
+    else
+        m_SpriteTilingProperty.drawMode = 0;
+    if (m_AutoTiling)
+        RecreateForTiling();
+}

@@ -1,0 +1,29 @@
+// What other engine modules (the scene manager, the loop) ask of the 2D physics module.
+#pragma once
+#include <cstdint>
+#include "engine/core/math/Vector2.h"
+
+class GameObject;
+class Rigidbody2D;
+class PhysicsManager2D;
+
+typedef int32_t PhysicsSceneHandle2D;
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() = default;
+    virtual void AutoSimulate() = 0;
+    virtual void InterpolatePoses() = 0;
+    virtual Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) = 0;
+    virtual bool IsRigidbodyKinematic(const Rigidbody2D& body) = 0;
+    virtual void AutoSyncTransforms() = 0;
+    virtual void SetAutoSyncTransforms(bool on) = 0;
+    virtual bool GetAutoSyncTransforms() = 0;
+    virtual PhysicsSceneHandle2D CreatePhysicsScene() = 0;
+    virtual void DestroyPhysicsScene(PhysicsSceneHandle2D handle) = 0;
+    virtual bool IsDefaultPhysicsScene(PhysicsSceneHandle2D handle) = 0;
+    virtual PhysicsSceneHandle2D GetDefaultPhysicsScene() = 0;
+    virtual PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject& gameObject) = 0;
+    virtual PhysicsManager2D& GetPhysicsManager() = 0;
+};

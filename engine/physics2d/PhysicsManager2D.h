@@ -1,0 +1,90 @@
+// The 2D physics module's manager: it owns every 2D physics scene, steps the default one once
+// per fixed step, keeps transforms and solver bodies in step both ways, interpolates poses each
+// frame, breaks overloaded joints and hands each step's contacts to the script messages.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/containers/HashMap.h"
+#include "engine/core/memory/MemLabel.h"
+#include "engine/physics2d/IPhysics2D.h"
+
+class Collider2D;
+class PhysicsScene2D;
+struct Quaternionf;
+struct TransformAccess;
+
+class PhysicsManager2D : public IPhysics2D
+{
+public:
+    PhysicsManager2D();
+    ~PhysicsManager2D() override;
+    PhysicsManager2D(const PhysicsManager2D&) = delete;
+    PhysicsManager2D& operator=(const PhysicsManager2D&) = delete;
+
+    // Transform-change systems, the default scene and the loop steps.
+    void Initialize();
+    void Cleanup();
+
+    void AutoSimulate() override;
+    void InterpolatePoses() override;
+    Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) override;
+    bool IsRigidbodyKinematic(const Rigidbody2D& body) override;
+    void AutoSyncTransforms() override;
+    void SetAutoSyncTransforms(bool on) override;
+    bool GetAutoSyncTransforms() override;
+    PhysicsSceneHandle2D CreatePhysicsScene() override;
+    // An unknown handle logs an error and changes nothing.
+    void DestroyPhysicsScene(PhysicsSceneHandle2D handle) override;
+    bool IsDefaultPhysicsScene(PhysicsSceneHandle2D handle) override { return handle == m_DefaultScene; }
+    PhysicsSceneHandle2D GetDefaultPhysicsScene() override { return m_DefaultScene; }
+    PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject& gameObject) override;
+    PhysicsManager2D& GetPhysicsManager() override { return *this; }
+
+    PhysicsScene2D* GetPhysicsScene(PhysicsSceneHandle2D handle) const;
+    PhysicsScene2D* GetPhysicsScene(const GameObject& gameObject);
+    void GetPhysicsScenes(dynamic_array<PhysicsScene2D*>& out) const;
+
+    // False (with a warning) for a negative step or a call from inside a physics callback.
+    bool Simulate(PhysicsScene2D& scene, float step);
+    // The interpolation of one scene at the given time (InterpolatePoses reads the clock).
+    void InterpolateScene(PhysicsScene2D& scene, double time);
+    void SyncTransforms();
+    void ClearTransformChanges();
+    // After a scene load: a scene left with only its ground body gets a fresh world.
+    void RecreateEmptyWorlds();
+    // Nothing here defers work: solver changes apply at once.
+    void FlushPendingChanges() {}
+
+    void AddRigidbodyInterest(Rigidbody2D& body);
+    void RemoveRigidbodyInterest(Rigidbody2D& body);
+    void AddColliderInterest(Collider2D& collider);
+    void RemoveColliderInterest(Collider2D& collider);
+
+    // The loop steps "FixedUpdate/Physics2DFixedUpdate" and "PreUpdate/Physics2DUpdate".
+    static void FixedUpdate();
+    static void Update();
+
+private:
+    void WriteBackPose(PhysicsScene2D& scene, Rigidbody2D& body);
+    static void OnRigidbodyParentChanged(const TransformAccess* accesses, uint32_t count);
+    static void OnColliderParentChanged(const TransformAccess* accesses, uint32_t count);
+
+    int32_t m_RigidbodySystemT = -1;
+    int32_t m_RigidbodySystemR = -1;
+    int32_t m_RigidbodySystemS = -1;
+    int32_t m_RigidbodySystemAnim = -1;
+    int32_t m_ColliderSystem = -1;
+    int32_t m_RigidbodyParentSystem = -1;
+    int32_t m_ColliderParentSystem = -1;
+    core::hash_map<int32_t, int32_t> m_ColliderInterest;
+    core::hash_map<int32_t, PhysicsScene2D*> m_Scenes;
+    PhysicsSceneHandle2D m_DefaultScene = -1;
+    PhysicsSceneHandle2D m_NextScene = 0;
+};
+
+// The process's one manager; null outside Initialize .. Cleanup.
+PhysicsManager2D* GetPhysicsManager2DInstance();
+
+// Angle about z (radians) of a rotation, and the rotation that keeps q's tilt with angle a.
+float AngleAboutZ(const Quaternionf& q);
+Quaternionf RotationWithAngleZ(const Quaternionf& q, float angle);

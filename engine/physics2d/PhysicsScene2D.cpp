@@ -1,0 +1,228 @@
+#include "engine/physics2d/PhysicsScene2D.h"
+#include <cmath>
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2DSettings.h"
+#include "engine/physics2d/PhysicsContacts2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/WorldContactFilter2D.h"
+#include "engine/physics2d/solver/PhysicsWorld.h"
+
+ColliderPairKey MakeColliderPairKey(const Collider2D* a, const Collider2D* b)
+{
+    return a->GetInstanceID() <= b->GetInstanceID() ? ColliderPairKey(a, b) : ColliderPairKey(b, a);
+}
+
+PhysicsScene2D::PhysicsScene2D(PhysicsSceneHandle2D handle, MemLabelId label)
+    : m_Label(label), m_Handle(handle), m_IgnoredPairs(label), m_Interpolation(label)
+{
+}
+
+PhysicsScene2D::~PhysicsScene2D()
+{
+    DestroyWorld();
+}
+
+void PhysicsScene2D::CreateWorld()
+{
+    if (m_World != nullptr)
+        return;
+    Vector2f gravity(0.0f, -9.81f);
+    if (Physics2DSettings* settings = GetPhysics2DSettings())
+        gravity = settings->GetGravity();
+    m_World = REDER_NEW(p2PhysicsWorld, m_Label)(p2Vector2{gravity.x, gravity.y});
+    p2RigidBodySpec ground;
+    ground.type = kP2StaticBody;
+    m_GroundBody = m_World->CreateBody(ground);
+    m_Contacts = REDER_NEW(PhysicsContacts2D, m_Label)(m_Label);
+    m_Filter = REDER_NEW(WorldContactFilter2D, m_Label)(*this);
+    m_Listener = REDER_NEW(WorldContactListener2D, m_Label)(*m_Contacts);
+    m_World->SetContactFilter(m_Filter);
+    m_World->SetContactListener(m_Listener);
+}
+
+void PhysicsScene2D::DestroyWorld()
+{
+    if (m_World == nullptr)
+        return;
+    m_World->SetContactListener(nullptr);
+    m_World->SetContactFilter(nullptr);
+    // Components still in this world (a scene destroyed before its objects) let go of it.
+    for (p2RigidBody* body = m_World->bodyList; body != nullptr; body = body->next)
+    {
+        for (p2ShapeAttachment* attachment = body->attachmentList; attachment != nullptr; attachment = attachment->next)
+            if (Collider2D* collider = static_cast<Collider2D*>(attachment->userData); collider != nullptr && collider->GetScene() == this)
+                collider->ForgetWorld();
+        if (Rigidbody2D* rigidbody = GetRigidbody2D(body))
+            rigidbody->ForgetWorld();
+    }
+    REDER_DELETE(m_Listener, m_Label);
+    REDER_DELETE(m_Filter, m_Label);
+    REDER_DELETE(m_Contacts, m_Label);
+    m_Listener = nullptr;
+    m_Filter = nullptr;
+    m_Contacts = nullptr;
+    m_World->DestroyBody(m_GroundBody);
+    m_GroundBody = nullptr;
+    REDER_DELETE(m_World, m_Label);
+    m_World = nullptr;
+    m_IgnoredPairs.clear();
+}
+
+bool PhysicsScene2D::IsEmpty() const
+{
+    if (m_World == nullptr)
+        return true;
+    return m_World->bodyCount == 1 && m_GroundBody != nullptr && m_GroundBody->attachmentCount == 0 && m_GroundBody->jointList == nullptr;
+}
+
+void PhysicsScene2D::IgnoreCollision(Collider2D* collider1, Collider2D* collider2, bool ignore)
+{
+    if (collider1 == nullptr || collider2 == nullptr || collider1 == collider2)
+        return;
+    ColliderPairKey key = MakeColliderPairKey(collider1, collider2);
+    if (ignore)
+        m_IgnoredPairs.insert(key);
+    else if (m_IgnoredPairs.erase(key) == 0)
+        return;
+    const_cast<Collider2D*>(key.first)->RefreshShapes();
+    const_cast<Collider2D*>(key.second)->RefreshShapes();
+}
+
+bool PhysicsScene2D::IsIgnoringCollision(const Collider2D* collider1, const Collider2D* collider2) const
+{
+    if (collider1 == nullptr || collider2 == nullptr || collider1 == collider2 || m_IgnoredPairs.empty())
+        return false;
+    return m_IgnoredPairs.contains(MakeColliderPairKey(collider1, collider2));
+}
+
+void PhysicsScene2D::RemoveIgnoredCollisions(const Collider2D* collider)
+{
+    for (auto it = m_IgnoredPairs.begin(); it != m_IgnoredPairs.end();)
+    {
+        if (it->first == collider || it->second == collider)
+            it = m_IgnoredPairs.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PhysicsScene2D::AddToDepthList(Rigidbody2D& body)
+{
+    if (body.m_Depth >= 0)
+        RemoveFromDepthList(body);
+    int32_t depth = body.GetGameObjectPtr() != nullptr && body.GetGameObject().GetTransform() != nullptr
+                        ? body.GetGameObject().GetTransform()->GetDepth()
+                        : 0;
+    depth = depth < kPhysics2DDepthListCount - 1 ? depth : kPhysics2DDepthListCount - 1;
+    body.m_Depth = depth;
+    body.m_DepthPrev = m_DepthTails[depth];
+    body.m_DepthNext = nullptr;
+    if (m_DepthTails[depth] != nullptr)
+        m_DepthTails[depth]->m_DepthNext = &body;
+    else
+        m_DepthHeads[depth] = &body;
+    m_DepthTails[depth] = &body;
+    m_InterpolationDirty = true;
+}
+
+void PhysicsScene2D::RemoveFromDepthList(Rigidbody2D& body)
+{
+    if (body.m_Depth >= 0)
+    {
+        int32_t depth = body.m_Depth;
+        if (body.m_DepthPrev != nullptr)
+            body.m_DepthPrev->m_DepthNext = body.m_DepthNext;
+        else
+            m_DepthHeads[depth] = body.m_DepthNext;
+        if (body.m_DepthNext != nullptr)
+            body.m_DepthNext->m_DepthPrev = body.m_DepthPrev;
+        else
+            m_DepthTails[depth] = body.m_DepthPrev;
+        body.m_DepthPrev = nullptr;
+        body.m_DepthNext = nullptr;
+        body.m_Depth = -1;
+    }
+    Rigidbody2DInterpolation& record = body.GetInterpolation();
+    if (record.index >= 0)
+    {
+        if (size_t(record.index) < m_Interpolation.size())
+            m_Interpolation[size_t(record.index)] = nullptr;
+        record.index = -1;
+    }
+    m_InterpolationDirty = true;
+}
+
+void PhysicsScene2D::Step(float step, int32_t velocityIterations, int32_t positionIterations)
+{
+    m_Contacts->AdvanceStepStamp();
+    m_World->Step(step, velocityIterations, positionIterations);
+}
+
+void PhysicsScene2D::StorePreviousPoses(size_t first, size_t count)
+{
+    for (size_t i = first; i < first + count; ++i)
+    {
+        Rigidbody2DInterpolation* record = m_Interpolation[i];
+        if (record == nullptr || !record->owner->GetSimulated())
+            continue;
+        if (record->owner->GetInterpolationMode() != kInterpolateNone)
+        {
+            record->previousPosition = record->currentPosition;
+            record->previousRotation = record->currentRotation;
+            record->previousPoseValid = true;
+        }
+        else
+            record->previousPoseValid = false;
+    }
+}
+
+void PhysicsScene2D::ComputeInterpolatedPoses(size_t first, size_t count, float fraction, float elapsed)
+{
+    for (size_t i = first; i < first + count; ++i)
+    {
+        Rigidbody2DInterpolation* record = m_Interpolation[i];
+        if (record == nullptr)
+            continue;
+        Rigidbody2D& owner = *record->owner;
+        if (!owner.GetSimulated() || owner.GetInterpolationMode() == kInterpolateNone || !record->previousPoseValid || !owner.IsAwake())
+            continue;
+        if (owner.GetInterpolationMode() == kInterpolateInterpolate)
+        {
+            record->transformPosition.x = fraction * record->currentPosition.x + (1.0f - fraction) * record->previousPosition.x;
+            record->transformPosition.y = fraction * record->currentPosition.y + (1.0f - fraction) * record->previousPosition.y;
+            record->transformPosition.z = record->previousPosition.z;
+            record->transformRotation = Slerp(record->previousRotation, record->currentRotation, fraction);
+        }
+        else
+        {
+            const p2RigidBody* body = owner.GetBody();
+            record->transformPosition.x = record->currentPosition.x + body->linearVelocity.x * elapsed;
+            record->transformPosition.y = record->currentPosition.y + body->linearVelocity.y * elapsed;
+            record->transformPosition.z = record->previousPosition.z;
+            float omega = body->angularVelocity;
+            if (std::fabs(omega) > 0.00001f)
+            {
+                float half = 0.5f * omega * elapsed;
+                record->transformRotation = Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)) * record->currentRotation;
+            }
+            else
+                record->transformRotation = record->currentRotation;
+        }
+    }
+}
+
+void PhysicsScene2D::WriteInterpolatedPoses()
+{
+    for (Rigidbody2DInterpolation* record : m_Interpolation)
+    {
+        if (record == nullptr || !record->previousPoseValid)
+            continue;
+        Rigidbody2D& owner = *record->owner;
+        if (owner.GetInterpolationMode() == kInterpolateNone || !owner.IsAwake() || !owner.GetSimulated())
+            continue;
+        if (Transform* transform = owner.GetGameObject().GetTransform())
+            transform->SetPositionAndRotation(record->transformPosition, record->transformRotation);
+    }
+}
