@@ -272,16 +272,18 @@ struct GfxAsyncReadbackData
     int32_t status = 0x7FFFFFFF;
 };
 
-// Render-state descriptions and the device's cached state object made from each distinct one.
+// Render-state descriptions, compared byte for byte, and the device's cached state object made
+// from each distinct one. Defaults: write everything with one/zero factors, depth write with
+// compare function 2, stencil off (compare 8, keep), cull back with depth clip.
 struct GfxBlendTarget
 {
-    uint8_t sourceBlend = 1;        // one
-    uint8_t destinationBlend = 0;   // zero
+    uint8_t writeMask = 15;   // bit set = channel written
+    uint8_t sourceBlend = 1;
+    uint8_t destinationBlend = 0;
     uint8_t sourceBlendAlpha = 1;
     uint8_t destinationBlendAlpha = 0;
     uint8_t blendOp = 0;
     uint8_t blendOpAlpha = 0;
-    uint8_t writeMask = 15;
     uint8_t reserved = 0;
 };
 struct GfxBlendState
@@ -291,15 +293,16 @@ struct GfxBlendState
     bool alphaToMask = false;
     uint8_t reserved[2] = {};
 };
+static_assert(sizeof(GfxBlendState) == 68);
 struct GfxDepthState
 {
-    bool depthWrite = true;
-    uint8_t reserved[3] = {};
-    int32_t depthFunc = 4;   // less or equal
+    uint8_t depthWrite = 1;
+    uint8_t depthFunc = 2;
 };
+static_assert(sizeof(GfxDepthState) == 2);
 struct GfxStencilState
 {
-    bool enabled = false;
+    uint8_t enabled = 0;
     uint8_t readMask = 255;
     uint8_t writeMask = 255;
     uint8_t reserved = 0;
@@ -307,14 +310,16 @@ struct GfxStencilState
     uint8_t front[4] = {8, 0, 0, 0};
     uint8_t back[4] = {8, 0, 0, 0};
 };
+static_assert(sizeof(GfxStencilState) == 12);
 struct GfxRasterState
 {
-    int32_t cullMode = 2;   // back
+    int32_t cullMode = 2;   // 0 none, 1 front, 2 back
     int32_t depthBias = 0;
     float slopeDepthBias = 0.0f;
-    bool depthClip = true;
+    uint8_t depthClip = 1;
     uint8_t reserved[3] = {};
 };
+static_assert(sizeof(GfxRasterState) == 16);
 struct DeviceBlendState { GfxBlendState sourceState; };
 struct DeviceDepthState { GfxDepthState sourceState; };
 struct DeviceStencilState { GfxStencilState sourceState; };

@@ -17,7 +17,7 @@ constexpr FormatRenderTextureRow kFormatRenderTextureRows[] = {
     {83, 27}, {84, 27}, {85, 26}, {86, 26}, {142, 7}, {143, 9}, {144, 1},
 };
 
-bool FormatInRange(int format)
+bool GraphicsFormatInRange(int format)
 {
     return format >= 0 && format < kGraphicsFormatCount;
 }
@@ -40,7 +40,7 @@ int GraphicsFormatAlternative(int format)
 
 int FindFormatInChain(const uint32_t* masks, int format, int usage, int (*alternativeOf)(int))
 {
-    if (format == 0 || !FormatInRange(format) || usage < 0 || usage > 31)
+    if (format == 0 || !GraphicsFormatInRange(format) || usage < 0 || usage > 31)
         return 0;
     const uint32_t bit = 1u << usage;
     if (masks[format] & bit)
@@ -50,7 +50,7 @@ int FindFormatInChain(const uint32_t* masks, int format, int usage, int (*altern
     for (int step = 0; step < kGraphicsFormatCount; ++step)
     {
         const int next = alternativeOf(current);
-        if (next == format || next == current || next == 0 || !FormatInRange(next))
+        if (next == format || next == current || next == 0 || !GraphicsFormatInRange(next))
             return 0;
         if (masks[next] & bit)
             return next;

@@ -255,3 +255,29 @@ TEST(GfxDeviceOperationsTests, DefaultRenderTextureFormatsComeFromTheDefaultColo
     EXPECT_EQ(29, device.GetDefaultHDRRTFormat());
     ResetGraphicsCaps();
 }
+
+TEST(GfxDeviceOperationsTests, ConstantScratchBlocksAreUploadedThenFreed)
+{
+    RecordingGfxDevice device;
+    void* blocks[3] = {};
+    const size_t sizes[3] = {64, 0, 48};
+    device.AllocConstantBufferScratch(blocks, sizes, 3);
+    ASSERT_NE(nullptr, blocks[0]);
+    EXPECT_EQ(nullptr, blocks[1]);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blocks[2]) % 16);
+    std::memset(blocks[0], 1, 64);   // what a job would fill
+
+    int first = 0, third = 0;
+    const ConstantBufferHandle handles[3] = {{&first}, {nullptr}, {&third}};
+    const int byteSizes[3] = {64, 0, 48};
+    JobFence noJob;
+    device.ClearTrace();
+    device.UpdateConstantBuffersScratch(noJob, blocks, handles, byteSizes, 3);
+    const std::vector<std::string> uploads = device.TraceOf({"SetConstantBufferData"});
+    ASSERT_EQ(2u, uploads.size());
+    EXPECT_EQ(0u, uploads[0].find("SetConstantBufferData(#"));
+    EXPECT_NE(std::string::npos, uploads[0].find(", 64)"));
+    EXPECT_NE(std::string::npos, uploads[1].find(", 48)"));
+    EXPECT_EQ(nullptr, blocks[0]);
+    EXPECT_EQ(nullptr, blocks[2]);
+}

@@ -18,7 +18,7 @@ public:
     std::set<void*> done;
 };
 
-void Answer(void* query, void* userData)
+void AnswerQuery(void* query, void* userData)
 {
     static_cast<std::vector<int>*>(userData)->push_back(*static_cast<int*>(query));
 }
@@ -31,7 +31,7 @@ TEST(GpuQueryManagerTests, ReadyQueriesAreAnsweredAndReleasedInOrderOthersWait)
     int queries[3] = {1, 2, 3};
     std::vector<int> answers;
     for (int& query : queries)
-        manager.Submit(&query, &Answer, &answers);
+        manager.Submit(&query, &AnswerQuery, &answers);
 
     device.done = {&queries[0], &queries[2]};
     manager.CollectReadyResults(device);
@@ -52,7 +52,7 @@ TEST(GpuQueryManagerTests, TheFramePointCollectsOnTheDevice)
     CreateGpuQueryManager();
     int query = 4;
     std::vector<int> answers;
-    GetGpuQueryManager()->Submit(&query, &Answer, &answers);
+    GetGpuQueryManager()->Submit(&query, &AnswerQuery, &answers);
     device.done.insert(&query);
 
     EndGraphicsJobsAt(1);   // not the device's frame point

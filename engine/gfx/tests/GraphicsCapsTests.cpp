@@ -77,7 +77,7 @@ TEST(GraphicsCapsTests, DeferredPathsNeedMemoryAndFourTargets)
 namespace
 {
 // Chains of the fixture: 10 -> 11 -> 12 -> 10 (a loop), 20 -> 21 -> 21 (ends at itself), 30 -> 0.
-int FixtureAlternative(int format)
+int ChainFixtureAlternative(int format)
 {
     switch (format)
     {
@@ -111,7 +111,7 @@ TEST(GraphicsCapsTests, FormatChainsEndAtLoopsSelfLinksAndFormatZero)
         {200, 0},   // outside the table
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, FindFormatInChain(masks, c.format, kUsageSample, &FixtureAlternative)) << c.format;
+        EXPECT_EQ(c.expected, FindFormatInChain(masks, c.format, kUsageSample, &ChainFixtureAlternative)) << c.format;
     masks[12] = 0;
-    EXPECT_EQ(0, FindFormatInChain(masks, 10, kUsageSample, &FixtureAlternative));   // the loop comes back to 10
+    EXPECT_EQ(0, FindFormatInChain(masks, 10, kUsageSample, &ChainFixtureAlternative));   // the loop comes back to 10
 }
