@@ -10,6 +10,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/SpinLock.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GpuQueryManager.h"
 
 namespace
 {
@@ -347,6 +348,7 @@ void GfxDevice::EndGraphicsJobs()
             SyncFence(m_PendingJobFences[i]);
     }
     m_PendingJobFences.clear();
+    CollectGpuQueryResults();
 }
 
 void GfxDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride,

@@ -1,9 +1,12 @@
 #include "engine/gfx/GfxDevice.h"
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
@@ -13,6 +16,9 @@ namespace
 {
 std::atomic<ComputeBufferID> s_ComputeBufferIDs{0};
 std::atomic<GpuProgramFactory> s_GpuProgramFactory{nullptr};
+std::mutex s_DynamicVBOMutex;
+std::mutex s_DeviceEventCallbacksMutex;
+std::vector<GfxDeviceEventCallback> s_DeviceEventCallbacks;
 
 const char* const kFBInputNames[8] = {"_RederFBInput0", "_RederFBInput1", "_RederFBInput2", "_RederFBInput3",
                                       "_RederFBInput4", "_RederFBInput5", "_RederFBInput6", "_RederFBInput7"};
@@ -33,11 +39,20 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label), m_Stats(DeviceFrameS
     for (int i = 0; i < 8; ++i)
         m_FBInputNames[i] = GetShaderPropertyID(kFBInputNames[i]);
     m_ImmediateData = REDER_NEW(ImmediateModeData, kMemGfxDevice)(*this);
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        m_Stereo.viewProjection[eye].SetIdentity();
+        for (int slot = 0; slot < GfxStereoState::kKindCount; ++slot)
+        {
+            m_Stereo.matrices[eye][slot].SetIdentity();
+            m_Stereo.backup[eye][slot].SetIdentity();
+        }
+    }
 }
 
 GfxDevice::~GfxDevice()
 {
-    REDER_DELETE(m_DynamicVBO, m_MemLabel);
+    REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     for (TextureID id : m_CreatedTextureIDs)
         FreeTextureID(id);
@@ -48,6 +63,28 @@ GfxDevice::~GfxDevice()
 
 void GfxThreadableDevice::OnDeviceThreadChanged(bool)
 {
+}
+
+void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t*)
+{
+}
+
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet&)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+void RegisterGfxDeviceEventCallback(GfxDeviceEventCallback callback)
+{
+    std::lock_guard<std::mutex> lock(s_DeviceEventCallbacksMutex);
+    if (callback != nullptr && std::find(s_DeviceEventCallbacks.begin(), s_DeviceEventCallbacks.end(), callback) == s_DeviceEventCallbacks.end())
+        s_DeviceEventCallbacks.push_back(callback);
+}
+
+void UnregisterGfxDeviceEventCallback(GfxDeviceEventCallback callback)
+{
+    std::lock_guard<std::mutex> lock(s_DeviceEventCallbacksMutex);
+    s_DeviceEventCallbacks.erase(std::remove(s_DeviceEventCallbacks.begin(), s_DeviceEventCallbacks.end(), callback), s_DeviceEventCallbacks.end());
 }
 
 void GfxDevice::InvalidateState()
@@ -226,6 +263,255 @@ void GfxDevice::InvokePluginCallback(GfxPluginEventCallback callback, int eventI
     AfterPluginEvent();
 }
 
+void GfxDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback, GfxTextureUpdateParams*)
+{
+    ErrorString("IssuePluginCustomTextureUpdate is not supported by this GfxDevice");
+}
+
+void GfxDevice::RunPluginCallbacks(int eventId)
+{
+    if (GetGfxDevice() == nullptr)
+        return;
+    // Called on a copy, outside the lock: a plug-in that unregisters itself from its own callback
+    // would otherwise deadlock or invalidate the walk.
+    std::vector<GfxDeviceEventCallback> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(s_DeviceEventCallbacksMutex);
+        callbacks = s_DeviceEventCallbacks;
+    }
+    for (GfxDeviceEventCallback callback : callbacks)
+    {
+        BeforePluginEvent();
+        callback(eventId);
+        AfterPluginEvent();
+    }
+}
+
+void GfxDevice::FlushPendingState()
+{
+}
+
+void GfxDevice::RunOnDeviceThread(GfxDeviceThreadCallback callback)
+{
+    if (callback != nullptr)
+        callback(this, true);
+}
+
+int GfxDevice::InsertCPUFence()
+{
+    return 0;
+}
+
+bool GfxDevice::IsCPUFencePassed(int)
+{
+    return true;
+}
+
+void GfxDevice::WaitOnCPUFence(int)
+{
+}
+
+void GfxDevice::AfterDrawCall()
+{
+}
+
+void GfxDevice::SetActiveContext(void*)
+{
+}
+
+void GfxDevice::BeginProfileEvent()
+{
+}
+
+void GfxDevice::EndProfileEvent()
+{
+}
+
+void GfxDevice::ProfileControl()
+{
+}
+
+void GfxDevice::BeginTimerQueries()
+{
+}
+
+bool GfxDevice::EndTimerQueries()
+{
+    return false;
+}
+
+void GfxDevice::CreateTimerQuery()
+{
+}
+
+void GfxDevice::DeleteTimerQuery()
+{
+}
+
+void GfxDevice::GetTimerQueryData()
+{
+}
+
+int GfxDevice::GetTimerQueryFrequency()
+{
+    return 0;
+}
+
+void GfxDevice::SetTextureName(TextureID, const char*)
+{
+}
+
+void GfxDevice::SetRenderSurfaceName(RenderSurfaceBase*, const char*)
+{
+}
+
+void GfxDevice::SetBufferName(GfxBuffer*, const char*)
+{
+}
+
+void GfxDevice::SetGpuProgramName(GpuProgram*, const char*)
+{
+}
+
+void* GfxDevice::GetNativeGfxDevice()
+{
+    return nullptr;
+}
+
+void* GfxDevice::GetNativeTexturePointer(TextureID)
+{
+    return nullptr;
+}
+
+void* GfxDevice::GetNativeBufferPointer(GfxBuffer*)
+{
+    return nullptr;
+}
+
+void GfxDevice::SetRandomWriteTargetTexture(int, TextureID)
+{
+}
+
+void GfxDevice::SetRandomWriteTargetBuffer(int, ComputeBufferID)
+{
+}
+
+void GfxDevice::ClearRandomWriteTargets()
+{
+}
+
+bool GfxDevice::HasRandomWriteTargets()
+{
+    return false;
+}
+
+ComputeProgramHandle GfxDevice::CreateComputeProgram(const uint8_t*, size_t, const char*)
+{
+    return ComputeProgramHandle();
+}
+
+void GfxDevice::DestroyComputeProgram(ComputeProgramHandle&)
+{
+}
+
+void GfxDevice::ResolveComputeProgramResources(ComputeProgramHandle, const ComputeKernelRecord*, ComputeResources*, ComputeBindings*, bool)
+{
+}
+
+void GfxDevice::CreateComputeConstantBuffers(int, const int*, ConstantBufferHandle*)
+{
+}
+
+void GfxDevice::DestroyComputeConstantBuffers(int, ConstantBufferHandle*)
+{
+}
+
+void GfxDevice::SetComputeUniform(ComputeProgramHandle, const ComputeUniformInfo*, int, const void*)
+{
+}
+
+void GfxDevice::UpdateComputeConstantBuffers(int, ConstantBufferHandle*, int, const uint8_t*, const int*, const int*, const int*)
+{
+}
+
+void GfxDevice::UpdateComputeResources(const ComputeResourceBindings&)
+{
+}
+
+void GfxDevice::SetComputeProgram(ComputeProgramHandle)
+{
+}
+
+void GfxDevice::DispatchCompute(ComputeProgramHandle, int, int, int)
+{
+}
+
+void GfxDevice::DispatchComputeIndirect(ComputeProgramHandle, ComputeBufferID, int)
+{
+}
+
+void GfxDevice::SetQueryEventTag(int)
+{
+}
+
+void GfxDevice::ClearBackBufferForLoading(bool)
+{
+}
+
+void GfxDevice::RestoreBackBufferAfterLoading(int)
+{
+}
+
+bool GfxDevice::CanUseRenderPasses()
+{
+    return true;
+}
+
+int GfxDevice::GetGraphicsJobsMode()
+{
+    return 0;
+}
+
+void* GfxDevice::GetNativeCommandEncoder()
+{
+    return nullptr;
+}
+
+bool GfxDevice::AcquireBackBuffer(int)
+{
+    return false;
+}
+
+// Asynchronous uploads finish at once on the devices here: nothing is ever queued.
+void GfxDevice::ProcessAsyncUploads(int, const AsyncUploadSettings*)
+{
+}
+
+void GfxDevice::WaitForAsyncUpload(AsyncUploadRequest*, void*, const AsyncUploadSettings*)
+{
+}
+
+void GfxDevice::BeginQuery(void*, int)
+{
+}
+
+void GfxDevice::EndQuery(void*, int)
+{
+}
+
+bool GfxDevice::IsQueryResultReady(void*)
+{
+    return true;
+}
+
+void GfxDevice::ReleaseQuery(void*)
+{
+}
+
+void GfxDevice::UpdateAsyncReadbackData(GfxAsyncReadbackData*, bool)
+{
+}
+
 void SetGpuProgramFactory(GpuProgramFactory factory)
 {
     s_GpuProgramFactory = factory;
@@ -312,10 +598,18 @@ void GfxDevice::ExecuteFrameCallbacks()
 
 DynamicVBO& GfxDevice::GetDynamicVBO()
 {
-    // One thread drives a device at a time; the render thread and the main thread never ask at once.
-    if (m_DynamicVBO == nullptr)
-        m_DynamicVBO = REDER_NEW(DynamicVBO, m_MemLabel)(*this);
-    return *m_DynamicVBO;
+    DynamicVBO* vbo = m_DynamicVBO.load(std::memory_order_acquire);
+    if (vbo != nullptr)
+        return *vbo;
+    // The main thread and the render thread may both ask first: create it once, under the lock.
+    std::lock_guard<std::mutex> lock(s_DynamicVBOMutex);
+    vbo = m_DynamicVBO.load(std::memory_order_relaxed);
+    if (vbo == nullptr)
+    {
+        vbo = REDER_NEW(DynamicVBO, m_MemLabel)(*this);
+        m_DynamicVBO.store(vbo, std::memory_order_release);
+    }
+    return *vbo;
 }
 
 void GfxDevice::CountBufferUpload(const GfxBuffer& buffer, uint64_t bytes)

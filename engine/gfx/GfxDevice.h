@@ -3,11 +3,13 @@
 // passes, buffers and geometry jobs, surfaces and texture IDs, statistics, immediate mode).
 // A device is driven by one thread at a time.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/memory/MemLabel.h"
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -16,6 +18,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 
 class ImmediateModeData;
+class GpuProgramParameters;
 typedef void (*GfxPluginCallback)(int eventId, void* data);
 typedef void (*GfxPluginEventCallback)(int eventId);
 typedef void (*GfxFrameCallback)(GfxDevice* device, int phase);
@@ -41,6 +44,21 @@ struct GfxDeviceState
     float globalDepthBias = 0.0f;
     float globalSlopeDepthBias = 0.0f;
     bool stateDirty = true;
+};
+
+// Per-eye stereo matrices and parameters. Matrix kinds 0 projection, 1 view, 4, 5, 16 and 17 are
+// kept; eye 2 means eye 0.
+struct GfxStereoState
+{
+    static constexpr int kKindCount = 6;
+    // The slot of a matrix kind, or -1 for a kind that is not kept.
+    static int KindSlot(int kind);
+
+    Matrix4x4f matrices[2][kKindCount];
+    Matrix4x4f viewProjection[2];
+    Matrix4x4f backup[2][kKindCount];
+    Vector4f eyeParams[2] = {};
+    Vector4f textureScaleOffsets[2] = {};
 };
 
 class GfxDevice
@@ -78,7 +96,12 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration);
     VertexDeclaration* GetCachedVertexDeclaration(int cacheIndex, const VertexChannelsInfo& channels);
+    // Created on first use; safe to ask from several threads.
     DynamicVBO& GetDynamicVBO();
+    // Deletes the scratch chunks handed out by GetScratchChunk (their frame has ended).
+    void ReleaseTransientScratchBuffers();
+    const Vector4f& GetStereoEyeParam(int eye) const { return m_Stereo.eyeParams[eye == 1 ? 1 : 0]; }
+    int GetSinglePassStereo() const { return m_SinglePassStereo; }
 
     void RegisterFrameCallback(GfxFrameCallback callback);
     TextureID CreateTextureIDAndRemember();
@@ -130,6 +153,7 @@ protected:
         uint8_t order[4];   // most recent first; 255 ends the list
     };
 
+    GfxStereoState m_Stereo;
     MemLabelId m_MemLabel;
     BuiltinShaderParamValues m_BuiltinParams;
     Matrix4x4f m_WorldMatrix;
@@ -168,11 +192,12 @@ protected:
     std::vector<RenderPassSubPass> m_SubPasses;
     std::vector<RenderPassAttachment> m_Attachments;
     int32_t m_DepthAttachment = -1;
-    DynamicVBO* m_DynamicVBO = nullptr;
+    std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
     std::vector<GfxFrameCallback> m_FrameCallbacks;
     GfxBuffer* m_Buffers = nullptr;   // head of the list of initialised buffers
     VertexDeclarationCache m_VertexDeclarationCache[4];
     std::vector<TextureID> m_CreatedTextureIDs;
+    std::vector<GfxBuffer*> m_TransientScratchBuffers;
     std::vector<SubPassActions> m_SubPassActions;
     int32_t m_FBInputNames[8];
     GraphicsJobsSyncPoint m_GraphicsJobsSyncPoint = 0;
@@ -189,7 +214,16 @@ public:
     using GfxDevice::GfxDevice;
     // Whether the render thread (true) or the creating thread (false) now drives the device.
     virtual void OnDeviceThreadChanged(bool renderThread);
+    // Programs and their prepared constants, bound from the thread that drives the device.
+    virtual void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer);
+    // Refused: a threadable device binds programs only through SetShadersThreadable.
+    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties) override;
 };
+
+// Callbacks of native plug-ins told about device events (RunPluginCallbacks). Any thread.
+typedef void (*GfxDeviceEventCallback)(int eventId);
+void RegisterGfxDeviceEventCallback(GfxDeviceEventCallback callback);
+void UnregisterGfxDeviceEventCallback(GfxDeviceEventCallback callback);
 
 // Layout of the 32-bit target word of a render-pass attachment.
 int32_t AttachmentTargetDepthSlice(uint32_t target);

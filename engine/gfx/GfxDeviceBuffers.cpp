@@ -1,6 +1,7 @@
 // Base behaviour around buffers and draws: the shared quad index buffer, default vertex data for
 // missing channels, multi-range writes, the vertex-declaration cache and the buffer list.
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/TempAllocScope.h"
@@ -8,6 +9,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
+#include "engine/gfx/SharedGfxData.h"
 
 namespace
 {
@@ -155,6 +157,7 @@ void GfxDevice::ReleaseBaseResources()
         DeleteBuffer(m_QuadIndexBuffer32);
     m_QuadIndexBuffer16 = nullptr;
     m_QuadIndexBuffer32 = nullptr;
+    ReleaseTransientScratchBuffers();
     m_QuadIndexBuffer32Quads = 0;
 }
 
@@ -241,4 +244,211 @@ void GfxDevice::UnlinkBuffer(GfxBuffer* buffer)
         buffer->listNext->listPrev = buffer->listPrev;
     buffer->listPrev = nullptr;
     buffer->listNext = nullptr;
+}
+
+void GfxDevice::SetSamplers(int, int, const void*)
+{
+}
+
+void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
+{
+    SetShaderPropertiesCopied(properties);
+}
+
+void GfxDevice::SetConstantBufferData(ConstantBufferHandle, const void*, int)
+{
+}
+
+void GfxDevice::ChangeConstantBuffers(const ConstantBufferHandle*, const ConstantBufferHandle*, int, int)
+{
+}
+
+void GfxDevice::AllocConstantBufferScratch(void** out, const size_t* sizes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = sizes[i] != 0 ? REDER_MALLOC_ALIGNED(kMemTempJobAlloc, sizes[i], 16) : nullptr;
+}
+
+void GfxDevice::UpdateConstantBuffersScratch(JobFence& fence, void** data, const ConstantBufferHandle* handles, const int* sizes, int count)
+{
+    SyncFence(fence);
+    for (int i = 0; i < count; ++i)
+    {
+        if (data[i] == nullptr)
+            continue;
+        SetConstantBufferData(handles[i], data[i], sizes[i]);
+        REDER_FREE(kMemTempJobAlloc, data[i]);
+        data[i] = nullptr;
+    }
+}
+
+GfxBuffer* GfxDevice::CreateScratchBuffer(GfxBuffer** out, uint32_t size, uint32_t target, int)
+{
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.target = target;
+    desc.usage = 2;   // streaming
+    GfxBuffer* buffer = CreateBuffer(desc);
+    if (out != nullptr)
+        *out = buffer;
+    return buffer;
+}
+
+void* GfxDevice::MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size)
+{
+    return BeginBufferWrite(buffer, offset, size);
+}
+
+void* GfxDevice::BeginWholeBufferWrite(GfxBuffer* buffer)
+{
+    return BeginBufferWrite(buffer, 0, 0);
+}
+
+void GfxDevice::DrawUserPrimitives(int, int, int, const void*)
+{
+}
+
+void GfxDevice::DrawBuffersIndirect(GfxBuffer*, GfxBuffer* const*, int, VertexDeclaration*, int, ComputeBufferID, int)
+{
+}
+
+// Each chunk is a buffer of its own (offset 0) that lives until the frame's scratch is released.
+GfxBuffer* GfxDevice::GetScratchChunk(uint32_t target, uint32_t size, uint32_t)
+{
+    GfxBuffer* buffer = CreateScratchBuffer(nullptr, size, target, 0);
+    if (buffer != nullptr)
+        m_TransientScratchBuffers.push_back(buffer);
+    return buffer;
+}
+
+void GfxDevice::ReleaseTransientScratchBuffers()
+{
+    for (GfxBuffer* buffer : m_TransientScratchBuffers)
+        DeleteBuffer(buffer);
+    m_TransientScratchBuffers.clear();
+}
+
+// Without a batcher every mesh is drawn on its own: a batch is never opened.
+bool GfxDevice::BeginDynamicBatching(int, int, int, int)
+{
+    return false;
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, const uint16_t*, uint32_t)
+{
+}
+
+void GfxDevice::EndDynamicBatching(int)
+{
+}
+
+void GfxDevice::AddBatchStatistics()
+{
+    ++m_Stats.dynamicBatches;
+}
+
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    SharedGfxData::Release(data);
+}
+
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    SharedGfxData::Release(data);
+}
+
+void GfxDevice::ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::ArgScratch* header)
+{
+    SharedGfxData::Release(header);
+}
+
+void GfxDevice::ExecuteAsync(int count, GfxAsyncCommandFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                             const GfxDeviceAsyncCommand::Arg* argument, const JobFence& dependsOn)
+{
+    SyncFenceNoClear(dependsOn);
+    for (int i = 0; i < count; ++i)
+    {
+        GfxDeviceAsyncCommand::ArgScratch* scratch = scratches[i];
+        if (scratch == nullptr)
+            continue;
+        scratch->device = this;
+        if (function != nullptr)
+            function(scratch, argument);
+        scratch->Complete();
+    }
+}
+
+SkinPoseBuffer* GfxDevice::CreateSkinPoseBuffer()
+{
+    return nullptr;
+}
+
+void GfxDevice::InitSkinPoseBuffer(SkinPoseBuffer*)
+{
+}
+
+SkinPoseBuffer* GfxDevice::CreateAndInitSkinPoseBuffer()
+{
+    SkinPoseBuffer* buffer = CreateSkinPoseBuffer();
+    InitSkinPoseBuffer(buffer);
+    return buffer;
+}
+
+void GfxDevice::DeleteSkinPoseBuffer(SkinPoseBuffer*)
+{
+}
+
+void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, const SkinPoseData*)
+{
+}
+
+void GfxDevice::SkinOnGPU(const VertexStreamSource&, SkinPoseBuffer*, GfxBuffer*, int)
+{
+}
+
+void GfxDevice::SkinOnGPUWithCompute(const SkinSources&, GfxBuffer*, GfxBuffer*, int, int, int)
+{
+}
+
+void GfxDevice::ApplyBlendShape(GfxBuffer*, GfxBuffer*, int, int, int, float)
+{
+}
+
+void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)
+{
+    if (buffer == nullptr || poses == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
+        return;
+    UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
+}
+
+void GfxDevice::UpdateComputeBuffer(GfxBuffer*, const void*, size_t, size_t)
+{
+}
+
+void GfxDevice::GetComputeBufferData(GfxBuffer*, void*, size_t, size_t)
+{
+}
+
+void GfxDevice::SetComputeBufferCounterValue(GfxBuffer*, int)
+{
+}
+
+void GfxDevice::CopyComputeBufferCount(GfxBuffer*, GfxBuffer*, int)
+{
+}
+
+void GfxDevice::DrawProcedural(int, int, int)
+{
+}
+
+void GfxDevice::DrawProceduralIndirect(int, ComputeBufferID, int)
+{
+}
+
+void GfxDevice::DrawProceduralIndexed(int, GfxBuffer*, int, int, int)
+{
+}
+
+void GfxDevice::DrawProceduralIndexedIndirect(int, GfxBuffer*, ComputeBufferID, int)
+{
 }

@@ -13,7 +13,10 @@
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxPlayerDevice.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/HostGfxNotifications.h"
+#include "engine/gfx/RendererRegistry.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
 
@@ -165,12 +168,15 @@ void SetGraphicsJobsSyncPoint(GfxDevice& device, const BootConfigData& options)
 void EndGraphicsJobsAt(int point)
 {
     GfxDevice* device = GetGfxDevice();
-    if (device != nullptr && (point == 4 || point == device->GetGraphicsJobsSyncPoint()))
-        device->EndGraphicsJobs();
+    if (device == nullptr || (point != 4 && point != device->GetGraphicsJobsSyncPoint()))
+        return;
+    device->EndGraphicsJobs();
+    CollectGpuQueryResults();
 }
 
 void EndFrameGraphicsJobs(GfxDevice& device)
 {
+    device.ReleaseTransientScratchBuffers();
     device.EndAllGeometryJobs();
     device.ExecuteFrameCallbacks();
     ResetGeometryJobProvisionalCounter();
@@ -189,10 +195,14 @@ GfxDevice* InitializeGfxDevice(int apiChoice)
     SetRealGfxDevice(device);
     SetRealGfxDeviceThread(CurrentThreadHandle());
     GetGraphicsCaps().FinalizeCaps(device->GetRenderer(), HostPhysicalMemoryMB());
+    CreateRendererRegistry();
+    if (GetGraphicsCaps().hasTimerQuery)
+        CreateGpuQueryManager();
     SetBackBufferActive(*device);
     InstallStep("PreLateUpdate/EndGraphicsJobsAfterScriptUpdate", &EndGraphicsJobsAfterScriptUpdate);
     InstallStep("PostLateUpdate/EndGraphicsJobsAfterScriptLateUpdate", &EndGraphicsJobsAfterScriptLateUpdate);
     AttachPlayerGfxDevice(*device);
+    HostNotifyGfxInited();
     return device;
 }
 
@@ -202,6 +212,7 @@ void DestroyGfxDevice()
     if (device == nullptr)
         return;
     DetachPlayerGfxDevice();
+    device->ReleaseTransientScratchBuffers();
     device->EndAllGeometryJobs();
     SetGfxDevice(nullptr);
     if (GetRealGfxDevice() == device)
@@ -209,5 +220,7 @@ void DestroyGfxDevice()
     REDER_DELETE(device, kMemGfxDevice);
     GetGraphicsCaps().ReleaseStrings();
     ReleaseTextureIDs();
+    DestroyRendererRegistry();
+    DestroyGpuQueryManager();
     ResetGeometryJobProvisionalCounter();
 }

@@ -5,6 +5,9 @@
 #include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/GraphicsFormatLinks.h"
+#include "engine/gfx/RendererRegistry.h"
 
 namespace
 {
@@ -93,6 +96,8 @@ void GfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
     // Graphics jobs of the frame may still read the surface.
     if (GfxDevice* main = GetGfxDevice())
         main->EndGraphicsJobs();
+    if (RendererRegistry* registry = GetRendererRegistry())
+        registry->surfaceDestroyed.InvokeCallbacks(surface);
     GetDynamicResolutionManager().UnregisterSurface(*this, surface, false);
     DestroyRenderSurfacePlatform(surface);
     DeallocRenderSurface(surface);
@@ -159,4 +164,124 @@ RenderSurfaceBase* GfxDevice::CloneRenderSurface(TextureID newID, const RenderSu
     if (IsDynamicallyScaled(*clone))
         GetDynamicResolutionManager().RegisterSurface(*this, clone);
     return clone;
+}
+
+void GfxDevice::DiscardActiveContents()
+{
+}
+
+void GfxDevice::DiscardSurfaceContents(RenderSurfaceBase*)
+{
+}
+
+int GfxDevice::GetActiveRenderSurfaceWidth()
+{
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    return surface != nullptr ? surface->width : 0;
+}
+
+int GfxDevice::GetActiveRenderSurfaceHeight()
+{
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    return surface != nullptr ? surface->height : 0;
+}
+
+bool GfxDevice::IsRenderTargetBackBuffer()
+{
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    return surface != nullptr && surface->backBuffer;
+}
+
+void GfxDevice::SetFrameScaleInfo(const FrameScaleInfo*)
+{
+}
+
+void GfxDevice::OnColorSurfaceReleasedToPool(RenderSurfaceBase*, bool)
+{
+}
+
+void GfxDevice::OnDepthSurfaceReleasedToPool(RenderSurfaceBase*, bool)
+{
+}
+
+void GfxDevice::OnColorSurfaceTakenFromPool(RenderSurfaceBase*, int, int, bool, float)
+{
+}
+
+void GfxDevice::OnDepthSurfaceTakenFromPool(RenderSurfaceBase*, bool, int, int, bool, float)
+{
+}
+
+bool GfxDevice::IsRenderSurfaceSizeValid(int width, int height, int)
+{
+    const int limit = GetGraphicsCaps().maxRenderTextureSize;
+    return width <= limit && height <= limit;
+}
+
+void GfxDevice::SetSurfaceFlags(RenderSurfaceBase*, uint32_t)
+{
+}
+
+void GfxDevice::CreateMSAAResolveTarget(RenderSurfaceBase*)
+{
+}
+
+void GfxDevice::UploadTexture2DArray(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t)
+{
+}
+
+void GfxDevice::UploadTextureCubeArray(TextureID, const uint8_t*, int, int, int, int, int, uint32_t)
+{
+}
+
+void GfxDevice::GenerateMips(RenderSurfaceBase*)
+{
+}
+
+void GfxDevice::CopyTexture(TextureID, TextureID)
+{
+}
+
+void GfxDevice::CopyTextureElement(TextureID, int, int, TextureID, int, int)
+{
+}
+
+void GfxDevice::CopyTextureRegion(TextureID, int, int, int, int, int, int, TextureID, int, int, int, int)
+{
+}
+
+bool GfxDevice::ConvertTexture(TextureID, int, TextureID, int)
+{
+    return true;
+}
+
+void GfxDevice::UpdateTextureRegion(TextureID, int, int, int, int, int, const uint8_t*, int)
+{
+}
+
+int GfxDevice::GetDefaultRTFormat()
+{
+    return GraphicsFormatRenderTextureFormat(GetGraphicsCaps().defaultFormats[1]);
+}
+
+int GfxDevice::GetDefaultHDRRTFormat()
+{
+    return GraphicsFormatRenderTextureFormat(GetGraphicsCaps().defaultFormats[2]);
+}
+
+RenderSurfaceBase* GfxDevice::AllocAliasSurface()
+{
+    return nullptr;
+}
+
+void GfxDevice::InitAliasSurface(RenderSurfaceBase** out, RenderSurfaceBase* source, int)
+{
+    if (out != nullptr)
+        *out = source;
+}
+
+void GfxDevice::FreeAliasSurface(RenderSurfaceBase** surface)
+{
+    if (surface != nullptr)
+        *surface = nullptr;
 }

@@ -1,6 +1,7 @@
 // Base bodies of the transform operations: world, view and projection, the matrices derived from
 // them, the device's projection conventions and the render-to-texture flip.
 #include "engine/gfx/GfxDevice.h"
+#include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 
@@ -53,6 +54,119 @@ void GfxDevice::UpdateViewProjectionMatrix()
     m_BuiltinParams.dirty = true;
     Matrix4x4f* matrices = m_BuiltinParams.matrices;
     matrices[kShaderMatViewProj] = matrices[kShaderMatProj] * matrices[kShaderMatView];
+}
+
+int GfxStereoState::KindSlot(int kind)
+{
+    switch (kind)
+    {
+    case 0: return 0;
+    case 1: return 1;
+    case 4: return 2;
+    case 5: return 3;
+    case 16: return 4;
+    case 17: return 5;
+    default: return -1;
+    }
+}
+
+namespace
+{
+// Eye 2 (both) addresses eye 0; -1 for anything else.
+int StereoEyeIndex(int eye)
+{
+    if (eye == 2)
+        return 0;
+    return eye == 0 || eye == 1 ? eye : -1;
+}
+} // namespace
+
+void GfxDevice::UpdateStereoViewProjection(int eye)
+{
+    const int index = StereoEyeIndex(eye);
+    if (index < 0)
+        return;
+    m_Stereo.viewProjection[index] = m_Stereo.matrices[index][0] * m_Stereo.matrices[index][1];
+}
+
+void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    const int index = StereoEyeIndex(eye);
+    if (index < 0)
+    {
+        ErrorString("Invalid param to SetStereoMatrix()");
+        return;
+    }
+    const int slot = GfxStereoState::KindSlot(kind);
+    if (slot < 0)
+    {
+        ErrorString("Trying to set an unsupported stereo matrix.");
+        return;
+    }
+    m_Stereo.matrices[index][slot] = matrix;
+}
+
+void GfxDevice::GetStereoMatrix(int eye, int kind, Matrix4x4f* out)
+{
+    const int index = StereoEyeIndex(eye);
+    const int slot = GfxStereoState::KindSlot(kind);
+    if (index < 0 || slot < 0 || out == nullptr)
+    {
+        ErrorString("Trying to get an unsupported stereo matrix.");
+        return;
+    }
+    *out = m_Stereo.matrices[index][slot];
+}
+
+void GfxDevice::SetStereoEyeRect(int eye, const Vector4f& value)
+{
+    const int index = StereoEyeIndex(eye);
+    if (index >= 0)
+        m_Stereo.eyeParams[index] = value;
+}
+
+void GfxDevice::SetStereoTextureScaleOffsets(const Vector4f* scaleOffsets)
+{
+    if (scaleOffsets == nullptr)
+        return;
+    m_Stereo.textureScaleOffsets[0] = scaleOffsets[0];
+    m_Stereo.textureScaleOffsets[1] = scaleOffsets[1];
+}
+
+void GfxDevice::SetStereoConstantBuffers(int, int, int, int)
+{
+}
+
+void GfxDevice::SaveStereoMatrices()
+{
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        for (int slot = 0; slot < GfxStereoState::kKindCount; ++slot)
+            m_Stereo.backup[eye][slot] = m_Stereo.matrices[eye][slot];
+    }
+}
+
+void GfxDevice::RestoreStereoMatrices()
+{
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        for (int slot = 0; slot < GfxStereoState::kKindCount; ++slot)
+            m_Stereo.matrices[eye][slot] = m_Stereo.backup[eye][slot];
+        UpdateStereoViewProjection(eye);
+    }
+}
+
+void GfxDevice::SetSinglePassStereo(int mode)
+{
+    if (mode == m_SinglePassStereo)
+        return;
+    m_SinglePassStereo = mode;
+    m_StateDirty = true;
+}
+
+// No XR display exists on this platform to hand the eye to.
+void GfxDevice::SetStereoActiveEye(int, int)
+{
 }
 
 void GfxDevice::SetStereoEyeMask(int mask)

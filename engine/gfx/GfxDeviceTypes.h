@@ -11,6 +11,24 @@ class GpuProgram;
 struct GfxDeviceState;
 class DynamicVBO;
 struct VertexDeclaration;
+struct JobFence;
+// Records other subsystems own; the device only passes them on.
+class ShaderPropertySheet;
+class ShaderLabSubProgram;
+class ImageReference;
+class SharedMeshData;
+class SharedTextureData;
+struct SkinPoseBuffer;
+struct VertexStreamSource;
+struct SkinSources;
+struct ComputeKernelRecord;
+struct ComputeResources;
+struct ComputeBindings;
+struct ComputeUniformInfo;
+struct ComputeResourceBindings;
+struct AsyncUploadSettings;
+struct AsyncUploadRequest;
+struct GfxTextureUpdateParams;
 
 // Renderer code of a back end.
 enum GfxDeviceRenderer : int32_t
@@ -161,7 +179,6 @@ struct BufferWriteJob
     uint32_t indexSize = 0;
 };
 typedef void (*GeometryJobCombineFunction)(GeometryJobDesc* descs, int count);
-struct JobFence;
 typedef void (*GeometryJobSetupFunction)(const JobFence& fence);
 
 // Load actions: 0 load, 1 clear, 2 don't care. Store actions: 0 store, 1 resolve, 2 store and
@@ -254,3 +271,111 @@ struct GfxAsyncReadbackData
     virtual ~GfxAsyncReadbackData() = default;
     int32_t status = 0x7FFFFFFF;
 };
+
+// Render-state descriptions, compared byte for byte, and the device's cached state object made
+// from each distinct one. Defaults: write everything with one/zero factors, depth write with
+// compare function 2, stencil off (compare 8, keep), cull back with depth clip.
+struct GfxBlendTarget
+{
+    uint8_t writeMask = 15;   // bit set = channel written
+    uint8_t sourceBlend = 1;
+    uint8_t destinationBlend = 0;
+    uint8_t sourceBlendAlpha = 1;
+    uint8_t destinationBlendAlpha = 0;
+    uint8_t blendOp = 0;
+    uint8_t blendOpAlpha = 0;
+    uint8_t reserved = 0;
+};
+struct GfxBlendState
+{
+    GfxBlendTarget targets[8];
+    bool separateTargetBlend = false;
+    bool alphaToMask = false;
+    uint8_t reserved[2] = {};
+};
+static_assert(sizeof(GfxBlendState) == 68);
+struct GfxDepthState
+{
+    uint8_t depthWrite = 1;
+    uint8_t depthFunc = 2;
+};
+static_assert(sizeof(GfxDepthState) == 2);
+struct GfxStencilState
+{
+    uint8_t enabled = 0;
+    uint8_t readMask = 255;
+    uint8_t writeMask = 255;
+    uint8_t reserved = 0;
+    // Front then back faces: compare function, pass, fail and depth-fail operations.
+    uint8_t front[4] = {8, 0, 0, 0};
+    uint8_t back[4] = {8, 0, 0, 0};
+};
+static_assert(sizeof(GfxStencilState) == 12);
+struct GfxRasterState
+{
+    int32_t cullMode = 2;   // 0 none, 1 front, 2 back
+    int32_t depthBias = 0;
+    float slopeDepthBias = 0.0f;
+    uint8_t depthClip = 1;
+    uint8_t reserved[3] = {};
+};
+static_assert(sizeof(GfxRasterState) == 16);
+struct DeviceBlendState { GfxBlendState sourceState; };
+struct DeviceDepthState { GfxDepthState sourceState; };
+struct DeviceStencilState { GfxStencilState sourceState; };
+struct DeviceRasterState { GfxRasterState sourceState; };
+
+// One texture binding of SetTextures.
+struct GfxTextureParam
+{
+    int32_t unit = 0;
+    int32_t dimension = 0;
+    TextureID texture = 0;
+    int32_t samplerUnit = -1;
+};
+
+// Filter, wrap and anisotropy of a texture.
+struct GfxSamplerParams
+{
+    int32_t filter = 1;
+    int32_t wrapU = 0, wrapV = 0, wrapW = 0;
+    int32_t anisoLevel = 1;
+    float mipBias = 0.0f;
+};
+
+// A back end's constant buffer and compute program, by handle.
+struct ConstantBufferHandle
+{
+    void* object = nullptr;
+};
+struct ComputeProgramHandle
+{
+    void* object = nullptr;
+};
+
+// Bone matrices produced by a skinning job, uploaded as count x 64 bytes.
+struct SkinPoseData
+{
+    const void* matrices = nullptr;
+    int32_t boneCount = 0;
+};
+
+// The dynamic-resolution record of a frame.
+struct FrameScaleInfo
+{
+    float widthScale = 1.0f;
+    float heightScale = 1.0f;
+    int32_t quality = 0;
+};
+
+// Work that runs against the device once its dependencies are done (ExecuteAsync). The records
+// are reference counted (SharedGfxData.h).
+struct GfxDeviceAsyncCommand
+{
+    struct ArgScratch;
+    struct Arg;
+};
+
+typedef void (*GfxDeviceThreadCallback)(GfxDevice* device, bool onDeviceThread);
+typedef void (*GfxTextureUpdateCallback)(int eventId, void* data);
+typedef void (*GfxAsyncCommandFunction)(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg* argument);

@@ -2,6 +2,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/GraphicsFormatLinks.h"
 
 namespace
 {
@@ -41,13 +42,9 @@ bool GraphicsCaps::IsFormatSupported(int format, int usage, int searchMode) cons
     return searchMode == 1 && FindSupportedFormatInChain(format, usage) != 0;
 }
 
-// Formats have no alternatives until the textures' format description table exists, so a chain
-// ends at its first format.
 int GraphicsCaps::FindSupportedFormatInChain(int format, int usage) const
 {
-    if (format <= 0 || format >= kGraphicsFormatCount || usage < 0 || usage > 31)
-        return 0;
-    return (formatCaps[format] & (1u << usage)) ? format : 0;
+    return FindFormatInChain(formatCaps, format, usage, &GraphicsFormatAlternative);
 }
 
 std::string GraphicsCaps::CheckGPUSupported(int32_t renderer, int activeColorSpace) const

@@ -50,6 +50,8 @@ struct GraphicsCaps
     bool has32BitIndexBuffer = true;
     bool hasAutoMipMapGeneration = true;
     bool hasNativeQuads = false;
+    // GPU timer and occlusion queries answer later: graphics start-up makes the query manager.
+    bool hasTimerQuery = false;
     bool has3DTexture = false;
     bool hasNativeCubeShadowMap = false;
     int32_t npot = 0;

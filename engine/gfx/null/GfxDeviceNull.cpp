@@ -1,13 +1,40 @@
 #include "engine/gfx/null/GfxDeviceNull.h"
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
 
 namespace
 {
 constexpr int kBackBufferSize = 256;
+
+// The cached state object made from a description equal, byte for byte, to `state`.
+template<class Device, class Desc>
+const Device* FindOrMakeNullState(std::vector<std::unique_ptr<Device>>& states, const Desc& state)
+{
+    for (const std::unique_ptr<Device>& existing : states)
+    {
+        if (std::memcmp(&existing->sourceState, &state, sizeof(Desc)) == 0)
+            return existing.get();
+    }
+    states.push_back(std::make_unique<Device>());
+    states.back()->sourceState = state;
+    return states.back().get();
 }
+
+// A byte range inside a buffer's memory; a range outside it is refused with an error.
+bool NullBufferRange(const GfxBuffer* buffer, size_t size, size_t offset, const char* operation)
+{
+    if (buffer == nullptr || buffer->data == nullptr)
+        return false;
+    if (offset <= buffer->desc.size && size <= buffer->desc.size - offset)
+        return true;
+    ErrorString(FormatString("%s: range of %zu bytes at %zu is outside the buffer's %u bytes", operation, size, offset, buffer->desc.size).c_str());
+    return false;
+}
+} // namespace
 
 void GfxDeviceNull::FillCaps()
 {
@@ -32,6 +59,7 @@ void GfxDeviceNull::FillCaps()
     caps.hasMultiSample = true;
     caps.hasSRGBReadWrite = true;
     caps.has3DTexture = true;
+    caps.hasTimerQuery = true;
     caps.npot = caps.npotRT = 2;
     caps.usesReverseZ = false;
     caps.usesOpenGLTextureCoords = false;
@@ -56,8 +84,7 @@ GfxDeviceNull::GfxDeviceNull() : GfxThreadableDevice(kMemGfxDevice)
 GfxDeviceNull::~GfxDeviceNull()
 {
     ReleaseBaseResources();
-    if (m_DynamicVBO != nullptr)
-        REDER_DELETE(m_DynamicVBO, m_MemLabel);
+    REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     // Buffers their owners never deleted.
     while (m_Buffers != nullptr)
@@ -190,4 +217,62 @@ void GfxDeviceNull::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
     m_ActiveColorCount = count;
     if (changed)
         ++m_Stats.renderTargetChanges;
+}
+
+const DeviceBlendState* GfxDeviceNull::CreateBlendState(const GfxBlendState& state)
+{
+    return FindOrMakeNullState(m_BlendStates, state);
+}
+
+const DeviceDepthState* GfxDeviceNull::CreateDepthState(const GfxDepthState& state)
+{
+    return FindOrMakeNullState(m_DepthStates, state);
+}
+
+const DeviceStencilState* GfxDeviceNull::CreateStencilState(const GfxStencilState& state)
+{
+    return FindOrMakeNullState(m_StencilStates, state);
+}
+
+const DeviceRasterState* GfxDeviceNull::CreateRasterState(const GfxRasterState& state)
+{
+    return FindOrMakeNullState(m_RasterStates, state);
+}
+
+void GfxDeviceNull::DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0 || instanceCount <= 0)
+        return;
+    ++m_Stats.drawSubmissions;
+    CountDraw(topology, 0, uint32_t(vertexCount), uint32_t(instanceCount));
+}
+
+void GfxDeviceNull::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int)
+{
+    if (indexBuffer == nullptr || indexCount <= 0 || instanceCount <= 0)
+        return;
+    ++m_Stats.drawSubmissions;
+    CountDraw(topology, uint32_t(indexCount), 0, uint32_t(instanceCount));
+}
+
+void GfxDeviceNull::UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
+{
+    if (data == nullptr || !NullBufferRange(buffer, size, offset, "UpdateComputeBuffer"))
+        return;
+    std::memcpy(buffer->data + offset, data, size);
+}
+
+void GfxDeviceNull::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset)
+{
+    if (destination == nullptr || !NullBufferRange(buffer, size, offset, "GetComputeBufferData"))
+        return;
+    std::memcpy(destination, buffer->data + offset, size);
+}
+
+void GfxDeviceNull::DiscardContents(RenderSurfaceBase** surface)
+{
+    if (surface == nullptr || *surface == nullptr)
+        return;
+    (*surface)->loadAction = kLoadActionDontCare;
+    (*surface)->storeAction = kStoreActionDontCare;
 }

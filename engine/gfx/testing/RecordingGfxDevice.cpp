@@ -65,6 +65,24 @@ void Format(RecordingGfxDevice& device, std::string& out, const GfxDevice& other
     out += "#" + std::to_string(device.PointerNumber(&other));
 }
 
+void Format(RecordingGfxDevice&, std::string& out, const Vector4f& v)
+{
+    out += FormatString("(%g,%g,%g,%g)", v.x, v.y, v.z, v.w).c_str();
+}
+
+void Format(RecordingGfxDevice& device, std::string& out, const ConstantBufferHandle& handle)
+{
+    out += "#" + std::to_string(device.PointerNumber(handle.object));
+}
+
+void Format(RecordingGfxDevice& device, std::string& out, const ComputeProgramHandle& handle)
+{
+    out += "#" + std::to_string(device.PointerNumber(handle.object));
+}
+
+template<class T>
+concept RecordingFormattable = requires(RecordingGfxDevice& device, std::string& out, const T& value) { Format(device, out, value); };
+
 template<class T>
 void FormatArgument(RecordingGfxDevice& device, std::string& out, const T& value)
 {
@@ -93,11 +111,16 @@ void FormatArgument(RecordingGfxDevice& device, std::string& out, const T& value
             out += value != nullptr ? "&" + std::to_string(*value) : "null";
         else if constexpr (std::is_same_v<Pointee, ColorRGBAf>)
             out += value != nullptr ? FormatString("(%g,%g,%g,%g)", value->r, value->g, value->b, value->a).c_str() : "null";
+        else if constexpr (std::is_same_v<Pointee, char>)
+            out += value != nullptr ? "\"" + std::string(value) + "\"" : "null";
         else
             out += value != nullptr ? "#" + std::to_string(device.PointerNumber(static_cast<const void*>(value))) : "null";
     }
-    else
+    else if constexpr (RecordingFormattable<Plain>)
         Format(device, out, value);
+    else
+        // A record the trace does not spell out: numbered by its address like a pointer.
+        out += "#" + std::to_string(device.PointerNumber(static_cast<const void*>(&value)));
 }
 } // namespace
 

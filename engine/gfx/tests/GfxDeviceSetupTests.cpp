@@ -3,7 +3,10 @@
 #include <vector>
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/HostGfxNotifications.h"
+#include "engine/gfx/RendererRegistry.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/player/PlayerGfxDevice.h"
@@ -101,17 +104,35 @@ TEST(GfxDeviceSetupTests, ApiChoicesMapToRenderers)
     EXPECT_EQ(kGfxRendererNull, RendererForApiChoice(7));
 }
 
+namespace
+{
+int s_GfxInitedNotifications = 0;
+}
+
+// The host's answer for these tests.
+void HostNotifyGfxInited()
+{
+    ++s_GfxInitedNotifications;
+}
+
 TEST(GfxDeviceSetupTests, ABackEndThatCannotBeMadeLeavesNoDevice)
 {
+    s_GfxInitedNotifications = 0;
     EXPECT_EQ(nullptr, InitializeGfxDevice(3));
     EXPECT_EQ(nullptr, GetGfxDevice());
     EXPECT_EQ(nullptr, GetPlayerGfxDevice());
+    EXPECT_EQ(nullptr, GetRendererRegistry());
+    EXPECT_EQ(0, s_GfxInitedNotifications);
 }
 
 TEST(GfxDeviceSetupTests, TheNullChoiceMakesTheNullDeviceAndHandsItToThePlayer)
 {
+    s_GfxInitedNotifications = 0;
     GfxDevice* device = InitializeGfxDevice(0);
     ASSERT_NE(nullptr, device);
+    EXPECT_EQ(1, s_GfxInitedNotifications);
+    EXPECT_NE(nullptr, GetRendererRegistry());
+    EXPECT_NE(nullptr, GetGpuQueryManager());   // the null device answers timer queries
     EXPECT_EQ(device, GetGfxDevice());
     EXPECT_EQ(device, GetRealGfxDevice());
     EXPECT_TRUE(IsRealGfxDeviceThread());
@@ -134,5 +155,7 @@ TEST(GfxDeviceSetupTests, TheNullChoiceMakesTheNullDeviceAndHandsItToThePlayer)
     DestroyGfxDevice();
     EXPECT_EQ(nullptr, GetGfxDevice());
     EXPECT_EQ(nullptr, GetPlayerGfxDevice());
+    EXPECT_EQ(nullptr, GetRendererRegistry());
+    EXPECT_EQ(nullptr, GetGpuQueryManager());
     ResetGraphicsCaps();
 }

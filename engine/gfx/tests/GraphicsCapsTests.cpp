@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/GraphicsFormatLinks.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 
 TEST(GraphicsCapsTests, AFreshRecordAcceptsOnlyFilteringBlendingAndRandomWrites)
@@ -71,4 +72,46 @@ TEST(GraphicsCapsTests, DeferredPathsNeedMemoryAndFourTargets)
         EXPECT_EQ(c.lighting, caps.hasDeferredLighting) << c.memoryMB;
         EXPECT_EQ(c.shading, caps.hasDeferredShading) << c.memoryMB;
     }
+}
+
+namespace
+{
+// Chains of the fixture: 10 -> 11 -> 12 -> 10 (a loop), 20 -> 21 -> 21 (ends at itself), 30 -> 0.
+int ChainFixtureAlternative(int format)
+{
+    switch (format)
+    {
+    case 10: return 11;
+    case 11: return 12;
+    case 12: return 10;
+    case 20: return 21;
+    case 30: return 0;
+    default: return format;
+    }
+}
+} // namespace
+
+TEST(GraphicsCapsTests, FormatChainsEndAtLoopsSelfLinksAndFormatZero)
+{
+    uint32_t masks[kGraphicsFormatCount] = {};
+    const int sample = 1 << kUsageSample;
+    masks[12] = sample;
+    masks[0] = sample;
+    struct Case
+    {
+        int format;
+        int expected;
+    } cases[] = {
+        {10, 12},   // found two links on
+        {12, 12},   // its own mask first
+        {11, 12},
+        {20, 0},    // 21 links to itself and lacks the usage
+        {30, 0},    // format 0 ends the chain even when its mask has the usage
+        {0, 0},
+        {200, 0},   // outside the table
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, FindFormatInChain(masks, c.format, kUsageSample, &ChainFixtureAlternative)) << c.format;
+    masks[12] = 0;
+    EXPECT_EQ(0, FindFormatInChain(masks, 10, kUsageSample, &ChainFixtureAlternative));   // the loop comes back to 10
 }
