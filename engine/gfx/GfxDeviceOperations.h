@@ -51,6 +51,8 @@
     GFX_OP(GpuProgram*, CreateGpuProgram, (int type, const char* source), (type, source), BASE) \
     GFX_OP(bool, IsShaderActive, (int stage), (stage), PURE) \
     GFX_OP(void, DestroyGpuProgram, (GpuProgram* program), (program), BASE) \
+    GFX_OP(void, SetTextures, (int stage, int count, const GfxTextureBinding* bindings), (stage, count, bindings), BASE) \
+    GFX_OP(void, SetSamplers, (int stage, int count, const uint64_t* samplers), (stage, count, samplers), BASE) \
     /* Buffers, vertex declarations and draws */ \
     GFX_OP(GfxBuffer*, CreateBuffer, (const GfxBufferDesc& desc), (desc), PURE) \
     GFX_OP(void, InitBuffer, (GfxBuffer* buffer, const void* data, int flags), (buffer, data, flags), PURE) \

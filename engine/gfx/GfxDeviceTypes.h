@@ -119,10 +119,26 @@ struct VertexChannelsInfo
     bool operator==(const VertexChannelsInfo& other) const;
 };
 
-// A device's vertex declaration: the layout it was made from.
+// A device's vertex declaration: the layout it was made from and the vertex streams it reads.
+// Back ends derive their own declarations from it.
 struct VertexDeclaration
 {
-    VertexChannelsInfo channels;
+    VertexDeclaration() = default;
+    // Marks the streams (0-3) that at least one channel of the key reads.
+    explicit VertexDeclaration(const VertexChannelsInfo& key);
+    virtual ~VertexDeclaration() = default;
+
+    VertexChannelsInfo channels{};
+    uint8_t m_StreamUsed[4] = {};
+};
+
+// One texture binding of a prepared shader value stream.
+struct GfxTextureBinding
+{
+    int32_t unit;
+    int32_t samplerIndex;
+    int32_t multisampled;   // 0 or 1
+    int32_t textureID;
 };
 
 // Write pointers handed to a geometry job.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/math/Vector4.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 
 // Texture dimension codes; printed by GetTextureDimensionName.
 enum TextureDimension : int32_t
@@ -42,15 +43,10 @@ public:
     virtual int32_t IsBindMS() const = 0;
 };
 
-// The nine words of a property sheet's texture entry.
-struct ShaderTextureEntry
+// The nine words of a property sheet's texture entry: the six that the device's built-in store
+// also keeps, then the companion vectors' indices relative to the sheet's first vector.
+struct ShaderTextureEntry : BuiltinTextureValue
 {
-    int32_t textureID = 0;
-    int32_t textureDimension = kTexDimNone;
-    int32_t propertyDimension = kTexDimAny;
-    int32_t bindingVariant = 0;
-    int32_t multisampled = 0;
-    int32_t defaultTextureName = -1;
     int32_t scaleOffsetIndex = -1;
     int32_t texelSizeIndex = -1;
     int32_t hdrIndex = -1;
