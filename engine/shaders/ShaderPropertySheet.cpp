@@ -358,7 +358,8 @@ void ShaderPropertySheet::AssignTexture(ShaderTextureEntry& entry, int32_t name,
 void ShaderPropertySheet::WriteTextureCompanion(int entryOffset, const ShaderTexturePropertyName& name, int which, const Vector4f& value)
 {
     int32_t relative = *CompanionIndexField(*TextureEntryAt(entryOffset), which);
-    if (relative < 0)
+    // An index restored from elsewhere that names no vector here is resolved again by name.
+    if (relative < 0 || relative >= m_KindBegin[kShaderPropVector + 1] - m_KindBegin[kShaderPropVector])
     {
         int32_t companionName = CompanionNameField(name, which);
         if (companionName == -1)
@@ -383,7 +384,7 @@ Vector4f ShaderPropertySheet::GetTextureCompanion(int entryOffset, int which) co
     const ShaderTextureEntry& entry = GetTextureEntryAtOffset(entryOffset);
     const int32_t relative = which == 0 ? entry.scaleOffsetIndex : which == 1 ? entry.texelSizeIndex : entry.hdrIndex;
     Vector4f value(0.0f, 0.0f, 0.0f, 0.0f);
-    if (relative >= 0)
+    if (relative >= 0 && relative < m_KindBegin[kShaderPropVector + 1] - m_KindBegin[kShaderPropVector])
         std::memcpy(&value, GetValueAddress(m_KindBegin[kShaderPropVector] + relative), sizeof(value));
     return value;
 }
@@ -579,9 +580,10 @@ void ShaderPropertySheet::CopyTextureFrom(const ShaderTexturePropertyName& name,
     ShaderTextureEntry& entry = *TextureEntryAt(offset);
     entry = sourceEntry;
     entry.scaleOffsetIndex = entry.texelSizeIndex = entry.hdrIndex = -1;
+    const int sourceVectors = source.GetKindBegin()[kShaderPropVector + 1] - source.GetKindBegin()[kShaderPropVector];
     for (int32_t relative : {sourceEntry.scaleOffsetIndex, sourceEntry.texelSizeIndex, sourceEntry.hdrIndex})
     {
-        if (relative >= 0)
+        if (relative >= 0 && relative < sourceVectors)
             CopyVectorFrom(source, source.GetKindBegin()[kShaderPropVector] + relative);
     }
 }

@@ -158,8 +158,8 @@ public:
     // One block: kindBegin[6], names, descriptors, values, valuesHash, layoutHash.
     size_t GetFlattenedSize() const { return m_Values.size() + 8 * size_t(GetPropertyCount()) + 32; }
     void WriteFlattened(void* destination) const;
-    // The sheet becomes a view of the block, valid while the block lives; false (logged, sheet
-    // left empty) for a block whose layout does not hold together.
+    // The sheet becomes a view of the block (4-byte aligned), valid while the block lives; false
+    // (logged, sheet left empty) for a block whose layout does not hold together.
     bool ReadFlattened(const void* buffer, size_t length);
 
 protected:
