@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/shaders/tests/ShaderTestSupport.h"
@@ -211,6 +212,19 @@ TEST(ShaderPropertySheet, FlushPendingMergesQueuedAddsIntoTheirKinds)
     EXPECT_EQ(2.0f, sheet.GetFloat(1));
     ExpectVector(v1, StoredVector(sheet, 3));
     EXPECT_NE(0u, sheet.GetDescriptor(3) & kShaderDescColorFlag);
+
+    // The same properties added directly, in the same order, give the same arrays.
+    ShaderPropertySheet direct(kMemShader);
+    direct.SetFloat(PropertyID("_F0"), 1.0f);
+    direct.SetVector(PropertyID("_V0"), Vector4f(1, 1, 1, 1));
+    direct.SetTexture(PropertyID("_T0"), 1, kTexDim2D, 0);
+    direct.SetFloat(PropertyID("_F1"), 2.0f);
+    direct.SetMatrix(PropertyID("_M1"), m);
+    direct.SetVector(PropertyID("_V1"), v1);
+    direct.SetVectorComponent(PropertyID("_V1"), 3, v1.w, v1, kShaderPropFlagColor);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(direct.GetDescriptor(i), sheet.GetDescriptor(i)) << i;
+    EXPECT_EQ(direct.ComputeHash(), sheet.ComputeHash());
     EXPECT_EQ(sheet.FindTextureOffset(PropertyID("_T0")), sheet.FindOrAddTexture({PropertyID("_T0")}));
 }
 
@@ -305,4 +319,26 @@ TEST(ShaderPropertySheet, SharedSheetsAreCopiedBeforeWriting)
     EXPECT_EQ(1.0f, sheet->GetFloat(0));
     sheet->Release();
     unique->Release();
+}
+
+TEST(ShaderPassContext, TheGlobalContextStartsEmptyAndCopiesAreSnapshots)
+{
+    EXPECT_EQ(nullptr, GetGlobalShaderPassContext());
+    CreateGlobalShaderState();
+    ShaderPassContext& global = *GetGlobalShaderPassContext();
+    EXPECT_TRUE(global.keywords.IsEmpty());
+    EXPECT_EQ(0, global.properties.GetPropertyCount());
+    EXPECT_TRUE(global.passStencil);
+
+    global.properties.SetFloat(PropertyID("_GlobalValue"), 1.0f);
+    global.keywords.Enable(3);
+    ShaderPassContext copy;
+    copy.CopyFrom(global);
+    global.properties.SetFloat(PropertyID("_GlobalValue"), 2.0f);
+    global.keywords.Enable(4);
+    EXPECT_EQ(1.0f, copy.properties.GetFloat(copy.properties.FindProperty(PropertyID("_GlobalValue"), kShaderPropFloat)));
+    EXPECT_TRUE(copy.keywords.IsEnabled(3));
+    EXPECT_FALSE(copy.keywords.IsEnabled(4));
+    DestroyGlobalShaderState();
+    EXPECT_EQ(nullptr, GetGlobalShaderPassContext());
 }
