@@ -10,7 +10,7 @@
 
 namespace
 {
-void InsertUsedName(dynamic_array<int32_t>* usedNames, int32_t id)
+void InsertUsedShaderName(dynamic_array<int32_t>* usedNames, int32_t id)
 {
     if (usedNames == nullptr || (id != -1 && (id & int32_t(0xC0000000u)) != 0))
         return;
@@ -20,7 +20,7 @@ void InsertUsedName(dynamic_array<int32_t>* usedNames, int32_t id)
 }
 
 // Floats, vectors and matrices in that order, and their counts.
-void SortValueGroup(dynamic_array<GpuProgramValueParam>& values, uint32_t& floatCount, uint32_t& vectorCount, uint32_t& matrixCount)
+void SortShaderValueGroup(dynamic_array<GpuProgramValueParam>& values, uint32_t& floatCount, uint32_t& vectorCount, uint32_t& matrixCount)
 {
     if (values.size() > 1)
     {
@@ -42,7 +42,7 @@ void SortValueGroup(dynamic_array<GpuProgramValueParam>& values, uint32_t& float
     matrixCount = uint32_t(values.size() - i);
 }
 
-int32_t ValueGroupBytes(const dynamic_array<GpuProgramValueParam>& values)
+int32_t ShaderValueGroupBytes(const dynamic_array<GpuProgramValueParam>& values)
 {
     int32_t bytes = 4;
     for (const GpuProgramValueParam& value : values)
@@ -53,7 +53,7 @@ int32_t ValueGroupBytes(const dynamic_array<GpuProgramValueParam>& values)
     return bytes;
 }
 
-bool IsSupportedGlslType(int32_t type)
+bool IsGlslProgramTypeListed(int32_t type)
 {
     const GraphicsCaps::GLES& gles = GetGraphicsCaps().gles;
     for (int i = 0; i < gles.glslProgramTypeCount && i < 10; ++i)
@@ -64,17 +64,17 @@ bool IsSupportedGlslType(int32_t type)
     return false;
 }
 
-bool IsGlesRenderer(int renderer)
+bool IsGlesProgramRenderer(int renderer)
 {
     return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
 }
 
-dynamic_array<GpuProgramValueParam>& ValueListFor(GpuProgramParameters& parameters, int32_t bufferIndex)
+dynamic_array<GpuProgramValueParam>& ShaderValueListFor(GpuProgramParameters& parameters, int32_t bufferIndex)
 {
     return bufferIndex < 0 ? parameters.values : parameters.constantBuffers[size_t(bufferIndex)].values;
 }
 
-bool IsValidPlace(const GpuProgramParameters& parameters, int32_t bufferIndex, int32_t structIndex)
+bool IsValidShaderParamPlace(const GpuProgramParameters& parameters, int32_t bufferIndex, int32_t structIndex)
 {
     if (bufferIndex >= int32_t(parameters.constantBuffers.size()))
         return false;
@@ -107,15 +107,15 @@ void GpuProgramParameters::CopyFrom(const GpuProgramParameters& source)
 void GpuProgramParameters::AddValueParam(const char* name, int32_t index, int32_t arraySize, int32_t dataType, int32_t colCount,
                                          int32_t bufferIndex, int32_t structIndex, dynamic_array<int32_t>* usedNames)
 {
-    if (!IsValidPlace(*this, bufferIndex, structIndex))
+    if (!IsValidShaderParamPlace(*this, bufferIndex, structIndex))
     {
         ErrorString("Shader parameter refers to a constant buffer or struct the program does not declare.");
         return;
     }
     const int32_t id = GetShaderPropertyID(name);
-    InsertUsedName(usedNames, id);
+    InsertUsedShaderName(usedNames, id);
     if (structIndex < 0)
-        ValueListFor(*this, bufferIndex).push_back({id, index, arraySize, dataType, 1, uint8_t(colCount), 0});
+        ShaderValueListFor(*this, bufferIndex).push_back({id, index, arraySize, dataType, 1, uint8_t(colCount), 0});
     else
         constantBuffers[size_t(bufferIndex)].structs[size_t(structIndex)].members.push_back({id, index, dataType, 1, uint8_t(colCount)});
 }
@@ -124,7 +124,7 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int32_t index, int32
                                           int32_t colCount, int32_t bufferIndex, int32_t structIndex, uint8_t flag,
                                           dynamic_array<int32_t>* usedNames)
 {
-    if (!IsValidPlace(*this, bufferIndex, structIndex))
+    if (!IsValidShaderParamPlace(*this, bufferIndex, structIndex))
     {
         ErrorString("Shader parameter refers to a constant buffer or struct the program does not declare.");
         return;
@@ -147,9 +147,9 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int32_t index, int32
             return;
     }
     const int32_t id = GetShaderPropertyID(name);
-    InsertUsedName(usedNames, id);
+    InsertUsedShaderName(usedNames, id);
     if (structIndex < 0)
-        ValueListFor(*this, bufferIndex).push_back({id, index, arraySize, dataType, uint8_t(rowCount), uint8_t(colCount), 1});
+        ShaderValueListFor(*this, bufferIndex).push_back({id, index, arraySize, dataType, uint8_t(rowCount), uint8_t(colCount), 1});
     else
         constantBuffers[size_t(bufferIndex)].structs[size_t(structIndex)].members.push_back({id, index, dataType, uint8_t(rowCount), uint8_t(colCount)});
 }
@@ -158,14 +158,14 @@ void GpuProgramParameters::AddTextureParam(const char* name, int32_t index, int3
                                            dynamic_array<int32_t>* usedNames)
 {
     const int32_t id = GetShaderPropertyID(name);
-    InsertUsedName(usedNames, id);
+    InsertUsedShaderName(usedNames, id);
     textures.push_back({id, index, samplerIndex, uint8_t(multisampled ? 1 : 0), dimension});
 }
 
 void GpuProgramParameters::AddUAVParam(const char* name, int32_t index, int32_t originalIndex, dynamic_array<int32_t>* usedNames)
 {
     const int32_t id = GetShaderPropertyID(name);
-    InsertUsedName(usedNames, id);
+    InsertUsedShaderName(usedNames, id);
     uavs.push_back({id, index, originalIndex});
 }
 
@@ -173,18 +173,18 @@ void GpuProgramParameters::AddBufferParam(const char* name, int32_t index, dynam
                                           int32_t deviceValue1)
 {
     const int32_t id = GetShaderPropertyID(name);
-    InsertUsedName(usedNames, id);
+    InsertUsedShaderName(usedNames, id);
     buffers.push_back({id, index, deviceValue0, deviceValue1});
 }
 
 void GpuProgramParameters::Finalize()
 {
-    SortValueGroup(values, floatCount, vectorCount, matrixCount);
-    int32_t size = 12 + 16 * int32_t(textures.size()) + 8 * int32_t(samplers.size()) + 20 * int32_t(buffers.size()) + ValueGroupBytes(values);
+    SortShaderValueGroup(values, floatCount, vectorCount, matrixCount);
+    int32_t size = 12 + 16 * int32_t(textures.size()) + 8 * int32_t(samplers.size()) + 20 * int32_t(buffers.size()) + ShaderValueGroupBytes(values);
     for (GpuProgramConstantBuffer& buffer : constantBuffers)
     {
-        SortValueGroup(buffer.values, buffer.floatCount, buffer.vectorCount, buffer.matrixCount);
-        size += buffer.usage != 0 ? 4 : ValueGroupBytes(buffer.values);
+        SortShaderValueGroup(buffer.values, buffer.floatCount, buffer.vectorCount, buffer.matrixCount);
+        size += buffer.usage != 0 ? 4 : ShaderValueGroupBytes(buffer.values);
     }
     preparedSize = size;
 }
@@ -217,7 +217,7 @@ GpuProgram* CreateGpuProgram(int32_t type, const uint8_t* code, size_t codeSize,
     const char* source = reinterpret_cast<const char*>(code);
     if (type >= 2 && type <= 8)
     {
-        if (!IsGlesRenderer(renderer) || !IsSupportedGlslType(type) || factory == nullptr)
+        if (!IsGlesProgramRenderer(renderer) || !IsGlslProgramTypeListed(type) || factory == nullptr)
             return nullptr;
         return factory(type, source);
     }
@@ -253,7 +253,7 @@ int IsGpuProgramTypeSupported(int32_t type)
     if (renderer == kGfxRendererNull)
         return 0;
     if (type >= 2 && type <= 8)
-        return IsGlesRenderer(renderer) && IsSupportedGlslType(type) ? 0 : 1;
+        return IsGlesProgramRenderer(renderer) && IsGlslProgramTypeListed(type) ? 0 : 1;
     if (type >= 15 && type <= 22)
         return 1;
     if (type == 23 || type == 24)

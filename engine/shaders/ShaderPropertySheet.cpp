@@ -13,7 +13,7 @@ namespace
 {
 const char* const kSheetCompanionSuffixes[3] = {"_ST", "_TexelSize", "_HDR"};
 
-bool IsLinearColorSpace()
+bool IsSheetLinearColorSpace()
 {
     return GetActiveColorSpace() == 1;
 }
@@ -25,12 +25,12 @@ const char* SheetPropertyNameText(int32_t name)
     return handle.GetName();
 }
 
-int32_t* CompanionIndexField(ShaderTextureEntry& entry, int which)
+int32_t* SheetCompanionIndexField(ShaderTextureEntry& entry, int which)
 {
     return which == 0 ? &entry.scaleOffsetIndex : which == 1 ? &entry.texelSizeIndex : &entry.hdrIndex;
 }
 
-int32_t CompanionNameField(const ShaderTexturePropertyName& name, int which)
+int32_t SheetCompanionNameField(const ShaderTexturePropertyName& name, int which)
 {
     return which == 0 ? name.scaleOffsetName : which == 1 ? name.texelSizeName : name.hdrName;
 }
@@ -178,7 +178,7 @@ float ShaderPropertySheet::GetFloat(int index) const
 {
     float value;
     std::memcpy(&value, GetValueAddress(index), sizeof(value));
-    if ((GetDescriptor(index) & kShaderDescColorFlag) != 0 && IsLinearColorSpace())
+    if ((GetDescriptor(index) & kShaderDescColorFlag) != 0 && IsSheetLinearColorSpace())
         value = LinearToGammaSpace(value);
     return value;
 }
@@ -187,7 +187,7 @@ Vector4f ShaderPropertySheet::GetVector(int index) const
 {
     Vector4f value;
     std::memcpy(&value, GetValueAddress(index), sizeof(value));
-    if ((GetDescriptor(index) & kShaderDescColorFlag) != 0 && IsLinearColorSpace())
+    if ((GetDescriptor(index) & kShaderDescColorFlag) != 0 && IsSheetLinearColorSpace())
     {
         value.x = LinearToGammaSpace(value.x);
         value.y = LinearToGammaSpace(value.y);
@@ -238,7 +238,7 @@ void ShaderPropertySheet::SetFloat(int32_t name, float value, uint32_t flags)
     const int index = FindOrAdd(name, kShaderPropFloat, 1, flags);
     if (index < 0)
         return;
-    if ((m_Descriptors[size_t(index)] & kShaderDescColorFlag) != 0 && IsLinearColorSpace())
+    if ((m_Descriptors[size_t(index)] & kShaderDescColorFlag) != 0 && IsSheetLinearColorSpace())
         value = GammaToLinearSpace(value);
     std::memcpy(ValueAt(index), &value, sizeof(value));
 }
@@ -249,7 +249,7 @@ void ShaderPropertySheet::SetVector(int32_t name, const Vector4f& value, uint32_
     if (index < 0)
         return;
     Vector4f stored = value;
-    if ((m_Descriptors[size_t(index)] & kShaderDescColorFlag) != 0 && IsLinearColorSpace())
+    if ((m_Descriptors[size_t(index)] & kShaderDescColorFlag) != 0 && IsSheetLinearColorSpace())
     {
         stored.x = GammaToLinearSpace(stored.x);
         stored.y = GammaToLinearSpace(stored.y);
@@ -262,7 +262,7 @@ void ShaderPropertySheet::SetVectorComponent(int32_t name, int component, float 
 {
     if (component < 0 || component > 3)
         return;
-    const bool linear = IsLinearColorSpace();
+    const bool linear = IsSheetLinearColorSpace();
     Vector4f start;
     int index = (flags & kShaderPropFlagAddNew) != 0 ? -1 : FindProperty(name, kShaderPropVector);
     if (index >= 0)
@@ -357,11 +357,11 @@ void ShaderPropertySheet::AssignTexture(ShaderTextureEntry& entry, int32_t name,
 
 void ShaderPropertySheet::WriteTextureCompanion(int entryOffset, const ShaderTexturePropertyName& name, int which, const Vector4f& value)
 {
-    int32_t relative = *CompanionIndexField(*TextureEntryAt(entryOffset), which);
+    int32_t relative = *SheetCompanionIndexField(*TextureEntryAt(entryOffset), which);
     // An index restored from elsewhere that names no vector here is resolved again by name.
     if (relative < 0 || relative >= m_KindBegin[kShaderPropVector + 1] - m_KindBegin[kShaderPropVector])
     {
-        int32_t companionName = CompanionNameField(name, which);
+        int32_t companionName = SheetCompanionNameField(name, which);
         if (companionName == -1)
         {
             core::string text(SheetPropertyNameText(name.name));
@@ -374,7 +374,7 @@ void ShaderPropertySheet::WriteTextureCompanion(int entryOffset, const ShaderTex
         m_Descriptors[size_t(index)] |= kShaderDescCompanionFlag;
         relative = index - m_KindBegin[kShaderPropVector];
         // Adding a vector moved no value bytes, so the entry offset still holds.
-        *CompanionIndexField(*TextureEntryAt(entryOffset), which) = relative;
+        *SheetCompanionIndexField(*TextureEntryAt(entryOffset), which) = relative;
     }
     std::memcpy(ValueAt(m_KindBegin[kShaderPropVector] + relative), &value, sizeof(value));
 }
@@ -459,7 +459,7 @@ void ShaderPropertySheet::AssignTextureObject(const ShaderTexturePropertyName& n
     const float width = float(unscaled ? texture->GetDataWidth() : texture->GetDeviceWidth());
     const float height = float(unscaled ? texture->GetDataHeight() : texture->GetDeviceHeight());
     WriteTextureCompanion(offset, name, 1, Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), width, height));
-    const int32_t colorSpace = IsLinearColorSpace() ? texture->GetColorSpaceValue() : 0;
+    const int32_t colorSpace = IsSheetLinearColorSpace() ? texture->GetColorSpaceValue() : 0;
     WriteTextureCompanion(offset, name, 2, GetTextureDecodeValues(texture->GetUsageMode(), colorSpace));
 }
 

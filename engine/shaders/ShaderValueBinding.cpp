@@ -18,18 +18,18 @@ constexpr int32_t kBindingMatrixKind = int32_t(0x80000000u);
 constexpr int32_t kBindingTextureKind = int32_t(0xC0000000u);
 constexpr int32_t kBindingIndexMask = 0x3FFFFFFF;
 
-const float kZeroValue[16] = {};
-const Matrix4x4f kIdentityValue;
-const int32_t kZeroBufferID = 0;
+const float kShaderZeroValue[16] = {};
+const Matrix4x4f kShaderIdentityValue;
+const int32_t kShaderZeroBufferID = 0;
 
-bool TextureFits(const BuiltinTextureValue& entry, int32_t dimension)
+bool ShaderTextureFits(const BuiltinTextureValue& entry, int32_t dimension)
 {
     return entry.textureID != 0 && (dimension == kTexDimAny || entry.textureDimension == dimension);
 }
 
 // A built-in value of any kind; the available count is cut to what the table holds from the
 // index on, counted in elements of the requested size.
-bool ResolveBuiltinValue(const BuiltinShaderParamValues& builtins, int32_t name, int elementBytes, ShaderValueRef& out)
+bool ResolveBuiltinShaderValue(const BuiltinShaderParamValues& builtins, int32_t name, int elementBytes, ShaderValueRef& out)
 {
     const int32_t kind = name & kBindingKindMask;
     const int32_t index = name & kBindingIndexMask;
@@ -60,7 +60,7 @@ bool ResolveBuiltinValue(const BuiltinShaderParamValues& builtins, int32_t name,
     return true;
 }
 
-bool FindInSheet(const ShaderPropertySheet* sheet, int32_t name, int kind, int32_t source, bool skipZeroBuffer, ShaderValueRef& out)
+bool FindShaderValueInSheet(const ShaderPropertySheet* sheet, int32_t name, int kind, int32_t source, bool skipZeroBuffer, ShaderValueRef& out)
 {
     if (sheet == nullptr || sheet->GetPropertyCount() == 0)
         return false;
@@ -80,7 +80,7 @@ bool FindInSheet(const ShaderPropertySheet* sheet, int32_t name, int kind, int32
     return true;
 }
 
-ShaderValueRef ResolveValue(const ShaderPropertySheet* first, const ShaderPropertySheet* second, const BuiltinShaderParamValues& builtins,
+ShaderValueRef ResolveShaderValue(const ShaderPropertySheet* first, const ShaderPropertySheet* second, const BuiltinShaderParamValues& builtins,
                             int32_t name, int kind, const void* defaultValue)
 {
     const int elementBytes = ShaderPropertyElementBytes(kind);
@@ -89,12 +89,12 @@ ShaderValueRef ResolveValue(const ShaderPropertySheet* first, const ShaderProper
     ShaderValueRef ref;
     if ((name & kBindingKindMask) != 0)
     {
-        if (ResolveBuiltinValue(builtins, name, elementBytes, ref))
+        if (ResolveBuiltinShaderValue(builtins, name, elementBytes, ref))
             return ref;
         return {defaultValue, -1, 1, kShaderValueDefault};
     }
     const bool skipZero = kind == kShaderPropBuffer;
-    if (FindInSheet(first, name, kind, kShaderValueFromFirstSheet, skipZero, ref) || FindInSheet(second, name, kind, kShaderValueFromSecondSheet, skipZero, ref))
+    if (FindShaderValueInSheet(first, name, kind, kShaderValueFromFirstSheet, skipZero, ref) || FindShaderValueInSheet(second, name, kind, kShaderValueFromSecondSheet, skipZero, ref))
         return ref;
     return {defaultValue, -1, 1, kShaderValueDefault};
 }
@@ -109,7 +109,7 @@ bool ResolveSheetTexture(const ShaderPropertySheet* sheet, const BuiltinShaderPa
     if (offset < 0)
         return false;
     const ShaderTextureEntry& entry = sheet->GetTextureEntryAtOffset(offset);
-    if (TextureFits(entry, dimension))
+    if (ShaderTextureFits(entry, dimension))
     {
         out = {&entry, offset, 1, source};
         return true;
@@ -121,10 +121,10 @@ bool ResolveSheetTexture(const ShaderPropertySheet* sheet, const BuiltinShaderPa
     return true;
 }
 
-class StreamWriter
+class ShaderValueStreamWriter
 {
 public:
-    explicit StreamWriter(dynamic_array<uint8_t>& stream) : m_Stream(stream) {}
+    explicit ShaderValueStreamWriter(dynamic_array<uint8_t>& stream) : m_Stream(stream) {}
     size_t Position() const { return m_Stream.size(); }
     void Word(uint32_t word) { Bytes(&word, 4); }
     void Bytes(const void* data, size_t size)
@@ -145,18 +145,18 @@ private:
     dynamic_array<uint8_t>& m_Stream;
 };
 
-int ValueKind(const GpuProgramValueParam& value)
+int ShaderValueParamKind(const GpuProgramValueParam& value)
 {
     return value.isMatrix ? kShaderPropMatrix : value.colCount == 1 ? kShaderPropFloat : kShaderPropVector;
 }
 
 void WriteFullValueGroup(const dynamic_array<GpuProgramValueParam>& values, const ShaderPropertySheet* first, const ShaderPropertySheet* second,
-                         const BuiltinShaderParamValues& builtins, StreamWriter& writer, int64_t baseOffset, ShaderValuePatchLists* patches)
+                         const BuiltinShaderParamValues& builtins, ShaderValueStreamWriter& writer, int64_t baseOffset, ShaderValuePatchLists* patches)
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
         const GpuProgramValueParam& value = values[i];
-        const int kind = ValueKind(value);
+        const int kind = ShaderValueParamKind(value);
         const size_t elementBytes = size_t(ShaderPropertyElementBytes(kind));
         const ShaderValueRef ref = kind == kShaderPropMatrix ? ResolveMatrixValue(first, second, builtins, value.name)
                                  : kind == kShaderPropVector ? ResolveVectorValue(first, second, builtins, value.name)
@@ -190,12 +190,12 @@ void WriteFullValueGroup(const dynamic_array<GpuProgramValueParam>& values, cons
     writer.Word(kShaderValueGroupEnd);
 }
 
-void WriteSheetValueGroup(const dynamic_array<GpuProgramValueParam>& values, const ShaderPropertySheet& sheet, StreamWriter& writer)
+void WriteSheetValueGroup(const dynamic_array<GpuProgramValueParam>& values, const ShaderPropertySheet& sheet, ShaderValueStreamWriter& writer)
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
         const GpuProgramValueParam& value = values[i];
-        const int kind = ValueKind(value);
+        const int kind = ShaderValueParamKind(value);
         const int index = sheet.FindProperty(value.name, kind);
         if (index < 0)
             continue;
@@ -206,7 +206,7 @@ void WriteSheetValueGroup(const dynamic_array<GpuProgramValueParam>& values, con
     writer.Word(kShaderValueGroupEnd);
 }
 
-const uint8_t* ReadBindingSection(const uint8_t* position, const uint8_t* end, size_t recordBytes, int* count)
+const uint8_t* ReadShaderBindingSection(const uint8_t* position, const uint8_t* end, size_t recordBytes, int* count)
 {
     uint32_t words;
     if (position == nullptr || end - position < 4)
@@ -222,22 +222,22 @@ const uint8_t* ReadBindingSection(const uint8_t* position, const uint8_t* end, s
 
 ShaderValueRef ResolveFloatValue(const ShaderPropertySheet* first, const ShaderPropertySheet* second, const BuiltinShaderParamValues& builtins, int32_t name)
 {
-    return ResolveValue(first, second, builtins, name, kShaderPropFloat, kZeroValue);
+    return ResolveShaderValue(first, second, builtins, name, kShaderPropFloat, kShaderZeroValue);
 }
 
 ShaderValueRef ResolveVectorValue(const ShaderPropertySheet* first, const ShaderPropertySheet* second, const BuiltinShaderParamValues& builtins, int32_t name)
 {
-    return ResolveValue(first, second, builtins, name, kShaderPropVector, kZeroValue);
+    return ResolveShaderValue(first, second, builtins, name, kShaderPropVector, kShaderZeroValue);
 }
 
 ShaderValueRef ResolveMatrixValue(const ShaderPropertySheet* first, const ShaderPropertySheet* second, const BuiltinShaderParamValues& builtins, int32_t name)
 {
-    return ResolveValue(first, second, builtins, name, kShaderPropMatrix, &kIdentityValue);
+    return ResolveShaderValue(first, second, builtins, name, kShaderPropMatrix, &kShaderIdentityValue);
 }
 
 ShaderValueRef ResolveBufferValue(const ShaderPropertySheet* first, const ShaderPropertySheet* second, const BuiltinShaderParamValues& builtins, int32_t name)
 {
-    return ResolveValue(first, second, builtins, name, kShaderPropBuffer, &kZeroBufferID);
+    return ResolveShaderValue(first, second, builtins, name, kShaderPropBuffer, &kShaderZeroBufferID);
 }
 
 const BuiltinTextureValue* GetBuiltinTextureValue(const BuiltinShaderParamValues& builtins, int32_t name, int32_t dimension)
@@ -245,7 +245,7 @@ const BuiltinTextureValue* GetBuiltinTextureValue(const BuiltinShaderParamValues
     if ((name & kBindingKindMask) != kBindingTextureKind || (name & kBindingIndexMask) >= kBuiltinTextureCount)
         return nullptr;
     const BuiltinTextureValue& entry = builtins.textures[name & kBindingIndexMask];
-    return TextureFits(entry, dimension) ? &entry : nullptr;
+    return ShaderTextureFits(entry, dimension) ? &entry : nullptr;
 }
 
 ShaderValueRef ResolveTextureValue(const ShaderPropertySheet* first, const ShaderPropertySheet* second, const BuiltinShaderParamValues& builtins,
@@ -268,7 +268,7 @@ const BuiltinTextureValue* FindTextureValueWithDefault(const ShaderPropertySheet
     if (offset < 0)
         return nullptr;
     const ShaderTextureEntry& entry = sheet.GetTextureEntryAtOffset(offset);
-    if (TextureFits(entry, dimension))
+    if (ShaderTextureFits(entry, dimension))
         return &entry;
     const BuiltinTextureValue* fallback = GetBuiltinTextureValue(builtins, entry.defaultTextureName, dimension);
     return fallback != nullptr ? fallback : &entry;
@@ -299,7 +299,7 @@ void PrepareShaderValues(const GpuProgramParameters& parameters, const ShaderPro
                          ShaderValuePatchLists* patches, bool* textureMissing)
 {
     stream.reserve(stream.size() + size_t(std::max(parameters.preparedSize, 0)));
-    StreamWriter writer(stream);
+    ShaderValueStreamWriter writer(stream);
     bool missing = false;
     WriteFullValueGroup(parameters.values, first, second, builtins, writer, baseOffset, patches);
     for (const GpuProgramConstantBuffer& buffer : parameters.constantBuffers)
@@ -351,7 +351,7 @@ void PrepareShaderValues(const GpuProgramParameters& parameters, const ShaderPro
 
 void PrepareShaderValuesFromSheet(const GpuProgramParameters& parameters, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream)
 {
-    StreamWriter writer(stream);
+    ShaderValueStreamWriter writer(stream);
     WriteSheetValueGroup(parameters.values, sheet, writer);
     for (const GpuProgramConstantBuffer& buffer : parameters.constantBuffers)
     {
@@ -367,7 +367,7 @@ void PrepareShaderValuesFromSheet(const GpuProgramParameters& parameters, const 
     for (const GpuProgramTextureParam& texture : parameters.textures)
     {
         const int offset = sheet.FindTextureOffset(texture.name);
-        if (offset < 0 || !TextureFits(sheet.GetTextureEntryAtOffset(offset), texture.dimension))
+        if (offset < 0 || !ShaderTextureFits(sheet.GetTextureEntryAtOffset(offset), texture.dimension))
             continue;
         const GfxTextureBinding binding = MakeTextureBinding(sheet.GetTextureEntryAtOffset(offset), texture.index, texture.samplerIndex, texture.multisampled != 0);
         writer.Bytes(&binding, sizeof(binding));
@@ -392,7 +392,7 @@ void PrepareShaderValuesFromSheet(const GpuProgramParameters& parameters, const 
 const uint8_t* ReadTextureBindings(const uint8_t* position, const uint8_t* end, GfxDevice& device, int stage)
 {
     int count = 0;
-    const uint8_t* records = ReadBindingSection(position, end, sizeof(GfxTextureBinding), &count);
+    const uint8_t* records = ReadShaderBindingSection(position, end, sizeof(GfxTextureBinding), &count);
     if (records == nullptr)
         return nullptr;
     if (count != 0)
@@ -408,7 +408,7 @@ const uint8_t* ReadTextureBindings(const uint8_t* position, const uint8_t* end, 
 const uint8_t* ReadSamplerBindings(const uint8_t* position, const uint8_t* end, GfxDevice& device, int stage)
 {
     int count = 0;
-    const uint8_t* records = ReadBindingSection(position, end, sizeof(uint64_t), &count);
+    const uint8_t* records = ReadShaderBindingSection(position, end, sizeof(uint64_t), &count);
     if (records == nullptr)
         return nullptr;
     if (count != 0)
