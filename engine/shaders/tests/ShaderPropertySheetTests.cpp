@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -341,4 +342,37 @@ TEST(ShaderPassContext, TheGlobalContextStartsEmptyAndCopiesAreSnapshots)
     EXPECT_FALSE(copy.keywords.IsEnabled(4));
     DestroyGlobalShaderState();
     EXPECT_EQ(nullptr, GetGlobalShaderPassContext());
+}
+
+TEST(ShaderPassContext, SubpassInputsBecomeGlobalTextures)
+{
+    CreateGlobalShaderState();
+    {
+        RecordingGfxDevice device;
+        RenderSurfaceBase* surfaces[2];
+        for (RenderSurfaceBase*& surface : surfaces)
+            surface = device.CreateRenderColorSurface(device.CreateTextureID(), 64, 64, 1, 1, kTexDim2D, 8, 0);
+        RenderPassSetup setup;
+        for (RenderSurfaceBase* surface : surfaces)
+        {
+            RenderPassAttachment attachment;
+            attachment.surface = surface;
+            setup.attachments.push_back(attachment);
+        }
+        setup.subPasses.resize(2);
+        setup.subPasses[0].colors = {0};
+        setup.subPasses[1].colors = {1};
+        setup.subPasses[1].inputs = {0};
+        device.BeginRenderPass(setup);
+        device.NextSubPass();
+        const ShaderPropertySheet& global = GetGlobalShaderPassContext()->properties;
+        const int offset = global.FindTextureOffset(PropertyID("_RederFBInput0"));
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(int32_t(surfaces[0]->textureID), global.GetTextureEntryAtOffset(offset).textureID);
+        EXPECT_EQ(kTexDim2D, global.GetTextureEntryAtOffset(offset).textureDimension);
+        device.EndRenderPass();
+        for (RenderSurfaceBase*& surface : surfaces)
+            device.DestroyRenderSurface(surface);
+    }
+    DestroyGlobalShaderState();
 }
