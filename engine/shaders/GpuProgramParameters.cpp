@@ -1,5 +1,6 @@
 #include "engine/shaders/GpuProgramParameters.h"
 #include <algorithm>
+#include <climits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -42,12 +43,12 @@ void SortShaderValueGroup(dynamic_array<GpuProgramValueParam>& values, uint32_t&
     matrixCount = uint32_t(values.size() - i);
 }
 
-int32_t ShaderValueGroupBytes(const dynamic_array<GpuProgramValueParam>& values)
+int64_t ShaderValueGroupBytes(const dynamic_array<GpuProgramValueParam>& values)
 {
-    int32_t bytes = 4;
+    int64_t bytes = 4;
     for (const GpuProgramValueParam& value : values)
     {
-        const int32_t elementBytes = value.isMatrix ? 64 : value.colCount == 1 ? 4 : 16;
+        const int64_t elementBytes = value.isMatrix ? 64 : value.colCount == 1 ? 4 : 16;
         bytes += 4 + elementBytes * (value.arraySize > 0 ? value.arraySize : 1);
     }
     return bytes;
@@ -72,6 +73,15 @@ bool IsGlesProgramRenderer(int renderer)
 dynamic_array<GpuProgramValueParam>& ShaderValueListFor(GpuProgramParameters& parameters, int32_t bufferIndex)
 {
     return bufferIndex < 0 ? parameters.values : parameters.constantBuffers[size_t(bufferIndex)].values;
+}
+
+// The prepared stream keeps a value's slot count in 16 bits.
+bool IsValidShaderArraySize(int32_t arraySize)
+{
+    if (arraySize >= 0 && arraySize <= 0xFFFF)
+        return true;
+    ErrorString("Shader parameter array size is outside 0..65535; the parameter is ignored.");
+    return false;
 }
 
 bool IsValidShaderParamPlace(const GpuProgramParameters& parameters, int32_t bufferIndex, int32_t structIndex)
@@ -112,6 +122,8 @@ void GpuProgramParameters::AddValueParam(const char* name, int32_t index, int32_
         ErrorString("Shader parameter refers to a constant buffer or struct the program does not declare.");
         return;
     }
+    if (!IsValidShaderArraySize(arraySize))
+        return;
     const int32_t id = GetShaderPropertyID(name);
     InsertUsedShaderName(usedNames, id);
     if (structIndex < 0)
@@ -129,6 +141,8 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int32_t index, int32
         ErrorString("Shader parameter refers to a constant buffer or struct the program does not declare.");
         return;
     }
+    if (!IsValidShaderArraySize(arraySize))
+        return;
     int perDraw = -1;
     if (structIndex < 0 && FindBuiltinMatrixParam(name, &perDraw))
     {
@@ -180,13 +194,14 @@ void GpuProgramParameters::AddBufferParam(const char* name, int32_t index, dynam
 void GpuProgramParameters::Finalize()
 {
     SortShaderValueGroup(values, floatCount, vectorCount, matrixCount);
-    int32_t size = 12 + 16 * int32_t(textures.size()) + 8 * int32_t(samplers.size()) + 20 * int32_t(buffers.size()) + ShaderValueGroupBytes(values);
+    int64_t size = 12 + 16 * int64_t(textures.size()) + 8 * int64_t(samplers.size()) + 20 * int64_t(buffers.size()) + ShaderValueGroupBytes(values);
     for (GpuProgramConstantBuffer& buffer : constantBuffers)
     {
         SortShaderValueGroup(buffer.values, buffer.floatCount, buffer.vectorCount, buffer.matrixCount);
         size += buffer.usage != 0 ? 4 : ShaderValueGroupBytes(buffer.values);
     }
-    preparedSize = size;
+    // Only a reservation: a set too large to describe reserves nothing more.
+    preparedSize = size <= INT32_MAX ? int32_t(size) : INT32_MAX;
 }
 
 GpuProgramCreateInfo::GpuProgramCreateInfo()

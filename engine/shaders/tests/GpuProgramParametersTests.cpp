@@ -65,7 +65,9 @@ TEST(GpuProgramParameters, PerDrawMatricesAreRecordedApart)
     LogCapture capture;
     parameters.AddValueParam("_Nowhere", 0, 0, kShaderParamFloat, 4, 3, -1, nullptr);
     parameters.AddValueParam("_NoStruct", 0, 0, kShaderParamFloat, 4, 0, 2, nullptr);
-    EXPECT_EQ(2u, capture.Count());
+    parameters.AddValueParam("_TooLong", 0, 0x10000, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.AddMatrixParam("_Negative", 0, -1, kShaderParamFloat, 4, 4, -1, -1, 0, nullptr);
+    EXPECT_EQ(4u, capture.Count());
     EXPECT_EQ(1u, parameters.values.size());
 }
 
