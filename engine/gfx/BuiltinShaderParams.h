@@ -24,13 +24,18 @@ enum BuiltinMatrixParam : int32_t
     kShaderMatViewProj = 3,
 };
 
+// The head of a property sheet's texture entry.
 struct BuiltinTextureValue
 {
-    uint32_t textureID = 0;
-    int32_t dimension = 0;
+    int32_t textureID = 0;
+    int32_t textureDimension = 0;
+    int32_t propertyDimension = 1;   // 1: any dimension fits
+    int32_t bindingVariant = 0;
+    int32_t multisampled = 0;
+    int32_t defaultTextureName = -1;
 };
 
-// Every value zero, every matrix identity.
+// Filled by InitBuiltinShaderParamValues.
 struct BuiltinShaderParamValues
 {
     bool dirty = false;

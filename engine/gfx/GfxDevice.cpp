@@ -11,6 +11,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderValueBinding.h"
 
 namespace
 {
@@ -36,6 +37,7 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label), m_Stats(DeviceFrameS
         std::memset(&cache, 0, sizeof(cache));
         std::memset(cache.order, 255, sizeof(cache.order));
     }
+    InitBuiltinShaderParamValues(m_BuiltinParams);
     for (int i = 0; i < 8; ++i)
         m_FBInputNames[i] = GetShaderPropertyID(kFBInputNames[i]);
     m_ImmediateData = REDER_NEW(ImmediateModeData, kMemGfxDevice)(*this);
@@ -517,6 +519,11 @@ void SetGpuProgramFactory(GpuProgramFactory factory)
     s_GpuProgramFactory = factory;
 }
 
+GpuProgramFactory GetGpuProgramFactory()
+{
+    return s_GpuProgramFactory.load();
+}
+
 GpuProgram* MakeGpuProgram(int32_t type, const char* source)
 {
     const GpuProgramFactory factory = s_GpuProgramFactory.load();
@@ -534,6 +541,10 @@ GpuProgram* GfxDevice::CreateGpuProgram(int type, const char* source)
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
     delete program;
+}
+
+void GfxDevice::SetSamplers(int, int, const uint64_t*)
+{
 }
 
 void GfxDevice::IssuePluginEvent(GfxPluginCallback callback, void* data)

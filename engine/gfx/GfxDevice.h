@@ -122,6 +122,7 @@ public:
     int GetMatrixChangeFlags() const { return m_MatrixChangeFlags; }
     void ClearMatrixChangeFlags() { m_MatrixChangeFlags = 0; }
     const BuiltinShaderParamValues& GetBuiltinParams() const { return m_BuiltinParams; }
+    BuiltinShaderParamValues& GetBuiltinParams() { return m_BuiltinParams; }
     DeviceFrameStats& GetFrameStats() { return m_Stats; }
     const DeviceFrameStats& GetSavedFrameStats() const { return m_SavedStats; }
     GraphicsJobsSyncPoint GetGraphicsJobsSyncPoint() const { return m_GraphicsJobsSyncPoint; }

@@ -246,10 +246,6 @@ void GfxDevice::UnlinkBuffer(GfxBuffer* buffer)
     buffer->listNext = nullptr;
 }
 
-void GfxDevice::SetSamplers(int, int, const void*)
-{
-}
-
 void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
 {
     SetShaderPropertiesCopied(properties);

@@ -65,8 +65,8 @@
     GFX_OP(bool, IsScissorEnabled, (), (), PURE) \
     GFX_OP(RectInt, GetScissorRect, (), (), PURE) \
     /* Textures, shader properties, GPU programs and constant buffers */ \
-    GFX_OP(void, SetTextures, (int stage, int count, const GfxTextureParam* textures), (stage, count, textures), PURE) \
-    GFX_OP(void, SetSamplers, (int stage, int count, const void* samplers), (stage, count, samplers), BASE) \
+    GFX_OP(void, SetTextures, (int stage, int count, const GfxTextureBinding* bindings), (stage, count, bindings), PURE) \
+    GFX_OP(void, SetSamplers, (int stage, int count, const uint64_t* samplers), (stage, count, samplers), BASE) \
     GFX_OP(void, SetTextureParams, (TextureID id, const GfxSamplerParams& params), (id, params), PURE) \
     GFX_OP(void, SetShaderPropertiesCopied, (const ShaderPropertySheet& properties), (properties), PURE) \
     GFX_OP(void, SetShaderPropertiesShared, (const ShaderPropertySheet& properties), (properties), BASE) \

@@ -137,10 +137,26 @@ struct VertexChannelsInfo
     bool operator==(const VertexChannelsInfo& other) const;
 };
 
-// A device's vertex declaration: the layout it was made from.
+// A device's vertex declaration: the layout it was made from and the vertex streams it reads.
+// Back ends derive their own declarations from it.
 struct VertexDeclaration
 {
-    VertexChannelsInfo channels;
+    VertexDeclaration() = default;
+    // Marks the streams (0-3) that at least one channel of the key reads.
+    explicit VertexDeclaration(const VertexChannelsInfo& key);
+    virtual ~VertexDeclaration() = default;
+
+    VertexChannelsInfo channels{};
+    uint8_t m_StreamUsed[4] = {};
+};
+
+// One texture binding of a prepared shader value stream.
+struct GfxTextureBinding
+{
+    int32_t unit;
+    int32_t samplerIndex;
+    int32_t multisampled;   // 0 or 1
+    int32_t textureID;
 };
 
 // Write pointers handed to a geometry job.
@@ -324,15 +340,6 @@ struct DeviceBlendState { GfxBlendState sourceState; };
 struct DeviceDepthState { GfxDepthState sourceState; };
 struct DeviceStencilState { GfxStencilState sourceState; };
 struct DeviceRasterState { GfxRasterState sourceState; };
-
-// One texture binding of SetTextures.
-struct GfxTextureParam
-{
-    int32_t unit = 0;
-    int32_t dimension = 0;
-    TextureID texture = 0;
-    int32_t samplerUnit = -1;
-};
 
 // Filter, wrap and anisotropy of a texture.
 struct GfxSamplerParams

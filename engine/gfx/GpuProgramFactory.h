@@ -7,9 +7,21 @@
 class GpuProgram
 {
 public:
-    explicit GpuProgram(int32_t type) : m_Type(type) {}
+    explicit GpuProgram(int32_t type) : m_Type(type)
+    {
+        for (int32_t& slot : vertexInputSlots)
+            slot = -1;
+    }
     virtual ~GpuProgram() = default;
     int32_t GetType() const { return m_Type; }
+    virtual bool IsSupported() const { return failed == 0; }
+
+    int32_t stage = -1;         // as the back end numbers it
+    uint8_t failed = 0;         // set by a back end whose program did not build
+    uint8_t flag = 0;
+    int32_t backEndValue = 1;
+    int32_t vertexInputMask = -1;
+    int32_t vertexInputSlots[14];
 
 private:
     int32_t m_Type;
@@ -18,6 +30,7 @@ private:
 // Programs are made with new; the device deletes them in DestroyGpuProgram.
 typedef GpuProgram* (*GpuProgramFactory)(int32_t type, const char* source);
 void SetGpuProgramFactory(GpuProgramFactory factory);
+GpuProgramFactory GetGpuProgramFactory();
 // The program of a type, or null after logging "GpuProgram creation error: shader program type is
 // unrecognised".
 GpuProgram* MakeGpuProgram(int32_t type, const char* source);

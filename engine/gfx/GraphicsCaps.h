@@ -78,6 +78,9 @@ struct GraphicsCaps
         int32_t deviceLevel = 0;
         int32_t glMajorVersion = 0;
         int32_t glMinorVersion = 0;
+        // The GLSL program types the device compiles.
+        int32_t glslProgramTypes[10] = {};
+        int32_t glslProgramTypeCount = 0;
     } gles;
     // Metal block: the feature-set flags that outside code reads.
     struct Metal

@@ -48,7 +48,7 @@ public:
     void DisableScissor() override { m_ScissorEnabled = false; }
     bool IsScissorEnabled() override { return m_ScissorEnabled; }
     RectInt GetScissorRect() override { return m_Scissor; }
-    void SetTextures(int, int, const GfxTextureParam*) override {}
+    void SetTextures(int, int, const GfxTextureBinding*) override {}
     void SetTextureParams(TextureID, const GfxSamplerParams&) override {}
     void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
     bool IsShaderActive(int) override { return m_ShaderActive; }

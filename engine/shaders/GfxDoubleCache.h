@@ -1,0 +1,226 @@
+// A hash table for caches that several threads read at once without locking: lookups take one
+// atomic load of the current table and probe it; inserts take a mutex. A table is never
+// reallocated while it is current: growth builds a bigger one, publishes it and frees the old
+// one at the end of the next frame, when no reader can still hold it. Entries are never erased.
+// Keys are trivially copyable whole numbers of 64-bit words, compared and hashed as bytes; two
+// key patterns (all 0xFE and all 0xFF bytes) mark empty and deleted buckets and cannot be stored.
+// Values are pointers; a reader publishes nothing, so a key whose value is still being created
+// sends the reader to the locked path.
+#pragma once
+#include <xxhash.h>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include "engine/core/memory/Memory.h"
+#include "engine/core/threads/Mutex.h"
+#include "engine/player/EndOfFrameCallbacks.h"
+#include "engine/shaders/ShaderHash.h"
+
+// Replaced tables that wait for their end of frame, over every cache.
+int GetGfxDoubleCacheRetiredTableCount();
+void ChangeGfxDoubleCacheRetiredTableCount(int delta);
+
+template<class Key>
+struct GfxGenericHash
+{
+    uint32_t operator()(const Key& key) const { return XXH32(&key, sizeof(Key), kShaderHashSeed); }
+};
+
+template<class Key, class Value, class Hash = GfxGenericHash<Key>>
+class GfxDoubleCache
+{
+    static_assert(std::is_trivially_copyable_v<Key> && sizeof(Key) % 8 == 0, "keys are read as 64-bit words");
+    static_assert(std::is_pointer_v<Value>, "values are published as pointers");
+    static constexpr size_t kKeyWords = sizeof(Key) / 8;
+    static constexpr uint32_t kMinBuckets = 32;
+    static constexpr uint64_t kEmptyWord = 0xFEFEFEFEFEFEFEFEull;
+
+    struct Slot
+    {
+        std::atomic<uint64_t> key[kKeyWords];
+        std::atomic<Value> value;
+    };
+
+    struct Table
+    {
+        uint32_t bucketCount;
+        uint32_t entryCount;
+        Slot* slots;
+    };
+
+    // Frees a replaced table at the end of the frame after the one that replaced it.
+    class DelayedDeletor : public EndOfFrameCallback
+    {
+    public:
+        explicit DelayedDeletor(Table* table) : m_Table(table) {}
+        void Invoke() override
+        {
+            FreeTable(m_Table);
+            ChangeGfxDoubleCacheRetiredTableCount(-1);
+            REDER_DELETE(this, kMemGfxDevice);
+        }
+
+    private:
+        Table* m_Table;
+    };
+
+public:
+    GfxDoubleCache() : m_Table(NewTable(kMinBuckets)) {}
+    ~GfxDoubleCache() { FreeTable(m_Table.load(std::memory_order_relaxed)); }
+    GfxDoubleCache(const GfxDoubleCache&) = delete;
+    GfxDoubleCache& operator=(const GfxDoubleCache&) = delete;
+
+    // The value of the key, made by creator(key) under the mutex when the key is new.
+    template<class Creator>
+    Value Get(const Key& key, Creator&& creator)
+    {
+        uint64_t words[kKeyWords];
+        std::memcpy(words, &key, sizeof(Key));
+        const uint32_t hash = Hash()(key);
+        if (Value found = FindPublished(m_Table.load(std::memory_order_acquire), words, hash))
+            return found;
+
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        Slot* slot = Probe(table, words, hash);
+        if (slot != nullptr && Matches(*slot, words))
+            return slot->value.load(std::memory_order_relaxed);
+        if ((table->entryCount + 1) * 2 > table->bucketCount)
+        {
+            uint32_t buckets = kMinBuckets;
+            while (buckets / 2 <= table->entryCount + 1)
+                buckets *= 2;
+            Table* grown = NewTable(buckets);
+            CopyEntries(*table, *grown);
+            m_Table.store(grown, std::memory_order_release);
+            ChangeGfxDoubleCacheRetiredTableCount(1);
+            RegisterEndOfFrameCallback(REDER_NEW(DelayedDeletor, kMemGfxDevice)(table), true);
+            table = grown;
+            slot = Probe(table, words, hash);
+        }
+        for (size_t w = 0; w < kKeyWords; ++w)
+            slot->key[w].store(words[w], std::memory_order_relaxed);
+        ++table->entryCount;
+        const Value value = creator(key);
+        slot->value.store(value, std::memory_order_release);
+        return value;
+    }
+
+    // Calls visit(value) for every entry, under the mutex. No other thread may insert meanwhile.
+    template<class Visitor>
+    void ForEachValue(Visitor&& visit)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        for (uint32_t i = 0; i < table->bucketCount; ++i)
+        {
+            if (!IsEmpty(table->slots[i]))
+                visit(table->slots[i].value.load(std::memory_order_relaxed));
+        }
+    }
+
+    // Back to 32 empty buckets; no other thread may use the cache meanwhile.
+    void Clear()
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        FreeTable(table);
+        m_Table.store(NewTable(kMinBuckets), std::memory_order_release);
+    }
+
+    uint32_t GetBucketCount() const { return m_Table.load(std::memory_order_acquire)->bucketCount; }
+    uint32_t GetEntryCount() const { return m_Table.load(std::memory_order_acquire)->entryCount; }
+
+private:
+    static Table* NewTable(uint32_t buckets)
+    {
+        Table* table = REDER_NEW(Table, kMemGfxDevice)();
+        table->bucketCount = buckets;
+        table->entryCount = 0;
+        table->slots = static_cast<Slot*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, sizeof(Slot) * buckets, 16));
+        for (uint32_t i = 0; i < buckets; ++i)
+        {
+            Slot* slot = new (&table->slots[i]) Slot;
+            for (size_t w = 0; w < kKeyWords; ++w)
+                slot->key[w].store(kEmptyWord, std::memory_order_relaxed);
+            slot->value.store(nullptr, std::memory_order_relaxed);
+        }
+        return table;
+    }
+
+    static void FreeTable(Table* table)
+    {
+        REDER_FREE(kMemGfxDevice, table->slots);
+        REDER_DELETE(table, kMemGfxDevice);
+    }
+
+    static bool IsEmpty(const Slot& slot)
+    {
+        for (size_t w = 0; w < kKeyWords; ++w)
+        {
+            if (slot.key[w].load(std::memory_order_relaxed) != kEmptyWord)
+                return false;
+        }
+        return true;
+    }
+
+    static bool Matches(const Slot& slot, const uint64_t* words)
+    {
+        for (size_t w = 0; w < kKeyWords; ++w)
+        {
+            if (slot.key[w].load(std::memory_order_relaxed) != words[w])
+                return false;
+        }
+        return true;
+    }
+
+    // The slot holding the key, or the empty slot where it would go; null when the table is full.
+    static Slot* Probe(Table* table, const uint64_t* words, uint32_t hash)
+    {
+        const uint32_t mask = table->bucketCount - 1;
+        uint32_t index = hash & mask;
+        for (uint32_t step = 1; step <= table->bucketCount; ++step)
+        {
+            Slot& slot = table->slots[index];
+            if (Matches(slot, words) || IsEmpty(slot))
+                return &slot;
+            index = (index + step) & mask;
+        }
+        return nullptr;
+    }
+
+    // Lock-free: a value counts only once it is published and the key still matches after it.
+    static Value FindPublished(Table* table, const uint64_t* words, uint32_t hash)
+    {
+        Slot* slot = Probe(table, words, hash);
+        if (slot == nullptr || !Matches(*slot, words))
+            return nullptr;
+        const Value value = slot->value.load(std::memory_order_acquire);
+        return value != nullptr && Matches(*slot, words) ? value : nullptr;
+    }
+
+    static void CopyEntries(const Table& from, Table& to)
+    {
+        for (uint32_t i = 0; i < from.bucketCount; ++i)
+        {
+            const Slot& source = from.slots[i];
+            if (IsEmpty(source))
+                continue;
+            uint64_t words[kKeyWords];
+            for (size_t w = 0; w < kKeyWords; ++w)
+                words[w] = source.key[w].load(std::memory_order_relaxed);
+            Key key;
+            std::memcpy(&key, words, sizeof(Key));
+            Slot* slot = Probe(&to, words, Hash()(key));
+            for (size_t w = 0; w < kKeyWords; ++w)
+                slot->key[w].store(words[w], std::memory_order_relaxed);
+            slot->value.store(source.value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            ++to.entryCount;
+        }
+    }
+
+    std::atomic<Table*> m_Table;
+    Mutex m_Mutex;
+};
