@@ -1,15 +1,20 @@
 #include "platform/ios/app/RederAppController.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/gfx/HostPresent.h"
 #include "engine/player/PlayerSettings.h"
+#include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/OrientationSupport.h"
+#include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/host/RunLoop.h"
 #include "platform/linux/view/HostView.h"
 
 namespace
@@ -23,9 +28,9 @@ void Trace(const char* line)
     std::fflush(stdout);
 }
 
-void Post(const char* name, const void* object)
+void Post(const char* name, const void* object, const void* userInfo = nullptr)
 {
-    GetDefaultNotificationCenter().Post(name, object);
+    GetDefaultNotificationCenter().Post(name, object, userInfo);
 }
 
 bool CanCreateRequested(int32_t api, void* requested)
@@ -42,6 +47,7 @@ RederAppController::RederAppController(PlayerEngine& engine, HostView& view, con
 
 RederAppController::~RederAppController()
 {
+    GetMainRunLoop().CancelMainQueueBlocks(this);
     if (s_AppController == this)
         s_AppController = nullptr;
 }
@@ -61,8 +67,15 @@ int32_t RederAppController::GetSelectedApi() const
 
 bool RederAppController::DidFinishLaunching()
 {
-    Post("kRederWillFinishLaunchingWithOptions", this);
+    return DidFinishLaunching(LaunchOptions());
+}
+
+bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
+{
+    Post("kRederWillFinishLaunchingWithOptions", this, &options);
     Trace("-> applicationDidFinishLaunching()\n");
+    if (options.localNotification != nullptr)
+        PlayerKeepLaunchPayload(*options.localNotification);
     if (!m_Engine.StartNoGraphics(m_BundlePath))
         return false;
 
@@ -84,14 +97,17 @@ bool RederAppController::DidFinishLaunching()
     }
 
     // The main view reports its frame at creation; the orientation is not known yet.
+    m_ContentScale = ScreenScaleOf(m_View.GetScale());
     UpdateSurfaceSize(m_View.GetWidth(), m_View.GetHeight());
     CreateUI();
+    Post(kApplicationDidFinishLaunchingNotification, this);
     return true;
 }
 
 void RederAppController::DidBecomeActive()
 {
     Trace("-> applicationDidBecomeActive()\n");
+    RemoveSnapshotViewController();
     if (m_EngineReady)
     {
         // Resume only what the resign paused: a pause a script made before survives.
@@ -108,6 +124,7 @@ void RederAppController::DidBecomeActive()
         m_StartPending = true;
     }
     m_Inactive = false;
+    Post(kApplicationDidBecomeActiveNotification, this);
 }
 
 void RederAppController::WillResignActive()
@@ -123,14 +140,32 @@ void RederAppController::WillResignActive()
             // One more frame: it delivers the queued pause notice.
             Repaint();
             m_Engine.Pause(1);
+            AddSnapshotViewController();
         }
     }
     m_Inactive = true;
+    Post(kApplicationWillResignActiveNotification, this);
+}
+
+// The snapshot is shown and taken away from the main queue: an activation that comes before the
+// queue runs leaves none behind.
+void RederAppController::AddSnapshotViewController()
+{
+    GetMainRunLoop().PostToMainQueue(this, [this] {
+        if (m_Inactive && !m_SnapshotShown)
+            m_SnapshotShown = true;
+    });
+}
+
+void RederAppController::RemoveSnapshotViewController()
+{
+    GetMainRunLoop().PostToMainQueue(this, [this] { m_SnapshotShown = false; });
 }
 
 void RederAppController::DidEnterBackground()
 {
     Trace("-> applicationDidEnterBackground()\n");
+    Post(kApplicationDidEnterBackgroundNotification, this);
 }
 
 void RederAppController::WillEnterForeground()
@@ -138,6 +173,7 @@ void RederAppController::WillEnterForeground()
     Trace("-> applicationWillEnterForeground()\n");
     if (m_EngineReady)
         RecreateRenderingSurfaceIfNeeded();
+    Post(kApplicationWillEnterForegroundNotification, this);
 }
 
 void RederAppController::DidReceiveMemoryWarning()
@@ -155,6 +191,25 @@ void RederAppController::WillTerminate()
         m_EngineReady = false;
     }
     m_Terminated = true;
+    Post(kApplicationWillTerminateNotification, this);
+}
+
+bool RederAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    const OpenURLUserInfo info{url, sourceApplication, annotation};
+    Post("kRederOnOpenURL", this, &info);
+    return true;
+}
+
+void RederAppController::DidReceiveLocalNotification(const LocalNotification& notification)
+{
+    Post("kRederDidReceiveLocalNotification", this, &notification);
+}
+
+void RederAppController::HandleEventsForBackgroundURLSession(const char* identifier, std::function<void()> completionHandler)
+{
+    const BackgroundURLSessionUserInfo info{identifier != nullptr ? identifier : "", std::move(completionHandler)};
+    Post("kRederHandleEventsForBackgroundURLSession", this, &info);
 }
 
 bool RederAppController::RunScheduled()
@@ -169,9 +224,8 @@ bool RederAppController::StartReder()
 {
     if (!m_Engine.StartGraphics(RederSelectedRenderingAPI()))
         return false;
-    // The device is up (callbackGfxInited).
-    m_GraphicsReady = true;
-    RecreateRenderingSurface();
+    if (!m_GraphicsReady)
+        CallbackGfxInited();
 
     m_Engine.LoadFirstScene();
     ShowGameUI();
@@ -187,9 +241,40 @@ bool RederAppController::StartReder()
 
 void RederAppController::RepaintDisplayLink()
 {
-    if (!m_DisplayLinkRunning || m_Inactive)
+    // The link is paused during its tick: no tick nests inside a slow frame.
+    if (!m_DisplayLinkRunning || m_InTick)
         return;
-    Repaint();
+    m_InTick = true;
+    if (!m_Inactive)
+    {
+        Repaint();
+        ProcessTouchEvents();
+    }
+    m_InTick = false;
+}
+
+void RederAppController::ProcessTouchEvents()
+{
+    HostRunLoop& runLoop = GetMainRunLoop();
+    if (!m_DrainInputEnabled || runLoop.IsIgnoringInteractionEvents())
+        return;
+    runLoop.AcceptPendingInput();
+}
+
+void RederAppController::CallbackGfxInited()
+{
+    m_SurfaceCapabilities = SurfaceCapabilitiesForApi(RederSelectedRenderingAPI());
+    m_GraphicsReady = true;
+    RecreateRenderingSurface();
+}
+
+void RederAppController::CallbackPresent(const RederFrameStats*)
+{
+    if (m_SkipPresent || m_Inactive)
+        return;
+    if (m_Presenter)
+        m_Presenter();
+    ++m_PresentedFrames;
 }
 
 void RederAppController::Repaint()
@@ -203,8 +288,11 @@ void RederAppController::Repaint()
 
 void RederAppController::HostRepaint()
 {
-    m_Engine.UpdateInput();
-    m_Engine.LoopStep();
+    {
+        GLESFrameContext context(RederSelectedRenderingAPI());
+        m_Engine.UpdateInput();
+        m_Engine.LoopStep();
+    }
     ++m_EngineFrames;
 
     int32_t exitCode = 0;
@@ -472,7 +560,7 @@ void RederAppController::UpdateSurfaceSize(double width, double height)
 {
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
-    const double scale = m_View.GetScale();
+    const double scale = m_ContentScale;
     m_ViewOrientation = PlayerSetScreenSize(unsigned(width * scale), unsigned(height * scale), m_ViewOrientation);
     ReportSafeArea();
 }
@@ -480,7 +568,7 @@ void RederAppController::UpdateSurfaceSize(double width, double height)
 void RederAppController::ReportSafeArea()
 {
     const EdgeInsets& insets = m_View.GetSafeAreaInsets();
-    const float s = float(m_View.GetScale());
+    const float s = float(m_ContentScale);
     const double width = m_View.GetWidth();
     const double height = m_View.GetHeight();
     const unsigned x = unsigned(float(insets.left) * s);
@@ -547,4 +635,18 @@ void HostDestroyDisplayLink()
 int HostContentOrientation()
 {
     return s_AppController != nullptr ? s_AppController->GetContentOrientation() : 0;
+}
+
+void HostNotifyPresent(const RederFrameStats* stats)
+{
+    if (s_AppController != nullptr)
+        s_AppController->CallbackPresent(stats);
+}
+
+double ScreenScaleOf(double nativeScale)
+{
+    const float target = PlayerTargetSurfaceScale(float(nativeScale));
+    if (target > 0.0f)
+        return target;
+    return std::isnan(nativeScale) || nativeScale == 0.0 ? 1.0 : nativeScale;
 }

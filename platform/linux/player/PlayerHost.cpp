@@ -22,6 +22,8 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
+#include "platform/ios/app/AppNotifications.h"
+#include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RealtimeClock.h"
 #include "platform/ios/app/RederAppController.h"
@@ -33,6 +35,7 @@
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostClock.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/host/RunLoop.h"
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/view/HostView.h"
 
@@ -188,6 +191,7 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
 
 PlayerHost::~PlayerHost()
 {
+    GetMainRunLoop().Reset();
     m_Controller.reset();
     if (&GetClock() == m_Clock.get())
         SetClock(nullptr);
@@ -220,6 +224,8 @@ bool PlayerHost::Start()
     // Every engine and managed clock reads the host's clock, so a fixed-step run is deterministic.
     SetClock(m_Clock.get());
     PlayerInitStartupTime();
+    if (m_Options.platformLog)
+        InstallPlatformLogHandlerUnlessDebugged();
     HostOptions paths = m_Options;
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
@@ -229,6 +235,7 @@ bool PlayerHost::Start()
     EngineCommandLine& commandLine = StoreEngineCommandLine(m_ProgramName.c_str(), m_Options.engineArguments);
     m_ArgumentCount = commandLine.texts.size();
     m_Arguments = commandLine.arguments.data();
+    LogVersionBanner();
     LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
     PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(&m_Lists));
@@ -270,6 +277,8 @@ void PlayerHost::RunFrame()
     m_Input.DeliverFrame(m_Summary.frames, *this);
     if (m_QuitEventSeen)
         return;
+    // The run loop's turn: the input that waits, then what was posted to the main queue.
+    GetMainRunLoop().RunTurn();
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
     const uint64_t end = WallNanoseconds();
@@ -304,6 +313,8 @@ int PlayerHost::Stop()
     }
     CleanupEngineRuntime();
     SetPlayerHostHooks(PlayerHostHooks{});
+    PlayerSetLogHandler(nullptr, nullptr);
+    GetMainRunLoop().Reset();
     SetClock(nullptr);
     return status;
 }
@@ -334,11 +345,20 @@ void PlayerHost::Deliver(const ScriptedEvent& event)
     case ScriptedEventKind::Quit:
         m_QuitEventSeen = true;
         break;
+    case ScriptedEventKind::OpenURL:
+        controller.OpenURL(event.text.c_str(), event.source.empty() ? nullptr : event.source.c_str(), nullptr);
+        break;
+    case ScriptedEventKind::LocalNotification:
+        controller.DidReceiveLocalNotification(LocalNotification{event.text});
+        break;
     case ScriptedEventKind::Touch:
     case ScriptedEventKind::Key:
-        if (!m_InputWarningShown)
-            std::fprintf(stderr, "reder-player: touch and key events of the input script are not delivered yet\n");
-        m_InputWarningShown = true;
+        // Input waits in the run loop until the host accepts it.
+        GetMainRunLoop().PostInput([this] {
+            if (!m_InputWarningShown)
+                std::fprintf(stderr, "reder-player: touch and key events of the input script are not delivered yet\n");
+            m_InputWarningShown = true;
+        });
         break;
     }
 }
