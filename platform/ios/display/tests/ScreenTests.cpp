@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/ScreenManager.h"
@@ -67,6 +68,32 @@ TEST_F(ScreenTest, TheLaunchedViewReportsItsSizeAndSafeArea)
     Screen().RequestResolution(750, 1624, true);
     PlayerSetScreenSize(1125, 2436, 1);
     ExpectSafeArea(0, 68, 750, 1468);
+}
+
+TEST_F(ScreenTest, ATargetPixelDensityBelowTheScreensScalesTheViewDown)
+{
+    struct Case
+    {
+        int32_t mode;
+        float density, dpi, nativeScale, scale;
+    };
+    for (const Case& c : {Case{1, 326, 458, 3, 326.0f / 458.0f * 3.0f}, Case{0, 326, 458, 3, -1}, Case{1, 0, 458, 3, -1},
+                          Case{1, 458, 458, 3, -1}, Case{1, 500, 458, 3, -1}, Case{1, 326, 0, 3, -1}})
+        EXPECT_FLOAT_EQ(TargetSurfaceScaleOf(c.mode, c.density, 1.0f, c.dpi, c.nativeScale), c.scale) << c.mode << " " << c.density << " " << c.dpi;
+    EXPECT_FLOAT_EQ(TargetSurfaceScaleOf(1, 400, 0.5f, 326, 2), 200.0f / 326.0f * 2.0f) << "the quality level's factor";
+
+    EXPECT_EQ(ScreenScaleOf(0.0), 1.0);
+    EXPECT_EQ(ScreenScaleOf(std::nan("")), 1.0);
+    EXPECT_EQ(ScreenScaleOf(2.0), 2.0) << "no target density";
+
+    // iPhone10,3 at 458 dpi, asked for 326: the view reports its pixels at the lower scale.
+    Settings().resolutionScalingMode = 1;
+    Settings().targetPixelDensity = 326;
+    ASSERT_TRUE(Launch());
+    const double scale = 326.0 / 458.0 * 3.0;
+    EXPECT_FLOAT_EQ(float(m_Controller->GetContentScale()), float(scale));
+    EXPECT_EQ(Screen().GetCurrentResolution().width, int32_t(unsigned(375 * float(scale))));
+    EXPECT_EQ(Screen().GetCurrentResolution().height, int32_t(unsigned(812 * float(scale))));
 }
 
 TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
