@@ -22,13 +22,13 @@ namespace
 RederAppController* s_AppController = nullptr;
 
 // The host traces the life cycle on standard output.
-void Trace(const char* line)
+void TraceLifecycle(const char* line)
 {
     std::printf("%s", line);
     std::fflush(stdout);
 }
 
-void Post(const char* name, const void* object, const void* userInfo = nullptr)
+void PostNotification(const char* name, const void* object, const void* userInfo = nullptr)
 {
     GetDefaultNotificationCenter().Post(name, object, userInfo);
 }
@@ -72,8 +72,8 @@ bool RederAppController::DidFinishLaunching()
 
 bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
 {
-    Post("kRederWillFinishLaunchingWithOptions", this, &options);
-    Trace("-> applicationDidFinishLaunching()\n");
+    PostNotification("kRederWillFinishLaunchingWithOptions", this, &options);
+    TraceLifecycle("-> applicationDidFinishLaunching()\n");
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
     if (!m_Engine.StartNoGraphics(m_BundlePath))
@@ -100,13 +100,13 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
     m_ContentScale = ScreenScaleOf(m_View.GetScale());
     UpdateSurfaceSize(m_View.GetWidth(), m_View.GetHeight());
     CreateUI();
-    Post(kApplicationDidFinishLaunchingNotification, this);
+    PostNotification(kApplicationDidFinishLaunchingNotification, this);
     return true;
 }
 
 void RederAppController::DidBecomeActive()
 {
-    Trace("-> applicationDidBecomeActive()\n");
+    TraceLifecycle("-> applicationDidBecomeActive()\n");
     RemoveSnapshotViewController();
     if (m_EngineReady)
     {
@@ -124,12 +124,12 @@ void RederAppController::DidBecomeActive()
         m_StartPending = true;
     }
     m_Inactive = false;
-    Post(kApplicationDidBecomeActiveNotification, this);
+    PostNotification(kApplicationDidBecomeActiveNotification, this);
 }
 
 void RederAppController::WillResignActive()
 {
-    Trace("-> applicationWillResignActive()\n");
+    TraceLifecycle("-> applicationWillResignActive()\n");
     if (m_EngineReady)
     {
         m_Engine.SetFocus(0);
@@ -144,7 +144,7 @@ void RederAppController::WillResignActive()
         }
     }
     m_Inactive = true;
-    Post(kApplicationWillResignActiveNotification, this);
+    PostNotification(kApplicationWillResignActiveNotification, this);
 }
 
 // The snapshot is shown and taken away from the main queue: an activation that comes before the
@@ -164,52 +164,52 @@ void RederAppController::RemoveSnapshotViewController()
 
 void RederAppController::DidEnterBackground()
 {
-    Trace("-> applicationDidEnterBackground()\n");
-    Post(kApplicationDidEnterBackgroundNotification, this);
+    TraceLifecycle("-> applicationDidEnterBackground()\n");
+    PostNotification(kApplicationDidEnterBackgroundNotification, this);
 }
 
 void RederAppController::WillEnterForeground()
 {
-    Trace("-> applicationWillEnterForeground()\n");
+    TraceLifecycle("-> applicationWillEnterForeground()\n");
     if (m_EngineReady)
         RecreateRenderingSurfaceIfNeeded();
-    Post(kApplicationWillEnterForegroundNotification, this);
+    PostNotification(kApplicationWillEnterForegroundNotification, this);
 }
 
 void RederAppController::DidReceiveMemoryWarning()
 {
-    Trace("WARNING -> applicationDidReceiveMemoryWarning()\n");
+    TraceLifecycle("WARNING -> applicationDidReceiveMemoryWarning()\n");
     m_Engine.LowMemory();
 }
 
 void RederAppController::WillTerminate()
 {
-    Trace("-> applicationWillTerminate()\n");
+    TraceLifecycle("-> applicationWillTerminate()\n");
     if (m_EngineReady)
     {
         m_Engine.Cleanup();
         m_EngineReady = false;
     }
     m_Terminated = true;
-    Post(kApplicationWillTerminateNotification, this);
+    PostNotification(kApplicationWillTerminateNotification, this);
 }
 
 bool RederAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
 {
     const OpenURLUserInfo info{url, sourceApplication, annotation};
-    Post("kRederOnOpenURL", this, &info);
+    PostNotification("kRederOnOpenURL", this, &info);
     return true;
 }
 
 void RederAppController::DidReceiveLocalNotification(const LocalNotification& notification)
 {
-    Post("kRederDidReceiveLocalNotification", this, &notification);
+    PostNotification("kRederDidReceiveLocalNotification", this, &notification);
 }
 
 void RederAppController::HandleEventsForBackgroundURLSession(const char* identifier, std::function<void()> completionHandler)
 {
     const BackgroundURLSessionUserInfo info{identifier != nullptr ? identifier : "", std::move(completionHandler)};
-    Post("kRederHandleEventsForBackgroundURLSession", this, &info);
+    PostNotification("kRederHandleEventsForBackgroundURLSession", this, &info);
 }
 
 bool RederAppController::RunScheduled()
@@ -410,8 +410,8 @@ void RederAppController::ShowGameUI()
     CheckOrientationRequest();
     RecreateRenderingSurface();
     LayoutSubviews();
-    Post("kRederViewWillAppear", this);
-    Post("kRederViewDidAppear", this);
+    PostNotification("kRederViewWillAppear", this);
+    PostNotification("kRederViewDidAppear", this);
     UpdateAppOrientation(ControllerOrientation(m_RootSlot));
     m_EngineReady = true;
     // One frame that is not presented, then a normal one.
@@ -426,13 +426,13 @@ void RederAppController::ShowGameUI()
 void RederAppController::TransitionToViewController(int32_t slot)
 {
     const int32_t fromOrientation = ClampOrientation(m_ViewOrientation);
-    Post("kRederViewWillDisappear", this);
+    PostNotification("kRederViewWillDisappear", this);
     m_RootSlot = slot;
     m_SlotCreated[slot] = true;
     // The window takes the screen's bounds for the new controller.
     m_View.SetInterfaceOrientation(ControllerOrientation(slot));
     LayoutSubviews();
-    Post("kRederViewDidAppear", this);
+    PostNotification("kRederViewDidAppear", this);
     const int32_t content = ControllerOrientation(slot);
     WillRotateToOrientation(content, fromOrientation);
     DidRotate();
@@ -547,13 +547,13 @@ void RederAppController::DidRotate()
 
 void RederAppController::LayoutSubviews()
 {
-    Post("kRederViewWillLayoutSubviews", this);
+    PostNotification("kRederViewWillLayoutSubviews", this);
     const double width = m_View.GetWidth();
     const double height = m_View.GetHeight();
     if (width != m_SurfaceWidth || height != m_SurfaceHeight)
         m_ShouldRecreateView = true;
     UpdateSurfaceSize(width, height);
-    Post("kRederViewDidLayoutSubviews", this);
+    PostNotification("kRederViewDidLayoutSubviews", this);
 }
 
 void RederAppController::UpdateSurfaceSize(double width, double height)

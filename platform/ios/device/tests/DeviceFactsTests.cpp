@@ -5,6 +5,7 @@
 #include "platform/ios/device/HostDevice.h"
 #include "platform/ios/device/SystemInfo.h"
 #include "engine/core/system/HostServices.h"
+#include "engine/files/HostFolders.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/device/NetworkReachability.h"
 #include "platform/linux/device/Pasteboard.h"
@@ -168,5 +169,12 @@ TEST(DeviceFactsTest, TheClipboardKeepsItsTextAndIsEmptyWithoutOne)
     EXPECT_TRUE(GetPasteboardString(text)) << "an empty text is a text";
     EXPECT_EQ(text, "");
     ClearPasteboard();
+}
+
+TEST(DeviceFactsTest, BackupExclusionOfAMissingFileFailsBothWays)
+{
+    const char* missing = "/nonexistent-reder-folder/save.dat";
+    EXPECT_FALSE(HostSetExcludeFromBackup(missing, true));
+    EXPECT_FALSE(HostSetExcludeFromBackup(missing, false)) << "clearing a mark is not a success on a file that is not there";
 }
 } // namespace
