@@ -248,7 +248,9 @@ void RederAppController::RepaintDisplayLink()
     if (!m_Inactive)
     {
         Repaint();
-        ProcessTouchEvents();
+        // A frame that quit or stopped the link leaves no input to handle.
+        if (!m_Inactive && m_DisplayLinkRunning)
+            ProcessTouchEvents();
     }
     m_InTick = false;
 }

@@ -142,15 +142,15 @@ int32_t GetInternetReachability()
     return InternetReachabilityOfFlags(read, flags);
 }
 
-core::string GetClipboardText()
+std::string GetClipboardText()
 {
     std::string text;
     if (!GetPasteboardString(text))
-        return core::string();
-    return core::string(text.c_str(), text.size());
+        return std::string();
+    return text;
 }
 
-void SetClipboardText(const core::string& text)
+void SetClipboardText(const std::string& text)
 {
-    SetPasteboardString(std::string(text.c_str(), text.size()));
+    SetPasteboardString(text);
 }

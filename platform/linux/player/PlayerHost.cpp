@@ -29,6 +29,7 @@
 #include "platform/ios/app/RederAppController.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/device/ApplicationInfo.h"
+#include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/defaults/JsonUserDefaults.h"
 #include "platform/linux/device/DeviceInfo.h"
@@ -243,6 +244,7 @@ bool PlayerHost::Start()
     std::signal(SIGPIPE, SIG_IGN);
 
     PlayerHostHooks hooks{};
+    hooks.showDebugAlert = &ShowDebugAlertOnStandardInput;
     hooks.notifyFramerateChange = &HostNotifyFramerateChange;
     hooks.deliverPendingHostEvents = &DeliverPendingHostEvents;
     hooks.savePlayerPreferences = [] { SynchronizeUserDefaults(); };
@@ -313,7 +315,8 @@ int PlayerHost::Stop()
     }
     CleanupEngineRuntime();
     SetPlayerHostHooks(PlayerHostHooks{});
-    PlayerSetLogHandler(nullptr, nullptr);
+    if (m_Options.platformLog)
+        PlayerSetLogHandler(nullptr, nullptr);
     GetMainRunLoop().Reset();
     SetClock(nullptr);
     return status;

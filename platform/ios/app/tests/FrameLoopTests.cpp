@@ -153,6 +153,10 @@ TEST_F(FrameLoopTest, InputPostedDuringAFrameIsHandledRightAfterItOnlyAtTheFullR
     Tick();
     EXPECT_EQ(handled, 2) << "nothing is drained while interaction events are ignored";
     runLoop.EndIgnoringInteractionEvents();
+
+    m_Engine.quitRequest = 2; // the frame stops the display link and shuts the engine down
+    Tick();
+    EXPECT_EQ(handled, 2) << "no input reaches an engine that has shut down";
     m_Engine.onLoopStep = nullptr;
 }
 

@@ -161,10 +161,10 @@ TEST(DeviceFactsTest, ReachabilityComesFromTheDefaultRoute)
 TEST(DeviceFactsTest, TheClipboardKeepsItsTextAndIsEmptyWithoutOne)
 {
     ClearPasteboard();
-    EXPECT_EQ(GetClipboardText(), core::string());
-    SetClipboardText(core::string("level 3\nsecret"));
-    EXPECT_EQ(GetClipboardText(), core::string("level 3\nsecret"));
-    SetClipboardText(core::string());
+    EXPECT_EQ(GetClipboardText(), "");
+    SetClipboardText("level 3\nsecret");
+    EXPECT_EQ(GetClipboardText(), "level 3\nsecret");
+    SetClipboardText("");
     std::string text = "unchanged";
     EXPECT_TRUE(GetPasteboardString(text)) << "an empty text is a text";
     EXPECT_EQ(text, "");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <unistd.h>
+#include <vector>
 #include <string>
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
+#include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
@@ -168,5 +171,61 @@ TEST_F(ScreenTest, OrientationRequestsAndTransforms)
     Screen().SetSleepTimeout(30);
     EXPECT_EQ(Screen().GetSleepTimeout(), 15);
     EXPECT_EQ(Screen().GetDPI(), 458.0f);
+}
+} // namespace
+
+namespace
+{
+struct DebugAlertInput
+{
+    int writeEnd = -1;
+    int steps = 0;
+    // What the "person" types at each step.
+    std::vector<std::string> typed;
+};
+
+void TypeAtStep(void* user)
+{
+    DebugAlertInput& input = *static_cast<DebugAlertInput*>(user);
+    const size_t step = size_t(input.steps++);
+    if (step < input.typed.size() && !input.typed[step].empty())
+    {
+        EXPECT_EQ(write(input.writeEnd, input.typed[step].data(), input.typed[step].size()), ssize_t(input.typed[step].size()));
+    }
+}
+
+TEST(DebugAlertTest, TheAlertWaitsForAWholeLineOrTheEndOfInput)
+{
+    struct Case
+    {
+        std::vector<std::string> typed;
+        int steps;
+    };
+    for (const Case& c : {Case{{"", "", "\n"}, 3}, Case{{"o", "k", "\n"}, 3}, Case{{"ok\nmore"}, 1}})
+    {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        DebugAlertInput input;
+        input.writeEnd = ends[1];
+        input.typed = c.typed;
+        testing::internal::CaptureStderr();
+        ShowDebugAlertAndWait("You can attach a native debugger now if you want", &TypeAtStep, &input, ends[0], 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(input.steps, c.steps);
+        EXPECT_NE(err.find("Debug: You can attach a native debugger now if you want\n"), std::string::npos) << err;
+        close(ends[0]);
+        close(ends[1]);
+    }
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[1]);
+    testing::internal::CaptureStderr();
+    ShowDebugAlertAndWait("closed", nullptr, nullptr, ends[0], 0);
+    testing::internal::GetCapturedStderr();
+    close(ends[0]);
+    testing::internal::CaptureStderr();
+    ShowDebugAlertAndWait("no input at all", nullptr, nullptr, -1, 0);
+    testing::internal::GetCapturedStderr();
 }
 } // namespace
