@@ -1,5 +1,6 @@
-// Any bytes as the user-defaults file, the bundle's Info.txt and a provisioning profile: no crash,
-// and a file that loads writes back a file that loads again with the same values.
+// Any bytes as the user-defaults file, the bundle's Info.txt, a provisioning profile and the
+// kernel's route table: no crash, and a file that loads writes back a file that loads again with
+// the same values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/linux/defaults/JsonUserDefaults.h"
+#include "platform/linux/device/NetworkReachability.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -19,6 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         {"defaults", "{\"count\": 3, \"volume\": 0.5, \"name\": \"hero\"}"},
         {"info", "CFBundleIdentifier=com.example.game\nCFBundleVersion=1.2\n"},
         {"profile", "<key>ProvisionedDevices</key><array><string>a</string></array>"},
+        {"routes", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\neth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\n"},
     };
     for (const auto& seed : seeds)
         WriteFuzzSeed(seed[0], seed[1], std::strlen(seed[1]));
@@ -30,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     ParseInfoText(text);
     InstallModeOfProfileText(text);
+    ReachabilityFlagsOfRouteTable(text);
 
     static const std::string path = "/tmp/reder-fuzz-defaults-" + std::to_string(getpid()) + ".json";
     if (FILE* file = std::fopen(path.c_str(), "wb"))

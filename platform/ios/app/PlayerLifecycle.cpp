@@ -7,6 +7,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
+#include "platform/ios/app/AppNotifications.h"
 
 namespace
 {
@@ -19,6 +20,12 @@ struct PendingHostEvents
 PendingHostEvents s_Pending;
 
 ApplicationPauseSender s_Sender = &SendApplicationPause;
+
+std::vector<LocalNotification>& KeptLaunchPayloads()
+{
+    static std::vector<LocalNotification> s_Payloads;
+    return s_Payloads;
+}
 
 bool RuntimeReady(const char* function)
 {
@@ -124,4 +131,14 @@ void ResetPendingHostEvents()
 void SetApplicationPauseSender(ApplicationPauseSender sender)
 {
     s_Sender = sender != nullptr ? sender : &SendApplicationPause;
+}
+
+void PlayerKeepLaunchPayload(const LocalNotification& notification)
+{
+    KeptLaunchPayloads().push_back(notification);
+}
+
+const std::vector<LocalNotification>& GetKeptLaunchPayloads()
+{
+    return KeptLaunchPayloads();
 }

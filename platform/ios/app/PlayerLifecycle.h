@@ -6,6 +6,9 @@
 // host still runs before pausing, and a resume notice so that it reaches them in the first frame
 // after; RederPause sends the notice itself only when none is queued.
 #pragma once
+#include <vector>
+
+struct LocalNotification;
 
 void RederPause(int pause);
 // 1 before the engine runtime is initialised (with a message).
@@ -26,3 +29,7 @@ void ResetPendingHostEvents();
 // Where the notices go: by default the script message "OnApplicationPause" to every object.
 using ApplicationPauseSender = void (*)(bool paused);
 void SetApplicationPauseSender(ApplicationPauseSender sender);
+
+// The local notifications the application was launched from, kept for the life of the process.
+void PlayerKeepLaunchPayload(const LocalNotification& notification);
+const std::vector<LocalNotification>& GetKeptLaunchPayloads();

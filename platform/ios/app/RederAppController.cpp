@@ -1,15 +1,20 @@
 #include "platform/ios/app/RederAppController.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/gfx/HostPresent.h"
 #include "engine/player/PlayerSettings.h"
+#include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/OrientationSupport.h"
+#include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/host/RunLoop.h"
 #include "platform/linux/view/HostView.h"
 
 namespace
@@ -17,15 +22,15 @@ namespace
 RederAppController* s_AppController = nullptr;
 
 // The host traces the life cycle on standard output.
-void Trace(const char* line)
+void TraceLifecycle(const char* line)
 {
     std::printf("%s", line);
     std::fflush(stdout);
 }
 
-void Post(const char* name, const void* object)
+void PostNotification(const char* name, const void* object, const void* userInfo = nullptr)
 {
-    GetDefaultNotificationCenter().Post(name, object);
+    GetDefaultNotificationCenter().Post(name, object, userInfo);
 }
 
 bool CanCreateRequested(int32_t api, void* requested)
@@ -42,6 +47,7 @@ RederAppController::RederAppController(PlayerEngine& engine, HostView& view, con
 
 RederAppController::~RederAppController()
 {
+    GetMainRunLoop().CancelMainQueueBlocks(this);
     if (s_AppController == this)
         s_AppController = nullptr;
 }
@@ -61,8 +67,15 @@ int32_t RederAppController::GetSelectedApi() const
 
 bool RederAppController::DidFinishLaunching()
 {
-    Post("kRederWillFinishLaunchingWithOptions", this);
-    Trace("-> applicationDidFinishLaunching()\n");
+    return DidFinishLaunching(LaunchOptions());
+}
+
+bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
+{
+    PostNotification("kRederWillFinishLaunchingWithOptions", this, &options);
+    TraceLifecycle("-> applicationDidFinishLaunching()\n");
+    if (options.localNotification != nullptr)
+        PlayerKeepLaunchPayload(*options.localNotification);
     if (!m_Engine.StartNoGraphics(m_BundlePath))
         return false;
 
@@ -84,14 +97,17 @@ bool RederAppController::DidFinishLaunching()
     }
 
     // The main view reports its frame at creation; the orientation is not known yet.
+    m_ContentScale = ScreenScaleOf(m_View.GetScale());
     UpdateSurfaceSize(m_View.GetWidth(), m_View.GetHeight());
     CreateUI();
+    PostNotification(kApplicationDidFinishLaunchingNotification, this);
     return true;
 }
 
 void RederAppController::DidBecomeActive()
 {
-    Trace("-> applicationDidBecomeActive()\n");
+    TraceLifecycle("-> applicationDidBecomeActive()\n");
+    RemoveSnapshotViewController();
     if (m_EngineReady)
     {
         // Resume only what the resign paused: a pause a script made before survives.
@@ -108,11 +124,12 @@ void RederAppController::DidBecomeActive()
         m_StartPending = true;
     }
     m_Inactive = false;
+    PostNotification(kApplicationDidBecomeActiveNotification, this);
 }
 
 void RederAppController::WillResignActive()
 {
-    Trace("-> applicationWillResignActive()\n");
+    TraceLifecycle("-> applicationWillResignActive()\n");
     if (m_EngineReady)
     {
         m_Engine.SetFocus(0);
@@ -123,38 +140,76 @@ void RederAppController::WillResignActive()
             // One more frame: it delivers the queued pause notice.
             Repaint();
             m_Engine.Pause(1);
+            AddSnapshotViewController();
         }
     }
     m_Inactive = true;
+    PostNotification(kApplicationWillResignActiveNotification, this);
+}
+
+// The snapshot is shown and taken away from the main queue: an activation that comes before the
+// queue runs leaves none behind.
+void RederAppController::AddSnapshotViewController()
+{
+    GetMainRunLoop().PostToMainQueue(this, [this] {
+        if (m_Inactive && !m_SnapshotShown)
+            m_SnapshotShown = true;
+    });
+}
+
+void RederAppController::RemoveSnapshotViewController()
+{
+    GetMainRunLoop().PostToMainQueue(this, [this] { m_SnapshotShown = false; });
 }
 
 void RederAppController::DidEnterBackground()
 {
-    Trace("-> applicationDidEnterBackground()\n");
+    TraceLifecycle("-> applicationDidEnterBackground()\n");
+    PostNotification(kApplicationDidEnterBackgroundNotification, this);
 }
 
 void RederAppController::WillEnterForeground()
 {
-    Trace("-> applicationWillEnterForeground()\n");
+    TraceLifecycle("-> applicationWillEnterForeground()\n");
     if (m_EngineReady)
         RecreateRenderingSurfaceIfNeeded();
+    PostNotification(kApplicationWillEnterForegroundNotification, this);
 }
 
 void RederAppController::DidReceiveMemoryWarning()
 {
-    Trace("WARNING -> applicationDidReceiveMemoryWarning()\n");
+    TraceLifecycle("WARNING -> applicationDidReceiveMemoryWarning()\n");
     m_Engine.LowMemory();
 }
 
 void RederAppController::WillTerminate()
 {
-    Trace("-> applicationWillTerminate()\n");
+    TraceLifecycle("-> applicationWillTerminate()\n");
     if (m_EngineReady)
     {
         m_Engine.Cleanup();
         m_EngineReady = false;
     }
     m_Terminated = true;
+    PostNotification(kApplicationWillTerminateNotification, this);
+}
+
+bool RederAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    const OpenURLUserInfo info{url, sourceApplication, annotation};
+    PostNotification("kRederOnOpenURL", this, &info);
+    return true;
+}
+
+void RederAppController::DidReceiveLocalNotification(const LocalNotification& notification)
+{
+    PostNotification("kRederDidReceiveLocalNotification", this, &notification);
+}
+
+void RederAppController::HandleEventsForBackgroundURLSession(const char* identifier, std::function<void()> completionHandler)
+{
+    const BackgroundURLSessionUserInfo info{identifier != nullptr ? identifier : "", std::move(completionHandler)};
+    PostNotification("kRederHandleEventsForBackgroundURLSession", this, &info);
 }
 
 bool RederAppController::RunScheduled()
@@ -169,9 +224,8 @@ bool RederAppController::StartReder()
 {
     if (!m_Engine.StartGraphics(RederSelectedRenderingAPI()))
         return false;
-    // The device is up (callbackGfxInited).
-    m_GraphicsReady = true;
-    RecreateRenderingSurface();
+    if (!m_GraphicsReady)
+        CallbackGfxInited();
 
     m_Engine.LoadFirstScene();
     ShowGameUI();
@@ -187,9 +241,42 @@ bool RederAppController::StartReder()
 
 void RederAppController::RepaintDisplayLink()
 {
-    if (!m_DisplayLinkRunning || m_Inactive)
+    // The link is paused during its tick: no tick nests inside a slow frame.
+    if (!m_DisplayLinkRunning || m_InTick)
         return;
-    Repaint();
+    m_InTick = true;
+    if (!m_Inactive)
+    {
+        Repaint();
+        // A frame that quit or stopped the link leaves no input to handle.
+        if (!m_Inactive && m_DisplayLinkRunning)
+            ProcessTouchEvents();
+    }
+    m_InTick = false;
+}
+
+void RederAppController::ProcessTouchEvents()
+{
+    HostRunLoop& runLoop = GetMainRunLoop();
+    if (!m_DrainInputEnabled || runLoop.IsIgnoringInteractionEvents())
+        return;
+    runLoop.AcceptPendingInput();
+}
+
+void RederAppController::CallbackGfxInited()
+{
+    m_SurfaceCapabilities = SurfaceCapabilitiesForApi(RederSelectedRenderingAPI());
+    m_GraphicsReady = true;
+    RecreateRenderingSurface();
+}
+
+void RederAppController::CallbackPresent(const RederFrameStats*)
+{
+    if (m_SkipPresent || m_Inactive)
+        return;
+    if (m_Presenter)
+        m_Presenter();
+    ++m_PresentedFrames;
 }
 
 void RederAppController::Repaint()
@@ -203,8 +290,11 @@ void RederAppController::Repaint()
 
 void RederAppController::HostRepaint()
 {
-    m_Engine.UpdateInput();
-    m_Engine.LoopStep();
+    {
+        GLESFrameContext context(RederSelectedRenderingAPI());
+        m_Engine.UpdateInput();
+        m_Engine.LoopStep();
+    }
     ++m_EngineFrames;
 
     int32_t exitCode = 0;
@@ -322,8 +412,8 @@ void RederAppController::ShowGameUI()
     CheckOrientationRequest();
     RecreateRenderingSurface();
     LayoutSubviews();
-    Post("kRederViewWillAppear", this);
-    Post("kRederViewDidAppear", this);
+    PostNotification("kRederViewWillAppear", this);
+    PostNotification("kRederViewDidAppear", this);
     UpdateAppOrientation(ControllerOrientation(m_RootSlot));
     m_EngineReady = true;
     // One frame that is not presented, then a normal one.
@@ -338,13 +428,13 @@ void RederAppController::ShowGameUI()
 void RederAppController::TransitionToViewController(int32_t slot)
 {
     const int32_t fromOrientation = ClampOrientation(m_ViewOrientation);
-    Post("kRederViewWillDisappear", this);
+    PostNotification("kRederViewWillDisappear", this);
     m_RootSlot = slot;
     m_SlotCreated[slot] = true;
     // The window takes the screen's bounds for the new controller.
     m_View.SetInterfaceOrientation(ControllerOrientation(slot));
     LayoutSubviews();
-    Post("kRederViewDidAppear", this);
+    PostNotification("kRederViewDidAppear", this);
     const int32_t content = ControllerOrientation(slot);
     WillRotateToOrientation(content, fromOrientation);
     DidRotate();
@@ -459,20 +549,20 @@ void RederAppController::DidRotate()
 
 void RederAppController::LayoutSubviews()
 {
-    Post("kRederViewWillLayoutSubviews", this);
+    PostNotification("kRederViewWillLayoutSubviews", this);
     const double width = m_View.GetWidth();
     const double height = m_View.GetHeight();
     if (width != m_SurfaceWidth || height != m_SurfaceHeight)
         m_ShouldRecreateView = true;
     UpdateSurfaceSize(width, height);
-    Post("kRederViewDidLayoutSubviews", this);
+    PostNotification("kRederViewDidLayoutSubviews", this);
 }
 
 void RederAppController::UpdateSurfaceSize(double width, double height)
 {
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
-    const double scale = m_View.GetScale();
+    const double scale = m_ContentScale;
     m_ViewOrientation = PlayerSetScreenSize(unsigned(width * scale), unsigned(height * scale), m_ViewOrientation);
     ReportSafeArea();
 }
@@ -480,7 +570,7 @@ void RederAppController::UpdateSurfaceSize(double width, double height)
 void RederAppController::ReportSafeArea()
 {
     const EdgeInsets& insets = m_View.GetSafeAreaInsets();
-    const float s = float(m_View.GetScale());
+    const float s = float(m_ContentScale);
     const double width = m_View.GetWidth();
     const double height = m_View.GetHeight();
     const unsigned x = unsigned(float(insets.left) * s);
@@ -547,4 +637,18 @@ void HostDestroyDisplayLink()
 int HostContentOrientation()
 {
     return s_AppController != nullptr ? s_AppController->GetContentOrientation() : 0;
+}
+
+void HostNotifyPresent(const RederFrameStats* stats)
+{
+    if (s_AppController != nullptr)
+        s_AppController->CallbackPresent(stats);
+}
+
+double ScreenScaleOf(double nativeScale)
+{
+    const float target = PlayerTargetSurfaceScale(float(nativeScale));
+    if (target > 0.0f)
+        return target;
+    return std::isnan(nativeScale) || nativeScale == 0.0 ? 1.0 : nativeScale;
 }

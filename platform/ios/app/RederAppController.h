@@ -7,8 +7,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include "platform/ios/app/GLESContext.h"
 
 class HostView;
+struct LaunchOptions;
+struct LocalNotification;
+struct RederFrameStats;
 
 // The engine as the controller drives it.
 class PlayerEngine
@@ -50,6 +54,7 @@ public:
 
     // The platform's calls.
     bool DidFinishLaunching();
+    bool DidFinishLaunching(const LaunchOptions& options);
     void DidBecomeActive();
     void WillResignActive();
     void DidEnterBackground();
@@ -58,6 +63,10 @@ public:
     void WillTerminate();
     // The device turned to orientation code 1-4.
     void DeviceOrientationChanged(int32_t code);
+    // Posted to plug-ins as "kRederOnOpenURL"; any of the three may be null. Always true.
+    bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
+    void DidReceiveLocalNotification(const LocalNotification& notification);
+    void HandleEventsForBackgroundURLSession(const char* identifier, std::function<void()> completionHandler);
     // The run loop: runs what was scheduled (startReder:), once. False when a start stage failed.
     bool RunScheduled();
     // One display-link tick.
@@ -65,6 +74,19 @@ public:
 
     // Frame loop.
     void Repaint();
+    // After a frame: handles the input already pending at once, when the frame rate allows it.
+    void ProcessTouchEvents();
+    // The graphics device exists: the surface capabilities for the selected API, then the main
+    // surface. Called by the device while it starts, else right after it started.
+    void CallbackGfxInited();
+    bool IsGraphicsReady() const { return m_GraphicsReady; }
+    const SurfaceCapabilities& GetSurfaceCapabilities() const { return m_SurfaceCapabilities; }
+    // The device presented a frame: the displays present it unless the frame is one not to show
+    // or the application is inactive.
+    void CallbackPresent(const RederFrameStats* stats);
+    // How the main display presents (the window or the frame writer); none: presenting only counts.
+    void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
+    uint64_t GetPresentedFrameCount() const { return m_PresentedFrames; }
     void CallbackFramerateChange(int32_t target);
     int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
     bool IsDrainInputEnabled() const { return m_DrainInputEnabled; }
@@ -81,6 +103,10 @@ public:
 
     // State.
     bool IsEngineReady() const { return m_EngineReady; }
+    // The snapshot shown over the game while the application is inactive.
+    bool HasSnapshotController() const { return m_SnapshotShown; }
+    // The main view's pixels per point: the screen's, or the one the target pixel density asks for.
+    double GetContentScale() const { return m_ContentScale; }
     bool IsInactive() const { return m_Inactive; }
     bool IsTerminated() const { return m_Terminated; }
     int32_t GetSelectedApi() const;
@@ -105,6 +131,8 @@ public:
 
 private:
     bool StartReder();
+    void AddSnapshotViewController();
+    void RemoveSnapshotViewController();
     void HostRepaint();
     void CreateUI();
     void ShowGameUI();
@@ -139,6 +167,11 @@ private:
     bool m_StartPending = false;
     bool m_Terminated = false;
     bool m_SkipPresent = false;
+    bool m_InTick = false;
+    bool m_SnapshotShown = false;
+    SurfaceCapabilities m_SurfaceCapabilities;
+    std::function<void()> m_Presenter;
+    uint64_t m_PresentedFrames = 0;
 
     bool m_DisplayLinkRunning = false;
     bool m_DrainInputEnabled = false;
@@ -162,6 +195,7 @@ private:
     double m_SurfaceHeight = 0;
     int32_t m_RenderingWidth = 0; // the rendering surface last made
     int32_t m_RenderingHeight = 0;
+    double m_ContentScale = 1.0;
 
     uint64_t m_EngineFrames = 0;
 };
@@ -174,3 +208,6 @@ void HostNotifyFramerateChange(int32_t framesPerSecond);
 void HostQuitApplication();
 void HostDestroyDisplayLink();
 int HostContentOrientation();
+// The screen's scale: its native scale (1 when that is not a number or 0), unless the target pixel
+// density asks for another (PlayerTargetSurfaceScale).
+double ScreenScaleOf(double nativeScale);

@@ -26,7 +26,7 @@ std::string ReadBundleFile(const char* name)
     return text;
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view TrimInfoBlanks(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -35,7 +35,7 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-std::string_view SkipSpace(std::string_view text)
+std::string_view SkipProfileSpace(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
@@ -49,7 +49,7 @@ bool ValueAfterKey(std::string_view text, std::string_view name, std::string_vie
     const size_t at = text.find(key);
     if (at == std::string_view::npos)
         return false;
-    value = SkipSpace(text.substr(at + key.size()));
+    value = SkipProfileSpace(text.substr(at + key.size()));
     return true;
 }
 
@@ -96,7 +96,7 @@ struct ApplicationInfoState
     InstallMode mode = kInstallModeUnknown;
 };
 
-ApplicationInfoState& State()
+ApplicationInfoState& ApplicationInfoStorage()
 {
     static ApplicationInfoState s_State;
     return s_State;
@@ -115,7 +115,7 @@ void LoadInfo(ApplicationInfoState& state)
 
 ApplicationInfoState& LoadedState()
 {
-    ApplicationInfoState& state = State();
+    ApplicationInfoState& state = ApplicationInfoStorage();
     std::call_once(state.infoOnce, [&state] { LoadInfo(state); });
     return state;
 }
@@ -127,12 +127,12 @@ InfoEntries ParseInfoText(std::string_view text)
     while (!text.empty())
     {
         const size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
+        std::string_view line = TrimInfoBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         const size_t equals = line.find('=');
         if (line.empty() || line.front() == '#' || equals == std::string_view::npos)
             continue;
-        entries.emplace_back(std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1))));
+        entries.emplace_back(std::string(TrimInfoBlanks(line.substr(0, equals))), std::string(TrimInfoBlanks(line.substr(equals + 1))));
     }
     return entries;
 }
@@ -191,7 +191,7 @@ const std::string& GetApplicationVersion()
 
 InstallMode GetInstallMode()
 {
-    ApplicationInfoState& state = State();
+    ApplicationInfoState& state = ApplicationInfoStorage();
     std::call_once(state.modeOnce, [&state] { state.mode = InstallModeOfProfileText(ReadBundleFile("embedded.mobileprovision")); });
     return state.mode;
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <mutex>
 #include "engine/core/system/HostFacts.h"
+#include "engine/core/system/HostServices.h"
+#include "platform/linux/device/NetworkReachability.h"
+#include "platform/linux/device/Pasteboard.h"
 
 namespace
 {
@@ -120,4 +123,34 @@ const char** HostFontFallbackList()
     static std::once_flag s_Once;
     std::call_once(s_Once, [] { FillFontFallbackList(HostSystemLanguage(), s_List); });
     return s_List;
+}
+
+int32_t InternetReachabilityOfFlags(bool flagsRead, uint32_t flags)
+{
+    if (!flagsRead || (flags & kReachabilityReachable) == 0)
+        return 0;
+    const bool wideArea = (flags & kReachabilityIsWWAN) != 0;
+    if ((flags & kReachabilityConnectionRequired) != 0 && !wideArea)
+        return 0;
+    return wideArea ? 1 : 2;
+}
+
+int32_t GetInternetReachability()
+{
+    uint32_t flags = 0;
+    const bool read = ReadReachabilityFlags(flags);
+    return InternetReachabilityOfFlags(read, flags);
+}
+
+std::string GetClipboardText()
+{
+    std::string text;
+    if (!GetPasteboardString(text))
+        return std::string();
+    return text;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    SetPasteboardString(text);
 }

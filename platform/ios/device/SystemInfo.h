@@ -24,6 +24,12 @@ int32_t SystemLanguageOfTag(const char* tag);
 int32_t OSVersionNumberOfText(const char* version);
 int32_t GraphicsMemoryMBOfPhysical(int64_t physicalMB);
 
+// The reachability value of the platform's flags for the address 0.0.0.0 (answered by
+// GetInternetReachability, HostServices.h): 0 when they could not be read, the address is not
+// reachable, or a connection must first be set up over a local network; else 1 over the carrier's
+// wide-area network, 2 over a local one.
+int32_t InternetReachabilityOfFlags(bool flagsRead, uint32_t flags);
+
 // Eighteen system font names and a null entry; the first four follow the system language.
 const char** HostFontFallbackList();
 // The list for a language tag, without caching.

@@ -258,3 +258,23 @@ void ApplyStartupOrientationSettings()
     if (const int32_t request = settings->GetStartupOrientationRequest(); request != 0)
         screen->RequestOrientation(request);
 }
+
+float TargetSurfaceScaleOf(int32_t scalingMode, float targetDensity, float fixedDPIFactor, float screenDpi, float nativeScale)
+{
+    if (scalingMode != 1 || !(targetDensity > 0.0f))
+        return -1.0f;
+    const float wanted = targetDensity * fixedDPIFactor;
+    if (!(screenDpi > wanted))
+        return -1.0f;
+    return wanted / screenDpi * nativeScale;
+}
+
+float PlayerTargetSurfaceScale(float nativeScale)
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    if (settings == nullptr)
+        return -1.0f;
+    // The quality levels hold no fixed-DPI factor yet: every level keeps the default 1. The screen
+    // manager's density is the device's.
+    return TargetSurfaceScaleOf(settings->resolutionScalingMode, float(settings->targetPixelDensity), 1.0f, HostScreenDpi(), nativeScale);
+}

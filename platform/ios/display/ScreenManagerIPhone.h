@@ -69,6 +69,11 @@ int PlayerHasOrientationRequest();
 int PlayerAutorotationEnabled();
 int PlayerAutorotationChanged();
 void PlayerClearOrientationRequest();
+// The scale a screen of nativeScale pixels per point is drawn at to meet the player's target pixel
+// density ("resolutionScalingMode" 1, fixed DPI, with "targetPixelDensity" above 0), or -1 when the
+// screen's own scale stands: another mode, no target, or a screen no denser than the target.
+float PlayerTargetSurfaceScale(float nativeScale);
+float TargetSurfaceScaleOf(int32_t scalingMode, float targetDensity, float fixedDPIFactor, float screenDpi, float nativeScale);
 // The start-up settings: the auto-rotation orientations, then the default orientation request
 // ("defaultScreenOrientation" 0-4 asks for 1, 2, 4, 3 or auto-rotation).
 void ApplyStartupOrientationSettings();

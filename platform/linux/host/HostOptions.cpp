@@ -26,6 +26,8 @@ const char kUsage[] =
     "  --language TAG               the system language, e.g. en-GB (default: from LANG)\n"
     "  --dump-frames DIR            write each presented frame to DIR as a PNG file\n"
     "  --abort-on-script-exception  abort when a script exception is not handled\n"
+    "  --platform-log               engine log lines go to the platform log (standard error)\n"
+    "                               unless a debugger is attached, as on a device\n"
     "  --persistent-data-path DIR   the game's own files (default: XDG data folder)\n"
     "  --caches-path DIR            caches that may be thrown away (default: XDG cache folder)\n"
     "  --preferences-path DIR       preferences (default: XDG config folder)\n"
@@ -119,11 +121,11 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             return HostOptionsResult::Help;
         }
-        if (name == "--window" || name == "--abort-on-script-exception")
+        if (name == "--window" || name == "--abort-on-script-exception" || name == "--platform-log")
         {
             if (!noValue())
                 return HostOptionsResult::Error;
-            (name == "--window" ? options.window : options.abortOnScriptException) = true;
+            (name == "--window" ? options.window : name == "--platform-log" ? options.platformLog : options.abortOnScriptException) = true;
             continue;
         }
         if (!takeValue())

@@ -26,6 +26,7 @@ struct HostOptions
     std::string scriptPath;                 // scripted input; empty: none
     std::string dumpFramesPath;             // empty: frames are not written
     bool abortOnScriptException = false;
+    bool platformLog = false;               // engine log lines through the platform log
     // Empty: the XDG defaults.
     std::string persistentDataPath;
     std::string cachesPath;

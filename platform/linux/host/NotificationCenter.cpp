@@ -14,13 +14,14 @@ void NotificationCenter::RemoveObserver(NotificationObserver observer, void* use
     std::erase_if(m_Entries, [&](const Entry& entry) { return entry.observer == observer && entry.user == user; });
 }
 
-void NotificationCenter::Post(const char* name, const void* object) const
+void NotificationCenter::Post(const char* name, const void* object, const void* userInfo) const
 {
+    const Notification notification{name, object, userInfo};
     // An observer may add or remove observers: post to the ones registered now.
     const std::vector<Entry> entries = m_Entries;
     for (const Entry& entry : entries)
         if (entry.name == name)
-            entry.observer(entry.user, name, object);
+            entry.observer(entry.user, notification);
 }
 
 NotificationCenter& GetDefaultNotificationCenter()

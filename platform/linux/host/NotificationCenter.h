@@ -5,7 +5,16 @@
 #include <string>
 #include <vector>
 
-using NotificationObserver = void (*)(void* user, const char* name, const void* object);
+struct Notification
+{
+    const char* name;
+    const void* object;
+    // The notification's own record (the header that names the notification says which); null
+    // when it carries none.
+    const void* userInfo;
+};
+
+using NotificationObserver = void (*)(void* user, const Notification& notification);
 
 class NotificationCenter
 {
@@ -13,7 +22,7 @@ public:
     void AddObserver(const char* name, NotificationObserver observer, void* user);
     // Every registration of that observer and user.
     void RemoveObserver(NotificationObserver observer, void* user);
-    void Post(const char* name, const void* object) const;
+    void Post(const char* name, const void* object, const void* userInfo = nullptr) const;
 
 private:
     struct Entry

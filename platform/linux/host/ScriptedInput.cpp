@@ -135,6 +135,24 @@ std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent&
         event.orientation = int32_t(code);
         return std::string();
     }
+    if (name == "open-url")
+    {
+        if (words.size() != 3 && words.size() != 4)
+            return "'open-url' expects URL [SOURCE]";
+        event.kind = ScriptedEventKind::OpenURL;
+        event.text = words[2];
+        event.source = words.size() == 4 ? words[3] : std::string();
+        return std::string();
+    }
+    if (name == "local-notification")
+    {
+        if (words.size() < 3)
+            return "'local-notification' expects a text";
+        event.kind = ScriptedEventKind::LocalNotification;
+        for (size_t i = 2; i < words.size(); ++i)
+            event.text += (i > 2 ? " " : "") + words[i];
+        return std::string();
+    }
     if (!ParseApplicationEvent(name, event.kind))
         return "unknown event '" + name + "'";
     if (words.size() != 2)

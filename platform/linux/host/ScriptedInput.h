@@ -9,6 +9,8 @@
 //                                 low-memory, quit
 //   @30 rotate 3                  the device turns to interface orientation 1-4 (portrait, upside
 //                                 down, landscape right, landscape left)
+//   @40 open-url URL [SOURCE]     another application asks this one to open URL
+//   @50 local-notification TEXT   a local notification arrives; TEXT is the rest of the line
 // Frames count from 0 and may not go back.
 #pragma once
 #include <cstdint>
@@ -27,6 +29,8 @@ enum class ScriptedEventKind
     LowMemory,
     Quit,
     Rotate,
+    OpenURL,
+    LocalNotification,
 };
 
 enum class ScriptedTouchPhase
@@ -49,6 +53,8 @@ struct ScriptedEvent
     int32_t keyCode = 0;
     bool keyDown = false;
     int32_t orientation = 0; // Rotate: 1-4
+    std::string text;        // OpenURL: the URL; LocalNotification: its text
+    std::string source;      // OpenURL: the source application, empty when not given
 };
 
 class ScriptedInputSink

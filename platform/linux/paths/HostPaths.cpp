@@ -33,7 +33,7 @@ enum HostFolderKind
 std::mutex s_Mutex;
 HostFolder s_Folders[kHostFolderCount];
 
-std::string Join(const std::string& folder, const char* name)
+std::string JoinFolder(const std::string& folder, const char* name)
 {
     if (folder.empty())
         return std::string();
@@ -57,7 +57,7 @@ std::string XdgFolder(const char* variable, const char* fallback)
 {
     if (const char* value = getenv(variable); value != nullptr && value[0] == '/')
         return value;
-    return Join(HomeFolder(), fallback);
+    return JoinFolder(HomeFolder(), fallback);
 }
 
 std::string ExecutableFolder()
@@ -78,11 +78,11 @@ std::string DefaultFolder(HostFolderKind kind)
     switch (kind)
     {
         case kBundle: return ExecutableFolder();
-        case kData: return Join(Folder(kBundle), "Data");
-        case kLibrary: return Join(XdgFolder("XDG_CONFIG_HOME", ".config"), kApplicationFolderName);
-        case kCaches: return Join(XdgFolder("XDG_CACHE_HOME", ".cache"), kApplicationFolderName);
-        case kDocuments: return Join(XdgFolder("XDG_DATA_HOME", ".local/share"), kApplicationFolderName);
-        case kAssetCatalog: return Join(Folder(kBundle), "DataAssets");
+        case kData: return JoinFolder(Folder(kBundle), "Data");
+        case kLibrary: return JoinFolder(XdgFolder("XDG_CONFIG_HOME", ".config"), kApplicationFolderName);
+        case kCaches: return JoinFolder(XdgFolder("XDG_CACHE_HOME", ".cache"), kApplicationFolderName);
+        case kDocuments: return JoinFolder(XdgFolder("XDG_DATA_HOME", ".local/share"), kApplicationFolderName);
+        case kAssetCatalog: return JoinFolder(Folder(kBundle), "DataAssets");
         default: return std::string();
     }
 }

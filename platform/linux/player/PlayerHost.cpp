@@ -22,17 +22,21 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
+#include "platform/ios/app/AppNotifications.h"
+#include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RealtimeClock.h"
 #include "platform/ios/app/RederAppController.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/device/ApplicationInfo.h"
+#include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/defaults/JsonUserDefaults.h"
 #include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostClock.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/host/RunLoop.h"
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/view/HostView.h"
 
@@ -188,6 +192,7 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
 
 PlayerHost::~PlayerHost()
 {
+    GetMainRunLoop().Reset();
     m_Controller.reset();
     if (&GetClock() == m_Clock.get())
         SetClock(nullptr);
@@ -220,6 +225,8 @@ bool PlayerHost::Start()
     // Every engine and managed clock reads the host's clock, so a fixed-step run is deterministic.
     SetClock(m_Clock.get());
     PlayerInitStartupTime();
+    if (m_Options.platformLog)
+        InstallPlatformLogHandlerUnlessDebugged();
     HostOptions paths = m_Options;
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
@@ -229,6 +236,7 @@ bool PlayerHost::Start()
     EngineCommandLine& commandLine = StoreEngineCommandLine(m_ProgramName.c_str(), m_Options.engineArguments);
     m_ArgumentCount = commandLine.texts.size();
     m_Arguments = commandLine.arguments.data();
+    LogVersionBanner();
     LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
     PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(&m_Lists));
@@ -236,6 +244,7 @@ bool PlayerHost::Start()
     std::signal(SIGPIPE, SIG_IGN);
 
     PlayerHostHooks hooks{};
+    hooks.showDebugAlert = &ShowDebugAlertOnStandardInput;
     hooks.notifyFramerateChange = &HostNotifyFramerateChange;
     hooks.deliverPendingHostEvents = &DeliverPendingHostEvents;
     hooks.savePlayerPreferences = [] { SynchronizeUserDefaults(); };
@@ -270,6 +279,8 @@ void PlayerHost::RunFrame()
     m_Input.DeliverFrame(m_Summary.frames, *this);
     if (m_QuitEventSeen)
         return;
+    // The run loop's turn: the input that waits, then what was posted to the main queue.
+    GetMainRunLoop().RunTurn();
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
     const uint64_t end = WallNanoseconds();
@@ -304,6 +315,9 @@ int PlayerHost::Stop()
     }
     CleanupEngineRuntime();
     SetPlayerHostHooks(PlayerHostHooks{});
+    if (m_Options.platformLog)
+        PlayerSetLogHandler(nullptr, nullptr);
+    GetMainRunLoop().Reset();
     SetClock(nullptr);
     return status;
 }
@@ -334,11 +348,20 @@ void PlayerHost::Deliver(const ScriptedEvent& event)
     case ScriptedEventKind::Quit:
         m_QuitEventSeen = true;
         break;
+    case ScriptedEventKind::OpenURL:
+        controller.OpenURL(event.text.c_str(), event.source.empty() ? nullptr : event.source.c_str(), nullptr);
+        break;
+    case ScriptedEventKind::LocalNotification:
+        controller.DidReceiveLocalNotification(LocalNotification{event.text});
+        break;
     case ScriptedEventKind::Touch:
     case ScriptedEventKind::Key:
-        if (!m_InputWarningShown)
-            std::fprintf(stderr, "reder-player: touch and key events of the input script are not delivered yet\n");
-        m_InputWarningShown = true;
+        // Input waits in the run loop until the host accepts it.
+        GetMainRunLoop().PostInput([this] {
+            if (!m_InputWarningShown)
+                std::fprintf(stderr, "reder-player: touch and key events of the input script are not delivered yet\n");
+            m_InputWarningShown = true;
+        });
         break;
     }
 }

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "engine/player/BuildSettings.h"
 #include "engine/player/ScreenManager.h"
+#include "engine/gfx/HostPresent.h"
+#include "platform/ios/app/GLESContext.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
 #include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/device/DeviceProfile.h"
+#include "platform/linux/host/RunLoop.h"
 
 namespace
 {
@@ -124,5 +128,147 @@ TEST_F(FrameLoopTest, NoEngineFrameRunsWhilePausedButOrientationRequestsStillApp
     EXPECT_EQ(m_Engine.frames, frames);
     EXPECT_EQ(m_Controller->GetRootControllerSlot(), 3);
     EXPECT_EQ(PlayerHasOrientationRequest(), 0);
+}
+
+TEST_F(FrameLoopTest, InputPostedDuringAFrameIsHandledRightAfterItOnlyAtTheFullRate)
+{
+    SetHostProcessorCountForTests(4);
+    ASSERT_TRUE(Launch());
+    HostRunLoop& runLoop = GetMainRunLoop();
+    int handled = 0;
+    m_Engine.onLoopStep = [&runLoop, &handled] { runLoop.PostInput([&handled] { ++handled; }); };
+
+    Tick();
+    EXPECT_EQ(handled, 1) << "drained after the frame at 60 fps";
+    EXPECT_EQ(runLoop.GetPendingInputCount(), 0u);
+
+    HostNotifyFramerateChange(30);
+    Tick();
+    EXPECT_EQ(handled, 1) << "no drain at 30 fps: the input waits for the run loop's next turn";
+    runLoop.RunTurn();
+    EXPECT_EQ(handled, 2);
+
+    HostNotifyFramerateChange(-1);
+    runLoop.BeginIgnoringInteractionEvents();
+    Tick();
+    EXPECT_EQ(handled, 2) << "nothing is drained while interaction events are ignored";
+    runLoop.EndIgnoringInteractionEvents();
+
+    m_Engine.quitRequest = 2; // the frame stops the display link and shuts the engine down
+    Tick();
+    EXPECT_EQ(handled, 2) << "no input reaches an engine that has shut down";
+    m_Engine.onLoopStep = nullptr;
+}
+
+TEST_F(FrameLoopTest, OnlyFramesMeantToBeSeenArePresented)
+{
+    ASSERT_TRUE(Launch());
+    RederFrameStats stats{};
+    m_Engine.onLoopStep = [&stats] { HostNotifyPresent(&stats); };
+    int presented = 0;
+    m_Controller->SetMainDisplayPresenter([&presented] { ++presented; });
+
+    Tick();
+    EXPECT_EQ(presented, 1);
+    // A surface of another size gets two frames at once, while the view rotates; neither is shown.
+    static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())->RequestOrientation(3);
+    const uint64_t frames = m_Engine.frames;
+    Tick();
+    EXPECT_GT(m_Engine.frames, frames + 1);
+    EXPECT_EQ(presented, 2) << "only the tick's own frame";
+
+    m_Controller->WillResignActive();
+    const int beforeInactive = presented;
+    m_Controller->CallbackPresent(&stats);
+    EXPECT_EQ(presented, beforeInactive) << "nothing is presented while inactive";
+    m_Engine.onLoopStep = nullptr;
+}
+
+TEST_F(FrameLoopTest, TheGameUIsExtraFramePresentsNothing)
+{
+    RederFrameStats stats{};
+    m_Engine.onLoopStep = [&stats] { HostNotifyPresent(&stats); };
+    ASSERT_TRUE(Launch());
+    EXPECT_EQ(m_Engine.frames, 2u);
+    EXPECT_EQ(m_Controller->GetPresentedFrameCount(), 1u) << "the unpresented frame, then a normal repaint";
+    m_Engine.onLoopStep = nullptr;
+}
+
+// Contexts are plain tokens here: the EGL layer's are its own.
+struct FakeGLES
+{
+    static inline int mainContext = 0;
+    static inline int otherContext = 0;
+    static inline void* current = nullptr;
+    static inline std::vector<void*> reported;
+    static inline std::vector<std::string> extensions;
+
+    static GLESContextHooks Hooks()
+    {
+        GLESContextHooks hooks{};
+        hooks.currentContext = [] { return current; };
+        hooks.makeCurrent = [](void* context) { current = context; };
+        hooks.mainDisplayContext = []() -> void* { return &mainContext; };
+        hooks.contextChanged = [](void* context) { reported.push_back(context); };
+        hooks.extensionSupported = [](const char* name) { return std::find(extensions.begin(), extensions.end(), name) != extensions.end(); };
+        return hooks;
+    }
+};
+
+TEST_F(FrameLoopTest, EachEngineFrameRunsInTheMainDisplaysContextAndPutsTheOtherBack)
+{
+    SetGraphicsApis({11});
+    SetGLESContextHooks(FakeGLES::Hooks());
+    FakeGLES::current = &FakeGLES::otherContext;
+    FakeGLES::reported.clear();
+    ASSERT_TRUE(Launch(apiOpenGLES3));
+    void* duringFrame = nullptr;
+    m_Engine.onLoopStep = [&duringFrame] { duringFrame = FakeGLES::current; };
+    FakeGLES::reported.clear();
+
+    Tick();
+    EXPECT_EQ(duringFrame, &FakeGLES::mainContext);
+    EXPECT_EQ(FakeGLES::current, &FakeGLES::otherContext);
+    EXPECT_EQ(FakeGLES::reported, (std::vector<void*>{&FakeGLES::mainContext, &FakeGLES::otherContext}));
+
+    FakeGLES::current = &FakeGLES::mainContext;
+    FakeGLES::reported.clear();
+    Tick();
+    EXPECT_TRUE(FakeGLES::reported.empty()) << "no switch, nothing to report";
+
+    m_Controller.reset();
+    SetGraphicsApis({});
+    FakeGLES::current = &FakeGLES::otherContext;
+    ASSERT_TRUE(Launch(apiNone));
+    Tick();
+    EXPECT_EQ(duringFrame, &FakeGLES::otherContext) << "the null device has no context to switch to";
+    m_Engine.onLoopStep = nullptr;
+    SetGLESContextHooks(GLESContextHooks{});
+}
+
+TEST_F(FrameLoopTest, SurfaceCapabilitiesFollowTheApiAndTheOpenGLES2Extensions)
+{
+    SetGLESContextHooks(FakeGLES::Hooks());
+    FakeGLES::extensions = {"GL_EXT_discard_framebuffer", "GL_OES_packed_depth_stencil"};
+    struct Case
+    {
+        int32_t api;
+        bool msaa, discard, packedDepthStencil;
+    };
+    for (const Case& c : {Case{apiMetal, true, false, false}, Case{apiOpenGLES3, true, true, true}, Case{apiOpenGLES2, false, true, true},
+                          Case{apiNone, false, false, false}})
+    {
+        const SurfaceCapabilities caps = SurfaceCapabilitiesForApi(c.api);
+        EXPECT_EQ(caps.msaa, c.msaa) << c.api;
+        EXPECT_EQ(caps.discard, c.discard) << c.api;
+        EXPECT_EQ(caps.packedDepthStencil, c.packedDepthStencil) << c.api;
+    }
+    SetGLESContextHooks(GLESContextHooks{});
+    EXPECT_FALSE(SurfaceCapabilitiesForApi(apiOpenGLES2).discard) << "no OpenGL ES device to ask";
+
+    SetGraphicsApis({8});
+    ASSERT_TRUE(Launch(apiOpenGLES2));
+    EXPECT_TRUE(m_Controller->IsGraphicsReady());
+    EXPECT_FALSE(m_Controller->GetSurfaceCapabilities().msaa);
 }
 } // namespace

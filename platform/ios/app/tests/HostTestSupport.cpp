@@ -9,6 +9,7 @@
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/device/DeviceProfile.h"
+#include "platform/linux/host/RunLoop.h"
 #include "platform/linux/view/HostView.h"
 
 namespace
@@ -38,6 +39,8 @@ void RecordingEngine::LoopStep()
 {
     ++frames;
     DeliverPendingHostEvents();
+    if (onLoopStep)
+        onLoopStep();
 }
 
 int32_t RecordingEngine::GetQuitRequest(int32_t& exitCode)
@@ -77,6 +80,7 @@ void HostControllerTest::SetUp()
 void HostControllerTest::TearDown()
 {
     m_Controller.reset();
+    GetMainRunLoop().Reset();
     SetPlayerPause(kPlayerRunning, false);
     SetPlayerFocus(true, true);
     SetApplicationPauseSender(nullptr);

@@ -3,6 +3,7 @@
 // and the notices the scripts would hear are recorded with the frame they arrived in.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@ public:
     int cleanups = 0;
     int32_t quitRequest = 0; // answered once
     int32_t quitCode = 0;
+    std::function<void()> onLoopStep; // runs inside each engine frame
 };
 
 class HostControllerTest : public PlayerObjectTest

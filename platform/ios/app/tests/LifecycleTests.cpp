@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
+#include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/linux/host/RunLoop.h"
 
 namespace
 {
@@ -143,5 +146,132 @@ TEST(LifecycleDeathTest, PauseQueriesBeforeTheRuntimeStartAnswerPaused)
                           : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LifecycleTest, ASnapshotCoversTheGameWhileInactiveUnlessTheActivationComesFirst)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Launch());
+    HostRunLoop& runLoop = GetMainRunLoop();
+    m_Controller->WillResignActive();
+    EXPECT_FALSE(m_Controller->HasSnapshotController()) << "shown from the main queue";
+    runLoop.RunTurn();
+    EXPECT_TRUE(m_Controller->HasSnapshotController());
+    m_Controller->DidBecomeActive();
+    runLoop.RunTurn();
+    EXPECT_FALSE(m_Controller->HasSnapshotController());
+
+    m_Controller->WillResignActive();
+    m_Controller->DidBecomeActive();
+    runLoop.RunTurn();
+    EXPECT_FALSE(m_Controller->HasSnapshotController()) << "the application was active again when the queue ran";
+
+    Settings().iosUseCustomAppBackgroundBehavior = true;
+    m_Controller->WillResignActive();
+    runLoop.RunTurn();
+    EXPECT_FALSE(m_Controller->HasSnapshotController()) << "custom background behaviour: no pause, no snapshot";
+    testing::internal::GetCapturedStdout();
+}
+
+struct ListenerLog
+{
+    std::vector<std::string> calls;
+};
+
+TEST_F(LifecycleTest, ListenersHearOnlyTheEventsTheyAnswerUntilRemoved)
+{
+    ListenerLog log;
+    AppDelegateListener listener{};
+    listener.user = &log;
+    listener.didBecomeActive = [](void* user, const Notification& notification) { static_cast<ListenerLog*>(user)->calls.push_back(notification.name); };
+    listener.willTerminate = listener.didBecomeActive;
+    HostAddAppDelegateListener(&listener);
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Launch());
+    m_Controller->WillResignActive();
+    m_Controller->DidBecomeActive();
+    m_Controller->WillTerminate();
+    HostRemoveAppDelegateListener(&listener);
+    m_Controller->DidBecomeActive();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{kApplicationDidBecomeActiveNotification, kApplicationDidBecomeActiveNotification,
+                                                   kApplicationWillTerminateNotification}));
+}
+
+struct PostedRecords
+{
+    std::vector<std::string> names;
+    const LaunchOptions* launch = nullptr;
+    std::string url, source;
+    bool annotation = false;
+    std::string alert;
+    std::string session;
+    std::function<void()> completion;
+};
+
+void RecordPosted(void* user, const Notification& notification)
+{
+    PostedRecords& records = *static_cast<PostedRecords*>(user);
+    const std::string name = notification.name;
+    records.names.push_back(name);
+    if (name == "kRederWillFinishLaunchingWithOptions")
+        records.launch = static_cast<const LaunchOptions*>(notification.userInfo);
+    if (name == "kRederOnOpenURL")
+    {
+        const OpenURLUserInfo& info = *static_cast<const OpenURLUserInfo*>(notification.userInfo);
+        records.url = info.url != nullptr ? info.url : "(none)";
+        records.source = info.sourceApplication != nullptr ? info.sourceApplication : "(none)";
+        records.annotation = info.annotation != nullptr;
+    }
+    if (name == "kRederDidReceiveLocalNotification")
+        records.alert = static_cast<const LocalNotification*>(notification.userInfo)->alertBody;
+    if (name == "kRederHandleEventsForBackgroundURLSession")
+    {
+        const BackgroundURLSessionUserInfo& info = *static_cast<const BackgroundURLSessionUserInfo*>(notification.userInfo);
+        records.session = info.identifier;
+        records.completion = info.completionHandler; // kept past the notice
+    }
+}
+
+TEST_F(LifecycleTest, UrlsAndNotificationsReachPlugInsWithWhatThePlatformGave)
+{
+    PostedRecords records;
+    NotificationCenter& center = GetDefaultNotificationCenter();
+    for (const char* name : {"kRederWillFinishLaunchingWithOptions", "kRederOnOpenURL", "kRederDidReceiveLocalNotification",
+                             "kRederHandleEventsForBackgroundURLSession"})
+        center.AddObserver(name, &RecordPosted, &records);
+
+    testing::internal::CaptureStdout();
+    const LocalNotification launchedFrom{"Your energy is full"};
+    LaunchOptions options;
+    options.localNotification = &launchedFrom;
+    m_Controller.reset(new RederAppController(m_Engine, *m_View, "/bundle", 0));
+    const size_t keptBefore = GetKeptLaunchPayloads().size();
+    ASSERT_TRUE(m_Controller->DidFinishLaunching(options));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(records.launch, nullptr);
+    EXPECT_EQ(records.launch->localNotification, &launchedFrom);
+    ASSERT_EQ(GetKeptLaunchPayloads().size(), keptBefore + 1);
+    EXPECT_EQ(GetKeptLaunchPayloads().back().alertBody, "Your energy is full");
+
+    EXPECT_TRUE(m_Controller->OpenURL("reder://level/3", nullptr, nullptr));
+    EXPECT_EQ(records.url, "reder://level/3");
+    EXPECT_EQ(records.source, "(none)") << "a key without a value is left out";
+    EXPECT_FALSE(records.annotation);
+    m_Controller->OpenURL("reder://menu", "com.example.app", "note");
+    EXPECT_EQ(records.source, "com.example.app");
+    EXPECT_TRUE(records.annotation);
+
+    m_Controller->DidReceiveLocalNotification(LocalNotification{"Come back"});
+    EXPECT_EQ(records.alert, "Come back");
+
+    int completions = 0;
+    m_Controller->HandleEventsForBackgroundURLSession("downloads", [&completions] { ++completions; });
+    EXPECT_EQ(records.session, "downloads");
+    ASSERT_TRUE(records.completion);
+    records.completion();
+    EXPECT_EQ(completions, 1);
+    center.RemoveObserver(&RecordPosted, &records);
 }
 } // namespace

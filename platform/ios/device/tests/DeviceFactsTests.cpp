@@ -4,7 +4,11 @@
 #include "platform/ios/device/DeviceGeneration.h"
 #include "platform/ios/device/HostDevice.h"
 #include "platform/ios/device/SystemInfo.h"
+#include "engine/core/system/HostServices.h"
+#include "engine/files/HostFolders.h"
 #include "platform/linux/device/DeviceProfile.h"
+#include "platform/linux/device/NetworkReachability.h"
+#include "platform/linux/device/Pasteboard.h"
 
 namespace
 {
@@ -118,5 +122,59 @@ TEST(DeviceFactsTest, InfoTextAndTheDeviceIdentifier)
     EXPECT_EQ(DeviceIdentifierOf(machine, "com.reder.sample"), identifier);
     EXPECT_NE(DeviceIdentifierOf(machine, "com.other.game"), identifier);
     EXPECT_EQ(std::string(HostDeviceIdentifier()).size(), 36u);
+}
+
+TEST(DeviceFactsTest, ReachabilityComesFromTheDefaultRoute)
+{
+    const char* heading = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    struct Case
+    {
+        std::string routes;
+        uint32_t flags;
+        int32_t reachability;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n", 0, 0}, // a local subnet only
+        {"eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n", kReachabilityReachable, 2},
+        {"eth0\t00000000\t0101A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n", 0, 0},                            // not up
+        {"lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", 0, 0},                                  // loopback
+        {"wwan0\t00000000\t0101000A\t0003\t0\t0\t700\t00000000\t0\t0\t0\n", kReachabilityReachable | kReachabilityIsWWAN, 1},
+        {"wwan0\t00000000\t0101000A\t0003\t0\t0\t700\t00000000\t0\t0\t0\n"
+         "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n",
+         kReachabilityReachable, 2}, // the local network wins
+        {"eth0 00000000 0101A8C0 zz 0 0 100 00000000\ntruncated\t00000000\n", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t flags = ReachabilityFlagsOfRouteTable(heading + c.routes);
+        EXPECT_EQ(flags, c.flags) << c.routes;
+        EXPECT_EQ(InternetReachabilityOfFlags(true, flags), c.reachability) << c.routes;
+    }
+    EXPECT_EQ(InternetReachabilityOfFlags(false, kReachabilityReachable), 0) << "flags that could not be read";
+    EXPECT_EQ(InternetReachabilityOfFlags(true, kReachabilityReachable | kReachabilityConnectionRequired), 0);
+    EXPECT_EQ(InternetReachabilityOfFlags(true, kReachabilityReachable | kReachabilityConnectionRequired | kReachabilityIsWWAN), 1);
+    const int32_t live = GetInternetReachability();
+    EXPECT_TRUE(live >= 0 && live <= 2);
+}
+
+TEST(DeviceFactsTest, TheClipboardKeepsItsTextAndIsEmptyWithoutOne)
+{
+    ClearPasteboard();
+    EXPECT_EQ(GetClipboardText(), "");
+    SetClipboardText("level 3\nsecret");
+    EXPECT_EQ(GetClipboardText(), "level 3\nsecret");
+    SetClipboardText("");
+    std::string text = "unchanged";
+    EXPECT_TRUE(GetPasteboardString(text)) << "an empty text is a text";
+    EXPECT_EQ(text, "");
+    ClearPasteboard();
+}
+
+TEST(DeviceFactsTest, BackupExclusionOfAMissingFileFailsBothWays)
+{
+    const char* missing = "/nonexistent-reder-folder/save.dat";
+    EXPECT_FALSE(HostSetExcludeFromBackup(missing, true));
+    EXPECT_FALSE(HostSetExcludeFromBackup(missing, false)) << "clearing a mark is not a success on a file that is not there";
 }
 } // namespace

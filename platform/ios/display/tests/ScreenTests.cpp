@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <unistd.h>
+#include <vector>
 #include <string>
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
+#include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
@@ -67,6 +71,32 @@ TEST_F(ScreenTest, TheLaunchedViewReportsItsSizeAndSafeArea)
     Screen().RequestResolution(750, 1624, true);
     PlayerSetScreenSize(1125, 2436, 1);
     ExpectSafeArea(0, 68, 750, 1468);
+}
+
+TEST_F(ScreenTest, ATargetPixelDensityBelowTheScreensScalesTheViewDown)
+{
+    struct Case
+    {
+        int32_t mode;
+        float density, dpi, nativeScale, scale;
+    };
+    for (const Case& c : {Case{1, 326, 458, 3, 326.0f / 458.0f * 3.0f}, Case{0, 326, 458, 3, -1}, Case{1, 0, 458, 3, -1},
+                          Case{1, 458, 458, 3, -1}, Case{1, 500, 458, 3, -1}, Case{1, 326, 0, 3, -1}})
+        EXPECT_FLOAT_EQ(TargetSurfaceScaleOf(c.mode, c.density, 1.0f, c.dpi, c.nativeScale), c.scale) << c.mode << " " << c.density << " " << c.dpi;
+    EXPECT_FLOAT_EQ(TargetSurfaceScaleOf(1, 400, 0.5f, 326, 2), 200.0f / 326.0f * 2.0f) << "the quality level's factor";
+
+    EXPECT_EQ(ScreenScaleOf(0.0), 1.0);
+    EXPECT_EQ(ScreenScaleOf(std::nan("")), 1.0);
+    EXPECT_EQ(ScreenScaleOf(2.0), 2.0) << "no target density";
+
+    // iPhone10,3 at 458 dpi, asked for 326: the view reports its pixels at the lower scale.
+    Settings().resolutionScalingMode = 1;
+    Settings().targetPixelDensity = 326;
+    ASSERT_TRUE(Launch());
+    const double scale = 326.0 / 458.0 * 3.0;
+    EXPECT_FLOAT_EQ(float(m_Controller->GetContentScale()), float(scale));
+    EXPECT_EQ(Screen().GetCurrentResolution().width, int32_t(unsigned(375 * float(scale))));
+    EXPECT_EQ(Screen().GetCurrentResolution().height, int32_t(unsigned(812 * float(scale))));
 }
 
 TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
@@ -141,5 +171,61 @@ TEST_F(ScreenTest, OrientationRequestsAndTransforms)
     Screen().SetSleepTimeout(30);
     EXPECT_EQ(Screen().GetSleepTimeout(), 15);
     EXPECT_EQ(Screen().GetDPI(), 458.0f);
+}
+} // namespace
+
+namespace
+{
+struct DebugAlertInput
+{
+    int writeEnd = -1;
+    int steps = 0;
+    // What the "person" types at each step.
+    std::vector<std::string> typed;
+};
+
+void TypeAtStep(void* user)
+{
+    DebugAlertInput& input = *static_cast<DebugAlertInput*>(user);
+    const size_t step = size_t(input.steps++);
+    if (step < input.typed.size() && !input.typed[step].empty())
+    {
+        EXPECT_EQ(write(input.writeEnd, input.typed[step].data(), input.typed[step].size()), ssize_t(input.typed[step].size()));
+    }
+}
+
+TEST(DebugAlertTest, TheAlertWaitsForAWholeLineOrTheEndOfInput)
+{
+    struct Case
+    {
+        std::vector<std::string> typed;
+        int steps;
+    };
+    for (const Case& c : {Case{{"", "", "\n"}, 3}, Case{{"o", "k", "\n"}, 3}, Case{{"ok\nmore"}, 1}})
+    {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        DebugAlertInput input;
+        input.writeEnd = ends[1];
+        input.typed = c.typed;
+        testing::internal::CaptureStderr();
+        ShowDebugAlertAndWait("You can attach a native debugger now if you want", &TypeAtStep, &input, ends[0], 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(input.steps, c.steps);
+        EXPECT_NE(err.find("Debug: You can attach a native debugger now if you want\n"), std::string::npos) << err;
+        close(ends[0]);
+        close(ends[1]);
+    }
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[1]);
+    testing::internal::CaptureStderr();
+    ShowDebugAlertAndWait("closed", nullptr, nullptr, ends[0], 0);
+    testing::internal::GetCapturedStderr();
+    close(ends[0]);
+    testing::internal::CaptureStderr();
+    ShowDebugAlertAndWait("no input at all", nullptr, nullptr, -1, 0);
+    testing::internal::GetCapturedStderr();
 }
 } // namespace

@@ -24,12 +24,15 @@ TEST(ScriptedInput, GoodLinesBecomeEventsOfTheirFrames)
                        "@20 activate\n"
                        "@21 low-memory\n"
                        "@22 rotate 3\n"
+                       "@23 open-url reder://level/3 com.example.app\n"
+                       "@24 open-url reder://menu\n"
+                       "@24 local-notification Your  energy\tis full\n"
                        "@30 quit";
     ScriptedInput input;
     std::vector<std::string> errors;
     ASSERT_TRUE(ParseScriptedInput(text, input, errors));
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(input.GetPendingCount(), 8u);
+    EXPECT_EQ(input.GetPendingCount(), 11u);
 
     RecordingSink sink;
     input.DeliverFrame(2, sink);
@@ -47,7 +50,7 @@ TEST(ScriptedInput, GoodLinesBecomeEventsOfTheirFrames)
 
     sink.events.clear();
     input.DeliverFrame(25, sink); // a skipped frame delivers what waited
-    ASSERT_EQ(sink.events.size(), 5u);
+    ASSERT_EQ(sink.events.size(), 8u);
     EXPECT_EQ(sink.events[0].kind, ScriptedEventKind::Key);
     EXPECT_EQ(sink.events[0].keyCode, 32);
     EXPECT_TRUE(sink.events[0].keyDown);
@@ -56,6 +59,12 @@ TEST(ScriptedInput, GoodLinesBecomeEventsOfTheirFrames)
     EXPECT_EQ(sink.events[3].kind, ScriptedEventKind::LowMemory);
     EXPECT_EQ(sink.events[4].kind, ScriptedEventKind::Rotate);
     EXPECT_EQ(sink.events[4].orientation, 3);
+    EXPECT_EQ(sink.events[5].kind, ScriptedEventKind::OpenURL);
+    EXPECT_EQ(sink.events[5].text, "reder://level/3");
+    EXPECT_EQ(sink.events[5].source, "com.example.app");
+    EXPECT_EQ(sink.events[6].source, "") << "no source application";
+    EXPECT_EQ(sink.events[7].kind, ScriptedEventKind::LocalNotification);
+    EXPECT_EQ(sink.events[7].text, "Your energy is full");
     EXPECT_EQ(input.GetPendingCount(), 1u);
 }
 
@@ -77,7 +86,10 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
                        "@6\n"
                        "@5 activate\n"
                        "@7 rotate 5\n"
-                       "@7 rotate\n";
+                       "@7 rotate\n"
+                       "@7 open-url\n"
+                       "@7 open-url a b c\n"
+                       "@7 local-notification\n";
     ScriptedInput input;
     std::vector<std::string> errors;
     EXPECT_FALSE(ParseScriptedInput(text, input, errors));
@@ -96,6 +108,9 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
         "line 14: no event after '@6'",
         "line 16: bad orientation '5' (1 portrait, 2 upside down, 3 landscape right, 4 landscape left)",
         "line 17: 'rotate' expects an orientation 1-4",
+        "line 18: 'open-url' expects URL [SOURCE]",
+        "line 19: 'open-url' expects URL [SOURCE]",
+        "line 20: 'local-notification' expects a text",
     };
     EXPECT_EQ(errors, expected);
     EXPECT_EQ(input.GetPendingCount(), 3u) << "the good lines are kept, a frame may repeat";

@@ -288,6 +288,25 @@ TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
     EXPECT_EQ(ReadFile(preferences), "{}\n");
 }
 
+// The host's own log and, with --platform-log, the engine's lines go to standard error; the
+// life-cycle trace and the summary stay on standard output.
+TEST_F(PlayerProgramTest, ThePlatformLogTakesTheEngineLinesWhenAsked)
+{
+    const std::string bundle = MakeBundle();
+    std::ofstream(Path("urls.txt")) << "@2 open-url reder://level/3 com.example.app\n@3 local-notification Come back\n";
+    ProcessResult plain = Play({"--script", Path("urls.txt"), "--frames", "5", bundle});
+    ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+    EXPECT_EQ(plain.err.rfind("Built from 'main' branch, Version '", 0), 0u) << plain.err;
+    EXPECT_NE(plain.out.find("Loading player data from "), std::string::npos);
+
+    ProcessResult logged = Play({"--platform-log", "--frames", "5", bundle});
+    ASSERT_EQ(logged.exitCode, 0) << logged.out << logged.err;
+    EXPECT_EQ(logged.out.find("Loading player data from "), std::string::npos) << logged.out;
+    EXPECT_NE(logged.err.find("Loading player data from "), std::string::npos) << logged.err;
+    EXPECT_NE(logged.out.find("-> applicationDidFinishLaunching()\n"), std::string::npos);
+    EXPECT_EQ(SummaryLine(logged.out).rfind("reder-player: 5 frames", 0), 0u);
+}
+
 TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
 {
     ProcessResult help = Play({"--help"});

@@ -1,0 +1,75 @@
+#include "platform/ios/app/GLESContext.h"
+#include "platform/ios/app/RenderingApi.h"
+
+namespace
+{
+GLESContextHooks s_GLESHooks{};
+
+bool IsGLESApi(int32_t api)
+{
+    return api == apiOpenGLES2 || api == apiOpenGLES3;
+}
+
+bool GLESExtensionSupported(const char* name)
+{
+    return s_GLESHooks.extensionSupported != nullptr && s_GLESHooks.extensionSupported(name);
+}
+
+void MakeGLESContextCurrent(void* context)
+{
+    s_GLESHooks.makeCurrent(context);
+    if (s_GLESHooks.contextChanged != nullptr)
+        s_GLESHooks.contextChanged(context);
+}
+} // namespace
+
+void SetGLESContextHooks(const GLESContextHooks& hooks)
+{
+    s_GLESHooks = hooks;
+}
+
+const GLESContextHooks& GetGLESContextHooks()
+{
+    return s_GLESHooks;
+}
+
+GLESFrameContext::GLESFrameContext(int32_t api)
+{
+    if (!IsGLESApi(api) || s_GLESHooks.currentContext == nullptr || s_GLESHooks.makeCurrent == nullptr ||
+        s_GLESHooks.mainDisplayContext == nullptr)
+        return;
+    void* main = s_GLESHooks.mainDisplayContext();
+    m_Previous = s_GLESHooks.currentContext();
+    if (main == nullptr || main == m_Previous)
+        return;
+    MakeGLESContextCurrent(main);
+    m_Switched = true;
+}
+
+GLESFrameContext::~GLESFrameContext()
+{
+    if (m_Switched)
+        MakeGLESContextCurrent(m_Previous);
+}
+
+SurfaceCapabilities SurfaceCapabilitiesForApi(int32_t api)
+{
+    SurfaceCapabilities caps;
+    switch (api)
+    {
+    case apiMetal:
+        caps.msaa = true;
+        break;
+    case apiOpenGLES3:
+        caps = SurfaceCapabilities{true, true, true};
+        break;
+    case apiOpenGLES2:
+        caps.discard = GLESExtensionSupported("GL_EXT_discard_framebuffer");
+        caps.msaa = GLESExtensionSupported("GL_APPLE_framebuffer_multisample");
+        caps.packedDepthStencil = GLESExtensionSupported("GL_OES_packed_depth_stencil");
+        break;
+    default:
+        break;
+    }
+    return caps;
+}

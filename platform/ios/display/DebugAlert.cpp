@@ -1,0 +1,52 @@
+#include "platform/ios/display/DebugAlert.h"
+#include <poll.h>
+#include <unistd.h>
+#include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/host/RunLoop.h"
+
+namespace
+{
+// True once the input holds a whole line, has ended, or cannot be read.
+bool DebugAlertTapped(int descriptor, int32_t waitMilliseconds)
+{
+    // poll ignores a negative descriptor: nothing would ever be read from it.
+    if (descriptor < 0)
+        return true;
+    pollfd input{descriptor, POLLIN, 0};
+    const int ready = poll(&input, 1, waitMilliseconds);
+    if (ready < 0 || (input.revents & (POLLERR | POLLNVAL)) != 0)
+        return true;
+    if (ready == 0)
+        return false;
+    char byte = 0;
+    for (;;)
+    {
+        const ssize_t got = read(descriptor, &byte, 1);
+        if (got <= 0 || byte == '\n')
+            return true;
+        // The rest of a line that is still being typed waits for the next round.
+        pollfd more{descriptor, POLLIN, 0};
+        if (poll(&more, 1, 0) <= 0)
+            return false;
+    }
+}
+} // namespace
+
+void ShowDebugAlertAndWait(const char* message, void (*step)(void* user), void* user, int inputDescriptor, int32_t waitMilliseconds)
+{
+    PlatformLog("Debug: %s", message != nullptr ? message : "");
+    PlatformLog("Debug: press Enter to go on (Ok)");
+    for (;;)
+    {
+        if (step != nullptr)
+            step(user);
+        GetMainRunLoop().RunTurn();
+        if (DebugAlertTapped(inputDescriptor, waitMilliseconds))
+            return;
+    }
+}
+
+void ShowDebugAlertOnStandardInput(const char* message)
+{
+    ShowDebugAlertAndWait(message, nullptr, nullptr, STDIN_FILENO, 100);
+}
