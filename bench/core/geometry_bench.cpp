@@ -47,7 +47,7 @@ void ScalarLoop(const Matrix4x4f& m, const float* src, float* dst, bool normals)
     }
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
+double ElapsedSeconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -82,7 +82,7 @@ void BM_StridedTransformKernel(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         ScalarLoop(m, begin, out.data(), normals);
         benchmark::ClobberMemory();
-        scalar = std::min(scalar, Seconds(start));
+        scalar = std::min(scalar, ElapsedSeconds(start));
     }
     double best = 1e30;
     for (auto _ : state)
@@ -90,7 +90,7 @@ void BM_StridedTransformKernel(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         kernel(begin, end, nullptr, &m, out.data(), kSourceFloats * sizeof(float));
         benchmark::ClobberMemory();
-        best = std::min(best, Seconds(start));
+        best = std::min(best, ElapsedSeconds(start));
     }
     state.SetItemsProcessed(int64_t(state.iterations() * kVertexCount));
     state.counters["speedup"] = scalar / best;
