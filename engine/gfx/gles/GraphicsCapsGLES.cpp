@@ -15,10 +15,10 @@ namespace
 {
 GraphicsCapsGLES s_GraphicsCapsGLES;
 
-bool E(GLExtension extension) { return HasGLExtension(extension); }
-bool W(WebGLExtension extension) { return HasWebGLExtension(extension); }
+bool CapsExt(GLExtension extension) { return HasGLExtension(extension); }
+bool CapsWebExt(WebGLExtension extension) { return HasWebGLExtension(extension); }
 
-bool Contains(const std::string& text, const char* part)
+bool RendererContains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -26,13 +26,13 @@ bool Contains(const std::string& text, const char* part)
 bool HasFramebufferInvalidateFor(int level, bool clamped)
 {
     if (level == 1)
-        return !clamped && (E(kGL_ARB_invalidate_subdata) || E(kGL_EXT_discard_framebuffer));
+        return !clamped && (CapsExt(kGL_ARB_invalidate_subdata) || CapsExt(kGL_EXT_discard_framebuffer));
     return level >= 2 && level <= 4;
 }
 
 bool HasMultisampledRenderToTextureFor(bool clamped)
 {
-    return !clamped && (E(kGL_EXT_multisampled_render_to_texture) || E(kGL_IMG_multisampled_render_to_texture));
+    return !clamped && (CapsExt(kGL_EXT_multisampled_render_to_texture) || CapsExt(kGL_IMG_multisampled_render_to_texture));
 }
 
 bool HasTextureStorageFor(int level, bool clamped, int glesVersionNumber)
@@ -41,10 +41,10 @@ bool HasTextureStorageFor(int level, bool clamped, int glesVersionNumber)
         return true;
     if ((level >= 2 && level <= 4) || clamped)
         return level >= 2 && level <= 4;
-    if (E(kGL_ARB_texture_storage))
+    if (CapsExt(kGL_ARB_texture_storage))
         return true;
-    if (E(kGL_EXT_texture_storage))
-        return level == 1 && !E(kGL_APPLE_texture_max_level) ? glesVersionNumber > 2 : true;
+    if (CapsExt(kGL_EXT_texture_storage))
+        return level == 1 && !CapsExt(kGL_APPLE_texture_max_level) ? glesVersionNumber > 2 : true;
     return false;
 }
 
@@ -52,14 +52,14 @@ bool HasMRTFor(int level)
 {
     if (level >= 2)
         return true;
-    return level == 1 && (W(kWEBGL_draw_buffers) || (E(kGL_NV_draw_buffers) && E(kGL_NV_fbo_color_attachments)));
+    return level == 1 && (CapsWebExt(kWEBGL_draw_buffers) || (CapsExt(kGL_NV_draw_buffers) && CapsExt(kGL_NV_fbo_color_attachments)));
 }
 
 bool HasDisjointTimerQueryFor(const GraphicsCapsGLES& gles, bool clamped)
 {
     if (gles.vendorNVIDIA || gles.vendorTegra || gles.vendorAdreno || clamped)
         return false;
-    return E(kGL_EXT_disjoint_timer_query);
+    return CapsExt(kGL_EXT_disjoint_timer_query);
 }
 
 uint32_t RoundUpToPowerOfTwo(uint64_t value)
@@ -159,22 +159,22 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
 
     // GPU maker.
     const std::string& renderer = caps.rendererString;
-    g.vendorVideoCore = Contains(renderer, "VideoCore");
-    g.vendorPowerVR = Contains(renderer, "PowerVR");
-    g.vendorMali = Contains(renderer, "Mali");
-    g.vendorAdreno = Contains(renderer, "Adreno");
-    g.vendorTegra = Contains(renderer, "Tegra");
-    g.vendorIntel = Contains(renderer, "Intel");
-    g.vendorNVIDIA = Contains(renderer, "NVIDIA");
-    g.vendorAMD = Contains(renderer, "AMD") || Contains(renderer, "ATI");
+    g.vendorVideoCore = RendererContains(renderer, "VideoCore");
+    g.vendorPowerVR = RendererContains(renderer, "PowerVR");
+    g.vendorMali = RendererContains(renderer, "Mali");
+    g.vendorAdreno = RendererContains(renderer, "Adreno");
+    g.vendorTegra = RendererContains(renderer, "Tegra");
+    g.vendorIntel = RendererContains(renderer, "Intel");
+    g.vendorNVIDIA = RendererContains(renderer, "NVIDIA");
+    g.vendorAMD = RendererContains(renderer, "AMD") || RendererContains(renderer, "ATI");
     std::string lower = renderer;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    g.vendorAMDVega = Contains(lower, "vega");
-    g.vendorVivante = Contains(caps.vendorString, "Vivante");
+    g.vendorAMDVega = RendererContains(lower, "vega");
+    g.vendorVivante = RendererContains(caps.vendorString, "Vivante");
     if (level == 1)
         for (const char* old : {"Mali-200", "Mali-300", "Mali-400", "Mali-450", "Mali-470", "PowerVR SGX", "Adreno (TM) 2", "Tegra 3",
                                 "Tegra 4", "Vivante GC1000", "GC1000 core", "VideoCore IV", "Bluestacks"})
-            g.lowEndES2Gpu = g.lowEndES2Gpu || Contains(renderer, old);
+            g.lowEndES2Gpu = g.lowEndES2Gpu || RendererContains(renderer, old);
     g.hasDynamicIndexing = level == 1 ? !(g.vendorVivante || g.vendorTegra) : true;
     // Every GPU the phone runs on is a tiled one, whatever the renderer name says.
     g.vendorPowerVR = true;
@@ -187,17 +187,17 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.hasFramebufferInvalidate = HasFramebufferInvalidateFor(level, clamped);
 
     // Limits and flags.
-    g.hasRenderToMipmap = level == 1 ? E(kGL_OES_fbo_render_mipmap) : true;
+    g.hasRenderToMipmap = level == 1 ? CapsExt(kGL_OES_fbo_render_mipmap) : true;
     const int64_t memory = HostPhysicalMemoryMB();
     caps.videoMemoryMB = float(RoundUpToPowerOfTwo(uint64_t(std::max<int64_t>(memory, 1))) / 4);
     g.hasQuadBufferStereo = desktop && api.GetInteger(GL_STEREO) == 1;
     g.useKHRDebug = false;
     g.useKHRDebugMarkers = false;
-    g.hasDebugLabel = E(kGL_EXT_debug_label);
-    g.hasNVDepthNonlinear = open && E(kGL_NV_depth_nonlinear);
-    g.hasNVCoverageSample = open && E(kGL_NV_coverage_sample);
+    g.hasDebugLabel = CapsExt(kGL_EXT_debug_label);
+    g.hasNVDepthNonlinear = open && CapsExt(kGL_NV_depth_nonlinear);
+    g.hasNVCoverageSample = open && CapsExt(kGL_NV_coverage_sample);
     if (level >= 10 || level == 3 || level == 4 ||
-        (open && E(kGL_ARB_compute_shader) && E(kGL_ARB_shader_image_load_store) && E(kGL_ARB_shader_storage_buffer_object)))
+        (open && CapsExt(kGL_ARB_compute_shader) && CapsExt(kGL_ARB_shader_image_load_store) && CapsExt(kGL_ARB_shader_storage_buffer_object)))
         caps.shaderCaps |= kFeatureCompute;
     if (caps.shaderCaps & kFeatureCompute)
     {
@@ -213,17 +213,17 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     {
         caps.maxRandomWriteTargets = 0;
     }
-    g.hasDrawIndirect = level >= 7 || level == 3 || level == 4 || (open && E(kGL_ARB_draw_indirect));
-    g.hasBaseVertex = desktop || (open && (E(kGL_EXT_draw_elements_base_vertex) || E(kGL_OES_draw_elements_base_vertex) || E(kGL_ARB_draw_elements_base_vertex)));
-    g.defaultBufferKind = desktop || es3x || (open && E(kGL_ARB_copy_buffer)) ? 2 : 1;
+    g.hasDrawIndirect = level >= 7 || level == 3 || level == 4 || (open && CapsExt(kGL_ARB_draw_indirect));
+    g.hasBaseVertex = desktop || (open && (CapsExt(kGL_EXT_draw_elements_base_vertex) || CapsExt(kGL_OES_draw_elements_base_vertex) || CapsExt(kGL_ARB_draw_elements_base_vertex)));
+    g.defaultBufferKind = desktop || es3x || (open && CapsExt(kGL_ARB_copy_buffer)) ? 2 : 1;
     g.hasMultisampledRenderToTexture = HasMultisampledRenderToTextureFor(clamped);
     caps.hasMultiSample = level >= 2 ||
                           (g.hasMultisampledRenderToTexture ||
-                           (open && (E(kGL_ARB_framebuffer_object) || E(kGL_APPLE_framebuffer_multisample) || (E(kGL_NV_framebuffer_multisample) && E(kGL_NV_framebuffer_blit)))));
+                           (open && (CapsExt(kGL_ARB_framebuffer_object) || CapsExt(kGL_APPLE_framebuffer_multisample) || (CapsExt(kGL_NV_framebuffer_multisample) && CapsExt(kGL_NV_framebuffer_blit)))));
     g.maxSamples = 1;
     if (caps.hasMultiSample || g.hasMultisampledRenderToTexture)
     {
-        const int samples = api.GetInteger(E(kGL_IMG_multisampled_render_to_texture) ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES);
+        const int samples = api.GetInteger(CapsExt(kGL_IMG_multisampled_render_to_texture) ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES);
         if (samples == 0)
         {
             caps.hasMultiSample = false;
@@ -234,69 +234,69 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
             g.maxSamples = samples;
         }
     }
-    g.hasSRGBDecode = level == 4 || (open && E(kGL_EXT_texture_sRGB_decode));
+    g.hasSRGBDecode = level == 4 || (open && CapsExt(kGL_EXT_texture_sRGB_decode));
     g.hasFramebufferSRGBControl = false;
-    caps.hasSRGBReadWrite = level != 1 || (E(kGL_EXT_sRGB) && E(kGL_EXT_pvrtc_sRGB));
-    g.hasTextureView = level >= 10 || (open && (E(kGL_ARB_texture_view) || E(kGL_OES_texture_view) || E(kGL_EXT_texture_view)));
+    caps.hasSRGBReadWrite = level != 1 || (CapsExt(kGL_EXT_sRGB) && CapsExt(kGL_EXT_pvrtc_sRGB));
+    g.hasTextureView = level >= 10 || (open && (CapsExt(kGL_ARB_texture_view) || CapsExt(kGL_OES_texture_view) || CapsExt(kGL_EXT_texture_view)));
     g.hasSeamlessCubeMap = desktop;
-    g.hasTextureMaxLevel = g.hasTextureMaxLevelGLES = level != 1 || (open && E(kGL_APPLE_texture_max_level));
+    g.hasTextureMaxLevel = g.hasTextureMaxLevelGLES = level != 1 || (open && CapsExt(kGL_APPLE_texture_max_level));
     g.hasES3TextureFeatures = level != 1;
     if (level != 1)
         caps.npot = 2;
     else
-        caps.npot = open && !g.vendorVideoCore && E(kGL_OES_texture_npot) ? 2 : 1;
+        caps.npot = open && !g.vendorVideoCore && CapsExt(kGL_OES_texture_npot) ? 2 : 1;
     g.hasMirrorOnceWrap = level >= 11 ||
-                          (open && (E(kGL_EXT_texture_mirror_clamp_to_edge) || E(kGL_ARB_texture_mirror_clamp_to_edge) || E(kGL_EXT_texture_mirror_clamp) || E(kGL_ATI_texture_mirror_once)));
+                          (open && (CapsExt(kGL_EXT_texture_mirror_clamp_to_edge) || CapsExt(kGL_ARB_texture_mirror_clamp_to_edge) || CapsExt(kGL_EXT_texture_mirror_clamp) || CapsExt(kGL_ATI_texture_mirror_once)));
     g.hasTextureStorage = HasTextureStorageFor(level, clamped, g.glesVersionNumber);
-    g.hasSparseTextures = open && (E(kGL_ARB_sparse_texture) || E(kGL_EXT_sparse_texture)) ? 1 : 0;
-    g.hasTextureBuffer = level >= 10 || level == 4 || (level == 3 && open && E(kGL_EXT_texture_buffer));
+    g.hasSparseTextures = open && (CapsExt(kGL_ARB_sparse_texture) || CapsExt(kGL_EXT_sparse_texture)) ? 1 : 0;
+    g.hasTextureBuffer = level >= 10 || level == 4 || (level == 3 && open && CapsExt(kGL_EXT_texture_buffer));
     g.hasTextureStorageES2 = level == 1 && HasTextureStorageFor(1, clamped, g.glesVersionNumber);
-    if (Contains(renderer, "Radeon HD 2") || Contains(renderer, "Radeon HD 3") || Contains(renderer, "Radeon HD 4"))
+    if (RendererContains(renderer, "Radeon HD 2") || RendererContains(renderer, "Radeon HD 3") || RendererContains(renderer, "Radeon HD 4"))
         g.hasTextureSwizzle = false;
     else
-        g.hasTextureSwizzle = level >= 6 || es3x || (open && (E(kGL_ARB_texture_swizzle) || E(kGL_EXT_texture_swizzle)));
+        g.hasTextureSwizzle = level >= 6 || es3x || (open && (CapsExt(kGL_ARB_texture_swizzle) || CapsExt(kGL_EXT_texture_swizzle)));
     g.isEmbeddedLevel = es;
-    g.hasRGTextures = level >= 2 || (open && E(kGL_EXT_texture_rg));
-    caps.has3DTexture = level == 1 ? E(kGL_OES_texture_3D) : true;
+    g.hasRGTextures = level >= 2 || (open && CapsExt(kGL_EXT_texture_rg));
+    caps.has3DTexture = level == 1 ? CapsExt(kGL_OES_texture_3D) : true;
     g.has2DArrayTextures = level != 1;
     if (level != 1 && !g.vendorVivante)
         caps.shaderCaps |= 0x400;
     if (level == 4 || level >= 7 ||
-        (open && level != 1 && (E(kGL_ARB_texture_cube_map_array) || E(kGL_OES_texture_cube_map_array) || E(kGL_EXT_texture_cube_map_array))))
+        (open && level != 1 && (CapsExt(kGL_ARB_texture_cube_map_array) || CapsExt(kGL_OES_texture_cube_map_array) || CapsExt(kGL_EXT_texture_cube_map_array))))
         caps.shaderCaps |= 0x2000;
-    g.hasDirectStateAccess = level == 12 || (open && (E(kGL_EXT_direct_state_access) || E(kGL_ARB_direct_state_access)));
-    caps.copyTextureSupport = level >= 10 || level == 4 || (open && (E(kGL_ARB_copy_image) || E(kGL_OES_copy_image) || E(kGL_EXT_copy_image))) ? 31 : 0;
+    g.hasDirectStateAccess = level == 12 || (open && (CapsExt(kGL_EXT_direct_state_access) || CapsExt(kGL_ARB_direct_state_access)));
+    caps.copyTextureSupport = level >= 10 || level == 4 || (open && (CapsExt(kGL_ARB_copy_image) || CapsExt(kGL_OES_copy_image) || CapsExt(kGL_EXT_copy_image))) ? 31 : 0;
     g.isDesktopContext = desktop || HasCommandLineSwitch("force-desktop-glcontext");
-    g.hasSamplerObjects = level >= 6 || es3x || ((level == 1 || level == 5) && open && E(kGL_ARB_sampler_objects));
-    g.hasInternalFormatQuery = level >= 10 || (open && E(kGL_ARB_internalformat_query2));
+    g.hasSamplerObjects = level >= 6 || es3x || ((level == 1 || level == 5) && open && CapsExt(kGL_ARB_sampler_objects));
+    g.hasInternalFormatQuery = level >= 10 || (open && CapsExt(kGL_ARB_internalformat_query2));
     caps.maxTexUnits = std::min(api.GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     g.hasVertexTextures = api.GetInteger(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0 ? 1 : 0;
     caps.maxTextureSize = api.GetInteger(GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = api.GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     g.max3DTextureSize = (caps.shaderCaps & 0x400) ? api.GetInteger(GL_MAX_3D_TEXTURE_SIZE) : 1;
-    caps.maxAnisoLevel = open && (E(kGL_EXT_texture_filter_anisotropic) || W(kWEBKIT_EXT_texture_filter_anisotropic)) ? api.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
+    caps.maxAnisoLevel = open && (CapsExt(kGL_EXT_texture_filter_anisotropic) || CapsWebExt(kWEBKIT_EXT_texture_filter_anisotropic)) ? api.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
     g.hasAnisotropicFiltering = caps.maxAnisoLevel > 1;
     g.has3DRenderTargets = caps.has3DTexture && (caps.shaderCaps & 0x400) != 0;
     g.adrenoES2Workaround = level == 1 && g.vendorAdreno && g.lowEndES2Gpu;
-    if (level == 1 && !E(kGL_OES_depth_texture) && !E(kGL_GOOGLE_depth_texture) && !W(kWEBGL_depth_texture) && !E(kGL_WEBGL_depth_texture))
-        g.hasDepthTextures = E(kGL_ARB_depth_texture);
+    if (level == 1 && !CapsExt(kGL_OES_depth_texture) && !CapsExt(kGL_GOOGLE_depth_texture) && !CapsWebExt(kWEBGL_depth_texture) && !CapsExt(kGL_WEBGL_depth_texture))
+        g.hasDepthTextures = CapsExt(kGL_ARB_depth_texture);
     else
         g.hasDepthTextures = true;
-    g.hasPackedDepthStencil = level >= 2 || E(kGL_OES_packed_depth_stencil) || E(kGL_EXT_packed_depth_stencil);
+    g.hasPackedDepthStencil = level >= 2 || CapsExt(kGL_OES_packed_depth_stencil) || CapsExt(kGL_EXT_packed_depth_stencil);
     g.hasDepthStencilTextures = g.hasDepthTextures && g.hasPackedDepthStencil && !g.adrenoES2Workaround;
-    if (desktop || es3x || (open && E(kGL_NV_framebuffer_blit) && E(kGL_NV_read_buffer)))
+    if (desktop || es3x || (open && CapsExt(kGL_NV_framebuffer_blit) && CapsExt(kGL_NV_read_buffer)))
     {
         g.hasBlitFramebuffer = g.hasMultisampleResolve = true;
     }
     else
     {
-        g.hasBlitFramebuffer = open && E(kGL_ARB_framebuffer_blit);
-        g.hasMultisampleResolve = g.hasBlitFramebuffer || E(kGL_APPLE_framebuffer_multisample);
+        g.hasBlitFramebuffer = open && CapsExt(kGL_ARB_framebuffer_blit);
+        g.hasMultisampleResolve = g.hasBlitFramebuffer || CapsExt(kGL_APPLE_framebuffer_multisample);
     }
-    g.hasScaledMultisampleBlit = open && E(kGL_EXT_framebuffer_multisample_blit_scaled);
-    g.desktopWithoutES2Compat = desktop && (!E(kGL_ARB_ES2_compatibility) || g.vendorIntel || g.vendorAMD);
+    g.hasScaledMultisampleBlit = open && CapsExt(kGL_EXT_framebuffer_multisample_blit_scaled);
+    g.desktopWithoutES2Compat = desktop && (!CapsExt(kGL_ARB_ES2_compatibility) || g.vendorIntel || g.vendorAMD);
     g.hasMRT = HasMRTFor(level);
-    g.hasDepth24 = level == 1 ? E(kGL_OES_depth24) : true;
+    g.hasDepth24 = level == 1 ? CapsExt(kGL_OES_depth24) : true;
     const int drawBuffers = g.hasMRT ? api.GetInteger(GL_MAX_DRAW_BUFFERS) : 0;
     caps.maxMRTs = !g.hasMRT || drawBuffers < 1 ? 1 : std::min(drawBuffers, 8);
     if (caps.maxMRTs >= 4)
@@ -308,25 +308,25 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.isDesktopLevel = desktop;
     if (es)
         g.hasShaderPrecisionQuery = true;
-    else if (level >= 8 || (open && E(kGL_ARB_ES2_compatibility)))
+    else if (level >= 8 || (open && CapsExt(kGL_ARB_ES2_compatibility)))
         g.hasShaderPrecisionQuery = !g.vendorIntel;
     g.defaultFramebufferTarget = g.hasMultisampleResolve && g.vendorVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
-    g.hasES2Compatibility = level >= 8 || es || (open && E(kGL_ARB_ES2_compatibility));
+    g.hasES2Compatibility = level >= 8 || es || (open && CapsExt(kGL_ARB_ES2_compatibility));
     caps.maxRenderTextureSize = api.GetInteger(GL_MAX_RENDERBUFFER_SIZE);
-    g.hasShadowSamplers = g.hasShadowSamplersAlt = E(kGL_EXT_shadow_samplers);
-    const uint32_t halfMask = desktop || es3x || (open && E(kGL_OES_vertex_half_float)) ? 10 : 0;
+    g.hasShadowSamplers = g.hasShadowSamplersAlt = CapsExt(kGL_EXT_shadow_samplers);
+    const uint32_t halfMask = desktop || es3x || (open && CapsExt(kGL_OES_vertex_half_float)) ? 10 : 0;
     const uint32_t vertexMasks[13] = {15, halfMask, 15, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
     std::copy(std::begin(vertexMasks), std::end(vertexMasks), g.vertexFormatMasks);
-    caps.has32BitIndexBuffer = level >= 2 || (open && E(kGL_OES_element_index_uint));
+    caps.has32BitIndexBuffer = level >= 2 || (open && CapsExt(kGL_OES_element_index_uint));
     g.vertexFormatMaskWord = 5;
-    g.hasMapBuffer = desktop || (open && (E(kGL_OES_mapbuffer) || E(kGL_ARB_vertex_buffer_object)));
-    g.hasMapBufferRange = desktop || es3x || (open && (E(kGL_EXT_map_buffer_range) || E(kGL_ARB_map_buffer_range)));
-    g.hasCopyBuffer = desktop || es3x || (open && E(kGL_ARB_copy_buffer));
+    g.hasMapBuffer = desktop || (open && (CapsExt(kGL_OES_mapbuffer) || CapsExt(kGL_ARB_vertex_buffer_object)));
+    g.hasMapBufferRange = desktop || es3x || (open && (CapsExt(kGL_EXT_map_buffer_range) || CapsExt(kGL_ARB_map_buffer_range)));
+    g.hasCopyBuffer = desktop || es3x || (open && CapsExt(kGL_ARB_copy_buffer));
     g.hasVertexAttribBinding = desktop || level == 3 || level == 4;
     g.mapDynamicBuffers = false;
     caps.activeTier = HostDeviceGeneration() > 17 ? 1 : 0;
-    g.hasES3Compatibility = desktop && E(kGL_ARB_ES3_compatibility);
-    g.hasES31Compatibility = desktop && E(kGL_ARB_ES3_1_compatibility);
+    g.hasES3Compatibility = desktop && CapsExt(kGL_ARB_ES3_compatibility);
+    g.hasES31Compatibility = desktop && CapsExt(kGL_ARB_ES3_1_compatibility);
     if (level == 1)
     {
         GLint range[2] = {0, 0};
@@ -340,13 +340,13 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
         g.hasFragmentHighp = true;
     }
     g.isOpenGLES = es;
-    g.hasShaderTextureLod = level == 1 ? E(kGL_EXT_shader_texture_lod) : true;
+    g.hasShaderTextureLod = level == 1 ? CapsExt(kGL_EXT_shader_texture_lod) : true;
     g.isES3OrDesktop = desktop || es3x;
-    g.hasViewportLayerSelect = E(kGL_NV_viewport_array2) || E(kGL_AMD_vertex_shader_layer) || E(kGL_ARB_shader_viewport_layer_array);
+    g.hasViewportLayerSelect = CapsExt(kGL_NV_viewport_array2) || CapsExt(kGL_AMD_vertex_shader_layer) || CapsExt(kGL_ARB_shader_viewport_layer_array);
     if (es3x && open)
     {
-        g.hasMultiview = E(kGL_OVR_multiview);
-        g.hasMultiviewMSAA = E(kGL_OVR_multiview_multisampled_render_to_texture);
+        g.hasMultiview = CapsExt(kGL_OVR_multiview);
+        g.hasMultiviewMSAA = CapsExt(kGL_OVR_multiview_multisampled_render_to_texture);
     }
     g.hasMultisampledTextures = level >= 4 || g.hasMultiviewMSAA;
     g.vendorVivanteCopy = g.vendorVivante;
@@ -376,20 +376,20 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     }
 
     const bool level34 = level == 3 || level == 4;
-    if (level >= 4 || ((level34 || open) && (E(kGL_ARB_geometry_shader4) || E(kGL_OES_geometry_shader) || E(kGL_EXT_geometry_shader))))
+    if (level >= 4 || ((level34 || open) && (CapsExt(kGL_ARB_geometry_shader4) || CapsExt(kGL_OES_geometry_shader) || CapsExt(kGL_EXT_geometry_shader))))
         caps.shaderCaps |= 0x1000;
     g.isDesktopLevelGLES = desktop;
-    if (level == 4 || level >= 7 || ((level34 || open) && (E(kGL_ARB_tessellation_shader) || E(kGL_OES_tessellation_shader) || E(kGL_EXT_tessellation_shader))))
+    if (level == 4 || level >= 7 || ((level34 || open) && (CapsExt(kGL_ARB_tessellation_shader) || CapsExt(kGL_OES_tessellation_shader) || CapsExt(kGL_EXT_tessellation_shader))))
         caps.shaderCaps |= 0x30000;
     if (level == 1)
         g.maxTransformFeedbackBuffers = 0;
-    else if (level >= 7 || (level <= 6 && open && E(kGL_ARB_transform_feedback3)))
+    else if (level >= 7 || (level <= 6 && open && CapsExt(kGL_ARB_transform_feedback3)))
         g.maxTransformFeedbackBuffers = std::min(api.GetInteger(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4);
     else
         g.maxTransformFeedbackBuffers = desktop || es3x ? 1 : 0;
     g.bufferAlignment = 64;
     g.maxVertexUniformComponents = level == 1 ? 4 * api.GetInteger(GL_MAX_VERTEX_UNIFORM_VECTORS) : api.GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
-    g.hasUniformBuffers = !g.uniformBuffersOff && (desktop || es3x || (open && E(kGL_ARB_uniform_buffer_object)));
+    g.hasUniformBuffers = !g.uniformBuffersOff && (desktop || es3x || (open && CapsExt(kGL_ARB_uniform_buffer_object)));
     if (g.hasUniformBuffers)
     {
         g.maxUniformBlockSize = api.GetInteger(GL_MAX_UNIFORM_BLOCK_SIZE);
@@ -397,21 +397,21 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     }
     caps.maxConstantBufferSize = g.maxUniformBlockSize;
     if (g.hasUniformBuffers &&
-        (desktop || es3x || (open && (E(kGL_NV_draw_instanced) || E(kGL_EXT_draw_instanced) || E(kGL_ARB_draw_instanced) || W(kANGLE_instanced_arrays)))))
+        (desktop || es3x || (open && (CapsExt(kGL_NV_draw_instanced) || CapsExt(kGL_EXT_draw_instanced) || CapsExt(kGL_ARB_draw_instanced) || CapsWebExt(kANGLE_instanced_arrays)))))
         caps.shaderCaps |= kFeatureInstancing;
     else
         caps.shaderCaps &= ~kFeatureInstancing;
     g.maxVertexAttribs = std::min(api.GetInteger(GL_MAX_VERTEX_ATTRIBS), 15);
     g.typedBufferTargets = g.vendorMali;
-    caps.hasSeparateMRTBlend = level >= 7 || (desktop && E(kGL_ARB_draw_buffers_blend));
-    caps.hasBlendMinMax = level == 1 ? E(kGL_EXT_blend_minmax) : true;
-    g.hasAdvancedBlend = level == 4 || (open && (E(kGL_KHR_blend_equation_advanced) || E(kGL_NV_blend_equation_advanced)));
-    g.hasAdvancedBlendCoherent = open && (E(kGL_KHR_blend_equation_advanced_coherent) || E(kGL_NV_blend_equation_advanced_coherent));
+    caps.hasSeparateMRTBlend = level >= 7 || (desktop && CapsExt(kGL_ARB_draw_buffers_blend));
+    caps.hasBlendMinMax = level == 1 ? CapsExt(kGL_EXT_blend_minmax) : true;
+    g.hasAdvancedBlend = level == 4 || (open && (CapsExt(kGL_KHR_blend_equation_advanced) || CapsExt(kGL_NV_blend_equation_advanced)));
+    g.hasAdvancedBlendCoherent = open && (CapsExt(kGL_KHR_blend_equation_advanced_coherent) || CapsExt(kGL_NV_blend_equation_advanced_coherent));
     g.hasPolygonMode = desktop;
-    g.hasTimerQuery = level >= 6 || (open && (E(kGL_ARB_timer_query) || E(kGL_NV_timer_query) || HasDisjointTimerQueryFor(g, false)));
+    g.hasTimerQuery = level >= 6 || (open && (CapsExt(kGL_ARB_timer_query) || CapsExt(kGL_NV_timer_query) || HasDisjointTimerQueryFor(g, false)));
     g.hasDisjointTimerQuery = HasDisjointTimerQueryFor(g, clamped);
-    g.hasClipDistance = desktop || (open && E(kGL_EXT_clip_cull_distance));
-    g.hasDepthClamp = desktop || (open && E(kGL_ARB_depth_clamp));
+    g.hasClipDistance = desktop || (open && CapsExt(kGL_EXT_clip_cull_distance));
+    g.hasDepthClamp = desktop || (open && CapsExt(kGL_ARB_depth_clamp));
     g.hasES31OrDesktop = g.hasES31Level = desktop || level34;
     if (level >= 3)
         caps.shaderCaps |= 0x100000;

@@ -89,9 +89,8 @@ struct GraphicsCapsGLES
     bool hasNVCoverageSample = false;
     bool hasRenderToMipmap = false;
     int32_t glMajorVersion = 0, glMinorVersion = 0;
-    // Workarounds this fill never turns on; other parts of the back end read them.
+    // A driver workaround this fill never turns on: program binds are repeated.
     bool rebindSameProgram = false;
-    bool rebindArrayBufferAfterElementArray = false;
 
     // Engine-wide capabilities the shared record does not hold yet.
     bool hasAnisotropicFiltering = false;

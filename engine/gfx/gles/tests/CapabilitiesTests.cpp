@@ -1,3 +1,4 @@
+#include <thread>
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
 
 namespace
@@ -153,4 +154,27 @@ TEST(CapabilitiesOnMesa, EsAndCoreContextsFill)
         EXPECT_NE(api.gl.glClearDepth, nullptr);
         EXPECT_TRUE(api.CheckErrors(nullptr, "", 0));
     }
+}
+
+TEST(HostContextsOnMesa, ContextsAreCurrentPerThread)
+{
+    MesaContext context(2);
+    REQUIRE_MESA_CONTEXT(context);
+    HostGLContext mine = HostCurrentEAGLContext();
+    ASSERT_NE(mine, nullptr);
+    HostGLContext other = HostCreateEAGLContext(1, mine);
+    ASSERT_NE(other, nullptr);
+    HostGLContext seenOnThread = mine;
+    bool madeCurrent = false;
+    std::thread thread([&] {
+        seenOnThread = HostCurrentEAGLContext();
+        madeCurrent = HostSetCurrentEAGLContext(other) && HostCurrentEAGLContext() == other;
+        HostSetCurrentEAGLContext(nullptr);
+    });
+    thread.join();
+    EXPECT_EQ(seenOnThread, nullptr);
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_EQ(HostCurrentEAGLContext(), mine);
+    EXPECT_EQ(HostCreateEAGLContext(13, nullptr), nullptr);
+    HostDestroyEAGLContext(other);
 }
