@@ -53,6 +53,21 @@ const char* GetEngineVersionString()
     return "2018.4.36f1";
 }
 
+const char* GetBuildBranchName()
+{
+    return "2018.4/staging";
+}
+
+const char* GetEngineVersionWithRevision()
+{
+    return "2018.4.36f1 (6cd387d23174)";
+}
+
+const char* GetEngineVersionRevisionTag()
+{
+    return "2018.4.36f1_6cd387d23174";
+}
+
 const EngineVersion& GetEngineVersion()
 {
     static const EngineVersion s_Version = ParseEngineVersion(GetEngineVersionString());

@@ -14,6 +14,11 @@ struct EngineVersion
 };
 
 const char* GetEngineVersionString();
+// The identification texts of the build: its branch, the version with its revision, and the
+// revision tag that crash reports carry.
+const char* GetBuildBranchName();
+const char* GetEngineVersionWithRevision();
+const char* GetEngineVersionRevisionTag();
 // The running engine's version, parsed once from GetEngineVersionString().
 const EngineVersion& GetEngineVersion();
 

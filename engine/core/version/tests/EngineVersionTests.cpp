@@ -73,4 +73,12 @@ TEST(EngineVersion, OrdersFieldByField)
     EXPECT_FALSE(EngineVersionLess(running, ParseEngineVersion("2018.4.36F1")));    // equal either way
     EXPECT_FALSE(EngineVersionLess(ParseEngineVersion("2018.4.36F1"), running));
 }
+
+TEST(EngineVersion, IdentificationTextsAgreeWithTheVersion)
+{
+    const std::string version = GetEngineVersionString();
+    EXPECT_EQ(std::string(GetEngineVersionWithRevision()), version + " (6cd387d23174)");
+    EXPECT_EQ(std::string(GetEngineVersionRevisionTag()), version + "_6cd387d23174");
+    EXPECT_STREQ(GetBuildBranchName(), "2018.4/staging");
+}
 }

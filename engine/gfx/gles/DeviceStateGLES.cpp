@@ -1,0 +1,87 @@
+#include "engine/gfx/gles/DeviceStateGLES.h"
+#include <algorithm>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+
+void UseProgram(DeviceStateGLES& state, uint32_t program, bool hasTessellation, uint32_t patchVertices, uint32_t clipMask)
+{
+    ApiGLESImpl& api = *state.api;
+    if (api.boundProgram != program)
+    {
+        api.UseProgram(program, hasTessellation);
+    }
+    else if (GetGraphicsCapsGLES().rebindSameProgram)
+    {
+        api.UseProgram(0, false);
+        api.UseProgram(program, hasTessellation);
+    }
+    if (hasTessellation && (GetGraphicsCaps().shaderCaps & kFeatureTessellation) != 0)
+        api.SetPatchVertices(patchVertices);
+    api.SetClipDistances(clipMask);
+    state.builtinMatricesDirty = true;
+}
+
+void SetTexture(DeviceStateGLES& state, uint32_t name, GLenum target, uint32_t unit, uint32_t samplerKey)
+{
+    ApiGLESImpl& api = *state.api;
+    if (unit >= uint32_t(std::min(GetGraphicsCaps().maxTexUnits, 32)))
+    {
+        ErrorString("OpenGL Error: Invalid texture unit!");
+        return;
+    }
+    if (unit != state.activeTextureUnit)
+    {
+        api.ActiveTexture(unit);
+        state.activeTextureUnit = unit;
+    }
+    TextureUnitStateGLES& slot = state.textures[unit];
+    if (samplerKey != slot.samplerKey && (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0)
+    {
+        uint32_t sampler = 0;
+        if (samplerKey < kSamplerKeyCount)
+        {
+            uint32_t& made = state.samplerObjects[samplerKey];
+            if (made == 0)
+                made = api.CreateSampler(target, samplerKey & 3, (samplerKey >> 2) & 3, (samplerKey >> 4) & 3, (samplerKey >> 6) & 3, 0, true);
+            sampler = made;
+        }
+        api.BindSampler(unit, sampler);
+        slot.samplerKey = samplerKey;
+    }
+    if (unit >= state.usedTextureUnits)
+        state.usedTextureUnits = unit + 1;
+    else if (slot.name == name)
+        return;
+    api.BindTexture(name, target);
+    slot.name = name;
+    slot.target = target;
+}
+
+void ForgetTexture(DeviceStateGLES& state, uint32_t name)
+{
+    const uint32_t units = uint32_t(std::min(GetGraphicsCaps().maxTexUnits, 32));
+    for (uint32_t unit = 0; unit < units; ++unit)
+        if (state.textures[unit].name == name)
+            state.textures[unit] = TextureUnitStateGLES{0xFFFFFFFF, 0xFFFFFFFF, 0};
+}
+
+void Invalidate(DeviceStateGLES& state)
+{
+    for (TextureUnitStateGLES& unit : state.textures)
+        unit = TextureUnitStateGLES{};
+    state.usedTextureUnits = 0;
+    state.activeTextureUnit = 0xFFFFFFFF;
+    state.currentProgram = nullptr;
+    state.currentProgramParameters = nullptr;
+    state.stencilRef = -1;
+    state.frontFaceFlip = false;
+    state.srgbWriteActive = -1;
+    state.targetIsLinear = -1;
+    ResetForContext(state);
+}
+
+void ResetForContext(DeviceStateGLES& state)
+{
+    state.api->ResetState(state.contextDefaults);
+}

@@ -1,0 +1,24 @@
+// What the OpenGL ES back end asks of the host: GL contexts ("EAGL" contexts, as the phone host
+// calls them) and the lookup of GL functions. The host defines these (platform/linux/egl over
+// Mesa); contexts are opaque to the engine.
+#pragma once
+
+using HostGLContext = void*;
+
+// The address of a GL function, or null when the host's GL lacks it.
+void* HostLookupGLFunction(const char* name);
+// Whether this machine can make GL contexts at all; false also explains why through the log.
+bool HostGLESAvailable();
+// A new context of a level (1 to 4 OpenGL ES 2.0, 3.0, 3.1, 3.1; 5 to 12 desktop core 3.2 to
+// 4.5) that shares its objects with share (null: the launch context's group); null when the
+// host cannot make that level.
+HostGLContext HostCreateEAGLContext(int level, HostGLContext share);
+void HostDestroyEAGLContext(HostGLContext context);
+// Makes a context (or none, for null) current on the calling thread.
+bool HostSetCurrentEAGLContext(HostGLContext context);
+HostGLContext HostCurrentEAGLContext();
+// The context of the main display's GL surface; null before the host made one.
+HostGLContext HostRenderingEAGLContext();
+// The context the host made at launch for EAGL API 2 or 3 (ES 2.0 or 3.0), made on first ask;
+// null when it cannot be made.
+HostGLContext HostLaunchEAGLContext(int eaglApi);

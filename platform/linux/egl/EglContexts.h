@@ -1,0 +1,6 @@
+// What the Linux host's own code tells the EGL layer.
+#pragma once
+#include "engine/gfx/gles/HostGLES.h"
+
+// The context of the main display's GL surface, once the host has made it (null: none).
+void SetRenderingEglContext(HostGLContext context);
