@@ -90,6 +90,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::ScriptableObject);
     REDER_ASSEMBLY_CLASS(RederEngine::GameObject);
     REDER_ASSEMBLY_CLASS(RederEngine::Transform);
+    REDER_ASSEMBLY_CLASS(RederEngine::Transform::ChildEnumerator);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RotationFrame);
     REDER_ASSEMBLY_CLASS(RederEngine::RectTransform);
     REDER_ASSEMBLY_CLASS(RederEngine::RectTransform::ReapplyDrivenProperties);
     REDER_ASSEMBLY_CLASS(RederEngine::FailedToLoadScriptObject);
