@@ -39,10 +39,15 @@ struct Engine
     static inline System::Object* componentAnswer = nullptr;
     static inline std::vector<int> lastFlags;
     static inline int warnings = 0;
+    static inline int errors = 0;
     // The transform's state.
     static inline Quaternion rotation{0, 0, 0, 1};
     static inline Quaternion localRotation{0, 0, 0, 1};
     static inline int childCount = 0;
+    static inline System::Object* parent = nullptr;
+    // The rect transform's state.
+    static inline Vector2 anchorMin{}, anchorMax{}, anchoredPosition{}, sizeDelta{}, pivot{};
+    static inline Rect rect{};
 
     static void Reset()
     {
@@ -51,9 +56,12 @@ struct Engine
         lastFlag = -1;
         lastObject = cloneAnswer = arrayAnswer = componentAnswer = nullptr;
         lastFlags.clear();
-        warnings = 0;
+        warnings = errors = 0;
         rotation = localRotation = {0, 0, 0, 1};
         childCount = 0;
+        parent = nullptr;
+        anchorMin = anchorMax = anchoredPosition = sizeDelta = pivot = {};
+        rect = {};
     }
 };
 
@@ -106,7 +114,22 @@ void InstallObjectEngineDoubles()
         [](System::Object*, const icall::QuaternionABI* r) { Engine::localRotation = std::bit_cast<Quaternion>(*r); });
     EnterDouble<icall::Transform_get_childCount>([](System::Object*) { return Engine::childCount; });
     EnterDouble<icall::Transform_SetParent>([](System::Object*, System::Object*, bool stays) { return Engine::lastFlag = stays, Engine::calls.push_back("SetParent"), true; });
-    EnterDouble<icall::DebugLogHandler_Internal_Log>([](int32_t level, ManagedStringRef, System::Object*) { Engine::warnings += level == 2; });
+    EnterDouble<icall::Transform_GetParent>([](System::Object*) { return Engine::parent; });
+#define REDER_RECT_DOUBLES(Property)                                                                                                                   \
+    EnterDouble<icall::RectTransform_get_##Property##_Injected>(                                                                                       \
+        [](System::Object*, icall::Vector2ABI* v) { *v = std::bit_cast<icall::Vector2ABI>(Engine::Property); });                                      \
+    EnterDouble<icall::RectTransform_set_##Property##_Injected>([](System::Object*, const icall::Vector2ABI* v) { Engine::Property = std::bit_cast<Vector2>(*v); })
+    REDER_RECT_DOUBLES(anchorMin);
+    REDER_RECT_DOUBLES(anchorMax);
+    REDER_RECT_DOUBLES(anchoredPosition);
+    REDER_RECT_DOUBLES(sizeDelta);
+    REDER_RECT_DOUBLES(pivot);
+#undef REDER_RECT_DOUBLES
+    EnterDouble<icall::RectTransform_get_rect_Injected>([](System::Object*, icall::RectABI* r) { *r = std::bit_cast<icall::RectABI>(Engine::rect); });
+    EnterDouble<icall::DebugLogHandler_Internal_Log>([](int32_t level, ManagedStringRef, System::Object*) {
+        Engine::warnings += level == 2;
+        Engine::errors += level == 0;
+    });
 }
 
 class ObjectApi : public testing::Test
@@ -317,4 +340,49 @@ TEST_F(ObjectApi, ParentSetterWarnsOnlyForRectTransforms)
     EXPECT_EQ(1, Engine::warnings);
     EXPECT_EQ((std::vector<std::string>{"SetParent", "SetParent"}), Engine::calls) << "re-parented either way";
     EXPECT_TRUE(Raises<System::ArgumentNullException>([] { New<Transform>()->FindByPath(nullptr); }));
+}
+
+TEST_F(ObjectApi, RectTransformEdgesFollowTheirFormulas)
+{
+    Ref<RectTransform> rect = New<RectTransform>();
+    Engine::pivot = {0.5f, 0.5f};
+    Engine::sizeDelta = {100, 50};
+    rect->set_offsetMin({-40, -25});
+    EXPECT_EQ(90.0f, Engine::sizeDelta.x);
+    EXPECT_EQ(50.0f, Engine::sizeDelta.y);
+    EXPECT_EQ(5.0f, Engine::anchoredPosition.x);
+    EXPECT_EQ(0.0f, Engine::anchoredPosition.y);
+
+    rect->SetInsetAndSizeFromParentEdge(2, 10, 30);
+    EXPECT_EQ(1.0f, Engine::anchorMin.y);
+    EXPECT_EQ(1.0f, Engine::anchorMax.y);
+    EXPECT_EQ(30.0f, Engine::sizeDelta.y);
+    EXPECT_EQ(-25.0f, Engine::anchoredPosition.y);
+    EXPECT_EQ(90.0f, Engine::sizeDelta.x) << "the other axis stays";
+
+    Engine::parent = New<Transform>().Get();
+    Engine::anchorMax = {1, 1};
+    Engine::rect = {0, 0, 400, 300};
+    rect->SetSizeWithCurrentAnchors(0, 70);
+    EXPECT_EQ(70.0f, Engine::sizeDelta.x) << "a plain parent has no size";
+    EXPECT_TRUE(Raises<System::IndexOutOfRangeException>([&] { rect->SetSizeWithCurrentAnchors(2, 70); }));
+}
+
+TEST_F(ObjectApi, LocalCornersNeedFourElementsAndWriteOnlyThose)
+{
+    Ref<RectTransform> rect = New<RectTransform>();
+    Engine::rect = {-10, -5, 20, 10};
+    rect->GetLocalCorners(System::Array<Vector3>::New(3));
+    rect->GetLocalCorners(nullptr);
+    EXPECT_EQ(2, Engine::errors);
+    Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(5);
+    (*corners)[4] = Vector3{7, 7, 7};
+    rect->GetLocalCorners(corners);
+    const float expected[5][3] = {{-10, -5, 0}, {-10, 5, 0}, {10, 5, 0}, {10, -5, 0}, {7, 7, 7}};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(expected[i][0], (*corners)[i].x) << i;
+        EXPECT_EQ(expected[i][1], (*corners)[i].y) << i;
+        EXPECT_EQ(expected[i][2], (*corners)[i].z) << i;
+    }
 }
