@@ -9,6 +9,7 @@
 #include "api/core/FailedToLoadScriptObject.h"
 #include "api/core/GameObject.h"
 #include "api/core/Gradient.h"
+#include "api/core/Input.h"
 #include "api/core/iOSNotifications.h"
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/JobAttributes.h"
@@ -22,10 +23,12 @@
 #include "api/core/Resolution.h"
 #include "api/core/ResourceRequest.h"
 #include "api/core/SceneManager.h"
+#include "api/core/Screen.h"
 #include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
+#include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
@@ -99,6 +102,11 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::BootConfigData);
     REDER_ASSEMBLY_CLASS(RederEngine::ResourceRequest);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Resolution);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::Screen);
+    REDER_ASSEMBLY_CLASS(RederEngine::Time);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Touch);
+    REDER_ASSEMBLY_CLASS(RederEngine::Input);
     REDER_ASSEMBLY_CLASS(RederEngine::iOS::LocalNotification);
     REDER_ASSEMBLY_CLASS(RederEngine::iOS::RemoteNotification);
     REDER_ASSEMBLY_CLASS(RederEngine::SerializeField);
