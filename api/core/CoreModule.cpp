@@ -5,6 +5,7 @@
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/BootConfigData.h"
+#include "api/core/Debug.h"
 #include "api/core/DebugLogHandler.h"
 #include "api/core/FailedToLoadScriptObject.h"
 #include "api/core/GameObject.h"
@@ -25,6 +26,7 @@
 #include "api/core/SceneManager.h"
 #include "api/core/Screen.h"
 #include "api/core/ScriptAttributes.h"
+#include "api/core/ScriptLogger.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
@@ -56,7 +58,13 @@ void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Object);
+    REDER_ASSEMBLY_CLASS(RederEngine::ILogMessageHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::ScriptLogger);
     REDER_ASSEMBLY_CLASS(RederEngine::DebugLogHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::Debug);
+    REDER_ASSEMBLY_CLASS(RederEngine::Assertions::AssertionException);
+    REDER_ASSEMBLY_CLASS(RederEngine::Assertions::AssertionMessageUtil);
+    REDER_ASSEMBLY_CLASS(RederEngine::Assertions::Assert);
     REDER_ASSEMBLY_CLASS(RederEngine::RederException);
     REDER_ASSEMBLY_CLASS(RederEngine::UnhandledExceptionHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::StackTraceUtility);

@@ -7,6 +7,7 @@
 #include "api/core/RectTransform.h"
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
+#include "api/core/tests/ApiTestAssembly.h"
 #include "api/core/tests/MathTestSupport.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
@@ -38,8 +39,6 @@ struct Engine
     static inline System::Object* arrayAnswer = nullptr;
     static inline System::Object* componentAnswer = nullptr;
     static inline std::vector<int> lastFlags;
-    static inline int warnings = 0;
-    static inline int errors = 0;
     // The transform's state.
     static inline Quaternion rotation{0, 0, 0, 1};
     static inline Quaternion localRotation{0, 0, 0, 1};
@@ -56,7 +55,6 @@ struct Engine
         lastFlag = -1;
         lastObject = cloneAnswer = arrayAnswer = componentAnswer = nullptr;
         lastFlags.clear();
-        warnings = errors = 0;
         rotation = localRotation = {0, 0, 0, 1};
         childCount = 0;
         parent = nullptr;
@@ -126,10 +124,6 @@ void InstallObjectEngineDoubles()
     REDER_RECT_DOUBLES(pivot);
 #undef REDER_RECT_DOUBLES
     EnterDouble<icall::RectTransform_get_rect_Injected>([](System::Object*, icall::RectABI* r) { *r = std::bit_cast<icall::RectABI>(Engine::rect); });
-    EnterDouble<icall::DebugLogHandler_Internal_Log>([](int32_t level, ManagedStringRef, System::Object*) {
-        Engine::warnings += level == 2;
-        Engine::errors += level == 0;
-    });
 }
 
 class ObjectApi : public testing::Test
@@ -139,6 +133,8 @@ protected:
     {
         MathTests::MathEngineSide::Install();
         InstallObjectEngineDoubles();
+        ApiTests::EngineSide::Install();
+        ApiTests::EngineSide::Reset();
         Engine::Reset();
     }
     static Ref<Object> Alive(FakeNative& native)
@@ -334,10 +330,13 @@ TEST_F(ObjectApi, ChildEnumeratorOverNoChildren)
 TEST_F(ObjectApi, ParentSetterWarnsOnlyForRectTransforms)
 {
     New<Transform>()->set_parent(nullptr);
-    EXPECT_EQ(0, Engine::warnings);
+    EXPECT_TRUE(ApiTests::EngineSide::logEntries.empty());
     EXPECT_EQ(1, Engine::lastFlag) << "world position stays";
-    New<RectTransform>()->set_parent(nullptr);
-    EXPECT_EQ(1, Engine::warnings);
+    Ref<RectTransform> rect = New<RectTransform>();
+    rect->set_parent(nullptr);
+    ASSERT_EQ(1u, ApiTests::EngineSide::logEntries.size());
+    EXPECT_EQ('2', ApiTests::EngineSide::logEntries[0][0]) << "a warning";
+    EXPECT_EQ(rect.Get(), ApiTests::EngineSide::lastLogContext);
     EXPECT_EQ((std::vector<std::string>{"SetParent", "SetParent"}), Engine::calls) << "re-parented either way";
     EXPECT_TRUE(Raises<System::ArgumentNullException>([] { New<Transform>()->FindByPath(nullptr); }));
 }
@@ -374,7 +373,7 @@ TEST_F(ObjectApi, LocalCornersNeedFourElementsAndWriteOnlyThose)
     Engine::rect = {-10, -5, 20, 10};
     rect->GetLocalCorners(System::Array<Vector3>::New(3));
     rect->GetLocalCorners(nullptr);
-    EXPECT_EQ(2, Engine::errors);
+    EXPECT_EQ(2u, ApiTests::EngineSide::logEntries.size());
     Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(5);
     (*corners)[4] = Vector3{7, 7, 7};
     rect->GetLocalCorners(corners);
