@@ -15,11 +15,13 @@ namespace RederEngine
 class GameObject;
 class Transform;
 
-// The System.Type of a managed class, as typeof(T).
+// The System.Type of a managed class, as typeof(T). The runtime keeps each type object for its
+// whole life, so the lookup is made once per class.
 template<class T>
 Ref<System::Type> TypeOfClass()
 {
-    return static_cast<System::Type*>(ManagedClassTypeObject(T::ClassOf()));
+    static System::Type* const type = static_cast<System::Type*>(ManagedClassTypeObject(T::ClassOf()));
+    return type;
 }
 
 class Component : public Object
