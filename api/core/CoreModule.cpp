@@ -20,6 +20,7 @@
 #include "api/core/PlayerLoopSystemInternal.h"
 #include "api/core/PreloadData.h"
 #include "api/core/RectTransform.h"
+#include "api/core/RederLogWriter.h"
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/Resolution.h"
 #include "api/core/ResourceRequest.h"
@@ -67,6 +68,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Assertions::Assert);
     REDER_ASSEMBLY_CLASS(RederEngine::RederException);
     REDER_ASSEMBLY_CLASS(RederEngine::UnhandledExceptionHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::RederLogWriter);
     REDER_ASSEMBLY_CLASS(RederEngine::StackTraceUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::DisallowMultipleComponent);
     REDER_ASSEMBLY_CLASS(RederEngine::ExecuteInEditMode);

@@ -26,6 +26,11 @@ void WriteLogEntry(int32_t level, ManagedStringRef message, System::Object* cont
     EngineSide::lastLogContext = context;
 }
 
+void PrintToConsole(ManagedStringRef text)
+{
+    EngineSide::consolePrints.push_back(TextOf(text));
+}
+
 void Report(ManagedStringRef typeName, ManagedStringRef message, ManagedStringRef stackTrace)
 {
     EngineSide::reports.push_back(TextOf(typeName) + "|" + TextOf(message) + "|" + TextOf(stackTrace));
@@ -73,11 +78,13 @@ void EngineSide::Reset()
     reports.clear();
     logEntries.clear();
     lastLogContext = nullptr;
+    consolePrints.clear();
 }
 
 void EngineSide::Install()
 {
     EnterInternalCall<icall::DebugLogHandler_Internal_LogException::Function>(icall::DebugLogHandler_Internal_LogException::kName, &LogException);
+    EnterInternalCall<icall::RederLogWriter_WriteStringToRederLogImpl::Function>(icall::RederLogWriter_WriteStringToRederLogImpl::kName, &PrintToConsole);
     EnterInternalCall<icall::DebugLogHandler_Internal_Log::Function>(icall::DebugLogHandler_Internal_Log::kName, &WriteLogEntry);
     EnterInternalCall<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::Function>(
         icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::kName, &Report);

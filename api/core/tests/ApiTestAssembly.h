@@ -74,6 +74,7 @@ struct EngineSide
     // Internal_Log entries: "type|text".
     static inline std::vector<std::string> logEntries;
     static inline System::Object* lastLogContext = nullptr;
+    static inline std::vector<std::string> consolePrints;
     static void Reset();
     static void Install();
 };

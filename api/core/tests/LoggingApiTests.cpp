@@ -4,6 +4,7 @@
 #include <vector>
 #include "api/core/Debug.h"
 #include "api/core/Object.h"
+#include "api/core/RederLogWriter.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -119,4 +120,23 @@ TEST_F(LoggingApi, RederExceptionCarriesItsResultCode)
 {
     EXPECT_EQ(static_cast<int32_t>(0x80004003u), New<RederException>()->get_HResult());
     EXPECT_EQ(static_cast<int32_t>(0x80004003u), New<RederException>(Str("x"))->get_HResult());
+}
+
+TEST_F(LoggingApi, TheLogWriterPrintsEachWriteOnce)
+{
+    Ref<RederLogWriter> writer = New<RederLogWriter>();
+    writer->Write(Str("abc"));
+    writer->Write(Ref<System::String>());
+    writer->Write(u'a');
+    writer->Write(u'b');
+    writer->Write(u'c');
+    Ref<System::Array<char16_t>> buffer = System::Array<char16_t>::New(4);
+    (*buffer)[0] = u'w';
+    (*buffer)[1] = u'x';
+    (*buffer)[2] = u'y';
+    (*buffer)[3] = u'z';
+    writer->Write(buffer, 1, 2);
+    EXPECT_EQ((std::vector<std::string>{"abc", "a", "b", "c", "xy"}), ApiTests::EngineSide::consolePrints) << "null is ignored";
+    EXPECT_THROW(writer->Write(buffer, 3, 2), ThrownException);
+    EXPECT_THROW(writer->Write(Ref<System::Array<char16_t>>(), 0, 0), ThrownException);
 }
