@@ -5,10 +5,12 @@
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/BootConfigData.h"
+#include "api/core/Debug.h"
 #include "api/core/DebugLogHandler.h"
 #include "api/core/FailedToLoadScriptObject.h"
 #include "api/core/GameObject.h"
 #include "api/core/Gradient.h"
+#include "api/core/Input.h"
 #include "api/core/iOSNotifications.h"
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/JobAttributes.h"
@@ -18,14 +20,18 @@
 #include "api/core/PlayerLoopSystemInternal.h"
 #include "api/core/PreloadData.h"
 #include "api/core/RectTransform.h"
+#include "api/core/RederLogWriter.h"
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/Resolution.h"
 #include "api/core/ResourceRequest.h"
 #include "api/core/SceneManager.h"
+#include "api/core/Screen.h"
 #include "api/core/ScriptAttributes.h"
+#include "api/core/ScriptLogger.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
+#include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
@@ -53,9 +59,16 @@ void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Object);
+    REDER_ASSEMBLY_CLASS(RederEngine::ILogMessageHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::ScriptLogger);
     REDER_ASSEMBLY_CLASS(RederEngine::DebugLogHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::Debug);
+    REDER_ASSEMBLY_CLASS(RederEngine::Assertions::AssertionException);
+    REDER_ASSEMBLY_CLASS(RederEngine::Assertions::AssertionMessageUtil);
+    REDER_ASSEMBLY_CLASS(RederEngine::Assertions::Assert);
     REDER_ASSEMBLY_CLASS(RederEngine::RederException);
     REDER_ASSEMBLY_CLASS(RederEngine::UnhandledExceptionHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::RederLogWriter);
     REDER_ASSEMBLY_CLASS(RederEngine::StackTraceUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::DisallowMultipleComponent);
     REDER_ASSEMBLY_CLASS(RederEngine::ExecuteInEditMode);
@@ -90,6 +103,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::ScriptableObject);
     REDER_ASSEMBLY_CLASS(RederEngine::GameObject);
     REDER_ASSEMBLY_CLASS(RederEngine::Transform);
+    REDER_ASSEMBLY_CLASS(RederEngine::Transform::ChildEnumerator);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RotationFrame);
     REDER_ASSEMBLY_CLASS(RederEngine::RectTransform);
     REDER_ASSEMBLY_CLASS(RederEngine::RectTransform::ReapplyDrivenProperties);
     REDER_ASSEMBLY_CLASS(RederEngine::FailedToLoadScriptObject);
@@ -97,6 +112,11 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::BootConfigData);
     REDER_ASSEMBLY_CLASS(RederEngine::ResourceRequest);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Resolution);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::Screen);
+    REDER_ASSEMBLY_CLASS(RederEngine::Time);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Touch);
+    REDER_ASSEMBLY_CLASS(RederEngine::Input);
     REDER_ASSEMBLY_CLASS(RederEngine::iOS::LocalNotification);
     REDER_ASSEMBLY_CLASS(RederEngine::iOS::RemoteNotification);
     REDER_ASSEMBLY_CLASS(RederEngine::SerializeField);

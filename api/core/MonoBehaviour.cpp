@@ -1,5 +1,8 @@
 #include "api/core/MonoBehaviour.h"
 
+#include "api/core/GameObject.h"
+#include "api/core/Transform.h"
+#include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/MonoBehaviourABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -12,6 +15,59 @@ Ref<Coroutine> AsCoroutine(System::Object* object)
     return Ref<Coroutine>(static_cast<Coroutine*>(object));
 }
 } // namespace
+
+Ref<Transform> Component::get_transform()
+{
+    return static_cast<Transform*>(InternalCall<icall::Component_get_transform>()(this));
+}
+
+Ref<GameObject> Component::get_gameObject()
+{
+    return static_cast<GameObject*>(InternalCall<icall::Component_get_gameObject>()(this));
+}
+
+Ref<Component> Component::GetComponent(Ref<System::Type> type)
+{
+    Ref<GameObject> owner = get_gameObject();
+    return owner->GetComponent(type);
+}
+
+Ref<Component> Component::GetComponentInChildren(Ref<System::Type> type, bool includeInactive)
+{
+    Ref<GameObject> owner = get_gameObject();
+    return owner->GetComponentInChildren(type, includeInactive);
+}
+
+Ref<Component> Component::GetComponentInParent(Ref<System::Type> type)
+{
+    Ref<GameObject> owner = get_gameObject();
+    return owner->GetComponentInParent(type);
+}
+
+void Component::GetComponentFastPath(Ref<System::Type> type, void* resultSlotEnd)
+{
+    InternalCall<icall::Component_GetComponentFastPath>()(this, type.Get(), resultSlotEnd);
+}
+
+void Component::GetComponentsForListInternal(Ref<System::Type> searchType, Ref<System::Object> resultList)
+{
+    InternalCall<icall::Component_GetComponentsForListInternal>()(this, searchType.Get(), resultList.Get());
+}
+
+bool Behaviour::get_enabled()
+{
+    return InternalCall<icall::Behaviour_get_enabled>()(this);
+}
+
+void Behaviour::set_enabled(bool value)
+{
+    InternalCall<icall::Behaviour_set_enabled>()(this, value);
+}
+
+bool Behaviour::get_isActiveAndEnabled()
+{
+    return InternalCall<icall::Behaviour_get_isActiveAndEnabled>()(this);
+}
 
 Ref<Coroutine> MonoBehaviour::StartCoroutine(Ref<System::Collections::IEnumerator> routine)
 {
@@ -66,9 +122,27 @@ bool MonoBehaviour::IsObjectMonoBehaviour(Ref<Object> object)
 }
 
 REDER_CLASS_BEGIN(Component, "RederEngine", "Component")
+    REDER_METHOD(get_transform);
+    REDER_METHOD(get_gameObject);
+    REDER_METHOD_SIGNATURE(GetComponent, Ref<Component>(Ref<System::Type>));
+    REDER_METHOD_SIGNATURE(GetComponentInChildren, Ref<Component>(Ref<System::Type>, bool));
+    REDER_METHOD_SIGNATURE(GetComponentInParent, Ref<Component>(Ref<System::Type>));
+    REDER_METHOD(GetComponentFastPath);
+    REDER_METHOD(GetComponentsForListInternal);
+    REDER_METHOD_SIGNATURE(GetComponents, void(Ref<System::Type>, Ref<System::Object>));
+    REDER_INTERNAL_CALL_SITE(icall::Component_get_transform);
+    REDER_INTERNAL_CALL_SITE(icall::Component_get_gameObject);
+    REDER_INTERNAL_CALL_SITE(icall::Component_GetComponentFastPath);
+    REDER_INTERNAL_CALL_SITE(icall::Component_GetComponentsForListInternal);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Behaviour, "RederEngine", "Behaviour")
+    REDER_METHOD(get_enabled);
+    REDER_METHOD(set_enabled);
+    REDER_METHOD(get_isActiveAndEnabled);
+    REDER_INTERNAL_CALL_SITE(icall::Behaviour_get_enabled);
+    REDER_INTERNAL_CALL_SITE(icall::Behaviour_set_enabled);
+    REDER_INTERNAL_CALL_SITE(icall::Behaviour_get_isActiveAndEnabled);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MonoBehaviour, "RederEngine", "MonoBehaviour")

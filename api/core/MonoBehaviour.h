@@ -5,17 +5,73 @@
 #include "api/core/Object.h"
 #include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
+#include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace System::Collections::Generic { template<class T> class List; }
 
 namespace RederEngine
 {
+class GameObject;
+class Transform;
+
+// The System.Type of a managed class, as typeof(T). The runtime keeps each type object for its
+// whole life, so the lookup is made once per class.
+template<class T>
+Ref<System::Type> TypeOfClass()
+{
+    static System::Type* const type = static_cast<System::Type*>(ManagedClassTypeObject(T::ClassOf()));
+    return type;
+}
+
 class Component : public Object
 {
     REDER_CLASS(Component, Object);
+
+    // RederEngine.RederException "The component is not attached to any game object!" without one.
+    Ref<Transform> get_transform();
+    Ref<GameObject> get_gameObject();
+    // These three ask the game object; System.NullReferenceException when there is none.
+    Ref<Component> GetComponent(Ref<System::Type> type);
+    Ref<Component> GetComponentInChildren(Ref<System::Type> type, bool includeInactive);
+    Ref<Component> GetComponentInParent(Ref<System::Type> type);
+    // The engine writes the component into the pointer-sized word that ends at resultSlotEnd.
+    void GetComponentFastPath(Ref<System::Type> type, void* resultSlotEnd);
+    void GetComponentsForListInternal(Ref<System::Type> searchType, Ref<System::Object> resultList);
+    void GetComponents(Ref<System::Type> type, Ref<System::Object> results) { GetComponentsForListInternal(type, results); }
+
+    // Allocation-free: the engine only writes components of the requested type.
+    template<class T>
+    Ref<T> GetComponent()
+    {
+        System::Object* slot[2] = {nullptr, nullptr};
+        GetComponentFastPath(TypeOfClass<T>(), &slot[1]);
+        return static_cast<T*>(slot[0]);
+    }
+    template<class T>
+    Ref<T> GetComponentInChildren(bool includeInactive)
+    {
+        return Cast<T>(GetComponentInChildren(TypeOfClass<T>(), includeInactive));
+    }
+    template<class T>
+    Ref<T> GetComponentInParent()
+    {
+        return Cast<T>(GetComponentInParent(TypeOfClass<T>()));
+    }
+    template<class T>
+    void GetComponents(Ref<System::Collections::Generic::List<T>> results)
+    {
+        GetComponentsForListInternal(TypeOfClass<T>(), Ref<System::Object>(results.Get()));
+    }
 };
 
 class Behaviour : public Component
 {
     REDER_CLASS(Behaviour, Component);
+
+    bool get_enabled();
+    void set_enabled(bool value);
+    bool get_isActiveAndEnabled();
 };
 
 class MonoBehaviour : public Behaviour

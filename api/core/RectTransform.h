@@ -1,8 +1,13 @@
-// RederEngine.RectTransform: the transform of a user-interface element. The engine calls
+// RederEngine.RectTransform: the transform of a user-interface element: anchors, pivot, anchored
+// position and size delta relative to the parent's rectangle, all kept by the engine. The managed
+// side computes the edge and size members from the current values. The engine calls
 // SendReapplyDrivenProperties when a rect transform's driven values must be applied again; the
 // layout code that drives them subscribes to reapplyDrivenProperties.
 #pragma once
 #include "api/core/Transform.h"
+#include "api/core/math/Rect.h"
+#include "api/core/math/Vector2.h"
+#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 
 namespace RederEngine
@@ -21,9 +26,38 @@ class RectTransform : public Transform
         Ref<ReapplyDrivenProperties> reapplyDrivenProperties;
     };
 
+    Rect get_rect();
+    Vector2 get_anchorMin();
+    void set_anchorMin(Vector2 value);
+    Vector2 get_anchorMax();
+    void set_anchorMax(Vector2 value);
+    Vector2 get_anchoredPosition();
+    void set_anchoredPosition(Vector2 value);
+    Vector2 get_sizeDelta();
+    void set_sizeDelta(Vector2 value);
+    Vector2 get_pivot();
+    void set_pivot(Vector2 value);
+    Vector3 get_anchoredPosition3D();
+    void set_anchoredPosition3D(Vector3 value);
+    void set_offsetMin(Vector2 value);
+    void set_offsetMax(Vector2 value);
+    // Clockwise from the bottom-left corner into elements 0 to 3; a null or shorter array logs an
+    // error and is left alone.
+    void GetLocalCorners(Ref<System::Array<Vector3>> fourCornersArray);
+    void GetWorldCorners(Ref<System::Array<Vector3>> fourCornersArray);
+    // Edges: 0 left, 1 right, 2 top, 3 bottom (others act as left).
+    void SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size);
+    // Axis 0 horizontal, 1 vertical; System.IndexOutOfRangeException for others.
+    void SetSizeWithCurrentAnchors(int32_t axis, float size);
+
     static void add_reapplyDrivenProperties(Ref<ReapplyDrivenProperties> handler);
     static void remove_reapplyDrivenProperties(Ref<ReapplyDrivenProperties> handler);
     // Runs the subscribers with the rect transform; nothing when there are none.
     static void SendReapplyDrivenProperties(Ref<RectTransform> driven);
+
+private:
+    friend class ManagedClassDescriber<RectTransform>;
+    // The parent's rectangle size; zero under a plain transform or none.
+    Vector2 GetParentSize();
 };
 } // namespace RederEngine

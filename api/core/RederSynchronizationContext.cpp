@@ -33,7 +33,7 @@ void RederSynchronizationContext::QueuedCall::Invoke()
     }
     catch (const ThrownException& thrown)
     {
-        DebugLogHandler::LogException(thrown.GetException(), nullptr);
+        DebugLogHandler::LogEngineException(thrown.GetException(), nullptr);
     }
 }
 

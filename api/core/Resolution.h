@@ -4,6 +4,8 @@
 #include <cstdint>
 #include "engine/scripting/runtime/ManagedTypes.h"
 
+namespace System { class String; }
+
 namespace RederEngine
 {
 struct Resolution
@@ -11,6 +13,12 @@ struct Resolution
     int32_t m_Width;
     int32_t m_Height;
     int32_t m_RefreshRate;
+
+    int32_t get_width() const { return m_Width; }
+    int32_t get_height() const { return m_Height; }
+    int32_t get_refreshRate() const { return m_RefreshRate; }
+    // "1280 x 720 @ 60Hz"
+    Ref<System::String> ToString() const;
 };
 static_assert(sizeof(Resolution) == 12, "the engine's display mode has the same layout");
 } // namespace RederEngine

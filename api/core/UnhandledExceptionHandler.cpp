@@ -1,6 +1,6 @@
 #include "api/core/UnhandledExceptionHandler.h"
 
-#include "api/core/DebugLogHandler.h"
+#include "api/core/Debug.h"
 #include "engine/scripting/bindings/UnhandledExceptionHandlerABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -46,12 +46,23 @@ void UnhandledExceptionHandler::HandleUnhandledException(Ref<System::Object> exc
 
 void UnhandledExceptionHandler::LogExceptionChain(Ref<System::Exception> exception)
 {
+    // Reached from the runtime's event, which is no managed frame: nothing may escape.
     for (Ref<System::Exception> e = exception; e.Get() != nullptr; e = e->get_InnerException())
-        DebugLogHandler::LogException(e, nullptr);
+    {
+        try
+        {
+            Debug::LogException(e);
+        }
+        catch (const ThrownException& thrown)
+        {
+            LogThrownExceptionAsError("Could not log an exception: ", thrown);
+        }
+    }
 }
 
 REDER_CLASS_BEGIN(RederException, "RederEngine", "RederException")
     REDER_CONSTRUCTOR(void(Ref<System::String>));
+    REDER_METHOD(get_HResult);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UnhandledExceptionHandler, "RederEngine", "UnhandledExceptionHandler")

@@ -10,8 +10,12 @@ namespace RederEngine
 class RederException : public System::Exception
 {
     REDER_CLASS(RederException, System::Exception);
+    // E_POINTER, whichever constructor made it.
+    static constexpr int32_t kHResult = static_cast<int32_t>(0x80004003u);
+
     void ctor();
     using System::Exception::ctor;
+    int32_t get_HResult() const { return kHResult; }
 };
 
 class UnhandledExceptionHandler : public System::Object

@@ -2,6 +2,7 @@
 
 #include "api/core/StackTraceUtility.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/UnhandledExceptionHandlerABI.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 
@@ -17,6 +18,17 @@ std::string TextOf(ManagedStringRef text)
 void LogException(System::Object* exception, System::Object*)
 {
     EngineSide::loggedExceptions.push_back(static_cast<System::Exception*>(exception)->get_Message()->ToUtf8());
+}
+
+void WriteLogEntry(int32_t level, ManagedStringRef message, System::Object* context)
+{
+    EngineSide::logEntries.push_back(std::to_string(level) + "|" + TextOf(message));
+    EngineSide::lastLogContext = context;
+}
+
+void PrintToConsole(ManagedStringRef text)
+{
+    EngineSide::consolePrints.push_back(TextOf(text));
 }
 
 void Report(ManagedStringRef typeName, ManagedStringRef message, ManagedStringRef stackTrace)
@@ -40,18 +52,47 @@ Ref<System::String> Caller::Trace(int32_t depth)
     return static_cast<System::String*>(InvokeManagedMethod(extract, nullptr, nullptr, 0, &exception, false));
 }
 
+void RecordingHandler::LogFormat(RederEngine::LogType logType, Ref<RederEngine::Object>, Ref<System::String> format,
+                                 Ref<System::Array<System::Object>> args)
+{
+    std::string entry = std::to_string(static_cast<int>(logType)) + "|" + format->ToUtf8();
+    for (const Ref<System::Object>& arg : *args)
+        entry += "|" + arg->ToString()->ToUtf8();
+    entries().push_back(entry);
+}
+
+void RecordingHandler::LogException(Ref<System::Exception> exception, Ref<RederEngine::Object>)
+{
+    entries().push_back("exception|" + exception->get_Message()->ToUtf8());
+}
+
+std::vector<std::string>& RecordingHandler::entries()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
 void EngineSide::Reset()
 {
     loggedExceptions.clear();
     reports.clear();
+    logEntries.clear();
+    lastLogContext = nullptr;
+    consolePrints.clear();
 }
 
 void EngineSide::Install()
 {
     EnterInternalCall<icall::DebugLogHandler_Internal_LogException::Function>(icall::DebugLogHandler_Internal_LogException::kName, &LogException);
+    EnterInternalCall<icall::RederLogWriter_WriteStringToRederLogImpl::Function>(icall::RederLogWriter_WriteStringToRederLogImpl::kName, &PrintToConsole);
+    EnterInternalCall<icall::DebugLogHandler_Internal_Log::Function>(icall::DebugLogHandler_Internal_Log::kName, &WriteLogEntry);
     EnterInternalCall<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::Function>(
         icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::kName, &Report);
 }
+
+REDER_CLASS_BEGIN(RecordingHandler, "ApiTests", "RecordingHandler")
+    REDER_IMPLEMENTS(RederEngine::ILogMessageHandler);
+REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Caller, "ApiTests", "Caller")
     REDER_METHOD(Trace);
@@ -86,6 +127,7 @@ REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Caller);
+    REDER_ASSEMBLY_CLASS(ApiTests::RecordingHandler);
     REDER_ASSEMBLY_CLASS(ApiTests::Walker);
     REDER_ASSEMBLY_CLASS(ApiTests::SingleWalker);
     REDER_ASSEMBLY_CLASS(ApiTests::EditorWalker);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "api/core/AttributeHelperEngine.h"
+#include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
@@ -55,11 +56,25 @@ class Countdown final : public System::Object, public System::Collections::IEnum
     int32_t left;
 };
 
+// Records what a logger hands on: "type|format|arg0|arg1..." or "exception|message".
+class RecordingHandler final : public System::Object, public RederEngine::ILogMessageHandler
+{
+    REDER_CLASS(RecordingHandler, System::Object);
+    void LogFormat(RederEngine::LogType logType, Ref<RederEngine::Object> context, Ref<System::String> format,
+                   Ref<System::Array<System::Object>> args) override;
+    void LogException(Ref<System::Exception> exception, Ref<RederEngine::Object> context) override;
+    static std::vector<std::string>& entries();
+};
+
 // What the engine side of the internal calls received.
 struct EngineSide
 {
     static inline std::vector<std::string> loggedExceptions;
     static inline std::vector<std::string> reports;
+    // Internal_Log entries: "type|text".
+    static inline std::vector<std::string> logEntries;
+    static inline System::Object* lastLogContext = nullptr;
+    static inline std::vector<std::string> consolePrints;
     static void Reset();
     static void Install();
 };

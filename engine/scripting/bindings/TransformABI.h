@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/scripting/bindings/MathABI.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace System { class Object; }
 

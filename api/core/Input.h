@@ -1,0 +1,72 @@
+// RederEngine.Input: keys, axes, buttons, the mouse, touches, acceleration and text composition,
+// as the engine's input manager published them for the current frame. Bad key codes, mouse
+// buttons and touch indices raise the engine's System.ArgumentException.
+#pragma once
+#include <cstdint>
+#include "api/core/math/Vector2.h"
+#include "api/core/math/Vector3.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+
+namespace RederEngine
+{
+// One touch, filled by the engine with one copy.
+struct Touch
+{
+    int32_t m_FingerId;
+    Vector2 m_Position;
+    Vector2 m_RawPosition;
+    Vector2 m_PositionDelta;
+    float m_TimeDelta;
+    int32_t m_TapCount;
+    int32_t m_Phase;
+    int32_t m_Type;
+    float m_Pressure;
+    float m_maximumPossiblePressure;
+    float m_Radius;
+    float m_RadiusVariance;
+    float m_AltitudeAngle;
+    float m_AzimuthAngle;
+};
+static_assert(sizeof(Touch) == 68, "the engine copies its touch record in this layout");
+
+class Input final : public System::Object
+{
+    REDER_CLASS(Input, System::Object);
+
+    // Key code 0 is false; other codes outside 1 to 669 raise "Invalid KeyCode enum.".
+    static bool GetKey(int32_t key);
+    static bool GetKey(Ref<System::String> name);
+    static bool GetKeyDown(int32_t key);
+    static float GetAxis(Ref<System::String> axisName);
+    static float GetAxisRaw(Ref<System::String> axisName);
+    static bool GetButton(Ref<System::String> buttonName);
+    static bool GetButtonDown(Ref<System::String> buttonName);
+    static bool GetButtonUp(Ref<System::String> buttonName);
+    // Buttons 0 to 6.
+    static bool GetMouseButton(int32_t button);
+    static bool GetMouseButtonDown(int32_t button);
+    static bool GetMouseButtonUp(int32_t button);
+    static Ref<System::Object> GetJoystickNames();
+    // No allocation; "Index out of bounds." outside [0, touchCount).
+    static Touch GetTouch(int32_t index);
+    // A new array on every call, empty without touches.
+    static Ref<System::Array<Touch>> get_touches();
+    static int32_t get_touchCount();
+    static bool get_touchSupported();
+    static void set_simulateMouseWithTouches(bool value);
+    static bool get_anyKey();
+    static bool get_anyKeyDown();
+    static Ref<System::String> get_inputString();
+    static Vector3 get_mousePosition();
+    static Vector2 get_mouseScrollDelta();
+    static bool get_mousePresent();
+    static int32_t get_imeCompositionMode();
+    static void set_imeCompositionMode(int32_t value);
+    static Ref<System::String> get_compositionString();
+    static Vector2 get_compositionCursorPos();
+    static void set_compositionCursorPos(Vector2 value);
+    static Vector3 get_acceleration();
+};
+} // namespace RederEngine
+
+REDER_VALUE_TYPE(RederEngine::Touch);
