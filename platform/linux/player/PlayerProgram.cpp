@@ -1,5 +1,6 @@
 #include "platform/linux/player/PlayerProgram.h"
 #include <iterator>
+#include <vector>
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
@@ -19,6 +20,7 @@
 #include "engine/scripting/behaviours/TextAsset.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "game/sample/GameAssembly.h"
@@ -46,6 +48,17 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.SceneManagement.SceneManager", &RegisterSceneManagerInternalCalls},
 };
 
+// The core bindings' classes, then those of the modules above.
+const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
+{
+    static const std::vector<InternalCallClassEntry> classes = [] {
+        std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
+        return all;
+    }();
+    return classes;
+}
+
 // The engine's assemblies, then the game's scripts.
 const ManagedAssemblyEntry kAssemblies[] = {
     kRederEngineAssemblies[0],
@@ -70,8 +83,8 @@ void (*const kStaticModules[])() = {
 PlayerProgramLists MakeLists()
 {
     PlayerProgramLists lists;
-    lists.internalCallClasses = kInternalCallClasses;
-    lists.internalCallClassCount = std::size(kInternalCallClasses);
+    lists.internalCallClasses = AllInternalCallClasses().data();
+    lists.internalCallClassCount = AllInternalCallClasses().size();
     lists.nativeClasses = kNativeClasses;
     lists.nativeClassCount = std::size(kNativeClasses);
     lists.staticModules = kStaticModules;
