@@ -1,22 +1,9 @@
 #include "engine/gfx/GraphicsFormatLinks.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/image/GraphicsFormat.h"
 
 namespace
 {
-struct FormatRenderTextureRow
-{
-    int format;
-    int renderTextureFormat;
-};
-
-// 8-bit RGBA and its sRGB twin, 16-bit float RGBA, the single- and two-channel float formats
-// point-light shadows fall back to, the sRGB pairs of the legacy table, and the default, default
-// HDR and depth render-texture formats.
-constexpr FormatRenderTextureRow kFormatRenderTextureRows[] = {
-    {4, 0},   {8, 0},   {45, 15}, {48, 2},  {49, 14}, {50, 12}, {57, 20}, {59, 20},
-    {83, 27}, {84, 27}, {85, 26}, {86, 26}, {142, 7}, {143, 9}, {144, 1},
-};
-
 bool GraphicsFormatInRange(int format)
 {
     return format >= 0 && format < kGraphicsFormatCount;
@@ -25,17 +12,12 @@ bool GraphicsFormatInRange(int format)
 
 int GraphicsFormatRenderTextureFormat(int format)
 {
-    for (const FormatRenderTextureRow& row : kFormatRenderTextureRows)
-    {
-        if (row.format == format)
-            return row.renderTextureFormat;
-    }
-    return kRenderTextureFormatNone;
+    return GraphicsFormatInRange(format) ? int(GetFormatDescription(GraphicsFormat(format)).renderTextureFormat) : kRenderTextureFormatNone;
 }
 
 int GraphicsFormatAlternative(int format)
 {
-    return format;
+    return GraphicsFormatInRange(format) ? int(GetFormatDescription(GraphicsFormat(format)).fallback) : 0;
 }
 
 int FindFormatInChain(const uint32_t* masks, int format, int usage, int (*alternativeOf)(int))

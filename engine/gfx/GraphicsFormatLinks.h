@@ -1,8 +1,6 @@
 // The two columns of the graphics-format description that the device reads: the legacy
 // render-texture format a graphics format renders as (29: none), and its alternative format (the
 // next format of its fallback chain; a format that is its own alternative ends the chain).
-// Only the formats the device itself names are described; every other format renders as none and
-// has no alternative.
 #pragma once
 #include <cstdint>
 

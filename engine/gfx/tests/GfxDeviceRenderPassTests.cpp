@@ -194,6 +194,7 @@ TEST_F(GfxDeviceRenderPassTest, NewSurfacesStartUndefinedAndScalableOnesFollowTh
     EXPECT_FALSE(IsDynamicallyScaled(*failed));
 
     RenderSurfaceBase* removed = scalable;
+    std::erase(surfaces, scalable);   // destroyed here, not by the fixture
     device.DestroyRenderSurface(scalable);
     EXPECT_EQ(nullptr, scalable);
     EXPECT_FALSE(GetDynamicResolutionManager().IsRegistered(removed));

@@ -115,3 +115,19 @@ TEST(GraphicsCapsTests, FormatChainsEndAtLoopsSelfLinksAndFormatZero)
     masks[12] = 0;
     EXPECT_EQ(0, FindFormatInChain(masks, 10, kUsageSample, &ChainFixtureAlternative));   // the loop comes back to 10
 }
+
+TEST(GraphicsCapsTests, TheSearchFollowsTheFormatTablesFallbacks)
+{
+    GraphicsCaps caps;
+    const int sample = 0;
+    for (uint32_t& mask : caps.formatCaps)
+        mask &= ~(1u << sample);
+    // RGBA16 SFloat falls back to 52; R8 UNorm to RGBA8 UNorm; Alpha16 to 54, then to 8.
+    caps.formatCaps[52] |= 1u << sample;
+    caps.formatCaps[8] |= 1u << sample;
+    EXPECT_EQ(52, caps.FindSupportedFormatInChain(48, sample));
+    EXPECT_EQ(8, caps.FindSupportedFormatInChain(5, sample));
+    EXPECT_EQ(8, caps.FindSupportedFormatInChain(55, sample));
+    caps.formatCaps[8] &= ~(1u << sample);
+    EXPECT_EQ(0, caps.FindSupportedFormatInChain(5, sample));
+}
