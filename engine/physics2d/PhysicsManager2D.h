@@ -39,6 +39,8 @@ public:
     PhysicsSceneHandle2D GetDefaultPhysicsScene() override { return m_DefaultScene; }
     PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject& gameObject) override;
     PhysicsManager2D& GetPhysicsManager() override { return *this; }
+    bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) override;
+    GameObject* GetCollisionGameObject(const RaycastHit2D& hit) override;
 
     PhysicsScene2D* GetPhysicsScene(PhysicsSceneHandle2D handle) const;
     PhysicsScene2D* GetPhysicsScene(const GameObject& gameObject);
