@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/PhysicsContacts2D.h"
@@ -79,8 +80,10 @@ void Rigidbody2DInterpolation::EndMovePosition()
     p2RigidBody* body = owner->GetBody();
     if (body == nullptr)
         return;
-    body->linearVelocity = p2Vector2{savedLinearVelocity.x, savedLinearVelocity.y};
     body->linearDamping = owner->GetDrag();
+    if (body->IsStatic())
+        return;
+    body->linearVelocity = p2Vector2{savedLinearVelocity.x, savedLinearVelocity.y};
     if (savedLinearVelocity.x != 0.0f || savedLinearVelocity.y != 0.0f)
         body->Wake();
 }
@@ -93,8 +96,10 @@ void Rigidbody2DInterpolation::EndMoveRotation()
     p2RigidBody* body = owner->GetBody();
     if (body == nullptr)
         return;
-    body->angularVelocity = savedAngularVelocity;
     body->angularDamping = owner->GetAngularDrag();
+    if (body->IsStatic() || body->Has(p2RigidBody::FixedRotation))
+        return;
+    body->angularVelocity = savedAngularVelocity;
     if (savedAngularVelocity != 0.0f)
         body->Wake();
 }
@@ -109,6 +114,7 @@ Rigidbody2D::Rigidbody2D(MemLabelId label)
 void Rigidbody2D::InitializeClass()
 {
     RegisterMessageMethod<Rigidbody2D, &Rigidbody2D::OnLayersChanged>(kOnLayersChanged);
+    RegisterMessageMethod<Rigidbody2D, &Rigidbody2D::OnAnimatorMoveMessage>(kOnAnimatorMoveBuiltin, &MessageParameterType::RootMotionData);
 }
 
 int32_t Rigidbody2D::ToSolverBodyType(int32_t type)
@@ -370,7 +376,7 @@ void Rigidbody2D::WakeBody()
 
 bool Rigidbody2D::IsSleeping() const
 {
-    return m_Body == nullptr || !m_Body->IsAwake();
+    return m_Body != nullptr && !m_Body->IsAwake();
 }
 
 void Rigidbody2D::RefilterColliders()
