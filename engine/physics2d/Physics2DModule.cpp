@@ -1,6 +1,7 @@
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/HingeJoint2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
@@ -36,6 +37,9 @@ void RegisterPhysics2DClasses()
     BoxCollider2D::RegisterClass("Physics2D");
     CircleCollider2D::RegisterClass("Physics2D");
     PolygonCollider2D::RegisterClass("Physics2D");
+    Joint2D::RegisterClass("Physics2D");
+    AnchoredJoint2D::RegisterClass("Physics2D");
+    HingeJoint2D::RegisterClass("Physics2D");
 }
 
 void Physics2DSettings::InitializeModule()
@@ -44,6 +48,7 @@ void Physics2DSettings::InitializeModule()
     RegisterFieldRename("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
     RegisterFieldRename("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
     RegisterFieldRename("PolygonCollider2D", "m_Poly", "m_Points");
+    RegisterFieldRename("Joint2D", "m_CollideConnected", "m_EnableCollision");
     SetBodyComponentHooks(&s_ComponentHooks2D);
     if (s_Manager2D == nullptr)
         s_Manager2D = REDER_NEW(PhysicsManager2D, kMemPhysics2D)();

@@ -51,6 +51,9 @@ public:
     // The interpolation of one scene at the given time (InterpolatePoses reads the clock).
     void InterpolateScene(PhysicsScene2D& scene, double time);
     void SyncTransforms();
+    // After a step: each joint of the break list whose reaction exceeds a limit gets
+    // "OnJointBreak2D" and is then destroyed.
+    void BreakOverloadedJoints(PhysicsScene2D& scene, float step);
     void ClearTransformChanges();
     // After a scene load: a scene left with only its ground body gets a fresh world.
     void RecreateEmptyWorlds();

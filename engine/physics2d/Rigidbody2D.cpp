@@ -7,6 +7,7 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Joint2D.h"
 #include "engine/physics2d/PhysicsContacts2D.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
@@ -321,6 +322,7 @@ void Rigidbody2D::Deactivate(DeactivateMode mode)
     }
     UpdateConstraintJoints(true);
     PhysicsManager2D* manager = GetPhysicsManager2DInstance();
+    ForgetJoint2DsOfBody(m_Body);
     m_Scene->GetWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     m_Scene->RemoveFromDepthList(*this);
