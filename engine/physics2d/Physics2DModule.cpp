@@ -7,6 +7,7 @@
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/SpringJoint2D.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
 namespace
@@ -40,6 +41,7 @@ void RegisterPhysics2DClasses()
     Joint2D::RegisterClass("Physics2D");
     AnchoredJoint2D::RegisterClass("Physics2D");
     HingeJoint2D::RegisterClass("Physics2D");
+    SpringJoint2D::RegisterClass("Physics2D");
 }
 
 void Physics2DSettings::InitializeModule()

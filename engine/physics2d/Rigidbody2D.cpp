@@ -398,6 +398,19 @@ void Rigidbody2D::RefilterColliders()
     WakeBody();
 }
 
+void Rigidbody2D::RecreateAttachedJoints()
+{
+    if (m_Body == nullptr)
+        return;
+    // Rebuilding edits the edge list: collect first.
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    for (p2JointLink* link = m_Body->jointList; link != nullptr; link = link->next)
+        if (link->joint->userData != nullptr)
+            joints.push_back(static_cast<Joint2D*>(link->joint->userData));
+    for (Joint2D* joint : joints)
+        joint->Recreate(false);
+}
+
 void Rigidbody2D::DestroyConstraintJoints()
 {
     for (p2Joint*& joint : m_ConstraintJoints)

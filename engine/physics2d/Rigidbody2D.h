@@ -105,8 +105,8 @@ public:
     void FindParentBody(const Rigidbody2D* skip);
     void ResortDepthList();
     void ResetInvalidPose();
-    // Joints are not part of this module yet: nothing to re-create.
-    void RecreateAttachedJoints() {}
+    // Every Joint2D on the body's joint edges builds its solver joint again.
+    void RecreateAttachedJoints();
     bool IsSleeping() const;
     bool IsAwake() const { return m_Body != nullptr && m_Body->IsAwake(); }
     void WakeBody();

@@ -4,6 +4,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/HingeJoint2D.h"
+#include "engine/physics2d/SpringJoint2D.h"
 #include "engine/physics2d/solver/Joints.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/tests/Physics2DFixture.h"
@@ -113,4 +114,28 @@ TEST_F(Joint2DTest, OverloadedHingesBreakInEitherDirection)
         EXPECT_EQ(ResolveInstanceID(id) == nullptr, c.breaks);
         DestroyObjectHighLevel(&box);
     }
+}
+
+TEST_F(Joint2DTest, SpringMeasuresItsLengthWhenBuilt)
+{
+    GameObject& a = MakeBox("A", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    GameObject& b = MakeBox("B", Vector2f(3.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    core::string error;
+    SpringJoint2D& spring = *static_cast<SpringJoint2D*>(AddComponent(a, TypeOf<SpringJoint2D>(), nullptr, error));
+    spring.SetConnectedBody(BodyOf(b).GetInstanceID());
+    ASSERT_NE(spring.GetSolverJoint(), nullptr);
+    EXPECT_NEAR(spring.GetDistance(), 3.0f, 1e-5f);
+
+    BodyOf(b).SetPosition(Vector2f(5.0f, 0.0f));
+    spring.SetFrequency(2.0f); // pushed into the live joint: no new measurement
+    EXPECT_NEAR(spring.GetDistance(), 3.0f, 1e-5f);
+    EXPECT_EQ(static_cast<const p2DistanceJoint*>(spring.GetSolverJoint())->frequencyHz, 2.0f);
+    spring.SetEnabled(false);
+    spring.SetEnabled(true);
+    EXPECT_NEAR(spring.GetDistance(), 5.0f, 1e-5f);
+
+    spring.SetDistance(0.0f);
+    EXPECT_EQ(spring.GetDistance(), 0.005f);
+    spring.SetDampingRatio(2.0f);
+    EXPECT_EQ(spring.GetDampingRatio(), 1.0f);
 }
