@@ -1,6 +1,7 @@
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/FixedJoint2D.h"
 #include "engine/physics2d/HingeJoint2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
@@ -42,6 +43,7 @@ void RegisterPhysics2DClasses()
     AnchoredJoint2D::RegisterClass("Physics2D");
     HingeJoint2D::RegisterClass("Physics2D");
     SpringJoint2D::RegisterClass("Physics2D");
+    FixedJoint2D::RegisterClass("Physics2D");
 }
 
 void Physics2DSettings::InitializeModule()

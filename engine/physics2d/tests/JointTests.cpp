@@ -3,6 +3,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/FixedJoint2D.h"
 #include "engine/physics2d/HingeJoint2D.h"
 #include "engine/physics2d/SpringJoint2D.h"
 #include "engine/physics2d/solver/Joints.h"
@@ -138,4 +139,22 @@ TEST_F(Joint2DTest, SpringMeasuresItsLengthWhenBuilt)
     EXPECT_EQ(spring.GetDistance(), 0.005f);
     spring.SetDampingRatio(2.0f);
     EXPECT_EQ(spring.GetDampingRatio(), 1.0f);
+}
+
+TEST_F(Joint2DTest, FixedJointKeepsItsAngleUntilTheConnectedBodyChanges)
+{
+    GameObject& a = MakeBox("A", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    GameObject& b = MakeBox("B", Vector2f(2.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    BodyOf(b).SetRotation(30.0f);
+    core::string error;
+    FixedJoint2D& weld = *static_cast<FixedJoint2D*>(AddComponent(a, TypeOf<FixedJoint2D>(), nullptr, error));
+    weld.SetConnectedBody(BodyOf(b).GetInstanceID());
+    auto reference = [&weld] { return static_cast<const p2WeldJoint*>(weld.GetSolverJoint())->referenceAngle * 57.29578f; };
+    EXPECT_NEAR(reference(), 30.0f, 1e-3f);
+
+    BodyOf(b).SetRotation(50.0f); // rebuilds the weld; the built angle stays
+    weld.SetEnableCollision(true);
+    EXPECT_NEAR(reference(), 30.0f, 1e-3f);
+    weld.SetConnectedBody(BodyOf(b).GetInstanceID());
+    EXPECT_NEAR(reference(), 50.0f, 1e-3f);
 }
