@@ -1,5 +1,5 @@
 // Stored fields of the 2D physics components: the first byte picks Physics2DSettings,
-// PhysicsMaterial2D, Rigidbody2D or BoxCollider2D, the rest is read as that object's binary form;
+// PhysicsMaterial2D, Rigidbody2D, BoxCollider2D, CircleCollider2D or PolygonCollider2D, the rest is read as that object's binary form;
 // the object is then repaired and awakened as loading does, and the world is stepped once.
 #include <cstdlib>
 #include "engine/core/jobs/JobQueue.h"
@@ -11,11 +11,13 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
+#include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
@@ -38,24 +40,30 @@ GameObject& MakeFuzzBox(float y, int32_t bodyType)
     core::string error;
     static_cast<Rigidbody2D*>(AddComponent(gameObject, TypeOf<Rigidbody2D>(), nullptr, error))->SetBodyType(bodyType, false);
     AddComponent(gameObject, TypeOf<BoxCollider2D>(), nullptr, error);
+    AddComponent(gameObject, TypeOf<CircleCollider2D>(), nullptr, error);
+    PolygonCollider2D& polygon = *static_cast<PolygonCollider2D*>(AddComponent(gameObject, TypeOf<PolygonCollider2D>(), nullptr, error));
+    const Vector2f corners[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.0f, 0.2f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    polygon.SetPoints(corners, 5);
     return gameObject;
 }
 
 Object& Target(uint8_t kind, GameObject& box)
 {
-    switch (kind % 4)
+    switch (kind % 6)
     {
     case 0: return *s_Settings;
     case 1: return *s_Material;
     case 2: return *box.QueryComponent<Rigidbody2D>();
-    default: return *box.QueryComponent<BoxCollider2D>();
+    case 3: return *box.QueryComponent<BoxCollider2D>();
+    case 4: return *box.QueryComponent<CircleCollider2D>();
+    default: return *box.QueryComponent<PolygonCollider2D>();
     }
 }
 
 void WriteSeeds()
 {
     GameObject& box = MakeFuzzBox(1.0f, kRigidbodyDynamic);
-    for (uint8_t kind = 0; kind < 4; ++kind)
+    for (uint8_t kind = 0; kind < 6; ++kind)
     {
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         bytes.push_back(kind);
@@ -64,7 +72,7 @@ void WriteSeeds()
         transfer.GetWriter().Init(&sink);
         Target(kind, box).BinaryWrite(transfer);
         transfer.GetWriter().Finish();
-        const char* names[4] = {"settings", "material", "rigidbody", "box"};
+        const char* names[6] = {"settings", "material", "rigidbody", "box", "circle", "polygon"};
         WriteFuzzSeed(names[kind], bytes.data(), bytes.size());
     }
 }
@@ -112,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Stored iteration counts have no upper bound: a step with settings from the input could run
     // for as long as they ask, so only the components' inputs are stepped.
-    if (data[0] % 4 != 0)
+    if (data[0] % 6 != 0)
     {
         PhysicsManager2D& manager = *GetPhysicsManager2DInstance();
         manager.Simulate(*manager.GetPhysicsScene(manager.GetDefaultPhysicsScene()), 0.02f);

@@ -2,9 +2,12 @@
 // ground box, and "triggers2000", 2,000 trigger pairs that stay touching and report Stay every
 // step. Each runs with the contact report serial (0) and in jobs (1); every iteration is one
 // Simulate, and the counters give its p50 and p95 in milliseconds.
+// Queries among 1,000 static boxes: "Raycasts10000" and "OverlapPoints10000", 10,000 queries per
+// iteration; "PolygonRebuild200", one rebuild of a 200-point star-shaped polygon collider.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/MemoryManager.h"
@@ -23,7 +26,9 @@
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsContacts2D.h"
 #include "engine/physics2d/PhysicsManager2D.h"
+#include "engine/physics2d/PhysicsQuery2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
+#include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 
 namespace
@@ -148,6 +153,75 @@ void Triggers2000(benchmark::State& state)
     }, 2);
 }
 BENCHMARK(Triggers2000)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// 1,000 static unit boxes on a 40 x 25 grid, 2 units apart.
+void BuildQueryGrid(ComponentWorld& world)
+{
+    for (int32_t i = 0; i < 1000; ++i)
+        world.Box(2.0f * float(i % 40), 2.0f * float(i / 40), 1.0f, 1.0f, -1, false);
+}
+
+void Raycasts10000(benchmark::State& state)
+{
+    ComponentWorld world(false);
+    BuildQueryGrid(world);
+    PhysicsSceneHandle2D scene = GetPhysicsManager2DInstance()->GetDefaultPhysicsScene();
+    ContactFilter2D filter;
+    RaycastHit2D hits[4];
+    int64_t found = 0;
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < 10000; ++i)
+        {
+            Vector2f origin(-5.0f, 0.5f + float(i % 97) * 0.5f);
+            Vector2f direction(1.0f, float(i % 13) * 0.01f - 0.06f);
+            found += PhysicsQuery2D::RaycastNonAlloc_Binding(scene, origin, direction, 100.0f, filter, hits, 4);
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["queries_per_s"] = benchmark::Counter(10000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(Raycasts10000)->Unit(benchmark::kMillisecond);
+
+void OverlapPoints10000(benchmark::State& state)
+{
+    ComponentWorld world(false);
+    BuildQueryGrid(world);
+    PhysicsSceneHandle2D scene = GetPhysicsManager2DInstance()->GetDefaultPhysicsScene();
+    ContactFilter2D filter;
+    int64_t found = 0;
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < 10000; ++i)
+        {
+            Vector2f point(float(i % 80) * 1.0f + 0.1f, float(i % 50) * 1.0f + 0.1f);
+            found += PhysicsQuery2D::OverlapPoint_Binding(scene, point, filter) != nullptr;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["queries_per_s"] = benchmark::Counter(10000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(OverlapPoints10000)->Unit(benchmark::kMillisecond);
+
+void PolygonRebuild200(benchmark::State& state)
+{
+    ComponentWorld world(false);
+    GameObject& gameObject = *CreateGameObject("Polygon", {"Transform"});
+    core::string error;
+    PolygonCollider2D& polygon = *static_cast<PolygonCollider2D*>(AddComponent(gameObject, TypeOf<PolygonCollider2D>(), nullptr, error));
+    std::vector<Vector2f> points;
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        float angle = float(i) * 6.2831853f / 200.0f;
+        float radius = (i % 2) == 0 ? 10.0f : 7.0f;
+        points.push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    polygon.SetPoints(points.data(), points.size());
+    for (auto _ : state)
+        polygon.Recreate(nullptr);
+    state.counters["shapes"] = double(polygon.GetShapes().size());
+}
+BENCHMARK(PolygonRebuild200)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -42,6 +42,22 @@ void GenerateTiledColliderBox(const SpriteTilingProperty& property, const Vector
     }
 }
 
+void GenerateTiledColliderPaths(const SpriteTilingProperty& property, int32_t, const dynamic_array<dynamic_array<Vector2f>>& paths, float,
+                                dynamic_array<dynamic_array<Vector2f>>& outPaths)
+{
+    auto factor = [](float oldSize, float newSize) { return oldSize > 0.0f && std::isfinite(newSize) ? newSize / oldSize : 1.0f; };
+    Vector2f scale(factor(property.oldSize.x, property.newSize.x), factor(property.oldSize.y, property.newSize.y));
+    outPaths.clear();
+    for (const dynamic_array<Vector2f>& path : paths)
+    {
+        dynamic_array<Vector2f> scaled(outPaths.get_memory_label());
+        scaled.reserve(path.size());
+        for (const Vector2f& point : path)
+            scaled.push_back(Vector2f(point.x * scale.x, point.y * scale.y));
+        outPaths.push_back(std::move(scaled));
+    }
+}
+
 void ColliderTilingExtension::OnTilingPropertyChange(const SpriteTilingProperty* property)
 {
     if (property != nullptr && TilingPropertiesEqual(*property, m_SpriteTilingProperty))

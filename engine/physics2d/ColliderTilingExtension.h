@@ -41,6 +41,12 @@ bool TilingPropertiesEqual(const SpriteTilingProperty& a, const SpriteTilingProp
 void GenerateTiledColliderBox(const SpriteTilingProperty& property, const Vector2f& min, const Vector2f& max,
                               dynamic_array<dynamic_array<Vector2f>>& paths);
 
+// Stand-in until the sprite module exists: the tiled sprite's outline for a polygon collider,
+// each path point carried from the sprite's old size to its new size about the origin; detail
+// and tolerance are passed through for the real generator.
+void GenerateTiledColliderPaths(const SpriteTilingProperty& property, int32_t detail, const dynamic_array<dynamic_array<Vector2f>>& paths,
+                                float tolerance, dynamic_array<dynamic_array<Vector2f>>& outPaths);
+
 class ColliderTilingExtension
 {
 public:

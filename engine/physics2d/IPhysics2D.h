@@ -2,10 +2,12 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/math/Vector2.h"
+#include "engine/core/math/Vector3.h"
 
 class GameObject;
 class Rigidbody2D;
 class PhysicsManager2D;
+struct RaycastHit2D;
 
 typedef int32_t PhysicsSceneHandle2D;
 
@@ -26,4 +28,8 @@ public:
     virtual PhysicsSceneHandle2D GetDefaultPhysicsScene() = 0;
     virtual PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject& gameObject) = 0;
     virtual PhysicsManager2D& GetPhysicsManager() = 0;
+    // The camera's picking: the nearest collider along a 3D ray in the default scene.
+    virtual bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) = 0;
+    // The hit collider's rigidbody's GameObject, else its own; null once it is gone.
+    virtual GameObject* GetCollisionGameObject(const RaycastHit2D& hit) = 0;
 };

@@ -1,9 +1,14 @@
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/FixedJoint2D.h"
+#include "engine/physics2d/HingeJoint2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
+#include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/SpringJoint2D.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
 namespace
@@ -32,6 +37,13 @@ void RegisterPhysics2DClasses()
     Rigidbody2D::RegisterClass("Physics2D");
     Collider2D::RegisterClass("Physics2D");
     BoxCollider2D::RegisterClass("Physics2D");
+    CircleCollider2D::RegisterClass("Physics2D");
+    PolygonCollider2D::RegisterClass("Physics2D");
+    Joint2D::RegisterClass("Physics2D");
+    AnchoredJoint2D::RegisterClass("Physics2D");
+    HingeJoint2D::RegisterClass("Physics2D");
+    SpringJoint2D::RegisterClass("Physics2D");
+    FixedJoint2D::RegisterClass("Physics2D");
 }
 
 void Physics2DSettings::InitializeModule()
@@ -39,6 +51,8 @@ void Physics2DSettings::InitializeModule()
     RegisterFieldRename("Physics2DSettings", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
     RegisterFieldRename("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
     RegisterFieldRename("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
+    RegisterFieldRename("PolygonCollider2D", "m_Poly", "m_Points");
+    RegisterFieldRename("Joint2D", "m_CollideConnected", "m_EnableCollision");
     SetBodyComponentHooks(&s_ComponentHooks2D);
     if (s_Manager2D == nullptr)
         s_Manager2D = REDER_NEW(PhysicsManager2D, kMemPhysics2D)();

@@ -83,6 +83,9 @@ struct ContactMessage2D
     ContactPair2D* pair;
 };
 
+// The pair of the two colliders is enabled and in the enter or stay state of the last report.
+bool AreCollidersTouching2D(const Collider2D* a, const Collider2D* b);
+
 class PhysicsContacts2D
 {
 public:

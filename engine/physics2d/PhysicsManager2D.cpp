@@ -7,12 +7,16 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Joint2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsContacts2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
@@ -301,6 +305,28 @@ void PhysicsManager2D::Update()
         manager->InterpolatePoses();
 }
 
+void PhysicsManager2D::BreakOverloadedJoints(PhysicsScene2D& scene, float step)
+{
+    if (scene.GetBreakableJoints().empty() || !(step > 0.0f))
+        return;
+    // Messages may add or remove breakable joints: walk a copy of the IDs.
+    dynamic_array<InstanceID> broken(kMemTempAlloc);
+    for (Joint2D* joint : scene.GetBreakableJoints())
+        if (joint->ShouldBreak(1.0f / step))
+            broken.push_back(joint->GetInstanceID());
+    for (InstanceID id : broken)
+    {
+        Joint2D* joint = ObjectCast<Joint2D>(ResolveInstanceID(id));
+        if (joint == nullptr)
+            continue;
+        uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
+        joint->GetGameObject().SendMessage(kOnJointBreak2D, MessageData{&Joint2D::s_TypeRecord, joint});
+        SetExecutionRestrictions(previous);
+        if (Joint2D* survivor = ObjectCast<Joint2D>(ResolveInstanceID(id)))
+            DestroyObjectHighLevel(survivor);
+    }
+}
+
 bool PhysicsManager2D::Simulate(PhysicsScene2D& scene, float step)
 {
     if (scene.IsEmpty())
@@ -359,6 +385,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D& scene, float step)
     }
     scene.SetInterpolationListDirty(false);
     ClearTransformChanges();
+    BreakOverloadedJoints(scene, step);
     scene.GetContacts().ReportContacts(nullptr, IsWorldPlaying());
     scene.m_Simulating = false;
     return true;

@@ -39,6 +39,8 @@ public:
     PhysicsSceneHandle2D GetDefaultPhysicsScene() override { return m_DefaultScene; }
     PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject& gameObject) override;
     PhysicsManager2D& GetPhysicsManager() override { return *this; }
+    bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) override;
+    GameObject* GetCollisionGameObject(const RaycastHit2D& hit) override;
 
     PhysicsScene2D* GetPhysicsScene(PhysicsSceneHandle2D handle) const;
     PhysicsScene2D* GetPhysicsScene(const GameObject& gameObject);
@@ -49,6 +51,9 @@ public:
     // The interpolation of one scene at the given time (InterpolatePoses reads the clock).
     void InterpolateScene(PhysicsScene2D& scene, double time);
     void SyncTransforms();
+    // After a step: each joint of the break list whose reaction exceeds a limit gets
+    // "OnJointBreak2D" and is then destroyed.
+    void BreakOverloadedJoints(PhysicsScene2D& scene, float step);
     void ClearTransformChanges();
     // After a scene load: a scene left with only its ground body gets a fresh world.
     void RecreateEmptyWorlds();

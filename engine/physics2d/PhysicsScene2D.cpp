@@ -1,4 +1,7 @@
 #include "engine/physics2d/PhysicsScene2D.h"
+#include <algorithm>
+#include "engine/physics2d/Joint2D.h"
+#include "engine/physics2d/solver/Joint.h"
 #include <cmath>
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -42,6 +45,19 @@ void PhysicsScene2D::CreateWorld()
     m_World->SetContactListener(m_Listener);
 }
 
+void PhysicsScene2D::AddBreakableJoint(Joint2D* joint)
+{
+    RemoveBreakableJoint(joint);
+    m_BreakableJoints.push_back(joint);
+}
+
+void PhysicsScene2D::RemoveBreakableJoint(Joint2D* joint)
+{
+    auto it = std::find(m_BreakableJoints.begin(), m_BreakableJoints.end(), joint);
+    if (it != m_BreakableJoints.end())
+        m_BreakableJoints.erase(it);
+}
+
 void PhysicsScene2D::DestroyWorld()
 {
     if (m_World == nullptr)
@@ -54,9 +70,15 @@ void PhysicsScene2D::DestroyWorld()
         for (p2ShapeAttachment* attachment = body->attachmentList; attachment != nullptr; attachment = attachment->next)
             if (Collider2D* collider = static_cast<Collider2D*>(attachment->userData); collider != nullptr && collider->GetScene() == this)
                 collider->ForgetWorld();
+        for (p2JointLink* link = body->jointList; link != nullptr; link = link->next)
+            if (link->joint->userData != nullptr)
+                static_cast<Joint2D*>(link->joint->userData)->ForgetWorld();
         if (Rigidbody2D* rigidbody = GetRigidbody2D(body))
             rigidbody->ForgetWorld();
     }
+    for (Joint2D* joint : m_BreakableJoints)
+        joint->ForgetWorld();
+    m_BreakableJoints.clear();
     REDER_DELETE(m_Listener, m_Label);
     REDER_DELETE(m_Filter, m_Label);
     REDER_DELETE(m_Contacts, m_Label);

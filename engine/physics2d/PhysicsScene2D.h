@@ -15,6 +15,7 @@ class p2PhysicsWorld;
 struct p2RigidBody;
 class PhysicsContacts2D;
 class WorldContactFilter2D;
+class Joint2D;
 class WorldContactListener2D;
 struct Rigidbody2DInterpolation;
 
@@ -61,6 +62,11 @@ public:
     void RemoveIgnoredCollisions(const Collider2D* collider);
     size_t GetIgnoredPairCount() const { return m_IgnoredPairs.size(); }
 
+    // Joints that may break, in the order of their last creation.
+    void AddBreakableJoint(Joint2D* joint);
+    void RemoveBreakableJoint(Joint2D* joint);
+    const dynamic_array<Joint2D*>& GetBreakableJoints() const { return m_BreakableJoints; }
+
     // Depth lists: depth = ancestors of the body's transform, at most 63.
     void AddToDepthList(Rigidbody2D& body);
     void RemoveFromDepthList(Rigidbody2D& body);
@@ -94,4 +100,5 @@ private:
     Rigidbody2D* m_DepthHeads[kPhysics2DDepthListCount] = {};
     Rigidbody2D* m_DepthTails[kPhysics2DDepthListCount] = {};
     bool m_InterpolationDirty = true;
+    dynamic_array<Joint2D*> m_BreakableJoints;
 };

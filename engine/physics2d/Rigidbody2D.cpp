@@ -4,8 +4,10 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Joint2D.h"
 #include "engine/physics2d/PhysicsContacts2D.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
@@ -79,8 +81,10 @@ void Rigidbody2DInterpolation::EndMovePosition()
     p2RigidBody* body = owner->GetBody();
     if (body == nullptr)
         return;
-    body->linearVelocity = p2Vector2{savedLinearVelocity.x, savedLinearVelocity.y};
     body->linearDamping = owner->GetDrag();
+    if (body->IsStatic())
+        return;
+    body->linearVelocity = p2Vector2{savedLinearVelocity.x, savedLinearVelocity.y};
     if (savedLinearVelocity.x != 0.0f || savedLinearVelocity.y != 0.0f)
         body->Wake();
 }
@@ -93,8 +97,10 @@ void Rigidbody2DInterpolation::EndMoveRotation()
     p2RigidBody* body = owner->GetBody();
     if (body == nullptr)
         return;
-    body->angularVelocity = savedAngularVelocity;
     body->angularDamping = owner->GetAngularDrag();
+    if (body->IsStatic() || body->Has(p2RigidBody::FixedRotation))
+        return;
+    body->angularVelocity = savedAngularVelocity;
     if (savedAngularVelocity != 0.0f)
         body->Wake();
 }
@@ -109,6 +115,7 @@ Rigidbody2D::Rigidbody2D(MemLabelId label)
 void Rigidbody2D::InitializeClass()
 {
     RegisterMessageMethod<Rigidbody2D, &Rigidbody2D::OnLayersChanged>(kOnLayersChanged);
+    RegisterMessageMethod<Rigidbody2D, &Rigidbody2D::OnAnimatorMoveMessage>(kOnAnimatorMoveBuiltin, &MessageParameterType::RootMotionData);
 }
 
 int32_t Rigidbody2D::ToSolverBodyType(int32_t type)
@@ -315,6 +322,7 @@ void Rigidbody2D::Deactivate(DeactivateMode mode)
     }
     UpdateConstraintJoints(true);
     PhysicsManager2D* manager = GetPhysicsManager2DInstance();
+    ForgetJoint2DsOfBody(m_Body);
     m_Scene->GetWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     m_Scene->RemoveFromDepthList(*this);
@@ -370,7 +378,7 @@ void Rigidbody2D::WakeBody()
 
 bool Rigidbody2D::IsSleeping() const
 {
-    return m_Body == nullptr || !m_Body->IsAwake();
+    return m_Body != nullptr && !m_Body->IsAwake();
 }
 
 void Rigidbody2D::RefilterColliders()
@@ -388,6 +396,19 @@ void Rigidbody2D::RefilterColliders()
             collider->WakeTouchingBodies();
     }
     WakeBody();
+}
+
+void Rigidbody2D::RecreateAttachedJoints()
+{
+    if (m_Body == nullptr)
+        return;
+    // Rebuilding edits the edge list: collect first.
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    for (p2JointLink* link = m_Body->jointList; link != nullptr; link = link->next)
+        if (link->joint->userData != nullptr)
+            joints.push_back(static_cast<Joint2D*>(link->joint->userData));
+    for (Joint2D* joint : joints)
+        joint->Recreate(false);
 }
 
 void Rigidbody2D::DestroyConstraintJoints()

@@ -41,6 +41,14 @@ enum RigidbodyConstraints2D : int32_t
 };
 
 // The poses the manager keeps per body for write-back and interpolation.
+enum ForceMode2D : int32_t
+{
+    kForceMode2DForce = 0,
+    kForceMode2DImpulse = 1,
+};
+
+struct RootMotionData;
+
 struct Rigidbody2DInterpolation
 {
     int32_t index = -1;
@@ -62,6 +70,9 @@ struct Rigidbody2DInterpolation
     // End a pending move request: the saved velocity and drag go back into the solver body.
     void EndMovePosition();
     void EndMoveRotation();
+    // Velocity towards the target for one step; the replaced velocity and drag are kept.
+    void MovePosition(const Vector2f& target);
+    void MoveRotation(float radians);
 };
 
 class Rigidbody2D : public Reder::Component
@@ -94,8 +105,8 @@ public:
     void FindParentBody(const Rigidbody2D* skip);
     void ResortDepthList();
     void ResetInvalidPose();
-    // Joints are not part of this module yet: nothing to re-create.
-    void RecreateAttachedJoints() {}
+    // Every Joint2D on the body's joint edges builds its solver joint again.
+    void RecreateAttachedJoints();
     bool IsSleeping() const;
     bool IsAwake() const { return m_Body != nullptr && m_Body->IsAwake(); }
     void WakeBody();
@@ -130,6 +141,32 @@ public:
     void SetCenterOfMass(const Vector2f& center);
     p2Joint* GetConstraintJoint(int32_t axis) const { return m_ConstraintJoints[axis]; }
 
+    // Motion; angles in degrees. Without a solver body reads give zeros and writes do nothing.
+    Vector2f GetPosition() const;
+    void SetPosition(const Vector2f& position);
+    float GetRotation() const;
+    void SetRotation(float degrees);
+    // The body reaches the target during the next step.
+    void MovePosition(const Vector2f& target);
+    void MoveRotation(float degrees);
+    Vector2f GetVelocity() const;
+    void SetVelocity(const Vector2f& velocity);
+    float GetAngularVelocity() const;
+    void SetAngularVelocity(float degreesPerSecond);
+    // mode: kForceMode2DForce or kForceMode2DImpulse; dynamic bodies only.
+    void AddForce(const Vector2f& force, int32_t mode);
+    void AddForceAtPosition(const Vector2f& force, const Vector2f& position, int32_t mode);
+    void AddTorque(float torque, int32_t mode);
+    Vector2f GetPoint(const Vector2f& point) const;
+    Vector2f GetRelativePoint(const Vector2f& point) const;
+    Vector2f GetVector(const Vector2f& vector) const;
+    Vector2f GetRelativeVector(const Vector2f& vector) const;
+    Vector2f GetPointVelocity(const Vector2f& point) const;
+    Vector2f GetRelativePointVelocity(const Vector2f& point) const;
+    Vector2f GetWorldCenterOfMass() const;
+    bool IsTouching(const Collider2D* collider) const;
+    void OnAnimatorMove(RootMotionData& motion);
+
     static void InitializeClass();
 
     // Solver type for a body type: 3 and unknown values build a static body.
@@ -143,6 +180,7 @@ public:
 private:
     void ApplySettings(AwakeMode mode);
     void OnLayersChanged(const MessageData&) { WakeBody(); }
+    void OnAnimatorMoveMessage(const MessageData& data);
     void AttachCollidersInHierarchy();
     void RefreshChildParents(const Rigidbody2D* skip);
     void DestroyConstraintJoints();

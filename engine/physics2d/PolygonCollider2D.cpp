@@ -1,0 +1,345 @@
+#include "engine/physics2d/PolygonCollider2D.h"
+#include <cmath>
+#include <polyclipping/clipper.hpp>
+#include "engine/core/geometry/Polygon2D.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/tessellator/Tessellator.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/PhysicsMaterial2D.h"
+#include "engine/physics2d/PhysicsScene2D.h"
+#include "engine/physics2d/solver/PhysicsWorld.h"
+#include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/solver/SolverTuning.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PolygonCollider2D, "PolygonCollider2D", "", 60, kTypeSealed, PolygonCollider2D::InitializeClass, nullptr,
+                                     nullptr)
+REDER_IMPLEMENT_TRANSFER(PolygonCollider2D)
+
+namespace
+{
+constexpr float kPolygonWeldDistance2D = 0.0025f;
+// Clipper works on integers: coordinates are scaled up and truncated.
+constexpr double kPolygonClipperScale2D = 10000000.0;
+
+bool IsFinitePoint2D(const Vector2f& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+void ZeroNonFinitePath2D(PolygonCollider2D::Path& path)
+{
+    for (Vector2f& point : path)
+        if (!IsFinitePoint2D(point))
+            point = Vector2f(0.0f, 0.0f);
+}
+
+void AssignPolygonPath2D(PolygonCollider2D::Path& path, const Vector2f* points, size_t count)
+{
+    path.clear();
+    path.assign(points, points + count);
+    ZeroNonFinitePath2D(path);
+}
+
+float PolygonCross2D(const Vector2f& a, const Vector2f& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+} // namespace
+
+void PolygonCollider2D::InitializeClass()
+{
+    RegisterMessageMethod<PolygonCollider2D, &PolygonCollider2D::OnTilingMessage>(kOnSpriteTilingPropertyChange);
+    RegisterMessageMethod<PolygonCollider2D, &PolygonCollider2D::OnSetPolygonMessage>(kOnSetPolygon2D, &MessageParameterType::Polygon2D);
+}
+
+PolygonCollider2D::PolygonCollider2D(MemLabelId label) : Collider2D(label)
+{
+}
+
+void PolygonCollider2D::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    ResetTiling();
+    m_Points.paths.clear();
+}
+
+void PolygonCollider2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ZeroNonFinitePoints();
+}
+
+void PolygonCollider2D::ZeroNonFinitePoints()
+{
+    for (Path& path : m_Points.paths)
+        ZeroNonFinitePath2D(path);
+}
+
+PolygonCollider2D::Path PolygonCollider2D::GetPoints() const
+{
+    return m_Points.paths.empty() ? Path() : m_Points.paths[0];
+}
+
+void PolygonCollider2D::SetPoints(const Vector2f* points, size_t count)
+{
+    if (count == 0)
+        return;
+    m_Points.paths.resize_initialized(1);
+    AssignPolygonPath2D(m_Points.paths[0], points, count);
+    Recreate(nullptr);
+}
+
+void PolygonCollider2D::SetPathCount(int32_t count)
+{
+    if (count < 0)
+    {
+        ErrorStringObject("Path count cannot be negative.", GetInstanceID());
+        return;
+    }
+    m_Points.paths.resize_initialized(size_t(count));
+    ZeroNonFinitePoints();
+    Recreate(nullptr);
+}
+
+void PolygonCollider2D::SetPath(int32_t index, const Vector2f* points, size_t count)
+{
+    if (count == 0)
+        return;
+    if (index == 0 && m_Points.paths.empty())
+        m_Points.paths.resize_initialized(1);
+    if (index < 0 || size_t(index) >= m_Points.paths.size())
+    {
+        ErrorStringObject("Failed setting path. Index is out of bounds.", GetInstanceID());
+        return;
+    }
+    AssignPolygonPath2D(m_Points.paths[size_t(index)], points, count);
+    Recreate(nullptr);
+}
+
+void PolygonCollider2D::SetPolygon(const Polygon2D& polygon)
+{
+    if (polygon.GetPathCount() == 0)
+        return;
+    const Polygon2D::Path& source = polygon.GetPath(0);
+    if (m_Points.paths.empty())
+        m_Points.paths.resize_initialized(1);
+    AssignPolygonPath2D(m_Points.paths[0], source.data(), source.size());
+    Recreate(nullptr);
+}
+
+void PolygonCollider2D::OnTilingMessage(const MessageData& data)
+{
+    OnTilingPropertyChange(static_cast<const SpriteTilingProperty*>(data.value));
+}
+
+void PolygonCollider2D::OnSetPolygonMessage(const MessageData& data)
+{
+    if (data.value != nullptr)
+        SetPolygon(*static_cast<const Polygon2D*>(data.value));
+}
+
+bool PolygonCollider2D::BuildTiledPaths(Paths& out) const
+{
+    Paths outline(kMemTempAlloc);
+    GenerateTiledColliderPaths(m_SpriteTilingProperty, 3, m_Points.paths, kPolygonWeldDistance2D, outline);
+
+    ClipperLib::Paths subject;
+    subject.reserve(outline.size());
+    for (const Path& path : outline)
+    {
+        ClipperLib::Path scaled;
+        scaled.reserve(path.size());
+        for (const Vector2f& point : path)
+            scaled.emplace_back(ClipperLib::cInt(double(point.x) * kPolygonClipperScale2D), ClipperLib::cInt(double(point.y) * kPolygonClipperScale2D));
+        subject.push_back(std::move(scaled));
+    }
+    ClipperLib::Paths merged;
+    ClipperLib::Clipper clipper;
+    // Clipper throws on coordinates beyond its range; such an outline is unusable anyway.
+    try
+    {
+        clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+        clipper.Execute(ClipperLib::ctUnion, merged, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    }
+    catch (const ClipperLib::clipperException&)
+    {
+        return false;
+    }
+    ClipperLib::CleanPolygons(merged, 1.415);
+
+    out.clear();
+    for (const ClipperLib::Path& path : merged)
+    {
+        if (path.empty())
+            continue;
+        Path converted(kMemTempAlloc);
+        converted.reserve(path.size());
+        for (const ClipperLib::IntPoint& point : path)
+            converted.push_back(Vector2f(float(double(point.X) * 0.0000001), float(double(point.Y) * 0.0000001)));
+        out.push_back(std::move(converted));
+    }
+    return !out.empty();
+}
+
+bool PolygonCollider2D::GenerateShapes(dynamic_array<p2Shape*>& shapes, const Matrix4x4f& matrix)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || GetScene() == nullptr || GetScene()->GetWorld() == nullptr)
+        return false;
+    if (m_Points.paths.empty() || m_Points.paths[0].size() < 3)
+    {
+        SetShapeStatus(1);
+        return false;
+    }
+    if (!UsesTiling())
+        return ConvertPathsToShapes(m_Points.paths, matrix, m_Offset, kPolygonWeldDistance2D, shapes);
+    Paths tiled(kMemTempAlloc);
+    if (!BuildTiledPaths(tiled))
+    {
+        SetShapeStatus(1);
+        return false;
+    }
+    return ConvertPathsToShapes(tiled, matrix, m_Offset, kPolygonWeldDistance2D, shapes);
+}
+
+size_t PolygonCollider2D::TransformPathPoints(const Path& path, const Matrix4x4f& matrix, const Vector2f& offset, float weldSquared,
+                                              dynamic_array<Vector2f>& out)
+{
+    out.clear();
+    for (const Vector2f& point : path)
+    {
+        Vector3f q = matrix.MultiplyPoint3(Vector3f(point.x + offset.x, point.y + offset.y, 0.0f));
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || q.x * q.x + q.y * q.y + q.z * q.z > 1e12f)
+        {
+            out.clear();
+            return 0;
+        }
+        Vector2f p(std::fabs(q.x) < 0.0000011920929f ? 0.0f : q.x, std::fabs(q.y) < 0.0000011920929f ? 0.0f : q.y);
+        if (!out.empty() && SqrMagnitude(p - out.back()) <= weldSquared)
+            continue;
+        out.push_back(p);
+    }
+    return out.size();
+}
+
+bool PolygonCollider2D::ConvertPathsToShapes(const Paths& paths, const Matrix4x4f& matrix, const Vector2f& offset, float weldDistance,
+                                             dynamic_array<p2Shape*>& shapes)
+{
+    const float weldSquared = weldDistance * weldDistance;
+    Tessellator tessellator(kMemTempAlloc);
+    dynamic_array<Vector2f> points(kMemTempAlloc);
+    bool anyContour = false;
+    for (const Path& path : paths)
+    {
+        if (path.size() < 3 || TransformPathPoints(path, matrix, offset, weldSquared, points) < 3)
+            continue;
+        tessellator.AddContour(2, points.data(), int32_t(sizeof(Vector2f)), int32_t(points.size()));
+        anyContour = true;
+    }
+    if (!anyContour || !tessellator.Tessellate(kTessWindingOdd, 0, 8, 2) || tessellator.GetElementCount() == 0)
+        return false;
+
+    const float* vertices = tessellator.GetVertices();
+    const int32_t* elements = tessellator.GetElements();
+    p2SmallBlockAllocator& allocator = GetScene()->GetWorld()->blockAllocator;
+    const float radius = GetSolverTuning().polygonRadius;
+    const size_t before = shapes.size();
+    for (int32_t element = 0; element < tessellator.GetElementCount(); ++element)
+    {
+        Vector2f kept[8];
+        int32_t count = 0;
+        for (int32_t slot = 0; slot < 8; ++slot)
+        {
+            int32_t index = elements[element * 8 + slot];
+            if (index < 0)
+                break;
+            Vector2f vertex(vertices[index * 2], vertices[index * 2 + 1]);
+            if (count > 0 && SqrMagnitude(vertex - kept[count - 1]) <= weldSquared)
+                continue;
+            kept[count++] = vertex;
+        }
+        if (count < 3 || !IsValidConvexPolygon(kept, count, weldSquared))
+        {
+            SetShapeStatus(2);
+            continue;
+        }
+        p2Vector2 solverPoints[8];
+        for (int32_t i = 0; i < count; ++i)
+            solverPoints[i] = p2Vector2{kept[i].x, kept[i].y};
+        p2PolygonShape* shape = new (allocator.Allocate(int32_t(sizeof(p2PolygonShape)))) p2PolygonShape();
+        shape->BuildFromPoints(solverPoints, count);
+        shape->radius = radius;
+        shapes.push_back(shape);
+    }
+    return shapes.size() > before;
+}
+
+bool PolygonCollider2D::IsValidConvexPolygon(const Vector2f* points, int32_t count, float weldSquared)
+{
+    if (count < 3 || count > 8)
+        return false;
+    Vector2f welded[8];
+    int32_t weldedCount = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        bool farEnough = true;
+        for (int32_t k = 0; k < weldedCount && farEnough; ++k)
+            farEnough = SqrMagnitude(points[i] - welded[k]) >= weldSquared;
+        if (farEnough)
+            welded[weldedCount++] = points[i];
+    }
+    if (weldedCount < 3)
+        return false;
+
+    // Gift wrapping from the rightmost point (lowest on ties).
+    int32_t start = 0;
+    for (int32_t i = 1; i < weldedCount; ++i)
+        if (welded[i].x > welded[start].x || (welded[i].x == welded[start].x && welded[i].y < welded[start].y))
+            start = i;
+    Vector2f hull[8];
+    int32_t hullCount = 0;
+    int32_t current = start;
+    for (;;)
+    {
+        if (hullCount == 8)
+            return false;
+        hull[hullCount++] = welded[current];
+        int32_t next = -1;
+        for (int32_t j = 0; j < weldedCount; ++j)
+        {
+            if (j == current)
+                continue;
+            if (next < 0)
+            {
+                next = j;
+                continue;
+            }
+            Vector2f e = welded[next] - welded[current];
+            Vector2f v = welded[j] - welded[current];
+            float cross = PolygonCross2D(e, v);
+            if (cross < 0.0f || (cross == 0.0f && SqrMagnitude(v) > SqrMagnitude(e)))
+                next = j;
+        }
+        current = next;
+        if (current == start)
+            break;
+    }
+    if (hullCount < 3)
+        return false;
+
+    Vector2f mean(0.0f, 0.0f);
+    for (int32_t i = 0; i < hullCount; ++i)
+    {
+        if (SqrMagnitude(hull[(i + 1) % hullCount] - hull[i]) <= 1.4210855e-14f)
+            return false;
+        mean += hull[i];
+    }
+    mean *= 1.0f / float(hullCount);
+    float area = 0.0f;
+    for (int32_t i = 0; i < hullCount; ++i)
+        area += 0.5f * PolygonCross2D(hull[i] - mean, hull[(i + 1) % hullCount] - mean);
+    return std::isfinite(area) && area > 0.00000011920929f;
+}

@@ -1,0 +1,218 @@
+#include <cmath>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/PolygonCollider2D.h"
+#include "engine/physics2d/solver/PhysicsWorld.h"
+#include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/tests/Physics2DFixture.h"
+#include "engine/physics2d/tests/StoredData2D.h"
+
+namespace
+{
+struct CircleVersion1
+{
+    Vector2f m_Center{1.0f, 2.0f};
+    float m_Radius = 2.0f;
+    static const char* GetTypeString() { return "CircleCollider2D"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Radius, "m_Radius");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+};
+
+template<class Kind>
+Kind& AddCollider(GameObject& gameObject)
+{
+    core::string error;
+    return *static_cast<Kind*>(AddComponent(gameObject, TypeOf<Kind>(), nullptr, error));
+}
+
+using PathPoints = std::vector<Vector2f>;
+
+void SetPathPoints(PolygonCollider2D& polygon, int32_t index, const PathPoints& points)
+{
+    polygon.SetPath(index, points.data(), points.size());
+}
+
+PathPoints SquarePath(float x0, float y0, float side)
+{
+    return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+}
+} // namespace
+
+TEST_F(Physics2DTest, CircleRadiusFollowsTheLargestScaleAndIgnoresTinyChanges)
+{
+    GameObject& object = MakeObject("Circle", {"Transform"});
+    object.GetTransform()->SetLocalScale(Vector3f(2.0f, -3.0f, 1.0f));
+    CircleCollider2D& circle = AddCollider<CircleCollider2D>(object);
+    ASSERT_EQ(circle.GetShapes().size(), 1u);
+    EXPECT_FLOAT_EQ(circle.GetShapes()[0]->shape->radius, 1.5f); // 3 x 0.5: the magnitude of -3
+
+    const p2ShapeAttachment* before = circle.GetShapes()[0];
+    circle.SetRadius(0.5000005f);
+    EXPECT_EQ(circle.GetShapes()[0], before);
+    EXPECT_EQ(circle.GetRadius(), 0.5f);
+
+    circle.SetRadius(0.0f);
+    EXPECT_EQ(circle.GetRadius(), 0.0001f);
+    circle.SetRadius(NAN);
+    EXPECT_EQ(circle.GetRadius(), 0.0001f);
+    circle.SetRadius(5e6f);
+    EXPECT_EQ(circle.GetRadius(), 1000000.0f);
+    EXPECT_EQ(circle.GetCompositeCapability(), 0);
+}
+
+TEST_F(Physics2DTest, CircleOfVersion1ReadsItsCentreAsTheOffset)
+{
+    GameObject& object = MakeObject("Circle", {"Transform"});
+    CircleCollider2D& circle = AddCollider<CircleCollider2D>(object);
+    CircleVersion1 stored;
+    ReadOlderLayout(circle, stored);
+    EXPECT_EQ(circle.GetOffset(), Vector2f(1.0f, 2.0f));
+    EXPECT_EQ(circle.GetRadius(), 2.0f);
+
+    stored.m_Center = Vector2f(INFINITY, 1.0f);
+    ReadOlderLayout(circle, stored);
+    EXPECT_EQ(circle.GetOffset(), Vector2f(0.0f, 0.0f));
+}
+
+TEST_F(Physics2DTest, PolygonPathsBecomeConvexShapes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PathPoints> paths;
+        size_t minShapes, maxShapes;
+    };
+    const Case cases[] = {
+        {"square", {SquarePath(0.0f, 0.0f, 1.0f)}, 1, 1},
+        {"L", {{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}}, 2, 4},
+        {"all within the weld distance", {{{0, 0}, {0.001f, 0}, {0.002f, 0.001f}, {0.001f, 0.002f}}}, 0, 0},
+        {"too few points", {{{0, 0}, {1, 0}}}, 0, 0},
+        {"far point drops its path", {{{0, 0}, {2000000.0f, 0}, {0, 1}}}, 0, 0},
+        {"far point drops only its own path", {SquarePath(0.0f, 0.0f, 1.0f), {{5, 5}, {2000000.0f, 5}, {5, 6}}}, 1, 1},
+        {"nine-sided circle", {{}}, 2, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& object = MakeObject(c.name, {"Transform"});
+        PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(object);
+        std::vector<PathPoints> paths = c.paths;
+        if (paths[0].empty())
+            for (int32_t i = 0; i < 9; ++i)
+                paths[0].push_back(Vector2f(std::cos(float(i) * 0.6981317f), std::sin(float(i) * 0.6981317f)));
+        polygon.SetPathCount(int32_t(paths.size()));
+        for (size_t i = 0; i < paths.size(); ++i)
+            SetPathPoints(polygon, int32_t(i), paths[i]);
+        EXPECT_GE(polygon.GetShapes().size(), c.minShapes);
+        EXPECT_LE(polygon.GetShapes().size(), c.maxShapes);
+        for (p2ShapeAttachment* attachment : polygon.GetShapes())
+            EXPECT_LE(static_cast<const p2PolygonShape*>(attachment->shape)->count, 8);
+        if (c.maxShapes == 0)
+        {
+            EXPECT_TRUE(polygon.GetEnabled());
+        }
+    }
+}
+
+TEST_F(Physics2DTest, OverlappingPolygonPathsLeaveAHoleUnlessTiled)
+{
+    GameObject& object = MakeObject("Polygon", {"Transform"});
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(object);
+    polygon.SetPathCount(2);
+    SetPathPoints(polygon, 0, SquarePath(0.0f, 0.0f, 2.0f));
+    SetPathPoints(polygon, 1, SquarePath(1.0f, 1.0f, 2.0f));
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(0.5f, 0.5f)));
+    EXPECT_FALSE(polygon.OverlapPoint(Vector2f(1.5f, 1.5f))); // the overlap, wound twice
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(2.5f, 2.5f)));
+
+    SpriteTilingProperty tiled;
+    tiled.drawMode = 2;
+    tiled.oldSize = tiled.newSize = Vector2f(3.0f, 3.0f);
+    polygon.SetAutoTiling(true);
+    polygon.OnTilingPropertyChange(&tiled);
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(1.5f, 1.5f)));
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(0.5f, 0.5f)));
+    EXPECT_FALSE(polygon.OverlapPoint(Vector2f(2.5f, 0.5f)));
+
+    // The sprite grows to twice its width: the outline follows.
+    tiled.newSize = Vector2f(6.0f, 3.0f);
+    polygon.OnTilingPropertyChange(&tiled);
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(5.5f, 2.5f)));
+}
+
+TEST_F(Physics2DTest, PolygonPathEditsRefuseBadInput)
+{
+    GameObject& object = MakeObject("Polygon", {"Transform"});
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(object);
+    EXPECT_TRUE(polygon.GetPoints().empty());
+    SetPathPoints(polygon, 0, SquarePath(0.0f, 0.0f, 1.0f)); // the first path of an empty list
+    ASSERT_EQ(polygon.GetPathCount(), 1u);
+    ASSERT_EQ(polygon.GetShapes().size(), 1u);
+
+    LogCapture log;
+    SetPathPoints(polygon, 1, SquarePath(5.0f, 5.0f, 1.0f));
+    SetPathPoints(polygon, -1, SquarePath(5.0f, 5.0f, 1.0f));
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.HasMessage("Failed setting path. Index is out of bounds."));
+    EXPECT_EQ(polygon.GetPathCount(), 1u);
+    polygon.SetPoints(nullptr, 0);
+    EXPECT_EQ(polygon.GetPoints().size(), 4u);
+
+    PathPoints broken = {{0, 0}, {NAN, 1}, {1, INFINITY}};
+    polygon.SetPoints(broken.data(), broken.size());
+    for (const Vector2f& point : polygon.GetPoints())
+        EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y));
+    EXPECT_TRUE(polygon.GetShapes().empty()); // (0, 0) twice: too few points remain
+}
+
+TEST_F(Physics2DTest, PolygonPathsSurviveTheStoredForm)
+{
+    GameObject& object = MakeObject("Polygon", {"Transform"});
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(object);
+    polygon.SetPathCount(2);
+    SetPathPoints(polygon, 0, SquarePath(0.0f, 0.0f, 1.0f));
+    SetPathPoints(polygon, 1, {{3, 3}, {4, 3}, {3, 4}});
+    polygon.SetAutoTiling(true);
+    dynamic_array<uint8_t> bytes = WriteStoredObject(polygon);
+
+    GameObject& other = MakeObject("Copy", {"Transform"});
+    PolygonCollider2D& copy = AddCollider<PolygonCollider2D>(other);
+    ReadStoredObject(copy, bytes);
+    ASSERT_EQ(copy.GetPathCount(), 2u);
+    EXPECT_EQ(copy.GetPath(1).size(), 3u);
+    EXPECT_EQ(copy.GetPath(1)[2], Vector2f(3.0f, 4.0f));
+    EXPECT_TRUE(copy.GetAutoTiling());
+
+    // A truncated stream reads as fewer paths, never a crash.
+    bytes.resize_uninitialized(bytes.size() - 20);
+    LogCapture log;
+    ReadStoredObject(copy, bytes);
+    EXPECT_GE(log.Count(), 1u);
+    EXPECT_LE(copy.GetPathCount(), 2u);
+}
+
+TEST(PolygonAcceptance, RejectsWhatTheSolverCannotHold)
+{
+    const float weld = 6.25e-6f;
+    const Vector2f square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vector2f collinear[] = {{0, 0}, {1, 0}, {2, 0}};
+    const Vector2f sliver[] = {{0, 0}, {1, 0}, {0.5f, 0.0000001f}};
+    const Vector2f welded[] = {{0, 0}, {0.001f, 0}, {0, 0.001f}};
+    Vector2f nine[9];
+    for (int32_t i = 0; i < 9; ++i)
+        nine[i] = Vector2f(std::cos(float(i) * 0.6981317f), std::sin(float(i) * 0.6981317f));
+    EXPECT_TRUE(PolygonCollider2D::IsValidConvexPolygon(square, 4, weld));
+    EXPECT_FALSE(PolygonCollider2D::IsValidConvexPolygon(collinear, 3, weld));
+    EXPECT_FALSE(PolygonCollider2D::IsValidConvexPolygon(sliver, 3, weld));
+    EXPECT_FALSE(PolygonCollider2D::IsValidConvexPolygon(welded, 3, weld));
+    EXPECT_FALSE(PolygonCollider2D::IsValidConvexPolygon(nine, 9, weld));
+    EXPECT_TRUE(PolygonCollider2D::IsValidConvexPolygon(nine, 8, weld)); // eight corners fit
+}

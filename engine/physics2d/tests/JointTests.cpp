@@ -1,0 +1,160 @@
+#include <cmath>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics2d/FixedJoint2D.h"
+#include "engine/physics2d/HingeJoint2D.h"
+#include "engine/physics2d/SpringJoint2D.h"
+#include "engine/physics2d/solver/Joints.h"
+#include "engine/physics2d/solver/PhysicsWorld.h"
+#include "engine/physics2d/tests/Physics2DFixture.h"
+
+namespace
+{
+class Joint2DTest : public Physics2DTest
+{
+protected:
+    HingeJoint2D& AddHinge(GameObject& gameObject)
+    {
+        core::string error;
+        return *static_cast<HingeJoint2D*>(AddComponent(gameObject, TypeOf<HingeJoint2D>(), nullptr, error));
+    }
+    static const p2RevoluteJoint& Solver(const HingeJoint2D& hinge) { return *static_cast<const p2RevoluteJoint*>(hinge.GetSolverJoint()); }
+};
+} // namespace
+
+TEST_F(Joint2DTest, AutoConfiguredAnchorOnTheGroundIsAWorldPoint)
+{
+    GameObject& box = MakeBox("Box", Vector2f(10.0f, 5.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    HingeJoint2D& hinge = AddHinge(box);
+    hinge.SetAnchor(Vector2f(3.0f, 0.0f));
+    ASSERT_NE(hinge.GetSolverJoint(), nullptr);
+    EXPECT_EQ(hinge.GetConnectedAnchor(), Vector2f(13.0f, 5.0f));
+    EXPECT_EQ(Solver(hinge).localAnchorB.x, 13.0f);
+    EXPECT_EQ(Solver(hinge).bodyB, Scene().GetGroundBody());
+
+    // Every rebuild configures the anchor again from the current pose.
+    BodyOf(box).SetPosition(Vector2f(0.0f, 0.0f));
+    hinge.SetEnableCollision(true);
+    EXPECT_EQ(hinge.GetConnectedAnchor(), Vector2f(3.0f, 0.0f));
+    hinge.SetAutoConfigureConnectedAnchor(false);
+    BodyOf(box).SetPosition(Vector2f(1.0f, 1.0f));
+    hinge.SetEnableCollision(false);
+    EXPECT_EQ(Solver(hinge).localAnchorB.x, 3.0f);
+    EXPECT_EQ(hinge.GetReactionForce(0.00005f), Vector2f(0.0f, 0.0f));
+}
+
+TEST_F(Joint2DTest, BadConnectionsAreRefused)
+{
+    GameObject& box = MakeBox("Box", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    HingeJoint2D& hinge = AddHinge(box);
+    LogCapture log;
+    hinge.SetConnectedBody(BodyOf(box).GetInstanceID());
+    EXPECT_TRUE(log.HasMessage("Cannot create the 2D joint on 'Box' because it connects to itself.\n"));
+    EXPECT_EQ(hinge.GetSolverJoint(), nullptr);
+
+    // A connected body that goes away takes the solver joint with it, and the joint knows.
+    GameObject& other = MakeBox("Other", Vector2f(2.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    hinge.SetConnectedBody(BodyOf(other).GetInstanceID());
+    ASSERT_NE(hinge.GetSolverJoint(), nullptr);
+    DestroyObjectHighLevel(&other);
+    EXPECT_EQ(hinge.GetSolverJoint(), nullptr);
+    Step();
+
+    // Limits: negatives become 0; both infinite keep the joint off the break list.
+    hinge.SetConnectedBody(0);
+    hinge.SetBreakForce(-5.0f);
+    EXPECT_EQ(hinge.GetBreakForce(), 0.0f);
+    EXPECT_EQ(Scene().GetBreakableJoints().size(), 1u);
+    hinge.SetBreakForce(INFINITY);
+    EXPECT_TRUE(Scene().GetBreakableJoints().empty());
+}
+
+TEST_F(Joint2DTest, HingeLimitsAndMotorReachTheSolver)
+{
+    GameObject& box = MakeBox("Wheel", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    HingeJoint2D& hinge = AddHinge(box);
+    hinge.SetLimits(JointAngleLimits2D{30.0f, -10.0f});
+    EXPECT_EQ(hinge.GetLimits().m_LowerAngle, 30.0f);
+    EXPECT_EQ(hinge.GetLimits().m_UpperAngle, -10.0f);
+    EXPECT_NEAR(Solver(hinge).lowerAngle, -10.0f * 0.017453292f, 1e-6f);
+    EXPECT_NEAR(Solver(hinge).upperAngle, 30.0f * 0.017453292f, 1e-6f);
+    EXPECT_TRUE(Solver(hinge).enableLimit);
+
+    hinge.SetUseLimits(false);
+    hinge.SetMotor(JointMotor2D{180.0f, 5e6f});
+    EXPECT_EQ(hinge.GetMotor().m_MaximumMotorForce, 1e6f);
+    EXPECT_NEAR(Solver(hinge).motorSpeed, 3.14159265f, 1e-5f);
+    BodyOf(box).SetGravityScale(0.0f);
+    BodyOf(box).SetAngularVelocity(180.0f);
+    EXPECT_NEAR(std::fabs(hinge.GetJointSpeed()), 180.0f, 1e-3f);
+}
+
+TEST_F(Joint2DTest, OverloadedHingesBreakInEitherDirection)
+{
+    struct Case
+    {
+        float torque;
+        bool breaks;
+    };
+    for (const Case& c : {Case{11.0f, true}, Case{-11.0f, true}, Case{9.0f, false}, Case{-9.0f, false}})
+    {
+        SCOPED_TRACE(c.torque);
+        GameObject& box = MakeBox("Locked", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+        BodyOf(box).SetGravityScale(0.0f);
+        HingeJoint2D& hinge = AddHinge(box);
+        hinge.SetLimits(JointAngleLimits2D{0.0f, 0.0f});
+        hinge.SetBreakTorque(10.0f);
+        InstanceID id = hinge.GetInstanceID();
+        for (int32_t i = 0; i < 10 && ResolveInstanceID(id) != nullptr; ++i)
+        {
+            BodyOf(box).AddTorque(c.torque, kForceMode2DForce);
+            Step();
+        }
+        EXPECT_EQ(ResolveInstanceID(id) == nullptr, c.breaks);
+        DestroyObjectHighLevel(&box);
+    }
+}
+
+TEST_F(Joint2DTest, SpringMeasuresItsLengthWhenBuilt)
+{
+    GameObject& a = MakeBox("A", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    GameObject& b = MakeBox("B", Vector2f(3.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    core::string error;
+    SpringJoint2D& spring = *static_cast<SpringJoint2D*>(AddComponent(a, TypeOf<SpringJoint2D>(), nullptr, error));
+    spring.SetConnectedBody(BodyOf(b).GetInstanceID());
+    ASSERT_NE(spring.GetSolverJoint(), nullptr);
+    EXPECT_NEAR(spring.GetDistance(), 3.0f, 1e-5f);
+
+    BodyOf(b).SetPosition(Vector2f(5.0f, 0.0f));
+    spring.SetFrequency(2.0f); // pushed into the live joint: no new measurement
+    EXPECT_NEAR(spring.GetDistance(), 3.0f, 1e-5f);
+    EXPECT_EQ(static_cast<const p2DistanceJoint*>(spring.GetSolverJoint())->frequencyHz, 2.0f);
+    spring.SetEnabled(false);
+    spring.SetEnabled(true);
+    EXPECT_NEAR(spring.GetDistance(), 5.0f, 1e-5f);
+
+    spring.SetDistance(0.0f);
+    EXPECT_EQ(spring.GetDistance(), 0.005f);
+    spring.SetDampingRatio(2.0f);
+    EXPECT_EQ(spring.GetDampingRatio(), 1.0f);
+}
+
+TEST_F(Joint2DTest, FixedJointKeepsItsAngleUntilTheConnectedBodyChanges)
+{
+    GameObject& a = MakeBox("A", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    GameObject& b = MakeBox("B", Vector2f(2.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    BodyOf(b).SetRotation(30.0f);
+    core::string error;
+    FixedJoint2D& weld = *static_cast<FixedJoint2D*>(AddComponent(a, TypeOf<FixedJoint2D>(), nullptr, error));
+    weld.SetConnectedBody(BodyOf(b).GetInstanceID());
+    auto reference = [&weld] { return static_cast<const p2WeldJoint*>(weld.GetSolverJoint())->referenceAngle * 57.29578f; };
+    EXPECT_NEAR(reference(), 30.0f, 1e-3f);
+
+    BodyOf(b).SetRotation(50.0f); // rebuilds the weld; the built angle stays
+    weld.SetEnableCollision(true);
+    EXPECT_NEAR(reference(), 30.0f, 1e-3f);
+    weld.SetConnectedBody(BodyOf(b).GetInstanceID());
+    EXPECT_NEAR(reference(), 50.0f, 1e-3f);
+}
