@@ -24,6 +24,10 @@
 #include "engine/serialize/TransferImplement.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 
+// array_read_bench.cpp
+void RegisterArrayBenchClasses();
+void FreeArrayBenchFile();
+
 namespace
 {
 constexpr int kObjectCount = 100000;
@@ -222,6 +226,7 @@ int main(int argc, char** argv)
     RegisterStoredValueConverters();
     RegisterCoreModuleClasses();
     BenchItem::RegisterClass("Bench");
+    RegisterArrayBenchClasses();
     InitializeTypeRegistry();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();
@@ -236,6 +241,7 @@ int main(int argc, char** argv)
         std::remove(s_BenchFile->path.c_str());
         REDER_DELETE(s_BenchFile, kMemSerialization);
     }
+    FreeArrayBenchFile();
     CallTypeCleanupCallbacks();
     DestroyAsyncReadManager();
     DestroyFileSystem();

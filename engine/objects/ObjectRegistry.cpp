@@ -1,11 +1,11 @@
 #include "engine/objects/ObjectRegistry.h"
 #include <algorithm>
 #include <atomic>
-#include "engine/core/containers/HashMap.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/InstanceIDTable.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/PersistentManagerInterface.h"
 
@@ -13,11 +13,10 @@ namespace
 {
 struct ObjectRegistryState
 {
-    core::hash_map<InstanceID, Object*> idMap{kMemBaseObject};
-    core::hash_set<Object*> perType[kMaxRuntimeTypeCount];
+    InstanceIDTable ids{kMemBaseObject};
+    // The registered objects of each runtime type, in no order.
+    dynamic_array<Object*> perType[kMaxRuntimeTypeCount];
 };
-
-constexpr uint32_t kIDMapSlotCount = 65536;
 
 Mutex s_ObjectMutex;
 ObjectRegistryState* s_Objects = nullptr;
@@ -26,29 +25,44 @@ std::atomic<uint32_t> s_ExecutionRestrictions{0};
 
 void InsertIntoRegistry(Object* object)
 {
-    auto inserted = s_Objects->idMap.insert(object->GetInstanceID(), object);
-    Assert(inserted.second);
+    InstanceIDEntry* entry = s_Objects->ids.Insert(object->GetInstanceID(), object);
+    Assert(entry != nullptr);
     uint32_t index = object->GetRuntimeTypeIndex();
-    if (index < kMaxRuntimeTypeCount)
-        s_Objects->perType[index].insert(object);
+    if (index >= kMaxRuntimeTypeCount)
+        return;
+    dynamic_array<Object*>& objects = s_Objects->perType[index];
+    if (entry != nullptr)
+        entry->typePosition = uint32_t(objects.size());
+    objects.push_back(object);
 }
 
 void RemoveFromRegistry(Object* object)
 {
-    auto found = s_Objects->idMap.find(object->GetInstanceID());
-    if (found != s_Objects->idMap.end() && found->second == object)
-        s_Objects->idMap.erase(found);
+    InstanceIDEntry* entry = s_Objects->ids.Find(object->GetInstanceID());
+    const bool registered = entry != nullptr && entry->object == object;
     uint32_t index = object->GetRuntimeTypeIndex();
     if (index < kMaxRuntimeTypeCount)
-        s_Objects->perType[index].erase(object);
+    {
+        dynamic_array<Object*>& objects = s_Objects->perType[index];
+        // An object whose ID another object took is found by searching its list.
+        size_t position = registered ? entry->typePosition : size_t(std::find(objects.begin(), objects.end(), object) - objects.begin());
+        if (position < objects.size() && objects[position] == object)
+        {
+            Object* last = objects.back();
+            objects[position] = last;
+            objects.pop_back();
+            InstanceIDEntry* lastEntry = s_Objects->ids.Find(last->GetInstanceID());
+            if (lastEntry != nullptr && lastEntry->object == last)
+                lastEntry->typePosition = uint32_t(position);
+        }
+    }
+    if (registered)
+        s_Objects->ids.Erase(object->GetInstanceID());
 }
 
 Object* FindRegistered(InstanceID id)
 {
-    if (s_Objects == nullptr)
-        return nullptr;
-    auto found = s_Objects->idMap.find(id);
-    return found != s_Objects->idMap.end() ? found->second : nullptr;
+    return s_Objects != nullptr ? s_Objects->ids.FindObject(id) : nullptr;
 }
 
 void SortByInstanceID(dynamic_array<Object*>& objects, size_t from)
@@ -63,7 +77,6 @@ void InitializeObjectRegistry()
 {
     CreateTypeRegistry();
     s_Objects = REDER_NEW(ObjectRegistryState, kMemBaseObject)();
-    s_Objects->idMap.reserve(kIDMapSlotCount * 2 / 3);
     s_IDCounter.store(-10);
     Object::RegisterClass("Core");
 }

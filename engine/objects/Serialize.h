@@ -33,6 +33,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
@@ -63,10 +64,9 @@ bool IsStoredCountPlausible(TransferFunction& transfer, int32_t count, size_t mi
     return false;
 }
 
-// A "vector" field. minElementSize is the least number of stored bytes one element takes.
-// False when the stored data lacks the field.
-template<class TransferFunction, class T, size_t Align>
-bool TransferArray(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize, uint32_t metaFlags = 0)
+// A "vector" field; plainCopies lets the reading kinds copy plain elements in one block.
+template<bool plainCopies, class TransferFunction, class T, size_t Align>
+bool TransferVectorField(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize, uint32_t metaFlags)
 {
     int32_t count = int32_t(array.size());
     if (!transfer.BeginArray(name, "vector", count, metaFlags))
@@ -75,7 +75,21 @@ bool TransferArray(TransferFunction& transfer, dynamic_array<T, Align>& array, c
     {
         array.clear();
         if (IsStoredCountPlausible(transfer, count, minElementSize, name))
+        {
+            if constexpr (plainCopies && std::is_trivially_copyable_v<T> && requires { transfer.template CanReadPlainArray<T>(size_t(0)); })
+            {
+                if (transfer.template CanReadPlainArray<T>(size_t(count)))
+                {
+                    // Elements stored as they lie in memory: one copy instead of a read per element.
+                    array.resize_uninitialized(size_t(count));
+                    transfer.ReadPlainArray(array.data(), size_t(count));
+                    transfer.EndArray();
+                    transfer.Align();
+                    return true;
+                }
+            }
             array.resize_initialized(size_t(count));
+        }
     }
     if constexpr (TransferFunction::kIsBuildingTypeTree)
     {
@@ -90,6 +104,22 @@ bool TransferArray(TransferFunction& transfer, dynamic_array<T, Align>& array, c
     transfer.EndArray();
     transfer.Align();
     return true;
+}
+
+// A "vector" field. minElementSize is the least number of stored bytes one element takes.
+// False when the stored data lacks the field.
+template<class TransferFunction, class T, size_t Align>
+bool TransferArray(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize, uint32_t metaFlags = 0)
+{
+    return TransferVectorField<true>(transfer, array, name, minElementSize, metaFlags);
+}
+
+// The same field always read one element at a time, to compare with the block copies.
+template<class TransferFunction, class T, size_t Align>
+bool TransferArrayElementByElement(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize,
+                                   uint32_t metaFlags = 0)
+{
+    return TransferVectorField<false>(transfer, array, name, minElementSize, metaFlags);
 }
 
 // A "string" field: a 32-bit length, the bytes, alignment to 4. False when the stored data lacks it.

@@ -8,6 +8,7 @@
 #include "engine/core/memory/MemLabel.h"
 #include "engine/objects/TransferDeclare.h"
 #include "engine/serialize/BlockCacheReader.h"
+#include "engine/serialize/PlainElementLayout.h"
 
 class BinaryReadTransfer
 {
@@ -58,6 +59,18 @@ public:
         return m_Reader.GetRangeEnd() > position ? size_t(m_Reader.GetRangeEnd() - position) : 0;
     }
     void Align() { m_Reader.Align(); }
+
+    // An array of plain elements (PlainElementLayout.h) whose bytes all remain is one copy.
+    template<class T>
+    bool CanReadPlainArray(size_t count) const
+    {
+        return GetPlainElementLayout<T>().plain && count <= RemainingBytes() / sizeof(T);
+    }
+    template<class T>
+    void ReadPlainArray(T* data, size_t count)
+    {
+        m_Reader.Read(data, count * sizeof(T));
+    }
 
     // The byte count, checked against the bytes that remain (a bad one fails the read and gives 0).
     void TransferTypeless(int32_t& size, const char* name, uint32_t metaFlags = 0);

@@ -1,6 +1,13 @@
 #include "engine/serialize/BlockCacheReader.h"
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/serialize/SwapEndian.h"
+
+namespace
+{
+// Byte-swapped reads from sources in blocks go in pieces that stay in the cache.
+constexpr size_t kSwapPieceSize = 32 * 1024;
+} // namespace
 
 const void* CacheReaderBase::GetAddressOfMemory() const
 {
@@ -104,6 +111,13 @@ void BlockCacheReader::ReadSlow(void* destination, size_t size, uint64_t positio
 {
     uint8_t* out = static_cast<uint8_t*>(destination);
     CheckBounds(position, size);
+    if (size > m_BlockSize && !m_Failed)
+    {
+        // Long reads copy their whole blocks straight from the source.
+        SetPosition(position);
+        ReadPastBlock(out, size);
+        return;
+    }
     while (size > 0 && !m_Failed)
     {
         SetPosition(position);
@@ -157,6 +171,29 @@ void BlockCacheReader::ReadPastBlock(void* destination, size_t size)
     }
     if (size > 0)
         ReadSlow(out, size, position);
+}
+
+void BlockCacheReader::ReadSwappedAt(void* destination, size_t size, uint64_t position, size_t width)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const uint8_t* memory = m_Source->GetContiguousBytes();
+    CheckBounds(position, size);
+    if (memory == nullptr || m_Failed)
+    {
+        // Copied, then swapped while the piece just copied is still in the cache.
+        const size_t piece = kSwapPieceSize / width * width;
+        for (size_t done = 0; done < size; done += piece)
+        {
+            const size_t length = std::min(piece, size - done);
+            ReadAt(out + done, length, position + done);
+            SwapEndianCopy(out + done, out + done, length / width, width);
+        }
+        return;
+    }
+    // One pass from the source's memory. The cursor ends behind the values, maybe past the
+    // locked block, as after ReadPastBlock.
+    SwapEndianCopy(out, memory + position, size / width, width);
+    m_Cursor = m_BlockBegin + (position + size - uint64_t(m_BlockIndex) * m_BlockSize);
 }
 
 void BlockCacheReader::Skip(uint64_t count)

@@ -27,6 +27,9 @@ public:
     virtual uint64_t GetFileLength() const = 0;
     // The whole source when it lies in one piece of memory; the base logs and answers null.
     virtual const void* GetAddressOfMemory() const;
+    // The same for the readers' fast paths, which ask every source: null (silently) when the
+    // source is not one piece of memory.
+    virtual const uint8_t* GetContiguousBytes() const { return nullptr; }
 };
 
 // Copies [position, position + size) out of any source through its blocks. False when a block
@@ -100,6 +103,8 @@ public:
     {
         ReadAt(&value, sizeof(T), position);
     }
+    // ReadAt of values of width bytes each, their byte order reversed on the way.
+    void ReadSwappedAt(void* destination, size_t size, uint64_t position, size_t width);
     void Skip(uint64_t count);
     // Pads to the next multiple of 4 of the position (block sizes are multiples of 4).
     void Align() { m_Cursor = m_BlockBegin + ((uint32_t(m_Cursor - m_BlockBegin) + 3u) & ~3u); }
@@ -109,7 +114,7 @@ public:
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
 
 private:
-    // A read of at most one block's worth that may cross block boundaries.
+    // A read at any position; it may cross block boundaries.
     void ReadSlow(void* destination, size_t size, uint64_t position);
     // Any size: whole blocks go straight to the source.
     void ReadPastBlock(void* destination, size_t size);

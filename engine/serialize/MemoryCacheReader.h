@@ -20,6 +20,7 @@ public:
     core::string GetPathName() const override { return core::string("MemoryStream"); }
     uint64_t GetFileLength() const override { return m_Data.size(); }
     const void* GetAddressOfMemory() const override { return m_Data.data(); }
+    const uint8_t* GetContiguousBytes() const override { return m_Data.data(); }
 
     int32_t GetLockCount() const { return m_LockCount; }
 

@@ -264,6 +264,64 @@ void TypeTreeReadTransfer::ReadStoredValue(void* destination, size_t width)
         SwapEndianBytes(destination, width);
 }
 
+bool TypeTreeReadTransfer::StoredElementIs(const PlainElementLayout& layout) const
+{
+    if (m_Current == nullptr || !m_Current->node.IsArray())
+        return false;
+    TypeTreeIterator element = m_Current->node.FirstChild().NextSibling();
+    if (element.IsEnd() || !IsPlainBlock(element.GetNode()))
+        return false;
+    // The element's subtree is the next nodes of the depth-first array.
+    const TypeTree& tree = *element.GetTree();
+    const dynamic_array<TypeTreeNode>& nodes = tree.Nodes();
+    const uint32_t first = element.GetIndex();
+    const uint32_t level = nodes[first].level;
+    if (size_t(first) + size_t(layout.nodeCount) > nodes.size())
+        return false;
+    for (int i = 0; i < layout.nodeCount; ++i)
+    {
+        const TypeTreeNode& stored = nodes[first + uint32_t(i)];
+        const PlainElementNode& expected = layout.nodes[i];
+        if (uint32_t(stored.level) != level + expected.level || uint32_t(stored.byteSize) != expected.byteSize ||
+            (stored.typeFlags & kTypeTreeArrayNode) != 0 || (stored.metaFlags & kMetaAlign) != 0 ||
+            std::strcmp(tree.GetString(stored.name), expected.name) != 0 || std::strcmp(tree.GetString(stored.typeName), expected.typeName) != 0)
+            return false;
+    }
+    // Nothing more below the element.
+    return size_t(first) + size_t(layout.nodeCount) == nodes.size() || nodes[first + uint32_t(layout.nodeCount)].level <= level;
+}
+
+void TypeTreeReadTransfer::ReadPlainElements(void* data, size_t count, const PlainElementLayout& layout)
+{
+    const size_t elementSize = layout.nodes[0].byteSize;
+    uint8_t* bytes = static_cast<uint8_t*>(data);
+    const uint64_t position = m_Current->position + 4;
+    if (!(m_Flags & kTransferSwapEndianess) || layout.swapWidth == 1)
+    {
+        m_Reader.ReadAt(bytes, count * elementSize, position);
+        return;
+    }
+    if (layout.swapWidth != 0)
+    {
+        m_Reader.ReadSwappedAt(bytes, count * elementSize, position, layout.swapWidth);
+        return;
+    }
+    m_Reader.ReadAt(bytes, count * elementSize, position);
+    for (size_t i = 0; i < count; ++i, bytes += elementSize)
+    {
+        uint8_t* value = bytes;
+        for (int node = 1; node < layout.nodeCount; ++node)
+        {
+            // Leaves are the nodes with no deeper node after them.
+            const bool leaf = node + 1 == layout.nodeCount || layout.nodes[node + 1].level <= layout.nodes[node].level;
+            if (!leaf)
+                continue;
+            SwapEndianBytes(value, layout.nodes[node].byteSize);
+            value += layout.nodes[node].byteSize;
+        }
+    }
+}
+
 bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t)
 {
     StoredFieldMatch field = BeginTransfer(name, typeName, nullptr, false);

@@ -11,6 +11,7 @@
 #include "engine/core/memory/MemLabel.h"
 #include "engine/objects/TransferDeclare.h"
 #include "engine/serialize/BlockCacheReader.h"
+#include "engine/serialize/PlainElementLayout.h"
 #include "engine/serialize/PrimitiveTypeNames.h"
 #include "engine/serialize/SwapEndian.h"
 #include "engine/serialize/TypeTree.h"
@@ -109,6 +110,21 @@ public:
     void TransferTypeless(int32_t& size, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessData(size_t size, void* data);
 
+    // Inside an open array: when the stored element is the plain element T exactly (the same
+    // nodes, names, types and sizes), the elements are one block of bytes, read in one copy and
+    // swapped in one pass. The count was checked against the stored bytes when the array opened.
+    template<class T>
+    bool CanReadPlainArray(size_t) const
+    {
+        const PlainElementLayout& layout = GetPlainElementLayout<T>();
+        return layout.plain && StoredElementIs(layout);
+    }
+    template<class T>
+    void ReadPlainArray(T* data, size_t count)
+    {
+        ReadPlainElements(data, count, GetPlainElementLayout<T>());
+    }
+
     // Opens the stored root for the object's class (the first BeginTransfer of a read).
     bool BeginRoot(const Object& object);
     void EndRoot() { EndTransfer(); }
@@ -135,6 +151,8 @@ private:
 
     // The position just past the stored field at position.
     uint64_t SkipStoredField(TypeTreeIterator node, uint64_t position);
+    bool StoredElementIs(const PlainElementLayout& layout) const;
+    void ReadPlainElements(void* data, size_t count, const PlainElementLayout& layout);
     int32_t ReadStoredCount(uint64_t position);
     bool IsRenamed(const char* fieldName, const char* storedName) const;
     void Push(TypeTreeIterator node, const char* expectedType, uint64_t position);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "engine/objects/GameManager.h"
@@ -159,6 +160,52 @@ TEST_F(ObjectRegistryTest, CollectingByTypeCoversDescendantsAndSortsByID)
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(ids[1], 77);
     EXPECT_EQ(ids[2], 0);
+}
+
+// IDs near zero, far from it, odd ones and both signs; destroying from the middle of a type's
+// objects keeps the rest findable and collectable.
+TEST_F(ObjectRegistryTest, EveryIDKindIsFoundUntilItsObjectIsDestroyed)
+{
+    const InstanceID ids[] = {2, 4094, 2048, 2050, 1 << 21, 0x7FFFFFFE, -0x7FFFFFFE, 41, -43, INT32_MIN, INT32_MAX, -0x40000000};
+    std::vector<Object*> objects;
+    for (InstanceID id : ids)
+        objects.push_back(ProduceObject(TypeOf<Object>(), TypeOf<TestA>(), id, kMemBaseObject, kCreateObjectDefault));
+    for (int i = 0; i < 3000; ++i)
+        objects.push_back(NewObject<TestC>());
+    for (size_t i = 0; i < objects.size(); ++i)
+        ASSERT_EQ(ResolveInstanceID(objects[i]->GetInstanceID()), objects[i]) << i;
+    EXPECT_EQ(CountObjects(), objects.size());
+
+    // Every other one, so that pages empty and the type lists move their last objects.
+    std::vector<InstanceID> destroyed;
+    std::vector<Object*> kept;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        if (i % 2 == 0)
+        {
+            destroyed.push_back(objects[i]->GetInstanceID());
+            DestroyObject(objects[i]);
+        }
+        else
+            kept.push_back(objects[i]);
+    }
+    for (InstanceID id : destroyed)
+        EXPECT_EQ(FindRegisteredObject(id), nullptr) << id;
+    for (Object* object : kept)
+        EXPECT_EQ(FindRegisteredObject(object->GetInstanceID()), object);
+    dynamic_array<Object*> collected;
+    CollectObjectsOfType(TypeOf<Object>(), collected, true);
+    std::vector<Object*> expected = kept;
+    std::sort(expected.begin(), expected.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    EXPECT_EQ(std::vector<Object*>(collected.begin(), collected.end()), expected);
+
+    // A freed ID can be registered again.
+    Object* again = ProduceObject(TypeOf<Object>(), TypeOf<TestA>(), 2, kMemBaseObject, kCreateObjectDefault);
+    EXPECT_EQ(ResolveInstanceID(2), again);
+    for (Object* object : kept)
+        DestroyObject(object);
+    DestroyObject(again);
+    EXPECT_EQ(CountObjects(), 0u);
 }
 
 TEST_F(ObjectRegistryTest, PositiveIDsAreLoadedOnDemandAndForgottenOnDestroy)
