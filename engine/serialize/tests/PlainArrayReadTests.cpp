@@ -183,8 +183,9 @@ void ExpectSame(const AllKinds& read, const AllKinds& expected)
     EXPECT_EQ(read.after, expected.after);
 }
 
+// Reads the value and expects every byte to be read.
 template<class T>
-void ReadBinary(T& value, const dynamic_array<uint8_t>& bytes)
+void ReadWholeBinary(T& value, const dynamic_array<uint8_t>& bytes)
 {
     MemoryCacheReader source(bytes);
     BinaryReadTransfer transfer(0, kMemTempAlloc);
@@ -298,7 +299,7 @@ TEST(PlainArrayRead, BlockCopiesReadWhatElementByElementReads)
         SCOPED_TRACE(elementByElement ? "element by element" : "block copies");
         AllKinds binary;
         binary.elementByElement = elementByElement;
-        ReadBinary(binary, little);
+        ReadWholeBinary(binary, little);
         ExpectSame(binary, written);
 
         AllKinds tree1;
