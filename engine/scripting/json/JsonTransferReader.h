@@ -102,25 +102,31 @@ public:
     const rapidjson::Value* GetCurrentNode() const { return m_Current; }
     void SetCurrentNode(const rapidjson::Value* node, const char* typeName) { m_Current = node; m_TypeName = typeName; }
 
-private:
-    struct Level
-    {
-        int32_t version;
-        uint32_t metaFlags;
-    };
+    // One named read in two halves, for values whose members are read elsewhere (script
+    // objects' nested values): BeginRead looks the member up and, when present, makes it the
+    // current node and pushes its level; EndRead restores the node and type name and sets the
+    // found flag. Every BeginRead needs its EndRead.
     struct ReadScope
     {
         const rapidjson::Value* parent = nullptr;
         const char* typeName = nullptr;
         bool found = false;
     };
-    struct Document;
-
-    // Looks the member up and, when it is present, makes it current and pushes its level.
     bool BeginRead(const char* name, uint32_t metaFlags, ReadScope& scope);
     void EndRead(const ReadScope& scope);
-    int64_t CurrentArraySize();   // -1 when the array is to be left as it was
+    void SetCurrentTypeName(const char* typeName) { m_TypeName = typeName; }
+    // Of the current node: 0 for null, the size of an array, and -1 (logged) for anything else.
+    int64_t CurrentArraySize();
     void EnterArrayElement(const rapidjson::Value* arrayNode, int64_t index);
+
+private:
+    struct Level
+    {
+        int32_t version;
+        uint32_t metaFlags;
+    };
+    struct Document;
+
     uint32_t TopMetaFlags() const { return m_Levels.back().metaFlags; }
 
     void ReadCurrent(int8_t& value);

@@ -103,14 +103,15 @@ public:
     // Bit 0 of options asks for the pretty layout (four spaces a level), else compact.
     void OutputToString(core::string& output, uint32_t options) const;
 
+    // One typed transfer in two halves, for values whose members come from elsewhere (script
+    // objects' nested values). BeginValue is false when the value is skipped; otherwise it
+    // pushes the meta flags and a new empty object (or array) that becomes the current value,
+    // which EndValue appends to its parent under name.
+    bool BeginValue(uint32_t metaFlags, bool array);
+    void EndValue(const char* name);
+
 private:
     struct Document;
-
-    // False when the value is skipped. Otherwise pushes its meta flags and a new empty
-    // object (or array) that becomes the current value.
-    bool BeginValue(uint32_t metaFlags, bool array);
-    // Appends the current value to its parent under name and pops it.
-    void EndValue(const char* name);
 
     uint32_t m_Flags;
     std::unique_ptr<Document> m_Document;
