@@ -3,7 +3,9 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 #include "engine/scripting/fields/SerializationCommand.h"
+#include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/json/ManagedObjectJson.h"
+#include "engine/scripting/runtime/ManagedException.h"
 
 using namespace fields_test;
 
@@ -215,4 +217,33 @@ TEST_F(ManagedObjectJsonTest, NewObjectsFromText)
     EXPECT_EQ(copy->a, 12);
     EXPECT_EQ(copy->b, -1e-7f);
     EXPECT_EQ(copy->position.z, 3.0f);
+}
+
+TEST_F(ManagedObjectJsonTest, ReadErrorsBecomeArgumentExceptions)
+{
+    struct Case { const char* text; const char* message; };
+    const Case cases[] = {
+        {" ", "JSON parse error: The document is empty."},
+        {"5", "JSON must represent an object type."},
+        {"{} x", "JSON parse error: The document root must not follow by other values."},
+    };
+    for (const Case& c : cases)
+    {
+        System::Exception* exception = nullptr;
+        EXPECT_EQ(JsonToManagedObject(core::string(c.text), nullptr, Item::ClassOf(), &exception), nullptr);
+        ASSERT_NE(exception, nullptr) << c.text;
+        EXPECT_NE(ManagedDowncast<System::ArgumentException>(exception), nullptr);
+        EXPECT_EQ(exception->get_Message()->ToUtf8(), c.message);
+    }
+
+    NumbersOnly* numbers = New<NumbersOnly>();
+    numbers->a = 3;
+    System::Exception* exception = nullptr;
+    EXPECT_EQ(JsonToManagedObject(core::string("{\"a\":4"), numbers, nullptr, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(numbers->a, 3);
+    exception = nullptr;
+    EXPECT_EQ(JsonToManagedObject(core::string("{\"a\":4}"), numbers, nullptr, &exception), numbers);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(numbers->a, 4);
 }
