@@ -27,7 +27,8 @@ Ref<System::Object> JsonUtility::FromJson(Ref<System::String> json, Ref<System::
     if (type.Get() == nullptr)
         ThrowNew<System::ArgumentNullException>(Str("type"));
     ManagedClass* klass = type->GetClass();
-    if (ManagedClassIsAbstract(klass) || ManagedClassIsInterface(klass) || ManagedClassIsSubclassOf(klass, RederEngine::Object::ClassOf()))
+    ManagedClass* engineObject = RederEngine::Object::ClassOf();
+    if (ManagedClassIsAbstract(klass) || ManagedClassIsInterface(klass) || klass == engineObject || ManagedClassIsSubclassOf(klass, engineObject))
         ThrowNew<System::ArgumentException>(System::String::Concat(Str("JsonUtility.FromJson cannot create an instance of the abstract or engine-object type "),
                                                                    type->get_Name()));
     return Ref<System::Object>(InternalCall<icall::JsonUtility_FromJsonInternal>()({json.Get()}, nullptr, type.Get()));

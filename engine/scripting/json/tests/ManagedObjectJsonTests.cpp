@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 #include "engine/scripting/fields/SerializationCommand.h"
+#include "engine/scripting/json/JsonUtilityABI.h"
 #include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -246,4 +247,48 @@ TEST_F(ManagedObjectJsonTest, ReadErrorsBecomeArgumentExceptions)
     EXPECT_EQ(JsonToManagedObject(core::string("{\"a\":4}"), numbers, nullptr, &exception), numbers);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(numbers->a, 4);
+}
+
+TEST_F(ManagedObjectJsonTest, InternalCallBodies)
+{
+    RegisterJsonUtilityInternalCalls();
+    auto* toJson = reinterpret_cast<icall::JsonUtility_ToJsonInternal::Function*>(LookupInternalCall(
+        icall::JsonUtility_ToJsonInternal::kName, InternalCallTypeOf<icall::JsonUtility_ToJsonInternal::Function*>()));
+    auto* fromJson = reinterpret_cast<icall::JsonUtility_FromJsonInternal::Function*>(LookupInternalCall(
+        icall::JsonUtility_FromJsonInternal::kName, InternalCallTypeOf<icall::JsonUtility_FromJsonInternal::Function*>()));
+    ASSERT_NE(toJson, nullptr);
+    ASSERT_NE(fromJson, nullptr);
+
+    try
+    {
+        toJson(nullptr, false);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ThrownException& thrown)
+    {
+        ASSERT_NE(thrown.As<System::ArgumentNullException>().Get(), nullptr);
+        EXPECT_NE(thrown.GetException()->get_Message()->ToUtf8().find("obj"), std::string::npos);
+    }
+
+    NumbersOnly* numbers = New<NumbersOnly>();
+    numbers->a = 8;
+    EXPECT_EQ(Ref<System::String>(toJson(numbers, true))->ToUtf8().rfind("{\n    \"a\": 8,\n    \"b\": ", 0), 0u);
+
+    System::Object* type = ManagedClassTypeObject(NumbersOnly::ClassOf());
+    Ref<System::String> good = System::String::New("{\"a\":6}");
+    System::Object* made = fromJson({good.Get()}, nullptr, type);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<NumbersOnly*>(made)->a, 6);
+
+    Ref<System::String> bad = System::String::New(" ");
+    try
+    {
+        fromJson({bad.Get()}, nullptr, type);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ThrownException& thrown)
+    {
+        ASSERT_NE(thrown.As<System::ArgumentException>().Get(), nullptr);
+        EXPECT_EQ(thrown.GetException()->get_Message()->ToUtf8(), "JSON parse error: The document is empty.");
+    }
 }
