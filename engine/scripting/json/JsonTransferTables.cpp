@@ -31,7 +31,7 @@ int32_t JsonFixedBufferCapacity(const SerializationCommand& command, int32_t ele
 }
 
 template<class T>
-void CopyManagedElements(dynamic_array<T>& items, const uint8_t* source, int32_t count)
+void CopyJsonManagedElements(dynamic_array<T>& items, const uint8_t* source, int32_t count)
 {
     items.resize_initialized(size_t(count));
     if (count > 0)
@@ -53,7 +53,7 @@ void JsonWriteValueArray(const SerializationCommand& command, CommandRunState& s
     const ManagedArrayView& view = *state.arrayView;
     dynamic_array<T> items(kMemTempAlloc);
     if (view.length > 0)
-        CopyManagedElements(items, ArrayElementAddress(view.array, 0, sizeof(T)), view.length);
+        CopyJsonManagedElements(items, ArrayElementAddress(view.array, 0, sizeof(T)), view.length);
     JsonWriterOf(state).TransferArray(items, command.fieldName, command.metaFlags | ExtraMeta);
 }
 
@@ -61,7 +61,7 @@ template<class T, uint32_t ExtraMeta>
 void JsonWriteFixedBuffer(const SerializationCommand& command, CommandRunState& state)
 {
     dynamic_array<T> items(kMemTempAlloc);
-    CopyManagedElements(items, state.FieldAddress(command.fieldOffset), JsonFixedBufferCapacity(command, sizeof(T)));
+    CopyJsonManagedElements(items, state.FieldAddress(command.fieldOffset), JsonFixedBufferCapacity(command, sizeof(T)));
     JsonWriterOf(state).TransferArray(items, command.fieldName, (command.metaFlags & ~kMetaFixedBuffer) | ExtraMeta);
 }
 
