@@ -68,9 +68,9 @@ int32_t ReadCount(BinaryReadTransfer& transfer, size_t minElementBytes, const ch
 }
 
 // Reads an array's stored count and sizes the view's array to it.
-ManagedArrayView& ReadViewLength(BinaryReadTransfer& transfer, const SerializationCommand& command, const CommandRunState& state, size_t minElementBytes)
+ManagedArrayRef& ReadViewLength(BinaryReadTransfer& transfer, const SerializationCommand& command, const CommandRunState& state, size_t minElementBytes)
 {
-    ManagedArrayView& view = *state.arrayView;
+    ManagedArrayRef& view = *state.arrayView;
     ResizeViewArray(view, command.valueClass, ReadCount(transfer, minElementBytes, command.fieldName));
     return view;
 }
@@ -103,7 +103,7 @@ template<int32_t Size, bool AlignAfter, bool Matrix>
 void WriteValueArray(const SerializationCommand&, CommandRunState& state)
 {
     BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     transfer.GetWriter().Write(view.length);
     if constexpr (Matrix)
     {
@@ -139,7 +139,7 @@ void WriteStringValue(const SerializationCommand& command, CommandRunState& stat
 void WriteStringArray(const SerializationCommand&, CommandRunState& state)
 {
     BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     transfer.GetWriter().Write(view.length);
     for (int32_t i = 0; i < view.length; ++i)
         WriteString(transfer, ManagedStringFieldToUtf8(ArrayElementAddress(view.array, i, sizeof(void*))));
@@ -154,7 +154,7 @@ void WritePropertyName(const SerializationCommand& command, CommandRunState& sta
 void WritePropertyNameArray(const SerializationCommand&, CommandRunState& state)
 {
     BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     transfer.GetWriter().Write(view.length);
     for (int32_t i = 0; i < view.length; ++i)
         WriteString(transfer, IntToString(LoadField<int32_t>(ArrayElementAddress(view.array, i, 4))));
@@ -175,7 +175,7 @@ void WriteReference(const SerializationCommand& command, CommandRunState& state)
 void WriteReferenceArray(const SerializationCommand&, CommandRunState& state)
 {
     BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     transfer.GetWriter().Write(view.length);
     for (int32_t i = 0; i < view.length; ++i)
         WriteReferenceID(transfer, LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))));
@@ -186,14 +186,14 @@ void WriteArray(const SerializationCommand& command, CommandRunState& state)
 {
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArrayOrEmpty();
+    ManagedArrayRef view = access.GetArrayOrEmpty();
     RunElementHandler(command, state, view);
 }
 
 void WriteObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
 {
     BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
-    const ManagedArrayView view = *state.arrayView;
+    const ManagedArrayRef view = *state.arrayView;
     transfer.GetWriter().Write(view.length);
     const SerializationCommand* nested = TakeNestedCommands(command, state);
     for (int32_t i = 0; i < view.length; ++i)
@@ -239,7 +239,7 @@ template<int32_t Size, bool AlignAfter, bool Matrix>
 void ReadValueArray(const SerializationCommand& command, CommandRunState& state)
 {
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    const ManagedArrayView& view = ReadViewLength(transfer, command, state, Size);
+    const ManagedArrayRef& view = ReadViewLength(transfer, command, state, Size);
     const int32_t count = view.length;
     if constexpr (Matrix)
     {
@@ -308,7 +308,7 @@ template<class FromText>
 void ReadTextArray(const SerializationCommand& command, CommandRunState& state, FromText fromText)
 {
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    const ManagedArrayView& view = ReadViewLength(transfer, command, state, kMinStringBytes);
+    const ManagedArrayRef& view = ReadViewLength(transfer, command, state, kMinStringBytes);
     core::string text(kMemTempAlloc);
     for (int32_t i = 0; i < view.length; ++i)
     {
@@ -351,7 +351,7 @@ void ReadReference(const SerializationCommand& command, CommandRunState& state)
 void ReadReferenceArray(const SerializationCommand& command, CommandRunState& state)
 {
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
-    const ManagedArrayView& view = ReadViewLength(transfer, command, state, kReferenceBytes);
+    const ManagedArrayRef& view = ReadViewLength(transfer, command, state, kReferenceBytes);
     for (int32_t i = 0; i < view.length; ++i)
         StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), ReadReferenceObject(transfer));
     transfer.Align();
@@ -361,7 +361,7 @@ void ReadArray(const SerializationCommand& command, CommandRunState& state)
 {
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArray();
+    ManagedArrayRef view = access.GetArray();
     RunElementHandler(command, state, view);
     access.Store(view);
 }
@@ -378,7 +378,7 @@ void ReadObjectArrayElements(const SerializationCommand& command, CommandRunStat
     const SerializationCommand* nested = TakeNestedCommands(command, state);
     // Counted as one byte an element even for classes that store nothing, so that no count
     // allocates more elements than the data has bytes.
-    const ManagedArrayView& view = ReadViewLength(transfer, command, state, 1);
+    const ManagedArrayRef& view = ReadViewLength(transfer, command, state, 1);
     const int32_t count = view.length;
     for (int32_t i = 0; i < count; ++i)
     {

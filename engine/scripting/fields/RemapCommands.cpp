@@ -58,7 +58,7 @@ void RemapReference(const SerializationCommand& command, CommandRunState& state)
 void RemapReferenceArray(const SerializationCommand&, CommandRunState& state)
 {
     PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     for (int32_t i = 0; i < view.length; ++i)
     {
         uint8_t* slot = ArrayElementAddress(view.array, i, sizeof(void*));
@@ -81,7 +81,7 @@ void RemapArray(const SerializationCommand& command, CommandRunState& state)
     PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArrayOrEmpty();
+    ManagedArrayRef view = access.GetArrayOrEmpty();
     {
         PushedMetaFlags pushed(transfer, command.metaFlags);
         RunElementHandler(command, state, view);
@@ -100,7 +100,7 @@ void RemapNestedObject(const SerializationCommand& command, CommandRunState& sta
 
 void RemapObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
 {
-    const ManagedArrayView view = *state.arrayView;
+    const ManagedArrayRef view = *state.arrayView;
     const SerializationCommand* first = TakeNestedCommands(command, state);
     for (int32_t i = 0; i < view.length; ++i)
     {

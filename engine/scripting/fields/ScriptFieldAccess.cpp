@@ -71,7 +71,7 @@ void ArrayFieldAccess::Setup(const SerializationCommand& command, const CommandR
         arrayFieldAddress = ListItemsAddress(list, listClass);
 }
 
-ManagedArrayView ArrayFieldAccess::GetArray() const
+ManagedArrayRef ArrayFieldAccess::GetArray() const
 {
     if (arrayFieldAddress == nullptr)
         return {nullptr, -1};
@@ -85,13 +85,13 @@ ManagedArrayView ArrayFieldAccess::GetArray() const
     return {array, count < 0 ? 0 : (count > ArrayLength(array) ? ArrayLength(array) : count)};
 }
 
-ManagedArrayView ArrayFieldAccess::GetArrayOrEmpty() const
+ManagedArrayRef ArrayFieldAccess::GetArrayOrEmpty() const
 {
-    const ManagedArrayView view = GetArray();
-    return view.length < 0 ? ManagedArrayView{NewManagedArray(elementClass, 0), 0} : view;
+    const ManagedArrayRef view = GetArray();
+    return view.length < 0 ? ManagedArrayRef{NewManagedArray(elementClass, 0), 0} : view;
 }
 
-void ArrayFieldAccess::Store(const ManagedArrayView& view)
+void ArrayFieldAccess::Store(const ManagedArrayRef& view)
 {
     if (listClass != nullptr && list == nullptr && listFieldAddress != nullptr)
     {
@@ -108,14 +108,14 @@ void ArrayFieldAccess::Store(const ManagedArrayView& view)
     }
 }
 
-void RunElementHandler(const SerializationCommand& command, CommandRunState& state, ManagedArrayView& view)
+void RunElementHandler(const SerializationCommand& command, CommandRunState& state, ManagedArrayRef& view)
 {
     state.arrayView = &view;
     command.elementHandler(command, state);
     state.arrayView = nullptr;
 }
 
-void ResizeViewArray(ManagedArrayView& view, ManagedClass* elementClass, int32_t length)
+void ResizeViewArray(ManagedArrayRef& view, ManagedClass* elementClass, int32_t length)
 {
     if (view.array != nullptr && ArrayLength(view.array) == length)
     {

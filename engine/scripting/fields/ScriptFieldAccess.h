@@ -40,20 +40,20 @@ struct ArrayFieldAccess
     // Without data nothing is addressed.
     void Setup(const SerializationCommand& command, const CommandRunState& state);
     // The current array and length (-1 without an array, or for a null list).
-    ManagedArrayView GetArray() const;
+    ManagedArrayRef GetArray() const;
     // As GetArray, with a new empty array in place of none.
-    ManagedArrayView GetArrayOrEmpty() const;
+    ManagedArrayRef GetArrayOrEmpty() const;
     // Stores the view's array; for a list its count too, into a new constructed list when the
     // field held none.
-    void Store(const ManagedArrayView& view);
+    void Store(const ManagedArrayRef& view);
 };
 
 // Runs the array command's element handler over the view (the state's array view meanwhile).
-void RunElementHandler(const SerializationCommand& command, CommandRunState& state, ManagedArrayView& view);
+void RunElementHandler(const SerializationCommand& command, CommandRunState& state, ManagedArrayRef& view);
 
 // Sets the view to an array of exactly length elements of the class: the view's array when its
 // length already matches, else a new one.
-void ResizeViewArray(ManagedArrayView& view, ManagedClass* elementClass, int32_t length);
+void ResizeViewArray(ManagedArrayRef& view, ManagedClass* elementClass, int32_t length);
 
 // The nested state of a nested-object command (creating a null reference field's object).
 CommandRunState NestedObjectState(const SerializationCommand& command, const CommandRunState& outer);

@@ -100,7 +100,8 @@ struct CommandCursor
     int32_t remaining;
 };
 
-struct ManagedArrayView
+// A managed array field being read or written: the array, or null with length -1.
+struct ManagedArrayRef
 {
     System::ArrayBase* array;
     int32_t length; // -1: no array
@@ -114,7 +115,7 @@ struct CommandRunState
     int32_t baseOffset; // -1 when addressing an object
     CommandCursor* cursor;
     void* transfer;
-    ManagedArrayView* arrayView;
+    ManagedArrayRef* arrayView;
 
     uint8_t* FieldAddress(int32_t fieldOffset) const
     {

@@ -143,7 +143,7 @@ void BuildCallback(const SerializationCommand&, CommandRunState&) {}
 
 void BuildArrayField(const SerializationCommand& command, CommandRunState& state)
 {
-    ManagedArrayView view{nullptr, -1};
+    ManagedArrayRef view{nullptr, -1};
     RunElementHandler(command, state, view);
 }
 

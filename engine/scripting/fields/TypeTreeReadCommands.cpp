@@ -136,7 +136,7 @@ void EndStoredArray(TypeTreeReadTransfer& transfer)
 }
 
 // Opens the command's stored array and sizes the view's array to its count; null when absent.
-ManagedArrayView* BeginStoredViewArray(TypeTreeReadTransfer& transfer, const SerializationCommand& command, const CommandRunState& state,
+ManagedArrayRef* BeginStoredViewArray(TypeTreeReadTransfer& transfer, const SerializationCommand& command, const CommandRunState& state,
                                        const char* typeName)
 {
     int32_t count = 0;
@@ -150,7 +150,7 @@ template<int32_t Row>
 void ReadArray(const SerializationCommand& command, CommandRunState& state)
 {
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
-    const ManagedArrayView* view = BeginStoredViewArray(transfer, command, state, "vector");
+    const ManagedArrayRef* view = BeginStoredViewArray(transfer, command, state, "vector");
     if (view == nullptr)
         return;
     const int32_t size = ManagedElementSize(command.valueClass);
@@ -200,7 +200,7 @@ void ReadReference(const SerializationCommand& command, CommandRunState& state)
 void ReadReferenceArray(const SerializationCommand& command, CommandRunState& state)
 {
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
-    const ManagedArrayView* view = BeginStoredViewArray(transfer, command, state, "vector");
+    const ManagedArrayRef* view = BeginStoredViewArray(transfer, command, state, "vector");
     if (view == nullptr)
         return;
     for (int32_t i = 0; i < view->length; ++i)
@@ -221,7 +221,7 @@ void ReadArrayField(const SerializationCommand& command, CommandRunState& state)
 {
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArray();
+    ManagedArrayRef view = access.GetArray();
     RunElementHandler(command, state, view);
     // A field that held no array and was not read stays as it was.
     if (view.length >= 0)
@@ -245,7 +245,7 @@ void ReadObjectArrayElements(const SerializationCommand& command, CommandRunStat
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
     const SerializationCommand* first = TakeNestedCommands(command, state);
     const char* elementName = command.elementClassName ? command.elementClassName : "Generic Mono";
-    const ManagedArrayView* view = BeginStoredViewArray(transfer, command, state, elementName);
+    const ManagedArrayRef* view = BeginStoredViewArray(transfer, command, state, elementName);
     if (view == nullptr)
         return;
     const int32_t count = view->length;

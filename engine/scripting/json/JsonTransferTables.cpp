@@ -50,7 +50,7 @@ void JsonWriteValue(const SerializationCommand& command, CommandRunState& state)
 template<class T, uint32_t ExtraMeta>
 void JsonWriteValueArray(const SerializationCommand& command, CommandRunState& state)
 {
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     dynamic_array<T> items(kMemTempAlloc);
     if (view.length > 0)
         CopyJsonManagedElements(items, ArrayElementAddress(view.array, 0, sizeof(T)), view.length);
@@ -73,7 +73,7 @@ void JsonWriteString(const SerializationCommand& command, CommandRunState& state
 
 void JsonWriteStringArray(const SerializationCommand& command, CommandRunState& state)
 {
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     dynamic_array<core::string> items(kMemTempAlloc);
     for (int32_t i = 0; i < view.length; ++i)
         items.push_back(ManagedStringFieldToUtf8(ArrayElementAddress(view.array, i, sizeof(void*))));
@@ -88,7 +88,7 @@ void JsonWriteReference(const SerializationCommand& command, CommandRunState& st
 
 void JsonWriteReferenceArray(const SerializationCommand& command, CommandRunState& state)
 {
-    const ManagedArrayView& view = *state.arrayView;
+    const ManagedArrayRef& view = *state.arrayView;
     dynamic_array<JsonObjectReference> items(kMemTempAlloc);
     for (int32_t i = 0; i < view.length; ++i)
         items.push_back({InstanceIDOfManagedObject(LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))))});
@@ -99,7 +99,7 @@ void JsonWriteArray(const SerializationCommand& command, CommandRunState& state)
 {
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArrayOrEmpty();
+    ManagedArrayRef view = access.GetArrayOrEmpty();
     RunElementHandler(command, state, view);
 }
 
@@ -116,7 +116,7 @@ void JsonWriteNestedObject(const SerializationCommand& command, CommandRunState&
 
 void JsonWriteObjectArrayElements(const SerializationCommand& command, CommandRunState& state)
 {
-    const ManagedArrayView view = *state.arrayView;
+    const ManagedArrayRef view = *state.arrayView;
     const SerializationCommand* nested = TakeNestedCommands(command, state);
     JsonTransferWriter& writer = JsonWriterOf(state);
     if (!writer.BeginValue(command.metaFlags, true))
@@ -158,7 +158,7 @@ void JsonReadValueArray(const SerializationCommand& command, CommandRunState& st
     reader.TransferArray(items, command.fieldName, command.metaFlags | ExtraMeta);
     if (!reader.LastReadFound())
         return;
-    ManagedArrayView& view = *state.arrayView;
+    ManagedArrayRef& view = *state.arrayView;
     ResizeViewArray(view, command.valueClass, static_cast<int32_t>(items.size()));
     if (!items.empty())
         memcpy(ArrayElementAddress(view.array, 0, sizeof(T)), items.data(), items.size() * sizeof(T));
@@ -199,7 +199,7 @@ void JsonReadStringArray(const SerializationCommand& command, CommandRunState& s
     reader.TransferArray(items, command.fieldName, command.metaFlags);
     if (!reader.LastReadFound())
         return;
-    ManagedArrayView& view = *state.arrayView;
+    ManagedArrayRef& view = *state.arrayView;
     ResizeViewArray(view, command.valueClass, static_cast<int32_t>(items.size()));
     for (int32_t i = 0; i < view.length; ++i)
         StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), NewJsonManagedString(items[size_t(i)]));
@@ -228,7 +228,7 @@ void JsonReadReferenceArray(const SerializationCommand& command, CommandRunState
     reader.TransferArray(items, command.fieldName, command.metaFlags);
     if (!reader.LastReadFound())
         return;
-    ManagedArrayView& view = *state.arrayView;
+    ManagedArrayRef& view = *state.arrayView;
     ResizeViewArray(view, command.valueClass, static_cast<int32_t>(items.size()));
     for (int32_t i = 0; i < view.length; ++i)
         StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), JsonReferencedObject(items[size_t(i)], command.valueClass, reader.GetFlags()));
@@ -238,7 +238,7 @@ void JsonReadArray(const SerializationCommand& command, CommandRunState& state)
 {
     ArrayFieldAccess access;
     access.Setup(command, state);
-    ManagedArrayView view = access.GetArray();
+    ManagedArrayRef view = access.GetArray();
     RunElementHandler(command, state, view);
     access.Store(view);
 }
@@ -269,7 +269,7 @@ void JsonReadObjectArrayElements(const SerializationCommand& command, CommandRun
         if (count >= 0)
         {
             const rapidjson::Value* arrayNode = reader.GetCurrentNode();
-            ManagedArrayView& view = *state.arrayView;
+            ManagedArrayRef& view = *state.arrayView;
             ResizeViewArray(view, command.valueClass, static_cast<int32_t>(count));
             const char* elementTypeName = ManagedClassName(command.valueClass);
             for (int32_t i = 0; i < view.length; ++i)

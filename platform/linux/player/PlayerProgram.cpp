@@ -3,6 +3,7 @@
 #include <vector>
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "api/jsonserialize/JsonUtility.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
@@ -22,6 +23,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
+#include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "game/sample/GameAssembly.h"
 
@@ -46,6 +48,7 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.AssetBundle", &RegisterAssetBundleInternalCalls},
     {"RederEngine.AsyncOperation", &RegisterAsyncOperationInternalCalls},
     {"RederEngine.SceneManagement.SceneManager", &RegisterSceneManagerInternalCalls},
+    kJsonUtilityBindingClass,
 };
 
 // The core bindings' classes, then those of the modules above.
@@ -64,10 +67,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kRederEngineAssemblies[0],
     kRederEngineAssemblies[1],
     kAssetBundleModuleAssembly,
+    kJSONSerializeModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
