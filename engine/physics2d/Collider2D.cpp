@@ -204,17 +204,17 @@ bool Collider2D::CreateShapes(Rigidbody2D* excludedBody)
     if (!GenerateShapes(generated, matrix))
         return false;
 
-    p2ShapeAttachmentSpec spec;
-    ResolveMaterial(spec.friction, spec.restitution);
+    p2ShapeAttachmentSpec record;
+    ResolveMaterial(record.friction, record.restitution);
     Rigidbody2D* rigidbody = GetRigidbody2D(body);
-    spec.density = rigidbody != nullptr && rigidbody->GetUseAutoMass() && rigidbody->GetBodyType() == kRigidbodyDynamic ? m_Density : 1.0f;
-    spec.isSensor = m_IsTrigger;
-    spec.userData = this;
+    record.density = rigidbody != nullptr && rigidbody->GetUseAutoMass() && rigidbody->GetBodyType() == kRigidbodyDynamic ? m_Density : 1.0f;
+    record.isSensor = m_IsTrigger;
+    record.userData = this;
     m_Shapes.reserve(generated.size());
     for (p2Shape* shape : generated)
     {
-        spec.shape = shape;
-        if (p2ShapeAttachment* attachment = body->CreateAttachment(spec, false))
+        record.shape = shape;
+        if (p2ShapeAttachment* attachment = body->CreateAttachment(record, false))
             m_Shapes.push_back(attachment);
     }
     body->RecomputeMass();

@@ -172,33 +172,33 @@ void Rigidbody2D::CreateBody()
     if (scene == nullptr || scene->GetWorld() == nullptr)
         return;
 
-    p2RigidBodySpec spec;
-    spec.type = ToSolverBodyType(m_BodyType);
-    spec.linearDamping = m_LinearDrag;
-    spec.angularDamping = m_AngularDrag;
-    spec.gravityScale = m_GravityScale;
-    spec.continuousDetection = m_CollisionDetection == 1;
-    spec.fixedRotation = (m_Constraints & kFreezeRotation) != 0;
-    spec.active = m_Simulated;
-    spec.userData = this;
-    if (spec.type == kP2StaticBody)
+    p2RigidBodySpec record;
+    record.type = ToSolverBodyType(m_BodyType);
+    record.linearDamping = m_LinearDrag;
+    record.angularDamping = m_AngularDrag;
+    record.gravityScale = m_GravityScale;
+    record.continuousDetection = m_CollisionDetection == 1;
+    record.fixedRotation = (m_Constraints & kFreezeRotation) != 0;
+    record.active = m_Simulated;
+    record.userData = this;
+    if (record.type == kP2StaticBody)
     {
-        spec.allowSleep = true;
-        spec.awake = false;
+        record.allowSleep = true;
+        record.awake = false;
     }
     else
     {
-        spec.allowSleep = m_SleepingMode != 0;
-        spec.awake = m_SleepingMode != 2;
+        record.allowSleep = m_SleepingMode != 0;
+        record.awake = m_SleepingMode != 2;
     }
     Transform* transform = gameObject->GetTransform();
     if (gameObject->IsActive() && transform != nullptr)
     {
         transform->GetPositionAndRotation(m_Interpolation.transformPosition, m_Interpolation.transformRotation);
-        spec.position = p2Vector2{m_Interpolation.transformPosition.x, m_Interpolation.transformPosition.y};
-        spec.angle = AngleAboutZ(m_Interpolation.transformRotation);
+        record.position = p2Vector2{m_Interpolation.transformPosition.x, m_Interpolation.transformPosition.y};
+        record.angle = AngleAboutZ(m_Interpolation.transformRotation);
     }
-    m_Body = scene->GetWorld()->CreateBody(spec);
+    m_Body = scene->GetWorld()->CreateBody(record);
     if (m_Body == nullptr)
         return;
     m_Scene = scene;
@@ -440,15 +440,15 @@ void Rigidbody2D::UpdateConstraintJoints(bool removeOnly)
         {
             if ((m_Constraints & bits[i]) == 0)
                 continue;
-            p2WheelJointSpec spec;
-            p2WheelJointSpec::FromWorldAnchor(spec, m_Scene->GetGroundBody(), m_Body, m_Body->GetWorldCenter(), axes[i]);
-            spec.collideConnected = true;
-            spec.enableMotor = false;
-            spec.maxMotorTorque = 0.0f;
-            spec.motorSpeed = 0.0f;
-            spec.frequencyHz = 0.0f;
-            spec.dampingRatio = 0.7f;
-            m_ConstraintJoints[i] = m_Scene->GetWorld()->CreateJoint(spec);
+            p2WheelJointSpec record;
+            p2WheelJointSpec::FromWorldAnchor(record, m_Scene->GetGroundBody(), m_Body, m_Body->GetWorldCenter(), axes[i]);
+            record.collideConnected = true;
+            record.enableMotor = false;
+            record.maxMotorTorque = 0.0f;
+            record.motorSpeed = 0.0f;
+            record.frequencyHz = 0.0f;
+            record.dampingRatio = 0.7f;
+            m_ConstraintJoints[i] = m_Scene->GetWorld()->CreateJoint(record);
         }
     }
     s_Updating = false;
