@@ -31,8 +31,10 @@ void FreeArrayBenchFile();
 namespace
 {
 constexpr int kObjectCount = 100000;
+} // namespace
 
-struct Point
+// The item's position, stored as the engine stores a Vector3f.
+struct BenchPoint
 {
     float x = 0, y = 0, z = 0;
     static const char* GetTypeString() { return "Vector3f"; }
@@ -44,7 +46,6 @@ struct Point
         transfer.Transfer(z, "z");
     }
 };
-} // namespace
 
 // A small asset: a name, a few values, a short array and a reference (about 70 bytes stored).
 class BenchItem : public NamedObject
@@ -57,7 +58,7 @@ public:
 
     int32_t m_Count = 0;
     float m_Weight = 0;
-    Point m_Position;
+    BenchPoint m_Position;
     bool m_Active = false;
     PPtr<Object> m_Owner;
     dynamic_array<int32_t> m_Slots;

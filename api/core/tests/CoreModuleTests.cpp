@@ -48,7 +48,6 @@ protected:
         ApiTests::EngineSide::Install();
     }
 };
-} // namespace
 
 TEST_F(CoreModule, StackTracesListTheCallersFrames)
 {
@@ -203,3 +202,4 @@ TEST_F(CoreModule, SceneEventsAndYieldInstructions)
     EXPECT_EQ(16, ManagedFieldOffset(FindManagedField(Object::ClassOf(), "m_CachedPtr")));
     EXPECT_EQ(1.5f, New<WaitForSeconds>(1.5f)->m_Seconds);
 }
+} // namespace

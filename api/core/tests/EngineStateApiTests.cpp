@@ -45,7 +45,6 @@ protected:
         Devices::touchesAsked.clear();
     }
 };
-} // namespace
 
 TEST_F(EngineStateApi, SetResolutionTranslatesTheFullScreenFlag)
 {
@@ -81,3 +80,4 @@ TEST_F(EngineStateApi, MousePositionHasNoDepth)
     EXPECT_EQ(4.0f, position.y);
     EXPECT_EQ(0.0f, position.z);
 }
+} // namespace

@@ -31,7 +31,6 @@ class InternalCallFrame : public testing::Test
 protected:
     void SetUp() override { MathEngineSide::Install(); }
 };
-} // namespace
 
 TEST_F(InternalCallFrame, AWrapperResolvesItsShortNameOnceAndKeepsIt)
 {
@@ -120,3 +119,4 @@ TEST(BindingAttributes, ConstructorsSetTheirFlags)
     EXPECT_TRUE(New<BindingDefaultOnFlagAttribute>()->value);
     EXPECT_FALSE(New<BindingDefaultOffFlagAttribute>()->value);
 }
+} // namespace

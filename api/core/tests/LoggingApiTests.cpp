@@ -11,7 +11,6 @@
 
 using namespace RederEngine;
 
-
 namespace
 {
 using ApiTests::RecordingHandler;
@@ -32,7 +31,6 @@ protected:
         return logger;
     }
 };
-} // namespace
 
 TEST_F(LoggingApi, TheFilterPassesTypesUpToItAndAlwaysExceptions)
 {
@@ -140,3 +138,4 @@ TEST_F(LoggingApi, TheLogWriterPrintsEachWriteOnce)
     EXPECT_THROW(writer->Write(buffer, 3, 2), ThrownException);
     EXPECT_THROW(writer->Write(Ref<System::Array<char16_t>>(), 0, 0), ThrownException);
 }
+} // namespace

@@ -37,7 +37,6 @@ protected:
         s_ReleaseCalls = 0;
     }
 };
-} // namespace
 
 TEST_F(MonoBehaviourApi, StartCoroutinePassesTheBehaviourAndTheEnumeratorObject)
 {
@@ -61,3 +60,4 @@ TEST_F(MonoBehaviourApi, AFinalisedCoroutineHandsItsRecordBackOnce)
     EXPECT_EQ(&record, s_Released);
     coroutine->m_Ptr = nullptr;
 }
+} // namespace

@@ -162,7 +162,6 @@ bool QuaternionNear(Quaternion a, Quaternion b)
 {
     return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f && std::fabs(a.w - b.w) < 1e-5f;
 }
-} // namespace
 
 TEST_F(ObjectApi, ADestroyedObjectEqualsNullYetStaysItself)
 {
@@ -385,3 +384,4 @@ TEST_F(ObjectApi, LocalCornersNeedFourElementsAndWriteOnlyThose)
         EXPECT_EQ(expected[i][2], (*corners)[i].z) << i;
     }
 }
+} // namespace

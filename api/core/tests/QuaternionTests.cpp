@@ -21,7 +21,6 @@ protected:
         return CallMember<Vector3>(Quaternion::ClassOf(), "Internal_MakePositive", {&euler});
     }
 };
-} // namespace
 
 TEST_F(QuaternionMath, ProductsAndRotationFollowTheFormulasAsGiven)
 {
@@ -102,3 +101,4 @@ TEST_F(QuaternionMath, HashesAndText)
     EXPECT_EQ(Quaternion::get_identity().GetHashCode(), Box(Quaternion::get_identity())->GetHashCode());
     EXPECT_EQ("(0.00000, 0.00000, 0.00000, 1.00000)", Quaternion::get_identity().ToString()->ToUtf8());
 }
+} // namespace

@@ -27,12 +27,6 @@ static_assert(sizeof(kCommonStringsBlock) == kCommonStringsBlockSize);
 
 constexpr uint32_t kBucketCount = 21;
 
-struct CommonStringEntry
-{
-    uint32_t hash;
-    const char* text;
-};
-
 uint32_t HashText(const char* text, size_t length)
 {
     uint32_t hash = 0x811C9DC5u;
@@ -58,14 +52,20 @@ RuntimeInitializeAndCleanup s_CommonStringsInitialization(InitializeCommonString
 
 struct CommonStringTable
 {
+    struct Entry
+    {
+        uint32_t hash;
+        const char* text;
+    };
+
     explicit CommonStringTable(MemLabelId tableLabel) : label(tableLabel)
     {
-        for (dynamic_array<CommonStringEntry>& bucket : buckets)
+        for (dynamic_array<CommonStringTable::Entry>& bucket : buckets)
             bucket.set_memory_label(tableLabel);
     }
 
     MemLabelId label;
-    dynamic_array<CommonStringEntry> buckets[kBucketCount];
+    dynamic_array<Entry> buckets[kBucketCount];
 };
 
 const char* GetCommonStringsBlock()
@@ -95,7 +95,7 @@ void InitializeCommonStrings(MemLabelId label)
         uint32_t hash = HashText(text, std::strlen(text));
         table->buckets[hash % kBucketCount].push_back({hash, text});
     }
-    for (dynamic_array<CommonStringEntry>& bucket : table->buckets)
+    for (dynamic_array<CommonStringTable::Entry>& bucket : table->buckets)
         bucket.shrink_to_fit();
     s_Table = table;
 }
@@ -125,7 +125,7 @@ const char* FindCommonString(const CommonStringTable* table, const char* text, s
     if (IsCommonString(text) && length < size_t(GetCommonEmptyString() - text) + 1 && text[length] == '\0')
         return text;
     uint32_t hash = HashText(text, length);
-    for (const CommonStringEntry& entry : table->buckets[hash % kBucketCount])
+    for (const CommonStringTable::Entry& entry : table->buckets[hash % kBucketCount])
     {
         if (entry.hash == hash && strnlen(entry.text, length + 1) == length && std::memcmp(entry.text, text, length) == 0)
             return entry.text;

@@ -85,7 +85,6 @@ protected:
     CountingFileSystem counting;
     Semaphore finished;
 };
-}
 
 TEST_F(AsyncReads, HighPriorityCommandsQueuedMeanwhileAreReadFirst)
 {
@@ -235,3 +234,4 @@ TEST(AsyncReadManagerGlobal, CreatedAndDestroyedOnce)
     DestroyAsyncReadManager();
     EXPECT_EQ(GetAsyncReadManager(), nullptr);
 }
+} // namespace

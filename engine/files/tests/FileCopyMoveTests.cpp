@@ -41,7 +41,6 @@ protected:
 
     TempFolder disk;
 };
-}
 
 TEST_F(CopyMove, MovingInsideTheDiskIsOneRename)
 {
@@ -148,3 +147,4 @@ TEST_F(CopyMove, EntriesWithoutHandlerAreRefused)
     EXPECT_FALSE(CopyFileOrDirectory(none, destination, 0));
     EXPECT_FALSE(MoveFileOrDirectory(none, destination, 0));
 }
+} // namespace

@@ -48,7 +48,6 @@ protected:
     TempFolder disk;
     LocalFileSystemPosix local;
 };
-}
 
 TEST_F(LocalFiles, OpenModesCreateTruncateAndAppend)
 {
@@ -375,3 +374,4 @@ TEST(HostFolders, BackupExclusionGoesThroughAttributes)
     EXPECT_TRUE(local.SetAttributes(path.c_str(), 4, 4));
     EXPECT_LT(getxattr(path.c_str(), "user.com.apple.MobileBackup", value, sizeof(value)), 0);
 }
+} // namespace

@@ -56,7 +56,6 @@ protected:
 
     MemoryFileSystem* memory = nullptr;
 };
-}
 
 TEST_F(MemoryFiles, MixedCaseNamesAreFoundUnderAnyCaseAndListedAsCreated)
 {
@@ -244,3 +243,4 @@ TEST(MemoryFileEntry, WrapsCallerMemoryAndOpensOnce)
     EXPECT_TRUE(writer.WriteAt(4, 4, "more", written));
     EXPECT_EQ(writer.Size(), 8u);
 }
+} // namespace

@@ -12,7 +12,6 @@ protected:
 
     ManualClock clock{1000000000};
 };
-} // namespace
 
 TEST_F(DeviceFrameStatsTest, AResetKeepsThePersistentValuesAndRenderTextureMemory)
 {
@@ -90,3 +89,4 @@ TEST_F(DeviceFrameStatsTest, DevicesCountDrawsUploadsAndPassApplications)
     device.RestoreStats();
     EXPECT_EQ(1, device.GetFrameStats().drawCalls);
 }
+} // namespace

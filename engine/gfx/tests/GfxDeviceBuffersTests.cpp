@@ -38,7 +38,6 @@ void FillGeometry(GeometryJobDesc* desc)
     for (uint32_t i = 0; i < desc->indexCount; ++i)
         static_cast<uint16_t*>(desc->indexOut)[i] = 7;
 }
-} // namespace
 
 TEST_F(GfxDeviceBuffersTest, QuadIndicesAre16BitUpTo16384Quads)
 {
@@ -328,3 +327,4 @@ TEST_F(GfxDeviceBuffersTest, BufferWriteJobsFillTheirRangesAndCommitWhenEnded)
             ShutdownJobQueues();
     }
 }
+} // namespace

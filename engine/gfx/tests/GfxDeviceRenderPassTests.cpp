@@ -40,7 +40,6 @@ protected:
     RecordingGfxDevice device;
     std::vector<RenderSurfaceBase*> surfaces;
 };
-} // namespace
 
 TEST_F(GfxDeviceRenderPassTest, AttachmentsOfDifferentSizesBeginNothing)
 {
@@ -199,3 +198,4 @@ TEST_F(GfxDeviceRenderPassTest, NewSurfacesStartUndefinedAndScalableOnesFollowTh
     EXPECT_EQ(nullptr, scalable);
     EXPECT_FALSE(GetDynamicResolutionManager().IsRegistered(removed));
 }
+} // namespace

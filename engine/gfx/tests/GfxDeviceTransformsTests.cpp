@@ -34,7 +34,6 @@ protected:
 
     RecordingGfxDevice device;
 };
-} // namespace
 
 TEST_F(GfxDeviceTransformsTest, DepthIsRemappedToZeroOneOrReversed)
 {
@@ -140,3 +139,4 @@ TEST_F(GfxDeviceTransformsTest, StateCopiesBetweenDevicesAndASaveRestoreChangesN
     EXPECT_EQ(1, other.GetStereoEyeMask());
     EXPECT_EQ(2, other.GetForcedCullMode());
 }
+} // namespace

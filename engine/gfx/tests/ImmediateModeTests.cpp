@@ -31,7 +31,6 @@ protected:
 
     RecordingGfxDevice device;
 };
-} // namespace
 
 TEST_F(ImmediateModeTest, QuadsDrawWholeQuadsOnly)
 {
@@ -81,3 +80,4 @@ TEST_F(ImmediateModeTest, BeginTwiceKeepsTheFirstPrimitive)
     ASSERT_EQ(1u, draws.size());
     EXPECT_NE(std::string::npos, draws[0].find("topology 3"));
 }
+} // namespace

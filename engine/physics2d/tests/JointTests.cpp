@@ -22,7 +22,6 @@ protected:
     }
     static const p2RevoluteJoint& Solver(const HingeJoint2D& hinge) { return *static_cast<const p2RevoluteJoint*>(hinge.GetSolverJoint()); }
 };
-} // namespace
 
 TEST_F(Joint2DTest, AutoConfiguredAnchorOnTheGroundIsAWorldPoint)
 {
@@ -158,3 +157,4 @@ TEST_F(Joint2DTest, FixedJointKeepsItsAngleUntilTheConnectedBodyChanges)
     weld.SetConnectedBody(BodyOf(b).GetInstanceID());
     EXPECT_NEAR(reference(), 50.0f, 1e-3f);
 }
+} // namespace

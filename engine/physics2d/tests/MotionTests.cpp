@@ -21,7 +21,6 @@ protected:
         return BodyOf(box);
     }
 };
-} // namespace
 
 TEST_F(Motion2DTest, MoveRequestsKeepVelocityWritesForAfterTheStep)
 {
@@ -151,3 +150,4 @@ TEST_F(Motion2DTest, TouchingFollowsThePairState)
     Step();
     EXPECT_FALSE(BodyOf(crate).IsTouching(&BoxOf(ground))); // the pair left: exit, not touching
 }
+} // namespace

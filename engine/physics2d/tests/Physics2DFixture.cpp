@@ -82,12 +82,15 @@ void Physics2DTest::TearDown()
 {
     SetSceneManagerInterface(nullptr);
     SetScriptingBridgeInterface(nullptr);
-    dynamic_array<Object*> gameObjects(kMemTempAlloc);
-    CollectObjectsOfType(TypeOf<GameObject>(), gameObjects, false);
-    for (Object* gameObject : gameObjects)
-        if (IsRegisteredInstanceID(gameObject->GetInstanceID()) && static_cast<GameObject*>(gameObject)->GetTransform() != nullptr &&
-            static_cast<GameObject*>(gameObject)->GetTransform()->GetParent() == nullptr)
+    // By ID: destroying a root destroys the game objects below it, which the list also holds.
+    dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
+    CollectInstanceIDsOfType(TypeOf<GameObject>(), gameObjectIDs, false);
+    for (InstanceID id : gameObjectIDs)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(FindRegisteredObject(id));
+        if (gameObject != nullptr && gameObject->GetTransform() != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
             DestroyObjectHighLevel(gameObject);
+    }
     dynamic_array<Object*> transforms(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Transform>(), transforms, false);
     for (Object* transform : transforms)

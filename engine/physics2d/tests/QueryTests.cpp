@@ -21,7 +21,6 @@ protected:
     static InstanceID ColliderID(GameObject& box) { return BoxOf(box).GetInstanceID(); }
     ContactFilter2D m_NoFilter;
 };
-} // namespace
 
 TEST_F(PhysicsQuery2DTest, RaysReportDistanceFractionAndOrder)
 {
@@ -195,3 +194,4 @@ TEST_F(PhysicsQuery2DTest, RayIntersectionPicksCollidersAtTheirDepth)
     // Along the plane: nothing.
     EXPECT_EQ(PhysicsQuery2D::GetRayIntersectionNonAlloc_Binding(Handle(), Vector3f(-5, 0, 5), Vector3f(1, 0, 0), 50.0f, -1, hits, 4), 0);
 }
+} // namespace

@@ -27,9 +27,10 @@ void* MapWorkingMemory(size_t bytes)
     }
     return memory;
 }
+} // namespace
 
 // An open-addressing set of visited objects.
-struct VisitedSet
+struct ReachabilityVisitedSet
 {
     uintptr_t* slots = nullptr;
     size_t capacity = 0; // a power of two
@@ -63,7 +64,7 @@ struct VisitedSet
 
     void Grow()
     {
-        VisitedSet bigger;
+        ReachabilityVisitedSet bigger;
         bigger.capacity = capacity * 2;
         bigger.slots = static_cast<uintptr_t*>(MapWorkingMemory(bigger.capacity * sizeof(uintptr_t)));
         for (size_t i = 0; i < capacity; ++i)
@@ -74,7 +75,7 @@ struct VisitedSet
     }
 };
 
-struct WorkStack
+struct ReachabilityWorkStack
 {
     System::Object** items = nullptr;
     size_t capacity = 0;
@@ -99,7 +100,6 @@ struct WorkStack
         items[count++] = object;
     }
 };
-} // namespace
 
 struct ManagedReachability
 {
@@ -107,8 +107,8 @@ struct ManagedReachability
     ManagedReachabilityReport report;
     void* userData;
     ManagedReachabilityNotice afterRestart;
-    VisitedSet visited;
-    WorkStack work;
+    ReachabilityVisitedSet visited;
+    ReachabilityWorkStack work;
     System::Object* batch[kManagedReachabilityBatch];
     int32_t batchCount;
     std::vector<ManagedClass*> staticClasses;

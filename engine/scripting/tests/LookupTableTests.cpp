@@ -22,7 +22,6 @@ int32_t TableBlocks()
 class LookupTableTest : public ScriptingTest
 {
 };
-} // namespace
 
 TEST_F(LookupTableTest, ATableBuiltBeforeLoadIsRebuiltAtLoadAndAgainAfterUnload)
 {
@@ -151,3 +150,4 @@ TEST_F(LookupTableTest, ProxiesResolveAtLoadAndResetAtUnload)
     EXPECT_EQ(-1, object.emptyArray.handle);
     EXPECT_EQ(-1, Scripting::RederEngine::ObjectProxy::CachedPtr.offset);
 }
+} // namespace

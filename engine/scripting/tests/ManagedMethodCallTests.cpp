@@ -57,7 +57,6 @@ protected:
         ScriptingTest::TearDown();
     }
 };
-} // namespace
 
 TEST_F(ManagedMethodCallTest, ArgumentsReachTheMethodAsTheirKindsSay)
 {
@@ -262,3 +261,4 @@ TEST_F(ManagedMethodCallTest, WithTheAbortOnAnExceptionIsReportedAndTheProcessEn
         },
         "unhandled InvalidOperationException: fatal");
 }
+} // namespace

@@ -20,7 +20,6 @@ protected:
         AwakeMonoManager();
     }
 };
-} // namespace
 
 TEST_F(ManagedObjectBindingTest, ASecondRequestAnswersTheSameObjectWithoutAllocating)
 {
@@ -136,3 +135,4 @@ TEST_F(ManagedObjectBindingTest, ATrackedReferenceIsMadeOnceAndPointsAtItsOwner)
     EXPECT_EQ(nullptr, GetOrCreateTrackedReferenceObject(nullptr, RederEngine::TrackedState::ClassOf()));
     ReleaseManagedObjectHandle(state.handle);
 }
+} // namespace

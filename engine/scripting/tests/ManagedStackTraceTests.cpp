@@ -31,7 +31,6 @@ private:
 class ManagedStackTraceTest : public ScriptingTest
 {
 };
-} // namespace
 
 TEST(ManagedStackTraceCleaning, LinesBecomeTheConsoleForm)
 {
@@ -151,3 +150,4 @@ TEST_F(ManagedStackTraceTest, ExceptionInfoSurvivesAFailingExtraction)
     EXPECT_TRUE(capture.HasMessage("Couldn't extract exception string from exception (another exception of class 'NotSupportedException' was thrown "
                                    "while processing the stack trace)"));
 }
+} // namespace

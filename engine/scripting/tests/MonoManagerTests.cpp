@@ -21,7 +21,6 @@ void CountAssembliesLoaded()
 {
     ++s_AssembliesLoaded;
 }
-} // namespace
 
 TEST_F(MonoManagerTest, TheFirstAssemblyFallsBackOnlyToModuleAssemblies)
 {
@@ -151,3 +150,4 @@ TEST_F(MonoManagerTest, DestructionRemovesTheManagerAndItsProvider)
     EXPECT_EQ(nullptr, GetCommonManagedClasses().object);
     EXPECT_EQ(nullptr, FindManagedClassByAssembly(kCoreModuleAssembly, "RederEngine", "Probe")) << "the assembly table is gone";
 }
+} // namespace

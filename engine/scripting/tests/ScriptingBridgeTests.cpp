@@ -113,7 +113,6 @@ protected:
         return static_cast<::MonoBehaviour*>(AddComponentByName(gameObject, name, error));
     }
 };
-} // namespace
 
 TEST_F(ScriptingBridgeTest, AddingScriptsByClassAndByNameBindsAndWakesThem)
 {
@@ -217,3 +216,4 @@ TEST_F(ScriptingBridgeTest, ACloneWakesItsGameObjectsFirstThenScriptsByExecution
     // The two sources and both copies are awake before the first script wakes.
     EXPECT_EQ(s_Log, (std::vector<std::string>{"EarlyProbe sees 4", "LateProbe sees 4"}));
 }
+} // namespace

@@ -255,10 +255,7 @@ TEST_F(PersistentManagerLoadTest, UnreadableObjectIsNeverIntegrated)
     EXPECT_EQ(ResolveInstanceID(id), nullptr);
     EXPECT_EQ(log.Count(), 1u);
 }
-}
 
-namespace
-{
 TEST_F(PersistentManagerLoadTest, ClassesAwakeInTheirOrderQueues)
 {
     struct Case
@@ -270,10 +267,7 @@ TEST_F(PersistentManagerLoadTest, ClassesAwakeInTheirOrderQueues)
                    Case{TypeOf<Behaviour>(), 16}, Case{TypeOf<TestAsset>(), 7}, Case{GetOrCreateUnregisteredType(4711), 7}})
         EXPECT_EQ(GetAwakeOrderQueue(c.type), c.queue) << c.type->className;
 }
-}
 
-namespace
-{
 // Strong references (a game object and its components) are followed, cycles end, weak ones are not.
 TEST_F(PersistentManagerLoadTest, CollectingFollowsOnlyStrongReferences)
 {
@@ -336,10 +330,7 @@ TEST_F(PersistentManagerLoadTest, ReloadFromDiskRestoresStoredValues)
     EXPECT_FALSE(m_Manager->ReloadFromDisk(*unsaved));
     EXPECT_TRUE(log.HasMessage("Trying to reload asset from disk that is not stored on disk"));
 }
-}
 
-namespace
-{
 // The main thread integrates what the loading thread read one slice at a time, never passing over
 // an object still being read and giving way while the loading thread holds the queue.
 TEST_F(PersistentManagerLoadTest, IntegrationWithinBudgetResumesWhereItStopped)
@@ -495,7 +486,6 @@ TEST_F(PersistentManagerLoadTest, CollectLoadedInstanceIDsOfFileTakesOnlyLiveObj
     m_Manager->CollectLoadedInstanceIDsOfFile("/tmp/reder-pml-unknown", ids);
     EXPECT_EQ(ids.size(), 1u);
 }
-}
 
 // The ".resG" and ".res" files next to a serialized file are loaded whole when it opens and
 // handed to its binary reads; the streamed ".resS" file stays on disk.
@@ -539,8 +529,6 @@ TEST_F(PersistentManagerLoadTest, FileWithoutCompanionsHasNoResourceImages)
     EXPECT_EQ(asset->m_ReadResourceImage, nullptr);
 }
 
-namespace
-{
 // The loaded objects of one file: game object, transform, texture, renderer and colliders, stored
 // in the reverse of their class order.
 TEST_F(PersistentManagerLoadTest, LoadedObjectsAwakeInClassOrderWhateverTheirOrderInTheFile)
@@ -707,10 +695,7 @@ TEST_F(PersistentManagerLoadTest, WrittenReferencesUseTheWrittenFilesExternals)
     EXPECT_EQ(m_Manager->LocalSerializedObjectIdentifierToInstanceID(index, {2, 7}), inNew);
     m_Manager->SetActiveWriteFile(-1);
 }
-}
 
-namespace
-{
 // A stored Transform whose links are given as local IDs of its file (0: none).
 void AddTransform(SerializedFileBuilder& builder, int32_t typeIndex, int64_t pathID, std::initializer_list<int64_t> children, int64_t father)
 {
@@ -794,10 +779,7 @@ TEST_F(PersistentManagerLoadTest, BrokenTransformLinksAreDroppedWithAnError)
         EXPECT_TRUE(log.HasMessage(message)) << message << "\n" << log.ConsoleText();
     EXPECT_EQ(log.Count(), 5u) << "two children that cannot be loaded, one report for each other link\n" << log.ConsoleText();
 }
-}
 
-namespace
-{
 // A component that names a GameObject which does not list it is listed on load, so it goes
 // when its GameObject is destroyed instead of keeping a pointer to the freed GameObject.
 TEST_F(PersistentManagerLoadTest, LoadingListsAComponentWithTheGameObjectItNames)
@@ -883,4 +865,4 @@ TEST_F(PersistentManagerLoadTest, AGameObjectMetBelowItselfIsDestroyedOnce)
     DestroyObjectHighLevel(gameObject);
     EXPECT_FALSE(IsRegisteredInstanceID(secondID));
 }
-}
+} // namespace

@@ -255,10 +255,7 @@ TEST_F(SerializedFileReadTest, BuiltinResourceObjectsGetAllHideFlags)
     ASSERT_TRUE(Read(1, throughTree));
     EXPECT_EQ(m_Read->GetHideFlags(), 63u);
 }
-}
 
-namespace
-{
 TEST(ClassIDRemapTest, LookupAndBuiltinScriptClass)
 {
     AddClassIDRemap(1011, 319);
@@ -283,7 +280,6 @@ TEST(ClassIDRemapTest, LookupAndBuiltinScriptClass)
         reference.guid[2] = c.guid2;
         EXPECT_EQ(DefaultResourcesScriptClass(reference, c.pathID), c.expected) << c.path << " " << c.guid2;
     }
-}
 }
 
 // Objects stored under a replaced class ID are retyped when the file opens; objects that shared a
@@ -333,3 +329,4 @@ TEST_F(SerializedFileReadTest, BuiltinResourcesScriptObjectIsRetyped)
     EXPECT_EQ(retyped.type->persistentTypeID, 218);
     EXPECT_EQ(m_File.GetTypes()[size_t(m_File.GetObjects()[1].typeIndex)].type, nullptr);
 }
+} // namespace

@@ -20,7 +20,6 @@ protected:
         ClearLogStringOnce();
     }
 };
-} // namespace
 
 TEST_F(ShaderKeywordsTest, BuiltinsComeFirstAndKindsUpgradeOnlyFromUserData)
 {
@@ -105,3 +104,4 @@ TEST_F(ShaderKeywordsTest, ThreadsRegisteringOneNameShareItsIndex)
         EXPECT_EQ(results[0].load(), results[t].load());
     EXPECT_EQ(33 + 5, GetShaderKeywordCount());
 }
+} // namespace

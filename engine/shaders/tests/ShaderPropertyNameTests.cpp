@@ -18,7 +18,6 @@ protected:
         CreateShaderPropertyNameTable();
     }
 };
-} // namespace
 
 TEST_F(ShaderPropertyNameTest, BuiltinNamesCarryTheirTableInTheTopBits)
 {
@@ -105,3 +104,4 @@ TEST(BuiltinShaderParamsTests, LookupsAliasesAndArrays)
     EXPECT_STREQ("white", GetBuiltinTextureName(0));
     EXPECT_STREQ("<noninit>", GetBuiltinTextureName(25));
 }
+} // namespace

@@ -36,7 +36,6 @@ protected:
     ShaderPropertySheet global{kMemShader};
     dynamic_array<uint8_t> stream{kMemShader};
 };
-} // namespace
 
 TEST_F(ShaderValueBindingTest, AnArrayShorterThanTheProgramsIsZeroFilledOnlyInTheFullPreparation)
 {
@@ -231,3 +230,4 @@ TEST(ShaderTimeValues, TimeAndDeltaVectors)
     EXPECT_FLOAT_EQ(30.0f, builtins.vectors[75].w);
     EXPECT_FLOAT_EQ(std::fmod(20.0f, 3.1415927f), builtins.vectors[79].y);
 }
+} // namespace

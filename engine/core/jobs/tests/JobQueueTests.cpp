@@ -77,7 +77,6 @@ private:
     bool m_HadQueues = false;
     bool m_WasSynchronous = false;
 };
-}
 
 TEST_F(JobQueueTest, ParallelForCountsFollowTheWorkerCount)
 {
@@ -191,8 +190,6 @@ TEST_F(JobQueueTest, CombineRunsOnceAfterEveryIteration)
     EXPECT_EQ(empty.combines.load(), 1);
 }
 
-namespace
-{
 struct Order
 {
     std::atomic<int> next{0};
@@ -209,7 +206,6 @@ void RecordStep(void* data)
     Step& step = *static_cast<Step*>(data);
     step.order->position[step.index] = step.order->next.fetch_add(1);
     step.order->thread[step.index] = pthread_self();
-}
 }
 
 TEST_F(JobQueueTest, ChainSyncedThroughItsLastGroupRunsInOrder)
@@ -539,3 +535,4 @@ TEST(JobWorker, SpinsWhileWorkIsExpectedAndUnderTheRoundLimit)
         EXPECT_EQ(JobWorkerShouldSpin(c.idleRounds, c.maxIdleRounds, c.pending, c.active), c.spins)
             << c.idleRounds << "/" << c.maxIdleRounds << " pending " << c.pending << " active " << c.active;
 }
+} // namespace

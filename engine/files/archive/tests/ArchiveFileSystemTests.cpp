@@ -96,7 +96,6 @@ std::set<std::string> Listed(ArchiveFileSystem& fileSystem, const std::string& p
         paths.insert(list[i].path);
     return paths;
 }
-}
 
 TEST_F(ArchiveFileSystemTest, ServesNodesBelowTheRootBehindOneSeparator)
 {
@@ -234,3 +233,4 @@ TEST_F(ArchiveFileSystemTest, LocatesFilesKeptInStoredBlocks)
     EXPECT_EQ(m_Archives.Read("stored.reder3d").substr(size_t(offset), size_t(size)), ToString(noise));
     EXPECT_FALSE(FileEntry(Path("text").c_str()).Locate(file, offset, size));
 }
+} // namespace

@@ -12,7 +12,6 @@ protected:
     const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
 };
-} // namespace
 
 TEST_F(CapabilitiesOnFakeGL, LevelIsLoweredToWhatTheContextOffers)
 {
@@ -178,3 +177,4 @@ TEST(HostContextsOnMesa, ContextsAreCurrentPerThread)
     EXPECT_EQ(HostCreateEAGLContext(13, nullptr), nullptr);
     HostDestroyEAGLContext(other);
 }
+} // namespace

@@ -21,7 +21,6 @@ protected:
 };
 
 void GL_APIENTRY ExtensionRenderbufferStorageMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei) {}
-} // namespace
 
 TEST_F(ExtensionsOnFakeGL, LevelOneNamesMatchWholeNamesOnly)
 {
@@ -136,3 +135,4 @@ TEST(ExtensionNames, JoinedWithALeadingBlankEach)
     EXPECT_EQ(JoinExtensionNames({}), "");
     EXPECT_EQ(JoinExtensionNames({"GL_A", "GL_B"}), " GL_A GL_B");
 }
+} // namespace

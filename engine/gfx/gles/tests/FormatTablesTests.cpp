@@ -17,7 +17,6 @@ std::tuple<GLenum, GLenum, GLenum> GLFormatOf(const GLTextureFormat& f)
 {
     return {f.internalFormat, f.format, f.type};
 }
-} // namespace
 
 TEST_F(FormatsOnFakeGL, EsThreeMasksGrowWithFloatExtensions)
 {
@@ -137,3 +136,4 @@ TEST(FormatTablesGLES, InternalFormatsMapBackAsTheTableMapsForward)
     for (uint32_t f : {120u, 122u, 124u, 125u, 128u, 129u, 140u, 97u, 109u})
         EXPECT_EQ(GraphicsFormatFromGLInternalFormat(tables.GetTextureFormat(f).internalFormat), f) << f;
 }
+} // namespace

@@ -11,7 +11,6 @@ protected:
     void TearDown() override { ReleaseTextureIDs(); }
     int a = 0, b = 0;
 };
-} // namespace
 
 TEST_F(ResourceIdTable, TheLastIdIsStoredAndTheNextIsRefused)
 {
@@ -57,3 +56,4 @@ TEST_F(ResourceIdTable, TwoWritersOfANewPageKeepBothEntries)
         ASSERT_EQ(GetTextureResource(page * 1024 + 2), &b) << round;
     }
 }
+} // namespace

@@ -16,7 +16,6 @@ protected:
     ScopedFakeGL fake;
     ApiGLESImpl api;
 };
-} // namespace
 
 TEST_F(TexturesOnFakeGL, LevelsSmallerThanABlockAreNotAllocated)
 {
@@ -188,3 +187,4 @@ TEST(TexturesOnMesa, UploadedPixelsReadBack)
     api.DeleteTexture(texture);
     EXPECT_TRUE(api.CheckErrors(nullptr, "", 0));
 }
+} // namespace

@@ -39,7 +39,6 @@ protected:
         return world->CreateBody(record);
     }
 };
-}
 
 TEST_F(BodyTest, OnlySensorsGiveMassOneAtTheOrigin)
 {
@@ -154,3 +153,4 @@ TEST_F(WorldTest, DestroyingAnAttachmentEndsItsContactsAndKeepsTheOthers)
     EXPECT_EQ(body->attachmentList, right);
     EXPECT_FLOAT_EQ(body->mass, p2Pi * 0.25f);
 }
+} // namespace

@@ -38,7 +38,6 @@ protected:
 
     p2StepInfo Step(float dtRatio = 1.0f, bool warm = true) const { return {0.02f, 50.0f, dtRatio, 8, 3, warm}; }
 };
-}
 
 TEST_F(ContactSolverTest, StoredImpulsesWarmStartScaledByTheStepRatio)
 {
@@ -111,3 +110,4 @@ TEST_F(ContactSolverTest, SolvedThresholdsDifferBetweenPasses)
     p2ContactConstraintSolver solver(Step(), &contact, 1, positions, velocities, world->scratchStack);
     EXPECT_FALSE(solver.SolveTimeOfImpactPositionConstraints(0, 1));
 }
+} // namespace

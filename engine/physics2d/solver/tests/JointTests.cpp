@@ -30,7 +30,6 @@ protected:
         return body;
     }
 };
-}
 
 TEST_F(JointTest, RevoluteLimitsCloserThanTwiceTheAngularSlopLock)
 {
@@ -312,3 +311,4 @@ TEST_F(JointTest, ARopeActsOnlyWhenTaut)
     Steps(30);
     EXPECT_LE(b->GetPosition().x, 2.0f + 0.01f);
 }
+} // namespace

@@ -204,7 +204,6 @@ void BuildParallelTestPile(p2PhysicsWorld& world, int count)
         attach(body, polygon, 1.0f);
     }
 }
-}
 
 // Tasks
 
@@ -709,3 +708,4 @@ TEST_F(ParallelWorldTest, APileStepsBitIdenticallyWithAnyNumberOfWorkers)
         EXPECT_EQ(calls.hash, firstCalls) << workers << " workers";
     }
 }
+} // namespace

@@ -48,7 +48,6 @@ protected:
     core::string m_Top;
     core::string m_Root;
 };
-} // namespace
 
 TEST(CachePaths, NormalisationAndContainment)
 {
@@ -112,3 +111,4 @@ TEST_F(CacheFileOperationsTest, ReplaceSwapsTheFolderAndMakesItsParent)
     EXPECT_EQ(EnsureFolderExists(m_Root + "/x/y"), m_Root + "/x/y");
     EXPECT_TRUE(FileEntry((m_Root + "/x/y").c_str()).DirectoryExists());
 }
+} // namespace

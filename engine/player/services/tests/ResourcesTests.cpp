@@ -216,7 +216,6 @@ protected:
     MonoManager* m_Manager = nullptr;
     core::string m_Path;
 };
-} // namespace
 
 TEST_F(ResourcesTest, BuiltinResourcesByExactClassAndName)
 {
@@ -352,3 +351,4 @@ TEST_F(ResourcesTest, HeldAssetsSurviveTheUnusedAssetCollection)
     EXPECT_TRUE(IsRegisteredInstanceID(keptID));
     EXPECT_FALSE(IsRegisteredInstanceID(droppedID));
 }
+} // namespace

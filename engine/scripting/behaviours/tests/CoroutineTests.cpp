@@ -37,7 +37,6 @@ protected:
     GameObject* m_GameObject = nullptr;
     MonoBehaviour* m_Behaviour = nullptr;
 };
-} // namespace
 
 TEST_F(CoroutineTest, YieldingNullStepsOnceAFrameAfterTheUpdates)
 {
@@ -195,3 +194,4 @@ TEST_F(CoroutineTest, AnEnumeratorThatFinishesInItsFirstStepGivesNoCoroutine)
     EXPECT_EQ(nullptr, m_Behaviour->StartCoroutineFromEnumerator(ManagedObjectStart(Script().WaitFrames(0).Get())));
     EXPECT_TRUE(capture.HasMessage("Coroutine couldn't be started because the the game object 'A' is inactive!"));
 }
+} // namespace

@@ -17,7 +17,6 @@ namespace
 class MonoBehaviourTest : public BehaviourTest
 {
 };
-} // namespace
 
 TEST_F(MonoBehaviourTest, AnEnabledScriptOnAnActiveObjectWakesEnablesAndStartsBeforeItsFirstUpdate)
 {
@@ -160,3 +159,4 @@ TEST_F(MonoBehaviourTest, AnAwakeThatThrowsLeavesTheBehaviourDisabled)
     ASSERT_GE(capture.Count(), 1u);
     EXPECT_EQ(behaviour.GetInstanceID(), capture.Records()[0].instanceID);
 }
+} // namespace

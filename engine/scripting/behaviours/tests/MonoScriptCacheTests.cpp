@@ -44,7 +44,6 @@ protected:
     }
     std::vector<MonoScriptCache*> m_Built;
 };
-} // namespace
 
 TEST_F(MonoScriptCacheTest, OverloadsAreNotToldApartAndAWrongFirstDeclarationEmptiesTheSlot)
 {
@@ -186,3 +185,4 @@ TEST_F(MonoScriptCacheTest, TheRegistryErasesAndRebuildsUnderConcurrentLastHolde
     EXPECT_EQ(2, after->refCount.load()) << "one holder and the registry";
     MonoScriptCache::Release(after);
 }
+} // namespace

@@ -22,7 +22,6 @@ protected:
         return *script;
     }
 };
-} // namespace
 
 TEST_F(MonoScriptTest, FindByNameComparesTheNamespaceOnlyWhenTheNameHasADot)
 {
@@ -121,3 +120,4 @@ TEST_F(MonoScriptTest, ANestedClassIsNamedWithItsEnclosingClassesAndFoundByThatN
     EXPECT_EQ(Scripts::Outer::Middle::Inner::ClassOf(), script->GetClass()) << "bound by its nested name";
     EXPECT_EQ(script, FindMonoScriptByName("Game.Outer/Middle/Inner"));
 }
+} // namespace

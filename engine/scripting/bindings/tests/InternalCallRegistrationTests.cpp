@@ -52,7 +52,6 @@ const void* TagOf()
 {
     return InternalCallTypeOf<typename Call::Function*>();
 }
-} // namespace
 
 TEST_F(InternalCallRegistration, WrappersResolveTheirSignatureToTheRegisteredNameOnce)
 {
@@ -139,6 +138,8 @@ TEST_F(InternalCallRegistration, AllCallsRegisterByClassInCaseInsensitiveOrder)
     EXPECT_EQ(expected, names);
 }
 
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // The managed side of the calls above: a wrapper class that declares the calls it makes.
 
@@ -174,6 +175,8 @@ void RegisterAnimationInternalCalls()
 }
 } // namespace BindingsTests
 
+namespace
+{
 TEST_F(InternalCallRegistration, EveryDeclaredCallSiteResolvesWithItsFunctionType)
 {
     static std::once_flag once;
@@ -193,3 +196,4 @@ TEST_F(InternalCallRegistration, EveryDeclaredCallSiteResolvesWithItsFunctionTyp
     EXPECT_EQ(std::vector<std::string>{}, FindUnresolvedInternalCallSites());
     EXPECT_EQ(3, New<BindingsTests::Animation>()->Stop());
 }
+} // namespace

@@ -31,7 +31,6 @@ protected:
         return std::string(error.c_str(), error.size());
     }
 };
-}
 
 TEST_F(ManagedObjectJsonTest, WritesTheSerializedFields)
 {
@@ -292,3 +291,4 @@ TEST_F(ManagedObjectJsonTest, InternalCallBodies)
         EXPECT_EQ(thrown.GetException()->get_Message()->ToUtf8(), "JSON parse error: The document is empty.");
     }
 }
+} // namespace

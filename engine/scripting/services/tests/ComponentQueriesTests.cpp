@@ -35,7 +35,6 @@ protected:
         return exception != nullptr ? exception->get_Message()->ToUtf8() : std::string("(none)");
     }
 };
-} // namespace
 
 TEST_F(ComponentQueriesTest, EngineClassesMatchTheirDescendants)
 {
@@ -151,3 +150,4 @@ TEST_F(ComponentQueriesTest, ChildWithoutGameObjectMeansTheSceneIsStillLoading)
     }
     transform.SetGameObjectInternal(&child);
 }
+} // namespace

@@ -111,7 +111,6 @@ protected:
     }
     size_t m_ModulesBefore = 0;
 };
-} // namespace
 
 TEST(ModuleRequiredComponents, ListsInRegistrationOrder)
 {
@@ -195,3 +194,4 @@ TEST_F(ComponentRulesTest, EveryRegisteredClassGetsExactlyTheRowsOfItselfAndItsB
         EXPECT_EQ(requirements[index], Sorted(GetRequiredComponents(type))) << "each class once";
     }
 }
+} // namespace

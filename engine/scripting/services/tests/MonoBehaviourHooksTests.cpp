@@ -16,7 +16,6 @@ namespace
 class MonoBehaviourHooksTest : public ScriptServicesTest
 {
 };
-} // namespace
 
 TEST_F(MonoBehaviourHooksTest, DisabledBehavioursMissOnlyMessagesWithOption4)
 {
@@ -118,3 +117,4 @@ TEST_F(MonoBehaviourHooksTest, OnGUIWithoutTheGUIModuleIsReportedAndNotCalled)
     EXPECT_FALSE(DoGUI(behaviour, 0, 0, 0));
     EXPECT_TRUE(managed::Listener::s_Calls.empty());
 }
+} // namespace

@@ -15,7 +15,6 @@ namespace
 class ScriptMessagingTest : public ScriptServicesTest
 {
 };
-} // namespace
 
 TEST_F(ScriptMessagingTest, ReceiversInComponentOrderUntilOneDestroysTheGameObject)
 {
@@ -126,3 +125,4 @@ TEST_F(ScriptMessagingTest, BroadcastSkipsAChildDestroyedOnTheWay)
     EXPECT_TRUE(BroadcastMessageToHierarchy(root, "Ping", nullptr));
     EXPECT_EQ(managed::Listener::s_Calls, (Calls{{rootListener.GetInstanceID(), "Ping"}, {survivorListener.GetInstanceID(), "Ping"}}));
 }
+} // namespace

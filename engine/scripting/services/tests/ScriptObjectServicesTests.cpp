@@ -22,7 +22,6 @@ protected:
         return elements;
     }
 };
-} // namespace
 
 TEST_F(ScriptObjectServicesTest, NativeTypesBehindManagedClasses)
 {
@@ -83,3 +82,4 @@ TEST_F(ScriptObjectServicesTest, FindObjectsOfTypeKeepsActiveSceneObjectsAndScri
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"FindAllObjectsOfType: Invalid Type",
                                                         "FindAllObjectsOfType: The type has to be derived from RederEngine.Object. Type is IDamageable."}));
 }
+} // namespace
