@@ -147,6 +147,9 @@ TEST_F(Physics2DTest, ComponentsSurviveOurOwnWriterAndReader)
     EXPECT_EQ(collider.GetSize(), Vector2f(2.5f, 0.5f));
     EXPECT_EQ(collider.GetOffset(), Vector2f(0.25f, -1.0f));
     EXPECT_FLOAT_EQ(collider.GetEdgeRadius(), 0.125f);
+    // The records named the box's game object as their owner: hand the copies back to theirs.
+    body.SetGameObjectInternal(&other);
+    collider.SetGameObjectInternal(&other);
 }
 
 TEST_F(Physics2DTest, AColliderAttachesToTheNearestBodyThatExists)

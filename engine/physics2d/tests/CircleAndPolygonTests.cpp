@@ -197,6 +197,8 @@ TEST_F(Physics2DTest, PolygonPathsSurviveTheStoredForm)
     ReadStoredObject(copy, bytes);
     EXPECT_GE(log.Count(), 1u);
     EXPECT_LE(copy.GetPathCount(), 2u);
+    // The record named the original's game object as its owner: hand the copy back to its own.
+    copy.SetGameObjectInternal(&other);
 }
 
 TEST(PolygonAcceptance, RejectsWhatTheSolverCannotHold)
