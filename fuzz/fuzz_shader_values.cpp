@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Flattened sheets arrive 4-byte aligned.
-    std::vector<uint32_t> block((size - 1 + 3) / 4);
+    std::vector<uint32_t> block((size - 1 + 3) / 4 + 1);
     std::memcpy(block.data(), data + 1, size - 1);
     ShaderPropertySheet sheet(kMemShader);
     if (!sheet.ReadFlattened(block.data(), size - 1))

@@ -1,4 +1,5 @@
 #include "engine/shaders/ShaderPropertySheet.h"
+#include <algorithm>
 #include <xxhash.h>
 #include <cmath>
 #include <cstring>
@@ -646,7 +647,11 @@ bool ShaderPropertySheet::ReadFlattened(const void* buffer, size_t length)
             ++kind;
         uint32_t descriptor;
         std::memcpy(&descriptor, descriptors + i, 4);
-        valid = uint64_t(ShaderDescOffset(descriptor)) + uint64_t(ShaderDescCount(descriptor)) * uint64_t(ShaderPropertyElementBytes(kind)) <= valueBytes;
+        // Every value lies on a 4-byte boundary, as the sheet lays them out, and holds at least its
+        // first element: lookups read that one in place whatever the count says.
+        const uint64_t elements = uint64_t(std::max(ShaderDescCount(descriptor), 1));
+        valid = ShaderDescOffset(descriptor) % 4 == 0 &&
+                uint64_t(ShaderDescOffset(descriptor)) + elements * uint64_t(ShaderPropertyElementBytes(kind)) <= valueBytes;
     }
     if (!valid)
     {

@@ -184,7 +184,14 @@ TEST(ShaderPropertySheet, HashesAndTheFlattenedFormRoundTrip)
     EXPECT_FALSE(read.ReadFlattened(block.data(), block.size() * 4));
     EXPECT_EQ(0, read.GetPropertyCount());
     EXPECT_FALSE(read.ReadFlattened(block.data(), 12));
-    EXPECT_EQ(2u, capture.Count());
+    block = before;
+    block[6 + block[5]] += 1;   // the first value one byte off its boundary
+    EXPECT_FALSE(read.ReadFlattened(block.data(), block.size() * 4));
+    block = before;
+    const uint32_t valueBytes = uint32_t(block.size() * 4 - 32 - block[5] * 8);
+    block[6 + 2 * block[5] - 1] = valueBytes;   // the texture: no elements, at the very end
+    EXPECT_FALSE(read.ReadFlattened(block.data(), block.size() * 4));
+    EXPECT_EQ(4u, capture.Count());
 }
 
 TEST(ShaderPropertySheet, FlushPendingMergesQueuedAddsIntoTheirKinds)
