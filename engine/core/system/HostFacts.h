@@ -3,6 +3,7 @@
 // its own. Texts are UTF-8, owned by the host and stay valid for the life of the process.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Physical memory in megabytes (bytes >> 20).
 int64_t HostPhysicalMemoryMB();
@@ -18,6 +19,15 @@ const char* HostSystemName();
 const char* HostSystemVersion();
 // The user's first language tag ("en-GB"); null when there is none.
 const char* HostSystemLanguage();
+// The engine's language value of the user's first language (42 when unknown).
+namespace systeminfo
+{
+int32_t GetSystemLanguage();
+}
+// The bundle's "CFBundleIdentifier", and "CFBundleShortVersionString" else "CFBundleVersion";
+// empty when the bundle's Info.txt lacks them.
+const std::string& GetApplicationIdentifier();
+const std::string& GetApplicationVersion();
 // The display's maximum frame rate.
 int32_t HostMaxFramesPerSecond();
 

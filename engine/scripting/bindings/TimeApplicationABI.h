@@ -41,6 +41,12 @@ REDER_INTERNAL_CALL_ABI(Application_get_persistentDataPath, "RederEngine.Applica
 REDER_INTERNAL_CALL_ABI(Application_get_rederVersion, "RederEngine.Application::get_rederVersion", "()", System::String*());
 REDER_INTERNAL_CALL_ABI(Application_get_productName, "RederEngine.Application::get_productName", "()", System::String*());
 REDER_INTERNAL_CALL_ABI(Application_get_cloudProjectId, "RederEngine.Application::get_cloudProjectId", "()", System::String*());
+REDER_INTERNAL_CALL_ABI(Application_get_version, "RederEngine.Application::get_version", "()", System::String*());
+REDER_INTERNAL_CALL_ABI(Application_get_identifier, "RederEngine.Application::get_identifier", "()", System::String*());
+// The SystemLanguage value of the user's first language.
+REDER_INTERNAL_CALL_ABI(Application_get_systemLanguage, "RederEngine.Application::get_systemLanguage", "()", int32_t());
+// Asked anew at every call: 0 not reachable, 1 carrier data network, 2 local-area network.
+REDER_INTERNAL_CALL_ABI(Application_get_internetReachability, "RederEngine.Application::get_internetReachability", "()", int32_t());
 // Stores the rate and tells the host, every time (also when the value is unchanged).
 REDER_INTERNAL_CALL_ABI(Application_set_targetFrameRate, "RederEngine.Application::set_targetFrameRate", "(System.Int32)", void(int32_t value));
 

@@ -1,6 +1,7 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 
 #include "engine/core/system/HostFacts.h"
+#include "engine/core/system/HostServices.h"
 #include "engine/core/version/EngineVersion.h"
 #include "engine/files/ApplicationFolders.h"
 #include "engine/objects/GameManager.h"
@@ -51,6 +52,10 @@ System::String* GetPersistentDataPath() { return CoreStringToManaged(GetPersiste
 System::String* GetRederVersion() { return NewManagedString(GetEngineVersionString()); }
 System::String* GetProductNameCall() { return CoreStringToManaged(GetProductName()); }
 System::String* GetCloudProjectIdCall() { return CoreStringToManaged(GetCloudProjectId()); }
+System::String* GetVersion() { return NewManagedStringWithLength(GetApplicationVersion().c_str(), int32_t(GetApplicationVersion().size())); }
+System::String* GetIdentifier() { return NewManagedStringWithLength(GetApplicationIdentifier().c_str(), int32_t(GetApplicationIdentifier().size())); }
+int32_t GetSystemLanguageCall() { return systeminfo::GetSystemLanguage(); }
+int32_t GetInternetReachabilityCall() { return GetInternetReachability(); }
 void SetTargetFrameRateCall(int32_t value) { SetTargetFrameRate(value); }
 int32_t GetDeviceGeneration() { return HostDeviceGeneration(); }
 } // namespace time_application_bindings
@@ -86,6 +91,10 @@ void RegisterApplicationInternalCalls()
     RegisterInternalCall<icall::Application_get_rederVersion>(&GetRederVersion);
     RegisterInternalCall<icall::Application_get_productName>(&GetProductNameCall);
     RegisterInternalCall<icall::Application_get_cloudProjectId>(&GetCloudProjectIdCall);
+    RegisterInternalCall<icall::Application_get_version>(&GetVersion);
+    RegisterInternalCall<icall::Application_get_identifier>(&GetIdentifier);
+    RegisterInternalCall<icall::Application_get_systemLanguage>(&GetSystemLanguageCall);
+    RegisterInternalCall<icall::Application_get_internetReachability>(&GetInternetReachabilityCall);
     RegisterInternalCall<icall::Application_set_targetFrameRate>(&SetTargetFrameRateCall);
 }
 

@@ -39,6 +39,11 @@ TEST_F(SystemBindings, ApplicationFacts)
     EXPECT_EQ(0, Body<icall::SystemInfo_GetOperatingSystemFamily>()());
     EXPECT_EQ(1, Body<icall::SystemInfo_GetDeviceType>()());
     EXPECT_FALSE(Body<icall::PlayerConnectionInternal_TrySendMessage>()(ManagedText("id"), nullptr, 0));
+    // The tests' bundle has no Info.txt: empty texts, never null.
+    EXPECT_EQ("", TextOf(Body<icall::Application_get_version>()()));
+    EXPECT_EQ("", TextOf(Body<icall::Application_get_identifier>()()));
+    EXPECT_THAT(Body<icall::Application_get_systemLanguage>()(), testing::AllOf(testing::Ge(0), testing::Le(42)));
+    EXPECT_THAT(Body<icall::Application_get_internetReachability>()(), testing::AllOf(testing::Ge(0), testing::Le(2)));
 }
 
 int s_FramerateNotices = 0;
