@@ -128,7 +128,7 @@ bool IsDone(JobGroup* group, uint32_t fenceVersion)
 // ---------------------------------------------------------------------------------------------
 // Queue life
 
-JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName,
+JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int /*flags*/, const char* threadNamePrefix, const char* threadName,
                    bool startWorkersOnDemand)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount)
     , m_Workers(nullptr)
@@ -139,7 +139,6 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBas
     , m_Synchronous(workerCount <= 0)
     , m_ThreadNamePrefix(threadNamePrefix)
     , m_ThreadName(threadName)
-    , m_Flags(flags)
 {
     AcquireFreeStacks();
     m_ReleaseQueue = CreateAtomicQueue(kMemThread);

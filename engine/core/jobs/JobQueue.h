@@ -31,7 +31,8 @@ public:
 
     // processorBase < 0: no processor mask; else worker i gets 1 << ((i + base) % 32). Workers
     // started on demand are made (named, prioritised) at once but run only when jobs come and
-    // the running ones are busy, so a queue that is rarely used costs no threads.
+    // the running ones are busy, so a queue that is rarely used costs no threads. The flags are
+    // accepted for callers that pass them and change nothing.
     JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName,
              bool startWorkersOnDemand = false);
     // Shutdown(kStopNow).
@@ -96,7 +97,6 @@ private:
     std::atomic<bool> m_Synchronous;
     const char* m_ThreadNamePrefix;
     const char* m_ThreadName;
-    int m_Flags; // kept; no effect
 };
 
 // Whether an idle worker spins once more (Thread::Sleep(0)) instead of blocking: while it has
