@@ -17,7 +17,6 @@ const int32_t kParallelMaxToiEventsPerContact = 8;
 const float kParallelLatestImpact = 1.0f - 10.0f * p2Epsilon;
 const int32_t kParallelToiIslandBodies = 64;
 const int32_t kParallelToiIslandContacts = 32;
-const int32_t kParallelToiPositionIterations = 20;
 
 bool IsActiveToiBody(const p2RigidBody& body)
 {
@@ -310,84 +309,8 @@ void p2PhysicsWorld::SolveTimeOfImpactParallel(const p2StepInfo& step)
             break;
         }
 
-        p2RigidBody* bA = minContact->BodyA();
-        p2RigidBody* bB = minContact->BodyB();
-        const p2SweptPose backupA = bA->sweep;
-        const p2SweptPose backupB = bB->sweep;
-        bA->Advance(minAlpha);
-        bB->Advance(minAlpha);
-        minContact->Update(contacts.listener);
-        minContact->flags &= ~uint32_t(p2Contact::TimeOfImpact);
-        ++minContact->toiCount;
-        if (!minContact->Has(p2Contact::Enabled) || !minContact->Has(p2Contact::Touching))
-        {
-            minContact->flags &= ~uint32_t(p2Contact::Enabled | p2Contact::TimeOfImpact);
-            bA->sweep = backupA;
-            bB->sweep = backupB;
-            bA->UpdateTransformFromSweep();
-            bB->UpdateTransformFromSweep();
+        if (!SolveImpactEvent(minContact, minAlpha, step, island))
             continue;
-        }
-
-        bA->Wake();
-        bB->Wake();
-        island.Clear();
-        island.Add(bA);
-        island.Add(bB);
-        island.Add(minContact);
-        bA->Set(p2RigidBody::Island);
-        bB->Set(p2RigidBody::Island);
-        minContact->flags |= p2Contact::Island;
-
-        for (p2RigidBody* body : {bA, bB})
-        {
-            if (body->type != kP2DynamicBody)
-                continue;
-            for (p2ContactLink* link = body->contactList; link != nullptr; link = link->next)
-            {
-                if (island.bodyCount == island.bodyCapacity || island.contactCount == island.contactCapacity)
-                    break;
-                p2Contact* k = link->contact;
-                p2RigidBody* other = link->other;
-                if (k->Has(p2Contact::Island))
-                    continue;
-                if (other->type == kP2DynamicBody && !body->Has(p2RigidBody::ContinuousDetection) &&
-                    !other->Has(p2RigidBody::ContinuousDetection))
-                    continue;
-                if (k->IsSensor())
-                    continue;
-
-                const p2SweptPose backup = other->sweep;
-                if (!other->Has(p2RigidBody::Island))
-                    other->Advance(minAlpha);
-                k->Update(contacts.listener);
-                if (!k->Has(p2Contact::Enabled) || !k->Has(p2Contact::Touching))
-                {
-                    other->sweep = backup;
-                    other->UpdateTransformFromSweep();
-                    continue;
-                }
-                k->flags |= p2Contact::Island;
-                island.Add(k);
-                if (other->Has(p2RigidBody::Island))
-                    continue;
-                other->Set(p2RigidBody::Island);
-                if (!other->IsStatic())
-                    other->Wake();
-                island.Add(other);
-            }
-        }
-
-        p2StepInfo subStep;
-        subStep.dt = (1.0f - minAlpha) * step.dt;
-        subStep.inverseDt = 1.0f / subStep.dt;
-        subStep.dtRatio = 1.0f;
-        subStep.velocityIterations = step.velocityIterations;
-        subStep.positionIterations = kParallelToiPositionIterations;
-        subStep.warmStarting = false;
-        island.AssignConstraintIndices();
-        island.SolveTimeOfImpact(subStep, 0, 1);
-        ++continuousIslandCount;
 
         SynchronizeContinuousParallel(island);
         FindNewContactsParallel();

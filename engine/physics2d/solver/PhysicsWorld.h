@@ -129,6 +129,8 @@ public:
     void SynchronizeAttachmentsParallel();
     void SolveTimeOfImpactParallel(const p2StepInfo& step);
     void SynchronizeContinuousParallel(p2SolverIsland& island);
+    // Both continuous passes: the earliest impact's pair and its partners, solved from that time on.
+    bool SolveImpactEvent(p2Contact* minContact, float minAlpha, const p2StepInfo& step, p2SolverIsland& island);
 
     // Moves a body between the two body arrays.
     void MoveToArray(p2RigidBody* body, bool toStatic);
