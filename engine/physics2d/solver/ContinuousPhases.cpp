@@ -56,26 +56,11 @@ float ComputeContactImpact(const p2Contact& c)
 }
 }
 
-class p2ClearContinuousFlagsTask : public p2RangedTask
-{
-public:
-    void* items; // the body or contact pointers of one array
-    int32_t count;
-
-    int32_t GetItemCount() const override { return count; }
-
-protected:
-    p2ClearContinuousFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
-    {
-    }
-};
-
-class p2ClearContinuousBodyIslandFlagsTask : public p2ClearContinuousFlagsTask
+class p2ClearContinuousBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearContinuousFlagsTask(owner, bodies.data(), bodies.size())
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -95,11 +80,11 @@ private:
     }
 };
 
-class p2ClearContinuousContactIslandFlagsTask : public p2ClearContinuousFlagsTask
+class p2ClearContinuousContactIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearContinuousFlagsTask(owner, contacts.data(), contacts.size())
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }

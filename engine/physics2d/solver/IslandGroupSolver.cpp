@@ -467,22 +467,6 @@ void p2IslandGroupSolver::Start()
     batch.KickJobs();
 }
 
-// Flag clearing before the search, over one body or contact array.
-class p2ClearFlagsTask : public p2RangedTask
-{
-public:
-    void* items; // the body or contact pointers of one array
-    int32_t count;
-
-    int32_t GetItemCount() const override { return count; }
-
-protected:
-    p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
-    {
-    }
-};
-
 class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:

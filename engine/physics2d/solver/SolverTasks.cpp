@@ -5,6 +5,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/physics2d/solver/BroadPhase.h"
 #include "engine/physics2d/solver/RigidBody.h"
+#include "engine/physics2d/solver/SolverTuning.h"
 
 namespace
 {
@@ -145,4 +146,9 @@ void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>
         for (const p2ProxyMove& move : jobMoves[i])
             broadPhase.UpdateProxy(move.proxy->proxyId, move.proxy->bounds, move.displacement);
     }
+}
+
+p2ClearFlagsTask::p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
+    : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
+{
 }

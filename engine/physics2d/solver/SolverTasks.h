@@ -44,6 +44,19 @@ protected:
     void Run(JobForEachFunction jobFunction, void* userData, bool wait);
 };
 
+// Flag clearing over one body or contact array, by the tuning's clear-flags job size.
+class p2ClearFlagsTask : public p2RangedTask
+{
+public:
+    void* items; // the body or contact pointers of one array
+    int32_t count;
+
+    int32_t GetItemCount() const override { return count; }
+
+protected:
+    p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size);
+};
+
 class p2BatchTask
 {
 public:
