@@ -97,42 +97,42 @@ Ref<Rigidbody2D> RaycastHit2D::get_rigidbody() const
 
 bool RaycastHit2D::ToBool(RaycastHit2D hit) { return Object::OperatorNotEquals(hit.get_collider(), nullptr); }
 
-RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
+RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask) const
 {
     const ContactFilter2D filter = ContactFilter2D::CreateFromLayerMask(layerMask, -Mathf::Infinity, Mathf::Infinity);
     return Raycast(*this, origin, direction, distance, filter);
 }
 
-RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter)
+RaycastHit2D PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter) const
 {
     return Raycast(*this, origin, direction, distance, contactFilter);
 }
 
 int32_t PhysicsScene2D::Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter,
-                                Ref<System::Array<RaycastHit2D>> results)
+                                Ref<System::Array<RaycastHit2D>> results) const
 {
     return Raycast(*this, origin, direction, distance, contactFilter, results);
 }
 
-RaycastHit2D PhysicsScene2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter)
+RaycastHit2D PhysicsScene2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter) const
 {
     return CircleCast(*this, origin, radius, direction, distance, contactFilter);
 }
 
-int32_t PhysicsScene2D::GetRayIntersection(Ray ray, float distance, Ref<System::Array<RaycastHit2D>> results, int32_t layerMask)
+int32_t PhysicsScene2D::GetRayIntersection(Ray ray, float distance, Ref<System::Array<RaycastHit2D>> results, int32_t layerMask) const
 {
     return GetRayIntersection(*this, ray.get_origin(), ray.get_direction(), distance, layerMask, results);
 }
 
-Ref<Collider2D> PhysicsScene2D::OverlapPoint(Vector2 point, int32_t layerMask)
+Ref<Collider2D> PhysicsScene2D::OverlapPoint(Vector2 point, int32_t layerMask) const
 {
     const ContactFilter2D filter = ContactFilter2D::CreateFromLayerMask(layerMask, -Mathf::Infinity, Mathf::Infinity);
     return OverlapPoint(*this, point, filter);
 }
 
-Ref<Collider2D> PhysicsScene2D::OverlapPoint(Vector2 point, ContactFilter2D contactFilter) { return OverlapPoint(*this, point, contactFilter); }
+Ref<Collider2D> PhysicsScene2D::OverlapPoint(Vector2 point, ContactFilter2D contactFilter) const { return OverlapPoint(*this, point, contactFilter); }
 
-Ref<Collider2D> PhysicsScene2D::OverlapCircle(Vector2 point, float radius, ContactFilter2D contactFilter)
+Ref<Collider2D> PhysicsScene2D::OverlapCircle(Vector2 point, float radius, ContactFilter2D contactFilter) const
 {
     return OverlapCircle(*this, point, radius, contactFilter);
 }
@@ -231,12 +231,12 @@ REDER_VALUE_TYPE_END()
 REDER_VALUE_TYPE_BEGIN(RederEngine::PhysicsScene2D, "RederEngine", "PhysicsScene2D")
     d.PointerFree();
     REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);
-    REDER_METHOD_SIGNATURE(Raycast, RederEngine::RaycastHit2D(RederEngine::Vector2, RederEngine::Vector2, float, int32_t));
-    REDER_METHOD_SIGNATURE(Raycast, RederEngine::RaycastHit2D(RederEngine::Vector2, RederEngine::Vector2, float, RederEngine::ContactFilter2D));
-    REDER_METHOD_SIGNATURE(CircleCast, RederEngine::RaycastHit2D(RederEngine::Vector2, float, RederEngine::Vector2, float, RederEngine::ContactFilter2D));
-    REDER_METHOD_SIGNATURE(OverlapPoint, Ref<RederEngine::Collider2D>(RederEngine::Vector2, int32_t));
-    REDER_METHOD_SIGNATURE(OverlapPoint, Ref<RederEngine::Collider2D>(RederEngine::Vector2, RederEngine::ContactFilter2D));
-    REDER_METHOD_SIGNATURE(OverlapCircle, Ref<RederEngine::Collider2D>(RederEngine::Vector2, float, RederEngine::ContactFilter2D));
+    REDER_METHOD_SIGNATURE(Raycast, RederEngine::RaycastHit2D(RederEngine::Vector2, RederEngine::Vector2, float, int32_t) const);
+    REDER_METHOD_SIGNATURE(Raycast, RederEngine::RaycastHit2D(RederEngine::Vector2, RederEngine::Vector2, float, RederEngine::ContactFilter2D) const);
+    REDER_METHOD_SIGNATURE(CircleCast, RederEngine::RaycastHit2D(RederEngine::Vector2, float, RederEngine::Vector2, float, RederEngine::ContactFilter2D) const);
+    REDER_METHOD_SIGNATURE(OverlapPoint, Ref<RederEngine::Collider2D>(RederEngine::Vector2, int32_t) const);
+    REDER_METHOD_SIGNATURE(OverlapPoint, Ref<RederEngine::Collider2D>(RederEngine::Vector2, RederEngine::ContactFilter2D) const);
+    REDER_METHOD_SIGNATURE(OverlapCircle, Ref<RederEngine::Collider2D>(RederEngine::Vector2, float, RederEngine::ContactFilter2D) const);
     REDER_METHOD(ToString);
     REDER_METHOD(GetHashCode);
     REDER_METHOD_SIGNATURE(Equals, bool(Ref<System::Object>) const);

@@ -60,14 +60,14 @@ struct PhysicsScene2D
 {
     int32_t m_Handle;
 
-    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask);
-    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter);
-    int32_t Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, Ref<System::Array<RaycastHit2D>> results);
-    RaycastHit2D CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter);
-    int32_t GetRayIntersection(Ray ray, float distance, Ref<System::Array<RaycastHit2D>> results, int32_t layerMask);
-    Ref<Collider2D> OverlapPoint(Vector2 point, int32_t layerMask);
-    Ref<Collider2D> OverlapPoint(Vector2 point, ContactFilter2D contactFilter);
-    Ref<Collider2D> OverlapCircle(Vector2 point, float radius, ContactFilter2D contactFilter);
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask) const;
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter) const;
+    int32_t Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, Ref<System::Array<RaycastHit2D>> results) const;
+    RaycastHit2D CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter) const;
+    int32_t GetRayIntersection(Ray ray, float distance, Ref<System::Array<RaycastHit2D>> results, int32_t layerMask) const;
+    Ref<Collider2D> OverlapPoint(Vector2 point, int32_t layerMask) const;
+    Ref<Collider2D> OverlapPoint(Vector2 point, ContactFilter2D contactFilter) const;
+    Ref<Collider2D> OverlapCircle(Vector2 point, float radius, ContactFilter2D contactFilter) const;
 
     static RaycastHit2D Raycast(PhysicsScene2D scene, Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter);
     static int32_t Raycast(PhysicsScene2D scene, Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter,
