@@ -25,7 +25,7 @@ using RederEngine::Vector2;
 
 namespace
 {
-bool IsAllZero(const ManagedHit2D& hit)
+bool IsZeroHit2D(const ManagedHit2D& hit)
 {
     static const ManagedHit2D zero{};
     return std::memcmp(&hit, &zero, sizeof(hit)) == 0;
@@ -198,14 +198,14 @@ TEST_F(Physics2DBindings, CallerArraysTakeAtMostTheirLengthInQueryOrder)
     EXPECT_LT((*two)[0].fraction, (*two)[1].fraction);
     Ref<System::Array<ManagedHit2D>> eight = System::Array<ManagedHit2D>::New(8);
     EXPECT_EQ(5, Physics2D::RaycastNonAlloc({0.0f, 0.0f}, {1.0f, 0.0f}, eight, 100.0f, -1));
-    EXPECT_TRUE(IsAllZero((*eight)[5]));
+    EXPECT_TRUE(IsZeroHit2D((*eight)[5]));
 }
 
 TEST_F(Physics2DBindings, MissesAnswerZeroRecordsEmptyArraysAndNull)
 {
     MakeRow();
     const ManagedHit2D miss = Physics2D::Raycast({0.0f, 0.0f}, {-1.0f, 0.0f});
-    EXPECT_TRUE(IsAllZero(miss));
+    EXPECT_TRUE(IsZeroHit2D(miss));
     EXPECT_FALSE(ManagedHit2D::ToBool(miss));
     EXPECT_EQ(nullptr, miss.get_collider().Get());
     EXPECT_EQ(nullptr, miss.get_rigidbody().Get());
@@ -220,7 +220,7 @@ TEST_F(Physics2DBindings, MissesAnswerZeroRecordsEmptyArraysAndNull)
 
     // A handle that names no scene answers as a miss.
     ManagedScene2D nowhere{12345};
-    EXPECT_TRUE(IsAllZero(nowhere.Raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 100.0f, -1)));
+    EXPECT_TRUE(IsZeroHit2D(nowhere.Raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 100.0f, -1)));
     EXPECT_EQ(nullptr, nowhere.OverlapPoint({2.0f, 0.0f}, -1).Get());
     EXPECT_EQ(0, nowhere.Raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 100.0f, RederEngine::ContactFilter2D{}, System::Array<ManagedHit2D>::New(4)));
     EXPECT_EQ(0, Physics2D::OverlapPointAll(nowhere, {2.0f, 0.0f}, RederEngine::ContactFilter2D{})->get_Length());
