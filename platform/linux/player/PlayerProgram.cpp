@@ -4,6 +4,7 @@
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "api/jsonserialize/JsonUtility.h"
+#include "api/physics2d/Physics2DModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
@@ -13,6 +14,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
+#include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -51,11 +53,12 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     kJsonUtilityBindingClass,
 };
 
-// The core bindings' classes, then those of the modules above.
+// The core bindings' classes, the 2D physics module's, then those of the modules above.
 const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
 {
     static const std::vector<InternalCallClassEntry> classes = [] {
         std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -68,10 +71,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kRederEngineAssemblies[1],
     kAssetBundleModuleAssembly,
     kJSONSerializeModuleAssembly,
+    kPhysics2DModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
