@@ -7,7 +7,9 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
+#include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/bindings/tests/ScriptPhysics2DFixture.h"
 
 using ManagedFilter2D = RederEngine::ContactFilter2D;
@@ -80,8 +82,10 @@ TEST_F(Physics2DQueryApi, FiltersFollowTheQueriesHitTriggersSetting)
 TEST_F(Physics2DQueryApi, LayerNumbersOutsideTheMatrixRaiseBeforeTheSettingsAreAsked)
 {
     LogCapture capture;
-    for (const auto& [layer1, layer2] : {std::pair{-1, 3}, std::pair{3, 32}})
+    for (const std::pair<int32_t, int32_t>& layers : {std::pair{-1, 3}, std::pair{3, 32}})
     {
+        const int32_t layer1 = layers.first;
+        const int32_t layer2 = layers.second;
         const std::string thrown = ScriptThrownText([&] { Physics2D::IgnoreLayerCollision(layer1, layer2, true); });
         EXPECT_EQ(0u, thrown.rfind("System.ArgumentOutOfRangeException", 0)) << thrown;
         EXPECT_NE(std::string::npos, thrown.find(layer1 < 0 ? "layer1" : "layer2")) << thrown;
