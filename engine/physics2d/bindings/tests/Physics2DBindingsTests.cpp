@@ -55,6 +55,16 @@ protected:
         for (int32_t i = 0; i < 5; ++i)
             m_Row.push_back(&MakeBox("Row", {2.0f + 2.0f * float(i), 0.0f}, {1.0f, 1.0f}, kRigidbodyStatic));
     }
+    // A PolygonCollider2D with one path, (0, 0), (1, 0), (0, 1).
+    PolygonCollider2D& MakeTriangle()
+    {
+        GameObject& shape = *CreateGameObject("Shape", {"Transform"});
+        core::string error;
+        PolygonCollider2D& polygon = *static_cast<PolygonCollider2D*>(AddComponent(shape, TypeOf<PolygonCollider2D>(), nullptr, error));
+        const Vector2f triangle[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+        polygon.SetPoints(triangle, 3);
+        return polygon;
+    }
     int32_t RowColliderID(int32_t index) { return m_Row[size_t(index)]->QueryComponent<BoxCollider2D>()->GetInstanceID(); }
 
     std::vector<GameObject*> m_Row;
@@ -166,18 +176,42 @@ TEST_F(Physics2DBindings, BodyStateReadsBackThroughTheWrappers)
     EXPECT_EQ(body.Get(), BoxOf(box)->get_attachedRigidbody().Get());
 }
 
-TEST_F(Physics2DBindings, SetPathRefusesANegativeIndexBeforeTheEngineAndANullPathChangesNothing)
+TEST_F(Physics2DBindings, JointRecordsCrossFieldForField)
 {
-    GameObject& shape = *CreateGameObject("Shape", {"Transform"});
+    GameObject& box = MakeBox("Box", {0.0f, 0.0f}, {1.0f, 1.0f}, kRigidbodyDynamic);
     core::string error;
-    PolygonCollider2D& polygon = *static_cast<PolygonCollider2D*>(AddComponent(shape, TypeOf<PolygonCollider2D>(), nullptr, error));
-    const Vector2f triangle[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
-    polygon.SetPoints(triangle, 3);
+    HingeJoint2D& hinge = *static_cast<HingeJoint2D*>(AddComponent(box, TypeOf<HingeJoint2D>(), nullptr, error));
+    Ref<RederEngine::HingeJoint2D> joint = static_cast<RederEngine::HingeJoint2D*>(ManagedOf(&hinge));
+
+    joint->set_motor({30.0f, 500.0f});
+    EXPECT_EQ(30.0f, hinge.GetMotor().m_MotorSpeed);
+    EXPECT_EQ(500.0f, hinge.GetMotor().m_MaximumMotorForce);
+    EXPECT_TRUE(hinge.GetUseMotor()) << "setting a motor turns it on";
+    joint->set_limits({-10.0f, 45.0f});
+    EXPECT_EQ(-10.0f, joint->get_limits().m_LowerAngle);
+    EXPECT_EQ(45.0f, joint->get_limits().m_UpperAngle);
+    joint->set_anchor({0.25f, -0.5f});
+    EXPECT_EQ(-0.5f, hinge.GetAnchor().y);
+    EXPECT_EQ(0.25f, joint->get_anchor().x);
+}
+
+TEST_F(Physics2DBindings, SetPathRefusesANegativeIndexBeforeTheEngine)
+{
+    PolygonCollider2D& polygon = MakeTriangle();
     Ref<RederEngine::PolygonCollider2D> managed = static_cast<RederEngine::PolygonCollider2D*>(ManagedOf(&polygon));
 
     const std::string thrown = ScriptThrownText([&] { managed->SetPath(-1, managed->get_points()); });
     EXPECT_EQ(0u, thrown.rfind("System.ArgumentOutOfRangeException", 0)) << thrown;
     EXPECT_NE(std::string::npos, thrown.find("-1")) << thrown;
+    DestroyObjectHighLevel(&polygon);
+    const std::string onDestroyed = ScriptThrownText([&] { managed->SetPath(-1, nullptr); });
+    EXPECT_EQ(0u, onDestroyed.rfind("System.ArgumentOutOfRangeException", 0)) << "raised before the engine is asked: " << onDestroyed;
+}
+
+TEST_F(Physics2DBindings, ANullPathChangesNothingAndPointsComeBackAsANewArray)
+{
+    PolygonCollider2D& polygon = MakeTriangle();
+    Ref<RederEngine::PolygonCollider2D> managed = static_cast<RederEngine::PolygonCollider2D*>(ManagedOf(&polygon));
     managed->SetPath(0, nullptr);
     ASSERT_EQ(1u, polygon.GetPathCount());
     EXPECT_EQ(3u, polygon.GetPath(0).size());
