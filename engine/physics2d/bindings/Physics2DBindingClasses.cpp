@@ -7,7 +7,7 @@
 // query join when their native sides exist.
 const InternalCallClassEntry kPhysics2DBindingClasses[] = {
     {"RederEngine.PhysicsScene2D", &RegisterPhysicsScene2DInternalCalls},
-    {"RederEngine.Physics2D", &RegisterPhysics2DInternalCalls},
+    {"RederEngine.Physics2D", &RegisterPhysics2DClassInternalCalls},
     {"RederEngine.Rigidbody2D", &RegisterRigidbody2DInternalCalls},
     {"RederEngine.Collider2D", &RegisterCollider2DInternalCalls},
     {"RederEngine.CircleCollider2D", &RegisterCircleCollider2DInternalCalls},

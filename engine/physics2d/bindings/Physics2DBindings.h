@@ -1,12 +1,13 @@
 // The 2D physics module's internal calls: one registration function per managed class, and the
-// list of them that the program hands to SetInternalCallClassList beside the core's.
+// list of them that the program hands to SetInternalCallClassList beside the core's (the module's
+// whole registration). RederEngine.Physics2D's own calls are RegisterPhysics2DClassInternalCalls.
 #pragma once
 #include <cstddef>
 
 struct InternalCallClassEntry;
 
 void RegisterPhysicsScene2DInternalCalls();
-void RegisterPhysics2DInternalCalls();
+void RegisterPhysics2DClassInternalCalls();
 void RegisterRigidbody2DInternalCalls();
 void RegisterCollider2DInternalCalls();
 void RegisterCircleCollider2DInternalCalls();

@@ -182,7 +182,7 @@ void RegisterPhysicsScene2DInternalCalls()
     RegisterInternalCall<icall::PhysicsScene2D_OverlapCircle_Internal_Injected>(&OverlapCircle);
 }
 
-void RegisterPhysics2DInternalCalls()
+void RegisterPhysics2DClassInternalCalls()
 {
     using namespace physics2d_query_bindings;
     RegisterInternalCall<icall::Physics2D_get_defaultPhysicsScene_Injected>(&GetDefaultPhysicsScene);
