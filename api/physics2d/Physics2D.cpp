@@ -14,12 +14,12 @@ namespace
 {
 const icall::Vector2ABI* QueryPoint2D(const Vector2& value) { return reinterpret_cast<const icall::Vector2ABI*>(&value); }
 const icall::Vector3ABI* QueryPoint3D(const Vector3& value) { return reinterpret_cast<const icall::Vector3ABI*>(&value); }
-const icall::PhysicsScene2DABI* QueryScene(const PhysicsScene2D& scene) { return reinterpret_cast<const icall::PhysicsScene2DABI*>(&scene); }
-const icall::ContactFilter2DABI* QueryFilter(const ContactFilter2D& filter)
+const icall::PhysicsScene2DABI* QueryScene2D(const PhysicsScene2D& scene) { return reinterpret_cast<const icall::PhysicsScene2DABI*>(&scene); }
+const icall::ContactFilter2DABI* QueryFilter2D(const ContactFilter2D& filter)
 {
     return reinterpret_cast<const icall::ContactFilter2DABI*>(&filter);
 }
-ContactFilter2D LayerFilter(int32_t layerMask) { return ContactFilter2D::CreateFromLayerMask(layerMask, -Mathf::Infinity, Mathf::Infinity); }
+ContactFilter2D LayerMaskFilter2D(int32_t layerMask) { return ContactFilter2D::CreateFromLayerMask(layerMask, -Mathf::Infinity, Mathf::Infinity); }
 
 // A layer number must be 0 .. 31; checked as unsigned so negative numbers fail as well.
 void RequireLayerNumber(int32_t layer, const char* parameterName, const char* message)
@@ -91,7 +91,7 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
 {
-    const ContactFilter2D filter = LayerFilter(layerMask);
+    const ContactFilter2D filter = LayerMaskFilter2D(layerMask);
     return PhysicsScene2D::Raycast(get_defaultPhysicsScene(), origin, direction, distance, filter);
 }
 
@@ -116,21 +116,21 @@ int32_t Physics2D::Raycast(Vector2 origin, Vector2 direction, ContactFilter2D co
                            float distance)
 {
     const PhysicsScene2D scene = get_defaultPhysicsScene();
-    return InternalCall<icall::PhysicsScene2D_RaycastNonAlloc_Internal_Injected>()(QueryScene(scene), QueryPoint2D(origin), QueryPoint2D(direction),
-                                                                                  distance, QueryFilter(contactFilter), results.Get());
+    return InternalCall<icall::PhysicsScene2D_RaycastNonAlloc_Internal_Injected>()(QueryScene2D(scene), QueryPoint2D(origin), QueryPoint2D(direction),
+                                                                                  distance, QueryFilter2D(contactFilter), results.Get());
 }
 
 int32_t Physics2D::RaycastNonAlloc(Vector2 origin, Vector2 direction, Ref<System::Array<RaycastHit2D>> results, float distance, int32_t layerMask)
 {
-    const ContactFilter2D filter = LayerFilter(layerMask);
+    const ContactFilter2D filter = LayerMaskFilter2D(layerMask);
     const PhysicsScene2D scene = get_defaultPhysicsScene();
-    return InternalCall<icall::PhysicsScene2D_RaycastNonAlloc_Internal_Injected>()(QueryScene(scene), QueryPoint2D(origin), QueryPoint2D(direction),
-                                                                                  distance, QueryFilter(filter), results.Get());
+    return InternalCall<icall::PhysicsScene2D_RaycastNonAlloc_Internal_Injected>()(QueryScene2D(scene), QueryPoint2D(origin), QueryPoint2D(direction),
+                                                                                  distance, QueryFilter2D(filter), results.Get());
 }
 
 RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, int32_t layerMask)
 {
-    const ContactFilter2D filter = LayerFilter(layerMask);
+    const ContactFilter2D filter = LayerMaskFilter2D(layerMask);
     return PhysicsScene2D::CircleCast(get_defaultPhysicsScene(), origin, radius, direction, distance, filter);
 }
 
@@ -150,7 +150,7 @@ Ref<System::Array<RaycastHit2D>> Physics2D::GetRayIntersectionAll(PhysicsScene2D
                                                                   int32_t layerMask)
 {
     return static_cast<System::Array<RaycastHit2D>*>(InternalCall<icall::Physics2D_GetRayIntersectionAll_Internal_Injected>()(
-        QueryScene(scene), QueryPoint3D(origin), QueryPoint3D(direction), distance, layerMask));
+        QueryScene2D(scene), QueryPoint3D(origin), QueryPoint3D(direction), distance, layerMask));
 }
 
 int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, Ref<System::Array<RaycastHit2D>> results)
@@ -172,38 +172,38 @@ Ref<Collider2D> Physics2D::OverlapPoint(Vector2 point) { return get_defaultPhysi
 
 Ref<Collider2D> Physics2D::OverlapPoint(Vector2 point, int32_t layerMask)
 {
-    const ContactFilter2D filter = LayerFilter(layerMask);
+    const ContactFilter2D filter = LayerMaskFilter2D(layerMask);
     return PhysicsScene2D::OverlapPoint(get_defaultPhysicsScene(), point, filter);
 }
 
 Ref<System::Array<Collider2D>> Physics2D::OverlapPointAll(Vector2 point, int32_t layerMask)
 {
-    const ContactFilter2D filter = LayerFilter(layerMask);
+    const ContactFilter2D filter = LayerMaskFilter2D(layerMask);
     return OverlapPointAll(get_defaultPhysicsScene(), point, filter);
 }
 
 Ref<System::Array<Collider2D>> Physics2D::OverlapPointAll(PhysicsScene2D scene, Vector2 point, ContactFilter2D contactFilter)
 {
     return static_cast<System::Array<Collider2D>*>(InternalCall<icall::Physics2D_OverlapPointAll_Internal_Injected>()(
-        QueryScene(scene), QueryPoint2D(point), QueryFilter(contactFilter)));
+        QueryScene2D(scene), QueryPoint2D(point), QueryFilter2D(contactFilter)));
 }
 
 Ref<Collider2D> Physics2D::OverlapCircle(Vector2 point, float radius, int32_t layerMask)
 {
-    const ContactFilter2D filter = LayerFilter(layerMask);
+    const ContactFilter2D filter = LayerMaskFilter2D(layerMask);
     return PhysicsScene2D::OverlapCircle(get_defaultPhysicsScene(), point, radius, filter);
 }
 
 Ref<System::Array<Collider2D>> Physics2D::OverlapCircleAll(Vector2 point, float radius)
 {
-    const ContactFilter2D filter = LayerFilter(DefaultRaycastLayers);
+    const ContactFilter2D filter = LayerMaskFilter2D(DefaultRaycastLayers);
     return OverlapCircleAll(get_defaultPhysicsScene(), point, radius, filter);
 }
 
 Ref<System::Array<Collider2D>> Physics2D::OverlapCircleAll(PhysicsScene2D scene, Vector2 point, float radius, ContactFilter2D contactFilter)
 {
     return static_cast<System::Array<Collider2D>*>(InternalCall<icall::Physics2D_OverlapCircleAll_Internal_Injected>()(
-        QueryScene(scene), QueryPoint2D(point), radius, QueryFilter(contactFilter)));
+        QueryScene2D(scene), QueryPoint2D(point), radius, QueryFilter2D(contactFilter)));
 }
 
 int32_t Physics2D::GetContacts(Ref<Rigidbody2D> rigidbody, ContactFilter2D contactFilter, Ref<System::Array<ContactPoint2D>> contacts)
@@ -213,7 +213,7 @@ int32_t Physics2D::GetContacts(Ref<Rigidbody2D> rigidbody, ContactFilter2D conta
 
 int32_t Physics2D::GetRigidbodyContacts(Ref<Rigidbody2D> rigidbody, ContactFilter2D contactFilter, Ref<System::Array<ContactPoint2D>> contacts)
 {
-    return InternalCall<icall::Physics2D_GetRigidbodyContacts_Injected>()(rigidbody.Get(), QueryFilter(contactFilter), contacts.Get());
+    return InternalCall<icall::Physics2D_GetRigidbodyContacts_Injected>()(rigidbody.Get(), QueryFilter2D(contactFilter), contacts.Get());
 }
 
 using Ray2DResults = Ref<System::Array<RaycastHit2D>>;

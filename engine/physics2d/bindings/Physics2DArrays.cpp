@@ -1,5 +1,6 @@
 #include "engine/physics2d/bindings/Physics2DArrays.h"
 
+#include <algorithm>
 #include <cstring>
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
