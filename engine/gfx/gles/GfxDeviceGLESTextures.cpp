@@ -152,15 +152,7 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID id, const uint8_t* data, in
 
 void GfxDeviceGLES::DeleteTexture(TextureID id)
 {
-    TextureGLES* texture = FindTextureGLES(id);
-    if (texture == nullptr)
-        return;
-    ForgetSparseTexture(id);
-    ForgetTexture(m_State, texture->name);
-    SetTextureResource(id, nullptr, "UpdateResource");
-    m_Api.DeleteTexture(texture->name);
-    m_Api.DeleteTexture(texture->imageViewName);
-    REDER_DELETE(texture, kMemGfxDevice);
+    DeleteTextureGLES(m_Api, id);
 }
 
 void GfxDeviceGLES::RegisterNativeTexture(TextureID id, void* nativeTexture)

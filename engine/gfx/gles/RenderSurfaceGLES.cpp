@@ -5,8 +5,6 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/gfx/GfxDevice.h"
-#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/gles/ApiGLES.h"
@@ -158,6 +156,20 @@ void ForgetTextureRecord(TextureID id)
     REDER_DELETE(record, kMemGfxDevice);
 }
 
+void DeleteTextureGLES(ApiGLESImpl& api, TextureID id)
+{
+    TextureGLES* texture = FindTextureGLES(id);
+    if (texture == nullptr)
+        return;
+    ForgetSparseTexture(id);
+    if (api.deviceState != nullptr)
+        ForgetTexture(*api.deviceState, texture->name);
+    SetTextureResource(id, nullptr, "UpdateResource");
+    api.DeleteTexture(texture->name);
+    api.DeleteTexture(texture->imageViewName);
+    REDER_DELETE(texture, kMemGfxDevice);
+}
+
 TextureGLES* TextureForIDWithTarget(ApiGLESImpl& api, GLenum target, TextureID id)
 {
     TextureGLES* record = TextureForID(id);
@@ -223,12 +235,7 @@ void ReleaseSurfaceGLES(ApiGLESImpl& api, RenderSurfaceGLES& surface)
     REDER_DELETE(surface.refCount, kMemGfxDevice);
     surface.refCount = nullptr;
     if (surface.textureID != 0)
-    {
-        if (GfxDevice* device = GetRealGfxDevice())
-            device->DeleteTexture(surface.textureID);
-        else
-            ForgetTextureRecord(surface.textureID);
-    }
+        DeleteTextureGLES(api, surface.textureID);
     api.DeleteRenderbuffer(surface.renderbuffer);
     api.DeleteRenderbuffer(surface.stencilRenderbuffer);
 }

@@ -55,6 +55,8 @@ TextureGLES* FindTextureGLES(TextureID id);
 TextureGLES* TextureForID(TextureID id);
 // Frees the record under an ID and empties its entry.
 void ForgetTextureRecord(TextureID id);
+// Deletes the GL texture of an ID (unbound from every unit first) and its record.
+void DeleteTextureGLES(ApiGLESImpl& api, TextureID id);
 // As TextureForID, and names the record with a target when it has no GL name yet.
 TextureGLES* TextureForIDWithTarget(ApiGLESImpl& api, GLenum target, TextureID id);
 
