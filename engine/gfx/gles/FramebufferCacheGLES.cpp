@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr GLObjectName kSystemFramebufferName{0, kAnyGLContext};
 constexpr int kDepthEntry = 8;
 
 const RenderSurfaceGLES* AsSurfaceGLES(const RenderSurfaceBase* surface)

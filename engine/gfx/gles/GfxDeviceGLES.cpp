@@ -5,6 +5,7 @@
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"

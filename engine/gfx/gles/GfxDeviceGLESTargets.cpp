@@ -3,6 +3,7 @@
 // and scissor.
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
