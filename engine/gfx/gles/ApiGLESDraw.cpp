@@ -51,7 +51,7 @@ GLenum IndexTypeOfSize(int indexSize)
     return indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
 }
 
-bool HasInstancing()
+bool ContextDrawsInstanced()
 {
     return (GetGraphicsCaps().shaderCaps & kFeatureInstancing) != 0;
 }
@@ -101,7 +101,7 @@ void ConvertStencilState(GLStencilState& out, const GfxStencilState& d)
 void ApiGLESImpl::DrawArrays(int topology, int first, int count, int instances)
 {
     const GLenum mode = boundProgramHasTessellation ? GL_PATCHES : TranslateDrawEnum(kDrawModes, uint32_t(topology));
-    if (instances >= 2 && HasInstancing())
+    if (instances >= 2 && ContextDrawsInstanced())
         gl.glDrawArraysInstanced(mode, first, count, instances);
     else
         gl.glDrawArrays(mode, first, count);
@@ -117,7 +117,7 @@ void ApiGLESImpl::DrawElements(int topology, uintptr_t indexOffset, int count, i
     const GLenum mode = boundProgramHasTessellation ? GL_PATCHES : TranslateDrawEnum(kDrawModes, uint32_t(topology));
     const GLenum type = IndexTypeOfSize(indexSize);
     const void* offset = reinterpret_cast<const void*>(indexOffset);
-    const bool instanced = instances >= 2 && HasInstancing();
+    const bool instanced = instances >= 2 && ContextDrawsInstanced();
     if (baseVertex != 0 && GetGraphicsCapsGLES().hasBaseVertex)
     {
         if (instanced)

@@ -12,14 +12,14 @@
 
 namespace
 {
-constexpr int kDepthEntry = 8;
+constexpr int kDepthActionEntry = 8;
 
 const RenderSurfaceGLES* AsSurfaceGLES(const RenderSurfaceBase* surface)
 {
     return static_cast<const RenderSurfaceGLES*>(surface);
 }
 
-bool HasBuffer(const RenderSurfaceBase* surface)
+bool AttachmentHasBuffer(const RenderSurfaceBase* surface)
 {
     return surface != nullptr && !SurfaceHasNoBuffer(*surface);
 }
@@ -84,7 +84,7 @@ RenderTargetKeyGLES::RenderTargetKeyGLES(const GfxRenderTargetSetup& setup)
 {
     const int count = std::clamp(setup.colorCount, 0, 8);
     colorCount = uint32_t(count);
-    if (count == 1 && !HasBuffer(setup.color[0]))
+    if (count == 1 && !AttachmentHasBuffer(setup.color[0]))
         colorCount = 0;
     for (uint32_t i = 0; i < colorCount; ++i)
     {
@@ -94,7 +94,7 @@ RenderTargetKeyGLES::RenderTargetKeyGLES(const GfxRenderTargetSetup& setup)
             colorRenderbuffers[i] = color->renderbuffer;
         }
     }
-    hasDepth = HasBuffer(setup.depth);
+    hasDepth = AttachmentHasBuffer(setup.depth);
     if (hasDepth)
     {
         const RenderSurfaceGLES* depth = AsSurfaceGLES(setup.depth);
@@ -267,7 +267,7 @@ GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetu
     for (int i = 0; i < colorCount; ++i)
     {
         const RenderSurfaceGLES* color = AsSurfaceGLES(setup.color[i]);
-        if (!HasBuffer(color))
+        if (!AttachmentHasBuffer(color))
             continue;
         const GLenum attachment = GL_COLOR_ATTACHMENT0 + GLenum(i);
         if (const TextureGLES* texture = AttachmentTexture(*color))
@@ -276,7 +276,7 @@ GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetu
             gl.glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, color->renderbuffer);
     }
 
-    if (HasBuffer(setup.depth))
+    if (AttachmentHasBuffer(setup.depth))
     {
         const RenderSurfaceGLES& depth = *AsSurfaceGLES(setup.depth);
         const bool hasStencil = depth.format != 0 && HasFormatFlag(depth.format, kFormatStencil);
@@ -319,7 +319,7 @@ GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetu
     {
         GLenum buffers[8];
         for (int i = 0; i < colorCount; ++i)
-            buffers[i] = HasBuffer(setup.color[i]) ? GL_COLOR_ATTACHMENT0 + GLenum(i) : GL_NONE;
+            buffers[i] = AttachmentHasBuffer(setup.color[i]) ? GL_COLOR_ATTACHMENT0 + GLenum(i) : GL_NONE;
         m_Api.DrawBuffers(framebuffer, colorCount, buffers);
     }
 
@@ -381,7 +381,7 @@ void FramebufferCacheGLES::DiscardBeforeSwitch()
         if (m_PendingStoreActions[i] == kStoreActionDontCare && !transientMultisampled)
             colors[i] = any = true;
     }
-    const bool depth = m_AppliedSetup.depth != nullptr && m_PendingStoreActions[kDepthEntry] == kStoreActionDontCare;
+    const bool depth = m_AppliedSetup.depth != nullptr && m_PendingStoreActions[kDepthActionEntry] == kStoreActionDontCare;
     if (any || depth)
         InvalidateAttachments(colors, depth);
 }
@@ -400,7 +400,7 @@ void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
     m_RequestedFramebuffer = FramebufferForSetup(m_RequestedSetup);
     for (int i = 0; i < 8; ++i)
         m_PendingLoadActions[i] = setup.colorLoadAction[i];
-    m_PendingLoadActions[kDepthEntry] = setup.depthLoadAction;
+    m_PendingLoadActions[kDepthActionEntry] = setup.depthLoadAction;
 }
 
 void FramebufferCacheGLES::BindSetup(bool requested)
@@ -428,12 +428,12 @@ void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
             dontCare[i] = true;
             ++dontCareCount;
         }
-    const bool depthDontCare = m_PendingLoadActions[kDepthEntry] == kLoadActionDontCare;
+    const bool depthDontCare = m_PendingLoadActions[kDepthActionEntry] == kLoadActionDontCare;
 
     BindSetup(true);
     for (int i = 0; i < 8; ++i)
         m_PendingStoreActions[i] = m_AppliedSetup.colorStoreAction[i];
-    m_PendingStoreActions[kDepthEntry] = m_AppliedSetup.depthStoreAction;
+    m_PendingStoreActions[kDepthActionEntry] = m_AppliedSetup.depthStoreAction;
 
     if (m_Device != nullptr)
     {
@@ -489,7 +489,7 @@ void FramebufferCacheGLES::ResetBindings()
     for (int i = 0; i < std::clamp(m_RequestedSetup.colorCount, 0, 8); ++i)
         m_PendingLoadActions[i] = 0;
     if (m_RequestedSetup.depth != nullptr)
-        m_PendingLoadActions[kDepthEntry] = 0;
+        m_PendingLoadActions[kDepthActionEntry] = 0;
     m_BoundFramebuffer = m_Api.GetFramebufferBinding(0);
     m_GLViewport = RectInt{};
     m_GLScissor = RectInt{};
@@ -500,7 +500,7 @@ void FramebufferCacheGLES::DiscardSurfaceContents(RenderSurfaceBase* surface)
     if (!m_SetupPending)
     {
         if (!surface->colorSurface && surface == m_AppliedSetup.depth)
-            m_PendingStoreActions[kDepthEntry] = kStoreActionDontCare;
+            m_PendingStoreActions[kDepthActionEntry] = kStoreActionDontCare;
         if (surface->colorSurface)
             for (int i = 0; i < std::clamp(m_AppliedSetup.colorCount, 0, 8); ++i)
                 if (m_AppliedSetup.color[i] == surface)
@@ -518,9 +518,9 @@ void FramebufferCacheGLES::ClearTarget(uint32_t flags, const float* color, float
         const RenderSurfaceBase* color0 = m_RequestedSetup.colorCount > 0 ? m_RequestedSetup.color[0] : nullptr;
         const RenderSurfaceGLES* depthSurface = AsSurfaceGLES(m_RequestedSetup.depth);
         const bool fullViewport = color0 != nullptr && m_RequestedViewport == RectInt{0, 0, color0->width, color0->height};
-        const bool colorCovered = (flags & 1) || !HasBuffer(color0);
+        const bool colorCovered = (flags & 1) || !AttachmentHasBuffer(color0);
         bool depthCovered = true;
-        if (HasBuffer(depthSurface))
+        if (AttachmentHasBuffer(depthSurface))
         {
             const bool hasStencil = depthSurface->backBuffer || (depthSurface->format != 0 && HasFormatFlag(depthSurface->format, kFormatStencil));
             depthCovered = (flags & 2) && (!hasStencil || (flags & 4));
@@ -532,7 +532,7 @@ void FramebufferCacheGLES::ClearTarget(uint32_t flags, const float* color, float
     GLbitfield mask = 0;
     const RenderSurfaceBase* boundColor = m_AppliedSetup.colorCount > 0 ? m_AppliedSetup.color[0] : nullptr;
     const RenderSurfaceGLES* boundDepth = AsSurfaceGLES(m_AppliedSetup.depth);
-    if ((flags & 1) && HasBuffer(boundColor))
+    if ((flags & 1) && AttachmentHasBuffer(boundColor))
     {
         if (m_Device != nullptr)
             ApplyBlendState(*m_Device, BlendStateWithMask(*m_Device, nullptr, 15), m_AppliedSetup.colorCount);
@@ -540,7 +540,7 @@ void FramebufferCacheGLES::ClearTarget(uint32_t flags, const float* color, float
         if (caps.hasNVCoverageSample)
             mask |= GL_COVERAGE_BUFFER_BIT_NV;
     }
-    if ((flags & 2) && HasBuffer(boundDepth))
+    if ((flags & 2) && AttachmentHasBuffer(boundDepth))
     {
         if (m_Device != nullptr)
         {
@@ -549,7 +549,7 @@ void FramebufferCacheGLES::ClearTarget(uint32_t flags, const float* color, float
         }
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    const bool depthHasStencil = HasBuffer(boundDepth) && (boundDepth->backBuffer || (boundDepth->format != 0 && HasFormatFlag(boundDepth->format, kFormatStencil)));
+    const bool depthHasStencil = AttachmentHasBuffer(boundDepth) && (boundDepth->backBuffer || (boundDepth->format != 0 && HasFormatFlag(boundDepth->format, kFormatStencil)));
     if ((flags & 4) && depthHasStencil)
     {
         if (m_Device != nullptr)

@@ -161,6 +161,7 @@ public:
 
 private:
     void ResetStateForContext();
+    void AssignSurfaceTextureID(RenderSurfaceBase* surface);
     void ApplyWinding();
     void ReevaluateSRGBWrite();
     bool CheckCopy(const TextureGLES* source, const TextureGLES* destination);

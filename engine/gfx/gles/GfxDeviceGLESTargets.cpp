@@ -18,7 +18,7 @@ constexpr int32_t kApplySetupAtOnce = 0x10;
 constexpr uint32_t kDepth16Format = 90;
 constexpr uint32_t kDepth24Stencil8Format = 92;
 
-RenderSurfaceGLES& AsGLES(RenderSurfaceBase* surface)
+RenderSurfaceGLES& AsSurfaceRecordGLES(RenderSurfaceBase* surface)
 {
     return *static_cast<RenderSurfaceGLES*>(surface);
 }
@@ -103,14 +103,22 @@ int GfxDeviceGLES::RenderSurfaceStructSize(bool)
     return int(sizeof(RenderSurfaceGLES));
 }
 
+void GfxDeviceGLES::AssignSurfaceTextureID(RenderSurfaceBase* surface)
+{
+    // Renderbuffers cannot be layered: a multisampled layered surface renders into a texture.
+    if (surface->textureID == 0 && surface->depth > 1 && surface->samples > 1)
+        surface->textureID = CreateTextureIDAndRemember();
+}
+
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
+    AssignSurfaceTextureID(surface);
     if (format <= 0 || format >= int(kGraphicsFormatTableSize))
     {
         ErrorString(FormatString("RenderTexture: unknown colour format %d", format).c_str());
         return false;
     }
-    CreateColorSurfaceGLES(m_Api, AsGLES(surface), uint32_t(format));
+    CreateColorSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface), uint32_t(format));
     return true;
 }
 
@@ -120,22 +128,23 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
     {
         // No depth wanted: the record stands for the target's missing depth buffer.
         surface->flags |= kSurfaceNoBuffer;
-        AsGLES(surface).refCount = nullptr;
+        AsSurfaceRecordGLES(surface).refCount = nullptr;
         return true;
     }
-    CreateDepthSurfaceGLES(m_Api, AsGLES(surface), DepthGraphicsFormat(depthFormat));
+    AssignSurfaceTextureID(surface);
+    CreateDepthSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface), DepthGraphicsFormat(depthFormat));
     return true;
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     CurrentFramebufferCache().DestroySurface(surface, m_Contexts);
-    ReleaseSurfaceGLES(m_Api, AsGLES(surface));
+    ReleaseSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface));
 }
 
 void GfxDeviceGLES::SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID)
 {
-    RegisterSurfaceTextureGLES(AsGLES(surface), oldID);
+    RegisterSurfaceTextureGLES(AsSurfaceRecordGLES(surface), oldID);
 }
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)

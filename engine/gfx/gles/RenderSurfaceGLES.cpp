@@ -121,7 +121,7 @@ void CreateSurfaceStorageGLES(ApiGLESImpl& api, RenderSurfaceGLES& surface)
         surface.stencilRenderbuffer = api.CreateRenderbuffer(surface.samples, kStencilRenderbufferFormat, surface.width, surface.height);
 }
 
-size_t LevelBytes(uint32_t format, int width, int height, int depth)
+size_t UploadLevelBytes(uint32_t format, int width, int height, int depth)
 {
     return ImageSizeGLES(format, width, height) * size_t(depth);
 }
@@ -289,7 +289,7 @@ size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format,
     // The data must hold every element's levels before anything reaches GL.
     size_t chainBytes = 0;
     for (int level = 0; level < levels; ++level)
-        chainBytes += LevelBytes(format, std::max(width >> level, 1), std::max(height >> level, 1), std::max(elementDepth >> level, 1));
+        chainBytes += UploadLevelBytes(format, std::max(width >> level, 1), std::max(height >> level, 1), std::max(elementDepth >> level, 1));
     const size_t stride = elements > 1 ? elementBytes : chainBytes;
     if (data == nullptr || stride < chainBytes || dataSize / size_t(elements) < stride)
     {
@@ -303,7 +303,7 @@ size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format,
         for (int level = 0; level < levels; ++level)
         {
             const int w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(elementDepth >> level, 1);
-            const size_t bytes = LevelBytes(format, w, h, d);
+            const size_t bytes = UploadLevelBytes(format, w, h, d);
             api.UploadTextureImage(record.name, record.target, element, usable, level, w, h, d, int(bytes), source);
             source += bytes;
             uploaded += bytes;

@@ -37,23 +37,23 @@ void ConvertRasterRecord(RasterStateGLES&, const GfxRasterState&)
 {
 }
 
-GLboolean MaskBit(uint8_t mask, int bit)
+GLboolean ColorMaskBit(uint8_t mask, int bit)
 {
     return (mask & (1 << bit)) ? GL_TRUE : GL_FALSE;
 }
 
 // Write mask bits: 3 red, 2 green, 1 blue, 0 alpha.
-void ColorMask(const GLEntryPoints& gl, uint8_t mask)
+void ApplyColorMask(const GLEntryPoints& gl, uint8_t mask)
 {
-    gl.glColorMask(MaskBit(mask, 3), MaskBit(mask, 2), MaskBit(mask, 1), MaskBit(mask, 0));
+    gl.glColorMask(ColorMaskBit(mask, 3), ColorMaskBit(mask, 2), ColorMaskBit(mask, 1), ColorMaskBit(mask, 0));
 }
 
-void ColorMaskIndexed(const GLEntryPoints& gl, GLuint index, uint8_t mask)
+void ApplyColorMaskIndexed(const GLEntryPoints& gl, GLuint index, uint8_t mask)
 {
-    gl.glColorMaski(index, MaskBit(mask, 3), MaskBit(mask, 2), MaskBit(mask, 1), MaskBit(mask, 0));
+    gl.glColorMaski(index, ColorMaskBit(mask, 3), ColorMaskBit(mask, 2), ColorMaskBit(mask, 1), ColorMaskBit(mask, 0));
 }
 
-void BlendEquation(const GLEntryPoints& gl, const BlendTargetGL& target, bool indexed, GLuint index)
+void ApplyBlendEquation(const GLEntryPoints& gl, const BlendTargetGL& target, bool indexed, GLuint index)
 {
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     if ((target.flags & kBlendEquationMinMax) && !GetGraphicsCaps().hasBlendMinMax)
@@ -122,7 +122,7 @@ void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend, int ta
         if (oldBlending)
             api.Disable(kGLBlend);
         if (!(sameSeparate && old->sourceState.targets[0].writeMask == d.targets[0].writeMask))
-            ColorMask(gl, d.targets[0].writeMask);
+            ApplyColorMask(gl, d.targets[0].writeMask);
     }
     else
     {
@@ -136,22 +136,22 @@ void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend, int ta
             {
                 const BlendTargetGL& t = blend->gl.targets[i];
                 if (!(compare && old->sourceState.targets[i].writeMask == d.targets[i].writeMask))
-                    ColorMaskIndexed(gl, GLuint(i), d.targets[i].writeMask);
+                    ApplyColorMaskIndexed(gl, GLuint(i), d.targets[i].writeMask);
                 if (!(compare && SameFactors(old->gl.targets[i], t)))
                     gl.glBlendFuncSeparatei(GLuint(i), t.source, t.destination, t.sourceAlpha, t.destinationAlpha);
                 if (!(compare && SameEquations(old->gl.targets[i], t)))
-                    BlendEquation(gl, t, true, GLuint(i));
+                    ApplyBlendEquation(gl, t, true, GLuint(i));
             }
         }
         else
         {
             const BlendTargetGL& t = blend->gl.targets[0];
             if (!(compare && old->sourceState.targets[0].writeMask == d.targets[0].writeMask))
-                ColorMask(gl, d.targets[0].writeMask);
+                ApplyColorMask(gl, d.targets[0].writeMask);
             if (!(compare && SameFactors(old->gl.targets[0], t)))
                 gl.glBlendFuncSeparate(t.source, t.destination, t.sourceAlpha, t.destinationAlpha);
             if (!(compare && SameEquations(old->gl.targets[0], t)))
-                BlendEquation(gl, t, false, 0);
+                ApplyBlendEquation(gl, t, false, 0);
         }
     }
     if (d.alphaToMask)

@@ -148,6 +148,24 @@ TEST_F(TexturesOnDevice, ASurfaceAndItsDuplicateShareTheTextureUntilTheLastRelea
     ASSERT_EQ(deletes.size(), 1u);
 }
 
+TEST(LayeredSurfacesGLES, AMultisampledArrayWithoutTextureRendersIntoATextureOfItsOwn)
+{
+    TestSelectedRenderingApi() = 7;   // ES 3.1: multisampled array textures
+    GfxDeviceGLES* device = MakeTestDeviceGLES(kGfxRendererOpenGLES3x);
+    if (device == nullptr && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_NE(device, nullptr);
+    RenderSurfaceBase* layered = device->CreateRenderColorSurface(0, 32, 32, 4, 4, 5, 8, 0);
+    ASSERT_NE(layered->textureID, 0u);
+    const TextureGLES* texture = FindTextureGLES(layered->textureID);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->target, GLenum(GL_TEXTURE_2D_MULTISAMPLE_ARRAY));
+    EXPECT_EQ(static_cast<RenderSurfaceGLES*>(layered)->renderbuffer, 0u);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    device->DestroyRenderSurface(layered);
+    DestroyTestDeviceGLES(device);
+}
+
 TEST_F(TexturesOnDevice, TheOperationTableKeepsItsDefaultsThroughTheInterface)
 {
     GfxDevice& generic = *device;
