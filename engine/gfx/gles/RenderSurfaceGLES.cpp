@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/gles/ApiGLES.h"
@@ -238,6 +239,93 @@ void ReleaseSurfaceGLES(ApiGLESImpl& api, RenderSurfaceGLES& surface)
         DeleteTextureGLES(api, surface.textureID);
     api.DeleteRenderbuffer(surface.renderbuffer);
     api.DeleteRenderbuffer(surface.stencilRenderbuffer);
+}
+
+TextureID RegisterHostTextureGLES(GfxDevice& device, RenderSurfaceGLES* surface, uint32_t glName)
+{
+    TextureID id = surface != nullptr ? surface->textureID : 0;
+    if (glName != 0 && id == 0)
+        id = device.CreateTextureIDAndRemember();
+    if (id == 0)
+        return 0;
+    TextureGLES* record = TextureForID(id);
+    if (record == nullptr)
+        return 0;
+    record->name = glName;
+    record->format = surface != nullptr ? surface->format : 8;
+    record->width = surface != nullptr ? surface->width : 1;
+    record->height = surface != nullptr ? surface->height : 1;
+    record->depth = 1;
+    record->mipCount = 1;
+    return id;
+}
+
+void MakeStoragelessSurfaceGLES(RenderSurfaceGLES& surface, const HostSurfaceSizeGLES& size)
+{
+    surface.width = surface.scaledWidth = uint16_t(size.width);
+    surface.height = surface.scaledHeight = uint16_t(size.height);
+    surface.backBuffer = size.backBuffer;
+    surface.flags = kSurfaceNoBuffer;
+    if (surface.refCount == nullptr)
+        surface.refCount = REDER_NEW(std::atomic<int32_t>, kMemGfxDevice)(1);
+}
+
+RenderSurfaceGLES* CreateStoragelessSurfaceGLES(GfxDevice& device, bool color, const HostSurfaceSizeGLES& size)
+{
+    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(device.AllocRenderSurface(color));
+    MakeStoragelessSurfaceGLES(*surface, size);
+    return surface;
+}
+
+RenderSurfaceGLES* CreateHostSurfaceGLES(GfxDevice& device, ApiGLESImpl& api, RenderSurfaceGLES* surface, bool color, int dimension, TextureID id,
+                                         uint32_t renderbuffer, uint32_t format, uint32_t flags, const HostSurfaceSizeGLES& size)
+{
+    if (flags & kSurfaceNoBuffer)
+    {
+        if (surface == nullptr)
+            surface = static_cast<RenderSurfaceGLES*>(device.AllocRenderSurface(color));
+        MakeStoragelessSurfaceGLES(*surface, size);
+        return surface;
+    }
+    const bool allocatedHere = surface == nullptr;
+    if (allocatedHere)
+        surface = static_cast<RenderSurfaceGLES*>(device.AllocRenderSurface(color));
+    surface->textureID = id;
+    surface->width = surface->scaledWidth = uint16_t(size.width);
+    surface->height = surface->scaledHeight = uint16_t(size.height);
+    surface->depth = uint16_t(size.depth);
+    surface->samples = uint8_t(std::min<uint32_t>(size.samples, 255));
+    surface->flags = flags;
+    surface->dimension = dimension;
+    surface->backBuffer = size.backBuffer;
+    if (flags & kSurfaceTransient)
+    {
+        surface->loadAction = kLoadActionDontCare;
+        surface->storeAction = kStoreActionDontCare;
+    }
+    if (flags & kSurfaceMipmapped)
+        surface->mipCount = uint8_t(MipCountForSize(surface->width, surface->height, dimension == kTexDim3D ? surface->depth : 1));
+    if (surface->refCount == nullptr)
+        surface->refCount = REDER_NEW(std::atomic<int32_t>, kMemGfxDevice)(1);
+    surface->samples = uint8_t(std::min<int>(surface->samples, std::max(GetGraphicsCapsGLES().maxSamples, 1)));
+    surface->renderbuffer = renderbuffer;
+    surface->format = format;
+    surface->stencilRenderbuffer = 0;
+    if (TextureGLES* record = TextureRecordForSurface(api, *surface))
+    {
+        record->format = format;
+        record->width = allocatedHere ? 1 : surface->width;
+        record->height = allocatedHere ? 1 : surface->height;
+        record->depth = 1;
+        record->mipCount = 1;
+    }
+    return surface;
+}
+
+RenderSurfaceGLES* CreateHostSurfaceFromGLFormat(GfxDevice& device, ApiGLESImpl& api, RenderSurfaceGLES* surface, bool color, int dimension, TextureID id,
+                                                 uint32_t renderbuffer, GLenum internalFormat, uint32_t flags, const HostSurfaceSizeGLES& size)
+{
+    return CreateHostSurfaceGLES(device, api, surface, color, dimension, id, renderbuffer, GraphicsFormatFromGLInternalFormat(internalFormat), flags, size);
 }
 
 size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format, const uint8_t* data, size_t dataSize, size_t elementBytes,

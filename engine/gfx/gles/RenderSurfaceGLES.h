@@ -10,6 +10,7 @@
 #include "engine/gfx/gles/GLIncludes.h"
 
 class ApiGLESImpl;
+class GfxDevice;
 
 struct TextureGLES
 {
@@ -66,6 +67,26 @@ void ReleaseSurfaceGLES(ApiGLESImpl& api, RenderSurfaceGLES& surface);
 // The duplicate of a surface record (sharing its use count) takes the source ID's texture.
 void RegisterSurfaceTextureGLES(RenderSurfaceGLES& surface, TextureID sourceID);
 void ShareTextureRecord(TextureID sourceID, TextureID destinationID);
+
+// The host's own GL surfaces (display surfaces) as engine surfaces. The host owns their GL
+// textures and renderbuffers: nothing here creates or deletes them.
+struct HostSurfaceSizeGLES
+{
+    uint32_t width = 0, height = 0, depth = 1, samples = 1;
+    bool backBuffer = false;
+};
+// The texture ID under which a host GL texture is known (a new one when the surface has none);
+// 0 without a texture.
+TextureID RegisterHostTextureGLES(GfxDevice& device, RenderSurfaceGLES* surface, uint32_t glName);
+// Fills (or allocates, for null) a surface over the host's texture ID or renderbuffer.
+RenderSurfaceGLES* CreateHostSurfaceGLES(GfxDevice& device, ApiGLESImpl& api, RenderSurfaceGLES* surface, bool color, int dimension, TextureID id,
+                                         uint32_t renderbuffer, uint32_t format, uint32_t flags, const HostSurfaceSizeGLES& size);
+// The same for a GL internal format.
+RenderSurfaceGLES* CreateHostSurfaceFromGLFormat(GfxDevice& device, ApiGLESImpl& api, RenderSurfaceGLES* surface, bool color, int dimension, TextureID id,
+                                                 uint32_t renderbuffer, GLenum internalFormat, uint32_t flags, const HostSurfaceSizeGLES& size);
+// A surface of a size without storage of its own (flag 0x40).
+void MakeStoragelessSurfaceGLES(RenderSurfaceGLES& surface, const HostSurfaceSizeGLES& size);
+RenderSurfaceGLES* CreateStoragelessSurfaceGLES(GfxDevice& device, bool color, const HostSurfaceSizeGLES& size);
 
 // Uploads every element and level of a texture; a format the GPU cannot sample goes up in its
 // first usable fallback. Returns the bytes uploaded. Element bytes: one cube face or array layer

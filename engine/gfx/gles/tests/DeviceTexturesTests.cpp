@@ -288,3 +288,42 @@ TEST_F(SurfacesOnFakeGL, SparseTexturesMustBeWholePages)
     ForgetTextureRecord(4321);
 }
 } // namespace
+
+namespace
+{
+using HostSurfacesOnDevice = DeviceOnMesa;
+
+TEST_F(HostSurfacesOnDevice, AHostTextureRecordTakesTheSizeOfTheSurfaceItWasGiven)
+{
+    GLuint hostTexture = 0;
+    device->GetApi().gl.glGenTextures(1, &hostTexture);
+    const TextureID id = RegisterHostTextureGLES(*device, nullptr, hostTexture);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(FindTextureGLES(id)->name, hostTexture);
+
+    const HostSurfaceSizeGLES size{64, 48, 1, 8, true};
+    RenderSurfaceGLES* surface = CreateHostSurfaceGLES(*device, device->GetApi(), nullptr, true, 2, id, 0, 8, 0, size);
+    EXPECT_EQ(FindTextureGLES(id)->width, 1u);
+    EXPECT_EQ(FindTextureGLES(id)->height, 1u);
+    EXPECT_TRUE(surface->backBuffer);
+    EXPECT_EQ(surface->samples, std::min(8, std::max(GetGraphicsCapsGLES().maxSamples, 1)));
+
+    CreateHostSurfaceGLES(*device, device->GetApi(), surface, true, 2, id, 0, 8, 0, size);
+    EXPECT_EQ(FindTextureGLES(id)->width, 64u);
+    EXPECT_EQ(FindTextureGLES(id)->height, 48u);
+    EXPECT_EQ(FindTextureGLES(id)->name, hostTexture) << "the host's texture, not one made here";
+
+    RenderSurfaceGLES* storageless = CreateStoragelessSurfaceGLES(*device, false, size);
+    EXPECT_TRUE(SurfaceHasNoBuffer(*storageless));
+    EXPECT_EQ(storageless->width, 64);
+    EXPECT_NE(storageless->refCount, nullptr);
+
+    for (RenderSurfaceGLES* record : {surface, storageless})
+    {
+        REDER_DELETE(record->refCount, kMemGfxDevice);
+        device->DeallocRenderSurface(record);
+    }
+    ForgetTextureRecord(id);
+    device->GetApi().gl.glDeleteTextures(1, &hostTexture);
+}
+} // namespace
