@@ -197,6 +197,22 @@ void FramebufferCacheGLES::MakeDefaultFramebuffer(const RenderSurfaceBase* color
     m_DefaultFramebuffer = FramebufferForSetup(m_DefaultSetup);
 }
 
+void FramebufferCacheGLES::SetDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GLObjectName framebuffer)
+{
+    if (color != nullptr)
+        std::memcpy(static_cast<void*>(&m_DefaultColor), color, sizeof(RenderSurfaceGLES));
+    if (depth != nullptr)
+        std::memcpy(static_cast<void*>(&m_DefaultDepth), depth, sizeof(RenderSurfaceGLES));
+    RebuildDefaultSetup();
+    RegisterFramebuffer(m_DefaultSetup, framebuffer);
+    m_DefaultFramebuffer = framebuffer;
+}
+
+void FramebufferCacheGLES::RegisterFramebuffer(const GfxRenderTargetSetup& setup, GLObjectName framebuffer)
+{
+    m_Cache[RenderTargetKeyGLES(setup)] = framebuffer;
+}
+
 void FramebufferCacheGLES::BindDefaultFramebuffer()
 {
     m_Api.BindFramebuffer(0, m_DefaultFramebuffer);

@@ -46,6 +46,10 @@ public:
     void SetDefaultSurfaces(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLObjectName framebuffer);
     // A framebuffer object made of two surfaces becomes this context's default.
     void MakeDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
+    // The host's own framebuffer over its re-created surfaces becomes this context's default.
+    void SetDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GLObjectName framebuffer);
+    // Files a framebuffer the host made under a setup's attachments.
+    void RegisterFramebuffer(const GfxRenderTargetSetup& setup, GLObjectName framebuffer);
 
     GLObjectName FramebufferForSetup(const GfxRenderTargetSetup& setup);
     void RequestSetup(const GfxRenderTargetSetup& setup);

@@ -164,6 +164,21 @@ TEST_F(FramebuffersOnMesa, DeletingTheBoundFramebufferWithItselfAsFallbackBindsT
     EXPECT_EQ(GetGLCallLog().calls.size(), 0u) << "deleted and system framebuffers make no call";
 }
 
+TEST_F(FramebuffersOnMesa, AFramebufferTheHostFiledIsBoundForItsSetupWithoutBuildingAnother)
+{
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    const GLObjectName hostFramebuffer = device->GetApi().GenFramebuffer();
+    Cache().RegisterFramebuffer(SetupOf(target), hostFramebuffer);
+    GetGLCallLog().Clear();
+    device->SetRenderTargets(SetupOf(target));
+    const ColorRGBAf black{0, 0, 0, 1};
+    device->Clear(1, &black, 1.0f, 0);
+    EXPECT_EQ(GetGLCallLog().Count("glGenFramebuffers"), 0u);
+    EXPECT_EQ(device->GetApi().GetFramebufferBinding(0), hostFramebuffer);
+    UseBackBuffer();
+    device->DestroyRenderSurface(target);
+}
+
 TEST_F(FramebuffersOnMesa, ADepthOnlyTargetKeysWithoutColour)
 {
     RenderSurfaceBase* depth = device->CreateRenderDepthSurface(device->CreateTextureID(), 32, 32, 1, 1, 2, 2, 0);
