@@ -1,6 +1,7 @@
 #include <cstring>
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
@@ -175,6 +176,46 @@ TEST_F(FramebuffersOnMesa, AFramebufferTheHostFiledIsBoundForItsSetupWithoutBuil
     device->Clear(1, &black, 1.0f, 0);
     EXPECT_EQ(GetGLCallLog().Count("glGenFramebuffers"), 0u);
     EXPECT_EQ(device->GetApi().GetFramebufferBinding(0), hostFramebuffer);
+    UseBackBuffer();
+    device->DestroyRenderSurface(target);
+}
+
+TEST_F(FramebuffersOnMesa, DontCareActionsBecomeInvalidationsOrAFullClear)
+{
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    ASSERT_TRUE(caps.hasFramebufferInvalidate);
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    GfxRenderTargetSetup dontCare = SetupOf(target);
+    dontCare.colorLoadAction[0] = kLoadActionDontCare;
+    dontCare.colorStoreAction[0] = kStoreActionDontCare;
+    const ColorRGBAf red{1, 0, 0, 1};
+
+    caps.invalidateOnLoad = true;
+    GetGLCallLog().Clear();
+    device->SetRenderTargets(dontCare);
+    device->BeforeDrawCall();
+    std::vector<GLCall> invalidations = GetGLCallLog().Of("glInvalidateFramebuffer");
+    ASSERT_EQ(invalidations.size(), 1u) << "the load";
+    EXPECT_EQ(invalidations[0].args[1], 1);
+    GetGLCallLog().Clear();
+    UseBackBuffer();
+    EXPECT_EQ(GetGLCallLog().Count("glInvalidateFramebuffer"), 1u) << "the store, at the switch away";
+    caps.invalidateOnLoad = false;
+
+    caps.clearOnLoad = true;
+    GetGLCallLog().Clear();
+    device->SetRenderTargets(dontCare);
+    device->BeforeDrawCall();
+    std::vector<GLCall> clearColors = GetGLCallLog().Of("glClearColor");
+    ASSERT_EQ(clearColors.size(), 1u) << "a draw follows: the contents are cleared to opaque black";
+    EXPECT_EQ(clearColors[0].args, (std::vector<int64_t>{0, 0, 0, 1}));
+    UseBackBuffer();
+    GetGLCallLog().Clear();
+    device->SetRenderTargets(dontCare);
+    device->Clear(1, &red, 1.0f, 0);
+    EXPECT_EQ(GetGLCallLog().Count("glClear"), 1u) << "a full clear follows: only it reaches GL";
+    caps.clearOnLoad = false;
+
     UseBackBuffer();
     device->DestroyRenderSurface(target);
 }
