@@ -220,6 +220,63 @@ TEST_F(FramebuffersOnMesa, DontCareActionsBecomeInvalidationsOrAFullClear)
     device->DestroyRenderSurface(target);
 }
 
+TEST_F(FramebuffersOnMesa, TargetSwitchesCountOnlyChangesAndReportTheRequestedTargets)
+{
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    const int before = device->GetFrameStats().renderTargetChanges;
+    device->SetRenderTargets(SetupOf(target));
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), target) << "reported before anything binds it";
+    EXPECT_TRUE(Cache().IsSetupPending());
+    GetGLCallLog().Clear();
+    device->SetRenderTargets(SetupOf(target));
+    EXPECT_EQ(device->GetFrameStats().renderTargetChanges, before + 1);
+    EXPECT_EQ(GetGLCallLog().calls.size(), 0u);
+
+    GfxRenderTargetSetup atOnce = SetupOf(target);
+    atOnce.flags = 0x10;
+    device->SetRenderTargets(atOnce);
+    EXPECT_FALSE(Cache().IsSetupPending());
+    EXPECT_EQ(device->GetFrameStats().renderTargetChanges, before + 2);
+    UseBackBuffer();
+    device->DestroyRenderSurface(target);
+}
+
+TEST_F(FramebuffersOnMesa, ScissorAndStereoViewportsTouchGLOnlyWhenTheyMust)
+{
+    GetGLCallLog().Clear();
+    device->SetScissorRect(RectInt{0, 0, 4, 4});
+    device->SetScissorRect(RectInt{0, 0, 8, 8});
+    EXPECT_EQ(GetGLCallLog().Count("glEnable"), 1u);
+    EXPECT_TRUE(device->IsScissorEnabled());
+    device->DisableScissor();
+    device->DisableScissor();
+    EXPECT_EQ(GetGLCallLog().Count("glDisable"), 1u);
+
+    device->SetSinglePassStereo(1);
+    const ColorRGBAf black{0, 0, 0, 1};
+    device->Clear(1, &black, 1.0f, 0);
+    GetGLCallLog().Clear();
+    device->SetViewport(RectInt{0, 0, 2, 2});
+    EXPECT_EQ(device->GetViewport(), (RectInt{0, 0, 2, 2}));
+    EXPECT_EQ(GetGLCallLog().Count("glViewport"), 0u);
+    device->SetSinglePassStereo(0);
+}
+
+TEST_F(FramebuffersOnMesa, ResolvesNeedTwoColourSurfacesWithATexture)
+{
+    RenderSurfaceBase* color = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    RenderSurfaceBase* renderbufferOnly = MakeColorSurface(0, 16, 16);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 2, 0);
+    LogCapture capture;
+    device->ResolveColorSurface(depth, color);
+    EXPECT_TRUE(capture.HasMessage("RenderTexture: Resolving non-color surfaces."));
+    device->ResolveColorSurface(color, renderbufferOnly);
+    EXPECT_TRUE(capture.HasMessage("RenderTexture: Resolving NULL buffers."));
+    EXPECT_EQ(capture.Count(), 2u);
+    for (RenderSurfaceBase* surface : {color, renderbufferOnly, depth})
+        device->DestroyRenderSurface(surface);
+}
+
 TEST_F(FramebuffersOnMesa, ADepthOnlyTargetKeysWithoutColour)
 {
     RenderSurfaceBase* depth = device->CreateRenderDepthSurface(device->CreateTextureID(), 32, 32, 1, 1, 2, 2, 0);
