@@ -28,6 +28,12 @@
 #include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "game/sample/GameAssembly.h"
+#if REDER_HAS_GLES
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/HostGLES.h"
+#include "platform/ios/app/RenderingApi.h"
+#endif
 
 namespace
 {
@@ -83,9 +89,21 @@ void RegisterAssetBundleModuleStatic()
     RegisterAssetBundleModule(GetModuleRegistrationCallbacks());
 }
 
+#if REDER_HAS_GLES
+// The OpenGL ES back end sits above the graphics layer: the program hands its creator down.
+void RegisterGLESBackEndStatic()
+{
+    SetGLESDeviceCreator(&CreateGfxDeviceGLES);
+    SetSelectedRenderingApiSource(&RederSelectedRenderingAPI);
+}
+#endif
+
 void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
     &RegisterAssetBundleModuleStatic,
+#if REDER_HAS_GLES
+    &RegisterGLESBackEndStatic,
+#endif
 };
 
 PlayerProgramLists MakeLists()
