@@ -2,6 +2,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedCulture.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -350,6 +351,9 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.ValueType<DateTimeStyles>();
     assembly.ValueType<Guid>();
     assembly.Class<Text::StringBuilder>();
+    assembly.Class<Globalization::NumberFormatInfo>();
+    assembly.Class<Globalization::CultureInfo>();
+    assembly.Class<Globalization::CultureNotFoundException>();
     assembly.GenericDefinition<Object>("System.Collections.Generic", "List`1", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "Dictionary`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "HashSet`1", kTypeAttributePublic | kTypeAttributeSerializable);
