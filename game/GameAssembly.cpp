@@ -1,8 +1,15 @@
 #include "game/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/framework/data/JsonNode.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
+    REDER_ASSEMBLY_VALUE_TYPE(JsonTag);
+    REDER_ASSEMBLY_CLASS(JsonNode);
+    REDER_ASSEMBLY_CLASS(JsonArray);
+    REDER_ASSEMBLY_CLASS(JsonObject);
+    REDER_ASSEMBLY_CLASS(JsonData);
+    REDER_ASSEMBLY_CLASS(JsonLazyCreator);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

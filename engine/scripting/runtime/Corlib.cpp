@@ -2,7 +2,11 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedBinaryIO.h"
+#include "engine/scripting/runtime/ManagedConvert.h"
 #include "engine/scripting/runtime/ManagedCulture.h"
+#include "engine/scripting/runtime/ManagedDeflateStream.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -354,6 +358,25 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<Globalization::NumberFormatInfo>();
     assembly.Class<Globalization::CultureInfo>();
     assembly.Class<Globalization::CultureNotFoundException>();
+    assembly.Class<UnauthorizedAccessException>();
+    assembly.Class<IO::IOException>();
+    assembly.Class<IO::EndOfStreamException>();
+    assembly.Class<IO::FileNotFoundException>();
+    assembly.Class<IO::DirectoryNotFoundException>();
+    assembly.ValueType<IO::SeekOrigin>();
+    assembly.ValueType<IO::FileMode>();
+    assembly.ValueType<IO::FileAccess>();
+    assembly.Class<IO::Stream>();
+    assembly.Class<IO::MemoryStream>();
+    assembly.Class<IO::FileStream>();
+    assembly.Class<IO::File>();
+    assembly.Class<IO::Directory>();
+    assembly.Class<IO::Path>();
+    assembly.Class<IO::BinaryWriter>();
+    assembly.Class<IO::BinaryReader>();
+    assembly.ValueType<IO::Compression::CompressionMode>();
+    assembly.Class<IO::Compression::DeflateStream>();
+    assembly.Class<Convert>();
     assembly.GenericDefinition<Object>("System.Collections.Generic", "List`1", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "Dictionary`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "HashSet`1", kTypeAttributePublic | kTypeAttributeSerializable);
