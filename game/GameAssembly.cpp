@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/data/JsonNode.h"
+#include "game/framework/data/ZipArchive.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(JsonTag);
@@ -10,6 +11,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(JsonObject);
     REDER_ASSEMBLY_CLASS(JsonData);
     REDER_ASSEMBLY_CLASS(JsonLazyCreator);
+    REDER_ASSEMBLY_CLASS(ZipEntry);
+    REDER_ASSEMBLY_CLASS(ZipArchive);
+    REDER_ASSEMBLY_CLASS(ZipEntryStream);
+    REDER_ASSEMBLY_CLASS(ZipInflateStream);
+    REDER_ASSEMBLY_CLASS(ZipArchiveSet);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -386,6 +386,7 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.GenericDefinition<Object>("System", "IComparable`1", kTypeAttributePublic | kTypeAttributeInterface | kTypeAttributeAbstract);
     assembly.GenericDefinition<MulticastDelegate>("System", "Comparison`1", kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable);
     assembly.GenericDefinition<MulticastDelegate>("System", "Action`1", kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable);
+    assembly.GenericDefinition<MulticastDelegate>("System", "Predicate`1", kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable);
 
     // System.Void: the return type of methods without a result.
     s_VoidClass = NewManagedClassRecord();

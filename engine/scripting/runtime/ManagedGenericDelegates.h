@@ -19,3 +19,20 @@ void ActionOf<T>::DescribeManagedClass(ManagedClassDescriber<ActionOf<T>>& d)
     REDER_METHOD(Invoke);
 }
 } // namespace System
+
+namespace System
+{
+// public delegate bool Predicate<T>(T obj);
+template<class T>
+class PredicateOf final : public DelegateOf<PredicateOf<T>, bool(ManagedSlot<T>)>
+{
+    REDER_GENERIC_CLASS(PredicateOf, MulticastDelegate);
+};
+
+template<class T>
+void PredicateOf<T>::DescribeManagedClass(ManagedClassDescriber<PredicateOf<T>>& d)
+{
+    d.template GenericArguments<T>().Name("System", "Predicate`1").Flags(kTypeAttributeSealed);
+    REDER_METHOD(Invoke);
+}
+} // namespace System
