@@ -1,15 +1,15 @@
 // The base class library's registration: every class of "mscorlib.dll" this runtime provides.
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedConvert.h"
+#include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedCulture.h"
-#include "engine/scripting/runtime/ManagedDeflateStream.h"
-#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
+#include "engine/scripting/runtime/ManagedDeflateStream.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedMath.h"
 #include "engine/scripting/runtime/ManagedNonGenericCollections.h"
@@ -17,6 +17,7 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/ManagedXml.h"
 
 REDER_VALUE_TYPE(bool);
 REDER_VALUE_TYPE(char16_t);
@@ -377,6 +378,12 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.ValueType<IO::Compression::CompressionMode>();
     assembly.Class<IO::Compression::DeflateStream>();
     assembly.Class<Convert>();
+    assembly.Class<Xml::XmlException>();
+    assembly.ValueType<Xml::XmlNodeType>();
+    assembly.Class<Xml::XmlNode>();
+    assembly.Class<Xml::XmlElement>();
+    assembly.Class<Xml::XmlCharacterData>();
+    assembly.Class<Xml::XmlDocument>();
     assembly.GenericDefinition<Object>("System.Collections.Generic", "List`1", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "Dictionary`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "HashSet`1", kTypeAttributePublic | kTypeAttributeSerializable);
