@@ -1,7 +1,9 @@
 #include "game/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/components/EntryDocument.h"
 #include "game/framework/data/JsonNode.h"
+#include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -16,6 +18,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ZipEntryStream);
     REDER_ASSEMBLY_CLASS(ZipInflateStream);
     REDER_ASSEMBLY_CLASS(ZipArchiveSet);
+    REDER_ASSEMBLY_CLASS(EntryDocumentItem);
+    REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
+    REDER_ASSEMBLY_CLASS(XmlRecordReader);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
