@@ -299,7 +299,6 @@ private:
         node->kind = static_cast<int32_t>(kind);
         node->name = name.Get() ? name : Str("#text");
         node->value = NewString(value);
-        node->childNodes = New<Collections::Generic::List<XmlNode>>();
         return node;
     }
 
@@ -339,6 +338,14 @@ Ref<String> XmlCharacterData::get_InnerText()
     return value;
 }
 
+Ref<Collections::Generic::List<XmlNode>> XmlNode::get_ChildNodes()
+{
+    // Character data has no children; its list is made only when asked for.
+    if (childNodes.Get() == nullptr)
+        childNodes = New<Collections::Generic::List<XmlNode>>();
+    return childNodes;
+}
+
 Ref<XmlNode> XmlNode::SelectSingleNode(const Ref<String>& path)
 {
     std::u16string_view rest = TextOf(path);
@@ -355,7 +362,7 @@ Ref<XmlNode> XmlNode::SelectSingleNode(const Ref<String>& path)
         const std::u16string_view step = rest.substr(0, slash);
         rest = slash == std::u16string_view::npos ? std::u16string_view() : rest.substr(slash + 1);
         Ref<XmlNode> found;
-        for (const Ref<XmlNode>& child : *node->childNodes)
+        for (const Ref<XmlNode>& child : *node->get_ChildNodes())
         {
             if (child->get_NodeType() == XmlNodeType::Element && TextOf(child->name) == step)
             {

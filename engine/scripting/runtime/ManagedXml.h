@@ -29,8 +29,8 @@ class XmlNode : public Object
     Ref<String> get_Name() { return name; }
     // The text of the node and of every node below it, in document order (comments excluded).
     virtual Ref<String> get_InnerText();
-    Ref<Collections::Generic::List<XmlNode>> get_ChildNodes() { return childNodes; }
-    Ref<XmlNode> get_FirstChild() { return childNodes->get_Count() > 0 ? (*childNodes)[0] : nullptr; }
+    Ref<Collections::Generic::List<XmlNode>> get_ChildNodes();
+    Ref<XmlNode> get_FirstChild() { return get_ChildNodes()->get_Count() > 0 ? (*childNodes)[0] : nullptr; }
     // The first child element with the given name; a path of names separated by "/" walks down.
     // A leading "/" starts from the document. Null when there is none.
     Ref<XmlNode> SelectSingleNode(const Ref<String>& path);

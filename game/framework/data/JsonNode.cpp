@@ -511,7 +511,8 @@ void JsonData::WriteCompact(std::u16string& out, int32_t)
             break;
         case JsonTag::IntValue:
         case JsonTag::DoubleValue:
-        case JsonTag::FloatValue: out += TextOf(data); break;
+        case JsonTag::FloatValue:
+        case JsonTag::BoolValue: out += TextOf(data); break;
         default: ThrowJsonUnwritableTag(tag);
     }
 }

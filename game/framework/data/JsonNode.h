@@ -40,17 +40,17 @@ class JsonNode : public System::Object
     static bool ReadsAsNull(const JsonNode* node) { return node->IsPlaceholder(); }
 
     // The base does nothing, answers null, "" or 0; the kinds override what they hold.
-    virtual void Add(const Ref<System::String>& key, const Ref<JsonNode>& item) {}
+    virtual void Add(const Ref<System::String>& /*key*/, const Ref<JsonNode>& /*item*/) {}
     virtual void Add(const Ref<JsonNode>& item) { Add(System::String::get_Empty(), item); }
-    virtual Ref<JsonNode> get_Item(int32_t index) { return nullptr; }
-    virtual void set_Item(int32_t index, const Ref<JsonNode>& value) {}
-    virtual Ref<JsonNode> get_Item(const Ref<System::String>& key) { return nullptr; }
-    virtual void set_Item(const Ref<System::String>& key, const Ref<JsonNode>& value) {}
+    virtual Ref<JsonNode> get_Item(int32_t /*index*/) { return nullptr; }
+    virtual void set_Item(int32_t /*index*/, const Ref<JsonNode>& /*value*/) {}
+    virtual Ref<JsonNode> get_Item(const Ref<System::String>& /*key*/) { return nullptr; }
+    virtual void set_Item(const Ref<System::String>& /*key*/, const Ref<JsonNode>& /*value*/) {}
     virtual Ref<System::String> get_Value() { return System::String::get_Empty(); }
-    virtual void set_Value(const Ref<System::String>& value) {}
+    virtual void set_Value(const Ref<System::String>& /*value*/) {}
     virtual int32_t get_Count() { return 0; }
-    virtual Ref<JsonNode> Remove(const Ref<System::String>& key) { return nullptr; }
-    virtual Ref<JsonNode> Remove(int32_t index) { return nullptr; }
+    virtual Ref<JsonNode> Remove(const Ref<System::String>& /*key*/) { return nullptr; }
+    virtual Ref<JsonNode> Remove(int32_t /*index*/) { return nullptr; }
     virtual Ref<JsonNode> Remove(const Ref<JsonNode>& node) { return node; }
     // The children in order (a new list).
     virtual Ref<System::Collections::Generic::List<JsonNode>> get_Children();
@@ -73,7 +73,9 @@ class JsonNode : public System::Object
     // The words true and false in any letter case, white space around ignored.
     static bool TryParseBool(const Ref<System::String>& text, bool& value);
 
-    // The three text forms: compact (what the game writes), indented, and display.
+    // The three text forms: compact (what the game writes), indented, and display. Leaves are
+    // written unquoted when set as numbers or bools, quoted when set as text; a leaf whose tag was
+    // never set cannot be written in the compact and indented forms (NotSupportedException).
     void WriteToStringBuilder(const Ref<System::Text::StringBuilder>& builder);
     Ref<System::String> ToJson(int32_t level);
     Ref<System::String> ToString() override;
@@ -85,7 +87,7 @@ class JsonNode : public System::Object
     static Ref<JsonNode> Parse(const Ref<System::String>& text);
 
     // The binary node stream (one tag byte, then the payload, little-endian).
-    virtual void Serialize(const Ref<System::IO::BinaryWriter>& writer) {}
+    virtual void Serialize(const Ref<System::IO::BinaryWriter>& /*writer*/) {}
     static Ref<JsonNode> Deserialize(const Ref<System::IO::BinaryReader>& reader);
     void SaveToStream(const Ref<System::IO::Stream>& stream);
     void SaveToFile(const Ref<System::String>& path);

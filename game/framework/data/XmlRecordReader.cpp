@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedXml.h"
 
 using System::String;
@@ -13,14 +14,27 @@ namespace Keys = EntryDocumentKeys;
 
 namespace
 {
+// The key texts are ASCII.
+bool XmlRecordTextIs(const Ref<String>& text, const char* ascii)
+{
+    const std::u16string_view units = TextOf(text);
+    const size_t length = std::strlen(ascii);
+    if (units.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (units[i] != static_cast<char16_t>(ascii[i]))
+            return false;
+    return true;
+}
+
 bool IsXmlRecordElement(const Ref<XmlElement>& element, const char* name)
 {
-    return element->get_Name()->ToUtf8() == name;
+    return XmlRecordTextIs(element->get_Name(), name);
 }
 
 bool IsPendingKey(const Ref<String>& pending, const char* key)
 {
-    return pending.Get() && pending->ToUtf8() == key;
+    return pending.Get() && XmlRecordTextIs(pending, key);
 }
 
 // The number an item's field key stands for; null for a key that is not one of the eight.
@@ -28,13 +42,12 @@ float* XmlRecordItemField(const Ref<EntryDocumentItem>& item, const Ref<String>&
 {
     if (key.Get() == nullptr)
         return nullptr;
-    const std::string text = key->ToUtf8();
     const std::pair<const char*, float*> fields[] = {
         {Keys::kE, &item->valueE}, {Keys::kF, &item->valueF}, {Keys::kA, &item->valueA}, {Keys::kB, &item->valueB},
         {Keys::kG, &item->valueG}, {Keys::kH, &item->valueH}, {Keys::kI, &item->valueI}, {Keys::kJ, &item->valueJ},
     };
     for (const auto& [fieldKey, field] : fields)
-        if (text == fieldKey)
+        if (XmlRecordTextIs(key, fieldKey))
             return field;
     return nullptr;
 }

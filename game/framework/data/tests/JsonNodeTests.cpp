@@ -170,15 +170,18 @@ TEST(JsonNodeWriteTest, CompactIndentedAndDisplayForms)
 
     Ref<JsonNode> boolLeaf = JsonNode::Parse(Str("[true]"));
     EXPECT_EQ(Utf8(boolLeaf->ToString()), "[ \"true\" ]");
+    EXPECT_EQ(Compact(boolLeaf), "[true]");
+    Ref<JsonNode> unset = New<JsonData>(Str("x"));
+    unset->set_Tag(JsonTag::None);
     try
     {
-        Compact(boolLeaf);
-        ADD_FAILURE() << "a bool leaf was written";
+        Compact(unset);
+        ADD_FAILURE() << "a leaf without a tag was written";
     }
     catch (const ThrownException& thrown)
     {
         EXPECT_EQ(ExceptionClass(thrown), "NotSupportedException");
-        EXPECT_NE(Utf8(thrown.GetException()->get_Message()).find("BoolValue"), std::string::npos);
+        EXPECT_NE(Utf8(thrown.GetException()->get_Message()).find("None"), std::string::npos);
     }
     EXPECT_EQ(Utf8(JsonNode::Escape(nullptr)), "");
 }

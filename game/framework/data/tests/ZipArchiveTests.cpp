@@ -179,8 +179,12 @@ TEST_F(ZipArchiveTest, StoredAndDeflatedMembersReadBack)
     stream->Close();
 
     for (const Ref<ZipEntry>& entry : *archive->get_Entries())
+    {
         if (entry->get_Name()->ToUtf8() == "big.bin")
+        {
             EXPECT_EQ(ReadAll(entry->Open(), 1000), big);
+        }
+    }
 }
 
 TEST_F(ZipArchiveTest, PredicateKeepsMatchingNamesAndUnknownMethodsFailOnOpen)
