@@ -1,6 +1,6 @@
 // The game's own readers of outside data, chosen by the first byte: JSON text (then written in
 // its three forms), the binary JSON node stream, a ZIP archive (every member read through), and
-// the property-list XML record form. Every failure must be a managed exception; nothing else.
+// the property-list XML record form, and BSON records (read, then written and read again). Every failure must be a managed exception; nothing else.
 #include <cstdlib>
 #include <string>
 #include "api/core/CoreModule.h"
@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GameAssembly.h"
+#include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
@@ -42,6 +43,14 @@ void WriteGameFormatSeeds()
     WriteGameFormatSeed("zip", 2, std::string(reinterpret_cast<const char*>(zip), sizeof(zip)));
     WriteGameFormatSeed("xml", 3, "<plist><dict><key>L</key><dict><key>n</key><dict><key>E</key><real>1.5</real></dict></dict>"
                                   "<key>M</key><dict><key>A</key><integer>2</integer></dict></dict></plist>");
+    Ref<BsonObject> record = New<BsonObject>();
+    record->Add(Str("s"), New<BsonValue>(Str("text")));
+    record->Add(Str("i"), New<BsonValue>(int32_t{3}));
+    Ref<BsonArray> list = New<BsonArray>();
+    list->Add(New<BsonValue>(1.5f));
+    record->Add(Str("a"), list);
+    Ref<System::Array<uint8_t>> bson = BsonCodec::Dump(record);
+    WriteGameFormatSeed("bson", 4, std::string(bson->begin(), bson->end()));
 }
 
 void ReadZipMembers(const Ref<ZipArchive>& archive)
@@ -90,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const uint8_t kind = data[0] % 4;
+    const uint8_t kind = data[0] % 5;
     ++data;
     --size;
     try
@@ -122,6 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 WriteFuzzFile(s_FuzzZipPath, data, size);
                 ReadZipMembers(New<ZipArchive>(Str(s_FuzzZipPath.c_str())));
                 break;
+            case 4:
+            {
+                Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
+                std::copy(data, data + size, bytes->begin());
+                BsonCodec::Load(BsonCodec::Dump(BsonCodec::Load(bytes)));
+                break;
+            }
             default:
                 XmlRecordReader::Read(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
                 break;

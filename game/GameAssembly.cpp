@@ -2,11 +2,17 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/components/EntryDocument.h"
+#include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
+    REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
+    REDER_ASSEMBLY_CLASS(BsonValue);
+    REDER_ASSEMBLY_CLASS(BsonObject);
+    REDER_ASSEMBLY_CLASS(BsonArray);
+    REDER_ASSEMBLY_CLASS(BsonCodec);
     REDER_ASSEMBLY_VALUE_TYPE(JsonTag);
     REDER_ASSEMBLY_CLASS(JsonNode);
     REDER_ASSEMBLY_CLASS(JsonArray);

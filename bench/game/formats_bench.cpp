@@ -1,5 +1,6 @@
 // The game's data formats: parsing and compact writing of a 1 MB JSON text, inflating a 10 MB ZIP
-// member, and reading 10,000 entries of the XML record form. Each reports bytes per second.
+// member, reading 10,000 entries of the XML record form, and encoding and decoding a 1 MB BSON
+// record. Each reports bytes per second.
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/GameAssembly.h"
+#include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
@@ -158,6 +160,43 @@ void BM_XmlRecordRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
 }
 BENCHMARK(BM_XmlRecordRead)->Unit(benchmark::kMillisecond);
+// A record of about 1 MB: 10,000 small documents of mixed kinds in an array.
+Ref<BsonObject> MakeBenchRecord()
+{
+    Ref<BsonObject> record = New<BsonObject>();
+    Ref<BsonArray> results = New<BsonArray>();
+    for (int32_t i = 0; i < 10000; ++i)
+    {
+        Ref<BsonObject> result = New<BsonObject>();
+        result->Add(Str("level"), New<BsonValue>(Str("world-3/level-17")));
+        result->Add(Str("score"), New<BsonValue>(i * 31));
+        result->Add(Str("time"), New<BsonValue>(i * 0.5f));
+        result->Add(Str("stamp"), New<BsonValue>(int64_t{1700000000000} + i));
+        result->Add(Str("done"), New<BsonValue>(i % 3 == 0));
+        results->Add(result);
+    }
+    record->Add(Str("results"), results);
+    return record;
+}
+
+void BM_BsonEncode(benchmark::State& state)
+{
+    Ref<BsonObject> record = MakeBenchRecord();
+    int64_t bytes = 0;
+    for (auto _ : state)
+        bytes += BsonCodec::Dump(record)->get_Length();
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_BsonEncode)->Unit(benchmark::kMillisecond);
+
+void BM_BsonDecode(benchmark::State& state)
+{
+    Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(MakeBenchRecord());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BsonCodec::Load(bytes).Get());
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes->get_Length());
+}
+BENCHMARK(BM_BsonDecode)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

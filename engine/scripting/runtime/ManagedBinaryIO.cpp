@@ -38,6 +38,11 @@ void BinaryWriter::Write(int32_t value)
     WriteBytes(&value, 4);
 }
 
+void BinaryWriter::Write(int64_t value)
+{
+    WriteBytes(&value, 8);
+}
+
 void BinaryWriter::Write(float value)
 {
     WriteBytes(&value, 4);
@@ -99,6 +104,14 @@ int32_t BinaryReader::ReadInt32()
     return value;
 }
 
+int64_t BinaryReader::ReadInt64()
+{
+    FillBuffer(8);
+    int64_t value;
+    std::memcpy(&value, m_buffer->begin(), 8);
+    return value;
+}
+
 float BinaryReader::ReadSingle()
 {
     FillBuffer(4);
@@ -153,6 +166,7 @@ REDER_CLASS_BEGIN(System::IO::BinaryWriter, "System.IO", "BinaryWriter")
     REDER_METHOD_SIGNATURE(Write, void(uint8_t));
     REDER_METHOD_SIGNATURE(Write, void(bool));
     REDER_METHOD_SIGNATURE(Write, void(int32_t));
+    REDER_METHOD_SIGNATURE(Write, void(int64_t));
     REDER_METHOD_SIGNATURE(Write, void(float));
     REDER_METHOD_SIGNATURE(Write, void(double));
     REDER_METHOD_SIGNATURE(Write, void(const Ref<System::String>&));
@@ -170,6 +184,7 @@ REDER_CLASS_BEGIN(System::IO::BinaryReader, "System.IO", "BinaryReader")
     REDER_METHOD(ReadByte);
     REDER_METHOD(ReadBoolean);
     REDER_METHOD(ReadInt32);
+    REDER_METHOD(ReadInt64);
     REDER_METHOD(ReadSingle);
     REDER_METHOD(ReadDouble);
     REDER_METHOD(ReadString);

@@ -13,6 +13,7 @@ class BinaryWriter final : public Object, public IDisposable
     void Write(uint8_t value);
     void Write(bool value);
     void Write(int32_t value);
+    void Write(int64_t value);
     void Write(float value);
     void Write(double value);
     void Write(const Ref<String>& value);
@@ -37,6 +38,7 @@ class BinaryReader final : public Object, public IDisposable
     uint8_t ReadByte();
     bool ReadBoolean() { return ReadByte() != 0; }
     int32_t ReadInt32();
+    int64_t ReadInt64();
     float ReadSingle();
     double ReadDouble();
     // System.FormatException for a length whose 7-bit groups run past five bytes.
