@@ -31,4 +31,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ArrayLookup`2", kTypeAttributePublic | kTypeAttributeSerializable);
+    assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
 REDER_ASSEMBLY_END()
