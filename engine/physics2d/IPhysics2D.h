@@ -7,7 +7,12 @@
 class GameObject;
 class Rigidbody2D;
 class PhysicsManager2D;
+struct ContactPair2D;
 struct RaycastHit2D;
+namespace System
+{
+class Object;
+}
 
 typedef int32_t PhysicsSceneHandle2D;
 
@@ -32,4 +37,6 @@ public:
     virtual bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) = 0;
     // The hit collider's rigidbody's GameObject, else its own; null once it is gone.
     virtual GameObject* GetCollisionGameObject(const RaycastHit2D& hit) = 0;
+    // The managed Collision2D of a collision message's pair copy, seen from its receiver's side.
+    virtual System::Object* CreateCollision2D(const ContactPair2D& pair) = 0;
 };

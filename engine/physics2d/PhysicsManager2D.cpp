@@ -95,6 +95,12 @@ void RecreateEmptyWorldsAfterLoad2D()
     if (s_PhysicsManager2D != nullptr)
         s_PhysicsManager2D->RecreateEmptyWorlds();
 }
+
+void ReleaseCollisionCacheBeforeUnload2D()
+{
+    if (s_PhysicsManager2D != nullptr)
+        s_PhysicsManager2D->ReleaseCollisionCache();
+}
 } // namespace
 
 PhysicsManager2D* GetPhysicsManager2DInstance()
@@ -144,6 +150,7 @@ void PhysicsManager2D::Initialize()
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", &PhysicsManager2D::FixedUpdate);
     InstallStep2D("PreUpdate/Physics2DUpdate", &PhysicsManager2D::Update);
     GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&RecreateEmptyWorldsAfterLoad2D);
+    GetGlobalCallbacks().beforeScriptingDomainUnload.RegisterCallback(&ReleaseCollisionCacheBeforeUnload2D);
 }
 
 void PhysicsManager2D::Cleanup()
@@ -152,7 +159,9 @@ void PhysicsManager2D::Cleanup()
         return;
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", nullptr);
     InstallStep2D("PreUpdate/Physics2DUpdate", nullptr);
+    ReleaseCollisionCache();
     GetGlobalCallbacks().afterLevelLoad.UnregisterCallback(&RecreateEmptyWorldsAfterLoad2D);
+    GetGlobalCallbacks().beforeScriptingDomainUnload.UnregisterCallback(&ReleaseCollisionCacheBeforeUnload2D);
     dynamic_array<PhysicsSceneHandle2D> handles(kMemTempAlloc);
     for (auto& entry : m_Scenes)
         handles.push_back(entry.first);
