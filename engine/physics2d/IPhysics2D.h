@@ -2,8 +2,11 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/math/Vector2.h"
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/physics2d/ParticleCollisions2D.h"
 
+class Collider2D;
 class GameObject;
 class Rigidbody2D;
 class PhysicsManager2D;
@@ -39,4 +42,10 @@ public:
     virtual GameObject* GetCollisionGameObject(const RaycastHit2D& hit) = 0;
     // The managed Collision2D of a collision message's pair copy, seen from its receiver's side.
     virtual System::Object* CreateCollision2D(const ContactPair2D& pair) = 0;
+    // The particle system's calls: the two queries run in its update job and only read the world.
+    virtual void QueryParticleCollisions(PhysicsSceneHandle2D handle, float deltaTime, const ParticlePacket2D* packets, int32_t particleCount,
+                                         const ParticleCollisionSettings2D& settings, dynamic_array<ParticleCollision2D>& collisions,
+                                         dynamic_array<ParticleForce2D>& forces) = 0;
+    virtual void TestParticleTriggers(ParticleTriggerPacket2D* packets, int32_t packetCount, Collider2D* const* colliders, int32_t colliderCount) = 0;
+    virtual void ApplyParticleForces(const dynamic_array<ParticleForce2D>& forces) = 0;
 };

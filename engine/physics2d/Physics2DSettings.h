@@ -63,6 +63,8 @@ public:
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
     void SetAutoSyncTransforms(bool on) { m_AutoSyncTransforms = on; }
     float GetLinearSleepTolerance() const { return m_LinearSleepTolerance; }
+    float GetMaxLinearCorrection() const { return m_MaxLinearCorrection; }
+    float GetBaumgarteScale() const { return m_BaumgarteScale; }
     float GetAngularSleepTolerance() const { return m_AngularSleepTolerance; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
 

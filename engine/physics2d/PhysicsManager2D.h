@@ -44,6 +44,12 @@ public:
     GameObject* GetCollisionGameObject(const RaycastHit2D& hit) override;
     // With m_ReuseCollisionCallbacks one object and one contact array serve every message.
     System::Object* CreateCollision2D(const ContactPair2D& pair) override;
+    void QueryParticleCollisions(PhysicsSceneHandle2D handle, float deltaTime, const ParticlePacket2D* packets, int32_t particleCount,
+                                 const ParticleCollisionSettings2D& settings, dynamic_array<ParticleCollision2D>& collisions,
+                                 dynamic_array<ParticleForce2D>& forces) override;
+    void TestParticleTriggers(ParticleTriggerPacket2D* packets, int32_t packetCount, Collider2D* const* colliders, int32_t colliderCount) override;
+    // Dynamic bodies only, woken first.
+    void ApplyParticleForces(const dynamic_array<ParticleForce2D>& forces) override;
     // Drops the reused collision object and contact array (before the scripting domain unloads).
     void ReleaseCollisionCache();
 
