@@ -96,6 +96,20 @@ void RecreateEmptyWorldsAfterLoad2D()
         s_PhysicsManager2D->RecreateEmptyWorlds();
 }
 
+// Scenes loaded with local 2D physics get a scene of their own, gone with them.
+PhysicsSceneHandle2D CreateLocalPhysicsScene2D()
+{
+    return s_PhysicsManager2D != nullptr ? s_PhysicsManager2D->CreatePhysicsScene() : 0;
+}
+
+void DestroyLocalPhysicsScene2D(PhysicsSceneHandle2D handle)
+{
+    if (s_PhysicsManager2D != nullptr && !s_PhysicsManager2D->IsDefaultPhysicsScene(handle))
+        s_PhysicsManager2D->DestroyPhysicsScene(handle);
+}
+
+const LocalPhysicsScene2DHooks s_LocalSceneHooks2D = {&CreateLocalPhysicsScene2D, &DestroyLocalPhysicsScene2D};
+
 void ReleaseCollisionCacheBeforeUnload2D()
 {
     if (s_PhysicsManager2D != nullptr)
@@ -151,6 +165,7 @@ void PhysicsManager2D::Initialize()
     InstallStep2D("PreUpdate/Physics2DUpdate", &PhysicsManager2D::Update);
     GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&RecreateEmptyWorldsAfterLoad2D);
     GetGlobalCallbacks().beforeScriptingDomainUnload.RegisterCallback(&ReleaseCollisionCacheBeforeUnload2D);
+    SetLocalPhysicsScene2DHooks(&s_LocalSceneHooks2D);
 }
 
 void PhysicsManager2D::Cleanup()
@@ -160,6 +175,7 @@ void PhysicsManager2D::Cleanup()
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", nullptr);
     InstallStep2D("PreUpdate/Physics2DUpdate", nullptr);
     ReleaseCollisionCache();
+    SetLocalPhysicsScene2DHooks(nullptr);
     GetGlobalCallbacks().afterLevelLoad.UnregisterCallback(&RecreateEmptyWorldsAfterLoad2D);
     GetGlobalCallbacks().beforeScriptingDomainUnload.UnregisterCallback(&ReleaseCollisionCacheBeforeUnload2D);
     dynamic_array<PhysicsSceneHandle2D> handles(kMemTempAlloc);
