@@ -1,5 +1,6 @@
 // Stored fields of the 2D physics components: the first byte picks Physics2DSettings,
-// PhysicsMaterial2D, Rigidbody2D, BoxCollider2D, CircleCollider2D or PolygonCollider2D, the rest is read as that object's binary form;
+// PhysicsMaterial2D, Rigidbody2D, BoxCollider2D, CircleCollider2D, PolygonCollider2D or one of the
+// hinge, spring, fixed and slider joints, the rest is read as that object's binary form;
 // the object is then repaired and awakened as loading does, and the world is stepped once.
 #include <cstdlib>
 #include "engine/core/jobs/JobQueue.h"
@@ -12,6 +13,8 @@
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/FixedJoint2D.h"
+#include "engine/physics2d/HingeJoint2D.h"
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
@@ -19,6 +22,8 @@
 #include "engine/physics2d/PhysicsScene2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/SliderJoint2D.h"
+#include "engine/physics2d/SpringJoint2D.h"
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
@@ -30,6 +35,7 @@ namespace
 // Components are read without their GameObject link, as an object copy reads them.
 constexpr uint32_t kComponentReadFlags = kTransferSerializedCopy;
 
+constexpr uint8_t kFuzzTargetKinds = 10;
 Physics2DSettings* s_Settings = nullptr;
 PhysicsMaterial2D* s_Material = nullptr;
 
@@ -44,26 +50,34 @@ GameObject& MakeFuzzBox(float y, int32_t bodyType)
     PolygonCollider2D& polygon = *static_cast<PolygonCollider2D*>(AddComponent(gameObject, TypeOf<PolygonCollider2D>(), nullptr, error));
     const Vector2f corners[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.0f, 0.2f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     polygon.SetPoints(corners, 5);
+    // Joints to the ground body: the dynamic box carries one of each kind.
+    if (bodyType == kRigidbodyDynamic)
+        for (const TypeRecord* joint : {TypeOf<HingeJoint2D>(), TypeOf<SpringJoint2D>(), TypeOf<FixedJoint2D>(), TypeOf<SliderJoint2D>()})
+            AddComponent(gameObject, joint, nullptr, error);
     return gameObject;
 }
 
 Object& Target(uint8_t kind, GameObject& box)
 {
-    switch (kind % 6)
+    switch (kind % kFuzzTargetKinds)
     {
     case 0: return *s_Settings;
     case 1: return *s_Material;
     case 2: return *box.QueryComponent<Rigidbody2D>();
     case 3: return *box.QueryComponent<BoxCollider2D>();
     case 4: return *box.QueryComponent<CircleCollider2D>();
-    default: return *box.QueryComponent<PolygonCollider2D>();
+    case 5: return *box.QueryComponent<PolygonCollider2D>();
+    case 6: return *box.QueryComponent<HingeJoint2D>();
+    case 7: return *box.QueryComponent<SpringJoint2D>();
+    case 8: return *box.QueryComponent<FixedJoint2D>();
+    default: return *box.QueryComponent<SliderJoint2D>();
     }
 }
 
 void WriteSeeds()
 {
     GameObject& box = MakeFuzzBox(1.0f, kRigidbodyDynamic);
-    for (uint8_t kind = 0; kind < 6; ++kind)
+    for (uint8_t kind = 0; kind < kFuzzTargetKinds; ++kind)
     {
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         bytes.push_back(kind);
@@ -72,7 +86,8 @@ void WriteSeeds()
         transfer.GetWriter().Init(&sink);
         Target(kind, box).BinaryWrite(transfer);
         transfer.GetWriter().Finish();
-        const char* names[6] = {"settings", "material", "rigidbody", "box", "circle", "polygon"};
+        const char* names[kFuzzTargetKinds] = {"settings", "material", "rigidbody", "box", "circle",
+                                               "polygon",  "hinge",    "spring",    "fixed", "slider"};
         WriteFuzzSeed(names[kind], bytes.data(), bytes.size());
     }
 }
@@ -120,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Stored iteration counts have no upper bound: a step with settings from the input could run
     // for as long as they ask, so only the components' inputs are stepped.
-    if (data[0] % 6 != 0)
+    if (data[0] % kFuzzTargetKinds != 0)
     {
         PhysicsManager2D& manager = *GetPhysicsManager2DInstance();
         manager.Simulate(*manager.GetPhysicsScene(manager.GetDefaultPhysicsScene()), 0.02f);

@@ -11,8 +11,10 @@ bool TilingPropertiesEqual(const SpriteTilingProperty& a, const SpriteTilingProp
 void GenerateTiledColliderBox(const SpriteTilingProperty& property, const Vector2f& min, const Vector2f& max,
                               dynamic_array<dynamic_array<Vector2f>>& paths)
 {
-    // At most 64 tiles a side keeps a tiny sprite over a large box affordable.
+    // At most 64 tiles a side and 1024 in all keep a tiny sprite over a large box affordable: with
+    // a large edge radius every tile's box overlaps every other's, and the broad phase pairs them all.
     constexpr int32_t kMaxTilesPerSide = 64;
+    constexpr int32_t kMaxTiles = 1024;
     paths.clear();
     float width = max.x - min.x;
     float height = max.y - min.y;
@@ -24,6 +26,13 @@ void GenerateTiledColliderBox(const SpriteTilingProperty& property, const Vector
     };
     int32_t columns = tilesAlong(width, property.oldSize.x);
     int32_t rows = tilesAlong(height, property.oldSize.y);
+    if (columns * rows > kMaxTiles)
+    {
+        if (columns >= rows)
+            columns = kMaxTiles / rows;
+        else
+            rows = kMaxTiles / columns;
+    }
     for (int32_t row = 0; row < rows; ++row)
     {
         for (int32_t column = 0; column < columns; ++column)

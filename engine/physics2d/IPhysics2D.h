@@ -2,12 +2,20 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/math/Vector2.h"
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/physics2d/ParticleCollisions2D.h"
 
+class Collider2D;
 class GameObject;
 class Rigidbody2D;
 class PhysicsManager2D;
+struct ContactPair2D;
 struct RaycastHit2D;
+namespace System
+{
+class Object;
+}
 
 typedef int32_t PhysicsSceneHandle2D;
 
@@ -32,4 +40,12 @@ public:
     virtual bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) = 0;
     // The hit collider's rigidbody's GameObject, else its own; null once it is gone.
     virtual GameObject* GetCollisionGameObject(const RaycastHit2D& hit) = 0;
+    // The managed Collision2D of a collision message's pair copy, seen from its receiver's side.
+    virtual System::Object* CreateCollision2D(const ContactPair2D& pair) = 0;
+    // The particle system's calls: the two queries run in its update job and only read the world.
+    virtual void QueryParticleCollisions(PhysicsSceneHandle2D handle, float deltaTime, const ParticlePacket2D* packets, int32_t particleCount,
+                                         const ParticleCollisionSettings2D& settings, dynamic_array<ParticleCollision2D>& collisions,
+                                         dynamic_array<ParticleForce2D>& forces) = 0;
+    virtual void TestParticleTriggers(ParticleTriggerPacket2D* packets, int32_t packetCount, Collider2D* const* colliders, int32_t colliderCount) = 0;
+    virtual void ApplyParticleForces(const dynamic_array<ParticleForce2D>& forces) = 0;
 };

@@ -372,11 +372,19 @@ void AnchoredJoint2D::ComputeSolverAnchors(Vector2f& anchorA, Vector2f& anchorB)
     }
 }
 
-float AnchoredJoint2D::GetAnchorDistance(const Vector2f& anchorA, const Vector2f& anchorB) const
+bool AnchoredJoint2D::GetWorldAnchors(const Vector2f& anchorA, const Vector2f& anchorB, Vector2f& worldA, Vector2f& worldB) const
 {
     p2RigidBody* own = GetOwnSolverBody();
     p2RigidBody* other = GetConnectedSolverBody();
     if (own == nullptr || other == nullptr)
-        return 0.0f;
-    return Magnitude(WorldPointOnBody2D(own, anchorA) - WorldPointOnBody2D(other, anchorB));
+        return false;
+    worldA = WorldPointOnBody2D(own, anchorA);
+    worldB = WorldPointOnBody2D(other, anchorB);
+    return true;
+}
+
+float AnchoredJoint2D::GetAnchorDistance(const Vector2f& anchorA, const Vector2f& anchorB) const
+{
+    Vector2f worldA, worldB;
+    return GetWorldAnchors(anchorA, anchorB, worldA, worldB) ? Magnitude(worldA - worldB) : 0.0f;
 }

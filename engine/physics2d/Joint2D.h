@@ -98,6 +98,8 @@ protected:
     // Both anchors in their bodies' scaled local spaces; auto-configuration stores the connected one.
     void ComputeSolverAnchors(Vector2f& anchorA, Vector2f& anchorB);
     float GetAnchorDistance(const Vector2f& anchorA, const Vector2f& anchorB) const;
+    // The two anchors as world points on their solver bodies; false while either body is missing.
+    bool GetWorldAnchors(const Vector2f& anchorA, const Vector2f& anchorB, Vector2f& worldA, Vector2f& worldB) const;
 
     bool m_AutoConfigureConnectedAnchor;
     Vector2f m_Anchor;

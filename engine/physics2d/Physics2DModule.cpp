@@ -8,6 +8,7 @@
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/SliderJoint2D.h"
 #include "engine/physics2d/SpringJoint2D.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
@@ -44,6 +45,7 @@ void RegisterPhysics2DClasses()
     HingeJoint2D::RegisterClass("Physics2D");
     SpringJoint2D::RegisterClass("Physics2D");
     FixedJoint2D::RegisterClass("Physics2D");
+    SliderJoint2D::RegisterClass("Physics2D");
 }
 
 void Physics2DSettings::InitializeModule()

@@ -59,9 +59,12 @@ public:
     bool GetCallbacksOnDisable() const { return m_CallbacksOnDisable; }
     void SetCallbacksOnDisable(bool on) { m_CallbacksOnDisable = on; }
     bool GetReuseCollisionCallbacks() const { return m_ReuseCollisionCallbacks; }
+    void SetReuseCollisionCallbacks(bool on) { m_ReuseCollisionCallbacks = on; }
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
     void SetAutoSyncTransforms(bool on) { m_AutoSyncTransforms = on; }
     float GetLinearSleepTolerance() const { return m_LinearSleepTolerance; }
+    float GetMaxLinearCorrection() const { return m_MaxLinearCorrection; }
+    float GetBaumgarteScale() const { return m_BaumgarteScale; }
     float GetAngularSleepTolerance() const { return m_AngularSleepTolerance; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
 

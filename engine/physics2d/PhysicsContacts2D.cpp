@@ -57,7 +57,7 @@ PhysicsContacts2D::~PhysicsContacts2D()
 
 bool AreCollidersTouching2D(const Collider2D* a, const Collider2D* b)
 {
-    if (a == nullptr || b == nullptr || a->GetScene() == nullptr || a->GetScene() != b->GetScene() || a->GetScene()->GetWorld() == nullptr)
+    if (a == nullptr || b == nullptr || a == b || a->GetScene() == nullptr || a->GetScene() != b->GetScene() || a->GetScene()->GetWorld() == nullptr)
         return false;
     const ContactPair2D* pair = a->GetScene()->GetContacts().FindPair(a, b);
     return pair != nullptr && pair->enabled && (pair->state == kContactEnter || pair->state == kContactStay);

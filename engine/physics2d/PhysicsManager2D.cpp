@@ -95,6 +95,26 @@ void RecreateEmptyWorldsAfterLoad2D()
     if (s_PhysicsManager2D != nullptr)
         s_PhysicsManager2D->RecreateEmptyWorlds();
 }
+
+// Scenes loaded with local 2D physics get a scene of their own, gone with them.
+PhysicsSceneHandle2D CreateLocalPhysicsScene2D()
+{
+    return s_PhysicsManager2D != nullptr ? s_PhysicsManager2D->CreatePhysicsScene() : 0;
+}
+
+void DestroyLocalPhysicsScene2D(PhysicsSceneHandle2D handle)
+{
+    if (s_PhysicsManager2D != nullptr && !s_PhysicsManager2D->IsDefaultPhysicsScene(handle))
+        s_PhysicsManager2D->DestroyPhysicsScene(handle);
+}
+
+const LocalPhysicsScene2DHooks s_LocalSceneHooks2D = {&CreateLocalPhysicsScene2D, &DestroyLocalPhysicsScene2D};
+
+void ReleaseCollisionCacheBeforeUnload2D()
+{
+    if (s_PhysicsManager2D != nullptr)
+        s_PhysicsManager2D->ReleaseCollisionCache();
+}
 } // namespace
 
 PhysicsManager2D* GetPhysicsManager2DInstance()
@@ -144,6 +164,8 @@ void PhysicsManager2D::Initialize()
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", &PhysicsManager2D::FixedUpdate);
     InstallStep2D("PreUpdate/Physics2DUpdate", &PhysicsManager2D::Update);
     GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&RecreateEmptyWorldsAfterLoad2D);
+    GetGlobalCallbacks().beforeScriptingDomainUnload.RegisterCallback(&ReleaseCollisionCacheBeforeUnload2D);
+    SetLocalPhysicsScene2DHooks(&s_LocalSceneHooks2D);
 }
 
 void PhysicsManager2D::Cleanup()
@@ -152,7 +174,10 @@ void PhysicsManager2D::Cleanup()
         return;
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", nullptr);
     InstallStep2D("PreUpdate/Physics2DUpdate", nullptr);
+    ReleaseCollisionCache();
+    SetLocalPhysicsScene2DHooks(nullptr);
     GetGlobalCallbacks().afterLevelLoad.UnregisterCallback(&RecreateEmptyWorldsAfterLoad2D);
+    GetGlobalCallbacks().beforeScriptingDomainUnload.UnregisterCallback(&ReleaseCollisionCacheBeforeUnload2D);
     dynamic_array<PhysicsSceneHandle2D> handles(kMemTempAlloc);
     for (auto& entry : m_Scenes)
         handles.push_back(entry.first);

@@ -6,6 +6,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/memory/MemLabel.h"
+#include "engine/objects/ManagedObjectHandle.h"
 #include "engine/physics2d/IPhysics2D.h"
 
 class Collider2D;
@@ -41,6 +42,16 @@ public:
     PhysicsManager2D& GetPhysicsManager() override { return *this; }
     bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) override;
     GameObject* GetCollisionGameObject(const RaycastHit2D& hit) override;
+    // With m_ReuseCollisionCallbacks one object and one contact array serve every message.
+    System::Object* CreateCollision2D(const ContactPair2D& pair) override;
+    void QueryParticleCollisions(PhysicsSceneHandle2D handle, float deltaTime, const ParticlePacket2D* packets, int32_t particleCount,
+                                 const ParticleCollisionSettings2D& settings, dynamic_array<ParticleCollision2D>& collisions,
+                                 dynamic_array<ParticleForce2D>& forces) override;
+    void TestParticleTriggers(ParticleTriggerPacket2D* packets, int32_t packetCount, Collider2D* const* colliders, int32_t colliderCount) override;
+    // Dynamic bodies only, woken first.
+    void ApplyParticleForces(const dynamic_array<ParticleForce2D>& forces) override;
+    // Drops the reused collision object and contact array (before the scripting domain unloads).
+    void ReleaseCollisionCache();
 
     PhysicsScene2D* GetPhysicsScene(PhysicsSceneHandle2D handle) const;
     PhysicsScene2D* GetPhysicsScene(const GameObject& gameObject);
@@ -85,6 +96,8 @@ private:
     core::hash_map<int32_t, PhysicsScene2D*> m_Scenes;
     PhysicsSceneHandle2D m_DefaultScene = -1;
     PhysicsSceneHandle2D m_NextScene = 0;
+    ManagedObjectHandle m_ReusedCollision;
+    ManagedObjectHandle m_ReusedContacts;
 };
 
 // The process's one manager; null outside Initialize .. Cleanup.

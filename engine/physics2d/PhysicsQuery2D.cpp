@@ -5,8 +5,10 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/ContactReports2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
+#include "engine/physics2d/PhysicsContacts2D.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -48,6 +50,21 @@ float ClampQueryAngle2D(float angle)
     return angle < 0.0f ? 0.0f : (angle > kQueryMaxAngle2D ? kQueryMaxAngle2D : angle);
 }
 
+// Filter tests 2-3: layer and depth.
+bool PassesLayerAndDepth2D(const ContactFilter2D& filter, const Collider2D& collider)
+{
+    if (filter.m_UseLayerMask && (uint32_t(filter.m_LayerMask) & (1u << (collider.GetGameObject().GetLayer() & 31))) == 0)
+        return false;
+    if (filter.m_UseDepth)
+    {
+        float z = QueryDepth2D(collider);
+        bool inside = filter.m_MinDepth <= z && z <= filter.m_MaxDepth;
+        if (inside == bool(filter.m_UseOutsideDepth))
+            return false;
+    }
+    return true;
+}
+
 // Filter tests 1-3: triggers, layer and depth.
 bool PassesQueryFilter2D(const ContactFilter2D& filter, const p2ShapeAttachment* attachment)
 {
@@ -58,18 +75,7 @@ bool PassesQueryFilter2D(const ContactFilter2D& filter, const p2ShapeAttachment*
             return false;
     }
     const Collider2D* collider = QueryCollider2D(attachment);
-    if (collider == nullptr)
-        return false;
-    if (filter.m_UseLayerMask && (uint32_t(filter.m_LayerMask) & (1u << (collider->GetGameObject().GetLayer() & 31))) == 0)
-        return false;
-    if (filter.m_UseDepth)
-    {
-        float z = QueryDepth2D(*collider);
-        bool inside = filter.m_MinDepth <= z && z <= filter.m_MaxDepth;
-        if (inside == bool(filter.m_UseOutsideDepth))
-            return false;
-    }
-    return true;
+    return collider != nullptr && PassesLayerAndDepth2D(filter, *collider);
 }
 
 // Filter test 4, on a hit normal.
@@ -563,6 +569,39 @@ Collider2D* PhysicsQuery2D::OverlapCircle_Binding(PhysicsSceneHandle2D scene, co
     dynamic_array<Collider2D*> results(kMemTempAlloc);
     OverlapCircleAll_Binding(scene, centre, radius, filter, results);
     return results.empty() ? nullptr : results[0];
+}
+
+int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter2D& filter, ScriptingContactPoint2D* results,
+                                                     int32_t capacity)
+{
+    PhysicsManager2D* manager = GetPhysicsManager2DInstance();
+    GameObject* gameObject = rigidbody.GetGameObjectPtr();
+    if (results == nullptr || capacity <= 0 || manager == nullptr || gameObject == nullptr)
+        return 0;
+    PhysicsScene2D* scene = manager->GetPhysicsScene(*gameObject);
+    if (scene == nullptr)
+        return 0;
+    ContactFilter2D sanitised = filter;
+    sanitised.Sanitise();
+    const PhysicsContacts2D& contacts = scene->GetContacts();
+    int32_t written = 0;
+    for (int32_t i = 0; i < contacts.GetPairCount() && written < capacity; ++i)
+    {
+        const ContactPair2D& pair = *contacts.GetPair(i);
+        if (pair.isTrigger || pair.touchingCount == 0 || (pair.rigidbodyA != &rigidbody && pair.rigidbodyB != &rigidbody))
+            continue;
+        bool fromB = pair.rigidbodyA != &rigidbody;
+        if (!PassesLayerAndDepth2D(sanitised, *(fromB ? pair.colliderA : pair.colliderB)))
+            continue;
+        ContactReportIds2D ids = GetContactReportIds2D(pair, fromB);
+        for (int32_t s = 0; s < pair.slotCount && written < capacity; ++s)
+        {
+            const ContactSlot2D& slot = pair.slots[s];
+            if (PassesNormalAngle2D(sanitised, fromB ? -slot.normal : slot.normal))
+                written += WriteSlotContactPoints2D(slot, fromB, ids, slot.enabled, results + written, capacity - written);
+        }
+    }
+    return written;
 }
 
 bool PhysicsManager2D::GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask)

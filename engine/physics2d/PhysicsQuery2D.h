@@ -8,6 +8,8 @@
 #include "engine/physics2d/IPhysics2D.h"
 
 class Collider2D;
+class Rigidbody2D;
+struct ScriptingContactPoint2D;
 typedef int32_t InstanceID;
 
 // The managed ContactFilter2D, field for field.
@@ -55,6 +57,9 @@ public:
                                                       int32_t layerMask, RaycastHit2D* results, int32_t capacity);
     static void GetRayIntersectionAll_Binding(PhysicsSceneHandle2D scene, const Vector3f& origin, const Vector3f& direction, float distance,
                                               int32_t layerMask, dynamic_array<RaycastHit2D>& results);
+    // The touching, non-trigger contacts of the body, seen from its side, at most capacity points.
+    static int32_t GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter2D& filter, ScriptingContactPoint2D* results,
+                                                int32_t capacity);
     static Collider2D* OverlapPoint_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter2D& filter);
     static void OverlapPointAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter2D& filter,
                                         dynamic_array<Collider2D*>& results);

@@ -1,8 +1,10 @@
 #include "game/sample/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/sample/DropWatcher.h"
 #include "game/sample/SceneSwitcher.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(SceneSwitcher);
+    REDER_ASSEMBLY_CLASS(DropWatcher);
 REDER_ASSEMBLY_END()

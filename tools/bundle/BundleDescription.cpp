@@ -1,5 +1,7 @@
 #include "tools/bundle/BundleDescription.h"
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -128,6 +130,42 @@ std::string ParseScript(const std::vector<std::string>& words, BundleScene& scen
     return std::string();
 }
 
+// "rigidbody2d on NAME [TYPE]", "box-collider2d on NAME WIDTH HEIGHT", "circle-collider2d on NAME
+// RADIUS"; the error is empty on success.
+std::string ParsePhysics2D(const std::vector<std::string>& words, BundleScene& scene)
+{
+    BundlePhysics2D component;
+    size_t valueCount = 0;
+    if (words[0] == "rigidbody2d")
+        component.kind = BundlePhysics2D::kRigidbody;
+    else if (words[0] == "box-collider2d")
+        component.kind = BundlePhysics2D::kBoxCollider, valueCount = 2;
+    else
+        component.kind = BundlePhysics2D::kCircleCollider, valueCount = 1;
+    const bool body = component.kind == BundlePhysics2D::kRigidbody;
+    if (words.size() < 3 || words[1] != "on" || (body ? words.size() > 4 : words.size() != 3 + valueCount))
+    {
+        const char* expected[] = {"'on NAME [dynamic|kinematic|static]'", "'on NAME WIDTH HEIGHT'", "'on NAME RADIUS'"};
+        return words[0] + " expects " + expected[component.kind];
+    }
+    component.object = FindObject(scene, words[2]);
+    if (component.object == -1)
+        return "'" + words[2] + "' is not an earlier object of this scene";
+    if (body && words.size() == 4)
+    {
+        const char* types[] = {"dynamic", "kinematic", "static"};
+        auto type = std::find(std::begin(types), std::end(types), words[3]);
+        if (type == std::end(types))
+            return "expected a body type 'dynamic', 'kinematic' or 'static', got '" + words[3] + "'";
+        component.bodyType = int32_t(type - std::begin(types));
+    }
+    for (size_t i = 0; i < valueCount; ++i)
+        if (!ParseFloat(words[3 + i], component.size[i]) || !(component.size[i] > 0.0f))
+            return "'" + words[3 + i] + "' is not a positive finite number";
+    scene.physics2d.push_back(component);
+    return std::string();
+}
+
 std::string ParseStatement(std::string_view line, BundleDescription& description)
 {
     std::vector<std::string> words = SplitWords(line);
@@ -175,7 +213,7 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
     {
         if (words.size() != 2)
             return "scene expects one path";
-        description.scenes.push_back(BundleScene{words[1], {}, {}});
+        description.scenes.push_back(BundleScene{words[1], {}, {}, {}});
         return std::string();
     }
     if (keyword == "object")
@@ -189,6 +227,12 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
         if (description.scenes.empty())
             return "script before the first scene";
         return ParseScript(words, description.scenes.back());
+    }
+    if (keyword == "rigidbody2d" || keyword == "box-collider2d" || keyword == "circle-collider2d")
+    {
+        if (description.scenes.empty())
+            return keyword + " before the first scene";
+        return ParsePhysics2D(words, description.scenes.back());
     }
     return "unknown statement '" + keyword + "'";
 }

@@ -15,6 +15,11 @@
 //                                 a script component of the game's class CLASS (global
 //                                 namespace, "Assembly-CSharp.dll") on an earlier object of the
 //                                 last scene, with the script's serialised int fields
+//   rigidbody2d on NAME [dynamic|kinematic|static]
+//                                 a Rigidbody2D (dynamic by default) on an earlier object
+//   box-collider2d on NAME WIDTH HEIGHT
+//   circle-collider2d on NAME RADIUS
+//                                 a BoxCollider2D or CircleCollider2D on an earlier object
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,11 +41,27 @@ struct BundleScript
     std::vector<std::pair<std::string, int32_t>> fields;
 };
 
+// A 2D physics component: a Rigidbody2D of a body type, or a box or circle collider of a size.
+struct BundlePhysics2D
+{
+    enum Kind
+    {
+        kRigidbody,
+        kBoxCollider,
+        kCircleCollider,
+    };
+    Kind kind = kRigidbody;
+    int object = -1;      // index of an object of the same scene
+    int32_t bodyType = 0; // Rigidbody2D's numbering: 0 dynamic, 1 kinematic, 2 static
+    float size[2] = {1.0f, 1.0f}; // box width and height; a circle's radius is size[0]
+};
+
 struct BundleScene
 {
     std::string path;
     std::vector<BundleObject> objects;
     std::vector<BundleScript> scripts;
+    std::vector<BundlePhysics2D> physics2d;
 };
 
 struct BundleDescription

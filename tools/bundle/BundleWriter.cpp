@@ -17,6 +17,9 @@
 #include "engine/objects/PersistentManagerInterface.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
@@ -261,8 +264,41 @@ void AddSceneScripts(const BundleScene& scene, const ScriptAssets& scripts, std:
     }
 }
 
+// 2D physics components on the scene's GameObjects, in description order. They are stored, not
+// awoken: the player builds their bodies and shapes when it loads the scene.
+void AddScenePhysics2D(const BundleScene& scene, std::vector<StoredObject>& stored)
+{
+    for (const BundlePhysics2D& description : scene.physics2d)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
+        Reder::Component* component = nullptr;
+        if (description.kind == BundlePhysics2D::kRigidbody)
+        {
+            auto* body = static_cast<Rigidbody2D*>(AddComponentUnchecked(gameObject, TypeOf<Rigidbody2D>()));
+            body->ResetToDefaults();
+            body->SetBodyType(description.bodyType, false);
+            component = body;
+        }
+        else if (description.kind == BundlePhysics2D::kBoxCollider)
+        {
+            auto* box = static_cast<BoxCollider2D*>(AddComponentUnchecked(gameObject, TypeOf<BoxCollider2D>()));
+            box->ResetToDefaults();
+            box->SetSize(Vector2f(description.size[0], description.size[1]));
+            component = box;
+        }
+        else
+        {
+            auto* circle = static_cast<CircleCollider2D*>(AddComponentUnchecked(gameObject, TypeOf<CircleCollider2D>()));
+            circle->ResetToDefaults();
+            circle->SetRadius(description.size[0]);
+            component = circle;
+        }
+        stored.push_back(StoredObject{component, int64_t(stored.size()) + 1});
+    }
+}
+
 // GameObjects with their Transforms: object i is local ID 2i + 1, its Transform 2i + 2; then the
-// scripts.
+// scripts and the 2D physics components.
 std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const ScriptAssets& scripts)
 {
     std::vector<StoredObject> stored;
@@ -280,6 +316,7 @@ std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const Scrip
         stored.push_back(StoredObject{transform, localID + 1});
     }
     AddSceneScripts(scene, scripts, stored);
+    AddScenePhysics2D(scene, stored);
     return stored;
 }
 

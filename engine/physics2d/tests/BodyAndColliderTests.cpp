@@ -262,6 +262,12 @@ TEST_F(Physics2DTest, TilingFollowsTheSpriteRenderersMessagesWhenAutoTilingIsOn)
     box.SendMessage(kOnSpriteTilingPropertyChange, MessageData{nullptr, &nudged});
     EXPECT_EQ(collider.GetShapes()[0], first);
 
+    // A tiny sprite over a large box: 64 tiles a side at most, 1024 in all.
+    collider.SetSize(Vector2f(100.0f, 100.0f));
+    EXPECT_EQ(collider.GetShapes().size(), 16u * 64u);
+    collider.SetSize(Vector2f(100.0f, 10.0f));
+    EXPECT_EQ(collider.GetShapes().size(), 64u * 10u);
+
     tiled.drawMode = 0;
     box.SendMessage(kOnSpriteTilingPropertyChange, MessageData{nullptr, &tiled});
     EXPECT_EQ(collider.GetShapes().size(), 1u);

@@ -5,13 +5,37 @@
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/FixedJoint2D.h"
 #include "engine/physics2d/HingeJoint2D.h"
+#include "engine/physics2d/SliderJoint2D.h"
 #include "engine/physics2d/SpringJoint2D.h"
 #include "engine/physics2d/solver/Joints.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/tests/Physics2DFixture.h"
+#include "engine/physics2d/tests/StoredData2D.h"
 
 namespace
 {
+// SliderJoint2D as older versions stored it: the angle from the vertical (1), the motor in degrees (3).
+struct SliderOlderLayout
+{
+    int32_t version = 1;
+    bool m_AutoConfigureAngle = true;
+    float m_Angle = 90.0f;
+    bool m_UseMotor = false;
+    JointMotor2D m_Motor{180.0f, 10.0f};
+    static const char* GetTypeString() { return "SliderJoint2D"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(m_AutoConfigureAngle, "m_AutoConfigureAngle");
+        transfer.Align();
+        transfer.Transfer(m_Angle, "m_Angle");
+        transfer.Transfer(m_UseMotor, "m_UseMotor");
+        transfer.Align();
+        transfer.Transfer(m_Motor, "m_Motor");
+    }
+};
+
 class Joint2DTest : public Physics2DTest
 {
 protected:
@@ -156,5 +180,66 @@ TEST_F(Joint2DTest, FixedJointKeepsItsAngleUntilTheConnectedBodyChanges)
     EXPECT_NEAR(reference(), 30.0f, 1e-3f);
     weld.SetConnectedBody(BodyOf(b).GetInstanceID());
     EXPECT_NEAR(reference(), 50.0f, 1e-3f);
+}
+
+TEST_F(Joint2DTest, SliderRunsAlongItsAutoAngleWithinItsLimits)
+{
+    GameObject& box = MakeBox("Carriage", Vector2f(1.0f, 2.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    BodyOf(box).SetGravityScale(0.0f);
+    core::string error;
+    SliderJoint2D& slider = *static_cast<SliderJoint2D*>(AddComponent(box, TypeOf<SliderJoint2D>(), nullptr, error));
+    EXPECT_FALSE(slider.GetAutoConfigureConnectedAnchor());
+    slider.SetConnectedAnchor(Vector2f(1.0f, 7.0f)); // straight above the body on the ground
+    ASSERT_NE(slider.GetSolverJoint(), nullptr);
+    const p2PrismaticJoint& joint = *static_cast<const p2PrismaticJoint*>(slider.GetSolverJoint());
+    EXPECT_NEAR(slider.GetAngle(), 90.0f, 1e-4f);
+    EXPECT_NEAR(joint.localXAxisA.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(joint.localXAxisA.y, 1.0f, 1e-6f);
+
+    slider.SetLimits(JointTranslationLimits2D{5.0f, 2.0f});
+    EXPECT_EQ(slider.GetLimits().m_LowerTranslation, 5.0f);
+    EXPECT_EQ(slider.GetLimits().m_UpperTranslation, 5.0f);
+    const p2PrismaticJoint& limited = *static_cast<const p2PrismaticJoint*>(slider.GetSolverJoint());
+    EXPECT_TRUE(limited.enableLimit);
+    EXPECT_EQ(limited.lowerTranslation, 5.0f);
+    EXPECT_EQ(limited.upperTranslation, 5.0f);
+
+    // Speeds are world units per second, unconverted, both ways; the connected end's speed
+    // relative to the own body, so the own body sliding down reads as positive.
+    slider.SetUseLimits(false);
+    BodyOf(box).SetVelocity(Vector2f(0.0f, -2.0f));
+    EXPECT_NEAR(slider.GetJointSpeed(), 2.0f, 1e-5f);
+    slider.SetMotor(JointMotor2D{3.0f, 5e6f});
+    EXPECT_EQ(static_cast<const p2PrismaticJoint*>(slider.GetSolverJoint())->motorSpeed, 3.0f);
+    EXPECT_EQ(slider.GetMotor().m_MaximumMotorForce, 1e6f);
+    Step(20);
+    EXPECT_NEAR(BodyOf(box).GetBody()->transform.p.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(slider.GetJointSpeed(), 3.0f, 1e-3f);
+
+    // A new angle rebuilds the joint along it; with auto angle on the rebuild measures again.
+    slider.SetAngle(0.0f);
+    EXPECT_NEAR(slider.GetAngle(), 90.0f, 1e-4f);
+    slider.SetAutoConfigureAngle(false);
+    slider.SetAngle(0.0f);
+    EXPECT_NEAR(static_cast<const p2PrismaticJoint*>(slider.GetSolverJoint())->localXAxisA.x, 1.0f, 1e-6f);
+    EXPECT_EQ(slider.GetAngle(), 0.0f);
+}
+
+TEST_F(Joint2DTest, OlderSliderDataIsUpgraded)
+{
+    GameObject& box = MakeBox("Carriage", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    core::string error;
+    SliderJoint2D& slider = *static_cast<SliderJoint2D*>(AddComponent(box, TypeOf<SliderJoint2D>(), nullptr, error));
+    SliderOlderLayout stored;
+    ReadOlderLayout(slider, stored);
+    EXPECT_EQ(slider.GetAngle(), 0.0f);
+    EXPECT_EQ(slider.GetMotor().m_MotorSpeed, 180.0f);
+    EXPECT_TRUE(slider.GetAutoConfigureAngle());
+
+    stored.version = 3;
+    ReadOlderLayout(slider, stored);
+    EXPECT_EQ(slider.GetAngle(), 90.0f);
+    EXPECT_NEAR(slider.GetMotor().m_MotorSpeed, 3.14159265f, 1e-5f);
+    EXPECT_FALSE(slider.GetAutoConfigureAngle());
 }
 } // namespace

@@ -18,6 +18,8 @@
 
 namespace
 {
+const LocalPhysicsScene2DHooks* s_LocalPhysicsScene2D = nullptr;
+
 RuntimeSceneManager* s_SceneManager = nullptr;
 
 core::string SceneNameFromPath(const core::string& path)
@@ -83,7 +85,9 @@ SceneRecord::~SceneRecord()
     // No transform may keep pointing at a dead record.
     while (Transform* root = GetFirstRoot())
         UnlinkRoot(*root);
-    // The physics modules are not part of this player, so no local physics scene exists to release.
+    // No 3D physics module is part of this player, so only a local 2D physics scene is released.
+    if (physicsScene2D != 0 && s_LocalPhysicsScene2D != nullptr)
+        s_LocalPhysicsScene2D->destroy(physicsScene2D);
     physicsScene3D = -1;
     physicsScene2D = -1;
 }
@@ -257,12 +261,14 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneByNameOrIndex(const char* name
 }
 
 LoadSceneOperation* RuntimeSceneManager::CreateSceneAndLoad(const core::string& path, const core::string& levelFile, const core::string& sharedAssetsFile,
-                                                            int32_t buildIndex, int32_t mode, int32_t, bool finishWithinFrame, SceneRecord** outScene)
+                                                            int32_t buildIndex, int32_t mode, int32_t localPhysicsMode, bool finishWithinFrame,
+                                                            SceneRecord** outScene)
 {
-    // Scene objects are allocated under the base object label; the record uses it too. The
-    // physics modules that would give the scene its own physics scenes are not part of this
-    // player, so the local physics mode changes nothing.
+    // Scene objects are allocated under the base object label; the record uses it too. No 3D
+    // physics module is part of this player, so only local 2D physics gives the scene its own.
     SceneRecord* scene = REDER_NEW(SceneRecord, kMemBaseObject)(kMemBaseObject, path, sharedAssetsFile, buildIndex);
+    if ((localPhysicsMode & 1) != 0 && s_LocalPhysicsScene2D != nullptr)
+        scene->physicsScene2D = s_LocalPhysicsScene2D->create();
     m_Scenes.push_back(scene);
 
     LoadSceneOperation* operation = NewAsyncOperation<LoadSceneOperation>(kMemSceneLoad, *scene, levelFile, mode, finishWithinFrame);
@@ -669,6 +675,11 @@ void RuntimeSceneManager::FinishUnloadingScenes()
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void SetLocalPhysicsScene2DHooks(const LocalPhysicsScene2DHooks* hooks)
+{
+    s_LocalPhysicsScene2D = hooks;
+}
 
 RuntimeSceneManager& GetSceneManager()
 {

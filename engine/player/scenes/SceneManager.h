@@ -191,6 +191,16 @@ private:
     SceneRecord* m_DontDestroyOnLoadScene;
 };
 
+// A physics module gives a scene loaded with local 2D physics its own physics scene: create answers
+// its handle, destroy takes it back when the scene record goes. Null (no module): every scene
+// uses the default physics scene, handle 0.
+struct LocalPhysicsScene2DHooks
+{
+    int32_t (*create)();
+    void (*destroy)(int32_t handle);
+};
+void SetLocalPhysicsScene2DHooks(const LocalPhysicsScene2DHooks* hooks);
+
 // The one manager, made by the engine's initialisation list (which also installs it as the
 // object model's scene manager) and destroyed by its clean-up.
 RuntimeSceneManager& GetSceneManager();

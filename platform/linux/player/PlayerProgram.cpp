@@ -10,6 +10,16 @@
 #include "engine/bundles/AssetBundleBindings.h"
 #include "engine/bundles/AssetBundleManager.h"
 #include "engine/bundles/AssetBundleManifest.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/FixedJoint2D.h"
+#include "engine/physics2d/HingeJoint2D.h"
+#include "engine/physics2d/Physics2DSettings.h"
+#include "engine/physics2d/PhysicsMaterial2D.h"
+#include "engine/physics2d/PolygonCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/SliderJoint2D.h"
+#include "engine/physics2d/SpringJoint2D.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
@@ -37,8 +47,8 @@
 
 namespace
 {
-// The scripting manager, script components and scene loading; the object model's and the
-// player's own classes are registered by the engine itself.
+// The scripting manager, script components, scene loading and 2D physics; the object model's
+// and the player's own classes are registered by the engine itself.
 const NativeClassEntry kNativeClasses[] = {
     {&MonoManager::RegisterClass, "Core"},
     {&TextAsset::RegisterClass, "Core"},
@@ -48,6 +58,19 @@ const NativeClassEntry kNativeClasses[] = {
     {&RuntimeInitializeOnLoadManager::RegisterClass, "Core"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
+    {&Physics2DSettings::RegisterClass, "Physics2D"},
+    {&PhysicsMaterial2D::RegisterClass, "Physics2D"},
+    {&Rigidbody2D::RegisterClass, "Physics2D"},
+    {&Collider2D::RegisterClass, "Physics2D"},
+    {&BoxCollider2D::RegisterClass, "Physics2D"},
+    {&CircleCollider2D::RegisterClass, "Physics2D"},
+    {&PolygonCollider2D::RegisterClass, "Physics2D"},
+    {&Joint2D::RegisterClass, "Physics2D"},
+    {&AnchoredJoint2D::RegisterClass, "Physics2D"},
+    {&HingeJoint2D::RegisterClass, "Physics2D"},
+    {&SpringJoint2D::RegisterClass, "Physics2D"},
+    {&FixedJoint2D::RegisterClass, "Physics2D"},
+    {&SliderJoint2D::RegisterClass, "Physics2D"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {

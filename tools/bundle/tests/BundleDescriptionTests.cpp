@@ -55,6 +55,33 @@ TEST(BundleDescription, StatementsFillTheDescription)
     EXPECT_TRUE(description.scenes[1].scripts.empty());
 }
 
+TEST(BundleDescription, PhysicsStatementsPlaceTwoDimensionalComponents)
+{
+    BundleDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseBundleDescription("scene A\n"
+                                       "object Ground\n"
+                                       "object Box\n"
+                                       "rigidbody2d on Ground static\n"
+                                       "box-collider2d on Ground 20 1\n"
+                                       "rigidbody2d on Box\n"
+                                       "circle-collider2d on Box 0.5\n",
+                                       description, errors))
+        << errors[0];
+    const std::vector<BundlePhysics2D>& components = description.scenes[0].physics2d;
+    ASSERT_EQ(components.size(), 4u);
+    EXPECT_EQ(components[0].kind, BundlePhysics2D::kRigidbody);
+    EXPECT_EQ(components[0].object, 0);
+    EXPECT_EQ(components[0].bodyType, 2);
+    EXPECT_EQ(components[1].kind, BundlePhysics2D::kBoxCollider);
+    EXPECT_EQ(components[1].size[0], 20.0f);
+    EXPECT_EQ(components[1].size[1], 1.0f);
+    EXPECT_EQ(components[2].bodyType, 0);
+    EXPECT_EQ(components[2].object, 1);
+    EXPECT_EQ(components[3].kind, BundlePhysics2D::kCircleCollider);
+    EXPECT_EQ(components[3].size[0], 0.5f);
+}
+
 TEST(BundleDescription, BadLinesAreReportedAndSkipped)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -78,6 +105,13 @@ TEST(BundleDescription, BadLinesAreReportedAndSkipped)
         {"scene A\nobject Hero\nscript Mover on Hero speed=2147483648", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed=2147483648'"},
         {"scene A\nobject Hero\nscript Mover on Hero speed=", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed='"},
         {"scene A\nobject Hero\nscript Mover on Hero a=1 a=2", "line 3: field 'a' is given twice"},
+        {"rigidbody2d on Hero", "line 1: rigidbody2d before the first scene"},
+        {"scene A\nobject Hero\nrigidbody2d on Hero heavy", "line 3: expected a body type 'dynamic', 'kinematic' or 'static', got 'heavy'"},
+        {"scene A\nobject Hero\nrigidbody2d Hero", "line 3: rigidbody2d expects 'on NAME [dynamic|kinematic|static]'"},
+        {"scene A\nrigidbody2d on Hero", "line 2: 'Hero' is not an earlier object of this scene"},
+        {"scene A\nobject Hero\nbox-collider2d on Hero 1", "line 3: box-collider2d expects 'on NAME WIDTH HEIGHT'"},
+        {"scene A\nobject Hero\nbox-collider2d on Hero 1 0", "line 3: '0' is not a positive finite number"},
+        {"scene A\nobject Hero\ncircle-collider2d on Hero inf", "line 3: 'inf' is not a positive finite number"},
     };
     for (const auto& [text, expected] : cases)
     {

@@ -274,6 +274,45 @@ TEST_F(SceneManagerTest, AdditiveLoadKeepsTheWorldSendsNoLevelMessageAndKeepsThe
     EXPECT_NE(scenes.GetLevelManager(*scenes.GetSceneAt(1), kManagerRenderSettings), nullptr);
 }
 
+std::vector<std::string>& LocalPhysicsCalls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+
+TEST_F(SceneManagerTest, AScenesLocalTwoDimensionalPhysicsSceneComesAndGoesWithIt)
+{
+    LocalPhysicsCalls().clear();
+    const LocalPhysicsScene2DHooks hooks = {[] {
+                                                LocalPhysicsCalls().push_back("create");
+                                                return int32_t(7);
+                                            },
+                                            [](int32_t handle) { LocalPhysicsCalls().push_back("destroy " + std::to_string(handle)); }};
+    SetLocalPhysicsScene2DHooks(&hooks);
+    WriteScene(0, {"Shared"});
+    WriteScene(1, {"Own"});
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    LoadNow(0, kLoadSceneSingle);
+    EXPECT_EQ(scenes.GetActiveSceneRecord()->physicsScene2D, 0);
+
+    LoadSceneParameters parameters;
+    parameters.loadSceneMode = kLoadSceneAdditive;
+    parameters.localPhysicsMode = 1;
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneByNameOrIndex("", 1, parameters, true);
+    ASSERT_NE(operation, nullptr);
+    GetPreloadManager().UpdatePreloading();
+    operation->Release();
+    ASSERT_EQ(scenes.GetSceneCount(), 2);
+    EXPECT_EQ(scenes.GetSceneAt(1)->physicsScene2D, 7);
+    EXPECT_EQ(LocalPhysicsCalls(), std::vector<std::string>{"create"});
+
+    // A single load replaces both scenes; only the local physics scene is given back.
+    LoadNow(0, kLoadSceneSingle);
+    EXPECT_EQ(LocalPhysicsCalls(), (std::vector<std::string>{"create", "destroy 7"}));
+    SetLocalPhysicsScene2DHooks(nullptr);
+}
+
 void LogBeforeAwake(int32_t, AwakeOrderQueues&, int32_t mode)
 {
     SceneTestLog().push_back("before " + std::to_string(mode));

@@ -193,6 +193,20 @@ TEST_F(PlayerProgramTest, AScriptOfTheFirstSceneLoadsTheSecond)
     }
 }
 
+// The falling-boxes sample: a box dropped onto the ground through the real player loop, its 2D
+// components and the 2D physics settings read from the bundle. The DropWatcher script on the box
+// reports its height after 3 s; the box's centre then rests half a unit above the ground's top.
+TEST_F(PlayerProgramTest, ADroppedBoxFromTheBundleComesToRestOnTheGround)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_FALLING_BOXES_DESCRIPTION), "boxes");
+    ProcessResult result = Play({"--fixed-step", "60", "--frames", "200", bundle});
+    const std::string context = result.out + result.err;
+    ASSERT_EQ(result.exitCode, 0) << context;
+    std::smatch report;
+    ASSERT_TRUE(std::regex_search(result.out, report, std::regex("DropWatcher: y=(-?[0-9.]+) after 180 frames"))) << context;
+    EXPECT_NEAR(std::stof(report[1].str()), 0.5f, 0.03f) << context;
+}
+
 TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)
 {
     struct Case

@@ -1,0 +1,40 @@
+#include "engine/physics2d/tests/Collision2DFixture.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+REDER_VALUE_TYPE_BEGIN(physics2d_fixture::ContactPoint2D, "RederEngine", "ContactPoint2D")
+    REDER_FIELD(pointX);
+    REDER_FIELD(pointY);
+    REDER_FIELD(normalX);
+    REDER_FIELD(normalY);
+    REDER_FIELD(relativeVelocityX);
+    REDER_FIELD(relativeVelocityY);
+    REDER_FIELD(separation);
+    REDER_FIELD(normalImpulse);
+    REDER_FIELD(tangentImpulse);
+    REDER_FIELD(collider);
+    REDER_FIELD(otherCollider);
+    REDER_FIELD(rigidbody);
+    REDER_FIELD(otherRigidbody);
+    REDER_FIELD(enabled);
+REDER_VALUE_TYPE_END()
+
+namespace physics2d_fixture
+{
+REDER_CLASS_BEGIN(Collision2D, "RederEngine", "Collision2D")
+    REDER_FIELD(m_Collider);
+    REDER_FIELD(m_OtherCollider);
+    REDER_FIELD(m_Rigidbody);
+    REDER_FIELD(m_OtherRigidbody);
+    REDER_FIELD(m_RelativeVelocityX);
+    REDER_FIELD(m_RelativeVelocityY);
+    REDER_FIELD(m_Enabled);
+    REDER_FIELD(m_ContactCount);
+    REDER_FIELD(m_SharedContacts);
+    REDER_FIELD(m_OwnContacts);
+REDER_CLASS_END()
+} // namespace physics2d_fixture
+
+REDER_ASSEMBLY_BEGIN(RegisterCollision2DFixtureAssembly)
+    REDER_ASSEMBLY_VALUE_TYPE(physics2d_fixture::ContactPoint2D);
+    REDER_ASSEMBLY_CLASS(physics2d_fixture::Collision2D);
+REDER_ASSEMBLY_END()
