@@ -27,6 +27,8 @@ void RegisterGradientInternalCalls();
 void RegisterRectOffsetInternalCalls();
 void RegisterNoAllocHelpersInternalCalls();
 void RegisterPlayableInternalCalls();
+void RegisterPlayableGraphInternalCalls();
+void RegisterPlayableOutputHandleInternalCalls();
 void RegisterGizmosInternalCalls();
 void RegisterDeviceInternalCalls();
 void RegisterQualitySettingsInternalCalls();
