@@ -29,8 +29,8 @@ void TextWriter::Write(Ref<Array<char16_t>> buffer, int32_t index, int32_t count
         ThrowNew<ArgumentOutOfRangeException>(Str("count"));
     if (index > buffer->get_Length() - count)
         ThrowNew<ArgumentException>(Str("Offset and length were out of bounds for the array or count is greater than the number of elements from index to the end of the source collection."));
-    for (int32_t i = 0; i < count; ++i)
-        Write(char16_t(buffer->begin()[index + i]));
+    // As one string, so a writer that takes whole strings keeps surrogate pairs together.
+    Write(String::FromUtf16(reinterpret_cast<const char16_t*>(buffer->begin()) + index, count));
 }
 
 // One range write of the text and the line feed, so a writer that prints per write prints the

@@ -1,7 +1,8 @@
 // System.IO.TextWriter and System.Console: the text sink that managed console output goes through.
-// A writer needs only its one-character write; the string and range writes fall back to it, so a
-// writer that overrides them keeps its own granularity. The console writes to the process's
-// standard output until managed code replaces its writer with SetOut.
+// A writer needs only its one-character write: the range write falls back to the string write and
+// that to the character write, so a writer that overrides either keeps its own granularity. The
+// console writes to the process's standard output until managed code replaces its writer with
+// SetOut.
 #pragma once
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -16,8 +17,8 @@ class TextWriter : public Object
     virtual void Write(char16_t value);
     // Every character through Write(char); nothing for null.
     virtual void Write(Ref<String> value);
-    // System.ArgumentNullException for a null buffer, System.ArgumentOutOfRangeException or
-    // System.ArgumentException for a range outside it.
+    // The range as one string write. System.ArgumentNullException for a null buffer,
+    // System.ArgumentOutOfRangeException or System.ArgumentException for a range outside it.
     virtual void Write(Ref<Array<char16_t>> buffer, int32_t index, int32_t count);
     // The text and the line feed in one range write.
     virtual void WriteLine(Ref<String> value);
