@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
@@ -9,18 +10,18 @@
 namespace
 {
 // Destroyed nodes wait here for reuse; their memory is never returned, so stale handles stay
-// readable.
-dynamic_array<PlayableNode*> s_FreePlayableNodes(kMemDirector);
-dynamic_array<PlayableGraphNode*> s_FreePlayableGraphNodes(kMemDirector);
-dynamic_array<PlayableOutputNode*> s_FreePlayableOutputNodes(kMemDirector);
+// readable. Plain vectors: they outlive the engine's allocators at exit.
+std::vector<PlayableNode*> s_FreePlayableNodes;
+std::vector<PlayableGraphNode*> s_FreePlayableGraphNodes;
+std::vector<PlayableOutputNode*> s_FreePlayableOutputNodes;
 // Stamps the nodes one walk has visited, so shared inputs are walked once.
 uint32_t s_PlayableVisitStamp = 0;
 
 template<class Node>
-Node* TakePlayableNode(dynamic_array<Node*>& freeNodes, PlayableNodeKind kind)
+Node* TakePlayableNode(std::vector<Node*>& freeNodes, PlayableNodeKind kind)
 {
     Node* node;
-    if (freeNodes.size() > 0)
+    if (!freeNodes.empty())
     {
         node = freeNodes.back();
         freeNodes.pop_back();
@@ -36,7 +37,7 @@ Node* TakePlayableNode(dynamic_array<Node*>& freeNodes, PlayableNodeKind kind)
 }
 
 template<class Node>
-void ReturnPlayableNode(dynamic_array<Node*>& freeNodes, Node* node)
+void ReturnPlayableNode(std::vector<Node*>& freeNodes, Node* node)
 {
     node->version += 2;
     node->live = false;
