@@ -20,6 +20,7 @@
 #include "api/core/PlayerLoopSystemInternal.h"
 #include "api/core/PreloadData.h"
 #include "api/core/RectTransform.h"
+#include "api/core/HideFlags.h"
 #include "api/core/RederLogWriter.h"
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/Resolution.h"
@@ -59,6 +60,7 @@ void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Object);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::HideFlags);
     REDER_ASSEMBLY_CLASS(RederEngine::ILogMessageHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::ScriptLogger);
     REDER_ASSEMBLY_CLASS(RederEngine::DebugLogHandler);
@@ -69,6 +71,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::RederException);
     REDER_ASSEMBLY_CLASS(RederEngine::UnhandledExceptionHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::RederLogWriter);
+    REDER_ASSEMBLY_CLASS(RederEngine::ClassLibraryInitializer);
     REDER_ASSEMBLY_CLASS(RederEngine::StackTraceUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::DisallowMultipleComponent);
     REDER_ASSEMBLY_CLASS(RederEngine::ExecuteInEditMode);

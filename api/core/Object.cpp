@@ -62,14 +62,14 @@ void Object::set_name(Ref<System::String> value)
     InternalCall<icall::Object_SetName>()(this, {value.Get()});
 }
 
-int32_t Object::get_hideFlags()
+HideFlags Object::get_hideFlags()
 {
-    return InternalCall<icall::Object_get_hideFlags>()(this);
+    return static_cast<HideFlags>(InternalCall<icall::Object_get_hideFlags>()(this));
 }
 
-void Object::set_hideFlags(int32_t value)
+void Object::set_hideFlags(HideFlags value)
 {
-    InternalCall<icall::Object_set_hideFlags>()(this, value);
+    InternalCall<icall::Object_set_hideFlags>()(this, static_cast<int32_t>(value));
 }
 
 Ref<System::String> Object::ToString()

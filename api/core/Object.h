@@ -5,6 +5,7 @@
 // the instance ID make no internal call: scripts run them every frame.
 #pragma once
 #include <cstdint>
+#include "api/core/HideFlags.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 
 namespace System { class Type; }
@@ -40,8 +41,8 @@ class Object : public System::Object
 
     Ref<System::String> get_name();
     void set_name(Ref<System::String> value);
-    int32_t get_hideFlags();
-    void set_hideFlags(int32_t value);
+    HideFlags get_hideFlags();
+    void set_hideFlags(HideFlags value);
     Ref<System::String> ToString() override;
 
     // System.ArgumentException for a null source (a destroyed one reaches the engine, which

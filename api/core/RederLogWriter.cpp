@@ -2,9 +2,15 @@
 
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 
 namespace RederEngine
 {
+void RederLogWriter::InstallAsConsoleOutput()
+{
+    System::Console::SetOut(New<RederLogWriter>());
+}
+
 void RederLogWriter::WriteToEngineLog(Ref<System::String> s)
 {
     if (s.Get() != nullptr)
@@ -35,12 +41,24 @@ void RederLogWriter::Write(Ref<System::Array<char16_t>> buffer, int32_t index, i
     WriteStringToRederLogImpl(System::String::FromUtf16(reinterpret_cast<const char16_t*>(buffer->begin()) + index, count));
 }
 
+void ClassLibraryInitializer::Init()
+{
+    RederLogWriter::InstallAsConsoleOutput();
+}
+
 REDER_CLASS_BEGIN(RederLogWriter, "RederEngine", "RederLogWriter")
+    d.Flags(kTypeAttributeSealed);
+    REDER_METHOD(InstallAsConsoleOutput);
     REDER_METHOD(WriteToEngineLog);
     REDER_METHOD(WriteStringToRederLogImpl);
     REDER_METHOD_SIGNATURE(Write, void(char16_t));
     REDER_METHOD_SIGNATURE(Write, void(Ref<System::String>));
     REDER_METHOD_SIGNATURE(Write, void(Ref<System::Array<char16_t>>, int32_t, int32_t));
     REDER_INTERNAL_CALL_SITE(icall::RederLogWriter_WriteStringToRederLogImpl);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ClassLibraryInitializer, "RederEngine", "ClassLibraryInitializer")
+    d.Flags(kTypeAttributeAbstract | kTypeAttributeSealed);
+    REDER_METHOD(Init);
 REDER_CLASS_END()
 } // namespace RederEngine

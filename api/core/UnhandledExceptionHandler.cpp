@@ -17,6 +17,13 @@ void OnUnhandledException(System::Exception* exception, void*)
 void RederException::ctor()
 {
     _message = Str("An engine error occurred.");
+    _HResult = kHResult;
+}
+
+void RederException::ctor(Ref<System::String> message)
+{
+    _message = message;
+    _HResult = kHResult;
 }
 
 void UnhandledExceptionHandler::RegisterUECatcher()
@@ -62,7 +69,6 @@ void UnhandledExceptionHandler::LogExceptionChain(Ref<System::Exception> excepti
 
 REDER_CLASS_BEGIN(RederException, "RederEngine", "RederException")
     REDER_CONSTRUCTOR(void(Ref<System::String>));
-    REDER_METHOD(get_HResult);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UnhandledExceptionHandler, "RederEngine", "UnhandledExceptionHandler")

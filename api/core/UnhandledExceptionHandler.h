@@ -14,8 +14,7 @@ class RederException : public System::Exception
     static constexpr int32_t kHResult = static_cast<int32_t>(0x80004003u);
 
     void ctor();
-    using System::Exception::ctor;
-    int32_t get_HResult() const { return kHResult; }
+    void ctor(Ref<System::String> message);
 };
 
 class UnhandledExceptionHandler : public System::Object

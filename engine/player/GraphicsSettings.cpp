@@ -20,3 +20,16 @@ GraphicsSettings* FindGraphicsSettings()
 {
     return static_cast<GraphicsSettings*>(FindGameManagerByIndex(kManagerGraphicsSettings));
 }
+
+QualitySettings* FindQualitySettings()
+{
+    return static_cast<QualitySettings*>(FindGameManagerByIndex(kManagerQualitySettings));
+}
+
+void QualitySettings::SetVSyncCount(int32_t count)
+{
+    if (count == m_VSyncCount)
+        return;
+    m_VSyncCount = count;
+    ++m_AppliedVersion;
+}

@@ -220,6 +220,8 @@ void MonoManager::AwakeAfterLoad(AwakeMode mode)
     CallStatic(handler ? FindManagedMethodInClass(handler, "RegisterUECatcher", -1, 0) : nullptr);
 
     FillCommonClasses();
+    // Managed console output goes to the engine log from here on.
+    CallStatic(GetCoreModuleLookupTable()[kCore_ClassLibraryInitializer_Init].method);
 
     if (ManagedMethod* setProjectFolder = GetCoreModuleLookupTable()[kCore_StackTraceUtility_SetProjectFolder].method)
     {

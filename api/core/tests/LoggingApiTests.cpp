@@ -138,4 +138,14 @@ TEST_F(LoggingApi, TheLogWriterPrintsEachWriteOnce)
     EXPECT_THROW(writer->Write(buffer, 3, 2), ThrownException);
     EXPECT_THROW(writer->Write(Ref<System::Array<char16_t>>(), 0, 0), ThrownException);
 }
+
+TEST_F(LoggingApi, TheClassLibraryInitializerSendsConsoleLinesToTheEngineLog)
+{
+    ClassLibraryInitializer::Init();
+    System::Console::WriteLine(Str("ready"));
+    System::Console::Write(Str("go"));
+    StaticsOf<System::Console>().out = Ref<System::IO::TextWriter>();
+
+    EXPECT_EQ((std::vector<std::string>{"ready\n", "go"}), ApiTests::EngineSide::consolePrints) << "one print per line";
+}
 } // namespace

@@ -21,6 +21,13 @@ REDER_INTERNAL_CALL_ABI(SystemInfo_GetDeviceName, "RederEngine.SystemInfo::GetDe
 REDER_INTERNAL_CALL_ABI(SystemInfo_GetDeviceModel, "RederEngine.SystemInfo::GetDeviceModel", "()", System::String*());
 // Always 1 (handheld).
 REDER_INTERNAL_CALL_ABI(SystemInfo_GetDeviceType, "RederEngine.SystemInfo::GetDeviceType", "()", int32_t());
+// Whether the current device can render to the render-texture format.
+REDER_INTERNAL_CALL_ABI(SystemInfo_HasRenderTextureNative, "RederEngine.SystemInfo::HasRenderTextureNative", "(RederEngine.RenderTextureFormat)",
+                        bool(int32_t format));
+// Whether the current device can sample the texture format (or, for an uncompressed integer
+// format, one it falls back to).
+REDER_INTERNAL_CALL_ABI(SystemInfo_SupportsTextureFormatNative, "RederEngine.SystemInfo::SupportsTextureFormatNative", "(RederEngine.TextureFormat)",
+                        bool(int32_t format));
 // Whether the current device supports the graphics format for the usage.
 REDER_INTERNAL_CALL_ABI(SystemInfo_IsFormatSupported, "RederEngine.SystemInfo::IsFormatSupported",
                         "(RederEngine.Experimental.Rendering.GraphicsFormat,RederEngine.Experimental.Rendering.FormatUsage)",

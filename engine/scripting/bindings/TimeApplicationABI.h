@@ -1,4 +1,5 @@
-// Internal calls of the static classes RederEngine.Time and RederEngine.Application. The time
+// Internal calls of the static classes RederEngine.Time, RederEngine.Application and
+// RederEngine.QualitySettings, and of the iOS classes Device and NotificationHelper. The time
 // manager keeps its clocks in double precision; the calls narrow them to float.
 #pragma once
 #include <cstdint>
@@ -49,6 +50,15 @@ REDER_INTERNAL_CALL_ABI(Application_get_systemLanguage, "RederEngine.Application
 REDER_INTERNAL_CALL_ABI(Application_get_internetReachability, "RederEngine.Application::get_internetReachability", "()", int32_t());
 // Stores the rate and tells the host, every time (also when the value is unchanged).
 REDER_INTERNAL_CALL_ABI(Application_set_targetFrameRate, "RederEngine.Application::set_targetFrameRate", "(System.Int32)", void(int32_t value));
+
+// Sets the current quality level's vertical-sync count; the same count again reapplies nothing.
+REDER_INTERNAL_CALL_ABI(QualitySettings_set_vSyncCount, "RederEngine.QualitySettings::set_vSyncCount", "(System.Int32)", void(int32_t value));
+// The player settings' colour space: 0 gamma, 1 linear.
+REDER_INTERNAL_CALL_ABI(QualitySettings_get_activeColorSpace, "RederEngine.QualitySettings::get_activeColorSpace", "()", int32_t());
+
+// Release a notification object's native record (NotificationRecords.h); null does nothing.
+REDER_INTERNAL_CALL_ABI(iOS_NotificationHelper_DestroyLocal, "RederEngine.iOS.NotificationHelper::DestroyLocal", "(System.IntPtr)", void(void* record));
+REDER_INTERNAL_CALL_ABI(iOS_NotificationHelper_DestroyRemote, "RederEngine.iOS.NotificationHelper::DestroyRemote", "(System.IntPtr)", void(void* record));
 
 // The host's device generation number (0 unknown).
 REDER_INTERNAL_CALL_ABI(iOS_Device_get_generation, "RederEngine.iOS.Device::get_generation", "()", int32_t());

@@ -1,6 +1,6 @@
 // Internal call of RederEngine.UnhandledExceptionHandler: hands an unhandled managed exception
-// (type name, message, stack trace; each may be null) to the host's crash reporting, which ends
-// the process on the main thread. The host registers it.
+// (type name, message, stack trace; each may be null) to the crash report and ends the process
+// through the host's trap, on the main thread only; elsewhere it does nothing.
 #pragma once
 #include "engine/scripting/bindings/InternalCallABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"

@@ -1,4 +1,5 @@
 #include "engine/scripting/json/JsonTransferReader.h"
+
 #include <cmath>
 #include <cstring>
 #include <rapidjson/document.h>
@@ -6,6 +7,7 @@
 #include "engine/core/text/StringCompare.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/text/StringToNumber.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
 struct JsonTransferReader::Document
@@ -653,9 +655,11 @@ void JsonTransferReader::ReadCurrent(RectOffsetValue& value)
 void JsonTransferReader::ReadCurrent(JsonObjectReference& value)
 {
     m_TypeName = "PPtr<$>";
+    int32_t fileID = 0;
     int64_t pathID = 0;
-    Transfer(value.instanceID, "m_FileID", 0x800001);
+    Transfer(fileID, "m_FileID", 0x800001);
     Transfer(pathID, "m_PathID", 0x800001);
+    value.instanceID = (m_Flags & kJsonPersistentIdentifiers) ? SerializedObjectIdentifierToInstanceID(fileID, pathID) : fileID;
 }
 
 std::unique_ptr<JsonTransferReader> ParseJsonDocument(char* text, core::string& error, uint32_t extraFlags)

@@ -4,7 +4,9 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/bindings/RectOffsetABI.h"
 #include "engine/scripting/json/JsonTransferReader.h"
+#include "engine/scripting/runtime/ManagedObject.h"
 #include "engine/scripting/runtime/Ref.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -12,6 +14,7 @@
 static_assert(sizeof(Vector3f) == 12 && sizeof(Quaternionf) == 16 && sizeof(ColorRGBAf) == 16 && sizeof(ColorRGBA32) == 4);
 static_assert(sizeof(AABB) == 24 && sizeof(BoundsInt) == 24 && sizeof(Rectf) == 16 && sizeof(RectIntStorage) == 16);
 static_assert(sizeof(Matrix4x4f) == 64 && sizeof(BitField) == 4 && sizeof(Vector2Int) == 8 && sizeof(Vector3Int) == 12);
+static_assert(sizeof(RectOffsetValue) == sizeof(icall::RectOffsetABI));
 
 namespace
 {
@@ -290,6 +293,106 @@ void JsonReadCallback(const SerializationCommand& command, CommandRunState& stat
         InvokeSerializationCallback(command, state);
 }
 
+// --- Engine wrappers: managed objects whose first field is the address of a native value. A null
+// wrapper writes the defaults; a read replaces the whole native value, members absent from the
+// text taking the defaults.
+
+struct JsonCurveWrapper
+{
+    using Value = AnimationCurve;
+    static Value MakeDefault() { return AnimationCurve(); }
+    static void Load(const void* native, Value& value) { value = *static_cast<const AnimationCurve*>(native); }
+    static void Store(void* native, const Value& value) { *static_cast<AnimationCurve*>(native) = value; }
+};
+
+struct JsonGradientWrapper
+{
+    using Value = Gradient;
+    static Value MakeDefault() { return Gradient(); }
+    static void Load(const void* native, Value& value) { value = *static_cast<const Gradient*>(native); }
+    static void Store(void* native, const Value& value) { *static_cast<Gradient*>(native) = value; }
+};
+
+struct JsonRectOffsetWrapper
+{
+    using Value = RectOffsetValue;
+    static Value MakeDefault() { return RectOffsetValue(); }
+    static void Load(const void* native, Value& value) { memcpy(&value, native, sizeof(Value)); }
+    static void Store(void* native, const Value& value) { memcpy(native, &value, sizeof(Value)); }
+};
+
+// Null for a null wrapper or one whose native value is gone.
+void* JsonWrapperNative(System::Object* wrapper)
+{
+    return wrapper != nullptr ? LoadField<void*>(reinterpret_cast<const uint8_t*>(wrapper) + kManagedObjectHeaderSize) : nullptr;
+}
+
+template<class Wrapper>
+typename Wrapper::Value JsonWrapperValue(System::Object* wrapper)
+{
+    typename Wrapper::Value value = Wrapper::MakeDefault();
+    if (const void* native = JsonWrapperNative(wrapper))
+        Wrapper::Load(native, value);
+    return value;
+}
+
+// The wrapper in a slot, or a new one of the class; either way holding the value afterwards.
+template<class Wrapper>
+System::Object* JsonWrapperHolding(System::Object* wrapper, ManagedClass* klass, const typename Wrapper::Value& value)
+{
+    if (wrapper == nullptr)
+        wrapper = NewConstructedObject(klass);
+    if (void* native = JsonWrapperNative(wrapper))
+        Wrapper::Store(native, value);
+    return wrapper;
+}
+
+template<class Wrapper>
+void JsonWriteWrapper(const SerializationCommand& command, CommandRunState& state)
+{
+    typename Wrapper::Value value = JsonWrapperValue<Wrapper>(LoadField<System::Object*>(state.FieldAddress(command.fieldOffset)));
+    JsonWriterOf(state).Transfer(value, command.fieldName, command.metaFlags);
+}
+
+template<class Wrapper>
+void JsonWriteWrapperArray(const SerializationCommand& command, CommandRunState& state)
+{
+    const ManagedArrayRef& view = *state.arrayView;
+    dynamic_array<typename Wrapper::Value> items(kMemTempAlloc);
+    for (int32_t i = 0; i < view.length; ++i)
+        items.push_back(JsonWrapperValue<Wrapper>(LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*)))));
+    JsonWriterOf(state).TransferArray(items, command.fieldName, command.metaFlags);
+}
+
+template<class Wrapper>
+void JsonReadWrapper(const SerializationCommand& command, CommandRunState& state)
+{
+    typename Wrapper::Value value = Wrapper::MakeDefault();
+    JsonTransferReader& reader = JsonReaderOf(state);
+    reader.Transfer(value, command.fieldName, command.metaFlags);
+    if (!reader.LastReadFound())
+        return;
+    uint8_t* address = state.FieldAddress(command.fieldOffset);
+    StoreField(address, JsonWrapperHolding<Wrapper>(LoadField<System::Object*>(address), command.fieldClass, value));
+}
+
+template<class Wrapper>
+void JsonReadWrapperArray(const SerializationCommand& command, CommandRunState& state)
+{
+    dynamic_array<typename Wrapper::Value> items(kMemTempAlloc);
+    JsonTransferReader& reader = JsonReaderOf(state);
+    reader.TransferArray(items, command.fieldName, command.metaFlags);
+    if (!reader.LastReadFound())
+        return;
+    ManagedArrayRef& view = *state.arrayView;
+    ResizeViewArray(view, command.valueClass, static_cast<int32_t>(items.size()));
+    for (int32_t i = 0; i < view.length; ++i)
+    {
+        uint8_t* slot = ArrayElementAddress(view.array, i, sizeof(void*));
+        StoreField(slot, JsonWrapperHolding<Wrapper>(LoadField<System::Object*>(slot), command.valueClass, items[size_t(i)]));
+    }
+}
+
 template<class T, uint32_t ExtraMeta = 0>
 RowHandlers JsonWriteRow()
 {
@@ -353,6 +456,9 @@ void BuildJsonWriteTransferTable(SerializationCommandTable& table)
     TableHandlers handlers{};
     FillJsonPlainRows<JsonWriteRowMaker>(handlers);
     handlers.rows[kRowString] = {&JsonWriteString, &JsonWriteStringArray, nullptr};
+    handlers.rows[kRowAnimationCurve] = {&JsonWriteWrapper<JsonCurveWrapper>, &JsonWriteWrapperArray<JsonCurveWrapper>, nullptr};
+    handlers.rows[kRowGradient] = {&JsonWriteWrapper<JsonGradientWrapper>, &JsonWriteWrapperArray<JsonGradientWrapper>, nullptr};
+    handlers.rows[kRowRectOffset] = {&JsonWriteWrapper<JsonRectOffsetWrapper>, &JsonWriteWrapperArray<JsonRectOffsetWrapper>, nullptr};
     handlers.reference = {&JsonWriteReference, &JsonWriteReferenceArray, nullptr};
     handlers.callback = &JsonWriteCallback;
     handlers.array = &JsonWriteArray;
@@ -366,6 +472,9 @@ void BuildJsonReadTransferTable(SerializationCommandTable& table)
     TableHandlers handlers{};
     FillJsonPlainRows<JsonReadRowMaker>(handlers);
     handlers.rows[kRowString] = {&JsonReadString, &JsonReadStringArray, nullptr};
+    handlers.rows[kRowAnimationCurve] = {&JsonReadWrapper<JsonCurveWrapper>, &JsonReadWrapperArray<JsonCurveWrapper>, nullptr};
+    handlers.rows[kRowGradient] = {&JsonReadWrapper<JsonGradientWrapper>, &JsonReadWrapperArray<JsonGradientWrapper>, nullptr};
+    handlers.rows[kRowRectOffset] = {&JsonReadWrapper<JsonRectOffsetWrapper>, &JsonReadWrapperArray<JsonRectOffsetWrapper>, nullptr};
     handlers.reference = {&JsonReadReference, &JsonReadReferenceArray, nullptr};
     handlers.callback = &JsonReadCallback;
     handlers.array = &JsonReadArray;

@@ -1,4 +1,5 @@
 #include "engine/scripting/json/JsonTransferWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <rapidjson/writer.h>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/ObjectRegistry.h"
 
 struct JsonTransferWriter::Document
 {
@@ -185,9 +187,14 @@ JSON_WRITER_COMPOSITE(PropertyName, 0,
     core::string id = IntToString(value.id);
     Transfer(id, "id"))
 
+// The instance ID itself, or with persistent identifiers the object's serialized file and path
+// identifiers (both 0 for an object stored in no file).
 JSON_WRITER_COMPOSITE(JsonObjectReference, 0,
+    int32_t fileID = value.instanceID;
     int64_t pathID = 0;
-    Transfer(value.instanceID, "m_FileID", 0x800001);
+    if (m_Flags & kJsonPersistentIdentifiers)
+        InstanceIDToSerializedObjectIdentifier(value.instanceID, fileID, pathID);
+    Transfer(fileID, "m_FileID", 0x800001);
     Transfer(pathID, "m_PathID", 0x800001))
 
 #undef JSON_WRITER_COMPOSITE

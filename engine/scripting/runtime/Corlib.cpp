@@ -16,6 +16,7 @@
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
+#include "engine/scripting/runtime/ManagedTextWriter.h"
 #include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/runtime/ManagedXml.h"
 
@@ -191,12 +192,15 @@ REDER_CLASS_BEGIN(Exception, "System", "Exception")
     REDER_FIELD_ACCESS(_message, kFieldAssembly);
     REDER_FIELD_ACCESS(_innerException, kFieldPrivate);
     REDER_FIELD_ACCESS(_stackTraceString, kFieldPrivate);
+    REDER_FIELD_ACCESS(_HResult, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_CONSTRUCTOR(void(Ref<String>));
     REDER_CONSTRUCTOR(void(Ref<String>, Ref<Exception>));
     REDER_METHOD(get_Message);
     REDER_METHOD(get_InnerException);
     REDER_METHOD(get_StackTrace);
+    REDER_METHOD(get_HResult);
+    REDER_METHOD(set_HResult).Access(kFieldFamily);
     REDER_METHOD(ToString);
 REDER_CLASS_END()
 
@@ -384,6 +388,9 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<Xml::XmlElement>();
     assembly.Class<Xml::XmlCharacterData>();
     assembly.Class<Xml::XmlDocument>();
+    assembly.Class<IO::TextWriter>();
+    assembly.Class<IO::StandardOutputWriter>();
+    assembly.Class<Console>();
     assembly.GenericDefinition<Object>("System.Collections.Generic", "List`1", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "Dictionary`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "HashSet`1", kTypeAttributePublic | kTypeAttributeSerializable);

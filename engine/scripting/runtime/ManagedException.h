@@ -39,10 +39,14 @@ class Exception : public Object
     Ref<String> get_StackTrace() { return _stackTraceString; }
     // "Namespace.Class: message"
     Ref<String> ToString() override;
+    // The result code that interop reports for the exception; 0 unless a class sets its own.
+    int32_t get_HResult() const { return _HResult; }
+    void set_HResult(int32_t value) { _HResult = value; }
 
     Ref<String> _message;
     Ref<Exception> _innerException;
     Ref<String> _stackTraceString;
+    int32_t _HResult;
 };
 
 #define REDER_EXCEPTION_CLASS(Name, Parent) \

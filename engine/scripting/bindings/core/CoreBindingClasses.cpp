@@ -13,6 +13,7 @@ const InternalCallClassEntry kCoreBindingClasses[] = {
     {"RederEngine.Gizmos", &RegisterGizmosInternalCalls},
     {"RederEngine.Gradient", &RegisterGradientInternalCalls},
     {"RederEngine.iOS.Device", &RegisterDeviceInternalCalls},
+    {"RederEngine.iOS.NotificationHelper", &RegisterNotificationHelperInternalCalls},
     {"RederEngine.Hash128", &RegisterHash128InternalCalls},
     {"RederEngine.Matrix4x4", &RegisterMatrix4x4InternalCalls},
     {"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInvokeInternalCalls},
@@ -20,7 +21,10 @@ const InternalCallClassEntry kCoreBindingClasses[] = {
     {"RederEngine.Object", &RegisterObjectInternalCalls},
     {"RederEngine.PlayerConnectionInternal", &RegisterPlayerConnectionInternalCalls},
     {"RederEngine.PlayerPrefs", &RegisterPlayerPrefsInternalCalls},
+    {"RederEngine.Playables.PlayableGraph", &RegisterPlayableGraphInternalCalls},
     {"RederEngine.Playables.PlayableHandle", &RegisterPlayableInternalCalls},
+    {"RederEngine.Playables.PlayableOutputHandle", &RegisterPlayableOutputHandleInternalCalls},
+    {"RederEngine.QualitySettings", &RegisterQualitySettingsInternalCalls},
     {"RederEngine.Quaternion", &RegisterQuaternionInternalCalls},
     {"RederEngine.Random", &RegisterRandomInternalCalls},
     {"RederEngine.RectOffset", &RegisterRectOffsetInternalCalls},
@@ -31,5 +35,6 @@ const InternalCallClassEntry kCoreBindingClasses[] = {
     {"RederEngine.TextAsset", &RegisterTextAssetInternalCalls},
     {"RederEngine.Time", &RegisterTimeInternalCalls},
     {"RederEngine.Transform", &RegisterTransformInternalCalls},
+    {"RederEngine.UnhandledExceptionHandler", &RegisterUnhandledExceptionHandlerInternalCalls},
 };
 const size_t kCoreBindingClassCount = std::size(kCoreBindingClasses);

@@ -5,9 +5,9 @@
 #include "engine/core/random/RandomState.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/threads/CurrentThread.h"
-#include "engine/gfx/GraphicsCaps.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/BindingFrame.h"
+#include "engine/scripting/bindings/FormatSupportQueries.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/ScriptingRandom.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
@@ -35,10 +35,9 @@ System::String* GetDeviceName() { return HostTextToManaged(HostDeviceName()); }
 System::String* GetDeviceModel() { return HostTextToManaged(HostDeviceModel()); }
 int32_t GetDeviceType() { return 1; }
 
-bool IsFormatSupported(int32_t format, int32_t usage)
-{
-    return GetGraphicsCaps().IsFormatSupported(format, usage, 0);
-}
+bool HasRenderTextureNative(int32_t format) { return SupportsRenderTextureFormat(format); }
+bool SupportsTextureFormatNative(int32_t format) { return SupportsTextureFormat(format); }
+bool IsFormatSupported(int32_t format, int32_t usage) { return IsGraphicsFormatSupported(format, usage); }
 
 float RandomRange(float min, float max) { return ScriptingRandomRange(GetScriptingRand(), min, max); }
 float RandomValue() { return ScriptingRandomValue(GetScriptingRand()); }
@@ -134,6 +133,8 @@ void RegisterSystemInfoInternalCalls()
     RegisterInternalCall<icall::SystemInfo_GetDeviceName>(&GetDeviceName);
     RegisterInternalCall<icall::SystemInfo_GetDeviceModel>(&GetDeviceModel);
     RegisterInternalCall<icall::SystemInfo_GetDeviceType>(&GetDeviceType);
+    RegisterInternalCall<icall::SystemInfo_HasRenderTextureNative>(&HasRenderTextureNative);
+    RegisterInternalCall<icall::SystemInfo_SupportsTextureFormatNative>(&SupportsTextureFormatNative);
     RegisterInternalCall<icall::SystemInfo_IsFormatSupported>(&IsFormatSupported);
 }
 

@@ -7,10 +7,15 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/InputManager.h"
+#include "engine/core/threads/CurrentThread.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/ManagedExceptionCrash.h"
+#include "engine/scripting/bindings/NotificationRecords.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/bindings/UnhandledExceptionHandlerABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace time_application_bindings
@@ -58,6 +63,30 @@ int32_t GetSystemLanguageCall() { return systeminfo::GetSystemLanguage(); }
 int32_t GetInternetReachabilityCall() { return GetInternetReachability(); }
 void SetTargetFrameRateCall(int32_t value) { SetTargetFrameRate(value); }
 int32_t GetDeviceGeneration() { return HostDeviceGeneration(); }
+
+void SetVSyncCount(int32_t value)
+{
+    if (QualitySettings* settings = FindQualitySettings())
+        settings->SetVSyncCount(value);
+}
+
+int32_t GetPlayerColorSpace()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr ? settings->activeColorSpace : 0;
+}
+
+void DestroyLocalNotification(void* record) { DestroyLocalNotificationRecord(static_cast<LocalNotificationRecord*>(record)); }
+void DestroyRemoteNotification(void* record) { DestroyRemoteNotificationRecord(static_cast<RemoteNotificationRecord*>(record)); }
+
+// Only the main thread's exception ends the process; elsewhere it has been logged and that is all.
+void ReportUnhandledExceptionForCrash(ManagedStringRef typeName, ManagedStringRef message, ManagedStringRef stackTrace)
+{
+    if (!CurrentThread::IsMainThread())
+        return;
+    RecordManagedExceptionForCrash(typeName.ToCoreString(), message.ToCoreString(), stackTrace.ToCoreString());
+    HostTrap();
+}
 } // namespace time_application_bindings
 
 void RegisterTimeInternalCalls()
@@ -102,4 +131,24 @@ void RegisterDeviceInternalCalls()
 {
     using namespace time_application_bindings;
     RegisterInternalCall<icall::iOS_Device_get_generation>(&GetDeviceGeneration);
+}
+
+void RegisterQualitySettingsInternalCalls()
+{
+    using namespace time_application_bindings;
+    RegisterInternalCall<icall::QualitySettings_set_vSyncCount>(&SetVSyncCount);
+    RegisterInternalCall<icall::QualitySettings_get_activeColorSpace>(&GetPlayerColorSpace);
+}
+
+void RegisterNotificationHelperInternalCalls()
+{
+    using namespace time_application_bindings;
+    RegisterInternalCall<icall::iOS_NotificationHelper_DestroyLocal>(&DestroyLocalNotification);
+    RegisterInternalCall<icall::iOS_NotificationHelper_DestroyRemote>(&DestroyRemoteNotification);
+}
+
+void RegisterUnhandledExceptionHandlerInternalCalls()
+{
+    using namespace time_application_bindings;
+    RegisterInternalCall<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler>(&ReportUnhandledExceptionForCrash);
 }

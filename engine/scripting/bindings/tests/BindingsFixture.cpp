@@ -6,6 +6,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -100,6 +101,7 @@ ManagedStringRef ManagedText(const char* text)
 void BindingsTest::RegisterMoreClasses()
 {
     MonoManager::RegisterClass("Core");
+    QualitySettings::RegisterClass("Core");
     RegisterScriptComponentClasses();
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/tests/FakePersistentManager.h"
 #include "engine/scripting/json/JsonTransferReader.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
@@ -317,4 +318,34 @@ TEST(JsonTransfer, WrittenTextReadsBack)
     EXPECT_EQ(hex2, hex);
     EXPECT_EQ(q2.x, q.x);
     EXPECT_EQ(q2.w, q.w);
+}
+
+TEST(JsonTransfer, ReferencesTravelAsFileAndPathIdentifiersOnlyWhenAsked)
+{
+    FakePersistentManager files;
+    files.currentPath = "level0";
+    const InstanceID stored = files.Store("level0", 7, nullptr);
+
+    JsonTransferWriter writer(kJsonPersistentIdentifiers);
+    JsonObjectReference target{stored}, unstored{1234};
+    writer.Transfer(target, "target");
+    writer.Transfer(unstored, "unstored");
+    core::string text;
+    writer.OutputToString(text, 0);
+    EXPECT_STREQ("{\"target\":{\"m_FileID\":0,\"m_PathID\":7},\"unstored\":{\"m_FileID\":0,\"m_PathID\":0}}", text.c_str());
+
+    std::vector<char> buffer(text.c_str(), text.c_str() + text.size() + 1);
+    core::string error;
+    std::unique_ptr<JsonTransferReader> reader = ParseJsonDocument(buffer.data(), error, kJsonPersistentIdentifiers);
+    ASSERT_NE(nullptr, reader);
+    JsonObjectReference read{-1};
+    reader->Transfer(read, "target");
+    EXPECT_EQ(stored, read.instanceID);
+    reader->Transfer(read, "unstored");
+    EXPECT_EQ(0, read.instanceID);
+
+    JsonObjectReference plain{-1};
+    ParsedJson instanceIDs("{\"target\":{\"m_FileID\":42,\"m_PathID\":7}}");
+    instanceIDs->Transfer(plain, "target");
+    EXPECT_EQ(42, plain.instanceID) << "without the option the file ID is the instance ID";
 }

@@ -99,6 +99,19 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(FinalizeProbe, "RuntimeTests", "FinalizeProbe")
 REDER_CLASS_END()
 
+void CharRecorder::Write(char16_t value)
+{
+    if (text.Get() == nullptr)
+        text = New<System::Text::StringBuilder>();
+    text->Append(value);
+    ++writes;
+}
+
+REDER_CLASS_BEGIN(CharRecorder, "RuntimeTests", "CharRecorder")
+    REDER_FIELD(text);
+    REDER_FIELD(writes);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterRuntimeTestsAssembly)
     // Derived classes may come first: base classes are described before them.
     REDER_ASSEMBLY_CLASS(Derived);
@@ -107,6 +120,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRuntimeTestsAssembly)
     REDER_ASSEMBLY_CLASS(RederEngine::Object);
     REDER_ASSEMBLY_CLASS(Grumpy);
     REDER_ASSEMBLY_CLASS(FinalizeProbe);
+    REDER_ASSEMBLY_CLASS(CharRecorder);
     REDER_ASSEMBLY_VALUE_TYPE(Point);
     REDER_ASSEMBLY_VALUE_TYPE(Tagged);
     REDER_ASSEMBLY_VALUE_TYPE(Mood);

@@ -5,6 +5,8 @@
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedStringBuilder.h"
+#include "engine/scripting/runtime/ManagedTextWriter.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine
@@ -93,6 +95,17 @@ class FinalizeProbe : public System::Object
 
     static std::atomic<int> s_Finalized;
     static std::string s_LastThreadName;
+};
+
+// A text writer that overrides only the one-character write and keeps what reached it.
+class CharRecorder : public System::IO::TextWriter
+{
+    REDER_CLASS(CharRecorder, System::IO::TextWriter);
+    using System::IO::TextWriter::Write;
+    void Write(char16_t value) override;
+
+    Ref<System::Text::StringBuilder> text;
+    int32_t writes;
 };
 
 void EnsureTestAssembly();

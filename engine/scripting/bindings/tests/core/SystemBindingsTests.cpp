@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/random/RandomState.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerStartup.h"
@@ -114,5 +115,64 @@ TEST_F(SystemBindings, LogTypesMapToModes)
         EXPECT_EQ(c.mode | 0x4000, record.mode) << c.level;
         EXPECT_EQ(context.GetInstanceID(), record.instanceID);
     }
+}
+// Support of a format for one usage bit, nothing else.
+void AllowOnly(std::initializer_list<std::pair<int, int>> formatUsages)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    std::fill(std::begin(caps.formatCaps), std::end(caps.formatCaps), 0u);
+    for (auto [format, usage] : formatUsages)
+        caps.formatCaps[format] |= 1u << usage;
+}
+
+TEST_F(SystemBindings, FormatSupportFollowsTheLegacyTablesAndFallbackChains)
+{
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::pair<int, int>> supported;
+        int32_t textureFormat;
+        bool sampled;
+    };
+    const Case cases[] = {
+        {"RGBA32 is RGBA8 UNorm", {{8, 0}}, 4, true},
+        {"rendering is not sampling", {{8, 3}}, 4, false},
+        {"RGB24 falls back to RGBA8 UNorm", {{8, 0}}, 3, true},
+        {"a compressed format counts only by itself", {{8, 0}}, 10, false},
+        {"DXT1 sampled directly", {{97, 0}}, 10, true},
+        {"a float format counts only by itself", {{52, 0}}, 23, false},
+        {"no format behind the value", {{0, 0}}, 36, false},
+        {"beyond the table", {{8, 0}}, 66, false},
+        {"negative", {{8, 0}}, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        AllowOnly(c.supported);
+        EXPECT_EQ(c.sampled, Body<icall::SystemInfo_SupportsTextureFormatNative>()(c.textureFormat)) << c.what;
+    }
+
+    AllowOnly({{8, 3}, {5, 0}, {144, 3}});
+    EXPECT_TRUE(Body<icall::SystemInfo_HasRenderTextureNative>()(0)) << "ARGB32 is RGBA8 UNorm";
+    EXPECT_TRUE(Body<icall::SystemInfo_HasRenderTextureNative>()(1)) << "the depth format's own row";
+    EXPECT_FALSE(Body<icall::SystemInfo_HasRenderTextureNative>()(16)) << "R8 only sampled";
+    EXPECT_FALSE(Body<icall::SystemInfo_HasRenderTextureNative>()(29)) << "none";
+    ResetGraphicsCaps();
+}
+
+TEST_F(SystemBindings, AGraphicsFormatNeedsItsLegacyTwinForSamplingAndRendering)
+{
+    // R8 UNorm (5) has both twins; RGB8 UNorm (7) no render-texture twin; R8 SNorm (9) no
+    // texture twin.
+    AllowOnly({{5, 0}, {5, 3}, {7, 3}, {9, 0}, {5, 2}, {0, 0}});
+    auto supported = Body<icall::SystemInfo_IsFormatSupported>();
+    EXPECT_TRUE(supported(5, 0));
+    EXPECT_TRUE(supported(5, 3));
+    EXPECT_TRUE(supported(5, 2)) << "other usages ask the device only";
+    EXPECT_FALSE(supported(5, 1)) << "not filtered";
+    EXPECT_FALSE(supported(7, 3)) << "renders, but has no render-texture format";
+    EXPECT_FALSE(supported(9, 0)) << "samples, but has no texture format";
+    EXPECT_FALSE(supported(0, 0)) << "format 0 never";
+    EXPECT_FALSE(supported(147, 0));
+    ResetGraphicsCaps();
 }
 } // namespace
