@@ -2,6 +2,7 @@
 
 #include "api/core/StackTraceUtility.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
+#include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/UnhandledExceptionHandlerABI.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
@@ -29,6 +30,11 @@ void WriteLogEntry(int32_t level, ManagedStringRef message, System::Object* cont
 void PrintToConsole(ManagedStringRef text)
 {
     EngineSide::consolePrints.push_back(TextOf(text));
+}
+
+void CreateScriptableObject(System::Object* self)
+{
+    EngineSide::createdScriptableObjects.push_back(self);
 }
 
 void Report(ManagedStringRef typeName, ManagedStringRef message, ManagedStringRef stackTrace)
@@ -79,6 +85,7 @@ void EngineSide::Reset()
     logEntries.clear();
     lastLogContext = nullptr;
     consolePrints.clear();
+    createdScriptableObjects.clear();
 }
 
 void EngineSide::Install()
@@ -86,6 +93,8 @@ void EngineSide::Install()
     EnterInternalCall<icall::DebugLogHandler_Internal_LogException::Function>(icall::DebugLogHandler_Internal_LogException::kName, &LogException);
     EnterInternalCall<icall::RederLogWriter_WriteStringToRederLogImpl::Function>(icall::RederLogWriter_WriteStringToRederLogImpl::kName, &PrintToConsole);
     EnterInternalCall<icall::DebugLogHandler_Internal_Log::Function>(icall::DebugLogHandler_Internal_Log::kName, &WriteLogEntry);
+    EnterInternalCall<icall::ScriptableObject_CreateScriptableObject::Function>(icall::ScriptableObject_CreateScriptableObject::kName,
+                                                                               &CreateScriptableObject);
     EnterInternalCall<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::Function>(
         icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::kName, &Report);
 }

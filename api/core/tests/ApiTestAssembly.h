@@ -75,6 +75,8 @@ struct EngineSide
     static inline std::vector<std::string> logEntries;
     static inline System::Object* lastLogContext = nullptr;
     static inline std::vector<std::string> consolePrints;
+    // The scriptable objects whose constructor asked for a native object.
+    static inline std::vector<System::Object*> createdScriptableObjects;
     static void Reset();
     static void Install();
 };
