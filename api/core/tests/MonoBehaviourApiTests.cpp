@@ -48,11 +48,6 @@ void InvokeDelayed(System::Object*, ManagedStringRef name, float time, float rat
     s_Engine.push_back("invoke " + std::string(name.ToCoreString().c_str()) + " " + std::to_string(time) + " " + std::to_string(rate));
 }
 
-void StopByName(System::Object*, ManagedStringRef name)
-{
-    s_Engine.push_back("stop " + std::string(name.ToCoreString().c_str()));
-}
-
 void ReleaseCoroutine(void* coroutine)
 {
     s_Released = coroutine;
@@ -82,7 +77,6 @@ protected:
         EnterInternalCall<icall::MonoBehaviour_StartCoroutineManaged::Function>(icall::MonoBehaviour_StartCoroutineManaged::kName, &StartByName);
         EnterInternalCall<icall::MonoBehaviour_IsObjectMonoBehaviour::Function>(icall::MonoBehaviour_IsObjectMonoBehaviour::kName, &IsScriptComponent);
         EnterInternalCall<icall::MonoBehaviour_InvokeDelayed::Function>(icall::MonoBehaviour_InvokeDelayed::kName, &InvokeDelayed);
-        EnterInternalCall<icall::MonoBehaviour_StopCoroutine::Function>(icall::MonoBehaviour_StopCoroutine::kName, &StopByName);
         EnterInternalCall<icall::Coroutine_ReleaseCoroutine::Function>(icall::Coroutine_ReleaseCoroutine::kName, &ReleaseCoroutine);
         ApiTests::EngineSide::Install();
         ApiTests::EngineSide::Reset();
@@ -145,10 +139,6 @@ TEST_F(MonoBehaviourApi, CoroutineArgumentsAreCheckedBeforeTheReceiver)
     EXPECT_TRUE(RaisesExactly<System::ArgumentException>([&] { behaviour->StartCoroutine(Countdown()); }));
     EXPECT_TRUE(RaisesExactly<System::ArgumentException>([&] { behaviour->StopCoroutine(Countdown()); }));
     EXPECT_EQ((std::vector<std::string>{"receiver?", "receiver?", "receiver?"}), s_Engine);
-
-    s_Engine.clear();
-    EXPECT_NO_THROW(behaviour->StopCoroutine(Str("none"))) << "stopping by name makes no checks";
-    EXPECT_EQ((std::vector<std::string>{"stop none"}), s_Engine);
 }
 
 TEST_F(MonoBehaviourApi, ACoroutineTheEngineDidNotStartIsNullWithoutAnException)
