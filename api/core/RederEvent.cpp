@@ -12,7 +12,7 @@ namespace RederEngine::Events
 {
 namespace
 {
-constexpr const char* kEventCoreModuleFile = "RederEngine.CoreModule.dll";
+constexpr const char* kEventCoreModuleName = "RederEngine.CoreModule";
 
 // A stored type name "Namespace.Class, Assembly" as a class derived from RederEngine.Object:
 // first in the core module, then in the named assembly. Anything else is RederEngine.Object, as
@@ -33,12 +33,15 @@ ManagedClass* ResolveEventObjectArgumentClass(Ref<System::String> assemblyTypeNa
     const size_t dot = fullName.rfind('.');
     const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
     const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
-    ManagedClass* found = FindManagedClass(kEventCoreModuleFile, nameSpace.c_str(), name.c_str());
+    auto findIn = [&](const std::string& assembly) -> ManagedClass* {
+        ManagedAssembly* loaded = FindManagedAssembly(assembly.c_str());
+        return loaded ? FindManagedClassInImage(ManagedAssemblyImage(loaded), nameSpace.c_str(), name.c_str()) : nullptr;
+    };
+    ManagedClass* found = findIn(kEventCoreModuleName);
     if (found == nullptr && comma != std::string::npos)
     {
-        std::string assembly = trim(text.substr(comma + 1));
-        assembly = assembly.substr(0, assembly.find(','));
-        found = FindManagedClass((trim(assembly) + ".dll").c_str(), nameSpace.c_str(), name.c_str());
+        const std::string assembly = trim(text.substr(comma + 1));
+        found = findIn(trim(assembly.substr(0, assembly.find(','))));
     }
     if (found == nullptr || !(found == engineObject || ManagedClassIsSubclassOf(found, engineObject)))
         return engineObject;

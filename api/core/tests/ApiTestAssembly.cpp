@@ -72,6 +72,18 @@ void RecordingHandler::LogException(Ref<System::Exception> exception, Ref<RederE
     entries().push_back("exception|" + exception->get_Message()->ToUtf8());
 }
 
+void Listener::Fail()
+{
+    heard().push_back("fail");
+    ThrowNew<System::InvalidOperationException>(Str("listener failed"));
+}
+
+std::vector<std::string>& Listener::heard()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
 std::vector<std::string>& RecordingHandler::entries()
 {
     static std::vector<std::string> list;
@@ -120,6 +132,17 @@ REDER_CLASS_BEGIN(EditorWalker, "", "EditorWalker")
     REDER_ATTRIBUTE(RederEngine::ExecuteAlways);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(Listener, "ApiTests", "Listener")
+    REDER_METHOD(Ping);
+    REDER_METHOD(TakeInt);
+    REDER_METHOD(TakeString);
+    REDER_METHOD(TakeObject);
+    REDER_METHOD(TakeSingleWalker);
+    REDER_METHOD(Fail);
+    REDER_METHOD(Shared);
+    REDER_METHOD(Quiet).Access(kFieldPrivate);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Behaviour, "ApiTests", "Behaviour")
     REDER_METHOD(Wake);
     REDER_METHOD(Count);
@@ -140,6 +163,7 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Walker);
     REDER_ASSEMBLY_CLASS(ApiTests::SingleWalker);
     REDER_ASSEMBLY_CLASS(ApiTests::EditorWalker);
+    REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);
 REDER_ASSEMBLY_END()

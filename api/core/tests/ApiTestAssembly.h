@@ -32,6 +32,24 @@ class EditorWalker : public SingleWalker
     REDER_CLASS(EditorWalker, SingleWalker);
 };
 
+// An engine object whose methods events call; each call appends to `heard`.
+class Listener : public RederEngine::Object
+{
+    REDER_CLASS(Listener, RederEngine::Object);
+    void Ping() { heard().push_back("ping"); }
+    void TakeInt(int32_t value) { heard().push_back("int " + std::to_string(value)); }
+    void TakeString(Ref<System::String> value) { heard().push_back("string " + (value.Get() ? value->ToUtf8() : std::string("null"))); }
+    void TakeObject(Ref<RederEngine::Object> value) { heard().push_back(value.Get() ? "object" : "object null"); }
+    void TakeSingleWalker(Ref<SingleWalker> value) { heard().push_back(value.Get() ? "walker" : "walker null"); }
+    void Fail();
+    static void Shared() { heard().push_back("static"); }
+    static std::vector<std::string>& heard();
+
+private:
+    void Quiet() { heard().push_back("quiet"); }
+    friend class ManagedClassDescriber<Listener>;
+};
+
 // A behaviour whose members SetupCoroutine calls by name.
 class Behaviour : public System::Object
 {
