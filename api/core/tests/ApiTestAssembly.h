@@ -7,6 +7,7 @@
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -83,6 +84,21 @@ class RecordingHandler final : public System::Object, public RederEngine::ILogMe
     void LogException(Ref<System::Exception> exception, Ref<RederEngine::Object> context) override;
     static std::vector<std::string>& entries();
 };
+
+// Whether the action raises an exception of exactly class E.
+template<class E, class F>
+bool RaisesExactly(F&& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const ThrownException& thrown)
+    {
+        return thrown.GetException()->GetManagedClass() == E::ClassOf();
+    }
+    return false;
+}
 
 // What the engine side of the internal calls received.
 struct EngineSide

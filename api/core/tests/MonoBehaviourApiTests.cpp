@@ -54,20 +54,6 @@ void ReleaseCoroutine(void* coroutine)
     ++s_ReleaseCalls;
 }
 
-template<class E, class F>
-bool RaisesExactly(F&& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const ThrownException& thrown)
-    {
-        return thrown.GetException()->GetManagedClass() == E::ClassOf();
-    }
-    return false;
-}
-
 class MonoBehaviourApi : public testing::Test
 {
 protected:
@@ -116,7 +102,7 @@ TEST_F(MonoBehaviourApi, RepeatRatesAboveTheSmallestStepOrExactlyZeroAreAccepted
         }
         else
         {
-            EXPECT_TRUE(RaisesExactly<RederException>([&] { behaviour->InvokeRepeating(Str("Tick"), 2.0f, c.rate); })) << c.rate;
+            EXPECT_TRUE(ApiTests::RaisesExactly<RederException>([&] { behaviour->InvokeRepeating(Str("Tick"), 2.0f, c.rate); })) << c.rate;
             EXPECT_TRUE(s_Engine.empty()) << "refused before the engine: " << c.rate;
         }
     }
@@ -127,17 +113,17 @@ TEST_F(MonoBehaviourApi, RepeatRatesAboveTheSmallestStepOrExactlyZeroAreAccepted
 
 TEST_F(MonoBehaviourApi, CoroutineArgumentsAreCheckedBeforeTheReceiver)
 {
-    EXPECT_TRUE(RaisesExactly<System::NullReferenceException>([&] { behaviour->StartCoroutine(Str("")); }));
-    EXPECT_TRUE(RaisesExactly<System::NullReferenceException>([&] { behaviour->StartCoroutine(Ref<System::String>(nullptr)); }));
-    EXPECT_TRUE(RaisesExactly<System::NullReferenceException>([&] { behaviour->StartCoroutine(Ref<System::Collections::IEnumerator>(nullptr)); }));
-    EXPECT_TRUE(RaisesExactly<System::NullReferenceException>([&] { behaviour->StopCoroutine(Ref<System::Collections::IEnumerator>(nullptr)); }));
-    EXPECT_TRUE(RaisesExactly<System::NullReferenceException>([&] { behaviour->StopCoroutine(Ref<Coroutine>(nullptr)); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::NullReferenceException>([&] { behaviour->StartCoroutine(Str("")); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::NullReferenceException>([&] { behaviour->StartCoroutine(Ref<System::String>(nullptr)); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::NullReferenceException>([&] { behaviour->StartCoroutine(Ref<System::Collections::IEnumerator>(nullptr)); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::NullReferenceException>([&] { behaviour->StopCoroutine(Ref<System::Collections::IEnumerator>(nullptr)); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::NullReferenceException>([&] { behaviour->StopCoroutine(Ref<Coroutine>(nullptr)); }));
     EXPECT_TRUE(s_Engine.empty()) << "neither the receiver test nor the engine was asked";
 
     s_IsScriptComponent = false;
-    EXPECT_TRUE(RaisesExactly<System::ArgumentException>([&] { behaviour->StartCoroutine(Str("Walk")); }));
-    EXPECT_TRUE(RaisesExactly<System::ArgumentException>([&] { behaviour->StartCoroutine(Countdown()); }));
-    EXPECT_TRUE(RaisesExactly<System::ArgumentException>([&] { behaviour->StopCoroutine(Countdown()); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentException>([&] { behaviour->StartCoroutine(Str("Walk")); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentException>([&] { behaviour->StartCoroutine(Countdown()); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentException>([&] { behaviour->StopCoroutine(Countdown()); }));
     EXPECT_EQ((std::vector<std::string>{"receiver?", "receiver?", "receiver?"}), s_Engine);
 }
 
@@ -172,6 +158,6 @@ TEST_F(MonoBehaviourApi, ConstructingAScriptableObjectAsksTheEngineForItsNativeO
 
 TEST_F(MonoBehaviourApi, ACoroutineStepRefusesANullResultAddressAsAnArgumentError)
 {
-    EXPECT_TRUE(RaisesExactly<System::ArgumentException>([&] { SetupCoroutine::InvokeMoveNext(Countdown(), nullptr); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentException>([&] { SetupCoroutine::InvokeMoveNext(Countdown(), nullptr); }));
 }
 } // namespace
