@@ -5,6 +5,8 @@
 #include <vector>
 #include "api/core/CoreModule.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/Random.h"
+#include "api/core/Resources.h"
 #include "api/core/Time.h"
 #include "api/core/YieldInstructions.h"
 #include "engine/core/logging/LogCapture.h"
@@ -27,6 +29,7 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
 namespace EngineScripts
@@ -168,6 +171,35 @@ TEST_F(ScriptsOnTheEngine, AScriptableObjectMadeWithNewIsAliveAfterOneWarning)
     EXPECT_TRUE(RederEngine::Object::OperatorBool(made));
     EXPECT_EQ(1u, log.Count()) << "CreateInstance is quiet";
 }
+TEST_F(ScriptsOnTheEngine, RandomRangesStayInTheirBounds)
+{
+    using RederEngine::Random;
+    for (int i = 0; i < 200; ++i)
+    {
+        EXPECT_EQ(0, Random::Range(0, 1));
+        EXPECT_EQ(5, Random::Range(5, 5));
+        const int32_t down = Random::Range(10, 0);
+        EXPECT_TRUE(down >= 1 && down <= 10) << down;
+        EXPECT_EQ(2.0f, Random::Range(2.0f, 2.0f));
+        const float value = Random::get_value();
+        EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << value;
+    }
+}
+
+TEST_F(ScriptsOnTheEngine, LoadingAResourceWithoutATypeNamesTheParameter)
+{
+    try
+    {
+        RederEngine::Resources::Load(Str("prefabs/hero"), nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ThrownException& thrown)
+    {
+        Ref<System::ArgumentNullException> missing = thrown.As<System::ArgumentNullException>();
+        ASSERT_NE(nullptr, missing.Get());
+        EXPECT_EQ("systemTypeInstance", missing->get_ParamName()->ToUtf8());
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +214,8 @@ int main(int argc, char** argv)
     RegisterTimeInternalCalls();
     RegisterObjectInternalCalls();
     RegisterScriptableObjectInternalCalls();
+    RegisterRandomInternalCalls();
+    RegisterResourcesInternalCalls();
 
     RegisterCoreModuleClasses();
     MonoManager::RegisterClass("Core");
