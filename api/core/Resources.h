@@ -7,6 +7,7 @@
 namespace RederEngine
 {
 class Object;
+class AsyncOperation;
 
 class Resources final : public System::Object
 {
@@ -20,5 +21,7 @@ class Resources final : public System::Object
     static Ref<RederEngine::Object> Load(Ref<System::String> path, Ref<System::Type> systemTypeInstance);
     // System.ArgumentNullException for "type" without a type.
     static Ref<RederEngine::Object> GetBuiltinResource(Ref<System::Type> type, Ref<System::String> path);
+    // Starts unloading every asset that nothing references; the operation tracks it.
+    static Ref<AsyncOperation> UnloadUnusedAssets();
 };
 } // namespace RederEngine
