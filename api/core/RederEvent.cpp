@@ -60,11 +60,6 @@ bool IsEventClassAssignable(ManagedClass* to, ManagedClass* from)
 }
 } // namespace
 
-ManagedClass* EventArgumentClass(ManagedClass* klass)
-{
-    return klass != nullptr ? klass : RederEngine::Object::ClassOf();
-}
-
 void InvokeReflectedMethod(System::Object* target, ManagedMethod* function, System::Object* argument, bool withArgument)
 {
     void* arguments[1] = {argument};
@@ -384,7 +379,7 @@ ManagedMethod* RederEventBase::FindMethod(Ref<System::String> name, Ref<System::
     {
         case PersistentListenerMode::EventDefined: return FindMethod_Impl(name, listener);
         case PersistentListenerMode::Void: return GetValidMethodInfo(listener, name, nullptr, 0);
-        case PersistentListenerMode::Object: type = EventArgumentClass(argumentType); break;
+        case PersistentListenerMode::Object: type = argumentType != nullptr ? argumentType : RederEngine::Object::ClassOf(); break;
         case PersistentListenerMode::Int: type = ManagedClassOf<int32_t>(); break;
         case PersistentListenerMode::Float: type = ManagedClassOf<float>(); break;
         case PersistentListenerMode::String: type = System::String::ClassOf(); break;

@@ -253,8 +253,6 @@ ManagedSlot<T0> UnboxEventArgument(const Ref<System::Object>& value)
         return Unbox<T0>(value);
 }
 
-ManagedClass* EventArgumentClass(ManagedClass* klass);
-
 // A one-parameter call through a RederAction`1.
 template<class T0>
 class InvokableCall1 final : public BaseInvokableCall

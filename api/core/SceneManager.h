@@ -11,6 +11,12 @@ class AsyncOperation;
 
 namespace RederEngine::SceneManagement
 {
+enum class LoadSceneMode : int32_t
+{
+    Single = 0,
+    Additive = 1,
+};
+
 // A scene as scripts see it: the engine's handle of the scene record.
 struct Scene
 {
@@ -25,14 +31,11 @@ struct Scene
     int32_t m_Handle;
 };
 
-enum class LoadSceneMode : int32_t
-{
-    Single = 0,
-    Additive = 1,
-};
-
 struct LoadSceneParameters
 {
+    // Local physics mode 0.
+    void ctor(LoadSceneMode mode) { *this = {static_cast<int32_t>(mode), 0}; }
+
     int32_t m_LoadSceneMode;
     int32_t m_LocalPhysicsMode;
 };
