@@ -175,7 +175,7 @@ REDER_VALUE_TYPE_END()
 REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::LoadSceneParameters, "RederEngine.SceneManagement", "LoadSceneParameters")
     REDER_FIELD(m_LoadSceneMode);
     REDER_FIELD(m_LocalPhysicsMode);
-    REDER_CONSTRUCTOR(void(LoadSceneMode));
+    REDER_CONSTRUCTOR(void(RederEngine::SceneManagement::LoadSceneMode));
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::LoadSceneMode, "RederEngine.SceneManagement", "LoadSceneMode")
