@@ -6,6 +6,7 @@
 #include "api/core/CoreModule.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Random.h"
+#include "api/core/RederEvent.h"
 #include "api/core/Resources.h"
 #include "api/core/Time.h"
 #include "api/core/YieldInstructions.h"
@@ -27,6 +28,7 @@
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -52,9 +54,19 @@ class Waiter : public RederEngine::MonoBehaviour
         co_yield New<RederEngine::WaitForCondition>(RederEngine::WaitForCondition::Condition::FromLambda([] { return true; }));
         ++conditionDone;
     }
+    void Ring() { ++rings; }
     int32_t realtimeDone;
     int32_t scaledDone;
     int32_t conditionDone;
+    int32_t rings;
+};
+
+// A serialisable class with an event, as a button's script keeps it.
+class Doorbell : public System::Object
+{
+    REDER_CLASS(Doorbell, System::Object);
+    void ctor() { onPress = New<RederEngine::Events::RederEvent>(); }
+    Ref<RederEngine::Events::RederEvent> onPress;
 };
 
 class Settings : public RederEngine::ScriptableObject
@@ -69,6 +81,13 @@ REDER_CLASS_BEGIN(Waiter, "EngineScripts", "Waiter")
     REDER_FIELD(realtimeDone);
     REDER_FIELD(scaledDone);
     REDER_FIELD(conditionDone);
+    REDER_METHOD(Ring);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Doorbell, "EngineScripts", "Doorbell")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
+    REDER_FIELD(onPress);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Settings, "EngineScripts", "Settings")
@@ -77,6 +96,7 @@ REDER_CLASS_END()
 REDER_ASSEMBLY_BEGIN(RegisterEngineScripts)
     REDER_ASSEMBLY_CLASS(Waiter);
     REDER_ASSEMBLY_CLASS(Settings);
+    REDER_ASSEMBLY_CLASS(Doorbell);
 REDER_ASSEMBLY_END()
 } // namespace EngineScripts
 
@@ -171,6 +191,28 @@ TEST_F(ScriptsOnTheEngine, AScriptableObjectMadeWithNewIsAliveAfterOneWarning)
     EXPECT_TRUE(RederEngine::Object::OperatorBool(made));
     EXPECT_EQ(1u, log.Count()) << "CreateInstance is quiet";
 }
+TEST_F(ScriptsOnTheEngine, AStoredPersistentCallIsBuiltAfterLoading)
+{
+    using namespace RederEngine::Events;
+    EngineScripts::Waiter* waiter = MakeWaiter(true);
+    Ref<EngineScripts::Doorbell> stored = New<EngineScripts::Doorbell>();
+    Ref<PersistentCall> call = New<PersistentCall>();
+    call->m_Target = Ref<RederEngine::Object>(waiter);
+    call->m_MethodName = Str("Ring");
+    call->m_Mode = PersistentListenerMode::Void;
+    stored->onPress->m_PersistentCalls->m_Calls->Add(call);
+    core::string json = ManagedObjectToJson(stored.Get(), false);
+
+    Ref<EngineScripts::Doorbell> loaded = New<EngineScripts::Doorbell>();
+    loaded->onPress->Invoke(); // built while empty: only the load's callback marks it for rebuilding
+    core::string error;
+    ASSERT_TRUE(JsonOverwriteManagedObject(json, loaded.Get(), error, 0)) << error.c_str();
+    loaded->onPress->AddCallback(RederAction::Bind(Ref<EngineScripts::Waiter>(waiter), &EngineScripts::Waiter::Ring));
+    loaded->onPress->Invoke();
+    EXPECT_EQ(2, waiter->rings) << "the loaded persistent call, then the runtime one";
+    EXPECT_EQ("Ring", loaded->onPress->GetPersistentMethodName(0)->ToUtf8());
+}
+
 TEST_F(ScriptsOnTheEngine, RandomRangesStayInTheirBounds)
 {
     using RederEngine::Random;
