@@ -48,7 +48,7 @@ ManagedClass* ResolveEventObjectArgumentClass(Ref<System::String> assemblyTypeNa
     return found;
 }
 
-bool IsLiveEngineObject(System::Object* object)
+bool IsLiveEventEngineObject(System::Object* object)
 {
     return object != nullptr && ManagedClassIsSubclassOf(object->GetManagedClass(), RederEngine::Object::ClassOf()) &&
         static_cast<RederEngine::Object*>(object)->m_CachedPtr != nullptr;
@@ -159,7 +159,7 @@ void CachedInvokableCall::ctor(Ref<System::Object> target, ManagedMethod* functi
 
 void CachedInvokableCall::Invoke(Ref<System::Array<System::Object>>)
 {
-    if (IsLiveEngineObject(m_Target.Get()) || !ManagedClassIsSubclassOf(m_Target->GetManagedClass(), RederEngine::Object::ClassOf()))
+    if (IsLiveEventEngineObject(m_Target.Get()) || !ManagedClassIsSubclassOf(m_Target->GetManagedClass(), RederEngine::Object::ClassOf()))
         InvokeReflectedMethod(m_Target.Get(), m_Method, m_Arg1.Get(), true);
 }
 
@@ -280,7 +280,7 @@ Ref<BaseInvokableCall> PersistentCall::GetObjectCall(Ref<RederEngine::Object> ta
 {
     ManagedClass* argumentType = ResolveEventObjectArgumentClass(arguments->m_ObjectArgumentAssemblyTypeName);
     Ref<RederEngine::Object> argument = arguments->m_ObjectArgument;
-    if (IsLiveEngineObject(argument.Get()) && !IsEventClassAssignable(argumentType, argument->GetManagedClass()))
+    if (IsLiveEventEngineObject(argument.Get()) && !IsEventClassAssignable(argumentType, argument->GetManagedClass()))
         argument = nullptr;
     return New<CachedInvokableCall>(target, method, Ref<System::Object>(argument.Get()));
 }

@@ -12,8 +12,8 @@ namespace RederEngine
 {
 namespace
 {
-using QueuedCallList = System::Collections::Generic::List<RederSynchronizationContext::QueuedCall>;
-using ThreadContextList = System::Collections::Generic::List<RederSynchronizationContext::ThreadContext>;
+using SyncQueuedCallList = System::Collections::Generic::List<RederSynchronizationContext::QueuedCall>;
+using SyncThreadContextList = System::Collections::Generic::List<RederSynchronizationContext::ThreadContext>;
 
 // Guards every queue (the queue object's own lock in the base class library).
 std::mutex s_SyncQueueMutex;
@@ -55,15 +55,15 @@ int32_t RederSynchronizationContext::CurrentManagedThreadId()
 
 void RederSynchronizationContext::ctor(int32_t threadId)
 {
-    queue = New<QueuedCallList>(20);
-    frameWork = New<QueuedCallList>(20);
+    queue = New<SyncQueuedCallList>(20);
+    frameWork = New<SyncQueuedCallList>(20);
     mainThreadId = threadId;
 }
 
-void RederSynchronizationContext::ctor(Ref<QueuedCallList> sharedQueue, int32_t threadId)
+void RederSynchronizationContext::ctor(Ref<SyncQueuedCallList> sharedQueue, int32_t threadId)
 {
     queue = sharedQueue;
-    frameWork = New<QueuedCallList>(20);
+    frameWork = New<SyncQueuedCallList>(20);
     mainThreadId = threadId;
 }
 
@@ -116,7 +116,7 @@ bool RederSynchronizationContext::HasPendingWork()
 Ref<System::Object> RederSynchronizationContext::GetCurrentContext()
 {
     std::lock_guard<std::mutex> lock(s_SyncContextsMutex);
-    Ref<ThreadContextList> contexts = StaticsOf<RederSynchronizationContext>().contexts;
+    Ref<SyncThreadContextList> contexts = StaticsOf<RederSynchronizationContext>().contexts;
     const int32_t thread = CurrentManagedThreadId();
     for (int32_t i = 0; contexts.Get() && i < contexts->get_Count(); ++i)
         if ((*contexts)[i].threadId == thread)
@@ -127,9 +127,9 @@ Ref<System::Object> RederSynchronizationContext::GetCurrentContext()
 void RederSynchronizationContext::SetSynchronizationContext(Ref<System::Object> context)
 {
     std::lock_guard<std::mutex> lock(s_SyncContextsMutex);
-    Ref<ThreadContextList>& contexts = StaticsOf<RederSynchronizationContext>().contexts;
+    Ref<SyncThreadContextList>& contexts = StaticsOf<RederSynchronizationContext>().contexts;
     if (contexts.Get() == nullptr)
-        contexts = New<ThreadContextList>();
+        contexts = New<SyncThreadContextList>();
     const int32_t thread = CurrentManagedThreadId();
     for (int32_t i = 0; i < contexts->get_Count(); ++i)
         if ((*contexts)[i].threadId == thread)
@@ -190,7 +190,7 @@ REDER_CLASS_BEGIN(RederSynchronizationContext, "RederEngine", "RederSynchronizat
     REDER_STATICS();
     REDER_STATIC_FIELD(contexts);
     REDER_CONSTRUCTOR(void(int32_t));
-    REDER_CONSTRUCTOR(void(Ref<QueuedCallList>, int32_t));
+    REDER_CONSTRUCTOR(void(Ref<SyncQueuedCallList>, int32_t));
     REDER_FIELD_ACCESS(queue, kFieldPrivate);
     REDER_FIELD_ACCESS(frameWork, kFieldPrivate);
     REDER_FIELD_ACCESS(mainThreadId, kFieldPrivate);

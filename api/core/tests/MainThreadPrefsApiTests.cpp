@@ -33,7 +33,7 @@ void EnterHostDouble(typename Call::Function* function)
     EnterInternalCall<typename Call::Function>(Call::kName, function);
 }
 
-std::string HostText(ManagedStringRef text)
+std::string HostDoubleText(ManagedStringRef text)
 {
     return text.Get() ? text.ToCoreString().c_str() : "null";
 }
@@ -51,21 +51,21 @@ protected:
         s_Platform = 8;
         s_KeyboardText = "";
         EnterHostDouble<icall::PlayerPrefs_TrySetInt>([](ManagedStringRef key, int32_t value) {
-            s_Host.push_back("set " + HostText(key) + " " + std::to_string(value));
+            s_Host.push_back("set " + HostDoubleText(key) + " " + std::to_string(value));
             return !s_StoreRefuses;
         });
         EnterHostDouble<icall::PlayerPrefs_TrySetSetString>([](ManagedStringRef key, ManagedStringRef value) {
-            s_Host.push_back("set " + HostText(key) + " " + HostText(value));
+            s_Host.push_back("set " + HostDoubleText(key) + " " + HostDoubleText(value));
             return !s_StoreRefuses;
         });
         EnterHostDouble<icall::PlayerPrefs_GetString>([](ManagedStringRef, ManagedStringRef fallback) { return fallback.Get(); });
         EnterHostDouble<icall::Application_get_platform>([] { return s_Platform; });
         EnterHostDouble<icall::TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper>(
             [](icall::TouchScreenKeyboardArgumentsABI* arguments, ManagedStringRef text, ManagedStringRef placeholder) -> void* {
-                s_Host.push_back("show " + HostText(text) + " type " + std::to_string(arguments->keyboardType) + " flags " +
+                s_Host.push_back("show " + HostDoubleText(text) + " type " + std::to_string(arguments->keyboardType) + " flags " +
                                  std::to_string(arguments->autocorrection) + std::to_string(arguments->multiline) + std::to_string(arguments->secure) +
                                  std::to_string(arguments->alert) + " limit " + std::to_string(arguments->characterLimit) + " placeholder '" +
-                                 HostText(placeholder) + "'");
+                                 HostDoubleText(placeholder) + "'");
                 return &s_KeyboardNative;
             });
         EnterHostDouble<icall::TouchScreenKeyboard_Internal_Destroy>([](void*) { s_Host.push_back("destroy"); });

@@ -23,7 +23,7 @@ bool s_IsScriptComponent = true;
 System::Object* s_StartAnswer = nullptr;
 std::vector<std::string> s_Engine;
 
-System::Object* StartFromEnumerator(System::Object* self, System::Object* enumerator)
+System::Object* RecordStartFromEnumerator(System::Object* self, System::Object* enumerator)
 {
     s_Self = self;
     s_Enumerator = enumerator;
@@ -31,19 +31,19 @@ System::Object* StartFromEnumerator(System::Object* self, System::Object* enumer
     return s_StartAnswer;
 }
 
-System::Object* StartByName(System::Object*, ManagedStringRef name, System::Object*)
+System::Object* RecordStartByName(System::Object*, ManagedStringRef name, System::Object*)
 {
     s_Engine.push_back("start " + std::string(name.ToCoreString().c_str()));
     return s_StartAnswer;
 }
 
-bool IsScriptComponent(System::Object*)
+bool AnswerIsScriptComponent(System::Object*)
 {
     s_Engine.push_back("receiver?");
     return s_IsScriptComponent;
 }
 
-void InvokeDelayed(System::Object*, ManagedStringRef name, float time, float rate)
+void RecordInvokeDelayed(System::Object*, ManagedStringRef name, float time, float rate)
 {
     s_Engine.push_back("invoke " + std::string(name.ToCoreString().c_str()) + " " + std::to_string(time) + " " + std::to_string(rate));
 }
@@ -59,10 +59,10 @@ class MonoBehaviourApi : public testing::Test
 protected:
     void SetUp() override
     {
-        EnterInternalCall<icall::MonoBehaviour_StartCoroutineManaged2::Function>(icall::MonoBehaviour_StartCoroutineManaged2::kName, &StartFromEnumerator);
-        EnterInternalCall<icall::MonoBehaviour_StartCoroutineManaged::Function>(icall::MonoBehaviour_StartCoroutineManaged::kName, &StartByName);
-        EnterInternalCall<icall::MonoBehaviour_IsObjectMonoBehaviour::Function>(icall::MonoBehaviour_IsObjectMonoBehaviour::kName, &IsScriptComponent);
-        EnterInternalCall<icall::MonoBehaviour_InvokeDelayed::Function>(icall::MonoBehaviour_InvokeDelayed::kName, &InvokeDelayed);
+        EnterInternalCall<icall::MonoBehaviour_StartCoroutineManaged2::Function>(icall::MonoBehaviour_StartCoroutineManaged2::kName, &RecordStartFromEnumerator);
+        EnterInternalCall<icall::MonoBehaviour_StartCoroutineManaged::Function>(icall::MonoBehaviour_StartCoroutineManaged::kName, &RecordStartByName);
+        EnterInternalCall<icall::MonoBehaviour_IsObjectMonoBehaviour::Function>(icall::MonoBehaviour_IsObjectMonoBehaviour::kName, &AnswerIsScriptComponent);
+        EnterInternalCall<icall::MonoBehaviour_InvokeDelayed::Function>(icall::MonoBehaviour_InvokeDelayed::kName, &RecordInvokeDelayed);
         EnterInternalCall<icall::Coroutine_ReleaseCoroutine::Function>(icall::Coroutine_ReleaseCoroutine::kName, &ReleaseCoroutine);
         ApiTests::EngineSide::Install();
         ApiTests::EngineSide::Reset();

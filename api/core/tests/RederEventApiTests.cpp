@@ -15,7 +15,7 @@ namespace
 int g_EventNative = 0; // what a live engine object's m_CachedPtr points at
 
 template<class T>
-Ref<T> AliveEngineObject()
+Ref<T> AliveEventTarget()
 {
     Ref<T> made = New<T>();
     made->m_CachedPtr = &g_EventNative;
@@ -41,7 +41,7 @@ protected:
         return call;
     }
 
-    Ref<ApiTests::Listener> listener = AliveEngineObject<ApiTests::Listener>();
+    Ref<ApiTests::Listener> listener = AliveEventTarget<ApiTests::Listener>();
     Ref<RederEvent> event = New<RederEvent>();
 };
 
@@ -133,7 +133,7 @@ TEST_F(RederEventApi, ObjectArgumentsFollowTheStoredTypeName)
         Ref<PersistentCall> call = Store(stored, listener, c.method, PersistentListenerMode::Object);
         call->m_Arguments->m_ObjectArgumentAssemblyTypeName = Str(c.typeName);
         call->m_Arguments->m_ObjectArgument =
-            c.walkerArgument ? Ref<RederEngine::Object>(AliveEngineObject<ApiTests::SingleWalker>().Get()) : Ref<RederEngine::Object>(AliveEngineObject<ApiTests::Walker>().Get());
+            c.walkerArgument ? Ref<RederEngine::Object>(AliveEventTarget<ApiTests::SingleWalker>().Get()) : Ref<RederEngine::Object>(AliveEventTarget<ApiTests::Walker>().Get());
         stored->Invoke();
         EXPECT_EQ((std::vector<std::string>{c.heard}), heard()) << c.typeName;
     }

@@ -20,7 +20,7 @@ float s_Realtime = 0.0f;
 std::vector<std::vector<Keyframe>> s_Curves;
 int s_Destroyed = 0;
 
-void* CreateCurve(System::Object* keys)
+void* CreateRecordedCurve(System::Object* keys)
 {
     std::vector<Keyframe> copy;
     if (keys != nullptr)
@@ -30,12 +30,12 @@ void* CreateCurve(System::Object* keys)
     return reinterpret_cast<void*>(s_Curves.size());
 }
 
-const std::vector<Keyframe>& KeysOf(void* curve)
+const std::vector<Keyframe>& RecordedCurveKeys(void* curve)
 {
     return s_Curves[reinterpret_cast<size_t>(curve) - 1];
 }
 
-bool SameKeys(const std::vector<Keyframe>& a, const std::vector<Keyframe>& b)
+bool SameRecordedKeys(const std::vector<Keyframe>& a, const std::vector<Keyframe>& b)
 {
     if (a.size() != b.size())
         return false;
@@ -51,10 +51,10 @@ protected:
     void SetUp() override
     {
         EnterInternalCall<icall::Time_get_realtimeSinceStartup::Function>(icall::Time_get_realtimeSinceStartup::kName, [] { return s_Realtime; });
-        EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName, &CreateCurve);
+        EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName, &CreateRecordedCurve);
         EnterInternalCall<icall::AnimationCurve_Internal_Destroy::Function>(icall::AnimationCurve_Internal_Destroy::kName, [](void*) { ++s_Destroyed; });
         EnterInternalCall<icall::AnimationCurve_Internal_Equals::Function>(icall::AnimationCurve_Internal_Equals::kName, [](System::Object* self, void* other) {
-            return SameKeys(KeysOf(static_cast<AnimationCurve*>(self)->m_Ptr), KeysOf(other));
+            return SameRecordedKeys(RecordedCurveKeys(static_cast<AnimationCurve*>(self)->m_Ptr), RecordedCurveKeys(other));
         });
         s_Realtime = 0.0f;
     }
@@ -105,13 +105,13 @@ TEST_F(YieldCurveApi, AConditionIsAskedAtEveryStep)
 TEST_F(YieldCurveApi, LinearAndEaseInOutCurvesGetTheirKeys)
 {
     Ref<AnimationCurve> flat = AnimationCurve::Linear(0, 0, 0, 5);
-    ASSERT_EQ(1u, KeysOf(flat->m_Ptr).size());
-    const Keyframe only = KeysOf(flat->m_Ptr)[0];
+    ASSERT_EQ(1u, RecordedCurveKeys(flat->m_Ptr).size());
+    const Keyframe only = RecordedCurveKeys(flat->m_Ptr)[0];
     EXPECT_EQ(0.0f, only.time);
     EXPECT_EQ(0.0f, only.value);
     EXPECT_EQ(0.0f, only.outSlope);
 
-    const std::vector<Keyframe> line = KeysOf(AnimationCurve::Linear(0, 0, 2, 4)->m_Ptr);
+    const std::vector<Keyframe> line = RecordedCurveKeys(AnimationCurve::Linear(0, 0, 2, 4)->m_Ptr);
     ASSERT_EQ(2u, line.size());
     EXPECT_EQ(0.0f, line[0].inSlope);
     EXPECT_EQ(2.0f, line[0].outSlope);
@@ -121,7 +121,7 @@ TEST_F(YieldCurveApi, LinearAndEaseInOutCurvesGetTheirKeys)
     EXPECT_EQ(0.0f, line[1].inWeight);
     EXPECT_EQ(0.0f, line[1].outWeight);
 
-    for (const Keyframe& key : KeysOf(AnimationCurve::EaseInOut(0, 0, 2, 4)->m_Ptr))
+    for (const Keyframe& key : RecordedCurveKeys(AnimationCurve::EaseInOut(0, 0, 2, 4)->m_Ptr))
         EXPECT_TRUE(key.inSlope == 0.0f && key.outSlope == 0.0f);
 }
 
@@ -138,7 +138,7 @@ TEST_F(YieldCurveApi, CurvesOfTheSameKeysAreEqualThroughTheEngine)
 
     const int before = s_Destroyed;
     Ref<AnimationCurve> empty = New<AnimationCurve>();
-    EXPECT_TRUE(KeysOf(empty->m_Ptr).empty());
+    EXPECT_TRUE(RecordedCurveKeys(empty->m_Ptr).empty());
     empty->Finalize();
     EXPECT_EQ(before + 1, s_Destroyed);
 }
