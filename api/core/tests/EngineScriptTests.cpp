@@ -8,6 +8,7 @@
 #include "api/core/Random.h"
 #include "api/core/RederEvent.h"
 #include "api/core/Resources.h"
+#include "api/core/SceneManager.h"
 #include "api/core/Time.h"
 #include "api/core/YieldInstructions.h"
 #include "engine/core/logging/LogCapture.h"
@@ -22,6 +23,8 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -213,6 +216,23 @@ TEST_F(ScriptsOnTheEngine, AStoredPersistentCallIsBuiltAfterLoading)
     EXPECT_EQ("Ring", loaded->onPress->GetPersistentMethodName(0)->ToUtf8());
 }
 
+TEST_F(ScriptsOnTheEngine, ASceneIndexPastTheListIsOutOfRange)
+{
+    using RederEngine::SceneManagement::SceneManager;
+    const int32_t count = SceneManager::get_sceneCount();
+    try
+    {
+        SceneManager::GetSceneAt(count);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ThrownException& thrown)
+    {
+        Ref<System::IndexOutOfRangeException> outside = thrown.As<System::IndexOutOfRangeException>();
+        ASSERT_NE(nullptr, outside.Get());
+        EXPECT_EQ("Scene index \"" + std::to_string(count) + "\" is out of range.", outside->get_Message()->ToUtf8());
+    }
+}
+
 TEST_F(ScriptsOnTheEngine, RandomRangesStayInTheirBounds)
 {
     using RederEngine::Random;
@@ -258,6 +278,7 @@ int main(int argc, char** argv)
     RegisterScriptableObjectInternalCalls();
     RegisterRandomInternalCalls();
     RegisterResourcesInternalCalls();
+    RegisterSceneManagerInternalCalls();
 
     RegisterCoreModuleClasses();
     MonoManager::RegisterClass("Core");
@@ -273,6 +294,7 @@ int main(int argc, char** argv)
     SetGameManagerByIndex(kManagerTimeManager, s_EngineScriptTime);
     s_EngineScriptCalls = NewObject<DelayedCallManager>();
     SetGameManagerByIndex(kManagerDelayedCallManager, s_EngineScriptCalls);
+    CreateSceneManager();
     MonoManager* manager = NewObject<MonoManager>();
     manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "Assembly-CSharp.dll"}, {2, 2, 1});
     {
