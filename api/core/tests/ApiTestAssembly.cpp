@@ -146,6 +146,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(Behaviour, "ApiTests", "Behaviour")
     REDER_METHOD(Wake);
     REDER_METHOD(Count);
+    REDER_METHOD(Greet);
     REDER_METHOD(Shared);
     REDER_METHOD(Hidden).Access(kFieldPrivate);
     REDER_FIELD(calls);

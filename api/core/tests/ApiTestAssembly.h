@@ -57,6 +57,7 @@ class Behaviour : public System::Object
     REDER_CLASS(Behaviour, System::Object);
     void Wake() { calls++; }
     void Count(int32_t amount) { calls += amount; }
+    void Greet(Ref<Walker>) { calls += 1000; }
     static void Shared() {}
     int32_t calls;
 

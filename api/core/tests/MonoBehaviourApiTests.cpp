@@ -156,6 +156,14 @@ TEST_F(MonoBehaviourApi, ConstructingAScriptableObjectAsksTheEngineForItsNativeO
     EXPECT_EQ((std::vector<System::Object*>{asset.Get()}), ApiTests::EngineSide::createdScriptableObjects);
 }
 
+TEST_F(MonoBehaviourApi, AMemberCalledByNameTakesAnArgumentOfADerivedClass)
+{
+    Ref<ApiTests::Behaviour> target = New<ApiTests::Behaviour>();
+    SetupCoroutine::InvokeMember(target, Str("Greet"), New<ApiTests::SingleWalker>());
+    EXPECT_EQ(1000, target->calls);
+    EXPECT_THROW(SetupCoroutine::InvokeMember(target, Str("Greet"), New<ApiTests::Behaviour>()), ThrownException) << "no parameter takes it";
+}
+
 TEST_F(MonoBehaviourApi, ACoroutineStepRefusesANullResultAddressAsAnArgumentError)
 {
     EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentException>([&] { SetupCoroutine::InvokeMoveNext(Countdown(), nullptr); }));
