@@ -2,7 +2,7 @@
 
 #include <mutex>
 #include "api/core/RederEvent.h"
-#include "api/core/StaticEvent.h"
+#include "api/core/DelegateField.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 

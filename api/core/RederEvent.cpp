@@ -2,7 +2,7 @@
 
 #include <string>
 #include "api/core/SerializationAttributes.h"
-#include "api/core/StaticEvent.h"
+#include "api/core/DelegateField.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedLookup.h"

@@ -1,7 +1,7 @@
 #include "api/core/SceneManager.h"
 
 #include "api/core/AsyncOperation.h"
-#include "api/core/StaticEvent.h"
+#include "api/core/DelegateField.h"
 #include "engine/scripting/bindings/SceneManagerABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 

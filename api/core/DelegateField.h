@@ -1,5 +1,6 @@
-// Subscription to a delegate field without locks: combine (or remove) against the value seen and
-// publish with compare-and-exchange, again while another thread changed the field meanwhile.
+// Subscription to a delegate field (an event's static, a call's delegate) without locks: combine
+// (or remove) against the value seen and publish with compare-and-exchange, again while another
+// thread changed the field meanwhile.
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
