@@ -2,6 +2,7 @@
 // doubles of the engine's internal calls.
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include "api/core/Application.h"
 #include "api/core/Object.h"
@@ -12,6 +13,7 @@
 #include "engine/scripting/bindings/ResourcesABI.h"
 #include "engine/scripting/bindings/SceneManagerABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
@@ -130,6 +132,22 @@ TEST_F(AppSceneApi, AHandlerSubscribedTwiceRunsTwice)
     SceneManager::remove_sceneLoaded(handler);
     SceneManager::Internal_SceneLoaded({3}, LoadSceneMode::Single);
     EXPECT_EQ((std::vector<int32_t>{2, 2, 3}), seen);
+}
+
+TEST_F(AppSceneApi, SubscribersOnSeveralThreadsLoseNoHandler)
+{
+    constexpr int kThreads = 4, kEach = 250;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([] {
+            AttachCurrentThreadToManagedHeap();
+            for (int i = 0; i < kEach; ++i)
+                SceneManager::add_sceneUnloaded(SceneManager::SceneUnloadedHandler::FromLambda([](Scene) {}));
+            DetachCurrentThreadFromManagedHeap();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(kThreads * kEach, StaticsOf<SceneManager>().sceneUnloaded->GetInvocationList()->get_Length());
 }
 
 TEST_F(AppSceneApi, LoadingAResourceWithoutATypeAsksForAnyEngineObject)
