@@ -1,5 +1,9 @@
 #include "api/core/Application.h"
 
+#include <mutex>
+#include "api/core/RederEvent.h"
+#include "api/core/DelegateField.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 namespace RederEngine
@@ -49,8 +53,84 @@ void Application::InvokeFocusChanged(bool focus)
 
 void Application::InvokeOnBeforeRender()
 {
-    if (Ref<System::Action> handler = StaticsOf<Application>().onBeforeRender; handler.Get())
-        handler->Invoke();
+    BeforeRenderHelper::Invoke();
+}
+
+void Application::Quit(int32_t exitCode)
+{
+    InternalCall<icall::Application_Quit>()(exitCode);
+}
+
+bool Application::get_isPlaying() { return InternalCall<icall::Application_get_isPlaying>()(); }
+int32_t Application::get_platform() { return InternalCall<icall::Application_get_platform>()(); }
+Ref<System::String> Application::get_dataPath() { return InternalCall<icall::Application_get_dataPath>()(); }
+Ref<System::String> Application::get_streamingAssetsPath() { return InternalCall<icall::Application_get_streamingAssetsPath>()(); }
+Ref<System::String> Application::get_persistentDataPath() { return InternalCall<icall::Application_get_persistentDataPath>()(); }
+Ref<System::String> Application::get_rederVersion() { return InternalCall<icall::Application_get_rederVersion>()(); }
+Ref<System::String> Application::get_version() { return InternalCall<icall::Application_get_version>()(); }
+Ref<System::String> Application::get_identifier() { return InternalCall<icall::Application_get_identifier>()(); }
+Ref<System::String> Application::get_productName() { return InternalCall<icall::Application_get_productName>()(); }
+Ref<System::String> Application::get_cloudProjectId() { return InternalCall<icall::Application_get_cloudProjectId>()(); }
+void Application::set_targetFrameRate(int32_t value) { InternalCall<icall::Application_set_targetFrameRate>()(value); }
+int32_t Application::get_systemLanguage() { return InternalCall<icall::Application_get_systemLanguage>()(); }
+int32_t Application::get_internetReachability() { return InternalCall<icall::Application_get_internetReachability>()(); }
+
+void Application::add_lowMemory(Ref<LowMemoryCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().lowMemory, handler, true); }
+void Application::remove_lowMemory(Ref<LowMemoryCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().lowMemory, handler, false); }
+void Application::add_logMessageReceived(Ref<LogCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().logMessageReceived, handler, true); }
+void Application::remove_logMessageReceived(Ref<LogCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().logMessageReceived, handler, false); }
+void Application::add_logMessageReceivedThreaded(Ref<LogCallback> handler)
+{
+    ExchangeDelegateField(StaticsOf<Application>().logMessageReceivedThreaded, handler, true);
+}
+void Application::remove_logMessageReceivedThreaded(Ref<LogCallback> handler)
+{
+    ExchangeDelegateField(StaticsOf<Application>().logMessageReceivedThreaded, handler, false);
+}
+void Application::add_focusChanged(Ref<FocusCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().focusChanged, handler, true); }
+void Application::remove_focusChanged(Ref<FocusCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().focusChanged, handler, false); }
+void Application::add_wantsToQuit(Ref<WantsToQuitCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().wantsToQuit, handler, true); }
+void Application::remove_wantsToQuit(Ref<WantsToQuitCallback> handler) { ExchangeDelegateField(StaticsOf<Application>().wantsToQuit, handler, false); }
+void Application::add_quitting(Ref<System::Action> handler) { ExchangeDelegateField(StaticsOf<Application>().quitting, handler, true); }
+void Application::remove_quitting(Ref<System::Action> handler) { ExchangeDelegateField(StaticsOf<Application>().quitting, handler, false); }
+
+namespace
+{
+// The monitor of the order-block list.
+std::recursive_mutex s_BeforeRenderMutex;
+} // namespace
+
+void BeforeRenderHelper::Statics::cctor(Statics& statics)
+{
+    statics.s_OrderBlocks = New<System::Collections::Generic::List<OrderBlock>>();
+}
+
+void BeforeRenderHelper::RegisterCallback(int32_t order, Ref<Events::RederAction> callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_BeforeRenderMutex);
+    Ref<System::Collections::Generic::List<OrderBlock>> blocks = StaticsOf<BeforeRenderHelper>().s_OrderBlocks;
+    int32_t at = 0;
+    while (at < blocks->get_Count() && (*blocks)[at].order <= order)
+        ++at;
+    blocks->Insert(at, OrderBlock{order, callback});
+}
+
+void BeforeRenderHelper::UnregisterCallback(Ref<Events::RederAction> callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_BeforeRenderMutex);
+    Ref<System::Collections::Generic::List<OrderBlock>> blocks = StaticsOf<BeforeRenderHelper>().s_OrderBlocks;
+    for (int32_t i = blocks->get_Count() - 1; i >= 0; --i)
+        if ((*blocks)[i].callback.Get() != nullptr && (*blocks)[i].callback->Equals(callback.Get()))
+            blocks->RemoveAt(i);
+}
+
+void BeforeRenderHelper::Invoke()
+{
+    std::lock_guard<std::recursive_mutex> lock(s_BeforeRenderMutex);
+    Ref<System::Collections::Generic::List<OrderBlock>> blocks = StaticsOf<BeforeRenderHelper>().s_OrderBlocks;
+    for (int32_t i = 0; i < blocks->get_Count(); ++i)
+        if (Ref<Events::RederAction> callback = (*blocks)[i].callback; callback.Get())
+            callback->Invoke();
 }
 
 REDER_CLASS_BEGIN(Application::LowMemoryCallback, "RederEngine", "LowMemoryCallback")
@@ -74,7 +154,48 @@ REDER_CLASS_BEGIN(Application, "RederEngine", "Application")
     REDER_STATIC_FIELD(focusChanged);
     REDER_STATIC_FIELD(wantsToQuit);
     REDER_STATIC_FIELD(quitting);
-    REDER_STATIC_FIELD(onBeforeRender);
+    REDER_STATIC_METHOD_SIGNATURE(Quit, void(int32_t));
+    REDER_STATIC_METHOD_SIGNATURE(Quit, void());
+    REDER_METHOD(get_isPlaying);
+    REDER_METHOD(get_isEditor);
+    REDER_METHOD(get_platform);
+    REDER_METHOD(get_dataPath);
+    REDER_METHOD(get_streamingAssetsPath);
+    REDER_METHOD(get_persistentDataPath);
+    REDER_METHOD(get_rederVersion);
+    REDER_METHOD(get_version);
+    REDER_METHOD(get_identifier);
+    REDER_METHOD(get_productName);
+    REDER_METHOD(get_cloudProjectId);
+    REDER_METHOD(set_targetFrameRate);
+    REDER_METHOD(get_systemLanguage);
+    REDER_METHOD(get_internetReachability);
+    REDER_METHOD(add_lowMemory);
+    REDER_METHOD(remove_lowMemory);
+    REDER_METHOD(add_logMessageReceived);
+    REDER_METHOD(remove_logMessageReceived);
+    REDER_METHOD(add_logMessageReceivedThreaded);
+    REDER_METHOD(remove_logMessageReceivedThreaded);
+    REDER_METHOD(add_focusChanged);
+    REDER_METHOD(remove_focusChanged);
+    REDER_METHOD(add_wantsToQuit);
+    REDER_METHOD(remove_wantsToQuit);
+    REDER_METHOD(add_quitting);
+    REDER_METHOD(remove_quitting);
+    REDER_INTERNAL_CALL_SITE(icall::Application_Quit);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_isPlaying);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_platform);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_dataPath);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_streamingAssetsPath);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_persistentDataPath);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_rederVersion);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_version);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_identifier);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_productName);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_cloudProjectId);
+    REDER_INTERNAL_CALL_SITE(icall::Application_set_targetFrameRate);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_systemLanguage);
+    REDER_INTERNAL_CALL_SITE(icall::Application_get_internetReachability);
     REDER_METHOD(CallLowMemory);
     REDER_METHOD(CallLogCallback);
     REDER_METHOD(Internal_ApplicationWantsToQuit);
@@ -83,6 +204,23 @@ REDER_CLASS_BEGIN(Application, "RederEngine", "Application")
     REDER_METHOD(InvokeOnBeforeRender);
 REDER_CLASS_END()
 } // namespace RederEngine
+
+namespace RederEngine
+{
+REDER_CLASS_BEGIN(BeforeRenderHelper, "RederEngine", "BeforeRenderHelper")
+    REDER_NESTED(OrderBlock);
+    REDER_STATICS();
+    REDER_STATIC_FIELD(s_OrderBlocks);
+    REDER_METHOD(RegisterCallback);
+    REDER_METHOD(UnregisterCallback);
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+} // namespace RederEngine
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::BeforeRenderHelper::OrderBlock, "RederEngine", "OrderBlock")
+    REDER_FIELD(order);
+    REDER_FIELD(callback);
+REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::LogType, "RederEngine", "LogType")
     REDER_ENUM_VALUE(Error);

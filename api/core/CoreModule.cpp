@@ -18,13 +18,17 @@
 #include "api/core/Object.h"
 #include "api/core/PlayerLoopStepTypes.h"
 #include "api/core/PlayerLoopSystemInternal.h"
+#include "api/core/PlayerPrefs.h"
 #include "api/core/PreloadData.h"
 #include "api/core/RectTransform.h"
 #include "api/core/HideFlags.h"
+#include "api/core/Random.h"
+#include "api/core/RederEvent.h"
 #include "api/core/RederLogWriter.h"
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/Resolution.h"
 #include "api/core/ResourceRequest.h"
+#include "api/core/Resources.h"
 #include "api/core/SceneManager.h"
 #include "api/core/Screen.h"
 #include "api/core/ScriptAttributes.h"
@@ -33,6 +37,7 @@
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
 #include "api/core/Time.h"
+#include "api/core/TouchScreenKeyboard.h"
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
@@ -80,12 +85,15 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::RederSynchronizationContext);
     REDER_ASSEMBLY_CLASS(RederEngine::RederSynchronizationContext::Callback);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RederSynchronizationContext::QueuedCall);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RederSynchronizationContext::ThreadContext);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LogType);
     REDER_ASSEMBLY_CLASS(RederEngine::Application);
     REDER_ASSEMBLY_CLASS(RederEngine::Application::LowMemoryCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::Application::LogCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::Application::FocusCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::Application::WantsToQuitCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::BeforeRenderHelper);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::BeforeRenderHelper::OrderBlock);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SceneManagement::Scene);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SceneManagement::LoadSceneMode);
     REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager);
@@ -97,6 +105,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::WaitForEndOfFrame);
     REDER_ASSEMBLY_CLASS(RederEngine::WaitForFixedUpdate);
     REDER_ASSEMBLY_CLASS(RederEngine::WaitForSeconds);
+    REDER_ASSEMBLY_CLASS(RederEngine::ScriptedYieldInstruction);
+    REDER_ASSEMBLY_CLASS(RederEngine::WaitForRealtimeSeconds);
+    REDER_ASSEMBLY_CLASS(RederEngine::WaitForCondition);
+    REDER_ASSEMBLY_CLASS(RederEngine::WaitForCondition::Condition);
     REDER_ASSEMBLY_CLASS(RederEngine::Coroutine);
     REDER_ASSEMBLY_CLASS(RederEngine::AsyncOperation);
     REDER_ASSEMBLY_CLASS(RederEngine::AsyncOperation::CompletedHandler);
@@ -146,6 +158,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::IntegerRange);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Plane);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Keyframe);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::WrapMode);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationCurve);
     REDER_ASSEMBLY_CLASS(RederEngine::Gradient);
     REDER_ASSEMBLY_CLASS(RederEngine::RectOffset);
@@ -170,4 +183,23 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingDefaultOffFlagAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingSingleFlagAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingModuleMarkerAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::RederAction);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Events::PersistentListenerMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Events::RederEventCallState);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::ArgumentCache);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::BaseInvokableCall);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::InvokableCall);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::CachedInvokableCall);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::InvokableCallList);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::PersistentCall);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::PersistentCallGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::RederEventBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::Events::RederEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::Resources);
+    REDER_ASSEMBLY_CLASS(RederEngine::PreferenceWriteException);
+    REDER_ASSEMBLY_CLASS(RederEngine::PlayerPrefs);
+    REDER_ASSEMBLY_CLASS(RederEngine::Random);
+    REDER_ASSEMBLY_CLASS(RederEngine::SystemClock);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TouchScreenKeyboardType);
+    REDER_ASSEMBLY_CLASS(RederEngine::TouchScreenKeyboard);
 REDER_ASSEMBLY_END()

@@ -78,24 +78,49 @@ class MonoBehaviour : public Behaviour
 {
     REDER_CLASS(MonoBehaviour, Behaviour);
 
-    // Runs the enumerator as a coroutine of this behaviour; null when it finished in its first
-    // step. System.NullReferenceException for a null enumerator or a destroyed behaviour.
+    bool IsInvoking();
+    void CancelInvoke();
+    // Calls the method of that name after time seconds.
+    void Invoke(Ref<System::String> methodName, float time);
+    // Then every repeatRate seconds; 0 calls once. RederEngine.RederException for other rates up
+    // to 0.00001, negative ones included.
+    void InvokeRepeating(Ref<System::String> methodName, float time, float repeatRate);
+    void CancelInvoke(Ref<System::String> methodName);
+    bool IsInvoking(Ref<System::String> methodName);
+
+    // Runs the enumerator as a coroutine of this behaviour; its first step runs now. Null when the
+    // engine started nothing (inactive game object: logged). System.NullReferenceException for a
+    // null enumerator, System.ArgumentException when this is no script component.
     Ref<Coroutine> StartCoroutine(Ref<System::Collections::IEnumerator> routine);
     // Calls the method of that name (with the value as its argument) and runs a returned
-    // enumerator as a coroutine.
+    // enumerator as a coroutine. System.NullReferenceException for a null or empty name.
     Ref<Coroutine> StartCoroutine(Ref<System::String> methodName);
     Ref<Coroutine> StartCoroutine(Ref<System::String> methodName, Ref<System::Object> value);
+    // The same checks as starting by enumerator.
     void StopCoroutine(Ref<System::Collections::IEnumerator> routine);
     void StopCoroutine(Ref<Coroutine> routine);
+    // No checks: an unknown name stops nothing.
     void StopCoroutine(Ref<System::String> methodName);
     void StopAllCoroutines();
     bool get_useGUILayout();
     void set_useGUILayout(bool value);
+    // Debug.Log of the message.
+    static void print(Ref<System::Object> message);
+    Ref<System::String> GetScriptClassName();
     static bool IsObjectMonoBehaviour(Ref<Object> object);
+
+private:
+    // System.ArgumentException unless the engine object behind this is a script component.
+    void RequireScriptComponent();
 };
 
+// A data asset of a script class. `new` works but logs that CreateInstance is the way.
 class ScriptableObject : public Object
 {
     REDER_CLASS(ScriptableObject, Object);
+
+    void ctor();
+    // Null when the engine cannot bind the type.
+    static Ref<ScriptableObject> CreateInstance(Ref<System::Type> type);
 };
 } // namespace RederEngine

@@ -1,12 +1,30 @@
 #include "api/core/SceneManager.h"
 
 #include "api/core/AsyncOperation.h"
+#include "api/core/DelegateField.h"
 #include "engine/scripting/bindings/SceneManagerABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 namespace RederEngine::SceneManagement
 {
 static_assert(sizeof(LoadSceneParameters) == sizeof(icall::LoadSceneParametersABI), "passed by pointer to the engine");
+
+Ref<System::String> Scene::get_name() const
+{
+    return GetNameInternal(m_Handle);
+}
+
+Ref<System::String> Scene::GetNameInternal(int32_t sceneHandle)
+{
+    return InternalCall<icall::Scene_GetNameInternal>()(sceneHandle);
+}
+
+bool Scene::Equals(Ref<System::Object> other) const
+{
+    if (other.Get() == nullptr || other->GetManagedClass() != Boxed<Scene>::ClassOf())
+        return false;
+    return Unbox<Scene>(other).m_Handle == m_Handle;
+}
 
 int32_t SceneManager::get_sceneCount()
 {
@@ -48,6 +66,17 @@ Ref<AsyncOperation> SceneManager::LoadSceneAsync(int32_t sceneBuildIndex, LoadSc
     return LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, LoadSceneParameters{int32_t(mode), 0}, false);
 }
 
+Scene SceneManager::LoadScene(Ref<System::String> sceneName)
+{
+    return LoadScene(sceneName, LoadSceneParameters{0, 0});
+}
+
+Scene SceneManager::LoadScene(Ref<System::String> sceneName, LoadSceneParameters parameters)
+{
+    LoadSceneAsyncNameIndexInternal(sceneName, -1, parameters, true);
+    return GetSceneAt(get_sceneCount() - 1);
+}
+
 Scene SceneManager::LoadScene(Ref<System::String> sceneName, LoadSceneMode mode)
 {
     LoadSceneAsyncNameIndexInternal(sceneName, -1, LoadSceneParameters{int32_t(mode), 0}, true);
@@ -58,6 +87,19 @@ Scene SceneManager::LoadScene(int32_t sceneBuildIndex, LoadSceneMode mode)
 {
     LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, LoadSceneParameters{int32_t(mode), 0}, true);
     return GetSceneAt(get_sceneCount() - 1);
+}
+
+void SceneManager::add_sceneLoaded(Ref<SceneLoadedHandler> handler) { ExchangeDelegateField(StaticsOf<SceneManager>().sceneLoaded, handler, true); }
+void SceneManager::remove_sceneLoaded(Ref<SceneLoadedHandler> handler) { ExchangeDelegateField(StaticsOf<SceneManager>().sceneLoaded, handler, false); }
+void SceneManager::add_sceneUnloaded(Ref<SceneUnloadedHandler> handler) { ExchangeDelegateField(StaticsOf<SceneManager>().sceneUnloaded, handler, true); }
+void SceneManager::remove_sceneUnloaded(Ref<SceneUnloadedHandler> handler) { ExchangeDelegateField(StaticsOf<SceneManager>().sceneUnloaded, handler, false); }
+void SceneManager::add_activeSceneChanged(Ref<ActiveSceneChangedHandler> handler)
+{
+    ExchangeDelegateField(StaticsOf<SceneManager>().activeSceneChanged, handler, true);
+}
+void SceneManager::remove_activeSceneChanged(Ref<ActiveSceneChangedHandler> handler)
+{
+    ExchangeDelegateField(StaticsOf<SceneManager>().activeSceneChanged, handler, false);
 }
 
 void SceneManager::Internal_SceneLoaded(Scene scene, LoadSceneMode mode)
@@ -102,7 +144,15 @@ REDER_CLASS_BEGIN(SceneManager, "RederEngine.SceneManagement", "SceneManager")
     REDER_METHOD(GetSceneAt);
     REDER_STATIC_METHOD_SIGNATURE(LoadSceneAsync, Ref<AsyncOperation>(Ref<System::String>, LoadSceneMode));
     REDER_STATIC_METHOD_SIGNATURE(LoadSceneAsync, Ref<AsyncOperation>(int32_t, LoadSceneMode));
+    REDER_STATIC_METHOD_SIGNATURE(LoadScene, Scene(Ref<System::String>));
+    REDER_STATIC_METHOD_SIGNATURE(LoadScene, Scene(Ref<System::String>, LoadSceneParameters));
     REDER_STATIC_METHOD_SIGNATURE(LoadScene, Scene(Ref<System::String>, LoadSceneMode));
+    REDER_METHOD(add_sceneLoaded);
+    REDER_METHOD(remove_sceneLoaded);
+    REDER_METHOD(add_sceneUnloaded);
+    REDER_METHOD(remove_sceneUnloaded);
+    REDER_METHOD(add_activeSceneChanged);
+    REDER_METHOD(remove_activeSceneChanged);
     REDER_STATIC_METHOD_SIGNATURE(LoadScene, Scene(int32_t, LoadSceneMode));
     REDER_METHOD(LoadSceneAsyncNameIndexInternal);
     REDER_INTERNAL_CALL_SITE(icall::SceneManager_get_sceneCount);
@@ -114,11 +164,18 @@ REDER_CLASS_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::Scene, "RederEngine.SceneManagement", "Scene")
     REDER_FIELD(m_Handle);
+    REDER_METHOD(get_handle);
+    REDER_METHOD(get_name);
+    REDER_METHOD(GetHashCode);
+    REDER_METHOD(Equals);
+    REDER_METHOD(GetNameInternal);
+    REDER_INTERNAL_CALL_SITE(icall::Scene_GetNameInternal);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::LoadSceneParameters, "RederEngine.SceneManagement", "LoadSceneParameters")
     REDER_FIELD(m_LoadSceneMode);
     REDER_FIELD(m_LocalPhysicsMode);
+    REDER_CONSTRUCTOR(void(RederEngine::SceneManagement::LoadSceneMode));
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::SceneManagement::LoadSceneMode, "RederEngine.SceneManagement", "LoadSceneMode")

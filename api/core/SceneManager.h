@@ -11,20 +11,31 @@ class AsyncOperation;
 
 namespace RederEngine::SceneManagement
 {
-// A scene as scripts see it: the engine's handle of the scene record.
-struct Scene
-{
-    int32_t m_Handle;
-};
-
 enum class LoadSceneMode : int32_t
 {
     Single = 0,
     Additive = 1,
 };
 
+// A scene as scripts see it: the engine's handle of the scene record.
+struct Scene
+{
+    int32_t get_handle() const { return m_Handle; }
+    // Null when the handle names no scene.
+    Ref<System::String> get_name() const;
+    int32_t GetHashCode() const { return m_Handle; }
+    // Only a boxed scene of the same handle; a boxed integer is no scene.
+    bool Equals(Ref<System::Object> other) const;
+    static Ref<System::String> GetNameInternal(int32_t sceneHandle);
+
+    int32_t m_Handle;
+};
+
 struct LoadSceneParameters
 {
+    // Local physics mode 0.
+    void ctor(LoadSceneMode mode) { *this = {static_cast<int32_t>(mode), 0}; }
+
     int32_t m_LoadSceneMode;
     int32_t m_LocalPhysicsMode;
 };
@@ -64,10 +75,21 @@ class SceneManager : public System::Object
     static Ref<AsyncOperation> LoadSceneAsync(Ref<System::String> sceneName, LoadSceneMode mode);
     static Ref<AsyncOperation> LoadSceneAsync(int32_t sceneBuildIndex, LoadSceneMode mode);
     // Loads in the next frame; answers the new last scene of the list.
+    // Load mode 0 and local physics mode 0.
+    static Scene LoadScene(Ref<System::String> sceneName);
+    static Scene LoadScene(Ref<System::String> sceneName, LoadSceneParameters parameters);
     static Scene LoadScene(Ref<System::String> sceneName, LoadSceneMode mode);
     static Scene LoadScene(int32_t sceneBuildIndex, LoadSceneMode mode);
     static Ref<AsyncOperation> LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex, LoadSceneParameters parameters,
                                                                bool mustCompleteNextFrame);
+
+    // Subscriptions, safe from any thread; a handler added twice runs twice.
+    static void add_sceneLoaded(Ref<SceneLoadedHandler> handler);
+    static void remove_sceneLoaded(Ref<SceneLoadedHandler> handler);
+    static void add_sceneUnloaded(Ref<SceneUnloadedHandler> handler);
+    static void remove_sceneUnloaded(Ref<SceneUnloadedHandler> handler);
+    static void add_activeSceneChanged(Ref<ActiveSceneChangedHandler> handler);
+    static void remove_activeSceneChanged(Ref<ActiveSceneChangedHandler> handler);
 
     static void Internal_SceneLoaded(Scene scene, LoadSceneMode mode);
     static void Internal_SceneUnloaded(Scene scene);

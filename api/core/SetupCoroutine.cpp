@@ -1,12 +1,40 @@
 #include "api/core/SetupCoroutine.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine
 {
+namespace
+{
+// An instance method of one parameter that an argument of that class may be passed to (its class
+// or a base class), nearest class first, as the base library's binder picks it.
+ManagedMethod* FindMethodTakingArgumentOf(ManagedClass* klass, const char* name, ManagedClass* argumentClass)
+{
+    std::vector<ManagedMethod*> methods;
+    for (ManagedClass* c = klass; c != nullptr; c = ManagedClassParent(c))
+    {
+        methods.clear();
+        ManagedClassMethods(c, methods);
+        for (ManagedMethod* method : methods)
+        {
+            if (strcmp(ManagedMethodName(method), name) != 0 || !ManagedMethodIsInstance(method) || ManagedMethodParameterCount(method) != 1)
+                continue;
+            ManagedType* type = ManagedMethodParameterType(method, 0);
+            ManagedClass* parameter = ManagedClassFromType(type);
+            if (!ManagedTypeIsByRef(type) && parameter != nullptr && !ManagedClassIsValueType(parameter) &&
+                (parameter == argumentClass || ManagedClassIsSubclassOf(argumentClass, parameter)))
+                return method;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 void SetupCoroutine::InvokeMoveNext(Ref<System::Collections::IEnumerator> enumerator, void* returnValueAddress)
 {
     if (returnValueAddress == nullptr)
@@ -29,6 +57,8 @@ Ref<System::Object> SetupCoroutine::InvokeMember(Ref<System::Object> behaviour, 
         method = FindManagedMethodWithParameterTypes(klass, methodName.c_str(), &argumentClass, 1);
         if (method != nullptr && !ManagedMethodIsInstance(method))
             method = nullptr;
+        if (method == nullptr)
+            method = FindMethodTakingArgumentOf(klass, methodName.c_str(), argumentClass);
     }
     if (method == nullptr)
         ThrowNew<System::MissingMethodException>(Str(("Method '" + std::string(ManagedClassFullName(klass)) + "." + methodName + "' not found.").c_str()));

@@ -1,7 +1,11 @@
 // What a coroutine yields to wait: the engine's coroutine scheduler recognises these classes by
 // name in the core module and reads WaitForSeconds's seconds at the first field after the header.
+//
+// Scripted instructions decide for themselves: the scheduler steps them as nested coroutines, once
+// when yielded and then once a frame, and resumes the outer coroutine when they stop waiting.
 #pragma once
-#include "engine/scripting/runtime/ManagedObject.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
 
 namespace RederEngine
 {
@@ -29,6 +33,46 @@ class WaitForSeconds : public YieldInstruction
     void ctor(float seconds) { m_Seconds = seconds; }
 
     float m_Seconds;
+};
+
+// An enumerator that keeps the coroutine waiting while get_stillWaiting is true.
+class ScriptedYieldInstruction : public System::Object, public System::Collections::IEnumerator
+{
+    REDER_CLASS(ScriptedYieldInstruction, System::Object);
+    virtual bool get_stillWaiting() = 0;
+    bool MoveNext() override { return get_stillWaiting(); }
+    Ref<System::Object> get_Current() override { return nullptr; }
+    void Reset() override {}
+};
+
+// Waits on the real-time clock, so a zero time scale does not stop it. One instance may be
+// yielded again: each wait starts when it is first asked.
+class WaitForRealtimeSeconds : public ScriptedYieldInstruction
+{
+    REDER_CLASS(WaitForRealtimeSeconds, ScriptedYieldInstruction);
+    void ctor(float time);
+    float get_duration() { return duration; }
+    // A wait already running keeps its deadline.
+    void set_duration(float value) { duration = value; }
+    bool get_stillWaiting() override;
+
+    float duration;
+    float deadline; // -1 while no wait runs
+};
+
+// Waits until the condition answers true; it is asked once per step.
+class WaitForCondition : public ScriptedYieldInstruction
+{
+    REDER_CLASS(WaitForCondition, ScriptedYieldInstruction);
+    class Condition final : public DelegateOf<Condition, bool()>
+    {
+        REDER_CLASS(Condition, System::MulticastDelegate);
+    };
+    void ctor(Ref<Condition> predicate) { condition = predicate; }
+    // System.NullReferenceException without a condition.
+    bool get_stillWaiting() override { return !condition->Invoke(); }
+
+    Ref<Condition> condition;
 };
 
 // The handle of a running coroutine; m_Ptr is the engine's coroutine, which the engine keeps

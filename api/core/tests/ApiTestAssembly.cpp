@@ -2,6 +2,7 @@
 
 #include "api/core/StackTraceUtility.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
+#include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/UnhandledExceptionHandlerABI.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
@@ -29,6 +30,11 @@ void WriteLogEntry(int32_t level, ManagedStringRef message, System::Object* cont
 void PrintToConsole(ManagedStringRef text)
 {
     EngineSide::consolePrints.push_back(TextOf(text));
+}
+
+void CreateScriptableObject(System::Object* self)
+{
+    EngineSide::createdScriptableObjects.push_back(self);
 }
 
 void Report(ManagedStringRef typeName, ManagedStringRef message, ManagedStringRef stackTrace)
@@ -66,6 +72,18 @@ void RecordingHandler::LogException(Ref<System::Exception> exception, Ref<RederE
     entries().push_back("exception|" + exception->get_Message()->ToUtf8());
 }
 
+void Listener::Fail()
+{
+    heard().push_back("fail");
+    ThrowNew<System::InvalidOperationException>(Str("listener failed"));
+}
+
+std::vector<std::string>& Listener::heard()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
 std::vector<std::string>& RecordingHandler::entries()
 {
     static std::vector<std::string> list;
@@ -79,6 +97,7 @@ void EngineSide::Reset()
     logEntries.clear();
     lastLogContext = nullptr;
     consolePrints.clear();
+    createdScriptableObjects.clear();
 }
 
 void EngineSide::Install()
@@ -86,6 +105,8 @@ void EngineSide::Install()
     EnterInternalCall<icall::DebugLogHandler_Internal_LogException::Function>(icall::DebugLogHandler_Internal_LogException::kName, &LogException);
     EnterInternalCall<icall::RederLogWriter_WriteStringToRederLogImpl::Function>(icall::RederLogWriter_WriteStringToRederLogImpl::kName, &PrintToConsole);
     EnterInternalCall<icall::DebugLogHandler_Internal_Log::Function>(icall::DebugLogHandler_Internal_Log::kName, &WriteLogEntry);
+    EnterInternalCall<icall::ScriptableObject_CreateScriptableObject::Function>(icall::ScriptableObject_CreateScriptableObject::kName,
+                                                                               &CreateScriptableObject);
     EnterInternalCall<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::Function>(
         icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::kName, &Report);
 }
@@ -111,9 +132,21 @@ REDER_CLASS_BEGIN(EditorWalker, "", "EditorWalker")
     REDER_ATTRIBUTE(RederEngine::ExecuteAlways);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(Listener, "ApiTests", "Listener")
+    REDER_METHOD(Ping);
+    REDER_METHOD(TakeInt);
+    REDER_METHOD(TakeString);
+    REDER_METHOD(TakeObject);
+    REDER_METHOD(TakeSingleWalker);
+    REDER_METHOD(Fail);
+    REDER_METHOD(Shared);
+    REDER_METHOD(Quiet).Access(kFieldPrivate);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Behaviour, "ApiTests", "Behaviour")
     REDER_METHOD(Wake);
     REDER_METHOD(Count);
+    REDER_METHOD(Greet);
     REDER_METHOD(Shared);
     REDER_METHOD(Hidden).Access(kFieldPrivate);
     REDER_FIELD(calls);
@@ -131,6 +164,7 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Walker);
     REDER_ASSEMBLY_CLASS(ApiTests::SingleWalker);
     REDER_ASSEMBLY_CLASS(ApiTests::EditorWalker);
+    REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);
 REDER_ASSEMBLY_END()

@@ -7,6 +7,7 @@
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -32,12 +33,31 @@ class EditorWalker : public SingleWalker
     REDER_CLASS(EditorWalker, SingleWalker);
 };
 
+// An engine object whose methods events call; each call appends to `heard`.
+class Listener : public RederEngine::Object
+{
+    REDER_CLASS(Listener, RederEngine::Object);
+    void Ping() { heard().push_back("ping"); }
+    void TakeInt(int32_t value) { heard().push_back("int " + std::to_string(value)); }
+    void TakeString(Ref<System::String> value) { heard().push_back("string " + (value.Get() ? value->ToUtf8() : std::string("null"))); }
+    void TakeObject(Ref<RederEngine::Object> value) { heard().push_back(value.Get() ? "object" : "object null"); }
+    void TakeSingleWalker(Ref<SingleWalker> value) { heard().push_back(value.Get() ? "walker" : "walker null"); }
+    void Fail();
+    static void Shared() { heard().push_back("static"); }
+    static std::vector<std::string>& heard();
+
+private:
+    void Quiet() { heard().push_back("quiet"); }
+    friend class ManagedClassDescriber<Listener>;
+};
+
 // A behaviour whose members SetupCoroutine calls by name.
 class Behaviour : public System::Object
 {
     REDER_CLASS(Behaviour, System::Object);
     void Wake() { calls++; }
     void Count(int32_t amount) { calls += amount; }
+    void Greet(Ref<Walker>) { calls += 1000; }
     static void Shared() {}
     int32_t calls;
 
@@ -66,6 +86,21 @@ class RecordingHandler final : public System::Object, public RederEngine::ILogMe
     static std::vector<std::string>& entries();
 };
 
+// Whether the action raises an exception of exactly class E.
+template<class E, class F>
+bool RaisesExactly(F&& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const ThrownException& thrown)
+    {
+        return thrown.GetException()->GetManagedClass() == E::ClassOf();
+    }
+    return false;
+}
+
 // What the engine side of the internal calls received.
 struct EngineSide
 {
@@ -75,6 +110,8 @@ struct EngineSide
     static inline std::vector<std::string> logEntries;
     static inline System::Object* lastLogContext = nullptr;
     static inline std::vector<std::string> consolePrints;
+    // The scriptable objects whose constructor asked for a native object.
+    static inline std::vector<System::Object*> createdScriptableObjects;
     static void Reset();
     static void Install();
 };

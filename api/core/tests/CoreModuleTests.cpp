@@ -33,6 +33,11 @@ std::string Text(System::Object* string)
     return string ? reinterpret_cast<System::String*>(string)->ToUtf8() : "null";
 }
 
+Ref<RederSynchronizationContext> CurrentSyncContext()
+{
+    return static_cast<RederSynchronizationContext*>(RederSynchronizationContext::GetCurrentContext().Get());
+}
+
 Ref<System::Type> TypeOf(ManagedClass* klass)
 {
     return static_cast<System::Type*>(ManagedClassTypeObject(klass));
@@ -95,10 +100,10 @@ TEST_F(CoreModule, AttributeWalksStopBelowMonoBehaviour)
 TEST_F(CoreModule, TheSynchronizationContextRunsPostedWorkOnItsThread)
 {
     RederSynchronizationContext::InitializeSynchronizationContext();
-    Ref<RederSynchronizationContext> context = RederSynchronizationContext::GetCurrent();
+    Ref<RederSynchronizationContext> context = CurrentSyncContext();
     ASSERT_TRUE(context.Get());
     RederSynchronizationContext::InitializeSynchronizationContext();
-    EXPECT_EQ(context.Get(), RederSynchronizationContext::GetCurrent().Get()) << "the first context stays";
+    EXPECT_EQ(context.Get(), CurrentSyncContext().Get()) << "the first context stays";
 
     std::vector<std::string> ran;
     using Callback = RederSynchronizationContext::Callback;
@@ -116,7 +121,7 @@ TEST_F(CoreModule, TheSynchronizationContextRunsPostedWorkOnItsThread)
     EXPECT_EQ("posted inside", ran.back());
 
     bool otherThreadDone = false;
-    std::thread other([&] { otherThreadDone = RederSynchronizationContext::ExecutePendingTasks(0) && !RederSynchronizationContext::GetCurrent().Get(); });
+    std::thread other([&] { otherThreadDone = RederSynchronizationContext::ExecutePendingTasks(0) && !CurrentSyncContext().Get(); });
     other.join();
     EXPECT_TRUE(otherThreadDone);
 }

@@ -14,6 +14,9 @@ REDER_INTERNAL_CALL_ABI(Resources_Load, "RederEngine.Resources::Load", "(System.
 // System.ArgumentNullException for "type" without a type.
 REDER_INTERNAL_CALL_ABI(Resources_GetBuiltinResource, "RederEngine.Resources::GetBuiltinResource", "(System.Type,System.String)",
                         System::Object*(System::Object* type, ManagedStringRef path));
+// Queues the collection of every asset nothing references; the new RederEngine.AsyncOperation
+// that tracks it.
+REDER_INTERNAL_CALL_ABI(Resources_UnloadUnusedAssets, "RederEngine.Resources::UnloadUnusedAssets", "()", System::Object*());
 // The content decoded as UTF-8.
 REDER_INTERNAL_CALL_ABI(TextAsset_get_text, "RederEngine.TextAsset::get_text", "()", System::String*(System::Object* self));
 // The content byte for byte, also where it is not UTF-8.

@@ -1,5 +1,7 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 
+#include "engine/player/scenes/AsyncOperation.h"
+#include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/services/BuiltinResources.h"
 #include "engine/player/services/ResourcesBindings.h"
 #include "engine/scripting/behaviours/TextAsset.h"
@@ -31,6 +33,11 @@ System::Object* GetBuiltinResource(System::Object* type, ManagedStringRef path)
     return GetScriptingBuiltinResource(AsSystemType(type), text.Text().c_str());
 }
 
+System::Object* UnloadUnusedAssets()
+{
+    return WrapAsyncOperationForScripts(CreateUnloadUnusedAssetsOperation(true, false));
+}
+
 System::String* GetText(System::Object* self)
 {
     const core::string& content = GetNativeSelf<TextAsset>(self).GetText();
@@ -48,6 +55,7 @@ void RegisterResourcesInternalCalls()
     using namespace resources_bindings;
     RegisterInternalCall<icall::Resources_Load>(&Load);
     RegisterInternalCall<icall::Resources_GetBuiltinResource>(&GetBuiltinResource);
+    RegisterInternalCall<icall::Resources_UnloadUnusedAssets>(&UnloadUnusedAssets);
 }
 
 void RegisterTextAssetInternalCalls()
