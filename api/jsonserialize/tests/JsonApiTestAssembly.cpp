@@ -1,5 +1,6 @@
 #include "api/jsonserialize/tests/JsonApiTestAssembly.h"
 
+#include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/json/JsonUtilityABI.h"
 #include "engine/scripting/runtime/ManagedType.h"
 
@@ -19,6 +20,11 @@ System::Object* RecordFromJson(ManagedStringRef json, System::Object* objectToOv
                                 (objectToOverwrite != nullptr ? "object" : "null") + "|" + ManagedClassName(ManagedClassFromTypeObject(type)));
     return EngineSide::fromJsonResult;
 }
+
+// A scriptable object made with new asks the engine for its native object; these tests need none.
+void CreateNoNativeObject(System::Object*)
+{
+}
 } // namespace
 
 void EngineSide::Install()
@@ -27,6 +33,7 @@ void EngineSide::Install()
     fromJsonResult = nullptr;
     EnterInternalCall<icall::JsonUtility_ToJsonInternal::Function>(icall::JsonUtility_ToJsonInternal::kName, &RecordToJson);
     EnterInternalCall<icall::JsonUtility_FromJsonInternal::Function>(icall::JsonUtility_FromJsonInternal::kName, &RecordFromJson);
+    EnterInternalCall<icall::ScriptableObject_CreateScriptableObject::Function>(icall::ScriptableObject_CreateScriptableObject::kName, &CreateNoNativeObject);
 }
 
 REDER_CLASS_BEGIN(Settings, "JsonApiTests", "Settings")
