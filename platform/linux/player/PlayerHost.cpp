@@ -14,7 +14,7 @@
 #include "engine/files/LocalFileSystemLinux.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerExit.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerPause.h"

@@ -6,7 +6,7 @@
 #include "engine/files/ApplicationFolders.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
