@@ -437,3 +437,25 @@ void InputManager::UpdateMouseFromTouches(int32_t display, float screenHeight)
         }
     }
 }
+
+void SetKeyStateAndQueueEvent(int32_t code, bool down)
+{
+    InputManager* input = FindInputManager();
+    if (input != nullptr)
+        input->SetKeyState(code, down);
+    GUIEventRecord event(0);
+    event.type = down ? kGUIEventKeyDown : kGUIEventKeyUp;
+    event.keycode = uint16_t(code);
+    event.character = 0;
+    if (code >= 1 && code <= 127)
+    {
+        core::string name = KeyToString(code);
+        event.character = name.size() == 1 ? uint16_t(uint8_t(name[0])) : uint16_t(code);
+        if (down && input != nullptr)
+        {
+            const char typed[2] = {char(code), 0};
+            input->AppendInputString(typed);
+        }
+    }
+    GetGUIEventManager().QueueEvent(event);
+}

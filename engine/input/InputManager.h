@@ -118,3 +118,7 @@ private:
 
 // Game-manager slot 1; null when not loaded.
 InputManager* FindInputManager();
+
+// A key press or release from the host: the manager's key state (when it is loaded) and a GUI key
+// event; a pressed ASCII key also types its character.
+void SetKeyStateAndQueueEvent(int32_t code, bool down);

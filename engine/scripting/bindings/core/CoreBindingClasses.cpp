@@ -13,7 +13,9 @@ const InternalCallClassEntry kCoreBindingClasses[] = {
     {"RederEngine.Gizmos", &RegisterGizmosInternalCalls},
     {"RederEngine.Gradient", &RegisterGradientInternalCalls},
     {"RederEngine.iOS.Device", &RegisterDeviceInternalCalls},
+    {"RederEngine.Handheld", &RegisterHandheldInternalCalls},
     {"RederEngine.Hash128", &RegisterHash128InternalCalls},
+    {"RederEngine.Input", &RegisterInputInternalCalls},
     {"RederEngine.Matrix4x4", &RegisterMatrix4x4InternalCalls},
     {"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInvokeInternalCalls},
     {"RederEngine.NoAllocHelpers", &RegisterNoAllocHelpersInternalCalls},
@@ -29,6 +31,7 @@ const InternalCallClassEntry kCoreBindingClasses[] = {
     {"RederEngine.ScriptableObject", &RegisterScriptableObjectInternalCalls},
     {"RederEngine.SystemInfo", &RegisterSystemInfoInternalCalls},
     {"RederEngine.TextAsset", &RegisterTextAssetInternalCalls},
+    {"RederEngine.TouchScreenKeyboard", &RegisterTouchScreenKeyboardInternalCalls},
     {"RederEngine.Time", &RegisterTimeInternalCalls},
     {"RederEngine.Transform", &RegisterTransformInternalCalls},
 };
