@@ -15,6 +15,7 @@
 #include "engine/player/EndOfFrameCallbacks.h"
 #include "engine/player/FirstSceneLoad.h"
 #include "engine/input/InputManager.h"
+#include "engine/input/NativeInput.h"
 #include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerModuleHooks.h"
@@ -266,6 +267,8 @@ void InputEndFrame()
 {
     if (InputManager* input = FindInputManager())
         input->InputEndFrame();
+    // The frame's events of the new input system go to their consumer, or are dropped.
+    FlushInputEvents();
 }
 
 void GUIClearEvents()

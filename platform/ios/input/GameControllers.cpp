@@ -49,7 +49,7 @@ GameControllerState& GetGameControllerState()
     return state;
 }
 
-struct MotionValues
+struct SensorMotionValues
 {
     Vector3f gyroRotationRate = Vector3f(0, 0, 0);
     Vector3f motionRotationRate = Vector3f(0, 0, 0);
@@ -57,7 +57,7 @@ struct MotionValues
     Vector3f userAcceleration = Vector3f(0, 0, 0);
     PadQuaternion attitude;
 };
-MotionValues s_MotionValues;
+SensorMotionValues s_SensorMotionValues;
 
 float PadSystemVersion()
 {
@@ -128,14 +128,7 @@ void InstallPauseHandler(GCController& controller)
 {
     if (controller.controllerPausedHandler)
         return;
-    controller.controllerPausedHandler = [](GCController& paused) {
-        std::vector<std::shared_ptr<GCController>>* list = GCController::controllers();
-        if (list == nullptr)
-            return;
-        for (size_t index = 0; index < list->size() && index < size_t(kPausablePads); ++index)
-            if ((*list)[index].get() == &paused)
-                GetGameControllerState().pauseFlags[index] = !GetGameControllerState().pauseFlags[index];
-    };
+    controller.controllerPausedHandler = &HostToggleControllerPause;
 }
 
 void PollController(GameControllerState& state, GCController& controller, int32_t index)
@@ -203,6 +196,16 @@ void RotateSensorQuaternion(int32_t orientation, PadQuaternion& q)
     q = PadQuaternion{q.w * r.x + q.x * r.w + q.y * r.z - q.z * r.y, q.w * r.y - q.x * r.z + q.y * r.w + q.z * r.x,
                       q.w * r.z + q.x * r.y - q.y * r.x + q.z * r.w, q.w * r.w - q.x * r.x - q.y * r.y - q.z * r.z};
 }
+}
+
+void HostToggleControllerPause(GCController& controller)
+{
+    std::vector<std::shared_ptr<GCController>>* list = GCController::controllers();
+    if (list == nullptr)
+        return;
+    for (size_t index = 0; index < list->size() && index < size_t(kPausablePads); ++index)
+        if ((*list)[index].get() == &controller)
+            GetGameControllerState().pauseFlags[index] = !GetGameControllerState().pauseFlags[index];
 }
 
 void HostUpdateJoysticks()
@@ -274,7 +277,7 @@ void ResetGameControllerState()
     std::unique_ptr<CMMotionManager> manager = std::move(state.motionManager);
     state = GameControllerState();
     state.motionManager = std::move(manager);
-    s_MotionValues = MotionValues();
+    s_SensorMotionValues = SensorMotionValues();
 }
 
 void HostStartMotionSensors()
@@ -382,27 +385,27 @@ void PlayerQueueAcceleration(float x, float y, float z, double time)
 
 void PlayerSetGyroRotationRate(float x, float y, float z)
 {
-    s_MotionValues.gyroRotationRate = Vector3f(x, y, z);
+    s_SensorMotionValues.gyroRotationRate = Vector3f(x, y, z);
 }
 
 void PlayerSetGyroRotationRateUnbiased(float x, float y, float z)
 {
-    s_MotionValues.motionRotationRate = Vector3f(x, y, z);
+    s_SensorMotionValues.motionRotationRate = Vector3f(x, y, z);
 }
 
 void PlayerSetGravity(float x, float y, float z)
 {
-    s_MotionValues.gravity = Vector3f(x, y, z);
+    s_SensorMotionValues.gravity = Vector3f(x, y, z);
 }
 
 void PlayerSetUserAcceleration(float x, float y, float z)
 {
-    s_MotionValues.userAcceleration = Vector3f(x, y, z);
+    s_SensorMotionValues.userAcceleration = Vector3f(x, y, z);
 }
 
 void PlayerSetAttitude(float x, float y, float z, float w)
 {
-    s_MotionValues.attitude = PadQuaternion{x, y, z, w};
+    s_SensorMotionValues.attitude = PadQuaternion{x, y, z, w};
 }
 
 bool IsGyroAvailable()

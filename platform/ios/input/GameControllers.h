@@ -20,6 +20,9 @@ int HostMaxAccelerationEvents();
 int HostCapabilityStub();
 // The motion manager, null before HostStartMotionSensors (the scripted driver sets its samples).
 CMMotionManager* HostMotionManager();
+class GCController;
+// The legacy pause flag of a controller among the first four; every pause handler calls it.
+void HostToggleControllerPause(GCController& controller);
 // Forgets the controllers' set-up, pause flags and history (tests and a fresh host).
 void ResetGameControllerState();
 

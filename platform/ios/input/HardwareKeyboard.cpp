@@ -4,19 +4,20 @@
 #include "engine/input/InputManager.h"
 #include "engine/player/PlayerSettings.h"
 #include "platform/ios/input/GameControllers.h"
+#include "platform/ios/input/NewInputIOS.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
 
 namespace
 {
 const double kKeyReleaseSeconds = 0.5;
 
-std::map<int32_t, double>& PressedKeys()
+std::map<int32_t, double>& HardwareKeysPressed()
 {
     static std::map<int32_t, double> keys;
     return keys;
 }
 
-std::vector<UIKeyCommand> CreateKeyCommands()
+std::vector<UIKeyCommand> CreateHardwareKeyCommands()
 {
     std::vector<UIKeyCommand> commands;
     const std::u16string plain = u"1234567890-=qwertyuiop[]asdfghjkl;'\\`zxcvbnm,./!@#$%^&*()_+{}:\"|<>?~ \t\r\b\\";
@@ -60,7 +61,7 @@ const std::vector<UIKeyCommand>& RederViewKeyCommands()
     static const std::vector<UIKeyCommand> none;
     if (HostKeyboardStatus() == kKeyboardStatusEditing)
         return none;
-    static const std::vector<UIKeyCommand> commands = CreateKeyCommands();
+    static const std::vector<UIKeyCommand> commands = CreateHardwareKeyCommands();
     return commands;
 }
 
@@ -96,7 +97,7 @@ void RederViewHandleCommand(const UIKeyCommand& command)
     else if (input == UIKeyInputEscape)
         key = PlayerKeyCodeFromName("escape");
 
-    std::map<int32_t, double>& pressed = PressedKeys();
+    std::map<int32_t, double>& pressed = HardwareKeysPressed();
     const double now = GetClock().GetSeconds();
     auto it = pressed.find(key);
     if (it != pressed.end())
@@ -110,7 +111,7 @@ void RederViewHandleCommand(const UIKeyCommand& command)
 
 void RederViewProcessKeyboard()
 {
-    std::map<int32_t, double>& pressed = PressedKeys();
+    std::map<int32_t, double>& pressed = HardwareKeysPressed();
     if (pressed.empty())
         return;
     const double now = GetClock().GetSeconds();
@@ -127,17 +128,18 @@ void RederViewProcessKeyboard()
 
 void ResetHardwareKeyboard()
 {
-    PressedKeys().clear();
+    HardwareKeysPressed().clear();
 }
 
 void PlayerSetKeyState(int32_t keyCode, bool down)
 {
+    NewInputKeyState(keyCode, down);
     const PlayerSettings* settings = FindPlayerSettings();
     if (settings == nullptr || !settings->disableOldInputManagerSupport)
         SetKeyStateAndQueueEvent(keyCode, down);
 }
 
-// The new input system's keyboard device is not built on this host.
-void PlayerKeyboardCommand(const UIKeyCommand&)
+void PlayerKeyboardCommand(const UIKeyCommand& command)
 {
+    NewInputKeyboardCommand(command);
 }

@@ -10,6 +10,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/ScreenManager.h"
 #include "platform/ios/input/GameControllers.h"
+#include "platform/ios/input/NewInputIOS.h"
 
 namespace
 {
@@ -42,17 +43,17 @@ TouchTracker& GetTouchTracker()
     return tracker;
 }
 
-bool IsEndPhase(int32_t phase)
+bool IsTouchEndPhase(int32_t phase)
 {
     return phase == kTouchEnded || phase == kTouchCancelled;
 }
 
-bool ContainsView(const std::vector<const UIView*>& views, const UIView* view)
+bool IsTouchViewListed(const std::vector<const UIView*>& views, const UIView* view)
 {
     return std::find(views.begin(), views.end(), view) != views.end();
 }
 
-void ScreenSize(float& width, float& height)
+void TouchScreenSize(float& width, float& height)
 {
     const ScreenManager* screen = GetScreenManagerPtr();
     width = screen != nullptr ? float(screen->GetWidth()) : 0.0f;
@@ -90,7 +91,7 @@ int32_t FindTouchSlot(TouchTracker& tracker, const UITouchRef& touch)
     for (uint32_t i = 0; i < tracker.usedSlots; ++i)
     {
         const TouchSlot& slot = tracker.slots[i];
-        if (slot.touch == touch && (slot.lastFrame < tracker.frame || !IsEndPhase(slot.record.phase)) && !IsEndPhase(slot.pendingPhase))
+        if (slot.touch == touch && (slot.lastFrame < tracker.frame || !IsTouchEndPhase(slot.record.phase)) && !IsTouchEndPhase(slot.pendingPhase))
             return int32_t(i);
     }
     for (uint32_t i = 0; i < kMaxTouches; ++i)
@@ -115,7 +116,7 @@ void MergeTouchPhase(TouchTracker& tracker, TouchSlot& slot, const UITouch& touc
     }
     else if (slot.lastFrame < tracker.frame)
         ResetTouchSlot(slot, phase);
-    else if (IsEndPhase(phase))
+    else if (IsTouchEndPhase(phase))
     {
         if (slot.record.phase == kTouchBegan)
             slot.pendingPhase = phase;
@@ -128,7 +129,7 @@ void MergeTouchPhase(TouchTracker& tracker, TouchSlot& slot, const UITouch& touc
 
 void UpdateTouchSlot(TouchTracker& tracker, TouchSlot& slot, const UITouch& touch)
 {
-    const UIView* measuring = ContainsView(tracker.mainViewViews, touch.view) && tracker.mainView != nullptr ? tracker.mainView : touch.view;
+    const UIView* measuring = IsTouchViewListed(tracker.mainViewViews, touch.view) && tracker.mainView != nullptr ? tracker.mainView : touch.view;
     Touch& record = slot.record;
     record.type = touch.type;
     CGPoint current = touch.locationInView(measuring);
@@ -167,7 +168,7 @@ void UpdateTouchSlot(TouchTracker& tracker, TouchSlot& slot, const UITouch& touc
 void QueueTouchesAsGUIEvents(const UITouchSet& changed)
 {
     float screenWidth = 0, screenHeight = 0;
-    ScreenSize(screenWidth, screenHeight);
+    TouchScreenSize(screenWidth, screenHeight);
     for (const UITouchRef& touch : changed)
     {
         GUIEventRecord event(0);
@@ -203,7 +204,7 @@ void QueueTouchesAsGUIEvents(const UITouchSet& changed)
 void TouchLocationToScreen(double x, double y, const UIView& view, float& outX, float& outY)
 {
     float width = 0, height = 0;
-    ScreenSize(width, height);
+    TouchScreenSize(width, height);
     outX = width * (float(x) / float(view.boundsWidth));
     outY = height * (1.0f - float(y) / float(view.boundsHeight));
 }
@@ -216,6 +217,8 @@ void SetTouchMainView(const UIView* view)
 void ProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
 {
     TouchTracker& tracker = GetTouchTracker();
+    // The new input system sees every touch, whatever the views and the old tracker say.
+    NewInputQueueTouchEvents(changed);
     if (!tracker.legacy)
     {
         QueueTouchesAsGUIEvents(changed);
@@ -223,7 +226,7 @@ void ProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
     }
     for (const UITouchRef& touch : changed)
     {
-        if (touch == nullptr || ContainsView(tracker.ignoredViews, touch->view))
+        if (touch == nullptr || IsTouchViewListed(tracker.ignoredViews, touch->view))
             continue;
         int32_t index = FindTouchSlot(tracker, touch);
         if (index < 0)
@@ -235,7 +238,7 @@ void ProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
     for (uint32_t i = 0; i < tracker.usedSlots; ++i)
     {
         TouchSlot& slot = tracker.slots[i];
-        if (slot.touch == nullptr || IsEndPhase(slot.record.phase) || IsEndPhase(slot.pendingPhase))
+        if (slot.touch == nullptr || IsTouchEndPhase(slot.record.phase) || IsTouchEndPhase(slot.pendingPhase))
             continue;
         if (std::find(all.begin(), all.end(), slot.touch) == all.end())
             slot.record.phase = kTouchCancelled;
@@ -289,9 +292,9 @@ void UpdateTouchesForFrame()
     for (uint32_t i = 0; i < used; ++i)
     {
         TouchSlot& slot = tracker.slots[i];
-        if (slot.touch == nullptr || slot.lastFrame >= frame || IsEndPhase(slot.record.phase))
+        if (slot.touch == nullptr || slot.lastFrame >= frame || IsTouchEndPhase(slot.record.phase))
             continue;
-        if (IsEndPhase(slot.pendingPhase))
+        if (IsTouchEndPhase(slot.pendingPhase))
         {
             slot.record.phase = slot.pendingPhase;
             slot.pendingPhase = 0;
@@ -321,7 +324,7 @@ void UpdateTouchesForFrame()
     for (uint32_t i = 0; i < used; ++i)
     {
         TouchSlot& slot = tracker.slots[i];
-        if (slot.touch != nullptr && IsEndPhase(slot.record.phase))
+        if (slot.touch != nullptr && IsTouchEndPhase(slot.record.phase))
             slot.touch.reset();
         if (slot.touch != nullptr)
             highest = i + 1;
@@ -329,7 +332,7 @@ void UpdateTouchesForFrame()
     tracker.usedSlots = highest;
 
     float screenWidth = 0, screenHeight = 0;
-    ScreenSize(screenWidth, screenHeight);
+    TouchScreenSize(screenWidth, screenHeight);
     if (InputManager* input = FindInputManager())
         input->UpdateMouseFromTouches(0, screenHeight);
     HostUpdateJoysticks();
@@ -363,6 +366,8 @@ void InitializeInputBackends()
 {
     TouchTracker& tracker = GetTouchTracker();
     const PlayerSettings* settings = FindPlayerSettings();
+    if (settings != nullptr && settings->enableNativePlatformBackendsForNewInputSystem && GetNewInputContext() == nullptr)
+        InitializeNewInputIOS();
     tracker.legacy = settings == nullptr || !settings->disableOldInputManagerSupport;
     if (tracker.legacy)
         ResetTouchState();
@@ -370,6 +375,7 @@ void InitializeInputBackends()
 
 void ShutdownInputBackends()
 {
+    ShutdownNewInputIOS();
     TouchTracker& tracker = GetTouchTracker();
     if (!tracker.legacy)
         return;

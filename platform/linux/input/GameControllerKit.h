@@ -61,6 +61,8 @@ public:
     bool hasMotion = false;
     GCMotion motion;
     std::function<void(GCController&)> controllerPausedHandler;
+    // Called with the element (a button or a pad of the gamepad) whose value changed.
+    std::function<void(GCController&, const void* element)> valueChangedHandler;
 
     GCGamepad* extendedGamepad() { return extended ? &pad : nullptr; }
     GCGamepad* gamepad() { return extended ? nullptr : &pad; }
@@ -99,6 +101,18 @@ public:
     bool hasAccelerometerData = false;
     CMAccelerometerData accelerometerData;
 
+    // Samples the driver delivers while updates to a queue run.
+    std::function<void(const CMAccelerometerData&)> accelerometerHandler;
+
     void startAccelerometerUpdates() { accelerometerActive = true; }
-    void stopAccelerometerUpdates() { accelerometerActive = false; }
+    void stopAccelerometerUpdates()
+    {
+        accelerometerActive = false;
+        accelerometerHandler = nullptr;
+    }
+    void startAccelerometerUpdatesToQueue(std::function<void(const CMAccelerometerData&)> handler)
+    {
+        accelerometerActive = true;
+        accelerometerHandler = std::move(handler);
+    }
 };
