@@ -1,6 +1,6 @@
 #include "engine/input/InputManager.h"
 #include <cmath>
-#include "engine/input/TouchRecord.h"
+#include "engine/input/PublishedTouches.h"
 #include "engine/objects/GUIEventManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/serialize/TransferImplement.h"
@@ -348,15 +348,13 @@ void InputManager::QueueMouseEvent(int32_t display, float screenHeight, int32_t 
     event.delta = Vector2f(m_MouseDelta[0], m_MouseDelta[1]);
     event.pressure = 1.0f;
     event.clickCount = clickCount;
+    // Right and left key codes of shift, ctrl, alt and cmd sit side by side from 303.
+    static const int32_t kRightShift = StringToKey("right shift");
     int32_t modifiers = 0;
-    if (GetKey(StringToKey("right shift")) || GetKey(StringToKey("left shift")))
-        modifiers |= kGUIModifierShift;
-    if (GetKey(StringToKey("right ctrl")) || GetKey(StringToKey("left ctrl")))
-        modifiers |= kGUIModifierControl;
-    if (GetKey(StringToKey("right alt")) || GetKey(StringToKey("left alt")))
-        modifiers |= kGUIModifierAlt;
-    if (GetKey(StringToKey("right cmd")) || GetKey(StringToKey("left cmd")))
-        modifiers |= kGUIModifierCommand;
+    const int32_t bits[] = {kGUIModifierShift, kGUIModifierControl, kGUIModifierAlt, kGUIModifierCommand};
+    for (int32_t i = 0; i < 4; ++i)
+        if (GetKey(kRightShift + 2 * i) || GetKey(kRightShift + 2 * i + 1))
+            modifiers |= bits[i];
     event.modifiers = modifiers;
     GetGUIEventManager().QueueEvent(event);
 }

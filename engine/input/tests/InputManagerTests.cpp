@@ -5,9 +5,9 @@
 
 namespace
 {
-const float kFrame = 1.0f / 30.0f;
-const int32_t kRight = 275;
-const int32_t kLeft = 276;
+const float kAxisTestFrame = 1.0f / 30.0f;
+const int32_t kRightArrowKey = 275;
+const int32_t kLeftArrowKey = 276;
 }
 
 TEST_F(InputManagerTest, ANewManagerHoldsTheEighteenDefaultAxes)
@@ -15,7 +15,7 @@ TEST_F(InputManagerTest, ANewManagerHoldsTheEighteenDefaultAxes)
     ASSERT_EQ(input->GetAxes().size(), 18u);
     const InputAxis& horizontal = AxisAt(0);
     EXPECT_EQ(horizontal.GetName(), core::string("Horizontal"));
-    EXPECT_EQ(horizontal.positiveButton, kRight);
+    EXPECT_EQ(horizontal.positiveButton, kRightArrowKey);
     EXPECT_EQ(horizontal.altNegativeButton, 97);
     EXPECT_TRUE(horizontal.snap);
     EXPECT_EQ(AxisAt(7).axis, 1);
@@ -55,16 +55,16 @@ TEST_F(InputManagerTest, AKeyTappedBetweenFramesReadsForOneFrame)
 
 TEST_F(InputManagerTest, HorizontalRisesAndFallsByATenthAFrameAtThirtyFrames)
 {
-    input->SetKeyState(kRight, true);
+    input->SetKeyState(kRightArrowKey, true);
     for (int frame = 1; frame <= 12; ++frame)
     {
-        input->ProcessInput(kFrame);
+        input->ProcessInput(kAxisTestFrame);
         EXPECT_NEAR(input->GetAxis("Horizontal"), std::fmin(0.1f * frame, 1.0f), 1e-5f) << frame;
         EXPECT_EQ(input->GetAxisRaw("Horizontal"), 1.0f);
         input->InputEndFrame();
     }
-    input->SetKeyState(kRight, false);
-    input->ProcessInput(kFrame);
+    input->SetKeyState(kRightArrowKey, false);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_NEAR(input->GetAxis("Horizontal"), 0.9f, 1e-5f);
     EXPECT_EQ(input->GetAxisRaw("Horizontal"), 0.0f);
 }
@@ -72,22 +72,22 @@ TEST_F(InputManagerTest, HorizontalRisesAndFallsByATenthAFrameAtThirtyFrames)
 TEST_F(InputManagerTest, SnapZeroesAnOpposingPressBeforeMoving)
 {
     AxisAt(0).value = 0.5f;
-    input->SetKeyState(kLeft, true);
-    input->ProcessInput(kFrame);
+    input->SetKeyState(kLeftArrowKey, true);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_EQ(AxisAt(0).value, 0.0f);
     EXPECT_EQ(AxisAt(0).rawValue, -1.0f);
-    input->ProcessInput(kFrame);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_NEAR(AxisAt(0).value, -0.1f, 1e-6f);
 
     // Without snap the opposite key pulls by sensitivity and gravity while still positive.
     AxisAt(0).snap = false;
     AxisAt(0).value = 0.5f;
-    input->ProcessInput(kFrame);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_NEAR(AxisAt(0).value, 0.3f, 1e-6f);
 
     // Both directions held: value kept, raw 0.
-    input->SetKeyState(kRight, true);
-    input->ProcessInput(kFrame);
+    input->SetKeyState(kRightArrowKey, true);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_NEAR(AxisAt(0).value, 0.3f, 1e-6f);
     EXPECT_EQ(AxisAt(0).rawValue, 0.0f);
 }
@@ -105,7 +105,7 @@ TEST_F(InputManagerTest, JoystickAxesApplyDeadZoneClampAndInvert)
             stick.invert = invert;
             stick.value = 0;
             input->SetJoystickPosition(1, 0, c.position);
-            input->ProcessInput(kFrame);
+            input->ProcessInput(kAxisTestFrame);
             float sign = invert ? -1.0f : 1.0f;
             EXPECT_NEAR(stick.value, sign * c.value, 1e-5f) << c.position << " invert " << invert;
             EXPECT_NEAR(stick.rawValue, sign * c.raw, 1e-6f) << c.position;
@@ -116,11 +116,11 @@ TEST_F(InputManagerTest, JoystickZeroTakesTheLargestMagnitudeAndTheEarlierOnTies
 {
     input->SetJoystickPosition(2, 0, 0.3f);
     input->SetJoystickPosition(5, 0, -0.7f);
-    input->ProcessInput(kFrame);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_EQ(input->GetJoystickPosition(0, 0), -0.7f);
     input->SetJoystickPosition(2, 0, 0.5f);
     input->SetJoystickPosition(5, 0, -0.5f);
-    input->ProcessInput(kFrame);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_EQ(input->GetJoystickPosition(0, 0), 0.5f);
     input->SetJoystickPosition(17, 0, 1);
     input->SetJoystickPosition(1, 28, 1);
@@ -160,7 +160,7 @@ TEST_F(InputManagerTest, ButtonsReadEveryKeyOfTheirAxes)
     EXPECT_TRUE(input->GetButtonDown("Horizontal"));
     AxisAt(0).type = 3; // an unknown source is never updated
     AxisAt(0).value = 0.25f;
-    input->ProcessInput(kFrame);
+    input->ProcessInput(kAxisTestFrame);
     EXPECT_EQ(AxisAt(0).value, 0.25f);
 }
 

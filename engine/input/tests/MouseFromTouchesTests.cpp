@@ -1,12 +1,12 @@
-#include "engine/input/TouchRecord.h"
+#include "engine/input/PublishedTouches.h"
 #include "engine/input/tests/InputTestSupport.h"
 #include "engine/objects/GUIEventManager.h"
 
 namespace
 {
-const float kScreenHeight = 1000;
+const float kMouseTestScreenHeight = 1000;
 
-Touch MakeTouch(int32_t finger, float x, float y, int32_t phase)
+Touch MakePublishedTouch(int32_t finger, float x, float y, int32_t phase)
 {
     Touch touch{};
     touch.fingerId = finger;
@@ -16,7 +16,7 @@ Touch MakeTouch(int32_t finger, float x, float y, int32_t phase)
     return touch;
 }
 
-std::vector<GUIEventRecord> DrainGUIEvents()
+std::vector<GUIEventRecord> DrainMouseGUIEvents()
 {
     std::vector<GUIEventRecord> events;
     GUIEventRecord event;
@@ -39,31 +39,31 @@ protected:
     {
         std::vector<Touch> list(touches);
         PublishTouches(list.data(), uint32_t(list.size()));
-        input->UpdateMouseFromTouches(0, kScreenHeight);
+        input->UpdateMouseFromTouches(0, kMouseTestScreenHeight);
     }
 };
 
 TEST_F(MouseFromTouchesTest, TwoTouchesHoldTwoButtonsAndLiftingOneReleasesTheSecond)
 {
-    Frame({MakeTouch(0, 100, 200, kTouchBegan), MakeTouch(1, 300, 400, kTouchBegan)});
+    Frame({MakePublishedTouch(0, 100, 200, kTouchBegan), MakePublishedTouch(1, 300, 400, kTouchBegan)});
     EXPECT_TRUE(input->GetKey(323));
     EXPECT_TRUE(input->GetKey(324));
     EXPECT_EQ(input->GetMousePosition().x, 200.0f);
     EXPECT_EQ(input->GetMousePosition().y, 300.0f);
-    std::vector<GUIEventRecord> began = DrainGUIEvents();
+    std::vector<GUIEventRecord> began = DrainMouseGUIEvents();
     ASSERT_EQ(began.size(), 3u); // move, button 0 down, button 1 down
     EXPECT_EQ(began[0].type, kGUIEventPointerMove);
     EXPECT_EQ(began[1].type, kGUIEventPointerDown);
     EXPECT_EQ(began[1].button, 0);
-    EXPECT_EQ(began[1].mousePosition.y, kScreenHeight - 300);
+    EXPECT_EQ(began[1].mousePosition.y, kMouseTestScreenHeight - 300);
     EXPECT_EQ(began[2].button, 1);
 
     input->InputEndFrame();
-    Frame({MakeTouch(0, 100, 200, kTouchStationary), MakeTouch(1, 300, 400, kTouchEnded)});
+    Frame({MakePublishedTouch(0, 100, 200, kTouchStationary), MakePublishedTouch(1, 300, 400, kTouchEnded)});
     EXPECT_TRUE(input->GetKey(323));
     EXPECT_FALSE(input->GetKey(324));
     EXPECT_TRUE(input->GetKeyUp(324));
-    std::vector<GUIEventRecord> lifted = DrainGUIEvents();
+    std::vector<GUIEventRecord> lifted = DrainMouseGUIEvents();
     ASSERT_EQ(lifted.size(), 2u); // no motion: only button 1's up and the far up
     EXPECT_EQ(lifted[0].type, kGUIEventPointerUp);
     EXPECT_EQ(lifted[0].button, 1);
@@ -74,11 +74,11 @@ TEST_F(MouseFromTouchesTest, TwoTouchesHoldTwoButtonsAndLiftingOneReleasesTheSec
 
 TEST_F(MouseFromTouchesTest, MovingAHeldTouchDragsWithShiftAsModifier)
 {
-    Frame({MakeTouch(0, 10, 10, kTouchBegan)});
-    DrainGUIEvents();
+    Frame({MakePublishedTouch(0, 10, 10, kTouchBegan)});
+    DrainMouseGUIEvents();
     input->SetKeyState(304, true);
-    Frame({MakeTouch(0, 20, 15, kTouchMoved)});
-    std::vector<GUIEventRecord> events = DrainGUIEvents();
+    Frame({MakePublishedTouch(0, 20, 15, kTouchMoved)});
+    std::vector<GUIEventRecord> events = DrainMouseGUIEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, kGUIEventPointerDrag);
     EXPECT_EQ(events[0].delta.x, 10.0f);
@@ -90,15 +90,15 @@ TEST_F(MouseFromTouchesTest, MovingAHeldTouchDragsWithShiftAsModifier)
 TEST_F(MouseFromTouchesTest, WithoutSimulationTouchesMoveTheMouseButHoldNoButton)
 {
     input->SetSimulateMouseWithTouches(false);
-    Frame({MakeTouch(0, 50, 60, kTouchBegan)});
+    Frame({MakePublishedTouch(0, 50, 60, kTouchBegan)});
     EXPECT_FALSE(input->GetKey(323));
     EXPECT_EQ(input->GetMousePosition().x, 50.0f);
-    EXPECT_FALSE(DrainGUIEvents().empty());
+    EXPECT_FALSE(DrainMouseGUIEvents().empty());
 }
 
 TEST_F(MouseFromTouchesTest, ACancelledTouchSendsTheMouseFarAway)
 {
-    Frame({MakeTouch(0, 50, 60, kTouchMoved), MakeTouch(1, 70, 80, kTouchCancelled)});
+    Frame({MakePublishedTouch(0, 50, 60, kTouchMoved), MakePublishedTouch(1, 70, 80, kTouchCancelled)});
     EXPECT_EQ(input->GetMousePosition().x, 3.4028235e38f / 2);
     EXPECT_TRUE(input->GetKey(323));
     EXPECT_FALSE(input->GetKey(324));

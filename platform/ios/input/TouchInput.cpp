@@ -5,7 +5,7 @@
 #include "engine/core/system/HostFacts.h"
 #include "engine/input/AccelerationQueue.h"
 #include "engine/input/InputManager.h"
-#include "engine/input/TouchRecord.h"
+#include "engine/input/PublishedTouches.h"
 #include "engine/objects/GUIEventManager.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/ScreenManager.h"

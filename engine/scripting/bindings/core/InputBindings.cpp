@@ -5,7 +5,7 @@
 #include "engine/input/AccelerationQueue.h"
 #include "engine/input/HostScreenRequests.h"
 #include "engine/input/InputManager.h"
-#include "engine/input/TouchRecord.h"
+#include "engine/input/PublishedTouches.h"
 #include "engine/objects/GUIEventManager.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingExceptions.h"

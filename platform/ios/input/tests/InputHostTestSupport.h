@@ -3,8 +3,11 @@
 #pragma once
 #include <map>
 #include "engine/input/InputManager.h"
-#include "engine/input/TouchRecord.h"
+#include "engine/input/PublishedTouches.h"
 #include "engine/objects/GUIEventManager.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerSettings.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/ios/input/GameControllers.h"

@@ -50,6 +50,11 @@ TEST_F(OnScreenKeyboardTest, EmojiAreRefusedWhole)
     KeyboardDelegate& keyboard = Open("", 0);
     keyboard.typeText(u"7\u20E3");
     EXPECT_EQ(keyboard.getText(), u"");
+
+    // Over the limit too: nothing of it lands, not even the part that would fit.
+    KeyboardDelegate& limited = Open("123456789", 10);
+    limited.typeText(u"a\U0001F600");
+    EXPECT_EQ(limited.getText(), u"123456789");
 }
 
 TEST_F(OnScreenKeyboardTest, StatusTextAndFocus)

@@ -1,7 +1,7 @@
 #include <cstring>
 #include "engine/input/HostScreenRequests.h"
 #include "engine/input/InputManager.h"
-#include "engine/input/TouchRecord.h"
+#include "engine/input/PublishedTouches.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/bindings/InputABI.h"

@@ -1,4 +1,4 @@
-#include "engine/input/TouchRecord.h"
+#include "engine/input/PublishedTouches.h"
 #include <cstring>
 
 namespace
