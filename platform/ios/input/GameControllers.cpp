@@ -67,9 +67,8 @@ float PadSystemVersion()
 
 void ReportPadButton(GameControllerState& state, int32_t joystick, int32_t button, const GCControllerButtonInput& input, bool writeAxis = true)
 {
-    char name[48];
-    std::snprintf(name, sizeof(name), "joystick %d button %d", joystick, button);
-    PlayerSetJoystickButton(PlayerKeyCodeFromName(name), input.isPressed);
+    // The code of the name "joystick J button M", without formatting and looking it up each frame.
+    PlayerSetJoystickButton(JoystickButtonToKey(joystick, button), input.isPressed);
     if (input.isPressed)
         state.genericGathered[button] = true;
     if (writeAxis)
