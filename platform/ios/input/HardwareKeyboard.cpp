@@ -59,7 +59,8 @@ int32_t NumericPadKey(int8_t c, int32_t otherwise)
 const std::vector<UIKeyCommand>& RederViewKeyCommands()
 {
     static const std::vector<UIKeyCommand> none;
-    if (HostKeyboardStatus() == kKeyboardStatusEditing)
+    // Asking makes the delegate when there is none yet, and a new delegate is editing.
+    if (KeyboardDelegate::Instance().status() == kKeyboardStatusEditing)
         return none;
     static const std::vector<UIKeyCommand> commands = CreateHardwareKeyCommands();
     return commands;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/core/threads/CurrentThread.h"
 #include "engine/input/AccelerationQueue.h"
 #include "engine/input/InputManager.h"
 #include "engine/input/PublishedTouches.h"
@@ -395,6 +396,8 @@ uint32_t GetTouchTrackerFrame()
 
 bool IsMultiTouchEnabled()
 {
+    if (!CurrentThread::IsMainThread())
+        return false;
     const UIView* view = GetTouchTracker().mainView;
     return view != nullptr && view->multipleTouchEnabled;
 }

@@ -97,11 +97,10 @@ TEST_F(HardwareKeyboardTest, KeysExpiringTogetherAreReleasedInCodeOrder)
 
 TEST_F(HardwareKeyboardTest, AnEditingOnScreenKeyboardTakesTheKeyCommandsAway)
 {
-    EXPECT_FALSE(RederViewKeyCommands().empty());
-    EXPECT_EQ(RederViewKeyCommands().size(), 73u + 17u + 26u + 5u + 5u);
-    KeyboardDelegate::Initialize();
-    EXPECT_TRUE(RederViewKeyCommands().empty());
+    EXPECT_TRUE(RederViewKeyCommands().empty()) << "the delegate asked for is made, and starts editing";
     HostKeyboardLostFocus();
-    EXPECT_FALSE(RederViewKeyCommands().empty());
+    EXPECT_EQ(RederViewKeyCommands().size(), 73u + 17u + 26u + 5u + 5u);
+    HostShowKeyboard(0, true, false, false, false, "", "", 0);
+    EXPECT_TRUE(RederViewKeyCommands().empty());
 }
 } // namespace
