@@ -1,4 +1,5 @@
 #include "platform/ios/input/OnScreenKeyboard.h"
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include "engine/core/system/HostFacts.h"
@@ -171,8 +172,7 @@ void KeyboardDelegate::Destroy()
 
 void KeyboardDelegate::setKeyboardParams(const KeyboardShowParam& param)
 {
-    const UITextInputView& current = input();
-    if (!current.hidden)
+    if (!editView().hidden)
     {
         // Another kind of keyboard tears the old input down at once.
         if (param.multiline != m_CachedParam.multiline || param.secure != m_CachedParam.secure || param.keyboardType != m_CachedParam.keyboardType ||
@@ -211,8 +211,9 @@ void KeyboardDelegate::show()
     UITextInputView& view = input();
     if (!view.firstResponder)
     {
-        view.hidden = m_InputHidden;
         view.firstResponder = true;
+        editView().hidden = m_InputHidden;
+        view.hidden = m_InputHidden;
     }
 }
 
@@ -227,6 +228,7 @@ void KeyboardDelegate::hideUIDelayed()
     UITextInputView& view = input();
     view.firstResponder = false;
     view.hidden = true;
+    editView().hidden = true;
     systemHideKeyboard();
 }
 
@@ -234,7 +236,9 @@ void KeyboardDelegate::systemHideKeyboard()
 {
     if (m_Rotating)
         return;
-    m_Active = input().firstResponder;
+    m_Active = editView().firstResponder;
+    editView().hidden = true;
+    m_Area = CGRect();
 }
 
 void KeyboardDelegate::textInputDone()
@@ -272,6 +276,7 @@ void KeyboardDelegate::updateInputHidden()
     }
     m_TextField.returnKeyType = m_InputHidden ? 9 : 0;
     input().hidden = m_InputHidden;
+    editView().hidden = m_InputHidden;
 }
 
 float KeyboardDelegate::editViewHeight() const
@@ -348,6 +353,49 @@ void KeyboardDelegate::assignSelection(int64_t location, int64_t length)
     const int64_t size = int64_t(view.text.size());
     view.selectionStart = location < 0 ? 0 : location > size ? size : location;
     view.selectionLength = length < 0 ? 0 : length > size - view.selectionStart ? size - view.selectionStart : length;
+}
+
+void KeyboardDelegate::keyboardWillShow(const CGRect& keyboard)
+{
+    positionInput(keyboard, keyboard.x, m_HostView.frameHeight - keyboard.height);
+}
+
+void KeyboardDelegate::keyboardDidChangeFrame(const CGRect& keyboard)
+{
+    m_Active = true;
+    if (keyboard.y >= m_HostView.boundsHeight)
+        systemHideKeyboard();
+    else
+        positionInput(keyboard, keyboard.x, m_HostView.frameHeight - keyboard.height);
+}
+
+void KeyboardDelegate::positionInput(const CGRect& keyboard, double x, double y)
+{
+    const double width = keyboard.width - m_HostView.safeLeft - m_HostView.safeRight;
+    if (m_Multiline)
+    {
+        const double height = editViewHeight();
+        m_TextView.frame = CGRect{m_HostView.safeLeft, y - height, width, height};
+    }
+    else
+    {
+        m_FieldToolbar.frame = CGRect{0, y - 40, keyboard.width, 40};
+        m_TextField.frame.width = width - 174;
+    }
+    m_Area = CGRect{x, y, keyboard.width, keyboard.height};
+    updateInputHidden();
+}
+
+CGRect KeyboardDelegate::queryArea() const
+{
+    const UITextInputView& edit = editView();
+    if (edit.hidden)
+        return m_Area;
+    const CGRect& frame = edit.frame;
+    const double left = std::min(m_Area.x, frame.x), top = std::min(m_Area.y, frame.y);
+    const double right = std::max(m_Area.x + m_Area.width, frame.x + frame.width);
+    const double bottom = std::max(m_Area.y + m_Area.height, frame.y + frame.height);
+    return CGRect{left, top, right - left, bottom - top};
 }
 
 void* HostShowKeyboard(int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,

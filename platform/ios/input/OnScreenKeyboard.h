@@ -7,6 +7,16 @@
 #include "engine/input/HostScreenRequests.h"
 #include "platform/linux/input/UIKitInput.h"
 
+// The main view as the keyboard lays its input out against it: frame and bounds height, and the
+// safe-area insets at the sides.
+struct KeyboardHostViewGeometry
+{
+    double frameHeight = 0;
+    double boundsHeight = 0;
+    double safeLeft = 0;
+    double safeRight = 0;
+};
+
 struct KeyboardShowParam
 {
     const char* text = nullptr;
@@ -41,6 +51,12 @@ public:
     void textInputLostFocus();
     void keyboardDidShow() { m_Active = true; }
     void keyboardWillHide() { systemHideKeyboard(); }
+    // The keyboard's end frame in the main view's coordinates.
+    void keyboardWillShow(const CGRect& keyboard);
+    void keyboardDidChangeFrame(const CGRect& keyboard);
+    // The keyboard's area, with the edit view above it while that shows.
+    CGRect queryArea() const;
+    void setHostViewGeometry(const KeyboardHostViewGeometry& geometry) { m_HostView = geometry; }
     void updateInputHidden();
 
     // The edit filter of both inputs: false refuses the edit as typed (the limit may still have
@@ -72,9 +88,16 @@ private:
     void systemHideKeyboard();
     void shouldHideInput(bool hide);
     bool currentTextShouldChange(int64_t location, int64_t length, const std::u16string& replacement);
+    void positionInput(const CGRect& keyboard, double x, double y);
+    UITextInputView& editView() { return m_Multiline ? m_TextView : m_FieldToolbar; }
+    const UITextInputView& editView() const { return m_Multiline ? m_TextView : m_FieldToolbar; }
 
     UITextInputView m_TextView;
     UITextInputView m_TextField;
+    // The toolbar that carries the single-line field above the keyboard.
+    UITextInputView m_FieldToolbar;
+    KeyboardHostViewGeometry m_HostView;
+    CGRect m_Area;
     KeyboardShowParam m_CachedParam;
     std::u16string m_InitialText;
     int64_t m_KeyboardType = 0;

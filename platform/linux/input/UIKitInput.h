@@ -13,6 +13,11 @@ struct CGPoint
     double y = 0;
 };
 
+struct CGRect
+{
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 struct UIView
 {
     double boundsWidth = 0;
@@ -118,4 +123,5 @@ struct UITextInputView
     bool secureTextEntry = false;
     int64_t returnKeyType = 0;
     std::u16string placeholder;
+    CGRect frame;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "platform/ios/input/FullScreenMovieRequests.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
+#include "engine/core/system/HostFacts.h"
 
 namespace
 {
@@ -91,6 +92,27 @@ TEST_F(OnScreenKeyboardTest, HiddenInputSparesNumberPads)
     EXPECT_TRUE(text.inputHidden());
     text.updateInputHidden();
     EXPECT_EQ(text.textField().returnKeyType, 9) << "the return key becomes Done";
+}
+
+TEST_F(OnScreenKeyboardTest, TheInputSitsAboveTheKeyboardAndTheAreaCoversBoth)
+{
+    HostShowKeyboard(0, true, true, false, false, "", "", 0);
+    HostKeyboardShow();
+    KeyboardDelegate& keyboard = KeyboardDelegate::Instance();
+    keyboard.setHostViewGeometry(KeyboardHostViewGeometry{667, 667, 10, 20});
+    keyboard.keyboardWillShow(CGRect{0, 400, 375, 267});
+    const float height = HostScreenDpi() > 300 ? 75.0f : 100.0f;
+    EXPECT_EQ(keyboard.editViewHeight(), height);
+    const CGRect& edit = keyboard.textView().frame;
+    EXPECT_EQ(edit.x, 10);
+    EXPECT_EQ(edit.y, 400 - height);
+    EXPECT_EQ(edit.width, 375 - 30);
+    const CGRect area = keyboard.queryArea();
+    EXPECT_EQ(area.y, 400 - height);
+    EXPECT_EQ(area.height, 267 + height);
+
+    keyboard.keyboardDidChangeFrame(CGRect{0, 667, 375, 267}); // slid off the bottom
+    EXPECT_EQ(keyboard.queryArea().width, 0);
 }
 
 TEST_F(OnScreenKeyboardTest, TheMovieStandInPlaysNothing)
