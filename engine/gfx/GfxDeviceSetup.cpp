@@ -28,6 +28,7 @@ std::atomic<GfxDevice*> s_MainDevice{nullptr};
 std::atomic<GfxDevice*> s_RealDevice{nullptr};
 std::atomic<uint64_t> s_RealDeviceThread{0};
 std::atomic<GfxThreadingMode> s_ThreadingMode{0};
+std::atomic<GfxDeviceCreator> s_GLESDeviceCreator{nullptr};
 
 uint64_t CurrentThreadHandle()
 {
@@ -117,7 +118,15 @@ GfxDevice* CreateRealGfxDevice(int renderer)
     SetRealGfxDeviceThread(CurrentThreadHandle());
     if (renderer == kGfxRendererNull)
         return REDER_NEW(GfxDeviceNull, kMemGfxDevice)();
+    const bool gl = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
+    if (GfxDeviceCreator creator = s_GLESDeviceCreator.load(); gl && creator != nullptr)
+        return creator(renderer);
     return nullptr;
+}
+
+void SetGLESDeviceCreator(GfxDeviceCreator creator)
+{
+    s_GLESDeviceCreator = creator;
 }
 
 GfxDevice* CreateDeviceForRenderer(int renderer, int)

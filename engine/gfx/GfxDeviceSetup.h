@@ -26,6 +26,10 @@ GfxThreadingMode GetGfxThreadingMode();
 // without a back end.
 GfxDevice* CreateDeviceForRenderer(int renderer, int flags);
 GfxDevice* CreateRealGfxDevice(int renderer);
+// The OpenGL ES back end (renderers 8, 11 and 17) sits above this target: the program that links
+// it hands its creator down before graphics start.
+using GfxDeviceCreator = GfxDevice* (*)(int renderer);
+void SetGLESDeviceCreator(GfxDeviceCreator creator);
 
 GfxDevice* GetGfxDevice();
 bool IsGfxDevice();

@@ -201,6 +201,10 @@ void ConfigureManager(Object& manager, const BundleDescription& description, con
         for (const BundleScene& scene : description.scenes)
             build->scenes.push_back(core::string(scene.path.c_str()));
         build->version = description.buildVersion.c_str();
+        // The phone build's renderers in order of preference: Metal, OpenGL ES 3, OpenGL ES 2.
+        build->graphicsAPIs.clear();
+        for (int32_t renderer : {16, 11, 8})
+            build->graphicsAPIs.push_back(renderer);
     }
     else if (MonoManager* scripting = dynamic_cast<MonoManager*>(&manager))
     {

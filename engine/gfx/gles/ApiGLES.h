@@ -84,6 +84,44 @@ struct GLContextDefaults
     GLObjectName vertexArray{0, 0};
 };
 
+// Bit depths and sample counts of the framebuffer bound for drawing; 0 where not asked.
+struct FramebufferBitsGLES
+{
+    int32_t red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
+    int32_t samples = 0, sampleBuffers = 0, coverageSamples = 0, coverageBuffers = 0;
+};
+
+// A blit rectangle: (x, y) to (x + width, y + height).
+struct BlitRectGLES
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// Blend and stencil descriptions converted to GL once, when the device makes a state object.
+struct BlendTargetGL
+{
+    uint16_t source, destination, sourceAlpha, destinationAlpha, equation, equationAlpha;
+    uint16_t flags;   // kBlendEquationMinMax, kBlendEquationAdvanced
+};
+inline constexpr uint16_t kBlendEquationMinMax = 0x1;
+inline constexpr uint16_t kBlendEquationAdvanced = 0x2;
+struct BlendStateGL
+{
+    BlendTargetGL targets[8];
+    bool blendEnabled = false;
+};
+struct GfxBlendState;
+struct GfxStencilState;
+void ConvertBlendState(BlendStateGL& out, const GfxBlendState& description);
+void ConvertStencilState(GLStencilState& out, const GfxStencilState& description);
+GLenum CompareFunctionGL(uint32_t function);
+inline constexpr uint64_t kAnyGLContext = ~0ull;
+// Framebuffer pairs compare by name alone when both name the system framebuffer.
+inline bool SameFramebuffer(GLObjectName a, GLObjectName b)
+{
+    return a.name == b.name && (a.name == 0 || a.context == b.context);
+}
+
 // A texture operand of CopyTextureImage.
 struct GLTextureRegion
 {
@@ -176,6 +214,33 @@ public:
     int32_t GetInteger(GLenum name);
     // Puts GL and the cache back to known defaults for the current context.
     void ResetState(const GLContextDefaults& defaults);
+
+    // Framebuffer objects and renderbuffers. Read-buffer selectors: 0 none, 1 leave as it is, 2
+    // back, 3 to 10 colour attachments 0 to 7. Mask selectors: 0 colour, 1 depth, 2 stencil, 3
+    // colour and depth.
+    GLObjectName GenFramebuffer();
+    // Moves the bindings that name the framebuffer to the fallback (to the system framebuffer
+    // when the fallback is the framebuffer itself) before deleting it.
+    void DeleteFramebuffer(GLObjectName& framebuffer, GLObjectName fallback);
+    void BlitFramebuffer(GLObjectName source, uint32_t readSelector, GLObjectName destination, GLObjectName scratch,
+                         const BlitRectGLES& sourceRect, const BlitRectGLES& destinationRect, uint32_t maskSelector);
+    void BlitFramebufferSameSize(GLObjectName source, uint32_t readSelector, GLObjectName destination, int width, int height, uint32_t maskSelector);
+    void DrawBuffers(GLObjectName framebuffer, int count, const GLenum* buffers);
+    FramebufferBitsGLES GetFramebufferBits();
+    uint32_t CreateRenderbuffer(int samples, uint32_t format, int width, int height);
+    void DeleteRenderbuffer(uint32_t& name);
+
+    // Draws, dispatches and clears. Topologies: 0 triangles, 1 strip, 2 quads (reach GL as points),
+    // 3 lines, 4 line strip, 5 points. Index size 4 is 32-bit, any other 16-bit.
+    void DrawArrays(int topology, int first, int count, int instances);
+    void DrawElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances, int indexSize);
+    void DrawArraysIndirect(int topology, uint32_t buffer, uintptr_t offset);
+    void DrawElementsIndirect(int topology, uint32_t buffer, uintptr_t offset, int indexSize);
+    void DrawTransformFeedback(int topology, int count);
+    void DispatchCompute(uint32_t x, uint32_t y, uint32_t z);
+    void DispatchComputeIndirect(uint32_t buffer, uintptr_t offset);
+    // Sets the colour mask and clear values directly, outside the state cache.
+    void Clear(GLbitfield mask, const float* color, bool alphaOnly, int stencil, float depth);
 
     // Texture objects.
     uint32_t GenTexture();

@@ -76,12 +76,35 @@ void Invalidate(DeviceStateGLES& state)
     state.currentProgramParameters = nullptr;
     state.stencilRef = -1;
     state.frontFaceFlip = false;
+    state.scissorEnabled = false;
     state.srgbWriteActive = -1;
     state.targetIsLinear = -1;
     ResetForContext(state);
+    // GL now holds these defaults; the records only need to say so.
+    StateObjectCachesGLES& caches = state.stateObjects;
+    state.currentDepthState = caches.Depth(GfxDepthState{0, 0});
+    state.currentBlendState = caches.Blend(GfxBlendState{});
+    state.currentStencilState = caches.Stencil(GfxStencilState{});
+    state.currentRasterState = caches.Raster(GfxRasterState{});
 }
 
 void ResetForContext(DeviceStateGLES& state)
 {
     state.api->ResetState(state.contextDefaults);
+}
+
+uint32_t BarrierBitOfKind(int kind)
+{
+    constexpr uint32_t kBarrierBits[13] = {0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000};
+    return kBarrierBits[kind];
+}
+
+void MemoryBarrierIfNeeded(DeviceStateGLES& state, uint64_t writeTime, int kind)
+{
+    if (state.barrierTimes[kind] >= writeTime)
+        return;
+    const uint32_t bit = BarrierBitOfKind(kind);
+    state.api->gl.glMemoryBarrier(bit);
+    state.barrierTimes[kind] = state.barrierCounter++;
+    state.pendingBarriers &= ~bit;
 }

@@ -1,9 +1,12 @@
 // The part of the OpenGL ES device's state that sits directly on the GL state cache: the texture
-// and sampler bound to each unit for draws, the sampler objects made per sampler key, and the
-// program in use.
+// and sampler bound to each unit for draws, the sampler objects made per sampler key, the program
+// in use, the fixed-function state objects applied, viewport and scissor, and the bookkeeping of
+// memory barriers.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/gfx/gles/ApiGLES.h"
+#include "engine/gfx/gles/StateObjectsGLES.h"
 
 inline constexpr uint32_t kSamplerKeyCount = 512;
 
@@ -25,11 +28,51 @@ struct DeviceStateGLES
     const void* currentProgramParameters = nullptr;
     int32_t stencilRef = -1;
     bool frontFaceFlip = false;
+    bool scissorEnabled = false;
     int32_t srgbWriteActive = -1;
     int32_t targetIsLinear = -1;
+    bool srgbWriteRequested = false;
     bool builtinMatricesDirty = false;
     GLContextDefaults contextDefaults;
+
+    StateObjectCachesGLES stateObjects;
+    const DepthStateGLES* currentDepthState = nullptr;
+    const StencilStateGLES* currentStencilState = nullptr;
+    const BlendStateGLES* currentBlendState = nullptr;
+    const RasterStateGLES* currentRasterState = nullptr;
+    const DepthStateGLES* defaultDepthState = nullptr;
+    const BlendStateGLES* noColorWriteBlendState = nullptr;
+    RectInt viewport;
+    RectInt scissorRect;
+
+    // Memory barriers by kind (vertex attribute 0 ... shader storage 12): the counter value when
+    // each was last issued, and the kinds to issue before the next draw.
+    uint64_t barrierTimes[13] = {};
+    uint64_t barrierCounter = 1;
+    uint32_t pendingBarriers = 0;
+
+    // Surfaces with automatic mips that were render targets: their chains are rebuilt before the
+    // next target switch or context change.
+    std::vector<RenderSurfaceBase*> pendingMipSurfaces;
 };
+
+// Fixed-function state objects applied field by field against the one applied before; an object
+// equal to the current one issues nothing.
+void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend, int targetCount);
+void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth);
+void ApplyStencilState(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference);
+// The blend state (the current one for null) with every write mask set to mask.
+const BlendStateGLES* BlendStateWithMask(DeviceStateGLES& state, const BlendStateGLES* blend, uint8_t mask);
+
+void GenerateQueuedMips(DeviceStateGLES& state);
+void ForgetPendingMipSurface(DeviceStateGLES& state, const RenderSurfaceBase* surface);
+
+inline constexpr int kBarrierTextureFetch = 3;
+inline constexpr int kBarrierTextureUpdate = 7;
+inline constexpr int kBarrierFramebuffer = 9;
+// Issues the kind's barrier when something was written after it was last issued.
+void MemoryBarrierIfNeeded(DeviceStateGLES& state, uint64_t writeTime, int kind);
+uint32_t BarrierBitOfKind(int kind);
 
 // Binds the program (again, where a driver needs it), its patch size and clip distances.
 void UseProgram(DeviceStateGLES& state, uint32_t program, bool hasTessellation, uint32_t patchVertices, uint32_t clipMask);
@@ -38,6 +81,7 @@ void UseProgram(DeviceStateGLES& state, uint32_t program, bool hasTessellation, 
 void SetTexture(DeviceStateGLES& state, uint32_t name, GLenum target, uint32_t unit, uint32_t samplerKey);
 // Forgets a texture about to be deleted on every unit that holds it.
 void ForgetTexture(DeviceStateGLES& state, uint32_t name);
-// Forgets everything the device and GL hold, then resets GL for the current context.
+// Forgets everything the device and GL hold, then resets GL for the current context; the default
+// state objects become current without GL calls (GL is reset to match).
 void Invalidate(DeviceStateGLES& state);
 void ResetForContext(DeviceStateGLES& state);

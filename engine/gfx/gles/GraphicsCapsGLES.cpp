@@ -267,6 +267,7 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.hasDirectStateAccess = level == 12 || (open && (CapsExt(kGL_EXT_direct_state_access) || CapsExt(kGL_ARB_direct_state_access)));
     caps.copyTextureSupport = level >= 10 || level == 4 || (open && (CapsExt(kGL_ARB_copy_image) || CapsExt(kGL_OES_copy_image) || CapsExt(kGL_EXT_copy_image))) ? 31 : 0;
     g.isDesktopContext = desktop || HasCommandLineSwitch("force-desktop-glcontext");
+    g.drawBufferNoneOnDepthOnly = desktop;
     g.hasSamplerObjects = level >= 6 || es3x || ((level == 1 || level == 5) && open && CapsExt(kGL_ARB_sampler_objects));
     g.hasInternalFormatQuery = level >= 10 || (open && CapsExt(kGL_ARB_internalformat_query2));
     caps.maxTexUnits = std::min(api.GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);

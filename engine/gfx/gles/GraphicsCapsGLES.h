@@ -91,6 +91,15 @@ struct GraphicsCapsGLES
     int32_t glMajorVersion = 0, glMinorVersion = 0;
     // A driver workaround this fill never turns on: program binds are repeated.
     bool rebindSameProgram = false;
+    // How a framebuffer's don't-care loads are honoured on tiled GPUs (invalidate, or a full clear
+    // when no clear follows) and what attachments are invalidated alone; desktop Mesa wants none.
+    bool invalidateOnLoad = false;
+    bool clearOnLoad = false;
+    bool separateStencilInvalidate = false;
+    // Desktop GL refuses a depth-only framebuffer whose draw buffer names a missing colour.
+    bool drawBufferNoneOnDepthOnly = false;
+    // Drivers that cannot take the stencil of a depth-stencil texture as the stencil attachment.
+    bool noStencilFromDepthTexture = false;
 
     // Engine-wide capabilities the shared record does not hold yet.
     bool hasAnisotropicFiltering = false;

@@ -22,3 +22,14 @@ HostGLContext HostRenderingEAGLContext();
 // The context the host made at launch for EAGL API 2 or 3 (ES 2.0 or 3.0), made on first ask;
 // null when it cannot be made.
 HostGLContext HostLaunchEAGLContext(int eaglApi);
+// The rendering API the host chose at launch: 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal.
+int HostSelectedRenderingApi();
+// Where the host reads that choice (the application controller's launch selection; tests give
+// their own); without a source it answers 3.
+void SetSelectedRenderingApiSource(int (*source)());
+// Prepares the host's GL for the device at a context level: keeps the launch context (ES 2.0 for
+// level 1, else ES 3.0) and makes the main display's context current, made at that level when the
+// host has none yet. False when no context can be made.
+bool InitGLESFromHost(int level);
+// At device destruction: the main display's context made by InitGLESFromHost goes.
+void ReleaseGLESHostResources();

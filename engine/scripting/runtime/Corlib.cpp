@@ -1,10 +1,15 @@
 // The base class library's registration: every class of "mscorlib.dll" this runtime provides.
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedBinaryIO.h"
+#include "engine/scripting/runtime/ManagedConvert.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedCulture.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
+#include "engine/scripting/runtime/ManagedDeflateStream.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedMath.h"
 #include "engine/scripting/runtime/ManagedNonGenericCollections.h"
@@ -12,6 +17,7 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/ManagedXml.h"
 
 REDER_VALUE_TYPE(bool);
 REDER_VALUE_TYPE(char16_t);
@@ -350,6 +356,34 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.ValueType<DateTimeStyles>();
     assembly.ValueType<Guid>();
     assembly.Class<Text::StringBuilder>();
+    assembly.Class<Globalization::NumberFormatInfo>();
+    assembly.Class<Globalization::CultureInfo>();
+    assembly.Class<Globalization::CultureNotFoundException>();
+    assembly.Class<UnauthorizedAccessException>();
+    assembly.Class<IO::IOException>();
+    assembly.Class<IO::EndOfStreamException>();
+    assembly.Class<IO::FileNotFoundException>();
+    assembly.Class<IO::DirectoryNotFoundException>();
+    assembly.ValueType<IO::SeekOrigin>();
+    assembly.ValueType<IO::FileMode>();
+    assembly.ValueType<IO::FileAccess>();
+    assembly.Class<IO::Stream>();
+    assembly.Class<IO::MemoryStream>();
+    assembly.Class<IO::FileStream>();
+    assembly.Class<IO::File>();
+    assembly.Class<IO::Directory>();
+    assembly.Class<IO::Path>();
+    assembly.Class<IO::BinaryWriter>();
+    assembly.Class<IO::BinaryReader>();
+    assembly.ValueType<IO::Compression::CompressionMode>();
+    assembly.Class<IO::Compression::DeflateStream>();
+    assembly.Class<Convert>();
+    assembly.Class<Xml::XmlException>();
+    assembly.ValueType<Xml::XmlNodeType>();
+    assembly.Class<Xml::XmlNode>();
+    assembly.Class<Xml::XmlElement>();
+    assembly.Class<Xml::XmlCharacterData>();
+    assembly.Class<Xml::XmlDocument>();
     assembly.GenericDefinition<Object>("System.Collections.Generic", "List`1", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "Dictionary`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<Object>("System.Collections.Generic", "HashSet`1", kTypeAttributePublic | kTypeAttributeSerializable);
@@ -358,6 +392,8 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.GenericDefinition<Object>("System.Collections.Generic", "IComparer`1", kTypeAttributePublic | kTypeAttributeInterface | kTypeAttributeAbstract);
     assembly.GenericDefinition<Object>("System", "IComparable`1", kTypeAttributePublic | kTypeAttributeInterface | kTypeAttributeAbstract);
     assembly.GenericDefinition<MulticastDelegate>("System", "Comparison`1", kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable);
+    assembly.GenericDefinition<MulticastDelegate>("System", "Action`1", kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable);
+    assembly.GenericDefinition<MulticastDelegate>("System", "Predicate`1", kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable);
 
     // System.Void: the return type of methods without a result.
     s_VoidClass = NewManagedClassRecord();

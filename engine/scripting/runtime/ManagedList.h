@@ -28,6 +28,19 @@ class List final : public Object
 
     int32_t get_Count() const { return _size; }
     int32_t get_Capacity() { return _items->get_Length(); }
+    // System.ArgumentOutOfRangeException below Count.
+    void set_Capacity(int32_t capacity)
+    {
+        if (capacity < _size)
+            ThrowArgumentOutOfRange("value");
+        if (capacity == _items->get_Length())
+            return;
+        Ref<Array<T>> resized = Array<T>::New(capacity);
+        for (int32_t i = 0; i < _size; ++i)
+            resized->begin()[i] = _items->begin()[i];
+        _items = resized;
+        _version++;
+    }
 
     // System.ArgumentOutOfRangeException outside [0, Count).
     Slot& operator[](int32_t index)
@@ -188,6 +201,7 @@ void List<T>::DescribeManagedClass(ManagedClassDescriber<List<T>>& d)
     REDER_CONSTRUCTOR(void(int32_t));
     REDER_METHOD(get_Count);
     REDER_METHOD(get_Capacity);
+    REDER_METHOD(set_Capacity);
     REDER_METHOD(get_Item);
     REDER_METHOD(set_Item);
     REDER_METHOD(Add);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedCulture.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNumberFormat.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -206,6 +207,7 @@ Ref<System::String> ManagedNumber<T>::ToString(const Ref<System::String>& format
     std::u16string text;
     if (!AppendManagedNumberText(text, m_value, TextOf(format)))
         ThrowNew<System::FormatException>(Str(kBadNumberFormatMessage));
+    InvariantNumberToCurrentCulture(text);
     return NewString(text);
 }
 
@@ -215,7 +217,8 @@ T ManagedNumber<T>::Parse(const Ref<System::String>& s)
     if (s.Get() == nullptr)
         ThrowNew<System::ArgumentNullException>(Str("s"));
     T result = 0;
-    switch (ParseNumberText(TextOf(s), result))
+    std::u16string scratch;
+    switch (ParseNumberText(CurrentCultureNumberToInvariant(TextOf(s), scratch), result))
     {
         case ParseOutcome::Parsed: return result;
         case ParseOutcome::BadFormat: ThrowNew<System::FormatException>(Str("Input string was not in a correct format."));
@@ -228,7 +231,8 @@ template<class T>
 bool ManagedNumber<T>::TryParse(const Ref<System::String>& s, T& result)
 {
     result = 0;
-    if (s.Get() == nullptr || ParseNumberText(TextOf(s), result) != ParseOutcome::Parsed)
+    std::u16string scratch;
+    if (s.Get() == nullptr || ParseNumberText(CurrentCultureNumberToInvariant(TextOf(s), scratch), result) != ParseOutcome::Parsed)
     {
         result = 0;
         return false;

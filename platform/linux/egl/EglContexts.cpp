@@ -165,3 +165,45 @@ HostGLContext HostLaunchEAGLContext(int eaglApi)
         s_LaunchEglContext = CreateEglContext(eaglApi == 2 ? 1 : 2, nullptr);
     return s_LaunchEglContext;
 }
+
+namespace
+{
+// The main display's context when the GL start-up glue made it (no display surface existed).
+HostGLContext s_GlueMadeRenderingContext = nullptr;
+int (*s_SelectedRenderingApiSource)() = nullptr;
+} // namespace
+
+void SetSelectedRenderingApiSource(int (*source)())
+{
+    s_SelectedRenderingApiSource = source;
+}
+
+int HostSelectedRenderingApi()
+{
+    return s_SelectedRenderingApiSource != nullptr ? s_SelectedRenderingApiSource() : 3;
+}
+
+bool InitGLESFromHost(int level)
+{
+    HostGLContext launch = HostLaunchEAGLContext(level == 1 ? 2 : 3);
+    if (launch == nullptr)
+        return false;
+    HostGLContext rendering = HostRenderingEAGLContext();
+    if (rendering == nullptr)
+    {
+        rendering = HostCreateEAGLContext(level, launch);
+        if (rendering == nullptr)
+            return false;
+        SetRenderingEglContext(rendering);
+        s_GlueMadeRenderingContext = rendering;
+    }
+    return HostSetCurrentEAGLContext(rendering);
+}
+
+void ReleaseGLESHostResources()
+{
+    if (s_GlueMadeRenderingContext == nullptr)
+        return;
+    HostDestroyEAGLContext(s_GlueMadeRenderingContext);
+    s_GlueMadeRenderingContext = nullptr;
+}

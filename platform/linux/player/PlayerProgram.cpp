@@ -4,6 +4,7 @@
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "api/jsonserialize/JsonUtility.h"
+#include "api/physics2d/Physics2DModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
@@ -13,6 +14,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
+#include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -26,6 +28,12 @@
 #include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "game/sample/GameAssembly.h"
+#if REDER_HAS_GLES
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/HostGLES.h"
+#include "platform/ios/app/RenderingApi.h"
+#endif
 
 namespace
 {
@@ -51,11 +59,12 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     kJsonUtilityBindingClass,
 };
 
-// The core bindings' classes, then those of the modules above.
+// The core bindings' classes, the 2D physics module's, then those of the modules above.
 const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
 {
     static const std::vector<InternalCallClassEntry> classes = [] {
         std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -68,10 +77,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kRederEngineAssemblies[1],
     kAssetBundleModuleAssembly,
     kJSONSerializeModuleAssembly,
+    kPhysics2DModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -79,9 +89,21 @@ void RegisterAssetBundleModuleStatic()
     RegisterAssetBundleModule(GetModuleRegistrationCallbacks());
 }
 
+#if REDER_HAS_GLES
+// The OpenGL ES back end sits above the graphics layer: the program hands its creator down.
+void RegisterGLESBackEndStatic()
+{
+    SetGLESDeviceCreator(&CreateGfxDeviceGLES);
+    SetSelectedRenderingApiSource(&RederSelectedRenderingAPI);
+}
+#endif
+
 void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
     &RegisterAssetBundleModuleStatic,
+#if REDER_HAS_GLES
+    &RegisterGLESBackEndStatic,
+#endif
 };
 
 PlayerProgramLists MakeLists()

@@ -72,6 +72,8 @@ void FakeGenNames(GLsizei n, GLuint* names)
 void GL_APIENTRY FakeGenTextures(GLsizei n, GLuint* names) { GLCallRecord{"glGenTextures"}(n, names); FakeGenNames(n, names); }
 void GL_APIENTRY FakeGenSamplers(GLsizei n, GLuint* names) { GLCallRecord{"glGenSamplers"}(n, names); FakeGenNames(n, names); }
 void GL_APIENTRY FakeGenVertexArrays(GLsizei n, GLuint* names) { GLCallRecord{"glGenVertexArrays"}(n, names); FakeGenNames(n, names); }
+void GL_APIENTRY FakeGenFramebuffers(GLsizei n, GLuint* names) { GLCallRecord{"glGenFramebuffers"}(n, names); FakeGenNames(n, names); }
+void GL_APIENTRY FakeGenRenderbuffers(GLsizei n, GLuint* names) { GLCallRecord{"glGenRenderbuffers"}(n, names); FakeGenNames(n, names); }
 
 void GL_APIENTRY FakeGetTexParameteriv(GLenum target, GLenum name, GLint* value)
 {
@@ -110,6 +112,8 @@ const FakeGLEntry kFakeGLEntries[] = {
     {"glGenTextures", reinterpret_cast<void*>(&FakeGenTextures)},
     {"glGenSamplers", reinterpret_cast<void*>(&FakeGenSamplers)},
     {"glGenVertexArrays", reinterpret_cast<void*>(&FakeGenVertexArrays)},
+    {"glGenFramebuffers", reinterpret_cast<void*>(&FakeGenFramebuffers)},
+    {"glGenRenderbuffers", reinterpret_cast<void*>(&FakeGenRenderbuffers)},
     {"glGetTexParameteriv", reinterpret_cast<void*>(&FakeGetTexParameteriv)},
     {"glGetInternalformativ", reinterpret_cast<void*>(&FakeGetInternalformativ)},
 #define GL_FN(name, result, parameters, arguments) {#name, reinterpret_cast<void*>(&FakeGLStub_##name)},

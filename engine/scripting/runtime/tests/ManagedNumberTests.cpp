@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include "engine/scripting/runtime/ManagedCulture.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumberFormat.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -321,3 +323,30 @@ TEST_F(ManagedNumbers, NumberTypesCarryTheirMembersAndBoxedNumbersPrintInvariant
     ASSERT_EQ(nullptr, exception);
     EXPECT_EQ("00FF", static_cast<System::String*>(text)->ToUtf8());
 }
+
+namespace
+{
+// Restores the invariant culture however the test ends.
+struct CultureScope
+{
+    explicit CultureScope(const char* name) { System::Globalization::CultureInfo::set_CurrentCulture(New<System::Globalization::CultureInfo>(Str(name))); }
+    ~CultureScope() { System::Globalization::CultureInfo::set_CurrentCulture(System::Globalization::CultureInfo::get_InvariantCulture()); }
+};
+
+TEST(ManagedCultureTest, CurrentCultureDecidesNumberSeparators)
+{
+    EXPECT_EQ(System::Double::Parse(Str("1.5")), 1.5);
+    {
+        CultureScope german("de-DE");
+        EXPECT_EQ(System::Double::Parse(Str("1,5")), 1.5);
+        EXPECT_EQ(System::Double::Parse(Str("1.5")), 15.0); // a group separator there
+        EXPECT_EQ(System::Single{0.5f}.ToString()->ToUtf8(), "0,5");
+        EXPECT_EQ(System::Double{1234.5}.ToString(Str("N1"))->ToUtf8(), "1.234,5");
+        int32_t value = 0;
+        EXPECT_FALSE(System::Int32::TryParse(Str("1.000"), value));
+        EXPECT_EQ(System::Globalization::CultureInfo::get_CurrentCulture()->get_NumberFormat()->get_NumberDecimalSeparator()->ToUtf8(), ",");
+    }
+    EXPECT_EQ(System::Single{0.5f}.ToString()->ToUtf8(), "0.5");
+    EXPECT_THROW(New<System::Globalization::CultureInfo>(Str("xx-YY")), ThrownException);
+}
+} // namespace

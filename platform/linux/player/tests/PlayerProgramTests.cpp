@@ -209,7 +209,7 @@ TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)
         {"leave-out BuildSettings", nullptr, {},
          "PlayerInitEngineNoGraphics settings: Failed to load BuildSettings (internal index #10).\r\nMost likely data file is corrupted, or "
          "built with mismatching\r\neditor and platform support versions.\n   engine intialization failed\n"},
-        {"", nullptr, {"--gfx", "gles3"}, "   gfx device intialization failed\n"},
+        {"", nullptr, {"--gfx", "metal"}, "   gfx device intialization failed\n"},
         // Data of an incompatible build asks for an orderly stop with status 1.
         {"build-version 4.6.0f1", nullptr, {}, "Incompatible build settings.\n"},
         {"pack loose", "globalgamemanagers.assets", {},
@@ -255,6 +255,27 @@ TEST_F(PlayerProgramTest, FramesEndAtTheCountOrAtAScriptedQuit)
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         EXPECT_EQ(SummaryLine(result.out).rfind(c.frames, 0), 0u) << SummaryLine(result.out);
     }
+}
+
+TEST_F(PlayerProgramTest, TheOpenGLESBackEndRunsFramesOnMesa)
+{
+#if REDER_HAS_GLES
+    const std::string bundle = MakeBundle();
+    // Mesa's software rasteriser without a display, for the child as for the GL tests.
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    ProcessResult result = Play({"--gfx", "gles3", "--frames", "3", bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("OPENGL LOG: Creating OpenGL ES 3."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(" graphics device ; Context level  <OpenGL ES 3.0> ; Context handle "), std::string::npos) << result.out;
+    EXPECT_EQ(SummaryLine(result.out).rfind("reder-player: 3 frames", 0), 0u) << SummaryLine(result.out);
+#else
+    GTEST_SKIP() << "built without the OpenGL ES back end";
+#endif
 }
 
 // The application's life cycle comes from the input script: a resign and an activation print

@@ -1,0 +1,678 @@
+#include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/TextureIDs.h"
+#include "engine/gfx/gles/DeviceStateGLES.h"
+#include "engine/gfx/gles/FormatTablesGLES.h"
+#include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/image/GraphicsFormat.h"
+
+namespace
+{
+constexpr int kDepthActionEntry = 8;
+
+const RenderSurfaceGLES* AsSurfaceGLES(const RenderSurfaceBase* surface)
+{
+    return static_cast<const RenderSurfaceGLES*>(surface);
+}
+
+bool AttachmentHasBuffer(const RenderSurfaceBase* surface)
+{
+    return surface != nullptr && !SurfaceHasNoBuffer(*surface);
+}
+
+// The texture an attachment renders into: none for an ID without a GL name, out of range
+// (reported by the lookup) or a surface without a format.
+const TextureGLES* AttachmentTexture(const RenderSurfaceGLES& surface)
+{
+    if (surface.textureID == 0 || surface.format == 0)
+        return nullptr;
+    const TextureGLES* texture = FindTextureGLES(surface.textureID);
+    return texture != nullptr && texture->name != 0 ? texture : nullptr;
+}
+
+bool SetupUsesSurface(const GfxRenderTargetSetup& setup, const RenderSurfaceBase* surface)
+{
+    if (setup.depth == surface)
+        return true;
+    for (int i = 0; i < std::min(setup.colorCount, 8); ++i)
+        if (setup.color[i] == surface)
+            return true;
+    return false;
+}
+
+// Removes a surface from a setup (colours compacted); false when it was not there.
+bool RemoveSurfaceFromSetup(GfxRenderTargetSetup& setup, const RenderSurfaceBase* surface)
+{
+    bool removed = false;
+    if (setup.depth == surface)
+    {
+        setup.depth = nullptr;
+        removed = true;
+    }
+    int kept = 0;
+    for (int i = 0; i < std::min(setup.colorCount, 8); ++i)
+    {
+        if (setup.color[i] == surface)
+        {
+            removed = true;
+            continue;
+        }
+        setup.color[kept++] = setup.color[i];
+    }
+    for (int i = kept; i < 8; ++i)
+        setup.color[i] = nullptr;
+    setup.colorCount = kept;
+    return removed;
+}
+
+bool KeyUsesTexture(const RenderTargetKeyGLES& key, uint32_t id)
+{
+    return key.UsesTexture(id);
+}
+
+bool KeyUsesRenderbuffer(const RenderTargetKeyGLES& key, uint32_t name)
+{
+    return key.UsesRenderbuffer(name);
+}
+} // namespace
+
+RenderTargetKeyGLES::RenderTargetKeyGLES(const GfxRenderTargetSetup& setup)
+{
+    const int count = std::clamp(setup.colorCount, 0, 8);
+    colorCount = uint32_t(count);
+    if (count == 1 && !AttachmentHasBuffer(setup.color[0]))
+        colorCount = 0;
+    for (uint32_t i = 0; i < colorCount; ++i)
+    {
+        if (const RenderSurfaceGLES* color = AsSurfaceGLES(setup.color[i]))
+        {
+            colorTextures[i] = color->textureID;
+            colorRenderbuffers[i] = color->renderbuffer;
+        }
+    }
+    hasDepth = AttachmentHasBuffer(setup.depth);
+    if (hasDepth)
+    {
+        const RenderSurfaceGLES* depth = AsSurfaceGLES(setup.depth);
+        depthTexture = depth->textureID;
+        depthRenderbuffer = depth->renderbuffer;
+        stencilRenderbuffer = depth->stencilRenderbuffer;
+    }
+    mipLevel = uint32_t(setup.mipLevel);
+    cubeFace = setup.cubemapFace;
+    depthSlice = setup.depthSlice;
+}
+
+bool RenderTargetKeyGLES::operator<(const RenderTargetKeyGLES& o) const
+{
+    if (colorCount != o.colorCount)
+        return colorCount < o.colorCount;
+    for (uint32_t i = 0; i < colorCount; ++i)
+    {
+        if (colorTextures[i] != o.colorTextures[i])
+            return colorTextures[i] < o.colorTextures[i];
+        if (colorRenderbuffers[i] != o.colorRenderbuffers[i])
+            return colorRenderbuffers[i] < o.colorRenderbuffers[i];
+    }
+    if (hasDepth != o.hasDepth)
+        return hasDepth < o.hasDepth;
+    if (hasDepth)
+    {
+        if (depthRenderbuffer != o.depthRenderbuffer)
+            return depthRenderbuffer < o.depthRenderbuffer;
+        if (depthTexture != o.depthTexture)
+            return depthTexture < o.depthTexture;
+        if (stencilRenderbuffer != o.stencilRenderbuffer)
+            return stencilRenderbuffer < o.stencilRenderbuffer;
+    }
+    if (mipLevel != o.mipLevel)
+        return mipLevel < o.mipLevel;
+    if (cubeFace != o.cubeFace)
+        return cubeFace < o.cubeFace;
+    return depthSlice < o.depthSlice;
+}
+
+bool RenderTargetKeyGLES::UsesTexture(uint32_t id) const
+{
+    if (id == 0)
+        return false;
+    for (uint32_t i = 0; i < colorCount; ++i)
+        if (colorTextures[i] == id)
+            return true;
+    return hasDepth && depthTexture == id;
+}
+
+bool RenderTargetKeyGLES::UsesRenderbuffer(uint32_t name) const
+{
+    if (name == 0 || name == kDeletedRenderbuffer)
+        return false;
+    for (uint32_t i = 0; i < colorCount; ++i)
+        if (colorRenderbuffers[i] == name)
+            return true;
+    return hasDepth && (depthRenderbuffer == name || stencilRenderbuffer == name);
+}
+
+FramebufferCacheGLES::FramebufferCacheGLES(ApiGLESImpl& api, DeviceStateGLES* device) : m_Api(api), m_Device(device)
+{
+}
+
+void FramebufferCacheGLES::RebuildDefaultSetup()
+{
+    m_DefaultSetup = GfxRenderTargetSetup{};
+    m_DefaultSetup.color[0] = &m_DefaultColor;
+    m_DefaultSetup.depth = &m_DefaultDepth;
+    m_DefaultSetup.colorCount = 1;
+    m_DefaultSetup.cubemapFace = -1;
+}
+
+void FramebufferCacheGLES::SetDefaultSurfaces(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLObjectName framebuffer)
+{
+    for (RenderSurfaceGLES* surface : {&m_DefaultColor, &m_DefaultDepth})
+    {
+        *surface = RenderSurfaceGLES{};
+        surface->samples = 1;
+        surface->mipCount = 1;
+        surface->dimension = kTexDim2D;
+        surface->backBuffer = true;
+    }
+    m_DefaultColor.colorSurface = true;
+    RebuildDefaultSetup();
+    m_Cache[RenderTargetKeyGLES(m_DefaultSetup)] = framebuffer;
+    m_DefaultFramebuffer = framebuffer;
+    *color = &m_DefaultColor;
+    *depth = &m_DefaultDepth;
+}
+
+void FramebufferCacheGLES::MakeDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    if (color != nullptr)
+        std::memcpy(static_cast<void*>(&m_DefaultColor), color, sizeof(RenderSurfaceGLES));
+    if (depth != nullptr)
+        std::memcpy(static_cast<void*>(&m_DefaultDepth), depth, sizeof(RenderSurfaceGLES));
+    RebuildDefaultSetup();
+    m_DefaultFramebuffer = FramebufferForSetup(m_DefaultSetup);
+}
+
+void FramebufferCacheGLES::SetDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GLObjectName framebuffer)
+{
+    if (color != nullptr)
+        std::memcpy(static_cast<void*>(&m_DefaultColor), color, sizeof(RenderSurfaceGLES));
+    if (depth != nullptr)
+        std::memcpy(static_cast<void*>(&m_DefaultDepth), depth, sizeof(RenderSurfaceGLES));
+    RebuildDefaultSetup();
+    RegisterFramebuffer(m_DefaultSetup, framebuffer);
+    m_DefaultFramebuffer = framebuffer;
+}
+
+void FramebufferCacheGLES::RegisterFramebuffer(const GfxRenderTargetSetup& setup, GLObjectName framebuffer)
+{
+    m_Cache[RenderTargetKeyGLES(setup)] = framebuffer;
+}
+
+void FramebufferCacheGLES::BindDefaultFramebuffer()
+{
+    m_Api.BindFramebuffer(0, m_DefaultFramebuffer);
+}
+
+void FramebufferCacheGLES::AttachTexture(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface, GLenum attachment, const TextureGLES& texture)
+{
+    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const GLenum target = m_Api.GetFormatTables().GetFramebufferTarget(0);
+    int level = setup.mipLevel;
+    if (level != 0 && !caps.hasRenderToMipmap)
+    {
+        WarningString("Warning: Rendering to mipmap levels other than zero is not supported on this device");
+        level = 0;
+    }
+    level = std::clamp(level, 0, std::max(int(texture.mipCount) - 1, 0));
+    const GLEntryPoints& gl = m_Api.gl;
+    switch (surface.dimension)
+    {
+    case kTexDimCube:
+        if (setup.depthSlice == -1 && gl.glFramebufferTexture != nullptr)
+            gl.glFramebufferTexture(target, attachment, texture.name, level);
+        else
+            gl.glFramebufferTexture2D(target, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(setup.cubemapFace, 0, 5)), texture.name, level);
+        return;
+    case kTexDim2DArray:
+        if (setup.depthSlice == -1 && (surface.flags & kSurfaceMultiview) && caps.hasMultiview)
+        {
+            if (surface.samples > 1 && caps.hasMultiviewMSAA)
+                gl.glFramebufferTextureMultisampleMultiviewOVR(GL_DRAW_FRAMEBUFFER, attachment, texture.name, level, surface.samples, 0, surface.depth);
+            else
+                gl.glFramebufferTextureMultiviewOVR(GL_DRAW_FRAMEBUFFER, attachment, texture.name, level, 0, surface.depth);
+            return;
+        }
+        [[fallthrough]];
+    case kTexDim3D:
+    case kTexDimCubeArray:
+        if (setup.depthSlice == -1 && gl.glFramebufferTexture != nullptr)
+            gl.glFramebufferTexture(target, attachment, texture.name, level);
+        else
+            gl.glFramebufferTextureLayer(target, attachment, texture.name, level, std::max(setup.depthSlice, 0));
+        return;
+    default:
+        if (surface.flags & kSurfaceMultisampleTexture)
+            gl.glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D_MULTISAMPLE, texture.name, level);
+        else if (surface.samples > 1 && caps.hasMultisampledRenderToTexture)
+            gl.FramebufferTexture2DMultisample(target, attachment, GL_TEXTURE_2D, texture.name, level, surface.samples);
+        else
+            gl.glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, texture.name, level);
+        return;
+    }
+}
+
+GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetup& setup)
+{
+    const RenderTargetKeyGLES key(setup);
+    if (const auto found = m_Cache.find(key); found != m_Cache.end())
+        return found->second;
+
+    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const GLEntryPoints& gl = m_Api.gl;
+    const GLenum target = m_Api.GetFormatTables().GetFramebufferTarget(0);
+    const GLObjectName framebuffer = m_Api.GenFramebuffer();
+    const GLObjectName boundBefore = m_Api.GetFramebufferBinding(0);
+    m_Api.BindFramebuffer(0, framebuffer);
+
+    const int colorCount = std::clamp(setup.colorCount, 0, 8);
+    for (int i = 0; i < colorCount; ++i)
+    {
+        const RenderSurfaceGLES* color = AsSurfaceGLES(setup.color[i]);
+        if (!AttachmentHasBuffer(color))
+            continue;
+        const GLenum attachment = GL_COLOR_ATTACHMENT0 + GLenum(i);
+        if (const TextureGLES* texture = AttachmentTexture(*color))
+            AttachTexture(setup, *color, attachment, *texture);
+        else
+            gl.glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, color->renderbuffer);
+    }
+
+    if (AttachmentHasBuffer(setup.depth))
+    {
+        const RenderSurfaceGLES& depth = *AsSurfaceGLES(setup.depth);
+        const bool hasStencil = depth.format != 0 && HasFormatFlag(depth.format, kFormatStencil);
+        if (const TextureGLES* texture = AttachmentTexture(depth))
+        {
+            AttachTexture(setup, depth, GL_DEPTH_ATTACHMENT, *texture);
+            if (hasStencil && !caps.noStencilFromDepthTexture)
+            {
+                if (depth.stencilRenderbuffer != 0 && depth.stencilRenderbuffer != kDeletedRenderbuffer)
+                    gl.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.stencilRenderbuffer);
+                else
+                    AttachTexture(setup, depth, GL_STENCIL_ATTACHMENT, *texture);
+            }
+            else
+            {
+                gl.glFramebufferTexture2D(target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+            }
+        }
+        else
+        {
+            gl.glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.renderbuffer);
+            uint32_t stencil = 0;
+            if (depth.stencilRenderbuffer != 0 && depth.stencilRenderbuffer != kDeletedRenderbuffer)
+                stencil = depth.stencilRenderbuffer;
+            else if (hasStencil)
+                stencil = depth.renderbuffer;
+            gl.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+        }
+    }
+
+    if (key.colorCount == 0)
+    {
+        if (caps.drawBufferNoneOnDepthOnly)
+        {
+            const GLenum none = GL_NONE;
+            m_Api.DrawBuffers(framebuffer, 1, &none);
+        }
+    }
+    else if (caps.hasMRT)
+    {
+        GLenum buffers[8];
+        for (int i = 0; i < colorCount; ++i)
+            buffers[i] = AttachmentHasBuffer(setup.color[i]) ? GL_COLOR_ATTACHMENT0 + GLenum(i) : GL_NONE;
+        m_Api.DrawBuffers(framebuffer, colorCount, buffers);
+    }
+
+    m_Api.BindFramebuffer(0, boundBefore);
+    m_Cache[key] = framebuffer;
+    return framebuffer;
+}
+
+void FramebufferCacheGLES::InvalidateAttachments(const bool* colors, bool depth)
+{
+    if (!GetGraphicsCapsGLES().hasFramebufferInvalidate || m_Api.gl.glInvalidateFramebuffer == nullptr)
+        return;
+    const bool separateStencil = GetGraphicsCapsGLES().separateStencilInvalidate;
+    GLenum list[11];
+    int count = 0;
+    const bool system = m_BoundFramebuffer.name == 0;
+    if (system)
+    {
+        if (colors[0])
+            list[count++] = GL_COLOR;
+        const RenderSurfaceGLES* applied = AsSurfaceGLES(m_AppliedSetup.depth);
+        if (depth && applied != nullptr && (applied->format == 0 || HasFormatFlag(applied->format, kFormatDepth) || applied->backBuffer))
+            list[count++] = GL_DEPTH;
+        if (depth && !separateStencil)
+            list[count++] = GL_STENCIL;
+    }
+    else
+    {
+        for (int i = 0; i < std::clamp(m_AppliedSetup.colorCount, 0, 8); ++i)
+            if (colors[i])
+                list[count++] = GL_COLOR_ATTACHMENT0 + GLenum(i);
+        if (depth)
+        {
+            list[count++] = GL_DEPTH_ATTACHMENT;
+            if (!separateStencil)
+                list[count++] = GL_STENCIL_ATTACHMENT;
+        }
+    }
+    if (depth && separateStencil)
+    {
+        const GLenum stencil = system ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+        m_Api.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &stencil);
+    }
+    if (count > 0)
+        m_Api.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, list);
+}
+
+void FramebufferCacheGLES::DiscardBeforeSwitch()
+{
+    if (!m_AppliedValid)
+        return;
+    bool colors[8] = {};
+    bool any = false;
+    const bool msaaToTexture = GetGraphicsCapsGLES().hasMultisampledRenderToTexture;
+    for (int i = 0; i < std::clamp(m_AppliedSetup.colorCount, 0, 8); ++i)
+    {
+        const RenderSurfaceBase* color = m_AppliedSetup.color[i];
+        const bool transientMultisampled = color != nullptr && color->samples > 1 && (color->flags & kSurfaceTransient) && msaaToTexture;
+        if (m_PendingStoreActions[i] == kStoreActionDontCare && !transientMultisampled)
+            colors[i] = any = true;
+    }
+    const bool depth = m_AppliedSetup.depth != nullptr && m_PendingStoreActions[kDepthActionEntry] == kStoreActionDontCare;
+    if (any || depth)
+        InvalidateAttachments(colors, depth);
+}
+
+void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
+{
+    DiscardBeforeSwitch();
+    m_RequestedSetup = setup;
+    m_RequestedValid = true;
+    m_SetupPending = true;
+    const RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    const RenderSurfaceBase* sized = color != nullptr ? color : setup.depth;
+    const RectInt full{0, 0, sized != nullptr ? sized->width : 0, sized != nullptr ? sized->height : 0};
+    m_RequestedViewport = full;
+    m_RequestedScissor = full;
+    m_RequestedFramebuffer = FramebufferForSetup(m_RequestedSetup);
+    for (int i = 0; i < 8; ++i)
+        m_PendingLoadActions[i] = setup.colorLoadAction[i];
+    m_PendingLoadActions[kDepthActionEntry] = setup.depthLoadAction;
+}
+
+void FramebufferCacheGLES::BindSetup(bool requested)
+{
+    m_AppliedSetup = requested ? m_RequestedSetup : m_DefaultSetup;
+    const GLObjectName framebuffer = requested ? m_RequestedFramebuffer : m_DefaultFramebuffer;
+    m_AppliedValid = true;
+    m_Api.BindFramebuffer(0, framebuffer);
+    m_BoundFramebuffer = framebuffer;
+    SetViewportRect(m_RequestedViewport);
+    SetScissorRect(m_RequestedScissor);
+}
+
+void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
+{
+    if (!m_SetupPending)
+        return;
+    m_SetupPending = false;
+    bool dontCare[8] = {};
+    int dontCareCount = 0;
+    const int colorCount = std::clamp(m_RequestedSetup.colorCount, 0, 8);
+    for (int i = 0; i < colorCount; ++i)
+        if (m_PendingLoadActions[i] == kLoadActionDontCare)
+        {
+            dontCare[i] = true;
+            ++dontCareCount;
+        }
+    const bool depthDontCare = m_PendingLoadActions[kDepthActionEntry] == kLoadActionDontCare;
+
+    BindSetup(true);
+    for (int i = 0; i < 8; ++i)
+        m_PendingStoreActions[i] = m_AppliedSetup.colorStoreAction[i];
+    m_PendingStoreActions[kDepthActionEntry] = m_AppliedSetup.depthStoreAction;
+
+    if (m_Device != nullptr)
+    {
+        GenerateQueuedMips(*m_Device);
+        for (int i = 0; i < colorCount; ++i)
+        {
+            RenderSurfaceBase* color = m_AppliedSetup.color[i];
+            if (color != nullptr && (color->flags & kSurfaceMipmapped) && (color->flags & kSurfaceAutoMips))
+                m_Device->pendingMipSurfaces.push_back(color);
+        }
+    }
+
+    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    if (caps.invalidateOnLoad)
+    {
+        InvalidateAttachments(dontCare, depthDontCare);
+    }
+    else if (caps.clearOnLoad && !clearFollows && (dontCareCount > 0 || depthDontCare))
+    {
+        if (dontCareCount == colorCount)
+        {
+            const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            ClearTarget(depthDontCare ? 7u : 1u, black, 1.0f, 0);
+        }
+        else
+        {
+            InvalidateAttachments(dontCare, depthDontCare);
+        }
+    }
+}
+
+void FramebufferCacheGLES::SetViewportRect(const RectInt& rect)
+{
+    m_RequestedViewport = rect;
+    if (m_SetupPending || m_GLViewport == rect)
+        return;
+    m_GLViewport = rect;
+    m_Api.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void FramebufferCacheGLES::SetScissorRect(const RectInt& rect)
+{
+    m_RequestedScissor = rect;
+    if (m_SetupPending || m_GLScissor == rect)
+        return;
+    m_GLScissor = rect;
+    m_Api.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+void FramebufferCacheGLES::ResetBindings()
+{
+    m_SetupPending = true;
+    for (int i = 0; i < std::clamp(m_RequestedSetup.colorCount, 0, 8); ++i)
+        m_PendingLoadActions[i] = 0;
+    if (m_RequestedSetup.depth != nullptr)
+        m_PendingLoadActions[kDepthActionEntry] = 0;
+    m_BoundFramebuffer = m_Api.GetFramebufferBinding(0);
+    m_GLViewport = RectInt{};
+    m_GLScissor = RectInt{};
+}
+
+void FramebufferCacheGLES::DiscardSurfaceContents(RenderSurfaceBase* surface)
+{
+    if (!m_SetupPending)
+    {
+        if (!surface->colorSurface && surface == m_AppliedSetup.depth)
+            m_PendingStoreActions[kDepthActionEntry] = kStoreActionDontCare;
+        if (surface->colorSurface)
+            for (int i = 0; i < std::clamp(m_AppliedSetup.colorCount, 0, 8); ++i)
+                if (m_AppliedSetup.color[i] == surface)
+                    m_PendingStoreActions[i] = kStoreActionDontCare;
+    }
+    surface->loadAction = kLoadActionDontCare;
+}
+
+void FramebufferCacheGLES::ClearTarget(uint32_t flags, const float* color, float depth, int stencil)
+{
+    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    bool clearFollows = false;
+    if (caps.clearOnLoad && m_SetupPending)
+    {
+        const RenderSurfaceBase* color0 = m_RequestedSetup.colorCount > 0 ? m_RequestedSetup.color[0] : nullptr;
+        const RenderSurfaceGLES* depthSurface = AsSurfaceGLES(m_RequestedSetup.depth);
+        const bool fullViewport = color0 != nullptr && m_RequestedViewport == RectInt{0, 0, color0->width, color0->height};
+        const bool colorCovered = (flags & 1) || !AttachmentHasBuffer(color0);
+        bool depthCovered = true;
+        if (AttachmentHasBuffer(depthSurface))
+        {
+            const bool hasStencil = depthSurface->backBuffer || (depthSurface->format != 0 && HasFormatFlag(depthSurface->format, kFormatStencil));
+            depthCovered = (flags & 2) && (!hasStencil || (flags & 4));
+        }
+        clearFollows = fullViewport && colorCovered && depthCovered;
+    }
+    ApplyPendingSetup(clearFollows);
+
+    GLbitfield mask = 0;
+    const RenderSurfaceBase* boundColor = m_AppliedSetup.colorCount > 0 ? m_AppliedSetup.color[0] : nullptr;
+    const RenderSurfaceGLES* boundDepth = AsSurfaceGLES(m_AppliedSetup.depth);
+    if ((flags & 1) && AttachmentHasBuffer(boundColor))
+    {
+        if (m_Device != nullptr)
+            ApplyBlendState(*m_Device, BlendStateWithMask(*m_Device, nullptr, 15), m_AppliedSetup.colorCount);
+        mask |= GL_COLOR_BUFFER_BIT;
+        if (caps.hasNVCoverageSample)
+            mask |= GL_COVERAGE_BUFFER_BIT_NV;
+    }
+    if ((flags & 2) && AttachmentHasBuffer(boundDepth))
+    {
+        if (m_Device != nullptr)
+        {
+            const uint8_t compare = m_Device->currentDepthState != nullptr ? m_Device->currentDepthState->sourceState.depthFunc : 0;
+            ApplyDepthState(*m_Device, m_Device->stateObjects.Depth(GfxDepthState{1, compare}));
+        }
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    const bool depthHasStencil = AttachmentHasBuffer(boundDepth) && (boundDepth->backBuffer || (boundDepth->format != 0 && HasFormatFlag(boundDepth->format, kFormatStencil)));
+    if ((flags & 4) && depthHasStencil)
+    {
+        if (m_Device != nullptr)
+        {
+            GfxStencilState writeAll = m_Device->currentStencilState != nullptr ? m_Device->currentStencilState->sourceState : GfxStencilState{};
+            writeAll.writeMask = 255;
+            ApplyStencilState(*m_Device, m_Device->stateObjects.Stencil(writeAll), std::max(m_Device->stencilRef, 0));
+        }
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    m_Api.Clear(mask, color, false, stencil, depth);
+}
+
+void FramebufferCacheGLES::DeleteFramebuffersWhere(bool (*uses)(const RenderTargetKeyGLES&, uint32_t), uint32_t value, bool skipSystem)
+{
+    const GLObjectName boundBefore = m_Api.GetFramebufferBinding(0);
+    bool boundDeleted = false;
+    const GLenum target = m_Api.GetFormatTables().GetFramebufferTarget(0);
+    for (auto entry = m_Cache.begin(); entry != m_Cache.end();)
+    {
+        if (!uses(entry->first, value) || (skipSystem && entry->second.name == 0))
+        {
+            ++entry;
+            continue;
+        }
+        GLObjectName framebuffer = entry->second;
+        if (framebuffer.name != 0)
+        {
+            m_Api.BindFramebuffer(0, framebuffer);
+            for (uint32_t i = 0; i < entry->first.colorCount; ++i)
+                m_Api.gl.glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+            if (entry->first.hasDepth)
+            {
+                m_Api.gl.glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+                m_Api.gl.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            }
+            boundDeleted = boundDeleted || SameFramebuffer(boundBefore, framebuffer);
+            m_Api.DeleteFramebuffer(framebuffer, m_DefaultFramebuffer);
+        }
+        entry = m_Cache.erase(entry);
+    }
+    // A deleted framebuffer's bindings already moved to the default one.
+    if (!boundDeleted)
+        m_Api.BindFramebuffer(0, boundBefore);
+}
+
+void FramebufferCacheGLES::DestroySurface(RenderSurfaceBase* surface, GLContextListGLES* contexts)
+{
+    if (contexts != nullptr)
+        contexts->NotifySurfaceDestroyed(surface);
+    if (m_Device != nullptr)
+        ForgetPendingMipSurface(*m_Device, surface);
+
+    const RenderSurfaceGLES& gles = *AsSurfaceGLES(surface);
+    DeleteFramebuffersWhere(&KeyUsesTexture, gles.textureID, false);
+    DeleteFramebuffersWhere(&KeyUsesRenderbuffer, gles.renderbuffer, false);
+    DeleteFramebuffersWhere(&KeyUsesRenderbuffer, gles.stencilRenderbuffer, false);
+    m_BoundFramebuffer = m_Api.GetFramebufferBinding(0);
+
+    const bool requestedUses = SetupUsesSurface(m_RequestedSetup, surface);
+    if (requestedUses)
+        m_RequestedValid = false;
+    if (SetupUsesSurface(m_AppliedSetup, surface))
+        m_AppliedValid = false;
+    if (requestedUses)
+        WarningString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    RestoreAfterLoss();
+}
+
+void FramebufferCacheGLES::RestoreAfterLoss()
+{
+    if (!m_AppliedValid && m_RequestedValid)
+    {
+        BindSetup(true);
+    }
+    else if (!m_AppliedValid && !m_RequestedValid)
+    {
+        BindSetup(false);
+        RequestSetup(m_DefaultSetup);
+    }
+    else if (m_AppliedValid && !m_RequestedValid)
+    {
+        RequestSetup(m_DefaultSetup);
+    }
+}
+
+void FramebufferCacheGLES::ForgetSurface(RenderSurfaceBase* surface)
+{
+    if (RemoveSurfaceFromSetup(m_RequestedSetup, surface))
+        m_RequestedValid = false;
+    if (RemoveSurfaceFromSetup(m_AppliedSetup, surface))
+        m_AppliedValid = false;
+    const RenderSurfaceGLES& gles = *AsSurfaceGLES(surface);
+    if (gles.textureID != 0)
+        m_DestroyedTextures.push_back(gles.textureID);
+    for (uint32_t name : {gles.renderbuffer, gles.stencilRenderbuffer})
+        if (name != 0 && name != kDeletedRenderbuffer)
+            m_DestroyedRenderbuffers.push_back(name);
+}
+
+void FramebufferCacheGLES::ProcessDestroyedSurfaces()
+{
+    for (uint32_t id : m_DestroyedTextures)
+        DeleteFramebuffersWhere(&KeyUsesTexture, id, false);
+    for (uint32_t name : m_DestroyedRenderbuffers)
+        DeleteFramebuffersWhere(&KeyUsesRenderbuffer, name, true);
+    std::vector<uint32_t>().swap(m_DestroyedTextures);
+    std::vector<uint32_t>().swap(m_DestroyedRenderbuffers);
+    RestoreAfterLoss();
+}

@@ -1,0 +1,111 @@
+// One GL context's framebuffer objects: render-target setups map to framebuffer objects built on
+// first use; a requested setup is bound only at the next clear, draw, read or plug-in event, so
+// consecutive target changes cost one bind; viewport and scissor calls are skipped when GL has the
+// value; don't-care loads and stores become invalidation or clears; framebuffers whose
+// attachments are destroyed go at once here, and when their context is current again elsewhere.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/gles/ApiGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
+
+class GLContextListGLES;
+struct DeviceStateGLES;
+
+// The attachments a framebuffer object is made of.
+struct RenderTargetKeyGLES
+{
+    uint32_t colorCount = 0;
+    uint32_t colorTextures[8] = {};
+    uint32_t colorRenderbuffers[8] = {};
+    uint32_t depthTexture = 0;
+    uint32_t depthRenderbuffer = 0;
+    uint32_t stencilRenderbuffer = 0;
+    uint32_t mipLevel = 0;
+    int32_t cubeFace = 0;
+    int32_t depthSlice = 0;
+    bool hasDepth = false;
+
+    explicit RenderTargetKeyGLES(const GfxRenderTargetSetup& setup);
+    bool operator<(const RenderTargetKeyGLES& other) const;
+    bool operator==(const RenderTargetKeyGLES& other) const { return !(*this < other) && !(other < *this); }
+    bool UsesTexture(uint32_t textureID) const;
+    bool UsesRenderbuffer(uint32_t name) const;
+};
+
+class FramebufferCacheGLES
+{
+public:
+    FramebufferCacheGLES(ApiGLESImpl& api, DeviceStateGLES* device);
+    FramebufferCacheGLES(const FramebufferCacheGLES&) = delete;
+    FramebufferCacheGLES& operator=(const FramebufferCacheGLES&) = delete;
+
+    // Blank back-buffer surfaces over a window framebuffer; returns the two records (owned here).
+    void SetDefaultSurfaces(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLObjectName framebuffer);
+    // A framebuffer object made of two surfaces becomes this context's default.
+    void MakeDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
+    // The host's own framebuffer over its re-created surfaces becomes this context's default.
+    void SetDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GLObjectName framebuffer);
+    // Files a framebuffer the host made under a setup's attachments.
+    void RegisterFramebuffer(const GfxRenderTargetSetup& setup, GLObjectName framebuffer);
+
+    GLObjectName FramebufferForSetup(const GfxRenderTargetSetup& setup);
+    void RequestSetup(const GfxRenderTargetSetup& setup);
+    void ApplyPendingSetup(bool clearFollows);
+    void SetViewportRect(const RectInt& rect);
+    void SetScissorRect(const RectInt& rect);
+    // After GL state was forgotten: the requested setup is bound again at the next use.
+    void ResetBindings();
+    void DiscardSurfaceContents(RenderSurfaceBase* surface);
+    // flags: bit 0 colour, bit 1 depth, bit 2 stencil.
+    void ClearTarget(uint32_t flags, const float* color, float depth, int stencil);
+    // In the current context; the other contexts of the list are told to forget the surface.
+    void DestroySurface(RenderSurfaceBase* surface, GLContextListGLES* contexts);
+    // In a context that is not current: its framebuffers go when it is current again.
+    void ForgetSurface(RenderSurfaceBase* surface);
+    void ProcessDestroyedSurfaces();
+    // Binds the default framebuffer (the context just became current).
+    void BindDefaultFramebuffer();
+
+    const GfxRenderTargetSetup& GetRequestedSetup() const { return m_RequestedSetup; }
+    const GfxRenderTargetSetup& GetAppliedSetup() const { return m_AppliedSetup; }
+    GLObjectName GetDefaultFramebuffer() const { return m_DefaultFramebuffer; }
+    bool IsSetupPending() const { return m_SetupPending; }
+    size_t GetFramebufferCount() const { return m_Cache.size(); }
+    RenderSurfaceBase* GetDefaultColorSurface() { return &m_DefaultColor; }
+    RenderSurfaceBase* GetDefaultDepthSurface() { return &m_DefaultDepth; }
+
+private:
+    void BindSetup(bool requested);
+    void InvalidateAttachments(const bool* colors, bool depth);
+    void DiscardBeforeSwitch();
+    void RestoreAfterLoss();
+    void AttachTexture(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface, GLenum attachment, const TextureGLES& texture);
+    void DeleteFramebuffersWhere(bool (*uses)(const RenderTargetKeyGLES&, uint32_t), uint32_t value, bool skipSystem);
+    void RebuildDefaultSetup();
+
+    ApiGLESImpl& m_Api;
+    DeviceStateGLES* m_Device;
+    std::map<RenderTargetKeyGLES, GLObjectName> m_Cache;
+    GfxRenderTargetSetup m_DefaultSetup{};
+    GfxRenderTargetSetup m_AppliedSetup{};
+    GLObjectName m_BoundFramebuffer{0, kAnyGLContext};
+    RectInt m_GLViewport;
+    RectInt m_GLScissor;
+    bool m_AppliedValid = false;
+    GfxRenderTargetSetup m_RequestedSetup{};
+    GLObjectName m_RequestedFramebuffer{0, kAnyGLContext};
+    RectInt m_RequestedViewport;
+    RectInt m_RequestedScissor;
+    bool m_RequestedValid = false;
+    uint32_t m_PendingLoadActions[9] = {};
+    uint32_t m_PendingStoreActions[9] = {};
+    bool m_SetupPending = false;
+    GLObjectName m_DefaultFramebuffer{0, kAnyGLContext};
+    RenderSurfaceGLES m_DefaultColor{};
+    RenderSurfaceGLES m_DefaultDepth{};
+    std::vector<uint32_t> m_DestroyedTextures;
+    std::vector<uint32_t> m_DestroyedRenderbuffers;
+};

@@ -1,0 +1,313 @@
+// Creation, initialisation, contexts, state reset, plug-in brackets, thread hand-over and the
+// operations that only forward to GL; buffers in CPU memory until the GL buffers come.
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#include <cstring>
+#include "engine/core/commandline/CommandLine.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/HostGLES.h"
+
+namespace
+{
+constexpr const char* kContextLevelNames[12] = {
+    " <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>", " <OpenGL ES 3.1 AEP>", " <OpenGL 3.2>", " <OpenGL 3.3>",
+    " <OpenGL 4.0>", " <OpenGL 4.1>", " <OpenGL 4.2>", " <OpenGL 4.3>", " <OpenGL 4.4>", " <OpenGL 4.5>",
+};
+constexpr const char* kClampedContextLevelNames[12] = {
+    " <OpenGL ES 2.0 (no extensions)>", " <OpenGL ES 3.0 (no extensions)>", " <OpenGL ES 3.1 (no extensions)>",
+    " <OpenGL ES 3.1 AEP (no extensions)>", " <OpenGL 3.2 (no extensions)>", " <OpenGL 3.3 (no extensions)>",
+    " <OpenGL 4.0 (no extensions)>", " <OpenGL 4.1 (no extensions)>", " <OpenGL 4.2 (no extensions)>",
+    " <OpenGL 4.3 (no extensions)>", " <OpenGL 4.4 (no extensions)>", " <OpenGL 4.5 (no extensions)>",
+};
+
+GfxDeviceRenderer RendererOfLevel(int level, GfxDeviceRenderer previous)
+{
+    if (level == 1)
+        return kGfxRendererOpenGLES20;
+    if (level >= 2 && level <= 4)
+        return kGfxRendererOpenGLES3x;
+    if (level >= 5 && level <= 12)
+        return kGfxRendererOpenGLCore;
+    return previous;
+}
+} // namespace
+
+const char* GetContextLevelName(int level)
+{
+    if (level < 1 || level > 12)
+        return " <OpenGL>";
+    return HasCommandLineSwitch("force-clamped") ? kClampedContextLevelNames[level - 1] : kContextLevelNames[level - 1];
+}
+
+int ContextLevelForRenderer(int renderer)
+{
+    if (renderer == kGfxRendererOpenGLES20)
+        return 1;
+    if (renderer == kGfxRendererOpenGLCore)
+        return 12;
+    switch (HostSelectedRenderingApi())
+    {
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    default: return 4;
+    }
+}
+
+GfxDevice* CreateGfxDeviceGLES(int renderer)
+{
+    GfxDeviceGLES* device = REDER_NEW(GfxDeviceGLES, kMemGfxDevice)();
+    if (!device->Init(ContextLevelForRenderer(renderer)))
+    {
+        REDER_DELETE(device, kMemGfxDevice);
+        return nullptr;
+    }
+    return device;
+}
+
+GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
+{
+    for (TextureUnitStateGLES& unit : m_State.textures)
+        unit.samplerKey = 0;
+}
+
+bool GfxDeviceGLES::Init(int level)
+{
+    if (!HostGLESAvailable() || !InitGLESFromHost(level))
+    {
+        ErrorString(FormatString("OpenGL ES: no GL context of level%s could be made", GetContextLevelName(level)).c_str());
+        return false;
+    }
+    m_Api.deviceState = &m_State;
+    m_State.api = &m_Api;
+    m_Contexts = new GLContextListGLES();
+    m_Api.Init(level);
+    m_Level = level;
+    m_Renderer = RendererOfLevel(level, m_Renderer);
+
+    SetActiveContext(reinterpret_cast<void*>(uintptr_t(kMasterGLContext)));
+    m_Api.InsertDebugMessage("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n", level <= 4 ? " ES " : " ",
+                 gles.glMajorVersion, gles.glMinorVersion, GetContextLevelName(level), int32_t(uint32_t(m_Api.GetCurrentContext())));
+
+    // Zero write masks are real masks here; the no-colour state is the default one masked off.
+    GfxBlendState noColor;
+    for (GfxBlendTarget& target : noColor.targets)
+        target.writeMask = 0;
+    m_State.defaultDepthState = m_State.stateObjects.Depth(GfxDepthState{0, 0});
+    m_State.noColorWriteBlendState = m_State.stateObjects.Blend(noColor);
+    std::memset(m_State.samplerObjects, 0, sizeof(m_State.samplerObjects));
+    m_State.barrierCounter = 1;
+
+    InvalidateState();
+    m_GlobalDepthBias = 0.0f;
+    m_GlobalSlopeDepthBias = 0.0f;
+    m_UserBackfaceMode = false;
+    m_StateDirty = true;
+    CreateDefaultVertexBuffers();
+    RunPluginCallbacks(0);
+    return true;
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (m_Contexts == nullptr)
+        return;
+    AcquireThreadOwnership();
+    RunPluginCallbacks(1);
+    ReleaseBaseResources();
+    REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
+    m_DynamicVBO = nullptr;
+    while (m_Buffers != nullptr)
+        DeleteBuffer(m_Buffers);
+    if (GetGraphicsCapsGLES().hasSamplerObjects)
+        for (uint32_t& sampler : m_State.samplerObjects)
+            if (sampler != 0)
+                m_Api.DeleteSampler(sampler);
+    delete m_Contexts;
+    m_Contexts = nullptr;
+    ReleaseGLESHostResources();
+}
+
+FramebufferCacheGLES& GfxDeviceGLES::CurrentFramebufferCache()
+{
+    return m_Contexts->Current()->framebuffers;
+}
+
+void GfxDeviceGLES::ResetStateForContext()
+{
+    GraphicsContextGLES* context = m_Contexts->Current();
+    m_State.contextDefaults.defaultFramebuffer = context->framebuffers.GetDefaultFramebuffer();
+    m_State.contextDefaults.vertexArray = m_Contexts->CurrentVertexArray(m_Api);
+    Invalidate(m_State);
+}
+
+void GfxDeviceGLES::ApplyWinding()
+{
+    m_Api.gl.glFrontFace(m_State.frontFaceFlip == m_UserBackfaceMode ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    GraphicsContextGLES* current = m_Contexts->MakeCurrent(m_Api, &m_State, uint64_t(reinterpret_cast<uintptr_t>(context)));
+    FramebufferCacheGLES& cache = current->framebuffers;
+    ResetStateForContext();
+    ReevaluateSRGBWrite();
+    GenerateQueuedMips(m_State);
+    cache.BindDefaultFramebuffer();
+    m_BackBufferColor = cache.GetDefaultColorSurface();
+    m_BackBufferDepth = cache.GetDefaultDepthSurface();
+    cache.ResetBindings();
+    cache.ProcessDestroyedSurfaces();
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_State.builtinMatricesDirty = true;
+    ResetStateForContext();
+    ApplyWinding();
+    ReevaluateSRGBWrite();
+    CurrentFramebufferCache().ResetBindings();
+}
+
+void GfxDeviceGLES::BeforePluginEvent()
+{
+    CurrentFramebufferCache().ApplyPendingSetup(false);
+    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 340);
+}
+
+void GfxDeviceGLES::AfterPluginEvent()
+{
+    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 345);
+    InvalidateState();
+}
+
+int GfxDeviceGLES::GetDeviceLevel()
+{
+    return int(GetGraphicsCapsGLES().contextLevel);
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (gles.hasAdvancedBlend && !gles.hasAdvancedBlendCoherent && m_Api.gl.BlendBarrier != nullptr)
+        m_Api.gl.BlendBarrier();
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    m_Api.Submit(0);
+}
+
+void GfxDeviceGLES::SubmitAndWait()
+{
+    m_Api.Submit(1);
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    HostGLContext context = HostRenderingEAGLContext();
+    if (context == nullptr)
+        context = HostRenderingEAGLContext();
+    HostSetCurrentEAGLContext(context);
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    if (IsValidState())
+        m_Api.Submit(0);
+    HostSetCurrentEAGLContext(nullptr);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    CurrentFramebufferCache().ApplyPendingSetup(false);
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    // Rectangles come from scripts: an empty, inverted or out-of-target one reads nothing.
+    FramebufferCacheGLES& cache = CurrentFramebufferCache();
+    const GfxRenderTargetSetup& target = cache.GetRequestedSetup();
+    const RenderSurfaceBase* color = target.colorCount > 0 ? target.color[0] : nullptr;
+    if (rgba32 == nullptr || color == nullptr || width <= 0 || height <= 0 || left < 0 || bottom < 0 || int64_t(left) + width > color->width ||
+        int64_t(bottom) + height > color->height)
+        return false;
+    cache.ApplyPendingSetup(false);
+    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
+    m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    return true;
+}
+
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
+{
+    GfxBuffer* buffer = REDER_NEW(GfxBuffer, kMemGfxDevice)();
+    buffer->desc = desc;
+    if (desc.size != 0)
+    {
+        buffer->data = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, desc.size, 16));
+        std::memset(buffer->data, 0, desc.size);
+    }
+    return buffer;
+}
+
+void GfxDeviceGLES::InitBuffer(GfxBuffer* buffer, const void* data, int)
+{
+    if (buffer == nullptr)
+        return;
+    if (data != nullptr && buffer->data != nullptr)
+    {
+        std::memcpy(buffer->data, data, buffer->desc.size);
+        CountBufferUpload(*buffer, buffer->desc.size);
+    }
+    LinkBuffer(buffer);
+}
+
+void GfxDeviceGLES::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
+{
+    if (buffer == nullptr || data == nullptr || buffer->data == nullptr)
+        return;
+    std::memcpy(buffer->data, data, buffer->desc.size);
+    CountBufferUpload(*buffer, buffer->desc.size);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr || buffer->data == nullptr)
+        return nullptr;
+    const size_t total = buffer->desc.size;
+    if (size == 0)
+        size = total - (offset < total ? offset : total);
+    if (offset > total || size > total - offset)
+        return nullptr;
+    return buffer->data + offset;
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        CountBufferUpload(*buffer, bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    if (buffer->data != nullptr)
+        REDER_FREE(kMemGfxDevice, buffer->data);
+    REDER_DELETE(buffer, kMemGfxDevice);
+}

@@ -1,0 +1,174 @@
+// The graphics device over OpenGL ES 2.0 and 3.x and, through the same code, desktop OpenGL 3.2
+// to 4.5 context levels (renderer codes 8, 11 and 17). It works on the thread where its context
+// is current and takes no locks; AcquireThreadOwnership and ReleaseThreadOwnership move the
+// context between threads. State is applied lazily: each setter compares with what GL was last
+// given, and InvalidateState forgets it all. Programs, buffers, draws and frames come later and
+// keep plain bodies here: buffers live in CPU memory until then.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/gles/ApiGLES.h"
+#include "engine/gfx/gles/DeviceStateGLES.h"
+
+class GLContextListGLES;
+class FramebufferCacheGLES;
+struct GraphicsContextGLES;
+struct TextureGLES;
+
+// The plug-in texture update parameters; the leading byte selects the layout (1 or 2).
+struct GfxTextureUpdateParams
+{
+    uint8_t version = 0;
+};
+struct TextureUpdateParamsV1 : GfxTextureUpdateParams
+{
+    TextureUpdateParamsV1() { version = 1; }
+    void* textureData = nullptr;
+    uint32_t userData = 0;
+    uint32_t textureID = 0;
+    uint32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bytesPerPixel = 0;
+};
+struct TextureUpdateParamsV2 : GfxTextureUpdateParams
+{
+    TextureUpdateParamsV2() { version = 2; }
+    void* textureData = nullptr;
+    uint64_t textureID = 0;
+    uint32_t userData = 0;
+    uint32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bytesPerPixel = 0;
+};
+
+// Context level names (" <OpenGL ES 3.0>", with " (no extensions)" under -force-clamped).
+const char* GetContextLevelName(int level);
+// The level a renderer code asks for; renderer 11 follows the host's API choice.
+int ContextLevelForRenderer(int renderer);
+// Null when no GL context of the level can be made.
+GfxDevice* CreateGfxDeviceGLES(int renderer);
+
+class GfxDeviceGLES final : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+    // False when the host cannot make a context of the level.
+    bool Init(int level);
+
+    void InvalidateState() override;
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    int GetDeviceLevel() override;
+    void BlendBarrier() override;
+    void SetInvertProjection(bool) override {}
+    // flags: bit 0 colour, bit 1 depth, bit 2 stencil.
+    void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool flip) override;
+    void SetForcedCullMode(int cullMode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() override { return false; }
+    void SetOddNegativeScale(bool odd) override;
+
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() override { return m_State.viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return m_State.scissorEnabled; }
+    RectInt GetScissorRect() override { return m_State.scissorRect; }
+
+    void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
+    bool IsShaderActive(int) override { return false; }
+    void DestroySubProgram(ShaderLabSubProgram*) override {}
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
+    void UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase** surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    int RenderSurfaceStructSize(bool) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID) override;
+
+    void RegisterNativeTexture(TextureID id, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID id) override;
+    void UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format) override;
+    void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
+                         uint32_t uploadFlags) override;
+    void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
+                              uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
+                                uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID id) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement,
+                            int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY) override;
+    void* GetNativeTexturePointer(TextureID id) override;
+    void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;
+
+    bool CanBeginFrame() override { return true; }
+    void BeginFrame() override { m_InsideFrame = true; }
+    void EndFrame() override;
+    void PresentFrame() override {}
+    void FinishRendering() override;
+    void SubmitAndWait() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    // Reads RGBA8 from the bound target; false for an empty or inverted rectangle.
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    void BeforeDrawCall() override;
+    void SetActiveContext(void* context) override;
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
+
+    ApiGLESImpl& GetApi() { return m_Api; }
+    DeviceStateGLES& GetState() { return m_State; }
+    GLContextListGLES& GetContexts() { return *m_Contexts; }
+    // The framebuffer cache of the current context.
+    FramebufferCacheGLES& CurrentFramebufferCache();
+
+private:
+    void ResetStateForContext();
+    void AssignSurfaceTextureID(RenderSurfaceBase* surface);
+    void ApplyWinding();
+    void ReevaluateSRGBWrite();
+    bool CheckCopy(const TextureGLES* source, const TextureGLES* destination);
+    TextureGLES* PrepareUpload(TextureID id, GLenum target);
+
+    GLContextListGLES* m_Contexts = nullptr;
+    ApiGLESImpl m_Api;
+    DeviceStateGLES m_State;
+    int m_Level = 0;
+};

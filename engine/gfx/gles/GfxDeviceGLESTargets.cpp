@@ -1,0 +1,195 @@
+// Render surfaces and targets of the OpenGL ES device, over the current context's framebuffer
+// cache: surface storage, target switches, active-target queries, discards, resolves, viewport
+// and scissor.
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
+#include "engine/image/GraphicsFormat.h"
+
+namespace
+{
+constexpr int32_t kApplySetupAtOnce = 0x10;
+constexpr uint32_t kDepth16Format = 90;
+constexpr uint32_t kDepth24Stencil8Format = 92;
+
+RenderSurfaceGLES& AsSurfaceRecordGLES(RenderSurfaceBase* surface)
+{
+    return *static_cast<RenderSurfaceGLES*>(surface);
+}
+
+// Depth formats arrive as the engine's depth codes (1 16-bit, 2 24-bit with stencil) or as
+// graphics formats; the first one the GPU can render to is taken.
+uint32_t DepthGraphicsFormat(int depthFormat)
+{
+    uint32_t format = depthFormat >= int(kDepth16Format) && depthFormat < int(kGraphicsFormatTableSize) ? uint32_t(depthFormat)
+                      : depthFormat == 1                                                             ? kDepth16Format
+                                                                                                     : kDepth24Stencil8Format;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    for (uint32_t candidate : {format, kDepth24Stencil8Format, kDepth16Format})
+        if (caps.IsFormatSupported(int(candidate), kUsageRender, 0))
+            return candidate;
+    return format;
+}
+
+GfxRenderTargetSetup OneColorSetup(RenderSurfaceBase* color)
+{
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    return setup;
+}
+} // namespace
+
+void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
+{
+    FramebufferCacheGLES& cache = CurrentFramebufferCache();
+    const bool atOnce = (setup.flags & kApplySetupAtOnce) != 0;
+    if (!atOnce && RenderTargetKeyGLES(setup) == RenderTargetKeyGLES(cache.GetRequestedSetup()))
+        return;
+    ++m_Stats.renderTargetChanges;
+    cache.RequestSetup(setup);
+    if (atOnce)
+        cache.ApplyPendingSetup(false);
+}
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil)
+{
+    const float rgba[4] = {color != nullptr ? color->r : 0.0f, color != nullptr ? color->g : 0.0f, color != nullptr ? color->b : 0.0f,
+                           color != nullptr ? color->a : 0.0f};
+    CurrentFramebufferCache().ClearTarget(clearFlags, rgba, depth, int(stencil));
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int index)
+{
+    const GfxRenderTargetSetup& setup = CurrentFramebufferCache().GetRequestedSetup();
+    return index >= 0 && index < setup.colorCount && index < 8 ? setup.color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface()
+{
+    return CurrentFramebufferCache().GetRequestedSetup().depth;
+}
+
+int GfxDeviceGLES::GetActiveRenderTargetCount()
+{
+    return CurrentFramebufferCache().GetRequestedSetup().colorCount;
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceBase** surface)
+{
+    if (surface != nullptr && *surface != nullptr)
+        CurrentFramebufferCache().DiscardSurfaceContents(*surface);
+}
+
+void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    FramebufferCacheGLES& cache = CurrentFramebufferCache();
+    cache.MakeDefaultFramebuffer(color, depth);
+    m_BackBufferColor = cache.GetDefaultColorSurface();
+    m_BackBufferDepth = cache.GetDefaultDepthSurface();
+    m_BackBufferColor->backBuffer = true;
+    m_BackBufferDepth->backBuffer = true;
+}
+
+int GfxDeviceGLES::RenderSurfaceStructSize(bool)
+{
+    return int(sizeof(RenderSurfaceGLES));
+}
+
+void GfxDeviceGLES::AssignSurfaceTextureID(RenderSurfaceBase* surface)
+{
+    // Renderbuffers cannot be layered: a multisampled layered surface renders into a texture.
+    if (surface->textureID == 0 && surface->depth > 1 && surface->samples > 1)
+        surface->textureID = CreateTextureIDAndRemember();
+}
+
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    AssignSurfaceTextureID(surface);
+    if (format <= 0 || format >= int(kGraphicsFormatTableSize))
+    {
+        ErrorString(FormatString("RenderTexture: unknown colour format %d", format).c_str());
+        return false;
+    }
+    CreateColorSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface), uint32_t(format));
+    return true;
+}
+
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat)
+{
+    if (depthFormat == 0)
+    {
+        // No depth wanted: the record stands for the target's missing depth buffer.
+        surface->flags |= kSurfaceNoBuffer;
+        AsSurfaceRecordGLES(surface).refCount = nullptr;
+        return true;
+    }
+    AssignSurfaceTextureID(surface);
+    CreateDepthSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface), DepthGraphicsFormat(depthFormat));
+    return true;
+}
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    CurrentFramebufferCache().DestroySurface(surface, m_Contexts);
+    ReleaseSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface));
+}
+
+void GfxDeviceGLES::SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID)
+{
+    RegisterSurfaceTextureGLES(AsSurfaceRecordGLES(surface), oldID);
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)
+    {
+        ErrorString("RenderTexture: Resolving non-color surfaces.");
+        return;
+    }
+    const TextureGLES* texture = destination->textureID != 0 ? FindTextureGLES(destination->textureID) : nullptr;
+    if (texture == nullptr || texture->name == 0)
+    {
+        ErrorString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    MemoryBarrierIfNeeded(m_State, texture->lastWriteTime, kBarrierFramebuffer);
+    FramebufferCacheGLES& cache = CurrentFramebufferCache();
+    cache.ApplyPendingSetup(false);
+    const GLObjectName from = cache.FramebufferForSetup(OneColorSetup(source));
+    const GLObjectName to = cache.FramebufferForSetup(OneColorSetup(destination));
+    m_Api.BlitFramebufferSameSize(from, 3, to, std::min(source->width, destination->width), std::min(source->height, destination->height), 0);
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_State.viewport = rect;
+    if (m_SinglePassStereo != 1)
+        CurrentFramebufferCache().SetViewportRect(rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    if (!m_State.scissorEnabled)
+    {
+        m_Api.Enable(kGLScissorTest);
+        m_State.scissorEnabled = true;
+    }
+    m_State.scissorRect = rect;
+    CurrentFramebufferCache().SetScissorRect(rect);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (!m_State.scissorEnabled)
+        return;
+    m_Api.Disable(kGLScissorTest);
+    m_State.scissorEnabled = false;
+}

@@ -1,0 +1,104 @@
+#include "engine/physics2d/bindings/Physics2DArrays.h"
+
+#include <algorithm>
+#include <cstring>
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/PhysicsQuery2D.h"
+#include "engine/physics2d/bindings/Physics2DABI.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/ScriptingExceptions.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+static_assert(sizeof(RaycastHit2D) == sizeof(icall::RaycastHit2DABI), "hits are copied byte for byte");
+static_assert(sizeof(ContactFilter2D) == sizeof(icall::ContactFilter2DABI), "filters are read byte for byte");
+static_assert(offsetof(ContactFilter2D, m_LayerMask) == offsetof(icall::ContactFilter2DABI, m_LayerMask));
+static_assert(offsetof(ContactFilter2D, m_MaxNormalAngle) == offsetof(icall::ContactFilter2DABI, m_MaxNormalAngle));
+static_assert(offsetof(RaycastHit2D, collider) == offsetof(icall::RaycastHit2DABI, collider));
+
+namespace
+{
+[[noreturn]] void ThrowNoElementClassForPhysics2DArray()
+{
+    ThrowManagedException(MakeArgumentException("Cannot unmarshal. No scripting class type for element!"));
+}
+
+template<class T>
+System::ArrayBase* CopyIntoNewPhysics2DArray(const dynamic_array<T>& values, ManagedClass* elementClass)
+{
+    if (elementClass == nullptr)
+        ThrowNoElementClassForPhysics2DArray();
+    System::ArrayBase* array = NewManagedArray(elementClass, uint32_t(values.size()));
+    if (!values.empty())
+        std::memcpy(ManagedArrayElementAddress(array, 0, int32_t(sizeof(T))), values.data(), values.size() * sizeof(T));
+    return array;
+}
+} // namespace
+
+template<class T>
+ArrayOutView<T>::ArrayOutView(System::ArrayBase* array, const char* elementClassName)
+    : m_Array(array), m_ElementClassName(elementClassName), m_Elements(kMemTempAlloc)
+{
+    const uint32_t length = ManagedArrayLength(array);
+    if (length == 0)
+        return;
+    m_ManagedStorage = static_cast<T*>(ManagedArrayElementAddress(array, 0, int32_t(sizeof(T))));
+    m_Elements.assign_external(m_ManagedStorage, length, length);
+}
+
+template<class T>
+void ArrayOutView<T>::Finish()
+{
+    Finish(FindManagedClassOrLogError(kPhysics2DModuleImage, "RederEngine", m_ElementClassName));
+}
+
+template<class T>
+void ArrayOutView<T>::Finish(ManagedClass* elementClass)
+{
+    if (elementClass == nullptr)
+        ThrowNoElementClassForPhysics2DArray();
+    if (m_Elements.empty() || m_Elements.data() == m_ManagedStorage)
+        return;
+    const size_t count = std::min<size_t>(m_Elements.size(), ManagedArrayLength(m_Array));
+    std::memcpy(ManagedArrayElementAddress(m_Array, 0, int32_t(sizeof(T))), m_Elements.data(), count * sizeof(T));
+}
+
+template class ArrayOutView<RaycastHit2D>;
+template class ArrayOutView<icall::ContactPoint2DABI>;
+
+System::ArrayBase* MakeRaycastHit2DArray(const dynamic_array<RaycastHit2D>& hits)
+{
+    return MakeRaycastHit2DArray(hits, FindManagedClassOrLogError(kPhysics2DModuleImage, "RederEngine", "RaycastHit2D"));
+}
+
+System::ArrayBase* MakeRaycastHit2DArray(const dynamic_array<RaycastHit2D>& hits, ManagedClass* hitClass)
+{
+    return CopyIntoNewPhysics2DArray(hits, hitClass);
+}
+
+System::ArrayBase* MakeCollider2DArray(const dynamic_array<Collider2D*>& colliders)
+{
+    return MakeCollider2DArray(colliders, GetPhysics2DModuleLookupTable()[kPhysics2D_Collider2D].klass);
+}
+
+System::ArrayBase* MakeCollider2DArray(const dynamic_array<Collider2D*>& colliders, ManagedClass* colliderClass)
+{
+    if (colliderClass == nullptr)
+        ThrowNoElementClassForPhysics2DArray();
+    System::ArrayBase* array = NewManagedArray(colliderClass, uint32_t(colliders.size()));
+    for (size_t i = 0; i < colliders.size(); ++i)
+        ManagedArraySetElement(array, int32_t(i), GetOrCreateManagedObject(colliders[i]));
+    return array;
+}
+
+System::ArrayBase* NewManagedVector2Array(const dynamic_array<Vector2f>& points)
+{
+    return NewManagedVector2Array(points, FindManagedClassOrLogError("RederEngine.CoreModule.dll", "RederEngine", "Vector2"));
+}
+
+System::ArrayBase* NewManagedVector2Array(const dynamic_array<Vector2f>& points, ManagedClass* vectorClass)
+{
+    return CopyIntoNewPhysics2DArray(points, vectorClass);
+}

@@ -1,0 +1,150 @@
+// The game's own readers of outside data, chosen by the first byte: JSON text (then written in
+// its three forms), the binary JSON node stream, a ZIP archive (every member read through), and
+// the property-list XML record form, and BSON records (read, then written and read again). Every failure must be a managed exception; nothing else.
+#include <cstdlib>
+#include <string>
+#include "api/core/CoreModule.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStringBuilder.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "fuzz/FuzzSupport.h"
+#include "game/GameAssembly.h"
+#include "game/framework/data/BsonCodec.h"
+#include "game/framework/data/JsonNode.h"
+#include "game/framework/data/XmlRecordReader.h"
+#include "game/framework/data/ZipArchive.h"
+
+namespace
+{
+std::string s_FuzzZipPath;
+
+void WriteGameFormatSeed(const char* name, uint8_t kind, const std::string& body)
+{
+    std::string seed(1, static_cast<char>(kind));
+    seed += body;
+    WriteFuzzSeed(name, seed.data(), seed.size());
+}
+
+void WriteGameFormatSeeds()
+{
+    const std::string json = R"({"a":[1,2.5,true,"x\u0041"],"b":{"c":null," d ":"e"}})";
+    WriteGameFormatSeed("json", 0, json);
+    Ref<JsonNode> node = JsonNode::Parse(Str(json.c_str()));
+    Ref<System::IO::MemoryStream> memory = New<System::IO::MemoryStream>();
+    node->SaveToStream(memory);
+    Ref<System::Array<uint8_t>> bytes = memory->ToArray();
+    WriteGameFormatSeed("stream", 1, std::string(bytes->begin(), bytes->end()));
+    // A stored member "m" holding "hi".
+    const unsigned char zip[] = {
+        0x50, 0x4B, 0x03, 0x04, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAC, 0x2A, 0x93, 0xD8, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 'm', 'h', 'i',
+        0x50, 0x4B, 0x01, 0x02, 20, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAC, 0x2A, 0x93, 0xD8, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'm',
+        0x50, 0x4B, 0x05, 0x06, 0, 0, 0, 0, 1, 0, 1, 0, 47, 0, 0, 0, 33, 0, 0, 0, 0, 0};
+    WriteGameFormatSeed("zip", 2, std::string(reinterpret_cast<const char*>(zip), sizeof(zip)));
+    WriteGameFormatSeed("xml", 3, "<plist><dict><key>L</key><dict><key>n</key><dict><key>E</key><real>1.5</real></dict></dict>"
+                                  "<key>M</key><dict><key>A</key><integer>2</integer></dict></dict></plist>");
+    Ref<BsonObject> record = New<BsonObject>();
+    record->Add(Str("s"), New<BsonValue>(Str("text")));
+    record->Add(Str("i"), New<BsonValue>(int32_t{3}));
+    Ref<BsonArray> list = New<BsonArray>();
+    list->Add(New<BsonValue>(1.5f));
+    record->Add(Str("a"), list);
+    Ref<System::Array<uint8_t>> bson = BsonCodec::Dump(record);
+    WriteGameFormatSeed("bson", 4, std::string(bson->begin(), bson->end()));
+}
+
+void ReadZipMembers(const Ref<ZipArchive>& archive)
+{
+    Ref<System::Array<uint8_t>> buffer = System::Array<uint8_t>::New(4096);
+    for (const Ref<ZipEntry>& entry : *archive->get_Entries())
+    {
+        try
+        {
+            Ref<System::IO::Stream> stream = entry->Open();
+            try
+            {
+                while (stream->Read(buffer, 0, buffer->get_Length()) > 0)
+                {
+                }
+            }
+            catch (const ThrownException&)
+            {
+            }
+            stream->Close();
+        }
+        catch (const ThrownException&)
+        {
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzProcess();
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kGameAssembly};
+    RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
+    RuntimeInitialize("Reder Root Domain");
+    s_FuzzZipPath = FuzzScratchPath("game.zip");
+    RuntimeAllowFileFolder(s_FuzzZipPath.substr(0, s_FuzzZipPath.rfind('/')));
+    if (FuzzSeedFolder() != nullptr)
+    {
+        WriteGameFormatSeeds();
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t kind = data[0] % 5;
+    ++data;
+    --size;
+    try
+    {
+        switch (kind)
+        {
+            case 0:
+            {
+                Ref<JsonNode> node = JsonNode::Parse(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
+                if (node.Get())
+                {
+                    node->ToString();
+                    node->ToString(Str(" "));
+                    node->SaveToBase64();
+                    Ref<System::Text::StringBuilder> builder = New<System::Text::StringBuilder>();
+                    node->WriteToStringBuilder(builder);
+                    node->ToJson(0);
+                }
+                break;
+            }
+            case 1:
+            {
+                Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
+                std::copy(data, data + size, bytes->begin());
+                JsonNode::LoadFromStream(New<System::IO::MemoryStream>(bytes));
+                break;
+            }
+            case 2:
+                WriteFuzzFile(s_FuzzZipPath, data, size);
+                ReadZipMembers(New<ZipArchive>(Str(s_FuzzZipPath.c_str())));
+                break;
+            case 4:
+            {
+                Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
+                std::copy(data, data + size, bytes->begin());
+                BsonCodec::Load(BsonCodec::Dump(BsonCodec::Load(bytes)));
+                break;
+            }
+            default:
+                XmlRecordReader::Read(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
+                break;
+        }
+    }
+    catch (const ThrownException&)
+    {
+    }
+    return 0;
+}

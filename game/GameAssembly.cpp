@@ -1,0 +1,35 @@
+#include "game/GameAssembly.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/components/EntryDocument.h"
+#include "game/framework/data/BsonCodec.h"
+#include "game/framework/data/JsonNode.h"
+#include "game/framework/data/XmlRecordReader.h"
+#include "game/framework/data/ZipArchive.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
+    REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
+    REDER_ASSEMBLY_CLASS(BsonValue);
+    REDER_ASSEMBLY_CLASS(BsonObject);
+    REDER_ASSEMBLY_CLASS(BsonArray);
+    REDER_ASSEMBLY_CLASS(BsonCodec);
+    REDER_ASSEMBLY_VALUE_TYPE(JsonTag);
+    REDER_ASSEMBLY_CLASS(JsonNode);
+    REDER_ASSEMBLY_CLASS(JsonArray);
+    REDER_ASSEMBLY_CLASS(JsonObject);
+    REDER_ASSEMBLY_CLASS(JsonData);
+    REDER_ASSEMBLY_CLASS(JsonLazyCreator);
+    REDER_ASSEMBLY_CLASS(ZipEntry);
+    REDER_ASSEMBLY_CLASS(ZipArchive);
+    REDER_ASSEMBLY_CLASS(ZipEntryStream);
+    REDER_ASSEMBLY_CLASS(ZipInflateStream);
+    REDER_ASSEMBLY_CLASS(ZipArchiveSet);
+    REDER_ASSEMBLY_CLASS(EntryDocumentItem);
+    REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
+    REDER_ASSEMBLY_CLASS(XmlRecordReader);
+    assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "ArrayLookup`2", kTypeAttributePublic | kTypeAttributeSerializable);
+    assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
+REDER_ASSEMBLY_END()
