@@ -12,7 +12,7 @@ void TouchScreenKeyboard::ctor(Ref<System::String> text, TouchScreenKeyboardType
 {
     icall::TouchScreenKeyboardArgumentsABI arguments{static_cast<uint32_t>(keyboardType), autocorrection ? 1u : 0u, multiline ? 1u : 0u,
                                                      secure ? 1u : 0u, alert ? 1u : 0u, characterLimit};
-    nativeKeyboard = InternalCall<icall::TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper>()(&arguments, {text.Get()},
+    nativeKeyboard = InternalCall<icall::TouchScreenKeyboard_InternalConstructorHelper>()(&arguments, {text.Get()},
                                                                                                              {textPlaceholder.Get()});
 }
 
@@ -100,7 +100,7 @@ void TouchScreenKeyboard::set_characterLimit(int32_t value)
 IntegerRange TouchScreenKeyboard::get_selectionRange()
 {
     int32_t start = 0, length = 0;
-    InternalCall<icall::TouchScreenKeyboard_GetSelection>()(this, &start, &length);
+    InternalCall<icall::TouchScreenKeyboard_GetSelection>()(&start, &length);
     return IntegerRange{start, length};
 }
 
@@ -109,7 +109,7 @@ void TouchScreenKeyboard::set_selectionRange(IntegerRange value)
     // In 64 bits: start + length must not wrap past the text's length.
     if (value.start < 0 || value.length < 0 || int64_t(value.start) + value.length > get_text()->get_Length())
         ThrowNew<System::ArgumentOutOfRangeException>(Str("selection"), Str("Selection is out of range."));
-    InternalCall<icall::TouchScreenKeyboard_SetSelection>()(this, value.start, value.length);
+    InternalCall<icall::TouchScreenKeyboard_SetSelection>()(value.start, value.length);
 }
 
 REDER_CLASS_BEGIN(TouchScreenKeyboard, "RederEngine", "TouchScreenKeyboard")
@@ -133,7 +133,7 @@ REDER_CLASS_BEGIN(TouchScreenKeyboard, "RederEngine", "TouchScreenKeyboard")
     REDER_METHOD(get_selectionWritable);
     REDER_METHOD(get_selectionRange);
     REDER_METHOD(set_selectionRange);
-    REDER_INTERNAL_CALL_SITE(icall::TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper);
+    REDER_INTERNAL_CALL_SITE(icall::TouchScreenKeyboard_InternalConstructorHelper);
     REDER_INTERNAL_CALL_SITE(icall::TouchScreenKeyboard_Internal_Destroy);
     REDER_INTERNAL_CALL_SITE(icall::TouchScreenKeyboard_get_text);
     REDER_INTERNAL_CALL_SITE(icall::TouchScreenKeyboard_set_text);

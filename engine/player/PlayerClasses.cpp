@@ -1,7 +1,7 @@
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/services/ResourceManager.h"
 

@@ -14,7 +14,8 @@
 #include "engine/player/BuildSettings.h"
 #include "engine/player/EndOfFrameCallbacks.h"
 #include "engine/player/FirstSceneLoad.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
+#include "engine/input/NativeInput.h"
 #include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerModuleHooks.h"
@@ -130,7 +131,7 @@ void UpdateInputManager()
 {
     InputManager* input = FindInputManager();
     if (input != nullptr && IsWorldPlayingThisFrame())
-        input->Update();
+        input->ProcessInput();
 }
 
 void ScriptRunDelayedStartupFrame()
@@ -265,7 +266,9 @@ void UpdateResolution()
 void InputEndFrame()
 {
     if (InputManager* input = FindInputManager())
-        input->EndFrame();
+        input->InputEndFrame();
+    // The frame's events of the new input system go to their consumer, or are dropped.
+    FlushInputEvents();
 }
 
 void GUIClearEvents()
@@ -283,7 +286,7 @@ void ResetInputAxis()
 {
     InputManager* input = FindInputManager();
     if (input != nullptr && input->GetTextFieldInput() && !s_TextFieldInputAtFrameStart)
-        input->ResetAxes();
+        input->ResetInputAxes();
 }
 
 void MemoryFrameMaintenance()

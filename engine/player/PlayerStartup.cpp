@@ -43,7 +43,7 @@
 #include "engine/serialize/PersistentManager.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/FirstSceneLoad.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"

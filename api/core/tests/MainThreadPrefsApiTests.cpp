@@ -60,7 +60,7 @@ protected:
         });
         EnterHostDouble<icall::PlayerPrefs_GetString>([](ManagedStringRef, ManagedStringRef fallback) { return fallback.Get(); });
         EnterHostDouble<icall::Application_get_platform>([] { return s_Platform; });
-        EnterHostDouble<icall::TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper>(
+        EnterHostDouble<icall::TouchScreenKeyboard_InternalConstructorHelper>(
             [](icall::TouchScreenKeyboardArgumentsABI* arguments, ManagedStringRef text, ManagedStringRef placeholder) -> void* {
                 s_Host.push_back("show " + HostDoubleText(text) + " type " + std::to_string(arguments->keyboardType) + " flags " +
                                  std::to_string(arguments->autocorrection) + std::to_string(arguments->multiline) + std::to_string(arguments->secure) +
@@ -70,7 +70,7 @@ protected:
             });
         EnterHostDouble<icall::TouchScreenKeyboard_Internal_Destroy>([](void*) { s_Host.push_back("destroy"); });
         EnterHostDouble<icall::TouchScreenKeyboard_get_text>([](System::Object*) { return NewManagedString(s_KeyboardText); });
-        EnterHostDouble<icall::TouchScreenKeyboard_SetSelection>([](System::Object*, int32_t start, int32_t length) {
+        EnterHostDouble<icall::TouchScreenKeyboard_SetSelection>([](int32_t start, int32_t length) {
             s_Host.push_back("select " + std::to_string(start) + " " + std::to_string(length));
         });
     }

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/Mutex.h"
+#include "engine/input/HostScreenRequests.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -215,6 +216,8 @@ void LoadSceneOperation::FinishOnMainThread()
 
 void LoadSceneOperation::WorldSwitch()
 {
+    // The on-screen keyboard of the scenes that go does not stay open over the new one.
+    HostKeyboardLostFocus();
     RuntimeSceneManager& scenes = GetSceneManager();
     // What survives the tear-down is marked as kept out of scenes for its duration.
     std::set<InstanceID> survivors;

@@ -8,7 +8,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerLoopCallbacks.h"
@@ -48,17 +48,6 @@ private:
     int m_Recoveries;
 };
 
-class CountingInput : public InputSource
-{
-public:
-    void Update() override { ++updates; }
-    void EndFrame() override { ++endFrames; }
-    void ResetAxes() override { ++resets; }
-    int updates = 0;
-    int endFrames = 0;
-    int resets = 0;
-};
-
 std::vector<uint32_t> s_RanModes;
 int RecordDelayedCall(Object*, void* userData)
 {
@@ -83,7 +72,6 @@ protected:
     void TearDown() override
     {
         SetPlayerGfxDevice(nullptr);
-        SetInputSource(nullptr);
         SetFrameRendered(false);
         CleanupPlayerLoop();
         PlayerLoopStepTable& table = GetPlayerLoopStepTable();
@@ -191,20 +179,21 @@ TEST_F(PlayerLoopCallbacksTest, InputAxesResetOnlyWhenATextFieldTookTheFocusThis
 {
     InputManager* input = NewObject<InputManager>();
     SetGameManagerByIndex(kManagerInputManager, input);
-    CountingInput source;
-    SetInputSource(&source);
+    input->SetKeyState(32, true);
 
     RunStep(26);  // UpdateInputManager
+    EXPECT_EQ(input->GetAxisRaw("Jump"), 1.0f);
     RunStep(51);  // CheckTexFieldInput: no focus
     input->SetTextFieldInput(true);
-    RunStep(106); // ResetInputAxis
     RunStep(102); // InputEndFrame
-    EXPECT_EQ(source.resets, 1);
+    EXPECT_TRUE(input->GetKey(32));
+    RunStep(106); // ResetInputAxis
+    EXPECT_FALSE(input->GetKey(32));
+    EXPECT_EQ(input->GetAxisRaw("Jump"), 0.0f);
 
+    input->SetKeyState(32, true);
     RunStep(51);  // the focus was there at the start of this frame
     RunStep(106);
-    EXPECT_EQ(source.resets, 1);
-    EXPECT_EQ(source.updates, 1);
-    EXPECT_EQ(source.endFrames, 1);
+    EXPECT_TRUE(input->GetKey(32));
 }
 } // namespace

@@ -3,7 +3,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/BuildSettings.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"

@@ -24,7 +24,7 @@
 #include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerExit.h"
 #include "engine/player/PlayerGfxDevice.h"

@@ -1,6 +1,5 @@
-// Internal calls of RederEngine.TouchScreenKeyboard, the handle of the host's on-screen keyboard.
-// The managed object's first field is the native keyboard; instance calls raise
-// System.ArgumentNullException for "_reder_self" when the object or that field is null.
+// Internal calls of RederEngine.TouchScreenKeyboard (the host's on-screen keyboard, reached through
+// a native keyboard object held in the wrapper's first field) and the full-screen movie request.
 #pragma once
 #include <cstdint>
 #include "engine/scripting/bindings/InternalCallABI.h"
@@ -10,7 +9,6 @@ namespace System { class Object; class String; }
 
 namespace icall
 {
-// RederEngine.TouchScreenKeyboard_InternalConstructorHelperArguments: flags are 0 or 1.
 struct TouchScreenKeyboardArgumentsABI
 {
     uint32_t keyboardType;
@@ -20,15 +18,17 @@ struct TouchScreenKeyboardArgumentsABI
     uint32_t alert;
     int32_t characterLimit;
 };
+static_assert(sizeof(TouchScreenKeyboardArgumentsABI) == 24);
 
-// Static: a new native keyboard, shown by the host with these parameters.
-REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper,
-                        "RederEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+struct MovieColorABI
+{
+    float r, g, b, a;
+};
+
+REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_InternalConstructorHelper, "RederEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
                         "(RederEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)",
                         void*(TouchScreenKeyboardArgumentsABI* arguments, ManagedStringRef text, ManagedStringRef textPlaceholder));
-// Static: frees the native keyboard.
-REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_Internal_Destroy, "RederEngine.TouchScreenKeyboard::Internal_Destroy", "(System.IntPtr)",
-                        void(void* keyboard));
+REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_Internal_Destroy, "RederEngine.TouchScreenKeyboard::Internal_Destroy", "(System.IntPtr)", void(void* native));
 REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_get_text, "RederEngine.TouchScreenKeyboard::get_text", "()", System::String*(System::Object* self));
 REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_set_text, "RederEngine.TouchScreenKeyboard::set_text", "(System.String)",
                         void(System::Object* self, ManagedStringRef value));
@@ -40,7 +40,10 @@ REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_get_status, "RederEngine.TouchScreen
 REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_set_characterLimit, "RederEngine.TouchScreenKeyboard::set_characterLimit", "(System.Int32)",
                         void(System::Object* self, int32_t value));
 REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_GetSelection, "RederEngine.TouchScreenKeyboard::GetSelection", "(System.Int32&,System.Int32&)",
-                        void(System::Object* self, int32_t* start, int32_t* length));
+                        void(int32_t* start, int32_t* length));
 REDER_INTERNAL_CALL_ABI(TouchScreenKeyboard_SetSelection, "RederEngine.TouchScreenKeyboard::SetSelection", "(System.Int32,System.Int32)",
-                        void(System::Object* self, int32_t start, int32_t length));
+                        void(int32_t start, int32_t length));
+REDER_INTERNAL_CALL_ABI(Handheld_PlayFullScreenMovie_Bindings_Injected, "RederEngine.Handheld::PlayFullScreenMovie_Bindings_Injected",
+                        "(System.String,RederEngine.Color&,RederEngine.FullScreenMovieControlMode,RederEngine.FullScreenMovieScalingMode)",
+                        bool(ManagedStringRef path, const MovieColorABI* bgColor, int32_t controlMode, int32_t scalingMode));
 } // namespace icall

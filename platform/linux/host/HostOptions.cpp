@@ -20,6 +20,7 @@ const char kUsage[] =
     "  --window                     play in a window with mouse and keyboard\n"
     "  --gfx null|gles3|gles2|metal graphics back end (default: null)\n"
     "  --script FILE                feed the frame-keyed input events of FILE\n"
+    "  --trace-axis NAME            print \"axis NAME FRAME VALUE\" after every frame (repeatable)\n"
     "  --device MODEL               the device to be: screen, safe area, system, frame rate\n"
     "                               (default: iPhone10,3; also iPhone10,6, iPhone8,1,\n"
     "                               iPhone7,1, iPad8,12)\n"
@@ -173,6 +174,15 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             }
             options.language = value;
+        }
+        else if (name == "--trace-axis")
+        {
+            if (value.empty())
+            {
+                error = "option '" + name + "' needs a value";
+                return HostOptionsResult::Error;
+            }
+            options.traceAxes.push_back(value);
         }
         else if (name == "--script" || name == "--dump-frames" || name == "--persistent-data-path" || name == "--caches-path" ||
                  name == "--preferences-path")

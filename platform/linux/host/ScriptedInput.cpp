@@ -153,6 +153,80 @@ std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent&
             event.text += (i > 2 ? " " : "") + words[i];
         return std::string();
     }
+    if (name == "press")
+    {
+        const char* const kModifiers[] = {"shift", "ctrl", "alt", "cmd", "caps", "numpad"};
+        if (words.size() != 3 && words.size() != 4)
+            return "'press' expects TEXT [shift|ctrl|alt|cmd|caps|numpad]";
+        if (words.size() == 4 && std::find(std::begin(kModifiers), std::end(kModifiers), words[3]) == std::end(kModifiers))
+            return "bad modifier '" + words[3] + "' (shift, ctrl, alt, cmd, caps or numpad)";
+        event.kind = ScriptedEventKind::Press;
+        event.text = words[2];
+        event.source = words.size() == 4 ? words[3] : std::string();
+        return std::string();
+    }
+    if (name == "pad")
+    {
+        uint64_t pad = 0;
+        if (words.size() < 4 || !ParseUnsigned(words[2], 16, pad) || pad < 1)
+            return "'pad' expects a controller 1-16 and an action";
+        event.kind = ScriptedEventKind::Pad;
+        event.pad = int32_t(pad);
+        event.action = words[3];
+        if (event.action == "pause" || event.action == "disconnect")
+            return words.size() == 4 ? std::string() : "'pad J " + event.action + "' takes no more arguments";
+        if (event.action == "connect")
+        {
+            if (words.size() < 5 || (words[4] != "extended" && words[4] != "basic"))
+                return "'pad J connect' expects extended|basic VENDOR";
+            event.name = words[4];
+            for (size_t i = 5; i < words.size(); ++i)
+                event.text += (i > 5 ? " " : "") + words[i];
+            return std::string();
+        }
+        if (event.action == "button")
+        {
+            if ((words.size() != 6 && words.size() != 7) || (words[5] != "down" && words[5] != "up"))
+                return "'pad J button' expects NAME down|up [VALUE]";
+            event.name = words[4];
+            event.keyDown = words[5] == "down";
+            event.value = event.keyDown ? 1.0f : 0.0f;
+            if (words.size() == 7 && !ParseCoordinate(words[6], event.value))
+                return "bad button value '" + words[6] + "'";
+            return std::string();
+        }
+        if (event.action == "stick")
+        {
+            if (words.size() != 7 || (words[4] != "left" && words[4] != "right"))
+                return "'pad J stick' expects left|right X Y";
+            event.name = words[4];
+            if (!ParseCoordinate(words[5], event.x) || !ParseCoordinate(words[6], event.y))
+                return "bad stick position '" + words[5] + " " + words[6] + "'";
+            return std::string();
+        }
+        return "unknown pad action '" + event.action + "' (connect, button, stick, pause or disconnect)";
+    }
+    if (name == "accel")
+    {
+        if (words.size() != 5 || !ParseCoordinate(words[2], event.x) || !ParseCoordinate(words[3], event.y) || !ParseCoordinate(words[4], event.z))
+            return "'accel' expects X Y Z";
+        event.kind = ScriptedEventKind::Accel;
+        return std::string();
+    }
+    if (name == "keyboard")
+    {
+        if (words.size() < 3)
+            return "'keyboard' expects text TEXT, done or cancel";
+        event.kind = ScriptedEventKind::Keyboard;
+        event.action = words[2];
+        if (event.action == "done" || event.action == "cancel")
+            return words.size() == 3 ? std::string() : "'keyboard " + event.action + "' takes no more arguments";
+        if (event.action != "text" || words.size() < 4)
+            return "'keyboard' expects text TEXT, done or cancel";
+        for (size_t i = 3; i < words.size(); ++i)
+            event.text += (i > 3 ? " " : "") + words[i];
+        return std::string();
+    }
     if (!ParseApplicationEvent(name, event.kind))
         return "unknown event '" + name + "'";
     if (words.size() != 2)

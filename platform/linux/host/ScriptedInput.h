@@ -11,6 +11,18 @@
 //                                 down, landscape right, landscape left)
 //   @40 open-url URL [SOURCE]     another application asks this one to open URL
 //   @50 local-notification TEXT   a local notification arrives; TEXT is the rest of the line
+//   @5 press TEXT [MODIFIER]      a hardware key command: one character, or space, tab, return,
+//                                 backspace, up, down, left, right, escape, or none (a modifier
+//                                 alone); MODIFIER is shift, ctrl, alt, cmd, caps or numpad. The key
+//                                 is released 0.5 s of host time after its last press
+//   @6 pad J connect extended|basic VENDOR   game controller J (1-based) appears
+//   @7 pad J button NAME down|up [VALUE]     NAME: a, b, x, y, up, down, left, right, l1, r1,
+//                                 l2, r2, l3, r3, menu, options
+//   @8 pad J stick left|right X Y           thumbstick position, -1..1, y up
+//   @9 pad J pause | pad J disconnect
+//   @10 accel X Y Z               the accelerometer's next sample, in g
+//   @11 keyboard text TEXT        types TEXT (the rest of the line) into the on-screen keyboard
+//   @12 keyboard done|cancel      the on-screen keyboard's Done or Cancel button
 // Frames count from 0 and may not go back.
 #pragma once
 #include <cstdint>
@@ -31,6 +43,10 @@ enum class ScriptedEventKind
     Rotate,
     OpenURL,
     LocalNotification,
+    Press,
+    Pad,
+    Accel,
+    Keyboard,
 };
 
 enum class ScriptedTouchPhase
@@ -53,8 +69,13 @@ struct ScriptedEvent
     int32_t keyCode = 0;
     bool keyDown = false;
     int32_t orientation = 0; // Rotate: 1-4
-    std::string text;        // OpenURL: the URL; LocalNotification: its text
-    std::string source;      // OpenURL: the source application, empty when not given
+    std::string text;        // OpenURL: the URL; LocalNotification, Keyboard text: its text; Press: the key
+    std::string source;      // OpenURL: the source application, empty when not given; Press: the modifier
+    float z = 0.0f;          // Accel: x, y, z; Pad stick: x, y
+    int32_t pad = 0;         // Pad: controller 1..
+    std::string action;      // Pad: connect, button, stick, pause, disconnect; Keyboard: text, done, cancel
+    std::string name;        // Pad: extended|basic, the button, or left|right
+    float value = 1.0f;      // Pad button: its analogue value
 };
 
 class ScriptedInputSink

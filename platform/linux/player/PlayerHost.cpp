@@ -14,7 +14,7 @@
 #include "engine/files/LocalFileSystemLinux.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/player/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/player/PlayerExit.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerPause.h"
@@ -31,6 +31,13 @@
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/GameControllers.h"
+#include "platform/ios/input/HardwareKeyboard.h"
+#include "platform/ios/input/NewInputIOS.h"
+#include "platform/ios/input/OnScreenKeyboard.h"
+#include "platform/ios/input/TouchInput.h"
+#include "engine/input/HostScreenRequests.h"
+#include "platform/linux/input/InputDriver.h"
 #include "platform/linux/defaults/JsonUserDefaults.h"
 #include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/device/DeviceProfile.h"
@@ -121,6 +128,8 @@ public:
         if (IsPlayerExitRequested())
             return false;
         ApplyStartupOrientationSettings();
+        KeyboardDelegate::Initialize();
+        PlayerSetInputStartFlag(1);
         return true;
     }
     bool StartGraphics(int32_t api) override
@@ -129,6 +138,8 @@ public:
             return m_Host.Fail("gfx device intialization failed");
         if (!PlayerInitEngineGraphics())
             return m_Host.Fail("gfx intialization failed");
+        InitializeInputBackends();
+        HostStartMotionSensors();
         return !IsPlayerExitRequested();
     }
     void LoadFirstScene() override
@@ -140,8 +151,19 @@ public:
         CollectObjectsOfType(TypeOf<Object>(), objects, false);
         m_Host.m_Summary.objectsLoaded = objects.size();
     }
-    // Touches, keys and sensors arrive with the input module.
-    void UpdateInput() override {}
+    // Sensors, then touches (with the touch-driven mouse and the pads); the first frame starts
+    // from a clean touch table.
+    void UpdateInput() override
+    {
+        if (!m_Host.m_InputReset)
+        {
+            m_Host.m_InputReset = true;
+            ResetTouchState();
+        }
+        HostUpdateGyroAndMotion();
+        HostUpdateAccelerometer();
+        UpdateTouchesForFrame();
+    }
     void LoopStep() override
     {
         SetIsNormalFrameUpdate(true);
@@ -163,10 +185,13 @@ public:
         m_CleanedUp = true;
         GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
         PlayerQuit(true);
+        ShutdownInputBackends();
+        HostStopMotionSensors();
         DestroyGfxDevice();
     }
-    // The engine queues no host requests yet (keyboard, home indicator, deferred gestures).
-    void AfterFrame() override {}
+    // Every refresh, paused or not: hardware keys whose presses stopped are released. The engine
+    // queues no host requests yet (home indicator, deferred gestures).
+    void AfterFrame() override { RederViewProcessKeyboard(); }
     void Pause(int pause) override { RederPause(pause); }
     int IsPaused() override { return RederIsPaused(); }
     void WillPause() override { PlayerWillPause(); }
@@ -248,10 +273,35 @@ bool PlayerHost::Start()
     hooks.notifyFramerateChange = &HostNotifyFramerateChange;
     hooks.deliverPendingHostEvents = &DeliverPendingHostEvents;
     hooks.savePlayerPreferences = [] { SynchronizeUserDefaults(); };
+    hooks.resetTouchState = &ResetTouchState;
     SetPlayerHostHooks(hooks);
+    SetHostJoystickNameSource(&HostGetJoystickNames);
     InstallScreenManagerIPhone();
 
     m_View.reset(new HostView(GetHostDeviceProfile()));
+    m_MainView.reset(new UIView());
+    m_MainView->boundsWidth = m_View->GetWidth();
+    m_MainView->boundsHeight = m_View->GetHeight();
+    SetTouchMainView(m_MainView.get());
+    InputDriver::Targets targets;
+    targets.touches = [](const UITouchSet& changed, const UITouchSet& all) { PlayerTouchesBegan(changed, all); };
+    targets.keyCommand = [](const UIKeyCommand& command) {
+        // The view offers its key commands only while the on-screen keyboard is not editing.
+        if (!RederViewKeyCommands().empty())
+            RederViewHandleCommand(command);
+    };
+    targets.typeText = [](const std::u16string& text) {
+        if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing(); keyboard != nullptr && keyboard->active())
+            keyboard->typeText(text);
+    };
+    targets.finishKeyboard = [](bool done) {
+        if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
+            done ? keyboard->textInputDone() : keyboard->textInputCancel();
+    };
+    targets.motionManager = [] { return HostMotionManager(); };
+    targets.now = [] { return GetClock().GetSeconds(); };
+    targets.padsChanged = &NewInputSyncGameControllers;
+    m_InputDriver.reset(new InputDriver(*m_MainView, std::move(targets)));
     m_Engine.reset(new EnginePlayer(*this));
     m_Controller.reset(new RederAppController(*m_Engine, *m_View, m_BundlePath.c_str(), RequestedApi(m_Options.graphics)));
     // Headless, the clock steps at the rate the host selects unless --fixed-step holds it.
@@ -283,6 +333,7 @@ void PlayerHost::RunFrame()
     GetMainRunLoop().RunTurn();
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
+    PrintTracedAxes(m_Summary.frames);
     const uint64_t end = WallNanoseconds();
 
     m_FrameNanoseconds += end - begin;
@@ -315,6 +366,8 @@ int PlayerHost::Stop()
     }
     CleanupEngineRuntime();
     SetPlayerHostHooks(PlayerHostHooks{});
+    SetHostJoystickNameSource(nullptr);
+    SetTouchMainView(nullptr);
     if (m_Options.platformLog)
         PlayerSetLogHandler(nullptr, nullptr);
     GetMainRunLoop().Reset();
@@ -356,13 +409,67 @@ void PlayerHost::Deliver(const ScriptedEvent& event)
         break;
     case ScriptedEventKind::Touch:
     case ScriptedEventKind::Key:
+    case ScriptedEventKind::Press:
+    case ScriptedEventKind::Pad:
+    case ScriptedEventKind::Accel:
+    case ScriptedEventKind::Keyboard:
         // Input waits in the run loop until the host accepts it.
-        GetMainRunLoop().PostInput([this] {
-            if (!m_InputWarningShown)
-                std::fprintf(stderr, "reder-player: touch and key events of the input script are not delivered yet\n");
-            m_InputWarningShown = true;
-        });
+        GetMainRunLoop().PostInput([this, event] { DeliverInput(event); });
         break;
+    }
+}
+
+void PlayerHost::DeliverInput(const ScriptedEvent& event)
+{
+    InputDriver& driver = *m_InputDriver;
+    bool delivered = true;
+    switch (event.kind)
+    {
+    case ScriptedEventKind::Touch:
+        driver.Touch(event.touchId, int32_t(event.phase), event.x, event.y);
+        break;
+    case ScriptedEventKind::Key:
+        PlayerSetKeyState(event.keyCode, event.keyDown);
+        break;
+    case ScriptedEventKind::Press:
+        delivered = driver.Press(event.text, event.source);
+        break;
+    case ScriptedEventKind::Pad:
+        if (event.action == "connect")
+            driver.ConnectPad(event.pad, event.name == "extended", event.text);
+        else if (event.action == "disconnect")
+            driver.DisconnectPad(event.pad);
+        else if (event.action == "pause")
+            delivered = driver.PadPause(event.pad);
+        else if (event.action == "stick")
+            delivered = driver.PadStick(event.pad, event.name == "left", event.x, event.y);
+        else
+            delivered = driver.PadButton(event.pad, event.name, event.keyDown, event.value);
+        break;
+    case ScriptedEventKind::Accel:
+        driver.Accelerate(event.x, event.y, event.z);
+        break;
+    case ScriptedEventKind::Keyboard:
+        if (event.action == "text")
+            driver.TypeKeyboardText(event.text);
+        else
+            driver.FinishKeyboard(event.action == "done");
+        break;
+    default:
+        break;
+    }
+    if (!delivered)
+        std::fprintf(stderr, "reder-player: input script event of frame %llu names no key, pad or button it can reach\n",
+                     static_cast<unsigned long long>(event.frame));
+}
+
+void PlayerHost::PrintTracedAxes(uint64_t frame) const
+{
+    const InputManager* input = FindInputManager();
+    for (const std::string& name : m_Options.traceAxes)
+    {
+        const float value = input != nullptr ? input->GetAxis(core::string(name.c_str())) : 0.0f;
+        std::printf("axis %s %llu %g\n", name.c_str(), static_cast<unsigned long long>(frame), double(value));
     }
 }
 

@@ -16,6 +16,8 @@ struct PlayerProgramLists;
 class AwakeOrderQueues;
 class HostClock;
 class HostView;
+class InputDriver;
+struct UIView;
 class RederAppController;
 class EnginePlayer;
 
@@ -68,6 +70,8 @@ private:
     static void CountSceneLoad(void* host, int32_t scene, AwakeOrderQueues& queues, int32_t mode);
     // Application events of the input script reach the engine as the host's life-cycle calls.
     void Deliver(const ScriptedEvent& event) override;
+    void DeliverInput(const ScriptedEvent& event);
+    void PrintTracedAxes(uint64_t frame) const;
 
     std::string m_ProgramName;
     const HostOptions& m_Options;
@@ -85,7 +89,10 @@ private:
     uint64_t m_FrameNanoseconds = 0;
     PlayerRunSummary m_Summary;
     bool m_QuitEventSeen = false;
-    bool m_InputWarningShown = false;
+    // The main view touches are measured in, and the driver of the input stand-ins.
+    std::unique_ptr<UIView> m_MainView;
+    std::unique_ptr<InputDriver> m_InputDriver;
+    bool m_InputReset = false;
 };
 
 // Parses the options, runs the player and prints the summary; the process exit status.

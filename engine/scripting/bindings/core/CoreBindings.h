@@ -38,6 +38,9 @@ void RegisterResourcesInternalCalls();
 void RegisterTextAssetInternalCalls();
 void RegisterMonoBehaviourInvokeInternalCalls();
 void RegisterScriptableObjectInternalCalls();
+void RegisterInputInternalCalls();
+void RegisterTouchScreenKeyboardInternalCalls();
+void RegisterHandheldInternalCalls();
 
 // GameObject.Find's lookup: null for a null or empty path and for "/" alone.
 Transform* FindGameObjectTransformByPath(const char* path);

@@ -116,6 +116,54 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
     EXPECT_EQ(input.GetPendingCount(), 3u) << "the good lines are kept, a frame may repeat";
 }
 
+TEST(ScriptedInput, DeviceLinesNameKeysPadsSensorsAndTheKeyboard)
+{
+    const char* text = "@1 press Q shift\n"
+                       "@1 press none cmd\n"
+                       "@2 pad 2 connect extended Maker Pad\n"
+                       "@2 pad 2 button a down 0.5\n"
+                       "@3 pad 2 stick right 0.25 -1\n"
+                       "@3 pad 2 pause\n"
+                       "@4 accel 0.1 0.2 -0.9\n"
+                       "@5 keyboard text hi  there\n"
+                       "@6 keyboard cancel\n"
+                       "@7 press a hyper\n"
+                       "@7 pad 0 pause\n"
+                       "@7 pad 1 button a sideways\n"
+                       "@7 pad 1 wave\n"
+                       "@7 accel 1 2\n"
+                       "@7 keyboard done now\n"
+                       "@7 keyboard type x\n";
+    ScriptedInput input;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseScriptedInput(text, input, errors));
+    const std::vector<std::string> expected = {
+        "line 10: bad modifier 'hyper' (shift, ctrl, alt, cmd, caps or numpad)",
+        "line 11: 'pad' expects a controller 1-16 and an action",
+        "line 12: 'pad J button' expects NAME down|up [VALUE]",
+        "line 13: unknown pad action 'wave' (connect, button, stick, pause or disconnect)",
+        "line 14: 'accel' expects X Y Z",
+        "line 15: 'keyboard done' takes no more arguments",
+        "line 16: 'keyboard' expects text TEXT, done or cancel",
+    };
+    EXPECT_EQ(errors, expected);
+    RecordingSink sink;
+    input.DeliverFrame(10, sink);
+    ASSERT_EQ(sink.events.size(), 9u);
+    EXPECT_EQ(sink.events[0].kind, ScriptedEventKind::Press);
+    EXPECT_EQ(sink.events[0].text, "Q");
+    EXPECT_EQ(sink.events[0].source, "shift");
+    EXPECT_EQ(sink.events[2].text, "Maker Pad");
+    EXPECT_EQ(sink.events[2].name, "extended");
+    EXPECT_EQ(sink.events[3].value, 0.5f);
+    EXPECT_TRUE(sink.events[3].keyDown);
+    EXPECT_EQ(sink.events[4].y, -1.0f);
+    EXPECT_EQ(sink.events[5].action, "pause");
+    EXPECT_EQ(sink.events[6].z, -0.9f);
+    EXPECT_EQ(sink.events[7].text, "hi there");
+    EXPECT_EQ(sink.events[8].action, "cancel");
+}
+
 TEST(ScriptedInput, TheDriverQueuesEventsByFrame)
 {
     ScriptedInput input;

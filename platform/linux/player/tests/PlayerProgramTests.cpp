@@ -342,6 +342,26 @@ TEST_F(PlayerProgramTest, ThePlatformLogTakesTheEngineLinesWhenAsked)
     EXPECT_EQ(SummaryLine(logged.out).rfind("reder-player: 5 frames", 0), 0u);
 }
 
+// Scripted keys, touches and key commands reach the input manager's axes: "right" held from frame
+// 5 moves "Horizontal" a tenth a frame at 30 frames a second, a touch holds mouse 0 and so "Fire1",
+// a shifted key command holds "left shift" and so "Fire3" until half a second after it, and a pad's
+// pause press shows joystick button 0 ("Fire1") for one frame.
+TEST_F(PlayerProgramTest, ScriptedInputDrivesTheTracedAxes)
+{
+    const std::string bundle = MakeBundle();
+    std::ofstream(Path("keys.txt")) << "@3 touch 1 began 100 200\n@5 key 275 down\n@6 touch 1 ended 100 200\n@8 press q shift\n"
+                                       "@9 pad 1 connect extended Maker\n@10 pad 1 pause\n@20 key 275 up\n";
+    ProcessResult result = Play({"--fixed-step", "30", "--trace-axis", "Horizontal", "--trace-axis", "Fire1", "--trace-axis", "Fire3",
+                                 "--script", Path("keys.txt"), "--frames", "30", bundle});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const char* lines[] = {"axis Horizontal 4 0\n", "axis Horizontal 5 0.1\n", "axis Horizontal 6 0.2\n", "axis Horizontal 14 1\n",
+                           "axis Horizontal 19 1\n", "axis Horizontal 20 0.9\n", "axis Fire1 2 0\n", "axis Fire1 3 1\n",
+                           "axis Fire1 5 1\n", "axis Fire1 6 0\n", "axis Fire3 8 1\n", "axis Fire3 21 1\n", "axis Fire3 24 0\n",
+                           "axis Fire1 9 0\n", "axis Fire1 10 1\n", "axis Fire1 11 0\n"};
+    for (const char* line : lines)
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
+}
+
 TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
 {
     ProcessResult help = Play({"--help"});

@@ -1,0 +1,169 @@
+#include <cstring>
+#include "engine/input/NativeInput.h"
+#include "platform/ios/input/NewInputIOS.h"
+#include "platform/ios/input/tests/InputHostTestSupport.h"
+#include "platform/linux/input/InputDriver.h"
+
+namespace
+{
+std::vector<std::vector<uint8_t>> s_NewInputEvents;
+
+void CaptureNewInputEvents(const uint8_t* data, size_t size, uint32_t count)
+{
+    size_t offset = 0;
+    for (uint32_t i = 0; i < count && offset + 8 <= size; ++i)
+    {
+        uint16_t eventSize = 0;
+        std::memcpy(&eventSize, data + offset + 4, 2);
+        s_NewInputEvents.emplace_back(data + offset, data + offset + eventSize);
+        offset = (offset + eventSize + 3) & ~size_t(3);
+    }
+}
+
+template<class T>
+T NewInputField(const std::vector<uint8_t>& event, size_t offset)
+{
+    T value{};
+    std::memcpy(&value, event.data() + offset, sizeof(T));
+    return value;
+}
+
+class NewInputTest : public InputHostTest
+{
+protected:
+    void SetUp() override
+    {
+        InputHostTest::SetUp();
+        ResetNativeInput();
+        GCController::controllers()->clear();
+        Settings().enableNativePlatformBackendsForNewInputSystem = true;
+        InitializeInputBackends();
+        s_NewInputEvents.clear();
+        SetInputEventConsumer(&CaptureNewInputEvents);
+    }
+    void TearDown() override
+    {
+        m_Driver.reset();
+        ShutdownInputBackends();
+        Settings().enableNativePlatformBackendsForNewInputSystem = false;
+        ResetNativeInput();
+        GCController::controllers()->clear();
+        InputHostTest::TearDown();
+    }
+    std::vector<std::vector<uint8_t>> Events()
+    {
+        s_NewInputEvents.clear();
+        FlushInputEvents();
+        return s_NewInputEvents;
+    }
+    InputDriver& Driver()
+    {
+        if (m_Driver == nullptr)
+        {
+            InputDriver::Targets targets;
+            targets.padsChanged = &NewInputSyncGameControllers;
+            m_Driver.reset(new InputDriver(m_MainView, targets));
+        }
+        return *m_Driver;
+    }
+    std::unique_ptr<InputDriver> m_Driver;
+};
+
+TEST_F(NewInputTest, TouchesGetRisingIdsAndAnUnknownMoveBegins)
+{
+    UITouchRef first = std::make_shared<UITouch>(), second = std::make_shared<UITouch>();
+    for (const UITouchRef& touch : {first, second})
+        touch->view = &m_MainView;
+    ProcessTouchEvents({first, second}, {first, second});
+    first->phase = second->phase = UITouchPhaseEnded;
+    ProcessTouchEvents({first, second}, {first, second});
+    UITouchRef third = std::make_shared<UITouch>();
+    third->view = &m_MainView;
+    third->phase = UITouchPhaseMoved;
+    ProcessTouchEvents({third}, {third});
+    std::vector<std::vector<uint8_t>> events = Events();
+    ASSERT_EQ(events.size(), 5u);
+    const int32_t ids[] = {1, 2, 1, 2, 3};
+    const uint8_t phases[] = {1, 1, 3, 3, 1};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(NewInputField<uint32_t>(events[i], 20), InputFourCC("TOUC"));
+        EXPECT_EQ(events[i].size(), 60u);
+        EXPECT_EQ(NewInputField<int32_t>(events[i], 24), ids[i]) << i;
+        EXPECT_EQ(events[i][56], phases[i]) << i;
+        EXPECT_EQ(NewInputField<uint16_t>(events[i], 6), NewInputTouchscreenId());
+    }
+}
+
+TEST_F(NewInputTest, KeysSetTheirBitAndCodesAbove310SendNothing)
+{
+    PlayerSetKeyState(400, true);
+    EXPECT_TRUE(Events().empty());
+    PlayerSetKeyState(97, true); // 'a' is key number 15
+    PlayerSetKeyState(127, true); // "delete" is unmapped: key number 0
+    std::vector<std::vector<uint8_t>> events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].size(), 40u);
+    EXPECT_EQ(events[0][24 + 1], uint8_t(1u << 7));
+    EXPECT_EQ(events[1][24], 1u);
+    PlayerKeyboardCommand(UIKeyCommand::WithText(u"hi", 0));
+    events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(NewInputField<uint32_t>(events[1], 20), uint32_t('i'));
+    EXPECT_EQ(events[1].size(), 24u);
+}
+
+TEST_F(NewInputTest, ControllersRegisterSendStateAndLeaveWithDrem)
+{
+    Driver().ConnectPad(1, true, "Maker");
+    std::vector<std::vector<uint8_t>> events = Events();
+    uint16_t pad = 0;
+    for (uint16_t id = 1; id < 20; ++id)
+        if (GetInputDeviceDescription(id).find("iOSGameController") != std::string::npos)
+            pad = id;
+    EXPECT_EQ(GetInputDeviceDescription(pad),
+              "{\"interface\":\"iOS\",\"type\":\"iOSGameController\",\"product\":\"Maker\",\"manufacturer\":\"\",\"serial\":\"\","
+              "\"version\":\"\",\"capabilities\":\"{\\\"controllerType\\\":1}\"}");
+
+    HostUpdateJoysticks(); // the legacy poll keeps working beside it
+    GCController& controller = *GCController::controllers()->at(0);
+    controller.PressPause();
+    events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].size(), 108u);
+    EXPECT_EQ(NewInputField<uint32_t>(events[0], 24) & (1u << 14), 1u << 14);
+    EXPECT_EQ(NewInputField<float>(events[0], 28 + 4 * 14), 1.0f);
+    EXPECT_EQ(NewInputField<uint32_t>(events[1], 24) & (1u << 14), 0u);
+    HostUpdateJoysticks();
+    EXPECT_TRUE(input->GetKeyDown(StringToKey("joystick 1 button 0"))) << "the legacy pause flag still toggles";
+
+    Driver().PadButton(1, "a", true, 1);
+    Driver().PadStick(1, true, 0.5f, -0.25f);
+    events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(NewInputField<uint32_t>(events[0], 24) & (1u << 12), 1u << 12);
+    EXPECT_EQ(NewInputField<float>(events[1], 96), -0.25f) << "the stick's y, not negated";
+
+    Driver().DisconnectPad(1);
+    events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(NewInputField<uint32_t>(events[0], 0), InputFourCC("DREM"));
+    EXPECT_EQ(NewInputField<uint16_t>(events[0], 6), pad);
+    Driver().ConnectPad(1, false, "");
+    EXPECT_NE(GetInputDeviceDescription(uint16_t(pad + 1)).find("\"product\":\"Unknown\""), std::string::npos) << "reconnecting gives a new ID";
+}
+
+TEST_F(NewInputTest, TheAccelerometerSendsOnlyOnceEnabled)
+{
+    const uint16_t accelerometer = NewInputAccelerometerId();
+    ASSERT_NE(accelerometer, 0);
+    float frequency = 50;
+    EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("SMPL"), &frequency, 4), 1);
+    EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("SMPL"), &frequency, 2), -1);
+    EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("ENBL"), nullptr, 0), 1);
+    uint8_t active = 0;
+    EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("QENB"), &active, 1), 1);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("WHAT"), nullptr, 0), -1);
+}
+} // namespace
