@@ -9,3 +9,7 @@ void DecodeASTCBlock(const uint8_t block[16], int blockWidth, int blockHeight, u
 // min(width, destinationWidth) x min(height, destinationHeight) pixels are written.
 void DecodeASTCImage(const void* source, int width, int height, int blockWidth, int blockHeight, void* destination,
                      int destinationWidth, int destinationHeight);
+
+// The five trits of an 8-bit packed trit block and the three quints of a 7-bit quint block.
+void UnpackASTCTrits(uint32_t packed, int trits[5]);
+void UnpackASTCQuints(uint32_t packed, int quints[3]);
