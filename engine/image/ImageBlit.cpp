@@ -10,7 +10,7 @@
 namespace
 {
 // Formats whose every byte is one 8-bit channel: scaled byte by byte whatever the channel order.
-bool IsByteChannelFormat(int32_t f)
+bool IsBlitByteChannelFormat(int32_t f)
 {
     switch (f)
     {
@@ -22,24 +22,24 @@ bool IsByteChannelFormat(int32_t f)
     }
 }
 
-bool IsFloatingPointImageFormat(int32_t f)
+bool IsBlitFloatingPointFormat(int32_t f)
 {
     return IsHalfTextureFormat(f) || IsFloatTextureFormat(f) || f == kTexFormatRGB9e5Float;
 }
 
-bool CanConvertImageFormats(int32_t from, int32_t to)
+bool CanBlitConvertFormats(int32_t from, int32_t to)
 {
     return HasPixelLayout(from) && HasPixelLayout(to);
 }
 
-void ReportUnsupportedRemap(int32_t from, int32_t to)
+void ReportBlitUnsupportedRemap(int32_t from, int32_t to)
 {
     char message[128];
     std::snprintf(message, sizeof(message), "Remapping between formats %d -> %d is not supported", from, to);
     ErrorString(message);
 }
 
-void CopyOverlap(const ImageReference& source, ImageReference& destination)
+void BlitCopyOverlap(const ImageReference& source, ImageReference& destination)
 {
     int w = std::min(source.GetWidth(), destination.GetWidth());
     int h = std::min(source.GetHeight(), destination.GetHeight());
@@ -56,7 +56,7 @@ void CopyOverlap(const ImageReference& source, ImageReference& destination)
     {
         const uint8_t* s = source.GetRowPtr(y);
         uint8_t* d = destination.GetRowPtr(y);
-        if (IsByteChannelFormat(sf) && IsByteChannelFormat(df))
+        if (IsBlitByteChannelFormat(sf) && IsBlitByteChannelFormat(df))
             for (int x = 0; x < w; ++x)
             {
                 ColorRGBA32 c = ReadPixelColor32(s + int64_t(x) * sb, sf);
@@ -69,24 +69,24 @@ void CopyOverlap(const ImageReference& source, ImageReference& destination)
 }
 
 // Source index of destination pixel x: floor((x + 0.5) * S / D) in 16.16 fixed point.
-int PointSourceIndex(int x, int sourceSize, int destinationSize)
+int BlitPointSourceIndex(int x, int sourceSize, int destinationSize)
 {
     uint64_t step = (uint64_t(sourceSize) << 16) / uint64_t(destinationSize);
     int64_t i = int64_t((uint64_t(x) * step + step / 2) >> 16);
     return int(std::min<int64_t>(i, sourceSize - 1));
 }
 
-void PointScale(const ImageReference& source, ImageReference& destination)
+void BlitPointScale(const ImageReference& source, ImageReference& destination)
 {
     int32_t sf = source.GetFormat(), df = destination.GetFormat();
     int sb = GetBytesPerPixel(sf), db = GetBytesPerPixel(df);
     for (int y = 0; y < destination.GetHeight(); ++y)
     {
-        const uint8_t* s = source.GetRowPtr(PointSourceIndex(y, source.GetHeight(), destination.GetHeight()));
+        const uint8_t* s = source.GetRowPtr(BlitPointSourceIndex(y, source.GetHeight(), destination.GetHeight()));
         uint8_t* d = destination.GetRowPtr(y);
         for (int x = 0; x < destination.GetWidth(); ++x)
         {
-            const uint8_t* p = s + int64_t(PointSourceIndex(x, source.GetWidth(), destination.GetWidth())) * sb;
+            const uint8_t* p = s + int64_t(BlitPointSourceIndex(x, source.GetWidth(), destination.GetWidth())) * sb;
             if (sf == df)
                 std::memcpy(d + int64_t(x) * db, p, size_t(db));
             else
@@ -97,14 +97,14 @@ void PointScale(const ImageReference& source, ImageReference& destination)
 
 // Sampling position of a bilinear scale in 16.16 fixed point: pixel centres when shrinking, end
 // pixels onto end pixels when growing.
-struct BilinearTap
+struct BlitBilinearTap
 {
     int index0;
     int index1;
     uint32_t weight;   // of index1, 0..255
 };
 
-BilinearTap BilinearTapOf(int x, int sourceSize, int destinationSize)
+BlitBilinearTap BlitBilinearTapOf(int x, int sourceSize, int destinationSize)
 {
     int64_t position;
     if (destinationSize < sourceSize)
@@ -116,28 +116,28 @@ BilinearTap BilinearTapOf(int x, int sourceSize, int destinationSize)
     position = std::max<int64_t>(position, 0);
     int i0 = int(std::min<int64_t>(position >> 16, sourceSize - 1));
     int i1 = std::min(i0 + 1, sourceSize - 1);
-    return BilinearTap{i0, i1, uint32_t((position >> 8) & 0xff)};
+    return BlitBilinearTap{i0, i1, uint32_t((position >> 8) & 0xff)};
 }
 
-void BilinearScale(const ImageReference& source, ImageReference& destination)
+void BlitBilinearScale(const ImageReference& source, ImageReference& destination)
 {
     int32_t sf = source.GetFormat(), df = destination.GetFormat();
-    if (sf != df && IsFloatingPointImageFormat(sf) && IsFloatingPointImageFormat(df))
+    if (sf != df && IsBlitFloatingPointFormat(sf) && IsBlitFloatingPointFormat(df))
     {
         ErrorString("Bilinear floating-point blitter is not supported for different pixel formats");
         return;
     }
     int sb = GetBytesPerPixel(sf), db = GetBytesPerPixel(df);
-    bool bytes = sf == df && IsByteChannelFormat(sf);
+    bool bytes = sf == df && IsBlitByteChannelFormat(sf);
     for (int y = 0; y < destination.GetHeight(); ++y)
     {
-        BilinearTap ty = BilinearTapOf(y, source.GetHeight(), destination.GetHeight());
+        BlitBilinearTap ty = BlitBilinearTapOf(y, source.GetHeight(), destination.GetHeight());
         const uint8_t* r0 = source.GetRowPtr(ty.index0);
         const uint8_t* r1 = source.GetRowPtr(ty.index1);
         uint8_t* d = destination.GetRowPtr(y);
         for (int x = 0; x < destination.GetWidth(); ++x)
         {
-            BilinearTap tx = BilinearTapOf(x, source.GetWidth(), destination.GetWidth());
+            BlitBilinearTap tx = BlitBilinearTapOf(x, source.GetWidth(), destination.GetWidth());
             const uint8_t* p00 = r0 + int64_t(tx.index0) * sb;
             const uint8_t* p10 = r0 + int64_t(tx.index1) * sb;
             const uint8_t* p01 = r1 + int64_t(tx.index0) * sb;
@@ -168,18 +168,18 @@ void BlitImage(const ImageReference& source, ImageReference& destination, CopyMo
         return;
     if (source.GetWidth() <= 0 || source.GetHeight() <= 0 || destination.GetWidth() <= 0 || destination.GetHeight() <= 0)
         return;
-    if (source.GetFormat() != destination.GetFormat() && !CanConvertImageFormats(source.GetFormat(), destination.GetFormat()))
+    if (source.GetFormat() != destination.GetFormat() && !CanBlitConvertFormats(source.GetFormat(), destination.GetFormat()))
     {
-        ReportUnsupportedRemap(source.GetFormat(), destination.GetFormat());
+        ReportBlitUnsupportedRemap(source.GetFormat(), destination.GetFormat());
         return;
     }
     bool sameSize = source.GetWidth() == destination.GetWidth() && source.GetHeight() == destination.GetHeight();
     if (mode == CopyMode::Copy || mode == CopyMode::HighQualityScale || sameSize)
-        CopyOverlap(source, destination);
+        BlitCopyOverlap(source, destination);
     else if (mode == CopyMode::PointScale)
-        PointScale(source, destination);
+        BlitPointScale(source, destination);
     else
-        BilinearScale(source, destination);
+        BlitBilinearScale(source, destination);
 }
 
 void BlitImageAt(const ImageReference& source, ImageReference& destination, int x, int y)
@@ -209,7 +209,7 @@ void ClearImage(ImageReference& image, const ColorRGBA32& color, uint32_t channe
     if (image.GetImageData() == nullptr)
         return;
     int32_t f = image.GetFormat();
-    if (IsFloatingPointImageFormat(f))
+    if (IsBlitFloatingPointFormat(f))
     {
         ErrorString("Clearing float images not supported in player");
         return;

@@ -11,7 +11,7 @@
 
 namespace
 {
-int FloorLog2OrMinusOne(int v)
+int MipFloorLog2OrMinusOne(int v)
 {
     int log = -1;
     while (v > 0)
@@ -54,7 +54,7 @@ void AverageMipSlices(uint8_t* into, const uint8_t* other, uint64_t bytes, int32
     }
 }
 
-int CompressedBlockBytes(int32_t f)
+int MipCompressedBlockBytes(int32_t f)
 {
     switch (f)
     {
@@ -66,7 +66,7 @@ int CompressedBlockBytes(int32_t f)
 
 int MipLevelCount(int width, int height, int depth)
 {
-    return 1 + std::max({FloorLog2OrMinusOne(width), FloorLog2OrMinusOne(height), FloorLog2OrMinusOne(depth)});
+    return 1 + std::max({MipFloorLog2OrMinusOne(width), MipFloorLog2OrMinusOne(height), MipFloorLog2OrMinusOne(depth)});
 }
 
 uint64_t MipLevelByteSize(int width, int height, int32_t format, int level)
@@ -87,7 +87,7 @@ uint64_t MipChainByteSize(int width, int height, int32_t format, int levels)
 
 uint64_t FullMipChainByteSize(int width, int height, int32_t format)
 {
-    int levels = std::max(1, 1 + std::max(FloorLog2OrMinusOne(width), FloorLog2OrMinusOne(height)));
+    int levels = std::max(1, 1 + std::max(MipFloorLog2OrMinusOne(width), MipFloorLog2OrMinusOne(height)));
     return MipChainByteSize(width, height, format, levels);
 }
 
@@ -102,7 +102,7 @@ void GenerateMipLevels(uint8_t* pixels, int width, int height, int depth, int32_
     }
     if (pixels == nullptr || !IsValidImage(width, height, format) || depth < 1)
         return;
-    int levels = std::max({FloorLog2OrMinusOne(width), FloorLog2OrMinusOne(height), FloorLog2OrMinusOne(depth)});
+    int levels = std::max({MipFloorLog2OrMinusOne(width), MipFloorLog2OrMinusOne(height), MipFloorLog2OrMinusOne(depth)});
     if (levels < 1)
         return;
     int bpp = GetBytesPerPixel(format);
@@ -186,7 +186,7 @@ void CopyCompressedImageBlocks(int32_t format, const uint8_t* source, int source
     if (source == nullptr || destination == nullptr || sourceWidth > destinationWidth || sourceHeight > destinationHeight)
         return;
     int e = GetCompressedBlockEdge(format);
-    uint64_t blockBytes = uint64_t(CompressedBlockBytes(format));
+    uint64_t blockBytes = uint64_t(MipCompressedBlockBytes(format));
     uint64_t sourceRow = uint64_t((sourceWidth + e - 1) / e) * blockBytes;
     uint64_t destinationRow = uint64_t((destinationWidth + e - 1) / e) * blockBytes;
     int sourceRows = (sourceHeight + e - 1) / e;

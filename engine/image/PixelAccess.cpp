@@ -20,28 +20,28 @@ const char* const kPixelWriteUnsupportedMessage =
 const char* const kPixelCompressedUnreadableMessage =
     "Cannot access pixel data of compressed texture formats which cannot be partially decompressed (such as Crunch).";
 
-uint16_t LoadPixelWord(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-void StorePixelWord(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-float LoadPixelFloat(const uint8_t* p) { float f; std::memcpy(&f, p, 4); return f; }
-void StorePixelFloat(uint8_t* p, float f) { std::memcpy(p, &f, 4); }
-float LoadPixelHalf(const uint8_t* p) { return HalfToFloat(LoadPixelWord(p)); }
-void StorePixelHalf(uint8_t* p, float f) { StorePixelWord(p, FloatToHalfAwayFromZero(f)); }
-uint32_t LoadPixelUInt32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+uint16_t LoadPixelAccessWord(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+void StorePixelAccessWord(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+float LoadPixelAccessFloat(const uint8_t* p) { float f; std::memcpy(&f, p, 4); return f; }
+void StorePixelAccessFloat(uint8_t* p, float f) { std::memcpy(p, &f, 4); }
+float LoadPixelAccessHalf(const uint8_t* p) { return HalfToFloat(LoadPixelAccessWord(p)); }
+void StorePixelAccessHalf(uint8_t* p, float f) { StorePixelAccessWord(p, FloatToHalfAwayFromZero(f)); }
+uint32_t LoadPixelAccessUInt32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
 
-uint8_t Expand4To8(uint32_t v) { return uint8_t((v & 15) * 17); }
-uint8_t Expand5To8(uint32_t v) { v &= 31; return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Expand6To8(uint32_t v) { v &= 63; return uint8_t((v << 2) | (v >> 4)); }
-uint32_t FloatToBits(float f, uint32_t maximum)
+uint8_t PixelExpand4To8(uint32_t v) { return uint8_t((v & 15) * 17); }
+uint8_t PixelExpand5To8(uint32_t v) { v &= 31; return uint8_t((v << 3) | (v >> 2)); }
+uint8_t PixelExpand6To8(uint32_t v) { v &= 63; return uint8_t((v << 2) | (v >> 4)); }
+uint32_t PixelFloatToBits(float f, uint32_t maximum)
 {
     float c = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;   // NaN to 0
     return uint32_t(c * float(maximum) + 0.5f);
 }
-uint8_t FloatToByte(float f) { return uint8_t(FloatToBits(f, 255)); }
+uint8_t PixelFloatToByte(float f) { return uint8_t(PixelFloatToBits(f, 255)); }
 
-bool IsCrunchedOrBlockCompressed(int32_t f) { return (f >= 10 && f <= 12) || (f >= 24 && f <= 29); }
-bool IsPVRTCFormat(int32_t f) { return f >= 30 && f <= 33; }
+bool IsPixelAccessUndecodable(int32_t f) { return (f >= 10 && f <= 12) || (f >= 24 && f <= 29); }
+bool IsPixelAccessPVRTCFormat(int32_t f) { return f >= 30 && f <= 33; }
 
-int WrapCoordinate(int c, int size, bool clamp)
+int WrapPixelCoordinate(int c, int size, bool clamp)
 {
     if (clamp)
         return c < 0 || size < 1 ? 0 : (c >= size ? size - 1 : c);
@@ -52,7 +52,7 @@ int WrapCoordinate(int c, int size, bool clamp)
 }
 
 // Every rectangle check of the reads; logs and answers false when the rectangle is refused.
-bool CheckReadRectangle(int width, int height, int32_t format, int x, int y, int w, int h)
+bool CheckPixelReadRectangle(int width, int height, int32_t format, int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0)
     {
@@ -72,7 +72,7 @@ bool CheckReadRectangle(int width, int height, int32_t format, int x, int y, int
         return false;
     }
     bool whole = x == 0 && y == 0 && w == width && h == height;
-    if (IsCrunchedOrBlockCompressed(format) || (IsPVRTCFormat(format) && !whole))
+    if (IsPixelAccessUndecodable(format) || (IsPixelAccessPVRTCFormat(format) && !whole))
     {
         ErrorString(kPixelCompressedUnreadableMessage);
         return false;
@@ -81,7 +81,7 @@ bool CheckReadRectangle(int width, int height, int32_t format, int x, int y, int
 }
 
 // Reads a compressed rectangle into RGBA32 (after the rectangle checks).
-bool ReadCompressedRect32(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBA32* out)
+bool ReadPixelCompressedRect32(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBA32* out)
 {
     DecodedRegion region = DecodeCompressedRegion(pixels, width, height, format, x, y, w, h);
     if (region.pixels == nullptr)
@@ -105,20 +105,20 @@ ColorRGBA32 ReadPixelColor32(const uint8_t* p, int32_t format)
     switch (format)
     {
         case kTexFormatAlpha8: return ColorRGBA32(255, 255, 255, p[0]);
-        case kTexFormatARGB4444: { uint32_t v = LoadPixelWord(p); return ColorRGBA32(Expand4To8(v >> 8), Expand4To8(v >> 4), Expand4To8(v), Expand4To8(v >> 12)); }
-        case kTexFormatRGBA4444: { uint32_t v = LoadPixelWord(p); return ColorRGBA32(Expand4To8(v >> 12), Expand4To8(v >> 8), Expand4To8(v >> 4), Expand4To8(v)); }
+        case kTexFormatARGB4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand4To8(v >> 8), PixelExpand4To8(v >> 4), PixelExpand4To8(v), PixelExpand4To8(v >> 12)); }
+        case kTexFormatRGBA4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand4To8(v >> 12), PixelExpand4To8(v >> 8), PixelExpand4To8(v >> 4), PixelExpand4To8(v)); }
         case kTexFormatRGB24: return ColorRGBA32(p[0], p[1], p[2], 255);
         case kTexFormatBGR24: return ColorRGBA32(p[2], p[1], p[0], 255);
         case kTexFormatRGBA32: return ColorRGBA32(p[0], p[1], p[2], p[3]);
         case kTexFormatARGB32: return ColorRGBA32(p[1], p[2], p[3], p[0]);
         case kTexFormatBGRA32: return ColorRGBA32(p[2], p[1], p[0], p[3]);
         case kTexFormatABGR32: return ColorRGBA32(p[3], p[2], p[1], p[0]);
-        case kTexFormatRGB565: { uint32_t v = LoadPixelWord(p); return ColorRGBA32(Expand5To8(v >> 11), Expand6To8(v >> 5), Expand5To8(v), 255); }
+        case kTexFormatRGB565: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand5To8(v >> 11), PixelExpand6To8(v >> 5), PixelExpand5To8(v), 255); }
         case kTexFormatR16: return ColorRGBA32(p[1], 255, 255, 255);
         case kTexFormatRG16: return ColorRGBA32(p[0], p[1], 255, 255);
         case kTexFormatR8: return ColorRGBA32(p[0], 255, 255, 255);
         case kTexFormatLuminance8: return ColorRGBA32(p[0], p[0], p[0], 255);
-        case kTexFormatARGB1555: { uint32_t v = LoadPixelWord(p); return ColorRGBA32(Expand5To8(v >> 10), Expand5To8(v >> 5), Expand5To8(v), (v & 0x8000) ? 255 : 0); }
+        case kTexFormatARGB1555: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand5To8(v >> 10), PixelExpand5To8(v >> 5), PixelExpand5To8(v), (v & 0x8000) ? 255 : 0); }
         default: return ColorRGBA32(ReadPixelColor(p, format));
     }
 }
@@ -130,20 +130,20 @@ ColorRGBAf ReadPixelColor(const uint8_t* p, int32_t format)
         case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGR24:
         case kTexFormatBGRA32: case kTexFormatRG16: case kTexFormatR8: case kTexFormatABGR32: case kTexFormatLuminance8:
             return ReadPixelColor32(p, format).ToColorRGBAf();
-        case kTexFormatARGB4444: { uint32_t v = LoadPixelWord(p); return ColorRGBAf(((v >> 8) & 15) / 15.0f, ((v >> 4) & 15) / 15.0f, (v & 15) / 15.0f, (v >> 12) / 15.0f); }
-        case kTexFormatRGBA4444: { uint32_t v = LoadPixelWord(p); return ColorRGBAf((v >> 12) / 15.0f, ((v >> 8) & 15) / 15.0f, ((v >> 4) & 15) / 15.0f, (v & 15) / 15.0f); }
-        case kTexFormatRGB565: { uint32_t v = LoadPixelWord(p); return ColorRGBAf((v >> 11) / 31.0f, ((v >> 5) & 63) / 63.0f, (v & 31) / 31.0f, 1.0f); }
-        case kTexFormatR16: return ColorRGBAf(LoadPixelWord(p) / 65535.0f, 1.0f, 1.0f, 1.0f);
-        case kTexFormatARGB1555: { uint32_t v = LoadPixelWord(p); return ColorRGBAf(((v >> 10) & 31) / 31.0f, ((v >> 5) & 31) / 31.0f, (v & 31) / 31.0f, (v & 0x8000) ? 1.0f : 0.0f); }
-        case kTexFormatRHalf: return ColorRGBAf(LoadPixelHalf(p), 1.0f, 1.0f, 1.0f);
-        case kTexFormatRGHalf: return ColorRGBAf(LoadPixelHalf(p), LoadPixelHalf(p + 2), 1.0f, 1.0f);
-        case kTexFormatRGBAHalf: return ColorRGBAf(LoadPixelHalf(p), LoadPixelHalf(p + 2), LoadPixelHalf(p + 4), LoadPixelHalf(p + 6));
-        case kTexFormatRFloat: return ColorRGBAf(LoadPixelFloat(p), 1.0f, 1.0f, 1.0f);
-        case kTexFormatRGFloat: return ColorRGBAf(LoadPixelFloat(p), LoadPixelFloat(p + 4), 1.0f, 1.0f);
-        case kTexFormatRGBFloat: return ColorRGBAf(LoadPixelFloat(p), LoadPixelFloat(p + 4), LoadPixelFloat(p + 8), 1.0f);
-        case kTexFormatRGBAFloat: return ColorRGBAf(LoadPixelFloat(p), LoadPixelFloat(p + 4), LoadPixelFloat(p + 8), LoadPixelFloat(p + 12));
-        case kTexFormatARGBFloat: return ColorRGBAf(LoadPixelFloat(p + 4), LoadPixelFloat(p + 8), LoadPixelFloat(p + 12), LoadPixelFloat(p));
-        case kTexFormatRGB9e5Float: return UnpackRGB9E5(LoadPixelUInt32(p));
+        case kTexFormatARGB4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBAf(((v >> 8) & 15) / 15.0f, ((v >> 4) & 15) / 15.0f, (v & 15) / 15.0f, (v >> 12) / 15.0f); }
+        case kTexFormatRGBA4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBAf((v >> 12) / 15.0f, ((v >> 8) & 15) / 15.0f, ((v >> 4) & 15) / 15.0f, (v & 15) / 15.0f); }
+        case kTexFormatRGB565: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBAf((v >> 11) / 31.0f, ((v >> 5) & 63) / 63.0f, (v & 31) / 31.0f, 1.0f); }
+        case kTexFormatR16: return ColorRGBAf(LoadPixelAccessWord(p) / 65535.0f, 1.0f, 1.0f, 1.0f);
+        case kTexFormatARGB1555: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBAf(((v >> 10) & 31) / 31.0f, ((v >> 5) & 31) / 31.0f, (v & 31) / 31.0f, (v & 0x8000) ? 1.0f : 0.0f); }
+        case kTexFormatRHalf: return ColorRGBAf(LoadPixelAccessHalf(p), 1.0f, 1.0f, 1.0f);
+        case kTexFormatRGHalf: return ColorRGBAf(LoadPixelAccessHalf(p), LoadPixelAccessHalf(p + 2), 1.0f, 1.0f);
+        case kTexFormatRGBAHalf: return ColorRGBAf(LoadPixelAccessHalf(p), LoadPixelAccessHalf(p + 2), LoadPixelAccessHalf(p + 4), LoadPixelAccessHalf(p + 6));
+        case kTexFormatRFloat: return ColorRGBAf(LoadPixelAccessFloat(p), 1.0f, 1.0f, 1.0f);
+        case kTexFormatRGFloat: return ColorRGBAf(LoadPixelAccessFloat(p), LoadPixelAccessFloat(p + 4), 1.0f, 1.0f);
+        case kTexFormatRGBFloat: return ColorRGBAf(LoadPixelAccessFloat(p), LoadPixelAccessFloat(p + 4), LoadPixelAccessFloat(p + 8), 1.0f);
+        case kTexFormatRGBAFloat: return ColorRGBAf(LoadPixelAccessFloat(p), LoadPixelAccessFloat(p + 4), LoadPixelAccessFloat(p + 8), LoadPixelAccessFloat(p + 12));
+        case kTexFormatARGBFloat: return ColorRGBAf(LoadPixelAccessFloat(p + 4), LoadPixelAccessFloat(p + 8), LoadPixelAccessFloat(p + 12), LoadPixelAccessFloat(p));
+        case kTexFormatRGB9e5Float: return UnpackRGB9E5(LoadPixelAccessUInt32(p));
         default:
             ErrorString(kPixelReadUnsupportedMessage);
             return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
@@ -154,29 +154,29 @@ bool WritePixelColor(uint8_t* p, int32_t format, const ColorRGBAf& c)
 {
     switch (format)
     {
-        case kTexFormatRGB24: p[0] = FloatToByte(c.r); p[1] = FloatToByte(c.g); p[2] = FloatToByte(c.b); return true;
-        case kTexFormatBGR24: p[0] = FloatToByte(c.b); p[1] = FloatToByte(c.g); p[2] = FloatToByte(c.r); return true;
-        case kTexFormatRGBA32: p[0] = FloatToByte(c.r); p[1] = FloatToByte(c.g); p[2] = FloatToByte(c.b); p[3] = FloatToByte(c.a); return true;
-        case kTexFormatARGB32: p[0] = FloatToByte(c.a); p[1] = FloatToByte(c.r); p[2] = FloatToByte(c.g); p[3] = FloatToByte(c.b); return true;
-        case kTexFormatBGRA32: p[0] = FloatToByte(c.b); p[1] = FloatToByte(c.g); p[2] = FloatToByte(c.r); p[3] = FloatToByte(c.a); return true;
-        case kTexFormatABGR32: p[0] = FloatToByte(c.a); p[1] = FloatToByte(c.b); p[2] = FloatToByte(c.g); p[3] = FloatToByte(c.r); return true;
-        case kTexFormatRG16: p[0] = FloatToByte(c.r); p[1] = FloatToByte(c.g); return true;
-        case kTexFormatR8: p[0] = FloatToByte(c.r); return true;
-        case kTexFormatAlpha8: p[0] = FloatToByte(c.a); return true;
-        case kTexFormatARGB4444: StorePixelWord(p, FloatToBits(c.a, 15) << 12 | FloatToBits(c.r, 15) << 8 | FloatToBits(c.g, 15) << 4 | FloatToBits(c.b, 15)); return true;
-        case kTexFormatRGBA4444: StorePixelWord(p, FloatToBits(c.r, 15) << 12 | FloatToBits(c.g, 15) << 8 | FloatToBits(c.b, 15) << 4 | FloatToBits(c.a, 15)); return true;
-        case kTexFormatRGB565: StorePixelWord(p, FloatToBits(c.r, 31) << 11 | FloatToBits(c.g, 63) << 5 | FloatToBits(c.b, 31)); return true;
-        case kTexFormatR16: StorePixelWord(p, FloatToBits(c.r, 65535)); return true;
-        case kTexFormatLuminance8: p[0] = FloatToByte(0.299f * c.r + 0.587f * c.g + 0.114f * c.b); return true;
-        case kTexFormatARGB1555: StorePixelWord(p, (c.a >= 0.5f ? 0x8000u : 0u) | FloatToBits(c.r, 31) << 10 | FloatToBits(c.g, 31) << 5 | FloatToBits(c.b, 31)); return true;
-        case kTexFormatRHalf: StorePixelHalf(p, c.r); return true;
-        case kTexFormatRGHalf: StorePixelHalf(p, c.r); StorePixelHalf(p + 2, c.g); return true;
-        case kTexFormatRGBAHalf: StorePixelHalf(p, c.r); StorePixelHalf(p + 2, c.g); StorePixelHalf(p + 4, c.b); StorePixelHalf(p + 6, c.a); return true;
-        case kTexFormatRFloat: StorePixelFloat(p, c.r); return true;
-        case kTexFormatRGFloat: StorePixelFloat(p, c.r); StorePixelFloat(p + 4, c.g); return true;
-        case kTexFormatRGBFloat: StorePixelFloat(p, c.r); StorePixelFloat(p + 4, c.g); StorePixelFloat(p + 8, c.b); return true;
-        case kTexFormatRGBAFloat: StorePixelFloat(p, c.r); StorePixelFloat(p + 4, c.g); StorePixelFloat(p + 8, c.b); StorePixelFloat(p + 12, c.a); return true;
-        case kTexFormatARGBFloat: StorePixelFloat(p, c.a); StorePixelFloat(p + 4, c.r); StorePixelFloat(p + 8, c.g); StorePixelFloat(p + 12, c.b); return true;
+        case kTexFormatRGB24: p[0] = PixelFloatToByte(c.r); p[1] = PixelFloatToByte(c.g); p[2] = PixelFloatToByte(c.b); return true;
+        case kTexFormatBGR24: p[0] = PixelFloatToByte(c.b); p[1] = PixelFloatToByte(c.g); p[2] = PixelFloatToByte(c.r); return true;
+        case kTexFormatRGBA32: p[0] = PixelFloatToByte(c.r); p[1] = PixelFloatToByte(c.g); p[2] = PixelFloatToByte(c.b); p[3] = PixelFloatToByte(c.a); return true;
+        case kTexFormatARGB32: p[0] = PixelFloatToByte(c.a); p[1] = PixelFloatToByte(c.r); p[2] = PixelFloatToByte(c.g); p[3] = PixelFloatToByte(c.b); return true;
+        case kTexFormatBGRA32: p[0] = PixelFloatToByte(c.b); p[1] = PixelFloatToByte(c.g); p[2] = PixelFloatToByte(c.r); p[3] = PixelFloatToByte(c.a); return true;
+        case kTexFormatABGR32: p[0] = PixelFloatToByte(c.a); p[1] = PixelFloatToByte(c.b); p[2] = PixelFloatToByte(c.g); p[3] = PixelFloatToByte(c.r); return true;
+        case kTexFormatRG16: p[0] = PixelFloatToByte(c.r); p[1] = PixelFloatToByte(c.g); return true;
+        case kTexFormatR8: p[0] = PixelFloatToByte(c.r); return true;
+        case kTexFormatAlpha8: p[0] = PixelFloatToByte(c.a); return true;
+        case kTexFormatARGB4444: StorePixelAccessWord(p, PixelFloatToBits(c.a, 15) << 12 | PixelFloatToBits(c.r, 15) << 8 | PixelFloatToBits(c.g, 15) << 4 | PixelFloatToBits(c.b, 15)); return true;
+        case kTexFormatRGBA4444: StorePixelAccessWord(p, PixelFloatToBits(c.r, 15) << 12 | PixelFloatToBits(c.g, 15) << 8 | PixelFloatToBits(c.b, 15) << 4 | PixelFloatToBits(c.a, 15)); return true;
+        case kTexFormatRGB565: StorePixelAccessWord(p, PixelFloatToBits(c.r, 31) << 11 | PixelFloatToBits(c.g, 63) << 5 | PixelFloatToBits(c.b, 31)); return true;
+        case kTexFormatR16: StorePixelAccessWord(p, PixelFloatToBits(c.r, 65535)); return true;
+        case kTexFormatLuminance8: p[0] = PixelFloatToByte(0.299f * c.r + 0.587f * c.g + 0.114f * c.b); return true;
+        case kTexFormatARGB1555: StorePixelAccessWord(p, (c.a >= 0.5f ? 0x8000u : 0u) | PixelFloatToBits(c.r, 31) << 10 | PixelFloatToBits(c.g, 31) << 5 | PixelFloatToBits(c.b, 31)); return true;
+        case kTexFormatRHalf: StorePixelAccessHalf(p, c.r); return true;
+        case kTexFormatRGHalf: StorePixelAccessHalf(p, c.r); StorePixelAccessHalf(p + 2, c.g); return true;
+        case kTexFormatRGBAHalf: StorePixelAccessHalf(p, c.r); StorePixelAccessHalf(p + 2, c.g); StorePixelAccessHalf(p + 4, c.b); StorePixelAccessHalf(p + 6, c.a); return true;
+        case kTexFormatRFloat: StorePixelAccessFloat(p, c.r); return true;
+        case kTexFormatRGFloat: StorePixelAccessFloat(p, c.r); StorePixelAccessFloat(p + 4, c.g); return true;
+        case kTexFormatRGBFloat: StorePixelAccessFloat(p, c.r); StorePixelAccessFloat(p + 4, c.g); StorePixelAccessFloat(p + 8, c.b); return true;
+        case kTexFormatRGBAFloat: StorePixelAccessFloat(p, c.r); StorePixelAccessFloat(p + 4, c.g); StorePixelAccessFloat(p + 8, c.b); StorePixelAccessFloat(p + 12, c.a); return true;
+        case kTexFormatARGBFloat: StorePixelAccessFloat(p, c.a); StorePixelAccessFloat(p + 4, c.r); StorePixelAccessFloat(p + 8, c.g); StorePixelAccessFloat(p + 12, c.b); return true;
         case kTexFormatRGB9e5Float: { uint32_t v = PackRGB9E5(c.r, c.g, c.b); std::memcpy(p, &v, 4); return true; }
         default:
             ErrorString(kPixelWriteUnsupportedMessage);
@@ -189,27 +189,27 @@ void WriteImagePixel(ImageReference& image, int x, int y, bool clampX, bool clam
     if (image.GetImageData() == nullptr)
         return;
     if (x < 0 || x >= image.GetWidth())
-        x = WrapCoordinate(x, image.GetWidth(), clampX);
+        x = WrapPixelCoordinate(x, image.GetWidth(), clampX);
     if (y < 0 || y >= image.GetHeight())
-        y = WrapCoordinate(y, image.GetHeight(), clampY);
+        y = WrapPixelCoordinate(y, image.GetHeight(), clampY);
     WritePixelColor(image.GetRowPtr(y) + int64_t(x) * GetBytesPerPixel(image.GetFormat()), image.GetFormat(), color);
 }
 
 bool IsPartiallyDecodableFormat(int32_t f)
 {
-    return f == 34 || (f >= 41 && f <= 59) || f == 64 || f == 65 || IsPVRTCFormat(f);
+    return f == 34 || (f >= 41 && f <= 59) || f == 64 || f == 65 || IsPixelAccessPVRTCFormat(f);
 }
 
 ColorRGBAf ReadImagePixel(const uint8_t* pixels, int width, int height, int32_t format, bool clampX, bool clampY, int x, int y)
 {
     if (width <= 0 || height <= 0 || pixels == nullptr)
         return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    x = WrapCoordinate(x, width, clampX);
-    y = WrapCoordinate(y, height, clampY);
+    x = WrapPixelCoordinate(x, width, clampX);
+    y = WrapPixelCoordinate(y, height, clampY);
     if (IsPartiallyDecodableFormat(format))
     {
         ColorRGBA32 c;
-        if (IsPVRTCFormat(format))
+        if (IsPixelAccessPVRTCFormat(format))
         {
             // PVRTC decodes only as a whole image.
             DecodedRegion region = DecodeCompressedRegion(pixels, width, height, format, 0, 0, width, height);
@@ -218,7 +218,7 @@ ColorRGBAf ReadImagePixel(const uint8_t* pixels, int width, int height, int32_t 
             std::memcpy(&c, region.pixels + (int64_t(y) * region.width + x) * 4, 4);
             region.Free();
         }
-        else if (!ReadCompressedRect32(pixels, width, height, format, x, y, 1, 1, &c))
+        else if (!ReadPixelCompressedRect32(pixels, width, height, format, x, y, 1, 1, &c))
             return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
         return c.ToColorRGBAf();
     }
@@ -246,7 +246,7 @@ ColorRGBAf SampleImageBilinear(const uint8_t* pixels, int width, int height, int
     int x0 = int(fx0), y0 = int(fy0);
     float fx = px - fx0, fy = py - fy0;
     ColorRGBAf c[4];
-    if (!uncompressed && !IsPVRTCFormat(format) && x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height)
+    if (!uncompressed && !IsPixelAccessPVRTCFormat(format) && x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height)
     {
         ColorRGBAf block[4];
         if (!ReadImageRect(pixels, width, height, format, x0, y0, 2, 2, block))
@@ -263,10 +263,10 @@ ColorRGBAf SampleImageBilinear(const uint8_t* pixels, int width, int height, int
 
 bool ReadImageRect32(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBA32* out)
 {
-    if (!CheckReadRectangle(width, height, format, x, y, w, h))
+    if (!CheckPixelReadRectangle(width, height, format, x, y, w, h))
         return false;
     if (IsPartiallyDecodableFormat(format))
-        return ReadCompressedRect32(pixels, width, height, format, x, y, w, h, out);
+        return ReadPixelCompressedRect32(pixels, width, height, format, x, y, w, h, out);
     switch (format)
     {
         case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGRA32:
@@ -295,7 +295,7 @@ bool ReadImageRect32(const uint8_t* pixels, int width, int height, int32_t forma
 
 bool ReadImageRect(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBAf* out)
 {
-    if (!CheckReadRectangle(width, height, format, x, y, w, h))
+    if (!CheckPixelReadRectangle(width, height, format, x, y, w, h))
         return false;
     if (IsPartiallyDecodableFormat(format))
     {
@@ -391,7 +391,7 @@ DecodedRegion DecodeCompressedRegion(const uint8_t* pixels, int width, int heigh
     bool whole = x == 0 && y == 0 && w == width && h == height;
     if (pixels == nullptr || width <= 0 || height <= 0)
         return region;
-    if (whole || IsPVRTCFormat(plain))
+    if (whole || IsPixelAccessPVRTCFormat(plain))
     {
         region.blockEdge = GetCompressedBlockEdge(plain);
         region.width = width;

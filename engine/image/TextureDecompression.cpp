@@ -10,12 +10,19 @@ bool DecompressTextureData(int32_t sourceFormat, int32_t destinationFormat, int 
 {
     if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 || destinationWidth <= 0 || destinationHeight <= 0)
         return false;
+    // The PVRTC, ASTC and EAC decoders write RGBA32 unless a narrower format of their own is asked
+    // for; any other destination would be written with the wrong pixel size.
+    bool rgba32 = destinationFormat == kTexFormatRGBA32;
     switch (sourceFormat)
     {
         case kTexFormatPVRTC_RGB2: case kTexFormatPVRTC_RGBA2:
+            if (!rgba32)
+                return false;
             DecodePVRTC(source, width, height, true, destination, destinationWidth, destinationHeight);
             return true;
         case kTexFormatPVRTC_RGB4: case kTexFormatPVRTC_RGBA4:
+            if (!rgba32)
+                return false;
             DecodePVRTC(source, width, height, false, destination, destinationWidth, destinationHeight);
             return true;
         case kTexFormatETC_RGB4: case kTexFormatETC2_RGB:
@@ -45,17 +52,21 @@ bool DecompressTextureData(int32_t sourceFormat, int32_t destinationFormat, int 
         case kTexFormatEAC_R:
             if (destinationFormat == kTexFormatR8)
                 DecodeEACRToR8(destination, source, width, height, destinationWidth, destinationHeight);
-            else
+            else if (rgba32)
                 DecodeEACRToRGBA32(destination, source, width, height, destinationWidth, destinationHeight);
+            else
+                return false;
             return true;
         case kTexFormatEAC_RG:
             if (destinationFormat == kTexFormatRG16)
                 DecodeEACRGToRG16(destination, source, width, height, destinationWidth, destinationHeight);
-            else
+            else if (rgba32)
                 DecodeEACRGToRGBA32(destination, source, width, height, destinationWidth, destinationHeight);
+            else
+                return false;
             return true;
         default:
-            if (IsASTCTextureFormat(sourceFormat))
+            if (IsASTCTextureFormat(sourceFormat) && rgba32)
             {
                 int edge = GetCompressedBlockEdge(sourceFormat);
                 DecodeASTCImage(source, width, height, edge, edge, destination, destinationWidth, destinationHeight);

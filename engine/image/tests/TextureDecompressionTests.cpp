@@ -167,6 +167,10 @@ TEST(ETCDecoder, EACChannelsAndOutputPackings)
     EXPECT_FALSE(DecompressTextureData(kTexFormatETC_RGB4, kTexFormatBGRA32, 4, 4, rgba8, 4, 4, untouched.data()));
     EXPECT_FALSE(DecompressTextureData(kTexFormatDXT1, kTexFormatRGBA32, 4, 4, rgba8, 4, 4, untouched.data()));
     EXPECT_FALSE(DecompressTextureData(kTexFormatEAC_R_SIGNED, kTexFormatRGBA32, 4, 4, rgba8, 4, 4, untouched.data()));
+    // Decoders that write RGBA32 refuse narrower destinations instead of overrunning them.
+    EXPECT_FALSE(DecompressTextureData(kTexFormatEAC_R, kTexFormatRGB565, 4, 4, rgba8, 4, 4, untouched.data()));
+    EXPECT_FALSE(DecompressTextureData(kTexFormatPVRTC_RGB4, kTexFormatR8, 4, 4, rgba8, 4, 4, untouched.data()));
+    EXPECT_FALSE(DecompressTextureData(kTexFormatASTC_RGB_4x4, kTexFormatRGBA4444, 4, 4, rgba8, 4, 4, untouched.data()));
     EXPECT_EQ(untouched, std::vector<uint8_t>(64, 0x5A));
 }
 
