@@ -204,3 +204,17 @@ TEST(ImageBuffer, EdgeExtensionAndCompressedBlockCopies)
     EXPECT_EQ(destination[24], 17);
     EXPECT_EQ(destination[47], 0);
 }
+
+TEST(ImageBuffer, ReshapeCarriesTheContentsAndAssignCopiesTheShape)
+{
+    ImageBuffer image(2, 2, kTexFormatRGBA32);
+    FillImageBufferCoordinates(image);
+    image.Reshape(4, 4, kTexFormatRGB24, CopyMode::PointScale);
+    EXPECT_EQ(image.GetRowBytes(), 12);
+    EXPECT_EQ(image.GetRowPtr(3)[3 * 3 + 2], 11);   // pixel (1, 1) of the 2x2 source
+
+    ImageBuffer copy;
+    copy.Assign(image, true);
+    EXPECT_EQ(copy.GetFormat(), kTexFormatRGB24);
+    EXPECT_EQ(std::memcmp(copy.GetImageData(), image.GetImageData(), 4 * 12), 0);
+}

@@ -6,6 +6,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/image/CrunchDecoder.h"
 #include "engine/image/ETCDecoder.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/PVRTCDecoder.h"
 #include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
@@ -309,4 +310,18 @@ TEST(CrunchDecoder, RefusalsAreLoggedAndFreeEverything)
     log.Clear();
     EXPECT_EQ(DecompressCrunch(data, size, format, 2, 8, 8, 1, kMemTexture, 0), nullptr);
     EXPECT_TRUE(log.HasMessage("Failed getting crunch texture info."));
+}
+
+TEST(TextureDecompression, WarningsNameTheFormatFamily)
+{
+    LogCapture log;
+    LogUnsupportedCompressedFormat(65);
+    LogUnsupportedCompressedFormat(24);
+    LogUnsupportedCompressedFormat(60);
+    LogDecompressingFormat(124);
+    EXPECT_EQ(log.ConsoleText(),
+              "WARNING: ETC2 texture format is not supported, decompressing texture\n"
+              "WARNING: BC6H/BC7 texture format is not supported, decompressing texture\n"
+              "WARNING: Compressed texture format (60) is not supported, decompressing texture\n"
+              "WARNING: RGBA Compressed ETC2 UNorm format is not supported, decompressing texture\n");
 }
