@@ -1,6 +1,11 @@
 #include "engine/image/GraphicsFormat.h"
 #include <algorithm>
 #include <array>
+#include <string>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/image/ImageBlit.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureDecompression.h"
 
 namespace
 {
@@ -242,4 +247,217 @@ int MipCountForSize(int width, int height, int depth)
         ++count;
     }
     return count;
+}
+
+bool IsHalfFormat(GraphicsFormat format)
+{
+    const FormatDescription& d = kGraphicsFormatTable[format];
+    int components = d.colorComponents + d.alphaComponents;
+    return (d.flags & kFormatFloat) != 0 && components != 0 && d.blockSize / components == 2;
+}
+
+bool IsFloat32Format(GraphicsFormat format)
+{
+    const FormatDescription& d = kGraphicsFormatTable[format];
+    int components = d.colorComponents + d.alphaComponents;
+    return (d.flags & kFormatFloat) != 0 && components != 0 && d.blockSize / components == 4;
+}
+
+bool Is16BitPackedFormat(GraphicsFormat format)
+{
+    const FormatDescription& d = kGraphicsFormatTable[format];
+    return d.colorComponents >= 3 && d.blockSize == 2 && format <= 140;
+}
+
+int GetMinimumDimension(GraphicsFormat format)
+{
+    const FormatDescription& d = kGraphicsFormatTable[format];
+    if ((d.flags & kFormatWholeBlockMinimum) == 0)
+        return 1;
+    return std::max({int(d.blockWidth), int(d.blockHeight), int(d.blockDepth)});
+}
+
+int GetRowSize(int width, GraphicsFormat format)
+{
+    const FormatDescription& d = kGraphicsFormatTable[format];
+    if (d.blockWidth == 0)
+        return 0;
+    return width * int(d.blockSize) / int(d.blockWidth);
+}
+
+uint64_t ComputeImageByteSize(int width, int height, GraphicsFormat format)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const FormatDescription& d = kGraphicsFormatTable[format];
+    // PVRTC stores 64-bit blocks of 8x4 (2 bpp) or 4x4 (4 bpp) pixels, and an image takes at least
+    // the table's block (16x8 or 8x8).
+    if (format >= 110 && format <= 117)
+    {
+        uint64_t bitsPerPixel = uint64_t(d.blockSize) * 8 / d.blockWidth / d.blockHeight;
+        uint64_t packetWidth = bitsPerPixel == 2 ? 8 : 4;
+        uint64_t w = uint64_t(std::max<int>(width, d.blockWidth));
+        uint64_t h = uint64_t(std::max<int>(height, d.blockHeight));
+        return (w + packetWidth - 1) / packetWidth * ((h + 3) / 4) * 8;
+    }
+    int minimum = GetMinimumDimension(format);
+    uint64_t w = uint64_t(std::max(width, minimum));
+    uint64_t h = uint64_t(std::max(height, minimum));
+    if ((d.flags & kFormatCompressed) == 0)
+        return w * h * d.blockSize;
+    return (w + d.blockWidth - 1) / d.blockWidth * ((h + d.blockHeight - 1) / d.blockHeight) * d.blockSize;
+}
+
+uint64_t ComputeImageByteSize(int width, int height, int depth, GraphicsFormat format)
+{
+    return depth <= 0 ? 0 : ComputeImageByteSize(width, height, format) * uint64_t(depth);
+}
+
+namespace
+{
+struct GraphicsFormatPair
+{
+    GraphicsFormat linear;
+    GraphicsFormat sRGB;
+};
+constexpr GraphicsFormatPair kTextureFormatToGraphicsFormat[66] = {
+    {0, 0}, {54, 0}, {67, 0}, {7, 3}, {8, 4}, {88, 87}, {89, 0}, {69, 0}, {58, 56}, {21, 0},
+    {97, 96}, {99, 98}, {101, 100}, {66, 0}, {59, 57}, {45, 0}, {46, 0}, {48, 0}, {49, 0}, {50, 0},
+    {52, 0}, {141, 0}, {73, 0}, {51, 0}, {106, 0}, {109, 108}, {102, 0}, {104, 0}, {97, 96}, {101, 100},
+    {111, 110}, {115, 114}, {113, 112}, {117, 116}, {118, 119}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+    {0, 0}, {125, 0}, {126, 0}, {127, 0}, {128, 0}, {120, 119}, {122, 121}, {124, 123}, {130, 129}, {132, 131},
+    {134, 133}, {136, 135}, {138, 137}, {140, 139}, {130, 129}, {132, 131}, {134, 133}, {136, 135}, {138, 137}, {140, 139},
+    {118, 0}, {124, 0}, {6, 0}, {5, 0}, {118, 119}, {124, 123},
+};
+constexpr GraphicsFormatPair kRenderTextureFormatToGraphicsFormat[kRenderTextureFormatCount] = {
+    {8, 4}, {144, 0}, {48, 0}, {145, 0}, {69, 0}, {67, 0}, {71, 0}, {142, 0}, {75, 0}, {143, 0},
+    {24, 0}, {52, 0}, {50, 0}, {46, 0}, {49, 0}, {45, 0}, {5, 0}, {44, 0}, {42, 0}, {41, 0},
+    {59, 57}, {146, 0}, {74, 0}, {22, 0}, {32, 0}, {6, 0}, {86, 85}, {84, 83}, {21, 0},
+};
+
+GraphicsFormat PickGraphicsFormat(const GraphicsFormatPair& pair, bool sRGB)
+{
+    return sRGB && pair.sRGB != 0 ? pair.sRGB : pair.linear;
+}
+
+constexpr SampleCountUsage kSampleCountUsages[4] = {{3, 1}, {9, 2}, {10, 4}, {11, 8}};
+} // namespace
+
+GraphicsFormat GetGraphicsFormat(int32_t textureFormat, bool sRGB)
+{
+    if (textureFormat < 0 || textureFormat >= 66)
+        return 0;
+    return PickGraphicsFormat(kTextureFormatToGraphicsFormat[textureFormat], sRGB);
+}
+
+GraphicsFormat GetGraphicsFormat(RenderTextureFormat renderTextureFormat, bool sRGB)
+{
+    int32_t value = int32_t(renderTextureFormat);
+    if (value < 0 || value >= kRenderTextureFormatCount)
+        return 0;
+    return PickGraphicsFormat(kRenderTextureFormatToGraphicsFormat[value], sRGB);
+}
+
+bool IsCompressedTextureFormat(int32_t textureFormat)
+{
+    return (textureFormat >= 10 && textureFormat <= 12) || (textureFormat >= 24 && textureFormat <= 34) ||
+           (textureFormat >= 41 && textureFormat <= 59) || textureFormat == 64 || textureFormat == 65;
+}
+
+core::string GetFormatString(GraphicsFormat format)
+{
+    if (format == 0)
+        return core::string("None");
+    if (format == 53)
+        return core::string("Luminance8 UNorm");
+    if (format == 141 || format == 146)
+        return core::string("YUV");
+    const FormatDescription& d = kGraphicsFormatTable[format];
+    std::string name;
+    bool packed = (d.flags & kFormatPacked) != 0;
+    bool compressed = (d.flags & kFormatCompressed) != 0;
+    if (packed)
+        name = d.baseName;
+    else if (d.alphaComponents == 1 && d.colorComponents == 0)
+        name = "Alpha";
+    else
+        for (uint32_t slot : d.swizzle)
+            if (slot <= kSwizzleA)
+                name += "RGBA"[slot];
+    if (compressed)
+    {
+        name += " Compressed ";
+        name += d.baseName;
+    }
+    else if (!packed)
+    {
+        int components = d.colorComponents + d.alphaComponents;
+        if (components != 0)
+            name += std::to_string(int(d.blockSize) * 8 / components);
+    }
+    uint32_t f = d.flags;
+    if ((f & (kFormatDepth | kFormatStencil)) == 0)
+    {
+        if (f & kFormatSRGB)
+            name += " sRGB";
+        else if ((f & kFormatFloat) && (f & kFormatUnsigned))
+            name += " UFloat";
+        else if ((f & kFormatFloat) && (f & kFormatSigned))
+            name += " SFloat";
+        else if ((f & kFormatNormalized) && (f & kFormatUnsigned))
+            name += " UNorm";
+        else if ((f & kFormatNormalized) && (f & kFormatSigned))
+            name += " SNorm";
+        else if ((f & kFormatInteger) && (f & kFormatUnsigned))
+            name += " UInt";
+        else if ((f & kFormatInteger) && (f & kFormatSigned))
+            name += " SInt";
+    }
+    return core::string(name.c_str());
+}
+
+void LogDecompressingFormat(GraphicsFormat format)
+{
+    PrintConsole("WARNING: %s format is not supported, decompressing texture\n", GetFormatString(format).c_str());
+}
+
+SampleCountUsage GetSampleCountUsage(int index)
+{
+    return kSampleCountUsages[index];
+}
+
+int GetSampleCountIndex(int samples)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kSampleCountUsages[i].samples == samples)
+            return i;
+    return 0;
+}
+
+void ConvertImage(GraphicsFormat sourceFormat, const void* source, GraphicsFormat destinationFormat, void* destination,
+                  int destinationRowBytes, int width, int height, int imageCount)
+{
+    int32_t sourceTextureFormat = GetTextureFormat(sourceFormat);
+    int32_t destinationTextureFormat = GetTextureFormat(destinationFormat);
+    if (IsCompressedFormat(sourceFormat))
+    {
+        DecompressTextureData(sourceTextureFormat, destinationTextureFormat, width, height, source, width, height, destination);
+        return;
+    }
+    const uint8_t* from = static_cast<const uint8_t*>(source);
+    uint8_t* to = static_cast<uint8_t*>(destination);
+    for (int i = 0; i < imageCount; ++i)
+    {
+        ImageReference sourceImage(width, height, GetRowSize(width, sourceFormat), sourceTextureFormat, const_cast<uint8_t*>(from));
+        ImageReference destinationImage(width, height, destinationRowBytes, destinationTextureFormat, to);
+        BlitImage(sourceImage, destinationImage, CopyMode::Copy);
+        from += ComputeImageByteSize(width, height, sourceFormat);
+        to += ComputeImageByteSize(width, height, destinationFormat);
+    }
+}
+
+void ConvertImage(GraphicsFormat sourceFormat, const void* source, GraphicsFormat destinationFormat, void* destination,
+                  int width, int height, int imageCount)
+{
+    ConvertImage(sourceFormat, source, destinationFormat, destination, GetRowSize(width, destinationFormat), width, height, imageCount);
 }

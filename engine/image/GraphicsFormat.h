@@ -2,6 +2,7 @@
 // and the texture code index by format value.
 #pragma once
 #include <cstdint>
+#include "engine/core/string/CoreString.h"
 
 using GraphicsFormat = uint32_t;
 inline constexpr uint32_t kGraphicsFormatTableSize = 147;
@@ -60,3 +61,55 @@ inline bool IsSRGBGraphicsFormat(GraphicsFormat format) { return HasFormatFlag(f
 int GetFormatBlockSize(GraphicsFormat format);
 // floor(log2(largest dimension)) + 1.
 int MipCountForSize(int width, int height, int depth);
+
+inline int GetBlockSize(GraphicsFormat format) { return GetFormatDescription(format).blockSize; }
+inline int GetComponentCount(GraphicsFormat format) { return GetFormatDescription(format).colorComponents; }
+inline int GetAlphaComponentCount(GraphicsFormat format) { return GetFormatDescription(format).alphaComponents; }
+inline bool IsDepthFormat(GraphicsFormat format) { return HasFormatFlag(format, kFormatDepth); }
+inline bool IsStencilFormat(GraphicsFormat format) { return HasFormatFlag(format, kFormatStencil); }
+inline bool IsFloatFormat(GraphicsFormat format) { return HasFormatFlag(format, kFormatFloat); }
+inline bool IsIntegerFormat(GraphicsFormat format) { return HasFormatFlag(format, kFormatInteger); }
+inline bool IsSRGBFormat(GraphicsFormat format) { return HasFormatFlag(format, kFormatSRGB); }
+inline int GetTextureFormat(GraphicsFormat format) { return int(GetFormatDescription(format).textureFormat); }
+inline int GetRenderTextureFormat(GraphicsFormat format) { return int(GetFormatDescription(format).renderTextureFormat); }
+
+// Floating point with 2 (half) or 4 bytes per component.
+bool IsHalfFormat(GraphicsFormat format);
+bool IsFloat32Format(GraphicsFormat format);
+// The 16-bit packed colour rows (66 to 72), whose component slots the GLES back end ignores.
+bool Is16BitPackedFormat(GraphicsFormat format);
+// The block's largest edge for formats that need whole blocks, else 1.
+int GetMinimumDimension(GraphicsFormat format);
+int GetRowSize(int width, GraphicsFormat format);
+// Bytes of one 2D image (0 for an empty one), and of `depth` such images.
+uint64_t ComputeImageByteSize(int width, int height, GraphicsFormat format);
+uint64_t ComputeImageByteSize(int width, int height, int depth, GraphicsFormat format);
+
+// The render texture formats are their own type so both mappings can share the name.
+enum class RenderTextureFormat : int32_t {};
+inline constexpr int32_t kRenderTextureFormatCount = 29;
+// Texture format values 0..65; render texture formats 0..28. Others give 0.
+GraphicsFormat GetGraphicsFormat(int32_t textureFormat, bool sRGB);
+GraphicsFormat GetGraphicsFormat(RenderTextureFormat renderTextureFormat, bool sRGB);
+bool IsCompressedTextureFormat(int32_t textureFormat);
+
+// The display name used in warnings ("RGBA8 sRGB", "RGB Compressed DXT1 UNorm", "YUV").
+core::string GetFormatString(GraphicsFormat format);
+// Warns on the console that a compressed format is uploaded through its fallback.
+void LogDecompressingFormat(GraphicsFormat format);
+
+// Converts `imageCount` images of width x height; compressed sources decode their first image.
+// Row bytes are those of the destination; the second form derives them from the width.
+void ConvertImage(GraphicsFormat sourceFormat, const void* source, GraphicsFormat destinationFormat, void* destination,
+                  int destinationRowBytes, int width, int height, int imageCount);
+void ConvertImage(GraphicsFormat sourceFormat, const void* source, GraphicsFormat destinationFormat, void* destination,
+                  int width, int height, int imageCount);
+
+// Usage bits paired with sample counts: (3, 1), (9, 2), (10, 4), (11, 8).
+struct SampleCountUsage
+{
+    int usage;
+    int samples;
+};
+SampleCountUsage GetSampleCountUsage(int index);
+int GetSampleCountIndex(int samples);

@@ -1,0 +1,18 @@
+#include "engine/gfx/TextureDecompressionTarget.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/image/GraphicsFormat.h"
+#include "engine/image/TextureFormat.h"
+
+bool IsUnsupportedCompressedFormat(int32_t textureFormat, bool sRGB)
+{
+    if (!IsCompressedTextureFormat(textureFormat))
+        return false;
+    return !GetGraphicsCaps().IsFormatSupported(int(GetGraphicsFormat(textureFormat, sRGB)), kUsageSample, 0);
+}
+
+int32_t GetDecompressionTarget(int32_t textureFormat)
+{
+    if (textureFormat == kTexFormatBC6H && GetGraphicsCaps().IsFormatSupported(48, kUsageSample, 0))
+        return kTexFormatRGBAHalf;
+    return kTexFormatRGBA32;
+}
