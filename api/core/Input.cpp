@@ -159,4 +159,15 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::Touch, "RederEngine", "Touch")
     REDER_FIELD_ACCESS(m_RadiusVariance, kFieldPrivate);
     REDER_FIELD_ACCESS(m_AltitudeAngle, kFieldPrivate);
     REDER_FIELD_ACCESS(m_AzimuthAngle, kFieldPrivate);
+    REDER_METHOD(get_fingerId);
+    REDER_METHOD(get_position);
+    REDER_METHOD(get_tapCount);
+    REDER_METHOD(get_phase);
+    REDER_METHOD(get_pressure);
+    REDER_METHOD(get_maximumPossiblePressure);
+    REDER_METHOD(get_type);
+    REDER_METHOD(get_altitudeAngle);
+    REDER_METHOD(get_azimuthAngle);
+    REDER_METHOD(get_radius);
+    REDER_METHOD(get_radiusVariance);
 REDER_VALUE_TYPE_END()

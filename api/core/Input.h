@@ -12,6 +12,18 @@ namespace RederEngine
 // One touch, filled by the engine with one copy.
 struct Touch
 {
+    int32_t get_fingerId() const { return m_FingerId; }
+    Vector2 get_position() const { return m_Position; }
+    int32_t get_tapCount() const { return m_TapCount; }
+    int32_t get_phase() const { return m_Phase; }
+    float get_pressure() const { return m_Pressure; }
+    float get_maximumPossiblePressure() const { return m_maximumPossiblePressure; }
+    int32_t get_type() const { return m_Type; }
+    float get_altitudeAngle() const { return m_AltitudeAngle; }
+    float get_azimuthAngle() const { return m_AzimuthAngle; }
+    float get_radius() const { return m_Radius; }
+    float get_radiusVariance() const { return m_RadiusVariance; }
+
     int32_t m_FingerId;
     Vector2 m_Position;
     Vector2 m_RawPosition;
