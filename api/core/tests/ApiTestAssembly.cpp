@@ -1,5 +1,7 @@
 #include "api/core/tests/ApiTestAssembly.h"
 
+#include "engine/scripting/bindings/CurveABI.h"
+
 #include "api/core/StackTraceUtility.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
@@ -109,6 +111,35 @@ void EngineSide::Install()
                                                                                &CreateScriptableObject);
     EnterInternalCall<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::Function>(
         icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::kName, &Report);
+}
+
+namespace
+{
+void* CreateRecordedCurve(System::Object* keys)
+{
+    std::vector<RederEngine::Keyframe> copy;
+    if (keys != nullptr)
+        for (const RederEngine::Keyframe& key : *static_cast<System::Array<RederEngine::Keyframe>*>(keys))
+            copy.push_back(key);
+    RecordedCurves::curves.push_back(copy);
+    return reinterpret_cast<void*>(RecordedCurves::curves.size());
+}
+
+void DestroyRecordedCurve(void* curve)
+{
+    RecordedCurves::freed.push_back(curve);
+}
+} // namespace
+
+void RecordedCurves::Install()
+{
+    EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName, &CreateRecordedCurve);
+    EnterInternalCall<icall::AnimationCurve_Internal_Destroy::Function>(icall::AnimationCurve_Internal_Destroy::kName, &DestroyRecordedCurve);
+}
+
+const std::vector<RederEngine::Keyframe>& RecordedCurves::Keys(void* curve)
+{
+    return curves.at(reinterpret_cast<size_t>(curve) - 1);
 }
 
 REDER_CLASS_BEGIN(RecordingHandler, "ApiTests", "RecordingHandler")

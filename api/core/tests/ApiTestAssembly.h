@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "api/core/AnimationCurve.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
@@ -114,6 +115,16 @@ struct EngineSide
     static inline std::vector<System::Object*> createdScriptableObjects;
     static void Reset();
     static void Install();
+};
+
+// The engine's curves as the tests keep them: a handle is its curve's index + 1. Every curve test
+// installs these same functions, because a wrapper keeps the first call it resolved.
+struct RecordedCurves
+{
+    static void Install();
+    static const std::vector<RederEngine::Keyframe>& Keys(void* curve);
+    static inline std::vector<std::vector<RederEngine::Keyframe>> curves;
+    static inline std::vector<void*> freed;
 };
 } // namespace ApiTests
 

@@ -4,6 +4,7 @@
 #include <vector>
 #include "api/core/AnimationCurve.h"
 #include "api/core/Gradient.h"
+#include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/bindings/CurveABI.h"
 #include "engine/scripting/bindings/RectOffsetABI.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -21,13 +22,7 @@ protected:
     void SetUp() override
     {
         s_FreedWrapperNatives.clear();
-        EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName,
-                                                                            [](System::Object* keys) -> void* { return keys == nullptr ? &s_WrapperNative : nullptr; });
-        EnterInternalCall<icall::AnimationCurve_Internal_Destroy::Function>(icall::AnimationCurve_Internal_Destroy::kName,
-                                                                             [](void* curve) {
-                                                                                 if (curve != nullptr)
-                                                                                     s_FreedWrapperNatives.push_back(curve);
-                                                                             });
+        ApiTests::RecordedCurves::Install();
         EnterInternalCall<icall::RectOffset_InternalCreate::Function>(icall::RectOffset_InternalCreate::kName, []() -> void* { return &s_WrapperNative; });
         EnterInternalCall<icall::RectOffset_InternalDestroy::Function>(icall::RectOffset_InternalDestroy::kName,
                                                                         [](void* record) { s_FreedWrapperNatives.push_back(record); });
@@ -37,8 +32,9 @@ protected:
 TEST_F(WrapperLifetime, AnOwnerFreesItsNativeOnceAndAViewNever)
 {
     Ref<AnimationCurve> curve = New<AnimationCurve>();
-    EXPECT_EQ(&s_WrapperNative, curve->m_Ptr) << "made without keys";
+    EXPECT_TRUE(ApiTests::RecordedCurves::Keys(curve->m_Ptr).empty()) << "made without keys";
     curve->Finalize();
+    EXPECT_EQ(curve->m_Ptr, ApiTests::RecordedCurves::freed.back());
 
     Ref<RectOffset> owned = New<RectOffset>();
     owned->Finalize();
@@ -47,7 +43,7 @@ TEST_F(WrapperLifetime, AnOwnerFreesItsNativeOnceAndAViewNever)
     view->m_SourceStyle = New<System::Object>();
     view->Finalize();
 
-    EXPECT_EQ((std::vector<void*>{&s_WrapperNative, &s_WrapperNative}), s_FreedWrapperNatives);
+    EXPECT_EQ((std::vector<void*>{&s_WrapperNative}), s_FreedWrapperNatives) << "the owned offset once, the view never";
     // The collector finalises them again later, on its own thread: nothing left to free then.
     curve->m_Ptr = nullptr;
     view->m_Ptr = nullptr;

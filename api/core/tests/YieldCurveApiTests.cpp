@@ -16,23 +16,9 @@ namespace
 {
 // The host's fixed-step clock as the real time since start-up reads it.
 float s_Realtime = 0.0f;
-// The engine's curves, by handle (index + 1).
-std::vector<std::vector<Keyframe>> s_Curves;
-int s_Destroyed = 0;
-
-void* CreateRecordedCurve(System::Object* keys)
-{
-    std::vector<Keyframe> copy;
-    if (keys != nullptr)
-        for (const Keyframe& key : *static_cast<System::Array<Keyframe>*>(keys))
-            copy.push_back(key);
-    s_Curves.push_back(copy);
-    return reinterpret_cast<void*>(s_Curves.size());
-}
-
 const std::vector<Keyframe>& RecordedCurveKeys(void* curve)
 {
-    return s_Curves[reinterpret_cast<size_t>(curve) - 1];
+    return ApiTests::RecordedCurves::Keys(curve);
 }
 
 bool SameRecordedKeys(const std::vector<Keyframe>& a, const std::vector<Keyframe>& b)
@@ -51,8 +37,7 @@ protected:
     void SetUp() override
     {
         EnterInternalCall<icall::Time_get_realtimeSinceStartup::Function>(icall::Time_get_realtimeSinceStartup::kName, [] { return s_Realtime; });
-        EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName, &CreateRecordedCurve);
-        EnterInternalCall<icall::AnimationCurve_Internal_Destroy::Function>(icall::AnimationCurve_Internal_Destroy::kName, [](void*) { ++s_Destroyed; });
+        ApiTests::RecordedCurves::Install();
         EnterInternalCall<icall::AnimationCurve_Internal_Equals::Function>(icall::AnimationCurve_Internal_Equals::kName, [](System::Object* self, void* other) {
             return SameRecordedKeys(RecordedCurveKeys(static_cast<AnimationCurve*>(self)->m_Ptr), RecordedCurveKeys(other));
         });
@@ -136,11 +121,11 @@ TEST_F(YieldCurveApi, CurvesOfTheSameKeysAreEqualThroughTheEngine)
     EXPECT_FALSE(a->Equals(static_cast<System::Object*>(nullptr)));
     EXPECT_FALSE(a->Equals(Box<int32_t>(1).Get())) << "another class is never equal";
 
-    const int before = s_Destroyed;
+    const size_t before = ApiTests::RecordedCurves::freed.size();
     Ref<AnimationCurve> empty = New<AnimationCurve>();
     EXPECT_TRUE(RecordedCurveKeys(empty->m_Ptr).empty());
     empty->Finalize();
-    EXPECT_EQ(before + 1, s_Destroyed);
+    EXPECT_EQ(before + 1, ApiTests::RecordedCurves::freed.size());
 }
 
 TEST_F(YieldCurveApi, TheCompletionHandlerRunsOnce)
