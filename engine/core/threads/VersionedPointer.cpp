@@ -40,14 +40,16 @@ static bool SwapWord(const void* versionedPointer, Word& expected, Word desired)
     return false;
 }
 
+// Half-word loads would not order against the whole-word swaps for every tool and reader (a fence
+// seen complete must make the completed jobs' writes visible), so these read the whole word too.
 uint64_t VersionedPointer::LoadVersion() const
 {
-    return __atomic_load_n(&m_Version, __ATOMIC_ACQUIRE);
+    return VersionOf(LoadWord(this));
 }
 
 void* VersionedPointer::LoadPointer() const
 {
-    return __atomic_load_n(&m_Pointer, __ATOMIC_ACQUIRE);
+    return PointerOf(LoadWord(this));
 }
 
 void* VersionedPointer::Load(uint64_t& version) const
