@@ -60,7 +60,7 @@ static size_t SystemSize(size_t size, size_t align)
 static const int kSizeClassCount = 16;
 static const size_t kLargestCachedSize = 16 * kSizeClassCount;
 static const uint32_t kBlocksPerList = 64;
-static const int kCacheSlots = 4;
+static const int kCacheSlots = 6;
 
 static int SizeClass(size_t size) { return size == 0 ? 0 : (int)((size - 1) / 16); }
 // Blocks of a cached allocator are made large enough for any size of their class.
@@ -88,12 +88,22 @@ struct ThreadCounts
     }
 };
 
+// The address map window a thread's last free through a cached allocator found: frees of
+// nearby blocks then test one cell bit instead of walking the map's tables.
+struct WindowHint
+{
+    uintptr_t window;
+    const uint32_t* words;
+    int32_t owner;
+};
+
 // Made on a thread's first cached allocation and listed, so readers can sum the counts; the
 // thread's end folds its counts in and hands its blocks back.
 struct ThreadBlockCache
 {
     CachedList lists[kCacheSlots][kSizeClassCount];
     ThreadCounts counts[kCacheSlots];
+    WindowHint hints[kCacheSlots];
     ThreadBlockCache* next;
 };
 
@@ -315,7 +325,7 @@ void RederDefaultAllocator<LowLevel>::ReleaseBlock(void* p)
 }
 
 template<class LowLevel>
-void* RederDefaultAllocator<LowLevel>::AllocateCached(size_t size)
+inline void* RederDefaultAllocator<LowLevel>::AllocateCached(size_t size)
 {
     ThreadBlockCache& cache = CurrentCache();
     CachedList& list = ListFor(cache, m_CacheSlot, size, m_Identifier);
@@ -331,11 +341,28 @@ void* RederDefaultAllocator<LowLevel>::AllocateCached(size_t size)
     return p;
 }
 
+// Contains for the freeing thread, through its window hint. Tables of a kept map live as long as
+// the allocator, whose identifier the hint carries.
+template<class LowLevel>
+inline bool RederDefaultAllocator<LowLevel>::OwnsForFree(const void* p)
+{
+    WindowHint& hint = CurrentCache().hints[m_CacheSlot];
+    const uintptr_t window = AddressMap::WindowOf(p);
+    if (hint.owner != m_Identifier || hint.window != window)
+    {
+        const uint32_t* words = m_AddressMap.FindWindow(p);
+        if (!words)
+            return false;
+        hint = {window, words, m_Identifier};
+    }
+    return AddressMap::WindowHolds(hint.words, p);
+}
+
 // The block's owner is known; false only for a block that is already free (a double free, which
 // then goes the way of any pointer nobody owns). Only the freeing thread writes the header of a
 // live block, so the mark needs no atomic exchange.
 template<class LowLevel>
-bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
+inline bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
 {
     uint64_t* headerWord = reinterpret_cast<uint64_t*>((char*)p - 8);
     uint64_t header = __atomic_load_n(headerWord, __ATOMIC_RELAXED);
@@ -418,7 +445,7 @@ bool RederDefaultAllocator<LowLevel>::TryDeallocate(void* p)
     if (!p)
         return true;
     if (m_CacheSlot >= 0)
-        return m_AddressMap.Contains(p) && FreeCached(p);
+        return OwnsForFree(p) && FreeCached(p);
     m_Mutex.Lock();
     bool owned = m_AddressMap.Remove(p);
     m_Mutex.Unlock();
