@@ -112,7 +112,7 @@ void BM_ParallelFor(benchmark::State& state)
 }
 BENCHMARK(BM_ParallelFor)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void CountJob(void* data, uint32_t)
+void CountNearEmptyJob(void* data, uint32_t)
 {
     static_cast<std::atomic<int>*>(data)->fetch_add(1, std::memory_order_relaxed);
 }
@@ -128,7 +128,7 @@ void BM_ScheduleAndSyncSmallJobs(benchmark::State& state)
     for (auto _ : state)
     {
         JobFence fence;
-        ScheduleJobForEach(fence, CountJob, &counter, uint32_t(state.range(0)));
+        ScheduleJobForEach(fence, CountNearEmptyJob, &counter, uint32_t(state.range(0)));
         SyncFence(fence);
     }
     ShutdownJobQueues();
