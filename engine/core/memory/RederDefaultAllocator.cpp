@@ -3,7 +3,29 @@
 #include <cstring>
 #include "engine/core/memory/LowLevelAllocator.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REDER_CACHE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define REDER_CACHE_UNDER_ASAN 1
+#endif
+#if defined(REDER_CACHE_UNDER_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using CachingAllocator = RederDefaultAllocator<LowLevelAllocator>;
+
+// A cached block's first word links it to the next. AddressSanitizer still guards the array
+// cookie that operator new[] put there when the block comes back, so the word is released first.
+static void LinkCachedBlock(void* p, void* next)
+{
+#if defined(REDER_CACHE_UNDER_ASAN)
+    __asan_unpoison_memory_region(p, sizeof(void*));
+#endif
+    *static_cast<void**>(p) = next;
+}
 
 // Block layout: [0xAB fill][gap word][8-byte header][caller's bytes]. The header is
 // (size << 1) | gap bit; with the gap bit set, the 4 bytes before the header hold (gap << 1) | 1.
@@ -383,7 +405,7 @@ inline bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
         ReleaseBlock(p);
         return true;
     }
-    *static_cast<void**>(p) = list.head;
+    LinkCachedBlock(p, list.head);
     list.head = p;
     list.count++;
     return true;
