@@ -1,8 +1,10 @@
 // A parallel-for over 10M floats on 1, 2, 4 and all workers against a plain serial loop. The
 // "speedup" counter is the best serial run divided by the best parallel run. The waiting main
-// thread runs jobs too, so N workers means N + 1 threads at work.
+// thread runs jobs too, so N workers means N + 1 threads at work. A second benchmark times the
+// job system alone on near-empty jobs.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -109,4 +111,29 @@ void BM_ParallelFor(benchmark::State& state)
     state.counters["speedup"] = serial / parallel;
 }
 BENCHMARK(BM_ParallelFor)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CountNearEmptyJob(void* data, uint32_t)
+{
+    static_cast<std::atomic<int>*>(data)->fetch_add(1, std::memory_order_relaxed);
+}
+
+// The job system's own cost: 64 near-empty jobs scheduled and synced, on all workers. Argument:
+// the iterations per group.
+void BM_ScheduleAndSyncSmallJobs(benchmark::State& state)
+{
+    const int cores = int(std::thread::hardware_concurrency());
+    SetHostProcessorCountForTests(std::max(2, cores));
+    InitializeJobQueues();
+    std::atomic<int> counter{0};
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, CountNearEmptyJob, &counter, uint32_t(state.range(0)));
+        SyncFence(fence);
+    }
+    ShutdownJobQueues();
+    SetHostProcessorCountForTests(-1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ScheduleAndSyncSmallJobs)->Arg(1)->Arg(64)->UseRealTime();
 }

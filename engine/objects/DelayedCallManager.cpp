@@ -97,22 +97,25 @@ void DelayedCallManager::ScheduleCall(DelayedCallFunction callback, Object* obje
     if (m_InPass)
         m_ScheduledInPass.push_back(call);
     else
-        m_Calls.insert(call);
+        m_Calls.insert(m_Calls.end(), call);
 }
 
+// Inserts hint at the end: calls mostly come due after every other (a step that reschedules itself
+// for the next frame), and then the set appends without walking down the tree. Equal times still
+// keep their insertion order.
 void DelayedCallManager::InsertScheduledInPass()
 {
     for (const Call& call : m_ScheduledInPass)
     {
         if (m_FreeNodes.empty())
         {
-            m_Calls.insert(call);
+            m_Calls.insert(m_Calls.end(), call);
             continue;
         }
         CallSet::node_type node = std::move(m_FreeNodes.back());
         m_FreeNodes.pop_back();
         node.value() = call;
-        m_Calls.insert(std::move(node));
+        m_Calls.insert(m_Calls.end(), std::move(node));
     }
     m_ScheduledInPass.clear();
     if (!m_InPass)
@@ -202,7 +205,7 @@ void DelayedCallManager::RunDueCalls(uint32_t mask)
             // A rate too small to move the time forward waits for the next pass instead.
             if (!(next.time > call.time))
                 next.timeStamp = m_UpdateCounter;
-            m_Calls.insert(next);
+            m_Calls.insert(m_Calls.end(), next);
             Erase(entry);
             call.callback(object, call.userData);
         }

@@ -69,7 +69,12 @@ AwakeOrderQueues::AwakeOrderQueues(MemLabelId label)
 void AwakeOrderQueues::Add(Object& object)
 {
     const TypeRecord* type = object.GetType();
-    m_Queues[GetAwakeOrderQueue(type)].push_back({&object, object.GetInstanceID(), type});
+    if (type != m_LastType)
+    {
+        m_LastQueue = GetAwakeOrderQueue(type);
+        m_LastType = type;
+    }
+    m_Queues[m_LastQueue].push_back({&object, object.GetInstanceID(), type});
 }
 
 size_t AwakeOrderQueues::GetCount() const

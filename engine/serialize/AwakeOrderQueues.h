@@ -52,4 +52,8 @@ private:
     void CallAwake(int32_t index, AwakeMode mode);
 
     dynamic_array<Entry> m_Queues[kAwakeOrderQueueCount];
+    // A file stores runs of objects of one class, and finding a class's queue asks the registry
+    // for several classes by name: the last answer is kept.
+    const TypeRecord* m_LastType = nullptr;
+    int32_t m_LastQueue = 0;
 };

@@ -70,7 +70,7 @@ void JobBatchDispatcher::Add(JobGroup* group, JobFence& fence, uint32_t jobCount
     // The batch holds a reference until the kick hands the group to the release queue.
     group->remaining.fetch_or(kJobGroupOwnerFlag);
     if (m_LastGroup != nullptr)
-        m_LastGroup->listNode->_next = group->listNode;
+        m_LastGroup->listNode->SetNext(group->listNode);
     else
         m_FirstGroup = group;
     m_LastGroup = group;

@@ -45,6 +45,11 @@ struct alignas(16) JobGroup
     int32_t dependencyCount;
 };
 
+// A thread holding a stale head of a lock-free stack may still read the next word of a node that
+// was popped and reused meanwhile (its versioned swap then fails and drops what it read), so that
+// word is only ever written atomically.
+inline void SetJobNext(JobNode* node, JobNode* next) { __atomic_store_n(&node->next, next, __ATOMIC_RELAXED); }
+
 inline AtomicNode* AsAtomicNode(JobNode* node) { return reinterpret_cast<AtomicNode*>(node); }
 inline JobNode* AsJobNode(AtomicNode* node) { return reinterpret_cast<JobNode*>(node); }
 // The low 32 bits of a group version, the part a fence keeps.

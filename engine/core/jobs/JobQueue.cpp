@@ -309,7 +309,7 @@ JobGroup* JobQueue::AllocateGroup(uint32_t jobCount, const JobFence& dependency)
         group->dependencies = nullptr;
         node->data[0] = group;
     }
-    node->_next = nullptr;
+    node->SetNext(nullptr);
     group->listNode = node;
 
     JobNode* first = nullptr;
@@ -317,11 +317,11 @@ JobGroup* JobQueue::AllocateGroup(uint32_t jobCount, const JobFence& dependency)
     for (uint32_t i = 0; i < jobCount; ++i)
     {
         JobNode* job = AllocateJobNode();
-        job->next = nullptr;
+        SetJobNext(job, nullptr);
         job->group = group;
         job->flagsAndIndex = 0;
         if (last != nullptr)
-            last->next = job;
+            SetJobNext(last, job);
         else
             first = job;
         last = job;
@@ -374,10 +374,11 @@ void JobQueue::ChainAfterDependency(JobFence dependency, JobNode* first, JobNode
         void* jobs = group->jobs.Load(version);
         if (FenceVersion(version) == wanted - 2)
         {
-            JobNode* groupLast = group->lastJob;
-            const JobFence groupDependency = group->dependency;
             if (jobs != nullptr && group->jobs.TakeIfMatch(jobs, version) == jobs)
             {
+                // Read only now: until the take the group may complete and be reused.
+                JobNode* groupLast = group->lastJob;
+                const JobFence groupDependency = group->dependency;
                 // Released by us, so nothing of it runs yet: the chain waits on its empty list.
                 group->jobs.ReplacePointerIfVersion(first, reinterpret_cast<void**>(&last->next), version + 1);
                 first = static_cast<JobNode*>(jobs);
@@ -449,9 +450,9 @@ void JobQueue::ReleaseWaiters(JobNode* list)
         }
         else
         {
-            list->next = nullptr;
+            SetJobNext(list, nullptr);
             if (last != nullptr)
-                last->next = list;
+                SetJobNext(last, list);
             else
                 first = list;
             last = list;
@@ -470,10 +471,11 @@ void JobQueue::ReleaseWaiters(JobNode* list)
 // dependency.
 int JobQueue::KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement)
 {
-    JobNode* last = group->lastJob;
-    const JobFence dependency = group->dependency;
     if (group->jobs.TakeIfMatch(first, version) == first)
     {
+        // Read only now: until the take the group may complete and be reused.
+        JobNode* last = group->lastJob;
+        const JobFence dependency = group->dependency;
         if (!HasDependency(dependency))
         {
             JobNode* rest = first->next;
@@ -623,7 +625,7 @@ JobFence JobQueue::CombineFences(const JobFence* fences, int count)
     for (uint32_t index = 0; job != nullptr; ++index)
     {
         JobNode* next = job->next; // before the job is published
-        job->next = nullptr;
+        SetJobNext(job, nullptr);
         job->function.withIndex = DependencyJob;
         job->userData = group;
         job->flagsAndIndex = index | kJobCallWithIndex | kJobIsDependencyJob;

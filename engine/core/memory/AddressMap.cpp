@@ -192,16 +192,22 @@ bool AddressMap::Remove(const void* p)
     return true;
 }
 
-bool AddressMap::Contains(const void* p) const
+const uint32_t* AddressMap::FindWindow(const void* p) const
 {
     uintptr_t a = (uintptr_t)p;
-    if ((a & 15) != 0)
-        return false;
     const Region* region = FindRegion((uint32_t)(a >> 32));
     if (!region)
-        return false;
+        return nullptr;
     const Level2* l2 = Load(region->root->children[Index1(a)]);
     const Level3* l3 = l2 ? Load(l2->children[Index2(a)]) : nullptr;
     const Level4* l4 = l3 ? Load(l3->children[Index3(a)]) : nullptr;
-    return l4 && (Load(l4->words[Index4(a)]) & CellBit(a)) != 0;
+    return l4 ? l4->words : nullptr;
+}
+
+bool AddressMap::Contains(const void* p) const
+{
+    if (((uintptr_t)p & 15) != 0)
+        return false;
+    const uint32_t* window = FindWindow(p);
+    return window && WindowHolds(window, p);
 }

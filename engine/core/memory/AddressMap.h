@@ -21,6 +21,16 @@ public:
     // False when p was not recorded.
     bool Remove(const void* p);
     bool Contains(const void* p) const;
+    // The cell words of p's 8 KB window, null when no table covers it. In a map that keeps its
+    // tables they stay valid while the map lives, so a reader may remember them per window and
+    // skip the table walk for the next pointer of the same window.
+    const uint32_t* FindWindow(const void* p) const;
+    static uintptr_t WindowOf(const void* p) { return (uintptr_t)p >> 13; }
+    static bool WindowHolds(const uint32_t* window, const void* p)
+    {
+        uintptr_t a = (uintptr_t)p;
+        return (a & 15) == 0 && (__atomic_load_n(&window[(a >> 9) & 15], __ATOMIC_ACQUIRE) & (1u << ((a >> 4) & 31))) != 0;
+    }
     // Bytes held by the tables.
     uint64_t GetBookkeepingBytes() const { return m_BookkeepingBytes; }
 

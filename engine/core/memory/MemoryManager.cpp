@@ -222,15 +222,6 @@ void* MemoryManager::ReallocateIntoNewBlock(void* ptr, BaseAllocator* owner, siz
     return p;
 }
 
-BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
-{
-    if (label.identifier < 0 || label.identifier >= kMemLabelCount)
-        return nullptr;
-    if (m_DebugAllocatorInUse)
-        return m_Allocators[0];
-    return m_Labels[label.identifier].allocator;
-}
-
 BaseAllocator* MemoryManager::GetAllocatorByIndex(int index) const
 {
     return index >= 0 && index < m_AllocatorCount ? m_Allocators[index] : nullptr;
@@ -313,7 +304,8 @@ void MemoryManager::InitializeMemoryManager()
     AddAllocator(backgroundJobTemp);
     m_Labels[kMemTempBackgroundJobAllocId].allocator = backgroundJobTemp;
 
-    BaseAllocator* newDelete = CreateInRegion<IphoneNewLabelAllocator>("IOS new_delete");
+    // Behind operator new, so as hot as the default label: the same thread-cached allocator.
+    BaseAllocator* newDelete = CreateInRegion<DefaultAllocator>("IOS new_delete", true);
     AddAllocator(newDelete);
     m_Labels[kMemNewDeleteId].allocator = newDelete;
 

@@ -26,7 +26,12 @@ public:
     BaseAllocator* FindOwner(const void* ptr) const;
 
     // The allocator that serves label; null for a label outside the built-in table.
-    BaseAllocator* GetAllocator(MemLabelId label) const;
+    BaseAllocator* GetAllocator(MemLabelId label) const
+    {
+        if (label.identifier < 0 || label.identifier >= kMemLabelCount)
+            return nullptr;
+        return m_DebugAllocatorInUse ? m_Allocators[0] : m_Labels[label.identifier].allocator;
+    }
     BaseAllocator* GetAllocatorByIndex(int index) const;
     int GetAllocatorCount() const { return m_AllocatorCount; }
     BaseAllocator* GetBootstrapAllocator() const { return m_BootstrapAllocator; }

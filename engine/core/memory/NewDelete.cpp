@@ -6,6 +6,19 @@
 
 void LinkGlobalNewDelete() {}
 
+// ThreadSanitizer links its own operator new and delete into the program, so the replacements
+// would be defined twice; under it C++ allocations bypass the labels.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define REDER_TSAN_OWNS_NEW_DELETE 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define REDER_TSAN_OWNS_NEW_DELETE 1
+#endif
+
+#if !defined(REDER_TSAN_OWNS_NEW_DELETE)
+
 static void* OperatorNewWithLabel(size_t size, size_t align, const char* text)
 {
     void* p = MallocWithLabel(size == 0 ? 4 : size, align < 16 ? 16 : align, kMemNewDelete, kAllocateOptionNone, text, 0);
@@ -40,3 +53,4 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { FreeWithLabel(p,
 void operator delete[](void* p, const std::nothrow_t&) noexcept { FreeWithLabel(p, kMemNewDelete); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(p, kMemNewDelete); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(p, kMemNewDelete); }
+#endif

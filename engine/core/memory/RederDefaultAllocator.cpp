@@ -3,7 +3,29 @@
 #include <cstring>
 #include "engine/core/memory/LowLevelAllocator.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REDER_CACHE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define REDER_CACHE_UNDER_ASAN 1
+#endif
+#if defined(REDER_CACHE_UNDER_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using CachingAllocator = RederDefaultAllocator<LowLevelAllocator>;
+
+// A cached block's first word links it to the next. AddressSanitizer still guards the array
+// cookie that operator new[] put there when the block comes back, so the word is released first.
+static void LinkCachedBlock(void* p, void* next)
+{
+#if defined(REDER_CACHE_UNDER_ASAN)
+    __asan_unpoison_memory_region(p, sizeof(void*));
+#endif
+    *static_cast<void**>(p) = next;
+}
 
 // Block layout: [0xAB fill][gap word][8-byte header][caller's bytes]. The header is
 // (size << 1) | gap bit; with the gap bit set, the 4 bytes before the header hold (gap << 1) | 1.
@@ -60,7 +82,7 @@ static size_t SystemSize(size_t size, size_t align)
 static const int kSizeClassCount = 16;
 static const size_t kLargestCachedSize = 16 * kSizeClassCount;
 static const uint32_t kBlocksPerList = 64;
-static const int kCacheSlots = 4;
+static const int kCacheSlots = 6;
 
 static int SizeClass(size_t size) { return size == 0 ? 0 : (int)((size - 1) / 16); }
 // Blocks of a cached allocator are made large enough for any size of their class.
@@ -88,12 +110,22 @@ struct ThreadCounts
     }
 };
 
+// The address map window a thread's last free through a cached allocator found: frees of
+// nearby blocks then test one cell bit instead of walking the map's tables.
+struct WindowHint
+{
+    uintptr_t window;
+    const uint32_t* words;
+    int32_t owner;
+};
+
 // Made on a thread's first cached allocation and listed, so readers can sum the counts; the
 // thread's end folds its counts in and hands its blocks back.
 struct ThreadBlockCache
 {
     CachedList lists[kCacheSlots][kSizeClassCount];
     ThreadCounts counts[kCacheSlots];
+    WindowHint hints[kCacheSlots];
     ThreadBlockCache* next;
 };
 
@@ -315,7 +347,7 @@ void RederDefaultAllocator<LowLevel>::ReleaseBlock(void* p)
 }
 
 template<class LowLevel>
-void* RederDefaultAllocator<LowLevel>::AllocateCached(size_t size)
+inline void* RederDefaultAllocator<LowLevel>::AllocateCached(size_t size)
 {
     ThreadBlockCache& cache = CurrentCache();
     CachedList& list = ListFor(cache, m_CacheSlot, size, m_Identifier);
@@ -331,11 +363,28 @@ void* RederDefaultAllocator<LowLevel>::AllocateCached(size_t size)
     return p;
 }
 
+// Contains for the freeing thread, through its window hint. Tables of a kept map live as long as
+// the allocator, whose identifier the hint carries.
+template<class LowLevel>
+inline bool RederDefaultAllocator<LowLevel>::OwnsForFree(const void* p)
+{
+    WindowHint& hint = CurrentCache().hints[m_CacheSlot];
+    const uintptr_t window = AddressMap::WindowOf(p);
+    if (hint.owner != m_Identifier || hint.window != window)
+    {
+        const uint32_t* words = m_AddressMap.FindWindow(p);
+        if (!words)
+            return false;
+        hint = {window, words, m_Identifier};
+    }
+    return AddressMap::WindowHolds(hint.words, p);
+}
+
 // The block's owner is known; false only for a block that is already free (a double free, which
 // then goes the way of any pointer nobody owns). Only the freeing thread writes the header of a
 // live block, so the mark needs no atomic exchange.
 template<class LowLevel>
-bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
+inline bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
 {
     uint64_t* headerWord = reinterpret_cast<uint64_t*>((char*)p - 8);
     uint64_t header = __atomic_load_n(headerWord, __ATOMIC_RELAXED);
@@ -356,7 +405,7 @@ bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
         ReleaseBlock(p);
         return true;
     }
-    *static_cast<void**>(p) = list.head;
+    LinkCachedBlock(p, list.head);
     list.head = p;
     list.count++;
     return true;
@@ -418,7 +467,7 @@ bool RederDefaultAllocator<LowLevel>::TryDeallocate(void* p)
     if (!p)
         return true;
     if (m_CacheSlot >= 0)
-        return m_AddressMap.Contains(p) && FreeCached(p);
+        return OwnsForFree(p) && FreeCached(p);
     m_Mutex.Lock();
     bool owned = m_AddressMap.Remove(p);
     m_Mutex.Unlock();

@@ -51,6 +51,7 @@ private:
     void CountAllocation(int64_t size, int32_t blocks);
     void* AllocateCached(size_t size);
     bool FreeCached(void* p);
+    bool OwnsForFree(const void* p);
 
     mutable AllocatorMutex m_Mutex;
     AddressMap m_AddressMap;

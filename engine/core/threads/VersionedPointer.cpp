@@ -1,8 +1,7 @@
 #include "engine/core/threads/VersionedPointer.h"
 #include <cstdint>
 
-// The word as one 128-bit integer: pointer in the low half, version in the high half. The __sync
-// builtins compile to lock cmpxchg16b with -mcx16 (see this folder's CMakeLists.txt).
+// The __sync builtins compile to lock cmpxchg16b with -mcx16 (see this folder's CMakeLists.txt).
 typedef unsigned __int128 Word;
 
 static Word Pack(void* pointer, uint64_t version)
@@ -20,55 +19,52 @@ static uint64_t VersionOf(Word word)
     return static_cast<uint64_t>(word >> 64);
 }
 
-static Word* AsWord(const void* versionedPointer)
-{
-    return static_cast<Word*>(const_cast<void*>(versionedPointer));
-}
-
 // A compare-and-swap that changes nothing reads the whole word in one step.
-static Word LoadWord(const void* versionedPointer)
+static Word LoadWord(const Word& word)
 {
-    return __sync_val_compare_and_swap(AsWord(versionedPointer), Word(0), Word(0));
+    return __sync_val_compare_and_swap(const_cast<Word*>(&word), Word(0), Word(0));
 }
 
-static bool SwapWord(const void* versionedPointer, Word& expected, Word desired)
+static bool SwapWord(const Word& word, Word& expected, Word desired)
 {
-    Word seen = __sync_val_compare_and_swap(AsWord(versionedPointer), expected, desired);
+    Word seen = __sync_val_compare_and_swap(const_cast<Word*>(&word), expected, desired);
     if (seen == expected)
         return true;
     expected = seen;
     return false;
 }
 
+// Half-word loads would not order against the whole-word swaps for every tool and reader (a fence
+// seen complete must make the completed jobs' writes visible), so these read the whole word too.
 uint64_t VersionedPointer::LoadVersion() const
 {
-    return __atomic_load_n(&m_Version, __ATOMIC_ACQUIRE);
+    return VersionOf(LoadWord(m_Word));
 }
 
 void* VersionedPointer::LoadPointer() const
 {
-    return __atomic_load_n(&m_Pointer, __ATOMIC_ACQUIRE);
+    return PointerOf(LoadWord(m_Word));
 }
 
 void* VersionedPointer::Load(uint64_t& version) const
 {
-    Word word = LoadWord(this);
+    Word word = LoadWord(m_Word);
     version = VersionOf(word);
     return PointerOf(word);
 }
 
 void VersionedPointer::Store(void* pointer, uint64_t version)
 {
-    Word expected = LoadWord(this);
-    while (!SwapWord(this, expected, Pack(pointer, version)))
+    Word expected = LoadWord(m_Word);
+    while (!SwapWord(m_Word, expected, Pack(pointer, version)))
     {
     }
 }
 
 void* VersionedPointer::TakeAndSetVersion(uint64_t version)
 {
-    Word expected = LoadWord(this);
-    while (!SwapWord(this, expected, Pack(nullptr, version)))
+    Word expected = LoadWord(m_Word);
+    while (!SwapWord(m_Word, expected, Pack(nullptr, version)))
     {
     }
     return PointerOf(expected);
@@ -77,18 +73,18 @@ void* VersionedPointer::TakeAndSetVersion(uint64_t version)
 void* VersionedPointer::TakeIfMatch(void* pointer, uint64_t version)
 {
     Word expected = Pack(pointer, version);
-    return SwapWord(this, expected, Pack(nullptr, version + 1)) ? pointer : nullptr;
+    return SwapWord(m_Word, expected, Pack(nullptr, version + 1)) ? pointer : nullptr;
 }
 
 bool VersionedPointer::ReplacePointerIfVersion(void* newPointer, void** oldOut, uint64_t version)
 {
-    Word expected = LoadWord(this);
+    Word expected = LoadWord(m_Word);
     for (;;)
     {
         if (VersionOf(expected) != version)
             return false;
         __atomic_store_n(oldOut, PointerOf(expected), __ATOMIC_RELAXED);
-        if (SwapWord(this, expected, Pack(newPointer, version)))
+        if (SwapWord(m_Word, expected, Pack(newPointer, version)))
             return true;
     }
 }
@@ -96,7 +92,7 @@ bool VersionedPointer::ReplacePointerIfVersion(void* newPointer, void** oldOut, 
 bool VersionedPointer::CompareExchange(void*& expectedPointer, uint64_t& expectedVersion, void* newPointer, uint64_t newVersion)
 {
     Word expected = Pack(expectedPointer, expectedVersion);
-    if (SwapWord(this, expected, Pack(newPointer, newVersion)))
+    if (SwapWord(m_Word, expected, Pack(newPointer, newVersion)))
         return true;
     expectedPointer = PointerOf(expected);
     expectedVersion = VersionOf(expected);

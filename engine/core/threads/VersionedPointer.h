@@ -6,7 +6,7 @@
 class alignas(16) VersionedPointer
 {
 public:
-    constexpr VersionedPointer() : m_Pointer(nullptr), m_Version(0) {}
+    constexpr VersionedPointer() : m_Word(0) {}
     VersionedPointer(const VersionedPointer&) = delete;
     VersionedPointer& operator=(const VersionedPointer&) = delete;
 
@@ -29,7 +29,7 @@ public:
     bool CompareExchange(void*& expectedPointer, uint64_t& expectedVersion, void* newPointer, uint64_t newVersion);
 
 private:
-    void* m_Pointer;
-    uint64_t m_Version;
+    // The pointer in the low half, the version in the high half; only ever accessed whole.
+    unsigned __int128 m_Word;
 };
 static_assert(sizeof(VersionedPointer) == 16, "one 16-byte atomic word");

@@ -126,6 +126,22 @@ TEST_F(DelayedCallTest, CallsScheduledDuringAPassAreSeenAtOnceAndKeepTheirOrder)
     EXPECT_EQ(calls->GetCallCount(), 0u);
 }
 
+// New calls are appended behind the latest one when they can be; one due earlier still runs in
+// time order, and equal times keep the order of scheduling.
+TEST_F(DelayedCallTest, CallsRunByDueTimeWhateverTheOrderTheyCameIn)
+{
+    CallRecord late{"late", nullptr};
+    CallRecord first{"first", nullptr};
+    CallRecord second{"second", nullptr};
+    CallRecord middle{"middle", nullptr};
+    Schedule(late, 0.3f);
+    Schedule(first, 0.1f);
+    Schedule(second, 0.1f);
+    Schedule(middle, 0.2f);
+    Frame(0.5);
+    EXPECT_EQ(Pass(), (Log{"call first", "cleanup first", "call second", "cleanup second", "call middle", "cleanup middle", "call late", "cleanup late"}));
+}
+
 TEST_F(DelayedCallTest, EntriesRunOnlyInPassesOfTheirModeOnceDue)
 {
     CallRecord startup{"startup", nullptr};

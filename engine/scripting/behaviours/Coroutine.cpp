@@ -216,11 +216,6 @@ void CancelContinuations(MonoBehaviour& behaviour, DelayedCallPredicate predicat
 }
 } // namespace
 
-System::Object* Coroutine::GetEnumerator() const
-{
-    return HandleTarget(enumeratorHandle);
-}
-
 void Coroutine::Release(void* record)
 {
     ReleaseRecord(static_cast<Coroutine*>(record));
@@ -254,6 +249,7 @@ bool Coroutine::ReleaseRecord(Coroutine* record)
     }
     FreeHandle(record->enumeratorHandle);
     record->enumeratorHandle = 0;
+    record->enumerator = nullptr;
     if (record->managedReference != 0)
         return true;
     FreeRecord(record);
@@ -348,6 +344,7 @@ bool CreateCoroutine(MonoBehaviour& behaviour, System::Object* enumerator, Manag
     Coroutine* record = REDER_NEW(Coroutine, kMemScriptManager)();
     *record = Coroutine{};
     record->enumeratorHandle = NewStrongHandle(enumerator, false);
+    record->enumerator = enumerator;
     record->startMethod = startMethod;
     record->moveNext = moveNext;
     record->current = current;

@@ -20,6 +20,9 @@ struct Coroutine
     Coroutine* previous; // link in the behaviour's list; null when unlinked
     Coroutine* next;
     uint32_t enumeratorHandle; // strong runtime handle
+    // The handle's target, kept beside it: the collector does not move objects, and a step then
+    // reads it without the handle table's lock.
+    System::Object* enumerator;
     ManagedMethod* startMethod; // null when started from an enumerator
     ManagedMethod* moveNext;
     ManagedMethod* current;
@@ -32,7 +35,7 @@ struct Coroutine
     void* operation; // an asynchronous operation, through CoroutineOperationHooks
     bool nested;
 
-    System::Object* GetEnumerator() const;
+    System::Object* GetEnumerator() const { return enumerator; }
     bool IsInList() const { return previous != nullptr; }
 
     // Drops one reference; false when the record was freed. A delayed call's clean-up.

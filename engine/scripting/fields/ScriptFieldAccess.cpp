@@ -8,16 +8,6 @@
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
-namespace
-{
-// The list's item array field; the 32-bit count follows it.
-uint8_t* ListItemsAddress(System::Object* list, ManagedClass* listClass)
-{
-    ManagedField* items = FindListItemsField(listClass);
-    return items ? reinterpret_cast<uint8_t*>(list) + ManagedFieldOffset(items) : nullptr;
-}
-} // namespace
-
 System::Object* NewConstructedObject(ManagedClass* klass)
 {
     return klass ? NewManagedObjectAndConstruct(klass) : nullptr;
@@ -54,7 +44,8 @@ System::Object* GetOrCreateFieldObject(const SerializationCommand& command, cons
 void ArrayFieldAccess::Setup(const SerializationCommand& command, const CommandRunState& state)
 {
     elementClass = command.valueClass;
-    listClass = IsCorlibGenericList(command.fieldClass) ? command.fieldClass : nullptr;
+    listClass = command.listItemsOffset != 0 ? command.fieldClass : nullptr;
+    listItemsOffset = command.listItemsOffset;
     list = nullptr;
     arrayFieldAddress = nullptr;
     listFieldAddress = nullptr;
@@ -68,7 +59,7 @@ void ArrayFieldAccess::Setup(const SerializationCommand& command, const CommandR
     listFieldAddress = state.FieldAddress(command.fieldOffset);
     list = LoadField<System::Object*>(listFieldAddress);
     if (list != nullptr)
-        arrayFieldAddress = ListItemsAddress(list, listClass);
+        arrayFieldAddress = reinterpret_cast<uint8_t*>(list) + listItemsOffset;
 }
 
 ManagedArrayRef ArrayFieldAccess::GetArray() const
@@ -96,7 +87,7 @@ void ArrayFieldAccess::Store(const ManagedArrayRef& view)
     if (listClass != nullptr && list == nullptr && listFieldAddress != nullptr)
     {
         list = NewConstructedObject(listClass);
-        arrayFieldAddress = list ? ListItemsAddress(list, listClass) : nullptr;
+        arrayFieldAddress = list ? reinterpret_cast<uint8_t*>(list) + listItemsOffset : nullptr;
     }
     if (arrayFieldAddress == nullptr)
         return;

@@ -33,6 +33,7 @@ struct ArrayFieldAccess
 {
     ManagedClass* elementClass;
     ManagedClass* listClass;    // null for a plain array
+    int32_t listItemsOffset;    // the list's item array field (the 32-bit count follows it)
     System::Object* list;       // the list object (lists only)
     uint8_t* arrayFieldAddress; // the array field, or the list's item field
     uint8_t* listFieldAddress;  // the command's field (lists only)

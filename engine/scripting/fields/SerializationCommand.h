@@ -87,6 +87,9 @@ struct SerializationCommand
     const char* elementClassName;
     SerializationCommandHandler elementHandler;
     int32_t nestedCount;
+    // An array command of a List`1 field: the offset of the list's item array field, found once
+    // when the queue is built; 0 for a plain array (no field sits under the object header).
+    int32_t listItemsOffset;
     bool isValueType;
     ManagedMethod* callbackMethod;
     bool beforeSerialize;

@@ -198,6 +198,7 @@ void BuildFieldCommands(const CommandBuildContext& context, const SerializedFiel
         {
             ManagedField* items = FindListItemsField(info.fieldClass);
             elementClass = items ? ManagedClassOrElementClassFromType(ManagedFieldType(items)) : nullptr;
+            command.listItemsOffset = items ? ManagedFieldOffset(items) : 0;
         }
         else
             elementClass = ManagedClassOrElementClassFromType(ManagedFieldType(info.field));
