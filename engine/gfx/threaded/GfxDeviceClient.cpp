@@ -100,6 +100,12 @@ GfxDeviceClient::GfxDeviceClient(GfxThreadingMode mode, int32_t ringSize) : GfxD
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // Buffers this client made through the back end go while commands still reach it.
+    if (m_RealDevice != nullptr)
+        ReleaseBaseResources();
+    for (auto& pending : m_PendingWrites)
+        REDER_FREE(kMemGfxThread, pending.second.data);
+    m_PendingWrites.clear();
     if (m_Threaded && m_RealDevice != nullptr)
     {
         WriteCommand(kGfxCmdQuit);
@@ -117,13 +123,13 @@ GfxDeviceClient::~GfxDeviceClient()
     // Joins a render thread that still runs and destroys the back end.
     REDER_DELETE(m_Worker, kMemGfxThread);
     for (auto& entry : m_BlendStates)
-        delete entry.second;
+        REDER_DELETE(entry.second, kMemGfxThread);
     for (auto& entry : m_DepthStates)
-        delete entry.second;
+        REDER_DELETE(entry.second, kMemGfxThread);
     for (auto& entry : m_StencilStates)
-        delete entry.second;
+        REDER_DELETE(entry.second, kMemGfxThread);
     for (auto& entry : m_RasterStates)
-        delete entry.second;
+        REDER_DELETE(entry.second, kMemGfxThread);
     if (GetRealGfxDevice() == m_RealDevice)
         SetRealGfxDevice(nullptr);
 }

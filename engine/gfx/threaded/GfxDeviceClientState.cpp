@@ -115,7 +115,7 @@ const Real* GfxDeviceClient::CreateStateObject(std::map<std::vector<uint8_t>, Cl
     auto found = cache.find(key);
     if (found != cache.end())
         return reinterpret_cast<const Real*>(found->second);
-    Client* object = new Client{desc, nullptr};
+    Client* object = REDER_NEW(Client, kMemGfxThread){desc, nullptr};
     cache.emplace(std::move(key), object);
     if (m_Serialize)
     {

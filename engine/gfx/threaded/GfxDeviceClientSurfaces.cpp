@@ -18,7 +18,7 @@ ClientSurfaceRecord* AsClientRecord(RenderSurfaceBase* surface)
     return surface != nullptr && surface->proxyMarker != 0 ? static_cast<ClientSurfaceRecord*>(surface) : nullptr;
 }
 
-void SetContentState(RenderSurfaceBase* surface, int32_t state)
+void SetClientContentState(RenderSurfaceBase* surface, int32_t state)
 {
     if (ClientSurfaceRecord* record = AsClientRecord(surface))
         record->contentState = state;
@@ -241,7 +241,7 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceBase** surface)
 {
     if (*surface == nullptr)
         return;
-    SetContentState(*surface, 0);
+    SetClientContentState(*surface, 0);
     (*surface)->loadAction = kLoadActionDontCare;
     if (!m_Serialize)
     {
@@ -255,13 +255,13 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceBase** surface)
 void GfxDeviceClient::DiscardActiveContents()
 {
     for (RenderSurfaceBase* surface : m_BoundColors)
-        SetContentState(surface, 0);
-    SetContentState(m_BoundDepth, 0);
+        SetClientContentState(surface, 0);
+    SetClientContentState(m_BoundDepth, 0);
 }
 
 void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase* surface)
 {
-    SetContentState(surface, 0);
+    SetClientContentState(surface, 0);
 }
 
 RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index)

@@ -31,7 +31,7 @@ bool ReadBoolCell(ThreadedStreamBuffer& stream)
     return ReadCommandValue<uint32_t>(stream) != 0;
 }
 
-RenderSurfaceBase* ReadSurface(ThreadedStreamBuffer& stream)
+RenderSurfaceBase* ReadCommandSurface(ThreadedStreamBuffer& stream)
 {
     return ResolveToBackEndSurface(ReadCommandValue<RenderSurfaceBase*>(stream));
 }
@@ -46,7 +46,7 @@ void CopyHeadToBackEnd(RenderSurfaceBase* client)
     backEnd->proxyMarker = 0;
 }
 
-const char* ReadName(ThreadedStreamBuffer& stream, uint64_t length)
+const char* ReadCommandName(ThreadedStreamBuffer& stream, uint64_t length)
 {
     const char* text = static_cast<const char*>(stream.GetReadPointer(int32_t(length), 4));
     return text != nullptr && length != 0 && text[length - 1] == '\0' ? text : "";
@@ -346,20 +346,20 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdOnColorSurfaceReleasedToPool:
     {
-        RenderSurfaceBase* surface = ReadSurface(stream);
+        RenderSurfaceBase* surface = ReadCommandSurface(stream);
         real.OnColorSurfaceReleasedToPool(surface, ReadBoolCell(stream));
         return true;
     }
     case kGfxCmdOnDepthSurfaceReleasedToPool:
     {
-        RenderSurfaceBase* surface = ReadSurface(stream);
+        RenderSurfaceBase* surface = ReadCommandSurface(stream);
         real.OnDepthSurfaceReleasedToPool(surface, ReadBoolCell(stream));
         PublishRead(stream);
         return true;
     }
     case kGfxCmdOnColorSurfaceTakenFromPool:
     {
-        RenderSurfaceBase* surface = ReadSurface(stream);
+        RenderSurfaceBase* surface = ReadCommandSurface(stream);
         const int32_t a = ReadCommandValue<int32_t>(stream);
         const int32_t b = ReadCommandValue<int32_t>(stream);
         const bool flag = ReadBoolCell(stream);
@@ -369,7 +369,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdOnDepthSurfaceTakenFromPool:
     {
-        RenderSurfaceBase* surface = ReadSurface(stream);
+        RenderSurfaceBase* surface = ReadCommandSurface(stream);
         const bool stencil = ReadBoolCell(stream);
         const int32_t a = ReadCommandValue<int32_t>(stream);
         const int32_t b = ReadCommandValue<int32_t>(stream);
@@ -380,7 +380,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdScaleRenderSurface:
     {
-        RenderSurfaceBase* surface = ReadSurface(stream);
+        RenderSurfaceBase* surface = ReadCommandSurface(stream);
         const float widthScale = ReadCommandValue<float>(stream);
         real.ScaleRenderSurface(surface, widthScale, ReadCommandValue<float>(stream));
         PublishRead(stream);
@@ -393,14 +393,14 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         real.SetSurfaceTextureID(ResolveToBackEndSurface(client), ReadCommandValue<uint32_t>(stream));
         return true;
     }
-    case kGfxCmdDestroyRenderSurfacePlatform: real.DestroyRenderSurfacePlatform(ReadSurface(stream)); return true;
+    case kGfxCmdDestroyRenderSurfacePlatform: real.DestroyRenderSurfacePlatform(ReadCommandSurface(stream)); return true;
     case kGfxCmdSetFrameScaleInfo:
         real.SetFrameScaleInfo(ReadCommandValue<const FrameScaleInfo*>(stream));
         PublishRead(stream);
         return true;
     case kGfxCmdDiscardContents:
     {
-        RenderSurfaceBase* backEnd = ReadSurface(stream);
+        RenderSurfaceBase* backEnd = ReadCommandSurface(stream);
         real.DiscardContents(&backEnd);
         return true;
     }
@@ -421,22 +421,22 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdResolveColorSurface:
     {
-        RenderSurfaceBase* source = ReadSurface(stream);
-        real.ResolveColorSurface(source, ReadSurface(stream));
+        RenderSurfaceBase* source = ReadCommandSurface(stream);
+        real.ResolveColorSurface(source, ReadCommandSurface(stream));
         return true;
     }
     case kGfxCmdResolveDepthIntoTexture:
     {
-        RenderSurfaceBase* color = ReadSurface(stream);
-        real.ResolveDepthIntoTexture(color, ReadSurface(stream));
+        RenderSurfaceBase* color = ReadCommandSurface(stream);
+        real.ResolveDepthIntoTexture(color, ReadCommandSurface(stream));
         return true;
     }
     case kGfxCmdSetBackBufferColorDepthSurface:
     {
-        RenderSurfaceBase* color = ReadSurface(stream);
-        RenderSurfaceBase* depth = ReadSurface(stream);
-        RenderSurfaceBase* colorRecord = ReadSurface(stream);
-        RenderSurfaceBase* depthRecord = ReadSurface(stream);
+        RenderSurfaceBase* color = ReadCommandSurface(stream);
+        RenderSurfaceBase* depth = ReadCommandSurface(stream);
+        RenderSurfaceBase* colorRecord = ReadCommandSurface(stream);
+        RenderSurfaceBase* depthRecord = ReadCommandSurface(stream);
         real.SetBackBufferColorDepthSurface(color, depth);
         if (colorRecord != nullptr && color != nullptr)
         {
@@ -452,11 +452,11 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdSetSurfaceFlags:
     {
-        RenderSurfaceBase* surface = ReadSurface(stream);
+        RenderSurfaceBase* surface = ReadCommandSurface(stream);
         real.SetSurfaceFlags(surface, uint32_t(ReadCommandValue<uint64_t>(stream)));
         return true;
     }
-    case kGfxCmdGenerateMips: real.GenerateMips(ReadSurface(stream)); return true;
+    case kGfxCmdGenerateMips: real.GenerateMips(ReadCommandSurface(stream)); return true;
     case kGfxCmdAllocRenderSurface:
     {
         ClientSurfaceRecord* record = ReadCommandValue<ClientSurfaceRecord*>(stream);
@@ -465,8 +465,8 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdAliasRenderSurfacePlatform:
     {
-        RenderSurfaceBase* destination = ReadSurface(stream);
-        real.AliasRenderSurfacePlatform(destination, ReadSurface(stream));
+        RenderSurfaceBase* destination = ReadCommandSurface(stream);
+        real.AliasRenderSurfacePlatform(destination, ReadCommandSurface(stream));
         return true;
     }
     case kGfxCmdDeallocRenderSurface:
@@ -583,7 +583,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     {
         const TextureID texture = ReadCommandValue<uint32_t>(stream);
         const uint32_t length = ReadCommandValue<uint32_t>(stream);
-        real.SetTextureName(texture, ReadName(stream, length));
+        real.SetTextureName(texture, ReadCommandName(stream, length));
         return true;
     }
     case kGfxCmdInitBuffer:
@@ -970,7 +970,7 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
             uint64_t codeSize;
         };
         const Record r = ReadCommandValue<Record>(stream);
-        const char* name = r.nameLength != 0 ? ReadName(stream, r.nameLength) : nullptr;
+        const char* name = r.nameLength != 0 ? ReadCommandName(stream, r.nameLength) : nullptr;
         const void* code = ReadDataBlock(stream, r.codeSize, false);
         *r.cell = real.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(r.codeSize), name);
         ReleaseDataBlock(stream);
@@ -1057,23 +1057,23 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         return true;
     case kGfxCmdSetRenderSurfaceName:
     {
-        RenderSurfaceBase* surface = ReadSurface(stream);
+        RenderSurfaceBase* surface = ReadCommandSurface(stream);
         const uint64_t length = ReadCommandValue<uint64_t>(stream);
-        real.SetRenderSurfaceName(surface, ReadName(stream, length));
+        real.SetRenderSurfaceName(surface, ReadCommandName(stream, length));
         return true;
     }
     case kGfxCmdSetBufferName:
     {
         GfxBuffer* buffer = ReadCommandValue<GfxBuffer*>(stream);
         const uint64_t length = ReadCommandValue<uint64_t>(stream);
-        real.SetBufferName(buffer, ReadName(stream, length));
+        real.SetBufferName(buffer, ReadCommandName(stream, length));
         return true;
     }
     case kGfxCmdSetGpuProgramName:
     {
         GpuProgram* program = ReadCommandValue<GpuProgram*>(stream);
         const uint64_t length = ReadCommandValue<uint64_t>(stream);
-        real.SetGpuProgramName(program, ReadName(stream, length));
+        real.SetGpuProgramName(program, ReadCommandName(stream, length));
         return true;
     }
     case kGfxCmdSetQueryEventTag: real.SetQueryEventTag(ReadCommandValue<int32_t>(stream)); return true;

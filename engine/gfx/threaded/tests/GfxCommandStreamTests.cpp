@@ -23,7 +23,7 @@ struct UploadCapturingDevice : RecordingGfxDevice
     const uint8_t* source = nullptr;
 };
 
-std::vector<uint8_t> Pattern(size_t size)
+std::vector<uint8_t> StreamTestPattern(size_t size)
 {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i)
@@ -59,7 +59,7 @@ void CountFatalError(const LogRecord&)
 TEST(GfxCommandStream, AFiveMebibyteUploadStreamsThroughTheRingIntact)
 {
     ThreadedDevice<UploadCapturingDevice> device(2);
-    const std::vector<uint8_t> pixels = Pattern(5 * 1024 * 1024);
+    const std::vector<uint8_t> pixels = StreamTestPattern(5 * 1024 * 1024);
     device.client->UploadTexture2D(7, 2, pixels.data(), int(pixels.size()), 1024, 1280, 4, 1, 0);
     device.Drain();
     EXPECT_TRUE(device.recorder->received == pixels);
@@ -72,13 +72,30 @@ TEST(GfxCommandStream, HalfTheRingIsReadInPlaceAndOneByteMoreInPieces)
     const uint8_t* ring = static_cast<const uint8_t*>(device.client->GetRingStream()->GetReadBuffer());
     for (size_t size : {size_t(kRing / 2), size_t(kRing / 2 + 1)})
     {
-        const std::vector<uint8_t> pixels = Pattern(size);
+        const std::vector<uint8_t> pixels = StreamTestPattern(size);
         device.client->UploadTexture2D(7, 2, pixels.data(), int(size), 1, 1, 4, 1, 0);
         device.Drain();
         EXPECT_TRUE(device.recorder->received == pixels) << size;
         const bool inRing = device.recorder->source >= ring && device.recorder->source < ring + kRing;
         EXPECT_EQ(size == size_t(kRing / 2), inRing) << size;
     }
+}
+
+TEST(GfxCommandStream, RingPositionsKeepComparingPastTwoGibibytesOfTraffic)
+{
+    constexpr int32_t kRing = 64 * 1024;
+    constexpr size_t kBlock = kRing / 2 - 64;
+    ThreadedDevice<UploadCapturingDevice> device(2, kRing);
+    std::vector<uint8_t> pixels = StreamTestPattern(kBlock);
+    const uint64_t uploads = (uint64_t(1) << 31) / kBlock + 16;
+    for (uint64_t i = 0; i < uploads; ++i)
+    {
+        pixels[0] = uint8_t(i);
+        device.client->UploadTexture2D(7, 2, pixels.data(), int(kBlock), 1, 1, 4, 1, 0);
+    }
+    device.Drain();
+    EXPECT_TRUE(device.recorder->received == pixels);
+    EXPECT_EQ(uploads, device.recorder->TraceOf({"UploadTexture2D"}).size());
 }
 
 TEST(GfxCommandStream, CommandsThatCrossTheRingsEndArriveInOrder)
@@ -103,7 +120,7 @@ TEST(GfxCommandStream, ManyRangesStageOnTheStackBelow2000BytesAndArriveIntact)
     };
     for (const Case& c : {Case{1000, 2016, false}, Case{900, 1816, true}})
     {
-        const std::vector<uint8_t> first = Pattern(c.rangeSize);
+        const std::vector<uint8_t> first = StreamTestPattern(c.rangeSize);
         const std::vector<uint8_t> second(c.rangeSize, 0x5A);
         const GfxBufferRange ranges[2] = {{0, c.rangeSize, first.data()}, {c.rangeSize, c.rangeSize, second.data()}};
         EXPECT_EQ(c.staged, UpdateRangesStagingSize(ranges, 2));

@@ -16,7 +16,7 @@
 
 namespace
 {
-Matrix4x4f Translation(float x)
+Matrix4x4f ClientTestTranslation(float x)
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -40,9 +40,9 @@ void RunScriptedFrame(GfxDevice& device, std::vector<uint8_t>& pixels)
     device.SetBlendState(device.CreateBlendState(blend));
     device.SetDepthState(device.CreateDepthState(GfxDepthState()));
     device.SetRasterState(device.CreateRasterState(GfxRasterState()));
-    device.SetWorldMatrix(Translation(1));
-    device.SetViewMatrix(Translation(2));
-    device.SetProjectionMatrix(Translation(3));
+    device.SetWorldMatrix(ClientTestTranslation(1));
+    device.SetViewMatrix(ClientTestTranslation(2));
+    device.SetProjectionMatrix(ClientTestTranslation(3));
     device.SetViewport(RectInt{0, 0, 320, 200});
     device.SetScissorRect(RectInt{8, 8, 100, 50});
     device.DisableScissor();
@@ -98,7 +98,7 @@ std::vector<std::string> ScriptedFrameTrace(int mode)
 
 // The bytes written into a recording (mode 1, so nothing reads them) by `record`.
 template<class Record>
-std::vector<uint8_t> RecordedBytes(Record record)
+std::vector<uint8_t> ClientRecordedBytes(Record record)
 {
     ThreadedDevice<> device(1);
     device.client->BeginRecording();
@@ -114,7 +114,7 @@ std::vector<uint8_t> RecordedBytes(Record record)
 }
 
 template<class T>
-T At(const std::vector<uint8_t>& bytes, size_t offset)
+T ClientBytesAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
     T value;
     std::memcpy(&value, bytes.data() + offset, sizeof(T));
@@ -133,26 +133,26 @@ TEST(GfxDeviceClient, AScriptedFrameGivesTheSameBackEndTraceInEveryMode)
 TEST(GfxDeviceClient, ClearPresentAndProgramBindingLayOutTheirFixedBytes)
 {
     const ColorRGBAf color(0.5f, 0.25f, 1.0f, 0.0f);
-    const std::vector<uint8_t> clear = RecordedBytes([&](GfxDeviceClient& c) { c.Clear(5, &color, 0.75f, 9); });
+    const std::vector<uint8_t> clear = ClientRecordedBytes([&](GfxDeviceClient& c) { c.Clear(5, &color, 0.75f, 9); });
     ASSERT_EQ(4u + 28u, clear.size());
-    EXPECT_EQ(uint32_t(kGfxCmdClear), At<uint32_t>(clear, 0));
-    EXPECT_EQ(5u, At<uint32_t>(clear, 4));
-    EXPECT_EQ(0.25f, At<float>(clear, 12));
-    EXPECT_EQ(0.75f, At<float>(clear, 24));
-    EXPECT_EQ(9u, At<uint32_t>(clear, 28));
+    EXPECT_EQ(uint32_t(kGfxCmdClear), ClientBytesAt<uint32_t>(clear, 0));
+    EXPECT_EQ(5u, ClientBytesAt<uint32_t>(clear, 4));
+    EXPECT_EQ(0.25f, ClientBytesAt<float>(clear, 12));
+    EXPECT_EQ(0.75f, ClientBytesAt<float>(clear, 24));
+    EXPECT_EQ(9u, ClientBytesAt<uint32_t>(clear, 28));
 
-    const std::vector<uint8_t> presents = RecordedBytes([](GfxDeviceClient& c) {
+    const std::vector<uint8_t> presents = ClientRecordedBytes([](GfxDeviceClient& c) {
         c.PresentFrame();
         c.PresentFrameIndexed(3);
     });
     ASSERT_EQ(2 * (4u + 12u), presents.size());
-    EXPECT_EQ(uint32_t(kGfxCmdPresentFrame), At<uint32_t>(presents, 0));
-    EXPECT_EQ(1u, At<uint32_t>(presents, 4)) << "signal byte, then three zero bytes";
-    EXPECT_EQ(-1, At<int32_t>(presents, 8));
-    EXPECT_EQ(1, At<int32_t>(presents, 12));
-    EXPECT_EQ(0u, At<uint32_t>(presents, 20)) << "a present already pending is not waited for again";
-    EXPECT_EQ(3, At<int32_t>(presents, 24));
-    EXPECT_EQ(2, At<int32_t>(presents, 28));
+    EXPECT_EQ(uint32_t(kGfxCmdPresentFrame), ClientBytesAt<uint32_t>(presents, 0));
+    EXPECT_EQ(1u, ClientBytesAt<uint32_t>(presents, 4)) << "signal byte, then three zero bytes";
+    EXPECT_EQ(-1, ClientBytesAt<int32_t>(presents, 8));
+    EXPECT_EQ(1, ClientBytesAt<int32_t>(presents, 12));
+    EXPECT_EQ(0u, ClientBytesAt<uint32_t>(presents, 20)) << "a present already pending is not waited for again";
+    EXPECT_EQ(3, ClientBytesAt<int32_t>(presents, 24));
+    EXPECT_EQ(2, ClientBytesAt<int32_t>(presents, 28));
 
     GpuProgramParameters parameters;
     parameters.AddValueParam("_ThreadedTint", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
@@ -164,12 +164,12 @@ TEST(GfxDeviceClient, ClearPresentAndProgramBindingLayOutTheirFixedBytes)
     dynamic_array<uint8_t> expected(kMemTempAlloc);
     PrepareShaderValues(parameters, &sheet, nullptr, BuiltinShaderParamValues(), expected, 0, nullptr, nullptr);
     GpuProgram* programs[6] = {&program, nullptr, nullptr, nullptr, nullptr, nullptr};
-    const std::vector<uint8_t> binding = RecordedBytes([&](GfxDeviceClient& c) { c.SetShadersMainThread(programs, sheet); });
+    const std::vector<uint8_t> binding = ClientRecordedBytes([&](GfxDeviceClient& c) { c.SetShadersMainThread(programs, sheet); });
     ASSERT_EQ(8u + 96u + 4u + expected.size(), binding.size()) << "the block starts 8-aligned";
-    EXPECT_EQ(uint32_t(kGfxCmdSetShaders), At<uint32_t>(binding, 0));
-    EXPECT_EQ(&program, At<GpuProgram*>(binding, 8));
-    EXPECT_EQ(&parameters, At<const GpuProgramParameters*>(binding, 8 + 48));
-    EXPECT_EQ(uint32_t(expected.size()), At<uint32_t>(binding, 104));
+    EXPECT_EQ(uint32_t(kGfxCmdSetShaders), ClientBytesAt<uint32_t>(binding, 0));
+    EXPECT_EQ(&program, ClientBytesAt<GpuProgram*>(binding, 8));
+    EXPECT_EQ(&parameters, ClientBytesAt<const GpuProgramParameters*>(binding, 8 + 48));
+    EXPECT_EQ(uint32_t(expected.size()), ClientBytesAt<uint32_t>(binding, 104));
     EXPECT_EQ(0, std::memcmp(expected.data(), binding.data() + 108, expected.size()));
 }
 
@@ -405,15 +405,15 @@ TEST(GfxDeviceClient, BindingFewerTargetsClearsTheSlotsAbove)
 
 TEST(GfxDeviceClient, TransformSettersRecordExactlyWhatTheyChange)
 {
-    EXPECT_TRUE(RecordedBytes([](GfxDeviceClient& c) { c.SetStereoEyeMask(c.GetStereoEyeMask()); }).empty());
-    EXPECT_TRUE(RecordedBytes([](GfxDeviceClient& c) { c.SetInvertProjection(false); }).empty());
+    EXPECT_TRUE(ClientRecordedBytes([](GfxDeviceClient& c) { c.SetStereoEyeMask(c.GetStereoEyeMask()); }).empty());
+    EXPECT_TRUE(ClientRecordedBytes([](GfxDeviceClient& c) { c.SetInvertProjection(false); }).empty());
 
-    const std::vector<uint8_t> bytes = RecordedBytes([](GfxDeviceClient& c) { c.SetWorldMatrixAndType(Translation(5), 4); });
+    const std::vector<uint8_t> bytes = ClientRecordedBytes([](GfxDeviceClient& c) { c.SetWorldMatrixAndType(ClientTestTranslation(5), 4); });
     ASSERT_EQ(4u + 64u + 8u, bytes.size());
-    EXPECT_EQ(uint32_t(kGfxCmdSetWorldMatrix), At<uint32_t>(bytes, 0));
-    EXPECT_EQ(5.0f, At<float>(bytes, 4 + 12 * 4));
-    EXPECT_EQ(uint32_t(kGfxCmdSetOddNegativeScale), At<uint32_t>(bytes, 68));
-    EXPECT_EQ(1u, At<uint32_t>(bytes, 72));
+    EXPECT_EQ(uint32_t(kGfxCmdSetWorldMatrix), ClientBytesAt<uint32_t>(bytes, 0));
+    EXPECT_EQ(5.0f, ClientBytesAt<float>(bytes, 4 + 12 * 4));
+    EXPECT_EQ(uint32_t(kGfxCmdSetOddNegativeScale), ClientBytesAt<uint32_t>(bytes, 68));
+    EXPECT_EQ(1u, ClientBytesAt<uint32_t>(bytes, 72));
 }
 
 namespace
