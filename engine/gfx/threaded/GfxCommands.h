@@ -200,7 +200,9 @@ struct GfxCmdPresent
 };
 static_assert(sizeof(GfxCmdPresent) == 12);
 
-// Followed, for each stage with a program, by its constant-data size and the constants.
+// Followed, for each stage with a program, by its constant-data size and the constants. The back
+// end's SetShadersThreadable receives six {uint32 size; constants} entries, one per stage, size 0
+// for a stage without a program.
 struct GfxCmdSetShaders
 {
     GpuProgram* programs[6];

@@ -145,6 +145,8 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* real)
     SetRealGfxDevice(real);
     if (m_Threaded)
         m_Worker->StartThread();
+    else
+        SetRealGfxDeviceThread(uint64_t(pthread_self()));
     // Threaded, both wait for the render thread: it runs and owns the back end on return.
     AcquireThreadOwnership();
     ReleaseThreadOwnership();

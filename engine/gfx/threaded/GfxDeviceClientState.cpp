@@ -386,26 +386,26 @@ void GfxDeviceClient::SetTextures(int stage, int count, const GfxTextureBinding*
 {
     if (!m_Serialize)
         return m_RealDevice->SetTextures(stage, count, bindings);
+    const int32_t bytes = int32_t(sizeof(GfxTextureBinding)) * (count > 0 ? count : 0);
     WriteCommand(kGfxCmdSetTextures);
     Write<uint32_t>(uint32_t(stage));
     Write<uint32_t>(uint32_t(count));
-    for (int i = 0; i < count; ++i)
-        Write(bindings[i]);
+    // One request for the array, as the reader takes it.
+    if (void* target = m_CurrentStream->GetWritePointer(bytes, 4); target != nullptr && bytes != 0)
+        std::memcpy(target, bindings, size_t(bytes));
 }
 
 void GfxDeviceClient::SetSamplers(int stage, int count, const uint64_t* samplers)
 {
     if (!m_Serialize)
         return m_RealDevice->SetSamplers(stage, count, samplers);
+    const int32_t bytes = 8 * (count > 0 ? count : 0);
     WriteCommand(kGfxCmdSetSamplers);
     Write<uint32_t>(uint32_t(stage));
     Write<uint32_t>(uint32_t(count));
-    // 4-byte cells: the samplers follow the count with no gap.
-    for (int i = 0; i < count; ++i)
-    {
-        Write<uint32_t>(uint32_t(samplers[i]));
-        Write<uint32_t>(uint32_t(samplers[i] >> 32));
-    }
+    // The samplers follow the count with no gap, in one request as the reader takes them.
+    if (void* target = m_CurrentStream->GetWritePointer(bytes, 4); target != nullptr && bytes != 0)
+        std::memcpy(target, samplers, size_t(bytes));
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID id, const GfxSamplerParams& params)

@@ -234,19 +234,26 @@ bool GfxDeviceWorker::RunStateCommand(uint32_t id, ThreadedStreamBuffer& stream)
     case kGfxCmdSetShaders:
     {
         const GfxCmdSetShaders record = ReadCommandValue<GfxCmdSetShaders>(stream);
-        // The back end reads each present stage's size word and constants, in stage order.
-        const uint8_t* constants = nullptr;
+        // The back end reads a size word and the constants per stage, as the direct path hands
+        // them over; gathered, since a stage's block may have wrapped to the ring's start.
+        dynamic_array<uint8_t> constants(kMemTempAlloc);
         for (int stage = 0; stage < 6; ++stage)
         {
-            if (record.programs[stage] == nullptr)
-                continue;
-            const uint32_t size = ReadCommandValue<uint32_t>(stream);
-            const uint8_t* at = static_cast<const uint8_t*>(stream.GetReadPointer(int32_t(size), 4)) - 4;
-            if (constants == nullptr)
-                constants = at;
+            uint32_t size = 0;
+            const void* data = nullptr;
+            if (record.programs[stage] != nullptr)
+            {
+                size = ReadCommandValue<uint32_t>(stream);
+                data = stream.GetReadPointer(int32_t(size), 4);
+            }
+            const size_t at = constants.size();
+            constants.resize_uninitialized(at + 4 + (data != nullptr ? size : 0));
+            std::memcpy(constants.data() + at, &size, 4);
+            if (data != nullptr && size != 0)
+                std::memcpy(constants.data() + at + 4, data, size);
         }
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
-            threadable->SetShadersThreadable(record.programs, record.parameters, constants);
+            threadable->SetShadersThreadable(record.programs, record.parameters, constants.data());
         real.ClearMatrixChangeFlags();
         return true;
     }
