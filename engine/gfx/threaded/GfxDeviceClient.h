@@ -168,8 +168,6 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
-    void EndGeometryJob(int* fence) override;
-    void EndAllGeometryJobs() override;
     void EndDynamicBatching(int transformType) override;
     void AddBatchStatistics() override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;

@@ -2,9 +2,9 @@
 // created by the back end on the calling thread and named by address in later commands; writes
 // into them travel through the stream as copies. Work that a render thread would do is queued
 // only while it owns the back end: while this thread holds it, the stream has been drained and a
-// queued command would make two threads drive the back end.
+// queued command would make two threads drive the back end. Geometry jobs keep the base
+// behaviour on the client: they are scheduled, finished and their writes recorded on this thread.
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -193,25 +193,6 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBu
         Write(Stream{vertexBuffers[i], strides[i]});
     for (int i = 0; i < rangeCount; ++i)
         Write(ranges[i]);
-    Publish();
-}
-
-void GfxDeviceClient::EndGeometryJob(int* fence)
-{
-    if (!m_Serialize)
-        return m_RealDevice->EndGeometryJob(fence);
-    if (*fence == -1 || *fence == INT_MAX)
-        return;
-    WriteCommand(kGfxCmdEndGeometryJob);
-    Write<int32_t>(*fence);
-    *fence = *fence < 0 ? -1 : INT_MAX;
-}
-
-void GfxDeviceClient::EndAllGeometryJobs()
-{
-    if (!m_Serialize)
-        return m_RealDevice->EndAllGeometryJobs();
-    WriteCommand(kGfxCmdEndAllGeometryJobs);
     Publish();
 }
 
