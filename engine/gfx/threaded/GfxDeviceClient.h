@@ -214,6 +214,9 @@ public:
     RenderSurfaceBase* AllocAliasSurface() override;
     void InitAliasSurface(RenderSurfaceBase** out, RenderSurfaceBase* source, int value) override;
     void FreeAliasSurface(RenderSurfaceBase** surface) override;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
     void SetActiveContext(void* context) override;
     bool AcquireBackBuffer(int value) override;
     void CopyStateFrom(GfxDevice& other) override;

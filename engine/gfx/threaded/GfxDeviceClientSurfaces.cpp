@@ -407,6 +407,64 @@ void GfxDeviceClient::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
     Publish();
 }
 
+// Back ends without native render passes get the emulation, on the client's own pass state.
+void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    if (!GetGraphicsCaps().hasRenderPass)
+        return GfxDevice::BeginRenderPassImpl(setup);
+    if (!m_Serialize)
+    {
+        RenderPassSetup resolved = setup;
+        for (RenderPassAttachment& attachment : resolved.attachments)
+        {
+            RenderSurfaceBase* backEnd = ResolveToBackEndSurface(attachment.surface);
+            if (backEnd != nullptr && backEnd != attachment.surface)
+                backEnd->resolveSurface = ResolveToBackEndSurface(attachment.surface->resolveSurface);
+            attachment.surface = backEnd;
+        }
+        return m_RealDevice->BeginRenderPass(resolved);
+    }
+    auto writeIndices = [this](const std::vector<int32_t>& indices) {
+        Write<uint64_t>(indices.size());
+        const int32_t bytes = int32_t(4 * indices.size());
+        if (void* target = m_CurrentStream->GetWritePointer(bytes, 4); target != nullptr && bytes != 0)
+            std::memcpy(target, indices.data(), size_t(bytes));
+    };
+    WriteCommand(kGfxCmdBeginRenderPass);
+    Write<uint64_t>(setup.subPasses.size());
+    for (const RenderPassSubPass& subPass : setup.subPasses)
+    {
+        writeIndices(subPass.inputs);
+        writeIndices(subPass.colors);
+        Write<uint32_t>(subPass.readOnlyDepth);
+    }
+    Write<uint64_t>(setup.attachments.size());
+    for (const RenderPassAttachment& attachment : setup.attachments)
+        Write(attachment);
+    Write<int32_t>(setup.depthAttachment);
+    Publish();
+}
+
+void GfxDeviceClient::NextSubPassImpl()
+{
+    if (!GetGraphicsCaps().hasRenderPass)
+        return GfxDevice::NextSubPassImpl();
+    if (!m_Serialize)
+        return m_RealDevice->NextSubPass();
+    WriteCommand(kGfxCmdNextSubPass);
+    Publish();
+}
+
+void GfxDeviceClient::EndRenderPassImpl()
+{
+    if (!GetGraphicsCaps().hasRenderPass)
+        return GfxDevice::EndRenderPassImpl();
+    if (!m_Serialize)
+        return m_RealDevice->EndRenderPass();
+    WriteCommand(kGfxCmdEndRenderPass);
+    Publish();
+}
+
 RenderSurfaceBase* GfxDeviceClient::AllocAliasSurface()
 {
     return NewClientRecord(false, kMemGfxDevice, 8);

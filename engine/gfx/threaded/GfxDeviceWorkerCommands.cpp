@@ -52,6 +52,37 @@ const char* ReadCommandName(ThreadedStreamBuffer& stream, uint64_t length)
     return text != nullptr && length != 0 && text[length - 1] == '\0' ? text : "";
 }
 
+// A pass as the client wrote it, its attachments turned into back-end surfaces.
+RenderPassSetup ReadRenderPassSetup(ThreadedStreamBuffer& stream)
+{
+    auto readIndices = [&stream]() {
+        const uint64_t count = ReadCommandValue<uint64_t>(stream);
+        std::vector<int32_t> indices(static_cast<size_t>(count), 0);
+        if (const void* source = stream.GetReadPointer(int32_t(4 * count), 4); source != nullptr && count != 0)
+            std::memcpy(indices.data(), source, size_t(4 * count));
+        return indices;
+    };
+    RenderPassSetup setup;
+    setup.subPasses.resize(size_t(ReadCommandValue<uint64_t>(stream)));
+    for (RenderPassSubPass& subPass : setup.subPasses)
+    {
+        subPass.inputs = readIndices();
+        subPass.colors = readIndices();
+        subPass.readOnlyDepth = (ReadCommandValue<uint32_t>(stream) & 0xFF) != 0;
+    }
+    setup.attachments.resize(size_t(ReadCommandValue<uint64_t>(stream)));
+    for (RenderPassAttachment& attachment : setup.attachments)
+    {
+        attachment = ReadCommandValue<RenderPassAttachment>(stream);
+        RenderSurfaceBase* client = attachment.surface;
+        attachment.surface = ResolveToBackEndSurface(client);
+        if (attachment.surface != nullptr && attachment.surface != client)
+            attachment.surface->resolveSurface = ResolveToBackEndSurface(client->resolveSurface);
+    }
+    setup.depthAttachment = ReadCommandValue<int32_t>(stream);
+    return setup;
+}
+
 // Many ranges of one buffer from the copied staging block: the pair table, then the bytes.
 void UpdateRangesFromStaging(GfxDevice& real, const GfxCmdUpdateBufferRangesMany& header, const uint8_t* block, uint64_t total)
 {
@@ -1044,6 +1075,18 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         real.SetStereoActiveEye(eye, ReadCommandValue<int32_t>(stream));
         return true;
     }
+    case kGfxCmdBeginRenderPass:
+        real.BeginRenderPass(ReadRenderPassSetup(stream));
+        PublishRead(stream);
+        return true;
+    case kGfxCmdNextSubPass:
+        real.NextSubPass();
+        PublishRead(stream);
+        return true;
+    case kGfxCmdEndRenderPass:
+        real.EndRenderPass();
+        PublishRead(stream);
+        return true;
     case kGfxCmdExecuteNestedStream:
     {
         ThreadedStreamBuffer* nested = ReadCommandValue<ThreadedStreamBuffer*>(stream);

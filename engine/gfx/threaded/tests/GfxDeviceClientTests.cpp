@@ -5,6 +5,7 @@
 #include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
 #include "engine/gfx/threaded/ThreadedDisplayList.h"
@@ -433,4 +434,36 @@ TEST(GfxDeviceClient, AFailedSurfaceCreationMarksTheClientAndBackEndRecords)
     EXPECT_NE(0u, color->flags & kSurfaceCreateFailed);
     EXPECT_NE(0u, ResolveToBackEndSurface(color)->flags & kSurfaceCreateFailed);
     device.client->DestroyRenderSurface(color);
+}
+
+TEST(GfxDeviceClient, NativeRenderPassesTravelWholeAndQueriesReadTheClientsPass)
+{
+    ThreadedDevice<> device(2);
+    GfxDeviceClient& client = *device.client;
+    const bool hadRenderPass = GetGraphicsCaps().hasRenderPass;
+    GetGraphicsCaps().hasRenderPass = true;
+    RenderSurfaceBase* color = client.CreateRenderColorSurface(50, 32, 32, 1, 1, 2, 8, 0);
+    RenderSurfaceBase* depth = client.CreateRenderDepthSurface(51, 32, 32, 1, 1, 2, 2, 0);
+    RenderPassSetup setup;
+    setup.attachments.resize(2);
+    setup.attachments[0].surface = color;
+    setup.attachments[1].surface = depth;
+    setup.depthAttachment = 1;
+    setup.subPasses.resize(2);
+    setup.subPasses[0].colors = {0};
+    setup.subPasses[1].colors = {0};
+    client.BeginRenderPass(setup);
+    EXPECT_EQ(1, client.GetActiveRenderTargetCount());
+    EXPECT_EQ(color, client.GetActiveRenderColorSurface(0));
+    EXPECT_EQ(depth, client.GetActiveRenderDepthSurface());
+    client.NextSubPass();
+    client.EndRenderPass();
+    device.Drain();
+    GetGraphicsCaps().hasRenderPass = hadRenderPass;
+    const std::vector<std::string> passes = ComparableTrace(*device.recorder, {"BeginRenderPassImpl", "NextSubPassImpl", "EndRenderPassImpl"});
+    ASSERT_GE(passes.size(), 3u);
+    EXPECT_EQ("BeginRenderPassImpl({attachments 2 subpasses 2 depth 1})", passes.front());
+    EXPECT_EQ("EndRenderPassImpl()", passes.back());
+    client.DestroyRenderSurface(color);
+    client.DestroyRenderSurface(depth);
 }
