@@ -107,10 +107,7 @@ GfxDeviceClient::~GfxDeviceClient()
         REDER_FREE(kMemGfxThread, pending.second.data);
     m_PendingWrites.clear();
     if (m_Threaded && m_RealDevice != nullptr)
-    {
-        WriteCommand(kGfxCmdQuit);
-        PublishAndWaitForReply();
-    }
+        WriteRingCommandAndWait(kGfxCmdQuit);
     // The dynamic vertex buffer goes first: the base destructor would otherwise reach it after the
     // streams are gone.
     REDER_DELETE(m_ThreadedVBO, kMemGfxDevice);
@@ -158,14 +155,20 @@ void GfxDeviceClient::PublishAndWaitForReply()
     m_Worker->WaitForReply();
 }
 
+void GfxDeviceClient::WriteRingCommandAndWait(uint32_t id)
+{
+    ThreadedStreamBuffer& ring = *m_Contexts[0].stream;
+    ring.WriteValueType<uint32_t>(id);
+    ring.WriteSubmitData();
+    m_Worker->WaitForReply();
+}
+
 void GfxDeviceClient::StopRenderThread()
 {
     if (!m_Threaded || m_RealDevice == nullptr)
         return;
-    WriteCommand(kGfxCmdReleaseOwnership);
-    PublishAndWaitForReply();
-    WriteCommand(kGfxCmdQuit);
-    PublishAndWaitForReply();
+    WriteRingCommandAndWait(kGfxCmdReleaseOwnership);
+    WriteRingCommandAndWait(kGfxCmdQuit);
     m_Worker->StopThread();
     m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDevice(m_RealDevice);

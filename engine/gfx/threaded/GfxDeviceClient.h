@@ -325,6 +325,25 @@ private:
                                   const Real* (GfxDevice::*create)(const Description&));
     // Waits for the render thread to reach everything recorded so far and answer.
     void PublishAndWaitForReply();
+    // Calls that wait for the render thread's answer cannot wait inside a recording, which nothing
+    // reads yet: they run on the back end now, after everything queued before, and the recording
+    // is not kept.
+    template<class Call>
+    auto RunNowWhileRecording(Call call)
+    {
+        struct OwnershipScope
+        {
+            explicit OwnershipScope(GfxDeviceClient& c) : client(c) { client.AcquireThreadOwnership(); }
+            ~OwnershipScope() { client.ReleaseThreadOwnership(); }
+            GfxDeviceClient& client;
+        };
+        MarkNotReusable();
+        OwnershipScope scope(*this);
+        return call(*m_RealDevice);
+    }
+    // The render thread's commands that end its reading or hand the back end over go into the ring
+    // whatever stream is current.
+    void WriteRingCommandAndWait(uint32_t id);
     void WaitForPreviousPresent();
     void MarkNotReusable() { m_CurrentContext->programStateChanged = true; }
     void WriteUploadBlock(const uint8_t* data, uint64_t size, uint32_t uploadFlags);

@@ -117,6 +117,8 @@ void GfxDeviceClient::SubmitAndWait()
 {
     if (!m_Serialize)
         return m_RealDevice->SubmitAndWait();
+    if (m_RecordingDepth != 0)
+        return RunNowWhileRecording([](GfxDevice& real) { real.SubmitAndWait(); });
     WriteCommand(kGfxCmdSubmitAndWait);
     PublishAndWaitForReply();
 }
@@ -154,10 +156,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_OwnershipDepth++ >= 1)
         return;
-    ThreadedStreamBuffer& ring = *m_Contexts[0].stream;
-    ring.WriteValueType<uint32_t>(kGfxCmdReleaseOwnership);
-    ring.WriteSubmitData();
-    m_Worker->WaitForReply();
+    WriteRingCommandAndWait(kGfxCmdReleaseOwnership);
     m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThread(uint64_t(pthread_self()));
     m_Serialize = false;
@@ -171,10 +170,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
-    ThreadedStreamBuffer& ring = *m_Contexts[0].stream;
-    ring.WriteValueType<uint32_t>(kGfxCmdAcquireOwnership);
-    ring.WriteSubmitData();
-    m_Worker->WaitForReply();
+    WriteRingCommandAndWait(kGfxCmdAcquireOwnership);
 }
 
 void GfxDeviceClient::ResetFrameStats()

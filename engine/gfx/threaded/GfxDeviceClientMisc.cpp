@@ -85,6 +85,8 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 {
     if (!m_Serialize)
         return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
+    if (m_RecordingDepth != 0)
+        return RunNowWhileRecording([&](GfxDevice& real) { return real.CaptureScreenshot(left, bottom, width, height, rgba32); });
     struct Record
     {
         int32_t left, bottom, width, height;
@@ -102,6 +104,8 @@ bool GfxDeviceClient::ReadPixels(ImageReference& image, int left, int bottom, in
 {
     if (!m_Serialize)
         return m_RealDevice->ReadPixels(image, left, bottom, width, height, destinationX, destinationY);
+    if (m_RecordingDepth != 0)
+        return RunNowWhileRecording([&](GfxDevice& real) { return real.ReadPixels(image, left, bottom, width, height, destinationX, destinationY); });
     struct Record
     {
         ImageReference* image;
@@ -224,6 +228,8 @@ void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* destination,
 {
     if (!m_Serialize)
         return m_RealDevice->GetComputeBufferData(buffer, destination, size, offset);
+    if (m_RecordingDepth != 0)
+        return RunNowWhileRecording([&](GfxDevice& real) { real.GetComputeBufferData(buffer, destination, size, offset); });
     WriteCommand(kGfxCmdGetComputeBufferData);
     Write(buffer);
     Write<uint64_t>(size);

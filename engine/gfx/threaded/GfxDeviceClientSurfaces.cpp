@@ -499,6 +499,12 @@ void GfxDeviceClient::SetActiveContext(void* context)
         m_BackBufferDepthRecord.backEnd = m_RealDevice->GetBackBufferDepthSurface();
         return;
     }
+    if (m_RecordingDepth != 0)
+        return RunNowWhileRecording([&](GfxDevice& real) {
+            real.SetActiveContext(context);
+            m_BackBufferColorRecord.backEnd = real.GetBackBufferColorSurface();
+            m_BackBufferDepthRecord.backEnd = real.GetBackBufferDepthSurface();
+        });
     WriteCommand(kGfxCmdSetActiveContext);
     Write(context);
     Write<ClientSurfaceRecord*>(&m_BackBufferColorRecord);
@@ -707,6 +713,8 @@ bool GfxDeviceClient::ConvertTexture(TextureID source, int sourceElement, Textur
 {
     if (!m_Serialize)
         return m_RealDevice->ConvertTexture(source, sourceElement, destination, destinationElement);
+    if (m_RecordingDepth != 0)
+        return RunNowWhileRecording([&](GfxDevice& real) { return real.ConvertTexture(source, sourceElement, destination, destinationElement); });
     MarkNotReusable();
     struct Record
     {

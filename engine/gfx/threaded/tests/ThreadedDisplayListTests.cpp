@@ -70,6 +70,25 @@ TEST(ThreadedDisplayList, ARecordingHoldingAnUploadRunsOnceAndIsNotKept)
     EXPECT_EQ(1u, device.recorder->TraceOf({"UploadTexture2D"}).size());
 }
 
+TEST(ThreadedDisplayList, CallsThatWaitForAnAnswerRunAtOnceInsteadOfInTheRecording)
+{
+    ThreadedDevice<> device(2);
+    GfxDeviceClient& client = *device.client;
+    client.BeginRecording();
+    client.Clear(1, nullptr, 1.0f, 0);
+    uint8_t pixels[4] = {};
+    EXPECT_FALSE(client.CaptureScreenshot(0, 0, 1, 1, pixels)) << "the null device captures nothing, and nothing hangs";
+    client.SubmitAndWait();
+    EXPECT_TRUE(client.IsSerializing()) << "still recording";
+    device.Drain();
+    EXPECT_TRUE(device.recorder->TraceOf({"Clear"}).empty()) << "the recording has not run yet";
+    EXPECT_EQ(1u, device.recorder->TraceOf({"CaptureScreenshot"}).size());
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_FALSE(client.EndRecording(&list, ShaderPropertySheet(kMemTempAlloc)));
+    device.Drain();
+    EXPECT_EQ(1u, device.recorder->TraceOf({"Clear"}).size());
+}
+
 TEST(ThreadedDisplayList, ReleasingAfterACallKeepsTheListUntilTheRenderThreadRanIt)
 {
     ThreadedDevice<> device(2);
