@@ -107,7 +107,11 @@ GfxDeviceClient::~GfxDeviceClient()
         REDER_FREE(kMemGfxThread, pending.second.data);
     m_PendingWrites.clear();
     if (m_Threaded && m_RealDevice != nullptr)
+    {
         WriteRingCommandAndWait(kGfxCmdQuit);
+        // The render thread still touches the ring on its way out after the reply.
+        m_Worker->StopThread();
+    }
     // The dynamic vertex buffer goes first: the base destructor would otherwise reach it after the
     // streams are gone.
     REDER_DELETE(m_ThreadedVBO, kMemGfxDevice);

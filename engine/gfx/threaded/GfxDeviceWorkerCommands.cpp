@@ -376,7 +376,8 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
                                                                            : real.CreateDepthRenderSurfacePlatform(backEnd, format);
         if (!created)
         {
-            client->flags |= kSurfaceCreateFailed;
+            // The main thread may be reading the client's flags word right now: one atomic OR.
+            __atomic_fetch_or(&client->flags, uint32_t(kSurfaceCreateFailed), __ATOMIC_RELAXED);
             if (backEnd != nullptr)
                 backEnd->flags |= kSurfaceCreateFailed;
         }
