@@ -363,7 +363,7 @@ void GfxDeviceClient::SetFrameScaleInfo(const FrameScaleInfo* info)
 GfxRenderTargetSetup GfxDeviceClient::ResolveSetup(const GfxRenderTargetSetup& setup)
 {
     GfxRenderTargetSetup resolved = setup;
-    auto resolve = [this](RenderSurfaceBase* surface, RenderSurfaceBase* backBuffer) {
+    auto resolve = [](RenderSurfaceBase* surface, RenderSurfaceBase* backBuffer) {
         RenderSurfaceBase* backEnd = ResolveToBackEndSurface(surface);
         if (backEnd != nullptr && backEnd != surface)
             backEnd->resolveSurface = ResolveToBackEndSurface(surface->resolveSurface);
