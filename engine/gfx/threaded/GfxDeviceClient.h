@@ -8,6 +8,7 @@
 //   modes 2-4: commands go into an 8 MiB ring; the render thread owns the back end except
 //           between AcquireThreadOwnership and the matching ReleaseThreadOwnership.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include "engine/core/containers/DynamicArray.h"
@@ -30,6 +31,16 @@ struct ClientSurfaceRecord : RenderSurfaceBase
 
 // Null stays null; a client record gives its back-end record; a back-end record is itself.
 RenderSurfaceBase* ResolveToBackEndSurface(RenderSurfaceBase* surface);
+
+// The client's read-back record: its status is the outcome of the latest request only. The render
+// thread fills the back-end record and reports each request's status with its number.
+struct ThreadedAsyncReadbackData : GfxAsyncReadbackData
+{
+    GfxAsyncReadbackData* backEnd = nullptr;
+    int32_t requestNumber = 0;                      // main thread
+    std::atomic<int32_t> completedRequest{-1};      // render thread
+    std::atomic<int32_t> renderThreadStatus{0x7FFFFFFF};
+};
 
 // Client state objects: handed out at once, their back-end state filled in by whoever creates it.
 struct ClientBlendState { GfxBlendState desc; const DeviceBlendState* real = nullptr; };
@@ -300,6 +311,10 @@ public:
     void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, int destinationOffset) override;
     void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    GfxAsyncReadbackData* CreateAsyncReadbackData() override;
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
     void ClearRandomWriteTargets() override;

@@ -266,6 +266,89 @@ void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
     Write(destination);
 }
 
+GfxAsyncReadbackData* GfxDeviceClient::CreateAsyncReadbackData()
+{
+    ThreadedAsyncReadbackData* record = REDER_NEW(ThreadedAsyncReadbackData, kMemGfxThread)();
+    if (!m_Serialize)
+    {
+        record->backEnd = m_RealDevice->CreateAsyncReadbackData();
+        return record;
+    }
+    WriteCommand(kGfxCmdCreateAsyncReadbackData);
+    Write(record);
+    Publish();
+    return record;
+}
+
+void GfxDeviceClient::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
+{
+    ThreadedAsyncReadbackData* record = static_cast<ThreadedAsyncReadbackData*>(data);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+    {
+        m_RealDevice->DeleteAsyncReadbackData(record->backEnd);
+        REDER_DELETE(record, kMemGfxThread);
+        return;
+    }
+    WriteCommand(kGfxCmdDeleteAsyncReadbackData);
+    Write(record);
+    Publish();
+}
+
+void GfxDeviceClient::RequestAsyncReadback(GfxAsyncReadbackData* data)
+{
+    ThreadedAsyncReadbackData* record = static_cast<ThreadedAsyncReadbackData*>(data);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+    {
+        m_RealDevice->RequestAsyncReadback(record->backEnd);
+        record->status = record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF;
+        return;
+    }
+    ++record->requestNumber;
+    WriteCommand(kGfxCmdRequestAsyncReadback);
+    Write(record);
+    Write<int32_t>(record->requestNumber);
+    Publish();
+    record->status = 1;
+}
+
+void GfxDeviceClient::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait)
+{
+    ThreadedAsyncReadbackData* record = static_cast<ThreadedAsyncReadbackData*>(data);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+    {
+        m_RealDevice->UpdateAsyncReadbackData(record->backEnd, wait);
+        record->status = record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF;
+        return;
+    }
+    if (m_RecordingDepth != 0 && wait)
+        return RunNowWhileRecording([&](GfxDevice& real) {
+            real.UpdateAsyncReadbackData(record->backEnd, true);
+            record->status = record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF;
+        });
+    // Only the latest request counts: older results are ignored until the render thread caught up.
+    auto takeLatest = [record] {
+        if (record->completedRequest.load(std::memory_order_acquire) == record->requestNumber)
+            record->status = record->renderThreadStatus.load(std::memory_order_acquire);
+    };
+    takeLatest();
+    if (record->status != 1)
+        return;
+    WriteCommand(kGfxCmdUpdateAsyncReadbackData);
+    Write(record);
+    Write<uint32_t>(wait);
+    Write<int32_t>(record->requestNumber);
+    if (!wait)
+        return Publish();
+    PublishAndWaitForReply();
+    takeLatest();
+}
+
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID id)
 {
     m_RandomWriteTargetsBound = true;

@@ -987,6 +987,31 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         real.CopyBuffer(source, ReadCommandValue<GfxBuffer*>(stream));
         return true;
     }
+    case kGfxCmdCreateAsyncReadbackData: ReadCommandValue<ThreadedAsyncReadbackData*>(stream)->backEnd = real.CreateAsyncReadbackData(); return true;
+    case kGfxCmdDeleteAsyncReadbackData:
+    {
+        ThreadedAsyncReadbackData* record = ReadCommandValue<ThreadedAsyncReadbackData*>(stream);
+        real.DeleteAsyncReadbackData(record->backEnd);
+        REDER_DELETE(record, kMemGfxThread);
+        return true;
+    }
+    case kGfxCmdRequestAsyncReadback:
+    case kGfxCmdUpdateAsyncReadbackData:
+    {
+        ThreadedAsyncReadbackData* record = ReadCommandValue<ThreadedAsyncReadbackData*>(stream);
+        const bool wait = id == kGfxCmdUpdateAsyncReadbackData && ReadBoolCell(stream);
+        const int32_t number = ReadCommandValue<int32_t>(stream);
+        if (id == kGfxCmdRequestAsyncReadback)
+            real.RequestAsyncReadback(record->backEnd);
+        else
+            real.UpdateAsyncReadbackData(record->backEnd, wait);
+        // The status first: the main thread reads the number, then the status it stands for.
+        record->renderThreadStatus.store(record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF, std::memory_order_release);
+        record->completedRequest.store(number, std::memory_order_release);
+        if (wait)
+            m_ReplySemaphore.Signal();
+        return true;
+    }
     case kGfxCmdSetRandomWriteTargetTexture:
     {
         const int32_t index = ReadCommandValue<int32_t>(stream);

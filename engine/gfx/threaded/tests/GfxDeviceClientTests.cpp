@@ -467,3 +467,43 @@ TEST(GfxDeviceClient, NativeRenderPassesTravelWholeAndQueriesReadTheClientsPass)
     client.DestroyRenderSurface(color);
     client.DestroyRenderSurface(depth);
 }
+
+namespace
+{
+// Requests finish with status 7; a waiting update finishes them with 0.
+struct ReadbackDevice : RecordingGfxDevice
+{
+    void RequestAsyncReadback(GfxAsyncReadbackData* data) override { data->status = 7; }
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override
+    {
+        if (wait)
+            data->status = 0;
+    }
+};
+} // namespace
+
+TEST(GfxDeviceClient, AsyncReadbackReportsOnlyItsLatestRequest)
+{
+    ThreadedDevice<ReadbackDevice> device(2);
+    GfxDeviceClient& client = *device.client;
+    GfxAsyncReadbackData* record = client.CreateAsyncReadbackData();
+    client.RequestAsyncReadback(record);
+    device.Drain();
+    client.RunOnDeviceThread(&RenderThreadGate::Hold);
+    client.RequestAsyncReadback(record);
+    EXPECT_EQ(1, record->status);
+    client.UpdateAsyncReadbackData(record, false);
+    EXPECT_EQ(1, record->status) << "the first request's result is not the second's";
+    RenderThreadGate::Release();
+    device.Drain();
+    client.UpdateAsyncReadbackData(record, false);
+    EXPECT_EQ(7, record->status);
+    client.UpdateAsyncReadbackData(record, true);
+    EXPECT_EQ(7, record->status) << "a finished request records nothing more";
+
+    client.RequestAsyncReadback(record);
+    client.UpdateAsyncReadbackData(record, true);
+    EXPECT_EQ(0, record->status) << "a waiting update returns what the render thread's update made of the new request";
+    client.DeleteAsyncReadbackData(record);
+    device.Drain();
+}
