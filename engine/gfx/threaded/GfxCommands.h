@@ -161,6 +161,7 @@ enum GfxCommand : uint32_t
     kGfxCmdClearRandomWriteTargets = 10178,
     kGfxCmdCreateComputeProgram = 10179,
     kGfxCmdDestroyComputeProgram = 10180,
+    kGfxCmdResolveComputeProgramResources = 10181,
     kGfxCmdSetComputeProgram = 10185,
     kGfxCmdDispatchCompute = 10187,
     kGfxCmdDispatchComputeIndirect = 10188,

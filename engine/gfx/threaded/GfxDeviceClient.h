@@ -321,6 +321,8 @@ public:
     bool HasRandomWriteTargets() override;
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, const ComputeKernelRecord* kernel, ComputeResources* resources,
+                                        ComputeBindings* bindings, bool preprocess) override;
     void SetComputeProgram(ComputeProgramHandle program) override;
     void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
     void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;

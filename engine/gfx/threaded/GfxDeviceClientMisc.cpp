@@ -425,6 +425,30 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
     Publish();
 }
 
+// The caller reads the filled records as soon as this returns: it waits for the render thread.
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle program, const ComputeKernelRecord* kernel, ComputeResources* resources,
+                                                     ComputeBindings* bindings, bool preprocess)
+{
+    ComputeProgramHandle* cell = ComputeCell(program);
+    if (cell == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->ResolveComputeProgramResources(*cell, kernel, resources, bindings, preprocess);
+    if (m_RecordingDepth != 0)
+        return RunNowWhileRecording([&](GfxDevice& real) { real.ResolveComputeProgramResources(*cell, kernel, resources, bindings, preprocess); });
+    struct Record
+    {
+        ComputeProgramHandle* cell;
+        const ComputeKernelRecord* kernel;
+        ComputeResources* resources;
+        ComputeBindings* bindings;
+        uint32_t preprocess;
+    };
+    WriteCommand(kGfxCmdResolveComputeProgramResources);
+    Write(Record{cell, kernel, resources, bindings, preprocess});
+    PublishAndWaitForReply();
+}
+
 void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle program)
 {
     ComputeProgramHandle* cell = ComputeCell(program);

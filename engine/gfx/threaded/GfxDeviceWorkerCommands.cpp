@@ -1047,6 +1047,21 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         REDER_DELETE(cell, kMemGfxThread);
         return true;
     }
+    case kGfxCmdResolveComputeProgramResources:
+    {
+        struct Record
+        {
+            ComputeProgramHandle* cell;
+            const ComputeKernelRecord* kernel;
+            ComputeResources* resources;
+            ComputeBindings* bindings;
+            uint32_t preprocess;
+        };
+        const Record r = ReadCommandValue<Record>(stream);
+        real.ResolveComputeProgramResources(*r.cell, r.kernel, r.resources, r.bindings, r.preprocess != 0);
+        m_ReplySemaphore.Signal();
+        return true;
+    }
     case kGfxCmdSetComputeProgram: real.SetComputeProgram(*ReadCommandValue<ComputeProgramHandle*>(stream)); return true;
     case kGfxCmdDispatchCompute:
     {

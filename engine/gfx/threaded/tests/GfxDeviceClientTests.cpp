@@ -507,3 +507,23 @@ TEST(GfxDeviceClient, AsyncReadbackReportsOnlyItsLatestRequest)
     client.DeleteAsyncReadbackData(record);
     device.Drain();
 }
+
+TEST(GfxDeviceClient, ComputeProgramsLiveInCellsTheRenderThreadFills)
+{
+    ThreadedDevice<> device(2);
+    GfxDeviceClient& client = *device.client;
+    const uint8_t code[6] = {1, 2, 3, 4, 5, 6};
+    ComputeProgramHandle program = client.CreateComputeProgram(code, sizeof(code), "Blur");
+    ASSERT_NE(nullptr, program.object);
+    client.DispatchCompute(ComputeProgramHandle(), 1, 1, 1);   // a null cell records nothing
+    client.DispatchCompute(program, 8, 4, 1);
+    client.ResolveComputeProgramResources(program, nullptr, nullptr, nullptr, true);
+    EXPECT_EQ(1u, device.recorder->TraceOf({"ResolveComputeProgramResources"}).size()) << "answered before returning";
+    client.DestroyComputeProgram(program);
+    EXPECT_EQ(nullptr, program.object);
+    device.Drain();
+    const std::vector<std::string> trace = ComparableTrace(*device.recorder, {"CreateComputeProgram", "DispatchCompute", "DestroyComputeProgram"});
+    ASSERT_EQ(3u, trace.size());
+    EXPECT_NE(std::string::npos, trace[0].find("6, \"Blur\")"));
+    EXPECT_NE(std::string::npos, trace[1].find(", 8, 4, 1)"));
+}
