@@ -169,10 +169,15 @@ TEST(GfxCommandStream, BufferWritesAreCheckedAgainstTheBufferAndKeepTheStreamInS
         std::memset(write, int(offset & 0xFF), 32);
         device.client->EndBufferWrite(buffer, 32);
     }
+    uint8_t* small = static_cast<uint8_t*>(device.client->BeginBufferWrite(buffer, 0, 8));
+    std::memset(small, 9, 8);
+    device.client->EndBufferWrite(buffer, 64);   // more than was handed out: only the 8 bytes go
     device.client->Clear(1, nullptr, 1.0f, 0);
     device.Drain();
     EXPECT_EQ(32, buffer->data[63]) << "offset + size equal to the buffer's size is written";
-    EXPECT_EQ(2u, log.Count()) << "one byte past the end, and a range whose sum would wrap";
+    EXPECT_EQ(9, buffer->data[7]);
+    EXPECT_EQ(0, buffer->data[8]);
+    EXPECT_EQ(3u, log.Count()) << "one byte past the end, a range whose sum would wrap, the overrun";
     EXPECT_TRUE(log.HasMessage("Illegal offset/size in BeginBufferWrite()"));
     EXPECT_EQ(1u, device.recorder->TraceOf({"Clear"}).size()) << "the stream stayed in step";
     device.client->DeleteBuffer(buffer);

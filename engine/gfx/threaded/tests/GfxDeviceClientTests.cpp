@@ -264,6 +264,9 @@ TEST(GfxDeviceClient, NestedOwnershipKeepsTheBackEndOnTheMainThreadUntilTheLastR
     EXPECT_TRUE(IsRealGfxDeviceThread());
     client.SetViewport(RectInt{4, 4, 4, 4});
     EXPECT_EQ(1u, device.recorder->TraceOf({"SetViewport"}).size()) << "ran directly";
+    const uint8_t pixels[4] = {};
+    client.UploadTexture2D(3, 2, pixels, 4, 1, 1, 4, 1, 0);
+    EXPECT_EQ(1u, device.recorder->TraceOf({"UploadTexture2D"}).size()) << "not queued for a render thread that gave the back end up";
     client.ReleaseThreadOwnership();
     EXPECT_TRUE(client.IsSerializing());
     EXPECT_FALSE(IsRealGfxDeviceThread());
