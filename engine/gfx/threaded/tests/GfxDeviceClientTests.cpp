@@ -91,10 +91,15 @@ std::vector<std::string> ScriptedFrameTrace(int mode)
     ThreadedDevice<> device(mode);
     RunScriptedFrame(*device.device, pixels);
     device.Drain();
-    return ComparableTrace(*device.recorder,
-                           {"BeginFrame", "SetBlendState", "SetDepthState", "SetRasterState", "SetWorldMatrix", "SetViewMatrix", "SetProjectionMatrix",
-                            "SetViewport", "SetScissorRect", "DisableScissor", "SetRenderTargetsImpl", "Clear", "UploadTexture2D", "BeginBufferWrite",
-                            "EndBufferWrite", "DrawBuffers", "EndFrame", "PresentFrame", "DestroyRenderSurfacePlatform", "DeleteBuffer"});
+    std::vector<std::string> trace =
+        ComparableTrace(*device.recorder, {"BeginFrame", "SetBlendState", "SetDepthState", "SetRasterState", "SetWorldMatrix", "SetViewMatrix",
+                                           "SetProjectionMatrix", "SetViewport", "SetScissorRect", "DisableScissor", "SetRenderTargetsImpl", "Clear",
+                                           "BeginBufferWrite", "EndBufferWrite", "DrawBuffers", "EndFrame", "PresentFrame",
+                                           "DestroyRenderSurfacePlatform", "DeleteBuffer"});
+    // The pixels arrive from the caller's memory or from the render thread's copy, whose address
+    // may be reused later in the frame: the upload counts, its pointer does not.
+    trace.push_back("uploads " + std::to_string(device.recorder->TraceOf({"UploadTexture2D"}).size()));
+    return trace;
 }
 
 // The bytes written into a recording (mode 1, so nothing reads them) by `record`.
@@ -431,8 +436,10 @@ struct FailingSurfaceDevice : RecordingGfxDevice
 TEST(GfxDeviceClient, AFailedSurfaceCreationMarksTheClientAndBackEndRecords)
 {
     ThreadedDevice<FailingSurfaceDevice> device(2);
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
     RenderSurfaceBase* color = device.client->CreateRenderColorSurface(40, 16, 16, 1, 1, 2, 8, 0);
     EXPECT_EQ(0u, color->flags & kSurfaceCreateFailed) << "the threaded path cannot know yet";
+    RenderThreadGate::Release();
     device.Drain();
     EXPECT_NE(0u, color->flags & kSurfaceCreateFailed);
     EXPECT_NE(0u, ResolveToBackEndSurface(color)->flags & kSurfaceCreateFailed);
