@@ -14,6 +14,14 @@ bool IsDynamicallyScaled(const RenderSurfaceBase& surface)
     return surface.colorSurface || !(surface.flags & kSurfaceCreateNoDepthScale);
 }
 
+void DynamicResolutionManager::SetScale(GfxDevice& device, float widthScale, float heightScale)
+{
+    m_WidthScale = widthScale;
+    m_HeightScale = heightScale;
+    for (RenderSurfaceBase* surface : m_Surfaces)
+        device.ScaleRenderSurface(surface, widthScale, heightScale);
+}
+
 void DynamicResolutionManager::RegisterSurface(GfxDevice& device, RenderSurfaceBase* surface)
 {
     m_Surfaces.insert(surface);

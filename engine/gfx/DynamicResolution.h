@@ -10,6 +10,8 @@ class DynamicResolutionManager
 public:
     float GetWidthScale() const { return m_WidthScale; }
     float GetHeightScale() const { return m_HeightScale; }
+    // New current scales; every registered surface is resized through the device.
+    void SetScale(GfxDevice& device, float widthScale, float heightScale);
     void RegisterSurface(GfxDevice& device, RenderSurfaceBase* surface);
     // Whether the surface was registered; restoreSize scales it back to 1 first.
     bool UnregisterSurface(GfxDevice& device, RenderSurfaceBase* surface, bool restoreSize);

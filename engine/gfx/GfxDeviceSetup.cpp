@@ -19,6 +19,7 @@
 #include "engine/gfx/RendererRegistry.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 
 namespace
 {
@@ -129,11 +130,11 @@ void SetGLESDeviceCreator(GfxDeviceCreator creator)
     s_GLESDeviceCreator = creator;
 }
 
-GfxDevice* CreateDeviceForRenderer(int renderer, int)
+GfxDevice* CreateDeviceForRenderer(int renderer, int flags)
 {
     const GfxThreadingMode chosen = s_ThreadingMode.load();
     s_ThreadingMode = AdjustThreadingModeForRenderer(chosen, renderer);
-    GfxDevice* device = CreateRealGfxDevice(renderer);
+    GfxDevice* device = CreateGfxDeviceClient(renderer, flags);
     if (device == nullptr)
         s_ThreadingMode = chosen;
     return device;
@@ -200,9 +201,6 @@ GfxDevice* InitializeGfxDevice(int apiChoice)
         return nullptr;
     SetGraphicsJobsSyncPoint(*device, GetBootConfigData());
     SetGfxDevice(device);
-    // Every mode drives the back end directly until the render thread exists.
-    SetRealGfxDevice(device);
-    SetRealGfxDeviceThread(CurrentThreadHandle());
     GetGraphicsCaps().FinalizeCaps(device->GetRenderer(), HostPhysicalMemoryMB());
     CreateRendererRegistry();
     if (GetGraphicsCaps().hasTimerQuery)
@@ -223,6 +221,8 @@ void DestroyGfxDevice()
     DetachPlayerGfxDevice();
     device->ReleaseTransientScratchBuffers();
     device->EndAllGeometryJobs();
+    if (GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device))
+        client->StopRenderThread();
     SetGfxDevice(nullptr);
     if (GetRealGfxDevice() == device)
         SetRealGfxDevice(nullptr);

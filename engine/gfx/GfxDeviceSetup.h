@@ -22,7 +22,8 @@ GfxThreadingMode ChooseThreadingMode(const BootConfigData& options, bool interac
 GfxThreadingMode ChooseThreadingMode();
 GfxThreadingMode AdjustThreadingModeForRenderer(GfxThreadingMode mode, int renderer);
 GfxThreadingMode GetGfxThreadingMode();
-// Every mode creates the back end directly until the render thread exists; null for a renderer
+// The main-thread device for the adjusted threading mode: the back end itself, or the device
+// client over it (which owns it) in the client modes; null for a renderer
 // without a back end.
 GfxDevice* CreateDeviceForRenderer(int renderer, int flags);
 GfxDevice* CreateRealGfxDevice(int renderer);

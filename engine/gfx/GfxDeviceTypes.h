@@ -239,6 +239,7 @@ struct RenderSurfaceBase
     uint8_t storeAction;
     bool colorSurface;
     bool backBuffer;
+    uint8_t proxyMarker;   // 1 in the threaded client's own records, 0 in back-end records
     RenderSurfaceBase* resolveSurface;
 };
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+class GpuProgramParameters;
+
 class GpuProgram
 {
 public:
@@ -22,6 +24,8 @@ public:
     int32_t backEndValue = 1;
     int32_t vertexInputMask = -1;
     int32_t vertexInputSlots[14];
+    // What the program reads; its constants are prepared from this when the program is bound.
+    const GpuProgramParameters* parameters = nullptr;
 
 private:
     int32_t m_Type;

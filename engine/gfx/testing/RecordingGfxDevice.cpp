@@ -129,6 +129,7 @@ void RecordingGfxDevice::Record(const char* operation, const Args&... args)
 {
     if (!m_Recording)
         return;
+    std::lock_guard<std::mutex> lock(m_TraceMutex);
     std::string line = operation;
     line += "(";
     bool first = true;

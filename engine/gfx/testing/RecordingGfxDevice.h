@@ -1,9 +1,11 @@
 // The test device: the null device plus a trace of every operation called on it, one line each,
 // "Operation(arguments)". Pointers print as #1, #2 ... in order of first appearance, so traces
 // compare across runs. Tests set its renderer code and whether a vertex program is bound; the
-// capabilities are the global record, which tests change directly.
+// capabilities are the global record, which tests change directly. Read the trace only while no
+// other thread calls the device.
 #pragma once
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "engine/gfx/null/GfxDeviceNull.h"
@@ -36,6 +38,9 @@ private:
     template<class... Args>
     void Record(const char* operation, const Args&... args);
 
+    // The threaded client calls some operations from the main thread while the render thread
+    // runs others.
+    std::mutex m_TraceMutex;
     std::vector<std::string> m_Trace;
     std::map<const void*, int> m_Pointers;
     bool m_Recording = true;

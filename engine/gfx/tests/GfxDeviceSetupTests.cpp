@@ -8,6 +8,7 @@
 #include "engine/gfx/HostGfxNotifications.h"
 #include "engine/gfx/RendererRegistry.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/player/PlayerGfxDevice.h"
 
@@ -134,9 +135,13 @@ TEST(GfxDeviceSetupTests, TheNullChoiceMakesTheNullDeviceAndHandsItToThePlayer)
     EXPECT_NE(nullptr, GetRendererRegistry());
     EXPECT_NE(nullptr, GetGpuQueryManager());   // the null device answers timer queries
     EXPECT_EQ(device, GetGfxDevice());
-    EXPECT_EQ(device, GetRealGfxDevice());
-    EXPECT_TRUE(IsRealGfxDeviceThread());
+    // In the client modes the back end sits behind the device client, on the render thread.
+    GfxDevice* real = GetRealGfxDevice();
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
+    EXPECT_EQ(client != nullptr ? &client->GetRealDevice() : device, real);
+    EXPECT_EQ(client == nullptr || !client->IsThreaded(), IsRealGfxDeviceThread());
     EXPECT_EQ(kGfxRendererNull, device->GetRenderer());
+    EXPECT_EQ(kGfxRendererNull, real->GetRenderer());
     EXPECT_EQ(0x10CFEBu, GetGraphicsCaps().shaderCaps);
 
     PlayerGfxDevice* player = GetPlayerGfxDevice();
@@ -150,7 +155,9 @@ TEST(GfxDeviceSetupTests, TheNullChoiceMakesTheNullDeviceAndHandsItToThePlayer)
         player->EndOfFrameBookkeeping();
         player->PresentFrame(-1);
     }
-    EXPECT_EQ(3u, static_cast<GfxDeviceNull*>(device)->GetPresentedFrameCount());
+    device->AcquireThreadOwnership();   // the render thread, if any, has run everything
+    EXPECT_EQ(3u, static_cast<GfxDeviceNull*>(real)->GetPresentedFrameCount());
+    device->ReleaseThreadOwnership();
 
     DestroyGfxDevice();
     EXPECT_EQ(nullptr, GetGfxDevice());

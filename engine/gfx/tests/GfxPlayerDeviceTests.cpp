@@ -17,8 +17,9 @@ TEST(GfxPlayerDeviceTests, ThePlayerLoopPresentsEveryFrameOnTheNullDevice)
         slot = nullptr;
     Behaviour::InitializeClass();
     RegisterPlayerLoopCallbacks();
-    GfxDeviceNull* device = static_cast<GfxDeviceNull*>(InitializeGfxDevice(0));
+    GfxDevice* device = InitializeGfxDevice(0);
     ASSERT_NE(nullptr, device);
+    GfxDeviceNull* real = static_cast<GfxDeviceNull*>(GetRealGfxDevice());
     int installed = 0;
     for (int step = 0; step < kPlayerLoopStepCount; ++step)
     {
@@ -34,7 +35,10 @@ TEST(GfxPlayerDeviceTests, ThePlayerLoopPresentsEveryFrameOnTheNullDevice)
         SetIsNormalFrameUpdate(true);
         PlayerLoop();
     }
-    EXPECT_EQ(300u, device->GetPresentedFrameCount());
+    device->AcquireThreadOwnership();   // the render thread, if any, has run everything
+    EXPECT_EQ(300u, real->GetPresentedFrameCount());
+    EXPECT_FALSE(real->IsInsideFrame());
+    device->ReleaseThreadOwnership();
     EXPECT_FALSE(device->IsInsideFrame());
     EXPECT_EQ(0u, capture.Count()) << capture.ConsoleText();
 

@@ -1,0 +1,280 @@
+// The client's buffers, draws, graphics-job hooks, shared-data releases and skinning. Buffers are
+// created by the back end on the calling thread and named by address in later commands; writes
+// into them travel through the stream as copies. Work that a render thread would do is queued
+// only while it owns the back end: while this thread holds it, the stream has been drained and a
+// queued command would make two threads drive the back end. Geometry jobs keep the base
+// behaviour on the client: they are scheduled, finished and their writes recorded on this thread.
+#include <algorithm>
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/threaded/GfxCommands.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
+
+uint64_t UpdateRangesStagingSize(const GfxBufferRange* ranges, int count)
+{
+    uint64_t total = 8 * uint64_t(count);
+    for (int i = 0; i < count; ++i)
+        total += ranges[i].size;
+    return total;
+}
+
+GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
+{
+    return m_RealDevice->CreateBuffer(desc);
+}
+
+void GfxDeviceClient::InitBuffer(GfxBuffer* buffer, const void* data, int flags)
+{
+    if (!m_Serialize)
+        return m_RealDevice->InitBuffer(buffer, data, flags);
+    WriteCommand(kGfxCmdInitBuffer);
+    Write(buffer);
+    Write<uint32_t>(data != nullptr);
+    Write<uint32_t>(uint32_t(flags));
+    if (data != nullptr)
+        WriteDataBlock(data, buffer->desc.size, (flags & 1) != 0);
+    else
+        Publish();
+}
+
+GfxBuffer* GfxDeviceClient::CreateScratchBuffer(GfxBuffer** out, uint32_t size, uint32_t target, int mode)
+{
+    return m_RealDevice->CreateScratchBuffer(out, size, target, mode);
+}
+
+void* GfxDeviceClient::MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size)
+{
+    return m_RealDevice->MapScratchBuffer(offset, buffer, size);
+}
+
+void* GfxDeviceClient::BeginWholeBufferWrite(GfxBuffer* buffer)
+{
+    return m_RealDevice->BeginWholeBufferWrite(buffer);
+}
+
+void GfxDeviceClient::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateBufferRanges(buffer, data, flags);
+    struct Record
+    {
+        GfxBuffer* buffer;
+        uint32_t flags;
+        uint32_t hasData;
+    };
+    WriteCommand(kGfxCmdUpdateBufferRanges);
+    Write(Record{buffer, uint32_t(flags), data != nullptr});
+    if (data != nullptr)
+        WriteDataBlock(data, buffer->desc.size, (flags & 1) != 0);
+    else
+        Publish();
+}
+
+void GfxDeviceClient::UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateBufferRangesMany(buffer, ranges, count, start, end);
+    const uint32_t flags = 0;
+    WriteCommand(kGfxCmdUpdateBufferRangesMany);
+    Write(GfxCmdUpdateBufferRangesMany{buffer, flags, uint32_t(std::max(count, 0)), start, end});
+    if (count <= 0)
+        return Publish();
+    const uint64_t total = UpdateRangesStagingSize(ranges, count);
+    uint8_t stackBlock[kGfxStackStagingLimit];
+    uint8_t* staging = StagingFitsStack(total) ? stackBlock : static_cast<uint8_t*>(REDER_MALLOC(kMemDefault, size_t(total)));
+    uint8_t* bytes = staging + 8 * size_t(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const uint32_t pair[2] = {ranges[i].offset, ranges[i].size};
+        std::memcpy(staging + 8 * size_t(i), pair, 8);
+        if (ranges[i].size != 0)
+            std::memcpy(bytes, ranges[i].data, ranges[i].size);
+        bytes += ranges[i].size;
+    }
+    Write<uint64_t>(total);
+    WriteDataBlock(staging, total, false);
+    if (staging != stackBlock)
+        REDER_FREE(kMemDefault, staging);
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (!m_Serialize)
+        return m_RealDevice->BeginBufferWrite(buffer, offset, size);
+    if (offset == 0 && size == 0)
+        size = buffer->desc.size;
+    PendingBufferWrite& pending = m_PendingWrites[buffer];
+    if (pending.data != nullptr)
+        REDER_FREE(kMemGfxThread, pending.data);
+    pending = PendingBufferWrite{REDER_MALLOC_ALIGNED(kMemGfxThread, std::max<size_t>(size, 1), 32), offset, size};
+    return pending.data;
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndBufferWrite(buffer, bytesWritten);
+    auto found = m_PendingWrites.find(buffer);
+    if (found == m_PendingWrites.end())
+        return;
+    const PendingBufferWrite pending = found->second;
+    m_PendingWrites.erase(found);
+    if (bytesWritten > pending.size)
+    {
+        // Only the block handed out exists: sending more would read past it.
+        ErrorString(FormatString("EndBufferWrite: %zu bytes written into a block of %zu", bytesWritten, pending.size).c_str());
+        bytesWritten = pending.size;
+    }
+    if (bytesWritten != 0)
+    {
+        WriteCommand(kGfxCmdBufferWrite);
+        Write(GfxCmdBufferWrite{buffer, pending.offset, bytesWritten});
+        WriteDataBlock(pending.data, bytesWritten, false);
+    }
+    REDER_FREE(kMemGfxThread, pending.data);
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    auto found = m_PendingWrites.find(buffer);
+    if (found != m_PendingWrites.end())
+    {
+        REDER_FREE(kMemGfxThread, found->second.data);
+        m_PendingWrites.erase(found);
+    }
+    if (!m_Serialize)
+        return m_RealDevice->DeleteBuffer(buffer);
+    WriteCommand(kGfxCmdDeleteBuffer);
+    Write(buffer);
+    Publish();
+}
+
+void GfxDeviceClient::DrawUserPrimitives(int topology, int vertexCount, int stride, const void* vertices)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DrawUserPrimitives(topology, vertexCount, stride, vertices);
+    // The caller's vertices are its own after the call: they travel as a copy.
+    const uint64_t bytes = vertexCount > 0 && stride > 0 ? uint64_t(vertexCount) * uint64_t(stride) : 0;
+    WriteCommand(kGfxCmdDrawUserPrimitives);
+    Write<int32_t>(topology);
+    Write<int32_t>(vertexCount);
+    Write<int32_t>(stride);
+    WriteDataBlock(vertices, bytes, false);
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    return m_RealDevice->GetVertexDeclaration(channels);
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DrawBuffers(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration);
+    struct alignas(8) Record
+    {
+        GfxBuffer* indexBuffer;
+        uint32_t indexStride;
+        uint32_t streamCount;
+        uint32_t rangeCount;
+        VertexDeclaration* declaration;
+    };
+    struct Stream
+    {
+        GfxBuffer* buffer;
+        int64_t stride;
+    };
+    WriteCommand(kGfxCmdDrawBuffers);
+    Write(Record{indexBuffer, uint32_t(indexStride), uint32_t(std::max(bufferCount, 0)), uint32_t(std::max(rangeCount, 0)), declaration});
+    for (int i = 0; i < bufferCount; ++i)
+        Write(Stream{vertexBuffers[i], strides[i]});
+    for (int i = 0; i < rangeCount; ++i)
+        Write(ranges[i]);
+    Publish();
+}
+
+void GfxDeviceClient::EndDynamicBatching(int transformType)
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndDynamicBatching(transformType);
+    WriteCommand(kGfxCmdEndDynamicBatching);
+    Write<uint32_t>(uint32_t(transformType));
+    Publish();
+}
+
+void GfxDeviceClient::AddBatchStatistics()
+{
+    if (!m_Serialize)
+        return m_RealDevice->AddBatchStatistics();
+    WriteCommand(kGfxCmdAddBatchStatistics);
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ReleaseSharedMeshData(data);
+    WriteCommand(kGfxCmdReleaseSharedMeshData);
+    Write(data);
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ReleaseSharedTextureData(data);
+    WriteCommand(kGfxCmdReleaseSharedTextureData);
+    Write(data);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::ArgScratch* header)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ReleaseAsyncCommandHeader(header);
+    WriteCommand(kGfxCmdReleaseAsyncCommandHeader);
+    Write(header);
+}
+
+SkinPoseBuffer* GfxDeviceClient::CreateSkinPoseBuffer()
+{
+    return m_RealDevice->CreateSkinPoseBuffer();
+}
+
+void GfxDeviceClient::InitSkinPoseBuffer(SkinPoseBuffer* buffer)
+{
+    if (!m_Serialize)
+        return m_RealDevice->InitSkinPoseBuffer(buffer);
+    WriteCommand(kGfxCmdInitSkinPoseBuffer);
+    Write(buffer);
+    Publish();
+}
+
+void GfxDeviceClient::DeleteSkinPoseBuffer(SkinPoseBuffer* buffer)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DeleteSkinPoseBuffer(buffer);
+    WriteCommand(kGfxCmdDeleteSkinPoseBuffer);
+    Write(buffer);
+    Publish();
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateSkinPoseBuffer(buffer, poses);
+    WriteCommand(kGfxCmdUpdateSkinPoseBuffer);
+    Write(buffer);
+    Write(poses);
+    Publish();
+}
+
+void GfxDeviceClient::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateComputeSkinPoseBuffer(buffer, poses);
+    WriteCommand(kGfxCmdUpdateComputeSkinPoseBuffer);
+    Write(buffer);
+    Write(poses);
+    Publish();
+}
