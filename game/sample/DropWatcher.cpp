@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void DropWatcher::Update()
@@ -15,9 +16,18 @@ void DropWatcher::Update()
                 RederEngine::Time::get_timeSinceLevelLoad());
 }
 
+void DropWatcher::OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision)
+{
+    const RederEngine::Vector2 velocity = collision->get_relativeVelocity();
+    const int32_t contacts = collision->GetContacts(System::Array<RederEngine::ContactPoint2D>::New(8));
+    std::printf("DropWatcher: OnCollisionEnter2D with %s, relative velocity (%.2f, %.2f), %d contacts\n",
+                collision->get_collider()->get_name()->ToUtf8().c_str(), velocity.x, velocity.y, contacts);
+}
+
 REDER_CLASS_BEGIN(DropWatcher, "", "DropWatcher")
     REDER_FIELD(frames);
     REDER_FIELD_ACCESS(m_UpdatesSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(m_Reported, kFieldPrivate);
     REDER_METHOD(Update);
+    REDER_METHOD(OnCollisionEnter2D);
 REDER_CLASS_END()

@@ -1,8 +1,9 @@
-// A game script that watches a dropped object: after a number of its Updates it says on the
-// console, once, how high its GameObject is then.
+// A game script that watches a dropped object: it says on the console what it lands on, and
+// after a number of its Updates, once, how high its GameObject is then.
 #pragma once
 #include <cstdint>
 #include "api/core/MonoBehaviour.h"
+#include "api/physics2d/Collision2D.h"
 
 class DropWatcher : public RederEngine::MonoBehaviour
 {
@@ -11,6 +12,7 @@ class DropWatcher : public RederEngine::MonoBehaviour
     int32_t frames; // Updates before the report
 
     void Update();
+    void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision);
 
 private:
     int32_t m_UpdatesSeen;

@@ -195,7 +195,8 @@ TEST_F(PlayerProgramTest, AScriptOfTheFirstSceneLoadsTheSecond)
 
 // The falling-boxes sample: a box dropped onto the ground through the real player loop, its 2D
 // components and the 2D physics settings read from the bundle. The DropWatcher script on the box
-// reports its height after 3 s; the box's centre then rests half a unit above the ground's top.
+// says once what it landed on, and reports its height after 3 s; the box's centre then rests half
+// a unit above the ground's top.
 TEST_F(PlayerProgramTest, ADroppedBoxFromTheBundleComesToRestOnTheGround)
 {
     const std::string bundle = MakeBundleFrom(ReadFile(REDER_FALLING_BOXES_DESCRIPTION), "boxes");
@@ -205,6 +206,14 @@ TEST_F(PlayerProgramTest, ADroppedBoxFromTheBundleComesToRestOnTheGround)
     std::smatch report;
     ASSERT_TRUE(std::regex_search(result.out, report, std::regex("DropWatcher: y=(-?[0-9.]+) after 180 frames"))) << context;
     EXPECT_NEAR(std::stof(report[1].str()), 0.5f, 0.03f) << context;
+
+    const std::regex landing("DropWatcher: OnCollisionEnter2D with ([A-Za-z]+), relative velocity \\((-?[0-9.]+), (-?[0-9.]+)\\), ([0-9]+) contacts");
+    ASSERT_EQ(1, std::distance(std::sregex_iterator(result.out.begin(), result.out.end(), landing), std::sregex_iterator())) << context;
+    std::smatch landed;
+    std::regex_search(result.out, landed, landing);
+    EXPECT_EQ("Ground", landed[1].str());
+    EXPECT_GT(std::stof(landed[3].str()), 5.0f) << "the ground comes up at the falling box";
+    EXPECT_EQ("2", landed[4].str());
 }
 
 TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)
