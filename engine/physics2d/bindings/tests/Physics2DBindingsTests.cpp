@@ -2,10 +2,12 @@
 // resolution, receiver and argument checks, and the arrays that cross the boundary.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <set>
 #include "api/core/Transform.h"
 #include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Joint2D.h"
 #include "api/physics2d/Physics2D.h"
+#include "engine/core/vevov/InternalCallObservers.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -16,7 +18,9 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/physics2d/bindings/Physics2DArrays.h"
+#include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics2d/bindings/tests/ScriptPhysics2DFixture.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -82,6 +86,24 @@ TEST_F(Physics2DBindings, WrappersNameTheirFullSignatureAndEveryCallResolves)
         if (IsPhysics2DSignature(signature))
             unresolved.push_back(signature);
     EXPECT_EQ(std::vector<std::string>{}, unresolved);
+
+    // The module registers each of its 110 calls once, all under its own classes.
+    static std::set<std::string> s_Registered2D;
+    static int32_t s_RegistrationCount2D = 0;
+    s_Registered2D.clear();
+    s_RegistrationCount2D = 0;
+    InternalCallObserver observe = [](const char* name, const void*) {
+        s_Registered2D.insert(name);
+        ++s_RegistrationCount2D;
+    };
+    AddInternalCallObserver(observe);
+    for (size_t i = 0; i < kPhysics2DBindingClassCount; ++i)
+        kPhysics2DBindingClasses[i].registerCalls();
+    RemoveInternalCallObserver(observe);
+    EXPECT_EQ(110, s_RegistrationCount2D);
+    EXPECT_EQ(110u, s_Registered2D.size());
+    for (const std::string& name : s_Registered2D)
+        EXPECT_TRUE(IsPhysics2DSignature(name)) << name;
 
     // A call that is missing is raised with its signature on every call until it is entered.
     using ProbeCall = void(System::Object*, float);
