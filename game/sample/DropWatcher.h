@@ -1,5 +1,6 @@
-// A game script that watches a dropped object: it says on the console what it lands on, and
-// after a number of its Updates, once, how high its GameObject is then.
+// A game script that watches a dropped object: it says on the console what its GameObject
+// collides with, and after a number of its Updates, once, how high it is then and whether its
+// body sleeps.
 #pragma once
 #include <cstdint>
 #include "api/core/MonoBehaviour.h"
