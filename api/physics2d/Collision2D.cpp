@@ -13,16 +13,28 @@
 namespace RederEngine
 {
 static_assert(sizeof(ContactPoint2D) == sizeof(icall::ContactPoint2DABI), "contacts cross byte for byte");
-static_assert(offsetof(ContactPoint2D, separation) == 24 && offsetof(ContactPoint2D, collider) == 36 && offsetof(ContactPoint2D, enabled) == 52);
+static_assert(offsetof(ContactPoint2D, normal) == offsetof(icall::ContactPoint2DABI, normal) &&
+              offsetof(ContactPoint2D, relativeVelocity) == offsetof(icall::ContactPoint2DABI, relativeVelocity) &&
+              offsetof(ContactPoint2D, separation) == offsetof(icall::ContactPoint2DABI, separation) &&
+              offsetof(ContactPoint2D, tangentImpulse) == offsetof(icall::ContactPoint2DABI, tangentImpulse) &&
+              offsetof(ContactPoint2D, collider) == offsetof(icall::ContactPoint2DABI, collider) &&
+              offsetof(ContactPoint2D, otherRigidbody) == offsetof(icall::ContactPoint2DABI, otherRigidbody) &&
+              offsetof(ContactPoint2D, enabled) == offsetof(icall::ContactPoint2DABI, enabled));
 // The physics manager writes these fields by offset. offsetof on a polymorphic class is
 // conditionally supported; both compilers we build with support it (as in ManagedLayout.cpp).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Collision2D, m_Collider) == 16 && offsetof(Collision2D, m_OtherCollider) == 20);
-static_assert(offsetof(Collision2D, m_Rigidbody) == 24 && offsetof(Collision2D, m_OtherRigidbody) == 28);
-static_assert(offsetof(Collision2D, m_RelativeVelocity) == 32 && offsetof(Collision2D, m_Enabled) == 40);
-static_assert(offsetof(Collision2D, m_ContactCount) == 44 && offsetof(Collision2D, m_ReusedContacts) == 48);
-static_assert(offsetof(Collision2D, m_LegacyContacts) == 56 && sizeof(Collision2D) == 64);
+constexpr size_t Collision2DFieldOffset(size_t fieldOffset) { return icall::kCollision2DFieldsOffsetABI + fieldOffset; }
+static_assert(offsetof(Collision2D, m_Collider) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, collider)) &&
+              offsetof(Collision2D, m_OtherCollider) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, otherCollider)) &&
+              offsetof(Collision2D, m_Rigidbody) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, rigidbody)) &&
+              offsetof(Collision2D, m_OtherRigidbody) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, otherRigidbody)) &&
+              offsetof(Collision2D, m_RelativeVelocity) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, relativeVelocity)) &&
+              offsetof(Collision2D, m_Enabled) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, enabled)) &&
+              offsetof(Collision2D, m_ContactCount) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, contactCount)) &&
+              offsetof(Collision2D, m_ReusedContacts) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, sharedContacts)) &&
+              offsetof(Collision2D, m_LegacyContacts) == Collision2DFieldOffset(offsetof(icall::Collision2DFieldsABI, ownContacts)) &&
+              sizeof(Collision2D) == Collision2DFieldOffset(sizeof(icall::Collision2DFieldsABI)));
 #pragma GCC diagnostic pop
 
 namespace

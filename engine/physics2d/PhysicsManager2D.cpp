@@ -23,6 +23,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/player/scenes/SceneManager.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
 
 namespace
 {
@@ -115,6 +116,12 @@ void ReleaseCollisionCacheBeforeUnload2D()
     if (s_PhysicsManager2D != nullptr)
         s_PhysicsManager2D->ReleaseCollisionCache();
 }
+
+// A collision message's value is the pair copy, its receiver set to the side being told.
+System::Object* CollisionMessageValue2D(const void* value)
+{
+    return s_PhysicsManager2D != nullptr ? s_PhysicsManager2D->CreateCollision2D(*static_cast<const ContactPair2D*>(value)) : nullptr;
+}
 } // namespace
 
 PhysicsManager2D* GetPhysicsManager2DInstance()
@@ -166,6 +173,7 @@ void PhysicsManager2D::Initialize()
     GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&RecreateEmptyWorldsAfterLoad2D);
     GetGlobalCallbacks().beforeScriptingDomainUnload.RegisterCallback(&ReleaseCollisionCacheBeforeUnload2D);
     SetLocalPhysicsScene2DHooks(&s_LocalSceneHooks2D);
+    SetCollision2DMessageConverter(&CollisionMessageValue2D);
 }
 
 void PhysicsManager2D::Cleanup()
@@ -174,6 +182,7 @@ void PhysicsManager2D::Cleanup()
         return;
     InstallStep2D("FixedUpdate/Physics2DFixedUpdate", nullptr);
     InstallStep2D("PreUpdate/Physics2DUpdate", nullptr);
+    SetCollision2DMessageConverter(nullptr);
     ReleaseCollisionCache();
     SetLocalPhysicsScene2DHooks(nullptr);
     GetGlobalCallbacks().afterLevelLoad.UnregisterCallback(&RecreateEmptyWorldsAfterLoad2D);

@@ -3,6 +3,7 @@
 #include <bit>
 #include "engine/physics2d/HingeJoint2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/SliderJoint2D.h"
 #include "engine/physics2d/SpringJoint2D.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -17,6 +18,7 @@ Joint2D& SelfJoint(System::Object* self) { return GetNativeSelf<Joint2D>(self); 
 AnchoredJoint2D& SelfAnchoredJoint(System::Object* self) { return GetNativeSelf<AnchoredJoint2D>(self); }
 SpringJoint2D& SelfSpring(System::Object* self) { return GetNativeSelf<SpringJoint2D>(self); }
 HingeJoint2D& SelfHinge(System::Object* self) { return GetNativeSelf<HingeJoint2D>(self); }
+SliderJoint2D& SelfSlider(System::Object* self) { return GetNativeSelf<SliderJoint2D>(self); }
 Vector2f JointVector(const Vector2ABI* value) { return std::bit_cast<Vector2f>(*value); }
 
 System::Object* GetConnectedBody(System::Object* self) { return ToManaged(SelfJoint(self).GetConnectedBody()); }
@@ -62,6 +64,23 @@ void SetHingeLimits(System::Object* self, const JointAngleLimits2DABI* value)
 }
 float GetJointAngle(System::Object* self) { return SelfHinge(self).GetJointAngle(); }
 float GetHingeJointSpeed(System::Object* self) { return SelfHinge(self).GetJointSpeed(); }
+
+void SetSliderAutoConfigureAngle(System::Object* self, bool on) { SelfSlider(self).SetAutoConfigureAngle(on); }
+void SetSliderAngle(System::Object* self, float degrees) { SelfSlider(self).SetAngle(degrees); }
+void SetSliderUseMotor(System::Object* self, bool on) { SelfSlider(self).SetUseMotor(on); }
+void SetSliderUseLimits(System::Object* self, bool on) { SelfSlider(self).SetUseLimits(on); }
+void GetSliderMotor(System::Object* self, JointMotor2DABI* result) { *result = std::bit_cast<JointMotor2DABI>(SelfSlider(self).GetMotor()); }
+void SetSliderMotor(System::Object* self, const JointMotor2DABI* value) { SelfSlider(self).SetMotor(std::bit_cast<JointMotor2D>(*value)); }
+void GetSliderLimits(System::Object* self, JointTranslationLimits2DABI* result)
+{
+    *result = std::bit_cast<JointTranslationLimits2DABI>(SelfSlider(self).GetLimits());
+}
+void SetSliderLimits(System::Object* self, const JointTranslationLimits2DABI* value)
+{
+    SelfSlider(self).SetLimits(std::bit_cast<JointTranslationLimits2D>(*value));
+}
+float GetJointTranslation(System::Object* self) { return SelfSlider(self).GetJointTranslation(); }
+float GetSliderJointSpeed(System::Object* self) { return SelfSlider(self).GetJointSpeed(); }
 } // namespace joint2d_bindings
 
 void RegisterJoint2DInternalCalls()
@@ -103,4 +122,19 @@ void RegisterHingeJoint2DInternalCalls()
     RegisterInternalCall<icall::HingeJoint2D_set_limits_Injected>(&SetHingeLimits);
     RegisterInternalCall<icall::HingeJoint2D_get_jointAngle>(&GetJointAngle);
     RegisterInternalCall<icall::HingeJoint2D_get_jointSpeed>(&GetHingeJointSpeed);
+}
+
+void RegisterSliderJoint2DInternalCalls()
+{
+    using namespace joint2d_bindings;
+    RegisterInternalCall<icall::SliderJoint2D_set_autoConfigureAngle>(&SetSliderAutoConfigureAngle);
+    RegisterInternalCall<icall::SliderJoint2D_set_angle>(&SetSliderAngle);
+    RegisterInternalCall<icall::SliderJoint2D_set_useMotor>(&SetSliderUseMotor);
+    RegisterInternalCall<icall::SliderJoint2D_set_useLimits>(&SetSliderUseLimits);
+    RegisterInternalCall<icall::SliderJoint2D_get_motor_Injected>(&GetSliderMotor);
+    RegisterInternalCall<icall::SliderJoint2D_set_motor_Injected>(&SetSliderMotor);
+    RegisterInternalCall<icall::SliderJoint2D_get_limits_Injected>(&GetSliderLimits);
+    RegisterInternalCall<icall::SliderJoint2D_set_limits_Injected>(&SetSliderLimits);
+    RegisterInternalCall<icall::SliderJoint2D_get_jointTranslation>(&GetJointTranslation);
+    RegisterInternalCall<icall::SliderJoint2D_get_jointSpeed>(&GetSliderJointSpeed);
 }

@@ -92,6 +92,25 @@ static_assert(sizeof(ContactPoint2DABI) == 56 && offsetof(ContactPoint2DABI, rel
               offsetof(ContactPoint2DABI, enabled) == 52);
 static_assert(sizeof(JointMotor2DABI) == 8 && sizeof(JointAngleLimits2DABI) == 8 && sizeof(JointTranslationLimits2DABI) == 8);
 
+// RederEngine.Collision2D's fields, which the physics manager writes in place after the 16-byte
+// object header; the managed class and the engine's report record are both checked against it.
+struct Collision2DFieldsABI
+{
+    int32_t collider; // InstanceIDs, 0 for none
+    int32_t otherCollider;
+    int32_t rigidbody;
+    int32_t otherRigidbody;
+    Vector2ABI relativeVelocity;
+    int32_t enabled;
+    int32_t contactCount;
+    System::ArrayBase* sharedContacts;
+    System::ArrayBase* ownContacts;
+};
+inline constexpr size_t kCollision2DFieldsOffsetABI = 16;
+static_assert(sizeof(Collision2DFieldsABI) == 48 && offsetof(Collision2DFieldsABI, relativeVelocity) == 16 &&
+              offsetof(Collision2DFieldsABI, enabled) == 24 && offsetof(Collision2DFieldsABI, contactCount) == 28 &&
+              offsetof(Collision2DFieldsABI, sharedContacts) == 32 && offsetof(Collision2DFieldsABI, ownContacts) == 40);
+
 // Parameter texts of the signatures.
 #define REDER_P2D_SCENE "RederEngine.PhysicsScene2D&"
 #define REDER_P2D_V2 "RederEngine.Vector2&"

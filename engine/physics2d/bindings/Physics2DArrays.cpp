@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/ContactReports2D.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -17,6 +18,29 @@ static_assert(sizeof(ContactFilter2D) == sizeof(icall::ContactFilter2DABI), "fil
 static_assert(offsetof(ContactFilter2D, m_LayerMask) == offsetof(icall::ContactFilter2DABI, m_LayerMask));
 static_assert(offsetof(ContactFilter2D, m_MaxNormalAngle) == offsetof(icall::ContactFilter2DABI, m_MaxNormalAngle));
 static_assert(offsetof(RaycastHit2D, collider) == offsetof(icall::RaycastHit2DABI, collider));
+// The contact records and the Collision2D fields that CreateCollision2D writes have the layouts
+// the managed side declares through the ABI.
+static_assert(sizeof(ScriptingContactPoint2D) == sizeof(icall::ContactPoint2DABI));
+static_assert(offsetof(ScriptingContactPoint2D, normal) == offsetof(icall::ContactPoint2DABI, normal) &&
+              offsetof(ScriptingContactPoint2D, relativeVelocity) == offsetof(icall::ContactPoint2DABI, relativeVelocity) &&
+              offsetof(ScriptingContactPoint2D, separation) == offsetof(icall::ContactPoint2DABI, separation) &&
+              offsetof(ScriptingContactPoint2D, normalImpulse) == offsetof(icall::ContactPoint2DABI, normalImpulse) &&
+              offsetof(ScriptingContactPoint2D, tangentImpulse) == offsetof(icall::ContactPoint2DABI, tangentImpulse) &&
+              offsetof(ScriptingContactPoint2D, collider) == offsetof(icall::ContactPoint2DABI, collider) &&
+              offsetof(ScriptingContactPoint2D, otherCollider) == offsetof(icall::ContactPoint2DABI, otherCollider) &&
+              offsetof(ScriptingContactPoint2D, rigidbody) == offsetof(icall::ContactPoint2DABI, rigidbody) &&
+              offsetof(ScriptingContactPoint2D, otherRigidbody) == offsetof(icall::ContactPoint2DABI, otherRigidbody) &&
+              offsetof(ScriptingContactPoint2D, enabled) == offsetof(icall::ContactPoint2DABI, enabled));
+static_assert(kCollision2DFieldsOffset == int32_t(icall::kCollision2DFieldsOffsetABI));
+static_assert(sizeof(ScriptingCollision2DFields) == sizeof(icall::Collision2DFieldsABI));
+static_assert(offsetof(ScriptingCollision2DFields, otherCollider) == offsetof(icall::Collision2DFieldsABI, otherCollider) &&
+              offsetof(ScriptingCollision2DFields, rigidbody) == offsetof(icall::Collision2DFieldsABI, rigidbody) &&
+              offsetof(ScriptingCollision2DFields, otherRigidbody) == offsetof(icall::Collision2DFieldsABI, otherRigidbody) &&
+              offsetof(ScriptingCollision2DFields, relativeVelocity) == offsetof(icall::Collision2DFieldsABI, relativeVelocity) &&
+              offsetof(ScriptingCollision2DFields, enabled) == offsetof(icall::Collision2DFieldsABI, enabled) &&
+              offsetof(ScriptingCollision2DFields, contactCount) == offsetof(icall::Collision2DFieldsABI, contactCount) &&
+              offsetof(ScriptingCollision2DFields, sharedContacts) == offsetof(icall::Collision2DFieldsABI, sharedContacts) &&
+              offsetof(ScriptingCollision2DFields, ownContacts) == offsetof(icall::Collision2DFieldsABI, ownContacts));
 
 namespace
 {
@@ -66,7 +90,7 @@ void ArrayOutView<T>::Finish(ManagedClass* elementClass)
 }
 
 template class ArrayOutView<RaycastHit2D>;
-template class ArrayOutView<icall::ContactPoint2DABI>;
+template class ArrayOutView<ScriptingContactPoint2D>;
 
 System::ArrayBase* MakeRaycastHit2DArray(const dynamic_array<RaycastHit2D>& hits)
 {

@@ -3,8 +3,7 @@
 #include <iterator>
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 
-// By class, in the order the module registers them; the slider joint and the rigidbody contact
-// query join when their native sides exist.
+// By class, in the order the module registers them.
 const InternalCallClassEntry kPhysics2DBindingClasses[] = {
     {"RederEngine.PhysicsScene2D", &RegisterPhysicsScene2DInternalCalls},
     {"RederEngine.Physics2D", &RegisterPhysics2DClassInternalCalls},
@@ -17,6 +16,7 @@ const InternalCallClassEntry kPhysics2DBindingClasses[] = {
     {"RederEngine.AnchoredJoint2D", &RegisterAnchoredJoint2DInternalCalls},
     {"RederEngine.SpringJoint2D", &RegisterSpringJoint2DInternalCalls},
     {"RederEngine.HingeJoint2D", &RegisterHingeJoint2DInternalCalls},
+    {"RederEngine.SliderJoint2D", &RegisterSliderJoint2DInternalCalls},
     {"RederEngine.PhysicsMaterial2D", &RegisterPhysicsMaterial2DInternalCalls},
 };
 const size_t kPhysics2DBindingClassCount = std::size(kPhysics2DBindingClasses);

@@ -17,6 +17,7 @@ void RegisterJoint2DInternalCalls();
 void RegisterAnchoredJoint2DInternalCalls();
 void RegisterSpringJoint2DInternalCalls();
 void RegisterHingeJoint2DInternalCalls();
+void RegisterSliderJoint2DInternalCalls();
 void RegisterPhysicsMaterial2DInternalCalls();
 
 // Every class above, by full managed name, in registration order.

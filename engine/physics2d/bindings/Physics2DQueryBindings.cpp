@@ -4,10 +4,12 @@
 #include <cstring>
 #include "engine/objects/GameObject.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/ContactReports2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/physics2d/bindings/Physics2DArrays.h"
 #include "engine/scripting/bindings/BindingFrame.h"
@@ -169,6 +171,15 @@ System::ArrayBase* OverlapCircleAll(const PhysicsScene2DABI* scene, const Vector
     PhysicsQuery2D::OverlapCircleAll_Binding(scene->handle, QueryVector2(point), radius, QueryFilter(filter), colliders);
     return MakeCollider2DArray(colliders);
 }
+
+int32_t GetRigidbodyContacts(System::Object* rigidbody, const ContactFilter2DABI* filter, System::ArrayBase* contacts)
+{
+    const Rigidbody2D& body = static_cast<Rigidbody2D&>(GetRequiredNativeArgument(rigidbody, "rigidbody"));
+    ArrayOutView<ScriptingContactPoint2D> view(contacts, "ContactPoint2D");
+    const int32_t count = PhysicsQuery2D::GetRigidbodyContacts_Binding(body, QueryFilter(filter), view.Data(), view.Capacity());
+    view.Finish();
+    return count;
+}
 } // namespace physics2d_query_bindings
 
 void RegisterPhysicsScene2DInternalCalls()
@@ -199,4 +210,5 @@ void RegisterPhysics2DClassInternalCalls()
     RegisterInternalCall<icall::Physics2D_GetRayIntersectionAll_Internal_Injected>(&GetRayIntersectionAll);
     RegisterInternalCall<icall::Physics2D_OverlapPointAll_Internal_Injected>(&OverlapPointAll);
     RegisterInternalCall<icall::Physics2D_OverlapCircleAll_Internal_Injected>(&OverlapCircleAll);
+    RegisterInternalCall<icall::Physics2D_GetRigidbodyContacts_Injected>(&GetRigidbodyContacts);
 }

@@ -31,6 +31,23 @@ void StartIfNeeded(MonoBehaviour& behaviour)
         behaviour.CallStart();
 }
 
+Collision2DMessageConverter s_Collision2DMessageConverter = nullptr;
+
+// A managed argument must be of the method's parameter class; false refuses the call.
+bool AddManagedMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, System::Object* argument, ManagedMethodCall& call)
+{
+    ManagedClass* parameterClass = ManagedMethodParameterCount(method) > 0 ? ManagedClassFromType(ManagedMethodParameterType(method, 0)) : nullptr;
+    if (argument != nullptr && parameterClass != nullptr && !ManagedClassIsSubclassOf(ManagedObjectClass(argument), parameterClass))
+    {
+        core::string message = FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.", ManagedMethodName(method),
+                                            ManagedClassName(parameterClass), ManagedClassName(ManagedObjectClass(argument)));
+        ErrorStringObject(message.c_str(), behaviour.GetInstanceID());
+        return false;
+    }
+    call.AddObject(argument);
+    return true;
+}
+
 // False when the argument cannot be passed and the method must not be called.
 bool AddMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, const MessageData& data, ManagedMethodCall& call)
 {
@@ -43,26 +60,27 @@ bool AddMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, const M
         call.AddFloat(*static_cast<const float*>(data.value));
     else if (type == &MessageParameterType::Bool)
         call.AddBoolean(*static_cast<const bool*>(data.value));
-    else if (type == &MessageParameterType::Collision || type == &MessageParameterType::Collision2D)
-        return false; // only a physics module turns its collision records into managed objects
-    else if (type == &MessageParameterType::MonoObject)
+    else if (type == &MessageParameterType::Collision2D)
     {
-        System::Object* argument = const_cast<System::Object*>(static_cast<const System::Object*>(data.value));
-        ManagedClass* parameterClass = ManagedMethodParameterCount(method) > 0 ? ManagedClassFromType(ManagedMethodParameterType(method, 0)) : nullptr;
-        if (argument != nullptr && parameterClass != nullptr && !ManagedClassIsSubclassOf(ManagedObjectClass(argument), parameterClass))
-        {
-            core::string message = FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.", ManagedMethodName(method),
-                                                ManagedClassName(parameterClass), ManagedClassName(ManagedObjectClass(argument)));
-            ErrorStringObject(message.c_str(), behaviour.GetInstanceID());
-            return false;
-        }
-        call.AddObject(argument);
+        if (ManagedMethodParameterCount(method) == 0)
+            return true; // a handler without the parameter needs no report
+        System::Object* collision = s_Collision2DMessageConverter != nullptr ? s_Collision2DMessageConverter(data.value) : nullptr;
+        return collision != nullptr && AddManagedMessageArgument(behaviour, method, collision, call);
     }
+    else if (type == &MessageParameterType::Collision)
+        return false; // there is no 3D physics module to make its collision reports
+    else if (type == &MessageParameterType::MonoObject)
+        return AddManagedMessageArgument(behaviour, method, const_cast<System::Object*>(static_cast<const System::Object*>(data.value)), call);
     else
         call.AddObject(GetOrCreateManagedObject(const_cast<Object*>(static_cast<const Object*>(data.value))));
     return true;
 }
 } // namespace
+
+void SetCollision2DMessageConverter(Collision2DMessageConverter converter)
+{
+    s_Collision2DMessageConverter = converter;
+}
 
 void RegisterMonoBehaviourMessageHandler()
 {

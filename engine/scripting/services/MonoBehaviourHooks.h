@@ -8,6 +8,10 @@
 class MonoBehaviour;
 class Object;
 struct MessageData;
+namespace System
+{
+class Object;
+}
 
 // The class initialise of MonoBehaviour: the handler for every native message of the class.
 void RegisterMonoBehaviourMessageHandler();
@@ -18,6 +22,11 @@ bool CanHandleNotifyMessage(Object* receiver, int32_t messageIndex, const Messag
 // gets only messages without option 4. Data: Int, Float and Bool point at an int32_t, a float and
 // a bool; MonoObject's value is the managed object; any other type's value is the engine object.
 void HandleNotifyMessage(Object* receiver, int32_t messageIndex, const MessageData& data);
+// The 2D physics module turns the pair record a collision message carries into the managed
+// Collision2D its scripts receive; null (no module, or no report could be made) refuses the call.
+using Collision2DMessageConverter = System::Object* (*)(const void* value);
+void SetCollision2DMessageConverter(Collision2DMessageConverter converter);
+
 // The supported-messages bits of the messages (options 1 and 8) the script has methods for.
 uint32_t GetSupportedMessages(MonoBehaviour& behaviour);
 

@@ -2,20 +2,25 @@
 // resolution, receiver and argument checks, and the arrays that cross the boundary.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <set>
 #include "api/core/Transform.h"
 #include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Joint2D.h"
 #include "api/physics2d/Physics2D.h"
+#include "engine/core/vevov/InternalCallObservers.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/HingeJoint2D.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
+#include "engine/physics2d/SliderJoint2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/physics2d/bindings/Physics2DArrays.h"
+#include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics2d/bindings/tests/ScriptPhysics2DFixture.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -70,40 +75,82 @@ protected:
     std::vector<GameObject*> m_Row;
 };
 
-TEST_F(Physics2DBindings, WrappersNameTheirFullSignatureAndEveryCallResolvesButThoseStillToCome)
+TEST_F(Physics2DBindings, WrappersNameTheirFullSignatureAndEveryCallResolves)
 {
     EXPECT_STREQ("RederEngine.Rigidbody2D::AddForce_Injected(RederEngine.Vector2&,RederEngine.ForceMode2D)",
                  icall::Rigidbody2D_AddForce_Injected::kSignature);
     EXPECT_STREQ("RederEngine.Collider2D::get_isTrigger()", icall::Collider2D_get_isTrigger::kSignature);
 
-    // The slider joint and the rigidbody contact query have no engine side yet.
     std::vector<std::string> unresolved;
     for (const std::string& signature : FindUnresolvedInternalCallSites())
         if (IsPhysics2DSignature(signature))
             unresolved.push_back(signature);
-    const std::vector<std::string> expected = {
-        "RederEngine.Physics2D::GetRigidbodyContacts_Injected(RederEngine.Rigidbody2D,RederEngine.ContactFilter2D&,RederEngine.ContactPoint2D[])",
-        "RederEngine.SliderJoint2D::set_autoConfigureAngle(System.Boolean)",
-        "RederEngine.SliderJoint2D::set_angle(System.Single)",
-        "RederEngine.SliderJoint2D::set_useMotor(System.Boolean)",
-        "RederEngine.SliderJoint2D::set_useLimits(System.Boolean)",
-        "RederEngine.SliderJoint2D::get_motor_Injected(RederEngine.JointMotor2D&)",
-        "RederEngine.SliderJoint2D::set_motor_Injected(RederEngine.JointMotor2D&)",
-        "RederEngine.SliderJoint2D::get_limits_Injected(RederEngine.JointTranslationLimits2D&)",
-        "RederEngine.SliderJoint2D::set_limits_Injected(RederEngine.JointTranslationLimits2D&)",
-        "RederEngine.SliderJoint2D::get_jointTranslation()",
-        "RederEngine.SliderJoint2D::get_jointSpeed()",
-    };
-    std::vector<std::string> sortedExpected = expected;
-    std::sort(unresolved.begin(), unresolved.end());
-    std::sort(sortedExpected.begin(), sortedExpected.end());
-    EXPECT_EQ(sortedExpected, unresolved);
+    EXPECT_EQ(std::vector<std::string>{}, unresolved);
 
-    // A missing call is raised with its signature on every call, not only the first.
-    Ref<RederEngine::SliderJoint2D> slider = New<RederEngine::SliderJoint2D>();
+    // The module registers each of its 110 calls once, all under its own classes.
+    static std::set<std::string> s_Registered2D;
+    static int32_t s_RegistrationCount2D = 0;
+    s_Registered2D.clear();
+    s_RegistrationCount2D = 0;
+    InternalCallObserver observe = [](const char* name, const void*) {
+        s_Registered2D.insert(name);
+        ++s_RegistrationCount2D;
+    };
+    AddInternalCallObserver(observe);
+    for (size_t i = 0; i < kPhysics2DBindingClassCount; ++i)
+        kPhysics2DBindingClasses[i].registerCalls();
+    RemoveInternalCallObserver(observe);
+    EXPECT_EQ(110, s_RegistrationCount2D);
+    EXPECT_EQ(110u, s_Registered2D.size());
+    for (const std::string& name : s_Registered2D)
+        EXPECT_TRUE(IsPhysics2DSignature(name)) << name;
+
+    // A call that is missing is raised with its signature on every call until it is entered.
+    using ProbeCall = void(System::Object*, float);
+    static InternalCallSlot<ProbeCall> probe;
+    const char* const kProbeSignature = "RederEngine.SliderJoint2D::set_probe2D(System.Single)";
     for (int32_t attempt = 0; attempt < 2; ++attempt)
-        EXPECT_EQ("System.MissingMethodException: RederEngine.SliderJoint2D::set_angle(System.Single)",
-                  ScriptThrownText([&] { slider->set_angle(1.0f); }));
+        EXPECT_EQ(std::string("System.MissingMethodException: ") + kProbeSignature,
+                  ScriptThrownText([&] { probe.Resolve(kProbeSignature)(nullptr, 1.0f); }));
+    static float s_ProbeValue = 0.0f;
+    EnterInternalCall<ProbeCall>("RederEngine.SliderJoint2D::set_probe2D", [](System::Object*, float value) { s_ProbeValue = value; });
+    EXPECT_EQ("", ScriptThrownText([&] { probe.Resolve(kProbeSignature)(nullptr, 3.0f); }));
+    EXPECT_EQ(3.0f, s_ProbeValue);
+}
+
+TEST_F(Physics2DBindings, SliderCallsReachTheJoint)
+{
+    GameObject& box = MakeBox("Box", {0.0f, 0.0f}, {1.0f, 1.0f}, kRigidbodyDynamic);
+    core::string error;
+    SliderJoint2D& native = *static_cast<SliderJoint2D*>(AddComponent(box, TypeOf<SliderJoint2D>(), nullptr, error));
+    Ref<RederEngine::SliderJoint2D> slider = static_cast<RederEngine::SliderJoint2D*>(ManagedOf(&native));
+
+    slider->set_autoConfigureAngle(false);
+    slider->set_angle(30.0f);
+    slider->set_motor(RederEngine::JointMotor2D{2.0f, 50.0f});
+    slider->set_limits(RederEngine::JointTranslationLimits2D{5.0f, 2.0f});
+    EXPECT_FALSE(native.GetAutoConfigureAngle());
+    EXPECT_EQ(30.0f, native.GetAngle());
+    EXPECT_TRUE(native.GetUseMotor()) << "setting the motor turns it on";
+    EXPECT_TRUE(native.GetUseLimits()) << "setting the limits turns them on";
+    EXPECT_EQ(2.0f, slider->get_motor().m_MotorSpeed);
+    EXPECT_EQ(50.0f, slider->get_motor().m_MaximumMotorForce);
+    EXPECT_EQ(5.0f, slider->get_limits().m_LowerTranslation);
+    EXPECT_EQ(5.0f, slider->get_limits().m_UpperTranslation) << "upper is never below lower";
+    slider->set_useMotor(false);
+    slider->set_useLimits(false);
+    EXPECT_FALSE(native.GetUseMotor());
+    EXPECT_FALSE(native.GetUseLimits());
+
+    // Driven along x by its motor against the ground anchor, the box moves and the joint says so.
+    slider->set_angle(0.0f);
+    slider->set_motor(RederEngine::JointMotor2D{3.0f, 10000.0f});
+    Step(10);
+    EXPECT_NEAR(3.0f, slider->get_jointSpeed(), 0.01f);
+    EXPECT_GT(slider->get_jointTranslation(), 0.3f);
+
+    DestroyObjectHighLevel(&native);
+    EXPECT_EQ("System.NullReferenceException: ", ScriptThrownText([&] { slider->get_jointSpeed(); }));
 }
 
 TEST_F(Physics2DBindings, EveryCallOnADestroyedBodyRaisesAnEmptyNullReference)

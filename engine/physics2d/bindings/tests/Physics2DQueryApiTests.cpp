@@ -11,6 +11,7 @@
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/bindings/tests/ScriptPhysics2DFixture.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
 
 using ManagedFilter2D = RederEngine::ContactFilter2D;
 using RederEngine::Physics2D;
@@ -121,4 +122,92 @@ TEST_F(Physics2DQueryApi, ATriggerScriptReceivesTheOtherCollidersWrapper)
         Step();
     ASSERT_EQ(1u, ContactWatcher::triggers.size());
     EXPECT_EQ(BoxOf(box).Get(), ContactWatcher::triggers[0]);
+}
+
+// A dynamic 1x1 box dropped from y 5 onto a static ground box whose top is at 0, both watched.
+class Physics2DCollisionMessages : public ScriptPhysics2DTest
+{
+protected:
+    void DropBox()
+    {
+        m_Ground = &MakeBox("Ground", {0.0f, -0.5f}, {20.0f, 1.0f}, kRigidbodyStatic);
+        m_Box = &MakeBox("Box", {0.0f, 5.0f}, {1.0f, 1.0f}, kRigidbodyDynamic);
+        m_GroundWatcher = AddComponentWithManagedType(*m_Ground, CollisionWatcher::ClassOf());
+        m_BoxWatcher = AddComponentWithManagedType(*m_Box, CollisionWatcher::ClassOf());
+        ASSERT_NE(nullptr, m_GroundWatcher);
+        ASSERT_NE(nullptr, m_BoxWatcher);
+        for (int32_t step = 0; step < 150 && CollisionWatcher::seen.empty(); ++step)
+            Step();
+    }
+    const CollisionWatcher::Seen* SeenBy(Object* watcher)
+    {
+        const void* managed = ManagedOf(watcher);
+        for (const CollisionWatcher::Seen& seen : CollisionWatcher::seen)
+            if (seen.receiver == managed)
+                return &seen;
+        return nullptr;
+    }
+
+    GameObject* m_Ground = nullptr;
+    GameObject* m_Box = nullptr;
+    Object* m_GroundWatcher = nullptr;
+    Object* m_BoxWatcher = nullptr;
+};
+
+TEST_F(Physics2DCollisionMessages, EachSideReceivesAReportOfTheOtherSide)
+{
+    DropBox();
+    ASSERT_EQ(2u, CollisionWatcher::seen.size()) << "one OnCollisionEnter2D for each object";
+    const CollisionWatcher::Seen& box = *SeenBy(m_BoxWatcher);
+    const CollisionWatcher::Seen& ground = *SeenBy(m_GroundWatcher);
+    EXPECT_NE(box.report, ground.report) << "without reuse each message has its own report";
+
+    EXPECT_EQ(BoxOf(*m_Ground).Get(), box.collider);
+    EXPECT_EQ(BodyOf(*m_Ground).Get(), box.rigidbody);
+    EXPECT_GT(box.relativeVelocity.y, 1.0f) << "the ground comes up at the falling box";
+    ASSERT_EQ(2u, box.contacts.size());
+    for (const RederEngine::ContactPoint2D& contact : box.contacts)
+    {
+        EXPECT_NEAR(1.0f, contact.normal.y, 1e-4f) << "from the ground to the box";
+        EXPECT_EQ(BoxOf(*m_Ground).Get(), contact.get_collider().Get());
+        EXPECT_EQ(BoxOf(*m_Box).Get(), contact.get_otherCollider().Get());
+        EXPECT_NEAR(0.0f, contact.point.y, 0.2f) << "within one step of fall of the ground's top";
+    }
+
+    EXPECT_EQ(BoxOf(*m_Box).Get(), ground.collider);
+    EXPECT_EQ(BodyOf(*m_Box).Get(), ground.rigidbody);
+    EXPECT_EQ(-box.relativeVelocity.y, ground.relativeVelocity.y);
+    ASSERT_EQ(2u, ground.contacts.size());
+    EXPECT_NEAR(-1.0f, ground.contacts[0].normal.y, 1e-4f);
+
+    // The resting box's contacts, read through the managed body.
+    Step(5);
+    Ref<System::Array<RederEngine::ContactPoint2D>> contacts = System::Array<RederEngine::ContactPoint2D>::New(4);
+    ASSERT_EQ(2, BodyOf(*m_Box)->GetContacts(contacts));
+    EXPECT_EQ(BoxOf(*m_Ground).Get(), (*contacts)[0].get_collider().Get());
+    EXPECT_TRUE(BodyOf(*m_Box)->IsTouching(BoxOf(*m_Ground)));
+    const std::string thrown = ScriptThrownText([&] { Physics2D::GetRigidbodyContacts(nullptr, ManagedFilter2D{}, contacts); });
+    EXPECT_EQ(0u, thrown.rfind("System.ArgumentNullException", 0)) << thrown;
+    EXPECT_NE(std::string::npos, thrown.find("rigidbody")) << thrown;
+}
+
+TEST_F(Physics2DCollisionMessages, AReusedReportIsOneObjectForBothSides)
+{
+    m_Settings->SetReuseCollisionCallbacks(true);
+    DropBox();
+    ASSERT_EQ(2u, CollisionWatcher::seen.size());
+    EXPECT_EQ(CollisionWatcher::seen[0].report, CollisionWatcher::seen[1].report);
+    EXPECT_NE(CollisionWatcher::seen[0].collider, CollisionWatcher::seen[1].collider) << "refilled for each receiver";
+    EXPECT_EQ(2u, CollisionWatcher::seen[1].contacts.size()) << "only the report's own count is copied out of the shared array";
+}
+
+TEST_F(Physics2DCollisionMessages, WithoutTheModulesConverterNoHandlerIsCalled)
+{
+    // Without the 2D module's converter no report can be made, and the handler is not called.
+    SetCollision2DMessageConverter(nullptr);
+    LogCapture log;
+    DropBox();
+    for (int32_t step = 0; step < 20; ++step)
+        Step();
+    EXPECT_TRUE(CollisionWatcher::seen.empty());
 }

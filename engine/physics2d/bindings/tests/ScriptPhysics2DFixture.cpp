@@ -36,10 +36,25 @@ REDER_CLASS_BEGIN(ContactWatcher, "Game", "ContactWatcher")
     REDER_METHOD(OnTriggerEnter2D);
 REDER_CLASS_END()
 
+void CollisionWatcher::OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision)
+{
+    Seen record{collision.Get(), this, collision->get_collider().Get(), collision->get_rigidbody().Get(), collision->get_relativeVelocity(), {}};
+    Ref<System::Array<RederEngine::ContactPoint2D>> contacts = System::Array<RederEngine::ContactPoint2D>::New(8);
+    const int32_t count = collision->GetContacts(contacts);
+    for (int32_t i = 0; i < count; ++i)
+        record.contacts.push_back((*contacts)[i]);
+    seen.push_back(std::move(record));
+}
+
+REDER_CLASS_BEGIN(CollisionWatcher, "Game", "CollisionWatcher")
+    REDER_METHOD(OnCollisionEnter2D);
+REDER_CLASS_END()
+
 namespace
 {
 REDER_ASSEMBLY_BEGIN(RegisterPhysics2DScriptAssembly)
     REDER_ASSEMBLY_CLASS(ContactWatcher);
+    REDER_ASSEMBLY_CLASS(CollisionWatcher);
 REDER_ASSEMBLY_END()
 
 void StartPhysics2DScripting()
@@ -112,11 +127,13 @@ void ScriptPhysics2DTest::SetUp()
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
     ContactWatcher::triggers.clear();
+    CollisionWatcher::seen.clear();
 }
 
 void ScriptPhysics2DTest::TearDown()
 {
     ContactWatcher::triggers.clear();
+    CollisionWatcher::seen.clear();
     dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
     CollectInstanceIDsOfType(TypeOf<GameObject>(), gameObjectIDs, false);
     for (InstanceID id : gameObjectIDs)

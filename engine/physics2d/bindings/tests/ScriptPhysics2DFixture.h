@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/objects/GameObject.h"
@@ -22,6 +23,24 @@ class ContactWatcher : public RederEngine::MonoBehaviour
     REDER_CLASS(ContactWatcher, RederEngine::MonoBehaviour);
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other) { triggers.push_back(other.Get()); }
     static inline std::vector<System::Object*> triggers;
+};
+
+// A script that keeps what each OnCollisionEnter2D's report said when it arrived (a reused
+// report changes with the next message).
+class CollisionWatcher : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CollisionWatcher, RederEngine::MonoBehaviour);
+    struct Seen
+    {
+        const void* report;     // identity only: a report is not kept alive by this list
+        const void* receiver;   // the watcher's own managed object
+        const void* collider;
+        const void* rigidbody;
+        RederEngine::Vector2 relativeVelocity;
+        std::vector<RederEngine::ContactPoint2D> contacts;
+    };
+    void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision);
+    static inline std::vector<Seen> seen;
 };
 
 // What a call threw into the script: "Namespace.Class: message", or "" when it returned.

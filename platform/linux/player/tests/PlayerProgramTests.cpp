@@ -194,8 +194,9 @@ TEST_F(PlayerProgramTest, AScriptOfTheFirstSceneLoadsTheSecond)
 }
 
 // The falling-boxes sample: a box dropped onto the ground through the real player loop, its 2D
-// components and the 2D physics settings read from the bundle. The DropWatcher script on the box
-// reports its height after 3 s; the box's centre then rests half a unit above the ground's top.
+// components and the 2D physics settings read from the bundle. DropWatcher scripts on the box and
+// the ground say once what they collide with, and after 3 s the box's centre rests, asleep, half a
+// unit above the ground's top.
 TEST_F(PlayerProgramTest, ADroppedBoxFromTheBundleComesToRestOnTheGround)
 {
     const std::string bundle = MakeBundleFrom(ReadFile(REDER_FALLING_BOXES_DESCRIPTION), "boxes");
@@ -203,8 +204,22 @@ TEST_F(PlayerProgramTest, ADroppedBoxFromTheBundleComesToRestOnTheGround)
     const std::string context = result.out + result.err;
     ASSERT_EQ(result.exitCode, 0) << context;
     std::smatch report;
-    ASSERT_TRUE(std::regex_search(result.out, report, std::regex("DropWatcher: y=(-?[0-9.]+) after 180 frames"))) << context;
+    ASSERT_TRUE(std::regex_search(result.out, report, std::regex("DropWatcher: Box y=(-?[0-9.]+) after 180 frames, [0-9.]+ s, (\\w+)"))) << context;
     EXPECT_NEAR(std::stof(report[1].str()), 0.5f, 0.03f) << context;
+    EXPECT_EQ("asleep", report[2].str()) << context;
+
+    // One landing each, seen from each side: the other object, how fast it came at this one, and
+    // the two corners of the box's bottom face.
+    const std::regex landing("DropWatcher: (\\w+) OnCollisionEnter2D with (\\w+), relative velocity \\((-?[0-9.]+), (-?[0-9.]+)\\), ([0-9]+) contacts");
+    std::vector<std::smatch> landings(std::sregex_iterator(result.out.begin(), result.out.end(), landing), std::sregex_iterator());
+    ASSERT_EQ(2u, landings.size()) << context;
+    for (const std::smatch& landed : landings)
+    {
+        const bool box = landed[1].str() == "Box";
+        EXPECT_EQ(box ? "Ground" : "Box", landed[2].str());
+        EXPECT_GT(std::stof(landed[4].str()) * (box ? 1.0f : -1.0f), 5.0f) << "the ground comes up at the falling box";
+        EXPECT_EQ("2", landed[5].str());
+    }
 }
 
 TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)
