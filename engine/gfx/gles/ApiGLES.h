@@ -272,6 +272,7 @@ public:
     // Attaches the non-zero shaders in argument order; does not link.
     uint32_t CreateProgram(uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry, uint32_t fragment);
     void LinkProgram(uint32_t program);
+    int32_t GetProgramInteger(uint32_t program, GLenum name);
     bool CheckProgram(uint32_t& program);
     void DetachShaders(uint32_t program, uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry, uint32_t fragment);
 

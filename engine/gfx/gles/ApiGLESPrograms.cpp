@@ -66,6 +66,13 @@ void ApiGLESImpl::LinkProgram(uint32_t program)
     gl.glLinkProgram(program);
 }
 
+int32_t ApiGLESImpl::GetProgramInteger(uint32_t program, GLenum name)
+{
+    GLint value = 0;
+    gl.glGetProgramiv(program, name, &value);
+    return value;
+}
+
 bool ApiGLESImpl::CheckProgram(uint32_t& program)
 {
     GLint status = 0;

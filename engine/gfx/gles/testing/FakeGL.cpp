@@ -123,6 +123,8 @@ void GL_APIENTRY FakeGetProgramiv(GLuint program, GLenum name, GLint* value)
         *value = FakeNextStatus(s_FakeGLDriver.linkStatus);
     else if (name == GL_INFO_LOG_LENGTH)
         *value = s_FakeGLDriver.programLog.empty() ? 0 : GLint(s_FakeGLDriver.programLog.size() + 1);
+    else if (auto found = s_FakeGLDriver.programIntegers.find(name); found != s_FakeGLDriver.programIntegers.end())
+        *value = found->second;
 }
 
 void GL_APIENTRY FakeGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* log)

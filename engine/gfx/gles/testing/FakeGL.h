@@ -31,6 +31,7 @@ struct FakeGLDriver
     std::string shaderLog;
     std::string programLog;
     std::vector<std::string> shaderSources;
+    std::map<GLenum, GLint> programIntegers;      // further glGetProgramiv answers
 };
 
 // Back to a driver with the defaults above, a limit set that fits an ES 3.0 GPU, and an empty log.
