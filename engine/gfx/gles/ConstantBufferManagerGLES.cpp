@@ -36,6 +36,12 @@ uint32_t ConstantBufferManagerGLES::Find(uint64_t key) const
     return kNotFound;
 }
 
+uint32_t ConstantBufferManagerGLES::FindOrCreateClean(uint64_t key)
+{
+    const uint32_t found = Find(key);
+    return found != kNotFound ? found : FindOrCreate(key, nullptr, 0);
+}
+
 void ConstantBufferManagerGLES::SetData(uint32_t index, uint32_t offset, const void* data, uint32_t length)
 {
     if (index >= entries.size())

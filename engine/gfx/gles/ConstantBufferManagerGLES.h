@@ -21,6 +21,8 @@ public:
     // An existing key gets the data written at its start and is marked dirty.
     uint32_t FindOrCreate(uint64_t key, const void* data, uint32_t length);
     uint32_t Find(uint64_t key) const;
+    // An existing key as it is, else a new zeroed buffer.
+    uint32_t FindOrCreateClean(uint64_t key);
     // Marks the buffer dirty only when the bytes change; an unknown index is ignored.
     void SetData(uint32_t index, uint32_t offset, const void* data, uint32_t length);
     void SetBindingSlot(int32_t index, int32_t slot);

@@ -1,8 +1,11 @@
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
 #include "engine/gfx/gles/GlslCompilerGLES.h"
@@ -96,6 +99,42 @@ GlslStageTexts GlslTextsOf(const std::string (&texts)[GlslGpuProgramGLES::kStage
 const char* GlslShaderNameOf(const GpuProgramCreateInfo* info)
 {
     return info != nullptr && info->shaderName != nullptr ? info->shaderName->c_str() : "<unknown>";
+}
+
+// One run of the value stream: {index | count << 16, values...} entries up to the end word.
+const uint8_t* WriteGlslValueRun(const dynamic_array<GpuProgramValueParam>& list, GlslValueTarget target, bool cacheMode, const uint8_t* stream)
+{
+    for (;;)
+    {
+        uint32_t word;
+        std::memcpy(&word, stream, 4);
+        stream += 4;
+        const uint32_t index = word & 0xFFFF;
+        if (index == 0xFFFF)
+            return stream;
+        const int32_t count = int32_t(word >> 16);
+        if (index >= list.size())
+            return nullptr;   // a stream built for another table: stop reading it
+        const GpuProgramValueParam& parameter = list[index];
+        if (cacheMode)
+            target.entry = index;
+        const float* values = reinterpret_cast<const float*>(stream);
+        if (parameter.isMatrix & 1)
+        {
+            WriteMatrixParameter(target, parameter, values, count);
+            stream += size_t(count) * 64;
+        }
+        else if (parameter.colCount == 1)
+        {
+            WriteScalarParameter(target, parameter, values, count);
+            stream += size_t(count) * 4;
+        }
+        else
+        {
+            WriteVectorParameter(target, parameter, values, count);
+            stream += size_t(count) * 16;
+        }
+    }
 }
 
 void UseGlslProgram(uint32_t program, bool hasTessellation, uint32_t patchVertices, uint32_t clipMask)
@@ -226,6 +265,53 @@ bool GlslGpuProgramGLES::CreateFromSource(const char* source)
         }
     }
     return true;
+}
+
+const uint8_t* GlslGpuProgramGLES::ApplyParameters(uint32_t generation, const GpuProgramParameters& table, const uint8_t* stream,
+                                                   bool bindConstantBuffers, ConstantBufferManagerGLES& constantBuffers, GfxDevice& device)
+{
+    if (variants.empty() || stream == nullptr)
+        return stream;
+    GlslValueTarget global;
+    global.cache = &uniformCache;
+    global.generation = generation;
+    stream = WriteGlslValueRun(table.values, global, true, stream);
+    for (const GpuProgramConstantBuffer& buffer : table.constantBuffers)
+    {
+        if (stream == nullptr)
+            return nullptr;
+        GlslValueTarget target;
+        target.buffers = &constantBuffers;
+        // The device keeps one buffer per key, made when a program first reads it.
+        target.bufferIndex = constantBuffers.FindOrCreateClean((uint64_t(uint32_t(buffer.size)) << 32) | uint32_t(buffer.name));
+        target.generation = generation;
+        if (bindConstantBuffers)
+            constantBuffers.SetBindingSlot(int32_t(target.bufferIndex), buffer.bindIndex);
+        stream = WriteGlslValueRun(buffer.values, target, false, stream);
+    }
+    if (stream == nullptr)
+        return nullptr;
+    int32_t textureCount;
+    std::memcpy(&textureCount, stream, 4);
+    stream += 4;
+    if (textureCount > 0)
+    {
+        device.SetTextures(1, textureCount, reinterpret_cast<const GfxTextureBinding*>(stream));
+        stream += size_t(textureCount) * sizeof(GfxTextureBinding);
+    }
+    // Buffer pairs are bound by the compute path; here they are only passed over.
+    for (;;)
+    {
+        int32_t index;
+        std::memcpy(&index, stream, 4);
+        stream += 4;
+        if (index == -1)
+            break;
+        stream += 4;
+    }
+    int32_t handleCount;
+    std::memcpy(&handleCount, stream, 4);
+    return stream + 4 + size_t(std::max(handleCount, 0)) * 8;
 }
 
 bool GlslGpuProgramGLES::GetOrCreateInstancingVariant(int32_t size)

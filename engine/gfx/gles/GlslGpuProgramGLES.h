@@ -11,6 +11,8 @@
 #include "engine/core/gles/UniformCacheGLES.h"
 #include "engine/gfx/GpuProgramFactory.h"
 
+class ConstantBufferManagerGLES;
+class GfxDevice;
 class GpuProgramParameters;
 struct GpuProgramCreateInfo;
 
@@ -46,6 +48,10 @@ public:
     GlslGpuProgramGLES(int32_t type, const char* source, GpuProgramCreateInfo* info);
     ~GlslGpuProgramGLES() override;
 
+    // Writes one draw's value stream into the uniform cache and the constant buffers, binds its
+    // textures; returns the position after what it read.
+    const uint8_t* ApplyParameters(uint32_t generation, const GpuProgramParameters& table, const uint8_t* stream, bool bindConstantBuffers,
+                                   ConstantBufferManagerGLES& constantBuffers, GfxDevice& device);
     // True when the current variant changed.
     bool GetOrCreateInstancingVariant(int32_t size);
     // Makes the right variant current and uploads the uniforms changed since its last upload.

@@ -1,0 +1,140 @@
+#include <cstring>
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+class DrawsOnMesa : public DeviceOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        DeviceOnMesa::SetUp();
+        if (device == nullptr)
+            return;
+        target = MakeColorSurface(device->CreateTextureID(), 64, 64);
+        device->SetRenderTargets(SetupOf(target));
+        const ColorRGBAf black{0, 0, 0, 1};
+        device->Clear(1, &black, 1.0f, 0);
+        device->SetViewport(RectInt{0, 0, 64, 64});
+        // Front faces wind clockwise here; the test triangles are seen from both sides.
+        GfxRasterState noCulling;
+        noCulling.cullMode = 0;
+        device->SetRasterState(device->CreateRasterState(noCulling));
+        VertexChannelsInfo channels{};
+        channels.channels[0] = {0, 0, 0, 2};
+        declaration = device->GetVertexDeclaration(channels);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            delete program;
+            for (GfxBuffer* buffer : buffers)
+                device->DeleteBuffer(buffer);
+            device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+        }
+        DeviceOnMesa::TearDown();
+    }
+    GfxBuffer* MakeBuffer(uint32_t target, uint32_t stride, const void* data, uint32_t size)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.stride = stride;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, data, 0);
+        buffers.push_back(buffer);
+        return buffer;
+    }
+    // Binds the program with a value stream that sets nothing.
+    void BindProgram()
+    {
+        const char* source =
+            "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+            "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
+        program = new GlslGpuProgramGLES(3, source, nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        GpuProgram* programs[6] = {nullptr, program};
+        const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+        const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    }
+
+    RenderSurfaceBase* target = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    GlslGpuProgramGLES* program = nullptr;
+    std::vector<GfxBuffer*> buffers;
+};
+
+TEST_F(DrawsOnMesa, ATriangleDrawsRedIntoTheTarget)
+{
+    BindProgram();
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+
+    uint8_t pixels[64 * 64 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, pixels));
+    const uint8_t red[4] = {255, 0, 0, 255}, black[4] = {0, 0, 0, 255};
+    EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 10 + 10), red, 4), 0);
+    EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 60 + 60), black, 4), 0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, StatisticsCountPrimitivesByTopologyAndStereoInstances)
+{
+    BindProgram();
+    const float corner[2] = {0, 0};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corner, sizeof(corner));
+    const uint16_t indices[8] = {};
+    GfxBuffer* index = MakeBuffer(kGfxBufferTargetIndex, 2, indices, sizeof(indices));
+    const int stride = 8;
+    struct Case { int32_t topology; uint32_t count; int stereo; uint64_t primitives; };
+    const Case cases[] = {
+        {kPrimitiveTriangles, 7, 0, 2},
+        {kPrimitiveTriangleStrip, 7, 0, 5},
+        {kPrimitiveTriangleStrip, 1, 0, 0},
+        {kPrimitiveLines, 7, 0, 3},
+        {kPrimitiveTriangles, 6, 2, 4},   // stereo instancing draws every range twice
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "topology " << c.topology << " count " << c.count);
+        device->SetSinglePassStereo(c.stereo);
+        DrawBuffersRange range;
+        range.topology = c.topology;
+        range.indexCount = c.count;
+        range.vertexCount = 1;
+        const uint64_t before = device->GetFrameStats().drawnPrimitives;
+        device->DrawBuffers(index, 2, &vertices, &stride, 1, &range, 1, declaration);
+        EXPECT_EQ(device->GetFrameStats().drawnPrimitives - before, c.primitives);
+    }
+    device->SetSinglePassStereo(0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, AGeometryProgramDrawnWithAnotherTopologyIsReportedAndDrawn)
+{
+    // The device's context has no geometry stage: the program is told it has one that takes
+    // triangles, which is all the draw looks at.
+    BindProgram();
+    program->stagePresent[2] = true;
+    program->geometryInputTopology = kPrimitiveTriangles;
+    const float ends[4] = {-1, 0, 1, 0};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, ends, sizeof(ends));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.topology = kPrimitiveLines;
+    range.vertexCount = 2;
+    LogCapture log;
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_TRUE(log.HasMessage("The given primitive topology does not match with the topology expected by the geometry shader"));
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
