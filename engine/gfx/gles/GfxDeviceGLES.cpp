@@ -11,6 +11,7 @@
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
 
@@ -113,6 +114,7 @@ bool GfxDeviceGLES::Init(int level)
     m_UserBackfaceMode = false;
     m_StateDirty = true;
     CreateDefaultVertexBuffers();
+    SetGpuProgramFactory(&CreateGlslGpuProgramGLES);
     RunPluginCallbacks(0);
     return true;
 }
@@ -123,6 +125,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     AcquireThreadOwnership();
     RunPluginCallbacks(1);
+    if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
+        SetGpuProgramFactory(nullptr);
     ReleaseBaseResources();
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
@@ -234,11 +238,25 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
+    m_StateDirty = true;
+    // A frame starts on the back buffer and never loads the previous frame's contents.
+    FramebufferCacheGLES& cache = CurrentFramebufferCache();
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = cache.GetDefaultColorSurface();
+    setup.colorCount = 1;
+    setup.depth = cache.GetDefaultDepthSurface();
+    setup.cubemapFace = -1;
+    std::memset(setup.colorLoadAction, kLoadActionDontCare, sizeof(setup.colorLoadAction));
+    setup.depthLoadAction = kLoadActionDontCare;
+    setup.color[0]->loadAction = kLoadActionDontCare;
+    setup.depth->loadAction = kLoadActionDontCare;
+    cache.RequestSetup(setup);
 }
 
 void GfxDeviceGLES::EndFrame()
 {
     m_InsideFrame = false;
+    m_StateDirty = true;
     // Buffers released this frame become reusable once the GPU is known to be past it.
     DataBufferPoolGLES::Get().AdvanceFrame();
 }

@@ -138,3 +138,30 @@ TEST_F(DrawsOnMesa, AGeometryProgramDrawnWithAnotherTopologyIsReportedAndDrawn)
     EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
+
+TEST_F(DeviceOnMesa, AFrameBeginsOnTheBackBufferWithoutLoadingItsContents)
+{
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    device->SetRenderTargets(SetupOf(target));
+    device->GetBackBufferColorSurface()->loadAction = kLoadActionLoad;
+    device->BeginFrame();
+    const GfxRenderTargetSetup& requested = device->CurrentFramebufferCache().GetRequestedSetup();
+    EXPECT_EQ(requested.color[0], device->GetBackBufferColorSurface());
+    EXPECT_EQ(requested.depth, device->GetBackBufferDepthSurface());
+    EXPECT_EQ(device->GetBackBufferColorSurface()->loadAction, kLoadActionDontCare);
+    EXPECT_EQ(device->GetBackBufferDepthSurface()->loadAction, kLoadActionDontCare);
+    EXPECT_EQ(requested.colorLoadAction[0], kLoadActionDontCare);
+    EXPECT_EQ(requested.depthLoadAction, kLoadActionDontCare);
+    device->EndFrame();
+}
+
+TEST_F(DeviceOnMesa, GlslProgramTypesAreMadeByTheDevice)
+{
+    const char* source = "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+                         "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0); }\n#endif\n";
+    GpuProgram* program = MakeGpuProgram(3, source);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->backEndValue, kGpuProgramBackEndGLSL);
+    EXPECT_TRUE(program->IsSupported());
+    delete program;
+}
