@@ -165,3 +165,39 @@ TEST_F(DeviceOnMesa, GlslProgramTypesAreMadeByTheDevice)
     EXPECT_TRUE(program->IsSupported());
     delete program;
 }
+
+TEST_F(DrawsOnMesa, ValueStreamsReachTheProgramsUniformsAndConstantBuffers)
+{
+    const char* source =
+        "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp vec4 _Color;\nuniform Tint { highp vec4 _Tint; };\nout highp vec4 color;\n"
+        "void main() { color = _Color + _Tint; }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    ASSERT_EQ(program->Parameters()->values.size(), 1u);
+    ASSERT_EQ(program->Parameters()->constantBuffers.size(), 1u);
+    // Global run: _Color; the block's run: _Tint; then no textures, buffers or handles.
+    struct Stream
+    {
+        uint32_t colorEntry = 0 | (1u << 16);
+        float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        uint32_t globalEnd = 0xFFFF;
+        uint32_t tintEntry = 0 | (1u << 16);
+        float tint[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+        int32_t ends[4] = {0xFFFF, 0, -1, 0};
+    } stream;
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(&stream));
+
+    const float corners[6] = {-1, -1, 3, -1, -1, 3};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(32, 32, 1, 1, pixel));
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{0, 255, 255, 255}));
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
