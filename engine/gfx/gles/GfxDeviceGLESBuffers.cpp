@@ -131,3 +131,16 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
         REDER_FREE(kMemGfxDevice, record->data);
     REDER_DELETE(record, kMemGfxDevice);
 }
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    const uint32_t glName = GetBufferNameGLES(buffer);
+    if (glName != 0 && name != nullptr)
+        m_Api.SetObjectLabel(0, glName, name);
+}
+
+void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    // The GL name stands in for a pointer, as native plug-ins expect.
+    return reinterpret_cast<void*>(uintptr_t(GetBufferNameGLES(buffer)));
+}

@@ -63,6 +63,22 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     m_MatrixChangeFlags = 3;
 }
 
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr && program == m_Program)
+    {
+        m_Program = nullptr;
+        m_ProgramParameters = nullptr;
+    }
+    delete program;
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr && name != nullptr && program->backEndValue == kGpuProgramBackEndGLSL)
+        static_cast<GlslGpuProgramGLES*>(program)->SetDebugName(name);
+}
+
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
     m_VertexDeclarations.push_back(std::make_unique<VertexDeclaration>(channels));

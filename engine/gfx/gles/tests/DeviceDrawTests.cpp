@@ -201,3 +201,22 @@ TEST_F(DrawsOnMesa, ValueStreamsReachTheProgramsUniformsAndConstantBuffers)
     EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{0, 255, 255, 255}));
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
+
+TEST_F(DrawsOnMesa, DestroyingTheBoundProgramUnbindsItFromTheDevice)
+{
+    BindProgram();
+    device->SetGpuProgramName(program, "Outline");
+    EXPECT_TRUE(device->IsShaderActive(1));
+    device->DestroyGpuProgram(program);
+    program = nullptr;
+    EXPECT_FALSE(device->IsShaderActive(1));
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    EXPECT_EQ(device->GetNativeBufferPointer(vertices), reinterpret_cast<void*>(uintptr_t(GetBufferNameGLES(vertices))));
+    EXPECT_NE(GetBufferNameGLES(vertices), 0u);
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);   // no program: nothing to upload
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
