@@ -3,6 +3,7 @@
 // uniform-buffer binding slot, and for single-pass stereo optional left and right variants that
 // are uploaded in its place.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

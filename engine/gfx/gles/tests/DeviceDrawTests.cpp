@@ -1,4 +1,5 @@
 #include <cstring>
+#include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
