@@ -24,6 +24,11 @@ enum GlslBuildResult : int32_t
     kGlslBuildStageUnsupported = 3,
 };
 
+// Cuts a program's combined text into its stages (index 1 vertex, 2 fragment, 3 geometry, 4 hull,
+// 5 domain; 0 stays empty): the inside of each "#ifdef <STAGE>" block up to its matching
+// "#endif", after the text outside all blocks, trimmed of blanks.
+void CutGlslStages(std::string_view source, std::string (&texts)[6]);
+
 // Length of the text's leading run of blanks, directive lines, line comments and block comments.
 size_t SplitPreamble(std::string_view text);
 // The line (with its newline) inserted after the leading directives, before the first declaration.

@@ -16,65 +16,6 @@
 namespace
 {
 constexpr std::string_view kInstancingSizeMacro = "REDER_RUNTIME_INSTANCING_ARRAY_SIZE";
-constexpr std::string_view kGlslTrimmed = " \n\t";
-
-bool IsGlslIdentifierChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-size_t GlslLineEnd(const std::string& text, size_t from)
-{
-    const size_t end = text.find('\n', from);
-    return end == std::string::npos ? text.size() : end + 1;
-}
-
-// Moves the inside of every "#ifdef <stage>" ... matching "#endif" block of text into the result;
-// what is left outside the blocks stays in text.
-std::string ExtractGlslStageBlocks(std::string& text, std::string_view stage)
-{
-    const std::string opening = "#ifdef " + std::string(stage);
-    std::string inside;
-    size_t search = 0;
-    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, search))
-    {
-        const size_t after = at + opening.size();
-        if (after < text.size() && IsGlslIdentifierChar(text[after]))
-        {
-            search = after;
-            continue;
-        }
-        const size_t bodyStart = GlslLineEnd(text, at);
-        size_t line = bodyStart;
-        size_t bodyEnd = text.size(), blockEnd = text.size();
-        for (int depth = 1; line < text.size(); line = GlslLineEnd(text, line))
-        {
-            const size_t first = text.find_first_not_of(" \t", line);
-            if (first == std::string::npos)
-                break;
-            if (text.compare(first, 3, "#if") == 0)
-                ++depth;
-            else if (text.compare(first, 6, "#endif") == 0 && --depth == 0)
-            {
-                bodyEnd = line;
-                blockEnd = GlslLineEnd(text, line);
-                break;
-            }
-        }
-        inside.append(text, bodyStart, bodyEnd - bodyStart);
-        text.erase(at, blockEnd - at);
-        search = at;
-    }
-    return inside;
-}
-
-std::string TrimGlsl(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(kGlslTrimmed);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(kGlslTrimmed) - first + 1);
-}
 
 std::string PaddedInstancingSize(int32_t size)
 {
@@ -193,17 +134,8 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
 
 bool GlslGpuProgramGLES::CreateFromSource(const char* source)
 {
-    std::string remainder = source;
     std::string texts[kStageCount];
-    const std::string_view names[kStageCount] = {{}, "VERTEX", "FRAGMENT", "GEOMETRY", "HULL", "DOMAIN"};
-    for (int stage = kStageVertex; stage < kStageCount; ++stage)
-        texts[stage] = ExtractGlslStageBlocks(remainder, names[stage]);
-    for (int stage = kStageVertex; stage < kStageCount; ++stage)
-    {
-        if (texts[stage].size() > 2)
-            texts[stage] = remainder + texts[stage];
-        texts[stage] = TrimGlsl(texts[stage]);
-    }
+    CutGlslStages(source, texts);
 
     // The first two mentions declare and size the arrays' macro; later ones are the uses that
     // each variant rewrites.
