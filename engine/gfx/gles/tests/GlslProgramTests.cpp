@@ -285,3 +285,42 @@ TEST(GlslProgramOnMesa, MoreSamplersThanTextureUnitsLeaveTheProgramUnsupported)
     EXPECT_EQ(parameters.textures[1].index, 1);
     EXPECT_NE(log.ConsoleText().find("Warning: Shader '<unknown>' exceeds the number of texture image units, marking as unsupported.\n"), std::string::npos);
 }
+
+TEST(GlslProgramOnMesa, InstancingVariantsFindTheirUniformsAndSamplerUnits)
+{
+    GlslMesaFixture mesa(4);
+    REQUIRE_MESA_CONTEXT(mesa.context);
+    GetGraphicsCapsGLES().defaultInstancingSize = 2;
+    const std::string source =
+        "#version 300 es\n#define REDER_RUNTIME_INSTANCING_ARRAY_SIZE 2\n"
+        "#define SIZED REDER_RUNTIME_INSTANCING_ARRAY_SIZE\n"
+        "#ifdef VERTEX\nin highp vec4 in_POSITION0;\nuniform highp vec4 _Offsets[REDER_RUNTIME_INSTANCING_ARRAY_SIZE];\nuniform highp float _Scale;\n"
+        "void main() { gl_Position = in_POSITION0 * _Scale + _Offsets[gl_InstanceID % REDER_RUNTIME_INSTANCING_ARRAY_SIZE]; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _First;\nuniform sampler2D _Second;\nout highp vec4 color;\n"
+        "void main() { color = texture(_First, vec2(0.5)) + texture(_Second, vec2(0.5)); }\n#endif\n";
+    GlslGpuProgramGLES program(3, source.c_str(), nullptr);
+    ASSERT_TRUE(program.IsSupported());
+    ASSERT_TRUE(program.GetOrCreateInstancingVariant(8));
+    const ProgramVariantGLES& variant = program.CurrentVariant();
+    EXPECT_EQ(variant.instancingSize, 8);
+    ASSERT_EQ(variant.uniformLocations.size(), program.uniformParameters.size());
+    ApiGLESImpl& api = mesa.api;
+    GLint size = 0;
+    GLenum type = 0;
+    char name[64] = {};
+    GLint count = 0, offsetsSize = 0;
+    api.gl.glGetProgramiv(variant.program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        api.gl.glGetActiveUniform(variant.program, GLuint(i), sizeof(name), nullptr, &size, &type, name);
+        if (std::string(name) == "_Offsets[0]")
+            offsetsSize = size;
+    }
+    EXPECT_EQ(offsetsSize, 8);
+    for (size_t i = 0; i < program.uniformParameters.size(); ++i)
+        EXPECT_NE(variant.uniformLocations[i], -1);
+    GLint unit = -1;
+    api.gl.glGetUniformiv(variant.program, api.gl.glGetUniformLocation(variant.program, "_Second"), &unit);
+    EXPECT_EQ(unit, 1);
+    EXPECT_TRUE(api.CheckErrors(nullptr, "", 0));
+}
