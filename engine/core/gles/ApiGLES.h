@@ -21,6 +21,7 @@ public:
     virtual void glUniform2uiv(int32_t location, int32_t count, const uint32_t* values) = 0;
     virtual void glUniform3uiv(int32_t location, int32_t count, const uint32_t* values) = 0;
     virtual void glUniform4uiv(int32_t location, int32_t count, const uint32_t* values) = 0;
+    virtual void glUniformMatrix3fv(int32_t location, int32_t count, bool transpose, const float* values) = 0;
     virtual void glUniformMatrix4fv(int32_t location, int32_t count, bool transpose, const float* values) = 0;
 
     // Enables the attribute array and points it at the buffer (stride 0: a constant attribute);

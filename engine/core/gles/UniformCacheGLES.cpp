@@ -90,6 +90,12 @@ void UploadChangedUniforms(const UniformCacheGLES& cache, uint32_t lastApplied, 
             else
                 api.glUniformMatrix4fv(location, count, false, f);
         }
+        else if (p.rowCount == 3)
+        {
+            // Stored as nine packed floats per matrix, the layout glUniformMatrix3fv reads.
+            if (p.colCount == 3)
+                api.glUniformMatrix3fv(location, count, false, reinterpret_cast<const float*>(data));
+        }
         else if (p.rowCount == 1)
             UploadVector(api, p, location, count, data);
     }

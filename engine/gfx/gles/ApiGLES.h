@@ -50,6 +50,7 @@ struct ContextLevelInfo
 // Levels 1 to 12 only.
 const ContextLevelInfo* GetContextLevelInfo(int level);
 inline constexpr uint32_t kFeatureInstancing = 1u << 11;
+inline constexpr uint32_t kFeatureGeometry = 1u << 12;
 inline constexpr uint32_t kFeatureCompute = 1u << 14;
 inline constexpr uint32_t kFeatureTessellation = 1u << 17;
 
@@ -262,6 +263,31 @@ public:
     void TexPageCommitment(GLenum target, int level, int x, int y, int z, int width, int height, int depth, bool commit);
     GLenum GetTextureTarget(int dimension, uint32_t name) const;
 
+    // GLSL shaders and programs. Stages: 0 vertex, 1 hull, 2 domain, 3 geometry, 4 fragment, 5
+    // compute. A failed check prints or logs the driver's log, deletes the object and sets the
+    // caller's name to 0xFFFFFFFF, which the deleters then ignore like 0.
+    uint32_t CompileShader(int stage, const char* source);
+    bool CheckShader(uint32_t& shader);
+    void DeleteShader(uint32_t& shader);
+    // Attaches the non-zero shaders in argument order; does not link.
+    uint32_t CreateProgram(uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry, uint32_t fragment);
+    void LinkProgram(uint32_t program);
+    int32_t GetProgramInteger(uint32_t program, GLenum name);
+    bool CheckProgram(uint32_t& program);
+    void DetachShaders(uint32_t program, uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry, uint32_t fragment);
+
+    // Buffer objects; every operation binds the buffer to its kind first.
+    uint32_t CreateBuffer(BufferTarget kind, int64_t size, const void* data, GLenum usage);
+    void BufferData(uint32_t name, BufferTarget kind, int64_t size, const void* data, GLenum usage);
+    void BufferSubData(uint32_t name, BufferTarget kind, int64_t offset, int64_t size, const void* data);
+    void* MapBuffer(uint32_t name, BufferTarget kind, int64_t offset, int64_t length, GLbitfield access);
+    void UnmapBuffer(uint32_t name, BufferTarget kind);
+    void FlushMappedBuffer(uint32_t name, BufferTarget kind, int64_t offset, int64_t length);
+    void CopyBuffer(uint32_t source, uint32_t destination, int64_t readOffset, int64_t writeOffset, int64_t size);
+    void ClearBuffer(uint32_t name, BufferTarget kind, int64_t offset, int64_t length);
+    // Drops the name from every cached binding first, so the cache never holds a deleted name.
+    void DeleteBuffer(uint32_t& name);
+
     // Uniform upload for the engine's uniform cache.
     void glUniform1fv(int32_t location, int32_t count, const float* values) override { gl.glUniform1fv(location, count, values); }
     void glUniform2fv(int32_t location, int32_t count, const float* values) override { gl.glUniform2fv(location, count, values); }
@@ -275,6 +301,7 @@ public:
     void glUniform2uiv(int32_t location, int32_t count, const uint32_t* values) override { gl.glUniform2uiv(location, count, values); }
     void glUniform3uiv(int32_t location, int32_t count, const uint32_t* values) override { gl.glUniform3uiv(location, count, values); }
     void glUniform4uiv(int32_t location, int32_t count, const uint32_t* values) override { gl.glUniform4uiv(location, count, values); }
+    void glUniformMatrix3fv(int32_t location, int32_t count, bool transpose, const float* values) override { gl.glUniformMatrix3fv(location, count, transpose, values); }
     void glUniformMatrix4fv(int32_t location, int32_t count, bool transpose, const float* values) override { gl.glUniformMatrix4fv(location, count, transpose, values); }
 
     GLEntryPoints gl;

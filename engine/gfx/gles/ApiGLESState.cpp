@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
@@ -182,6 +183,52 @@ void ApiGLESImpl::BindUniformBuffer(uint32_t index, uint32_t buffer) { BindIndex
 void ApiGLESImpl::BindTransformFeedbackBuffer(uint32_t index, uint32_t buffer) { BindIndexedBuffer(*this, kTransformFeedbackEntries + index, GL_TRANSFORM_FEEDBACK_BUFFER, index, buffer); }
 void ApiGLESImpl::BindShaderStorageBuffer(uint32_t index, uint32_t buffer) { BindIndexedBuffer(*this, kShaderStorageEntries + index, GL_SHADER_STORAGE_BUFFER, index, buffer); }
 void ApiGLESImpl::BindAtomicCounterBuffer(uint32_t index, uint32_t buffer) { BindIndexedBuffer(*this, kAtomicCounterEntries + index, GL_ATOMIC_COUNTER_BUFFER, index, buffer); }
+
+void ApiGLESImpl::DeleteBuffer(uint32_t& name)
+{
+    if (name == 0 || name == kNoGLName)
+        return;
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (bufferBindings[kArrayBuffer] == name)
+        UnbindBuffer(kArrayBuffer);
+    if (bufferBindings[kElementArrayBuffer] == name)
+        BindElementArrayBuffer(0);
+    if (gles.hasCopyBuffer)
+    {
+        if (bufferBindings[kCopyReadBuffer] == name)
+        {
+            bufferBindings[kCopyReadBuffer] = 0;
+            gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        }
+        if (bufferBindings[kCopyWriteBuffer] == name)
+        {
+            bufferBindings[kCopyWriteBuffer] = 0;
+            gl.glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        }
+    }
+    if (ContextHasFeature(kFeatureCompute) && bufferBindings[kDispatchIndirectBuffer] == name)
+        BindDispatchIndirectBuffer(0);
+    if (gles.hasDrawIndirect && bufferBindings[kDrawIndirectBuffer] == name)
+        BindDrawIndirectBuffer(0);
+    struct IndexedRange
+    {
+        uint32_t first;
+        uint32_t count;
+        GLenum target;
+    };
+    const IndexedRange ranges[] = {
+        {kUniformBufferEntries, kTransformFeedbackEntries - kUniformBufferEntries, GL_UNIFORM_BUFFER},
+        {kTransformFeedbackEntries, kShaderStorageEntries - kTransformFeedbackEntries, GL_TRANSFORM_FEEDBACK_BUFFER},
+        {kShaderStorageEntries, kAtomicCounterEntries - kShaderStorageEntries, GL_SHADER_STORAGE_BUFFER},
+        {kAtomicCounterEntries, uint32_t(std::size(bufferBindings)) - kAtomicCounterEntries, GL_ATOMIC_COUNTER_BUFFER},
+    };
+    for (const IndexedRange& range : ranges)
+        for (uint32_t index = 0; index < range.count; ++index)
+            if (bufferBindings[range.first + index] == name)
+                BindIndexedBuffer(*this, range.first + index, range.target, index, 0);
+    gl.glDeleteBuffers(1, &name);
+    name = kNoGLName;
+}
 
 void ApiGLESImpl::BindDrawIndirectBuffer(uint32_t buffer)
 {

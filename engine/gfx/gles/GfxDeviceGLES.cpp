@@ -8,8 +8,10 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
 
@@ -112,6 +114,7 @@ bool GfxDeviceGLES::Init(int level)
     m_UserBackfaceMode = false;
     m_StateDirty = true;
     CreateDefaultVertexBuffers();
+    SetGpuProgramFactory(&CreateGlslGpuProgramGLES);
     RunPluginCallbacks(0);
     return true;
 }
@@ -122,11 +125,16 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     AcquireThreadOwnership();
     RunPluginCallbacks(1);
+    if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
+        SetGpuProgramFactory(nullptr);
     ReleaseBaseResources();
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     while (m_Buffers != nullptr)
         DeleteBuffer(m_Buffers);
+    m_ConstantBuffers.Clear();
+    m_VertexDeclarations.clear();
+    DataBufferPoolGLES::Destroy();
     if (GetGraphicsCapsGLES().hasSamplerObjects)
         for (uint32_t& sampler : m_State.samplerObjects)
             if (sampler != 0)
@@ -227,14 +235,30 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
     HostSetCurrentEAGLContext(nullptr);
 }
 
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    m_StateDirty = true;
+    // A frame starts on the back buffer and never loads the previous frame's contents.
+    FramebufferCacheGLES& cache = CurrentFramebufferCache();
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = cache.GetDefaultColorSurface();
+    setup.colorCount = 1;
+    setup.depth = cache.GetDefaultDepthSurface();
+    setup.cubemapFace = -1;
+    std::memset(setup.colorLoadAction, kLoadActionDontCare, sizeof(setup.colorLoadAction));
+    setup.depthLoadAction = kLoadActionDontCare;
+    setup.color[0]->loadAction = kLoadActionDontCare;
+    setup.depth->loadAction = kLoadActionDontCare;
+    cache.RequestSetup(setup);
+}
+
 void GfxDeviceGLES::EndFrame()
 {
     m_InsideFrame = false;
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    CurrentFramebufferCache().ApplyPendingSetup(false);
+    m_StateDirty = true;
+    // Buffers released this frame become reusable once the GPU is known to be past it.
+    DataBufferPoolGLES::Get().AdvanceFrame();
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
@@ -252,62 +276,3 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
     return true;
 }
 
-GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
-{
-    GfxBuffer* buffer = REDER_NEW(GfxBuffer, kMemGfxDevice)();
-    buffer->desc = desc;
-    if (desc.size != 0)
-    {
-        buffer->data = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, desc.size, 16));
-        std::memset(buffer->data, 0, desc.size);
-    }
-    return buffer;
-}
-
-void GfxDeviceGLES::InitBuffer(GfxBuffer* buffer, const void* data, int)
-{
-    if (buffer == nullptr)
-        return;
-    if (data != nullptr && buffer->data != nullptr)
-    {
-        std::memcpy(buffer->data, data, buffer->desc.size);
-        CountBufferUpload(*buffer, buffer->desc.size);
-    }
-    LinkBuffer(buffer);
-}
-
-void GfxDeviceGLES::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
-{
-    if (buffer == nullptr || data == nullptr || buffer->data == nullptr)
-        return;
-    std::memcpy(buffer->data, data, buffer->desc.size);
-    CountBufferUpload(*buffer, buffer->desc.size);
-}
-
-void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
-{
-    if (buffer == nullptr || buffer->data == nullptr)
-        return nullptr;
-    const size_t total = buffer->desc.size;
-    if (size == 0)
-        size = total - (offset < total ? offset : total);
-    if (offset > total || size > total - offset)
-        return nullptr;
-    return buffer->data + offset;
-}
-
-void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
-{
-    if (buffer != nullptr)
-        CountBufferUpload(*buffer, bytesWritten);
-}
-
-void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    UnlinkBuffer(buffer);
-    if (buffer->data != nullptr)
-        REDER_FREE(kMemGfxDevice, buffer->data);
-    REDER_DELETE(buffer, kMemGfxDevice);
-}

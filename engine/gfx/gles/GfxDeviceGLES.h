@@ -3,15 +3,18 @@
 // is current and takes no locks; AcquireThreadOwnership and ReleaseThreadOwnership move the
 // context between threads. State is applied lazily: each setter compares with what GL was last
 // given, and InvalidateState forgets it all. Programs, buffers, draws and frames come later and
-// keep plain bodies here: buffers live in CPU memory until then.
+// Buffers keep a CPU copy that writes go through; each upload moves it to a pooled GL buffer.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/gles/ApiGLES.h"
+#include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
 
 class GLContextListGLES;
+class GlslGpuProgramGLES;
 class FramebufferCacheGLES;
 struct GraphicsContextGLES;
 struct TextureGLES;
@@ -43,6 +46,11 @@ struct TextureUpdateParamsV2 : GfxTextureUpdateParams
     uint32_t height = 0;
     uint32_t bytesPerPixel = 0;
 };
+
+// The GL name holding a device buffer's data (0 before its first upload), and the frame mark
+// that keeps the pool from reusing it while the GPU may read it.
+uint32_t GetBufferNameGLES(const GfxBuffer* buffer);
+void MarkBufferUsedGLES(GfxBuffer* buffer);
 
 // Context level names (" <OpenGL ES 3.0>", with " (no extensions)" under -force-clamped).
 const char* GetContextLevelName(int level);
@@ -94,7 +102,15 @@ public:
     void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
-    bool IsShaderActive(int) override { return false; }
+    bool IsShaderActive(int stage) override;
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DestroySubProgram(ShaderLabSubProgram*) override {}
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
@@ -138,7 +154,7 @@ public:
     void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;
 
     bool CanBeginFrame() override { return true; }
-    void BeginFrame() override { m_InsideFrame = true; }
+    void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override {}
     void FinishRendering() override;
@@ -158,9 +174,13 @@ public:
     GLContextListGLES& GetContexts() { return *m_Contexts; }
     // The framebuffer cache of the current context.
     FramebufferCacheGLES& CurrentFramebufferCache();
+    ConstantBufferManagerGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+    uint32_t GetUniformUploadGeneration() const { return m_UniformUploadGeneration; }
 
 private:
     void ResetStateForContext();
+    void UploadBuffer(GfxBuffer* buffer, size_t offset, size_t size);
+    void UploadBuiltinMatrices(const int32_t (&locations)[6]);
     void AssignSurfaceTextureID(RenderSurfaceBase* surface);
     void ApplyWinding();
     void ReevaluateSRGBWrite();
@@ -171,4 +191,11 @@ private:
     ApiGLESImpl m_Api;
     DeviceStateGLES m_State;
     int m_Level = 0;
+
+    GlslGpuProgramGLES* m_Program = nullptr;
+    const GpuProgramParameters* m_ProgramParameters = nullptr;
+    uint32_t m_UniformUploadGeneration = 1;
+    int32_t m_ProgramVariantKey = 0;
+    ConstantBufferManagerGLES m_ConstantBuffers;
+    std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
 };

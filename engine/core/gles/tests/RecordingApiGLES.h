@@ -22,6 +22,10 @@ public:
     void glUniform2uiv(int32_t l, int32_t n, const uint32_t* v) override { Uniform("glUniform2uiv", l, n, v); }
     void glUniform3uiv(int32_t l, int32_t n, const uint32_t* v) override { Uniform("glUniform3uiv", l, n, v); }
     void glUniform4uiv(int32_t l, int32_t n, const uint32_t* v) override { Uniform("glUniform4uiv", l, n, v); }
+    void glUniformMatrix3fv(int32_t l, int32_t n, bool transpose, const float* v) override
+    {
+        Uniform(transpose ? "glUniformMatrix3fv(transposed)" : "glUniformMatrix3fv", l, n, v);
+    }
     void glUniformMatrix4fv(int32_t l, int32_t n, bool transpose, const float* v) override
     {
         Uniform(transpose ? "glUniformMatrix4fv(transposed)" : "glUniformMatrix4fv", l, n, v);

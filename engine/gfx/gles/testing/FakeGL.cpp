@@ -1,4 +1,5 @@
 #include "engine/gfx/gles/testing/FakeGL.h"
+#include <algorithm>
 #include <cstring>
 #include "engine/gfx/gles/ApiGLES.h"
 
@@ -75,6 +76,69 @@ void GL_APIENTRY FakeGenVertexArrays(GLsizei n, GLuint* names) { GLCallRecord{"g
 void GL_APIENTRY FakeGenFramebuffers(GLsizei n, GLuint* names) { GLCallRecord{"glGenFramebuffers"}(n, names); FakeGenNames(n, names); }
 void GL_APIENTRY FakeGenRenderbuffers(GLsizei n, GLuint* names) { GLCallRecord{"glGenRenderbuffers"}(n, names); FakeGenNames(n, names); }
 
+void GL_APIENTRY FakeGenBuffers(GLsizei n, GLuint* names) { GLCallRecord{"glGenBuffers"}(n, names); FakeGenNames(n, names); }
+GLuint GL_APIENTRY FakeCreateShader(GLenum type) { GLCallRecord{"glCreateShader"}(type); return s_FakeGLDriver.nextName++; }
+GLuint GL_APIENTRY FakeCreateProgram() { GLCallRecord{"glCreateProgram"}(); return s_FakeGLDriver.nextName++; }
+
+void GL_APIENTRY FakeShaderSource(GLuint shader, GLsizei count, const GLchar* const* text, const GLint* length)
+{
+    GLCallRecord{"glShaderSource"}(shader, count, text, length);
+    std::string joined;
+    for (GLsizei i = 0; i < count; ++i)
+        joined += text[i];
+    s_FakeGLDriver.shaderSources.push_back(joined);
+}
+
+GLint FakeNextStatus(std::deque<GLint>& queue)
+{
+    if (queue.empty())
+        return GL_TRUE;
+    const GLint status = queue.front();
+    queue.pop_front();
+    return status;
+}
+
+void FakeInfoLog(const std::string& log, GLsizei bufSize, GLsizei* length, GLchar* out)
+{
+    const size_t n = std::min(log.size(), size_t(std::max(bufSize, 1) - 1));
+    std::memcpy(out, log.data(), n);
+    out[n] = '\0';
+    if (length != nullptr)
+        *length = GLsizei(n);
+}
+
+void GL_APIENTRY FakeGetShaderiv(GLuint shader, GLenum name, GLint* value)
+{
+    GLCallRecord{"glGetShaderiv"}(shader, name, value);
+    if (name == GL_COMPILE_STATUS)
+        *value = FakeNextStatus(s_FakeGLDriver.compileStatus);
+    else if (name == GL_INFO_LOG_LENGTH)
+        *value = s_FakeGLDriver.shaderLog.empty() ? 0 : GLint(s_FakeGLDriver.shaderLog.size() + 1);
+}
+
+void GL_APIENTRY FakeGetProgramiv(GLuint program, GLenum name, GLint* value)
+{
+    GLCallRecord{"glGetProgramiv"}(program, name, value);
+    if (name == GL_LINK_STATUS)
+        *value = FakeNextStatus(s_FakeGLDriver.linkStatus);
+    else if (name == GL_INFO_LOG_LENGTH)
+        *value = s_FakeGLDriver.programLog.empty() ? 0 : GLint(s_FakeGLDriver.programLog.size() + 1);
+    else if (auto found = s_FakeGLDriver.programIntegers.find(name); found != s_FakeGLDriver.programIntegers.end())
+        *value = found->second;
+}
+
+void GL_APIENTRY FakeGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* log)
+{
+    GLCallRecord{"glGetShaderInfoLog"}(shader, bufSize, length, log);
+    FakeInfoLog(s_FakeGLDriver.shaderLog, bufSize, length, log);
+}
+
+void GL_APIENTRY FakeGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log)
+{
+    GLCallRecord{"glGetProgramInfoLog"}(program, bufSize, length, log);
+    FakeInfoLog(s_FakeGLDriver.programLog, bufSize, length, log);
+}
+
 void GL_APIENTRY FakeGetTexParameteriv(GLenum target, GLenum name, GLint* value)
 {
     GLCallRecord{"glGetTexParameteriv"}(target, name, value);
@@ -115,6 +179,14 @@ const FakeGLEntry kFakeGLEntries[] = {
     {"glGenFramebuffers", reinterpret_cast<void*>(&FakeGenFramebuffers)},
     {"glGenRenderbuffers", reinterpret_cast<void*>(&FakeGenRenderbuffers)},
     {"glGetTexParameteriv", reinterpret_cast<void*>(&FakeGetTexParameteriv)},
+    {"glGenBuffers", reinterpret_cast<void*>(&FakeGenBuffers)},
+    {"glCreateShader", reinterpret_cast<void*>(&FakeCreateShader)},
+    {"glCreateProgram", reinterpret_cast<void*>(&FakeCreateProgram)},
+    {"glShaderSource", reinterpret_cast<void*>(&FakeShaderSource)},
+    {"glGetShaderiv", reinterpret_cast<void*>(&FakeGetShaderiv)},
+    {"glGetProgramiv", reinterpret_cast<void*>(&FakeGetProgramiv)},
+    {"glGetShaderInfoLog", reinterpret_cast<void*>(&FakeGetShaderInfoLog)},
+    {"glGetProgramInfoLog", reinterpret_cast<void*>(&FakeGetProgramInfoLog)},
     {"glGetInternalformativ", reinterpret_cast<void*>(&FakeGetInternalformativ)},
 #define GL_FN(name, result, parameters, arguments) {#name, reinterpret_cast<void*>(&FakeGLStub_##name)},
 #define GL_EXT_FN GL_FN

@@ -24,6 +24,14 @@ struct FakeGLDriver
     GLint immutableFormat = 0;                   // glGetTexParameteriv(GL_TEXTURE_IMMUTABLE_FORMAT)
     GLint pageSize[2] = {0, 0};                  // glGetInternalformativ of the virtual page size
     GLuint nextName = 1;
+    // Shaders and programs: statuses are taken from the front, GL_TRUE once the queue is empty;
+    // the logs answer every info-log query; the texts given to glShaderSource are kept.
+    std::deque<GLint> compileStatus;
+    std::deque<GLint> linkStatus;
+    std::string shaderLog;
+    std::string programLog;
+    std::vector<std::string> shaderSources;
+    std::map<GLenum, GLint> programIntegers;      // further glGetProgramiv answers
 };
 
 // Back to a driver with the defaults above, a limit set that fits an ES 3.0 GPU, and an empty log.

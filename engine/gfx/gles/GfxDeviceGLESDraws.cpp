@@ -1,0 +1,195 @@
+// Programs, per-draw uploads and draws of the OpenGL ES device.
+#include <algorithm>
+#include <iterator>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/DataBufferGLES.h"
+#include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+namespace
+{
+// Primitives a range of count indices or vertices makes.
+uint64_t PrimitiveCountGLES(int32_t topology, uint32_t count)
+{
+    switch (topology)
+    {
+        case kPrimitiveTriangles: return count / 3;
+        case kPrimitiveTriangleStrip: return count >= 2 ? count - 2 : 0;
+        case kPrimitiveQuads: return (count / 4) * 2;
+        case kPrimitiveLines: return count / 2;
+        case kPrimitiveLineStrip: return count >= 1 ? count - 1 : 0;
+        case kPrimitivePoints: return count;
+        default: return 0;
+    }
+}
+
+void UploadBuiltinMatrixGLES(ApiGLESImpl& api, int32_t location, const GpuProgramPerDrawMatrix& record, const Matrix4x4f& matrix)
+{
+    if (location < 0)
+        return;
+    if (record.flag & 2)
+        api.gl.glUniform4fv(location, 4, matrix.m_Data);
+    else
+        api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m_Data);
+}
+} // namespace
+
+bool GfxDeviceGLES::IsShaderActive(int stage)
+{
+    return m_Program != nullptr && stage >= 1 && stage <= 5 && m_Program->stagePresent[stage - 1];
+}
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
+{
+    GpuProgram* program = programs != nullptr ? programs[1] : nullptr;
+    if (program == nullptr || program->backEndValue != kGpuProgramBackEndGLSL)
+    {
+        m_Program = nullptr;
+        m_ProgramParameters = nullptr;
+        return;
+    }
+    m_Program = static_cast<GlslGpuProgramGLES*>(program);
+    m_ProgramParameters = parameters != nullptr && parameters[1] != nullptr ? parameters[1] : m_Program->Parameters();
+    m_ConstantBuffers.ClearBindingSlots();
+    if (paramsBuffer != nullptr)
+        m_Program->ApplyParameters(m_UniformUploadGeneration, *m_ProgramParameters, paramsBuffer, true, m_ConstantBuffers, *this);
+    m_Program->currentVariant |= GlslGpuProgramGLES::kRebindRequest;
+    ++m_UniformUploadGeneration;
+    m_State.builtinMatricesDirty = true;
+    m_MatrixChangeFlags = 3;
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr && program == m_Program)
+    {
+        m_Program = nullptr;
+        m_ProgramParameters = nullptr;
+    }
+    delete program;
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr && name != nullptr && program->backEndValue == kGpuProgramBackEndGLSL)
+        static_cast<GlslGpuProgramGLES*>(program)->SetDebugName(name);
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    m_VertexDeclarations.push_back(std::make_unique<VertexDeclaration>(channels));
+    return m_VertexDeclarations.back().get();
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrices(const int32_t (&locations)[6])
+{
+    if (m_ProgramParameters == nullptr)
+        return;
+    const GpuProgramPerDrawMatrix* records = m_ProgramParameters->perDrawMatrices;
+    if (m_WorldViewDirty)
+    {
+        m_WorldViewMatrix = GetViewMatrix() * m_WorldMatrix;
+        m_WorldViewDirty = false;
+    }
+    if (m_State.builtinMatricesDirty)
+    {
+        UploadBuiltinMatrixGLES(m_Api, locations[0], records[0], m_WorldViewMatrix);
+        Matrix4x4f inverse;
+        if (locations[1] >= 0 && !Matrix4x4f::InvertAffine(m_WorldViewMatrix, inverse))
+            std::fill(std::begin(inverse.m_Data), std::end(inverse.m_Data), 0.0f);
+        UploadBuiltinMatrixGLES(m_Api, locations[1], records[1], inverse);
+    }
+    if (m_MatrixChangeFlags != 0)
+    {
+        if (m_MatrixChangeFlags & 1)
+        {
+            UploadBuiltinMatrixGLES(m_Api, locations[2], records[2], GetViewMatrix());
+            Matrix4x4f inverseView;
+            if (locations[3] >= 0 && !Matrix4x4f::InvertAffine(GetViewMatrix(), inverseView))
+                std::fill(std::begin(inverseView.m_Data), std::end(inverseView.m_Data), 0.0f);
+            UploadBuiltinMatrixGLES(m_Api, locations[3], records[3], inverseView);
+        }
+        if (m_MatrixChangeFlags & 2)
+            UploadBuiltinMatrixGLES(m_Api, locations[4], records[4], GetProjectionMatrix());
+        UploadBuiltinMatrixGLES(m_Api, locations[5], records[5], GetProjectionMatrix() * GetViewMatrix());
+        m_MatrixChangeFlags = 0;
+    }
+    m_State.builtinMatricesDirty = false;
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    CurrentFramebufferCache().ApplyPendingSetup(false);
+    if (m_Program == nullptr || m_Program->variants.empty())
+        return;
+    m_Program->PrepareForDraw(m_UniformUploadGeneration, m_ProgramVariantKey);
+    UploadBuiltinMatrices(m_Program->CurrentVariant().builtinMatrixLocations);
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_ConstantBuffers.UploadAndBind(2, false);
+
+    // Attribute locations were bound in channel order over the channels the program reads.
+    const uint32_t mask = m_Program != nullptr ? uint32_t(m_Program->vertexInputMask) : 0;
+    const int32_t maxAttributes = GetGraphicsCapsGLES().maxVertexAttribs;
+    uint32_t location = 0, boundMask = 0;
+    for (uint32_t channel = 0; channel < 14 && int32_t(location) < maxAttributes; ++channel)
+    {
+        if ((mask & (1u << channel)) == 0)
+            continue;
+        const VertexChannelsInfo::Channel& entry = declaration->channels.channels[channel];
+        if (entry.dimension != 0 && entry.stream < bufferCount && vertexBuffers[entry.stream] != nullptr)
+        {
+            m_Api.SetVertexAttrib(location, GetBufferNameGLES(vertexBuffers[entry.stream]), entry.format, entry.dimension & 0xF,
+                                  uint32_t(strides[entry.stream]), entry.offset);
+            boundMask |= 1u << location;
+        }
+        ++location;
+    }
+    for (int32_t unbound = 1; unbound < maxAttributes; ++unbound)
+        if ((boundMask & (1u << unbound)) == 0)
+            m_Api.DisableVertexAttrib(uint32_t(unbound));
+
+    const int32_t expected = m_Program != nullptr && m_Program->stagePresent[2] ? m_Program->geometryInputTopology : -1;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        // Single-pass stereo by instancing draws each range once per eye.
+        const int instances = m_SinglePassStereo == 2 ? 2 : 1;
+        if (expected >= 0 && range.topology != expected)
+            ErrorString("The given primitive topology does not match with the topology expected by the geometry shader");
+        uint32_t count;
+        if (indexBuffer != nullptr)
+        {
+            m_Api.BindElementArrayBuffer(GetBufferNameGLES(indexBuffer));
+            m_Api.DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), range.baseVertex, instances, indexStride);
+            count = range.indexCount;
+        }
+        else
+        {
+            m_Api.DrawArrays(range.topology, int(range.firstVertex), int(range.vertexCount), instances);
+            count = range.vertexCount;
+        }
+        const uint64_t primitives = PrimitiveCountGLES(range.topology, count) * uint64_t(instances);
+        ++m_Stats.drawCalls;
+        m_Stats.drawnPrimitives += primitives;
+        m_Stats.submittedPrimitives += primitives;
+        m_Stats.drawnVertices += uint64_t(range.vertexCount) * uint64_t(instances);
+        if (i == 0)
+            ++m_Stats.drawSubmissions;
+    }
+
+    MarkBufferUsedGLES(indexBuffer);
+    for (int i = 0; i < bufferCount; ++i)
+        MarkBufferUsedGLES(vertexBuffers[i]);
+    m_ConstantBuffers.MarkUsed();
+}

@@ -1,0 +1,223 @@
+#include <cstring>
+#include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+class DrawsOnMesa : public DeviceOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        DeviceOnMesa::SetUp();
+        if (device == nullptr)
+            return;
+        target = MakeColorSurface(device->CreateTextureID(), 64, 64);
+        device->SetRenderTargets(SetupOf(target));
+        const ColorRGBAf black{0, 0, 0, 1};
+        device->Clear(1, &black, 1.0f, 0);
+        device->SetViewport(RectInt{0, 0, 64, 64});
+        // Front faces wind clockwise here; the test triangles are seen from both sides.
+        GfxRasterState noCulling;
+        noCulling.cullMode = 0;
+        device->SetRasterState(device->CreateRasterState(noCulling));
+        VertexChannelsInfo channels{};
+        channels.channels[0] = {0, 0, 0, 2};
+        declaration = device->GetVertexDeclaration(channels);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            delete program;
+            for (GfxBuffer* buffer : buffers)
+                device->DeleteBuffer(buffer);
+            device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+        }
+        DeviceOnMesa::TearDown();
+    }
+    GfxBuffer* MakeBuffer(uint32_t target, uint32_t stride, const void* data, uint32_t size)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.stride = stride;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, data, 0);
+        buffers.push_back(buffer);
+        return buffer;
+    }
+    // Binds the program with a value stream that sets nothing.
+    void BindProgram()
+    {
+        const char* source =
+            "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+            "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
+        program = new GlslGpuProgramGLES(3, source, nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        GpuProgram* programs[6] = {nullptr, program};
+        const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+        const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    }
+
+    RenderSurfaceBase* target = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    GlslGpuProgramGLES* program = nullptr;
+    std::vector<GfxBuffer*> buffers;
+};
+
+TEST_F(DrawsOnMesa, ATriangleDrawsRedIntoTheTarget)
+{
+    BindProgram();
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+
+    uint8_t pixels[64 * 64 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, pixels));
+    const uint8_t red[4] = {255, 0, 0, 255}, black[4] = {0, 0, 0, 255};
+    EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 10 + 10), red, 4), 0);
+    EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 60 + 60), black, 4), 0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, StatisticsCountPrimitivesByTopologyAndStereoInstances)
+{
+    BindProgram();
+    const float corner[2] = {0, 0};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corner, sizeof(corner));
+    const uint16_t indices[8] = {};
+    GfxBuffer* index = MakeBuffer(kGfxBufferTargetIndex, 2, indices, sizeof(indices));
+    const int stride = 8;
+    struct Case { int32_t topology; uint32_t count; int stereo; uint64_t primitives; };
+    const Case cases[] = {
+        {kPrimitiveTriangles, 7, 0, 2},
+        {kPrimitiveTriangleStrip, 7, 0, 5},
+        {kPrimitiveTriangleStrip, 1, 0, 0},
+        {kPrimitiveLines, 7, 0, 3},
+        {kPrimitiveTriangles, 6, 2, 4},   // stereo instancing draws every range twice
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "topology " << c.topology << " count " << c.count);
+        device->SetSinglePassStereo(c.stereo);
+        DrawBuffersRange range;
+        range.topology = c.topology;
+        range.indexCount = c.count;
+        range.vertexCount = 1;
+        const uint64_t before = device->GetFrameStats().drawnPrimitives;
+        device->DrawBuffers(index, 2, &vertices, &stride, 1, &range, 1, declaration);
+        EXPECT_EQ(device->GetFrameStats().drawnPrimitives - before, c.primitives);
+    }
+    device->SetSinglePassStereo(0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, AGeometryProgramDrawnWithAnotherTopologyIsReportedAndDrawn)
+{
+    // The device's context has no geometry stage: the program is told it has one that takes
+    // triangles, which is all the draw looks at.
+    BindProgram();
+    program->stagePresent[2] = true;
+    program->geometryInputTopology = kPrimitiveTriangles;
+    const float ends[4] = {-1, 0, 1, 0};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, ends, sizeof(ends));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.topology = kPrimitiveLines;
+    range.vertexCount = 2;
+    LogCapture log;
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_TRUE(log.HasMessage("The given primitive topology does not match with the topology expected by the geometry shader"));
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DeviceOnMesa, AFrameBeginsOnTheBackBufferWithoutLoadingItsContents)
+{
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    device->SetRenderTargets(SetupOf(target));
+    device->GetBackBufferColorSurface()->loadAction = kLoadActionLoad;
+    device->BeginFrame();
+    const GfxRenderTargetSetup& requested = device->CurrentFramebufferCache().GetRequestedSetup();
+    EXPECT_EQ(requested.color[0], device->GetBackBufferColorSurface());
+    EXPECT_EQ(requested.depth, device->GetBackBufferDepthSurface());
+    EXPECT_EQ(device->GetBackBufferColorSurface()->loadAction, kLoadActionDontCare);
+    EXPECT_EQ(device->GetBackBufferDepthSurface()->loadAction, kLoadActionDontCare);
+    EXPECT_EQ(requested.colorLoadAction[0], kLoadActionDontCare);
+    EXPECT_EQ(requested.depthLoadAction, kLoadActionDontCare);
+    device->EndFrame();
+}
+
+TEST_F(DeviceOnMesa, GlslProgramTypesAreMadeByTheDevice)
+{
+    const char* source = "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+                         "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0); }\n#endif\n";
+    GpuProgram* program = MakeGpuProgram(3, source);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->backEndValue, kGpuProgramBackEndGLSL);
+    EXPECT_TRUE(program->IsSupported());
+    delete program;
+}
+
+TEST_F(DrawsOnMesa, ValueStreamsReachTheProgramsUniformsAndConstantBuffers)
+{
+    const char* source =
+        "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp vec4 _Color;\nuniform Tint { highp vec4 _Tint; };\nout highp vec4 color;\n"
+        "void main() { color = _Color + _Tint; }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    ASSERT_EQ(program->Parameters()->values.size(), 1u);
+    ASSERT_EQ(program->Parameters()->constantBuffers.size(), 1u);
+    // Global run: _Color; the block's run: _Tint; then no textures, buffers or handles.
+    struct Stream
+    {
+        uint32_t colorEntry = 0 | (1u << 16);
+        float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        uint32_t globalEnd = 0xFFFF;
+        uint32_t tintEntry = 0 | (1u << 16);
+        float tint[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+        int32_t ends[4] = {0xFFFF, 0, -1, 0};
+    } stream;
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(&stream));
+
+    const float corners[6] = {-1, -1, 3, -1, -1, 3};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(32, 32, 1, 1, pixel));
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{0, 255, 255, 255}));
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, DestroyingTheBoundProgramUnbindsItFromTheDevice)
+{
+    BindProgram();
+    device->SetGpuProgramName(program, "Outline");
+    EXPECT_TRUE(device->IsShaderActive(1));
+    device->DestroyGpuProgram(program);
+    program = nullptr;
+    EXPECT_FALSE(device->IsShaderActive(1));
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    EXPECT_EQ(device->GetNativeBufferPointer(vertices), reinterpret_cast<void*>(uintptr_t(GetBufferNameGLES(vertices))));
+    EXPECT_NE(GetBufferNameGLES(vertices), 0u);
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);   // no program: nothing to upload
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
