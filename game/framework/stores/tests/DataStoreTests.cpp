@@ -35,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        // Every store has handed over its status, so none holds the gate.
+        EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
         BackgroundWorker::WaitUntilIdle();
         RuntimeClearAllowedFileFolders();
         GameTests::SetPlatform(8);
@@ -260,14 +262,15 @@ TEST_F(DataStoreTest, TheWebPlatformNeverUsesFilesAndByteStoresKeepBytes)
     GameTests::SetPlatform(8);
 
     Ref<GameTests::BytesStore> bytes = New<GameTests::BytesStore>();
-    bytes->Open(Str("raw"), true, false, 0, false);
+    const auto ignore = System::ActionOf<int32_t>::FromLambda([](int32_t) {});
+    bytes->Open(Str("raw"), true, false, 0, false)->OnDone(ignore);
     Ref<System::Array<uint8_t>> value = System::Array<uint8_t>::New(3);
     (*value)[2] = 9;
     bytes->Set(Str("k"), value);
     BackgroundWorker::WaitUntilIdle();
     EXPECT_EQ(fs::file_size(root / "data" / "raw" / "k"), 3u);
     Ref<GameTests::BytesStore> reopened = New<GameTests::BytesStore>();
-    reopened->Open(Str("raw"), true, false, 0, false);
+    reopened->Open(Str("raw"), true, false, 0, false)->OnDone(ignore);
     EXPECT_EQ((*reopened->Get(Str("k"), nullptr))[2], 9);
 }
 } // namespace
