@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/components/EntryDocument.h"
+#include "game/framework/content/ContentOperation.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
@@ -30,6 +31,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(EntryDocumentItem);
     REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
     REDER_ASSEMBLY_CLASS(XmlRecordReader);
+    REDER_ASSEMBLY_CLASS(ContentOperation);
+    REDER_ASSEMBLY_CLASS(BundleSource);
     REDER_ASSEMBLY_CLASS(BackgroundWorker);
     REDER_ASSEMBLY_CLASS(ReadinessParticipant);
     REDER_ASSEMBLY_CLASS(ReadinessHoldToken);
@@ -45,5 +48,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ArrayLookup`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);
+    assembly.GenericDefinition<ContentOperation>("", "BundleAssetRequest`1", kTypeAttributePublic);
     assembly.GenericDefinition<DataStoreBase>("", "DataStore`1", kTypeAttributePublic | kTypeAttributeAbstract);
 REDER_ASSEMBLY_END()

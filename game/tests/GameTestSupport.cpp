@@ -87,7 +87,13 @@ REDER_CLASS_BEGIN(GameTests::RecordingParticipant, "GameTests", "RecordingPartic
     REDER_FIELD(pending);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GameTests::SteppedOperation, "GameTests", "SteppedOperation")
+    REDER_FIELD(progress);
+    REDER_FIELD(priority);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);
     REDER_ASSEMBLY_CLASS(GameTests::TextStore);
     REDER_ASSEMBLY_CLASS(GameTests::BytesStore);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
+#include "game/framework/content/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
 
 namespace GameTests
@@ -34,6 +35,15 @@ class RecordingParticipant final : public System::Object, public ReadinessPartic
     REDER_CLASS(RecordingParticipant, System::Object);
     void Prepare(Ref<System::ActionOf<bool>> done) override { pending = done; }
     Ref<System::ActionOf<bool>> pending;
+};
+// An operation whose progress the test sets.
+class SteppedOperation final : public ContentOperation
+{
+    REDER_CLASS(SteppedOperation, ContentOperation);
+    float get_Progress() override { return progress; }
+    void SetPriority(float value) override { priority = value; }
+    float progress;
+    float priority;
 };
 } // namespace GameTests
 

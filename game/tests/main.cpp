@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     RunRuntimeStaticInitialise();
     testing::InitGoogleTest(&argc, argv);
     GameTests::InstallGameTestEngine();
-    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kGameAssembly,
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
