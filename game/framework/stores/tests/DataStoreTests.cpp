@@ -230,6 +230,25 @@ TEST_F(DataStoreTest, SyncAnswersByStorageAndInterval)
     PumpCloud();
     EXPECT_EQ(answers, (std::vector<int32_t>{3, 3, 0}));
 
+    // The cloud has changed only once a record newer than the last merge arrives.
+    std::vector<bool> changed;
+    const auto recordChange = System::ActionOf<bool>::FromLambda([&changed](bool c) { changed.push_back(c); });
+    store->CheckCloudChanged(recordChange);
+    CloudStorage::Save(TextStore::SanitizeName(Str("cloudy")), Str("k"), store->Serialize(Str("v")), At(10, 5, 0), nullptr);
+    store->CheckCloudChanged(recordChange);
+    PumpCloud();
+    EXPECT_EQ(changed, (std::vector<bool>{false, true}));
+
+    // ClearAll turns every value into a tombstone, then synchronises.
+    answers.clear();
+    Ref<TextStore> cleared = Open("cleared", true, false);
+    cleared->Set(Str("a"), Str("1"));
+    cleared->ClearAll(answer);
+    EXPECT_EQ(answers, std::vector<int32_t>{2});
+    EXPECT_TRUE(cleared->GetEntries()->get_Item(Str("a"))->deleted);
+    BackgroundWorker::WaitUntilIdle();
+    EXPECT_EQ(fs::file_size(FileOf("cleared", "a")), 0u);
+
     // An unusable account or a failed download falls back to the files.
     CloudStorage::SetAccountStatus(1);
     Open("no-account", true, true);
