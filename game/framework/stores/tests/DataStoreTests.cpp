@@ -178,6 +178,10 @@ TEST_F(DataStoreTest, MergingKeepsTheNewerCopyOnEachSide)
     save("local-newer", "cloud old", At(10, 0, 0));
     save("deleted", nullptr, At(9, 0, 0));
     save("../outside", "stray", At(9, 0, 0));
+    // A record the store cannot read is skipped; the local copy stays and goes up over it.
+    Ref<System::IO::MemoryStream> unreadable = New<System::IO::MemoryStream>();
+    New<System::IO::BinaryWriter>(unreadable)->Write(Str("!unreadable"));
+    CloudStorage::Save(table, Str("local-only"), unreadable->ToArray(), At(11, 0, 0), nullptr);
     CloudStorage::Pump();
     const int32_t savesBefore = CloudStorage::get_SaveCount();
 
@@ -185,6 +189,7 @@ TEST_F(DataStoreTest, MergingKeepsTheNewerCopyOnEachSide)
     Ref<TextStore> store = Open("merge", true, true);
     PumpCloud();
     EXPECT_EQ(status, 0);
+    CloudFileInfo record;
     const struct
     {
         const char* key;
@@ -194,9 +199,13 @@ TEST_F(DataStoreTest, MergingKeepsTheNewerCopyOnEachSide)
         EXPECT_EQ(Text(store->Get(Str(expected.key), nullptr)), expected.value) << expected.key;
     EXPECT_TRUE(store->GetEntries()->get_Item(Str("deleted"))->deleted);
 
-    // Uploads: the newer local copy and the key the cloud lacked, nothing else.
+    // Uploads: the newer local copy and the key whose cloud copy was unreadable, nothing else.
     EXPECT_EQ(CloudStorage::get_SaveCount() - savesBefore, 2);
-    CloudFileInfo record;
+    ASSERT_TRUE(CloudStorage::TryGetRecord(table, Str("local-only"), record));
+    EXPECT_EQ(Text(store->Deserialize(record.data)), "mine");
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u); // the key that is no file name, then the unreadable record
+    EXPECT_NE(log[1].find("local-only"), std::string::npos) << log[1];
     ASSERT_TRUE(CloudStorage::TryGetRecord(table, Str("local-newer"), record));
     EXPECT_EQ(Text(store->Deserialize(record.data)), "local new");
     EXPECT_EQ(record.date.get_Ticks(), At(10, 0, 4).get_Ticks());
