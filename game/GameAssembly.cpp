@@ -2,10 +2,14 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/components/EntryDocument.h"
+#include "game/framework/content/ContentOperation.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/framework/stores/BackgroundWorker.h"
+#include "game/framework/stores/DataStoreBase.h"
+#include "game/plugins/CloudStorage.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -27,9 +31,24 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(EntryDocumentItem);
     REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
     REDER_ASSEMBLY_CLASS(XmlRecordReader);
+    REDER_ASSEMBLY_CLASS(ContentOperation);
+    REDER_ASSEMBLY_CLASS(BundleSource);
+    REDER_ASSEMBLY_CLASS(BackgroundWorker);
+    REDER_ASSEMBLY_CLASS(ReadinessParticipant);
+    REDER_ASSEMBLY_CLASS(ReadinessHoldToken);
+    REDER_ASSEMBLY_CLASS(ReadinessRequestHandler);
+    REDER_ASSEMBLY_CLASS(ReadinessGate::TimedWait);
+    REDER_ASSEMBLY_CLASS(ReadinessGate);
+    REDER_ASSEMBLY_VALUE_TYPE(DataStoreStatus);
+    REDER_ASSEMBLY_CLASS(DataStoreBase);
+    REDER_ASSEMBLY_VALUE_TYPE(CloudFileInfo);
+    REDER_ASSEMBLY_CLASS(CloudStorage);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ArrayLookup`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);
+    assembly.GenericDefinition<ContentOperation>("", "BundleAssetRequest`1", kTypeAttributePublic);
+    assembly.GenericDefinition<DataStoreBase>("", "DataStore`1", kTypeAttributePublic | kTypeAttributeAbstract);
 REDER_ASSEMBLY_END()

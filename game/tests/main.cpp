@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
+#include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "game/GameAssembly.h"
+#include "game/framework/stores/BackgroundWorker.h"
+#include "game/tests/GameTestSupport.h"
 
 int main(int argc, char** argv)
 {
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
     testing::InitGoogleTest(&argc, argv);
-    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kGameAssembly};
+    GameTests::InstallGameTestEngine();
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kGameAssembly,
+                                                       {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
     const int result = RUN_ALL_TESTS();
+    BackgroundWorker::Shutdown();
     RunRuntimeStaticCleanUp();
     return result;
 }

@@ -1,6 +1,12 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -121,6 +127,50 @@ void File::Delete(const Ref<String>& path)
         ThrowNew<IOException>(Str(error.message().c_str()));
 }
 
+void File::Move(const Ref<String>& source, const Ref<String>& destination, bool overwrite)
+{
+    const std::string from = ResolveManagedFilePath(source);
+    const std::string to = ResolveManagedFilePath(destination);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(from, error))
+        ThrowNew<FileNotFoundException>(Str(("Could not find file \"" + source->ToUtf8() + "\".").c_str()));
+    if (!overwrite && std::filesystem::exists(to, error))
+        ThrowNew<IOException>(Str(("The file \"" + destination->ToUtf8() + "\" already exists.").c_str()));
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        ThrowNew<IOException>(Str(std::strerror(errno)));
+}
+
+DateTime File::GetLastWriteTimeUtc(const Ref<String>& path)
+{
+    struct stat status;
+    if (::stat(ResolveManagedFilePath(path).c_str(), &status) != 0)
+        ThrowNew<FileNotFoundException>(Str(("Could not find file \"" + path->ToUtf8() + "\".").c_str()));
+    const int64_t unixTicks = static_cast<int64_t>(status.st_mtim.tv_sec) * TimeSpan::TicksPerSecond + status.st_mtim.tv_nsec / 100;
+    return DateTime(DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind::Utc).get_Ticks() + unixTicks, DateTimeKind::Utc);
+}
+
+void File::SetLastWriteTimeUtc(const Ref<String>& path, DateTime time)
+{
+    const std::string resolved = ResolveManagedFilePath(path);
+    const int64_t unixTicks = time.get_Ticks() - DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind::Utc).get_Ticks();
+    timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[0].tv_sec = 0;
+    // Floor division keeps dates before 1970 right.
+    int64_t seconds = unixTicks / TimeSpan::TicksPerSecond;
+    int64_t rest = unixTicks % TimeSpan::TicksPerSecond;
+    if (rest < 0)
+        --seconds, rest += TimeSpan::TicksPerSecond;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = static_cast<long>(rest * 100);
+    if (::utimensat(AT_FDCWD, resolved.c_str(), times, 0) != 0)
+    {
+        if (errno == ENOENT)
+            ThrowNew<FileNotFoundException>(Str(("Could not find file \"" + path->ToUtf8() + "\".").c_str()));
+        ThrowNew<IOException>(Str(std::strerror(errno)));
+    }
+}
+
 bool Directory::Exists(const Ref<String>& path)
 {
     try
@@ -140,6 +190,34 @@ void Directory::CreateDirectory(const Ref<String>& path)
     std::filesystem::create_directories(ResolveManagedFilePath(path), error);
     if (error)
         ThrowNew<IOException>(Str(error.message().c_str()));
+}
+
+Ref<Array<String>> Directory::GetFiles(const Ref<String>& path)
+{
+    const std::string folder = ResolveManagedFilePath(path);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        ThrowNew<DirectoryNotFoundException>(Str(("Could not find a part of the path \"" + path->ToUtf8() + "\".").c_str()));
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            names.push_back(it->path().filename().string());
+    if (error)
+        ThrowNew<IOException>(Str(error.message().c_str()));
+    std::sort(names.begin(), names.end());
+    Ref<Array<String>> files = Array<String>::New(static_cast<int32_t>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        (*files)[static_cast<int32_t>(i)] = Path::Combine(path, Str(names[i].c_str()));
+    return files;
+}
+
+Ref<String> Path::GetFileName(const Ref<String>& path)
+{
+    if (path.Get() == nullptr)
+        return nullptr;
+    const std::u16string_view text = TextOf(path);
+    const size_t separator = text.find_last_of(u"/\\");
+    return separator == std::u16string_view::npos ? path : NewString(text.substr(separator + 1));
 }
 
 Ref<String> Path::GetDirectoryName(const Ref<String>& path)
@@ -182,14 +260,19 @@ REDER_CLASS_BEGIN(System::IO::File, "System.IO", "File")
     REDER_METHOD(ReadAllBytes);
     REDER_METHOD(WriteAllBytes);
     REDER_METHOD(Delete);
+    REDER_METHOD(Move);
+    REDER_METHOD(GetLastWriteTimeUtc);
+    REDER_METHOD(SetLastWriteTimeUtc);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(System::IO::Directory, "System.IO", "Directory")
     REDER_METHOD(Exists);
     REDER_METHOD(CreateDirectory);
+    REDER_METHOD(GetFiles);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(System::IO::Path, "System.IO", "Path")
     REDER_METHOD(GetDirectoryName);
     REDER_METHOD(Combine);
+    REDER_METHOD(GetFileName);
 REDER_CLASS_END()

@@ -3,6 +3,7 @@
 // before the test, so "..", and links that lead outside, are refused like any other outside path.
 #pragma once
 #include <string>
+#include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedStreams.h"
 
 // Folders managed code may read and write below; the host adds them at start-up.
@@ -27,6 +28,12 @@ class File final : public Object
     static Ref<Array<uint8_t>> ReadAllBytes(const Ref<String>& path);
     static void WriteAllBytes(const Ref<String>& path, const Ref<Array<uint8_t>>& bytes);
     static void Delete(const Ref<String>& path);
+    // Renames in one step; with overwrite an existing destination is replaced (IOException
+    // otherwise). FileNotFoundException when the source is missing.
+    static void Move(const Ref<String>& source, const Ref<String>& destination, bool overwrite);
+    // FileNotFoundException for a missing file.
+    static DateTime GetLastWriteTimeUtc(const Ref<String>& path);
+    static void SetLastWriteTimeUtc(const Ref<String>& path, DateTime time);
 };
 
 class Directory final : public Object
@@ -35,6 +42,9 @@ class Directory final : public Object
     static bool Exists(const Ref<String>& path);
     // Creates the folder and any missing parents.
     static void CreateDirectory(const Ref<String>& path);
+    // The paths of the regular files directly in the folder, ordered by name;
+    // DirectoryNotFoundException when the folder is missing.
+    static Ref<Array<String>> GetFiles(const Ref<String>& path);
 };
 
 class Path final : public Object
@@ -43,5 +53,7 @@ class Path final : public Object
     // The text before the last separator; "" for a path without one, null for null.
     static Ref<String> GetDirectoryName(const Ref<String>& path);
     static Ref<String> Combine(const Ref<String>& first, const Ref<String>& second);
+    // The text after the last separator; null for null.
+    static Ref<String> GetFileName(const Ref<String>& path);
 };
 } // namespace System::IO

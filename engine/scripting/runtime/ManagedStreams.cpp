@@ -231,6 +231,13 @@ void FileStream::Write(const Ref<Array<uint8_t>>& buffer, int32_t offset, int32_
     }
 }
 
+void FileStream::Flush(bool flushToDisk)
+{
+    CheckOpen();
+    if (flushToDisk && ::fsync(_fd) != 0)
+        ThrowNew<IOException>(Str(std::strerror(errno)));
+}
+
 void FileStream::Close()
 {
     if (_fd >= 0)
@@ -328,4 +335,5 @@ REDER_CLASS_BEGIN(System::IO::FileStream, "System.IO", "FileStream")
     REDER_CONSTRUCTOR(void(const Ref<System::String>&, System::IO::FileMode, System::IO::FileAccess));
     REDER_CONSTRUCTOR(void(const Ref<System::String>&, System::IO::FileMode));
     REDER_METHOD(get_Name);
+    REDER_METHOD_SIGNATURE(Flush, void(bool));
 REDER_CLASS_END()

@@ -118,6 +118,8 @@ class FileStream final : public Stream
     int32_t Read(const Ref<Array<uint8_t>>& buffer, int32_t offset, int32_t count) override;
     void Write(const Ref<Array<uint8_t>>& buffer, int32_t offset, int32_t count) override;
     void Flush() override {}
+    // Flush(true) also waits until the file's bytes are on the storage device.
+    void Flush(bool flushToDisk);
     void Close() override;
     void Finalize() override { Close(); }
     Ref<String> get_Name() { return _name; }

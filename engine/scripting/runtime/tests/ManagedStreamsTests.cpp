@@ -114,4 +114,44 @@ TEST(ManagedStreamsTest, FilesOnlyUnderAllowedFoldersEvenThroughLinks)
     RuntimeClearAllowedFileFolders();
     std::filesystem::remove_all(root);
 }
+TEST(ManagedStreamsTest, FileMovesListingsAndUtcTimes)
+{
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("managed-file-times-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    RuntimeAllowFileFolder(root.string());
+    const Ref<System::String> folder = Str(root.string().c_str());
+    const Ref<System::String> a = Path::Combine(folder, Str("a")), b = Path::Combine(folder, Str("b")), dotted = Path::Combine(folder, Str(".b.tmp"));
+
+    File::WriteAllBytes(a, StreamBytesOf({1}));
+    File::WriteAllBytes(dotted, StreamBytesOf({2, 2}));
+    Ref<FileStream> flushed = New<FileStream>(dotted, FileMode::Open, FileAccess::Write);
+    flushed->Flush(true);
+    flushed->Close();
+    // Dates before 1970 and sub-second parts survive.
+    for (const System::DateTime time : {System::DateTime(2020, 1, 1, 10, 0, 4, 250, System::DateTimeKind::Utc), System::DateTime(1969, 12, 31, 23, 59, 59, 500, System::DateTimeKind::Utc)})
+    {
+        File::SetLastWriteTimeUtc(dotted, time);
+        EXPECT_EQ(File::GetLastWriteTimeUtc(dotted).get_Ticks(), time.get_Ticks());
+        EXPECT_EQ(File::GetLastWriteTimeUtc(dotted).get_Kind(), System::DateTimeKind::Utc);
+    }
+    File::Move(dotted, b, false);
+    EXPECT_EQ(File::GetLastWriteTimeUtc(b).get_Second(), 59);
+    EXPECT_THROW(File::Move(a, b, false), ThrownException);
+    File::Move(b, a, true);
+    EXPECT_EQ(File::ReadAllBytes(a)->get_Length(), 2);
+    EXPECT_THROW(File::Move(b, a, true), ThrownException);
+    EXPECT_THROW(File::GetLastWriteTimeUtc(b), ThrownException);
+
+    std::filesystem::create_directories(root / "sub");
+    File::WriteAllBytes(Path::Combine(folder, Str(".hidden")), StreamBytesOf({}));
+    Ref<System::Array<System::String>> files = Directory::GetFiles(folder);
+    ASSERT_EQ(files->get_Length(), 2); // the sub-folder is not listed
+    EXPECT_EQ(Path::GetFileName((*files)[0])->ToUtf8(), ".hidden");
+    EXPECT_EQ((*files)[1]->ToUtf8(), a->ToUtf8());
+    EXPECT_THROW(Directory::GetFiles(Path::Combine(folder, Str("none"))), ThrownException);
+    EXPECT_EQ(Path::GetFileName(Str("name"))->ToUtf8(), "name");
+
+    RuntimeClearAllowedFileFolders();
+    std::filesystem::remove_all(root);
+}
 } // namespace

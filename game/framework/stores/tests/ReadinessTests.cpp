@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+#include "engine/scripting/runtime/ManagedException.h"
+#include "game/framework/stores/BackgroundWorker.h"
+#include "game/framework/stores/ReadinessGate.h"
+#include "game/tests/GameTestSupport.h"
+
+namespace
+{
+Ref<System::Action> Appends(std::vector<std::string>& log, const char* text)
+{
+    return System::Action::FromLambda([&log, text] { log.push_back(text); });
+}
+
+TEST(ReadinessGateTest, HeldActionsRunWhenTheLastHoldIsReleased)
+{
+    std::vector<std::string> ran;
+    ReadinessGate::Hold();
+    ReadinessGate::Hold();
+    ReadinessGate::RunWhenReady(Appends(ran, "a"));
+    ReadinessGate::Release();
+    EXPECT_TRUE(ran.empty());
+    ReadinessGate::Release();
+    EXPECT_EQ(ran, std::vector<std::string>{"a"});
+    ReadinessGate::RunWhenReady(Appends(ran, "now"));
+    EXPECT_EQ(ran.size(), 2u);
+
+    // An unmatched release counts as held until the count comes down from 1 to 0 again.
+    ReadinessGate::Release();
+    ReadinessGate::RunWhenReady(Appends(ran, "late"));
+    ReadinessGate::Hold();
+    ReadinessGate::Hold();
+    EXPECT_EQ(ran.size(), 2u);
+    // Actions deferred by a deferred action run in the same pass.
+    ReadinessGate::RunWhenReady(System::Action::FromLambda([&ran] {
+        ReadinessGate::Hold();
+        ReadinessGate::RunWhenReady(Appends(ran, "nested"));
+        ReadinessGate::Release();
+    }));
+    ReadinessGate::Release();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "now", "late", "nested"}));
+    EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
+}
+
+TEST(ReadinessGateTest, ARequestAsksTheHandlerOnceAndAnswersEveryWaiter)
+{
+    std::vector<int32_t> asked;
+    static Rooted<System::Action> s_Complete;
+    ReadinessGate::SetRequestHandler(ReadinessRequestHandler::FromLambda([&asked](int32_t value, Ref<System::Action> complete) {
+        asked.push_back(value);
+        s_Complete = Rooted<System::Action>(complete);
+    }));
+    std::vector<std::string> ran;
+    ReadinessGate::Request(7, Appends(ran, "first"));
+    ReadinessGate::Request(7, Appends(ran, "second"));
+    EXPECT_EQ(asked, std::vector<int32_t>{7});
+    EXPECT_TRUE(ran.empty());
+    Ref<System::Action> complete = s_Complete.Get();
+    complete->Invoke();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    // A handler that reports twice meets the missing key.
+    EXPECT_THROW(complete->Invoke(), ThrownException);
+    ReadinessGate::Request(7, Appends(ran, "again"));
+    EXPECT_EQ(asked, (std::vector<int32_t>{7, 7}));
+    s_Complete.Get()->Invoke();
+    EXPECT_EQ(ran.back(), "again");
+    ReadinessGate::SetRequestHandler(nullptr);
+    s_Complete = Rooted<System::Action>();
+}
+
+TEST(ReadinessGateTest, WithoutAHandlerARequestCompletesAfterTwoSeconds)
+{
+    std::vector<std::string> ran;
+    ReadinessGate::Request(11, Appends(ran, "done"));
+    ReadinessGate::AdvanceWaits(1.5f);
+    EXPECT_TRUE(ran.empty());
+    ReadinessGate::AdvanceWaits(0.5f);
+    EXPECT_EQ(ran, std::vector<std::string>{"done"});
+    ReadinessGate::AdvanceWaits(5.0f);
+    EXPECT_EQ(ran.size(), 1u);
+}
+
+TEST(ReadinessGateTest, PrepareAllAnswersTrueOnceAfterTheLastParticipant)
+{
+    Ref<GameTests::RecordingParticipant> participants[3] = {New<GameTests::RecordingParticipant>(), New<GameTests::RecordingParticipant>(),
+                                                            New<GameTests::RecordingParticipant>()};
+    for (const auto& participant : participants)
+        ReadinessGate::Register(participant);
+    std::vector<bool> answers;
+    ReadinessGate::PrepareAll(System::ActionOf<bool>::FromLambda([&answers](bool ready) { answers.push_back(ready); }));
+    participants[0]->pending->Invoke(false);
+    participants[1]->pending->Invoke(true);
+    EXPECT_TRUE(answers.empty());
+    participants[2]->pending->Invoke(false);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    ReadinessGate::PrepareAll();
+    for (const auto& participant : participants)
+        participant->pending->Invoke(true);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST(ReadinessGateTest, AHoldTokenHoldsOnceAtATime)
+{
+    Ref<GameTests::TextStore> store = New<GameTests::TextStore>();
+    store->storeName = Str("progress");
+    Ref<System::Action> release = ReadinessGate::HoldFor(Ref<ReadinessHoldToken>(store.Get()));
+    EXPECT_TRUE(store->busy);
+    try
+    {
+        ReadinessGate::HoldFor(Ref<ReadinessHoldToken>(store.Get()));
+        ADD_FAILURE() << "a second hold was taken";
+    }
+    catch (const ThrownException& thrown)
+    {
+        EXPECT_NE(thrown.GetException()->get_Message()->ToUtf8().find("\"progress\""), std::string::npos);
+    }
+    EXPECT_EQ(ReadinessGate::get_HoldCount(), 1);
+    release->Invoke();
+    EXPECT_FALSE(store->busy);
+    EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
+}
+
+TEST(BackgroundWorkerTest, PostsRunInOrderOnOneThreadAndSurviveFailures)
+{
+    GameTests::TakeLogEntries();
+    static std::vector<std::pair<int, std::thread::id>> s_Ran;
+    s_Ran.clear();
+    for (int i = 1; i <= 4; ++i)
+        BackgroundWorker::Post(System::Action::FromLambda([i] {
+            if (i == 3)
+                ThrowNew<System::InvalidOperationException>(Str("worker test failure"));
+            s_Ran.emplace_back(i, std::this_thread::get_id());
+        }));
+    BackgroundWorker::WaitUntilIdle();
+    ASSERT_EQ(s_Ran.size(), 3u);
+    EXPECT_EQ((std::vector<int>{s_Ran[0].first, s_Ran[1].first, s_Ran[2].first}), (std::vector<int>{1, 2, 4}));
+    EXPECT_NE(s_Ran[0].second, std::this_thread::get_id());
+    EXPECT_EQ(s_Ran[0].second, s_Ran[2].second);
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1], "exception|worker test failure");
+
+    // No cap on what may wait: every post is kept.
+    static std::atomic<int> s_Count{0};
+    s_Count = 0;
+    BackgroundWorker::Post(System::Action::FromLambda([] {
+        for (int i = 0; i < 500; ++i)
+            BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
+    }));
+    BackgroundWorker::WaitUntilIdle();
+    EXPECT_EQ(s_Count.load(), 500);
+
+    // Shutting down runs what is queued; a later post starts a new thread.
+    BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
+    BackgroundWorker::Shutdown();
+    EXPECT_EQ(s_Count.load(), 501);
+    BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
+    BackgroundWorker::WaitUntilIdle();
+    EXPECT_EQ(s_Count.load(), 502);
+}
+} // namespace

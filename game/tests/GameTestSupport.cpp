@@ -1,0 +1,100 @@
+#include "game/tests/GameTestSupport.h"
+
+#include <mutex>
+#include "engine/scripting/bindings/DebugLogHandlerABI.h"
+#include "engine/scripting/bindings/ObjectABI.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/runtime/ManagedText.h"
+
+namespace GameTests
+{
+namespace
+{
+std::mutex s_GameTestLogMutex;
+std::vector<std::string> s_GameTestLog;
+std::string s_PersistentDataPath = "/tmp";
+int32_t s_Platform = 8;
+
+void RecordGameTestLog(const std::string& entry)
+{
+    std::lock_guard<std::mutex> lock(s_GameTestLogMutex);
+    s_GameTestLog.push_back(entry);
+}
+
+template<class Call>
+void EnterGameTestCall(typename Call::Function* function)
+{
+    EnterInternalCall<typename Call::Function>(Call::kName, function);
+}
+} // namespace
+
+void InstallGameTestEngine()
+{
+    EnterGameTestCall<icall::DebugLogHandler_Internal_Log>([](int32_t level, ManagedStringRef message, System::Object*) {
+        RecordGameTestLog(std::to_string(level) + "|" + (message.Get() ? message.ToCoreString().c_str() : "null"));
+    });
+    EnterGameTestCall<icall::DebugLogHandler_Internal_LogException>([](System::Object* exception, System::Object*) {
+        RecordGameTestLog("exception|" + static_cast<System::Exception*>(exception)->get_Message()->ToUtf8());
+    });
+    EnterGameTestCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object*) {});
+    EnterGameTestCall<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
+    EnterGameTestCall<icall::Application_get_platform>([] { return s_Platform; });
+}
+
+std::vector<std::string> TakeLogEntries()
+{
+    std::lock_guard<std::mutex> lock(s_GameTestLogMutex);
+    return std::exchange(s_GameTestLog, {});
+}
+
+void SetPersistentDataPath(const std::string& path)
+{
+    s_PersistentDataPath = path;
+}
+
+void SetPlatform(int32_t platform)
+{
+    s_Platform = platform;
+}
+
+Ref<System::String> TextStore::ReadValue(const Ref<System::IO::Stream>& stream)
+{
+    Ref<System::String> text = New<System::IO::BinaryReader>(stream)->ReadString();
+    if (text->StartsWith(Str("!")))
+        ThrowNew<System::IO::IOException>(Str("unreadable record"));
+    return text;
+}
+
+void TextStore::WriteValue(const Ref<System::String>& value, const Ref<System::IO::Stream>& stream)
+{
+    if (value->StartsWith(Str("!")))
+        ThrowNew<System::InvalidOperationException>(Str("unwritable value"));
+    New<System::IO::BinaryWriter>(stream)->Write(value);
+}
+} // namespace GameTests
+
+REDER_CLASS_BEGIN(GameTests::TextStore, "GameTests", "TextStore")
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GameTests::BytesStore, "GameTests", "BytesStore")
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GameTests::RecordingParticipant, "GameTests", "RecordingParticipant")
+    REDER_IMPLEMENTS(ReadinessParticipant);
+    REDER_FIELD(pending);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GameTests::SteppedOperation, "GameTests", "SteppedOperation")
+    REDER_FIELD(progress);
+    REDER_FIELD(priority);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
+    REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);
+    REDER_ASSEMBLY_CLASS(GameTests::TextStore);
+    REDER_ASSEMBLY_CLASS(GameTests::BytesStore);
+REDER_ASSEMBLY_END()

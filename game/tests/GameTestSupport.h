@@ -1,0 +1,50 @@
+// What game tests stand in for: the engine's answers to the game's internal calls (log records,
+// the persistent data folder, the platform code) and a test assembly with small concrete stores.
+#pragma once
+#include <string>
+#include <vector>
+#include "engine/scripting/runtime/ManagedBinaryIO.h"
+#include "game/framework/content/ContentOperation.h"
+#include "game/framework/stores/DataStore.h"
+
+namespace GameTests
+{
+// Enters the internal calls and loads the test assembly; once, before the runtime starts.
+void InstallGameTestEngine();
+// The log entries written so far ("level|text"), from any thread.
+std::vector<std::string> TakeLogEntries();
+void SetPersistentDataPath(const std::string& path);
+void SetPlatform(int32_t platform);
+
+// Keeps texts; a value starting with "!" cannot be written, and a file starting with "!" cannot
+// be read.
+class TextStore final : public DataStore<System::String>
+{
+    REDER_CLASS(TextStore, DataStore<System::String>);
+    Ref<System::String> ReadValue(const Ref<System::IO::Stream>& stream) override;
+    void WriteValue(const Ref<System::String>& value, const Ref<System::IO::Stream>& stream) override;
+};
+
+class BytesStore final : public DataStore<System::Array<uint8_t>>
+{
+    REDER_CLASS(BytesStore, DataStore<System::Array<uint8_t>>);
+};
+// Keeps the callback of its last Prepare for the test to answer.
+class RecordingParticipant final : public System::Object, public ReadinessParticipant
+{
+    REDER_CLASS(RecordingParticipant, System::Object);
+    void Prepare(Ref<System::ActionOf<bool>> done) override { pending = done; }
+    Ref<System::ActionOf<bool>> pending;
+};
+// An operation whose progress the test sets.
+class SteppedOperation final : public ContentOperation
+{
+    REDER_CLASS(SteppedOperation, ContentOperation);
+    float get_Progress() override { return progress; }
+    void SetPriority(float value) override { priority = value; }
+    float progress;
+    float priority;
+};
+} // namespace GameTests
+
+void RegisterGameTestsAssembly(ManagedAssemblyBuilder& assembly);
