@@ -36,6 +36,7 @@
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
+#include "api/core/QualitySettings.h"
 #include "api/core/Time.h"
 #include "api/core/TouchScreenKeyboard.h"
 #include "api/core/Transform.h"
@@ -129,6 +130,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Resolution);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMode);
     REDER_ASSEMBLY_CLASS(RederEngine::Screen);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::ColorSpace);
+    REDER_ASSEMBLY_CLASS(RederEngine::QualitySettings);
     REDER_ASSEMBLY_CLASS(RederEngine::Time);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Touch);
     REDER_ASSEMBLY_CLASS(RederEngine::Input);
