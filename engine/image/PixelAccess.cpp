@@ -261,23 +261,28 @@ ColorRGBAf SampleImageBilinear(const uint8_t* pixels, int width, int height, int
     return (c[0] * (1.0f - fx) + c[1] * fx) * (1.0f - fy) + (c[2] * (1.0f - fx) + c[3] * fx) * fy;
 }
 
+// The uncompressed formats a rectangle read serves; others log why not.
+static bool IsPixelRectReadable(const uint8_t* pixels, int32_t format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGRA32:
+        case kTexFormatRGB565: case kTexFormatR16: case kTexFormatRHalf: case kTexFormatRGBAHalf: case kTexFormatRGBAFloat:
+        case kTexFormatRGB9e5Float: case kTexFormatR8:
+            return pixels != nullptr;
+        default:
+            ErrorString(kPixelReadUnsupportedMessage);
+            return false;
+    }
+}
+
 bool ReadImageRect32(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBA32* out)
 {
     if (!CheckPixelReadRectangle(width, height, format, x, y, w, h))
         return false;
     if (IsPartiallyDecodableFormat(format))
         return ReadPixelCompressedRect32(pixels, width, height, format, x, y, w, h, out);
-    switch (format)
-    {
-        case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGRA32:
-        case kTexFormatRGB565: case kTexFormatR16: case kTexFormatRHalf: case kTexFormatRGBAHalf: case kTexFormatRGBAFloat:
-        case kTexFormatRGB9e5Float: case kTexFormatR8:
-            break;
-        default:
-            ErrorString(kPixelReadUnsupportedMessage);
-            return false;
-    }
-    if (pixels == nullptr)
+    if (!IsPixelRectReadable(pixels, format))
         return false;
     int bpp = GetBytesPerPixel(format);
     for (int j = 0; j < h; ++j)
@@ -312,17 +317,7 @@ bool ReadImageRect(const uint8_t* pixels, int width, int height, int32_t format,
         region.Free();
         return true;
     }
-    switch (format)
-    {
-        case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGRA32:
-        case kTexFormatRGB565: case kTexFormatR16: case kTexFormatRHalf: case kTexFormatRGBAHalf: case kTexFormatRGBAFloat:
-        case kTexFormatRGB9e5Float: case kTexFormatR8:
-            break;
-        default:
-            ErrorString(kPixelReadUnsupportedMessage);
-            return false;
-    }
-    if (pixels == nullptr)
+    if (!IsPixelRectReadable(pixels, format))
         return false;
     int bpp = GetBytesPerPixel(format);
     for (int j = 0; j < h; ++j)

@@ -1,5 +1,6 @@
 #include "engine/physics2d/HingeJoint2D.h"
 #include <algorithm>
+#include <cmath>
 #include "engine/objects/GameObject.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -9,26 +10,26 @@
 REDER_IMPLEMENT_CLASS(HingeJoint2D, "HingeJoint2D", "", 233, kTypeSealed)
 REDER_IMPLEMENT_TRANSFER(HingeJoint2D)
 
-namespace
-{
-constexpr float kHingeDegToRad2D = 0.017453292f;
-constexpr float kHingeRadToDeg2D = 57.29578f;
-
-float ClampHingeValue2D(float value, float low, float high)
+float ClampJointValue2D(float value, float low, float high)
 {
     if (std::isnan(value))
         return 0.0f < low ? low : (0.0f > high ? high : 0.0f);
     return std::min(std::max(value, low), high);
 }
 
-JointMotor2D ClampHingeMotor2D(const JointMotor2D& motor)
+JointMotor2D ClampJointMotor2D(const JointMotor2D& motor)
 {
-    return JointMotor2D{ClampHingeValue2D(motor.m_MotorSpeed, -1e6f, 1e6f), ClampHingeValue2D(motor.m_MaximumMotorForce, 0.0f, 1e6f)};
+    return JointMotor2D{ClampJointValue2D(motor.m_MotorSpeed, -1e6f, 1e6f), ClampJointValue2D(motor.m_MaximumMotorForce, 0.0f, 1e6f)};
 }
+
+namespace
+{
+constexpr float kHingeDegToRad2D = 0.017453292f;
+constexpr float kHingeRadToDeg2D = 57.29578f;
 
 JointAngleLimits2D ClampHingeLimits2D(const JointAngleLimits2D& limits)
 {
-    return JointAngleLimits2D{ClampHingeValue2D(limits.m_LowerAngle, -1e6f, 1e6f), ClampHingeValue2D(limits.m_UpperAngle, -1e6f, 1e6f)};
+    return JointAngleLimits2D{ClampJointValue2D(limits.m_LowerAngle, -1e6f, 1e6f), ClampJointValue2D(limits.m_UpperAngle, -1e6f, 1e6f)};
 }
 } // namespace
 
@@ -48,7 +49,7 @@ void HingeJoint2D::ResetToDefaults()
 void HingeJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Motor = ClampHingeMotor2D(m_Motor);
+    m_Motor = ClampJointMotor2D(m_Motor);
     m_AngleLimits = ClampHingeLimits2D(m_AngleLimits);
 }
 
@@ -95,7 +96,7 @@ void HingeJoint2D::DestroyJoint(bool reset)
 
 void HingeJoint2D::SetMotor(const JointMotor2D& motor)
 {
-    m_Motor = ClampHingeMotor2D(motor);
+    m_Motor = ClampJointMotor2D(motor);
     m_UseMotor = true;
     if (p2RevoluteJoint* joint = static_cast<p2RevoluteJoint*>(m_Joint))
     {

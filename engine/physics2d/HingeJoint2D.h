@@ -17,6 +17,11 @@ struct JointMotor2D
     }
 };
 
+// Stored joint values are clamped to [low, high]; NaN becomes 0 within the range.
+float ClampJointValue2D(float value, float low, float high);
+// Speed within +-1e6, force within 0..1e6.
+JointMotor2D ClampJointMotor2D(const JointMotor2D& motor);
+
 // Degrees, kept in the order given.
 struct JointAngleLimits2D
 {

@@ -13,23 +13,10 @@ namespace
 constexpr float kSliderDegToRad2D = 0.017453292f;
 constexpr float kSliderRadToDeg2D = 57.29578f;
 
-// NaN becomes 0 within the range.
-float ClampSliderValue2D(float value, float low, float high)
-{
-    if (std::isnan(value))
-        return 0.0f < low ? low : (0.0f > high ? high : 0.0f);
-    return std::min(std::max(value, low), high);
-}
-
-JointMotor2D ClampSliderMotor2D(const JointMotor2D& motor)
-{
-    return JointMotor2D{ClampSliderValue2D(motor.m_MotorSpeed, -1e6f, 1e6f), ClampSliderValue2D(motor.m_MaximumMotorForce, 0.0f, 1e6f)};
-}
-
 JointTranslationLimits2D ClampSliderLimits2D(const JointTranslationLimits2D& limits)
 {
-    float lower = ClampSliderValue2D(limits.m_LowerTranslation, -1e6f, 1e6f);
-    float upper = ClampSliderValue2D(limits.m_UpperTranslation, -1e6f, 1e6f);
+    float lower = ClampJointValue2D(limits.m_LowerTranslation, -1e6f, 1e6f);
+    float upper = ClampJointValue2D(limits.m_UpperTranslation, -1e6f, 1e6f);
     return JointTranslationLimits2D{lower, std::max(upper, lower)};
 }
 } // namespace
@@ -55,8 +42,8 @@ void SliderJoint2D::ResetToDefaults()
 void SliderJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Angle = ClampSliderValue2D(m_Angle, -1e6f, 1e6f);
-    m_Motor = ClampSliderMotor2D(m_Motor);
+    m_Angle = ClampJointValue2D(m_Angle, -1e6f, 1e6f);
+    m_Motor = ClampJointMotor2D(m_Motor);
     m_TranslationLimits = ClampSliderLimits2D(m_TranslationLimits);
 }
 
@@ -79,7 +66,7 @@ void SliderJoint2D::ComputeAutoAngle(const Vector2f& anchorA, const Vector2f& an
     Vector2f worldA, worldB;
     if (!GetWorldAnchors(anchorA, anchorB, worldA, worldB))
         return;
-    m_Angle = ClampSliderValue2D(std::atan2(worldB.y - worldA.y, worldB.x - worldA.x) * kSliderRadToDeg2D, -1e6f, 1e6f);
+    m_Angle = ClampJointValue2D(std::atan2(worldB.y - worldA.y, worldB.x - worldA.x) * kSliderRadToDeg2D, -1e6f, 1e6f);
 }
 
 void SliderJoint2D::CreateJoint()
@@ -128,14 +115,14 @@ void SliderJoint2D::DestroyJoint(bool reset)
 
 void SliderJoint2D::SetAngle(float degrees)
 {
-    m_Angle = ClampSliderValue2D(degrees, -1e6f, 1e6f);
+    m_Angle = ClampJointValue2D(degrees, -1e6f, 1e6f);
     if (m_Joint != nullptr)
         Recreate(true);
 }
 
 void SliderJoint2D::SetMotor(const JointMotor2D& motor)
 {
-    m_Motor = ClampSliderMotor2D(motor);
+    m_Motor = ClampJointMotor2D(motor);
     m_UseMotor = true;
     if (p2PrismaticJoint* joint = static_cast<p2PrismaticJoint*>(m_Joint))
     {
