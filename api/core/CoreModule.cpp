@@ -5,6 +5,8 @@
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/BootConfigData.h"
+#include "api/core/BoneWeight.h"
+#include "api/core/CharacterInfo.h"
 #include "api/core/Debug.h"
 #include "api/core/DebugLogHandler.h"
 #include "api/core/FailedToLoadScriptObject.h"
@@ -38,6 +40,7 @@
 #include "api/core/StackTraceUtility.h"
 #include "api/core/Time.h"
 #include "api/core/TouchScreenKeyboard.h"
+#include "api/core/TrackedReference.h"
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
@@ -142,6 +145,25 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::ContextMenu);
     REDER_ASSEMBLY_CLASS(RederEngine::ExtensionOfNativeClassAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::AssemblyIsEditorAssembly);
+    REDER_ASSEMBLY_CLASS(RederEngine::AddComponentMenu);
+    REDER_ASSEMBLY_CLASS(RederEngine::CreateAssetMenuAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::DefaultExecutionOrder);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExcludeFromObjectFactoryAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExcludeFromPresetAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::RequiredComponentAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorRangeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorSpaceAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::RuntimeInitializeMethodAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::SelectionMarkerAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::CountRangeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::HintTextAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::EngineVersionAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Scripting::MovedNamespaceAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Scripting::MarkerAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngineInternal::NamedValueAttribute);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::BoneWeight);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CharacterInfo);
+    REDER_ASSEMBLY_CLASS(RederEngine::TrackedReference);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);

@@ -1,5 +1,6 @@
 #include "api/core/tests/ApiTestAssembly.h"
 
+#include "api/core/ScriptAttributes.h"
 #include "api/core/StackTraceUtility.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
@@ -132,6 +133,15 @@ REDER_CLASS_BEGIN(EditorWalker, "", "EditorWalker")
     REDER_ATTRIBUTE(RederEngine::ExecuteAlways);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(Mover, "ApiTests", "Mover")
+    REDER_ATTRIBUTE(RederEngine::RequireComponent<ApiTests::Walker>);
+    REDER_ATTRIBUTE(RederEngine::ExecutionOrder<-50>);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Climber, "ApiTests", "Climber")
+    d.Attribute<RederEngine::RequireComponent<ApiTests::Listener, ApiTests::Behaviour>>();
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Listener, "ApiTests", "Listener")
     REDER_METHOD(Ping);
     REDER_METHOD(TakeInt);
@@ -164,6 +174,8 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Walker);
     REDER_ASSEMBLY_CLASS(ApiTests::SingleWalker);
     REDER_ASSEMBLY_CLASS(ApiTests::EditorWalker);
+    REDER_ASSEMBLY_CLASS(ApiTests::Mover);
+    REDER_ASSEMBLY_CLASS(ApiTests::Climber);
     REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "api/core/AttributeHelperEngine.h"
+#include "api/core/MonoBehaviour.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -31,6 +32,16 @@ class SingleWalker : public Walker
 class EditorWalker : public SingleWalker
 {
     REDER_CLASS(EditorWalker, SingleWalker);
+};
+
+// Scripts that need other components, one level and two levels under MonoBehaviour.
+class Mover : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Mover, RederEngine::MonoBehaviour);
+};
+class Climber : public Mover
+{
+    REDER_CLASS(Climber, Mover);
 };
 
 // An engine object whose methods events call; each call appends to `heard`.
