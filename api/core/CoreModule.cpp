@@ -12,16 +12,20 @@
 #include "api/core/FailedToLoadScriptObject.h"
 #include "api/core/GameObject.h"
 #include "api/core/Gradient.h"
+#include "api/core/Hash128.h"
 #include "api/core/Input.h"
 #include "api/core/iOSNotifications.h"
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/JobAttributes.h"
+#include "api/core/ManagedStreamHelpers.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/NoAllocHelpers.h"
 #include "api/core/Object.h"
 #include "api/core/PlayerLoopStepTypes.h"
 #include "api/core/PlayerLoopSystemInternal.h"
 #include "api/core/PlayerPrefs.h"
 #include "api/core/PreloadData.h"
+#include "api/core/PropertyName.h"
 #include "api/core/RectTransform.h"
 #include "api/core/HideFlags.h"
 #include "api/core/Random.h"
@@ -164,6 +168,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::BoneWeight);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CharacterInfo);
     REDER_ASSEMBLY_CLASS(RederEngine::TrackedReference);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Hash128);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CachedAssetBundle);
+    REDER_ASSEMBLY_CLASS(RederEngine::ManagedStreamHelpers);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::PropertyName);
+    REDER_ASSEMBLY_CLASS(RederEngine::PropertyNameUtils);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorPropertyAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::NoAllocHelpers);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);

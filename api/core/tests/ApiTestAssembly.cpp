@@ -142,6 +142,11 @@ REDER_CLASS_BEGIN(Climber, "ApiTests", "Climber")
     d.Attribute<RederEngine::RequireComponent<ApiTests::Listener, ApiTests::Behaviour>>();
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(CountingStream, "ApiTests", "CountingStream")
+    REDER_FIELD(answer);
+    REDER_FIELD(calls);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Listener, "ApiTests", "Listener")
     REDER_METHOD(Ping);
     REDER_METHOD(TakeInt);
@@ -176,6 +181,7 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::EditorWalker);
     REDER_ASSEMBLY_CLASS(ApiTests::Mover);
     REDER_ASSEMBLY_CLASS(ApiTests::Climber);
+    REDER_ASSEMBLY_CLASS(ApiTests::CountingStream);
     REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);

@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace ApiTests
@@ -42,6 +43,30 @@ class Mover : public RederEngine::MonoBehaviour
 class Climber : public Mover
 {
     REDER_CLASS(Climber, Mover);
+};
+
+// A readable, seekable stream that answers every read with a set count and counts its calls.
+class CountingStream final : public System::IO::Stream
+{
+    REDER_CLASS(CountingStream, System::IO::Stream);
+    bool get_CanRead() override { return true; }
+    bool get_CanSeek() override { return true; }
+    bool get_CanWrite() override { return false; }
+    int64_t get_Length() override { return 1234; }
+    int64_t get_Position() override { return 0; }
+    void set_Position(int64_t) override {}
+    int64_t Seek(int64_t offset, System::IO::SeekOrigin) override { return offset; }
+    void SetLength(int64_t) override {}
+    int32_t Read(const Ref<System::Array<uint8_t>>&, int32_t, int32_t) override
+    {
+        ++calls;
+        return answer;
+    }
+    void Write(const Ref<System::Array<uint8_t>>&, int32_t, int32_t) override {}
+    void Flush() override {}
+
+    int32_t answer;
+    int32_t calls;
 };
 
 // An engine object whose methods events call; each call appends to `heard`.
