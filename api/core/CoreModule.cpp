@@ -43,6 +43,8 @@
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
 #include "api/core/Time.h"
+#include "api/core/SystemInfo.h"
+#include "api/core/TextureFormats.h"
 #include "api/core/TouchScreenKeyboard.h"
 #include "api/core/TrackedReference.h"
 #include "api/core/Transform.h"
@@ -175,6 +177,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::PropertyNameUtils);
     REDER_ASSEMBLY_CLASS(RederEngine::InspectorPropertyAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::NoAllocHelpers);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LayerMask);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TextureFormat);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureFormat);
+    REDER_ASSEMBLY_CLASS(RederEngine::SystemInfo);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);
