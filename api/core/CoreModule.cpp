@@ -40,6 +40,7 @@
 #include "api/core/ScriptAttributes.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/SerializationAttributes.h"
+#include "api/core/SerializationSurrogates.h"
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
 #include "api/core/Time.h"
@@ -181,6 +182,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TextureFormat);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureFormat);
     REDER_ASSEMBLY_CLASS(RederEngine::SystemInfo);
+    REDER_ASSEMBLY_CLASS(RederEngine::Serialization::ListSerializationSurrogate);
+    REDER_ASSEMBLY_CLASS(RederEngine::Serialization::GenericCollectionSurrogateSelector);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);
