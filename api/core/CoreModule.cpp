@@ -21,6 +21,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/NoAllocHelpers.h"
 #include "api/core/Object.h"
+#include "api/core/PlayerConnection.h"
 #include "api/core/PlayerLoopStepTypes.h"
 #include "api/core/PlayerLoopSystemInternal.h"
 #include "api/core/PlayerPrefs.h"
@@ -184,6 +185,12 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::SystemInfo);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::ListSerializationSurrogate);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::GenericCollectionSurrogateSelector);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageEventArgs);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::INativeConnection);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageSubscription);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::ConnectionEventTable);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::PlayerConnection);
+    REDER_ASSEMBLY_CLASS(RederEngine::PlayerConnectionInternal);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);

@@ -147,6 +147,10 @@ REDER_CLASS_BEGIN(CountingStream, "ApiTests", "CountingStream")
     REDER_FIELD(calls);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(RecordingConnection, "ApiTests", "RecordingConnection")
+    REDER_IMPLEMENTS(RederEngine::Networking::PlayerConnection::INativeConnection);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Listener, "ApiTests", "Listener")
     REDER_METHOD(Ping);
     REDER_METHOD(TakeInt);
@@ -182,6 +186,7 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Mover);
     REDER_ASSEMBLY_CLASS(ApiTests::Climber);
     REDER_ASSEMBLY_CLASS(ApiTests::CountingStream);
+    REDER_ASSEMBLY_CLASS(ApiTests::RecordingConnection);
     REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);

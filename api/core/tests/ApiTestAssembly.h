@@ -5,6 +5,7 @@
 #include <vector>
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/PlayerConnection.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -67,6 +68,26 @@ class CountingStream final : public System::IO::Stream
 
     int32_t answer;
     int32_t calls;
+};
+
+// The player connection's native side as a recorder: what was registered, unregistered, polled.
+class RecordingConnection final : public System::Object, public RederEngine::Networking::PlayerConnection::INativeConnection
+{
+    REDER_CLASS(RecordingConnection, System::Object);
+    void Initialize() override { ++initializes; }
+    void DisconnectAll() override {}
+    void SendMessage(System::Guid, Ref<System::Array<uint8_t>>, int32_t) override { ++sends; }
+    bool TrySendMessage(System::Guid, Ref<System::Array<uint8_t>>, int32_t) override { return false; }
+    void Poll() override { ++polls; }
+    void RegisterInternal(System::Guid) override { ++registers; }
+    void UnregisterInternal(System::Guid) override { ++unregisters; }
+    bool IsConnected() override { return false; }
+
+    int32_t initializes;
+    int32_t sends;
+    int32_t polls;
+    int32_t registers;
+    int32_t unregisters;
 };
 
 // An engine object whose methods events call; each call appends to `heard`.
