@@ -21,6 +21,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/NoAllocHelpers.h"
 #include "api/core/Object.h"
+#include "api/core/PlayableHandle.h"
 #include "api/core/PlayerConnection.h"
 #include "api/core/PlayerLoopStepTypes.h"
 #include "api/core/PlayerLoopSystemInternal.h"
@@ -191,6 +192,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::ConnectionEventTable);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::PlayerConnection);
     REDER_ASSEMBLY_CLASS(RederEngine::PlayerConnectionInternal);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableHandle);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableOutputHandle);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);
