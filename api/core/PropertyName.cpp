@@ -32,7 +32,7 @@ Ref<System::String> PropertyName::ToString() const
 PropertyName PropertyNameUtils::PropertyNameFromString(Ref<System::String> name)
 {
     PropertyName result{0};
-    InternalCall<icall::PropertyNameUtils_PropertyNameFromString_Injected>()(ManagedStringRef(name.Get()), &result.m_Id);
+    InternalCall<icall::PropertyNameUtils_PropertyNameFromString_Injected>()(ManagedStringRef{name.Get()}, &result.m_Id);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine::Serialization
 {

@@ -16,6 +16,22 @@
 
 namespace ApiTests
 {
+// A wrapper resolves its internal call once, so fixtures that answer one call differently all
+// enter this forwarder and swap only the answer it forwards to.
+template<class Call, class F = typename Call::Function>
+struct AnsweredInternalCall;
+template<class Call, class R, class... A>
+struct AnsweredInternalCall<Call, R(A...)>
+{
+    static inline R (*answer)(A...) = nullptr;
+    static R Forward(A... arguments) { return answer(arguments...); }
+    static void Enter(R (*function)(A...))
+    {
+        answer = function;
+        EnterInternalCall<R(A...)>(Call::kName, &Forward);
+    }
+};
+
 class Caller : public System::Object
 {
     REDER_CLASS(Caller, System::Object);

@@ -4,6 +4,7 @@
 #include <vector>
 #include "api/core/AnimationCurve.h"
 #include "api/core/Gradient.h"
+#include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/bindings/CurveABI.h"
 #include "engine/scripting/bindings/RectOffsetABI.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -21,13 +22,12 @@ protected:
     void SetUp() override
     {
         s_FreedWrapperNatives.clear();
-        EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName,
-                                                                            [](System::Object* keys) -> void* { return keys == nullptr ? &s_WrapperNative : nullptr; });
-        EnterInternalCall<icall::AnimationCurve_Internal_Destroy::Function>(icall::AnimationCurve_Internal_Destroy::kName,
-                                                                             [](void* curve) {
-                                                                                 if (curve != nullptr)
-                                                                                     s_FreedWrapperNatives.push_back(curve);
-                                                                             });
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Create>::Enter(
+            [](System::Object* keys) -> void* { return keys == nullptr ? &s_WrapperNative : nullptr; });
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Destroy>::Enter([](void* curve) {
+            if (curve != nullptr)
+                s_FreedWrapperNatives.push_back(curve);
+        });
         EnterInternalCall<icall::RectOffset_InternalCreate::Function>(icall::RectOffset_InternalCreate::kName, []() -> void* { return &s_WrapperNative; });
         EnterInternalCall<icall::RectOffset_InternalDestroy::Function>(icall::RectOffset_InternalDestroy::kName,
                                                                         [](void* record) { s_FreedWrapperNatives.push_back(record); });

@@ -51,8 +51,8 @@ protected:
     void SetUp() override
     {
         EnterInternalCall<icall::Time_get_realtimeSinceStartup::Function>(icall::Time_get_realtimeSinceStartup::kName, [] { return s_Realtime; });
-        EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName, &CreateRecordedCurve);
-        EnterInternalCall<icall::AnimationCurve_Internal_Destroy::Function>(icall::AnimationCurve_Internal_Destroy::kName, [](void*) { ++s_Destroyed; });
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Create>::Enter(&CreateRecordedCurve);
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Destroy>::Enter([](void*) { ++s_Destroyed; });
         EnterInternalCall<icall::AnimationCurve_Internal_Equals::Function>(icall::AnimationCurve_Internal_Equals::kName, [](System::Object* self, void* other) {
             return SameRecordedKeys(RecordedCurveKeys(static_cast<AnimationCurve*>(self)->m_Ptr), RecordedCurveKeys(other));
         });
