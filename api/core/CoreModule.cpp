@@ -21,6 +21,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/NoAllocHelpers.h"
 #include "api/core/Object.h"
+#include "api/core/PlayableFrameInfo.h"
 #include "api/core/PlayableHandle.h"
 #include "api/core/PlayerConnection.h"
 #include "api/core/PlayerLoopStepTypes.h"
@@ -194,6 +195,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::PlayerConnectionInternal);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableHandle);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableOutputHandle);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableFrameInfo);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);

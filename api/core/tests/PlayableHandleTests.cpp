@@ -2,6 +2,7 @@
 // front of the native graph (a recording double here).
 #include <gtest/gtest.h>
 #include <string>
+#include "api/core/PlayableFrameInfo.h"
 #include "api/core/PlayableHandle.h"
 #include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/bindings/PlayableABI.h"
@@ -73,5 +74,26 @@ TEST_F(PlayableHandleApi, WeightsByIndexAreCheckedFirst)
 
     EXPECT_EQ(9u, handle.GetInput(57).m_Version);
     EXPECT_EQ(57, s_PlayableLastIndex) << "any index reaches the graph";
+}
+TEST(PlayableFrameInfoApi, PlayStateAndFlagsComeFromTheFlagWord)
+{
+    const struct
+    {
+        uint32_t flags;
+        int32_t playState;
+        int32_t evaluationKind;
+    } cases[] = {{0, 0, 1}, {32, 1, 1}, {16, 2, 1}, {16 | 32, 2, 1}, {1, 0, 0}};
+    for (const auto& c : cases)
+    {
+        PlayableFrameInfo info{};
+        info.m_Flags = c.flags;
+        EXPECT_EQ(c.playState, info.get_effectivePlayState()) << c.flags;
+        EXPECT_EQ(c.evaluationKind, info.get_evaluationKind()) << c.flags;
+    }
+    PlayableFrameInfo info{};
+    info.m_Flags = 2 | 8;
+    EXPECT_TRUE(info.HasFlags(10));
+    EXPECT_FALSE(info.HasFlags(6));
+    EXPECT_TRUE(info.get_flagBit1() && info.get_flagBit3() && !info.get_flagBit2());
 }
 } // namespace
