@@ -1,9 +1,6 @@
 // RederEngine.AttributeHelperEngine: how the engine reads the attributes of script classes, and the
-// attributes it reads by their presence alone.
-//
-// The runtime records which attributes a class carries but not their arguments, so the execution
-// order of DefaultExecutionOrder and the types of the required-component attribute are not known
-// here yet: those two queries give their neutral answers.
+// attributes it reads by their presence alone. Attributes with arguments (execution order,
+// required components) are constructed when read, as the script wrote them.
 #pragma once
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedType.h"

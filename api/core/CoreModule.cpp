@@ -5,21 +5,30 @@
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/BootConfigData.h"
+#include "api/core/BoneWeight.h"
+#include "api/core/CharacterInfo.h"
 #include "api/core/Debug.h"
 #include "api/core/DebugLogHandler.h"
 #include "api/core/FailedToLoadScriptObject.h"
 #include "api/core/GameObject.h"
 #include "api/core/Gradient.h"
+#include "api/core/Hash128.h"
 #include "api/core/Input.h"
 #include "api/core/iOSNotifications.h"
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/JobAttributes.h"
+#include "api/core/ManagedStreamHelpers.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/NoAllocHelpers.h"
 #include "api/core/Object.h"
+#include "api/core/PlayableFrameInfo.h"
+#include "api/core/PlayableHandle.h"
+#include "api/core/PlayerConnection.h"
 #include "api/core/PlayerLoopStepTypes.h"
 #include "api/core/PlayerLoopSystemInternal.h"
 #include "api/core/PlayerPrefs.h"
 #include "api/core/PreloadData.h"
+#include "api/core/PropertyName.h"
 #include "api/core/RectTransform.h"
 #include "api/core/HideFlags.h"
 #include "api/core/Random.h"
@@ -34,11 +43,15 @@
 #include "api/core/ScriptAttributes.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/SerializationAttributes.h"
+#include "api/core/SerializationSurrogates.h"
 #include "api/core/SetupCoroutine.h"
 #include "api/core/StackTraceUtility.h"
 #include "api/core/QualitySettings.h"
 #include "api/core/Time.h"
+#include "api/core/SystemInfo.h"
+#include "api/core/TextureFormats.h"
 #include "api/core/TouchScreenKeyboard.h"
+#include "api/core/TrackedReference.h"
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
@@ -145,6 +158,47 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::ContextMenu);
     REDER_ASSEMBLY_CLASS(RederEngine::ExtensionOfNativeClassAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::AssemblyIsEditorAssembly);
+    REDER_ASSEMBLY_CLASS(RederEngine::AddComponentMenu);
+    REDER_ASSEMBLY_CLASS(RederEngine::CreateAssetMenuAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::DefaultExecutionOrder);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExcludeFromObjectFactoryAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExcludeFromPresetAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::RequiredComponentAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorRangeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorSpaceAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::RuntimeInitializeMethodAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::SelectionMarkerAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::CountRangeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::HintTextAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::EngineVersionAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Scripting::MovedNamespaceAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Scripting::MarkerAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngineInternal::NamedValueAttribute);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::BoneWeight);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CharacterInfo);
+    REDER_ASSEMBLY_CLASS(RederEngine::TrackedReference);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Hash128);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CachedAssetBundle);
+    REDER_ASSEMBLY_CLASS(RederEngine::ManagedStreamHelpers);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::PropertyName);
+    REDER_ASSEMBLY_CLASS(RederEngine::PropertyNameUtils);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorPropertyAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::NoAllocHelpers);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LayerMask);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TextureFormat);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureFormat);
+    REDER_ASSEMBLY_CLASS(RederEngine::SystemInfo);
+    REDER_ASSEMBLY_CLASS(RederEngine::Serialization::ListSerializationSurrogate);
+    REDER_ASSEMBLY_CLASS(RederEngine::Serialization::GenericCollectionSurrogateSelector);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageEventArgs);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::INativeConnection);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageSubscription);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::ConnectionEventTable);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::PlayerConnection);
+    REDER_ASSEMBLY_CLASS(RederEngine::PlayerConnectionInternal);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableHandle);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableOutputHandle);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableFrameInfo);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);

@@ -1,7 +1,6 @@
 #include "api/core/tests/ApiTestAssembly.h"
 
-#include "engine/scripting/bindings/CurveABI.h"
-
+#include "api/core/ScriptAttributes.h"
 #include "api/core/StackTraceUtility.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
@@ -113,35 +112,6 @@ void EngineSide::Install()
         icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler::kName, &Report);
 }
 
-namespace
-{
-void* CreateRecordedCurve(System::Object* keys)
-{
-    std::vector<RederEngine::Keyframe> copy;
-    if (keys != nullptr)
-        for (const RederEngine::Keyframe& key : *static_cast<System::Array<RederEngine::Keyframe>*>(keys))
-            copy.push_back(key);
-    RecordedCurves::curves.push_back(copy);
-    return reinterpret_cast<void*>(RecordedCurves::curves.size());
-}
-
-void DestroyRecordedCurve(void* curve)
-{
-    RecordedCurves::freed.push_back(curve);
-}
-} // namespace
-
-void RecordedCurves::Install()
-{
-    EnterInternalCall<icall::AnimationCurve_Internal_Create::Function>(icall::AnimationCurve_Internal_Create::kName, &CreateRecordedCurve);
-    EnterInternalCall<icall::AnimationCurve_Internal_Destroy::Function>(icall::AnimationCurve_Internal_Destroy::kName, &DestroyRecordedCurve);
-}
-
-const std::vector<RederEngine::Keyframe>& RecordedCurves::Keys(void* curve)
-{
-    return curves.at(reinterpret_cast<size_t>(curve) - 1);
-}
-
 REDER_CLASS_BEGIN(RecordingHandler, "ApiTests", "RecordingHandler")
     REDER_IMPLEMENTS(RederEngine::ILogMessageHandler);
 REDER_CLASS_END()
@@ -161,6 +131,24 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(EditorWalker, "", "EditorWalker")
     REDER_ATTRIBUTE(RederEngine::ExecuteAlways);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Mover, "ApiTests", "Mover")
+    REDER_ATTRIBUTE(RederEngine::RequireComponent<ApiTests::Walker>);
+    REDER_ATTRIBUTE(RederEngine::ExecutionOrder<-50>);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Climber, "ApiTests", "Climber")
+    d.Attribute<RederEngine::RequireComponent<ApiTests::Listener, ApiTests::Behaviour>>();
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CountingStream, "ApiTests", "CountingStream")
+    REDER_FIELD(answer);
+    REDER_FIELD(calls);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(RecordingConnection, "ApiTests", "RecordingConnection")
+    REDER_IMPLEMENTS(RederEngine::Networking::PlayerConnection::INativeConnection);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Listener, "ApiTests", "Listener")
@@ -195,6 +183,10 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Walker);
     REDER_ASSEMBLY_CLASS(ApiTests::SingleWalker);
     REDER_ASSEMBLY_CLASS(ApiTests::EditorWalker);
+    REDER_ASSEMBLY_CLASS(ApiTests::Mover);
+    REDER_ASSEMBLY_CLASS(ApiTests::Climber);
+    REDER_ASSEMBLY_CLASS(ApiTests::CountingStream);
+    REDER_ASSEMBLY_CLASS(ApiTests::RecordingConnection);
     REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);

@@ -3,17 +3,35 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "api/core/AnimationCurve.h"
 #include "api/core/AttributeHelperEngine.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/core/PlayerConnection.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace ApiTests
 {
+// A wrapper resolves its internal call once, so fixtures that answer one call differently all
+// enter this forwarder and swap only the answer it forwards to.
+template<class Call, class F = typename Call::Function>
+struct AnsweredInternalCall;
+template<class Call, class R, class... A>
+struct AnsweredInternalCall<Call, R(A...)>
+{
+    static inline R (*answer)(A...) = nullptr;
+    static R Forward(A... arguments) { return answer(arguments...); }
+    static void Enter(R (*function)(A...))
+    {
+        answer = function;
+        EnterInternalCall<R(A...)>(Call::kName, &Forward);
+    }
+};
+
 class Caller : public System::Object
 {
     REDER_CLASS(Caller, System::Object);
@@ -32,6 +50,60 @@ class SingleWalker : public Walker
 class EditorWalker : public SingleWalker
 {
     REDER_CLASS(EditorWalker, SingleWalker);
+};
+
+// Scripts that need other components, one level and two levels under MonoBehaviour.
+class Mover : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Mover, RederEngine::MonoBehaviour);
+};
+class Climber : public Mover
+{
+    REDER_CLASS(Climber, Mover);
+};
+
+// A readable, seekable stream that answers every read with a set count and counts its calls.
+class CountingStream final : public System::IO::Stream
+{
+    REDER_CLASS(CountingStream, System::IO::Stream);
+    bool get_CanRead() override { return true; }
+    bool get_CanSeek() override { return true; }
+    bool get_CanWrite() override { return false; }
+    int64_t get_Length() override { return 1234; }
+    int64_t get_Position() override { return 0; }
+    void set_Position(int64_t) override {}
+    int64_t Seek(int64_t offset, System::IO::SeekOrigin) override { return offset; }
+    void SetLength(int64_t) override {}
+    int32_t Read(const Ref<System::Array<uint8_t>>&, int32_t, int32_t) override
+    {
+        ++calls;
+        return answer;
+    }
+    void Write(const Ref<System::Array<uint8_t>>&, int32_t, int32_t) override {}
+    void Flush() override {}
+
+    int32_t answer;
+    int32_t calls;
+};
+
+// The player connection's native side as a recorder: what was registered, unregistered, polled.
+class RecordingConnection final : public System::Object, public RederEngine::Networking::PlayerConnection::INativeConnection
+{
+    REDER_CLASS(RecordingConnection, System::Object);
+    void Initialize() override { ++initializes; }
+    void DisconnectAll() override {}
+    void SendMessage(System::Guid, Ref<System::Array<uint8_t>>, int32_t) override { ++sends; }
+    bool TrySendMessage(System::Guid, Ref<System::Array<uint8_t>>, int32_t) override { return false; }
+    void Poll() override { ++polls; }
+    void RegisterInternal(System::Guid) override { ++registers; }
+    void UnregisterInternal(System::Guid) override { ++unregisters; }
+    bool IsConnected() override { return false; }
+
+    int32_t initializes;
+    int32_t sends;
+    int32_t polls;
+    int32_t registers;
+    int32_t unregisters;
 };
 
 // An engine object whose methods events call; each call appends to `heard`.
@@ -115,16 +187,6 @@ struct EngineSide
     static inline std::vector<System::Object*> createdScriptableObjects;
     static void Reset();
     static void Install();
-};
-
-// The engine's curves as the tests keep them: a handle is its curve's index + 1. Every curve test
-// installs these same functions, because a wrapper keeps the first call it resolved.
-struct RecordedCurves
-{
-    static void Install();
-    static const std::vector<RederEngine::Keyframe>& Keys(void* curve);
-    static inline std::vector<std::vector<RederEngine::Keyframe>> curves;
-    static inline std::vector<void*> freed;
 };
 } // namespace ApiTests
 

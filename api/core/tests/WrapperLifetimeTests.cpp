@@ -22,7 +22,12 @@ protected:
     void SetUp() override
     {
         s_FreedWrapperNatives.clear();
-        ApiTests::RecordedCurves::Install();
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Create>::Enter(
+            [](System::Object* keys) -> void* { return keys == nullptr ? &s_WrapperNative : nullptr; });
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Destroy>::Enter([](void* curve) {
+            if (curve != nullptr)
+                s_FreedWrapperNatives.push_back(curve);
+        });
         EnterInternalCall<icall::RectOffset_InternalCreate::Function>(icall::RectOffset_InternalCreate::kName, []() -> void* { return &s_WrapperNative; });
         EnterInternalCall<icall::RectOffset_InternalDestroy::Function>(icall::RectOffset_InternalDestroy::kName,
                                                                         [](void* record) { s_FreedWrapperNatives.push_back(record); });
@@ -32,9 +37,8 @@ protected:
 TEST_F(WrapperLifetime, AnOwnerFreesItsNativeOnceAndAViewNever)
 {
     Ref<AnimationCurve> curve = New<AnimationCurve>();
-    EXPECT_TRUE(ApiTests::RecordedCurves::Keys(curve->m_Ptr).empty()) << "made without keys";
+    EXPECT_EQ(&s_WrapperNative, curve->m_Ptr) << "made without keys";
     curve->Finalize();
-    EXPECT_EQ(curve->m_Ptr, ApiTests::RecordedCurves::freed.back());
 
     Ref<RectOffset> owned = New<RectOffset>();
     owned->Finalize();
@@ -43,7 +47,7 @@ TEST_F(WrapperLifetime, AnOwnerFreesItsNativeOnceAndAViewNever)
     view->m_SourceStyle = New<System::Object>();
     view->Finalize();
 
-    EXPECT_EQ((std::vector<void*>{&s_WrapperNative}), s_FreedWrapperNatives) << "the owned offset once, the view never";
+    EXPECT_EQ((std::vector<void*>{&s_WrapperNative, &s_WrapperNative}), s_FreedWrapperNatives);
     // The collector finalises them again later, on its own thread: nothing left to free then.
     curve->m_Ptr = nullptr;
     view->m_Ptr = nullptr;

@@ -16,9 +16,23 @@ namespace
 {
 // The host's fixed-step clock as the real time since start-up reads it.
 float s_Realtime = 0.0f;
+// The engine's curves, by handle (index + 1).
+std::vector<std::vector<Keyframe>> s_Curves;
+int s_Destroyed = 0;
+
+void* CreateRecordedCurve(System::Object* keys)
+{
+    std::vector<Keyframe> copy;
+    if (keys != nullptr)
+        for (const Keyframe& key : *static_cast<System::Array<Keyframe>*>(keys))
+            copy.push_back(key);
+    s_Curves.push_back(copy);
+    return reinterpret_cast<void*>(s_Curves.size());
+}
+
 const std::vector<Keyframe>& RecordedCurveKeys(void* curve)
 {
-    return ApiTests::RecordedCurves::Keys(curve);
+    return s_Curves[reinterpret_cast<size_t>(curve) - 1];
 }
 
 bool SameRecordedKeys(const std::vector<Keyframe>& a, const std::vector<Keyframe>& b)
@@ -37,7 +51,8 @@ protected:
     void SetUp() override
     {
         EnterInternalCall<icall::Time_get_realtimeSinceStartup::Function>(icall::Time_get_realtimeSinceStartup::kName, [] { return s_Realtime; });
-        ApiTests::RecordedCurves::Install();
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Create>::Enter(&CreateRecordedCurve);
+        ApiTests::AnsweredInternalCall<icall::AnimationCurve_Internal_Destroy>::Enter([](void*) { ++s_Destroyed; });
         EnterInternalCall<icall::AnimationCurve_Internal_Equals::Function>(icall::AnimationCurve_Internal_Equals::kName, [](System::Object* self, void* other) {
             return SameRecordedKeys(RecordedCurveKeys(static_cast<AnimationCurve*>(self)->m_Ptr), RecordedCurveKeys(other));
         });
@@ -121,11 +136,11 @@ TEST_F(YieldCurveApi, CurvesOfTheSameKeysAreEqualThroughTheEngine)
     EXPECT_FALSE(a->Equals(static_cast<System::Object*>(nullptr)));
     EXPECT_FALSE(a->Equals(Box<int32_t>(1).Get())) << "another class is never equal";
 
-    const size_t before = ApiTests::RecordedCurves::freed.size();
+    const int before = s_Destroyed;
     Ref<AnimationCurve> empty = New<AnimationCurve>();
     EXPECT_TRUE(RecordedCurveKeys(empty->m_Ptr).empty());
     empty->Finalize();
-    EXPECT_EQ(before + 1, ApiTests::RecordedCurves::freed.size());
+    EXPECT_EQ(before + 1, s_Destroyed);
 }
 
 TEST_F(YieldCurveApi, TheCompletionHandlerRunsOnce)

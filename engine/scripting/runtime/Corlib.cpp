@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedCulture.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
+#include "engine/scripting/runtime/ManagedBinaryFormatter.h"
 #include "engine/scripting/runtime/ManagedDeflateStream.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -381,6 +382,12 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<IO::BinaryReader>();
     assembly.ValueType<IO::Compression::CompressionMode>();
     assembly.Class<IO::Compression::DeflateStream>();
+    assembly.Class<Runtime::Serialization::SerializationException>();
+    assembly.ValueType<Runtime::Serialization::StreamingContext>();
+    assembly.Class<Runtime::Serialization::SerializationInfo>();
+    assembly.Class<Runtime::Serialization::ISerializationSurrogate>();
+    assembly.Class<Runtime::Serialization::ISurrogateSelector>();
+    assembly.Class<Runtime::Serialization::Formatters::Binary::BinaryFormatter>();
     assembly.Class<Convert>();
     assembly.Class<Xml::XmlException>();
     assembly.ValueType<Xml::XmlNodeType>();

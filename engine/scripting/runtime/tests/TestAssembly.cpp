@@ -92,6 +92,16 @@ REDER_CLASS_BEGIN(Derived, "RuntimeTests", "Derived")
     REDER_FIELD(extra);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(SavedRecord, "RuntimeTests", "SavedRecord")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(score);
+    REDER_FIELD(ratio);
+    REDER_FIELD(name);
+    REDER_FIELD(next);
+    REDER_FIELD(marks);
+    REDER_FIELD_ACCESS(cache, kFieldPrivate | kFieldNotSerialized);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Grumpy, "RuntimeTests", "Grumpy")
     REDER_FIELD(constructed);
 REDER_CLASS_END()
@@ -119,6 +129,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRuntimeTestsAssembly)
     REDER_ASSEMBLY_CLASS(Node::Leaf);
     REDER_ASSEMBLY_CLASS(RederEngine::Object);
     REDER_ASSEMBLY_CLASS(Grumpy);
+    REDER_ASSEMBLY_CLASS(SavedRecord);
     REDER_ASSEMBLY_CLASS(FinalizeProbe);
     REDER_ASSEMBLY_CLASS(CharRecorder);
     REDER_ASSEMBLY_VALUE_TYPE(Point);

@@ -87,6 +87,18 @@ class Grumpy : public System::Object
     bool constructed;
 };
 
+// A record the binary object formatter keeps; the cache is never stored.
+class SavedRecord : public System::Object
+{
+    REDER_CLASS(SavedRecord, System::Object);
+    int32_t score;
+    float ratio;
+    Ref<System::String> name;
+    Ref<SavedRecord> next;
+    Ref<System::Array<int32_t>> marks;
+    int32_t cache;
+};
+
 // Records the thread its finaliser runs on.
 class FinalizeProbe : public System::Object
 {

@@ -1,0 +1,57 @@
+// RederEngineInternal.ListAlgorithms: the small list searches and comparisons that the engine's
+// generic code shares. Templates over any list with Count() and operator[] (the runtime's List`1
+// and Array`1 both qualify) and a comparison callable returning <0, 0 or >0.
+#pragma once
+#include <cstdint>
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedException.h"
+
+namespace RederEngineInternal::ListAlgorithms
+{
+// Bisects low..high of a sorted list for key; low not below high answers low without comparing.
+template<class List, class Key, class Compare>
+int32_t BinarySearch(const List& list, const Key& key, int32_t low, int32_t high, Compare compare)
+{
+    while (low < high)
+    {
+        if (high == low + 1)
+            return compare(key, list[low]) + compare(key, list[high]) < 0 ? high : low;
+        const int32_t middle = low + (high - low) / 2;
+        const int32_t order = compare(key, list[middle]);
+        if (order == 0)
+            return middle;
+        if (order < 0)
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The first index whose element no later one beats (the first largest with an ascending compare).
+template<class List, class Compare>
+int32_t IndexOfBest(const List& list, int32_t count, Compare compare)
+{
+    int32_t best = 0;
+    for (int32_t index = 1; index < count; ++index)
+        if (compare(list[best], list[index]) < 0)
+            best = index;
+    return best;
+}
+
+// Pairwise virtual equality in order; NullReferenceException for a null array or a null element
+// of the first one.
+template<class T>
+bool ArrayEquals(const Ref<System::Array<T>>& a, const Ref<System::Array<T>>& b)
+{
+    if (a->get_Length() != b->get_Length())
+        return false;
+    for (int32_t index = 0; index < a->get_Length(); ++index)
+    {
+        const Ref<T>& element = (*a)[index];
+        if (!element->Equals((*b)[index].Get()))
+            return false;
+    }
+    return true;
+}
+} // namespace RederEngineInternal::ListAlgorithms

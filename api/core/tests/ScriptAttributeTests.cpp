@@ -1,0 +1,108 @@
+// Script attributes as the engine reads them from script classes, and the small engine types that
+// scripts compute with.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "api/core/AttributeHelperEngine.h"
+#include "api/core/BootConfigData.h"
+#include "api/core/CharacterInfo.h"
+#include "api/core/ScriptAttributes.h"
+#include "api/core/TrackedReference.h"
+#include "api/core/tests/ApiTestAssembly.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+
+using namespace RederEngine;
+
+namespace
+{
+Ref<System::Type> ScriptTypeOf(ManagedClass* klass)
+{
+    return static_cast<System::Type*>(ManagedClassTypeObject(klass));
+}
+
+ManagedClass* ClassAt(const Ref<System::Array<System::Type>>& types, int32_t index)
+{
+    const Ref<System::Type>& type = (*types)[index];
+    return type ? type->GetClass() : nullptr;
+}
+} // namespace
+
+TEST(ScriptAttributes, RequiredComponentsKeepNullsOnlyForOneAttributeRightUnderMonoBehaviour)
+{
+    Ref<System::Array<System::Type>> direct = AttributeHelperEngine::GetRequiredComponents(ScriptTypeOf(ApiTests::Mover::ClassOf()));
+    ASSERT_EQ(3, direct->get_Length());
+    EXPECT_EQ(ApiTests::Walker::ClassOf(), ClassAt(direct, 0));
+    EXPECT_EQ(nullptr, ClassAt(direct, 1));
+    EXPECT_EQ(nullptr, ClassAt(direct, 2));
+
+    Ref<System::Array<System::Type>> derived = AttributeHelperEngine::GetRequiredComponents(ScriptTypeOf(ApiTests::Climber::ClassOf()));
+    ASSERT_EQ(3, derived->get_Length()) << "the derived class's two types, then the base's one";
+    EXPECT_EQ(ApiTests::Listener::ClassOf(), ClassAt(derived, 0));
+    EXPECT_EQ(ApiTests::Behaviour::ClassOf(), ClassAt(derived, 1));
+    EXPECT_EQ(ApiTests::Walker::ClassOf(), ClassAt(derived, 2));
+
+    EXPECT_EQ(nullptr, AttributeHelperEngine::GetRequiredComponents(ScriptTypeOf(ApiTests::Walker::ClassOf())).Get());
+    EXPECT_EQ(nullptr, AttributeHelperEngine::GetRequiredComponents(nullptr).Get());
+}
+
+TEST(ScriptAttributes, ExecutionOrderAndModesAreReadFromTheClassItself)
+{
+    EXPECT_EQ(-50, AttributeHelperEngine::GetDefaultExecutionOrderFor(ScriptTypeOf(ApiTests::Mover::ClassOf())));
+    EXPECT_EQ(0, AttributeHelperEngine::GetDefaultExecutionOrderFor(ScriptTypeOf(ApiTests::Climber::ClassOf()))) << "not inherited";
+    EXPECT_EQ(2, AttributeHelperEngine::GetExecuteMode(ScriptTypeOf(ApiTests::EditorWalker::ClassOf())));
+    EXPECT_EQ(1, AttributeHelperEngine::GetExecuteMode(ScriptTypeOf(ApiTests::Walker::ClassOf())));
+    EXPECT_EQ(0, AttributeHelperEngine::GetExecuteMode(ScriptTypeOf(ApiTests::Mover::ClassOf())));
+}
+
+TEST(ScriptAttributes, ConstructorsFillTheirDefaults)
+{
+    EXPECT_EQ(8.0f, New<InspectorSpaceAttribute>()->height);
+    Ref<RequiredComponentAttribute> required = New<RequiredComponentAttribute>(ScriptTypeOf(ApiTests::Walker::ClassOf()));
+    EXPECT_TRUE(required->m_Type0);
+    EXPECT_FALSE(required->m_Type1);
+    Ref<CountRangeAttribute> counts = New<CountRangeAttribute>();
+    EXPECT_EQ(3, counts->minimumCount);
+    EXPECT_EQ(3, counts->maximumCount);
+    Ref<ContextMenu> menu = New<ContextMenu>(Str("Reset"));
+    EXPECT_EQ(1000000, menu->priority);
+    EXPECT_THROW(New<BootConfigData>(nullptr), ThrownException);
+    try
+    {
+        New<BootConfigData>(nullptr);
+    }
+    catch (const ThrownException& thrown)
+    {
+        EXPECT_TRUE(thrown.As<System::ArgumentException>());
+    }
+}
+
+TEST(SmallEngineTypes, CharacterAdvanceRoundsHalvesAwayFromZero)
+{
+    const struct
+    {
+        float width;
+        int32_t advance;
+    } cases[] = {{2.5f, 3}, {-2.5f, -3}, {2.49f, 2}, {3.5f, 4}, {NAN, 0}, {1e20f, INT32_MAX}};
+    for (const auto& c : cases)
+    {
+        CharacterInfo info{};
+        info.width = c.width;
+        EXPECT_EQ(c.advance, info.get_advance()) << c.width;
+    }
+}
+
+TEST(SmallEngineTypes, TrackedReferencesCompareByHandle)
+{
+    Ref<TrackedReference> gone = New<TrackedReference>();
+    EXPECT_TRUE(TrackedReference::OperatorEquals(gone, nullptr));
+    EXPECT_FALSE(TrackedReference::OperatorBool(gone));
+    EXPECT_TRUE(gone->Equals(Str("not a reference").Get())) << "another kind compares this against null";
+
+    Ref<TrackedReference> a = New<TrackedReference>();
+    Ref<TrackedReference> b = New<TrackedReference>();
+    a->nativeReference = b->nativeReference = reinterpret_cast<void*>(0x1234);
+    EXPECT_TRUE(TrackedReference::OperatorEquals(a, b));
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_TRUE(TrackedReference::OperatorBool(a));
+    EXPECT_TRUE(TrackedReference::OperatorNotEquals(a, gone));
+    EXPECT_EQ(0x1234, a->GetHashCode());
+}
