@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -15,8 +16,9 @@ struct ASTCTestBlock
     uint8_t bytes[16] = {};
     ASTCTestBlock& Set(int start, int count, uint32_t value)
     {
+        // Fields wider than the value (a void extent's 64 set bits) repeat its top bit.
         for (int i = 0; i < count; ++i)
-            if ((value >> i) & 1)
+            if ((value >> std::min(i, 31)) & 1)
                 bytes[(start + i) >> 3] |= uint8_t(1u << ((start + i) & 7));
         return *this;
     }
