@@ -125,9 +125,9 @@ uint32_t ReadCompressedBlockBits(const uint8_t* block, int first, int count)
     return value;
 }
 
-// True when an ASTC block asks for HDR endpoints (or is an HDR void extent). Mesa decodes those as
-// the full profile does; the engine's LDR decoder gives them the error colour, as an LDR decoder
-// must, so the draw cannot check them. Illegal blocks answer false: both sides give the error colour.
+// True when an ASTC block asks for HDR endpoints (or is an HDR void extent). Mesa gives those
+// blocks colours; the engine's decoder gives them the error colour, as the LDR profile asks, so the
+// draw cannot check them. Illegal blocks answer false: both sides give the error colour.
 bool ASTCBlockUsesHDREndpoints(const uint8_t* block, int blockWidth, int blockHeight)
 {
     const uint32_t mode = ReadCompressedBlockBits(block, 0, 11);
