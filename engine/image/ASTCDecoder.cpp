@@ -137,8 +137,12 @@ void DecodeASTCSequence(const ASTCBits& encoded, int start, int count, const AST
     // A last trit or quint group that is not full reads past the sequence, where other fields
     // lie; those bits count as zeros (they feed the packed digits of the values before them).
     ASTCBits bits = encoded;
-    for (int bit = start + ASTCSequenceBits(r, count); bit < 128; ++bit)
-        bits.bytes[bit >> 3] &= uint8_t(~(1u << (bit & 7)));
+    const int end = start + ASTCSequenceBits(r, count);
+    if ((r.trits || r.quints) && end < 128)
+    {
+        bits.bytes[end >> 3] &= uint8_t((1u << (end & 7)) - 1);
+        std::memset(bits.bytes + (end >> 3) + 1, 0, size_t(15 - (end >> 3)));
+    }
     int b = r.bits;
     if (r.trits)
     {
