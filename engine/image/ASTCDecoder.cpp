@@ -132,8 +132,17 @@ namespace
 {
 // Integer sequence decoding: `count` values from bit `start` upwards. Each value is its bit part
 // (low bits) and its trit or quint (the "digit").
-void DecodeASTCSequence(const ASTCBits& bits, int start, int count, const ASTCRange& r, int* values, int* digits)
+void DecodeASTCSequence(const ASTCBits& encoded, int start, int count, const ASTCRange& r, int* values, int* digits)
 {
+    // A last trit or quint group that is not full reads past the sequence, where other fields
+    // lie; those bits count as zeros (they feed the packed digits of the values before them).
+    ASTCBits bits = encoded;
+    const int end = start + ASTCSequenceBits(r, count);
+    if ((r.trits || r.quints) && end < 128)
+    {
+        bits.bytes[end >> 3] &= uint8_t((1u << (end & 7)) - 1);
+        std::memset(bits.bytes + (end >> 3) + 1, 0, size_t(15 - (end >> 3)));
+    }
     int b = r.bits;
     if (r.trits)
     {
@@ -250,7 +259,12 @@ int UnquantiseASTCWeight(int value, int digit, const ASTCRange& r)
     if (!r.trits && !r.quints)
         result = ASTCReplicate(value, r.bits, 6);
     else if (r.bits == 0)
-        result = r.trits ? digit * 32 : digit * 16;
+    {
+        // Unquantised to 0..63 like every other range; the step to 0..64 below then gives 64 as the top.
+        static constexpr int kTritWeights[3] = {0, 32, 63};
+        static constexpr int kQuintWeights[5] = {0, 16, 32, 47, 63};
+        result = r.trits ? kTritWeights[digit] : kQuintWeights[digit];
+    }
     else
     {
         int a = (value & 1) ? 0x7F : 0;
@@ -546,6 +560,12 @@ bool DecodeASTCBlockOrFail(const uint8_t block[16], int blockWidth, int blockHei
     {
         if (modeBits & 0x200)
             return false;   // HDR void extent
+        // The extent is only a hint, but one that is empty on an axis marks the block illegal
+        // (all ones means "no extent").
+        const uint32_t sLow = bits.Read(12, 13), sHigh = bits.Read(25, 13), tLow = bits.Read(38, 13), tHigh = bits.Read(51, 13);
+        const bool noExtent = (sLow & sHigh & tLow & tHigh) == 0x1FFF;
+        if (!noExtent && (sLow >= sHigh || tLow >= tHigh))
+            return false;
         uint8_t c[4];
         for (int i = 0; i < 4; ++i)
             c[i] = uint8_t(bits.Read(64 + 16 * i, 16) >> 8);

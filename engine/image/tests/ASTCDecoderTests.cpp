@@ -70,6 +70,35 @@ TEST(ASTCDecoder, VoidExtentBlocksAreOneColour)
     // HDR void extents give the error colour.
     block.Set(9, 1, 1);
     EXPECT_EQ(DecodeASTCTestBlock(block, 4)[0], (ASTCTestPixel{255, 0, 255, 255}));
+
+    // An extent (S then T, 13 bits low and high) is legal when each axis has low < high.
+    ASTCTestBlock ranged;
+    ranged.Set(0, 9, 0x1FC).Set(10, 2, 3).Set(12, 13, 10).Set(25, 13, 20).Set(38, 13, 0).Set(51, 13, 8191);
+    ranged.Set(64, 16, 0x1234).Set(80, 16, 0xABCD).Set(96, 16, 0x00FF).Set(112, 16, 0xFF00);
+    EXPECT_EQ(DecodeASTCTestBlock(ranged, 4)[0], (ASTCTestPixel{0x12, 0xAB, 0x00, 0xFF}));
+    ASTCTestBlock empty = ranged;
+    empty.Set(12, 13, 20);   // S low 30 against S high 20
+    EXPECT_EQ(DecodeASTCTestBlock(empty, 4)[0], (ASTCTestPixel{255, 0, 255, 255}));
+}
+
+TEST(ASTCDecoder, TritAndQuintOnlyWeightsReachTheSecondEndpoint)
+{
+    // A 4x4 grid of weights without plain bits: block mode 0x51 (3 levels, trits), 0x52 (5 levels,
+    // quints); luminance direct from 40 to 200; every weight at its top level must give 200.
+    ASTCTestBlock trits;
+    trits.Set(0, 11, 0x51).Set(13, 4, 0).Set(17, 8, 40).Set(25, 8, 200);
+    trits.Weights(8, {0x7E, 0x7E, 0x7E, 0x02});   // three packs of five 2s, then one 2 in 2 bits
+    ASTCTestBlock quints;
+    quints.Set(0, 11, 0x52).Set(13, 4, 0).Set(17, 8, 40).Set(25, 8, 200);
+    quints.Weights(7, {7, 7, 7, 7, 7, 7});   // five packs of three 4s, then one 4 in 3 bits
+    for (const ASTCTestBlock& block : {trits, quints})
+        for (const ASTCTestPixel& p : DecodeASTCTestBlock(block, 4))
+            EXPECT_EQ(p, (ASTCTestPixel{200, 200, 200, 255}));
+
+    // The quint sequence ends 38 bits down; bits past it belong to other fields and count as zeros
+    // in the last pack (set, they would turn the last weight from 4 into 1).
+    quints.Set(127 - 41, 2, 3);
+    EXPECT_EQ(DecodeASTCTestBlock(quints, 4)[15], (ASTCTestPixel{200, 200, 200, 255}));
 }
 
 TEST(ASTCDecoder, DirectRGBAEndpointsWithAFullWeightGrid)
