@@ -148,7 +148,6 @@ void ShutdownNativeInput()
 uint16_t RegisterInputDevice(const std::string& description, InputDeviceCallbacks* callbacks)
 {
     NativeInputBackend& backend = GetNativeInputBackend();
-    bool startPolling = false;
     uint16_t id = 0;
     {
         std::unique_lock<std::shared_mutex> lock(backend.registryLock);
@@ -160,10 +159,10 @@ uint16_t RegisterInputDevice(const std::string& description, InputDeviceCallback
         id = uint16_t(++backend.lastDeviceId);
         const bool polling = callbacks != nullptr && callbacks->NeedsPolling() != 0;
         backend.devices.push_back(RegisteredInputDevice{id, description, callbacks, polling});
-        startPolling = polling && !backend.pollingThread.joinable();
+        // Started under the lock, so that two registering threads never both start one.
+        if (polling && !backend.pollingThread.joinable())
+            backend.pollingThread = std::thread(RunInputPollingThread);
     }
-    if (startPolling)
-        backend.pollingThread = std::thread(RunInputPollingThread);
     return id;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 #include "engine/input/NativeInput.h"
@@ -111,5 +114,54 @@ TEST_F(NativeInputTest, DevicesGetRisingIdsAndRemovalQueuesDrem)
     EXPECT_EQ(ReadEventField<uint32_t>(s_CapturedInputEvents.events[0], 0), InputFourCC("DREM"));
     EXPECT_EQ(ReadEventField<uint16_t>(s_CapturedInputEvents.events[0], 6), 1);
     EXPECT_EQ(RegisterInputDevice("{}", nullptr), 3) << "IDs are never reused";
+}
+
+// Counts its polls from the polling thread and wakes the test on each.
+class PolledInputDevice final : public InputDeviceCallbacks
+{
+public:
+    explicit PolledInputDevice(int needsPolling) : m_NeedsPolling(needsPolling) {}
+    int64_t HandleCommand(uint32_t, void*, int32_t) override { return -1; }
+    int NeedsPolling() override { return m_NeedsPolling; }
+    void Poll() override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++polls;
+        polled.notify_all();
+    }
+    bool WaitForPolls(int count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return polled.wait_for(lock, std::chrono::seconds(10), [&] { return polls >= count; });
+    }
+    int Polls()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return polls;
+    }
+
+    std::mutex mutex;
+    std::condition_variable polled;
+    int polls = 0;
+
+private:
+    int m_NeedsPolling;
+};
+
+TEST_F(NativeInputTest, OnlyDevicesThatAskArePolledAndARemovedOneNoMore)
+{
+    PolledInputDevice quiet(0), removed(1), kept(1);
+    RegisterInputDevice("{}", &quiet);
+    const uint16_t removedId = RegisterInputDevice("{}", &removed);
+    RegisterInputDevice("{}", &kept);
+    ASSERT_TRUE(removed.WaitForPolls(1));
+    RemoveInputDevice(removedId, 1.0);
+    const int pollsAtRemoval = removed.Polls();
+    // Two further passes of the thread, each after the removal returned.
+    const int keptNow = kept.Polls();
+    ASSERT_TRUE(kept.WaitForPolls(keptNow + 2));
+    EXPECT_EQ(removed.Polls(), pollsAtRemoval);
+    EXPECT_EQ(quiet.Polls(), 0);
+    ShutdownNativeInput();
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "platform/ios/app/RederAppController.h"
 #include "platform/ios/input/TouchInput.h"
+#include "platform/linux/input/CoreMotion.h"
 #include "platform/linux/input/GameControllerKit.h"
 
 namespace
@@ -49,15 +50,9 @@ GameControllerState& GetGameControllerState()
     return state;
 }
 
-struct SensorMotionValues
-{
-    Vector3f gyroRotationRate = Vector3f(0, 0, 0);
-    Vector3f motionRotationRate = Vector3f(0, 0, 0);
-    Vector3f gravity = Vector3f(0, 0, 0);
-    Vector3f userAcceleration = Vector3f(0, 0, 0);
-    PadQuaternion attitude;
-};
 SensorMotionValues s_SensorMotionValues;
+bool s_GyroscopeSwitch = false;
+const float kGyroscopeUpdateInterval = 0;
 
 float PadSystemVersion()
 {
@@ -277,25 +272,52 @@ void ResetGameControllerState()
     state = GameControllerState();
     state.motionManager = std::move(manager);
     s_SensorMotionValues = SensorMotionValues();
+    s_GyroscopeSwitch = false;
+}
+
+void HostSetGyroscopeSwitch(bool on)
+{
+    s_GyroscopeSwitch = on;
 }
 
 void HostStartMotionSensors()
 {
     GameControllerState& state = GetGameControllerState();
-    if (state.motionManager != nullptr)
-        return;
-    state.motionManager.reset(new CMMotionManager());
-    const int frequency = PlayerAccelerometerFrequency();
-    if (state.motionManager->isAccelerometerAvailable && frequency >= 1)
+    const bool created = state.motionManager == nullptr;
+    if (created)
+        state.motionManager.reset(new CMMotionManager());
+    CMMotionManager& manager = *state.motionManager;
+    if (s_GyroscopeSwitch)
     {
-        state.motionManager->accelerometerUpdateInterval = 1.0 / frequency;
-        state.motionManager->startAccelerometerUpdates();
+        if (manager.isGyroAvailable)
+        {
+            manager.startGyroUpdates();
+            manager.gyroUpdateInterval = kGyroscopeUpdateInterval;
+        }
+        if (manager.isDeviceMotionAvailable)
+        {
+            manager.startDeviceMotionUpdates();
+            manager.deviceMotionUpdateInterval = kGyroscopeUpdateInterval;
+        }
+    }
+    // A second start leaves the accelerometer as the first one set it.
+    const int frequency = created ? PlayerAccelerometerFrequency() : 0;
+    if (manager.isAccelerometerAvailable && frequency >= 1)
+    {
+        manager.accelerometerUpdateInterval = 1.0 / frequency;
+        manager.startAccelerometerUpdates();
     }
 }
 
 void HostStopMotionSensors()
 {
-    GetGameControllerState().motionManager.reset();
+    std::unique_ptr<CMMotionManager>& manager = GetGameControllerState().motionManager;
+    if (manager == nullptr)
+        return;
+    manager->stopGyroUpdates();
+    manager->stopDeviceMotionUpdates();
+    manager->stopAccelerometerUpdates();
+    manager.reset();
 }
 
 CMMotionManager* HostMotionManager()
@@ -314,15 +336,36 @@ void HostUpdateAccelerometer()
     PlayerQueueAcceleration(x, y, float(data.acceleration.z), data.timestamp);
 }
 
-// The Linux motion manager has no gyroscope or device motion: every value is zero.
 void HostUpdateGyroAndMotion()
 {
-    PadQuaternion q;
-    RotateSensorQuaternion(HostContentOrientation(), q);
-    PlayerSetGyroRotationRate(0, 0, 0);
-    PlayerSetGyroRotationRateUnbiased(0, 0, 0);
-    PlayerSetUserAcceleration(0, 0, 0);
-    PlayerSetGravity(0, 0, 0);
+    const CMMotionManager* manager = HostMotionManager();
+    CMRotationRate gyro, rotation;
+    CMAcceleration user, gravity;
+    CMQuaternion attitude;
+    if (manager != nullptr && manager->hasGyroData)
+        gyro = manager->gyroData.rotationRate;
+    if (manager != nullptr && manager->hasDeviceMotion)
+    {
+        const CMDeviceMotion& motion = manager->deviceMotion;
+        rotation = motion.rotationRate;
+        user = motion.userAcceleration;
+        gravity = motion.gravity;
+        attitude = motion.attitude.quaternion;
+    }
+    // Without a manager nothing turns: the values stay as the device gives them, all zero.
+    const int32_t orientation = manager != nullptr ? HostContentOrientation() : 1;
+    float values[4][3] = {{float(gyro.x), float(gyro.y), float(gyro.z)},
+                          {float(rotation.x), float(rotation.y), float(rotation.z)},
+                          {float(user.x), float(user.y), float(user.z)},
+                          {float(gravity.x), float(gravity.y), float(gravity.z)}};
+    for (auto& v : values)
+        RotateSensorVector(orientation, v[0], v[1]);
+    PadQuaternion q{float(attitude.x), float(attitude.y), float(attitude.z), float(attitude.w)};
+    RotateSensorQuaternion(orientation, q);
+    PlayerSetGyroRotationRate(values[0][0], values[0][1], values[0][2]);
+    PlayerSetGyroRotationRateUnbiased(values[1][0], values[1][1], values[1][2]);
+    PlayerSetUserAcceleration(values[2][0], values[2][1], values[2][2]);
+    PlayerSetGravity(values[3][0], values[3][1], values[3][2]);
     PlayerSetAttitude(q.x, q.y, q.z, q.w);
 }
 
@@ -404,7 +447,15 @@ void PlayerSetUserAcceleration(float x, float y, float z)
 
 void PlayerSetAttitude(float x, float y, float z, float w)
 {
-    s_SensorMotionValues.attitude = PadQuaternion{x, y, z, w};
+    s_SensorMotionValues.attitude[0] = x;
+    s_SensorMotionValues.attitude[1] = y;
+    s_SensorMotionValues.attitude[2] = z;
+    s_SensorMotionValues.attitude[3] = w;
+}
+
+const SensorMotionValues& GetSensorMotionValues()
+{
+    return s_SensorMotionValues;
 }
 
 bool IsGyroAvailable()

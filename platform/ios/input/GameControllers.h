@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "engine/core/math/Vector3.h"
 
 class CMMotionManager;
 
@@ -11,6 +12,9 @@ class CMMotionManager;
 void HostUpdateJoysticks();
 // "[extended,wired] joystick 1 by VENDOR" for each controller.
 std::vector<std::string> HostGetJoystickNames();
+// Set by the host at process start; off by default, when gyroscope and device-motion updates never
+// start.
+void HostSetGyroscopeSwitch(bool on);
 void HostStartMotionSensors();
 void HostStopMotionSensors();
 void HostUpdateAccelerometer();
@@ -18,7 +22,7 @@ void HostUpdateGyroAndMotion();
 bool HostIsGyroAvailable();
 int HostMaxAccelerationEvents();
 int HostCapabilityStub();
-// The motion manager, null before HostStartMotionSensors (the scripted driver sets its samples).
+// The motion manager, null before HostStartMotionSensors.
 CMMotionManager* HostMotionManager();
 class GCController;
 // The legacy pause flag of a controller among the first four; every pause handler calls it.
@@ -37,6 +41,16 @@ void PlayerSetGyroRotationRateUnbiased(float x, float y, float z);
 void PlayerSetGravity(float x, float y, float z);
 void PlayerSetUserAcceleration(float x, float y, float z);
 void PlayerSetAttitude(float x, float y, float z, float w);
+// What the last PlayerSet calls stored.
+struct SensorMotionValues
+{
+    Vector3f gyroRotationRate = Vector3f(0, 0, 0);
+    Vector3f motionRotationRate = Vector3f(0, 0, 0);
+    Vector3f gravity = Vector3f(0, 0, 0);
+    Vector3f userAcceleration = Vector3f(0, 0, 0);
+    float attitude[4] = {0, 0, 0, 1};
+};
+const SensorMotionValues& GetSensorMotionValues();
 bool IsGyroAvailable();
 
 // A vector's x and y turned into the interface orientation (1-4); z unchanged.

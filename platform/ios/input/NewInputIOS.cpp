@@ -34,16 +34,30 @@ struct NewInputPad
     bool seen = false;
 };
 
-class NewInputAccelerometer final : public InputDeviceCallbacks
+enum class NewInputSensorKind
+{
+    Accelerometer,
+    Gyroscope,
+    Motion,
+};
+
+// One sensor of the motion manager. Device motion registers three devices (gravity, attitude,
+// linear acceleration) that share its updates.
+class NewInputSensor final : public InputDeviceCallbacks
 {
 public:
-    NewInputAccelerometer();
-    ~NewInputAccelerometer() override;
+    explicit NewInputSensor(NewInputSensorKind kind);
+    ~NewInputSensor() override;
     int64_t HandleCommand(uint32_t command, void* buffer, int32_t size) override;
 
-    uint16_t deviceId = 0;
-    InputEventBytes state;
-    bool enabled = false;
+    NewInputSensorKind kind;
+    int deviceCount = 0;
+    uint16_t deviceIds[3] = {};
+    InputEventBytes states[3];
+
+private:
+    void StartUpdates(CMMotionManager& manager);
+    void StopUpdates(CMMotionManager& manager);
 };
 
 namespace
@@ -89,8 +103,10 @@ struct NewInputContext
     uint16_t keyboardId = 0;
     InputEventBytes keysState;
     std::map<uint16_t, NewInputPad> pads;
-    std::unique_ptr<NewInputAccelerometer> accelerometer;
     CMMotionManager motionManager;
+    std::unique_ptr<NewInputSensor> accelerometer;
+    std::unique_ptr<NewInputSensor> gyroscope;
+    std::unique_ptr<NewInputSensor> motion;
 };
 
 namespace
@@ -202,50 +218,110 @@ void SetUpNewInputPad(NewInputPad& pad)
 }
 }
 
-NewInputAccelerometer::NewInputAccelerometer()
+namespace
 {
-    deviceId = RegisterInputDevice(NewInputDeviceDescription("Accelerometer"), this);
-    state = InputEventBytes::State(InputFourCC("ACCL"), deviceId, 0, 12);
+void PutNewInputVector(InputEventBytes& state, double time, double x, double y, double z)
+{
+    state.SetTime(time);
+    state.Put(24, float(x));
+    state.Put(28, float(y));
+    state.Put(32, float(z));
+}
 }
 
-NewInputAccelerometer::~NewInputAccelerometer()
+NewInputSensor::NewInputSensor(NewInputSensorKind sensorKind) : kind(sensorKind)
 {
-    RemoveInputDevice(deviceId, -1);
+    struct Device
+    {
+        const char* type;
+        uint32_t format;
+        size_t stateSize;
+    };
+    static const Device kAccelerometer[] = {{"Accelerometer", InputFourCC("ACCL"), 12}};
+    static const Device kGyroscope[] = {{"Gyroscope", InputFourCC("GYRO"), 12}};
+    static const Device kMotion[] = {{"Gravity", InputFourCC("GRV "), 12}, {"Attitude", InputFourCC("ATTD"), 16}, {"LinearAcceleration", InputFourCC("LACC"), 12}};
+    const Device* devices = kind == NewInputSensorKind::Accelerometer ? kAccelerometer : kind == NewInputSensorKind::Gyroscope ? kGyroscope : kMotion;
+    deviceCount = kind == NewInputSensorKind::Motion ? 3 : 1;
+    for (int i = 0; i < deviceCount; ++i)
+    {
+        deviceIds[i] = RegisterInputDevice(NewInputDeviceDescription(devices[i].type), this);
+        states[i] = InputEventBytes::State(devices[i].format, deviceIds[i], 0, devices[i].stateSize);
+    }
+}
+
+NewInputSensor::~NewInputSensor()
+{
+    for (int i = 0; i < deviceCount; ++i)
+        RemoveInputDevice(deviceIds[i], -1);
     if (s_NewInputContext != nullptr)
-        s_NewInputContext->motionManager.stopAccelerometerUpdates();
+        StopUpdates(s_NewInputContext->motionManager);
 }
 
-int64_t NewInputAccelerometer::HandleCommand(uint32_t command, void* buffer, int32_t size)
+void NewInputSensor::StartUpdates(CMMotionManager& manager)
+{
+    if (kind == NewInputSensorKind::Accelerometer)
+        manager.startAccelerometerUpdatesToQueue([this](const CMAccelerometerData& data) {
+            PutNewInputVector(states[0], ConvertEventTime(data.timestamp), data.acceleration.x, data.acceleration.y, data.acceleration.z);
+            QueueInputEvent(states[0]);
+        });
+    else if (kind == NewInputSensorKind::Gyroscope)
+        manager.startGyroUpdatesToQueue([this](const CMGyroData& data) {
+            PutNewInputVector(states[0], ConvertEventTime(data.timestamp), data.rotationRate.x, data.rotationRate.y, data.rotationRate.z);
+            QueueInputEvent(states[0]);
+        });
+    else
+        manager.startDeviceMotionUpdatesToQueue([this](const CMDeviceMotion& motion) {
+            const double time = ConvertEventTime(motion.timestamp);
+            PutNewInputVector(states[2], time, motion.userAcceleration.x, motion.userAcceleration.y, motion.userAcceleration.z);
+            const CMQuaternion& q = motion.attitude.quaternion;
+            PutNewInputVector(states[1], time, q.x, q.y, q.z);
+            states[1].Put(36, float(q.w));
+            PutNewInputVector(states[0], time, motion.gravity.x, motion.gravity.y, motion.gravity.z);
+            QueueInputEvent(states[2]);
+            QueueInputEvent(states[1]);
+            QueueInputEvent(states[0]);
+        });
+}
+
+void NewInputSensor::StopUpdates(CMMotionManager& manager)
+{
+    if (kind == NewInputSensorKind::Accelerometer)
+        manager.stopAccelerometerUpdates();
+    else if (kind == NewInputSensorKind::Gyroscope)
+        manager.stopGyroUpdates();
+    else
+        manager.stopDeviceMotionUpdates();
+}
+
+int64_t NewInputSensor::HandleCommand(uint32_t command, void* buffer, int32_t size)
 {
     CMMotionManager& manager = s_NewInputContext->motionManager;
     if (command == InputFourCC("ENBL"))
     {
-        enabled = true;
-        manager.startAccelerometerUpdatesToQueue([this](const CMAccelerometerData& data) {
-            state.SetTime(ConvertEventTime(data.timestamp));
-            state.Put(24, float(data.acceleration.x));
-            state.Put(28, float(data.acceleration.y));
-            state.Put(32, float(data.acceleration.z));
-            QueueInputEvent(state);
-        });
+        StartUpdates(manager);
         return 1;
     }
     if (command == InputFourCC("DSBL"))
     {
-        enabled = false;
-        manager.stopAccelerometerUpdates();
+        StopUpdates(manager);
         return 1;
     }
     if (command == InputFourCC("QENB") && size == 1 && buffer != nullptr)
     {
-        *static_cast<uint8_t*>(buffer) = manager.accelerometerActive ? 1 : 0;
+        const bool active = kind == NewInputSensorKind::Accelerometer ? manager.accelerometerActive
+                            : kind == NewInputSensorKind::Gyroscope   ? manager.gyroActive
+                                                                      : manager.deviceMotionActive;
+        *static_cast<uint8_t*>(buffer) = active ? 1 : 0;
         return 1;
     }
     if (command == InputFourCC("SMPL") && size == 4 && buffer != nullptr)
     {
         float frequency = 0;
         std::memcpy(&frequency, buffer, sizeof(frequency));
-        manager.accelerometerUpdateInterval = 1.0 / double(frequency);
+        const double interval = 1.0 / double(frequency);
+        (kind == NewInputSensorKind::Accelerometer ? manager.accelerometerUpdateInterval
+         : kind == NewInputSensorKind::Gyroscope   ? manager.gyroUpdateInterval
+                                                   : manager.deviceMotionUpdateInterval) = interval;
         return 1;
     }
     return -1;
@@ -263,9 +339,12 @@ bool InitializeNewInputIOS()
     SetNativeInputClock(&ElapsedRealtimeSeconds);
     InitializeNativeInput();
     NewInputSyncGameControllers();
-    // The Linux motion manager has an accelerometer only.
     if (context.motionManager.isAccelerometerAvailable)
-        context.accelerometer.reset(new NewInputAccelerometer());
+        context.accelerometer.reset(new NewInputSensor(NewInputSensorKind::Accelerometer));
+    if (context.motionManager.isGyroAvailable)
+        context.gyroscope.reset(new NewInputSensor(NewInputSensorKind::Gyroscope));
+    if (context.motionManager.isDeviceMotionAvailable)
+        context.motion.reset(new NewInputSensor(NewInputSensorKind::Motion));
     FillNewInputKeyMap(context.keyMap);
     context.keyboardId = RegisterInputDevice(NewInputDeviceDescription("Keyboard"), nullptr);
     context.keysState = InputEventBytes::State(InputFourCC("KEYS"), context.keyboardId, 0, kKeysStateSize);
@@ -283,6 +362,8 @@ void ShutdownNewInputIOS()
     if (s_NewInputContext == nullptr)
         return;
     s_NewInputContext->accelerometer.reset();
+    s_NewInputContext->gyroscope.reset();
+    s_NewInputContext->motion.reset();
     for (auto& entry : s_NewInputContext->pads)
         entry.second.controller->valueChangedHandler = nullptr;
     ShutdownNativeInput();
@@ -451,9 +532,15 @@ uint16_t NewInputKeyboardId()
     return s_NewInputContext != nullptr ? s_NewInputContext->keyboardId : 0;
 }
 
-uint16_t NewInputAccelerometerId()
+uint16_t NewInputSensorId(uint32_t format)
 {
-    return s_NewInputContext != nullptr && s_NewInputContext->accelerometer != nullptr ? s_NewInputContext->accelerometer->deviceId : 0;
+    if (s_NewInputContext == nullptr)
+        return 0;
+    for (const NewInputSensor* sensor : {s_NewInputContext->accelerometer.get(), s_NewInputContext->gyroscope.get(), s_NewInputContext->motion.get()})
+        for (int i = 0; sensor != nullptr && i < sensor->deviceCount; ++i)
+            if (sensor->states[i].Get<uint32_t>(kInputEventFormatOffset) == format)
+                return sensor->deviceIds[i];
+    return 0;
 }
 
 int32_t NewInputKeyNumber(int32_t keyCode)

@@ -24,6 +24,7 @@ void NewInputSyncGameControllers();
 // The device IDs, 0 for none.
 uint16_t NewInputTouchscreenId();
 uint16_t NewInputKeyboardId();
-uint16_t NewInputAccelerometerId();
+// The sensor device whose state has the format ('ACCL', 'GYRO', 'GRV ', 'ATTD', 'LACC').
+uint16_t NewInputSensorId(uint32_t format);
 // Key number of the 'KEYS' bitmap for a legacy key code (0 when unmapped).
 int32_t NewInputKeyNumber(int32_t keyCode);

@@ -1,8 +1,10 @@
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include <algorithm>
-#include <cstdio>
 #include <memory>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
+#include "platform/ios/input/KeyboardToolbarViews.h"
+#include "platform/linux/host/RunLoop.h"
 
 namespace
 {
@@ -12,9 +14,12 @@ bool s_KeyboardHideInputChanged = false;
 
 const int64_t kKeyboardTypeToUIKit[12] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 8};
 
-void ReportKeyboardAssertion(const char* message)
+const double kKeyboardHideDelaySeconds = 0.05;
+
+// The host's assertion handler: a recoverable assertion through the log, under the host's unit.
+void ReportKeyboardAssertion(const char* message, int32_t line)
 {
-    std::fprintf(stderr, "Keyboard.mm: %s\n", message);
+    DebugStringToFile(message, "Keyboard.mm", line, kAssert);
 }
 
 std::u16string KeyboardUtf8ToUtf16(const char* text)
@@ -133,7 +138,7 @@ void KeyboardDelegate::Initialize()
 {
     if (s_KeyboardDelegate != nullptr)
     {
-        ReportKeyboardAssertion("[KeyboardDelegate Initialize] called after creating keyboard");
+        ReportKeyboardAssertion("[KeyboardDelegate Initialize] called after creating keyboard", __LINE__);
         return;
     }
     s_KeyboardDelegate.reset(new KeyboardDelegate());
@@ -163,6 +168,20 @@ void KeyboardDelegate::FinishReorientation()
         s_KeyboardDelegate->m_Rotating = false;
 }
 
+KeyboardDelegate::KeyboardDelegate()
+{
+    // The toolbars sit over the main view: their touches are the keyboard's, not the game's.
+    PlayerRegisterKeyboardToolbarItem(&m_ViewToolbar, 0);
+    PlayerRegisterKeyboardToolbarItem(&m_FieldToolbar, 0);
+}
+
+KeyboardDelegate::~KeyboardDelegate()
+{
+    GetMainRunLoop().CancelMainQueueBlocks(this);
+    PlayerRegisterKeyboardToolbarItem(&m_ViewToolbar, -1);
+    PlayerRegisterKeyboardToolbarItem(&m_FieldToolbar, -1);
+}
+
 void KeyboardDelegate::Destroy()
 {
     s_KeyboardDelegate.reset();
@@ -174,6 +193,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardShowParam& param)
 {
     if (!editView().hidden)
     {
+        GetMainRunLoop().CancelMainQueueBlocks(this);
         // Another kind of keyboard tears the old input down at once.
         if (param.multiline != m_CachedParam.multiline || param.secure != m_CachedParam.secure || param.keyboardType != m_CachedParam.keyboardType ||
             param.autocorrectionType != m_CachedParam.autocorrectionType || param.appearance != m_CachedParam.appearance)
@@ -208,6 +228,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardShowParam& param)
 
 void KeyboardDelegate::show()
 {
+    GetMainRunLoop().CancelMainQueueBlocks(this);
     UITextInputView& view = input();
     if (!view.firstResponder)
     {
@@ -217,10 +238,12 @@ void KeyboardDelegate::show()
     }
 }
 
-// The platform hides after 0.05 s; the stand-in has no pending requests to cancel, so at once.
+// Later, so that a keyboard reopened at once (another script request in the same frame) never
+// flickers off.
 void KeyboardDelegate::hide()
 {
-    hideUIDelayed();
+    GetMainRunLoop().CancelMainQueueBlocks(this);
+    GetMainRunLoop().PostToMainQueue(this, [this] { hideUIDelayed(); }, kKeyboardHideDelaySeconds);
 }
 
 void KeyboardDelegate::hideUIDelayed()

@@ -40,8 +40,9 @@ public:
     static KeyboardDelegate* Existing();
     static void StartReorientation();
     static void FinishReorientation();
-    // Drops the delegate and the hide-input request (tests).
+    // Drops the delegate, its pending requests and the hide-input request (tests).
     static void Destroy();
+    ~KeyboardDelegate();
 
     void setKeyboardParams(const KeyboardShowParam& param);
     void show();
@@ -81,7 +82,12 @@ public:
     // The multi-line edit view's height in points.
     float editViewHeight() const;
 
+    // The toolbar above the multi-line input and the one that carries the single-line field.
+    const UIView& viewToolbar() const { return m_ViewToolbar; }
+    const UIView& fieldToolbar() const { return m_FieldToolbar; }
+
 private:
+    KeyboardDelegate();
     UITextInputView& input() { return m_Multiline ? m_TextView : m_TextField; }
     const UITextInputView& input() const { return m_Multiline ? m_TextView : m_TextField; }
     void hideUIDelayed();
@@ -93,6 +99,7 @@ private:
     const UITextInputView& editView() const { return m_Multiline ? m_TextView : m_FieldToolbar; }
 
     UITextInputView m_TextView;
+    UIView m_ViewToolbar;
     UITextInputView m_TextField;
     // The toolbar that carries the single-line field above the keyboard.
     UITextInputView m_FieldToolbar;

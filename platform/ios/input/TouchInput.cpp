@@ -33,8 +33,6 @@ struct TouchTracker
     uint32_t frame = 0;
     bool legacy = false;
     bool preciseStylus = false;
-    std::vector<const UIView*> ignoredViews;
-    std::vector<const UIView*> mainViewViews;
     const UIView* mainView = nullptr;
 };
 
@@ -47,11 +45,6 @@ TouchTracker& GetTouchTracker()
 bool IsTouchEndPhase(int32_t phase)
 {
     return phase == kTouchEnded || phase == kTouchCancelled;
-}
-
-bool IsTouchViewListed(const std::vector<const UIView*>& views, const UIView* view)
-{
-    return std::find(views.begin(), views.end(), view) != views.end();
 }
 
 void TouchScreenSize(float& width, float& height)
@@ -130,7 +123,7 @@ void MergeTouchPhase(TouchTracker& tracker, TouchSlot& slot, const UITouch& touc
 
 void UpdateTouchSlot(TouchTracker& tracker, TouchSlot& slot, const UITouch& touch)
 {
-    const UIView* measuring = IsTouchViewListed(tracker.mainViewViews, touch.view) && tracker.mainView != nullptr ? tracker.mainView : touch.view;
+    const UIView* measuring = IsKeyboardToolbarViewOfKind(touch.view, 1) && tracker.mainView != nullptr ? tracker.mainView : touch.view;
     Touch& record = slot.record;
     record.type = touch.type;
     CGPoint current = touch.locationInView(measuring);
@@ -227,7 +220,7 @@ void ProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
     }
     for (const UITouchRef& touch : changed)
     {
-        if (touch == nullptr || IsTouchViewListed(tracker.ignoredViews, touch->view))
+        if (touch == nullptr || IsKeyboardToolbarViewOfKind(touch->view, 0))
             continue;
         int32_t index = FindTouchSlot(tracker, touch);
         if (index < 0)
@@ -264,18 +257,6 @@ void PlayerTouchesEnded(const UITouchSet& touches, const UITouchSet& allTouches)
 void PlayerTouchesCancelled(const UITouchSet& touches, const UITouchSet& allTouches)
 {
     ProcessTouchEvents(touches, allTouches);
-}
-
-void PlayerRegisterKeyboardToolbarItem(const UIView* view, int32_t kind)
-{
-    TouchTracker& tracker = GetTouchTracker();
-    auto remove = [view](std::vector<const UIView*>& views) { views.erase(std::remove(views.begin(), views.end(), view), views.end()); };
-    remove(tracker.ignoredViews);
-    remove(tracker.mainViewViews);
-    if (kind == 0)
-        tracker.ignoredViews.push_back(view);
-    else if (kind == 1)
-        tracker.mainViewViews.push_back(view);
 }
 
 void PlayerSetInputStartFlag(int32_t flag)

@@ -3,6 +3,7 @@
 // switched off, touches become GUI mouse events instead). Main thread only.
 #pragma once
 #include <cstdint>
+#include "platform/ios/input/KeyboardToolbarViews.h"
 #include "platform/linux/input/UIKitInput.h"
 
 struct Touch;
@@ -12,9 +13,6 @@ void PlayerTouchesBegan(const UITouchSet& touches, const UITouchSet& allTouches)
 void PlayerTouchesMoved(const UITouchSet& touches, const UITouchSet& allTouches);
 void PlayerTouchesEnded(const UITouchSet& touches, const UITouchSet& allTouches);
 void PlayerTouchesCancelled(const UITouchSet& touches, const UITouchSet& allTouches);
-// Kind 0: touches on the view are ignored; kind 1: they are measured in the main view; other
-// kinds only remove the view.
-void PlayerRegisterKeyboardToolbarItem(const UIView* view, int32_t kind);
 void PlayerSetInputStartFlag(int32_t flag);
 
 // The main engine view touches are measured in for kind-1 views, and whose multi-touch is asked.

@@ -1,5 +1,5 @@
-// Stand-ins for the game controller framework and CoreMotion: controllers with an extended or a
-// basic gamepad and optional motion, and a motion manager whose samples the host's driver sets.
+// Stand-in for the game controller framework: controllers with an extended or a basic gamepad and
+// optional motion.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -77,42 +77,4 @@ public:
     // The platform's list, in connection order; absent when the framework is missing.
     static std::vector<std::shared_ptr<GCController>>* controllers();
     static void SetFrameworkAvailable(bool available);
-};
-
-struct CMAcceleration
-{
-    double x = 0, y = 0, z = 0;
-};
-
-struct CMAccelerometerData
-{
-    CMAcceleration acceleration;
-    double timestamp = 0;
-};
-
-class CMMotionManager
-{
-public:
-    bool isAccelerometerAvailable = true;
-    bool isGyroAvailable = false;
-    bool isDeviceMotionAvailable = false;
-    bool accelerometerActive = false;
-    double accelerometerUpdateInterval = 0;
-    bool hasAccelerometerData = false;
-    CMAccelerometerData accelerometerData;
-
-    // Samples the driver delivers while updates to a queue run.
-    std::function<void(const CMAccelerometerData&)> accelerometerHandler;
-
-    void startAccelerometerUpdates() { accelerometerActive = true; }
-    void stopAccelerometerUpdates()
-    {
-        accelerometerActive = false;
-        accelerometerHandler = nullptr;
-    }
-    void startAccelerometerUpdatesToQueue(std::function<void(const CMAccelerometerData&)> handler)
-    {
-        accelerometerActive = true;
-        accelerometerHandler = std::move(handler);
-    }
 };

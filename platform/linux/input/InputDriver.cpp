@@ -189,14 +189,24 @@ bool InputDriver::PadPause(int32_t pad)
 
 void InputDriver::Accelerate(float x, float y, float z)
 {
-    CMMotionManager* manager = m_Targets.motionManager ? m_Targets.motionManager() : nullptr;
-    if (manager == nullptr)
-        return;
-    manager->hasAccelerometerData = true;
-    manager->accelerometerData.acceleration = CMAcceleration{x, y, z};
-    manager->accelerometerData.timestamp = m_Targets.now ? m_Targets.now() : 0.0;
-    if (manager->accelerometerHandler)
-        manager->accelerometerHandler(manager->accelerometerData);
+    CMAccelerometerData data;
+    data.acceleration = CMAcceleration{x, y, z};
+    data.timestamp = m_Targets.now ? m_Targets.now() : 0.0;
+    CMMotionManager::DeliverAccelerometerData(data);
+}
+
+void InputDriver::RotateGyro(float x, float y, float z)
+{
+    CMGyroData data;
+    data.rotationRate = CMRotationRate{x, y, z};
+    data.timestamp = m_Targets.now ? m_Targets.now() : 0.0;
+    CMMotionManager::DeliverGyroData(data);
+}
+
+void InputDriver::MoveDevice(CMDeviceMotion motion)
+{
+    motion.timestamp = m_Targets.now ? m_Targets.now() : 0.0;
+    CMMotionManager::DeliverDeviceMotion(motion);
 }
 
 void InputDriver::TypeKeyboardText(const std::string& utf8)

@@ -1,5 +1,5 @@
 // The C++ driver of the input stand-ins, which scripted input and tests use alike: touches by ID
-// in view points from the top left, key commands, game controllers, accelerometer samples and the
+// in view points from the top left, key commands, game controllers, motion sensor samples and the
 // on-screen keyboard's typing and buttons. The host says where each goes.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "platform/linux/input/CoreMotion.h"
 #include "platform/linux/input/GameControllerKit.h"
 #include "platform/linux/input/UIKitInput.h"
 
@@ -21,8 +22,6 @@ public:
         std::function<void(const std::u16string& text)> typeText;
         // true: Done, false: Cancel.
         std::function<void(bool done)> finishKeyboard;
-        // Null while the host has no motion manager.
-        std::function<CMMotionManager*()> motionManager;
         // Host time in seconds, for touch and sensor time stamps.
         std::function<double()> now;
         // The platform's connect and disconnect notices of game controllers.
@@ -43,7 +42,10 @@ public:
     bool PadButton(int32_t pad, const std::string& name, bool down, float value);
     bool PadStick(int32_t pad, bool left, float x, float y);
     bool PadPause(int32_t pad);
+    // Sensor samples, stamped with the host time, to every motion manager whose updates run.
     void Accelerate(float x, float y, float z);
+    void RotateGyro(float x, float y, float z);
+    void MoveDevice(CMDeviceMotion motion);
     void TypeKeyboardText(const std::string& utf8);
     void FinishKeyboard(bool done);
 

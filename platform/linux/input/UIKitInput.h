@@ -108,8 +108,8 @@ struct UIKeyCommand
 };
 
 // The text view and text field of the on-screen keyboard: UTF-16 text, the selection, whether it
-// shows and whether it has the keyboard.
-struct UITextInputView
+// shows and whether it has the keyboard. Toolbars are such views too.
+struct UITextInputView : UIView
 {
     std::u16string text;
     int64_t selectionStart = 0;

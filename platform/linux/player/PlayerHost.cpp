@@ -298,7 +298,6 @@ bool PlayerHost::Start()
         if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
             done ? keyboard->textInputDone() : keyboard->textInputCancel();
     };
-    targets.motionManager = [] { return HostMotionManager(); };
     targets.now = [] { return GetClock().GetSeconds(); };
     targets.padsChanged = &NewInputSyncGameControllers;
     m_InputDriver.reset(new InputDriver(*m_MainView, std::move(targets)));

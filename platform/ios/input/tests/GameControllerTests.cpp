@@ -3,6 +3,7 @@
 #include "engine/input/HostScreenRequests.h"
 #include "platform/ios/input/tests/InputHostTestSupport.h"
 #include "platform/linux/host/HostClock.h"
+#include "platform/linux/input/CoreMotion.h"
 #include "platform/linux/input/GameControllerKit.h"
 
 namespace
@@ -159,14 +160,60 @@ TEST_F(GameControllerTest, AccelerationTurnsWithTheOrientationAndStartsWithNoDel
     ResetAccelerationHistory();
     Settings().accelerometerFrequency = 60;
     HostStartMotionSensors();
-    CMMotionManager* manager = HostMotionManager();
-    ASSERT_NE(manager, nullptr);
-    manager->hasAccelerometerData = true;
-    manager->accelerometerData.acceleration = CMAcceleration{0.1, 0.2, -0.9};
-    manager->accelerometerData.timestamp = 12.5;
+    ASSERT_NE(HostMotionManager(), nullptr);
+    CMAccelerometerData sample;
+    sample.acceleration = CMAcceleration{0.1, 0.2, -0.9};
+    sample.timestamp = 12.5;
+    CMMotionManager::DeliverAccelerometerData(sample);
     HostUpdateAccelerometer();
     EXPECT_EQ(GetQueuedAccelerationDeltaTime(0), 0.0f);
     EXPECT_EQ(GetLastAcceleration().z, -0.9f);
     HostStopMotionSensors();
+}
+
+TEST_F(GameControllerTest, GyroscopeAndDeviceMotionReachTheEngineOnlyWithTheSwitchOn)
+{
+    ASSERT_LT(HostContentOrientation(), 2) << "portrait or unknown: the values pass unturned";
+    CMGyroData gyro;
+    gyro.rotationRate = CMRotationRate{1, 2, 3};
+    CMDeviceMotion motion;
+    motion.rotationRate = CMRotationRate{4, 5, 6};
+    motion.gravity = CMAcceleration{0, -1, 0};
+    motion.userAcceleration = CMAcceleration{0.5, 0, 0};
+    motion.attitude.quaternion = CMQuaternion{0, 0, 0.6, 0.8};
+    auto sendAndRead = [&] {
+        CMMotionManager::DeliverGyroData(gyro);
+        CMMotionManager::DeliverDeviceMotion(motion);
+        HostUpdateGyroAndMotion();
+        return GetSensorMotionValues();
+    };
+
+    HostStartMotionSensors();
+    EXPECT_TRUE(HostIsGyroAvailable());
+    SensorMotionValues values = sendAndRead();
+    EXPECT_EQ(values.gyroRotationRate.x, 0.0f) << "the switch is off by default";
+    EXPECT_EQ(values.attitude[3], 1.0f);
+
+    // A later start with the switch on starts them on the same manager.
+    HostSetGyroscopeSwitch(true);
+    HostStartMotionSensors();
+    values = sendAndRead();
+    EXPECT_EQ(values.gyroRotationRate, Vector3f(1, 2, 3));
+    EXPECT_EQ(values.motionRotationRate, Vector3f(4, 5, 6));
+    EXPECT_EQ(values.gravity, Vector3f(0, -1, 0));
+    EXPECT_EQ(values.userAcceleration, Vector3f(0.5f, 0, 0));
+    EXPECT_EQ(values.attitude[2], 0.6f);
+    EXPECT_EQ(values.attitude[3], 0.8f);
+
+    // Gone with the manager; a device without a gyroscope reports none.
+    HostStopMotionSensors();
+    values = sendAndRead();
+    EXPECT_EQ(values.gravity, Vector3f(0, 0, 0));
+    CMMotionManager::SetSensorsAvailable(true, false, false);
+    HostStartMotionSensors();
+    EXPECT_FALSE(HostIsGyroAvailable());
+    EXPECT_EQ(sendAndRead().gyroRotationRate, Vector3f(0, 0, 0));
+    HostStopMotionSensors();
+    CMMotionManager::SetSensorsAvailable(true, true, true);
 }
 } // namespace

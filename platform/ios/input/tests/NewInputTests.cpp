@@ -1,4 +1,5 @@
 #include <cstring>
+#include <map>
 #include "engine/input/NativeInput.h"
 #include "platform/ios/input/NewInputIOS.h"
 #include "platform/ios/input/tests/InputHostTestSupport.h"
@@ -155,8 +156,11 @@ TEST_F(NewInputTest, ControllersRegisterSendStateAndLeaveWithDrem)
 
 TEST_F(NewInputTest, TheAccelerometerSendsOnlyOnceEnabled)
 {
-    const uint16_t accelerometer = NewInputAccelerometerId();
+    const uint16_t accelerometer = NewInputSensorId(InputFourCC("ACCL"));
     ASSERT_NE(accelerometer, 0);
+    Events();
+    Driver().Accelerate(0.1f, 0.2f, -0.9f);
+    EXPECT_TRUE(Events().empty()) << "no samples before 'ENBL'";
     float frequency = 50;
     EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("SMPL"), &frequency, 4), 1);
     EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("SMPL"), &frequency, 2), -1);
@@ -165,5 +169,68 @@ TEST_F(NewInputTest, TheAccelerometerSendsOnlyOnceEnabled)
     EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("QENB"), &active, 1), 1);
     EXPECT_EQ(active, 1);
     EXPECT_EQ(SendInputDeviceCommand(accelerometer, InputFourCC("WHAT"), nullptr, 0), -1);
+    Driver().Accelerate(0.1f, 0.2f, -0.9f);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(NewInputField<uint32_t>(events[0], 20), InputFourCC("ACCL"));
+    EXPECT_EQ(NewInputField<float>(events[0], 32), -0.9f) << "never turned with the orientation";
+}
+
+TEST_F(NewInputTest, GyroscopeAndDeviceMotionSendTheirOwnDevices)
+{
+    struct Device
+    {
+        uint32_t format;
+        const char* type;
+    } devices[] = {{InputFourCC("GYRO"), "Gyroscope"}, {InputFourCC("GRV "), "Gravity"}, {InputFourCC("ATTD"), "Attitude"},
+                   {InputFourCC("LACC"), "LinearAcceleration"}};
+    std::map<uint32_t, uint16_t> ids;
+    for (const Device& d : devices)
+    {
+        ids[d.format] = NewInputSensorId(d.format);
+        ASSERT_NE(ids[d.format], 0) << d.type;
+        EXPECT_NE(GetInputDeviceDescription(ids[d.format]).find(std::string("\"type\":\"") + d.type + "\""), std::string::npos) << d.type;
+    }
+
+    // One switch for the three device-motion devices: enabling attitude starts them all.
+    EXPECT_EQ(SendInputDeviceCommand(ids[InputFourCC("GYRO")], InputFourCC("ENBL"), nullptr, 0), 1);
+    EXPECT_EQ(SendInputDeviceCommand(ids[InputFourCC("ATTD")], InputFourCC("ENBL"), nullptr, 0), 1);
+    uint8_t active = 0;
+    EXPECT_EQ(SendInputDeviceCommand(ids[InputFourCC("GRV ")], InputFourCC("QENB"), &active, 1), 1);
+    EXPECT_EQ(active, 1);
+    Events();
+    Driver().RotateGyro(1, 2, 3);
+    CMDeviceMotion motion;
+    motion.gravity = CMAcceleration{0, 0, -1};
+    motion.userAcceleration = CMAcceleration{0.5, 0, 0};
+    motion.attitude.quaternion = CMQuaternion{0, 0, 0.6, 0.8};
+    Driver().MoveDevice(motion);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 4u);
+    const uint32_t order[] = {InputFourCC("GYRO"), InputFourCC("LACC"), InputFourCC("ATTD"), InputFourCC("GRV ")};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const uint32_t format = order[i];
+        EXPECT_EQ(NewInputField<uint32_t>(events[i], 20), format) << i;
+        EXPECT_EQ(NewInputField<uint16_t>(events[i], 6), ids[format]) << i;
+        EXPECT_EQ(NewInputField<uint16_t>(events[i], 4), format == InputFourCC("ATTD") ? 40 : 36) << i;
+    }
+    EXPECT_EQ(NewInputField<float>(events[0], 28), 2.0f);
+    EXPECT_EQ(NewInputField<float>(events[1], 24), 0.5f);
+    EXPECT_EQ(NewInputField<float>(events[2], 32), 0.6f);
+    EXPECT_EQ(NewInputField<float>(events[2], 36), 0.8f);
+    EXPECT_EQ(NewInputField<float>(events[3], 32), -1.0f);
+    EXPECT_EQ(NewInputField<double>(events[1], 12), NewInputField<double>(events[3], 12)) << "one sample, one time";
+
+    EXPECT_EQ(SendInputDeviceCommand(ids[InputFourCC("LACC")], InputFourCC("DSBL"), nullptr, 0), 1);
+    Driver().MoveDevice(motion);
+    EXPECT_TRUE(Events().empty());
+
+    // Shutting down removes every sensor device.
+    ShutdownInputBackends();
+    size_t removed = 0;
+    for (const auto& event : Events())
+        removed += NewInputField<uint32_t>(event, 0) == InputFourCC("DREM") ? 1 : 0;
+    EXPECT_EQ(removed, 5u);
 }
 } // namespace

@@ -1,21 +1,41 @@
 #include <gtest/gtest.h>
 #include "platform/ios/input/FullScreenMovieRequests.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/core/time/Clock.h"
+#include "platform/linux/host/RunLoop.h"
 
 namespace
 {
 class OnScreenKeyboardTest : public testing::Test
 {
 protected:
-    void SetUp() override { KeyboardDelegate::Destroy(); }
-    void TearDown() override { KeyboardDelegate::Destroy(); }
+    void SetUp() override
+    {
+        SetClock(&m_Clock);
+        GetMainRunLoop().Reset();
+        KeyboardDelegate::Destroy();
+    }
+    void TearDown() override
+    {
+        KeyboardDelegate::Destroy();
+        GetMainRunLoop().Reset();
+        SetClock(nullptr);
+    }
+    // The host's run loop turns after the clock moved on.
+    void Elapse(double seconds)
+    {
+        m_Clock.AdvanceSeconds(seconds);
+        GetMainRunLoop().RunTurn();
+    }
     KeyboardDelegate& Open(const char* text, int32_t limit, int32_t type = 0)
     {
         HostShowKeyboard(type, true, false, false, false, text, nullptr, limit);
         HostKeyboardShow();
         return KeyboardDelegate::Instance();
     }
+    ManualClock m_Clock;
 };
 
 TEST_F(OnScreenKeyboardTest, TheCharacterLimitKeepsWhatFitsAndNeverSplitsAPair)
@@ -74,6 +94,7 @@ TEST_F(OnScreenKeyboardTest, StatusTextAndFocus)
     keyboard.textInputCancel();
     EXPECT_EQ(HostKeyboardStatus(), int32_t(kKeyboardStatusCanceled));
     EXPECT_EQ(HostGetKeyboardText(), "start") << "a cancelled keyboard reports its initial text";
+    Elapse(0.05);
     EXPECT_FALSE(HostIsKeyboardActive());
 
     Open("x", 0);
@@ -81,6 +102,49 @@ TEST_F(OnScreenKeyboardTest, StatusTextAndFocus)
     EXPECT_EQ(HostKeyboardStatus(), int32_t(kKeyboardStatusLostFocus));
     KeyboardDelegate::Instance().textInputDone();
     EXPECT_EQ(HostKeyboardStatus(), int32_t(kKeyboardStatusLostFocus)) << "done only ends an editing keyboard";
+}
+
+TEST_F(OnScreenKeyboardTest, HidingWaitsAFrameOfTimeAndAReopenCancelsIt)
+{
+    KeyboardDelegate& keyboard = Open("a", 0);
+    keyboard.textInputDone();
+    EXPECT_EQ(HostKeyboardStatus(), int32_t(kKeyboardStatusDone));
+    Elapse(0.04);
+    EXPECT_TRUE(HostIsKeyboardActive()) << "still up before 0.05 s";
+    EXPECT_TRUE(keyboard.textField().firstResponder);
+    Elapse(0.01);
+    EXPECT_FALSE(HostIsKeyboardActive());
+    EXPECT_FALSE(keyboard.textField().firstResponder);
+    EXPECT_TRUE(keyboard.textField().hidden);
+
+    // Closed and opened again within the delay: the pending hide must not close the new one.
+    Open("b", 0);
+    keyboard.textInputDone();
+    HostShowKeyboard(0, true, false, false, false, "c", nullptr, 0);
+    HostKeyboardShow();
+    Elapse(1);
+    EXPECT_TRUE(HostIsKeyboardActive());
+    EXPECT_TRUE(keyboard.textField().firstResponder);
+    EXPECT_EQ(HostKeyboardStatus(), int32_t(kKeyboardStatusEditing));
+
+    // A delegate dropped with a hide pending leaves nothing behind to run.
+    keyboard.textInputCancel();
+    KeyboardDelegate::Destroy();
+    EXPECT_EQ(GetMainRunLoop().GetMainQueueCount(), 0u);
+}
+
+TEST_F(OnScreenKeyboardTest, ASecondInitializeAssertsAndKeepsTheKeyboard)
+{
+    KeyboardDelegate::Initialize();
+    KeyboardDelegate* first = KeyboardDelegate::Existing();
+    LogCapture capture;
+    KeyboardDelegate::Initialize();
+    EXPECT_EQ(KeyboardDelegate::Existing(), first);
+    ASSERT_EQ(capture.Count(), 1u);
+    const CapturedLogRecord record = capture.Records()[0];
+    EXPECT_EQ(record.message, "[KeyboardDelegate Initialize] called after creating keyboard");
+    EXPECT_EQ(record.type, LogType::Assert);
+    EXPECT_EQ(record.file, "Keyboard.mm");
 }
 
 TEST_F(OnScreenKeyboardTest, HiddenInputSparesNumberPads)

@@ -129,6 +129,18 @@ TEST_F(TouchInputTest, TouchesOnAnIgnoredViewNeverReachTheList)
     UpdateTouchesForFrame();
     EXPECT_EQ(GetTouchCount(), 0u);
     PlayerRegisterKeyboardToolbarItem(&toolbar, 2);
+
+    // The keyboard registers both of its toolbars when it is made.
+    KeyboardDelegate::Initialize();
+    const KeyboardDelegate& keyboard = KeyboardDelegate::Instance();
+    for (const UIView* view : {&keyboard.viewToolbar(), &keyboard.fieldToolbar()})
+    {
+        UITouchRef onToolbar = std::make_shared<UITouch>();
+        onToolbar->view = view;
+        ProcessTouchEvents({onToolbar}, {onToolbar});
+    }
+    UpdateTouchesForFrame();
+    EXPECT_EQ(GetTouchCount(), 0u);
 }
 
 TEST_F(TouchInputTest, WithoutTheOldInputManagerTouchesBecomeGUIMouseEvents)
