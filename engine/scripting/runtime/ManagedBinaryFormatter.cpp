@@ -232,6 +232,8 @@ private:
     {
         if (size > Left())
             FailSerialization("The serialized object graph is truncated.");
+        if (size == 0)
+            return; // an empty string's buffer may be null
         std::memcpy(out, m_Bytes.data() + m_Position, size);
         m_Position += size;
     }

@@ -90,6 +90,7 @@ TEST_F(BinaryFormatterTests, PrimitivesAndNullNeedNoAllowing)
     EXPECT_EQ(nullptr, FormatterRead(FormatterBytesOf(nullptr)).Get());
     EXPECT_EQ(41, Unbox<int32_t>(FormatterRead(FormatterBytesOf(Box(int32_t{41})))));
     EXPECT_EQ("text", Cast<System::String>(FormatterRead(FormatterBytesOf(Str("text"))))->ToUtf8());
+    EXPECT_EQ(0, Cast<System::String>(FormatterRead(FormatterBytesOf(System::String::get_Empty())))->get_Length());
 }
 
 TEST_F(BinaryFormatterTests, TypesTheProgramDidNotAllowFailTheReadWithALoggedError)
