@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/objects/GameObject.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/solver/Joints.h"
+#include "engine/physics2d/solver/RigidBody.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(SliderJoint2D, "SliderJoint2D", "", 234, kTypeSealed)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/math/Color.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/image/CrunchDecoder.h"
 #include "engine/image/ETCDecoder.h"

@@ -1,6 +1,7 @@
 #include "game/framework/data/JsonNode.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedNew.h"

@@ -13,6 +13,7 @@
 #include "platform/ios/app/RealtimeClock.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/TouchInput.h"
+#include "platform/linux/input/CoreMotion.h"
 #include "platform/linux/input/GameControllerKit.h"
 
 namespace
