@@ -9,9 +9,10 @@ DynamicResolutionManager& GetDynamicResolutionManager()
 
 bool IsDynamicallyScaled(const RenderSurfaceBase& surface)
 {
-    if ((surface.flags & (kSurfaceCreateDynamicScale | kSurfaceCreateFailed)) != kSurfaceCreateDynamicScale)
+    const uint32_t flags = LoadSurfaceFlags(surface);
+    if ((flags & (kSurfaceCreateDynamicScale | kSurfaceCreateFailed)) != kSurfaceCreateDynamicScale)
         return false;
-    return surface.colorSurface || !(surface.flags & kSurfaceCreateNoDepthScale);
+    return surface.colorSurface || !(flags & kSurfaceCreateNoDepthScale);
 }
 
 void DynamicResolutionManager::SetScale(GfxDevice& device, float widthScale, float heightScale)

@@ -20,6 +20,13 @@
 class ImmediateModeData;
 class GpuProgramParameters;
 typedef void (*GfxPluginCallback)(int eventId, void* data);
+// The data of IssuePluginEvent: null, or this record, whose surface is null or one the device made.
+struct GfxPluginEventParams
+{
+    uint64_t value;
+    RenderSurfaceBase* surface;
+    uint64_t extra[2];
+};
 typedef void (*GfxPluginEventCallback)(int eventId);
 typedef void (*GfxFrameCallback)(GfxDevice* device, int phase);
 

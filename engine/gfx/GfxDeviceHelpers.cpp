@@ -81,7 +81,7 @@ int GetShaderLevel(uint32_t bits)
 
 RectInt FlipRectForSurface(const RenderSurfaceBase* surface, const RectInt& rect)
 {
-    if (surface == nullptr || !(surface->backBuffer || (surface->flags & kSurfaceCreateFlipLikeBackBuffer)))
+    if (surface == nullptr || !(surface->backBuffer || (LoadSurfaceFlags(*surface) & kSurfaceCreateFlipLikeBackBuffer)))
         return rect;
     const int64_t height = surface->height;
     const int64_t top = std::max<int64_t>(height - int64_t(rect.y) - int64_t(rect.height), 0);

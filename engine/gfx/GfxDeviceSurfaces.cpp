@@ -36,11 +36,10 @@ void FillSurface(RenderSurfaceBase& surface, TextureID textureID, int width, int
     surface.flags = flags;
     surface.dimension = dimension;
     surface.backBuffer = false;
+    // Set before the platform creation: a threaded client's render thread copies the head then.
+    surface.loadAction = kLoadActionDontCare;
     if (flags & kSurfaceCreateMemoryless)
-    {
-        surface.loadAction = kLoadActionDontCare;
         surface.storeAction = kStoreActionDontCare;
-    }
     if (flags & kSurfaceCreateMipmap)
         surface.mipCount = MipCountFor(width, height, depth, dimension == kVolumeDimension);
 }
@@ -72,7 +71,6 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID textureID, int 
         surface->flags |= kSurfaceCreateFailed;
     if (IsDynamicallyScaled(*surface))
         GetDynamicResolutionManager().RegisterSurface(*this, surface);
-    surface->loadAction = kLoadActionDontCare;
     return surface;
 }
 
@@ -85,7 +83,6 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID textureID, int 
         surface->flags |= kSurfaceCreateFailed;
     if (IsDynamicallyScaled(*surface))
         GetDynamicResolutionManager().RegisterSurface(*this, surface);
-    surface->loadAction = kLoadActionDontCare;
     return surface;
 }
 

@@ -25,7 +25,6 @@ struct ComputeKernelRecord;
 struct ComputeResources;
 struct ComputeBindings;
 struct ComputeUniformInfo;
-struct ComputeResourceBindings;
 struct AsyncUploadSettings;
 struct AsyncUploadRequest;
 struct GfxTextureUpdateParams;
@@ -243,6 +242,12 @@ struct RenderSurfaceBase
     RenderSurfaceBase* resolveSurface;
 };
 
+// A threaded client's render thread may mark its record's creation failed at any time.
+inline uint32_t LoadSurfaceFlags(const RenderSurfaceBase& surface)
+{
+    return __atomic_load_n(&surface.flags, __ATOMIC_RELAXED);
+}
+
 struct GfxRenderTargetSetup
 {
     RenderSurfaceBase* color[8];
@@ -359,6 +364,25 @@ struct ConstantBufferHandle
 struct ComputeProgramHandle
 {
     void* object = nullptr;
+};
+
+// What one dispatch binds: four groups, each a count and parallel arrays whose meaning is the
+// compute module's (textures; a second group; buffers; random-write targets, whose binding values
+// are negative for textures).
+struct ComputeResourceBindings
+{
+    int32_t textureCount = 0;
+    const uint32_t* textureValues[4] = {};
+    int32_t secondCount = 0;
+    const uint32_t* secondValues[2] = {};
+    int32_t bufferCount = 0;
+    const uint32_t* bufferValues[2] = {};
+    const uint64_t* bufferWords = nullptr;
+    int32_t randomWriteCount = 0;
+    const uint32_t* randomWriteValues[3] = {};
+    const uint8_t* randomWriteBytes = nullptr;
+    const int32_t* randomWriteBindings = nullptr;
+    const uint64_t* randomWriteWords = nullptr;
 };
 
 // Bone matrices produced by a skinning job, uploaded as count x 64 bytes.

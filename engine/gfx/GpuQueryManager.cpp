@@ -1,5 +1,7 @@
 #include "engine/gfx/GpuQueryManager.h"
 #include <atomic>
+#include <deque>
+#include <vector>
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -71,4 +73,52 @@ void CollectGpuQueryResults()
         device = GetGfxDevice();
     if (manager != nullptr && device != nullptr)
         manager->CollectReadyResults(*device);
+}
+
+namespace
+{
+struct GpuQueryRecordPool
+{
+    std::mutex mutex;
+    std::deque<GpuQueryRecord> storage;   // never moves a record
+    std::vector<GpuQueryRecord*> free;
+};
+
+GpuQueryRecordPool& QueryRecordPool()
+{
+    static GpuQueryRecordPool s_Pool;
+    return s_Pool;
+}
+} // namespace
+
+GpuQueryRecord* TakeGpuQueryRecord()
+{
+    GpuQueryRecordPool& pool = QueryRecordPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    GpuQueryRecord* record = nullptr;
+    if (pool.free.empty())
+        record = &pool.storage.emplace_back();
+    else
+    {
+        record = pool.free.back();
+        pool.free.pop_back();
+    }
+    record->references.store(1, std::memory_order_relaxed);
+    return record;
+}
+
+void RetainGpuQueryRecord(GpuQueryRecord* record)
+{
+    record->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReleaseGpuQueryRecord(GpuQueryRecord* record, GfxDevice& device)
+{
+    if (record == nullptr || record->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    device.ReleaseQuery(record);
+    record->nativeQuery = nullptr;
+    GpuQueryRecordPool& pool = QueryRecordPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.free.push_back(record);
 }

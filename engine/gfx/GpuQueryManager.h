@@ -3,6 +3,8 @@
 // owner's callback gets it and the device releases the query. Exists while the device does, when
 // the capabilities report GPU queries.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -37,3 +39,19 @@ void CreateGpuQueryManager();
 void DestroyGpuQueryManager();
 // Collects on the real device (or the main device when direct) when the manager exists.
 void CollectGpuQueryResults();
+
+// A query handed to BeginQuery and EndQuery. A threaded device holds one reference for each
+// recorded begin or end and counts it pending until the render thread has run it; the last
+// reference releases the native query and returns the record to the pool.
+struct GpuQueryRecord
+{
+    std::atomic<int32_t> references{0};
+    std::atomic<int32_t> pendingCommands{0};
+    void* nativeQuery = nullptr;
+};
+
+// A pooled record holding one reference.
+GpuQueryRecord* TakeGpuQueryRecord();
+void RetainGpuQueryRecord(GpuQueryRecord* record);
+// Drops one reference; the last one calls `device`'s ReleaseQuery. Null is ignored.
+void ReleaseGpuQueryRecord(GpuQueryRecord* record, GfxDevice& device);

@@ -6,9 +6,8 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/math/Color.h"
+#include "engine/gfx/GfxDevice.h"
 
-class GpuProgram;
-class GpuProgramParameters;
 
 enum GfxCommand : uint32_t
 {
@@ -53,10 +52,13 @@ enum GfxCommand : uint32_t
     kGfxCmdDestroySubProgram = 10038,
     kGfxCmdSetConstantBufferData = 10039,
     kGfxCmdChangeConstantBuffers = 10040,
+    kGfxCmdUpdateConstantBuffersScratch = 10041,
     kGfxCmdSetStereoConstantBuffers = 10042,
     kGfxCmdEndAllGeometryJobs = 10043,
     kGfxCmdEndGraphicsJobs = 10044,
     kGfxCmdEndGeometryJob = 10045,
+    kGfxCmdGetScratchChunk = 10046,
+    kGfxCmdDrawBuffersWithOffsets = 10047,
     kGfxCmdEndDynamicBatching = 10053,
     kGfxCmdAddBatchStatistics = 10054,
     kGfxCmdReleaseSharedMeshData = 10055,
@@ -134,6 +136,7 @@ enum GfxCommand : uint32_t
     kGfxCmdUpdateBufferRangesMany = 10128,
     kGfxCmdDrawUserPrimitives = 10129,
     kGfxCmdDrawBuffers = 10131,
+    kGfxCmdDrawBuffersIndirect = 10132,
     kGfxCmdDynamicChunk = 10133,
     kGfxCmdDynamicDraw = 10134,
     kGfxCmdDynamicFrameEnd = 10135,
@@ -145,6 +148,8 @@ enum GfxCommand : uint32_t
     kGfxCmdAcquireOwnership = 10150,
     kGfxCmdReleaseOwnership = 10151,
     kGfxCmdRunPluginCallbacks = 10162,
+    kGfxCmdIssuePluginCustomTextureUpdate = 10163,
+    kGfxCmdIssuePluginEvent = 10164,
     kGfxCmdInsertCustomMarkerCallback = 10165,
     kGfxCmdInvokePluginCallback = 10166,
     kGfxCmdUpdateComputeBuffer = 10167,
@@ -162,7 +167,11 @@ enum GfxCommand : uint32_t
     kGfxCmdCreateComputeProgram = 10179,
     kGfxCmdDestroyComputeProgram = 10180,
     kGfxCmdResolveComputeProgramResources = 10181,
+    kGfxCmdCreateComputeConstantBuffers = 10182,
+    kGfxCmdDestroyComputeConstantBuffers = 10183,
+    kGfxCmdUpdateComputeConstantBuffers = 10184,
     kGfxCmdSetComputeProgram = 10185,
+    kGfxCmdUpdateComputeResources = 10186,
     kGfxCmdDispatchCompute = 10187,
     kGfxCmdDispatchComputeIndirect = 10188,
     kGfxCmdDrawProcedural = 10189,
@@ -177,6 +186,7 @@ enum GfxCommand : uint32_t
     kGfxCmdBeginRenderPass = 10199,
     kGfxCmdNextSubPass = 10200,
     kGfxCmdEndRenderPass = 10201,
+    kGfxCmdRestoreStateAndExecuteAsync = 10202,
     kGfxCmdExecuteNestedStream = 10203,
     kGfxCmdEndNestedStream = 10204,
     kGfxCmdProgramRequests = 10205,
@@ -186,6 +196,8 @@ enum GfxCommand : uint32_t
     kGfxCmdSetGpuProgramName = 10209,
     kGfxCmdAcquireBackBuffer = 10210,
     kGfxCmdSetQueryEventTag = 10213,
+    kGfxCmdBeginQuery = 10214,
+    kGfxCmdEndQuery = 10215,
     kGfxCmdLast = 10215,
 };
 
@@ -240,3 +252,51 @@ static_assert(sizeof(GfxCmdUpdateBufferRangesMany) == 32);
 inline constexpr int kGfxStackStagingLimit = 2000;
 // Pieces of a data block larger than the ring's in-place limit.
 inline constexpr int kGfxStreamChunkSize = 4096;
+
+// The geometry of DrawBuffersWithOffsets; followed by the draw ranges.
+struct GfxCmdDrawBuffersWithOffsets
+{
+    ScratchChunk vertices;   // a null buffer stands for no chunk
+    uint64_t vertexStride;
+    ScratchChunk indices;
+    uint64_t indexStride;
+    int32_t geometryFence;
+    uint64_t rangeCount;
+    VertexDeclaration* declaration;
+};
+static_assert(sizeof(GfxCmdDrawBuffersWithOffsets) == 104);
+
+// Followed by the data pointers, the constant buffers and the sizes, count of each.
+struct GfxCmdUpdateConstantBuffersScratch
+{
+    JobFence fence;
+    uint64_t count;
+};
+static_assert(sizeof(GfxCmdUpdateConstantBuffersScratch) == 24);
+
+// Restores the device state, then runs asynchronous commands; followed by the scratch pointers.
+struct GfxCmdRestoreStateAndExecuteAsync
+{
+    int32_t count;
+    GfxAsyncCommandFunction function;
+    const GfxDeviceAsyncCommand::Arg* argument;
+    JobFence dependsOn;
+    GfxDeviceState state;
+    uint8_t sRGBWrite;
+};
+
+// Plug-in texture-update records are 40 bytes in layout 1 and 48 in layout 2; the stream carries 48.
+inline constexpr size_t kGfxTextureUpdateRecordSize = 48;
+inline size_t TextureUpdateRecordBytes(const GfxTextureUpdateParams* params)
+{
+    return reinterpret_cast<const uint8_t*>(params)[0] == 1 ? 40 : kGfxTextureUpdateRecordSize;
+}
+
+// The render thread's side of a compute constant buffer: the client hands out this cell at once.
+struct ComputeConstantBufferCell
+{
+    ConstantBufferHandle backEnd;
+    int32_t size;
+};
+// Compute kernels have at most this many constant buffers.
+inline constexpr int kGfxMaxComputeConstantBuffers = 16;

@@ -163,6 +163,9 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size) override;
     void ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags) override;
+    // Scratch blocks are the caller's until UpdateConstantBuffersScratch hands them to the render thread.
+    void AllocConstantBufferScratch(void** out, const size_t* sizes, int count) override;
+    void UpdateConstantBuffersScratch(JobFence& fence, void** data, const ConstantBufferHandle* handles, const int* sizes, int count) override;
 
     // Buffers, draws, jobs and skinning.
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
@@ -179,6 +182,11 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology,
+                             ComputeBufferID argsBuffer, int argsOffset) override;
+    // Geometry jobs run on this thread: the draw's job is ended here before the draw is recorded.
+    void DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void EndDynamicBatching(int transformType) override;
     void AddBatchStatistics() override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;
@@ -306,6 +314,9 @@ public:
     void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data) override;
     void RunPluginCallbacks(int eventId) override;
     void InvokePluginCallback(GfxPluginEventCallback callback, int eventId) override;
+    // The data is null or a GfxPluginEventParams, copied.
+    void IssuePluginEvent(GfxPluginCallback callback, void* data) override;
+    void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;
     void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
     void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
@@ -324,9 +335,18 @@ public:
     void ResolveComputeProgramResources(ComputeProgramHandle program, const ComputeKernelRecord* kernel, ComputeResources* resources,
                                         ComputeBindings* bindings, bool preprocess) override;
     void SetComputeProgram(ComputeProgramHandle program) override;
+    // Compute constant buffers are ComputeConstantBufferCell records, filled by whoever creates them.
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
     void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
     void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
     void SetQueryEventTag(int tag) override;
+    // Queries are GpuQueryRecords.
+    void BeginQuery(void* query, int kind) override;
+    void EndQuery(void* query, int kind) override;
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
     void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
     void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int baseVertex) override;

@@ -196,6 +196,51 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBu
     Publish();
 }
 
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration,
+                                          int topology, ComputeBufferID argsBuffer, int argsOffset)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DrawBuffersIndirect(indexBuffer, vertexBuffers, bufferCount, declaration, topology, argsBuffer, argsOffset);
+    struct alignas(8) Record
+    {
+        GfxBuffer* indexBuffer;
+        uint32_t streamCount;
+        VertexDeclaration* declaration;
+        int32_t topology;
+        uint32_t argsBuffer;
+        int32_t argsOffset;
+    };
+    struct Stream
+    {
+        GfxBuffer* buffer;
+        int64_t stride;
+    };
+    bufferCount = std::max(bufferCount, 0);
+    WriteCommand(kGfxCmdDrawBuffersIndirect);
+    Write(Record{indexBuffer, uint32_t(bufferCount), declaration, topology, argsBuffer, argsOffset});
+    for (int i = 0; i < bufferCount; ++i)
+        Write(Stream{vertexBuffers[i], 0});
+    Publish();
+}
+
+void GfxDeviceClient::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride,
+                                             int geometryFence, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    // The job wrote through this thread's mapping: finishing it records the writes before the draw.
+    int fence = geometryFence;
+    EndGeometryJob(&fence);
+    if (!m_Serialize)
+        return m_RealDevice->DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, fence, ranges, rangeCount, declaration);
+    rangeCount = std::max(rangeCount, 0);
+    WriteCommand(kGfxCmdDrawBuffersWithOffsets);
+    Write(GfxCmdDrawBuffersWithOffsets{vertices != nullptr ? *vertices : ScratchChunk(), uint64_t(int64_t(vertexStride)),
+                                       indices != nullptr ? *indices : ScratchChunk(), uint64_t(int64_t(indexStride)), fence, uint64_t(rangeCount),
+                                       declaration});
+    for (int i = 0; i < rangeCount; ++i)
+        Write(ranges[i]);
+    Publish();
+}
+
 void GfxDeviceClient::EndDynamicBatching(int transformType)
 {
     if (!m_Serialize)

@@ -1,7 +1,9 @@
 // The client's immediate mode, read-back, debug names, plug-in events, compute and procedural
 // draws. Calls that return data wait for the render thread; the rest are plain recordings.
+#include <algorithm>
 #include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
@@ -190,6 +192,36 @@ void GfxDeviceClient::InsertCustomMarkerCallback(GfxPluginCallback callback, int
     Write<int32_t>(eventId);
     Write<uint64_t>(0);   // no bytes to copy: the data pointer follows
     Write(data);
+    Publish();
+}
+
+void GfxDeviceClient::IssuePluginEvent(GfxPluginCallback callback, void* data)
+{
+    if (!m_Serialize)
+        return m_RealDevice->IssuePluginEvent(callback, data);
+    WriteCommand(kGfxCmdIssuePluginEvent);
+    Write(callback);
+    Write<uint32_t>(data != nullptr);
+    if (data != nullptr)
+        Write(*static_cast<const GfxPluginEventParams*>(data));
+    Publish();
+}
+
+void GfxDeviceClient::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)
+{
+    if (!m_Serialize)
+        return m_RealDevice->IssuePluginCustomTextureUpdate(callback, params);
+    // A zero layout byte stands for no record.
+    struct alignas(8) Record
+    {
+        uint8_t bytes[kGfxTextureUpdateRecordSize];
+    };
+    Record record{};
+    if (params != nullptr)
+        std::memcpy(record.bytes, params, TextureUpdateRecordBytes(params));
+    WriteCommand(kGfxCmdIssuePluginCustomTextureUpdate);
+    Write(callback);
+    Write(record);
     Publish();
 }
 
@@ -449,6 +481,129 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle progra
     PublishAndWaitForReply();
 }
 
+void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
+{
+    count = std::clamp(count, 0, kGfxMaxComputeConstantBuffers);
+    ComputeConstantBufferCell* cells[kGfxMaxComputeConstantBuffers] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        cells[i] = REDER_NEW(ComputeConstantBufferCell, kMemGfxThread)(ComputeConstantBufferCell{{}, sizes[i]});
+        out[i].object = cells[i];
+    }
+    if (!m_Serialize)
+    {
+        ConstantBufferHandle created[kGfxMaxComputeConstantBuffers] = {};
+        m_RealDevice->CreateComputeConstantBuffers(count, sizes, created);
+        for (int i = 0; i < count; ++i)
+            cells[i]->backEnd = created[i];
+        return;
+    }
+    MarkNotReusable();
+    WriteCommand(kGfxCmdCreateComputeConstantBuffers);
+    Write<uint32_t>(uint32_t(count));
+    for (int i = 0; i < count; ++i)
+        Write(cells[i]);
+    Publish();
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles)
+{
+    count = std::clamp(count, 0, kGfxMaxComputeConstantBuffers);
+    if (!m_Serialize)
+    {
+        ConstantBufferHandle backEnds[kGfxMaxComputeConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+        {
+            if (auto* cell = static_cast<ComputeConstantBufferCell*>(handles[i].object))
+            {
+                backEnds[i] = cell->backEnd;
+                REDER_DELETE(cell, kMemGfxThread);
+            }
+        }
+        m_RealDevice->DestroyComputeConstantBuffers(count, backEnds);
+    }
+    else
+    {
+        MarkNotReusable();
+        WriteCommand(kGfxCmdDestroyComputeConstantBuffers);
+        Write<uint32_t>(uint32_t(count));
+        for (int i = 0; i < count; ++i)
+            Write(static_cast<ComputeConstantBufferCell*>(handles[i].object));
+        Publish();
+    }
+    for (int i = 0; i < count; ++i)
+        handles[i].object = nullptr;
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes,
+                                                   const int* offsets, const int* bindPoints)
+{
+    count = std::clamp(count, 0, kGfxMaxComputeConstantBuffers);
+    if (count == 0)
+        return;
+    if (!m_Serialize)
+    {
+        ConstantBufferHandle backEnds[kGfxMaxComputeConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+        {
+            if (const auto* cell = static_cast<const ComputeConstantBufferCell*>(handles[i].object))
+                backEnds[i] = cell->backEnd;
+        }
+        return m_RealDevice->UpdateComputeConstantBuffers(count, backEnds, dirtyMask, data, sizes, offsets, bindPoints);
+    }
+    struct Entry
+    {
+        ComputeConstantBufferCell* cell;
+        int32_t size;
+        int32_t offset;
+        int32_t bindPoint;
+    };
+    // The data holds every buffer's constants at its offset.
+    uint64_t dataSize = 0;
+    for (int i = 0; i < count; ++i)
+        dataSize = std::max(dataSize, uint64_t(std::max(offsets[i], 0)) + uint64_t(std::max(sizes[i], 0)));
+    WriteCommand(kGfxCmdUpdateComputeConstantBuffers);
+    Write<uint32_t>(uint32_t(count));
+    Write<int32_t>(dirtyMask);
+    for (int i = 0; i < count; ++i)
+        Write(Entry{static_cast<ComputeConstantBufferCell*>(handles[i].object), sizes[i], offsets[i], bindPoints[i]});
+    Write<uint64_t>(data != nullptr ? dataSize : 0);
+    if (data != nullptr && dataSize != 0)
+        WriteDataBlock(data, dataSize, false);
+    else
+        Publish();
+}
+
+void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& bindings)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateComputeResources(bindings);
+    auto words = [this](const void* values, int count, size_t size) {
+        const size_t bytes = size_t(std::max(count, 0)) * size;
+        if (bytes == 0)
+            return;
+        if (void* destination = m_CurrentStream->GetWritePointer(int32_t(bytes), 4))
+            std::memcpy(destination, values, bytes);
+    };
+    WriteCommand(kGfxCmdUpdateComputeResources);
+    Write<int32_t>(bindings.textureCount);
+    for (const uint32_t* values : bindings.textureValues)
+        words(values, bindings.textureCount, 4);
+    Write<int32_t>(bindings.secondCount);
+    for (const uint32_t* values : bindings.secondValues)
+        words(values, bindings.secondCount, 4);
+    Write<int32_t>(bindings.bufferCount);
+    for (const uint32_t* values : bindings.bufferValues)
+        words(values, bindings.bufferCount, 4);
+    words(bindings.bufferWords, bindings.bufferCount, 8);
+    Write<int32_t>(bindings.randomWriteCount);
+    for (const uint32_t* values : bindings.randomWriteValues)
+        words(values, bindings.randomWriteCount, 4);
+    words(bindings.randomWriteBytes, bindings.randomWriteCount, 1);
+    words(bindings.randomWriteBindings, bindings.randomWriteCount, 4);
+    words(bindings.randomWriteWords, bindings.randomWriteCount, 8);
+}
+
 void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle program)
 {
     ComputeProgramHandle* cell = ComputeCell(program);
@@ -494,6 +649,34 @@ void GfxDeviceClient::SetQueryEventTag(int tag)
         return m_RealDevice->SetQueryEventTag(tag);
     WriteCommand(kGfxCmdSetQueryEventTag);
     Write<int32_t>(tag);
+}
+
+void GfxDeviceClient::BeginQuery(void* query, int kind)
+{
+    if (!m_Serialize || query == nullptr)
+        return m_RealDevice->BeginQuery(query, kind);
+    // The command holds a reference; a replay would drop it twice.
+    MarkNotReusable();
+    GpuQueryRecord* record = static_cast<GpuQueryRecord*>(query);
+    RetainGpuQueryRecord(record);
+    record->pendingCommands.fetch_add(1, std::memory_order_relaxed);
+    WriteCommand(kGfxCmdBeginQuery);
+    Write(record);
+    Write<int32_t>(kind);
+    Publish();
+}
+
+void GfxDeviceClient::EndQuery(void* query, int kind)
+{
+    if (!m_Serialize || query == nullptr)
+        return m_RealDevice->EndQuery(query, kind);
+    MarkNotReusable();
+    GpuQueryRecord* record = static_cast<GpuQueryRecord*>(query);
+    RetainGpuQueryRecord(record);
+    record->pendingCommands.fetch_add(1, std::memory_order_relaxed);
+    WriteCommand(kGfxCmdEndQuery);
+    Write(record);
+    Write<int32_t>(kind);
 }
 
 void GfxDeviceClient::DrawProcedural(int topology, int vertexCount, int instanceCount)

@@ -1,8 +1,10 @@
 // The client's device state, state objects, transforms, viewport and scissor, shader data and GPU
 // programs. Setters update the client's own copy first, so a getter right after a setter answers
 // the new value in every mode.
+#include <algorithm>
 #include <cstring>
 #include <pthread.h>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/threads/AtomicNode.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -591,4 +593,33 @@ void GfxDeviceClient::ChangeConstantBuffers(const ConstantBufferHandle* oldHandl
     for (int i = 0; i < count; ++i)
         Write<void*>(newHandles[i].object);
     Write<uint32_t>(uint32_t(flags));
+}
+
+void GfxDeviceClient::AllocConstantBufferScratch(void** out, const size_t* sizes, int count)
+{
+    if (!m_Serialize)
+        return m_RealDevice->AllocConstantBufferScratch(out, sizes, count);
+    for (int i = 0; i < count; ++i)
+        out[i] = sizes[i] != 0 ? REDER_MALLOC_ALIGNED(kMemTempJobAlloc, sizes[i], 16) : nullptr;
+}
+
+void GfxDeviceClient::UpdateConstantBuffersScratch(JobFence& fence, void** data, const ConstantBufferHandle* handles, const int* sizes, int count)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateConstantBuffersScratch(fence, data, handles, sizes, count);
+    // The blocks and the job's fence move to the render thread, which frees the blocks: a replay
+    // would free them twice.
+    MarkNotReusable();
+    count = std::max(count, 0);
+    WriteCommand(kGfxCmdUpdateConstantBuffersScratch);
+    Write(GfxCmdUpdateConstantBuffersScratch{fence, uint64_t(count)});
+    for (int i = 0; i < count; ++i)
+        Write<void*>(data[i]);
+    for (int i = 0; i < count; ++i)
+        Write<void*>(handles[i].object);
+    for (int i = 0; i < count; ++i)
+        Write<uint64_t>(uint64_t(std::max(sizes[i], 0)));
+    fence = JobFence();
+    for (int i = 0; i < count; ++i)
+        data[i] = nullptr;
 }

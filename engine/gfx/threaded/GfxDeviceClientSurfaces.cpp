@@ -298,7 +298,7 @@ int GfxDeviceClient::ActiveSurfaceExtent(bool width)
         const RenderSurfaceBase* backEnd = ResolveToBackEndSurface(surface);
         extent = backEnd != nullptr ? (width ? backEnd->width : backEnd->height) : 0;
     }
-    if (surface->flags & kSurfaceCreateDynamicScale)
+    if (LoadSurfaceFlags(*surface) & kSurfaceCreateDynamicScale)
     {
         const DynamicResolutionManager& manager = GetDynamicResolutionManager();
         extent = int(std::ceil(float(extent) * (width ? manager.GetWidthScale() : manager.GetHeightScale())));

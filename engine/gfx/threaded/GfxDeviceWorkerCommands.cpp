@@ -4,12 +4,15 @@
 #include <climits>
 #include <cstring>
 #include <pthread.h>
+#include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/profiler/TickClock.h"
 #include "engine/core/streambuffer/ThreadedStreamBuffer.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/SharedGfxData.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
@@ -106,6 +109,32 @@ void UpdateRangesFromStaging(GfxDevice& real, const GfxCmdUpdateBufferRangesMany
         ErrorString("UpdateBufferRangesMany: the ranges do not fit their staging block");
     if (!onStack)
         REDER_FREE(kMemDefault, ranges);
+}
+
+// An array the client wrote at a 4-aligned position, copied out so 8-byte values are aligned.
+template<class T>
+const T* ReadCommandArray(ThreadedStreamBuffer& stream, int32_t count, dynamic_array<T>& storage)
+{
+    storage.resize_uninitialized(size_t(std::max(count, 0)));
+    if (count <= 0)
+        return nullptr;
+    if (const void* source = stream.GetReadPointer(int32_t(sizeof(T)) * count, 4))
+        std::memcpy(storage.data(), source, sizeof(T) * size_t(count));
+    return storage.data();
+}
+
+// The client cells of a compute constant-buffer command (at most 16).
+int ReadComputeCells(ThreadedStreamBuffer& stream, ComputeConstantBufferCell** cells)
+{
+    const int count = std::min<int>(int(ReadCommandValue<uint32_t>(stream)), kGfxMaxComputeConstantBuffers);
+    for (int i = 0; i < count; ++i)
+        cells[i] = ReadCommandValue<ComputeConstantBufferCell*>(stream);
+    return count;
+}
+
+const ScratchChunk* ChunkOrNull(const ScratchChunk& chunk)
+{
+    return chunk.buffer != nullptr ? &chunk : nullptr;
 }
 } // namespace
 
@@ -309,6 +338,28 @@ bool GfxDeviceWorker::RunStateCommand(uint32_t id, ThreadedStreamBuffer& stream)
             handles[size_t(i)].object = ReadCommandValue<void*>(stream);
         const int32_t flags = ReadCommandValue<int32_t>(stream);
         real.ChangeConstantBuffers(handles.data(), handles.data() + count, int(count), flags);
+        return true;
+    }
+    case kGfxCmdUpdateConstantBuffersScratch:
+    {
+        GfxCmdUpdateConstantBuffersScratch header = ReadCommandValue<GfxCmdUpdateConstantBuffersScratch>(stream);
+        const size_t count = size_t(header.count);
+        dynamic_array<void*> blocks(kMemTempAlloc), buffers(kMemTempAlloc);
+        dynamic_array<uint64_t> sizes(kMemTempAlloc);
+        for (size_t i = 0; i < count; ++i)
+            blocks.push_back(ReadCommandValue<void*>(stream));
+        for (size_t i = 0; i < count; ++i)
+            buffers.push_back(ReadCommandValue<void*>(stream));
+        for (size_t i = 0; i < count; ++i)
+            sizes.push_back(ReadCommandValue<uint64_t>(stream));
+        SyncFence(header.fence);
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (blocks[i] == nullptr)
+                continue;
+            real.SetConstantBufferData(ConstantBufferHandle{buffers[i]}, blocks[i], int(sizes[i]));
+            REDER_FREE(kMemTempJobAlloc, blocks[i]);
+        }
         return true;
     }
     case kGfxCmdSetStereoConstantBuffers:
@@ -730,6 +781,52 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
             ranges.push_back(ReadCommandValue<DrawBuffersRange>(stream));
         real.DrawBuffers(r.indexBuffer, int(r.indexStride), buffers.data(), strides.data(), int(r.streamCount), ranges.data(), int(r.rangeCount),
                          r.declaration);
+        return true;
+    }
+    case kGfxCmdDrawBuffersIndirect:
+    {
+        struct alignas(8) Record
+        {
+            GfxBuffer* indexBuffer;
+            uint32_t streamCount;
+            VertexDeclaration* declaration;
+            int32_t topology;
+            uint32_t argsBuffer;
+            int32_t argsOffset;
+        };
+        struct Stream
+        {
+            GfxBuffer* buffer;
+            int64_t stride;
+        };
+        const Record r = ReadCommandValue<Record>(stream);
+        dynamic_array<GfxBuffer*> buffers(kMemTempAlloc);
+        for (uint32_t i = 0; i < r.streamCount; ++i)
+            buffers.push_back(ReadCommandValue<Stream>(stream).buffer);
+        real.DrawBuffersIndirect(r.indexBuffer, buffers.data(), int(r.streamCount), r.declaration, r.topology, r.argsBuffer, r.argsOffset);
+        PublishRead(stream);
+        return true;
+    }
+    case kGfxCmdGetScratchChunk:
+    {
+        struct alignas(8) Record
+        {
+            uint32_t target;
+            uint64_t size;
+            uint64_t alignment;
+        };
+        const Record r = ReadCommandValue<Record>(stream);
+        real.GetScratchChunk(r.target, uint32_t(r.size), uint32_t(r.alignment));
+        return true;
+    }
+    case kGfxCmdDrawBuffersWithOffsets:
+    {
+        const GfxCmdDrawBuffersWithOffsets r = ReadCommandValue<GfxCmdDrawBuffersWithOffsets>(stream);
+        dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+        for (uint64_t i = 0; i < r.rangeCount; ++i)
+            ranges.push_back(ReadCommandValue<DrawBuffersRange>(stream));
+        real.DrawBuffersWithOffsets(ChunkOrNull(r.vertices), int(r.vertexStride), ChunkOrNull(r.indices), int(r.indexStride), r.geometryFence,
+                                    ranges.data(), int(r.rangeCount), r.declaration);
         return true;
     }
     case kGfxCmdDynamicChunk: ThreadedDynamicVBO::RunChunkCommand(real, stream); return true;
@@ -1168,6 +1265,140 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         return true;
     }
     case kGfxCmdSetQueryEventTag: real.SetQueryEventTag(ReadCommandValue<int32_t>(stream)); return true;
+    case kGfxCmdBeginQuery:
+    case kGfxCmdEndQuery:
+    {
+        GpuQueryRecord* record = ReadCommandValue<GpuQueryRecord*>(stream);
+        const int32_t kind = ReadCommandValue<int32_t>(stream);
+        if (id == kGfxCmdBeginQuery)
+            real.BeginQuery(record, kind);
+        else
+            real.EndQuery(record, kind);
+        record->pendingCommands.fetch_sub(1, std::memory_order_release);
+        ReleaseGpuQueryRecord(record, real);
+        PublishRead(stream);
+        return true;
+    }
+    case kGfxCmdIssuePluginEvent:
+    {
+        const GfxPluginCallback callback = ReadCommandValue<GfxPluginCallback>(stream);
+        if (ReadCommandValue<uint32_t>(stream) == 0)
+            return real.IssuePluginEvent(callback, nullptr), true;
+        GfxPluginEventParams params = ReadCommandValue<GfxPluginEventParams>(stream);
+        params.surface = ResolveToBackEndSurface(params.surface);
+        real.IssuePluginEvent(callback, &params);
+        return true;
+    }
+    case kGfxCmdIssuePluginCustomTextureUpdate:
+    {
+        struct alignas(8) Record
+        {
+            uint8_t bytes[kGfxTextureUpdateRecordSize];
+        };
+        const GfxTextureUpdateCallback callback = ReadCommandValue<GfxTextureUpdateCallback>(stream);
+        Record record = ReadCommandValue<Record>(stream);
+        real.IssuePluginCustomTextureUpdate(callback, record.bytes[0] != 0 ? reinterpret_cast<GfxTextureUpdateParams*>(record.bytes) : nullptr);
+        return true;
+    }
+    case kGfxCmdCreateComputeConstantBuffers:
+    {
+        ComputeConstantBufferCell* cells[kGfxMaxComputeConstantBuffers] = {};
+        const int count = ReadComputeCells(stream, cells);
+        int sizes[kGfxMaxComputeConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+            sizes[i] = cells[i]->size;
+        ConstantBufferHandle created[kGfxMaxComputeConstantBuffers] = {};
+        real.CreateComputeConstantBuffers(count, sizes, created);
+        for (int i = 0; i < count; ++i)
+            cells[i]->backEnd = created[i];
+        return true;
+    }
+    case kGfxCmdDestroyComputeConstantBuffers:
+    {
+        ComputeConstantBufferCell* cells[kGfxMaxComputeConstantBuffers] = {};
+        const int count = ReadComputeCells(stream, cells);
+        ConstantBufferHandle backEnds[kGfxMaxComputeConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+        {
+            if (cells[i] == nullptr)
+                continue;
+            backEnds[i] = cells[i]->backEnd;
+            REDER_DELETE(cells[i], kMemGfxThread);
+        }
+        real.DestroyComputeConstantBuffers(count, backEnds);
+        return true;
+    }
+    case kGfxCmdUpdateComputeConstantBuffers:
+    {
+        struct Entry
+        {
+            ComputeConstantBufferCell* cell;
+            int32_t size;
+            int32_t offset;
+            int32_t bindPoint;
+        };
+        const int count = std::min<int>(int(ReadCommandValue<uint32_t>(stream)), kGfxMaxComputeConstantBuffers);
+        const int32_t dirtyMask = ReadCommandValue<int32_t>(stream);
+        ConstantBufferHandle backEnds[kGfxMaxComputeConstantBuffers] = {};
+        int sizes[kGfxMaxComputeConstantBuffers] = {}, offsets[kGfxMaxComputeConstantBuffers] = {}, bindPoints[kGfxMaxComputeConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+        {
+            const Entry entry = ReadCommandValue<Entry>(stream);
+            backEnds[i] = entry.cell != nullptr ? entry.cell->backEnd : ConstantBufferHandle();
+            sizes[i] = entry.size;
+            offsets[i] = entry.offset;
+            bindPoints[i] = entry.bindPoint;
+        }
+        const uint64_t dataSize = ReadCommandValue<uint64_t>(stream);
+        const void* data = dataSize != 0 ? ReadDataBlock(stream, dataSize, false) : nullptr;
+        real.UpdateComputeConstantBuffers(count, backEnds, dirtyMask, static_cast<const uint8_t*>(data), sizes, offsets, bindPoints);
+        if (data != nullptr)
+            ReleaseDataBlock(stream);
+        return true;
+    }
+    case kGfxCmdUpdateComputeResources:
+    {
+        ComputeResourceBindings bindings;
+        // Eleven 32-bit arrays: four of textures, two of the second group, two of buffers, three of
+        // random-write targets.
+        std::vector<dynamic_array<uint32_t>> values(11, dynamic_array<uint32_t>(kMemTempAlloc));
+        dynamic_array<uint64_t> bufferWords(kMemTempAlloc), randomWriteWords(kMemTempAlloc);
+        dynamic_array<uint8_t> randomWriteBytes(kMemTempAlloc);
+        dynamic_array<int32_t> randomWriteBindings(kMemTempAlloc);
+        size_t next = 0;
+        bindings.textureCount = ReadCommandValue<int32_t>(stream);
+        for (const uint32_t*& array : bindings.textureValues)
+            array = ReadCommandArray(stream, bindings.textureCount, values[next++]);
+        bindings.secondCount = ReadCommandValue<int32_t>(stream);
+        for (const uint32_t*& array : bindings.secondValues)
+            array = ReadCommandArray(stream, bindings.secondCount, values[next++]);
+        bindings.bufferCount = ReadCommandValue<int32_t>(stream);
+        for (const uint32_t*& array : bindings.bufferValues)
+            array = ReadCommandArray(stream, bindings.bufferCount, values[next++]);
+        bindings.bufferWords = ReadCommandArray(stream, bindings.bufferCount, bufferWords);
+        bindings.randomWriteCount = ReadCommandValue<int32_t>(stream);
+        for (const uint32_t*& array : bindings.randomWriteValues)
+            array = ReadCommandArray(stream, bindings.randomWriteCount, values[next++]);
+        bindings.randomWriteBytes = ReadCommandArray(stream, bindings.randomWriteCount, randomWriteBytes);
+        bindings.randomWriteBindings = ReadCommandArray(stream, bindings.randomWriteCount, randomWriteBindings);
+        bindings.randomWriteWords = ReadCommandArray(stream, bindings.randomWriteCount, randomWriteWords);
+        real.UpdateComputeResources(bindings);
+        return true;
+    }
+    case kGfxCmdRestoreStateAndExecuteAsync:
+    {
+        const GfxCmdRestoreStateAndExecuteAsync r = ReadCommandValue<GfxCmdRestoreStateAndExecuteAsync>(stream);
+        const int count = std::max(r.count, 0);
+        dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
+        for (int i = 0; i < count; ++i)
+            scratches.push_back(ReadCommandValue<GfxDeviceAsyncCommand::ArgScratch*>(stream));
+        real.RestoreDeviceState(r.state);
+        real.SetSRGBWrite(r.sRGBWrite != 0);
+        real.ExecuteAsync(count, r.function, scratches.data(), r.argument, r.dependsOn);
+        for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+            SharedGfxData::Release(scratch);
+        return true;
+    }
     default: return false;
     }
 }

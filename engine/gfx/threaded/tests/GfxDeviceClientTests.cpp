@@ -437,12 +437,19 @@ TEST(GfxDeviceClient, AFailedSurfaceCreationMarksTheClientAndBackEndRecords)
 {
     ThreadedDevice<FailingSurfaceDevice> device(2);
     device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
-    RenderSurfaceBase* color = device.client->CreateRenderColorSurface(40, 16, 16, 1, 1, 2, 8, 0);
+    RenderSurfaceBase* color = device.client->CreateRenderColorSurface(40, 16, 16, 1, 1, 2, 8, kSurfaceCreateDynamicScale);
     EXPECT_EQ(0u, color->flags & kSurfaceCreateFailed) << "the threaded path cannot know yet";
+    EXPECT_EQ(uint32_t(kLoadActionDontCare), color->loadAction);
     RenderThreadGate::Release();
+    // The main thread reads the flags while the render thread marks them, with nothing ordering the
+    // two (ThreadSanitizer watches this); a failed surface is never scaled.
+    while (IsDynamicallyScaled(*color))
+    {
+    }
     device.Drain();
     EXPECT_NE(0u, color->flags & kSurfaceCreateFailed);
     EXPECT_NE(0u, ResolveToBackEndSurface(color)->flags & kSurfaceCreateFailed);
+    EXPECT_EQ(uint32_t(kLoadActionDontCare), ResolveToBackEndSurface(color)->loadAction) << "set before the render thread copied the head";
     device.client->DestroyRenderSurface(color);
 }
 
