@@ -155,10 +155,7 @@ int32_t ResolveGeometryJobFence(int32_t fence)
 
 void ResetGeometryJobProvisionalCounter()
 {
-    GeometryJobTable& table = Table();
-    table.provisionalCounter = 0;
-    ReadWriteSpinLock::AutoWriteLock write(table.arraysLock);
-    std::fill(table.remap.begin(), table.remap.end(), -1);
+    Table().provisionalCounter = 0;
 }
 
 void DestroyGeometryJobTable()
@@ -331,6 +328,7 @@ void GfxDevice::EndAllGeometryJobs()
                 pending.push_back(table.slots[i]);
             table.slots[i] = GeometryJobSlot{};
         }
+        std::fill(table.remap.begin(), table.remap.end(), -1);
     }
     for (GeometryJobSlot& slot : pending)
     {

@@ -59,6 +59,8 @@ enum GfxCommand : uint32_t
     kGfxCmdEndGeometryJob = 10045,
     kGfxCmdGetScratchChunk = 10046,
     kGfxCmdDrawBuffersWithOffsets = 10047,
+    kGfxCmdScheduleBufferWriteJobs = 10048,
+    kGfxCmdScheduleGeometryJobs = 10049,
     kGfxCmdEndDynamicBatching = 10053,
     kGfxCmdAddBatchStatistics = 10054,
     kGfxCmdReleaseSharedMeshData = 10055,
@@ -300,3 +302,18 @@ struct ComputeConstantBufferCell
 };
 // Compute kernels have at most this many constant buffers.
 inline constexpr int kGfxMaxComputeConstantBuffers = 16;
+
+// Geometry jobs the render thread schedules, mapping the buffers the chunks name.
+struct GfxCmdScheduleGeometryJobs
+{
+    int32_t fence;
+    GeometryJobFunction jobFunction;
+    GeometryJobCombineFunction combineFunction;
+    GeometryJobSetupFunction setupFunction;
+    GeometryJobDesc* descs;
+    int32_t count;
+    ScratchChunk vertices;   // a null buffer stands for no chunk
+    ScratchChunk indices;
+};
+static_assert(sizeof(GfxCmdScheduleGeometryJobs) == 112);
+static_assert(sizeof(BufferWriteJob) == 48);

@@ -184,9 +184,14 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology,
                              ComputeBufferID argsBuffer, int argsOffset) override;
-    // Geometry jobs run on this thread: the draw's job is ended here before the draw is recorded.
+    // Jobs whose buffers need mapping are scheduled by the render thread, which then also ends them.
     void DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence,
                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void ScheduleBufferWriteJobs(BufferWriteJobFunction jobFunction, const BufferWriteJob* jobs, int count) override;
+    void ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction, GeometryJobCombineFunction combineFunction, GeometryJobSetupFunction setupFunction,
+                              GeometryJobDesc* descs, int count, const ScratchChunk* vertices, const ScratchChunk* indices) override;
+    void EndGeometryJob(int* fence) override;
+    void EndAllGeometryJobs() override;
     void EndDynamicBatching(int transformType) override;
     void AddBatchStatistics() override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;

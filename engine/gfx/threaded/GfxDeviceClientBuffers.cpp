@@ -9,6 +9,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
 
@@ -226,11 +227,10 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* con
 void GfxDeviceClient::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride,
                                              int geometryFence, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
-    // The job wrote through this thread's mapping: finishing it records the writes before the draw.
-    int fence = geometryFence;
-    EndGeometryJob(&fence);
     if (!m_Serialize)
-        return m_RealDevice->DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, fence, ranges, rangeCount, declaration);
+        return m_RealDevice->DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
+    // The render thread ends the draw's job before drawing.
+    int fence = geometryFence;
     rangeCount = std::max(rangeCount, 0);
     WriteCommand(kGfxCmdDrawBuffersWithOffsets);
     Write(GfxCmdDrawBuffersWithOffsets{vertices != nullptr ? *vertices : ScratchChunk(), uint64_t(int64_t(vertexStride)),
@@ -238,6 +238,70 @@ void GfxDeviceClient::DrawBuffersWithOffsets(const ScratchChunk* vertices, int v
                                        declaration});
     for (int i = 0; i < rangeCount; ++i)
         Write(ranges[i]);
+    Publish();
+}
+
+void GfxDeviceClient::ScheduleBufferWriteJobs(BufferWriteJobFunction jobFunction, const BufferWriteJob* jobs, int count)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ScheduleBufferWriteJobs(jobFunction, jobs, count);
+    // The back end maps the buffers and the jobs write straight into them; their slots are the
+    // back end's, so the render thread ends them.
+    MarkNotReusable();
+    struct alignas(8) Record
+    {
+        BufferWriteJobFunction jobFunction;
+        uint32_t count;
+    };
+    count = std::max(count, 0);
+    WriteCommand(kGfxCmdScheduleBufferWriteJobs);
+    Write(Record{jobFunction, uint32_t(count)});
+    for (int i = 0; i < count; ++i)
+        Write(jobs[i]);
+    Publish();
+}
+
+void GfxDeviceClient::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction, GeometryJobCombineFunction combineFunction,
+                                           GeometryJobSetupFunction setupFunction, GeometryJobDesc* descs, int count, const ScratchChunk* vertices,
+                                           const ScratchChunk* indices)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ScheduleGeometryJobs(fence, jobFunction, combineFunction, setupFunction, descs, count, vertices, indices);
+    // Also jobs into memory already mapped: provisional fences are resolved, and forgotten at the
+    // frame's end, in the render thread's order only.
+    MarkNotReusable();
+    // The caller may let its descriptions go once it has ended the job, which here only records the
+    // end: the render thread schedules and ends the jobs on a copy it frees with the frame's jobs.
+    count = std::max(count, 0);
+    GeometryJobDesc* copy = nullptr;
+    if (count != 0)
+    {
+        copy = static_cast<GeometryJobDesc*>(REDER_MALLOC(kMemTempJobAlloc, sizeof(GeometryJobDesc) * size_t(count)));
+        std::memcpy(static_cast<void*>(copy), descs, sizeof(GeometryJobDesc) * size_t(count));
+    }
+    WriteCommand(kGfxCmdScheduleGeometryJobs);
+    Write(GfxCmdScheduleGeometryJobs{fence, jobFunction, combineFunction, setupFunction, copy, count, vertices != nullptr ? *vertices : ScratchChunk(),
+                                     indices != nullptr ? *indices : ScratchChunk()});
+    Publish();
+}
+
+void GfxDeviceClient::EndGeometryJob(int* fence)
+{
+    if (fence == nullptr || *fence == -1 || *fence == kNoGeometryJob)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->EndGeometryJob(fence);
+    MarkNotReusable();
+    WriteCommand(kGfxCmdEndGeometryJob);
+    Write<int32_t>(*fence);
+    *fence |= kNoGeometryJob;
+}
+
+void GfxDeviceClient::EndAllGeometryJobs()
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndAllGeometryJobs();
+    WriteCommand(kGfxCmdEndAllGeometryJobs);
     Publish();
 }
 

@@ -36,6 +36,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
     StopThread();
     REDER_DELETE(m_RealDevice, kMemGfxDevice);
     m_RealDevice = nullptr;
+    for (void* descs : m_JobDescCopies)
+        REDER_FREE(kMemTempJobAlloc, descs);
     DestroyAtomicQueue(m_ProgramRequests, kMemGfxThread);
     DestroyAtomicQueue(m_OtherThreadRequests, kMemGfxThread);
     if (t_CurrentWorker == this)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/threads/Semaphore.h"
 #include "engine/gfx/DeviceFrameStats.h"
@@ -122,4 +123,6 @@ private:
     AtomicQueue* m_ProgramRequests = nullptr;
     AtomicQueue* m_OtherThreadRequests = nullptr;
     uint64_t m_ReadPublishes = 0;
+    // Copies of scheduled jobs' descriptions, freed once every geometry job has ended.
+    std::vector<void*> m_JobDescCopies;
 };

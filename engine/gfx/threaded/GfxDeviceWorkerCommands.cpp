@@ -389,12 +389,41 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     GfxDevice& real = *m_RealDevice;
     switch (id)
     {
-    case kGfxCmdEndAllGeometryJobs: real.EndAllGeometryJobs(); return true;
+    case kGfxCmdEndAllGeometryJobs:
+        real.EndAllGeometryJobs();
+        for (void* descs : m_JobDescCopies)
+            REDER_FREE(kMemTempJobAlloc, descs);
+        m_JobDescCopies.clear();
+        return true;
     case kGfxCmdEndGraphicsJobs: real.EndGraphicsJobs(); return true;
     case kGfxCmdEndGeometryJob:
     {
         int32_t fence = ReadCommandValue<int32_t>(stream);
         real.EndGeometryJob(&fence);
+        return true;
+    }
+    case kGfxCmdScheduleBufferWriteJobs:
+    {
+        struct alignas(8) Record
+        {
+            BufferWriteJobFunction jobFunction;
+            uint32_t count;
+        };
+        const Record r = ReadCommandValue<Record>(stream);
+        dynamic_array<BufferWriteJob> jobs(kMemTempAlloc);
+        for (uint32_t i = 0; i < r.count; ++i)
+            jobs.push_back(ReadCommandValue<BufferWriteJob>(stream));
+        real.ScheduleBufferWriteJobs(r.jobFunction, jobs.data(), int(r.count));
+        return true;
+    }
+    case kGfxCmdScheduleGeometryJobs:
+    {
+        const GfxCmdScheduleGeometryJobs r = ReadCommandValue<GfxCmdScheduleGeometryJobs>(stream);
+        if (r.descs != nullptr)
+            m_JobDescCopies.push_back(r.descs);
+        real.ScheduleGeometryJobs(r.fence, r.jobFunction, r.combineFunction, r.setupFunction, r.descs, r.count, ChunkOrNull(r.vertices),
+                                  ChunkOrNull(r.indices));
+        PublishRead(stream);
         return true;
     }
     case kGfxCmdEndDynamicBatching: real.EndDynamicBatching(ReadCommandValue<int32_t>(stream)); return true;

@@ -314,3 +314,25 @@ TEST(GfxCommandStream, StateRestoreRunsAsynchronousCommandsAndReleasesTheirScrat
     EXPECT_EQ(1, RestoreTestScratch::s_ScratchesDestroyed);
     SharedGfxData::Release(scratches[1]);
 }
+
+TEST(GfxDeviceClientRecords, EndingAJobRecordsItOnceAndLeavesAHandleNamingNoJob)
+{
+    ThreadedDevice<> device(2);
+    struct Case
+    {
+        int handle;
+        int after;
+        size_t recorded;
+    };
+    const Case cases[] = {{5, kNoGeometryJob, 1}, {int(kProvisionalGeometryJobBit | 3u), -1, 1}, {-1, -1, 0}, {kNoGeometryJob, kNoGeometryJob, 0}};
+    for (const Case& c : cases)
+    {
+        device.recorder->ClearTrace();
+        int handle = c.handle;
+        device.client->EndGeometryJob(&handle);
+        EXPECT_EQ(c.after, handle) << c.handle;
+        device.client->EndGeometryJob(&handle);
+        device.Drain();
+        EXPECT_EQ(c.recorded, device.recorder->TraceOf({"EndGeometryJob"}).size()) << c.handle;
+    }
+}
