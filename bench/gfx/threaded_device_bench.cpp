@@ -2,11 +2,14 @@
 // recorded for the render thread (mode 2) against calling the back end (mode 0), 2,000 draws a
 // frame ("ns/draw", main-thread CPU time); how many commands the render thread executes per
 // second; and how long the main thread stalls writing a 5 MiB upload through the ring
-// ("stall ms", time spent waiting for room).
+// ("stall ms", time spent waiting for room); and the main thread's cost of a geometry job and the
+// draw of its chunk ("ns/draw"), scheduled by the render thread in mode 2.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "engine/core/memory/Memory.h"
 #include "engine/core/profiler/TickClock.h"
+#include "engine/gfx/GeometryJobs.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
@@ -66,6 +69,66 @@ void BM_DrawsRecordedForTheRenderThread(benchmark::State& state)
     DrawFrames(state, 2);
 }
 BENCHMARK(BM_DrawsRecordedForTheRenderThread)->Unit(benchmark::kMicrosecond);
+
+void WriteBenchQuad(GeometryJobDesc* desc)
+{
+    float* out = static_cast<float*>(desc->vertexOut);
+    for (uint32_t i = 0; i < desc->vertexCount * 3; ++i)
+        out[i] = float(i);
+}
+
+// 500 jobs a frame, each filling four vertices of one shared buffer that its draw then reads.
+void DrawJobGeometryFrames(benchmark::State& state, GfxThreadingMode mode)
+{
+    constexpr int kJobs = 500;
+    GfxDevice* device = CreateGfxDeviceClientOver(mode, REDER_NEW(GfxDeviceNull, kMemGfxDevice)());
+    GfxBufferDesc desc;
+    desc.size = kJobs * 48;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 12;
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    device->InitBuffer(buffer, nullptr, 0);
+    std::vector<GeometryJobDesc> jobs(kJobs);
+    DrawBuffersRange range;
+    range.vertexCount = 4;
+    for (auto _ : state)
+    {
+        device->BeginFrame();
+        for (int i = 0; i < kJobs; ++i)
+        {
+            ScratchChunk chunk;
+            chunk.buffer = buffer;
+            chunk.offsetWord = uint64_t(i) * 48;
+            jobs[size_t(i)] = GeometryJobDesc();
+            jobs[size_t(i)].vertexCount = 4;
+            jobs[size_t(i)].vertexStride = 12;
+            int fence = AllocGeometryJobFence(true);
+            device->ScheduleGeometryJobs(fence, WriteBenchQuad, nullptr, nullptr, &jobs[size_t(i)], 1, &chunk, nullptr);
+            device->DrawBuffersWithOffsets(&chunk, 12, nullptr, 2, fence, &range, 1, nullptr);
+        }
+        EndFrameGraphicsJobs(*device);
+        device->EndFrame();
+        device->PresentFrame();
+    }
+    state.counters["ns/draw"] = benchmark::Counter(double(kJobs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    device->DeleteBuffer(buffer);
+    if (mode == 0)
+        REDER_DELETE(device, kMemGfxDevice);
+    else
+        REDER_DELETE(static_cast<GfxDeviceClient*>(device), kMemGfxDevice);
+}
+
+void BM_JobGeometryDirect(benchmark::State& state)
+{
+    DrawJobGeometryFrames(state, 0);
+}
+BENCHMARK(BM_JobGeometryDirect)->Unit(benchmark::kMicrosecond);
+
+void BM_JobGeometryScheduledByTheRenderThread(benchmark::State& state)
+{
+    DrawJobGeometryFrames(state, 2);
+}
+BENCHMARK(BM_JobGeometryScheduledByTheRenderThread)->Unit(benchmark::kMicrosecond);
 
 // 10,000 commands of a frame's usual mix, executed from memory by a worker on the null device.
 void BM_RenderThreadCommands(benchmark::State& state)
