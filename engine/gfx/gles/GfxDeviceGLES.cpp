@@ -14,6 +14,7 @@
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/player/GraphicsDeviceEvents.h"
 
 namespace
 {
@@ -115,7 +116,9 @@ bool GfxDeviceGLES::Init(int level)
     m_StateDirty = true;
     CreateDefaultVertexBuffers();
     SetGpuProgramFactory(&CreateGlslGpuProgramGLES);
-    RunPluginCallbacks(0);
+    // Through the player's dispatcher: the global device is not set yet, and plug-ins ask for the
+    // renderer code it stores.
+    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventInitialize);
     return true;
 }
 
@@ -124,7 +127,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts == nullptr)
         return;
     AcquireThreadOwnership();
-    RunPluginCallbacks(1);
+    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
     if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
         SetGpuProgramFactory(nullptr);
     ReleaseBaseResources();
