@@ -71,7 +71,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID id, const GfxSamplerParams& param
     if (texture == nullptr)
         return;
     const int dimension = DimensionOfTarget(texture->target);
-    if (dimension < kTexDim2D || dimension > kTexDimCubeArray)
+    if (dimension < kGLTexDim2D || dimension > kGLTexDimCubeArray)
         return;
     if (texture->name == 0)
         texture->name = m_Api.GenTexture();
@@ -161,7 +161,7 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID id, void* nativeTexture)
     if (texture == nullptr)
         return;
     texture->name = uint32_t(reinterpret_cast<uintptr_t>(nativeTexture));
-    texture->target = m_Api.GetTextureTarget(kTexDim2D, texture->name);
+    texture->target = m_Api.GetTextureTarget(kGLTexDim2D, texture->name);
 }
 
 void GfxDeviceGLES::UnregisterNativeTexture(TextureID id)
