@@ -8,6 +8,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/HostPresent.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
@@ -238,22 +239,64 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
     HostSetCurrentEAGLContext(nullptr);
 }
 
+namespace
+{
+GfxRenderTargetSetup DefaultSetupOfCacheGLES(FramebufferCacheGLES& cache)
+{
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = cache.GetDefaultColorSurface();
+    setup.colorCount = 1;
+    setup.depth = cache.GetDefaultDepthSurface();
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+// The host's record: the timing fields stay zero (the player keeps no frame-time record here);
+// batches, draws, primitives and vertices in the order the host's own present path writes them.
+RederFrameStats HostFrameStatsOfDeviceGLES(const DeviceFrameStats& stats)
+{
+    RederFrameStats out{};
+    out.timing[7] = stats.vertexUploadBytes;
+    out.timing[8] = stats.indexUploadBytes;
+    out.counts[1] = stats.drawSubmissions;
+    out.moreCounts[0] = stats.drawCalls;
+    out.moreCounts[1] = int32_t(uint32_t(stats.drawnPrimitives));
+    out.moreCounts[2] = int32_t(uint32_t(stats.drawnVertices));
+    out.total1 = stats.submittedPrimitives;
+    out.total2 = stats.renderTextureBytes;
+    const int32_t more[8] = {stats.vertexUploads, stats.indexUploads, stats.renderTargetChanges, stats.dynamicBatches,
+                             stats.dynamicBatchedDraws, stats.shadowCasters, 0, 0};
+    std::memcpy(out.deviceCounts, more, sizeof(more));
+    return out;
+}
+} // namespace
+
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
     m_StateDirty = true;
     // A frame starts on the back buffer and never loads the previous frame's contents.
     FramebufferCacheGLES& cache = CurrentFramebufferCache();
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = cache.GetDefaultColorSurface();
-    setup.colorCount = 1;
-    setup.depth = cache.GetDefaultDepthSurface();
-    setup.cubemapFace = -1;
+    GfxRenderTargetSetup setup = DefaultSetupOfCacheGLES(cache);
     std::memset(setup.colorLoadAction, kLoadActionDontCare, sizeof(setup.colorLoadAction));
     setup.depthLoadAction = kLoadActionDontCare;
     setup.color[0]->loadAction = kLoadActionDontCare;
     setup.depth->loadAction = kLoadActionDontCare;
     cache.RequestSetup(setup);
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    // Drivers that show stale tiles of the back buffer get it cleared first.
+    if (GetGraphicsCapsGLES().clearBeforePresent)
+    {
+        FramebufferCacheGLES& cache = CurrentFramebufferCache();
+        cache.RequestSetup(DefaultSetupOfCacheGLES(cache));
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        cache.ClearTarget(1u, black, 1.0f, 0);   // colour only
+    }
+    const RederFrameStats stats = HostFrameStatsOfDeviceGLES(m_Stats);
+    HostNotifyPresent(&stats);
 }
 
 void GfxDeviceGLES::EndFrame()

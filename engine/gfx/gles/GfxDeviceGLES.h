@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
@@ -101,7 +102,8 @@ public:
 
     void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
+    // A property block over the bound program's parameters; its constant buffers keep their bindings.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     bool IsShaderActive(int stage) override;
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
@@ -156,7 +158,8 @@ public:
     bool CanBeginFrame() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentFrame() override {}
+    // Hands the frame's statistics to the host, which presents the display.
+    void PresentFrame() override;
     void FinishRendering() override;
     void SubmitAndWait() override;
     void AcquireThreadOwnership() override;
@@ -197,5 +200,6 @@ private:
     uint32_t m_UniformUploadGeneration = 1;
     int32_t m_ProgramVariantKey = 0;
     ConstantBufferManagerGLES m_ConstantBuffers;
+    dynamic_array<uint8_t> m_PropertyStream{kMemGfxDevice};
     std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
 };

@@ -9,6 +9,8 @@
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/ShaderValueBinding.h"
 
 namespace
 {
@@ -61,6 +63,16 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     ++m_UniformUploadGeneration;
     m_State.builtinMatricesDirty = true;
     m_MatrixChangeFlags = 3;
+}
+
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (properties.GetPropertyCount() == 0 || m_Program == nullptr || m_ProgramParameters == nullptr)
+        return;
+    m_PropertyStream.clear();
+    PrepareShaderValuesFromSheet(*m_ProgramParameters, properties, m_PropertyStream);
+    m_Program->ApplyParameters(m_UniformUploadGeneration, *m_ProgramParameters, m_PropertyStream.data(), false, m_ConstantBuffers, *this);
+    ++m_UniformUploadGeneration;
 }
 
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)

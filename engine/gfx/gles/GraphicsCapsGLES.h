@@ -96,6 +96,8 @@ struct GraphicsCapsGLES
     bool invalidateOnLoad = false;
     bool clearOnLoad = false;
     bool separateStencilInvalidate = false;
+    // Driver workaround, off on Mesa: the back buffer is cleared to black before each present.
+    bool clearBeforePresent = false;
     // Desktop GL refuses a depth-only framebuffer whose draw buffer names a missing colour.
     bool drawBufferNoneOnDepthOnly = false;
     // Drivers that cannot take the stencil of a depth-stencil texture as the stencil attachment.

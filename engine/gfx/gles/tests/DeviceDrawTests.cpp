@@ -1,8 +1,12 @@
 #include <cstring>
+#include "engine/gfx/HostPresent.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 class DrawsOnMesa : public DeviceOnMesa
 {
@@ -48,12 +52,11 @@ protected:
         return buffer;
     }
     // Binds the program with a value stream that sets nothing.
-    void BindProgram()
+    void BindProgram(const char* fragment = "out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n")
     {
-        const char* source =
-            "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
-            "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
-        program = new GlslGpuProgramGLES(3, source, nullptr);
+        const std::string source = std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+                                               "#ifdef FRAGMENT\n") + fragment + "#endif\n";
+        program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
         ASSERT_TRUE(program->IsSupported());
         GpuProgram* programs[6] = {nullptr, program};
         const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
@@ -85,6 +88,25 @@ TEST_F(DrawsOnMesa, ATriangleDrawsRedIntoTheTarget)
     EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 10 + 10), red, 4), 0);
     EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 60 + 60), black, 4), 0);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)
+{
+    BindProgram("uniform highp vec4 _TintGLES;\nout highp vec4 color;\nvoid main() { color = _TintGLES; }\n");
+    ShaderPropertySheet properties(kMemShader);
+    properties.SetVector(GetShaderPropertyID("_TintGLES"), Vector4f(0, 1, 0, 1));
+    device->SetShaderPropertiesCopied(properties);
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    const uint8_t green[4] = {0, 255, 0, 255};
+    EXPECT_EQ(std::memcmp(pixel, green, 4), 0) << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
 }
 
 TEST_F(DrawsOnMesa, StatisticsCountPrimitivesByTopologyAndStereoInstances)
@@ -154,6 +176,43 @@ TEST_F(DeviceOnMesa, AFrameBeginsOnTheBackBufferWithoutLoadingItsContents)
     EXPECT_EQ(requested.colorLoadAction[0], kLoadActionDontCare);
     EXPECT_EQ(requested.depthLoadAction, kLoadActionDontCare);
     device->EndFrame();
+}
+
+std::vector<RederFrameStats> s_PresentedFramesGLES;
+
+// This test program is its own host.
+void HostNotifyPresent(const RederFrameStats* stats)
+{
+    s_PresentedFramesGLES.push_back(*stats);
+}
+
+TEST_F(DrawsOnMesa, APresentHandsTheFramesCountsToTheHost)
+{
+    BindProgram();
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.vertexCount = 3;
+    device->ResetFrameStats();
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    s_PresentedFramesGLES.clear();
+    device->PresentFrame();
+    ASSERT_EQ(s_PresentedFramesGLES.size(), 1u);
+    const RederFrameStats& stats = s_PresentedFramesGLES[0];
+    EXPECT_EQ(stats.moreCounts[0], 2);   // draw calls
+    EXPECT_EQ(stats.moreCounts[1], 2);   // primitives
+    EXPECT_EQ(stats.moreCounts[2], 6);   // vertices
+    EXPECT_EQ(stats.timing[0], 0u);
+
+    // The clearing workaround presents the back buffer, whatever target was set.
+    GetGraphicsCapsGLES().clearBeforePresent = true;
+    device->PresentFrame();
+    GetGraphicsCapsGLES().clearBeforePresent = false;
+    EXPECT_EQ(device->CurrentFramebufferCache().GetRequestedSetup().color[0], device->GetBackBufferColorSurface());
+    EXPECT_EQ(s_PresentedFramesGLES.size(), 2u);
 }
 
 TEST_F(DeviceOnMesa, GlslProgramTypesAreMadeByTheDevice)
