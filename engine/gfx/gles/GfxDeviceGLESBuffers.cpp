@@ -5,6 +5,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 
 namespace
 {
@@ -13,6 +14,7 @@ struct BufferGLES : GfxBuffer
     DataBufferGLES* gpu = nullptr;
     uint32_t usage = kDataBufferStaticVertex;
     size_t pendingOffset = 0;   // of the write between BeginBufferWrite and EndBufferWrite
+    size_t mappedLength = 0;    // of the open write when it goes through a mapping, else 0
 };
 
 // Index data by mode (static, dynamic, streamed), else vertex data.
@@ -94,9 +96,43 @@ void GfxDeviceGLES::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
     UploadBuffer(buffer, 0, buffer->desc.size);
 }
 
+namespace
+{
+// Dynamic, streamed and mode-4 buffers are written through a mapping when the driver maps well;
+// null for the other modes, which write through the CPU copy.
+void* MapBufferWriteGLES(BufferGLES& record, size_t offset, size_t size)
+{
+    constexpr GLbitfield kUnsynchronizedWrite = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    GLbitfield access;
+    switch (record.desc.usage)
+    {
+        case 1: access = kUnsynchronizedWrite | GL_MAP_INVALIDATE_RANGE_BIT; break;
+        case 2:
+            // A stream restarts at offset 0 in fresh storage, leaving the old one to the GPU.
+            if (offset == 0 && record.gpu != nullptr)
+            {
+                record.gpu->Release();
+                record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, record.usage, false);
+            }
+            access = kUnsynchronizedWrite;
+            break;
+        case 4: access = kUnsynchronizedWrite; break;
+        default: return nullptr;
+    }
+    if (record.gpu == nullptr || record.gpu->size < offset + size)
+    {
+        // Storage made from the CPU copy keeps the bytes outside the written range.
+        if (record.gpu != nullptr)
+            record.gpu->Release();
+        record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, record.usage, false);
+        record.gpu->Upload(0, record.desc.size, record.data);
+    }
+    return record.gpu->Map(offset, size, access);
+}
+} // namespace
+
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    // Every mode writes into the CPU copy, so callers always get a pointer to write through.
     if (buffer == nullptr || buffer->data == nullptr)
         return nullptr;
     const size_t total = buffer->desc.size;
@@ -104,7 +140,19 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
         size = total - (offset < total ? offset : total);
     if (offset > total || size > total - offset)
         return nullptr;
-    static_cast<BufferGLES*>(buffer)->pendingOffset = offset;
+    BufferGLES& record = *static_cast<BufferGLES*>(buffer);
+    record.pendingOffset = offset;
+    record.mappedLength = 0;
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (gles.mapDynamicBuffers && gles.hasMapBufferRange && size != 0)
+    {
+        if (void* mapped = MapBufferWriteGLES(record, offset, size))
+        {
+            record.mappedLength = size;
+            return mapped;
+        }
+    }
+    // Modes that cannot be mapped still get a pointer: callers write through it.
     return buffer->data + offset;
 }
 
@@ -114,6 +162,14 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         return;
     CountBufferUpload(*buffer, bytesWritten);
     BufferGLES& record = *static_cast<BufferGLES*>(buffer);
+    if (record.mappedLength != 0)
+    {
+        // Flushed relative to the mapped range; a longer claim than was mapped is cut.
+        record.gpu->FlushMapped(0, std::min(bytesWritten, record.mappedLength));
+        record.gpu->Unmap();
+        record.mappedLength = 0;
+        return;
+    }
     const size_t offset = record.pendingOffset;
     if (offset <= record.desc.size)
         UploadBuffer(buffer, offset, std::min<size_t>(bytesWritten, record.desc.size - offset));

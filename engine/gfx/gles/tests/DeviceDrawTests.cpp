@@ -280,3 +280,40 @@ TEST_F(DrawsOnMesa, DestroyingTheBoundProgramUnbindsItFromTheDevice)
     device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);   // no program: nothing to upload
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
+
+// Modes 1, 2 and 4 write through a mapping where the driver maps well; the others, and every mode
+// without mapping, write through the CPU copy. Either way the bytes reach the GL buffer.
+TEST_F(DeviceOnMesa, BufferWritesReachGLWhetherMappedOrCopied)
+{
+    GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    ASSERT_TRUE(gles.hasMapBufferRange);
+    struct Case { int mode; bool mapping; bool mapped; };
+    for (Case c : {Case{0, true, false}, Case{1, true, true}, Case{2, true, true}, Case{3, true, false}, Case{4, true, true}, Case{1, false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " mapping " << c.mapping);
+        gles.mapDynamicBuffers = c.mapping;
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = kGfxBufferTargetVertex;
+        desc.usage = c.mode;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, nullptr, 0);
+        // Size 0: from the offset to the end.
+        uint8_t* write = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, 16, 0));
+        ASSERT_NE(write, nullptr);
+        EXPECT_EQ(write != buffer->data + 16, c.mapped);
+        std::memset(write, 0xAB, 48);
+        device->EndBufferWrite(buffer, 48);
+
+        const uint32_t name = uint32_t(reinterpret_cast<uintptr_t>(device->GetNativeBufferPointer(buffer)));
+        const uint8_t* bytes = static_cast<const uint8_t*>(device->GetApi().MapBuffer(name, kArrayBuffer, 0, 64, GL_MAP_READ_BIT));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(bytes[15], 0);
+        EXPECT_EQ(bytes[16], 0xAB);
+        EXPECT_EQ(bytes[63], 0xAB);
+        device->GetApi().UnmapBuffer(name, kArrayBuffer);
+        device->DeleteBuffer(buffer);
+    }
+    gles.mapDynamicBuffers = false;
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
