@@ -33,6 +33,7 @@ struct DeviceStateGLES
     int32_t targetIsLinear = -1;
     bool srgbWriteRequested = false;
     bool builtinMatricesDirty = false;
+    bool uploadedThisFrame = false;
     GLContextDefaults contextDefaults;
 
     StateObjectCachesGLES stateObjects;

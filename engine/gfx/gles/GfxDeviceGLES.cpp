@@ -305,6 +305,7 @@ void GfxDeviceGLES::EndFrame()
     m_StateDirty = true;
     // Buffers released this frame become reusable once the GPU is known to be past it.
     DataBufferPoolGLES::Get().AdvanceFrame();
+    m_State.uploadedThisFrame = false;
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)

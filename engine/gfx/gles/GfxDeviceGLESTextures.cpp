@@ -7,6 +7,7 @@
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/gles/FormatTablesGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/image/GraphicsFormat.h"
 
@@ -46,6 +47,9 @@ TextureGLES* GfxDeviceGLES::PrepareUpload(TextureID id, GLenum target)
         record->name = m_Api.GenTexture();
         record->target = target;
     }
+    if (GetGraphicsCapsGLES().finishBeforeFirstUpload && !m_State.uploadedThisFrame)
+        m_Api.Submit(1);
+    m_State.uploadedThisFrame = true;
     if (record->lastWriteTime > m_State.barrierTimes[kBarrierTextureUpdate])
         m_State.pendingBarriers |= BarrierBitOfKind(kBarrierTextureUpdate);
     return record;
