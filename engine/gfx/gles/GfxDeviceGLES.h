@@ -169,6 +169,11 @@ public:
     bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void BeforeDrawCall() override;
+    // Slots 0 to 7; a texture and a buffer handle replace each other in a slot.
+    void SetRandomWriteTargetTexture(int index, TextureID id) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override { return m_State.highestRandomWriteSlot != -1; }
     void SetActiveContext(void* context) override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
 
@@ -189,6 +194,8 @@ private:
     void ReevaluateSRGBWrite();
     bool CheckCopy(const TextureGLES* source, const TextureGLES* destination);
     TextureGLES* PrepareUpload(TextureID id, GLenum target);
+    bool SetRandomWriteSlot(int index);
+    void BindRandomWriteTexture(TextureID id, uint32_t unit, int level);
 
     GLContextListGLES* m_Contexts = nullptr;
     ApiGLESImpl m_Api;

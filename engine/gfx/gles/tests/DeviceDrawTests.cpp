@@ -2,6 +2,8 @@
 #include "engine/gfx/HostPresent.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
+#include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
@@ -316,4 +318,61 @@ TEST_F(DeviceOnMesa, BufferWritesReachGLWhetherMappedOrCopied)
     }
     gles.mapDynamicBuffers = false;
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+// Images need an ES 3.1 context (host answer 7).
+class RandomWriteOnMesa : public DrawsOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        TestSelectedRenderingApi() = 7;
+        DrawsOnMesa::SetUp();
+    }
+};
+
+TEST_F(RandomWriteOnMesa, AnImageWrittenByADrawIsSampledAfterOneFetchBarrier)
+{
+    ASSERT_GT(GetGraphicsCaps().maxRandomWriteTargets, 0);
+    BindProgram();
+    RenderSurfaceBase* image = MakeColorSurface(device->CreateTextureID(), 4, 4);
+    const TextureID id = image->textureID;
+    {
+        LogCapture log;
+        device->SetRandomWriteTargetTexture(-1, id);
+        device->SetRandomWriteTargetTexture(8, id);
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.HasMessage("Random write target index out of bounds"));
+        EXPECT_FALSE(device->HasRandomWriteTargets());
+    }
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    GLCallRecorder recorder(device->GetApi());
+
+    device->SetRandomWriteTargetTexture(2, id);
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindImageTexture");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args[0], 2);
+    EXPECT_EQ(binds[0].args[1], int64_t(FindTextureGLES(id)->name));
+    EXPECT_EQ(binds[0].args[6], GL_RGBA8);
+    EXPECT_EQ(GetGLCallLog().Count("glMemoryBarrier"), 0u) << "nothing was written before";
+
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    GetGLCallLog().Clear();
+    const GfxTextureBinding sampled{0, -1, 0, int32_t(id)};
+    device->SetTextures(1, 1, &sampled);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    const std::vector<GLCall> barriers = GetGLCallLog().Of("glMemoryBarrier");
+    ASSERT_EQ(barriers.size(), 1u);
+    EXPECT_EQ(barriers[0].args[0], GL_TEXTURE_FETCH_BARRIER_BIT);
+    EXPECT_EQ(GetGLCallLog().Count("glBindImageTexture"), 0u);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    device->DestroyRenderSurface(image);
 }
