@@ -169,6 +169,10 @@ public:
     bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void BeforeDrawCall() override;
+    void SetViewMatrix(const Matrix4x4f& view) override;
+    void SetProjectionMatrix(const Matrix4x4f& projection) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoConstantBuffers(int nameA, int nameB, int nameTarget, int size) override;
     // Slots 0 to 7; a texture and a buffer handle replace each other in a slot.
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
@@ -183,6 +187,17 @@ public:
     // The framebuffer cache of the current context.
     FramebufferCacheGLES& CurrentFramebufferCache();
     ConstantBufferManagerGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+
+    // Single-pass stereo's constant blocks, by the stereo support's slot numbers. The view and
+    // projection setters keep slot 0's matrices (projection 0, view 0x80, inverse view 0x100,
+    // view-projection 0x180); writes equal to the contents leave a block clean.
+    void CreateStereoConstantBuffer(int slot, int32_t name, uint32_t size, const void* data);
+    void SetStereoGlobals(int slot, const void* data);
+    void SetStereoMatrixConstant(int slot, uint32_t offset, const Matrix4x4f& value);
+    void SetStereoVectorConstant(int slot, uint32_t offset, const Vector4f& value);
+    // Uploads and binds every constant buffer for an eye (0, 1; 2 both); with onlyLinked only the
+    // ones that have per-eye variants.
+    void SetEyeConstantBuffers(int eye, bool onlyLinked) { m_ConstantBuffers.UploadAndBind(eye, onlyLinked); }
     uint32_t GetUniformUploadGeneration() const { return m_UniformUploadGeneration; }
 
 private:
@@ -208,5 +223,6 @@ private:
     int32_t m_ProgramVariantKey = 0;
     ConstantBufferManagerGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_PropertyStream{kMemGfxDevice};
+    std::vector<int32_t> m_StereoConstantBuffers;   // manager indexes by slot, -1 none
     std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
 };

@@ -1,5 +1,7 @@
 #include <cstring>
 #include "engine/gfx/HostPresent.h"
+#include "engine/gfx/gles/ConstantBufferManagerGLES.h"
+#include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
@@ -375,4 +377,44 @@ TEST_F(RandomWriteOnMesa, AnImageWrittenByADrawIsSampledAfterOneFetchBarrier)
     EXPECT_EQ(GetGLCallLog().Count("glBindImageTexture"), 0u);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
     device->DestroyRenderSurface(image);
+}
+
+TEST_F(DeviceOnMesa, StereoBlocksKeepTheViewAndProjectionAndLinkPerEyeBuffers)
+{
+    const int32_t name = GetShaderPropertyID("RederStereoGlobals");
+    device->CreateStereoConstantBuffer(0, name, 1088, nullptr);
+    ConstantBufferManagerGLES& buffers = device->GetConstantBuffers();
+    const uint32_t block = buffers.Find((uint64_t(1088) << 32) | uint32_t(name));
+    ASSERT_NE(block, ConstantBufferManagerGLES::kNotFound);
+
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    device->SetViewMatrix(view);
+    const float* at = reinterpret_cast<const float*>(buffers.Data(block));
+    EXPECT_EQ(std::memcmp(at + 0x80 / 4, view.m_Data, 64), 0);
+    EXPECT_EQ(at[0x100 / 4 + 12], -1.0f) << "the inverse view's translation";
+    EXPECT_EQ(at[0x100 / 4 + 14], -3.0f);
+
+    // Globals equal to the contents leave the block clean: nothing to upload at the eye switch.
+    device->SetEyeConstantBuffers(2, false);
+    EXPECT_FALSE(buffers.IsDirty(block));
+    std::vector<uint8_t> same(buffers.Data(block), buffers.Data(block) + 1088);
+    device->SetStereoGlobals(0, same.data());
+    EXPECT_FALSE(buffers.IsDirty(block));
+    same[1000] ^= 1;
+    device->SetStereoGlobals(0, same.data());
+    EXPECT_TRUE(buffers.IsDirty(block));
+
+    // Linked per-eye buffers stand in for the main one at its slot.
+    const uint64_t size = uint64_t(16) << 32;
+    buffers.FindOrCreate(size | 11, nullptr, 0);
+    const uint32_t right = buffers.FindOrCreate(size | 12, nullptr, 0);
+    const uint32_t main = buffers.FindOrCreate(size | 13, nullptr, 0);
+    buffers.SetBindingSlot(int32_t(main), 3);
+    device->SetStereoConstantBuffers(11, 12, 13, 16);
+    GLCallRecorder recorder(device->GetApi());
+    device->SetEyeConstantBuffers(1, true);
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindBufferBase");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 3, buffers.Buffer(right)->name}));
 }
