@@ -173,6 +173,12 @@ public:
     void SetProjectionMatrix(const Matrix4x4f& projection) override;
     void UpdateViewProjectionMatrix() override;
     void SetStereoConstantBuffers(int nameA, int nameB, int nameTarget, int size) override;
+    // A constant buffer's handle here is its key, (size << 32) | name ID. An unseen key makes the
+    // buffer, zero-filled without data.
+    void SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size) override;
+    // Moves each changed position's binding from the old buffer to the new one; flags is the
+    // program variant key (the instancing size) of the coming draws.
+    void ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags) override;
     // Slots 0 to 7; a texture and a buffer handle replace each other in a slot.
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
@@ -199,6 +205,7 @@ public:
     // ones that have per-eye variants.
     void SetEyeConstantBuffers(int eye, bool onlyLinked) { m_ConstantBuffers.UploadAndBind(eye, onlyLinked); }
     uint32_t GetUniformUploadGeneration() const { return m_UniformUploadGeneration; }
+    int32_t GetProgramVariantKey() const { return m_ProgramVariantKey; }
 
 private:
     void ResetStateForContext();

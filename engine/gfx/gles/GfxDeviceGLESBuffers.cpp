@@ -202,6 +202,38 @@ void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
     return reinterpret_cast<void*>(uintptr_t(GetBufferNameGLES(buffer)));
 }
 
+namespace
+{
+uint64_t ConstantBufferKeyGLES(ConstantBufferHandle handle)
+{
+    return uint64_t(reinterpret_cast<uintptr_t>(handle.object));
+}
+} // namespace
+
+void GfxDeviceGLES::SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size)
+{
+    const uint64_t key = ConstantBufferKeyGLES(handle);
+    if (key == 0 || size < 0)
+        return;
+    m_ConstantBuffers.FindOrCreate(key, data, uint32_t(size));
+}
+
+void GfxDeviceGLES::ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags)
+{
+    for (int i = 0; i < count && oldHandles != nullptr && newHandles != nullptr; ++i)
+    {
+        const uint64_t from = ConstantBufferKeyGLES(oldHandles[i]);
+        const uint64_t to = ConstantBufferKeyGLES(newHandles[i]);
+        if (from == to || to == 0)
+            continue;
+        const uint32_t source = m_ConstantBuffers.Find(from);
+        const uint32_t destination = m_ConstantBuffers.FindOrCreateClean(to);
+        if (source != ConstantBufferManagerGLES::kNotFound)
+            m_ConstantBuffers.MoveBindingSlot(source, destination);
+    }
+    m_ProgramVariantKey = flags;
+}
+
 void GfxDeviceGLES::SetStereoConstantBuffers(int nameA, int nameB, int nameTarget, int size)
 {
     m_ConstantBuffers.SetStereoVariants(uint32_t(nameA), uint32_t(nameB), uint32_t(nameTarget), uint32_t(size));

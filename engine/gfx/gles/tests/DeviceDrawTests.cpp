@@ -418,3 +418,29 @@ TEST_F(DeviceOnMesa, StereoBlocksKeepTheViewAndProjectionAndLinkPerEyeBuffers)
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 3, buffers.Buffer(right)->name}));
 }
+
+TEST_F(DeviceOnMesa, ConstantBufferHandlesAreKeysAndChangesMoveTheBinding)
+{
+    const uint64_t first = (uint64_t(32) << 32) | 501, second = (uint64_t(32) << 32) | 502;
+    const ConstantBufferHandle a{reinterpret_cast<void*>(uintptr_t(first))};
+    const ConstantBufferHandle b{reinterpret_cast<void*>(uintptr_t(second))};
+    ConstantBufferManagerGLES& buffers = device->GetConstantBuffers();
+    device->SetConstantBufferData(a, nullptr, 32);
+    const uint32_t created = buffers.Find(first);
+    ASSERT_NE(created, ConstantBufferManagerGLES::kNotFound);
+    EXPECT_EQ(std::vector<uint8_t>(buffers.Data(created), buffers.Data(created) + 32), std::vector<uint8_t>(32, 0)) << "made zero-filled";
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device->SetConstantBufferData(a, values, sizeof(values));
+    EXPECT_EQ(std::memcmp(buffers.Data(created), values, sizeof(values)), 0);
+
+    buffers.SetBindingSlot(int32_t(created), 4);
+    device->ChangeConstantBuffers(&a, &b, 1, 8);
+    EXPECT_EQ(device->GetProgramVariantKey(), 8);
+    const uint32_t replacement = buffers.Find(second);
+    ASSERT_NE(replacement, ConstantBufferManagerGLES::kNotFound);
+    GLCallRecorder recorder(device->GetApi());
+    device->SetEyeConstantBuffers(2, false);
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindBufferBase");
+    ASSERT_EQ(binds.size(), 1u) << "only the new buffer holds the slot";
+    EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 4, buffers.Buffer(replacement)->name}));
+}
