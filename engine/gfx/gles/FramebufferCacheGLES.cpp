@@ -402,6 +402,16 @@ void FramebufferCacheGLES::DiscardBeforeSwitch()
         InvalidateAttachments(colors, depth);
 }
 
+void FramebufferCacheGLES::DiscardAtFrameEnd(bool onlyWhenDefault)
+{
+    if (!GetGraphicsCapsGLES().discardAtFrameEnd)
+        return;
+    if (onlyWhenDefault && m_BoundFramebuffer.name != m_DefaultFramebuffer.name)
+        return;
+    const bool noColors[8] = {};
+    InvalidateAttachments(noColors, true);
+}
+
 void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
 {
     DiscardBeforeSwitch();

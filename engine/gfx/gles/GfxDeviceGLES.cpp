@@ -301,6 +301,7 @@ void GfxDeviceGLES::PresentFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    CurrentFramebufferCache().DiscardAtFrameEnd(true);
     m_InsideFrame = false;
     m_StateDirty = true;
     // Buffers released this frame become reusable once the GPU is known to be past it.

@@ -100,6 +100,8 @@ struct GraphicsCapsGLES
     // the first texture upload of a frame waits for the GPU; targets without sRGB surfaces are
     // never written with sRGB conversion.
     bool clearBeforePresent = false;
+    // Tiled GPUs: the default framebuffer's depth and stencil are dropped at each frame end.
+    bool discardAtFrameEnd = false;
     bool finishBeforeFirstUpload = false;
     bool noSRGBWriteToLinearTargets = false;
     // Desktop GL refuses a depth-only framebuffer whose draw buffer names a missing colour.

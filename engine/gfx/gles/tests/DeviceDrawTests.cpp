@@ -444,3 +444,27 @@ TEST_F(DeviceOnMesa, ConstantBufferHandlesAreKeysAndChangesMoveTheBinding)
     ASSERT_EQ(binds.size(), 1u) << "only the new buffer holds the slot";
     EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 4, buffers.Buffer(replacement)->name}));
 }
+
+// Tiled drivers drop the back buffer's depth and stencil at frame end, never a texture's.
+TEST_F(DeviceOnMesa, FrameEndDiscardsOnlyTheDefaultFramebuffersDepthWhereAsked)
+{
+    GetGraphicsCapsGLES().discardAtFrameEnd = true;
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    const ColorRGBAf black{0, 0, 0, 1};
+    GLCallRecorder recorder(device->GetApi());
+    device->SetRenderTargets(SetupOf(target));
+    device->Clear(1, &black, 1.0f, 0);
+    GetGLCallLog().Clear();
+    device->EndFrame();
+    EXPECT_EQ(GetGLCallLog().Count("glInvalidateFramebuffer"), 0u);
+
+    device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+    device->Clear(1, &black, 1.0f, 0);
+    GetGLCallLog().Clear();
+    device->EndFrame();
+    const std::vector<GLCall> invalidations = GetGLCallLog().Of("glInvalidateFramebuffer");
+    GetGraphicsCapsGLES().discardAtFrameEnd = false;
+    ASSERT_EQ(invalidations.size(), 1u);
+    EXPECT_EQ(invalidations[0].args[1], 2) << "depth and stencil, no colour";
+    device->DestroyRenderSurface(target);
+}
