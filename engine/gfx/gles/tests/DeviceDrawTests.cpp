@@ -468,3 +468,37 @@ TEST_F(DeviceOnMesa, FrameEndDiscardsOnlyTheDefaultFramebuffersDepthWhereAsked)
     EXPECT_EQ(invalidations[0].args[1], 2) << "depth and stencil, no colour";
     device->DestroyRenderSurface(target);
 }
+
+// Images cannot be sRGB: sRGB storage is written through one linear view, made at first use.
+TEST_F(RandomWriteOnMesa, SRGBStorageIsBoundThroughALinearView)
+{
+    BindProgram();
+    RenderSurfaceBase* image = MakeColorSurface(device->CreateTextureID(), 4, 4, 2, 1, 4);   // RGBA8 sRGB
+    const TextureGLES* record = FindTextureGLES(image->textureID);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->internalFormat, GLenum(GL_SRGB8_ALPHA8));
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    GLCallRecorder recorder(device->GetApi());
+    device->SetRandomWriteTargetTexture(0, image->textureID);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->ClearRandomWriteTargets();
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindImageTexture");
+    if (!GetGraphicsCapsGLES().hasTextureView)
+    {
+        EXPECT_TRUE(binds.empty()) << "without views the image is not bound";
+        device->DestroyRenderSurface(image);
+        return;
+    }
+    EXPECT_EQ(GetGLCallLog().Count("glTextureView"), 1u);
+    ASSERT_EQ(binds.size(), 2u);
+    EXPECT_NE(record->imageViewName, 0u);
+    EXPECT_EQ(binds[0].args[1], int64_t(record->imageViewName));
+    EXPECT_EQ(binds[0].args[6], GL_RGBA8);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    device->DestroyRenderSurface(image);
+}
