@@ -99,6 +99,12 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo&
     return m_VertexDeclarations.back().get();
 }
 
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& world)
+{
+    GfxDevice::SetWorldMatrix(world);
+    m_State.builtinMatricesDirty = true;
+}
+
 void GfxDeviceGLES::UploadBuiltinMatrices(const int32_t (&locations)[6])
 {
     if (m_ProgramParameters == nullptr)

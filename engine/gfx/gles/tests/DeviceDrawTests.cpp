@@ -502,3 +502,36 @@ TEST_F(RandomWriteOnMesa, SRGBStorageIsBoundThroughALinearView)
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
     device->DestroyRenderSurface(image);
 }
+
+// The object matrix of the bound program is uploaded again only after the world matrix changed.
+TEST_F(DrawsOnMesa, AWorldMatrixChangeReachesTheBoundProgramAtTheNextDraw)
+{
+    const char* source =
+        "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nuniform highp vec4 hlslcc_mtx4x4reder_ObjectToWorld[4];\n"
+        "void main() { gl_Position = hlslcc_mtx4x4reder_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4reder_ObjectToWorld[3]; }\n#endif\n"
+        "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0); }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    GLCallRecorder recorder(device->GetApi());
+    auto matrixUploads = [] { return GetGLCallLog().Count("glUniform4fv") + GetGLCallLog().Count("glUniformMatrix4fv"); };
+
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(matrixUploads(), 1u);
+    GetGLCallLog().Clear();
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(matrixUploads(), 0u) << "unchanged";
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(0.5f, 0, 0));
+    device->SetWorldMatrix(moved);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(matrixUploads(), 1u);
+}
