@@ -196,16 +196,17 @@ public:
     FramebufferCacheGLES& CurrentFramebufferCache();
     ConstantBufferManagerGLES& GetConstantBuffers() { return m_ConstantBuffers; }
 
-    // Single-pass stereo's constant blocks, by the stereo support's slot numbers. The view and
-    // projection setters keep slot 0's matrices (projection 0, view 0x80, inverse view 0x100,
-    // view-projection 0x180); writes equal to the contents leave a block clean.
-    void CreateStereoConstantBuffer(int slot, int32_t name, uint32_t size, const void* data);
-    void SetStereoGlobals(int slot, const void* data);
-    void SetStereoMatrixConstant(int slot, uint32_t offset, const Matrix4x4f& value);
-    void SetStereoVectorConstant(int slot, uint32_t offset, const Vector4f& value);
+    // Single-pass stereo's operations on its constant blocks, by the stereo support's slot
+    // numbers; SetMatrixBlock writes the 1088-byte globals. The view and projection setters keep
+    // slot 0's matrices (projection 0, view 0x80, inverse view 0x100, view-projection 0x180).
+    // Writes equal to the contents leave a block clean.
+    void SetupConstantBuffer(int slot, int32_t name, uint32_t size, const void* data);
+    void SetMatrixBlock(int slot, const void* data);
+    void SetMatrix(int slot, uint32_t offset, const Matrix4x4f& value);
+    void SetVector(int slot, uint32_t offset, const Vector4f& value);
     // Uploads and binds every constant buffer for an eye (0, 1; 2 both); with onlyLinked only the
     // ones that have per-eye variants.
-    void SetEyeConstantBuffers(int eye, bool onlyLinked) { m_ConstantBuffers.UploadAndBind(eye, onlyLinked); }
+    void UploadConstantBuffers(int eye, bool onlyLinked) { m_ConstantBuffers.UploadAndBind(eye, onlyLinked); }
     uint32_t GetUniformUploadGeneration() const { return m_UniformUploadGeneration; }
     int32_t GetProgramVariantKey() const { return m_ProgramVariantKey; }
 

@@ -239,7 +239,7 @@ void GfxDeviceGLES::SetStereoConstantBuffers(int nameA, int nameB, int nameTarge
     m_ConstantBuffers.SetStereoVariants(uint32_t(nameA), uint32_t(nameB), uint32_t(nameTarget), uint32_t(size));
 }
 
-void GfxDeviceGLES::CreateStereoConstantBuffer(int slot, int32_t name, uint32_t size, const void* data)
+void GfxDeviceGLES::SetupConstantBuffer(int slot, int32_t name, uint32_t size, const void* data)
 {
     // Slots are the stereo support's few fixed blocks.
     if (slot < 0 || slot >= 16)
@@ -249,20 +249,20 @@ void GfxDeviceGLES::CreateStereoConstantBuffer(int slot, int32_t name, uint32_t 
     m_StereoConstantBuffers[size_t(slot)] = int32_t(m_ConstantBuffers.FindOrCreate((uint64_t(size) << 32) | uint32_t(name), data, size));
 }
 
-void GfxDeviceGLES::SetStereoGlobals(int slot, const void* data)
+void GfxDeviceGLES::SetMatrixBlock(int slot, const void* data)
 {
     constexpr uint32_t kStereoGlobalsSize = 1088;
     if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size() && data != nullptr)
         m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), 0, data, kStereoGlobalsSize);
 }
 
-void GfxDeviceGLES::SetStereoMatrixConstant(int slot, uint32_t offset, const Matrix4x4f& value)
+void GfxDeviceGLES::SetMatrix(int slot, uint32_t offset, const Matrix4x4f& value)
 {
     if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size())
         m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), offset, value.m_Data, sizeof(value.m_Data));
 }
 
-void GfxDeviceGLES::SetStereoVectorConstant(int slot, uint32_t offset, const Vector4f& value)
+void GfxDeviceGLES::SetVector(int slot, uint32_t offset, const Vector4f& value)
 {
     if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size())
         m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), offset, &value, sizeof(value));
@@ -272,19 +272,19 @@ void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& view)
 {
     GfxDevice::SetViewMatrix(view);
     const Matrix4x4f* matrices = m_BuiltinParams.matrices;
-    SetStereoMatrixConstant(0, 0x80, matrices[kShaderMatView]);
-    SetStereoMatrixConstant(0, 0x100, matrices[kShaderMatInvView]);
-    SetStereoMatrixConstant(0, 0x180, matrices[kShaderMatViewProj]);
+    SetMatrix(0, 0x80, matrices[kShaderMatView]);
+    SetMatrix(0, 0x100, matrices[kShaderMatInvView]);
+    SetMatrix(0, 0x180, matrices[kShaderMatViewProj]);
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& projection)
 {
     GfxDevice::SetProjectionMatrix(projection);
-    SetStereoMatrixConstant(0, 0, m_BuiltinParams.matrices[kShaderMatProj]);
+    SetMatrix(0, 0, m_BuiltinParams.matrices[kShaderMatProj]);
 }
 
 void GfxDeviceGLES::UpdateViewProjectionMatrix()
 {
     GfxDevice::UpdateViewProjectionMatrix();
-    SetStereoMatrixConstant(0, 0x180, m_BuiltinParams.matrices[kShaderMatViewProj]);
+    SetMatrix(0, 0x180, m_BuiltinParams.matrices[kShaderMatViewProj]);
 }

@@ -382,7 +382,7 @@ TEST_F(RandomWriteOnMesa, AnImageWrittenByADrawIsSampledAfterOneFetchBarrier)
 TEST_F(DeviceOnMesa, StereoBlocksKeepTheViewAndProjectionAndLinkPerEyeBuffers)
 {
     const int32_t name = GetShaderPropertyID("RederStereoGlobals");
-    device->CreateStereoConstantBuffer(0, name, 1088, nullptr);
+    device->SetupConstantBuffer(0, name, 1088, nullptr);
     ConstantBufferManagerGLES& buffers = device->GetConstantBuffers();
     const uint32_t block = buffers.Find((uint64_t(1088) << 32) | uint32_t(name));
     ASSERT_NE(block, ConstantBufferManagerGLES::kNotFound);
@@ -396,13 +396,13 @@ TEST_F(DeviceOnMesa, StereoBlocksKeepTheViewAndProjectionAndLinkPerEyeBuffers)
     EXPECT_EQ(at[0x100 / 4 + 14], -3.0f);
 
     // Globals equal to the contents leave the block clean: nothing to upload at the eye switch.
-    device->SetEyeConstantBuffers(2, false);
+    device->UploadConstantBuffers(2, false);
     EXPECT_FALSE(buffers.IsDirty(block));
     std::vector<uint8_t> same(buffers.Data(block), buffers.Data(block) + 1088);
-    device->SetStereoGlobals(0, same.data());
+    device->SetMatrixBlock(0, same.data());
     EXPECT_FALSE(buffers.IsDirty(block));
     same[1000] ^= 1;
-    device->SetStereoGlobals(0, same.data());
+    device->SetMatrixBlock(0, same.data());
     EXPECT_TRUE(buffers.IsDirty(block));
 
     // Linked per-eye buffers stand in for the main one at its slot.
@@ -413,7 +413,7 @@ TEST_F(DeviceOnMesa, StereoBlocksKeepTheViewAndProjectionAndLinkPerEyeBuffers)
     buffers.SetBindingSlot(int32_t(main), 3);
     device->SetStereoConstantBuffers(11, 12, 13, 16);
     GLCallRecorder recorder(device->GetApi());
-    device->SetEyeConstantBuffers(1, true);
+    device->UploadConstantBuffers(1, true);
     const std::vector<GLCall> binds = GetGLCallLog().Of("glBindBufferBase");
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 3, buffers.Buffer(right)->name}));
@@ -439,7 +439,7 @@ TEST_F(DeviceOnMesa, ConstantBufferHandlesAreKeysAndChangesMoveTheBinding)
     const uint32_t replacement = buffers.Find(second);
     ASSERT_NE(replacement, ConstantBufferManagerGLES::kNotFound);
     GLCallRecorder recorder(device->GetApi());
-    device->SetEyeConstantBuffers(2, false);
+    device->UploadConstantBuffers(2, false);
     const std::vector<GLCall> binds = GetGLCallLog().Of("glBindBufferBase");
     ASSERT_EQ(binds.size(), 1u) << "only the new buffer holds the slot";
     EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 4, buffers.Buffer(replacement)->name}));
