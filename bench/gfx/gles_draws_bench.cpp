@@ -4,6 +4,7 @@
 // frame of small triangles into a 256 x 256 target, finished with glFinish).
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include "engine/core/logging/LogCapture.h"
@@ -13,6 +14,7 @@
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/testing/FakeGL.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
@@ -172,4 +174,52 @@ void BM_GLESDrawsMesa(benchmark::State& state)
     REDER_DELETE(device, kMemGfxDevice);
 }
 BENCHMARK(BM_GLESDrawsMesa)->Unit(benchmark::kMillisecond);
+
+// 1,000 writes of 4 KB each into a 64 KB dynamic buffer per frame on llvmpipe, through the CPU
+// copy (argument 0) or through a mapping (argument 1).
+void BM_GLESBufferWritesMesa(benchmark::State& state)
+{
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    ResetGraphicsCaps();
+    GfxDeviceGLES* device = nullptr;
+    {
+        LogCapture quiet;
+        device = HostGLESAvailable() ? static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x)) : nullptr;
+    }
+    if (device == nullptr)
+    {
+        state.SkipWithError("no Mesa GL context on this machine");
+        return;
+    }
+    GetGraphicsCapsGLES().mapDynamicBuffers = state.range(0) != 0;
+    constexpr size_t kWrite = 4096, kSize = 65536;
+    constexpr int kWritesPerFrame = 1000;
+    GfxBufferDesc desc;
+    desc.size = kSize;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    device->InitBuffer(buffer, nullptr, 0);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kWritesPerFrame; ++i)
+        {
+            const size_t offset = (size_t(i) * kWrite) % kSize;
+            void* target = device->BeginBufferWrite(buffer, offset, kWrite);
+            std::memset(target, i & 0xFF, kWrite);
+            device->EndBufferWrite(buffer, kWrite);
+        }
+        device->SubmitAndWait();
+        device->EndFrame();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWritesPerFrame * int64_t(kWrite));
+    GetGraphicsCapsGLES().mapDynamicBuffers = false;
+    device->DeleteBuffer(buffer);
+    LogCapture quiet;
+    REDER_DELETE(device, kMemGfxDevice);
+}
+BENCHMARK(BM_GLESBufferWritesMesa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

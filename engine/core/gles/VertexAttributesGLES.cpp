@@ -2,7 +2,7 @@
 #include "engine/core/gles/ApiGLES.h"
 #include "engine/core/logging/LogAssert.h"
 
-void BindVertexAttributes(ApiGLES& api, IGLESDeviceServices& device, uint32_t channelMask, const VertexChannelsInfo& channels,
+void BindVertexAttributes(ApiGLES& api, IGLESDeviceServices& device, uint32_t channelMask, const VertexChannelsGLES& channels,
                           const VertexStreamSource* streams, uint32_t streamCount, uint32_t firstVertex, uint32_t defaultVertexCount)
 {
     const int32_t maxAttributes = device.GetMaxVertexAttributes();

@@ -19,7 +19,7 @@ struct ChannelInfo
 };
 static_assert(sizeof(ChannelInfo) == 4);
 
-struct VertexChannelsInfo
+struct VertexChannelsGLES
 {
     ChannelInfo channels[kShaderChannelCount];
 };
@@ -46,5 +46,5 @@ public:
 // is the number of mask bits below it. A stream index equal to streamCount names the device's
 // default vertex buffer (skipped when defaultVertexCount is 0). Attributes 1 to max - 1 that were
 // not bound are disabled; attribute 0 never is.
-void BindVertexAttributes(ApiGLES& api, IGLESDeviceServices& device, uint32_t channelMask, const VertexChannelsInfo& channels,
+void BindVertexAttributes(ApiGLES& api, IGLESDeviceServices& device, uint32_t channelMask, const VertexChannelsGLES& channels,
                           const VertexStreamSource* streams, uint32_t streamCount, uint32_t firstVertex, uint32_t defaultVertexCount);

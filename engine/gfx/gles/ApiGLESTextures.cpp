@@ -26,12 +26,12 @@ GLint TextureWrapMode(GLenum target, int wrap)
 
 bool IsArrayOrVolumeDimension(int dimension)
 {
-    return dimension == kTexDim3D || dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
+    return dimension == kGLTexDim3D || dimension == kGLTexDim2DArray || dimension == kGLTexDimCubeArray;
 }
 
 bool IsSliceDimension(int dimension)
 {
-    return dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
+    return dimension == kGLTexDim2DArray || dimension == kGLTexDimCubeArray;
 }
 
 // Binds a texture on the active unit for the length of an operation and puts the unit's previous
@@ -143,18 +143,18 @@ int ApiGLESImpl::CreateTextureStorage(uint32_t name, GLenum target, uint32_t for
 
     if (compressed)
     {
-        if (dimension == kTexDim2D)
+        if (dimension == kGLTexDim2D)
             gl.glCompressedTexImage2D(target, 0, entry.internalFormat, width, height, 0, 0, nullptr);
         else if (IsArrayOrVolumeDimension(dimension))
             gl.glCompressedTexImage3D(target, 0, entry.internalFormat, width, height, depth, 0, 0, nullptr);
-        else if (dimension == kTexDimCube)
+        else if (dimension == kGLTexDimCube)
             for (GLenum face = 0; face < 6; ++face)
                 gl.glCompressedTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, entry.internalFormat, width, height, 0, 0, nullptr);
     }
     else
     {
         const GLint internal = InternalFormatArgument(entry);
-        if (dimension == kTexDim2D)
+        if (dimension == kGLTexDim2D)
         {
             if (multisampled)
                 gl.glTexImage2DMultisample(target, samples, GLenum(internal), width, height, GL_TRUE);
@@ -165,7 +165,7 @@ int ApiGLESImpl::CreateTextureStorage(uint32_t name, GLenum target, uint32_t for
         {
             gl.glTexImage3D(target, 0, internal, width, height, depth, 0, entry.format, entry.type, nullptr);
         }
-        else if (dimension == kTexDimCube)
+        else if (dimension == kGLTexDimCube)
         {
             for (GLenum face = 0; face < 6; ++face)
                 gl.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, internal, width, height, 0, entry.format, entry.type, nullptr);
@@ -191,7 +191,7 @@ void ApiGLESImpl::UploadTextureImage(uint32_t name, GLenum target, int faceOrSli
     const int dimension = DimensionOfTarget(target);
     const GLTextureFormat& entry = formatTables->GetTextureFormat(format);
     const bool compressed = IsCompressedFormat(format);
-    const GLenum uploadTarget = dimension == kTexDimCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + faceOrSlice) : target;
+    const GLenum uploadTarget = dimension == kGLTexDimCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + faceOrSlice) : target;
 
     if (IsSliceDimension(dimension))
     {
@@ -205,7 +205,7 @@ void ApiGLESImpl::UploadTextureImage(uint32_t name, GLenum target, int faceOrSli
     {
         if (compressed)
             gl.glCompressedTexSubImage2D(uploadTarget, level, 0, 0, width, height, entry.internalFormat, imageSize, data);
-        else if (dimension == kTexDim3D)
+        else if (dimension == kGLTexDim3D)
             gl.glTexSubImage3D(target, level, 0, 0, 0, width, height, depth, entry.format, entry.type, data);
         else
             gl.glTexSubImage2D(uploadTarget, level, 0, 0, width, height, entry.format, entry.type, data);
@@ -213,7 +213,7 @@ void ApiGLESImpl::UploadTextureImage(uint32_t name, GLenum target, int faceOrSli
     }
     if (compressed)
         gl.glCompressedTexImage2D(uploadTarget, level, entry.internalFormat, width, height, 0, imageSize, data);
-    else if (dimension == kTexDim3D)
+    else if (dimension == kGLTexDim3D)
         gl.glTexImage3D(target, level, InternalFormatArgument(entry), width, height, depth, 0, entry.format, entry.type, data);
     else
         gl.glTexImage2D(uploadTarget, level, InternalFormatArgument(entry), width, height, 0, entry.format, entry.type, data);
@@ -225,7 +225,7 @@ void ApiGLESImpl::UploadTextureRegion(uint32_t name, GLenum target, uint32_t for
     const GLTextureFormat& entry = formatTables->GetTextureFormat(format);
     if (IsCompressedFormat(format))
         gl.glCompressedTexSubImage2D(target, level, x, y, width, height, entry.internalFormat, imageSize, data);
-    else if (DimensionOfTarget(target) == kTexDim3D)
+    else if (DimensionOfTarget(target) == kGLTexDim3D)
         gl.glTexSubImage3D(target, level, x, y, z, width, height, depth, entry.format, entry.type, data);
     else
         gl.glTexSubImage2D(target, level, x, y, width, height, entry.format, entry.type, data);

@@ -99,6 +99,24 @@ uint32_t BarrierBitOfKind(int kind)
     return kBarrierBits[kind];
 }
 
+void IssuePendingBarriers(DeviceStateGLES& state)
+{
+    if (state.pendingBarriers == 0)
+        return;
+    const uint32_t issued = state.pendingBarriers & state.barrierMask;
+    if (issued != 0)
+        state.api->gl.glMemoryBarrier(issued);
+    for (int kind = 0; kind < 13; ++kind)
+    {
+        if ((issued & BarrierBitOfKind(kind)) == 0)
+            continue;
+        state.barrierTimes[kind] = state.barrierCounter;
+        state.pendingBarriers &= ~BarrierBitOfKind(kind);
+    }
+    ++state.barrierCounter;
+    state.barrierMask = kDrawBarrierMaskGLES;
+}
+
 void MemoryBarrierIfNeeded(DeviceStateGLES& state, uint64_t writeTime, int kind)
 {
     if (state.barrierTimes[kind] >= writeTime)

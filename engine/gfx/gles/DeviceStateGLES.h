@@ -17,6 +17,10 @@ struct TextureUnitStateGLES
     GLenum target = 0;
 };
 
+// Vertex attribute, element, uniform, texture fetch, image, framebuffer, transform feedback,
+// atomic counter and storage barriers.
+inline constexpr uint32_t kDrawBarrierMaskGLES = 0x3C2F;
+
 struct DeviceStateGLES
 {
     ApiGLESImpl* api = nullptr;
@@ -33,6 +37,7 @@ struct DeviceStateGLES
     int32_t targetIsLinear = -1;
     bool srgbWriteRequested = false;
     bool builtinMatricesDirty = false;
+    bool uploadedThisFrame = false;
     GLContextDefaults contextDefaults;
 
     StateObjectCachesGLES stateObjects;
@@ -50,6 +55,14 @@ struct DeviceStateGLES
     uint64_t barrierTimes[13] = {};
     uint64_t barrierCounter = 1;
     uint32_t pendingBarriers = 0;
+    // Kinds let through when pending barriers are issued; indirect draws add the command kind.
+    uint32_t barrierMask = kDrawBarrierMaskGLES;
+
+    // Random-write (image and storage buffer) targets of pixel shaders by slot, bound before
+    // each draw; a slot holds a texture or a buffer handle, never both.
+    int32_t highestRandomWriteSlot = -1;
+    uint32_t randomWriteTextures[8] = {};
+    uint32_t randomWriteBufferHandles[8] = {};
 
     // Surfaces with automatic mips that were render targets: their chains are rebuilt before the
     // next target switch or context change.
@@ -73,6 +86,10 @@ inline constexpr int kBarrierFramebuffer = 9;
 // Issues the kind's barrier when something was written after it was last issued.
 void MemoryBarrierIfNeeded(DeviceStateGLES& state, uint64_t writeTime, int kind);
 uint32_t BarrierBitOfKind(int kind);
+inline constexpr int kBarrierImageAccess = 4;
+// Issues the pending kinds the mask lets through in one glMemoryBarrier and stamps them; the
+// others stay pending. The mask returns to the draw mask.
+void IssuePendingBarriers(DeviceStateGLES& state);
 
 // Binds the program (again, where a driver needs it), its patch size and clip distances.
 void UseProgram(DeviceStateGLES& state, uint32_t program, bool hasTessellation, uint32_t patchVertices, uint32_t clipMask);

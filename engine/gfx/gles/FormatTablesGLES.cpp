@@ -195,12 +195,12 @@ void FormatTablesGLES::Fill(const GraphicsCaps& caps, const GraphicsCapsGLES& gl
 
     samplerTypeDimensions.clear();
     const std::pair<int, std::vector<GLenum>> samplerRows[] = {
-        {kTexDim2D, {GL_SAMPLER_2D, GL_SAMPLER_2D_SHADOW, GL_SAMPLER_2D_MULTISAMPLE, GL_INT_SAMPLER_2D, GL_INT_SAMPLER_2D_MULTISAMPLE, GL_UNSIGNED_INT_SAMPLER_2D, GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE}},
-        {kTexDim3D, {GL_SAMPLER_3D, GL_INT_SAMPLER_3D, GL_UNSIGNED_INT_SAMPLER_3D}},
-        {kTexDimCube, {GL_SAMPLER_CUBE, GL_SAMPLER_CUBE_SHADOW, GL_INT_SAMPLER_CUBE, GL_UNSIGNED_INT_SAMPLER_CUBE}},
-        {kTexDim2DArray, {GL_SAMPLER_2D_ARRAY}},
-        {kTexDimCubeArray, {GL_SAMPLER_CUBE_MAP_ARRAY}},
-        {kTexDimBuffer, {GL_SAMPLER_BUFFER, GL_INT_SAMPLER_BUFFER, GL_UNSIGNED_INT_SAMPLER_BUFFER}},
+        {kGLTexDim2D, {GL_SAMPLER_2D, GL_SAMPLER_2D_SHADOW, GL_SAMPLER_2D_MULTISAMPLE, GL_INT_SAMPLER_2D, GL_INT_SAMPLER_2D_MULTISAMPLE, GL_UNSIGNED_INT_SAMPLER_2D, GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE}},
+        {kGLTexDim3D, {GL_SAMPLER_3D, GL_INT_SAMPLER_3D, GL_UNSIGNED_INT_SAMPLER_3D}},
+        {kGLTexDimCube, {GL_SAMPLER_CUBE, GL_SAMPLER_CUBE_SHADOW, GL_INT_SAMPLER_CUBE, GL_UNSIGNED_INT_SAMPLER_CUBE}},
+        {kGLTexDim2DArray, {GL_SAMPLER_2D_ARRAY}},
+        {kGLTexDimCubeArray, {GL_SAMPLER_CUBE_MAP_ARRAY}},
+        {kGLTexDimBuffer, {GL_SAMPLER_BUFFER, GL_INT_SAMPLER_BUFFER, GL_UNSIGNED_INT_SAMPLER_BUFFER}},
     };
     for (const auto& [dimension, types] : samplerRows)
         for (GLenum type : types)
@@ -256,11 +256,11 @@ int DimensionOfTarget(GLenum target)
 {
     switch (target)
     {
-        case GL_TEXTURE_2D_MULTISAMPLE: case GL_TEXTURE_2D: return kTexDim2D;
-        case GL_TEXTURE_2D_MULTISAMPLE_ARRAY: case GL_TEXTURE_2D_ARRAY: return kTexDim2DArray;
-        case GL_TEXTURE_3D: return kTexDim3D;
-        case GL_TEXTURE_CUBE_MAP: return kTexDimCube;
-        case GL_TEXTURE_CUBE_MAP_ARRAY: return kTexDimCubeArray;
+        case GL_TEXTURE_2D_MULTISAMPLE: case GL_TEXTURE_2D: return kGLTexDim2D;
+        case GL_TEXTURE_2D_MULTISAMPLE_ARRAY: case GL_TEXTURE_2D_ARRAY: return kGLTexDim2DArray;
+        case GL_TEXTURE_3D: return kGLTexDim3D;
+        case GL_TEXTURE_CUBE_MAP: return kGLTexDimCube;
+        case GL_TEXTURE_CUBE_MAP_ARRAY: return kGLTexDimCubeArray;
         default: return -1;
     }
 }
@@ -269,11 +269,11 @@ GLenum TextureTargetOfDimension(int dimension)
 {
     switch (dimension)
     {
-        case kTexDim3D: return GL_TEXTURE_3D;
-        case kTexDimCube: return GL_TEXTURE_CUBE_MAP;
-        case kTexDim2DArray: return GL_TEXTURE_2D_ARRAY;
-        case kTexDimCubeArray: return GL_TEXTURE_CUBE_MAP_ARRAY;
-        case kTexDimBuffer: return GL_TEXTURE_BUFFER;
+        case kGLTexDim3D: return GL_TEXTURE_3D;
+        case kGLTexDimCube: return GL_TEXTURE_CUBE_MAP;
+        case kGLTexDim2DArray: return GL_TEXTURE_2D_ARRAY;
+        case kGLTexDimCubeArray: return GL_TEXTURE_CUBE_MAP_ARRAY;
+        case kGLTexDimBuffer: return GL_TEXTURE_BUFFER;
         default: return GL_TEXTURE_2D;
     }
 }

@@ -31,7 +31,7 @@ inline constexpr uint32_t kGLVertexNormalized = 0x2;
 // Texture dimensions of this layer (7 is the buffer texture).
 enum TextureDimensionGLES : int
 {
-    kTexDim2D = 2, kTexDim3D = 3, kTexDimCube = 4, kTexDim2DArray = 5, kTexDimCubeArray = 6, kTexDimBuffer = 7
+    kGLTexDim2D = 2, kGLTexDim3D = 3, kGLTexDimCube = 4, kGLTexDim2DArray = 5, kGLTexDimCubeArray = 6, kGLTexDimBuffer = 7
 };
 
 class FormatTablesGLES

@@ -176,7 +176,7 @@ void FramebufferCacheGLES::SetDefaultSurfaces(RenderSurfaceBase** color, RenderS
         *surface = RenderSurfaceGLES{};
         surface->samples = 1;
         surface->mipCount = 1;
-        surface->dimension = kTexDim2D;
+        surface->dimension = kGLTexDim2D;
         surface->backBuffer = true;
     }
     m_DefaultColor.colorSurface = true;
@@ -232,13 +232,13 @@ void FramebufferCacheGLES::AttachTexture(const GfxRenderTargetSetup& setup, cons
     const GLEntryPoints& gl = m_Api.gl;
     switch (surface.dimension)
     {
-    case kTexDimCube:
+    case kGLTexDimCube:
         if (setup.depthSlice == -1 && gl.glFramebufferTexture != nullptr)
             gl.glFramebufferTexture(target, attachment, texture.name, level);
         else
             gl.glFramebufferTexture2D(target, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(setup.cubemapFace, 0, 5)), texture.name, level);
         return;
-    case kTexDim2DArray:
+    case kGLTexDim2DArray:
         if (setup.depthSlice == -1 && (surface.flags & kSurfaceMultiview) && caps.hasMultiview)
         {
             if (surface.samples > 1 && caps.hasMultiviewMSAA)
@@ -248,8 +248,8 @@ void FramebufferCacheGLES::AttachTexture(const GfxRenderTargetSetup& setup, cons
             return;
         }
         [[fallthrough]];
-    case kTexDim3D:
-    case kTexDimCubeArray:
+    case kGLTexDim3D:
+    case kGLTexDimCubeArray:
         if (setup.depthSlice == -1 && gl.glFramebufferTexture != nullptr)
             gl.glFramebufferTexture(target, attachment, texture.name, level);
         else
@@ -400,6 +400,16 @@ void FramebufferCacheGLES::DiscardBeforeSwitch()
     const bool depth = m_AppliedSetup.depth != nullptr && m_PendingStoreActions[kDepthActionEntry] == kStoreActionDontCare;
     if (any || depth)
         InvalidateAttachments(colors, depth);
+}
+
+void FramebufferCacheGLES::DiscardAtFrameEnd(bool onlyWhenDefault)
+{
+    if (!GetGraphicsCapsGLES().discardAtFrameEnd)
+        return;
+    if (onlyWhenDefault && m_BoundFramebuffer.name != m_DefaultFramebuffer.name)
+        return;
+    const bool noColors[8] = {};
+    InvalidateAttachments(noColors, true);
 }
 
 void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)

@@ -59,6 +59,9 @@ public:
     // After GL state was forgotten: the requested setup is bound again at the next use.
     void ResetBindings();
     void DiscardSurfaceContents(RenderSurfaceBase* surface);
+    // Where the driver asks for it: the bound framebuffer's depth and stencil are not kept past
+    // the frame (with onlyWhenDefault, only the default framebuffer's).
+    void DiscardAtFrameEnd(bool onlyWhenDefault);
     // flags: bit 0 colour, bit 1 depth, bit 2 stencil.
     void ClearTarget(uint32_t flags, const float* color, float depth, int stencil);
     // In the current context; the other contexts of the list are told to forget the surface.

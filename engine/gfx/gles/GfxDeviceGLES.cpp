@@ -8,12 +8,14 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/HostPresent.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/player/GraphicsDeviceEvents.h"
 
 namespace
 {
@@ -115,7 +117,9 @@ bool GfxDeviceGLES::Init(int level)
     m_StateDirty = true;
     CreateDefaultVertexBuffers();
     SetGpuProgramFactory(&CreateGlslGpuProgramGLES);
-    RunPluginCallbacks(0);
+    // Through the player's dispatcher: the global device is not set yet, and plug-ins ask for the
+    // renderer code it stores.
+    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventInitialize);
     return true;
 }
 
@@ -124,7 +128,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts == nullptr)
         return;
     AcquireThreadOwnership();
-    RunPluginCallbacks(1);
+    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
     if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
         SetGpuProgramFactory(nullptr);
     ReleaseBaseResources();
@@ -235,17 +239,45 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
     HostSetCurrentEAGLContext(nullptr);
 }
 
+namespace
+{
+GfxRenderTargetSetup DefaultSetupOfCacheGLES(FramebufferCacheGLES& cache)
+{
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = cache.GetDefaultColorSurface();
+    setup.colorCount = 1;
+    setup.depth = cache.GetDefaultDepthSurface();
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+// The host's record: the timing fields stay zero (the player keeps no frame-time record here);
+// batches, draws, primitives and vertices in the order the host's own present path writes them.
+RederFrameStats HostFrameStatsOfDeviceGLES(const DeviceFrameStats& stats)
+{
+    RederFrameStats out{};
+    out.timing[7] = stats.vertexUploadBytes;
+    out.timing[8] = stats.indexUploadBytes;
+    out.counts[1] = stats.drawSubmissions;
+    out.moreCounts[0] = stats.drawCalls;
+    out.moreCounts[1] = int32_t(uint32_t(stats.drawnPrimitives));
+    out.moreCounts[2] = int32_t(uint32_t(stats.drawnVertices));
+    out.total1 = stats.submittedPrimitives;
+    out.total2 = stats.renderTextureBytes;
+    const int32_t more[8] = {stats.vertexUploads, stats.indexUploads, stats.renderTargetChanges, stats.dynamicBatches,
+                             stats.dynamicBatchedDraws, stats.shadowCasters, 0, 0};
+    std::memcpy(out.deviceCounts, more, sizeof(more));
+    return out;
+}
+} // namespace
+
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
     m_StateDirty = true;
     // A frame starts on the back buffer and never loads the previous frame's contents.
     FramebufferCacheGLES& cache = CurrentFramebufferCache();
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = cache.GetDefaultColorSurface();
-    setup.colorCount = 1;
-    setup.depth = cache.GetDefaultDepthSurface();
-    setup.cubemapFace = -1;
+    GfxRenderTargetSetup setup = DefaultSetupOfCacheGLES(cache);
     std::memset(setup.colorLoadAction, kLoadActionDontCare, sizeof(setup.colorLoadAction));
     setup.depthLoadAction = kLoadActionDontCare;
     setup.color[0]->loadAction = kLoadActionDontCare;
@@ -253,12 +285,28 @@ void GfxDeviceGLES::BeginFrame()
     cache.RequestSetup(setup);
 }
 
+void GfxDeviceGLES::PresentFrame()
+{
+    // Drivers that show stale tiles of the back buffer get it cleared first.
+    if (GetGraphicsCapsGLES().clearBeforePresent)
+    {
+        FramebufferCacheGLES& cache = CurrentFramebufferCache();
+        cache.RequestSetup(DefaultSetupOfCacheGLES(cache));
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        cache.ClearTarget(1u, black, 1.0f, 0);   // colour only
+    }
+    const RederFrameStats stats = HostFrameStatsOfDeviceGLES(m_Stats);
+    HostNotifyPresent(&stats);
+}
+
 void GfxDeviceGLES::EndFrame()
 {
+    CurrentFramebufferCache().DiscardAtFrameEnd(true);
     m_InsideFrame = false;
     m_StateDirty = true;
     // Buffers released this frame become reusable once the GPU is known to be past it.
     DataBufferPoolGLES::Get().AdvanceFrame();
+    m_State.uploadedThisFrame = false;
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)

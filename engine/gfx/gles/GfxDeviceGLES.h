@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
@@ -101,7 +102,8 @@ public:
 
     void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
+    // A property block over the bound program's parameters; its constant buffers keep their bindings.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     bool IsShaderActive(int stage) override;
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
@@ -156,7 +158,8 @@ public:
     bool CanBeginFrame() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentFrame() override {}
+    // Hands the frame's statistics to the host, which presents the display.
+    void PresentFrame() override;
     void FinishRendering() override;
     void SubmitAndWait() override;
     void AcquireThreadOwnership() override;
@@ -166,6 +169,23 @@ public:
     bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void BeforeDrawCall() override;
+    // A new world matrix reaches the bound program's built-in matrices at the next draw.
+    void SetWorldMatrix(const Matrix4x4f& world) override;
+    void SetViewMatrix(const Matrix4x4f& view) override;
+    void SetProjectionMatrix(const Matrix4x4f& projection) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetStereoConstantBuffers(int nameA, int nameB, int nameTarget, int size) override;
+    // A constant buffer's handle here is its key, (size << 32) | name ID. An unseen key makes the
+    // buffer, zero-filled without data.
+    void SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size) override;
+    // Moves each changed position's binding from the old buffer to the new one; flags is the
+    // program variant key (the instancing size) of the coming draws.
+    void ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags) override;
+    // Slots 0 to 7; a texture and a buffer handle replace each other in a slot.
+    void SetRandomWriteTargetTexture(int index, TextureID id) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override { return m_State.highestRandomWriteSlot != -1; }
     void SetActiveContext(void* context) override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
 
@@ -175,7 +195,20 @@ public:
     // The framebuffer cache of the current context.
     FramebufferCacheGLES& CurrentFramebufferCache();
     ConstantBufferManagerGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+
+    // Single-pass stereo's operations on its constant blocks, by the stereo support's slot
+    // numbers; SetMatrixBlock writes the 1088-byte globals. The view and projection setters keep
+    // slot 0's matrices (projection 0, view 0x80, inverse view 0x100, view-projection 0x180).
+    // Writes equal to the contents leave a block clean.
+    void SetupConstantBuffer(int slot, int32_t name, uint32_t size, const void* data);
+    void SetMatrixBlock(int slot, const void* data);
+    void SetMatrix(int slot, uint32_t offset, const Matrix4x4f& value);
+    void SetVector(int slot, uint32_t offset, const Vector4f& value);
+    // Uploads and binds every constant buffer for an eye (0, 1; 2 both); with onlyLinked only the
+    // ones that have per-eye variants.
+    void UploadConstantBuffers(int eye, bool onlyLinked) { m_ConstantBuffers.UploadAndBind(eye, onlyLinked); }
     uint32_t GetUniformUploadGeneration() const { return m_UniformUploadGeneration; }
+    int32_t GetProgramVariantKey() const { return m_ProgramVariantKey; }
 
 private:
     void ResetStateForContext();
@@ -186,6 +219,8 @@ private:
     void ReevaluateSRGBWrite();
     bool CheckCopy(const TextureGLES* source, const TextureGLES* destination);
     TextureGLES* PrepareUpload(TextureID id, GLenum target);
+    bool SetRandomWriteSlot(int index);
+    void BindRandomWriteTexture(TextureID id, uint32_t unit, int level);
 
     GLContextListGLES* m_Contexts = nullptr;
     ApiGLESImpl m_Api;
@@ -197,5 +232,7 @@ private:
     uint32_t m_UniformUploadGeneration = 1;
     int32_t m_ProgramVariantKey = 0;
     ConstantBufferManagerGLES m_ConstantBuffers;
+    dynamic_array<uint8_t> m_PropertyStream{kMemGfxDevice};
+    std::vector<int32_t> m_StereoConstantBuffers;   // manager indexes by slot, -1 none
     std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
 };

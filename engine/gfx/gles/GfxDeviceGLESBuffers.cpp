@@ -1,10 +1,12 @@
 // Device buffers: a CPU copy that every write goes through, and a pooled GL buffer that each
 // upload fills. A buffer the GPU may still read is swapped for another one instead of waited for.
+// Also single-pass stereo's constant blocks.
 #include <algorithm>
 #include <cstring>
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 
 namespace
 {
@@ -13,6 +15,7 @@ struct BufferGLES : GfxBuffer
     DataBufferGLES* gpu = nullptr;
     uint32_t usage = kDataBufferStaticVertex;
     size_t pendingOffset = 0;   // of the write between BeginBufferWrite and EndBufferWrite
+    size_t mappedLength = 0;    // of the open write when it goes through a mapping, else 0
 };
 
 // Index data by mode (static, dynamic, streamed), else vertex data.
@@ -94,9 +97,43 @@ void GfxDeviceGLES::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
     UploadBuffer(buffer, 0, buffer->desc.size);
 }
 
+namespace
+{
+// Dynamic, streamed and mode-4 buffers are written through a mapping when the driver maps well;
+// null for the other modes, which write through the CPU copy.
+void* MapBufferWriteGLES(BufferGLES& record, size_t offset, size_t size)
+{
+    constexpr GLbitfield kUnsynchronizedWrite = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    GLbitfield access;
+    switch (record.desc.usage)
+    {
+        case 1: access = kUnsynchronizedWrite | GL_MAP_INVALIDATE_RANGE_BIT; break;
+        case 2:
+            // A stream restarts at offset 0 in fresh storage, leaving the old one to the GPU.
+            if (offset == 0 && record.gpu != nullptr)
+            {
+                record.gpu->Release();
+                record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, record.usage, false);
+            }
+            access = kUnsynchronizedWrite;
+            break;
+        case 4: access = kUnsynchronizedWrite; break;
+        default: return nullptr;
+    }
+    if (record.gpu == nullptr || record.gpu->size < offset + size)
+    {
+        // Storage made from the CPU copy keeps the bytes outside the written range.
+        if (record.gpu != nullptr)
+            record.gpu->Release();
+        record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, record.usage, false);
+        record.gpu->Upload(0, record.desc.size, record.data);
+    }
+    return record.gpu->Map(offset, size, access);
+}
+} // namespace
+
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    // Every mode writes into the CPU copy, so callers always get a pointer to write through.
     if (buffer == nullptr || buffer->data == nullptr)
         return nullptr;
     const size_t total = buffer->desc.size;
@@ -104,7 +141,19 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
         size = total - (offset < total ? offset : total);
     if (offset > total || size > total - offset)
         return nullptr;
-    static_cast<BufferGLES*>(buffer)->pendingOffset = offset;
+    BufferGLES& record = *static_cast<BufferGLES*>(buffer);
+    record.pendingOffset = offset;
+    record.mappedLength = 0;
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (gles.mapDynamicBuffers && gles.hasMapBufferRange && size != 0)
+    {
+        if (void* mapped = MapBufferWriteGLES(record, offset, size))
+        {
+            record.mappedLength = size;
+            return mapped;
+        }
+    }
+    // Modes that cannot be mapped still get a pointer: callers write through it.
     return buffer->data + offset;
 }
 
@@ -114,6 +163,14 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         return;
     CountBufferUpload(*buffer, bytesWritten);
     BufferGLES& record = *static_cast<BufferGLES*>(buffer);
+    if (record.mappedLength != 0)
+    {
+        // Flushed relative to the mapped range; a longer claim than was mapped is cut.
+        record.gpu->FlushMapped(0, std::min(bytesWritten, record.mappedLength));
+        record.gpu->Unmap();
+        record.mappedLength = 0;
+        return;
+    }
     const size_t offset = record.pendingOffset;
     if (offset <= record.desc.size)
         UploadBuffer(buffer, offset, std::min<size_t>(bytesWritten, record.desc.size - offset));
@@ -143,4 +200,91 @@ void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
 {
     // The GL name stands in for a pointer, as native plug-ins expect.
     return reinterpret_cast<void*>(uintptr_t(GetBufferNameGLES(buffer)));
+}
+
+namespace
+{
+uint64_t ConstantBufferKeyGLES(ConstantBufferHandle handle)
+{
+    return uint64_t(reinterpret_cast<uintptr_t>(handle.object));
+}
+} // namespace
+
+void GfxDeviceGLES::SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size)
+{
+    const uint64_t key = ConstantBufferKeyGLES(handle);
+    if (key == 0 || size < 0)
+        return;
+    m_ConstantBuffers.FindOrCreate(key, data, uint32_t(size));
+}
+
+void GfxDeviceGLES::ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags)
+{
+    for (int i = 0; i < count && oldHandles != nullptr && newHandles != nullptr; ++i)
+    {
+        const uint64_t from = ConstantBufferKeyGLES(oldHandles[i]);
+        const uint64_t to = ConstantBufferKeyGLES(newHandles[i]);
+        if (from == to || to == 0)
+            continue;
+        const uint32_t source = m_ConstantBuffers.Find(from);
+        const uint32_t destination = m_ConstantBuffers.FindOrCreateClean(to);
+        if (source != ConstantBufferManagerGLES::kNotFound)
+            m_ConstantBuffers.MoveBindingSlot(source, destination);
+    }
+    m_ProgramVariantKey = flags;
+}
+
+void GfxDeviceGLES::SetStereoConstantBuffers(int nameA, int nameB, int nameTarget, int size)
+{
+    m_ConstantBuffers.SetStereoVariants(uint32_t(nameA), uint32_t(nameB), uint32_t(nameTarget), uint32_t(size));
+}
+
+void GfxDeviceGLES::SetupConstantBuffer(int slot, int32_t name, uint32_t size, const void* data)
+{
+    // Slots are the stereo support's few fixed blocks.
+    if (slot < 0 || slot >= 16)
+        return;
+    if (size_t(slot) >= m_StereoConstantBuffers.size())
+        m_StereoConstantBuffers.resize(size_t(slot) + 1, -1);
+    m_StereoConstantBuffers[size_t(slot)] = int32_t(m_ConstantBuffers.FindOrCreate((uint64_t(size) << 32) | uint32_t(name), data, size));
+}
+
+void GfxDeviceGLES::SetMatrixBlock(int slot, const void* data)
+{
+    constexpr uint32_t kStereoGlobalsSize = 1088;
+    if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size() && data != nullptr)
+        m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), 0, data, kStereoGlobalsSize);
+}
+
+void GfxDeviceGLES::SetMatrix(int slot, uint32_t offset, const Matrix4x4f& value)
+{
+    if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size())
+        m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), offset, value.m_Data, sizeof(value.m_Data));
+}
+
+void GfxDeviceGLES::SetVector(int slot, uint32_t offset, const Vector4f& value)
+{
+    if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size())
+        m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), offset, &value, sizeof(value));
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& view)
+{
+    GfxDevice::SetViewMatrix(view);
+    const Matrix4x4f* matrices = m_BuiltinParams.matrices;
+    SetMatrix(0, 0x80, matrices[kShaderMatView]);
+    SetMatrix(0, 0x100, matrices[kShaderMatInvView]);
+    SetMatrix(0, 0x180, matrices[kShaderMatViewProj]);
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& projection)
+{
+    GfxDevice::SetProjectionMatrix(projection);
+    SetMatrix(0, 0, m_BuiltinParams.matrices[kShaderMatProj]);
+}
+
+void GfxDeviceGLES::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    SetMatrix(0, 0x180, m_BuiltinParams.matrices[kShaderMatViewProj]);
 }

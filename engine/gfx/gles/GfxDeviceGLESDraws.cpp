@@ -4,11 +4,15 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
+#include "engine/gfx/gles/FormatTablesGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/ShaderValueBinding.h"
 
 namespace
 {
@@ -63,6 +67,16 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     m_MatrixChangeFlags = 3;
 }
 
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (properties.GetPropertyCount() == 0 || m_Program == nullptr || m_ProgramParameters == nullptr)
+        return;
+    m_PropertyStream.clear();
+    PrepareShaderValuesFromSheet(*m_ProgramParameters, properties, m_PropertyStream);
+    m_Program->ApplyParameters(m_UniformUploadGeneration, *m_ProgramParameters, m_PropertyStream.data(), false, m_ConstantBuffers, *this);
+    ++m_UniformUploadGeneration;
+}
+
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 {
     if (program != nullptr && program == m_Program)
@@ -83,6 +97,12 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo&
 {
     m_VertexDeclarations.push_back(std::make_unique<VertexDeclaration>(channels));
     return m_VertexDeclarations.back().get();
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& world)
+{
+    GfxDevice::SetWorldMatrix(world);
+    m_State.builtinMatricesDirty = true;
 }
 
 void GfxDeviceGLES::UploadBuiltinMatrices(const int32_t (&locations)[6])
@@ -128,6 +148,77 @@ void GfxDeviceGLES::BeforeDrawCall()
         return;
     m_Program->PrepareForDraw(m_UniformUploadGeneration, m_ProgramVariantKey);
     UploadBuiltinMatrices(m_Program->CurrentVariant().builtinMatrixLocations);
+    // Storage-buffer slots need the compute buffer records, which buffers do not carry yet.
+    if (GetGraphicsCaps().maxRandomWriteTargets > 0)
+        for (int32_t slot = 0; slot <= m_State.highestRandomWriteSlot; ++slot)
+            if (m_State.randomWriteTextures[slot] != 0)
+                BindRandomWriteTexture(TextureID(m_State.randomWriteTextures[slot]), uint32_t(slot), 0);
+    IssuePendingBarriers(m_State);
+}
+
+bool GfxDeviceGLES::SetRandomWriteSlot(int index)
+{
+    if (uint32_t(index) >= 8)
+    {
+        WarningString("Random write target index out of bounds");
+        return false;
+    }
+    m_State.highestRandomWriteSlot = std::max(m_State.highestRandomWriteSlot, int32_t(index));
+    return true;
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, TextureID id)
+{
+    if (!SetRandomWriteSlot(index))
+        return;
+    m_State.randomWriteTextures[index] = uint32_t(id);
+    m_State.randomWriteBufferHandles[index] = 0;
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    if (!SetRandomWriteSlot(index))
+        return;
+    m_State.randomWriteBufferHandles[index] = uint32_t(id);
+    m_State.randomWriteTextures[index] = 0;
+}
+
+void GfxDeviceGLES::ClearRandomWriteTargets()
+{
+    for (int32_t slot = 0; slot <= m_State.highestRandomWriteSlot; ++slot)
+    {
+        if (m_State.randomWriteTextures[slot] != 0)
+            m_State.randomWriteTextures[slot] = 0;
+        else
+            m_State.randomWriteBufferHandles[slot] = 0;
+    }
+    m_State.highestRandomWriteSlot = -1;
+}
+
+void GfxDeviceGLES::BindRandomWriteTexture(TextureID id, uint32_t unit, int level)
+{
+    TextureGLES* texture = FindTextureGLES(id);
+    if (texture == nullptr || texture->name == 0)
+        return;
+    GLenum format = texture->internalFormat != 0 ? texture->internalFormat : m_Api.GetFormatTables().GetTextureFormat(texture->format).internalFormat;
+    uint32_t name = texture->name;
+    // Images cannot be sRGB: sRGB storage is bound through a linear view of itself.
+    if (format == GL_SRGB8 || format == GL_SRGB8_ALPHA8)
+    {
+        format = format == GL_SRGB8 ? GL_RGB8 : GL_RGBA8;
+        if (texture->imageViewName == 0)
+        {
+            if (!GetGraphicsCapsGLES().hasTextureView)
+                return;
+            texture->imageViewName = m_Api.GenTexture();
+            m_Api.gl.glTextureView(texture->imageViewName, texture->target, texture->name, format, GLuint(level), 1, 0, texture->depth);
+        }
+        name = texture->imageViewName;
+    }
+    if (texture->lastWriteTime > m_State.barrierTimes[kBarrierImageAccess])
+        m_State.pendingBarriers |= BarrierBitOfKind(kBarrierImageAccess);
+    texture->lastWriteTime = m_State.barrierCounter + 1;
+    m_Api.gl.glBindImageTexture(unit, name, level, GL_TRUE, 0, GL_WRITE_ONLY, format);
 }
 
 void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,

@@ -147,7 +147,8 @@ void GfxDeviceGLES::ReevaluateSRGBWrite()
 {
     if (!GetGraphicsCaps().hasSRGBReadWrite)
         return;
-    const int32_t wanted = m_State.srgbWriteRequested ? 1 : 0;
+    const bool linearRefused = GetGraphicsCapsGLES().noSRGBWriteToLinearTargets && m_State.targetIsLinear >= 1;
+    const int32_t wanted = m_State.srgbWriteRequested && !linearRefused ? 1 : 0;
     if (wanted == m_State.srgbWriteActive)
         return;
     if (GetGraphicsCapsGLES().hasFramebufferSRGBControl)

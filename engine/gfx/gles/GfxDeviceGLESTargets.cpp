@@ -57,6 +57,14 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
     cache.RequestSetup(setup);
     if (atOnce)
         cache.ApplyPendingSetup(false);
+    if (GetGraphicsCapsGLES().noSRGBWriteToLinearTargets)
+    {
+        bool linear = setup.colorCount <= 0 || setup.color[0] == nullptr || !setup.color[0]->backBuffer;
+        for (int i = 0; i < setup.colorCount && i < 8 && linear; ++i)
+            linear = setup.color[i] == nullptr || (setup.color[i]->flags & kSurfaceSRGB) == 0;
+        m_State.targetIsLinear = linear ? 1 : 0;
+        ReevaluateSRGBWrite();
+    }
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil)

@@ -7,6 +7,7 @@
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/gles/FormatTablesGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/image/GraphicsFormat.h"
 
@@ -46,6 +47,9 @@ TextureGLES* GfxDeviceGLES::PrepareUpload(TextureID id, GLenum target)
         record->name = m_Api.GenTexture();
         record->target = target;
     }
+    if (GetGraphicsCapsGLES().finishBeforeFirstUpload && !m_State.uploadedThisFrame)
+        m_Api.Submit(1);
+    m_State.uploadedThisFrame = true;
     if (record->lastWriteTime > m_State.barrierTimes[kBarrierTextureUpdate])
         m_State.pendingBarriers |= BarrierBitOfKind(kBarrierTextureUpdate);
     return record;
@@ -71,7 +75,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID id, const GfxSamplerParams& param
     if (texture == nullptr)
         return;
     const int dimension = DimensionOfTarget(texture->target);
-    if (dimension < kTexDim2D || dimension > kTexDimCubeArray)
+    if (dimension < kGLTexDim2D || dimension > kGLTexDimCubeArray)
         return;
     if (texture->name == 0)
         texture->name = m_Api.GenTexture();
@@ -161,7 +165,7 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID id, void* nativeTexture)
     if (texture == nullptr)
         return;
     texture->name = uint32_t(reinterpret_cast<uintptr_t>(nativeTexture));
-    texture->target = m_Api.GetTextureTarget(kTexDim2D, texture->name);
+    texture->target = m_Api.GetTextureTarget(kGLTexDim2D, texture->name);
 }
 
 void GfxDeviceGLES::UnregisterNativeTexture(TextureID id)

@@ -1,5 +1,6 @@
 #include "engine/gfx/gles/GlslReflectionGLES.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -73,7 +74,17 @@ struct GlslStorageBlock
     int32_t counterOffset = -1;
 };
 
-void ReflectGlslStorageBlocks(ApiGLESImpl& api, uint32_t program, GpuProgramParameters& parameters, dynamic_array<int32_t>* usedNames)
+// An atomic counter named after a storage block ("<block>_counter"): the block's append counter.
+struct GlslBlockCounter
+{
+    std::string name;
+    int32_t nameID;
+    int32_t binding;
+    int32_t offset;
+};
+
+void ReflectGlslStorageBlocks(ApiGLESImpl& api, uint32_t program, GpuProgramParameters& parameters, std::vector<GlslBlockCounter>& counters,
+                              dynamic_array<int32_t>* usedNames)
 {
     GLint count = 0;
     api.gl.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
@@ -93,7 +104,16 @@ void ReflectGlslStorageBlocks(ApiGLESImpl& api, uint32_t program, GpuProgramPara
             blocks.resize(size_t(binding) + 1);
             names.resize(size_t(binding) + 1);
         }
-        blocks[size_t(binding)] = {0, binding, -1, 0};
+        GlslStorageBlock block{0, binding, -1, 0};
+        const int32_t nameID = GetShaderPropertyID(name);
+        auto counter = std::find_if(counters.begin(), counters.end(), [nameID](const GlslBlockCounter& c) { return c.nameID == nameID; });
+        if (counter != counters.end())
+        {
+            block.counterBinding = counter->binding;
+            block.counterOffset = counter->offset;
+            counters.erase(counter);
+        }
+        blocks[size_t(binding)] = block;
         names[size_t(binding)] = name;
     }
     // Bindings no block uses keep a placeholder so that a buffer's place in the list is its binding.
@@ -102,6 +122,9 @@ void ReflectGlslStorageBlocks(ApiGLESImpl& api, uint32_t program, GpuProgramPara
             parameters.buffers.push_back({-1, 0, -1, -1});
         else
             parameters.AddBufferParam(names[i].c_str(), blocks[i].binding, usedNames, blocks[i].counterBinding, blocks[i].counterOffset);
+    // Counters without a block are buffers of their own, bound only as counters.
+    for (const GlslBlockCounter& counter : counters)
+        parameters.AddBufferParam(counter.name.c_str(), -1, usedNames, counter.binding, counter.offset);
 }
 
 GLint GlslActiveUniformInteger(ApiGLESImpl& api, uint32_t program, GLuint index, GLenum name)
@@ -109,6 +132,175 @@ GLint GlslActiveUniformInteger(ApiGLESImpl& api, uint32_t program, GLuint index,
     GLint value = -1;
     api.gl.glGetActiveUniformsiv(program, 1, &index, name, &value);
     return value;
+}
+
+// Image unit flag of the image-buffer forms.
+constexpr int32_t kGlslImageBufferFlag = 0x40000000;
+
+// 0: not an image type; 1: an image; 2: an image buffer.
+int GlslImageKindOf(GLenum type)
+{
+    switch (type)
+    {
+        case GL_IMAGE_2D: case GL_IMAGE_3D: case GL_IMAGE_CUBE: case GL_IMAGE_2D_ARRAY:
+        case GL_INT_IMAGE_2D: case GL_INT_IMAGE_3D: case GL_INT_IMAGE_CUBE: case GL_INT_IMAGE_2D_ARRAY:
+        case GL_UNSIGNED_INT_IMAGE_2D: case GL_UNSIGNED_INT_IMAGE_3D: case GL_UNSIGNED_INT_IMAGE_CUBE: case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+            return 1;
+        case GL_IMAGE_BUFFER: case GL_INT_IMAGE_BUFFER: case GL_UNSIGNED_INT_IMAGE_BUFFER:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+// A member of an array of structs: "Lights[2].color" or "LightsArray.color" (element 0).
+struct GlslStructMemberName
+{
+    std::string structName;
+    std::string member;
+    int32_t element = 0;
+    std::string error;   // set: the name is a member but cannot be used
+};
+
+bool SplitGlslStructMemberName(const std::string& name, GlslStructMemberName& out)
+{
+    const size_t close = name.find("].");
+    if (close == std::string::npos)
+    {
+        const size_t array = name.find("Array.");
+        if (array == std::string::npos)
+            return false;
+        out.structName = name.substr(0, array + 5);
+        out.member = name.substr(array + 6);
+        return true;
+    }
+    out.member = name.substr(close + 2);
+    if (out.member.find("].") != std::string::npos)
+        out.error = FormatString("struct parameter '%s' has nested arrays", name.c_str());
+    const size_t open = name.rfind('[', close);
+    const std::string index = open == std::string::npos ? std::string() : name.substr(open + 1, close - open - 1);
+    out.structName = name.substr(0, open == std::string::npos ? close : open);
+    char* end = nullptr;
+    const long element = index.empty() ? 0 : std::strtol(index.c_str(), &end, 10);
+    if (index == "0")
+        out.element = 0;
+    else if (!index.empty() && end != nullptr && *end == '\0' && element > 0 && element < 65536)
+        out.element = int32_t(element);
+    else if (out.error.empty())
+        out.error = FormatString("array index of struct parameter '%s' cannot be recognized", name.c_str());
+    return true;
+}
+
+// A value uniform as the parameter it stands for: the name without the cross-compiler's
+// conventions, its shape, array size and matrix flags. 0: not a value type; -1: refused (logged).
+int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, const char* rawName, GlslValueShape& shape, int32_t& arraySize,
+                         uint8_t& matrixFlags)
+{
+    arraySize = glArraySize;
+    matrixFlags = 1;
+    if (name.compare(0, 10, "hlslcc_mtx") == 0)
+    {
+        if (type != GL_FLOAT_VEC4)
+        {
+            ErrorString("GLSL: Invalid type in hlslcc vectorized matrix");
+            return -1;
+        }
+        const int rows = name.size() > 12 ? name[10] - '0' : 0;
+        const int columns = name.size() > 12 ? name[12] - '0' : 0;
+        if (rows < 2 || rows > 4 || columns < 2 || columns > 4)
+        {
+            ErrorString("GLSL: Invalid matrix dimensions in shader!");
+            return -1;
+        }
+        shape = {kShaderParamFloat, rows, columns, true};
+        arraySize = glArraySize / columns;
+        name = name.substr(13);
+        if (EndsWithGlslArraySuffix(name))
+            name.resize(name.size() - 3);
+        matrixFlags = 3;
+        arraySize = arraySize > 1 ? arraySize : 0;
+        return 1;
+    }
+    if (!GlslValueShapeOf(type, shape))
+        return 0;
+    const bool array = EndsWithGlslArraySuffix(name) || glArraySize > 1;
+    if (array && !EndsWithGlslArraySuffix(name))
+    {
+        ErrorString(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str());
+        return -1;
+    }
+    if (array)
+        name.resize(name.size() - 3);
+    else
+        arraySize = 0;
+    return 1;
+}
+
+void AddGlslValueParameter(GpuProgramParameters& parameters, const std::string& name, const GlslValueShape& shape, int32_t location,
+                           int32_t arraySize, uint8_t matrixFlags, int32_t block, int32_t structIndex, dynamic_array<int32_t>* usedNames)
+{
+    if (!shape.matrix)
+    {
+        parameters.AddValueParam(name.c_str(), location, arraySize, shape.type, shape.columns, block, structIndex, usedNames);
+        return;
+    }
+    parameters.AddMatrixParam(name.c_str(), location, arraySize, shape.type, shape.rows, shape.columns, block, structIndex, matrixFlags, usedNames);
+    if (structIndex < 0)
+    {
+        dynamic_array<GpuProgramValueParam>& list = block < 0 ? parameters.values : parameters.constantBuffers[size_t(block)].values;
+        if (!list.empty() && list.back().name == GetShaderPropertyID(name.c_str()))
+            list.back().isMatrix = matrixFlags;
+    }
+}
+
+// One member of an array of structs in a uniform block. Element 0 places the member and, from
+// element 1's offset, the stride; later elements only widen the array.
+void ReflectGlslStructMember(ApiGLESImpl& api, uint32_t program, GpuProgramParameters& parameters, const GlslStructMemberName& split,
+                             const char* rawName, GLenum type, GLint glArraySize, int32_t offset, int32_t block, dynamic_array<int32_t>* usedNames)
+{
+    dynamic_array<GpuProgramStructParam>& structs = parameters.constantBuffers[size_t(block)].structs;
+    const int32_t structName = GetShaderPropertyID(split.structName.c_str());
+    size_t structIndex = 0;
+    while (structIndex < structs.size() && structs[structIndex].name != structName)
+        ++structIndex;
+    if (structIndex == structs.size())
+    {
+        GpuProgramStructParam& created = structs.emplace_back();
+        created.name = structName;
+        created.index = -1;
+        created.structSize = -1;
+    }
+    GpuProgramStructParam& record = structs[structIndex];
+    record.arraySize = std::max(record.arraySize, split.element + 1);
+    if (split.element != 0)
+        return;
+
+    const std::string second = split.structName + "[1]." + split.member;
+    const GLchar* names[1] = {second.c_str()};
+    GLuint secondIndex = GL_INVALID_INDEX;
+    api.gl.glGetUniformIndices(program, 1, names, &secondIndex);
+    if (secondIndex == GL_INVALID_INDEX)
+    {
+        ErrorString(FormatString("GLSL: Cannot determine the struct size for '%s'.", rawName).c_str());
+        return;
+    }
+    if (record.structSize == -1)
+        record.structSize = GlslActiveUniformInteger(api, program, secondIndex, GL_UNIFORM_OFFSET) - offset;
+    if (record.index == -1)
+        record.index = offset;
+    if (offset < record.index)
+    {
+        // Members already placed keep their place: their offsets grow by what the base drops.
+        for (GpuProgramStructMember& member : record.members)
+            member.index += record.index - offset;
+        record.index = offset;
+    }
+    std::string member = split.member;
+    GlslValueShape shape{};
+    int32_t arraySize = 0;
+    uint8_t matrixFlags = 1;
+    if (GlslValueParameterOf(member, type, glArraySize, rawName, shape, arraySize, matrixFlags) == 1)
+        AddGlslValueParameter(parameters, member, shape, offset - record.index, arraySize, matrixFlags, block, int32_t(structIndex), usedNames);
 }
 } // namespace
 
@@ -137,6 +329,22 @@ void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters
         }
     }
 
+    // Atomic counter buffers by index, for the counters' bindings.
+    std::vector<GLint> counterBindings;
+    if (storageBuffers)
+    {
+        GLint counterBufferCount = 0;
+        api.gl.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &counterBufferCount);
+        for (GLint i = 0; i < counterBufferCount; ++i)
+        {
+            const GLenum property = GL_BUFFER_BINDING;
+            GLint binding = 0;
+            api.gl.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), 1, &property, 1, nullptr, &binding);
+            counterBindings.push_back(binding);
+        }
+    }
+    std::vector<GlslBlockCounter> counters;
+
     GLint uniformCount = 0;
     api.gl.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
     std::map<int32_t, int32_t> indexOfLocation;
@@ -157,88 +365,79 @@ void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters
         {
             location = GlslActiveUniformInteger(api, program, GLuint(t), GL_UNIFORM_OFFSET);
             block = GlslActiveUniformInteger(api, program, GLuint(t), GL_UNIFORM_BLOCK_INDEX);
+            if (block < 0 && storageBuffers && type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+            {
+                const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+                api.gl.glGetProgramResourceiv(program, GL_UNIFORM, GLuint(t), 1, &property, 1, nullptr, &block);
+            }
         }
         if (indexTable != nullptr && block == -1 && location != -1)
             indexOfLocation[location] = t;
 
-        if (name.find("].") != std::string::npos)
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
         {
-            // Arrays of structs in blocks are laid out by the per-instance data path, which this
-            // back end does not reflect.
-            WarningString(FormatString("GLSL: ignoring struct parameter '%s'.", rawName).c_str());
+            const size_t suffix = std::strlen("_counter");
+            if (storageBuffers && name.size() > 8 && name.compare(name.size() - suffix, suffix, "_counter") == 0 && block >= 0 &&
+                size_t(block) < counterBindings.size())
+            {
+                name.resize(name.size() - suffix);
+                counters.push_back({name, GetShaderPropertyID(name.c_str()), counterBindings[size_t(block)], location});
+            }
+            continue;
+        }
+
+        GlslStructMemberName split;
+        if (SplitGlslStructMemberName(name, split))
+        {
+            if ((GetGraphicsCaps().shaderCaps & kFeatureInstancing) == 0)
+                WarningString(FormatString("GLSL: ignoring struct parameter '%s'.", rawName).c_str());
+            else if (block < 0 || size_t(block) >= parameters.constantBuffers.size())
+                ErrorString(FormatString("GLSL: struct parameter '%s' resides outside of a uniform block.", rawName).c_str());
+            else if (!split.error.empty())
+                ErrorString(FormatString("GLSL: %s. Ignoring.", split.error.c_str()).c_str());
+            else
+                ReflectGlslStructMember(api, program, parameters, split, rawName, type, glArraySize, location, block, usedNames);
             continue;
         }
 
         GlslValueShape shape{};
-        int32_t arraySize = glArraySize;
+        int32_t arraySize = 0;
         uint8_t matrixFlags = 1;
-        if (name.compare(0, 10, "hlslcc_mtx") == 0)
+        const int value = GlslValueParameterOf(name, type, glArraySize, rawName, shape, arraySize, matrixFlags);
+        if (value == 1)
         {
-            if (type != GL_FLOAT_VEC4)
-            {
-                ErrorString("GLSL: Invalid type in hlslcc vectorized matrix");
-                continue;
-            }
-            const int rows = name.size() > 12 ? name[10] - '0' : 0;
-            const int columns = name.size() > 12 ? name[12] - '0' : 0;
-            if (rows < 2 || rows > 4 || columns < 2 || columns > 4)
-            {
-                ErrorString("GLSL: Invalid matrix dimensions in shader!");
-                continue;
-            }
-            shape = {kShaderParamFloat, rows, columns, true};
-            arraySize = glArraySize / columns;
-            name = name.substr(13);
-            if (EndsWithGlslArraySuffix(name))
-                name.resize(name.size() - 3);
-            matrixFlags = 3;
-            arraySize = arraySize > 1 ? arraySize : 0;
-        }
-        else if (GlslValueShapeOf(type, shape))
-        {
-            const bool array = EndsWithGlslArraySuffix(name) || glArraySize > 1;
-            if (array && !EndsWithGlslArraySuffix(name))
-            {
-                ErrorString(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str());
-                continue;
-            }
-            if (array)
-                name.resize(name.size() - 3);
-            else
-                arraySize = 0;
-        }
-        else
-        {
-            const int dimension = api.GetFormatTables().DimensionOfSamplerType(type);
-            if (dimension <= 0)
-                continue;   // images and atomic counters are the compute path's
-            if (name.compare(0, 11, "hlslcc_zcmp") == 0)
-                name = name.substr(11);
-            const int32_t unit = nextUnit++;
-            api.gl.glUniform1i(location, unit);
-            if (dimension == 7)
-                parameters.AddBufferParam(name.c_str(), int32_t(uint32_t(unit) | 0x80000000u), usedNames);
-            else
-                parameters.AddTextureParam(name.c_str(), unit, -1, IsMultisampleSamplerType(type), dimension, usedNames);
-            if (indexTable != nullptr)
-                indexTable->samplerUniformIndexes.push_back(t);
+            AddGlslValueParameter(parameters, name, shape, location, arraySize, matrixFlags, block, -1, usedNames);
             continue;
         }
+        if (value < 0)
+            continue;
 
-        if (shape.matrix)
+        const int dimension = api.GetFormatTables().DimensionOfSamplerType(type);
+        if (dimension <= 0)
         {
-            dynamic_array<GpuProgramValueParam>& list = block < 0 ? parameters.values : parameters.constantBuffers[size_t(block)].values;
-            const size_t before = list.size();
-            parameters.AddMatrixParam(name.c_str(), location, arraySize, shape.type, shape.rows, shape.columns, block, -1, matrixFlags, usedNames);
-            if (list.size() > before)
-                list.back().isMatrix = matrixFlags;
+            // Images keep the unit the shader gave them.
+            if (const int imageKind = GlslImageKindOf(type))
+            {
+                GLint unit = 0;
+                api.gl.glGetUniformiv(program, location, &unit);
+                parameters.AddUAVParam(name.c_str(), imageKind == 2 ? (unit | kGlslImageBufferFlag) : unit, unit, usedNames);
+            }
+            continue;
         }
+        if (name.compare(0, 11, "hlslcc_zcmp") == 0)
+            name = name.substr(11);
+        const int32_t unit = nextUnit++;
+        api.gl.glUniform1i(location, unit);
+        if (dimension == 7)
+            parameters.AddBufferParam(name.c_str(), int32_t(uint32_t(unit) | 0x80000000u), usedNames);
         else
-            parameters.AddValueParam(name.c_str(), location, arraySize, shape.type, shape.columns, block, -1, usedNames);
+            parameters.AddTextureParam(name.c_str(), unit, -1, IsMultisampleSamplerType(type), dimension, usedNames);
+        if (indexTable != nullptr)
+            indexTable->samplerUniformIndexes.push_back(t);
     }
 
     if (storageBuffers)
-        ReflectGlslStorageBlocks(api, program, parameters, usedNames);
+        ReflectGlslStorageBlocks(api, program, parameters, counters, usedNames);
     parameters.Finalize();
 
     if (indexTable != nullptr)

@@ -1,7 +1,8 @@
 // What a linked GLSL program reads, asked of the GL: uniforms (undoing the cross-compiler's
-// naming: matrices split into vec4 columns, shadow-compare sampler prefixes), uniform blocks,
-// samplers and storage blocks, written into the program's parameter table. And the writers that
-// put a draw's values into the program's uniform cache or into a device constant buffer.
+// naming: matrices split into vec4 columns, shadow-compare sampler prefixes), uniform blocks with
+// their arrays of structs, samplers, images, atomic counters and storage blocks, written into the
+// program's parameter table. And the writers that put a draw's values into the program's uniform
+// cache or into a device constant buffer.
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"

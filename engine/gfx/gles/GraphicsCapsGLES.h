@@ -96,6 +96,14 @@ struct GraphicsCapsGLES
     bool invalidateOnLoad = false;
     bool clearOnLoad = false;
     bool separateStencilInvalidate = false;
+    // Driver workarounds, off on Mesa: the back buffer is cleared to black before each present;
+    // the first texture upload of a frame waits for the GPU; targets without sRGB surfaces are
+    // never written with sRGB conversion.
+    bool clearBeforePresent = false;
+    // Tiled GPUs: the default framebuffer's depth and stencil are dropped at each frame end.
+    bool discardAtFrameEnd = false;
+    bool finishBeforeFirstUpload = false;
+    bool noSRGBWriteToLinearTargets = false;
     // Desktop GL refuses a depth-only framebuffer whose draw buffer names a missing colour.
     bool drawBufferNoneOnDepthOnly = false;
     // Drivers that cannot take the stencil of a depth-stencil texture as the stencil attachment.

@@ -50,12 +50,12 @@ TextureGLES* NewTextureRecord(TextureID id)
 
 GLenum SurfaceTextureTarget(const RenderSurfaceGLES& surface)
 {
-    const bool multisampleArray = surface.dimension == kTexDim2DArray && surface.samples >= 2 && !GetGraphicsCapsGLES().hasMultiviewMSAA;
+    const bool multisampleArray = surface.dimension == kGLTexDim2DArray && surface.samples >= 2 && !GetGraphicsCapsGLES().hasMultiviewMSAA;
     if ((surface.flags & kSurfaceMultisampleTexture) || multisampleArray)
     {
-        if (surface.dimension == kTexDim2D)
+        if (surface.dimension == kGLTexDim2D)
             return GL_TEXTURE_2D_MULTISAMPLE;
-        if (surface.dimension == kTexDim2DArray)
+        if (surface.dimension == kGLTexDim2DArray)
             return GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
     }
     return TextureTargetOfDimension(surface.dimension);
@@ -98,13 +98,13 @@ void CreateSurfaceStorageGLES(ApiGLESImpl& api, RenderSurfaceGLES& surface)
     if (record != nullptr && record->name != 0)
     {
         BindOnUnitZero(api, record->name, record->target);
-        const int mips = (surface.flags & kSurfaceMipmapped) ? MipCountForSize(surface.width, surface.height, surface.dimension == kTexDim3D ? surface.depth : 1) : 1;
+        const int mips = (surface.flags & kSurfaceMipmapped) ? MipCountForSize(surface.width, surface.height, surface.dimension == kGLTexDim3D ? surface.depth : 1) : 1;
         api.CreateTextureStorage(record->name, record->target, surface.format, mips, surface.samples, surface.width, surface.height, surface.depth);
         record->width = surface.width;
         record->height = surface.height;
-        record->depth = surface.dimension == kTexDimCube ? 6 : std::max<uint32_t>(surface.depth, 1);
+        record->depth = surface.dimension == kGLTexDimCube ? 6 : std::max<uint32_t>(surface.depth, 1);
         record->mipCount = uint32_t(mips);
-        if (surface.dimension == kTexDim2D)
+        if (surface.dimension == kGLTexDim2D)
         {
             TextureSamplingSettings settings;
             settings.filter = 1;
@@ -304,7 +304,7 @@ RenderSurfaceGLES* CreateHostSurfaceGLES(GfxDevice& device, ApiGLESImpl& api, Re
         surface->storeAction = kStoreActionDontCare;
     }
     if (flags & kSurfaceMipmapped)
-        surface->mipCount = uint8_t(MipCountForSize(surface->width, surface->height, dimension == kTexDim3D ? surface->depth : 1));
+        surface->mipCount = uint8_t(MipCountForSize(surface->width, surface->height, dimension == kGLTexDim3D ? surface->depth : 1));
     if (surface->refCount == nullptr)
         surface->refCount = REDER_NEW(std::atomic<int32_t>, kMemGfxDevice)(1);
     surface->samples = uint8_t(std::min<int>(surface->samples, std::max(GetGraphicsCapsGLES().maxSamples, 1)));
@@ -357,20 +357,20 @@ size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format,
         return 0;
     }
     int levels = std::max(mipCount, 1);
-    if (dimension == kTexDim2DArray || dimension == kTexDimCubeArray || (api.GetFormatTables().GetTextureFormat(usable).flags & kGLFormatStorage))
+    if (dimension == kGLTexDim2DArray || dimension == kGLTexDimCubeArray || (api.GetFormatTables().GetTextureFormat(usable).flags & kGLFormatStorage))
         levels = api.CreateTextureStorage(record.name, record.target, usable, levels, 1, width, height, depth);
     record.mipCount = uint32_t(levels);
-    if (dimension == kTexDimCube)
+    if (dimension == kGLTexDimCube)
         record.depth = 6;
 
     int elements = 1;
     int elementDepth = depth;
-    if (dimension == kTexDim2DArray || dimension == kTexDimCubeArray)
+    if (dimension == kGLTexDim2DArray || dimension == kGLTexDimCubeArray)
     {
         elements = depth;
         elementDepth = 1;
     }
-    else if (dimension == kTexDimCube)
+    else if (dimension == kGLTexDimCube)
     {
         elements = 6;
     }

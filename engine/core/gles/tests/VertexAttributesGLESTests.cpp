@@ -51,7 +51,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 TEST(BindVertexAttributes, AbsentChannelTakesItsAttributeIndexAndLeavesItDisabled)
 {
     FakeDevice device;
-    VertexChannelsInfo info{};
+    VertexChannelsGLES info{};
     info.channels[0] = Channel(0, 0, 0, 3);
     info.channels[4] = Channel(0, 12, 0, 0x32); // high nibble of the dimension is not a count
     VertexStreamSource streams[1] = {{device.buffer(0), 20}};
@@ -68,7 +68,7 @@ TEST(BindVertexAttributes, AbsentChannelTakesItsAttributeIndexAndLeavesItDisable
 TEST(BindVertexAttributes, EmptyMaskOnlyDisablesAndNeverAttributeZero)
 {
     FakeDevice device;
-    VertexChannelsInfo info{};
+    VertexChannelsGLES info{};
     RecordingApiGLES api;
     BindVertexAttributes(api, device, 0, info, nullptr, 0, 0, 0);
     EXPECT_EQ(api.calls, Disables(1, 8));
@@ -78,7 +78,7 @@ TEST(BindVertexAttributes, StreamIndexPastTheStreamsNamesTheDefaultBufferOrNothi
 {
     FakeDevice device;
     device.defaultBuffer = device.buffer(3);
-    VertexChannelsInfo info{};
+    VertexChannelsGLES info{};
     info.channels[0] = Channel(0, 12);
     info.channels[1] = Channel(1, 0);  // the default buffer
     info.channels[2] = Channel(2, 0);  // beyond it: skipped
@@ -116,7 +116,7 @@ TEST(BindVertexAttributes, StreamIndexPastTheStreamsNamesTheDefaultBufferOrNothi
 TEST(BindVertexAttributes, ChannelsBeyondTheAttributeLimitWarnAndStayUnbound)
 {
     FakeDevice device;
-    VertexChannelsInfo info{};
+    VertexChannelsGLES info{};
     for (int c = 0; c < 10; ++c)
         info.channels[c] = Channel(0, uint8_t(4 * c));
     VertexStreamSource streams[1] = {{device.buffer(1), 40}};

@@ -5,6 +5,7 @@
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
+#include "engine/player/plugins/GraphicsPluginInterface.h"
 
 namespace
 {
@@ -71,6 +72,34 @@ TEST(DeviceCreationGLES, ALevelNoContextCanBeMadeForFailsTheStart)
     LogCapture capture;
     EXPECT_FALSE(device.Init(13));
     EXPECT_EQ(capture.Count(), 1u);
+}
+
+std::vector<int32_t>* s_DeviceEventsSeen = nullptr;
+void RecordDeviceEventGLES(int32_t eventType)
+{
+    s_DeviceEventsSeen->push_back(eventType);
+}
+
+// No global device exists while the device starts and ends; plug-ins hear of both anyway.
+TEST(DeviceCreationGLES, PluginsHearTheStartWithTheRendererAndTheEnd)
+{
+    std::vector<int32_t> events;
+    s_DeviceEventsSeen = &events;
+    GetDeviceEventCallbackList().Register(&RecordDeviceEventGLES, nullptr, nullptr);
+    TestSelectedRenderingApi() = 3;
+    GfxDeviceGLES* device = MakeTestDeviceGLES(kGfxRendererOpenGLES3x);
+    if (device == nullptr && std::getenv("CI") == nullptr)
+    {
+        GetDeviceEventCallbackList().Unregister(&RecordDeviceEventGLES, nullptr);
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    }
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(events, (std::vector<int32_t>{0}));
+    EXPECT_EQ(GetGraphicsPluginInterface().QueryRendererCode(), int32_t(kGfxRendererOpenGLES3x));
+    DestroyTestDeviceGLES(device);
+    GetDeviceEventCallbackList().Unregister(&RecordDeviceEventGLES, nullptr);
+    EXPECT_EQ(events, (std::vector<int32_t>{0, 1}));
+    SetPluginRendererCode(kInitialRendererCode);
 }
 
 using ContextsOnMesa = DeviceOnMesa;

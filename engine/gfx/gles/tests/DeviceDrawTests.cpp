@@ -1,8 +1,16 @@
 #include <cstring>
+#include "engine/gfx/HostPresent.h"
+#include "engine/gfx/gles/ConstantBufferManagerGLES.h"
+#include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
+#include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 class DrawsOnMesa : public DeviceOnMesa
 {
@@ -48,12 +56,11 @@ protected:
         return buffer;
     }
     // Binds the program with a value stream that sets nothing.
-    void BindProgram()
+    void BindProgram(const char* fragment = "out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n")
     {
-        const char* source =
-            "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
-            "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
-        program = new GlslGpuProgramGLES(3, source, nullptr);
+        const std::string source = std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+                                               "#ifdef FRAGMENT\n") + fragment + "#endif\n";
+        program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
         ASSERT_TRUE(program->IsSupported());
         GpuProgram* programs[6] = {nullptr, program};
         const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
@@ -85,6 +92,25 @@ TEST_F(DrawsOnMesa, ATriangleDrawsRedIntoTheTarget)
     EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 10 + 10), red, 4), 0);
     EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 60 + 60), black, 4), 0);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)
+{
+    BindProgram("uniform highp vec4 _TintGLES;\nout highp vec4 color;\nvoid main() { color = _TintGLES; }\n");
+    ShaderPropertySheet properties(kMemShader);
+    properties.SetVector(GetShaderPropertyID("_TintGLES"), Vector4f(0, 1, 0, 1));
+    device->SetShaderPropertiesCopied(properties);
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    const uint8_t green[4] = {0, 255, 0, 255};
+    EXPECT_EQ(std::memcmp(pixel, green, 4), 0) << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
 }
 
 TEST_F(DrawsOnMesa, StatisticsCountPrimitivesByTopologyAndStereoInstances)
@@ -156,6 +182,43 @@ TEST_F(DeviceOnMesa, AFrameBeginsOnTheBackBufferWithoutLoadingItsContents)
     device->EndFrame();
 }
 
+std::vector<RederFrameStats> s_PresentedFramesGLES;
+
+// This test program is its own host.
+void HostNotifyPresent(const RederFrameStats* stats)
+{
+    s_PresentedFramesGLES.push_back(*stats);
+}
+
+TEST_F(DrawsOnMesa, APresentHandsTheFramesCountsToTheHost)
+{
+    BindProgram();
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.vertexCount = 3;
+    device->ResetFrameStats();
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    s_PresentedFramesGLES.clear();
+    device->PresentFrame();
+    ASSERT_EQ(s_PresentedFramesGLES.size(), 1u);
+    const RederFrameStats& stats = s_PresentedFramesGLES[0];
+    EXPECT_EQ(stats.moreCounts[0], 2);   // draw calls
+    EXPECT_EQ(stats.moreCounts[1], 2);   // primitives
+    EXPECT_EQ(stats.moreCounts[2], 6);   // vertices
+    EXPECT_EQ(stats.timing[0], 0u);
+
+    // The clearing workaround presents the back buffer, whatever target was set.
+    GetGraphicsCapsGLES().clearBeforePresent = true;
+    device->PresentFrame();
+    GetGraphicsCapsGLES().clearBeforePresent = false;
+    EXPECT_EQ(device->CurrentFramebufferCache().GetRequestedSetup().color[0], device->GetBackBufferColorSurface());
+    EXPECT_EQ(s_PresentedFramesGLES.size(), 2u);
+}
+
 TEST_F(DeviceOnMesa, GlslProgramTypesAreMadeByTheDevice)
 {
     const char* source = "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
@@ -220,4 +283,255 @@ TEST_F(DrawsOnMesa, DestroyingTheBoundProgramUnbindsItFromTheDevice)
     range.vertexCount = 3;
     device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);   // no program: nothing to upload
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+// Modes 1, 2 and 4 write through a mapping where the driver maps well; the others, and every mode
+// without mapping, write through the CPU copy. Either way the bytes reach the GL buffer.
+TEST_F(DeviceOnMesa, BufferWritesReachGLWhetherMappedOrCopied)
+{
+    GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    ASSERT_TRUE(gles.hasMapBufferRange);
+    struct Case { int mode; bool mapping; bool mapped; };
+    for (Case c : {Case{0, true, false}, Case{1, true, true}, Case{2, true, true}, Case{3, true, false}, Case{4, true, true}, Case{1, false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " mapping " << c.mapping);
+        gles.mapDynamicBuffers = c.mapping;
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = kGfxBufferTargetVertex;
+        desc.usage = c.mode;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, nullptr, 0);
+        // Size 0: from the offset to the end.
+        uint8_t* write = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, 16, 0));
+        ASSERT_NE(write, nullptr);
+        EXPECT_EQ(write != buffer->data + 16, c.mapped);
+        std::memset(write, 0xAB, 48);
+        device->EndBufferWrite(buffer, 48);
+
+        const uint32_t name = uint32_t(reinterpret_cast<uintptr_t>(device->GetNativeBufferPointer(buffer)));
+        const uint8_t* bytes = static_cast<const uint8_t*>(device->GetApi().MapBuffer(name, kArrayBuffer, 0, 64, GL_MAP_READ_BIT));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(bytes[15], 0);
+        EXPECT_EQ(bytes[16], 0xAB);
+        EXPECT_EQ(bytes[63], 0xAB);
+        device->GetApi().UnmapBuffer(name, kArrayBuffer);
+        device->DeleteBuffer(buffer);
+    }
+    gles.mapDynamicBuffers = false;
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+// Images need an ES 3.1 context (host answer 7).
+class RandomWriteOnMesa : public DrawsOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        TestSelectedRenderingApi() = 7;
+        DrawsOnMesa::SetUp();
+    }
+};
+
+TEST_F(RandomWriteOnMesa, AnImageWrittenByADrawIsSampledAfterOneFetchBarrier)
+{
+    ASSERT_GT(GetGraphicsCaps().maxRandomWriteTargets, 0);
+    BindProgram();
+    RenderSurfaceBase* image = MakeColorSurface(device->CreateTextureID(), 4, 4);
+    const TextureID id = image->textureID;
+    {
+        LogCapture log;
+        device->SetRandomWriteTargetTexture(-1, id);
+        device->SetRandomWriteTargetTexture(8, id);
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.HasMessage("Random write target index out of bounds"));
+        EXPECT_FALSE(device->HasRandomWriteTargets());
+    }
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    GLCallRecorder recorder(device->GetApi());
+
+    device->SetRandomWriteTargetTexture(2, id);
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindImageTexture");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args[0], 2);
+    EXPECT_EQ(binds[0].args[1], int64_t(FindTextureGLES(id)->name));
+    EXPECT_EQ(binds[0].args[6], GL_RGBA8);
+    EXPECT_EQ(GetGLCallLog().Count("glMemoryBarrier"), 0u) << "nothing was written before";
+
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    GetGLCallLog().Clear();
+    const GfxTextureBinding sampled{0, -1, 0, int32_t(id)};
+    device->SetTextures(1, 1, &sampled);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    const std::vector<GLCall> barriers = GetGLCallLog().Of("glMemoryBarrier");
+    ASSERT_EQ(barriers.size(), 1u);
+    EXPECT_EQ(barriers[0].args[0], GL_TEXTURE_FETCH_BARRIER_BIT);
+    EXPECT_EQ(GetGLCallLog().Count("glBindImageTexture"), 0u);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    device->DestroyRenderSurface(image);
+}
+
+TEST_F(DeviceOnMesa, StereoBlocksKeepTheViewAndProjectionAndLinkPerEyeBuffers)
+{
+    const int32_t name = GetShaderPropertyID("RederStereoGlobals");
+    device->SetupConstantBuffer(0, name, 1088, nullptr);
+    ConstantBufferManagerGLES& buffers = device->GetConstantBuffers();
+    const uint32_t block = buffers.Find((uint64_t(1088) << 32) | uint32_t(name));
+    ASSERT_NE(block, ConstantBufferManagerGLES::kNotFound);
+
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    device->SetViewMatrix(view);
+    const float* at = reinterpret_cast<const float*>(buffers.Data(block));
+    EXPECT_EQ(std::memcmp(at + 0x80 / 4, view.m_Data, 64), 0);
+    EXPECT_EQ(at[0x100 / 4 + 12], -1.0f) << "the inverse view's translation";
+    EXPECT_EQ(at[0x100 / 4 + 14], -3.0f);
+
+    // Globals equal to the contents leave the block clean: nothing to upload at the eye switch.
+    device->UploadConstantBuffers(2, false);
+    EXPECT_FALSE(buffers.IsDirty(block));
+    std::vector<uint8_t> same(buffers.Data(block), buffers.Data(block) + 1088);
+    device->SetMatrixBlock(0, same.data());
+    EXPECT_FALSE(buffers.IsDirty(block));
+    same[1000] ^= 1;
+    device->SetMatrixBlock(0, same.data());
+    EXPECT_TRUE(buffers.IsDirty(block));
+
+    // Linked per-eye buffers stand in for the main one at its slot.
+    const uint64_t size = uint64_t(16) << 32;
+    buffers.FindOrCreate(size | 11, nullptr, 0);
+    const uint32_t right = buffers.FindOrCreate(size | 12, nullptr, 0);
+    const uint32_t main = buffers.FindOrCreate(size | 13, nullptr, 0);
+    buffers.SetBindingSlot(int32_t(main), 3);
+    device->SetStereoConstantBuffers(11, 12, 13, 16);
+    GLCallRecorder recorder(device->GetApi());
+    device->UploadConstantBuffers(1, true);
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindBufferBase");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 3, buffers.Buffer(right)->name}));
+}
+
+TEST_F(DeviceOnMesa, ConstantBufferHandlesAreKeysAndChangesMoveTheBinding)
+{
+    const uint64_t first = (uint64_t(32) << 32) | 501, second = (uint64_t(32) << 32) | 502;
+    const ConstantBufferHandle a{reinterpret_cast<void*>(uintptr_t(first))};
+    const ConstantBufferHandle b{reinterpret_cast<void*>(uintptr_t(second))};
+    ConstantBufferManagerGLES& buffers = device->GetConstantBuffers();
+    device->SetConstantBufferData(a, nullptr, 32);
+    const uint32_t created = buffers.Find(first);
+    ASSERT_NE(created, ConstantBufferManagerGLES::kNotFound);
+    EXPECT_EQ(std::vector<uint8_t>(buffers.Data(created), buffers.Data(created) + 32), std::vector<uint8_t>(32, 0)) << "made zero-filled";
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device->SetConstantBufferData(a, values, sizeof(values));
+    EXPECT_EQ(std::memcmp(buffers.Data(created), values, sizeof(values)), 0);
+
+    buffers.SetBindingSlot(int32_t(created), 4);
+    device->ChangeConstantBuffers(&a, &b, 1, 8);
+    EXPECT_EQ(device->GetProgramVariantKey(), 8);
+    const uint32_t replacement = buffers.Find(second);
+    ASSERT_NE(replacement, ConstantBufferManagerGLES::kNotFound);
+    GLCallRecorder recorder(device->GetApi());
+    device->UploadConstantBuffers(2, false);
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindBufferBase");
+    ASSERT_EQ(binds.size(), 1u) << "only the new buffer holds the slot";
+    EXPECT_EQ(binds[0].args, (std::vector<int64_t>{GL_UNIFORM_BUFFER, 4, buffers.Buffer(replacement)->name}));
+}
+
+// Tiled drivers drop the back buffer's depth and stencil at frame end, never a texture's.
+TEST_F(DeviceOnMesa, FrameEndDiscardsOnlyTheDefaultFramebuffersDepthWhereAsked)
+{
+    GetGraphicsCapsGLES().discardAtFrameEnd = true;
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    const ColorRGBAf black{0, 0, 0, 1};
+    GLCallRecorder recorder(device->GetApi());
+    device->SetRenderTargets(SetupOf(target));
+    device->Clear(1, &black, 1.0f, 0);
+    GetGLCallLog().Clear();
+    device->EndFrame();
+    EXPECT_EQ(GetGLCallLog().Count("glInvalidateFramebuffer"), 0u);
+
+    device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+    device->Clear(1, &black, 1.0f, 0);
+    GetGLCallLog().Clear();
+    device->EndFrame();
+    const std::vector<GLCall> invalidations = GetGLCallLog().Of("glInvalidateFramebuffer");
+    GetGraphicsCapsGLES().discardAtFrameEnd = false;
+    ASSERT_EQ(invalidations.size(), 1u);
+    EXPECT_EQ(invalidations[0].args[1], 2) << "depth and stencil, no colour";
+    device->DestroyRenderSurface(target);
+}
+
+// Images cannot be sRGB: sRGB storage is written through one linear view, made at first use.
+TEST_F(RandomWriteOnMesa, SRGBStorageIsBoundThroughALinearView)
+{
+    BindProgram();
+    RenderSurfaceBase* image = MakeColorSurface(device->CreateTextureID(), 4, 4, 2, 1, 4);   // RGBA8 sRGB
+    const TextureGLES* record = FindTextureGLES(image->textureID);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->internalFormat, GLenum(GL_SRGB8_ALPHA8));
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    GLCallRecorder recorder(device->GetApi());
+    device->SetRandomWriteTargetTexture(0, image->textureID);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    device->ClearRandomWriteTargets();
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindImageTexture");
+    if (!GetGraphicsCapsGLES().hasTextureView)
+    {
+        EXPECT_TRUE(binds.empty()) << "without views the image is not bound";
+        device->DestroyRenderSurface(image);
+        return;
+    }
+    EXPECT_EQ(GetGLCallLog().Count("glTextureView"), 1u);
+    ASSERT_EQ(binds.size(), 2u);
+    EXPECT_NE(record->imageViewName, 0u);
+    EXPECT_EQ(binds[0].args[1], int64_t(record->imageViewName));
+    EXPECT_EQ(binds[0].args[6], GL_RGBA8);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    device->DestroyRenderSurface(image);
+}
+
+// The object matrix of the bound program is uploaded again only after the world matrix changed.
+TEST_F(DrawsOnMesa, AWorldMatrixChangeReachesTheBoundProgramAtTheNextDraw)
+{
+    const char* source =
+        "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nuniform highp vec4 hlslcc_mtx4x4reder_ObjectToWorld[4];\n"
+        "void main() { gl_Position = hlslcc_mtx4x4reder_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4reder_ObjectToWorld[3]; }\n#endif\n"
+        "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0); }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    GLCallRecorder recorder(device->GetApi());
+    auto matrixUploads = [] { return GetGLCallLog().Count("glUniform4fv") + GetGLCallLog().Count("glUniformMatrix4fv"); };
+
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(matrixUploads(), 1u);
+    GetGLCallLog().Clear();
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(matrixUploads(), 0u) << "unchanged";
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(0.5f, 0, 0));
+    device->SetWorldMatrix(moved);
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(matrixUploads(), 1u);
 }

@@ -1,3 +1,6 @@
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
@@ -165,5 +168,29 @@ TEST(BlendConversionGLES, FlagsAndEnablingFollowTheOperations)
     ConvertBlendState(converted, corrupt);
     EXPECT_EQ(converted.targets[0].source, GL_ZERO);
     EXPECT_EQ(converted.targets[0].equation, GL_FUNC_ADD);
+}
+// Drivers that must not convert into linear targets write sRGB only into sRGB surfaces and the
+// back buffer, whatever was requested.
+TEST_F(StateObjectsOnMesa, SRGBWritesFollowTheTargetWhereLinearTargetsRefuseThem)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasSRGBReadWrite);
+    GetGraphicsCapsGLES().noSRGBWriteToLinearTargets = true;
+    RenderSurfaceBase* linear = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    RenderSurfaceBase* srgb = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    srgb->flags |= kSurfaceSRGB;
+    device->SetSRGBWrite(true);
+    struct Case { RenderSurfaceBase* target; int32_t active; };
+    for (Case c : {Case{linear, 0}, Case{srgb, 1}, Case{linear, 0}, Case{device->GetBackBufferColorSurface(), 1}})
+    {
+        device->SetRenderTargets(SetupOf(c.target));
+        EXPECT_EQ(device->GetState().srgbWriteActive, c.active) << (c.target == linear ? "linear" : "sRGB or back buffer");
+    }
+    GetGraphicsCapsGLES().noSRGBWriteToLinearTargets = false;
+    device->SetRenderTargets(SetupOf(linear));
+    device->SetSRGBWrite(true);
+    EXPECT_EQ(device->GetState().srgbWriteActive, 1) << "without the workaround the request holds";
+    device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+    device->DestroyRenderSurface(linear);
+    device->DestroyRenderSurface(srgb);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include <cstring>
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
@@ -325,5 +326,25 @@ TEST_F(HostSurfacesOnDevice, AHostTextureRecordTakesTheSizeOfTheSurfaceItWasGive
     }
     ForgetTextureRecord(id);
     device->GetApi().gl.glDeleteTextures(1, &hostTexture);
+}
+// The driver workaround waits for the GPU once per frame, before the frame's first upload.
+TEST_F(TexturesOnDevice, TheFinishWorkaroundWaitsBeforeEachFramesFirstUploadOnly)
+{
+    GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    GLCallRecorder recorder(device->GetApi());
+    GetGLCallLog().Clear();
+    UploadSmallTexture();
+    EXPECT_EQ(GetGLCallLog().Count("glFinish"), 0u) << "off unless the driver needs it";
+
+    gles.finishBeforeFirstUpload = true;
+    device->EndFrame();
+    GetGLCallLog().Clear();
+    UploadSmallTexture();
+    UploadSmallTexture();
+    EXPECT_EQ(GetGLCallLog().Count("glFinish"), 1u);
+    device->EndFrame();
+    UploadSmallTexture();
+    EXPECT_EQ(GetGLCallLog().Count("glFinish"), 2u);
+    gles.finishBeforeFirstUpload = false;
 }
 } // namespace

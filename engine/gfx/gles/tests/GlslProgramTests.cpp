@@ -266,6 +266,68 @@ TEST(GlslReflectionOnMesa, MisnamedMatricesAreRefusedAndStorageBlocksKeepTheirBi
     EXPECT_EQ(parameters.buffers[2].index, 2);
 }
 
+// A block's array of structs becomes one struct record (base, stride, count) whose members sit
+// relative to the base; a counter named after a storage block is that block's counter, another
+// counter a buffer of its own; images keep the unit the shader gave them.
+TEST(GlslReflectionOnMesa, StructArraysCountersAndImagesAreReflected)
+{
+    GlslMesaFixture mesa(3);
+    REQUIRE_MESA_CONTEXT(mesa.context);
+    const std::string source =
+        "#version 310 es\n"
+        "#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\nstruct Light { highp vec4 color; highp vec4 position; };\n"
+        "struct Inner { highp vec4 c; };\nstruct Outer { Inner inner[2]; };\n"
+        "layout(std140) uniform Lights { highp vec4 _Ambient; Light _LightArray[3]; Outer _Nested[2]; };\n"
+        "layout(std430, binding = 1) buffer Data { highp float data[]; };\n"
+        "layout(binding = 2, offset = 4) uniform atomic_uint Data_counter;\n"
+        "layout(binding = 2, offset = 8) uniform atomic_uint Hits_counter;\n"
+        "layout(rgba8, binding = 3) writeonly uniform highp image2D _Target;\n"
+        "out highp vec4 color;\n"
+        "void main() { imageStore(_Target, ivec2(0), vec4(1.0));\n"
+        "  color = _Ambient + _LightArray[2].position + vec4(data[0]) + vec4(float(atomicCounterIncrement(Data_counter) + "
+        "atomicCounterIncrement(Hits_counter))); }\n#endif\n";
+    LogCapture log;
+    GlslGpuProgramGLES program(3, source.c_str(), nullptr);
+    if (!program.IsSupported() && log.ConsoleText().find("atomic") != std::string::npos)
+        GTEST_SKIP() << "this Mesa has no fragment atomic counters: " << log.ConsoleText();
+    ASSERT_TRUE(program.IsSupported()) << log.ConsoleText();
+    const GpuProgramParameters& parameters = *program.Parameters();
+
+    ASSERT_EQ(parameters.constantBuffers.size(), 1u);
+    const GpuProgramConstantBuffer& lights = parameters.constantBuffers[0];
+    ASSERT_EQ(lights.structs.size(), 1u);
+    const GpuProgramStructParam& array = lights.structs[0];
+    EXPECT_EQ(array.name, GetShaderPropertyID("_LightArray"));
+    EXPECT_EQ(array.index, 16);
+    EXPECT_EQ(array.structSize, 32);
+    EXPECT_EQ(array.arraySize, 3);
+    ASSERT_EQ(array.members.size(), 2u);
+    for (const GpuProgramStructMember& member : array.members)
+        EXPECT_EQ(member.index, member.name == GetShaderPropertyID("color") ? 0 : 16);
+    EXPECT_NE(FindGlslValue(lights.values, "_Ambient"), nullptr);
+    EXPECT_EQ(lights.values.size(), 1u) << "members are no values of the block";
+    EXPECT_TRUE(log.HasMessage("GLSL: struct parameter '_Nested[0].inner[0].c' has nested arrays. Ignoring.")) << log.ConsoleText();
+
+    ASSERT_EQ(parameters.buffers.size(), 3u);
+    EXPECT_EQ(parameters.buffers[0].name, -1);
+    const GpuProgramBufferParam& data = parameters.buffers[1];
+    EXPECT_EQ(data.name, GetShaderPropertyID("Data"));
+    EXPECT_EQ(data.index, 1);
+    EXPECT_EQ(data.deviceValue0, 2);   // counter binding
+    EXPECT_EQ(data.deviceValue1, 4);   // counter offset
+    const GpuProgramBufferParam& hits = parameters.buffers[2];
+    EXPECT_EQ(hits.name, GetShaderPropertyID("Hits"));
+    EXPECT_EQ(hits.index, -1);
+    EXPECT_EQ(hits.deviceValue0, 2);
+    EXPECT_EQ(hits.deviceValue1, 8);
+
+    ASSERT_EQ(parameters.uavs.size(), 1u);
+    EXPECT_EQ(parameters.uavs[0].name, GetShaderPropertyID("_Target"));
+    EXPECT_EQ(parameters.uavs[0].index, 3);
+    EXPECT_TRUE(mesa.api.CheckErrors(nullptr, "", 0));
+}
+
 TEST(GlslProgramOnMesa, MoreSamplersThanTextureUnitsLeaveTheProgramUnsupported)
 {
     GlslMesaFixture mesa(4);
