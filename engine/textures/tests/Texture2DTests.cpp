@@ -1,0 +1,1 @@
+#include "engine/textures/tests/TextureFixture.h"
