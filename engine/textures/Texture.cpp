@@ -178,7 +178,7 @@ bool Texture::BeginStreamedDataRead(int firstMip, uint32_t)
         return false;
     m_StreamedDataRead.store(0, std::memory_order_relaxed);
     m_StreamFence = QueueAsyncTextureLoad(*this, firstMip, true);
-    return true;
+    return m_StreamFence.request != nullptr;
 }
 
 bool Texture::IsStreamedDataReadDone() const
