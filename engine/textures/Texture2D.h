@@ -101,7 +101,7 @@ protected:
 private:
     struct StoredFields;
     bool TakeStoredFields(const StoredFields& fields, int64_t storedDataSize);
-    bool CheckReadable(const char* operation);
+    bool CheckReadable();
     bool CheckMipAndImage(int mipLevel, int image, const char* undefinedImageMessage);
 
     int32_t m_TextureDimension = 2;
