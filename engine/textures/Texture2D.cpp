@@ -541,7 +541,7 @@ bool Texture2D::UploadFromStreamedData()
     return result;
 }
 
-Texture2D* CreateTexture2DFromScript(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
+Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
 {
     Texture2D* texture = NewObject<Texture2D>(kMemTexture);
     if (texture == nullptr)

@@ -126,4 +126,7 @@ private:
 
 // The script-side creation: InitStorage with the TextureFormat of the GraphicsFormat, colour space
 // from its sRGB-ness, then awake. Null (object destroyed) on failure.
-Texture2D* CreateTexture2DFromScript(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
+namespace Texture2DScripting
+{
+Texture2D* Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
+}

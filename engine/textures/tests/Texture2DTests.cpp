@@ -1,4 +1,5 @@
 #include "engine/core/memory/Memory.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -126,9 +127,10 @@ TEST_F(Texture2DTest, StoredFormRoundTripsAndNormalisesColourSpace)
     ASSERT_TRUE(source->GetImageReference(level, 0, 0));
     level.GetImageData()[0] = 42;
     source->GetSettings().m_WrapV = 2;
-    source->SetColorSpaceNoApply(1);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+    const int32_t storedColorSpace = 5;   // "m_ColorSpace", behind the sampler settings
+    std::memcpy(bytes.data() + 76, &storedColorSpace, 4);
 
     Texture2D* copy = NewObject<Texture2D>();
     ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
@@ -142,6 +144,26 @@ TEST_F(Texture2DTest, StoredFormRoundTripsAndNormalisesColourSpace)
     GLTextureSettings settings;
     ReadThroughStoredTree(old, settings, "GLTextureSettings");
     EXPECT_EQ(settings.m_WrapU + settings.m_WrapV + settings.m_WrapW, 3);
+}
+
+TEST_F(Texture2DTest, ScriptCreationAndSharedReferences)
+{
+    Texture2D* texture = Texture2DScripting::Create(8, 8, uint32_t(GetGraphicsFormat(kTexFormatRGBA32, true)), 0, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetColorSpace(), 1);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(Texture2DScripting::Create(16385, 8, 8, 0, nullptr), nullptr);
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture2D>(), textures, false);
+    EXPECT_EQ(textures.size(), 1u);   // the failed one was destroyed
+
+    const InstanceID id = texture->GetInstanceID();
+    texture->AddReference();
+    texture->AddReference();
+    texture->ReleaseReference();
+    EXPECT_NE(FindRegisteredObject(id), nullptr);
+    texture->ReleaseReference();
+    EXPECT_EQ(FindRegisteredObject(id), nullptr);
 }
 
 TEST_F(Texture2DTest, StoredSizesAreCheckedBeforeAnythingIsAllocated)
