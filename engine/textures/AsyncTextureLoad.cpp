@@ -4,6 +4,7 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/threads/Mutex.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/LocalFileSystemHandler.h"
 #include "engine/gfx/GfxDevice.h"
@@ -14,6 +15,46 @@
 #include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturePixelData.h"
+
+// The two-way link between a texture and its pending load: the read thread marks the texture, the
+// main thread may destroy it meanwhile.
+struct TextureLoadLink
+{
+    static Mutex& Lock()
+    {
+        static Mutex s_Mutex;
+        return s_Mutex;
+    }
+    static void Link(AsyncTextureLoadRequest& request, Texture& texture)
+    {
+        Mutex::AutoLock lock(Lock());
+        request.texture = &texture;
+        texture.m_PendingLoad = &request;
+    }
+    // Marks the texture (when it still waits) and ends the link.
+    static void MarkAndUnlink(AsyncTextureLoadRequest& request)
+    {
+        Mutex::AutoLock lock(Lock());
+        if (request.texture != nullptr)
+        {
+            request.texture->MarkStreamedDataRead();
+            request.texture->m_PendingLoad = nullptr;
+        }
+        request.texture = nullptr;
+    }
+    static void Detach(Texture& texture)
+    {
+        Mutex::AutoLock lock(Lock());
+        if (texture.m_PendingLoad != nullptr)
+            texture.m_PendingLoad->texture = nullptr;
+        texture.m_PendingLoad = nullptr;
+    }
+};
+
+void DetachTextureFromLoad(Texture& texture)
+{
+    TextureLoadLink::Detach(texture);
+}
 
 namespace
 {
@@ -54,8 +95,7 @@ void OnTextureDataRead(bool success, const UploadBuffers& buffers)
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
     request->data = buffers.buffer;
     request->dataSize = buffers.size;
-    if (request->texture != nullptr)
-        request->texture->MarkStreamedDataRead();
+    TextureLoadLink::MarkAndUnlink(*request);
     if (!success)
     {
         ErrorString(FormatString("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str()).c_str());
@@ -162,8 +202,13 @@ UploadResult DeleteTexturesAfterFence(GfxDevice& device, const UploadBuffers& bu
     if (!GetAsyncUploadManager().IsUploadComplete(deletion->fence))
         return kUploadLater;
     for (TextureID id : deletion->ids)
+    {
         if (id != 0)
+        {
             device.DeleteTexture(id);
+            device.FreeTextureID(id);
+        }
+    }
     REDER_DELETE(deletion, kMemTexture);
     return kUploadDone;
 }
@@ -227,7 +272,6 @@ void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
 AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool waitable)
 {
     AsyncTextureLoadRequest* request = REDER_NEW(AsyncTextureLoadRequest, kMemTexture)();
-    request->texture = waitable ? &texture : nullptr;
     request->textureID = texture.GetTextureID();
     request->secondTextureID = texture.GetPaddedTextureID();
     if (Texture2D* texture2D = dynamic_cast<Texture2D*>(&texture))
@@ -250,13 +294,18 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
         REDER_DELETE(request, kMemTexture);
         return AsyncUploadFence();
     }
+    if (waitable)
+        TextureLoadLink::Link(*request, texture);
     AsyncUploadCallbacks callbacks;
     callbacks.readCallback = &OnTextureDataRead;
     callbacks.uploadCallback = &UploadTextureData;
     callbacks.userData = request;
     const AsyncUploadFence fence = GetAsyncUploadManager().QueueUploadRequest(request->path.c_str(), request->offset, request->size, 0, callbacks);
     if (fence.request == nullptr)
+    {
+        TextureLoadLink::MarkAndUnlink(*request);
         REDER_DELETE(request, kMemTexture);
+    }
     return fence;
 }
 

@@ -163,7 +163,10 @@ struct AsyncTextureLoadRequest
 
 // Queues the read and upload of the texture's streamed data from mip mipsToSkip on.
 AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool waitable);
-// Deletes both device textures once the fence's upload completed.
+// Deletes both device textures once the fence's upload completed, then frees their IDs: a pending
+// upload never lands in a texture that took over a freed ID.
 void QueueTextureDeletion(const AsyncUploadFence& fence, TextureID textureID, TextureID secondTextureID);
+// A texture about to be destroyed: its pending load no longer tells it when the data arrives.
+void DetachTextureFromLoad(Texture& texture);
 // A streamed-data path is read only when a mounted archive serves it or it lies in the data folder.
 bool IsStreamingPathAllowed(const char* path);

@@ -131,6 +131,7 @@ public:
     void MarkStreamedDataRead() { m_StreamedDataRead.store(1, std::memory_order_release); }
 
 protected:
+    friend struct TextureLoadLink;
     void InsertIntoTextureMap(TextureID id);
     static void EraseFromTextureMap(TextureID id);
 
@@ -148,6 +149,8 @@ protected:
     StreamingInfo m_StreamData;
     AsyncUploadFence m_StreamFence;
     std::atomic<int32_t> m_StreamedDataRead{0};
+    // The load whose read completion marks this texture; both sides clear it under one lock.
+    AsyncTextureLoadRequest* m_PendingLoad = nullptr;
 };
 
 template<class TransferFunction>

@@ -128,17 +128,25 @@ void Texture2D::ResetToDefaults()
 
 void Texture2D::CleanupBeforeDestroy()
 {
-    if (IsStreamedDataReadDone())
-        ReleaseDeviceData(true);
-    else
-        QueueTextureDeletion(m_StreamFence, m_TexID, m_SecondTexID);
+    DetachTextureFromLoad(*this);
     EraseFromTextureMap(m_SecondTexID);
-    if (m_SecondTexID != 0)
+    if (IsStreamedDataReadDone())
     {
-        if (GfxDevice* device = GetRealGfxDevice())
-            device->FreeTextureID(m_SecondTexID);
-        else
-            ReleaseTextureIDToPool(m_SecondTexID);
+        ReleaseDeviceData(true);
+        if (m_SecondTexID != 0)
+        {
+            if (GfxDevice* device = GetRealGfxDevice())
+                device->FreeTextureID(m_SecondTexID);
+            else
+                ReleaseTextureIDToPool(m_SecondTexID);
+        }
+    }
+    else
+    {
+        // The pending upload still writes to both IDs: they are deleted and freed behind it.
+        EraseFromTextureMap(m_TexID);
+        QueueTextureDeletion(m_StreamFence, m_TexID, m_SecondTexID);
+        m_TexID = 0;
     }
     m_SecondTexID = 0;
     Super::CleanupBeforeDestroy();

@@ -104,7 +104,7 @@ private:
     bool CheckReadable();
     bool CheckMipAndImage(int mipLevel, int image, const char* undefinedImageMessage);
 
-    int32_t m_TextureDimension = 2;
+    int32_t m_TextureDimension = 0;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_TextureFormat = -1;

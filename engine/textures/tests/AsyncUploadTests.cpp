@@ -258,3 +258,36 @@ TEST_F(AsyncUploadTest, StreamedTexturesUploadOnceFromTheirResourceFile)
     EXPECT_FALSE(texture->UploadFromStreamedData());
     EXPECT_TRUE(log.HasMessage("No texture data available. Please mark the texture readable or don't instantiate it."));
 }
+
+TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
+{
+    WriteFile("mem:/tex/pixels.resS", std::string(16 * 16 * 4, 'p'));
+    Slice();
+    service.hold = true;
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(16, 16, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
+    StreamingInfo info;
+    info.size = 16 * 16 * 4;
+    info.path = "mem:/tex/pixels.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    const TextureID id = texture->GetTextureID();
+    DestroyObject(texture);
+    EXPECT_EQ(LookupTextureByID(id), nullptr);
+
+    // The read completes after the texture is gone; the upload still lands in the old ID, which
+    // is deleted and freed only behind it.
+    service.FinishHeld();
+    device.ClearTrace();
+    Slice();
+    Slice();
+    const std::string idText = "(" + std::to_string(id);
+    std::vector<std::string> calls;
+    for (const std::string& line : device.TraceOf({"UploadTexture2D", "DeleteTexture", "FreeTextureID"}))
+        if (line.find(idText) != std::string::npos)
+            calls.push_back(line.substr(0, line.find('(')));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3], "UploadTexture2D");
+    EXPECT_EQ(calls[calls.size() - 2], "DeleteTexture");
+    EXPECT_EQ(calls.back(), "FreeTextureID");
+}
