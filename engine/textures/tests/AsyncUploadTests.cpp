@@ -77,6 +77,7 @@ UploadResult RecordUpload(GfxDevice&, const UploadBuffers& buffers)
     return index < s_UploadLog->answers.size() ? s_UploadLog->answers[index] : kUploadDone;
 }
 
+
 class AsyncUploadTest : public TextureTest
 {
 protected:
@@ -130,7 +131,6 @@ protected:
     AsyncUploadSettings settings;
     bool m_OwnsFileSystem = false;
 };
-} // namespace
 
 TEST_F(AsyncUploadTest, ReadsWaitForTheFirstSliceAndFreeSlots)
 {
@@ -251,6 +251,16 @@ TEST_F(AsyncUploadTest, StreamedTexturesUploadOnceFromTheirResourceFile)
     Slice();
     EXPECT_TRUE(log.HasMessage(std::string("async texture load: failed to load ") + texture->GetName() + " from mem:/tex/missing.resS\n"));
 
+    // A piece that runs past the end of its file fails like a missing file.
+    log.Clear();
+    info.path = "mem:/tex/pixels.resS";
+    info.offset = 200;
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    Slice();
+    EXPECT_TRUE(log.HasMessage(std::string("async texture load: failed to load ") + texture->GetName() + " from mem:/tex/pixels.resS\n"));
+    EXPECT_EQ(device.uploads.size(), 1u);
+
     // Paths outside the data folder and the archives are never read.
     info.path = "../../etc/passwd";
     texture->SetStreamData(info);
@@ -291,3 +301,4 @@ TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
     EXPECT_EQ(calls[calls.size() - 2], "DeleteTexture");
     EXPECT_EQ(calls.back(), "FreeTextureID");
 }
+} // namespace

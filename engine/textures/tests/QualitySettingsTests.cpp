@@ -18,24 +18,6 @@ int32_t ReadTestPreference(const char*, int32_t defaultValue)
     return s_HasPreference ? s_StoredPreference : defaultValue;
 }
 
-class QualitySettingsTest : public TextureTest
-{
-protected:
-    void SetUp() override
-    {
-        TextureTest::SetUp();
-        s_HasPreference = false;
-        SetQualityPreferenceQuery(&ReadTestPreference);
-        settings = NewObject<QualitySettings>();
-        SetGameManagerByIndex(kManagerQualitySettings, settings);
-    }
-    void TearDown() override
-    {
-        SetQualityPreferenceQuery(nullptr);
-        TextureTest::TearDown();
-    }
-    QualitySettings* settings = nullptr;
-};
 
 // An older manager: a current index, levels, the old default index and optionally named levels.
 struct OldQualitySettings
@@ -88,6 +70,25 @@ ScreenManager* MakeCountingScreen()
     return REDER_NEW(CountingScreen, kMemManager)();
 }
 } // namespace
+
+class QualitySettingsTest : public TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        s_HasPreference = false;
+        SetQualityPreferenceQuery(&ReadTestPreference);
+        settings = NewObject<QualitySettings>();
+        SetGameManagerByIndex(kManagerQualitySettings, settings);
+    }
+    void TearDown() override
+    {
+        SetQualityPreferenceQuery(nullptr);
+        TextureTest::TearDown();
+    }
+    QualitySettings* settings = nullptr;
+};
 
 TEST_F(QualitySettingsTest, DefaultsAreTheSixStandardLevels)
 {

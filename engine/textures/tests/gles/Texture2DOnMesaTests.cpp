@@ -11,8 +11,6 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/Texture2D.h"
 
-namespace
-{
 class Texture2DOnMesa : public DeviceOnMesa
 {
 protected:
@@ -71,7 +69,6 @@ protected:
         return pixels;
     }
 };
-} // namespace
 
 TEST_F(Texture2DOnMesa, AppliedMipChainReadsBackAsTheCPUChain)
 {
