@@ -108,6 +108,15 @@ TEST_F(Texture2DTest, ATooLargeSingleLevelBecomesOneGreyTexel)
     EXPECT_EQ(device.uploads[0].bytes, (std::vector<uint8_t>{0xFF, 0x80, 0x80, 0xFF}));
 }
 
+TEST_F(Texture2DTest, CrunchedDataThatCannotBeUnpackedIsNotUploaded)
+{
+    Texture2D* texture = MakeTexture(8, 8, kTexFormatDXT1, kTexCreateCrunched);
+    EXPECT_EQ(texture->GetStoredFormat(), kTexFormatDXT1Crunched);
+    texture->UploadImages();
+    EXPECT_TRUE(log.HasMessage("Failed to decompress Crunch texture data (size 8x8 format 28 mips 1)"));
+    EXPECT_TRUE(device.uploads.empty());
+}
+
 TEST_F(Texture2DTest, UnreadableTexturesDropTheirPixelsAfterUpload)
 {
     Texture2D* texture = MakeTexture(8, 8, kTexFormatRGBA32, 0);
