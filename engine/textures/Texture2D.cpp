@@ -339,7 +339,8 @@ TexturePixelData* MakeDeviceSizedPixelData(const TexturePixelData& data, int wid
 
 void Texture2D::UploadImages()
 {
-    if (m_PixelData == nullptr)
+    // A record read without its bytes holds nothing to upload either.
+    if (m_PixelData == nullptr || m_PixelData->GetData() == nullptr)
     {
         if ((m_CreationFlags & kTexCreateExternal) != 0)
             WarningStringObject("You are trying to upload data for texture created with external texture pointer", GetInstanceID());
@@ -688,8 +689,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
         if (taken && (transfer.GetFlags() & kTransferSwapEndianess) != 0 && m_PixelData != nullptr && m_PixelData->GetData() != nullptr)
             SwapPixelWords(m_PixelData->GetData(), uint64_t(dataSize), m_TextureFormat);
     }
-    else
-        transfer.TransferTypelessData(size_t(dataSize), m_PixelData != nullptr ? m_PixelData->GetData() : nullptr);
+    else if (dataSize > 0)
+        transfer.TransferTypelessData(size_t(dataSize), m_PixelData->GetData());
 
     transfer.Transfer(m_StreamData, "m_StreamData");
     if constexpr (TransferFunction::kIsReading)

@@ -28,10 +28,10 @@ int LevelSize(int size, int level)
 
 bool Texture2D::CheckReadable()
 {
-    if (m_PixelData != nullptr && m_PixelData->GetWidth() != 0 && m_PixelData->GetHeight() != 0)
+    if (m_PixelData != nullptr && m_PixelData->GetWidth() != 0 && m_PixelData->GetHeight() != 0 && m_PixelData->GetData() != nullptr)
         return true;
     core::string message;
-    if (m_PixelData != nullptr)
+    if (m_PixelData != nullptr && (m_PixelData->GetWidth() == 0 || m_PixelData->GetHeight() == 0))
         message = FormatString("Texture '%s' is degenerate (dimensions %dx%d)", GetName(), m_PixelData->GetWidth(), m_PixelData->GetHeight());
     else if (IsReadable())
         message = FormatString("Texture '%s' has no data", GetName());
@@ -146,7 +146,7 @@ bool Texture2D::GetPixels32(int x, int y, int width, int height, int mipLevel, C
 
 bool Texture2D::GetLevelPixels32(int mipLevel, ColorRGBA32* out, int64_t bufferPixels)
 {
-    if (m_PixelData == nullptr)
+    if (m_PixelData == nullptr || m_PixelData->GetData() == nullptr)
         return false;
     if (m_PixelData->GetWidth() == 0 || m_PixelData->GetHeight() == 0)
     {

@@ -206,3 +206,21 @@ TEST_F(Texture2DTest, StoredSizesAreCheckedBeforeAnythingIsAllocated)
         EXPECT_GE(log.Count(), 1u) << c.offset;
     }
 }
+
+TEST_F(Texture2DTest, ATextureReadWithoutItsBytesHasNoData)
+{
+    Texture2D* source = MakeTexture(4, 4, kTexFormatRGBA32, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+    // Everything up to "image data", then an empty one and an empty streaming record.
+    bytes.resize_initialized(80 + 4 + 12, 0);
+    std::memset(bytes.data() + 80, 0, 16);
+    Texture2D* copy = NewObject<Texture2D>();
+    ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+    ColorRGBA32 pixel;
+    EXPECT_FALSE(copy->GetPixels32(0, 0, 1, 1, 0, &pixel, 0));
+    EXPECT_TRUE(log.HasMessage("Texture '' has no data"));
+    copy->UploadImages();
+    EXPECT_TRUE(log.HasMessage("No texture data available to upload"));
+    EXPECT_TRUE(device.uploads.empty());
+}
