@@ -15,7 +15,7 @@ namespace
 AsyncUploadManager* gAsyncUploadManager = nullptr;
 constexpr uint32_t kRingBlockHeader = 8;
 
-double SteadySeconds()
+double UploadClockSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -59,7 +59,7 @@ struct AsyncUploadManager::ReadSlot
     AsyncUploadRequest* request = nullptr;
 };
 
-AsyncUploadManager::AsyncUploadManager() : m_ReadService(&gDefaultReadService), m_Now(&SteadySeconds)
+AsyncUploadManager::AsyncUploadManager() : m_ReadService(&gDefaultReadService), m_Now(&UploadClockSeconds)
 {
     m_Slots = new ReadSlot[kReadSlotCount];
     for (int i = 0; i < kReadSlotCount; ++i)
@@ -85,7 +85,7 @@ void AsyncUploadManager::SetReadService(AsyncUploadReadService* service)
 
 void AsyncUploadManager::SetClock(double (*now)())
 {
-    m_Now = now != nullptr ? now : &SteadySeconds;
+    m_Now = now != nullptr ? now : &UploadClockSeconds;
 }
 
 uint32_t AsyncUploadManager::GetRingBufferCapacity() const

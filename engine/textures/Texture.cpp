@@ -38,6 +38,11 @@ void NotifyTexturesReloaded()
     if (gTexturesReloadedCallback != nullptr)
         gTexturesReloadedCallback();
 }
+
+bool IsPowerOfTwoDeviceSize(int size)
+{
+    return size > 0 && (size & (size - 1)) == 0;
+}
 } // namespace
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Texture, "Texture", "", 27, kTypeAbstract, InitializeTextureIDMap, nullptr, CleanupTextureIDMap)
@@ -92,14 +97,9 @@ int Texture::GetActiveTextureColorSpace() const
     return GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
 }
 
-static bool IsPowerOfTwoSize(int size)
-{
-    return size > 0 && (size & (size - 1)) == 0;
-}
-
 void Texture::ApplySamplerSettings()
 {
-    const bool npot = !IsPowerOfTwoSize(GetDeviceWidth()) || !IsPowerOfTwoSize(GetDeviceHeight());
+    const bool npot = !IsPowerOfTwoDeviceSize(GetDeviceWidth()) || !IsPowerOfTwoDeviceSize(GetDeviceHeight());
     m_TextureSettings.ApplyOnMainDevice(m_TexID, GetDimension(), HasMipLevels(), GetActiveTextureColorSpace(), GetShadowSamplingMode(), npot);
 }
 

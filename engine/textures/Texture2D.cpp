@@ -19,7 +19,7 @@ REDER_IMPLEMENT_CLASS(Texture2D, "Texture2D", "", 28, kTypeConcrete)
 
 namespace
 {
-int NextPowerOfTwo(int size)
+int NextPowerOfTwoTextureSize(int size)
 {
     int result = 1;
     while (result < size && result < (1 << 30))
@@ -32,7 +32,7 @@ bool IsPowerOfTwoTextureSize(int size)
     return size > 0 && (size & (size - 1)) == 0;
 }
 
-int FullMipCount(int width, int height)
+int FullMipCountForSize(int width, int height)
 {
     return std::max(1, MipLevelCount(width, height, 1));
 }
@@ -68,9 +68,9 @@ int GetDeviceSize(int size, bool hasMipLevels, int32_t format)
     const int block = GetBlockWidth(format);
     int result = (size + block - 1) / block * block;
     if (IsCompressedTextureFormat(format) && caps.npot <= 1 && caps.requiresPOTCompressedTextures)
-        result = NextPowerOfTwo(result);
+        result = NextPowerOfTwoTextureSize(result);
     if ((hasMipLevels && caps.npot != 2) || (!hasMipLevels && caps.npot == 0))
-        result = NextPowerOfTwo(result);
+        result = NextPowerOfTwoTextureSize(result);
     return result;
 }
 
@@ -235,7 +235,7 @@ bool Texture2D::InitStorage(int width, int height, int32_t format, uint32_t flag
     const bool wantsMips = (flags & kTexCreateMips) != 0;
     const int deviceWidth = GetDeviceSize(width, wantsMips, format);
     const int deviceHeight = GetDeviceSize(height, wantsMips, format);
-    const int fullChain = FullMipCount(deviceWidth, deviceHeight);
+    const int fullChain = FullMipCountForSize(deviceWidth, deviceHeight);
     if (mipCount == -1)
         mipCount = wantsMips ? fullChain : 1;
     if (mipCount < 1 || mipCount > fullChain)
@@ -598,8 +598,8 @@ bool Texture2D::TakeStoredFields(const StoredFields& fields, int64_t storedDataS
     const bool hasMips = fields.fullMipChain || fields.mipCount > 1;
     const int deviceWidth = GetDeviceSize(fields.width, hasMips, fields.format);
     const int deviceHeight = GetDeviceSize(fields.height, hasMips, fields.format);
-    const int mipCount = fields.fullMipChain ? FullMipCount(deviceWidth, deviceHeight) : fields.mipCount;
-    if (mipCount < 1 || mipCount > FullMipCount(deviceWidth, deviceHeight))
+    const int mipCount = fields.fullMipChain ? FullMipCountForSize(deviceWidth, deviceHeight) : fields.mipCount;
+    if (mipCount < 1 || mipCount > FullMipCountForSize(deviceWidth, deviceHeight))
         return fail("mip count does not fit the size");
     const bool crunched = IsCrunchedTextureFormat(fields.format);
     if (!crunched && uint64_t(fields.imageSize) < MipChainByteSize(fields.width, fields.height, fields.format, mipCount))

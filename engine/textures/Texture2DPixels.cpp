@@ -20,7 +20,7 @@ namespace
 {
 const ColorRGBAf kPixelWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-int LevelSize(int size, int level)
+int PixelLevelSize(int size, int level)
 {
     return std::max(size >> std::clamp(level, 0, 31), 1);
 }
@@ -101,7 +101,7 @@ void Texture2D::SetPixels(int x, int y, int width, int height, int64_t colorCoun
     // A shared record may be in an upload or a copy: write to a private one.
     UnsharePixelData();
     uint8_t* pixels = m_PixelData->GetData() + uint64_t(image) * m_PixelData->GetImageSize() + m_PixelData->GetLevelOffset(mipLevel);
-    if (WriteImageRect(pixels, LevelSize(m_PixelData->GetWidth(), mipLevel), LevelSize(m_PixelData->GetHeight(), mipLevel), m_PixelData->GetFormat(), x,
+    if (WriteImageRect(pixels, PixelLevelSize(m_PixelData->GetWidth(), mipLevel), PixelLevelSize(m_PixelData->GetHeight(), mipLevel), m_PixelData->GetFormat(), x,
                        y, width, height, colorCount, colors))
         ++m_ModificationCount;
 }
@@ -122,7 +122,7 @@ bool ReadTextureRect(Texture2D& texture, const TexturePixelData& data, int x, in
         return false;
     }
     const uint8_t* pixels = data.GetData() + uint64_t(image) * data.GetImageSize() + data.GetLevelOffset(mipLevel);
-    return reader(pixels, LevelSize(data.GetWidth(), mipLevel), LevelSize(data.GetHeight(), mipLevel), data.GetFormat(), x, y, width, height, out);
+    return reader(pixels, PixelLevelSize(data.GetWidth(), mipLevel), PixelLevelSize(data.GetHeight(), mipLevel), data.GetFormat(), x, y, width, height, out);
 }
 } // namespace
 
@@ -159,8 +159,8 @@ bool Texture2D::GetLevelPixels32(int mipLevel, ColorRGBA32* out, int64_t bufferP
         ErrorStringObject("Invalid mip level", GetInstanceID());
         return false;
     }
-    const int width = LevelSize(m_PixelData->GetWidth(), mipLevel);
-    const int height = LevelSize(m_PixelData->GetHeight(), mipLevel);
+    const int width = PixelLevelSize(m_PixelData->GetWidth(), mipLevel);
+    const int height = PixelLevelSize(m_PixelData->GetHeight(), mipLevel);
     const auto bufferTooSmall = [&](int neededWidth, int neededHeight) {
         if (bufferPixels >= int64_t(neededWidth) * neededHeight)
             return false;

@@ -13,10 +13,10 @@
 
 namespace
 {
-double s_Now = 0.0;
-double TestNow()
+double s_UploadClockNow = 0.0;
+double UploadClockNow()
 {
-    return s_Now;
+    return s_UploadClockNow;
 }
 
 // Reads through the file system on the calling thread, or holds the reads until told.
@@ -72,7 +72,7 @@ UploadResult RecordUpload(GfxDevice&, const UploadBuffers& buffers)
 {
     TaggedRequest& request = *static_cast<TaggedRequest*>(buffers.userData);
     s_UploadLog->calls.push_back(request.tag);
-    s_Now += s_UploadLog->stepPerUpload;
+    s_UploadClockNow += s_UploadLog->stepPerUpload;
     const size_t index = size_t(request.answered++);
     return index < s_UploadLog->answers.size() ? s_UploadLog->answers[index] : kUploadDone;
 }
@@ -92,8 +92,8 @@ protected:
         GetFileSystem()->AcquireMemoryFileSystem();
         WriteFile("mem:/tex/data.resS", std::string(size_t(1) << 16, 'x'));
         manager().SetReadService(&service);
-        manager().SetClock(&TestNow);
-        s_Now = 0.0;
+        manager().SetClock(&UploadClockNow);
+        s_UploadClockNow = 0.0;
         s_UploadLog = &uploads;
     }
     void TearDown() override

@@ -13,7 +13,7 @@ struct SamplerCase
 };
 
 // Applies the settings to ID 7 as a 2D power-of-two texture and answers what the device got.
-GfxSamplerParams ApplySettings(TextureTestDevice& device, const GLTextureSettings& settings, bool mips, int dimension = 2, bool npot = false)
+GfxSamplerParams ApplySamplerCase(TextureTestDevice& device, const GLTextureSettings& settings, bool mips, int dimension = 2, bool npot = false)
 {
     device.samplers.clear();
     settings.Apply(device, 7, dimension, mips, 0, 2, npot);
@@ -37,7 +37,7 @@ TEST_F(SamplerSettingsTest, FilterAndAnisotropyFollowTheLimits)
         GLTextureSettings settings;
         settings.m_FilterMode = c.filter;
         settings.m_Aniso = c.aniso;
-        const GfxSamplerParams params = ApplySettings(device, settings, c.mips);
+        const GfxSamplerParams params = ApplySamplerCase(device, settings, c.mips);
         EXPECT_EQ(params.filter, c.expectedFilter) << c.minAniso << " " << c.filter << " " << c.aniso;
         EXPECT_EQ(params.anisoLevel, c.expectedAniso) << c.minAniso << " " << c.filter << " " << c.aniso;
     }
@@ -50,9 +50,9 @@ TEST_F(SamplerSettingsTest, LimitsOutOfRangeAreLoggedAndKept)
     EXPECT_TRUE(log.HasMessage("gUserMaxAniso > 16"));
     GLTextureSettings settings;
     settings.m_Aniso = 4;
-    EXPECT_EQ(ApplySettings(device, settings, true).anisoLevel, 4);
+    EXPECT_EQ(ApplySamplerCase(device, settings, true).anisoLevel, 4);
     settings.m_Aniso = 30;
-    EXPECT_EQ(ApplySettings(device, settings, true).anisoLevel, 20);
+    EXPECT_EQ(ApplySamplerCase(device, settings, true).anisoLevel, 20);
 }
 
 TEST_F(SamplerSettingsTest, WrapModesAdaptToTheDevice)
@@ -62,7 +62,7 @@ TEST_F(SamplerSettingsTest, WrapModesAdaptToTheDevice)
     settings.m_WrapW = 3;
     for (int pass = 0; pass < 2; ++pass)
     {
-        const GfxSamplerParams params = ApplySettings(device, settings, true);
+        const GfxSamplerParams params = ApplySamplerCase(device, settings, true);
         EXPECT_EQ(params.wrapU, 2);
         EXPECT_EQ(params.wrapV, 0);
         EXPECT_EQ(params.wrapW, 2);
@@ -72,14 +72,14 @@ TEST_F(SamplerSettingsTest, WrapModesAdaptToTheDevice)
 
     GetGraphicsCaps().hasMirrorOnce = true;
     settings.m_WrapV = 7;
-    EXPECT_EQ(ApplySettings(device, settings, true).wrapV, 3);
+    EXPECT_EQ(ApplySamplerCase(device, settings, true).wrapV, 3);
 
     // Partial non-power-of-two support clamps 2D textures only.
     GetGraphicsCaps().npot = 1;
     GLTextureSettings repeat;
-    const GfxSamplerParams npot2D = ApplySettings(device, repeat, false, 2, true);
+    const GfxSamplerParams npot2D = ApplySamplerCase(device, repeat, false, 2, true);
     EXPECT_EQ(npot2D.wrapU + npot2D.wrapV + npot2D.wrapW, 3);
-    EXPECT_EQ(ApplySettings(device, repeat, false, 4, true).wrapU, 0);
+    EXPECT_EQ(ApplySamplerCase(device, repeat, false, 4, true).wrapU, 0);
 }
 
 TEST_F(SamplerSettingsTest, AnisotropicModeReappliesEveryTexture)
