@@ -252,7 +252,8 @@ void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
     request.format = m_TextureFormat;
     request.imageCount = m_ImageCount;
     const int block = GetBlockWidth(m_TextureFormat);
-    const bool convert = m_Width % block != 0 || m_Height % block != 0 || ((m_SizeFlags & 1) == 0 && !IsNonPowerOfTwoUsable());
+    const bool convert = !IsCrunchedTextureFormat(m_TextureFormat) &&
+                         (m_Width % block != 0 || m_Height % block != 0 || ((m_SizeFlags & 1) == 0 && !IsNonPowerOfTwoUsable()));
     if (convert)
     {
         // Converted data is rebuilt from the whole chain.

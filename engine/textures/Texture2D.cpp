@@ -362,7 +362,8 @@ void Texture2D::UploadImages()
     TexturePixelData* padded = nullptr;
     main->AddRef();
     const bool blockAligned = m_Width % block == 0 && m_Height % block == 0;
-    if (blockAligned && ((m_SizeFlags & 1) != 0 || IsNonPowerOfTwoUsable()))
+    // Crunched bytes are no blocks to scale or pad: they go as they are and are unpacked on upload.
+    if (IsCrunchedTextureFormat(format) || (blockAligned && ((m_SizeFlags & 1) != 0 || IsNonPowerOfTwoUsable())))
     {
         m_TexelSizeX = 1.0f / float(m_Width);
         m_TexelSizeY = 1.0f / float(m_Height);

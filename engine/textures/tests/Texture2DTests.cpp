@@ -110,10 +110,12 @@ TEST_F(Texture2DTest, ATooLargeSingleLevelBecomesOneGreyTexel)
 
 TEST_F(Texture2DTest, CrunchedDataThatCannotBeUnpackedIsNotUploaded)
 {
-    Texture2D* texture = MakeTexture(8, 8, kTexFormatDXT1, kTexCreateCrunched);
+    // 6 x 6 is no whole number of blocks: crunched bytes must still not be scaled or padded as blocks.
+    GetGraphicsCaps().npot = 1;
+    Texture2D* texture = MakeTexture(6, 6, kTexFormatDXT1, kTexCreateCrunched);
     EXPECT_EQ(texture->GetStoredFormat(), kTexFormatDXT1Crunched);
     texture->UploadImages();
-    EXPECT_TRUE(log.HasMessage("Failed to decompress Crunch texture data (size 8x8 format 28 mips 1)"));
+    EXPECT_TRUE(log.HasMessage("Failed to decompress Crunch texture data (size 6x6 format 28 mips 1)"));
     EXPECT_TRUE(device.uploads.empty());
 }
 
