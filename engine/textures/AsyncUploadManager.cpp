@@ -90,7 +90,7 @@ void AsyncUploadManager::SetClock(double (*now)())
 
 uint32_t AsyncUploadManager::GetRingBufferCapacity() const
 {
-    Mutex::AutoLock lock(const_cast<Mutex&>(m_RingMutex));
+    Mutex::AutoLock lock(m_RingMutex);
     return m_RingBuffer != nullptr ? m_RingBuffer->GetCapacity() : 0;
 }
 
@@ -169,7 +169,7 @@ void AsyncUploadManager::ScheduleReads()
         }
         Mutex::AutoLock lock(m_RingMutex);
         if (m_RingBuffer != nullptr && m_RingBuffer->IsEmpty() &&
-            !(m_PersistentBuffer && uint64_t(m_RingBuffer->GetCapacity()) == uint64_t(m_BufferSizeMB) << 20))
+            !(m_PersistentBuffer && uint64_t(m_RingBuffer->GetCapacity()) == uint64_t(m_BufferSizeMB.load()) << 20))
         {
             delete m_RingBuffer;
             m_RingBuffer = nullptr;
@@ -212,7 +212,7 @@ bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
             m_RingBuffer = nullptr;
         }
         if (m_RingBuffer == nullptr)
-            m_RingBuffer = new UploadRingBuffer(uint32_t(std::max<uint64_t>(uint64_t(m_BufferSizeMB) << 20, needed)), kMemTexture);
+            m_RingBuffer = new UploadRingBuffer(uint32_t(std::max<uint64_t>(uint64_t(m_BufferSizeMB.load()) << 20, needed)), kMemTexture);
         buffer = static_cast<uint8_t*>(m_RingBuffer->Allocate(request->totalSize));
     }
     if (buffer == nullptr)
@@ -307,7 +307,8 @@ void AsyncUploadManager::CompleteRequest(AsyncUploadRequest* request)
 
 void AsyncUploadManager::TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings& settings)
 {
-    m_BufferSizeMB = settings.bufferSizeMB;
+    // A stored size outside what a 32-bit ring can hold is held to its range.
+    m_BufferSizeMB = std::clamp(settings.bufferSizeMB, 0, 4095);
     m_PersistentBuffer = settings.persistentBuffer;
     const double start = m_Now();
     while (m_Now() - start < double(timeSliceMS) / 1000.0)

@@ -115,11 +115,12 @@ private:
     AsyncUploadRequest* m_Current = nullptr;
     Mutex m_SlotMutex;
     ReadSlot* m_Slots;
-    Mutex m_RingMutex;
+    mutable Mutex m_RingMutex;
     UploadRingBuffer* m_RingBuffer = nullptr;
     Semaphore m_WorkSignal;
-    int32_t m_BufferSizeMB = -1;
-    bool m_PersistentBuffer = true;
+    // Written by the time slice, read by whichever thread schedules reads.
+    std::atomic<int32_t> m_BufferSizeMB{-1};
+    std::atomic<bool> m_PersistentBuffer{true};
     AsyncUploadReadService* m_ReadService = nullptr;
     double (*m_Now)();
 };
