@@ -69,7 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Texture2D* texture = NewObject<Texture2D>();
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign(data, data + size);
-    if (ReadObjectFromBytes(*texture, bytes, 0))
+    // Sizes that read well but take seconds to scale or zero (a 16384 x 16384 chain, a crunched
+    // image size of gigabytes) are valid and only slow the run down.
+    const auto isSmall = [](const Texture2D& t) {
+        const TexturePixelData* record = t.GetPixelData();
+        return int64_t(t.GetDeviceWidth()) * t.GetDeviceHeight() <= (1 << 20) && (record == nullptr || record->GetTotalSize() <= (16u << 20));
+    };
+    if (ReadObjectFromBytes(*texture, bytes, 0) && isSmall(*texture))
     {
         texture->CheckConsistency();
         // Streamed data is never read here: uploads come from the stored bytes only.
