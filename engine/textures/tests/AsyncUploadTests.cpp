@@ -98,9 +98,10 @@ protected:
     }
     void TearDown() override
     {
+        // Held reads finish before the manager goes; their uploads never run, as the tests' own
+        // requests are gone by now.
         service.hold = false;
         service.FinishHeld();
-        manager().TimeSlicedUpdate(device, 1000, settings);
         TextureTest::TearDown();
         FileEntry("mem:/tex").Delete(true);
         GetFileSystem()->ReleaseMemoryFileSystem();
