@@ -113,3 +113,21 @@ TEST_F(Texture2DPixelsTest, RawDataHoldsEveryLevelOfTheFirstImage)
     ASSERT_TRUE(texture->InitStorage(4, 4, kTexFormatRGBA32, kTexCreateMips, 1, 3));
     EXPECT_EQ(texture->GetRawTextureData().size(), 84u);
 }
+
+TEST_F(Texture2DPixelsTest, WritesNeverReachARecordSharedWithAnotherTexture)
+{
+    Texture2D* writer = MakePixelTexture(4, 4, kTexFormatRGBA32);
+    Texture2D* sharer = MakePixelTexture(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(sharer->SetPixelData(const_cast<TexturePixelData*>(writer->GetPixelData())));
+    const ColorRGBAf red(1, 0, 0, 1);
+    writer->SetPixels(0, 0, 1, 1, 1, &red, 0, 0);
+    writer->SetPixel(0, 1, 0, red);
+    EXPECT_NE(writer->GetPixelData(), sharer->GetPixelData());
+    ColorRGBA32 pixels[2];
+    ASSERT_TRUE(sharer->GetPixels32(0, 0, 2, 1, 0, pixels, 0));
+    EXPECT_EQ(pixels[0].r, 205);
+    EXPECT_EQ(pixels[1].r, 205);
+    ASSERT_TRUE(writer->GetPixels32(0, 0, 2, 1, 0, pixels, 0));
+    EXPECT_EQ(pixels[0].r, 255);
+    EXPECT_EQ(pixels[1].r, 255);
+}
