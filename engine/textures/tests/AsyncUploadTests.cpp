@@ -160,11 +160,20 @@ TEST_F(AsyncUploadTest, ReadsWaitForTheFirstSliceAndFreeSlots)
 TEST_F(AsyncUploadTest, OversizedRequestsGetABufferOfTheirOwn)
 {
     settings.bufferSizeMB = 0;   // a ring smaller than any request
-    TaggedRequest big{1};
+    TaggedRequest small{1}, big{2};
     Slice();
+    service.hold = true;
+    Queue(small, 16);
     Queue(big, 1000);
+    // The big one waits until the ring in use has drained.
+    EXPECT_EQ(manager().GetRingBufferCapacity(), 24u);
+    EXPECT_EQ(service.requests, 1);
+    service.hold = false;
+    service.FinishHeld();
+    Slice();
     EXPECT_EQ(manager().GetRingBufferCapacity(), 1008u);
     Slice();
+    EXPECT_EQ(uploads.calls, (std::vector<int>{1, 2}));
     // Persistent, but not of the configured size: released once empty.
     EXPECT_EQ(manager().GetRingBufferCapacity(), 0u);
 
