@@ -138,7 +138,7 @@ void UploadConvertedTexture(GfxDevice& device, AsyncTextureLoadRequest& request,
         device.DeleteTexture(command.textureID);
         Upload2DImageData(command);
         settings.Apply(device, command.textureID, kTexDim2D, mipCount > 1, request.flags & kTextureLoadColorSpaceMask, 2, false);
-        SharedGfxData::Release(image);
+        device.ReleaseSharedTextureData(image);
     }
 }
 
