@@ -484,13 +484,28 @@ bool GfxDevice::AcquireBackBuffer(int)
     return false;
 }
 
-// Asynchronous uploads finish at once on the devices here: nothing is ever queued.
-void GfxDevice::ProcessAsyncUploads(int, const AsyncUploadSettings*)
+namespace
 {
+AsyncUploadProcessor s_AsyncUploadProcessor = nullptr;
+AsyncUploadWaiter s_AsyncUploadWaiter = nullptr;
+} // namespace
+
+void SetAsyncUploadHandlers(AsyncUploadProcessor processor, AsyncUploadWaiter waiter)
+{
+    s_AsyncUploadProcessor = processor;
+    s_AsyncUploadWaiter = waiter;
 }
 
-void GfxDevice::WaitForAsyncUpload(AsyncUploadRequest*, void*, const AsyncUploadSettings*)
+void GfxDevice::ProcessAsyncUploads(int timeSliceMs, const AsyncUploadSettings* settings)
 {
+    if (s_AsyncUploadProcessor != nullptr)
+        s_AsyncUploadProcessor(*this, timeSliceMs, settings);
+}
+
+void GfxDevice::WaitForAsyncUpload(AsyncUploadRequest* request, void* data, const AsyncUploadSettings* settings)
+{
+    if (s_AsyncUploadWaiter != nullptr)
+        s_AsyncUploadWaiter(*this, request, data, settings);
 }
 
 void GfxDevice::BeginQuery(void*, int)

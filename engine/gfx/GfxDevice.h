@@ -233,6 +233,12 @@ typedef void (*GfxDeviceEventCallback)(int eventId);
 void RegisterGfxDeviceEventCallback(GfxDeviceEventCallback callback);
 void UnregisterGfxDeviceEventCallback(GfxDeviceEventCallback callback);
 
+// The asynchronous upload's time slice and blocking wait behind ProcessAsyncUploads and
+// WaitForAsyncUpload; the textures subsystem installs them (null: nothing is ever queued).
+typedef void (*AsyncUploadProcessor)(GfxDevice& device, int timeSliceMs, const AsyncUploadSettings* settings);
+typedef void (*AsyncUploadWaiter)(GfxDevice& device, AsyncUploadRequest* request, void* data, const AsyncUploadSettings* settings);
+void SetAsyncUploadHandlers(AsyncUploadProcessor processor, AsyncUploadWaiter waiter);
+
 // Layout of the 32-bit target word of a render-pass attachment.
 int32_t AttachmentTargetDepthSlice(uint32_t target);
 int32_t AttachmentTargetMipLevel(uint32_t target);

@@ -55,6 +55,9 @@ struct GraphicsCaps
     bool has3DTexture = false;
     bool hasNativeCubeShadowMap = false;
     int32_t npot = 0;
+    // Compressed textures must be power-of-two sized unless npot is full.
+    bool requiresPOTCompressedTextures = false;
+    bool hasMirrorOnce = false;
     int32_t npotRT = 0;
     bool hasSRGBReadWrite = false;
     bool hasRenderToCubemap = true;

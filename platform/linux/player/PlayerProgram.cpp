@@ -22,6 +22,7 @@
 #include "engine/physics2d/SpringJoint2D.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerStartup.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
@@ -35,8 +36,11 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
+#include "engine/scripting/bindings/PlayerPrefs.h"
 #include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TexturesModule.h"
 #include "game/sample/GameAssembly.h"
 #if REDER_HAS_GLES
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -71,6 +75,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&SpringJoint2D::RegisterClass, "Physics2D"},
     {&FixedJoint2D::RegisterClass, "Physics2D"},
     {&SliderJoint2D::RegisterClass, "Physics2D"},
+    {&Texture::RegisterClass, "Core"},
+    {&Texture2D::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -121,9 +127,17 @@ void RegisterGLESBackEndStatic()
 }
 #endif
 
+// The quality level a script stored for the next start.
+void RegisterTexturesModuleStatic()
+{
+    RegisterTexturesModule();
+    SetQualityPreferenceQuery([](const char* key, int32_t defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); });
+}
+
 void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
     &RegisterAssetBundleModuleStatic,
+    &RegisterTexturesModuleStatic,
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,
 #endif

@@ -1,0 +1,323 @@
+// The texture side of the asynchronous upload: the request a texture describes itself with, the
+// read-completion callback and the upload callback.
+#include <algorithm>
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/threads/Mutex.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/LocalFileSystemHandler.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/image/GraphicsFormat.h"
+#include "engine/image/ImageMips.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/shaders/TextureSource.h"
+#include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TexturePixelData.h"
+
+// The two-way link between a texture and its pending load: the read thread marks the texture, the
+// main thread may destroy it meanwhile.
+struct TextureLoadLink
+{
+    static Mutex& Lock()
+    {
+        static Mutex s_Mutex;
+        return s_Mutex;
+    }
+    static void Link(AsyncTextureLoadRequest& request, Texture& texture)
+    {
+        Mutex::AutoLock lock(Lock());
+        request.texture = &texture;
+        texture.m_PendingLoad = &request;
+    }
+    // Marks the texture (when it still waits) and ends the link.
+    static void MarkAndUnlink(AsyncTextureLoadRequest& request)
+    {
+        Mutex::AutoLock lock(Lock());
+        if (request.texture != nullptr)
+        {
+            request.texture->MarkStreamedDataRead();
+            request.texture->m_PendingLoad = nullptr;
+        }
+        request.texture = nullptr;
+    }
+    static void Detach(Texture& texture)
+    {
+        Mutex::AutoLock lock(Lock());
+        if (texture.m_PendingLoad != nullptr)
+            texture.m_PendingLoad->texture = nullptr;
+        texture.m_PendingLoad = nullptr;
+    }
+};
+
+void DetachTextureFromLoad(Texture& texture)
+{
+    TextureLoadLink::Detach(texture);
+}
+
+namespace
+{
+enum TextureLoadFlags : uint8_t
+{
+    kTextureLoadColorSpaceMask = 3,
+    kTextureLoadConvert = 1 << 2,
+    kTextureLoadPaddedCopy = 1 << 3,
+};
+
+uint32_t PackTextureSettings(const Texture& texture)
+{
+    const GLTextureSettings& s = texture.GetSettings();
+    return uint32_t(texture.GetMipLevelCount() & 0xFF) | (uint32_t(s.m_Aniso & 0x3F) << 8) | (uint32_t(texture.GetDimension() & 0xF) << 14) |
+           (uint32_t(texture.GetLightmapFormat() & 0xF) << 18) | (uint32_t(s.m_FilterMode & 0x7) << 22) | (uint32_t(s.m_WrapU & 3) << 25) |
+           (uint32_t(s.m_WrapV & 3) << 27) | (uint32_t(s.m_WrapW & 3) << 29);
+}
+
+GLTextureSettings UnpackTextureSettings(const AsyncTextureLoadRequest& request)
+{
+    GLTextureSettings s;
+    s.m_Aniso = int32_t((request.settingsWord >> 8) & 0x3F);
+    s.m_FilterMode = int32_t((request.settingsWord >> 22) & 0x7);
+    s.m_WrapU = int32_t((request.settingsWord >> 25) & 3);
+    s.m_WrapV = int32_t((request.settingsWord >> 27) & 3);
+    s.m_WrapW = int32_t((request.settingsWord >> 29) & 3);
+    s.m_MipBias = request.mipBias;
+    return s;
+}
+
+bool IsPowerOfTwoLoadSize(int size)
+{
+    return size > 0 && (size & (size - 1)) == 0;
+}
+
+void OnTextureDataRead(bool success, const UploadBuffers& buffers)
+{
+    AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
+    request->data = buffers.buffer;
+    request->dataSize = buffers.size;
+    TextureLoadLink::MarkAndUnlink(*request);
+    if (!success)
+    {
+        ErrorString(FormatString("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str()).c_str());
+        REDER_DELETE(request, kMemTexture);
+    }
+}
+
+void UploadConvertedTexture(GfxDevice& device, AsyncTextureLoadRequest& request, Upload2DCommand command)
+{
+    // The data is not block-aligned or power-of-two where the device needs it: a scaled copy for
+    // sampling and, unscaled, a padded one.
+    const int mipCount = int(request.settingsWord & 0xFF) - request.mipsToSkip;
+    const uint64_t imageSize = MipChainByteSize(request.width, request.height, request.format, mipCount);
+    TexturePixelData source(kMemTexture, request.width, request.height, request.format, imageSize, 1, mipCount);
+    source.Allocate(0);
+    std::memcpy(source.GetData(), request.data, size_t(std::min<uint64_t>(imageSize, request.dataSize)));
+    const int32_t mainFormat = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
+    TexturePixelData* images[2] = {request.lightmapFormat != 6 ? MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, mainFormat, true)
+                                                               : nullptr,
+                                   MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false)};
+    const TextureID ids[2] = {request.textureID, request.secondTextureID};
+    const GLTextureSettings settings = UnpackTextureSettings(request);
+    for (int i = 0; i < 2; ++i)
+    {
+        TexturePixelData* image = images[i];
+        const bool toSecond = i == 1 && request.lightmapFormat != 6;
+        if (image == nullptr || (toSecond && (request.flags & kTextureLoadPaddedCopy) == 0))
+        {
+            SharedGfxData::Release(image);
+            continue;
+        }
+        command.textureID = toSecond ? ids[1] : ids[0];
+        command.pixels = image->GetData();
+        command.dataSize = image->GetImageSize();
+        command.width = image->GetWidth();
+        command.height = image->GetHeight();
+        command.format = image->GetFormat();
+        command.mipCount = mipCount;
+        command.uploadFlags = toSecond ? 1 : command.uploadFlags;
+        device.DeleteTexture(command.textureID);
+        Upload2DImageData(command);
+        settings.Apply(device, command.textureID, kTexDim2D, mipCount > 1, request.flags & kTextureLoadColorSpaceMask, 2, false);
+        device.ReleaseSharedTextureData(image);
+    }
+}
+
+UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
+{
+    AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
+    const int dimension = int((request->settingsWord >> 14) & 0xF);
+    if (dimension != kTexDim2D)
+        ErrorString("AsyncResourceUpload failed.");
+    else
+    {
+        Upload2DCommand command;
+        command.textureID = request->textureID;
+        command.pixels = request->data;
+        command.dataSize = request->dataSize;
+        command.width = std::max(request->width >> request->mipsToSkip, 1);
+        command.height = std::max(request->height >> request->mipsToSkip, 1);
+        command.mipCount = request->mipCount;
+        command.missingTopLevels = request->mipsToSkip;
+        command.format = request->format;
+        command.forcedFallbackFormat = request->forcedFallbackFormat;
+        command.uploadFlags = 1;
+        command.lightmapFormat = request->lightmapFormat;
+        command.colorSpace = request->flags & kTextureLoadColorSpaceMask;
+        command.globalMipSkip = GetGlobalMipSkip();
+        command.device = &device;
+        command.downscaleFallback = request->downscaleFallback;
+        if ((request->flags & kTextureLoadConvert) != 0)
+            UploadConvertedTexture(device, *request, command);
+        else
+        {
+            const GLTextureSettings settings = UnpackTextureSettings(*request);
+            const bool npot = !IsPowerOfTwoLoadSize(command.width) || !IsPowerOfTwoLoadSize(command.height);
+            device.DeleteTexture(request->textureID);
+            Upload2DImageData(command);
+            settings.Apply(device, request->textureID, kTexDim2D, command.mipCount > 1, command.colorSpace, 2, npot);
+            if ((request->flags & kTextureLoadPaddedCopy) != 0)
+            {
+                command.textureID = request->secondTextureID;
+                device.DeleteTexture(command.textureID);
+                Upload2DImageData(command);
+                settings.Apply(device, command.textureID, kTexDim2D, command.mipCount > 1, command.colorSpace, 2, npot);
+            }
+        }
+        if (!request->name.empty())
+            device.SetTextureName(request->textureID, request->name.c_str());
+    }
+    REDER_DELETE(request, kMemTexture);
+    return kUploadDone;
+}
+
+struct TextureDeletion
+{
+    AsyncUploadFence fence;
+    TextureID ids[2];
+};
+
+UploadResult DeleteTexturesAfterFence(GfxDevice& device, const UploadBuffers& buffers)
+{
+    TextureDeletion* deletion = static_cast<TextureDeletion*>(buffers.userData);
+    if (!GetAsyncUploadManager().IsUploadComplete(deletion->fence))
+        return kUploadLater;
+    for (TextureID id : deletion->ids)
+    {
+        if (id != 0)
+        {
+            device.DeleteTexture(id);
+            device.FreeTextureID(id);
+        }
+    }
+    REDER_DELETE(deletion, kMemTexture);
+    return kUploadDone;
+}
+} // namespace
+
+bool IsStreamingPathAllowed(const char* path)
+{
+    if (path == nullptr || path[0] == 0)
+        return false;
+    // No ".." component anywhere: a path never climbs out of its root.
+    for (const char* p = path; *p != 0;)
+    {
+        const char* end = p;
+        while (*end != 0 && *end != '/' && *end != '\\')
+            ++end;
+        if (end - p == 2 && p[0] == '.' && p[1] == '.')
+            return false;
+        p = *end != 0 ? end + 1 : end;
+    }
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr)
+        return false;
+    LocalFileSystemHandler* local = fileSystem->GetLocalFileSystem();
+    if (fileSystem->FindHandler(path) != static_cast<FileSystemHandler*>(local))
+        return true;   // a mounted archive or memory file serves it
+    const core::string dataFolder = local->DataFolder();
+    const core::string absolute = fileSystem->ToAbsolute(path);
+    return !dataFolder.empty() && absolute.size() > dataFolder.size() && std::strncmp(absolute.c_str(), dataFolder.c_str(), dataFolder.size()) == 0 &&
+           (absolute[dataFolder.size()] == '/' || dataFolder[dataFolder.size() - 1] == '/');
+}
+
+void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
+{
+    request.path = m_StreamData.path;
+    request.offset = m_StreamData.offset;
+    request.size = m_StreamData.size;
+    request.width = m_Width;
+    request.height = m_Height;
+    request.deviceWidth = m_DeviceWidth;
+    request.deviceHeight = m_DeviceHeight;
+    request.format = m_TextureFormat;
+    request.imageCount = m_ImageCount;
+    const int block = GetBlockWidth(m_TextureFormat);
+    const bool convert = !IsCrunchedTextureFormat(m_TextureFormat) &&
+                         (m_Width % block != 0 || m_Height % block != 0 || ((m_SizeFlags & 1) == 0 && !IsNonPowerOfTwoUsable()));
+    if (convert)
+    {
+        // Converted data is rebuilt from the whole chain.
+        request.mipsToSkip = 0;
+        request.flags |= kTextureLoadConvert;
+        if (m_LightmapFormat != 6)
+            request.flags |= kTextureLoadPaddedCopy;
+    }
+    if (request.mipsToSkip > 0 && (m_ImageCount != 1 || IsCrunchedTextureFormat(m_TextureFormat)))
+        request.mipsToSkip = 0;
+    const uint32_t skippedBytes = uint32_t(MipChainByteSize(m_Width, m_Height, m_TextureFormat, request.mipsToSkip));
+    request.offset += skippedBytes;
+    request.size -= std::min(request.size, skippedBytes);
+    request.mipCount = m_MipCount - request.mipsToSkip;
+}
+
+AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool waitable)
+{
+    AsyncTextureLoadRequest* request = REDER_NEW(AsyncTextureLoadRequest, kMemTexture)();
+    request->textureID = texture.GetTextureID();
+    request->secondTextureID = texture.GetPaddedTextureID();
+    if (Texture2D* texture2D = dynamic_cast<Texture2D*>(&texture))
+        request->secondTextureID = texture2D->GetSecondTextureID();
+    request->name = texture.GetName();
+    request->forcedFallbackFormat = texture.GetForcedFallbackFormat();
+    request->downscaleFallback = texture.GetDownscaleFallback();
+    request->mipBias = texture.GetSettings().m_MipBias;
+    request->lightmapFormat = texture.GetLightmapFormat();
+    request->settingsWord = PackTextureSettings(texture);
+    request->flags = uint8_t(texture.GetActiveTextureColorSpace() & kTextureLoadColorSpaceMask);
+    request->mipsToSkip = std::max(mipsToSkip, 0);
+    texture.FillUploadCommand(*request);
+    if (!IsStreamingPathAllowed(request->path.c_str()))
+    {
+        ErrorStringObject(FormatString("async texture load: refused to read %s for %s: the path lies outside the data folder and the mounted archives",
+                                       request->path.c_str(), request->name.c_str())
+                              .c_str(),
+                          texture.GetInstanceID());
+        REDER_DELETE(request, kMemTexture);
+        return AsyncUploadFence();
+    }
+    if (waitable)
+        TextureLoadLink::Link(*request, texture);
+    AsyncUploadCallbacks callbacks;
+    callbacks.readCallback = &OnTextureDataRead;
+    callbacks.uploadCallback = &UploadTextureData;
+    callbacks.userData = request;
+    const AsyncUploadFence fence = GetAsyncUploadManager().QueueUploadRequest(request->path.c_str(), request->offset, request->size, 0, callbacks);
+    if (fence.request == nullptr)
+    {
+        TextureLoadLink::MarkAndUnlink(*request);
+        REDER_DELETE(request, kMemTexture);
+    }
+    return fence;
+}
+
+void QueueTextureDeletion(const AsyncUploadFence& fence, TextureID textureID, TextureID secondTextureID)
+{
+    TextureDeletion* deletion = REDER_NEW(TextureDeletion, kMemTexture)();
+    deletion->fence = fence;
+    deletion->ids[0] = textureID;
+    deletion->ids[1] = secondTextureID;
+    AsyncUploadCallbacks callbacks;
+    callbacks.uploadCallback = &DeleteTexturesAfterFence;
+    callbacks.userData = deletion;
+    GetAsyncUploadManager().QueueUploadRequest(nullptr, 0, 0, 0, callbacks);
+}

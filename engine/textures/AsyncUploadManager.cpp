@@ -1,0 +1,421 @@
+#include "engine/textures/AsyncUploadManager.h"
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/memory/UploadRingBuffer.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/player/GraphicsSettings.h"
+
+namespace
+{
+AsyncUploadManager* gAsyncUploadManager = nullptr;
+constexpr uint32_t kRingBlockHeader = 8;
+
+double UploadClockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class AsyncReadManagerService : public AsyncUploadReadService
+{
+public:
+    void Request(AsyncReadCommand* command) override
+    {
+        if (AsyncReadManager* manager = GetAsyncReadManager())
+            manager->Request(command);
+        else
+            command->callback(command, kAsyncReadFailed);
+    }
+    void CloseFile(const char* path) override
+    {
+        if (AsyncReadManager* manager = GetAsyncReadManager())
+            manager->CloseCachedFile(path);
+    }
+};
+AsyncReadManagerService gDefaultReadService;
+
+void ProcessUploadsOnDevice(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings* settings)
+{
+    if (gAsyncUploadManager != nullptr && settings != nullptr)
+        gAsyncUploadManager->TimeSlicedUpdate(device, timeSliceMS, *settings);
+}
+
+void WaitForUploadOnDevice(GfxDevice& device, AsyncUploadRequest* request, void* version, const AsyncUploadSettings* settings)
+{
+    if (gAsyncUploadManager != nullptr && settings != nullptr)
+        gAsyncUploadManager->SyncUpload(device, AsyncUploadFence{request, uint32_t(reinterpret_cast<uintptr_t>(version))}, *settings);
+}
+} // namespace
+
+struct AsyncUploadManager::ReadSlot
+{
+    AsyncReadCommand command;
+    bool inUse = false;
+    AsyncUploadManager* manager = nullptr;
+    AsyncUploadRequest* request = nullptr;
+};
+
+AsyncUploadManager::AsyncUploadManager() : m_ReadService(&gDefaultReadService), m_Now(&UploadClockSeconds)
+{
+    m_Slots = new ReadSlot[kReadSlotCount];
+    for (int i = 0; i < kReadSlotCount; ++i)
+        m_Slots[i].manager = this;
+    for (int i = 0; i < 32; ++i)
+        m_RequestPool.push_back(new AsyncUploadRequest());
+}
+
+AsyncUploadManager::~AsyncUploadManager()
+{
+    for (auto* queue : {&m_Waiting, &m_Ready, &m_Deferred, &m_RequestPool})
+        for (AsyncUploadRequest* request : *queue)
+            delete request;
+    delete m_Current;
+    delete[] m_Slots;
+    delete m_RingBuffer;
+}
+
+void AsyncUploadManager::SetReadService(AsyncUploadReadService* service)
+{
+    m_ReadService = service != nullptr ? service : &gDefaultReadService;
+}
+
+void AsyncUploadManager::SetClock(double (*now)())
+{
+    m_Now = now != nullptr ? now : &UploadClockSeconds;
+}
+
+uint32_t AsyncUploadManager::GetRingBufferCapacity() const
+{
+    Mutex::AutoLock lock(m_RingMutex);
+    return m_RingBuffer != nullptr ? m_RingBuffer->GetCapacity() : 0;
+}
+
+AsyncUploadRequest* AsyncUploadManager::TakeRequest()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    if (m_RequestPool.empty())
+        return new AsyncUploadRequest();
+    AsyncUploadRequest* request = m_RequestPool.front();
+    m_RequestPool.pop_front();
+    return request;
+}
+
+AsyncUploadFence AsyncUploadManager::QueueUploadRequest(const char* path, uint32_t offset, uint32_t size, uint32_t extraSize,
+                                                        const AsyncUploadCallbacks& callbacks)
+{
+    // The ring block adds its header: the whole must fit 32 bits.
+    if (uint64_t(size) + extraSize + kRingBlockHeader + 3 > UINT32_MAX)
+    {
+        ErrorString(FormatString("AsyncUploadManager: refused a request of %u + %u bytes", size, extraSize).c_str());
+        return AsyncUploadFence();
+    }
+    AsyncUploadRequest* request = TakeRequest();
+    request->path = path != nullptr ? path : "";
+    request->offset = offset;
+    request->size = size;
+    request->extraSize = extraSize;
+    request->totalSize = size + extraSize;
+    request->buffer = nullptr;
+    request->extraBuffer = nullptr;
+    request->callbacks = callbacks;
+    if (request->version.load(std::memory_order_relaxed) == 0)
+        request->version.store(1, std::memory_order_relaxed);
+    const AsyncUploadFence fence{request, request->version.load(std::memory_order_relaxed)};
+    QueueRequest(request);
+    return fence;
+}
+
+void AsyncUploadManager::QueueRequest(AsyncUploadRequest* request)
+{
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_Waiting.push_back(request);
+    }
+    m_PendingReads.fetch_add(1);
+    ScheduleReads();
+}
+
+bool AsyncUploadManager::IsUploadComplete(const AsyncUploadFence& fence) const
+{
+    return fence.request == nullptr || fence.request->version.load(std::memory_order_acquire) != fence.version;
+}
+
+void AsyncUploadManager::ScheduleReads()
+{
+    if (m_Scheduling.fetch_add(1) != 0)
+        return;
+    do
+    {
+        if (m_BufferSizeMB == -1)
+            continue;
+        for (;;)
+        {
+            AsyncUploadRequest* request;
+            {
+                Mutex::AutoLock lock(m_QueueMutex);
+                if (m_Current == nullptr && !m_Waiting.empty())
+                {
+                    m_Current = m_Waiting.front();
+                    m_Waiting.pop_front();
+                }
+                request = m_Current;
+            }
+            if (request == nullptr || !StartRequest(request))
+                break;
+        }
+        Mutex::AutoLock lock(m_RingMutex);
+        if (m_RingBuffer != nullptr && m_RingBuffer->IsEmpty() &&
+            !(m_PersistentBuffer && uint64_t(m_RingBuffer->GetCapacity()) == uint64_t(m_BufferSizeMB.load()) << 20))
+        {
+            delete m_RingBuffer;
+            m_RingBuffer = nullptr;
+        }
+    } while (m_Scheduling.fetch_sub(1) != 1);
+}
+
+// Takes the head of the line off the waiting queue once it has a slot and ring room.
+bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
+{
+    if (request->size == 0)
+    {
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_Current = nullptr;
+        }
+        m_PendingReads.fetch_sub(1);
+        if (request->callbacks.readCallback != nullptr)
+            request->callbacks.readCallback(true, UploadBuffers{request->callbacks.userData, nullptr, 0, nullptr, 0});
+        PushReady(request);
+        return true;
+    }
+    ReadSlot* slot = nullptr;
+    {
+        Mutex::AutoLock lock(m_SlotMutex);
+        for (int i = 0; i < kReadSlotCount && slot == nullptr; ++i)
+            if (!m_Slots[i].inUse)
+                slot = &m_Slots[i];
+        if (slot == nullptr)
+            return false;
+        slot->inUse = true;
+    }
+    uint8_t* buffer = nullptr;
+    {
+        Mutex::AutoLock lock(m_RingMutex);
+        const uint32_t needed = request->totalSize + kRingBlockHeader;
+        if (m_RingBuffer != nullptr && m_RingBuffer->IsEmpty() && m_RingBuffer->GetCapacity() < needed)
+        {
+            delete m_RingBuffer;
+            m_RingBuffer = nullptr;
+        }
+        if (m_RingBuffer == nullptr)
+            m_RingBuffer = new UploadRingBuffer(uint32_t(std::max<uint64_t>(uint64_t(m_BufferSizeMB.load()) << 20, needed)), kMemTexture);
+        buffer = static_cast<uint8_t*>(m_RingBuffer->Allocate(request->totalSize));
+    }
+    if (buffer == nullptr)
+    {
+        Mutex::AutoLock lock(m_SlotMutex);
+        slot->inUse = false;
+        return false;
+    }
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_Current = nullptr;
+    }
+    request->buffer = buffer;
+    request->extraBuffer = request->extraSize != 0 ? buffer + request->size : nullptr;
+    {
+        Mutex::AutoLock lock(m_SlotMutex);
+        slot->request = request;
+        slot->command.path = request->path;
+        slot->command.buffer = buffer;
+        slot->command.size = request->size;
+        slot->command.offset = request->offset;
+        slot->command.userData = slot;
+        slot->command.callback = &AsyncUploadManager::OnReadDone;
+        slot->command.status.store(kAsyncReadQueued);
+    }
+    m_ReadService->Request(&slot->command);
+    return true;
+}
+
+void AsyncUploadManager::OnReadDone(AsyncReadCommand* command, int32_t status)
+{
+    ReadSlot* slot = static_cast<ReadSlot*>(command->userData);
+    AsyncUploadManager& manager = *slot->manager;
+    AsyncUploadRequest* request = slot->request;
+    {
+        Mutex::AutoLock lock(manager.m_SlotMutex);
+        slot->request = nullptr;
+        slot->command.buffer = nullptr;
+        slot->command.size = 0;
+        slot->command.userData = nullptr;
+        slot->inUse = false;
+    }
+    manager.m_PendingReads.fetch_sub(1);
+    const UploadBuffers buffers{request->callbacks.userData, request->buffer, request->size, request->extraBuffer, request->extraSize};
+    if (status != kAsyncReadDone)
+    {
+        if (request->callbacks.readCallback != nullptr)
+            request->callbacks.readCallback(false, buffers);
+        manager.CompleteRequest(request);
+        manager.m_WorkSignal.Signal();
+        return;
+    }
+    if (request->callbacks.readCallback != nullptr)
+        request->callbacks.readCallback(true, buffers);
+    manager.PushReady(request);
+}
+
+void AsyncUploadManager::PushReady(AsyncUploadRequest* request)
+{
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_Ready.push_back(request);
+    }
+    m_WorkSignal.Signal();
+}
+
+AsyncUploadRequest* AsyncUploadManager::PopReady()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    if (m_Ready.empty())
+        return nullptr;
+    AsyncUploadRequest* request = m_Ready.front();
+    m_Ready.pop_front();
+    return request;
+}
+
+// The version moves on (fences read complete), the block and the request go back.
+void AsyncUploadManager::CompleteRequest(AsyncUploadRequest* request)
+{
+    if (request->buffer != nullptr)
+    {
+        Mutex::AutoLock lock(m_RingMutex);
+        if (m_RingBuffer != nullptr)
+            m_RingBuffer->Free(request->buffer);
+    }
+    request->buffer = nullptr;
+    request->extraBuffer = nullptr;
+    request->version.fetch_add(1, std::memory_order_release);
+    Mutex::AutoLock lock(m_QueueMutex);
+    m_RequestPool.push_back(request);
+}
+
+void AsyncUploadManager::TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings& settings)
+{
+    // A stored size outside what a 32-bit ring can hold is held to its range.
+    m_BufferSizeMB = std::clamp(settings.bufferSizeMB, 0, 4095);
+    m_PersistentBuffer = settings.persistentBuffer;
+    const double start = m_Now();
+    while (m_Now() - start < double(timeSliceMS) / 1000.0)
+    {
+        AsyncUploadRequest* request = PopReady();
+        if (request == nullptr)
+            break;
+        const UploadBuffers buffers{request->callbacks.userData, request->buffer, request->size, request->extraBuffer, request->extraSize};
+        const UploadResult result = request->callbacks.uploadCallback != nullptr ? request->callbacks.uploadCallback(device, buffers) : kUploadDone;
+        if (result == kUploadAgain)
+            PushReady(request);
+        else if (result == kUploadLater)
+        {
+            {
+                Mutex::AutoLock lock(m_QueueMutex);
+                m_Deferred.push_back(request);
+            }
+            m_WorkSignal.Signal();
+        }
+        else
+            CompleteRequest(request);
+    }
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_Ready.insert(m_Ready.end(), m_Deferred.begin(), m_Deferred.end());
+        m_Deferred.clear();
+    }
+    ScheduleReads();
+}
+
+void AsyncUploadManager::SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, const AsyncUploadSettings& settings)
+{
+    while (!IsUploadComplete(fence))
+    {
+        TimeSlicedUpdate(device, 2, settings);
+        if (IsUploadComplete(fence))
+            return;
+        bool readyEmpty;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            readyEmpty = m_Ready.empty();
+        }
+        if (readyEmpty)
+            m_WorkSignal.WaitForSignal();
+    }
+}
+
+void AsyncUploadManager::CloseFile(const char* path)
+{
+    if (m_PendingReads.load() > 0)
+    {
+        Mutex::AutoLock lock(m_SlotMutex);
+        for (int i = 0; i < kReadSlotCount; ++i)
+        {
+            if (m_Slots[i].inUse && m_Slots[i].request != nullptr && std::strcmp(m_Slots[i].command.path.c_str(), path) == 0)
+            {
+                ErrorString(FormatString("AsyncUploadManager: Failed to close file %s. Ensure all async operations are complete before unloading bundles.",
+                                         path)
+                                .c_str());
+                return;
+            }
+        }
+    }
+    m_ReadService->CloseFile(path);
+}
+
+AsyncUploadManager& GetAsyncUploadManager()
+{
+    if (gAsyncUploadManager == nullptr)
+        CreateAsyncUploadManager();
+    return *gAsyncUploadManager;
+}
+
+void CreateAsyncUploadManager()
+{
+    if (gAsyncUploadManager == nullptr)
+        gAsyncUploadManager = new AsyncUploadManager();
+    SetAsyncUploadHandlers(&ProcessUploadsOnDevice, &WaitForUploadOnDevice);
+}
+
+void DestroyAsyncUploadManager()
+{
+    SetAsyncUploadHandlers(nullptr, nullptr);
+    delete gAsyncUploadManager;
+    gAsyncUploadManager = nullptr;
+}
+
+AsyncUploadSettings GetCurrentAsyncUploadSettings()
+{
+    AsyncUploadSettings settings;
+    if (QualitySettings* quality = FindQualitySettings(); quality != nullptr && quality->GetLevelCount() > 0)
+    {
+        const QualitySetting& level = quality->GetCurrent();
+        settings.bufferSizeMB = level.asyncUploadBufferSize;
+        settings.persistentBuffer = level.asyncUploadPersistentBuffer;
+    }
+    return settings;
+}
+
+void RunAsyncUploadTimeSlice()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    int timeSlice = 2;
+    if (QualitySettings* quality = FindQualitySettings(); quality != nullptr && quality->GetLevelCount() > 0)
+        timeSlice = quality->GetCurrent().asyncUploadTimeSlice;
+    const AsyncUploadSettings settings = GetCurrentAsyncUploadSettings();
+    device->ProcessAsyncUploads(timeSlice, &settings);
+}

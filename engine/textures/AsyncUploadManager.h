@@ -1,0 +1,173 @@
+// Moves texture (and later mesh) data from files to the device without stalling the main thread:
+// a caller describes a piece of a file and two callbacks; the manager reads the piece into a
+// shared ring buffer through the asynchronous read service, lets the first callback post-process
+// it, and runs the second, the device upload, inside a per-frame time budget on the thread that
+// owns the device. Callers hold a fence and ask whether their upload has finished.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include "engine/core/string/CoreString.h"
+#include "engine/core/threads/Mutex.h"
+#include "engine/core/threads/Semaphore.h"
+#include "engine/textures/Texture.h"
+
+class GfxDevice;
+class UploadRingBuffer;
+struct AsyncReadCommand;
+
+struct AsyncUploadSettings
+{
+    int32_t bufferSizeMB = 16;
+    bool persistentBuffer = true;
+};
+static_assert(sizeof(AsyncUploadSettings) == 8);
+
+struct UploadBuffers
+{
+    void* userData = nullptr;
+    uint8_t* buffer = nullptr;
+    uint32_t size = 0;
+    uint8_t* extraBuffer = nullptr;
+    uint32_t extraSize = 0;
+};
+
+enum UploadResult : int32_t
+{
+    kUploadDone = 0,
+    kUploadAgain = 1,   // back into the ready queue at once
+    kUploadLater = 2,   // kept until the next time slice
+};
+
+typedef void (*AsyncReadCallback)(bool success, const UploadBuffers& buffers);
+typedef UploadResult (*AsyncUploadCallback)(GfxDevice& device, const UploadBuffers& buffers);
+
+struct AsyncUploadCallbacks
+{
+    AsyncReadCallback readCallback = nullptr;
+    AsyncUploadCallback uploadCallback = nullptr;
+    void* userData = nullptr;
+};
+
+struct AsyncUploadRequest
+{
+    std::atomic<uint32_t> version{0};
+    core::string path;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    uint32_t extraSize = 0;
+    uint32_t totalSize = 0;
+    uint8_t* buffer = nullptr;
+    uint8_t* extraBuffer = nullptr;
+    AsyncUploadCallbacks callbacks;
+};
+
+// Where the manager's reads go: the asynchronous read manager unless a test sets its own.
+class AsyncUploadReadService
+{
+public:
+    virtual ~AsyncUploadReadService() = default;
+    virtual void Request(AsyncReadCommand* command) = 0;
+    virtual void CloseFile(const char* path) = 0;
+};
+
+class AsyncUploadManager
+{
+public:
+    static constexpr int kReadSlotCount = 32;
+
+    AsyncUploadManager();
+    ~AsyncUploadManager();
+    AsyncUploadManager(const AsyncUploadManager&) = delete;
+    AsyncUploadManager& operator=(const AsyncUploadManager&) = delete;
+
+    // A request whose size plus scratch would not fit 32 bits is refused (null fence).
+    AsyncUploadFence QueueUploadRequest(const char* path, uint32_t offset, uint32_t size, uint32_t extraSize, const AsyncUploadCallbacks& callbacks);
+    bool IsUploadComplete(const AsyncUploadFence& fence) const;
+    void TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings& settings);
+    void SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, const AsyncUploadSettings& settings);
+    void CloseFile(const char* path);
+    void SignalWork() { m_WorkSignal.Signal(); }
+
+    void SetReadService(AsyncUploadReadService* service);
+    // Seconds from a monotonic clock; tests step their own.
+    void SetClock(double (*now)());
+    uint32_t GetRingBufferCapacity() const;
+
+private:
+    struct ReadSlot;
+    void QueueRequest(AsyncUploadRequest* request);
+    void ScheduleReads();
+    bool StartRequest(AsyncUploadRequest* request);
+    static void OnReadDone(AsyncReadCommand* command, int32_t status);
+    void CompleteRequest(AsyncUploadRequest* request);
+    AsyncUploadRequest* TakeRequest();
+    AsyncUploadRequest* PopReady();
+    void PushReady(AsyncUploadRequest* request);
+
+    std::atomic<int32_t> m_PendingReads{0};
+    std::atomic<int32_t> m_Scheduling{0};
+    Mutex m_QueueMutex;   // the three queues and the pool
+    std::deque<AsyncUploadRequest*> m_Waiting;
+    std::deque<AsyncUploadRequest*> m_Ready;
+    std::deque<AsyncUploadRequest*> m_Deferred;
+    std::deque<AsyncUploadRequest*> m_RequestPool;
+    AsyncUploadRequest* m_Current = nullptr;
+    Mutex m_SlotMutex;
+    ReadSlot* m_Slots;
+    mutable Mutex m_RingMutex;
+    UploadRingBuffer* m_RingBuffer = nullptr;
+    Semaphore m_WorkSignal;
+    // Written by the time slice, read by whichever thread schedules reads.
+    std::atomic<int32_t> m_BufferSizeMB{-1};
+    std::atomic<bool> m_PersistentBuffer{true};
+    AsyncUploadReadService* m_ReadService = nullptr;
+    double (*m_Now)();
+};
+
+AsyncUploadManager& GetAsyncUploadManager();
+void CreateAsyncUploadManager();
+void DestroyAsyncUploadManager();
+// The current quality level's buffer size and persistence (defaults without quality settings).
+AsyncUploadSettings GetCurrentAsyncUploadSettings();
+// The once-per-frame upload step: the current level's slice and settings, through the device.
+void RunAsyncUploadTimeSlice();
+
+// The texture request: its description of the texture, filled by the texture.
+struct AsyncTextureLoadRequest
+{
+    Texture* texture = nullptr;   // set when the load may be waited for
+    TextureID textureID = 0;
+    TextureID secondTextureID = 0;
+    core::string name;
+    core::string path;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    int width = 0;
+    int height = 0;
+    int deviceWidth = 0;
+    int deviceHeight = 0;
+    int mipCount = 1;
+    int imageCount = 1;
+    int32_t format = 0;
+    int mipsToSkip = 0;
+    uint32_t settingsWord = 0;   // mip count, aniso, dimension, lightmap format, filter, wraps
+    float mipBias = 0.0f;
+    uint8_t flags = 0;           // bits 0-1 colour space, 2 convert, 3 padded copy
+    int32_t forcedFallbackFormat = 4;
+    int32_t lightmapFormat = 0;
+    bool downscaleFallback = false;
+    uint8_t* data = nullptr;
+    uint32_t dataSize = 0;
+    bool readFailed = false;
+};
+
+// Queues the read and upload of the texture's streamed data from mip mipsToSkip on.
+AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool waitable);
+// Deletes both device textures once the fence's upload completed, then frees their IDs: a pending
+// upload never lands in a texture that took over a freed ID.
+void QueueTextureDeletion(const AsyncUploadFence& fence, TextureID textureID, TextureID secondTextureID);
+// A texture about to be destroyed: its pending load no longer tells it when the data arrives.
+void DetachTextureFromLoad(Texture& texture);
+// A streamed-data path is read only when a mounted archive serves it or it lies in the data folder.
+bool IsStreamingPathAllowed(const char* path);

@@ -1,0 +1,132 @@
+// The 2D texture with CPU pixels: created by scripts or loaded, converted to what the device can
+// use (block-aligned, power-of-two where needed) and uploaded under its texture ID, with a padded
+// copy of the unscaled data under a second ID when the device size differs from the data size.
+#pragma once
+#include "engine/core/math/Color.h"
+#include "engine/textures/Texture.h"
+
+class ImageReference;
+class TexturePixelData;
+
+enum Texture2DCreationFlags : uint32_t
+{
+    kTexCreateMips = 1 << 0,
+    kTexCreateDontFill = 1 << 2,
+    kTexCreateKeepDeviceData = 1 << 3,
+    kTexCreateExternal = 1 << 4,
+    kTexCreateUploadFlag3 = 1 << 5,
+    kTexCreateCrunched = 1 << 6,
+};
+
+inline constexpr int kMaxTextureSize2D = 16384;
+
+// The device size of one dimension: block-aligned, and a power of two where the device needs it.
+int GetDeviceSize(int size, bool hasMipLevels, int32_t format);
+bool IsNonPowerOfTwoAllowed(bool hasMipLevels);
+int GetMipLevelDifference(int width, int height, int otherWidth, int otherHeight);
+bool IsCrunchedTextureFormat(int32_t format);
+// A record of the given size with every level of every image of the data: bilinearly scaled, or
+// copied unscaled into the top-left corner with the edges repeated (compressed data block-copied).
+TexturePixelData* MakeDeviceSizedPixelData(const TexturePixelData& data, int width, int height, int32_t format, bool scaled);
+
+class Texture2D : public Texture
+{
+    REDER_DECLARE_CLASS(Texture2D, Texture)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit Texture2D(MemLabelId label);
+    ~Texture2D() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void AwakeAfterThreadedLoad() override;
+    void ResetToDefaults() override;
+    int64_t GetRuntimeMemorySize() const override;
+
+    void ApplySamplerSettings() override;
+    TextureID GetPaddedTextureID() const override { return (m_SizeFlags & 2) != 0 ? m_SecondTexID : m_TexID; }
+    int GetDeviceWidth() const override { return m_DeviceWidth; }
+    int GetDeviceHeight() const override { return m_DeviceHeight; }
+    void GetNpotTexelSize(float& x, float& y) const override;
+    bool IsNonPowerOfTwoUsable() const override;
+    bool CanReload() const override;
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    int GetImageCount() const override { return m_ImageCount; }
+    int GetDimension() const override { return m_TextureDimension; }
+    void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
+    bool UploadFromStreamedData() override;
+    bool IsReadable() const override { return m_IsReadable; }
+    void ReleaseDeviceData(bool force) override;
+    void RestoreDeviceData() override;
+
+    virtual void UploadImages();
+    virtual bool InitStorage(int width, int height, int32_t format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture = nullptr);
+    virtual void RegenerateMipLevels();
+
+    int32_t GetStoredFormat() const { return m_TextureFormat; }
+    // The pixel record's format, else the stored one, ARGB32 when unset.
+    int32_t GetTextureFormat() const;
+    TextureID GetSecondTextureID() const { return m_SecondTexID; }
+    uint32_t GetCreationFlags() const { return m_CreationFlags; }
+    uint8_t GetSizeFlags() const { return m_SizeFlags; }
+    bool IsDataReleased() const { return m_DataReleased; }
+    const TexturePixelData* GetPixelData() const { return m_PixelData; }
+    // False when the layouts differ; else the texture shares the record.
+    bool SetPixelData(TexturePixelData* record);
+    int GetModificationCount() const { return m_ModificationCount; }
+
+    void Apply(bool updateMipLevels, bool makeUnreadable);
+    // Makes the pixels private and describes one level of one image; false for compressed data.
+    bool GetImageReference(ImageReference& image, int imageIndex, int mipLevel);
+
+    // Pixel access; failures are logged against the texture.
+    void SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixelBilinear(int image, float u, float v);
+    void SetPixels(int x, int y, int width, int height, int64_t colorCount, const ColorRGBAf* colors, int mipLevel, int image);
+    bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* out, int image);
+    bool GetPixels32(int x, int y, int width, int height, int mipLevel, ColorRGBA32* out, int image);
+    bool GetLevelPixels32(int mipLevel, ColorRGBA32* out, int64_t bufferPixels);
+    void SetPixels32(int mipLevel, const ColorRGBA32* colors, int64_t colorCount);
+    void ReadPixels(int image, int sourceX, int sourceY, int width, int height, int destinationX, int destinationY, uint32_t flags);
+    // The bytes of image 0 with all its levels (empty without pixels).
+    dynamic_array<uint8_t> GetRawTextureData();
+
+protected:
+    // Drops the record now (or hands it to the device after an upload).
+    void ReleasePixelData();
+    void UnsharePixelData();
+    void UpdateSizeFlags();
+
+private:
+    struct StoredFields;
+    bool TakeStoredFields(const StoredFields& fields, int64_t storedDataSize);
+    bool CheckReadable();
+    bool CheckMipAndImage(int mipLevel, int image, const char* undefinedImageMessage);
+
+    int32_t m_TextureDimension = 0;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_TextureFormat = -1;
+    int32_t m_CompleteImageSize = 0;
+    int32_t m_ImageCount = 0;
+    int32_t m_DeviceWidth = 0;
+    int32_t m_DeviceHeight = 0;
+    uint32_t m_CreationFlags = 0;
+    uint8_t m_SizeFlags = 1;
+    bool m_IsReadable = true;
+    bool m_StreamingMipmaps = false;
+    int32_t m_StreamingMipmapsPriority = 0;
+    bool m_DataReleased = false;
+    TextureID m_SecondTexID = 0;
+    int32_t m_StreamingSlot = -1;
+    int32_t m_ModificationCount = 0;
+    TexturePixelData* m_PixelData = nullptr;
+};
+
+// The script-side creation: InitStorage with the TextureFormat of the GraphicsFormat, colour space
+// from its sRGB-ness, then awake. Null (object destroyed) on failure.
+namespace Texture2DScripting
+{
+Texture2D* Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
+}

@@ -1,0 +1,33 @@
+#include "engine/textures/TexturesModule.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/player/PlayerModuleHooks.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+// Every scene load applies the active level again.
+void ApplyQualityAfterLevelLoad()
+{
+    if (QualitySettings* quality = FindQualitySettings())
+        quality->ApplySettings();
+}
+} // namespace
+
+void RegisterTexturesClasses()
+{
+    Texture::RegisterClass("Core");
+    Texture2D::RegisterClass("Core");
+}
+
+void RegisterTexturesModule()
+{
+    CreateAsyncUploadManager();
+    GetPlayerModuleHooks().applyAsyncUploadSettings = &RunAsyncUploadTimeSlice;
+    QualityLevelServices& services = GetQualityLevelServices();
+    services.setAnisotropicMode = &SetAnisotropicMode;
+    services.setGlobalMipSkip = &SetGlobalMipSkip;
+    if (!GetGlobalCallbacks().afterLevelLoad.IsRegistered(&ApplyQualityAfterLevelLoad))
+        GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&ApplyQualityAfterLevelLoad);
+}

@@ -1,0 +1,339 @@
+#include <cstring>
+#include <string>
+#include <vector>
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileAccessor.h"
+#include "engine/files/FileEntry.h"
+#include "engine/files/FileSystem.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/tests/TextureFixture.h"
+
+namespace
+{
+double s_UploadClockNow = 0.0;
+double UploadClockNow()
+{
+    return s_UploadClockNow;
+}
+
+// Reads through the file system on the calling thread, or holds the reads until told.
+class TestReadService : public AsyncUploadReadService
+{
+public:
+    void Request(AsyncReadCommand* command) override
+    {
+        ++requests;
+        if (hold)
+            held.push_back(command);
+        else
+            Finish(command);
+    }
+    void CloseFile(const char* path) override { closed.push_back(path); }
+    void FinishHeld()
+    {
+        std::vector<AsyncReadCommand*> commands;
+        commands.swap(held);
+        for (AsyncReadCommand* command : commands)
+            Finish(command);
+    }
+    static void Finish(AsyncReadCommand* command)
+    {
+        FileAccessor file;
+        uint64_t read = 0;
+        const bool ok = file.Open(command->path.c_str(), kFileRead, 0) && file.ReadAt(command->offset, command->size, command->buffer, read) &&
+                        read == command->size;
+        command->callback(command, ok ? kAsyncReadDone : kAsyncReadFailed);
+    }
+
+    bool hold = false;
+    int requests = 0;
+    std::vector<AsyncReadCommand*> held;
+    std::vector<std::string> closed;
+};
+
+struct UploadLog
+{
+    std::vector<int> calls;   // the tag of each upload call
+    std::vector<UploadResult> answers;
+    double stepPerUpload = 0.0;
+};
+UploadLog* s_UploadLog = nullptr;
+
+struct TaggedRequest
+{
+    int tag;
+    int answered = 0;
+};
+
+UploadResult RecordUpload(GfxDevice&, const UploadBuffers& buffers)
+{
+    TaggedRequest& request = *static_cast<TaggedRequest*>(buffers.userData);
+    s_UploadLog->calls.push_back(request.tag);
+    s_UploadClockNow += s_UploadLog->stepPerUpload;
+    const size_t index = size_t(request.answered++);
+    return index < s_UploadLog->answers.size() ? s_UploadLog->answers[index] : kUploadDone;
+}
+
+
+class AsyncUploadTest : public TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        if (GetFileSystem() == nullptr)
+        {
+            CreateFileSystem();
+            m_OwnsFileSystem = true;
+        }
+        GetFileSystem()->AcquireMemoryFileSystem();
+        WriteFile("mem:/tex/data.resS", std::string(size_t(1) << 16, 'x'));
+        manager().SetReadService(&service);
+        manager().SetClock(&UploadClockNow);
+        s_UploadClockNow = 0.0;
+        s_UploadLog = &uploads;
+    }
+    void TearDown() override
+    {
+        // Held reads finish before the manager goes; their uploads never run, as the tests' own
+        // requests are gone by now.
+        service.hold = false;
+        service.FinishHeld();
+        TextureTest::TearDown();
+        FileEntry("mem:/tex").Delete(true);
+        GetFileSystem()->ReleaseMemoryFileSystem();
+        if (m_OwnsFileSystem)
+            DestroyFileSystem();
+        s_UploadLog = nullptr;
+    }
+    static void WriteFile(const char* path, const std::string& bytes)
+    {
+        FileAccessor file;
+        uint64_t written = 0;
+        ASSERT_TRUE(file.Open(path, kFileWrite, 0));
+        ASSERT_TRUE(file.Write(bytes.size(), bytes.data(), written));
+    }
+    static AsyncUploadManager& manager() { return GetAsyncUploadManager(); }
+    AsyncUploadFence Queue(TaggedRequest& request, uint32_t size, const char* path = "mem:/tex/data.resS")
+    {
+        AsyncUploadCallbacks callbacks;
+        callbacks.uploadCallback = &RecordUpload;
+        callbacks.userData = &request;
+        return manager().QueueUploadRequest(path, 0, size, 0, callbacks);
+    }
+    // A slice long enough for everything that is ready.
+    void Slice() { manager().TimeSlicedUpdate(device, 2, settings); }
+
+    TestReadService service;
+    UploadLog uploads;
+    AsyncUploadSettings settings;
+    bool m_OwnsFileSystem = false;
+};
+
+TEST_F(AsyncUploadTest, ReadsWaitForTheFirstSliceAndFreeSlots)
+{
+    TaggedRequest first{1};
+    const AsyncUploadFence fence = Queue(first, 16);
+    EXPECT_EQ(service.requests, 0);   // no settings yet: nothing reads
+    Slice();
+    EXPECT_EQ(service.requests, 1);
+    Slice();
+    EXPECT_EQ(uploads.calls, std::vector<int>{1});
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+
+    service.hold = true;
+    std::vector<TaggedRequest> requests(33);
+    for (int i = 0; i < 33; ++i)
+    {
+        requests[size_t(i)].tag = 100 + i;
+        Queue(requests[size_t(i)], 16);
+    }
+    EXPECT_EQ(service.requests, 1 + 32);   // the 33rd waits for a read slot, not for ring room
+    service.FinishHeld();
+    Slice();
+    EXPECT_EQ(service.requests, 1 + 33);
+}
+
+TEST_F(AsyncUploadTest, OversizedRequestsGetABufferOfTheirOwn)
+{
+    settings.bufferSizeMB = 0;   // a ring smaller than any request
+    TaggedRequest small{1}, big{2};
+    Slice();
+    service.hold = true;
+    Queue(small, 16);
+    Queue(big, 1000);
+    // The big one waits until the ring in use has drained.
+    EXPECT_EQ(manager().GetRingBufferCapacity(), 24u);
+    EXPECT_EQ(service.requests, 1);
+    service.hold = false;
+    service.FinishHeld();
+    Slice();
+    EXPECT_EQ(manager().GetRingBufferCapacity(), 1008u);
+    Slice();
+    EXPECT_EQ(uploads.calls, (std::vector<int>{1, 2}));
+    // Persistent, but not of the configured size: released once empty.
+    EXPECT_EQ(manager().GetRingBufferCapacity(), 0u);
+
+    TaggedRequest empty{2};
+    const int requestsBefore = service.requests;
+    const AsyncUploadFence fence = Queue(empty, 0, nullptr);
+    EXPECT_EQ(service.requests, requestsBefore);
+    EXPECT_EQ(manager().GetRingBufferCapacity(), 0u);
+    Slice();
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+
+    // A total that would wrap 32 bits is refused.
+    AsyncUploadCallbacks callbacks;
+    EXPECT_EQ(manager().QueueUploadRequest("mem:/tex/data.resS", 0, 0xFFFFFFF0u, 0x100, callbacks).request, nullptr);
+}
+
+TEST_F(AsyncUploadTest, UploadAnswersDecideWhenTheyRunAgain)
+{
+    Slice();
+    uploads.stepPerUpload = 0.0005;   // four uploads fit a 2 ms slice
+    TaggedRequest again{1}, later{2};
+    uploads.answers = {kUploadAgain, kUploadDone};
+    Queue(again, 4);
+    Slice();
+    EXPECT_EQ(uploads.calls, (std::vector<int>{1, 1}));
+
+    uploads.calls.clear();
+    uploads.answers = {kUploadLater, kUploadDone};
+    const AsyncUploadFence fence = Queue(later, 4);
+    Slice();
+    EXPECT_EQ(uploads.calls, std::vector<int>{2});
+    EXPECT_FALSE(manager().IsUploadComplete(fence));
+    Slice();
+    EXPECT_EQ(uploads.calls, (std::vector<int>{2, 2}));
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+
+    // The request goes back to the pool and is reused: the old fence stays complete.
+    TaggedRequest reused{3};
+    for (int i = 0; i < 40; ++i)
+        Queue(reused, 4);
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+}
+
+TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
+{
+    Slice();
+    service.hold = true;
+    TaggedRequest request{1};
+    Queue(request, 8);
+    manager().CloseFile("mem:/tex/data.resS");
+    EXPECT_TRUE(log.HasMessage("AsyncUploadManager: Failed to close file mem:/tex/data.resS. Ensure all async operations are complete before "
+                               "unloading bundles."));
+    EXPECT_TRUE(service.closed.empty());
+    manager().CloseFile("mem:/tex/other.resS");
+    EXPECT_EQ(service.closed, std::vector<std::string>{"mem:/tex/other.resS"});
+}
+
+TEST_F(AsyncUploadTest, StreamedTexturesUploadOnceFromTheirResourceFile)
+{
+    std::string pixels(16 * 16 * 4, '\0');
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = char(i * 7);
+    WriteFile("mem:/tex/pixels.resS", std::string(100, 'p') + pixels);
+    Slice();
+
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(16, 16, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
+    StreamingInfo info;
+    info.offset = 100;
+    info.size = uint32_t(pixels.size());
+    info.path = "mem:/tex/pixels.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    EXPECT_TRUE(texture->UploadFromStreamedData());
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
+    EXPECT_EQ(device.uploads[0].bytes, std::vector<uint8_t>(pixels.begin(), pixels.end()));
+    EXPECT_EQ(texture->GetPixelData(), nullptr);
+    Slice();
+    EXPECT_EQ(device.uploads.size(), 1u);
+
+    info.path = "mem:/tex/missing.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    Slice();
+    EXPECT_TRUE(log.HasMessage(std::string("async texture load: failed to load ") + texture->GetName() + " from mem:/tex/missing.resS\n"));
+
+    // A piece that runs past the end of its file fails like a missing file.
+    log.Clear();
+    info.path = "mem:/tex/pixels.resS";
+    info.offset = 200;
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    Slice();
+    EXPECT_TRUE(log.HasMessage(std::string("async texture load: failed to load ") + texture->GetName() + " from mem:/tex/pixels.resS\n"));
+    EXPECT_EQ(device.uploads.size(), 1u);
+
+    // Paths outside the data folder and the archives are never read.
+    info.path = "../../etc/passwd";
+    texture->SetStreamData(info);
+    EXPECT_FALSE(texture->BeginStreamedDataRead(0, 0));
+    EXPECT_FALSE(texture->UploadFromStreamedData());
+    EXPECT_TRUE(log.HasMessage("No texture data available. Please mark the texture readable or don't instantiate it."));
+}
+
+TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
+{
+    WriteFile("mem:/tex/pixels.resS", std::string(16 * 16 * 4, 'p'));
+    Slice();
+    service.hold = true;
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(16, 16, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
+    StreamingInfo info;
+    info.size = 16 * 16 * 4;
+    info.path = "mem:/tex/pixels.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    const TextureID id = texture->GetTextureID();
+    DestroyObject(texture);
+    EXPECT_EQ(LookupTextureByID(id), nullptr);
+
+    // The read completes after the texture is gone; the upload still lands in the old ID, which
+    // is deleted and freed only behind it.
+    service.FinishHeld();
+    device.ClearTrace();
+    Slice();
+    Slice();
+    const std::string idText = "(" + std::to_string(id);
+    std::vector<std::string> calls;
+    for (const std::string& line : device.TraceOf({"UploadTexture2D", "DeleteTexture", "FreeTextureID"}))
+        if (line.find(idText) != std::string::npos)
+            calls.push_back(line.substr(0, line.find('(')));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3], "UploadTexture2D");
+    EXPECT_EQ(calls[calls.size() - 2], "DeleteTexture");
+    EXPECT_EQ(calls.back(), "FreeTextureID");
+}
+TEST_F(AsyncUploadTest, StreamedTexturesTheDeviceCannotTakeAsTheyAreAreConverted)
+{
+    GetGraphicsCaps().npot = 0;
+    WriteFile("mem:/tex/odd.resS", std::string(6 * 5 * 4, 'o'));
+    Slice();
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(6, 5, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
+    StreamingInfo info;
+    info.size = 6 * 5 * 4;
+    info.path = "mem:/tex/odd.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    ASSERT_TRUE(texture->UploadFromStreamedData());
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
+    EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
+    for (const TextureTestDevice::Upload& upload : device.uploads)
+    {
+        EXPECT_EQ(upload.width, 8);
+        EXPECT_EQ(upload.height, 8);
+        EXPECT_EQ(upload.bytes[0], 'o');
+    }
+    // The padded copy repeats the data's last column into the padding.
+    EXPECT_EQ(device.uploads[1].bytes[7 * 4], 'o');
+}
+} // namespace

@@ -1,0 +1,228 @@
+#include "engine/core/memory/Memory.h"
+#include "engine/image/GraphicsFormat.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/serialize/ObjectBytes.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TexturePixelData.h"
+#include "engine/textures/tests/StoredFormSupport.h"
+#include "engine/textures/tests/TextureFixture.h"
+
+using Texture2DTest = TextureTest;
+
+namespace
+{
+Texture2D* MakeTexture(int width, int height, int32_t format, uint32_t flags, int mipCount = -1)
+{
+    Texture2D* texture = NewObject<Texture2D>();
+    EXPECT_TRUE(texture->InitStorage(width, height, format, flags, 1, mipCount));
+    return texture;
+}
+
+// The version-1 sampler record: one wrap mode for all axes.
+struct OldSamplerSettings
+{
+    int32_t filter = 1, aniso = 1;
+    float bias = 0;
+    int32_t wrapMode = 1;
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(filter, "m_FilterMode");
+        transfer.Transfer(aniso, "m_Aniso");
+        transfer.Transfer(bias, "m_MipBias");
+        transfer.Transfer(wrapMode, "m_WrapMode");
+    }
+};
+} // namespace
+
+TEST_F(Texture2DTest, LimitedNPOTWithMipsUploadsAScaledMainAndAPaddedCopy)
+{
+    GetGraphicsCaps().npot = 1;
+    Texture2D* texture = MakeTexture(100, 60, kTexFormatRGBA32, kTexCreateMips);
+    EXPECT_EQ(texture->GetDeviceWidth(), 128);
+    EXPECT_EQ(texture->GetDeviceHeight(), 64);
+    texture->UploadImages();
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
+    EXPECT_EQ(device.uploads[0].width, 128);
+    EXPECT_EQ(device.uploads[0].height, 64);
+    EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
+    EXPECT_EQ(device.uploads[1].width, 128);
+    EXPECT_EQ(device.uploads[1].flags, 1u);
+    EXPECT_EQ(texture->GetPaddedTextureID(), texture->GetSecondTextureID());
+    EXPECT_EQ(LookupTextureByID(texture->GetSecondTextureID()), texture);
+
+    // The padded copy keeps the data unscaled: its last column repeats the data's 100th.
+    const std::vector<uint8_t>& padded = device.uploads[1].bytes;
+    EXPECT_EQ(padded[99 * 4], 205);
+    EXPECT_EQ(padded[127 * 4], padded[99 * 4]);
+    float x, y;
+    texture->GetNpotTexelSize(x, y);
+    EXPECT_FLOAT_EQ(x, 1.0f / 100.0f);
+
+    device.uploads.clear();
+    Texture2D* plain = MakeTexture(100, 60, kTexFormatRGBA32, 0);
+    plain->UploadImages();
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 100);
+    EXPECT_EQ(device.uploads[0].height, 60);
+}
+
+TEST_F(Texture2DTest, CreationChecksSizesFormatsAndMipCounts)
+{
+    Texture2D* texture = NewObject<Texture2D>();
+    EXPECT_FALSE(texture->InitStorage(16385, 1, kTexFormatRGBA32, 0, 1, -1));
+    EXPECT_TRUE(log.HasMessage("Texture has out of range width / height"));
+    EXPECT_FALSE(texture->InitStorage(-1, 4, kTexFormatRGBA32, 0, 1, -1));
+    EXPECT_FALSE(texture->InitStorage(4, 4, 35, 0, 1, -1));
+    EXPECT_TRUE(log.HasMessage("Invalid texture format (35) for Texture2D"));
+    EXPECT_TRUE(texture->InitStorage(16384, 16384, kTexFormatAlpha8, kTexCreateDontFill, 1, 1));
+    EXPECT_TRUE(texture->InitStorage(16, 16, kTexFormatRGBA32, kTexCreateMips, 1, 20));
+    EXPECT_EQ(texture->GetMipLevelCount(), 1);
+    EXPECT_TRUE(texture->InitStorage(6, 6, kTexFormatDXT1, 0, 1, -1));
+    EXPECT_EQ(texture->GetDeviceWidth(), 8);
+    EXPECT_EQ(texture->GetDeviceHeight(), 8);
+}
+
+TEST_F(Texture2DTest, GlobalMipSkipKeepsLevelsOfEightPixelsAndMore)
+{
+    SetGlobalMipSkip(2, false);
+    MakeTexture(256, 256, kTexFormatRGBA32, kTexCreateMips)->UploadImages();
+    MakeTexture(16, 16, kTexFormatRGBA32, kTexCreateMips)->UploadImages();
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].width, 64);
+    EXPECT_EQ(device.uploads[0].mipCount, 7);
+    EXPECT_EQ(device.uploads[1].width, 8);
+    EXPECT_EQ(device.uploads[1].mipCount, 4);
+}
+
+TEST_F(Texture2DTest, ATooLargeSingleLevelBecomesOneGreyTexel)
+{
+    GetGraphicsCaps().maxTextureSize = 1024;
+    MakeTexture(2048, 2048, kTexFormatRGBA32, kTexCreateDontFill, 1)->UploadImages();
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 1);
+    EXPECT_EQ(device.uploads[0].bytes, (std::vector<uint8_t>{0xFF, 0x80, 0x80, 0xFF}));
+}
+
+TEST_F(Texture2DTest, CrunchedDataThatCannotBeUnpackedIsNotUploaded)
+{
+    // 6 x 6 is no whole number of blocks: crunched bytes must still not be scaled or padded as blocks.
+    GetGraphicsCaps().npot = 1;
+    Texture2D* texture = MakeTexture(6, 6, kTexFormatDXT1, kTexCreateCrunched);
+    EXPECT_EQ(texture->GetStoredFormat(), kTexFormatDXT1Crunched);
+    texture->UploadImages();
+    EXPECT_TRUE(log.HasMessage("Failed to decompress Crunch texture data (size 6x6 format 28 mips 1)"));
+    EXPECT_TRUE(device.uploads.empty());
+}
+
+TEST_F(Texture2DTest, UnreadableTexturesDropTheirPixelsAfterUpload)
+{
+    Texture2D* texture = MakeTexture(8, 8, kTexFormatRGBA32, 0);
+    texture->Apply(false, true);
+    EXPECT_EQ(texture->GetPixelData(), nullptr);
+    ImageReference image;
+    EXPECT_FALSE(texture->GetImageReference(image, 0, 0));
+    EXPECT_FALSE(texture->CanReload());
+    texture->UploadImages();
+    EXPECT_TRUE(log.HasMessage("No texture data available to upload"));
+}
+
+TEST_F(Texture2DTest, StoredFormRoundTripsAndNormalisesColourSpace)
+{
+    Texture2D* source = MakeTexture(4, 4, kTexFormatRGBA32, kTexCreateMips);
+    ImageReference level;
+    ASSERT_TRUE(source->GetImageReference(level, 0, 0));
+    level.GetImageData()[0] = 42;
+    source->GetSettings().m_WrapV = 2;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+    const int32_t storedColorSpace = 5;   // "m_ColorSpace", behind the sampler settings
+    std::memcpy(bytes.data() + 76, &storedColorSpace, 4);
+
+    Texture2D* copy = NewObject<Texture2D>();
+    ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+    ASSERT_NE(copy->GetPixelData(), nullptr);
+    EXPECT_EQ(copy->GetPixelData()->GetData()[0], 42);
+    EXPECT_EQ(copy->GetMipLevelCount(), 3);
+    EXPECT_EQ(copy->GetSettings().m_WrapV, 2);
+    EXPECT_EQ(copy->GetColorSpace(), 1);
+
+    OldSamplerSettings old;
+    GLTextureSettings settings;
+    ReadThroughStoredTree(old, settings, "GLTextureSettings");
+    EXPECT_EQ(settings.m_WrapU + settings.m_WrapV + settings.m_WrapW, 3);
+}
+
+TEST_F(Texture2DTest, ScriptCreationAndSharedReferences)
+{
+    Texture2D* texture = Texture2DScripting::Create(8, 8, uint32_t(GetGraphicsFormat(kTexFormatRGBA32, true)), 0, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetColorSpace(), 1);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(Texture2DScripting::Create(16385, 8, 8, 0, nullptr), nullptr);
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture2D>(), textures, false);
+    EXPECT_EQ(textures.size(), 1u);   // the failed one was destroyed
+
+    const InstanceID id = texture->GetInstanceID();
+    texture->AddReference();
+    texture->AddReference();
+    texture->ReleaseReference();
+    EXPECT_NE(FindRegisteredObject(id), nullptr);
+    texture->ReleaseReference();
+    EXPECT_EQ(FindRegisteredObject(id), nullptr);
+}
+
+TEST_F(Texture2DTest, StoredSizesAreCheckedBeforeAnythingIsAllocated)
+{
+    Texture2D* source = MakeTexture(4, 4, kTexFormatRGBA32, 0);
+    dynamic_array<uint8_t> good(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, good, 0));
+    // Layout: name (4), fallback (4), downscale + align (4), then width, height, image size, format, mips.
+    struct Corruption
+    {
+        size_t offset;
+        int32_t value;
+    };
+    const Corruption cases[] = {
+        {12, 16385},        // width
+        {16, -3},           // height
+        {20, 8},            // image size smaller than its chain
+        {24, 35},           // format
+        {28, 9},            // mip count beyond the chain of 4x4
+        {40, 2},            // image count: data bytes no longer match
+    };
+    for (const Corruption& c : cases)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bytes.assign(good.begin(), good.end());
+        std::memcpy(bytes.data() + c.offset, &c.value, 4);
+        Texture2D* copy = NewObject<Texture2D>();
+        log.Clear();
+        EXPECT_FALSE(ReadObjectFromBytes(*copy, bytes, 0)) << c.offset;
+        EXPECT_EQ(copy->GetPixelData(), nullptr) << c.offset;
+        EXPECT_GE(log.Count(), 1u) << c.offset;
+    }
+}
+
+TEST_F(Texture2DTest, ATextureReadWithoutItsBytesHasNoData)
+{
+    Texture2D* source = MakeTexture(4, 4, kTexFormatRGBA32, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+    // Everything up to "image data", then an empty one and an empty streaming record.
+    bytes.resize_initialized(80 + 4 + 12, 0);
+    std::memset(bytes.data() + 80, 0, 16);
+    Texture2D* copy = NewObject<Texture2D>();
+    ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+    ColorRGBA32 pixel;
+    EXPECT_FALSE(copy->GetPixels32(0, 0, 1, 1, 0, &pixel, 0));
+    EXPECT_TRUE(log.HasMessage("Texture '' has no data"));
+    copy->UploadImages();
+    EXPECT_TRUE(log.HasMessage("No texture data available to upload"));
+    EXPECT_TRUE(device.uploads.empty());
+}
