@@ -7,8 +7,6 @@
 #include "platform/linux/metal/MetalStandIn.h"
 #include "platform/linux/metal/MetalStandInObjects.h"
 
-namespace
-{
 class MetalStandInTest : public ::testing::Test
 {
 protected:
@@ -240,4 +238,3 @@ TEST(MetalStandIn, ProfilesAnswerFeatureSetsSampleCountsAndProtocolMethods)
     EXPECT_EQ(nullptr, HostMetalDevice());
     MetalStandInSetProfile(MetalDeviceProfile());
 }
-} // namespace
