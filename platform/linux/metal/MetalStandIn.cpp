@@ -14,6 +14,7 @@ std::mutex s_RecordMutex;
 std::vector<std::string> s_EncoderCalls;
 std::vector<MTLRenderPassDescriptor> s_PassDescriptors;
 std::atomic<bool> s_Validation{true};
+std::atomic<bool> s_Recording{false};
 std::atomic<int> s_ValidationFailures{0};
 std::string s_LastValidationFailure;
 
@@ -327,12 +328,16 @@ MTLTexture* StandInTexture::newTextureView(MTLPixelFormat format, MTLTextureType
 
 void LogEncoderCall(const std::string& call)
 {
+    if (!s_Recording.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     s_EncoderCalls.push_back(call);
 }
 
 void RecordPassDescriptor(const MTLRenderPassDescriptor& descriptor)
 {
+    if (!s_Recording.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     s_PassDescriptors.push_back(descriptor);
 }
@@ -387,6 +392,7 @@ const MetalDeviceProfile& MetalStandInCurrentProfile()
 }
 
 void MetalStandInSetValidation(bool enabled) { s_Validation = enabled; }
+void MetalStandInSetRecording(bool enabled) { s_Recording = enabled; }
 int MetalStandInValidationFailureCount() { return s_ValidationFailures.load(); }
 const std::string& MetalStandInLastValidationFailure() { return s_LastValidationFailure; }
 

@@ -54,6 +54,8 @@ int MetalStandInLiveObjectCount();
 // Command buffers committed since the profile was set.
 int MetalStandInCommittedCount();
 
+// Recording of encoder calls and pass descriptors; off by default, so a long run keeps nothing.
+void MetalStandInSetRecording(bool enabled);
 // Every encoder call since the last clear, as "selector arguments" (for example
 // "setFragmentTextures:withRange: 3 5"), and the descriptors of the render passes begun.
 std::vector<std::string> MetalStandInEncoderCalls();

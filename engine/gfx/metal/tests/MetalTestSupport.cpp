@@ -7,6 +7,7 @@
 void MetalDeviceTest::SetUp()
 {
     pool = objc_autoreleasePoolPush();
+    MetalStandInSetRecording(true);
     MakeDevice(MetalDeviceProfile());
 }
 

@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         MetalStandInSetProfile(MetalDeviceProfile());
+        MetalStandInSetRecording(true);
         pool = objc_autoreleasePoolPush();
     }
     void TearDown() override
