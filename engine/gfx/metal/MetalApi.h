@@ -391,3 +391,14 @@ public:
 private:
     T* m_Object = nullptr;
 };
+
+// Replaces a retained pointer: retains the new object, releases the old.
+template<class T>
+void AssignRetained(T*& slot, T* object)
+{
+    if (object != nullptr)
+        object->retain();
+    if (slot != nullptr)
+        slot->release();
+    slot = object;
+}

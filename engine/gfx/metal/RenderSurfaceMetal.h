@@ -60,14 +60,3 @@ void CopySurfaceTexturesMetal(RenderSurfaceBase& destination, const RenderSurfac
 MTLPixelFormat SurfacePixelFormatMetal(const RenderSurfaceBase* surface);
 MTLPixelFormat SurfaceStencilPixelFormatMetal(const RenderSurfaceBase* surface);
 MTLTexture* SurfaceTextureMetal(const RenderSurfaceBase* surface);
-
-// Replaces a retained pointer: retains the new object, releases the old.
-template<class T>
-void AssignRetained(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->retain();
-    if (slot != nullptr)
-        slot->release();
-    slot = object;
-}

@@ -2,6 +2,8 @@
 // on a GPU thread after a latency.
 #pragma once
 
+class MTLRenderPassDescriptor;
+
 namespace metalstandin
 {
 class StandInCommandBuffer;
@@ -12,5 +14,5 @@ void GPUEnqueue(StandInCommandBuffer* buffer);
 // GPU thread in threaded mode.
 void GPUCommitted();
 void PumpGPU();
-void RecordPassDescriptor(const class ::MTLRenderPassDescriptor& descriptor);
+void RecordPassDescriptor(const MTLRenderPassDescriptor& descriptor);
 } // namespace metalstandin
