@@ -21,5 +21,7 @@ int32_t HostMetalSystemVersion();
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height);
 // The next drawable's texture (autoreleased), or null when none is free.
 MTLTexture* HostMetalDrawableTexture();
-// Presents the current drawable when the command buffer completes.
+// Presents the current drawable when the command buffer completes. Like the system's run loop, it
+// drains what the thread autoreleased outside any pool of its own: the caller keeps no
+// autoreleased object that it has not retained.
 void HostPresentDrawable(MTLCommandBuffer* commandBuffer);

@@ -601,4 +601,14 @@ void HostPresentDrawable(MTLCommandBuffer* commandBuffer)
 {
     if (commandBuffer != nullptr)
         metalstandin::LogEncoderCall("presentDrawable:");
+    // The system's run loop drains its pool once per frame: a thread without a pool of its own
+    // lets go here of what it autoreleased during the frame (the device keeps what it needs).
+    AutoreleasePools& pools = ThreadPools();
+    if (pools.pools.size() == 1)
+    {
+        std::vector<MTLObject*> objects = std::move(pools.pools.front());
+        pools.pools.front().clear();
+        for (MTLObject* object : objects)
+            object->release();
+    }
 }

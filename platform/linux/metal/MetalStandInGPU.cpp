@@ -95,8 +95,17 @@ void FillLevel(MTLTexture* texture, uint64_t level, uint64_t slice, const uint8_
     if (bytes == nullptr)
         return;
     const uint64_t total = standIn->ImageBytes(level) * standIn->LevelDepth(level);
-    for (uint64_t offset = 0; offset + pixelBytes <= total; offset += pixelBytes)
-        std::memcpy(bytes + offset, pixel, pixelBytes);
+    if (total < pixelBytes)
+        return;
+    // Doubling copies: a screen-sized clear stays cheap.
+    std::memcpy(bytes, pixel, pixelBytes);
+    uint64_t filled = pixelBytes;
+    while (filled * 2 <= total)
+    {
+        std::memcpy(bytes + filled, bytes, filled);
+        filled *= 2;
+    }
+    std::memcpy(bytes + filled, bytes, total - filled);
 }
 
 void FillUndefined(MTLTexture* texture, uint64_t level, uint64_t slice)

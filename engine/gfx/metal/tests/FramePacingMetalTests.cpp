@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <thread>
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 
 class FramePacingMetalTest : public MetalDeviceTest
@@ -103,4 +105,22 @@ TEST_F(FramePacingMetalTest, ARealGPUThreadCompletesFramesWithItsLatency)
     device->SubmitAndWait();
     EXPECT_EQ(12, device->GetLastCompletedFrame());
     EXPECT_GT(device->GetFrameTiming().GetRecord(device->GetFrameTiming().GetCurrentIndex()).presentTime, 0);
+}
+
+TEST(FramePacingMetal, PresentsOutsideAnyPoolKeepNoAutoreleasedObjects)
+{
+    // No autorelease pool of the test's own: the present drains what the frame autoreleased.
+    MetalStandInSetProfile(MetalDeviceProfile());
+    GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(nullptr, device);
+    device->PresentFrame();
+    const int live = MetalStandInLiveObjectCount();
+    for (int i = 0; i < 20; ++i)
+    {
+        device->BeforeDrawCall();
+        device->PresentFrame();
+    }
+    EXPECT_EQ(live, MetalStandInLiveObjectCount());
+    REDER_DELETE(device, kMemGfxDevice);
+    ResetGraphicsCaps();
 }

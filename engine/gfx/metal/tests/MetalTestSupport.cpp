@@ -22,7 +22,11 @@ void MetalDeviceTest::TearDown()
 void MetalDeviceTest::MakeDevice(const MetalDeviceProfile& profile)
 {
     DestroyDevice();
-    MetalStandInSetProfile(profile);
+    // A small screen keeps the back buffer's memory and clears cheap.
+    MetalDeviceProfile small = profile;
+    small.screenWidth = 64;
+    small.screenHeight = 48;
+    MetalStandInSetProfile(small);
     device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
     ASSERT_NE(nullptr, device);
 }
