@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 typedef uint32_t MTLPixelFormat;
 enum : MTLPixelFormat
@@ -202,6 +203,50 @@ public:
     virtual const MTLSamplerDescriptor& descriptor() const = 0;
 };
 
+enum MTLFunctionType : uint32_t
+{
+    MTLFunctionTypeVertex = 1,
+    MTLFunctionTypeFragment = 2,
+    MTLFunctionTypeKernel = 3,
+};
+
+enum MTLPatchType : uint32_t
+{
+    MTLPatchTypeNone = 0,
+    MTLPatchTypeTriangle = 1,
+    MTLPatchTypeQuad = 2,
+};
+
+class MTLFunction : public MTLObject
+{
+public:
+    virtual const std::string& name() const = 0;
+    virtual MTLFunctionType functionType() const = 0;
+    virtual MTLPatchType patchType() const = 0;
+    // The [[attribute(n)]] numbers of the members of the function's [[stage_in]] structure.
+    virtual const std::vector<uint32_t>& stageInputAttributes() const = 0;
+};
+
+class MTLLibrary : public MTLObject
+{
+public:
+    virtual std::vector<std::string> functionNames() const = 0;
+    // Retained (+1); null when the library has no function of that name.
+    virtual MTLFunction* newFunctionWithName(const std::string& name) = 0;
+};
+
+// Names the functions without holding them.
+struct MTLRenderPipelineDescriptor
+{
+    MTLFunction* vertexFunction = nullptr;
+    MTLFunction* fragmentFunction = nullptr;
+    MTLPixelFormat colorPixelFormats[8] = {};
+    MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
+    MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
+    uint64_t sampleCount = 1;
+    std::string label;
+};
+
 class MTLRenderPipelineState : public MTLObject
 {
 public:
@@ -209,6 +254,34 @@ public:
     MTLPixelFormat colorPixelFormats[8] = {};
     MTLPixelFormat depthPixelFormat = MTLPixelFormatInvalid;
     uint64_t sampleCount = 1;
+};
+
+struct MTLDepthStencilDescriptor
+{
+    uint32_t depthCompareFunction = 7;   // always
+    bool depthWriteEnabled = false;
+    std::string label;
+};
+
+class MTLDepthStencilState : public MTLObject
+{
+public:
+    virtual const MTLDepthStencilDescriptor& descriptor() const = 0;
+};
+
+struct MTLHeapDescriptor
+{
+    uint64_t size = 0;
+    MTLStorageMode storageMode = MTLStorageModePrivate;
+};
+
+class MTLHeap : public MTLObject
+{
+public:
+    virtual uint64_t size() const = 0;
+    virtual uint64_t usedSize() const = 0;
+    // Retained (+1); null when the heap has no room left.
+    virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
 };
 
 struct MTLRenderPassAttachmentDescriptor
@@ -340,6 +413,12 @@ public:
     virtual MTLSamplerState* newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor) = 0;
     virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
     virtual MTLCommandQueue* newCommandQueue() = 0;
+    virtual MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) = 0;
+    virtual MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) = 0;
+    // Null with *error set (retained, +1) when the source or the description is refused.
+    virtual MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) = 0;
+    virtual MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) = 0;
+    virtual uint64_t maxThreadsPerThreadgroup() const = 0;
 };
 
 // protocol_getMethodDescription for a required instance method of a Metal protocol.

@@ -43,6 +43,40 @@ private:
     MTLSamplerDescriptor m_Descriptor;
 };
 
+class StandInDepthStencil final : public MTLDepthStencilState
+{
+public:
+    explicit StandInDepthStencil(const MTLDepthStencilDescriptor& descriptor) : m_Descriptor(descriptor) {}
+    const MTLDepthStencilDescriptor& descriptor() const override { return m_Descriptor; }
+
+private:
+    metalstandin::LiveToken m_Live;
+    MTLDepthStencilDescriptor m_Descriptor;
+};
+
+// Buffers carved from one allocation; freed memory is not reused (scratch memory lives as long as
+// its heap).
+class StandInHeap final : public MTLHeap
+{
+public:
+    explicit StandInHeap(uint64_t size) : m_Size(size) {}
+    uint64_t size() const override { return m_Size; }
+    uint64_t usedSize() const override { return m_Used; }
+    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t) override
+    {
+        const uint64_t aligned = (length + 255) / 256 * 256;
+        if (length == 0 || aligned > m_Size - m_Used)
+            return nullptr;
+        m_Used += aligned;
+        return new StandInBuffer(length);
+    }
+
+private:
+    metalstandin::LiveToken m_Live;
+    uint64_t m_Size;
+    uint64_t m_Used = 0;
+};
+
 class StandInQueue final : public MTLCommandQueue
 {
 public:
@@ -77,6 +111,23 @@ public:
     }
     MTLBuffer* newBufferWithLength(uint64_t length, uint64_t) override { return new StandInBuffer(length); }
     MTLCommandQueue* newCommandQueue() override { return new StandInQueue(); }
+    MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) override
+    {
+        return descriptor.size != 0 ? new StandInHeap(descriptor.size) : nullptr;
+    }
+    MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) override
+    {
+        return new StandInDepthStencil(descriptor);
+    }
+    MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) override
+    {
+        return metalstandin::NewStandInLibrary(source, error);
+    }
+    MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) override
+    {
+        return metalstandin::NewStandInPipeline(descriptor, error);
+    }
+    uint64_t maxThreadsPerThreadgroup() const override { return m_Profile.maxThreadsPerThreadgroup; }
     const MetalDeviceProfile& Profile() const { return m_Profile; }
 
 private:

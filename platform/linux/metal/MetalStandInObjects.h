@@ -159,6 +159,10 @@ private:
     double m_GPUEnd = 0.0;
 };
 
+// Libraries scan their source; null with *error set when it is refused.
+MTLLibrary* NewStandInLibrary(const std::string& source, NSError** error);
+MTLRenderPipelineState* NewStandInPipeline(const MTLRenderPipelineDescriptor& descriptor, NSError** error);
+
 // Adds to the records that MetalStandInEncoderCalls reads.
 void LogEncoderCall(const std::string& call);
 } // namespace metalstandin

@@ -239,3 +239,65 @@ TEST(MetalStandIn, ProfilesAnswerFeatureSetsSampleCountsAndProtocolMethods)
     EXPECT_EQ(nullptr, HostMetalDevice());
     MetalStandInSetProfile(MetalDeviceProfile());
 }
+
+TEST_F(MetalStandInTest, LibrariesScanTheirSourceForEntryPointsAndStageInputs)
+{
+    const std::string source = R"(
+        #include <metal_stdlib>
+        using namespace metal;
+        struct AppData { float4 in_pos [[attribute(0)]]; half4 color [[attribute(3)]]; };
+        struct VOut { float4 pos [[position]]; };
+        // fragment half4 commented(VOut in) {}
+        vertex VOut vprog(AppData in [[stage_in]], constant float4x4& m [[buffer(1)]]) { VOut o; o.pos = in.in_pos; return o; }
+        fragment half4 fshader(VOut in [[stage_in]]) { return half4(1); }
+        [[patch(quad, 4)]] vertex VOut tessvert(AppData in [[stage_in]]) { VOut o; return o; }
+        kernel void fill(uint id [[thread_position_in_grid]]) {}
+    )";
+    NSError* error = nullptr;
+    MetalRef<MTLLibrary> library = MetalRef<MTLLibrary>::Adopt(HostMetalDevice()->newLibraryWithSource(source, &error));
+    ASSERT_TRUE(library);
+    EXPECT_EQ(nullptr, error);
+    EXPECT_EQ((std::vector<std::string>{"fill", "fshader", "tessvert", "vprog"}), library->functionNames());
+    MetalRef<MTLFunction> vertex = MetalRef<MTLFunction>::Adopt(library->newFunctionWithName("vprog"));
+    EXPECT_EQ(MTLFunctionTypeVertex, vertex->functionType());
+    EXPECT_EQ(MTLPatchTypeNone, vertex->patchType());
+    EXPECT_EQ((std::vector<uint32_t>{0, 3}), vertex->stageInputAttributes());
+    MetalRef<MTLFunction> patch = MetalRef<MTLFunction>::Adopt(library->newFunctionWithName("tessvert"));
+    EXPECT_EQ(MTLPatchTypeQuad, patch->patchType());
+    MetalRef<MTLFunction> fragment = MetalRef<MTLFunction>::Adopt(library->newFunctionWithName("fshader"));
+    EXPECT_EQ(nullptr, library->newFunctionWithName("commented"));
+
+    MTLRenderPipelineDescriptor pipeline;
+    pipeline.vertexFunction = fragment.Get();
+    EXPECT_EQ(nullptr, HostMetalDevice()->newRenderPipelineStateWithDescriptor(pipeline, &error));
+    ASSERT_NE(nullptr, error);
+    EXPECT_EQ("vertex function is missing or not a vertex function", error->localizedFailureReason);
+    error->release();
+    error = nullptr;
+    pipeline.vertexFunction = vertex.Get();
+    pipeline.fragmentFunction = fragment.Get();
+    pipeline.colorPixelFormats[0] = MTLPixelFormatBGRA8Unorm;
+    MetalRef<MTLRenderPipelineState> state = MetalRef<MTLRenderPipelineState>::Adopt(HostMetalDevice()->newRenderPipelineStateWithDescriptor(pipeline, &error));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(MTLPixelFormatBGRA8Unorm, state->colorPixelFormats[0]);
+
+    for (const char* refused : {"vertex float4 broken(float4 p [[stage_in]] { return p; }", "struct Only { float x; };"})
+    {
+        EXPECT_EQ(nullptr, HostMetalDevice()->newLibraryWithSource(refused, &error)) << refused;
+        ASSERT_NE(nullptr, error) << refused;
+        error->release();
+        error = nullptr;
+    }
+}
+
+TEST_F(MetalStandInTest, HeapsHandOutBuffersUntilFull)
+{
+    MetalRef<MTLHeap> heap = MetalRef<MTLHeap>::Adopt(HostMetalDevice()->newHeapWithDescriptor({1024, MTLStorageModePrivate}));
+    MetalRef<MTLBuffer> first = MetalRef<MTLBuffer>::Adopt(heap->newBufferWithLength(600, 0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(600u, first->length());
+    EXPECT_EQ(768u, heap->usedSize());
+    EXPECT_EQ(nullptr, heap->newBufferWithLength(512, 0));
+    MetalRef<MTLBuffer> second = MetalRef<MTLBuffer>::Adopt(heap->newBufferWithLength(256, 0));
+    EXPECT_TRUE(second);
+}
