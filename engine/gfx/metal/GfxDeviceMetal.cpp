@@ -62,10 +62,10 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     s_CurrentGfxDeviceMetal = this;
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = 4;
-    m_Context.SetFrameTiming(&m_FrameTiming);
+    m_Context.SetFrameTiming(m_FrameTiming);
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
-        m_FramePacing.Signal(1);
+        m_Pacing->semaphore.Signal(1);
 
     int32_t width = 0, height = 0;
     HostMainDisplayPixelSize(width, height);

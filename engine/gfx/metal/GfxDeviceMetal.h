@@ -117,11 +117,11 @@ public:
 
     MetalCommandContext& GetCommandContext() { return m_Context; }
     TextureBindingsMetal& GetTextureBindings() { return m_Bindings; }
-    FrameTimingMetal& GetFrameTiming() { return m_FrameTiming; }
+    FrameTimingMetal& GetFrameTiming() { return *m_FrameTiming; }
     int32_t GetFrameCounter() const { return m_FrameCounter.load(); }
-    int32_t GetLastCompletedFrame() const { return m_LastCompletedFrame.load(); }
+    int32_t GetLastCompletedFrame() const { return m_Pacing->lastCompletedFrame.load(); }
     // Free frame slots; -n while n presents wait for one.
-    int GetFreeFrameSlots() const { return m_FramePacing.GetCount(); }
+    int GetFreeFrameSlots() const { return m_Pacing->semaphore.GetCount(); }
     int GetAttachmentSetIndex() const { return m_AttachmentSetIndex; }
     uint32_t GetSubpassInputRemap() const { return m_SubpassInputRemap; }
     uint32_t GetSubpassOutputRemap() const { return m_SubpassOutputRemap; }
@@ -135,10 +135,16 @@ private:
 
     MetalCommandContext m_Context;
     TextureBindingsMetal m_Bindings;
-    FrameTimingMetal m_FrameTiming;
-    CappedSemaphore m_FramePacing{4};
+    // The frame slots and the last completed frame outlive the device: completion handlers of
+    // frames still on the GPU hold them.
+    struct FramePacingMetal
+    {
+        CappedSemaphore semaphore{4};
+        std::atomic<int32_t> lastCompletedFrame{0};
+    };
+    std::shared_ptr<FramePacingMetal> m_Pacing = std::make_shared<FramePacingMetal>();
+    std::shared_ptr<FrameTimingMetal> m_FrameTiming = std::make_shared<FrameTimingMetal>();
     std::atomic<int32_t> m_FrameCounter{1};
-    std::atomic<int32_t> m_LastCompletedFrame{0};
     ColorRGBAf m_ClearColors[8] = {};
     float m_ClearDepth = 0.0f;
     uint32_t m_ClearStencil = 0;

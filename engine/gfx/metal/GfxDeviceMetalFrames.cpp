@@ -17,22 +17,23 @@ int64_t FrameTimeNowMetal()
 
 void GfxDeviceMetal::FinishFrameSubmission()
 {
-    m_FramePacing.WaitForSignal();
+    m_Pacing->semaphore.WaitForSignal();
     if (MTLCommandBuffer* buffer = m_Context.GetCommandBuffer())
     {
         const int32_t frame = m_FrameCounter.load();
-        buffer->addCompletedHandler([this, frame](MTLCommandBuffer*) {
-            // Frames complete in order, so the published number only grows.
-            int32_t last = m_LastCompletedFrame.load();
-            while (frame > last && !m_LastCompletedFrame.compare_exchange_weak(last, frame))
+        std::shared_ptr<FramePacingMetal> pacing = m_Pacing;
+        buffer->addCompletedHandler([pacing, frame](MTLCommandBuffer*) {
+            // The published number only grows, whatever order handlers run in.
+            int32_t last = pacing->lastCompletedFrame.load();
+            while (frame > last && !pacing->lastCompletedFrame.compare_exchange_weak(last, frame))
             {
             }
-            m_FramePacing.Signal(1);
+            pacing->semaphore.Signal(1);
         });
     }
     else
     {
-        m_FramePacing.Signal(1);
+        m_Pacing->semaphore.Signal(1);
     }
     m_Context.SubmitCommandBuffer(0);
 }
@@ -65,19 +66,19 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
 void GfxDeviceMetal::BeginFrame()
 {
     m_InsideFrame = true;
-    m_FrameTiming.StampFrameStart(FrameTimeNowMetal());
+    m_FrameTiming->StampFrameStart(FrameTimeNowMetal());
 }
 
 void GfxDeviceMetal::EndFrame()
 {
     m_InsideFrame = false;
-    m_FrameTiming.StampFrameEnd(FrameTimeNowMetal());
+    m_FrameTiming->StampFrameEnd(FrameTimeNowMetal());
 }
 
 void GfxDeviceMetal::PresentFrame()
 {
     EndCurrentRenderPass(false);
-    m_FrameTiming.AdvanceForPresent(FrameTimeNowMetal());
+    m_FrameTiming->AdvanceForPresent(FrameTimeNowMetal());
     HostPresentDrawable(m_Context.GetCommandBuffer());
     FinishFrameSubmission();
     BeginNextFrame(nullptr, nullptr);

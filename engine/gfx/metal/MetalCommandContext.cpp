@@ -36,7 +36,7 @@ void MetalCommandContext::AddGPUTimeHandler(MTLCommandBuffer* buffer)
 {
     if (buffer == nullptr || m_FrameTiming == nullptr)
         return;
-    FrameTimingMetal* timing = m_FrameTiming;
+    std::shared_ptr<FrameTimingMetal> timing = m_FrameTiming;
     buffer->addCompletedHandler([timing](MTLCommandBuffer* done) { timing->AddGPUTime(done->GPUEndTime() - done->GPUStartTime()); });
 }
 

@@ -4,6 +4,7 @@
 // deferred store actions, the store actions are chosen then.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/metal/MetalApi.h"
@@ -37,8 +38,9 @@ public:
         m_PassEndCallback = callback;
         m_PassEndUserData = userData;
     }
-    // Added to every command buffer: completion handlers add the GPU time here.
-    void SetFrameTiming(FrameTimingMetal* timing) { m_FrameTiming = timing; }
+    // Added to every command buffer: completion handlers add the GPU time here. Shared, because
+    // a handler may run after the device is gone.
+    void SetFrameTiming(std::shared_ptr<FrameTimingMetal> timing) { m_FrameTiming = std::move(timing); }
 
     MTLCommandBuffer* GetCommandBuffer() const { return m_CommandBuffer.Get(); }
     MTLCommandBuffer* GetPrePassCommandBuffer() const { return m_PrePassCommandBuffer.Get(); }
@@ -66,7 +68,7 @@ private:
     bool m_PassOpen = false;
     PassEndCallback m_PassEndCallback = nullptr;
     void* m_PassEndUserData = nullptr;
-    FrameTimingMetal* m_FrameTiming = nullptr;
+    std::shared_ptr<FrameTimingMetal> m_FrameTiming;
 };
 
 // The store action of an attachment: hint is the setup's store-action code, surfaceFlags the

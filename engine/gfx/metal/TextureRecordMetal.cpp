@@ -24,11 +24,15 @@ struct NativeTextureKeyMetal
 
 using NativeTextureCacheMetal = GfxDoubleCache<NativeTextureKeyMetal, MTLTexture*>;
 
-// Every ID whose native pointer was handed out, with the texture handed out (retained).
+// Every ID whose native pointer was handed out, with the texture handed out (retained). Made on
+// first use and gone with the device, never at process exit after the memory system.
+NativeTextureCacheMetal* s_NativeTexturePointers = nullptr;
+
 NativeTextureCacheMetal& NativeTexturePointers()
 {
-    static NativeTextureCacheMetal s_Cache;
-    return s_Cache;
+    if (s_NativeTexturePointers == nullptr)
+        s_NativeTexturePointers = REDER_NEW(NativeTextureCacheMetal, kMemGfxDevice)();
+    return *s_NativeTexturePointers;
 }
 
 void ForgetNativeTexturePointer(TextureID id)
@@ -316,9 +320,12 @@ void CopyPendingNativeTexturesMetal(std::vector<PendingNativeCopyMetal>& pending
 
 void ClearNativeTexturePointersMetal()
 {
-    NativeTexturePointers().ForEachValue([](MTLTexture* texture) {
+    if (s_NativeTexturePointers == nullptr)
+        return;
+    s_NativeTexturePointers->ForEachValue([](MTLTexture* texture) {
         if (texture != nullptr)
             texture->release();
     });
-    NativeTexturePointers().Clear();
+    REDER_DELETE(s_NativeTexturePointers, kMemGfxDevice);
+    s_NativeTexturePointers = nullptr;
 }

@@ -124,3 +124,15 @@ TEST(FramePacingMetal, PresentsOutsideAnyPoolKeepNoAutoreleasedObjects)
     REDER_DELETE(device, kMemGfxDevice);
     ResetGraphicsCaps();
 }
+
+TEST_F(FramePacingMetalTest, FramesStillOnTheGPUMayFinishAfterTheDeviceIsGone)
+{
+    device->PresentFrame();
+    device->PresentFrame();
+    DestroyDevice();
+    // Their handlers publish into state that outlives the device.
+    while (MetalStandInCompleteNext())
+    {
+    }
+    EXPECT_EQ(0, MetalStandInPendingCount());
+}
