@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
@@ -143,5 +146,29 @@ TEST(GraphicsCapsMetal, ProtocolMethodsAndFamilyThreeSwitchTheirFeatures)
     EXPECT_TRUE(a11.metal.hasDeferredStoreActions);
     EXPECT_EQ(0x30000u, a11.shaderCaps & 0x30000);
     EXPECT_FALSE(a11.metal.lacksFamily3);
+    MetalStandInSetProfile(MetalDeviceProfile());
+}
+
+TEST(GfxDeviceMetal, RendererSixteenMakesTheMetalDeviceWhenTheSystemHasOne)
+{
+    SetMetalDeviceCreator([](int) { return CreateGfxDeviceMetal(); });
+    MetalDeviceProfile profile;
+    profile.screenWidth = 32;
+    profile.screenHeight = 32;
+    MetalStandInSetProfile(profile);
+    GfxDevice* device = CreateRealGfxDevice(kGfxRendererMetal);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(kGfxRendererMetal, device->GetRenderer());
+    EXPECT_EQ(device, GetCurrentGfxDeviceMetal());
+    EXPECT_EQ("Apple A11 GPU", GetGraphicsCaps().rendererString);
+    REDER_DELETE(device, kMemGfxDevice);
+    EXPECT_EQ(nullptr, GetCurrentGfxDeviceMetal());
+    ResetGraphicsCaps();
+
+    profile.hasDevice = false;
+    MetalStandInSetProfile(profile);
+    EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererMetal));
+    EXPECT_EQ("", GetGraphicsCaps().rendererString);   // left alone
+    SetMetalDeviceCreator(nullptr);
     MetalStandInSetProfile(MetalDeviceProfile());
 }

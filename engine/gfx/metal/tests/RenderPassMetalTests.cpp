@@ -202,3 +202,48 @@ TEST_F(RenderPassMetalTest, EndingWithoutAnOpenPassChangesNothing)
     device->EndCurrentRenderPass(false);
     EXPECT_EQ(color, device->GetActiveRenderColorSurface(0));
 }
+
+TEST_F(RenderPassMetalTest, EngineRenderPassesShareOneMetalPassAndRemapTheirAttachments)
+{
+    auto entry = [](uint32_t word, int i) { return int((word >> (4 * i)) & 0xF); };
+    RenderSurfaceBase* a = MakeColor(4, 4, 1);
+    RenderSurfaceBase* b = MakeColor(4, 4, 1);
+    RenderSurfaceBase* d = MakeDepth(4, 4, 1);
+    RenderPassSetup pass;
+    pass.attachments.resize(3);
+    pass.attachments[0].surface = a;
+    pass.attachments[1].surface = d;
+    pass.attachments[2].surface = b;
+    pass.depthAttachment = 1;
+    pass.subPasses.resize(3);
+    pass.subPasses[0].colors = {0, 2};
+    pass.subPasses[1].colors = {0};
+    pass.subPasses[1].inputs = {2};
+    pass.subPasses[2].colors = {0};
+    pass.subPasses[2].inputs = {1};
+    device->BeginRenderPass(pass);
+    EXPECT_EQ(2, device->GetActiveRenderTargetCount());
+    EXPECT_EQ(b, device->GetActiveRenderColorSurface(1));
+    EXPECT_EQ(d, device->GetActiveRenderDepthSurface());
+    const uint32_t outputs = device->GetSubpassOutputRemap();
+    EXPECT_EQ(0, entry(outputs, 0));
+    EXPECT_EQ(1, entry(outputs, 1));
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(i, entry(outputs, i));
+    device->BeforeDrawCall();
+    MTLRenderCommandEncoder* encoder = device->GetCommandContext().GetRenderEncoder();
+    device->NextSubPass();
+    EXPECT_EQ(1, entry(device->GetSubpassInputRemap(), 0));
+    device->NextSubPass();
+    EXPECT_EQ(6, entry(device->GetSubpassInputRemap(), 0));
+    EXPECT_EQ(encoder, device->GetCommandContext().GetRenderEncoder());
+    device->EndRenderPass();
+    EXPECT_EQ(0x01234567u, device->GetSubpassInputRemap());
+    EXPECT_EQ(0x01234567u, device->GetSubpassOutputRemap());
+
+    pass.depthAttachment = -1;
+    pass.attachments[1].surface = MakeColor(4, 4, 1);
+    device->BeginRenderPass(pass);
+    EXPECT_EQ(2, entry(device->GetSubpassOutputRemap(), 1));
+    device->EndRenderPass();
+}
