@@ -170,6 +170,9 @@ private:
 // Null when the system has no Metal device (the capabilities are then left alone).
 GfxDevice* CreateGfxDeviceMetal();
 GfxDeviceMetal* GetCurrentGfxDeviceMetal();
+// The current device's command buffer (autoreleased), for the host to present the drawable on;
+// null between a frame's commit and the next command buffer.
+MTLCommandBuffer* PlayerMetalCurrentCommandBuffer();
 // Runs a member function of an object inside an autorelease pool (the render thread wraps every
 // command batch in one on Metal).
 template<class Object, class Result, class... Args>

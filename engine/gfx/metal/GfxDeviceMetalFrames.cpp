@@ -96,3 +96,15 @@ void GfxDeviceMetal::SubmitMetalCommandsAndWait(int waitMode)
     EndCurrentRenderPass(true);
     m_Context.SubmitCommandBuffer(waitMode);
 }
+
+MTLCommandBuffer* PlayerMetalCurrentCommandBuffer()
+{
+    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    MTLCommandBuffer* buffer = device != nullptr ? device->GetCommandContext().GetCommandBuffer() : nullptr;
+    if (buffer != nullptr)
+    {
+        buffer->retain();
+        MetalAutorelease(buffer);
+    }
+    return buffer;
+}

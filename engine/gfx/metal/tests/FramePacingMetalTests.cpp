@@ -55,8 +55,9 @@ TEST_F(FramePacingMetalTest, TheFifthFrameWaitsUntilTheGPUFinishesTheFirst)
 
 TEST_F(FramePacingMetalTest, AFrameWithoutACommandBufferFreesItsSlotAtOnce)
 {
+    EXPECT_EQ(device->GetCommandContext().GetCommandBuffer(), PlayerMetalCurrentCommandBuffer());
     device->SubmitMetalCommandsAndWait(0);
-    ASSERT_EQ(nullptr, device->GetCommandContext().GetCommandBuffer());
+    ASSERT_EQ(nullptr, PlayerMetalCurrentCommandBuffer());
     const int committed = MetalStandInCommittedCount();
     for (int i = 0; i < 8; ++i)
         device->FinishFrameSubmission();
