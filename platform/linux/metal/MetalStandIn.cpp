@@ -1,8 +1,11 @@
 #include "platform/linux/metal/MetalStandIn.h"
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/system/HostFacts.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "platform/linux/metal/MetalStandInGPU.h"
 #include "platform/linux/metal/MetalStandInObjects.h"
@@ -414,6 +417,18 @@ MetalDeviceProfile MetalStandInProfile(const std::string& chip)
     return profile;
 }
 
+MetalDeviceProfile MetalStandInProfileForHost()
+{
+    const std::string model = HostDeviceModel();
+    MetalDeviceProfile profile = MetalStandInProfile(model.rfind("iPhone8,", 0) == 0 ? "A9" : "A11");
+    int major = 0, minor = 0, patch = 0;
+    if (std::sscanf(HostSystemVersion(), "%d.%d.%d", &major, &minor, &patch) >= 1)
+        profile.osVersion = major * 10000 + minor * 100 + patch;
+    const char* device = std::getenv("REDER_METAL_DEVICE");
+    profile.hasDevice = device == nullptr || std::strcmp(device, "none") != 0;
+    return profile;
+}
+
 void MetalStandInSetProfile(const MetalDeviceProfile& profile)
 {
     StandInSystem& system = System();
@@ -617,7 +632,7 @@ void MetalAutorelease(MTLObject* object)
 void HostInitMainDisplayRendering()
 {
     if (!System().configured)
-        MetalStandInSetProfile(MetalDeviceProfile());
+        MetalStandInSetProfile(MetalStandInProfileForHost());
 }
 
 MTLDevice* HostMetalDevice() { return System().device; }

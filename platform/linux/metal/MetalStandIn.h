@@ -31,6 +31,10 @@ struct MetalDeviceProfile
 
 // A profile by chip: "A7" (family 1, OS 8.0), "A9" (family 3 v1, OS 9.3), "A11" (the default).
 MetalDeviceProfile MetalStandInProfile(const std::string& chip);
+// The profile the host starts with: the chip of the host's device model (iPhone8 models A9, the
+// others A11) and the host's system version; with REDER_METAL_DEVICE=none the machine offers no
+// Metal device (the graphics start-up then fails as on a device without Metal).
+MetalDeviceProfile MetalStandInProfileForHost();
 // Replaces the system device (the old one is released); resets GPU mode and validation failures.
 void MetalStandInSetProfile(const MetalDeviceProfile& profile);
 const MetalDeviceProfile& MetalStandInCurrentProfile();
