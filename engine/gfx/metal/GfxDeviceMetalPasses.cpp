@@ -41,7 +41,7 @@ void SetAttachmentTarget(Attachment& attachment, const RenderSurfaceBase& surfac
     }
 }
 
-bool SameTargets(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& b)
+bool SameTargetSurfacesMetal(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& b)
 {
     return std::memcmp(a.color, b.color, sizeof(a.color)) == 0 && a.depth == b.depth && a.colorCount == b.colorCount && a.mipLevel == b.mipLevel &&
            a.cubemapFace == b.cubemapFace && a.depthSlice == b.depthSlice;
@@ -310,7 +310,7 @@ void GfxDeviceMetal::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Re
 
 void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
-    if (!SameTargets(setup, m_Context.setup))
+    if (!SameTargetSurfacesMetal(setup, m_Context.setup))
     {
         ++m_Stats.renderTargetChanges;
         SetRenderTargetsMetal(setup, nullptr);

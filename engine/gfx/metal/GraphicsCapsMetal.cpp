@@ -11,7 +11,7 @@
 
 namespace
 {
-bool NameContainsNoCase(const std::string& name, const char* word)
+bool DeviceNameContainsMetal(const std::string& name, const char* word)
 {
     const size_t length = std::strlen(word);
     for (size_t i = 0; i + length <= name.size(); ++i)
@@ -37,7 +37,7 @@ bool IsRenderableRenderTextureFormat(int format, bool family3v2)
     return (format >= 0 && format <= 6) || format == 8 || (format >= 10 && format <= 19) || (format >= 22 && format <= 25) || format == 28;
 }
 
-float PowerOfTwoAtLeast(int64_t value)
+float PowerOfTwoAtLeastMetal(int64_t value)
 {
     int64_t power = 1;
     while (power < value)
@@ -86,10 +86,10 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     PrintConsole("Initializing Metal device caps: %s\n", name.c_str());
 
     GraphicsCaps::Metal& metal = caps.metal;
-    metal.isAMD = NameContainsNoCase(name, "amd");
-    metal.isApple = NameContainsNoCase(name, "apple");
-    metal.isIntel = NameContainsNoCase(name, "intel");
-    metal.isNVIDIA = NameContainsNoCase(name, "nvidia");
+    metal.isAMD = DeviceNameContainsMetal(name, "amd");
+    metal.isApple = DeviceNameContainsMetal(name, "apple");
+    metal.isIntel = DeviceNameContainsMetal(name, "intel");
+    metal.isNVIDIA = DeviceNameContainsMetal(name, "nvidia");
 
     caps.rendererString = name;
     caps.vendorString = "Apple";
@@ -100,7 +100,7 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     caps.rendererID = 0;
     caps.shaderCaps = 0x0010CFEB;
     caps.activeTier = 1;
-    caps.videoMemoryMB = PowerOfTwoAtLeast(HostPhysicalMemoryMB()) / 4.0f;
+    caps.videoMemoryMB = PowerOfTwoAtLeastMetal(HostPhysicalMemoryMB()) / 4.0f;
     caps.usesReverseZ = true;
     caps.maxAnisoLevel = 16;
     caps.maxTexUnits = 31;

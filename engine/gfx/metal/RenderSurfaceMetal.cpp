@@ -9,7 +9,7 @@
 
 namespace
 {
-uint32_t SurfaceMipCount(const RenderSurfaceBase& surface, uint32_t width, uint32_t height)
+uint32_t SurfaceMipCountMetal(const RenderSurfaceBase& surface, uint32_t width, uint32_t height)
 {
     if ((surface.flags & kSurfaceCreateMipmap) == 0)
         return 1;
@@ -30,7 +30,7 @@ MTLTextureDescriptor MakeSurfaceDescriptorMetal(const RenderSurfaceMetal& surfac
     description.width = width;
     description.height = height;
     description.depth = surface.depth != 0 ? surface.depth : 1;
-    description.mipCount = SurfaceMipCount(surface, width, height);
+    description.mipCount = SurfaceMipCountMetal(surface, width, height);
     description.samples = (surface.resolveFlags & 4) != 0 ? 1 : surface.samples;
     description.dimension = surface.dimension;
     description.pixelFormat = format;
@@ -74,7 +74,7 @@ MTLTexture* MakeResolveTextureMetal(RenderSurfaceMetal& surface, const MTLTextur
     return texture;
 }
 
-void ReleaseInto(MTLTexture*& texture)
+void ReleaseSurfaceTextureSlotMetal(MTLTexture*& texture)
 {
     if (texture != nullptr)
         texture->release();
@@ -151,8 +151,8 @@ void CreateColorSurfaceTexturesMetal(RenderSurfaceBase& base, int32_t format, ui
     const MTLPixelFormat pixelFormat = MetalPixelFormatForRenderTextureFormat(format, (surface.flags & kSurfaceMetalSRGB) != 0);
     if ((surface.flags & kSurfaceCreateFailed) != 0)
         return;
-    ReleaseInto(surface.texture);
-    ReleaseInto(surface.resolveTexture);
+    ReleaseSurfaceTextureSlotMetal(surface.texture);
+    ReleaseSurfaceTextureSlotMetal(surface.resolveTexture);
     const MTLTextureDescriptor descriptor = MakeSurfaceDescriptorMetal(surface, pixelFormat, width, height);
     CreateSurfaceTextureMetal(surface, descriptor);
     if (surface.texture != nullptr && descriptor.sampleCount >= 2)
@@ -207,15 +207,15 @@ void ReleaseSurfaceTexturesMetal(RenderSurfaceBase& base)
     if (base.colorSurface)
     {
         ColorSurfaceMetal& surface = static_cast<ColorSurfaceMetal&>(base);
-        ReleaseInto(surface.texture);
-        ReleaseInto(surface.resolveTexture);
+        ReleaseSurfaceTextureSlotMetal(surface.texture);
+        ReleaseSurfaceTextureSlotMetal(surface.resolveTexture);
         return;
     }
     DepthSurfaceMetal& surface = static_cast<DepthSurfaceMetal&>(base);
-    ReleaseInto(surface.texture);
-    ReleaseInto(surface.stencilTexture);
-    ReleaseInto(surface.depthResolveTexture);
-    ReleaseInto(surface.stencilResolveTexture);
+    ReleaseSurfaceTextureSlotMetal(surface.texture);
+    ReleaseSurfaceTextureSlotMetal(surface.stencilTexture);
+    ReleaseSurfaceTextureSlotMetal(surface.depthResolveTexture);
+    ReleaseSurfaceTextureSlotMetal(surface.stencilResolveTexture);
 }
 
 void CopySurfaceTexturesMetal(RenderSurfaceBase& destination, const RenderSurfaceBase& source)

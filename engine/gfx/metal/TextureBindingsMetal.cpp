@@ -18,7 +18,7 @@ MTLSamplerAddressMode AddressModeMetal(uint8_t wrap)
     }
 }
 
-uint64_t SliceCountForView(const MTLTexture& texture)
+uint64_t SliceCountForViewMetal(const MTLTexture& texture)
 {
     switch (texture.textureType())
     {
@@ -98,7 +98,7 @@ bool TextureBindingsMetal::SetTexture(int stage, int textureSlot, int samplerSlo
         if (texture != nullptr && mipLevel >= 0 && (texture->usage() & MTLTextureUsageShaderWrite) != 0 && GetGraphicsCaps().metal.hasTextureViews)
         {
             view = MetalRef<MTLTexture>::Adopt(texture->newTextureView(texture->pixelFormat(), texture->textureType(), {uint64_t(mipLevel), 1},
-                                                                       {0, SliceCountForView(*texture)}));
+                                                                       {0, SliceCountForViewMetal(*texture)}));
             texture = view.Get();
         }
         if (m_Textures[stage][textureSlot].Get() != texture)

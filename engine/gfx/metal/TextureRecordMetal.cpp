@@ -49,7 +49,7 @@ bool IsCompressedForMetal(int32_t format)
     return (format >= 10 && format <= 12) || (format >= 24 && format <= 34) || (format >= 41 && format <= 59) || format == 64 || format == 65;
 }
 
-uint64_t SliceCountOf(const MTLTexture& texture)
+uint64_t SliceCountOfTextureMetal(const MTLTexture& texture)
 {
     switch (texture.textureType())
     {
@@ -59,7 +59,7 @@ uint64_t SliceCountOf(const MTLTexture& texture)
     }
 }
 
-int MipCountOfSize(int width, int height, int depth)
+int MipCountOfSizeMetal(int width, int height, int depth)
 {
     int largest = width > height ? width : height;
     largest = largest > depth ? largest : depth;
@@ -69,14 +69,14 @@ int MipCountOfSize(int width, int height, int depth)
     return count;
 }
 
-bool SameShape(const MTLTexture& a, const MTLTexture& b)
+bool SameTextureShapeMetal(const MTLTexture& a, const MTLTexture& b)
 {
-    return a.textureType() == b.textureType() && a.mipmapLevelCount() == b.mipmapLevelCount() && SliceCountOf(a) == SliceCountOf(b) &&
+    return a.textureType() == b.textureType() && a.mipmapLevelCount() == b.mipmapLevelCount() && SliceCountOfTextureMetal(a) == SliceCountOfTextureMetal(b) &&
            a.width() == b.width() && a.height() == b.height() && a.depth() == b.depth();
 }
 
 // Bytes of one slice's levels in a format, for levels of the texture's chain.
-uint64_t SliceBytesOf(int32_t format, int width, int height, int depthPerMip, int mipCount)
+uint64_t SliceBytesOfFormatMetal(int32_t format, int width, int height, int depthPerMip, int mipCount)
 {
     uint64_t bytes = 0;
     for (int m = 0; m < mipCount; ++m)
@@ -123,15 +123,15 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     int minimumSize = GetMinimumMipSize(format);
     if ((dimension == 4 || dimension == 6) && (format == 32 || format == 33))
         minimumSize = 16;
-    const int skipped = MipCountOfSize(minimumSize, minimumSize, 1) - 1;
+    const int skipped = MipCountOfSizeMetal(minimumSize, minimumSize, 1) - 1;
     int levels = mipCount > skipped ? mipCount - skipped : 1;
-    const int fullChain = MipCountOfSize(width, height, dimension == 3 ? depth : 1);
+    const int fullChain = MipCountOfSizeMetal(width, height, dimension == 3 ? depth : 1);
     levels = levels < fullChain ? levels : fullChain;
 
     const int slices = dimension == 4 ? 6 : (dimension == 5 ? depth : 1);
     const int depthPerMip = dimension == 5 ? 1 : depth;
     // Every slice's levels must lie inside the data before anything is copied.
-    const uint64_t needed = SliceBytesOf(format, width, height, depthPerMip, levels);
+    const uint64_t needed = SliceBytesOfFormatMetal(format, width, height, depthPerMip, levels);
     const uint64_t stride = sliceBytes != 0 ? sliceBytes : needed;
     if (stride < needed || uint64_t(slices - 1) * stride + needed > dataSize)
     {
@@ -164,7 +164,7 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     {
         if ((record->recordFlags & 1) != 0)
         {
-            if (record->texture != nullptr && SameShape(*texture.Get(), *record->texture))
+            if (record->texture != nullptr && SameTextureShapeMetal(*texture.Get(), *record->texture))
                 pendingCopies.push_back({texture, id});
             else
             {
@@ -304,7 +304,7 @@ void CopyPendingNativeTexturesMetal(std::vector<PendingNativeCopyMetal>& pending
         MTLTexture* handedOut = cache.Get({copy.id, 0}, [](const NativeTextureKeyMetal&) { return static_cast<MTLTexture*>(nullptr); });
         if (current == nullptr || current != copy.texture.Get() || handedOut == nullptr)
             continue;
-        for (uint64_t s = 0; s < SliceCountOf(*handedOut); ++s)
+        for (uint64_t s = 0; s < SliceCountOfTextureMetal(*handedOut); ++s)
         {
             for (uint64_t m = 0; m < handedOut->mipmapLevelCount(); ++m)
             {

@@ -21,7 +21,7 @@ std::atomic<bool> s_Recording{false};
 std::atomic<int> s_ValidationFailures{0};
 std::string s_LastValidationFailure;
 
-uint64_t MaxU64(uint64_t a, uint64_t b) { return a > b ? a : b; }
+uint64_t MaxU64StandIn(uint64_t a, uint64_t b) { return a > b ? a : b; }
 
 class StandInBuffer final : public MTLBuffer
 {
@@ -148,7 +148,7 @@ MTLTexture* StandInDevice::newTextureWithDescriptor(const MTLTextureDescriptor& 
         MetalStandInReportValidationFailure("newTextureWithDescriptor: invalid descriptor");
         return nullptr;
     }
-    const uint64_t largest = MaxU64(MaxU64(descriptor.width, descriptor.height), descriptor.textureType == MTLTextureType3D ? descriptor.depth : 1);
+    const uint64_t largest = MaxU64StandIn(MaxU64StandIn(descriptor.width, descriptor.height), descriptor.textureType == MTLTextureType3D ? descriptor.depth : 1);
     uint64_t fullChain = 1;
     while ((largest >> fullChain) != 0)
         ++fullChain;
@@ -248,9 +248,9 @@ PixelFormatInfo GetPixelFormatInfo(MTLPixelFormat format)
     }
 }
 
-uint64_t TextureStorage::LevelWidth(uint64_t level) const { return MaxU64(1, desc.width >> level); }
-uint64_t TextureStorage::LevelHeight(uint64_t level) const { return MaxU64(1, desc.height >> level); }
-uint64_t TextureStorage::LevelDepth(uint64_t level) const { return MaxU64(1, desc.depth >> level); }
+uint64_t TextureStorage::LevelWidth(uint64_t level) const { return MaxU64StandIn(1, desc.width >> level); }
+uint64_t TextureStorage::LevelHeight(uint64_t level) const { return MaxU64StandIn(1, desc.height >> level); }
+uint64_t TextureStorage::LevelDepth(uint64_t level) const { return MaxU64StandIn(1, desc.depth >> level); }
 
 uint64_t TextureStorage::RowBytes(uint64_t level) const
 {
@@ -506,7 +506,7 @@ MTLTextureDescriptor MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MT
     descriptor.height = height;
     if (mipmapped)
     {
-        const uint64_t largest = MaxU64(width, height);
+        const uint64_t largest = MaxU64StandIn(width, height);
         descriptor.mipmapLevelCount = 1;
         while ((largest >> descriptor.mipmapLevelCount) != 0)
             ++descriptor.mipmapLevelCount;

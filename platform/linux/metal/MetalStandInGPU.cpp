@@ -30,7 +30,7 @@ GPUState& GPU()
     return s_GPU;
 }
 
-double ClockSeconds() { return double(GetClock().GetNanoseconds()) * 1e-9; }
+double StandInClockSeconds() { return double(GetClock().GetNanoseconds()) * 1e-9; }
 
 // Takes the head of the order when it has been committed and nothing runs; null otherwise.
 StandInCommandBuffer* TakeRunnableLocked(GPUState& gpu)
@@ -651,7 +651,7 @@ MTLComputeCommandEncoder* StandInCommandBuffer::computeCommandEncoder()
 
 void StandInCommandBuffer::Execute()
 {
-    m_GPUStart = ClockSeconds();
+    m_GPUStart = StandInClockSeconds();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Status = MTLCommandBufferStatusScheduled;
@@ -660,7 +660,7 @@ void StandInCommandBuffer::Execute()
         ExecuteWork(work);
     // What the command buffer encoded is released once it ran.
     m_Work.clear();
-    m_GPUEnd = ClockSeconds();
+    m_GPUEnd = StandInClockSeconds();
     std::vector<MTLCommandBufferHandler> handlers;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);

@@ -73,7 +73,7 @@ NSError* NewStandInError(const std::string& description, const std::string& reas
     return error;
 }
 
-bool IsIdentifierCharacter(char c)
+bool IsMetalIdentifierCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
@@ -91,10 +91,10 @@ std::vector<std::string> TokenizeMetalSource(const std::string& source)
             i = source.find('\n', i) == std::string::npos ? source.size() : source.find('\n', i);
         else if (source.compare(i, 2, "/*") == 0)
             i = source.find("*/", i + 2) == std::string::npos ? source.size() : source.find("*/", i + 2) + 2;
-        else if (IsIdentifierCharacter(c))
+        else if (IsMetalIdentifierCharacter(c))
         {
             size_t end = i;
-            while (end < source.size() && IsIdentifierCharacter(source[end]))
+            while (end < source.size() && IsMetalIdentifierCharacter(source[end]))
                 ++end;
             tokens.push_back(source.substr(i, end - i));
             i = end;
@@ -162,7 +162,7 @@ MTLLibrary* NewStandInLibrary(const std::string& source, NSError** error)
         size_t open = i + 1;
         while (open < tokens.size() && tokens[open] != "(")
             ++open;
-        if (open >= tokens.size() || open < i + 2 || !IsIdentifierCharacter(tokens[open - 1][0]))
+        if (open >= tokens.size() || open < i + 2 || !IsMetalIdentifierCharacter(tokens[open - 1][0]))
             continue;
         ScannedFunction function{word == "vertex" ? MTLFunctionTypeVertex : (word == "fragment" ? MTLFunctionTypeFragment : MTLFunctionTypeKernel),
                                  MTLPatchTypeNone, {}};
