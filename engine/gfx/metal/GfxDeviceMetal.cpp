@@ -123,7 +123,9 @@ void GfxDeviceMetal::SetTextures(int stage, int count, const GfxTextureBinding* 
         return;
     for (int i = 0; i < count; ++i)
         m_Bindings.SetTexture(stage, bindings[i].unit, bindings[i].samplerIndex, -1, TextureID(bindings[i].textureID));
-    if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
+    // Compute textures reach a compute encoder at dispatch, never the render encoder.
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder != nullptr && (stage == 1 || stage == 2))
         m_Bindings.ApplyTextures(stage, stage, encoder, false);
 }
 

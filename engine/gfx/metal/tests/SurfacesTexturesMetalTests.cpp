@@ -150,9 +150,10 @@ TEST_F(SurfacesTexturesMetalTest, ChangedSlotsBindInOneRangedCallAndSamplersCapA
     const TextureRecordMetal* record = GetTextureRecordMetal(id);
     EXPECT_EQ(16u, device->GetTextureBindings().GetSamplerState(SamplerKeyOf(*record))->descriptor().maxAnisotropy);
 
-    // Binding the same texture again changes nothing.
+    // Binding the same texture again changes nothing; compute textures wait for a dispatch.
     MetalStandInClearRecords();
     device->SetTextures(2, 2, bindings);
+    device->SetTextures(0, 2, bindings);
     EXPECT_TRUE(MetalStandInEncoderCalls().empty());
 }
 
