@@ -133,7 +133,8 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     // Every slice's levels must lie inside the data before anything is copied.
     const uint64_t needed = SliceBytesOfFormatMetal(format, width, height, depthPerMip, levels);
     const uint64_t stride = sliceBytes != 0 ? sliceBytes : needed;
-    if (stride < needed || uint64_t(slices - 1) * stride + needed > dataSize)
+    // Written so that no product can wrap: slices after the first need stride bytes each.
+    if (stride < needed || needed > dataSize || (slices > 1 && stride > (dataSize - needed) / uint64_t(slices - 1)))
     {
         ErrorString(FormatString("Metal: texture data of %zu bytes is too small for a %d x %d texture of format %d", dataSize, width, height, format).c_str());
         return;
