@@ -143,7 +143,8 @@ MTLTexture* StandInDevice::newTextureWithDescriptor(const MTLTextureDescriptor& 
     const metalstandin::PixelFormatInfo info = metalstandin::GetPixelFormatInfo(descriptor.pixelFormat);
     const bool multisampled = descriptor.textureType == MTLTextureType2DMultisample;
     if (info.blockBytes == 0 || descriptor.width == 0 || descriptor.height == 0 || descriptor.depth == 0 || descriptor.mipmapLevelCount == 0 ||
-        descriptor.arrayLength == 0 || !supportsTextureSampleCount(descriptor.sampleCount) || (descriptor.sampleCount > 1) != multisampled)
+        descriptor.arrayLength == 0 || !supportsTextureSampleCount(descriptor.sampleCount) || (descriptor.sampleCount > 1) != multisampled ||
+        descriptor.width > 16384 || descriptor.height > 16384 || descriptor.depth > 2048 || descriptor.arrayLength > 2048)
     {
         MetalStandInReportValidationFailure("newTextureWithDescriptor: invalid descriptor");
         return nullptr;
