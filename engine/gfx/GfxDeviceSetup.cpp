@@ -30,6 +30,7 @@ std::atomic<GfxDevice*> s_RealDevice{nullptr};
 std::atomic<uint64_t> s_RealDeviceThread{0};
 std::atomic<GfxThreadingMode> s_ThreadingMode{0};
 std::atomic<GfxDeviceCreator> s_GLESDeviceCreator{nullptr};
+std::atomic<GfxDeviceCreator> s_MetalDeviceCreator{nullptr};
 
 uint64_t CurrentThreadHandle()
 {
@@ -122,12 +123,19 @@ GfxDevice* CreateRealGfxDevice(int renderer)
     const bool gl = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
     if (GfxDeviceCreator creator = s_GLESDeviceCreator.load(); gl && creator != nullptr)
         return creator(renderer);
+    if (GfxDeviceCreator creator = s_MetalDeviceCreator.load(); renderer == kGfxRendererMetal && creator != nullptr)
+        return creator(renderer);
     return nullptr;
 }
 
 void SetGLESDeviceCreator(GfxDeviceCreator creator)
 {
     s_GLESDeviceCreator = creator;
+}
+
+void SetMetalDeviceCreator(GfxDeviceCreator creator)
+{
+    s_MetalDeviceCreator = creator;
 }
 
 GfxDevice* CreateDeviceForRenderer(int renderer, int flags)

@@ -31,6 +31,8 @@ GfxDevice* CreateRealGfxDevice(int renderer);
 // it hands its creator down before graphics start.
 using GfxDeviceCreator = GfxDevice* (*)(int renderer);
 void SetGLESDeviceCreator(GfxDeviceCreator creator);
+// The same for the Metal back end (renderer 16).
+void SetMetalDeviceCreator(GfxDeviceCreator creator);
 
 GfxDevice* GetGfxDevice();
 bool IsGfxDevice();

@@ -88,7 +88,27 @@ struct GraphicsCaps
     // Metal block: the feature-set flags that outside code reads.
     struct Metal
     {
-        bool hasFeatureSet1 = false;
+        bool hasFeatureSet1 = false;   // MTLFeatureSet_iOS_GPUFamily2_v1 (feature set 1)
+        bool hasMemorylessRenderTargets = false;
+        bool hasDeferredStoreActions = false;
+        bool lacksFamily3 = false;
+        bool hasDepthResolve = false;
+        bool hasIndirectDraw = false;
+        bool hasComputePipelineDescriptors = false;
+        bool hasTessellation = false;
+        bool stencilFacesFollowWinding = false;
+        bool hasBufferOffsetRebind = false;
+        bool hasTextureViews = false;
+        bool hasObjectLabels = false;
+        bool isOS10 = false;
+        bool hasHeaps = false;
+        bool isAMD = false;
+        bool isApple = false;
+        bool isIntel = false;
+        bool isNVIDIA = false;
+        bool splitCommandBufferCommits = false;
+        bool hasWideColor = false;
+        bool sharedMemorylessOS10 = false;
     } metal;
 
     GraphicsCaps();

@@ -1,7 +1,9 @@
 // A hash table for caches that several threads read at once without locking: lookups take one
 // atomic load of the current table and probe it; inserts take a mutex. A table is never
 // reallocated while it is current: growth builds a bigger one, publishes it and frees the old
-// one at the end of the next frame, when no reader can still hold it. Entries are never erased.
+// one at the end of the next frame, when no reader can still hold it. An erased entry leaves a
+// deleted mark that later inserts reuse; when fewer than a fifth of the buckets stay live, the next
+// insert builds a smaller table (never under 32 buckets) the same way.
 // Keys are trivially copyable whole numbers of 64-bit words, compared and hashed as bytes; two
 // key patterns (all 0xFE and all 0xFF bytes) mark empty and deleted buckets and cannot be stored.
 // Values are pointers; a reader publishes nothing, so a key whose value is still being created
@@ -36,6 +38,7 @@ class GfxDoubleCache
     static constexpr size_t kKeyWords = sizeof(Key) / 8;
     static constexpr uint32_t kMinBuckets = 32;
     static constexpr uint64_t kEmptyWord = 0xFEFEFEFEFEFEFEFEull;
+    static constexpr uint64_t kDeletedWord = 0xFFFFFFFFFFFFFFFFull;
 
     struct Slot
     {
@@ -46,7 +49,9 @@ class GfxDoubleCache
     struct Table
     {
         uint32_t bucketCount;
-        uint32_t entryCount;
+        uint32_t entryCount;     // occupied buckets, deleted ones included
+        uint32_t deletedCount;
+        bool considerShrink;     // set by an erase, cleared when an insert has looked at it
         Slot* slots;
     };
 
@@ -87,25 +92,44 @@ public:
         Slot* slot = Probe(table, words, hash);
         if (slot != nullptr && Matches(*slot, words))
             return slot->value.load(std::memory_order_relaxed);
-        if ((table->entryCount + 1) * 2 > table->bucketCount)
+        if (const uint32_t buckets = ResizeFor(*table); buckets != 0)
         {
-            uint32_t buckets = kMinBuckets;
-            while (buckets / 2 <= table->entryCount + 1)
-                buckets *= 2;
-            Table* grown = NewTable(buckets);
-            CopyEntries(*table, *grown);
-            m_Table.store(grown, std::memory_order_release);
+            Table* replacement = NewTable(buckets);
+            CopyEntries(*table, *replacement);
+            m_Table.store(replacement, std::memory_order_release);
             ChangeGfxDoubleCacheRetiredTableCount(1);
             RegisterEndOfFrameCallback(REDER_NEW(DelayedDeletor, kMemGfxDevice)(table), true);
-            table = grown;
+            table = replacement;
             slot = Probe(table, words, hash);
         }
+        if (IsDeleted(*slot))
+            --table->deletedCount;
+        else
+            ++table->entryCount;
         for (size_t w = 0; w < kKeyWords; ++w)
             slot->key[w].store(words[w], std::memory_order_relaxed);
-        ++table->entryCount;
         const Value value = creator(key);
         slot->value.store(value, std::memory_order_release);
         return value;
+    }
+
+    // Marks the key's bucket deleted; false when the key is absent. The caller disposes of the value
+    // (a reader may still have it until the end of the frame).
+    bool Erase(const Key& key)
+    {
+        uint64_t words[kKeyWords];
+        std::memcpy(words, &key, sizeof(Key));
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        Slot* slot = Probe(table, words, Hash()(key));
+        if (slot == nullptr || !Matches(*slot, words))
+            return false;
+        for (size_t w = 0; w < kKeyWords; ++w)
+            slot->key[w].store(kDeletedWord, std::memory_order_relaxed);
+        slot->value.store(nullptr, std::memory_order_release);
+        ++table->deletedCount;
+        table->considerShrink = true;
+        return true;
     }
 
     // Calls visit(value) for every entry, under the mutex. No other thread may insert meanwhile.
@@ -116,7 +140,7 @@ public:
         Table* table = m_Table.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < table->bucketCount; ++i)
         {
-            if (!IsEmpty(table->slots[i]))
+            if (!IsEmpty(table->slots[i]) && !IsDeleted(table->slots[i]))
                 visit(table->slots[i].value.load(std::memory_order_relaxed));
         }
     }
@@ -131,7 +155,12 @@ public:
     }
 
     uint32_t GetBucketCount() const { return m_Table.load(std::memory_order_acquire)->bucketCount; }
-    uint32_t GetEntryCount() const { return m_Table.load(std::memory_order_acquire)->entryCount; }
+    // Live entries (deleted buckets not counted).
+    uint32_t GetEntryCount() const
+    {
+        const Table* table = m_Table.load(std::memory_order_acquire);
+        return table->entryCount - table->deletedCount;
+    }
 
 private:
     static Table* NewTable(uint32_t buckets)
@@ -139,6 +168,8 @@ private:
         Table* table = REDER_NEW(Table, kMemGfxDevice)();
         table->bucketCount = buckets;
         table->entryCount = 0;
+        table->deletedCount = 0;
+        table->considerShrink = false;
         table->slots = static_cast<Slot*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, sizeof(Slot) * buckets, 16));
         for (uint32_t i = 0; i < buckets; ++i)
         {
@@ -166,6 +197,39 @@ private:
         return true;
     }
 
+    static bool IsDeleted(const Slot& slot)
+    {
+        for (size_t w = 0; w < kKeyWords; ++w)
+        {
+            if (slot.key[w].load(std::memory_order_relaxed) != kDeletedWord)
+                return false;
+        }
+        return true;
+    }
+
+    // The bucket count of the table that an insert of one more key needs, or 0 to keep the table:
+    // smaller when erases left fewer than a fifth live, bigger when it would be more than half
+    // full. Deleted buckets are not copied, so a rebuild of the same size also purges them.
+    static uint32_t ResizeFor(Table& table)
+    {
+        const uint32_t live = table.entryCount - table.deletedCount;
+        const bool shrink = table.considerShrink && float(live) < float(table.bucketCount) * 0.2f && table.bucketCount > kMinBuckets;
+        table.considerShrink = false;
+        if (shrink)
+        {
+            uint32_t buckets = table.bucketCount / 2;
+            while (buckets > kMinBuckets && float(live) < float(buckets) * 0.2f)
+                buckets /= 2;
+            return buckets;
+        }
+        if ((table.entryCount + 1) * 2 <= table.bucketCount)
+            return 0;
+        uint32_t buckets = kMinBuckets;
+        while (buckets / 2 <= live + 1)
+            buckets *= 2;
+        return buckets;
+    }
+
     static bool Matches(const Slot& slot, const uint64_t* words)
     {
         for (size_t w = 0; w < kKeyWords; ++w)
@@ -176,19 +240,25 @@ private:
         return true;
     }
 
-    // The slot holding the key, or the empty slot where it would go; null when the table is full.
+    // The slot holding the key, or where it would go (the first deleted slot passed, else the
+    // empty one that ends the probe); null when the table has neither.
     static Slot* Probe(Table* table, const uint64_t* words, uint32_t hash)
     {
         const uint32_t mask = table->bucketCount - 1;
         uint32_t index = hash & mask;
+        Slot* firstDeleted = nullptr;
         for (uint32_t step = 1; step <= table->bucketCount; ++step)
         {
             Slot& slot = table->slots[index];
-            if (Matches(slot, words) || IsEmpty(slot))
+            if (Matches(slot, words))
                 return &slot;
+            if (IsEmpty(slot))
+                return firstDeleted != nullptr ? firstDeleted : &slot;
+            if (firstDeleted == nullptr && IsDeleted(slot))
+                firstDeleted = &slot;
             index = (index + step) & mask;
         }
-        return nullptr;
+        return firstDeleted;
     }
 
     // Lock-free: a value counts only once it is published and the key still matches after it.
@@ -206,7 +276,7 @@ private:
         for (uint32_t i = 0; i < from.bucketCount; ++i)
         {
             const Slot& source = from.slots[i];
-            if (IsEmpty(source))
+            if (IsEmpty(source) || IsDeleted(source))
                 continue;
             uint64_t words[kKeyWords];
             for (size_t w = 0; w < kKeyWords; ++w)

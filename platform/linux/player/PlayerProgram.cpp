@@ -6,6 +6,7 @@
 #include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
 #include "engine/bundles/AssetBundleManager.h"
@@ -118,6 +119,12 @@ void RegisterAssetBundleModuleStatic()
     RegisterAssetBundleModule(GetModuleRegistrationCallbacks());
 }
 
+// The Metal back end (on the Linux stand-in) sits above the graphics layer too.
+void RegisterMetalBackEndStatic()
+{
+    SetMetalDeviceCreator([](int) { return CreateGfxDeviceMetal(); });
+}
+
 #if REDER_HAS_GLES
 // The OpenGL ES back end sits above the graphics layer: the program hands its creator down.
 void RegisterGLESBackEndStatic()
@@ -138,6 +145,7 @@ void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,
+    &RegisterMetalBackEndStatic,
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,
 #endif

@@ -254,7 +254,13 @@ TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)
         }
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.end(), {"--frames", "5", bundle});
+        // Metal on a machine whose Metal stand-in offers no device.
+        const bool noMetal = c.options == std::vector<std::string>{"--gfx", "metal"};
+        if (noMetal)
+            setenv("REDER_METAL_DEVICE", "none", 1);
         ProcessResult result = Play(arguments);
+        if (noMetal)
+            unsetenv("REDER_METAL_DEVICE");
         std::string expected = std::regex_replace(c.expected, std::regex("<data>"), bundle + "/Data");
         EXPECT_EQ(result.exitCode, 1) << c.extra;
         EXPECT_NE(result.out.find(expected), std::string::npos) << c.extra << "\n" << result.out;
@@ -284,6 +290,15 @@ TEST_F(PlayerProgramTest, FramesEndAtTheCountOrAtAScriptedQuit)
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         EXPECT_EQ(SummaryLine(result.out).rfind(c.frames, 0), 0u) << SummaryLine(result.out);
     }
+}
+
+TEST_F(PlayerProgramTest, TheMetalBackEndRunsFramesOnItsStandIn)
+{
+    const std::string bundle = MakeBundle();
+    ProcessResult result = Play({"--gfx", "metal", "--frames", "3", bundle});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Initializing Metal device caps: Apple A11 GPU"), std::string::npos) << result.out;
+    EXPECT_EQ(SummaryLine(result.out).rfind("reder-player: 3 frames", 0), 0u) << SummaryLine(result.out);
 }
 
 TEST_F(PlayerProgramTest, TheOpenGLESBackEndRunsFramesOnMesa)

@@ -1,0 +1,357 @@
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/GraphicsCapsMetal.h"
+#include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/MetalFormats.h"
+#include "engine/gfx/metal/RenderSurfaceMetal.h"
+#include "engine/gfx/metal/TextureRecordMetal.h"
+#include "engine/image/TextureFormat.h"
+
+namespace
+{
+GfxDeviceMetal* s_CurrentGfxDeviceMetal = nullptr;
+
+template<class Device, class Desc>
+const Device* FindOrMakeMetalState(std::vector<std::unique_ptr<Device>>& states, const Desc& state)
+{
+    for (const std::unique_ptr<Device>& existing : states)
+    {
+        if (std::memcmp(&existing->sourceState, &state, sizeof(Desc)) == 0)
+            return existing.get();
+    }
+    states.push_back(std::make_unique<Device>());
+    states.back()->sourceState = state;
+    return states.back().get();
+}
+
+// A private render-target texture of the display's size for the device's own back buffer.
+MTLTexture* NewBackBufferTextureMetal(MTLPixelFormat format, int32_t width, int32_t height)
+{
+    MTLDevice* device = HostMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    MTLTextureDescriptor descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, uint64_t(width), uint64_t(height), false);
+    descriptor.usage = MTLTextureUsageRenderTarget | MTLTextureUsageShaderRead;
+    descriptor.storageMode = MTLStorageModePrivate;
+    return device->newTextureWithDescriptor(descriptor);
+}
+} // namespace
+
+GfxDevice* CreateGfxDeviceMetal()
+{
+    HostInitMainDisplayRendering();
+    MTLDevice* device = HostMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    InitMetalGraphicsCaps(GetGraphicsCaps(), *device);
+    return REDER_NEW(GfxDeviceMetal, kMemGfxDevice)();
+}
+
+GfxDeviceMetal* GetCurrentGfxDeviceMetal()
+{
+    return s_CurrentGfxDeviceMetal;
+}
+
+GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
+{
+    s_CurrentGfxDeviceMetal = this;
+    m_Renderer = kGfxRendererMetal;
+    m_MaxBufferedFrames = 4;
+    m_Context.SetFrameTiming(m_FrameTiming);
+    m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
+    for (int i = 0; i < 4; ++i)
+        m_Pacing->semaphore.Signal(1);
+
+    int32_t width = 0, height = 0;
+    HostMainDisplayPixelSize(width, height);
+    m_BackBufferColor = AllocRenderSurface(true);
+    m_BackBufferDepth = AllocRenderSurface(false);
+    for (RenderSurfaceBase* surface : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        surface->width = surface->scaledWidth = uint16_t(width);
+        surface->height = surface->scaledHeight = uint16_t(height);
+        surface->depth = 1;
+        surface->samples = 1;
+        surface->dimension = 2;
+        surface->backBuffer = true;
+    }
+    static_cast<ColorSurfaceMetal*>(m_BackBufferColor)->texture = NewBackBufferTextureMetal(MTLPixelFormatBGRA8Unorm, width, height);
+    static_cast<DepthSurfaceMetal*>(m_BackBufferDepth)->texture = NewBackBufferTextureMetal(MTLPixelFormatDepth32Float, width, height);
+    static_cast<DepthSurfaceMetal*>(m_BackBufferDepth)->depthFormat = 1;
+    CreateDefaultVertexBuffers();
+    InvalidateState();
+    BeginNextFrame(nullptr, nullptr);
+    m_FrameCounter = 1;
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    EndCurrentRenderPass(true);
+    m_Context.SubmitCommandBuffer(0);
+    ReleaseBaseResources();
+    REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
+    m_DynamicVBO = nullptr;
+    while (m_Buffers != nullptr)
+        DeleteBuffer(m_Buffers);
+    m_Context.setup = GfxRenderTargetSetup{};
+    DeallocRenderSurface(m_BackBufferColor);
+    DeallocRenderSurface(m_BackBufferDepth);
+    ClearNativeTexturePointersMetal();
+    s_CurrentGfxDeviceMetal = nullptr;
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    m_RasterStateDirty = true;
+    m_DepthStencilDirty = true;
+    m_StencilRef = -1;
+}
+
+const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state) { return FindOrMakeMetalState(m_BlendStates, state); }
+const DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state) { return FindOrMakeMetalState(m_DepthStates, state); }
+const DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state) { return FindOrMakeMetalState(m_StencilStates, state); }
+const DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state) { return FindOrMakeMetalState(m_RasterStates, state); }
+
+void GfxDeviceMetal::SetTextures(int stage, int count, const GfxTextureBinding* bindings)
+{
+    if (bindings == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        m_Bindings.SetTexture(stage, bindings[i].unit, bindings[i].samplerIndex, -1, TextureID(bindings[i].textureID));
+    // Compute textures reach a compute encoder at dispatch, never the render encoder.
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder != nullptr && (stage == 1 || stage == 2))
+        m_Bindings.ApplyTextures(stage, stage, encoder, false);
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID id, const GfxSamplerParams& params)
+{
+    const TextureRecordMetal* record = GetTextureRecordMetal(id);
+    SetTextureSamplerParamsMetal(id, params, record != nullptr && record->texture != nullptr && record->texture->mipmapLevelCount() > 1);
+}
+
+// Buffers keep real memory, as on the null device, until the Metal buffers arrive.
+GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc)
+{
+    GfxBuffer* buffer = REDER_NEW(GfxBuffer, kMemGfxDevice)();
+    buffer->desc = desc;
+    if (desc.size != 0)
+    {
+        buffer->data = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, desc.size, 16));
+        std::memset(buffer->data, 0, desc.size);
+    }
+    return buffer;
+}
+
+void GfxDeviceMetal::InitBuffer(GfxBuffer* buffer, const void* data, int)
+{
+    if (buffer == nullptr)
+        return;
+    if (data != nullptr && buffer->data != nullptr)
+    {
+        std::memcpy(buffer->data, data, buffer->desc.size);
+        CountBufferUpload(*buffer, buffer->desc.size);
+    }
+    LinkBuffer(buffer);
+}
+
+void GfxDeviceMetal::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
+{
+    if (buffer == nullptr || data == nullptr || buffer->data == nullptr)
+        return;
+    std::memcpy(buffer->data, data, buffer->desc.size);
+    CountBufferUpload(*buffer, buffer->desc.size);
+}
+
+void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr || buffer->data == nullptr)
+        return nullptr;
+    const size_t total = buffer->desc.size;
+    if (size == 0)
+        size = total - (offset < total ? offset : total);
+    if (offset > total || size > total - offset)
+        return nullptr;
+    return buffer->data + offset;
+}
+
+void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        CountBufferUpload(*buffer, bytesWritten);
+}
+
+void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    if (buffer->data != nullptr)
+        REDER_FREE(kMemGfxDevice, buffer->data);
+    REDER_DELETE(buffer, kMemGfxDevice);
+}
+
+int GfxDeviceMetal::RenderSurfaceStructSize(bool color)
+{
+    return color ? int(sizeof(ColorSurfaceMetal)) : int(sizeof(DepthSurfaceMetal));
+}
+
+void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    ReleaseSurfaceTexturesMetal(*surface);
+    GfxDevice::DeallocRenderSurface(surface);
+}
+
+bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    if (format < 0 || format >= 29)
+    {
+        ErrorString(FormatString("Metal: render texture format %d has no Metal pixel format", format).c_str());
+        surface->flags |= kSurfaceCreateFailed;
+        return true;
+    }
+    if (surface->dimension == 6)
+    {
+        ErrorString("Metal: cube array render textures are not supported");
+        surface->flags |= kSurfaceCreateFailed;
+        return true;
+    }
+    SettleSurfaceSampleCountMetal(*surface);
+    CreateColorSurfaceTexturesMetal(*surface, format, 0, 0);
+    return true;
+}
+
+bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat)
+{
+    if (surface->dimension == 6)
+    {
+        ErrorString("Metal: cube array render textures are not supported");
+        surface->flags |= kSurfaceCreateFailed;
+        return true;
+    }
+    SettleSurfaceSampleCountMetal(*surface);
+    CreateDepthSurfaceTexturesMetal(*surface, depthFormat, 0, 0);
+    return true;
+}
+
+void GfxDeviceMetal::ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
+{
+    if (surface != nullptr && GetGraphicsCaps().hasDynamicResolution)
+        ResizeScaledSurfaceMetal(*surface, widthScale, heightScale);
+}
+
+void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    for (int i = 0; i < 8; ++i)
+    {
+        if (m_Context.setup.color[i] == surface)
+            m_Context.setup.color[i] = nullptr;
+    }
+    if (m_Context.setup.depth == surface)
+        m_Context.setup.depth = nullptr;
+    if (surface->textureID != 0)
+        DeleteTextureMetal(surface->textureID);
+    ReleaseSurfaceTexturesMetal(*surface);
+}
+
+void GfxDeviceMetal::AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination != nullptr && source != nullptr && destination != source)
+        CopySurfaceTexturesMetal(*destination, *source);
+}
+
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)
+        return;
+    ColorSurfaceMetal& from = *static_cast<ColorSurfaceMetal*>(source);
+    ColorSurfaceMetal& to = *static_cast<ColorSurfaceMetal*>(destination);
+    MTLTexture* sourceTexture = from.resolveTexture != nullptr ? from.resolveTexture : from.texture;
+    if ((from.flags & kSurfaceCreateMemoryless) != 0)
+    {
+        AssignRetained(to.texture, sourceTexture);
+        RegisterTextureMetal(to.textureID, sourceTexture);
+        return;
+    }
+    if (sourceTexture == nullptr || to.texture == nullptr)
+        return;
+    m_Context.SetResolveFlagForSurface(source, true);
+    EndCurrentRenderPass(true);
+    if (MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder())
+    {
+        blit->copyFromTexture(sourceTexture, 0, 0, {0, 0, 0}, {from.width, from.height, 1}, to.texture, 0, 0, {0, 0, 0});
+        blit->endEncoding();
+    }
+}
+
+void GfxDeviceMetal::RegisterNativeTexture(TextureID id, void* nativeTexture)
+{
+    RegisterTextureMetal(id, static_cast<MTLTexture*>(nativeTexture));
+}
+
+void GfxDeviceMetal::UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format)
+{
+    UpdateTextureRegionMetal(id, data, size_t(size > 0 ? size : 0), mipLevel, x, y, width, height, format);
+}
+
+void GfxDeviceMetal::UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
+                                     uint32_t)
+{
+    if (width == 0 || height == 0)
+        return;
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, dimension, format, data, size_t(size > 0 ? size : 0), 0, width, height, 1, mipCount, 0);
+}
+
+void GfxDeviceMetal::UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t)
+{
+    const size_t face = size_t(faceSize > 0 ? faceSize : 0);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 4, format, data, face * 6, face, size, size, 1, mipCount, 0);
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t)
+{
+    // The caller hands the whole chain without its size: take the size the chain needs.
+    size_t chainBytes = 0;
+    for (int level = 0; level < (mipCount > 0 ? mipCount : 1) && level < 32; ++level)
+    {
+        const int w = width >> level > 0 ? width >> level : 1, h = height >> level > 0 ? height >> level : 1, d = depth >> level > 0 ? depth >> level : 1;
+        chainBytes += size_t(ComputeTextureFormatImageSize(w, h, format)) * size_t(d);
+    }
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 3, format, data, chainBytes, 0, width, height, depth, mipCount, 0);
+}
+
+void GfxDeviceMetal::UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format,
+                                          int mipCount, uint32_t)
+{
+    const size_t element = size_t(elementSize > 0 ? elementSize : 0);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 5, format, data, element * size_t(depth > 0 ? depth : 0), element, width, height, depth,
+                       mipCount, 0);
+}
+
+void GfxDeviceMetal::UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
+                                            uint32_t)
+{
+    const size_t element = size_t(elementSize > 0 ? elementSize : 0);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 6, format, data, element * size_t(count > 0 ? count : 0), element, width, width, count,
+                       mipCount, 0);
+}
+
+void* GfxDeviceMetal::GetNativeGfxDevice()
+{
+    return HostMetalDevice();
+}
+
+void GfxDeviceMetal::OnPassEnded(void* device)
+{
+    GfxDeviceMetal* self = static_cast<GfxDeviceMetal*>(device);
+    CopyPendingNativeTexturesMetal(self->m_Bindings.PendingNativeCopies(), self->m_Context);
+}

@@ -1,0 +1,194 @@
+// The graphics device of the Metal back end (renderer 16). Frames record into Metal command
+// buffers, at most four frames in flight; render-target setups are stored and become render passes
+// at the first draw or clear, with load and store actions chosen from the setup, the surfaces and
+// the device; surfaces own their Metal textures; textures upload and bind through the resource ID
+// table. The operations that draw, run compute or read back keep plain bodies for now: draws are
+// counted, read-backs answer false.
+#pragma once
+#include <atomic>
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <vector>
+#include "engine/core/threads/CappedSemaphore.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/metal/MetalCommandContext.h"
+#include "engine/gfx/metal/TextureBindingsMetal.h"
+
+class GfxDeviceMetal : public GfxThreadableDevice
+{
+public:
+    GfxDeviceMetal();
+    ~GfxDeviceMetal() override;
+
+    void InvalidateState() override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState*) override {}
+    void SetRasterState(const DeviceRasterState*) override { m_RasterStateDirty = true; }
+    void SetDepthState(const DeviceDepthState*) override { m_DepthStencilDirty = true; }
+    void SetStencilState(const DeviceStencilState*, int stencilRef) override { m_StencilRef = stencilRef; }
+    void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool flip) override { m_UserBackfaceMode = flip; }
+    void SetForcedCullMode(int cullMode) override { m_ForcedCullMode = cullMode; }
+    void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
+    bool GetWireframe() override { return m_Wireframe; }
+    void SetOddNegativeScale(bool) override {}
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() override { return m_Scissor; }
+    void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override { EnsureRenderPassOpen(); }
+    bool IsShaderActive(int) override { return false; }
+    void DestroySubProgram(ShaderLabSubProgram*) override {}
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
+    void UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase** surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_Context.setup.depth; }
+    int GetActiveRenderTargetCount() override { return m_Context.setup.colorCount; }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    int RenderSurfaceStructSize(bool color) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
+    void ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+
+    void RegisterNativeTexture(TextureID id, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID id) override { DeleteTextureMetal(id); }
+    void UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format) override;
+    void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
+                         uint32_t uploadFlags) override;
+    void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
+                              uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
+                                uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID id) override { DeleteTextureMetal(id); }
+    void* GetNativeTexturePointer(TextureID id) override { return GetNativeTexturePointerMetal(id); }
+    void* GetNativeGfxDevice() override;
+
+    bool CanBeginFrame() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void SubmitAndWait() override;
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    void BeforeDrawCall() override { EnsureRenderPassOpen(); }
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+
+    // Frame hand-off: waits for a frame slot, commits the frame with a handler that publishes
+    // its number and frees the slot.
+    void FinishFrameSubmission();
+    // Starts the next frame on the given display surfaces (null: the device's own).
+    void BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // Ends the pass keeping the targets, then commits with wait mode 0 none, 1 scheduled, 2 completed.
+    void SubmitMetalCommandsAndWait(int waitMode);
+    // With command-buffer splitting on: commit when the open pass ends, or now when none is open.
+    void RequestCommandBufferCommit();
+
+    // clearColors may be null (all zero).
+    void SetRenderTargetsMetal(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, float clearDepth = 0.0f, uint32_t clearStencil = 0);
+    void EndCurrentRenderPass(bool keepTargets);
+    void EnsureRenderPassOpen();
+    void BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil);
+
+    MetalCommandContext& GetCommandContext() { return m_Context; }
+    TextureBindingsMetal& GetTextureBindings() { return m_Bindings; }
+    FrameTimingMetal& GetFrameTiming() { return *m_FrameTiming; }
+    int32_t GetFrameCounter() const { return m_FrameCounter.load(); }
+    int32_t GetLastCompletedFrame() const { return m_Pacing->lastCompletedFrame.load(); }
+    // Free frame slots; -n while n presents wait for one.
+    int GetFreeFrameSlots() const { return m_Pacing->semaphore.GetCount(); }
+    int GetAttachmentSetIndex() const { return m_AttachmentSetIndex; }
+    uint32_t GetSubpassInputRemap() const { return m_SubpassInputRemap; }
+    uint32_t GetSubpassOutputRemap() const { return m_SubpassOutputRemap; }
+
+private:
+    static void OnPassEnded(void* device);
+    void ResetViewportToTarget();
+    void ApplyViewportAndScissor();
+    GfxRenderTargetSetup BackBufferSetup() const;
+    void UpdateAttachmentSetIndex();
+
+    MetalCommandContext m_Context;
+    TextureBindingsMetal m_Bindings;
+    // The frame slots and the last completed frame outlive the device: completion handlers of
+    // frames still on the GPU hold them.
+    struct FramePacingMetal
+    {
+        CappedSemaphore semaphore{4};
+        std::atomic<int32_t> lastCompletedFrame{0};
+    };
+    std::shared_ptr<FramePacingMetal> m_Pacing = std::make_shared<FramePacingMetal>();
+    std::shared_ptr<FrameTimingMetal> m_FrameTiming = std::make_shared<FrameTimingMetal>();
+    std::atomic<int32_t> m_FrameCounter{1};
+    ColorRGBAf m_ClearColors[8] = {};
+    float m_ClearDepth = 0.0f;
+    uint32_t m_ClearStencil = 0;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_RasterStateDirty = true;
+    bool m_DepthStencilDirty = true;
+    int m_StencilRef = -1;
+    uint32_t m_SubpassInputRemap = 0x01234567;
+    uint32_t m_SubpassOutputRemap = 0x01234567;
+    uint32_t m_PassDepthAttachmentIndex = 0xFFFFFFFF;
+    std::map<std::vector<uint8_t>, int> m_AttachmentSets;
+    int m_AttachmentSetIndex = -1;
+    std::vector<std::unique_ptr<DeviceBlendState>> m_BlendStates;
+    std::vector<std::unique_ptr<DeviceDepthState>> m_DepthStates;
+    std::vector<std::unique_ptr<DeviceStencilState>> m_StencilStates;
+    std::vector<std::unique_ptr<DeviceRasterState>> m_RasterStates;
+};
+
+// Null when the system has no Metal device (the capabilities are then left alone).
+GfxDevice* CreateGfxDeviceMetal();
+GfxDeviceMetal* GetCurrentGfxDeviceMetal();
+// The current device's command buffer (autoreleased), for the host to present the drawable on;
+// null between a frame's commit and the next command buffer.
+MTLCommandBuffer* PlayerMetalCurrentCommandBuffer();
+// Runs a member function of an object inside an autorelease pool (the render thread wraps every
+// command batch in one on Metal).
+template<class Object, class Result, class... Args>
+Result CallInAutoreleasePool(Object* object, Result (Object::*function)(Args...), Args... args)
+{
+    void* pool = objc_autoreleasePoolPush();
+    if constexpr (std::is_void_v<Result>)
+    {
+        (object->*function)(args...);
+        objc_autoreleasePoolPop(pool);
+    }
+    else
+    {
+        Result result = (object->*function)(args...);
+        objc_autoreleasePoolPop(pool);
+        return result;
+    }
+}

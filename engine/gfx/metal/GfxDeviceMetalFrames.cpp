@@ -1,0 +1,110 @@
+// Frame boundaries: each present commits the frame's command buffer with a handler that publishes
+// the finished frame and frees one of the four frame slots, then the next frame begins.
+#include "engine/core/system/TimeTicks.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/RenderSurfaceMetal.h"
+
+namespace
+{
+// 100-ns ticks since 1 January 1970.
+int64_t FrameTimeNowMetal()
+{
+    return GetCurrentTimeTicks() - 621355968000000000;
+}
+} // namespace
+
+void GfxDeviceMetal::FinishFrameSubmission()
+{
+    m_Pacing->semaphore.WaitForSignal();
+    if (MTLCommandBuffer* buffer = m_Context.GetCommandBuffer())
+    {
+        const int32_t frame = m_FrameCounter.load();
+        std::shared_ptr<FramePacingMetal> pacing = m_Pacing;
+        buffer->addCompletedHandler([pacing, frame](MTLCommandBuffer*) {
+            // The published number only grows, whatever order handlers run in.
+            int32_t last = pacing->lastCompletedFrame.load();
+            while (frame > last && !pacing->lastCompletedFrame.compare_exchange_weak(last, frame))
+            {
+            }
+            pacing->semaphore.Signal(1);
+        });
+    }
+    else
+    {
+        m_Pacing->semaphore.Signal(1);
+    }
+    m_Context.SubmitCommandBuffer(0);
+}
+
+void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    m_FrameCounter.fetch_add(1);
+    m_Context.EnsureCommandBuffer();
+    if (color != nullptr && depth != nullptr)
+        SetBackBufferColorDepthSurface(color, depth);
+    else
+        EndCurrentRenderPass(false);
+    m_BackBufferColor->loadAction = kLoadActionClear;
+    m_BackBufferDepth->loadAction = kLoadActionClear;
+    if (GetGraphicsCaps().metal.hasDepthResolve)
+    {
+        static_cast<RenderSurfaceMetal*>(m_BackBufferColor)->resolveFlags = 0;
+        static_cast<RenderSurfaceMetal*>(m_BackBufferDepth)->resolveFlags = 0;
+    }
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = m_BackBufferColor;
+    setup.depth = m_BackBufferDepth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    setup.colorLoadAction[0] = kLoadActionClear;
+    setup.depthLoadAction = kLoadActionClear;
+    SetRenderTargetsMetal(setup, nullptr);
+}
+
+void GfxDeviceMetal::BeginFrame()
+{
+    m_InsideFrame = true;
+    m_FrameTiming->StampFrameStart(FrameTimeNowMetal());
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    m_InsideFrame = false;
+    m_FrameTiming->StampFrameEnd(FrameTimeNowMetal());
+}
+
+void GfxDeviceMetal::PresentFrame()
+{
+    EndCurrentRenderPass(false);
+    m_FrameTiming->AdvanceForPresent(FrameTimeNowMetal());
+    HostPresentDrawable(m_Context.GetCommandBuffer());
+    FinishFrameSubmission();
+    BeginNextFrame(nullptr, nullptr);
+}
+
+void GfxDeviceMetal::SubmitAndWait()
+{
+    // Waits for the GPU, unlike a plain submit.
+    SubmitMetalCommandsAndWait(2);
+    m_Context.EnsureCommandBuffer();
+}
+
+void GfxDeviceMetal::SubmitMetalCommandsAndWait(int waitMode)
+{
+    EndCurrentRenderPass(true);
+    m_Context.SubmitCommandBuffer(waitMode);
+}
+
+MTLCommandBuffer* PlayerMetalCurrentCommandBuffer()
+{
+    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    MTLCommandBuffer* buffer = device != nullptr ? device->GetCommandContext().GetCommandBuffer() : nullptr;
+    if (buffer != nullptr)
+    {
+        buffer->retain();
+        MetalAutorelease(buffer);
+    }
+    return buffer;
+}

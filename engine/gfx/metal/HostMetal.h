@@ -1,0 +1,27 @@
+// What the Metal back end asks of the host: the system device, the main display's command queue
+// and drawables, and the system facts the capabilities depend on. The host defines these
+// (platform/linux/metal on Linux).
+#pragma once
+#include <cstdint>
+
+class MTLDevice;
+class MTLCommandQueue;
+class MTLCommandBuffer;
+class MTLTexture;
+
+// Prepares the main display for rendering (before the device is made).
+void HostInitMainDisplayRendering();
+// The system Metal device, or null when the system has none. Not retained for the caller.
+MTLDevice* HostMetalDevice();
+// The main display's command queue. Not retained for the caller.
+MTLCommandQueue* HostMainDisplayCommandQueue();
+// The system version as major x 10000 + minor x 100 + patch.
+int32_t HostMetalSystemVersion();
+// The main display's size in pixels.
+void HostMainDisplayPixelSize(int32_t& width, int32_t& height);
+// The next drawable's texture (autoreleased), or null when none is free.
+MTLTexture* HostMetalDrawableTexture();
+// Presents the current drawable when the command buffer completes. Like the system's run loop, it
+// drains what the thread autoreleased outside any pool of its own: the caller keeps no
+// autoreleased object that it has not retained.
+void HostPresentDrawable(MTLCommandBuffer* commandBuffer);

@@ -1,0 +1,483 @@
+// The part of Metal that the Metal back end calls, under Metal's own class and method names (a
+// selector's first part names the method). The host implements it: on Linux the stand-in of
+// platform/linux/metal. Objects are reference counted (retain/release); descriptors are plain
+// records copied by value.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef uint32_t MTLPixelFormat;
+enum : MTLPixelFormat
+{
+    MTLPixelFormatInvalid = 0,
+    MTLPixelFormatR8Unorm = 10,
+    MTLPixelFormatRGBA8Unorm = 70,
+    MTLPixelFormatRGBA8Unorm_sRGB = 71,
+    MTLPixelFormatBGRA8Unorm = 80,
+    MTLPixelFormatBGRA8Unorm_sRGB = 81,
+    MTLPixelFormatRGBA16Float = 115,
+    MTLPixelFormatRGBA32Float = 125,
+    MTLPixelFormatDepth32Float = 252,
+    MTLPixelFormatStencil8 = 253,
+};
+
+enum MTLTextureType : uint32_t
+{
+    MTLTextureType1D = 0,
+    MTLTextureType1DArray = 1,
+    MTLTextureType2D = 2,
+    MTLTextureType2DArray = 3,
+    MTLTextureType2DMultisample = 4,
+    MTLTextureTypeCube = 5,
+    MTLTextureTypeCubeArray = 6,
+    MTLTextureType3D = 7,
+};
+
+enum MTLStorageMode : uint32_t
+{
+    MTLStorageModeShared = 0,
+    MTLStorageModeManaged = 1,
+    MTLStorageModePrivate = 2,
+    MTLStorageModeMemoryless = 3,
+};
+
+enum : uint64_t
+{
+    MTLTextureUsageShaderRead = 1,
+    MTLTextureUsageShaderWrite = 2,
+    MTLTextureUsageRenderTarget = 4,
+    MTLTextureUsagePixelFormatView = 0x10,
+};
+
+enum MTLLoadAction : uint32_t
+{
+    MTLLoadActionDontCare = 0,
+    MTLLoadActionLoad = 1,
+    MTLLoadActionClear = 2,
+};
+
+enum MTLStoreAction : uint32_t
+{
+    MTLStoreActionDontCare = 0,
+    MTLStoreActionStore = 1,
+    MTLStoreActionMultisampleResolve = 2,
+    MTLStoreActionStoreAndMultisampleResolve = 3,
+    MTLStoreActionUnknown = 4,
+};
+
+enum MTLCommandBufferStatus : uint32_t
+{
+    MTLCommandBufferStatusNotEnqueued = 0,
+    MTLCommandBufferStatusEnqueued = 1,
+    MTLCommandBufferStatusCommitted = 2,
+    MTLCommandBufferStatusScheduled = 3,
+    MTLCommandBufferStatusCompleted = 4,
+    MTLCommandBufferStatusError = 5,
+};
+
+// The feature sets the back end asks about.
+enum MTLFeatureSet : uint32_t
+{
+    MTLFeatureSet_iOS_GPUFamily2_v1 = 1,
+    MTLFeatureSet_iOS_GPUFamily3_v1 = 4,
+    MTLFeatureSet_iOS_GPUFamily1_v3 = 5,
+    MTLFeatureSet_iOS_GPUFamily3_v2 = 7,
+};
+
+enum MTLSamplerMinMagFilter : uint32_t { MTLSamplerMinMagFilterNearest = 0, MTLSamplerMinMagFilterLinear = 1 };
+enum MTLSamplerMipFilter : uint32_t { MTLSamplerMipFilterNotMipmapped = 0, MTLSamplerMipFilterNearest = 1, MTLSamplerMipFilterLinear = 2 };
+enum MTLSamplerAddressMode : uint32_t
+{
+    MTLSamplerAddressModeClampToEdge = 0,
+    MTLSamplerAddressModeRepeat = 2,
+    MTLSamplerAddressModeMirrorRepeat = 3,
+};
+
+struct MTLOrigin { uint64_t x = 0, y = 0, z = 0; };
+struct MTLSize { uint64_t width = 0, height = 0, depth = 0; };
+struct MTLRegion { MTLOrigin origin; MTLSize size; };
+struct NSRange { uint64_t location = 0, length = 0; };
+struct MTLViewport { double originX, originY, width, height, znear, zfar; };
+struct MTLScissorRect { uint64_t x, y, width, height; };
+struct MTLClearColor { double red = 0, green = 0, blue = 0, alpha = 1; };
+
+class MTLObject
+{
+public:
+    MTLObject() = default;
+    MTLObject(const MTLObject&) = delete;
+    MTLObject& operator=(const MTLObject&) = delete;
+    void retain() { m_RetainCount.fetch_add(1, std::memory_order_relaxed); }
+    void release()
+    {
+        if (m_RetainCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    int retainCount() const { return m_RetainCount.load(std::memory_order_relaxed); }
+    const std::string& label() const { return m_Label; }
+    void setLabel(const std::string& label) { m_Label = label; }
+
+protected:
+    virtual ~MTLObject() = default;
+
+private:
+    std::atomic<int> m_RetainCount{1};
+    std::string m_Label;
+};
+
+// NSError's description texts.
+class NSError : public MTLObject
+{
+public:
+    std::string localizedDescription;
+    std::string localizedFailureReason;
+};
+
+class MTLTexture;
+class MTLTextureDescriptor
+{
+public:
+    MTLTextureType textureType = MTLTextureType2D;
+    MTLPixelFormat pixelFormat = MTLPixelFormatRGBA8Unorm;
+    uint64_t width = 1, height = 1, depth = 1;
+    uint64_t mipmapLevelCount = 1;
+    uint64_t sampleCount = 1;
+    uint64_t arrayLength = 1;
+    uint64_t resourceOptions = 0;
+    MTLStorageMode storageMode = MTLStorageModeShared;
+    uint64_t usage = MTLTextureUsageShaderRead;
+    bool framebufferOnly = false;
+
+    static MTLTextureDescriptor texture2DDescriptorWithPixelFormat(MTLPixelFormat format, uint64_t width, uint64_t height, bool mipmapped);
+};
+
+class MTLTexture : public MTLObject
+{
+public:
+    virtual MTLTextureType textureType() const = 0;
+    virtual MTLPixelFormat pixelFormat() const = 0;
+    virtual uint64_t width() const = 0;
+    virtual uint64_t height() const = 0;
+    virtual uint64_t depth() const = 0;
+    virtual uint64_t mipmapLevelCount() const = 0;
+    virtual uint64_t arrayLength() const = 0;
+    virtual uint64_t sampleCount() const = 0;
+    virtual MTLStorageMode storageMode() const = 0;
+    virtual uint64_t usage() const = 0;
+    virtual bool framebufferOnly() const = 0;
+    virtual void replaceRegion(const MTLRegion& region, uint64_t level, uint64_t slice, const void* bytes, uint64_t bytesPerRow,
+                               uint64_t bytesPerImage) = 0;
+    virtual void getBytes(void* bytes, uint64_t bytesPerRow, uint64_t bytesPerImage, const MTLRegion& region, uint64_t level,
+                          uint64_t slice) = 0;
+    // A view sharing this texture's storage; retained (+1).
+    virtual MTLTexture* newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices) = 0;
+};
+
+class MTLBuffer : public MTLObject
+{
+public:
+    virtual void* contents() = 0;
+    virtual uint64_t length() const = 0;
+};
+
+class MTLSamplerDescriptor
+{
+public:
+    MTLSamplerMinMagFilter minFilter = MTLSamplerMinMagFilterNearest;
+    MTLSamplerMinMagFilter magFilter = MTLSamplerMinMagFilterNearest;
+    MTLSamplerMipFilter mipFilter = MTLSamplerMipFilterNotMipmapped;
+    MTLSamplerAddressMode sAddressMode = MTLSamplerAddressModeClampToEdge;
+    MTLSamplerAddressMode tAddressMode = MTLSamplerAddressModeClampToEdge;
+    MTLSamplerAddressMode rAddressMode = MTLSamplerAddressModeClampToEdge;
+    uint64_t maxAnisotropy = 1;
+    std::string label;
+};
+
+class MTLSamplerState : public MTLObject
+{
+public:
+    virtual const MTLSamplerDescriptor& descriptor() const = 0;
+};
+
+enum MTLFunctionType : uint32_t
+{
+    MTLFunctionTypeVertex = 1,
+    MTLFunctionTypeFragment = 2,
+    MTLFunctionTypeKernel = 3,
+};
+
+enum MTLPatchType : uint32_t
+{
+    MTLPatchTypeNone = 0,
+    MTLPatchTypeTriangle = 1,
+    MTLPatchTypeQuad = 2,
+};
+
+class MTLFunction : public MTLObject
+{
+public:
+    virtual const std::string& name() const = 0;
+    virtual MTLFunctionType functionType() const = 0;
+    virtual MTLPatchType patchType() const = 0;
+    // The [[attribute(n)]] numbers of the members of the function's [[stage_in]] structure.
+    virtual const std::vector<uint32_t>& stageInputAttributes() const = 0;
+};
+
+class MTLLibrary : public MTLObject
+{
+public:
+    virtual std::vector<std::string> functionNames() const = 0;
+    // Retained (+1); null when the library has no function of that name.
+    virtual MTLFunction* newFunctionWithName(const std::string& name) = 0;
+};
+
+// Names the functions without holding them.
+struct MTLRenderPipelineDescriptor
+{
+    MTLFunction* vertexFunction = nullptr;
+    MTLFunction* fragmentFunction = nullptr;
+    MTLPixelFormat colorPixelFormats[8] = {};
+    MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
+    MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
+    uint64_t sampleCount = 1;
+    std::string label;
+};
+
+class MTLRenderPipelineState : public MTLObject
+{
+public:
+    // Formats and sample count the pipeline was built for; draws check them against the pass.
+    MTLPixelFormat colorPixelFormats[8] = {};
+    MTLPixelFormat depthPixelFormat = MTLPixelFormatInvalid;
+    uint64_t sampleCount = 1;
+};
+
+struct MTLDepthStencilDescriptor
+{
+    uint32_t depthCompareFunction = 7;   // always
+    bool depthWriteEnabled = false;
+    std::string label;
+};
+
+class MTLDepthStencilState : public MTLObject
+{
+public:
+    virtual const MTLDepthStencilDescriptor& descriptor() const = 0;
+};
+
+struct MTLHeapDescriptor
+{
+    uint64_t size = 0;
+    MTLStorageMode storageMode = MTLStorageModePrivate;
+};
+
+class MTLHeap : public MTLObject
+{
+public:
+    virtual uint64_t size() const = 0;
+    virtual uint64_t usedSize() const = 0;
+    // Retained (+1); null when the heap has no room left.
+    virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
+};
+
+struct MTLRenderPassAttachmentDescriptor
+{
+    MTLTexture* texture = nullptr;         // strong
+    uint64_t level = 0, slice = 0, depthPlane = 0;
+    MTLTexture* resolveTexture = nullptr;  // strong
+    uint64_t resolveLevel = 0, resolveSlice = 0;
+    MTLLoadAction loadAction = MTLLoadActionDontCare;
+    MTLStoreAction storeAction = MTLStoreActionDontCare;
+};
+
+struct MTLRenderPassColorAttachmentDescriptor : MTLRenderPassAttachmentDescriptor
+{
+    MTLClearColor clearColor;
+};
+
+struct MTLRenderPassDepthAttachmentDescriptor : MTLRenderPassAttachmentDescriptor
+{
+    double clearDepth = 1.0;
+};
+
+struct MTLRenderPassStencilAttachmentDescriptor : MTLRenderPassAttachmentDescriptor
+{
+    uint32_t clearStencil = 0;
+};
+
+// Holds a reference to every texture it names.
+class MTLRenderPassDescriptor
+{
+public:
+    MTLRenderPassDescriptor() = default;
+    MTLRenderPassDescriptor(const MTLRenderPassDescriptor& other);
+    MTLRenderPassDescriptor& operator=(const MTLRenderPassDescriptor& other);
+    ~MTLRenderPassDescriptor();
+    void setColorAttachment(int index, const MTLRenderPassColorAttachmentDescriptor& attachment);
+    void setDepthAttachment(const MTLRenderPassDepthAttachmentDescriptor& attachment);
+    void setStencilAttachment(const MTLRenderPassStencilAttachmentDescriptor& attachment);
+
+    MTLRenderPassColorAttachmentDescriptor colorAttachments[8];
+    MTLRenderPassDepthAttachmentDescriptor depthAttachment;
+    MTLRenderPassStencilAttachmentDescriptor stencilAttachment;
+
+private:
+    void RetainAll();
+    void ReleaseAll();
+};
+
+class MTLCommandEncoder : public MTLObject
+{
+public:
+    virtual void endEncoding() = 0;
+};
+
+class MTLRenderCommandEncoder : public MTLCommandEncoder
+{
+public:
+    virtual void setViewport(const MTLViewport& viewport) = 0;
+    virtual void setScissorRect(const MTLScissorRect& rect) = 0;
+    virtual void setRenderPipelineState(MTLRenderPipelineState* state) = 0;
+    virtual void setVertexTexture(MTLTexture* texture, uint64_t index) = 0;
+    virtual void setVertexTextures(MTLTexture* const* textures, NSRange range) = 0;
+    virtual void setFragmentTexture(MTLTexture* texture, uint64_t index) = 0;
+    virtual void setFragmentTextures(MTLTexture* const* textures, NSRange range) = 0;
+    virtual void setVertexSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
+    virtual void setVertexSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
+    virtual void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
+    virtual void setFragmentSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
+    virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
+    virtual void setColorStoreAction(MTLStoreAction action, uint64_t index) = 0;
+    virtual void setDepthStoreAction(MTLStoreAction action) = 0;
+    virtual void setStencilStoreAction(MTLStoreAction action) = 0;
+};
+
+class MTLComputeCommandEncoder : public MTLCommandEncoder
+{
+public:
+    virtual void setTexture(MTLTexture* texture, uint64_t index) = 0;
+    virtual void setTextures(MTLTexture* const* textures, NSRange range) = 0;
+    virtual void setSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
+    virtual void setSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
+};
+
+class MTLBlitCommandEncoder : public MTLCommandEncoder
+{
+public:
+    virtual void copyFromTexture(MTLTexture* source, uint64_t sourceSlice, uint64_t sourceLevel, MTLOrigin sourceOrigin, MTLSize sourceSize,
+                                 MTLTexture* destination, uint64_t destinationSlice, uint64_t destinationLevel,
+                                 MTLOrigin destinationOrigin) = 0;
+    virtual void generateMipmapsForTexture(MTLTexture* texture) = 0;
+};
+
+class MTLCommandBuffer;
+using MTLCommandBufferHandler = std::function<void(MTLCommandBuffer*)>;
+
+class MTLCommandBuffer : public MTLObject
+{
+public:
+    virtual MTLCommandBufferStatus status() const = 0;
+    virtual void enqueue() = 0;
+    virtual void commit() = 0;
+    virtual void waitUntilScheduled() = 0;
+    virtual void waitUntilCompleted() = 0;
+    virtual void addCompletedHandler(MTLCommandBufferHandler handler) = 0;
+    // Seconds of the host clock.
+    virtual double GPUStartTime() const = 0;
+    virtual double GPUEndTime() const = 0;
+    // Encoders are autoreleased: the caller retains what it keeps.
+    virtual MTLRenderCommandEncoder* renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor& descriptor) = 0;
+    virtual MTLBlitCommandEncoder* blitCommandEncoder() = 0;
+    virtual MTLComputeCommandEncoder* computeCommandEncoder() = 0;
+};
+
+class MTLCommandQueue : public MTLObject
+{
+public:
+    // Autoreleased.
+    virtual MTLCommandBuffer* commandBuffer() = 0;
+};
+
+class MTLDevice : public MTLObject
+{
+public:
+    virtual const std::string& name() const = 0;
+    virtual bool supportsFeatureSet(MTLFeatureSet featureSet) const = 0;
+    virtual bool supportsTextureSampleCount(uint64_t count) const = 0;
+    // The new objects are retained (+1); null when Metal refuses the description.
+    virtual MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor& descriptor) = 0;
+    virtual MTLSamplerState* newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor) = 0;
+    virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
+    virtual MTLCommandQueue* newCommandQueue() = 0;
+    virtual MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) = 0;
+    virtual MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) = 0;
+    // Null with *error set (retained, +1) when the source or the description is refused.
+    virtual MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) = 0;
+    virtual MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) = 0;
+    virtual uint64_t maxThreadsPerThreadgroup() const = 0;
+};
+
+// protocol_getMethodDescription for a required instance method of a Metal protocol.
+bool MetalProtocolHasMethod(const char* protocol, const char* selector);
+
+// Autorelease pools of the calling thread: objects handed to autorelease are released when the
+// innermost pool pops (or leak, with a message, when no pool is open).
+void* objc_autoreleasePoolPush();
+void objc_autoreleasePoolPop(void* pool);
+void MetalAutorelease(MTLObject* object);
+
+// A strong reference: retains what it is given (Adopt takes over a +1 reference).
+template<class T>
+class MetalRef
+{
+public:
+    MetalRef() = default;
+    MetalRef(T* object) : m_Object(object) { if (m_Object) m_Object->retain(); }
+    MetalRef(const MetalRef& other) : MetalRef(other.m_Object) {}
+    MetalRef(MetalRef&& other) noexcept : m_Object(other.m_Object) { other.m_Object = nullptr; }
+    ~MetalRef() { if (m_Object) m_Object->release(); }
+    MetalRef& operator=(const MetalRef& other) { Reset(other.m_Object); return *this; }
+    MetalRef& operator=(MetalRef&& other) noexcept
+    {
+        if (this != &other)
+        {
+            if (m_Object) m_Object->release();
+            m_Object = other.m_Object;
+            other.m_Object = nullptr;
+        }
+        return *this;
+    }
+    static MetalRef Adopt(T* object)
+    {
+        MetalRef ref;
+        ref.m_Object = object;
+        return ref;
+    }
+    void Reset(T* object = nullptr)
+    {
+        if (object) object->retain();
+        if (m_Object) m_Object->release();
+        m_Object = object;
+    }
+    T* Get() const { return m_Object; }
+    T* operator->() const { return m_Object; }
+    explicit operator bool() const { return m_Object != nullptr; }
+
+private:
+    T* m_Object = nullptr;
+};
+
+// Replaces a retained pointer: retains the new object, releases the old.
+template<class T>
+void AssignRetained(T*& slot, T* object)
+{
+    if (object != nullptr)
+        object->retain();
+    if (slot != nullptr)
+        slot->release();
+    slot = object;
+}

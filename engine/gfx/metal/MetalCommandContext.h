@@ -1,0 +1,102 @@
+// The Metal command buffers of the device and the one encoder that may be open on them at a time.
+// The frame's command buffer is made at first use; compute work that must precede rendering goes
+// to a pre-pass command buffer enqueued at once, so it executes first. When a pass ends with
+// deferred store actions, the store actions are chosen then.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/metal/MetalApi.h"
+
+class FrameTimingMetal;
+
+class MetalCommandContext
+{
+public:
+    typedef void (*PassEndCallback)(void* userData);
+
+    MetalCommandContext() = default;
+    MetalCommandContext(const MetalCommandContext&) = delete;
+    MetalCommandContext& operator=(const MetalCommandContext&) = delete;
+
+    void EnsureCommandBuffer();
+    // waitMode 0 none, 1 until scheduled, 2 until completed.
+    void SubmitCommandBuffer(int waitMode);
+    void BeginRenderEncoder(const MTLRenderPassDescriptor& descriptor, bool rendersToBackBuffer);
+    void EndRenderPass();
+    void SetResolveFlag(int index, bool value) { if (index >= 0 && index < 8) m_ResolveFlags[index] = value; }
+    void SetResolveFlagForSurface(const RenderSurfaceBase* surface, bool value);
+    MTLTexture* GetResolveTexture(const RenderSurfaceBase* surface) const;
+    // A new blit encoder on the frame's command buffer; the caller ends it.
+    MTLBlitCommandEncoder* GetBlitEncoder();
+    MTLComputeCommandEncoder* GetPrePassComputeEncoder();
+    void EnsureComputeEncoder();
+    void EndComputeEncoder();
+    void SetPassEndCallback(PassEndCallback callback, void* userData)
+    {
+        m_PassEndCallback = callback;
+        m_PassEndUserData = userData;
+    }
+    // Added to every command buffer: completion handlers add the GPU time here. Shared, because
+    // a handler may run after the device is gone.
+    void SetFrameTiming(std::shared_ptr<FrameTimingMetal> timing) { m_FrameTiming = std::move(timing); }
+
+    MTLCommandBuffer* GetCommandBuffer() const { return m_CommandBuffer.Get(); }
+    MTLCommandBuffer* GetPrePassCommandBuffer() const { return m_PrePassCommandBuffer.Get(); }
+    MTLRenderCommandEncoder* GetRenderEncoder() const { return m_RenderEncoder.Get(); }
+    MTLComputeCommandEncoder* GetComputeEncoder() const { return m_ComputeEncoder.Get(); }
+    bool IsPassOpen() const { return m_PassOpen; }
+    void SetCommitAfterPass(bool commit) { m_CommitAfterPass = commit; }
+    bool GetCommitAfterPass() const { return m_CommitAfterPass; }
+
+    // The active render-target setup (the device's pass code owns its meaning).
+    GfxRenderTargetSetup setup{};
+
+private:
+    void AddGPUTimeHandler(MTLCommandBuffer* buffer);
+
+    MetalRef<MTLCommandQueue> m_Queue;
+    MetalRef<MTLCommandBuffer> m_CommandBuffer;
+    MetalRef<MTLCommandBuffer> m_PrePassCommandBuffer;
+    MetalRef<MTLRenderCommandEncoder> m_RenderEncoder;
+    MetalRef<MTLComputeCommandEncoder> m_ComputeEncoder;
+    bool m_RendersToBackBuffer = false;
+    bool m_CommitAfterPass = false;
+    bool m_ResolveFlags[8] = {};
+    MTLRenderPassDescriptor m_Descriptor;
+    bool m_PassOpen = false;
+    PassEndCallback m_PassEndCallback = nullptr;
+    void* m_PassEndUserData = nullptr;
+    std::shared_ptr<FrameTimingMetal> m_FrameTiming;
+};
+
+// The store action of an attachment: hint is the setup's store-action code, surfaceFlags the
+// surface's flags.
+MTLStoreAction ChooseStoreAction(int hint, uint32_t surfaceFlags, MTLStorageMode storageMode, bool hasResolve, bool resolvedAtBegin);
+
+// Three frame records in a ring: present time, frame start and end, GPU time (seconds).
+class FrameTimingMetal
+{
+public:
+    struct Record
+    {
+        int64_t frameStart = 0;
+        int64_t presentTime = 0;
+        int64_t frameEnd = 0;
+        double gpuTime = 0.0;
+        double gpuTimeAccumulator = 0.0;
+    };
+    void AddGPUTime(double seconds);
+    // Present: the next record becomes current and gets the present time.
+    void AdvanceForPresent(int64_t now);
+    void StampFrameStart(int64_t now);
+    void StampFrameEnd(int64_t now);
+    int GetCurrentIndex();
+    Record GetRecord(int index);
+
+private:
+    std::mutex m_Mutex;
+    int m_Current = 0;
+    Record m_Records[3];
+};

@@ -1,0 +1,62 @@
+// The Metal records of render surfaces and the textures behind them: a colour surface owns its
+// texture and, when multisampled, a single-sample resolve texture; a depth surface owns its depth
+// texture, an optional stencil texture and their resolve textures. Records are zero-filled by the
+// device's allocator, so the texture pointers are plain retained pointers.
+#pragma once
+#include <cstdint>
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/metal/MetalApi.h"
+
+struct RenderSurfaceMetal : RenderSurfaceBase
+{
+    MTLTexture* texture;
+    uint32_t resolveFlags;   // bit 2 (4): new textures are single-sampled
+};
+
+struct ColorSurfaceMetal : RenderSurfaceMetal
+{
+    MTLTexture* resolveTexture;
+    int32_t colorFormat;
+};
+
+struct DepthSurfaceMetal : RenderSurfaceMetal
+{
+    MTLTexture* stencilTexture;
+    MTLTexture* depthResolveTexture;
+    MTLTexture* stencilResolveTexture;
+    int32_t depthFormat;
+};
+
+// Surface flag bits the Metal back end reads besides the creation flags.
+enum : uint32_t
+{
+    kSurfaceMetalSRGB = 0x4,
+    kSurfaceMetalRandomWrite = 0x10,
+    kSurfaceMetalNoDepthResolve = 0x4000,
+};
+
+struct MetalTextureDescription
+{
+    uint32_t width, height, depth, mipCount;
+    uint8_t samples;
+    int32_t dimension;
+    MTLPixelFormat pixelFormat;
+    uint64_t resourceOptions;
+    uint64_t usage;
+};
+
+void FillTextureDescriptorMetal(MTLTextureDescriptor& descriptor, const MetalTextureDescription& description);
+// 1 to 4; 4 when the system device refuses the count.
+int ClampSampleCountMetal(int samples);
+void SettleSurfaceSampleCountMetal(RenderSurfaceBase& surface);
+// Width or height 0 means the surface's own size.
+void CreateColorSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t format, uint32_t width, uint32_t height);
+void CreateDepthSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t depthFormat, uint32_t width, uint32_t height);
+void ResizeScaledSurfaceMetal(RenderSurfaceBase& surface, float scaleX, float scaleY);
+void ReleaseSurfaceTexturesMetal(RenderSurfaceBase& surface);
+// Copies a record with its textures retained (the kept resolve flags and format as the device's
+// surface copy asks).
+void CopySurfaceTexturesMetal(RenderSurfaceBase& destination, const RenderSurfaceBase& source);
+MTLPixelFormat SurfacePixelFormatMetal(const RenderSurfaceBase* surface);
+MTLPixelFormat SurfaceStencilPixelFormatMetal(const RenderSurfaceBase* surface);
+MTLTexture* SurfaceTextureMetal(const RenderSurfaceBase* surface);

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <thread>
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/tests/MetalTestSupport.h"
+
+class FramePacingMetalTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        MetalStandInSetGPUMode(MetalGPUMode::Paused);
+    }
+    void TearDown() override
+    {
+        while (MetalStandInCompleteNext())
+        {
+        }
+        MetalDeviceTest::TearDown();
+    }
+
+    template<class Condition>
+    static void SpinUntil(Condition condition)
+    {
+        while (!condition())
+            std::this_thread::yield();
+    }
+};
+
+TEST_F(FramePacingMetalTest, TheFifthFrameWaitsUntilTheGPUFinishesTheFirst)
+{
+    const int committedBefore = MetalStandInCommittedCount();
+    for (int i = 0; i < 4; ++i)
+        device->PresentFrame();
+    EXPECT_EQ(committedBefore + 4, MetalStandInCommittedCount());
+    EXPECT_EQ(0, device->GetFreeFrameSlots());
+    EXPECT_EQ(0, device->GetLastCompletedFrame());
+
+    std::thread fifth([this] { device->FinishFrameSubmission(); });
+    SpinUntil([this] { return device->GetFreeFrameSlots() < 0; });
+    EXPECT_EQ(committedBefore + 4, MetalStandInCommittedCount());   // blocked before its commit
+    ASSERT_TRUE(MetalStandInCompleteNext());
+    fifth.join();
+    EXPECT_EQ(committedBefore + 5, MetalStandInCommittedCount());
+    EXPECT_EQ(1, device->GetLastCompletedFrame());
+
+    // The completed-frame number only grows, frame by frame.
+    for (int32_t frame = 2; frame <= 5; ++frame)
+    {
+        ASSERT_TRUE(MetalStandInCompleteNext());
+        EXPECT_EQ(frame, device->GetLastCompletedFrame());
+    }
+}
+
+TEST_F(FramePacingMetalTest, AFrameWithoutACommandBufferFreesItsSlotAtOnce)
+{
+    EXPECT_EQ(device->GetCommandContext().GetCommandBuffer(), PlayerMetalCurrentCommandBuffer());
+    device->SubmitMetalCommandsAndWait(0);
+    ASSERT_EQ(nullptr, PlayerMetalCurrentCommandBuffer());
+    const int committed = MetalStandInCommittedCount();
+    for (int i = 0; i < 8; ++i)
+        device->FinishFrameSubmission();
+    EXPECT_EQ(4, device->GetFreeFrameSlots());
+    EXPECT_EQ(committed, MetalStandInCommittedCount());
+}
+
+TEST_F(FramePacingMetalTest, PresentsAdvanceTheFrameTimingRing)
+{
+    std::vector<int> indices;
+    for (int i = 0; i < 4; ++i)
+    {
+        device->PresentFrame();
+        indices.push_back(device->GetFrameTiming().GetCurrentIndex());
+        MetalStandInCompleteNext();
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 0, 1}), indices);
+    EXPECT_EQ(5, device->GetFrameCounter());
+}
+
+TEST_F(FramePacingMetalTest, WaitingForCompletionWaitsForThePrePassBufferFirst)
+{
+    MetalCommandContext& context = device->GetCommandContext();
+    ASSERT_NE(nullptr, context.GetPrePassComputeEncoder());
+    MetalRef<MTLCommandBuffer> prePass(context.GetPrePassCommandBuffer());
+    MetalRef<MTLCommandBuffer> frame(context.GetCommandBuffer());
+    ASSERT_TRUE(prePass && frame);
+
+    std::thread submit([this] { device->SubmitMetalCommandsAndWait(2); });
+    SpinUntil([&] { return prePass->status() == MTLCommandBufferStatusCommitted; });
+    EXPECT_EQ(MTLCommandBufferStatusNotEnqueued, frame->status());
+    ASSERT_TRUE(MetalStandInCompleteNext());
+    SpinUntil([&] { return frame->status() == MTLCommandBufferStatusCommitted; });
+    ASSERT_TRUE(MetalStandInCompleteNext());
+    submit.join();
+    EXPECT_EQ(MTLCommandBufferStatusCompleted, prePass->status());
+    EXPECT_EQ(MTLCommandBufferStatusCompleted, frame->status());
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+TEST_F(FramePacingMetalTest, ARealGPUThreadCompletesFramesWithItsLatency)
+{
+    MetalStandInSetGPUMode(MetalGPUMode::Threaded, 100);
+    for (int i = 0; i < 12; ++i)
+        device->PresentFrame();
+    device->SubmitAndWait();
+    EXPECT_EQ(12, device->GetLastCompletedFrame());
+    EXPECT_GT(device->GetFrameTiming().GetRecord(device->GetFrameTiming().GetCurrentIndex()).presentTime, 0);
+}
+
+TEST(FramePacingMetal, PresentsOutsideAnyPoolKeepNoAutoreleasedObjects)
+{
+    // No autorelease pool of the test's own: the present drains what the frame autoreleased.
+    MetalStandInSetProfile(MetalDeviceProfile());
+    GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(nullptr, device);
+    device->PresentFrame();
+    const int live = MetalStandInLiveObjectCount();
+    for (int i = 0; i < 20; ++i)
+    {
+        device->BeforeDrawCall();
+        device->PresentFrame();
+    }
+    EXPECT_EQ(live, MetalStandInLiveObjectCount());
+    REDER_DELETE(device, kMemGfxDevice);
+    ResetGraphicsCaps();
+}
+
+TEST_F(FramePacingMetalTest, FramesStillOnTheGPUMayFinishAfterTheDeviceIsGone)
+{
+    device->PresentFrame();
+    device->PresentFrame();
+    DestroyDevice();
+    // Their handlers publish into state that outlives the device.
+    while (MetalStandInCompleteNext())
+    {
+    }
+    EXPECT_EQ(0, MetalStandInPendingCount());
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/GraphicsCapsMetal.h"
+#include "engine/gfx/metal/HostMetal.h"
+#include "engine/image/GraphicsFormat.h"
+#include "platform/linux/metal/MetalStandIn.h"
+
+namespace
+{
+GraphicsCaps CapsOf(const MetalDeviceProfile& profile)
+{
+    MetalStandInSetProfile(profile);
+    GraphicsCaps caps;
+    InitMetalGraphicsCaps(caps, *HostMetalDevice());
+    return caps;
+}
+
+MetalDeviceProfile WithFeatureSets(uint32_t featureSets)
+{
+    MetalDeviceProfile profile;
+    profile.featureSets = featureSets;
+    return profile;
+}
+
+class ScopedSplitVariable
+{
+public:
+    explicit ScopedSplitVariable(const char* value)
+    {
+        if (value != nullptr)
+            setenv("REDER_METAL_SPLITTING_CB_COMMITS", value, 1);
+        else
+            unsetenv("REDER_METAL_SPLITTING_CB_COMMITS");
+    }
+    ~ScopedSplitVariable() { unsetenv("REDER_METAL_SPLITTING_CB_COMMITS"); }
+};
+} // namespace
+
+TEST(GraphicsCapsMetal, SizeLimitsFollowTheFeatureSets)
+{
+    struct Case
+    {
+        uint32_t featureSets;
+        int size;
+    };
+    const Case cases[] = {
+        {1u << MTLFeatureSet_iOS_GPUFamily3_v1, 16384},
+        {1u << MTLFeatureSet_iOS_GPUFamily1_v3, 8192},
+        {(1u << MTLFeatureSet_iOS_GPUFamily3_v1) | (1u << MTLFeatureSet_iOS_GPUFamily1_v3), 16384},
+        {0, 16384},
+    };
+    for (const Case& c : cases)
+    {
+        const GraphicsCaps caps = CapsOf(WithFeatureSets(c.featureSets));
+        EXPECT_EQ(c.size, caps.maxTextureSize) << c.featureSets;
+        EXPECT_EQ(c.size, caps.maxCubeMapSize) << c.featureSets;
+        EXPECT_EQ(c.size, caps.maxRenderTextureSize) << c.featureSets;
+    }
+}
+
+TEST(GraphicsCapsMetal, AnAppleNameInAnyCaseSetsOnlyTheAppleFlag)
+{
+    MetalDeviceProfile profile;
+    profile.name = "my ApPlE gpu";
+    const GraphicsCaps caps = CapsOf(profile);
+    EXPECT_TRUE(caps.metal.isApple);
+    EXPECT_FALSE(caps.metal.isAMD);
+    EXPECT_FALSE(caps.metal.isIntel);
+    EXPECT_FALSE(caps.metal.isNVIDIA);
+    EXPECT_EQ("my ApPlE gpu", caps.rendererString);
+}
+
+TEST(GraphicsCapsMetal, WithoutFamilyTwoThereAreFourTargetsAndNoASTCSampling)
+{
+    const GraphicsCaps without = CapsOf(WithFeatureSets(0));
+    EXPECT_EQ(4, without.maxMRTs);
+    EXPECT_EQ(0u, without.shaderCaps & 0x10);
+    for (int format = 48; format <= 59; ++format)
+        EXPECT_FALSE(without.IsFormatSupported(int(GetGraphicsFormat(format, false)), kUsageSample, 0)) << format;
+    EXPECT_TRUE(without.IsFormatSupported(int(GetGraphicsFormat(4, false)), kUsageSample, 0));
+
+    const GraphicsCaps with = CapsOf(WithFeatureSets(1u << MTLFeatureSet_iOS_GPUFamily2_v1));
+    EXPECT_EQ(8, with.maxMRTs);
+    EXPECT_EQ(0x10u, with.shaderCaps & 0x10);
+    EXPECT_TRUE(with.IsFormatSupported(int(GetGraphicsFormat(48, false)), kUsageSample, 0));
+}
+
+TEST(GraphicsCapsMetal, CommandBufferSplittingFollowsTheEnvironment)
+{
+    struct Case
+    {
+        const char* value;
+        bool on;
+        const char* line;   // null: nothing printed
+    };
+    const Case cases[] = {
+        {nullptr, false, nullptr},
+        {"0", false, "Metal command buffer splitting enabled: 0"},
+        {"2", true, "Metal command buffer splitting enabled: 1"},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedSplitVariable variable(c.value);
+        LogCapture capture;
+        const GraphicsCaps caps = CapsOf(MetalDeviceProfile());
+        EXPECT_EQ(c.on, caps.metal.splitCommandBufferCommits) << (c.value ? c.value : "unset");
+        const std::string console = capture.ConsoleText();
+        EXPECT_EQ(c.line != nullptr, console.find("Metal command buffer splitting enabled") != std::string::npos);
+        if (c.line != nullptr)
+        {
+            EXPECT_NE(std::string::npos, console.find(c.line));
+        }
+    }
+}
+
+TEST(GraphicsCapsMetal, StencilFacesFollowWindingBeforeEightPointOne)
+{
+    struct Case
+    {
+        int32_t osVersion;
+        bool follows;
+    };
+    for (const Case& c : {Case{80004, true}, Case{80100, false}, Case{110000, false}})
+    {
+        MetalDeviceProfile profile;
+        profile.osVersion = c.osVersion;
+        EXPECT_EQ(c.follows, CapsOf(profile).metal.stencilFacesFollowWinding) << c.osVersion;
+    }
+}
+
+TEST(GraphicsCapsMetal, ProtocolMethodsAndFamilyThreeSwitchTheirFeatures)
+{
+    const GraphicsCaps a7 = CapsOf(MetalStandInProfile("A7"));
+    EXPECT_FALSE(a7.metal.hasTextureViews);
+    EXPECT_FALSE(a7.metal.hasObjectLabels);
+    EXPECT_TRUE(a7.metal.lacksFamily3);
+    EXPECT_FALSE(a7.IsFormatSupported(0, 9, 0));   // no 2-sample textures
+    const GraphicsCaps a11 = CapsOf(MetalStandInProfile("A11"));
+    EXPECT_TRUE(a11.metal.hasTextureViews);
+    EXPECT_TRUE(a11.metal.hasMemorylessRenderTargets);
+    EXPECT_TRUE(a11.metal.hasDeferredStoreActions);
+    EXPECT_EQ(0x30000u, a11.shaderCaps & 0x30000);
+    EXPECT_FALSE(a11.metal.lacksFamily3);
+    MetalStandInSetProfile(MetalDeviceProfile());
+}
+
+TEST(GfxDeviceMetal, RendererSixteenMakesTheMetalDeviceWhenTheSystemHasOne)
+{
+    SetMetalDeviceCreator([](int) { return CreateGfxDeviceMetal(); });
+    MetalDeviceProfile profile;
+    profile.screenWidth = 32;
+    profile.screenHeight = 32;
+    MetalStandInSetProfile(profile);
+    GfxDevice* device = CreateRealGfxDevice(kGfxRendererMetal);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(kGfxRendererMetal, device->GetRenderer());
+    EXPECT_EQ(device, GetCurrentGfxDeviceMetal());
+    EXPECT_EQ("Apple A11 GPU", GetGraphicsCaps().rendererString);
+    REDER_DELETE(device, kMemGfxDevice);
+    EXPECT_EQ(nullptr, GetCurrentGfxDeviceMetal());
+    ResetGraphicsCaps();
+
+    profile.hasDevice = false;
+    MetalStandInSetProfile(profile);
+    EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererMetal));
+    EXPECT_EQ("", GetGraphicsCaps().rendererString);   // left alone
+    SetMetalDeviceCreator(nullptr);
+    MetalStandInSetProfile(MetalDeviceProfile());
+}

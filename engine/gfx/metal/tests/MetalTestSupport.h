@@ -1,0 +1,21 @@
+// A Metal device on the stand-in with a chosen profile, for the back end's tests.
+#pragma once
+#include <gtest/gtest.h>
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "platform/linux/metal/MetalStandIn.h"
+
+class MetalDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Replaces the device with one on the profile.
+    void MakeDevice(const MetalDeviceProfile& profile);
+    void DestroyDevice();
+
+    GfxDeviceMetal* device = nullptr;
+    void* pool = nullptr;
+};
+
+// A texture's level 0 bytes (the stand-in's memory, whatever the storage mode).
+std::vector<uint8_t> ReadTextureBytesForTest(MTLTexture* texture, uint64_t level = 0, uint64_t slice = 0);

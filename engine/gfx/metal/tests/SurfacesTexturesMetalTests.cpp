@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/MetalFormats.h"
+#include "engine/gfx/metal/RenderSurfaceMetal.h"
+#include "engine/gfx/metal/TextureRecordMetal.h"
+#include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/image/TextureFormat.h"
+
+class SurfacesTexturesMetalTest : public MetalDeviceTest
+{
+protected:
+    void TearDown() override
+    {
+        for (RenderSurfaceBase*& surface : m_Surfaces)
+            device->DestroyRenderSurface(surface);
+        for (TextureID id : m_Textures)
+            device->DeleteTexture(id);
+        MetalDeviceTest::TearDown();
+    }
+
+    RenderSurfaceBase* Track(RenderSurfaceBase* surface)
+    {
+        m_Surfaces.push_back(surface);
+        return surface;
+    }
+    TextureID NewTexture()
+    {
+        m_Textures.push_back(device->CreateTextureID());
+        return m_Textures.back();
+    }
+    static MTLTexture* TextureOf(TextureID id)
+    {
+        const TextureRecordMetal* record = GetTextureRecordMetal(id);
+        return record != nullptr ? record->texture : nullptr;
+    }
+
+    std::vector<RenderSurfaceBase*> m_Surfaces;
+    std::vector<TextureID> m_Textures;
+};
+
+TEST_F(SurfacesTexturesMetalTest, SampleCountsSettleOnWhatTheDeviceSupports)
+{
+    struct Case
+    {
+        int requested, settled;
+    };
+    for (const Case& c : {Case{8, 4}, Case{0, 1}, Case{3, 4}, Case{2, 2}})
+    {
+        RenderSurfaceBase* surface = Track(device->CreateRenderColorSurface(0, 4, 4, c.requested, 1, 2, 0, 0));
+        EXPECT_EQ(c.settled, surface->samples) << c.requested;
+        EXPECT_EQ(uint64_t(c.settled), SurfaceTextureMetal(surface)->sampleCount()) << c.requested;
+    }
+}
+
+TEST_F(SurfacesTexturesMetalTest, SurfacesOwnTheirTextures)
+{
+    const ColorSurfaceMetal* color = static_cast<ColorSurfaceMetal*>(Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, 7, 0)));
+    ASSERT_NE(nullptr, color->texture);
+    EXPECT_EQ(MTLTextureType2DMultisample, color->texture->textureType());
+    ASSERT_NE(nullptr, color->resolveTexture);
+    EXPECT_EQ(MTLTextureType2D, color->resolveTexture->textureType());
+    EXPECT_EQ(MTLPixelFormatRGBA8Unorm, color->resolveTexture->pixelFormat());
+
+    const DepthSurfaceMetal* depth = static_cast<DepthSurfaceMetal*>(Track(device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0)));
+    EXPECT_EQ(MTLPixelFormatDepth32Float, depth->texture->pixelFormat());
+    ASSERT_NE(nullptr, depth->stencilTexture);
+    EXPECT_EQ(MTLPixelFormatStencil8, depth->stencilTexture->pixelFormat());
+}
+
+TEST_F(SurfacesTexturesMetalTest, AScaledSurfaceIsMadeAgainOnlyWhenItsSizeChanges)
+{
+    RenderSurfaceBase* surface = Track(device->CreateRenderColorSurface(0, 1000, 601, 1, 1, 2, 0, kSurfaceCreateDynamicScale));
+    device->ScaleRenderSurface(surface, 0.5f, 0.5f);
+    EXPECT_EQ(500, surface->scaledWidth);
+    EXPECT_EQ(301, surface->scaledHeight);
+    MTLTexture* texture = SurfaceTextureMetal(surface);
+    EXPECT_EQ(500u, texture->width());
+    EXPECT_EQ(301u, texture->height());
+    device->ScaleRenderSurface(surface, 0.5f, 0.5f);
+    EXPECT_EQ(texture, SurfaceTextureMetal(surface));
+}
+
+TEST_F(SurfacesTexturesMetalTest, LevelsBelowTheBlockSizeAreNotMade)
+{
+    struct Case
+    {
+        int dimension, format, size, mips;
+        uint64_t levels;
+    };
+    for (const Case& c : {Case{2, 10, 256, 9, 7}, Case{4, 32, 64, 7, 3}, Case{2, 4, 16, 5, 5}})
+    {
+        const TextureID id = NewTexture();
+        uint64_t bytes = 0;
+        for (int m = 0; m < c.mips; ++m)
+            bytes += ComputeTextureFormatImageSize(std::max(c.size >> m, 1), std::max(c.size >> m, 1), c.format);
+        std::vector<uint8_t> data(bytes * (c.dimension == 4 ? 6 : 1), 0x11);
+        LogCapture capture;
+        if (c.dimension == 4)
+            device->UploadTextureCube(id, data.data(), int(bytes), c.size, c.format, c.mips, 0);
+        else
+            device->UploadTexture2D(id, 2, data.data(), int(data.size()), c.size, c.size, c.format, c.mips, 0);
+        ASSERT_NE(nullptr, TextureOf(id)) << c.format;
+        EXPECT_EQ(c.levels, TextureOf(id)->mipmapLevelCount()) << c.format;
+        EXPECT_EQ(0, MetalStandInValidationFailureCount()) << c.format;
+    }
+}
+
+TEST_F(SurfacesTexturesMetalTest, AHandedOutTextureFollowsSameShapeUploadsAndWarnsOnceOnAnother)
+{
+    const TextureID id = NewTexture();
+    std::vector<uint8_t> first(4 * 4 * 4, 1), second(4 * 4 * 4, 2), bigger(8 * 8 * 4, 3);
+    device->UploadTexture2D(id, 2, first.data(), int(first.size()), 4, 4, 4, 1, 0);
+    MTLTexture* handedOut = static_cast<MTLTexture*>(device->GetNativeTexturePointer(id));
+    ASSERT_EQ(TextureOf(id), handedOut);
+
+    device->UploadTexture2D(id, 2, second.data(), int(second.size()), 4, 4, 4, 1, 0);
+    EXPECT_NE(handedOut, TextureOf(id));
+    device->BeforeDrawCall();
+    device->SubmitMetalCommandsAndWait(2);   // the copy runs when the pass ends
+    EXPECT_EQ(second, ReadTextureBytesForTest(handedOut));
+    EXPECT_EQ(handedOut, device->GetNativeTexturePointer(id));
+
+    LogCapture capture;
+    device->UploadTexture2D(id, 2, bigger.data(), int(bigger.size()), 8, 8, 4, 1, 0);
+    device->UploadTexture2D(id, 2, bigger.data(), int(bigger.size()), 8, 8, 4, 1, 0);
+    const std::string warning = "You are reformatting texture, after you got pointer to it (through GetNativeTexturePtr).\nThe texture will be updated by "
+                                "creating new Native Texture, and texture returned to you before will never be updated.\n";
+    EXPECT_EQ(1u, capture.Count());
+    EXPECT_TRUE(capture.HasMessage(warning));
+    EXPECT_EQ(TextureOf(id), device->GetNativeTexturePointer(id));
+}
+
+TEST_F(SurfacesTexturesMetalTest, ChangedSlotsBindInOneRangedCallAndSamplersCapAnisotropy)
+{
+    const TextureID id = NewTexture();
+    std::vector<uint8_t> pixels(4 * 4 * 4, 9);
+    device->UploadTexture2D(id, 2, pixels.data(), int(pixels.size()), 4, 4, 4, 1, 0);
+    GfxSamplerParams params;
+    params.anisoLevel = 32;
+    device->SetTextureParams(id, params);
+    device->BeforeDrawCall();
+    MetalStandInClearRecords();
+    const GfxTextureBinding bindings[] = {{3, 3, 0, int32_t(id)}, {7, -1, 0, int32_t(id)}};
+    device->SetTextures(2, 2, bindings);
+    const std::vector<std::string> calls = MetalStandInEncoderCalls();
+    EXPECT_EQ((std::vector<std::string>{"setFragmentTextures:withRange: 3 5", "setFragmentSamplerState:atIndex: 3"}), calls);
+    const TextureRecordMetal* record = GetTextureRecordMetal(id);
+    EXPECT_EQ(16u, device->GetTextureBindings().GetSamplerState(SamplerKeyOf(*record))->descriptor().maxAnisotropy);
+
+    // Binding the same texture again changes nothing; compute textures wait for a dispatch.
+    MetalStandInClearRecords();
+    device->SetTextures(2, 2, bindings);
+    device->SetTextures(0, 2, bindings);
+    EXPECT_TRUE(MetalStandInEncoderCalls().empty());
+}
+
+TEST_F(SurfacesTexturesMetalTest, OutsideInputIsRefusedBeforeAnyCopy)
+{
+    const TextureID id = NewTexture();
+    std::vector<uint8_t> pixels(4 * 4 * 4, 5);
+    device->UploadTexture2D(id, 2, pixels.data(), int(pixels.size()), 4, 4, 4, 1, 0);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"region past the level", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 0, 2, 0, 4, 4, 4); }},
+        {"level past the chain", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 1, 0, 0, 1, 1, 4); }},
+        {"rectangle past the data", [&] { device->UploadTexture2DSubData(id, pixels.data(), 8, 0, 0, 0, 4, 4, 4); }},
+        {"upload data too small", [&] { device->UploadTexture2D(id, 2, pixels.data(), 32, 4, 4, 4, 1, 0); }},
+        {"texture slot 64", [&] {
+             const GfxTextureBinding binding{64, -1, 0, int32_t(id)};
+             device->SetTextures(2, 1, &binding);
+         }},
+        {"sampler slot 32", [&] {
+             const GfxTextureBinding binding{0, 32, 0, int32_t(id)};
+             device->SetTextures(2, 1, &binding);
+         }},
+        {"cube array surface", [&] { Track(device->CreateRenderColorSurface(0, 4, 4, 1, 2, 6, 0, 0)); }},
+        {"render-texture format 29", [&] { Track(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 29, 0)); }},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        c.run();
+        EXPECT_EQ(1u, capture.Count()) << c.name;
+        EXPECT_EQ(0, MetalStandInValidationFailureCount()) << c.name;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(64, 5), ReadTextureBytesForTest(TextureOf(id)));
+}
+
+TEST(MetalFormats, TablesMapEngineFormatsToMetal)
+{
+    int32_t upload = -1;
+    EXPECT_EQ(MTLPixelFormatRGBA8Unorm_sRGB, MetalPixelFormatForTextureFormat(3, true, &upload));
+    EXPECT_EQ(4, upload);
+    EXPECT_EQ(42u, MetalPixelFormatForTextureFormat(2, false, &upload));
+    EXPECT_EQ(13, upload);
+    EXPECT_EQ(MTLPixelFormatInvalid, MetalPixelFormatForTextureFormat(10, false, &upload));
+    EXPECT_EQ(10, upload);
+    EXPECT_EQ(MTLPixelFormatBGRA8Unorm_sRGB, MetalPixelFormatForRenderTextureFormat(0, true));
+    EXPECT_EQ(20u, MetalPixelFormatForRenderTextureFormat(28, false));
+    EXPECT_EQ(MTLPixelFormatInvalid, MetalPixelFormatForRenderTextureFormat(29, false));
+    EXPECT_EQ(14, TextureFormatForReadback(552));
+    EXPECT_EQ(0u, MetalVertexFormatForChannel(1, 1));
+    uint32_t vertexFormat = 0;
+    EXPECT_EQ(16u, MetalDataTypeLayout(5, nullptr));
+    EXPECT_EQ(64u, MetalDataTypeLayout(11, nullptr));
+    EXPECT_EQ(8u, MetalDataTypeLayout(18, &vertexFormat));
+    EXPECT_EQ(26u, vertexFormat);
+}

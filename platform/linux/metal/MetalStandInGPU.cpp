@@ -1,0 +1,757 @@
+#include "platform/linux/metal/MetalStandInGPU.h"
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include "engine/core/time/Clock.h"
+#include "engine/image/HalfConversion.h"
+#include "platform/linux/metal/MetalStandInObjects.h"
+
+namespace metalstandin
+{
+namespace
+{
+struct GPUState
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<StandInCommandBuffer*> order;   // enqueued, not yet run; retained
+    MetalGPUMode mode = MetalGPUMode::Immediate;
+    uint32_t latencyMicroseconds = 0;
+    std::thread thread;
+    bool stopThread = false;
+    int committed = 0;
+    bool running = false;
+};
+
+GPUState& GPU()
+{
+    static GPUState s_GPU;
+    return s_GPU;
+}
+
+double StandInClockSeconds() { return double(GetClock().GetNanoseconds()) * 1e-9; }
+
+// Takes the head of the order when it has been committed and nothing runs; null otherwise.
+StandInCommandBuffer* TakeRunnableLocked(GPUState& gpu)
+{
+    if (gpu.running || gpu.order.empty() || gpu.order.front()->status() < MTLCommandBufferStatusCommitted)
+        return nullptr;
+    StandInCommandBuffer* buffer = gpu.order.front();
+    gpu.order.pop_front();
+    gpu.running = true;
+    return buffer;
+}
+
+void RunAndRelease(StandInCommandBuffer* buffer)
+{
+    buffer->Execute();
+    buffer->release();
+    GPUState& gpu = GPU();
+    std::lock_guard<std::mutex> lock(gpu.mutex);
+    gpu.running = false;
+    gpu.changed.notify_all();
+}
+
+void GPUThreadMain()
+{
+    GPUState& gpu = GPU();
+    std::unique_lock<std::mutex> lock(gpu.mutex);
+    while (!gpu.stopThread)
+    {
+        StandInCommandBuffer* buffer = TakeRunnableLocked(gpu);
+        if (buffer == nullptr)
+        {
+            gpu.changed.wait(lock);
+            continue;
+        }
+        const uint32_t latency = gpu.latencyMicroseconds;
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::microseconds(latency));
+        RunAndRelease(buffer);
+        lock.lock();
+    }
+}
+
+void StopGPUThread()
+{
+    GPUState& gpu = GPU();
+    if (!gpu.thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gpu.mutex);
+        gpu.stopThread = true;
+        gpu.changed.notify_all();
+    }
+    gpu.thread.join();
+    gpu.stopThread = false;
+}
+
+// Fills a level and slice (every depth plane and sample) with one pixel value.
+void FillLevel(MTLTexture* texture, uint64_t level, uint64_t slice, const uint8_t* pixel, uint32_t pixelBytes)
+{
+    StandInTexture* standIn = static_cast<StandInTexture*>(texture);
+    uint8_t* bytes = standIn->LevelBytes(level, slice);
+    if (bytes == nullptr)
+        return;
+    const uint64_t total = standIn->ImageBytes(level) * standIn->LevelDepth(level);
+    if (total < pixelBytes)
+        return;
+    // Doubling copies: a screen-sized clear stays cheap.
+    std::memcpy(bytes, pixel, pixelBytes);
+    uint64_t filled = pixelBytes;
+    while (filled * 2 <= total)
+    {
+        std::memcpy(bytes + filled, bytes, filled);
+        filled *= 2;
+    }
+    std::memcpy(bytes + filled, bytes, total - filled);
+}
+
+void FillUndefined(MTLTexture* texture, uint64_t level, uint64_t slice)
+{
+    const uint8_t undefined = 0xCD;
+    FillLevel(texture, level, slice, &undefined, 1);
+}
+
+uint8_t UnormByte(double value)
+{
+    const double clamped = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+    return uint8_t(clamped * 255.0 + 0.5);
+}
+
+// The clear colour in a pixel format; false for formats the stand-in does not clear.
+bool EncodeClearColor(MTLPixelFormat format, const MTLClearColor& color, uint8_t* pixel, uint32_t& bytes)
+{
+    const double channels[4] = {color.red, color.green, color.blue, color.alpha};
+    switch (format)
+    {
+    case MTLPixelFormatR8Unorm: case 11:
+        pixel[0] = UnormByte(color.red);
+        bytes = 1;
+        return true;
+    case 30: case 31:
+        pixel[0] = UnormByte(color.red);
+        pixel[1] = UnormByte(color.green);
+        bytes = 2;
+        return true;
+    case MTLPixelFormatRGBA8Unorm: case MTLPixelFormatRGBA8Unorm_sRGB:
+        for (int i = 0; i < 4; ++i)
+            pixel[i] = UnormByte(channels[i]);
+        bytes = 4;
+        return true;
+    case MTLPixelFormatBGRA8Unorm: case MTLPixelFormatBGRA8Unorm_sRGB:
+        pixel[0] = UnormByte(color.blue);
+        pixel[1] = UnormByte(color.green);
+        pixel[2] = UnormByte(color.red);
+        pixel[3] = UnormByte(color.alpha);
+        bytes = 4;
+        return true;
+    case MTLPixelFormatRGBA16Float:
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint16_t half = FloatToHalfAwayFromZero(float(channels[i]));
+            std::memcpy(pixel + i * 2, &half, 2);
+        }
+        bytes = 8;
+        return true;
+    case MTLPixelFormatRGBA32Float:
+        for (int i = 0; i < 4; ++i)
+        {
+            const float value = float(channels[i]);
+            std::memcpy(pixel + i * 4, &value, 4);
+        }
+        bytes = 16;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LoadAttachment(const MTLRenderPassAttachmentDescriptor& attachment, const uint8_t* clearPixel, uint32_t clearBytes)
+{
+    if (attachment.texture == nullptr)
+        return;
+    const uint64_t slice = attachment.slice + attachment.depthPlane;
+    if (attachment.loadAction == MTLLoadActionClear && clearBytes != 0)
+        FillLevel(attachment.texture, attachment.level, slice, clearPixel, clearBytes);
+    else if (attachment.loadAction == MTLLoadActionDontCare)
+        FillUndefined(attachment.texture, attachment.level, slice);
+}
+
+void StoreAttachment(const MTLRenderPassAttachmentDescriptor& attachment)
+{
+    if (attachment.texture == nullptr)
+        return;
+    StandInTexture* texture = static_cast<StandInTexture*>(attachment.texture);
+    const uint64_t slice = attachment.slice + attachment.depthPlane;
+    switch (attachment.storeAction)
+    {
+    case MTLStoreActionUnknown:
+        MetalStandInReportValidationFailure("render pass ended with an unknown store action");
+        break;
+    case MTLStoreActionMultisampleResolve:
+    case MTLStoreActionStoreAndMultisampleResolve:
+        if (attachment.resolveTexture == nullptr)
+        {
+            MetalStandInReportValidationFailure("resolve store action without a resolve texture");
+            break;
+        }
+        ResolveSamples(*texture, attachment.level, slice, *static_cast<StandInTexture*>(attachment.resolveTexture), attachment.resolveLevel,
+                       attachment.resolveSlice);
+        if (attachment.storeAction == MTLStoreActionMultisampleResolve)
+            FillUndefined(texture, attachment.level, slice);
+        break;
+    case MTLStoreActionDontCare:
+        FillUndefined(texture, attachment.level, slice);
+        break;
+    default:
+        break;
+    }
+}
+
+void ExecuteRenderPass(const MTLRenderPassDescriptor& pass)
+{
+    for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
+    {
+        uint8_t pixel[16];
+        uint32_t bytes = 0;
+        if (attachment.texture != nullptr)
+            EncodeClearColor(attachment.texture->pixelFormat(), attachment.clearColor, pixel, bytes);
+        LoadAttachment(attachment, pixel, bytes);
+    }
+    const float depth = float(pass.depthAttachment.clearDepth);
+    LoadAttachment(pass.depthAttachment, reinterpret_cast<const uint8_t*>(&depth), 4);
+    const uint8_t stencil = uint8_t(pass.stencilAttachment.clearStencil);
+    LoadAttachment(pass.stencilAttachment, &stencil, 1);
+    // Draws are recorded only: nothing is rasterised between load and store.
+    for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
+        StoreAttachment(attachment);
+    StoreAttachment(pass.depthAttachment);
+    StoreAttachment(pass.stencilAttachment);
+}
+
+void ExecuteCopy(CopyWork& copy)
+{
+    StandInTexture* source = static_cast<StandInTexture*>(copy.source.Get());
+    StandInTexture* destination = static_cast<StandInTexture*>(copy.destination.Get());
+    const PixelFormatInfo info = GetPixelFormatInfo(source->pixelFormat());
+    uint8_t* from = source->LevelBytes(copy.sourceLevel, copy.sourceSlice);
+    uint8_t* to = destination->LevelBytes(copy.destinationLevel, copy.destinationSlice);
+    if (from == nullptr || to == nullptr)
+        return;
+    const uint64_t rowCopy = (copy.size.width + info.blockWidth - 1) / info.blockWidth * info.blockBytes;
+    const uint64_t rows = (copy.size.height + info.blockHeight - 1) / info.blockHeight;
+    for (uint64_t z = 0; z < copy.size.depth; ++z)
+    {
+        for (uint64_t row = 0; row < rows; ++row)
+        {
+            const uint8_t* sourceRow = from + (copy.sourceOrigin.z + z) * source->ImageBytes(copy.sourceLevel) +
+                                       (copy.sourceOrigin.y / info.blockHeight + row) * source->RowBytes(copy.sourceLevel) +
+                                       copy.sourceOrigin.x / info.blockWidth * info.blockBytes;
+            uint8_t* destinationRow = to + (copy.destinationOrigin.z + z) * destination->ImageBytes(copy.destinationLevel) +
+                                      (copy.destinationOrigin.y / info.blockHeight + row) * destination->RowBytes(copy.destinationLevel) +
+                                      copy.destinationOrigin.x / info.blockWidth * info.blockBytes;
+            std::memmove(destinationRow, sourceRow, rowCopy);
+        }
+    }
+}
+
+// Bytes of one 8-bit channel per component, or floats: how samples and mip texels are averaged.
+enum class ChannelKind { Bytes, Floats, Other };
+
+ChannelKind ChannelKindOf(MTLPixelFormat format)
+{
+    switch (format)
+    {
+    case 10: case 11: case 30: case 31: case 70: case 71: case 80: case 81: case 253: return ChannelKind::Bytes;
+    case 55: case 105: case 125: case 252: return ChannelKind::Floats;
+    default: return ChannelKind::Other;
+    }
+}
+
+// Averages count texels of pixelBytes each, read at the offsets, into out.
+void AverageTexels(ChannelKind kind, const uint8_t* const* texels, int count, uint32_t pixelBytes, uint8_t* out)
+{
+    if (kind == ChannelKind::Other)
+    {
+        std::memcpy(out, texels[0], pixelBytes);
+        return;
+    }
+    if (kind == ChannelKind::Bytes)
+    {
+        for (uint32_t b = 0; b < pixelBytes; ++b)
+        {
+            uint32_t sum = 0;
+            for (int i = 0; i < count; ++i)
+                sum += texels[i][b];
+            out[b] = uint8_t((sum + uint32_t(count) / 2) / uint32_t(count));
+        }
+        return;
+    }
+    for (uint32_t f = 0; f + 4 <= pixelBytes; f += 4)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            float value;
+            std::memcpy(&value, texels[i] + f, 4);
+            sum += value;
+        }
+        sum /= float(count);
+        std::memcpy(out + f, &sum, 4);
+    }
+}
+
+void ExecuteMipmaps(MipmapWork& work)
+{
+    StandInTexture* texture = static_cast<StandInTexture*>(work.texture.Get());
+    const PixelFormatInfo info = GetPixelFormatInfo(texture->pixelFormat());
+    if (info.blockWidth != 1 || info.blockHeight != 1)
+        return;
+    const ChannelKind kind = ChannelKindOf(texture->pixelFormat());
+    for (uint64_t slice = 0; slice < texture->SliceCount(); ++slice)
+    {
+        for (uint64_t level = 1; level < texture->mipmapLevelCount(); ++level)
+        {
+            const uint8_t* above = texture->LevelBytes(level - 1, slice);
+            uint8_t* below = texture->LevelBytes(level, slice);
+            if (above == nullptr || below == nullptr)
+                return;
+            const uint64_t aboveWidth = texture->LevelWidth(level - 1), aboveHeight = texture->LevelHeight(level - 1);
+            for (uint64_t y = 0; y < texture->LevelHeight(level); ++y)
+            {
+                for (uint64_t x = 0; x < texture->LevelWidth(level); ++x)
+                {
+                    const uint64_t x0 = x * 2 < aboveWidth ? x * 2 : aboveWidth - 1, x1 = x * 2 + 1 < aboveWidth ? x * 2 + 1 : x0;
+                    const uint64_t y0 = y * 2 < aboveHeight ? y * 2 : aboveHeight - 1, y1 = y * 2 + 1 < aboveHeight ? y * 2 + 1 : y0;
+                    const uint8_t* texels[4] = {above + (y0 * aboveWidth + x0) * info.blockBytes, above + (y0 * aboveWidth + x1) * info.blockBytes,
+                                                above + (y1 * aboveWidth + x0) * info.blockBytes, above + (y1 * aboveWidth + x1) * info.blockBytes};
+                    AverageTexels(kind, texels, 4, info.blockBytes, below + (y * texture->LevelWidth(level) + x) * info.blockBytes);
+                }
+            }
+        }
+    }
+}
+
+std::string NumberText(uint64_t value) { return std::to_string(value); }
+
+bool CheckCopyRegion(StandInTexture* texture, uint64_t slice, uint64_t level, MTLOrigin origin, MTLSize size)
+{
+    return level < texture->mipmapLevelCount() && slice < texture->SliceCount() && origin.x <= texture->LevelWidth(level) &&
+           size.width <= texture->LevelWidth(level) - origin.x && origin.y <= texture->LevelHeight(level) &&
+           size.height <= texture->LevelHeight(level) - origin.y && origin.z <= texture->LevelDepth(level) &&
+           size.depth <= texture->LevelDepth(level) - origin.z;
+}
+
+class StandInRenderEncoder final : public MTLRenderCommandEncoder
+{
+public:
+    StandInRenderEncoder(StandInCommandBuffer* owner, const MTLRenderPassDescriptor& descriptor) : m_Owner(owner)
+    {
+        owner->AddWork(RenderPassWork{descriptor});
+        m_Pass = &std::get<RenderPassWork>(owner->LastWork()).descriptor;
+    }
+    void endEncoding() override
+    {
+        if (m_Ended)
+            return MetalStandInReportValidationFailure("endEncoding on an ended encoder");
+        m_Ended = true;
+        LogEncoderCall("endEncoding");
+        m_Owner->EncoderEnded(this);
+    }
+    void setViewport(const MTLViewport& v) override
+    {
+        LogEncoderCall("setViewport: " + NumberText(uint64_t(v.originX)) + " " + NumberText(uint64_t(v.originY)) + " " +
+                       NumberText(uint64_t(v.width)) + " " + NumberText(uint64_t(v.height)));
+    }
+    void setScissorRect(const MTLScissorRect& r) override
+    {
+        LogEncoderCall("setScissorRect: " + NumberText(r.x) + " " + NumberText(r.y) + " " + NumberText(r.width) + " " + NumberText(r.height));
+    }
+    void setRenderPipelineState(MTLRenderPipelineState* state) override
+    {
+        LogEncoderCall("setRenderPipelineState:");
+        m_Pipeline.Reset(state);
+        if (state == nullptr)
+            return;
+        uint64_t passSamples = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            MTLTexture* texture = m_Pass->colorAttachments[i].texture;
+            const MTLPixelFormat passFormat = texture != nullptr ? texture->pixelFormat() : MTLPixelFormatInvalid;
+            if (passFormat != state->colorPixelFormats[i])
+                return MetalStandInReportValidationFailure("pipeline colour format differs from the render pass");
+            if (texture != nullptr && passSamples == 0)
+                passSamples = texture->sampleCount();
+        }
+        MTLTexture* depth = m_Pass->depthAttachment.texture;
+        if ((depth != nullptr ? depth->pixelFormat() : MTLPixelFormatInvalid) != state->depthPixelFormat)
+            return MetalStandInReportValidationFailure("pipeline depth format differs from the render pass");
+        if (passSamples == 0 && depth != nullptr)
+            passSamples = depth->sampleCount();
+        if (passSamples != 0 && passSamples != state->sampleCount)
+            MetalStandInReportValidationFailure("pipeline sample count differs from the render pass");
+    }
+    void setVertexTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setVertexTexture:atIndex: " + NumberText(index)); }
+    void setVertexTextures(MTLTexture* const*, NSRange range) override { LogRange("setVertexTextures:withRange:", range); }
+    void setFragmentTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setFragmentTexture:atIndex: " + NumberText(index)); }
+    void setFragmentTextures(MTLTexture* const*, NSRange range) override { LogRange("setFragmentTextures:withRange:", range); }
+    void setVertexSamplerState(MTLSamplerState*, uint64_t index) override
+    {
+        LogEncoderCall("setVertexSamplerState:atIndex: " + NumberText(index));
+    }
+    void setVertexSamplerStates(MTLSamplerState* const*, NSRange range) override { LogRange("setVertexSamplerStates:withRange:", range); }
+    void setFragmentSamplerState(MTLSamplerState*, uint64_t index) override
+    {
+        LogEncoderCall("setFragmentSamplerState:atIndex: " + NumberText(index));
+    }
+    void setFragmentSamplerStates(MTLSamplerState* const*, NSRange range) override { LogRange("setFragmentSamplerStates:withRange:", range); }
+    void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) override
+    {
+        if (!m_Pipeline)
+            return MetalStandInReportValidationFailure("draw without a render pipeline state");
+        LogEncoderCall("drawPrimitives:vertexStart:vertexCount: " + NumberText(primitiveType) + " " + NumberText(vertexStart) + " " +
+                       NumberText(vertexCount));
+    }
+    void setColorStoreAction(MTLStoreAction action, uint64_t index) override
+    {
+        if (index < 8)
+            m_Pass->colorAttachments[index].storeAction = action;
+        LogEncoderCall("setColorStoreAction:atIndex: " + NumberText(action) + " " + NumberText(index));
+    }
+    void setDepthStoreAction(MTLStoreAction action) override
+    {
+        m_Pass->depthAttachment.storeAction = action;
+        LogEncoderCall("setDepthStoreAction: " + NumberText(action));
+    }
+    void setStencilStoreAction(MTLStoreAction action) override
+    {
+        m_Pass->stencilAttachment.storeAction = action;
+        LogEncoderCall("setStencilStoreAction: " + NumberText(action));
+    }
+
+private:
+    void LogRange(const char* selector, NSRange range)
+    {
+        LogEncoderCall(std::string(selector) + " " + NumberText(range.location) + " " + NumberText(range.length));
+    }
+
+    LiveToken m_Live;
+    StandInCommandBuffer* m_Owner;
+    MTLRenderPassDescriptor* m_Pass;
+    MetalRef<MTLRenderPipelineState> m_Pipeline;
+    bool m_Ended = false;
+};
+
+class StandInBlitEncoder final : public MTLBlitCommandEncoder
+{
+public:
+    explicit StandInBlitEncoder(StandInCommandBuffer* owner) : m_Owner(owner) {}
+    void endEncoding() override
+    {
+        if (m_Ended)
+            return MetalStandInReportValidationFailure("endEncoding on an ended encoder");
+        m_Ended = true;
+        LogEncoderCall("endEncoding");
+        m_Owner->EncoderEnded(this);
+    }
+    void copyFromTexture(MTLTexture* source, uint64_t sourceSlice, uint64_t sourceLevel, MTLOrigin sourceOrigin, MTLSize sourceSize,
+                         MTLTexture* destination, uint64_t destinationSlice, uint64_t destinationLevel, MTLOrigin destinationOrigin) override
+    {
+        LogEncoderCall("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture: " + NumberText(sourceSlice) + " " +
+                       NumberText(sourceLevel) + " " + NumberText(sourceOrigin.y) + " " + NumberText(sourceSize.width) + " " +
+                       NumberText(sourceSize.height));
+        if (source == nullptr || destination == nullptr || source->pixelFormat() != destination->pixelFormat() ||
+            source->sampleCount() != destination->sampleCount() ||
+            !CheckCopyRegion(static_cast<StandInTexture*>(source), sourceSlice, sourceLevel, sourceOrigin, sourceSize) ||
+            !CheckCopyRegion(static_cast<StandInTexture*>(destination), destinationSlice, destinationLevel, destinationOrigin, sourceSize))
+            return MetalStandInReportValidationFailure("copyFromTexture: region or formats outside what Metal copies");
+        m_Owner->AddWork(CopyWork{source, sourceSlice, sourceLevel, sourceOrigin, sourceSize, destination, destinationSlice, destinationLevel,
+                                  destinationOrigin});
+    }
+    void generateMipmapsForTexture(MTLTexture* texture) override
+    {
+        LogEncoderCall("generateMipmapsForTexture:");
+        if (texture != nullptr)
+            m_Owner->AddWork(MipmapWork{texture});
+    }
+
+private:
+    LiveToken m_Live;
+    StandInCommandBuffer* m_Owner;
+    bool m_Ended = false;
+};
+
+class StandInComputeEncoder final : public MTLComputeCommandEncoder
+{
+public:
+    explicit StandInComputeEncoder(StandInCommandBuffer* owner) : m_Owner(owner) {}
+    void endEncoding() override
+    {
+        if (m_Ended)
+            return MetalStandInReportValidationFailure("endEncoding on an ended encoder");
+        m_Ended = true;
+        LogEncoderCall("endEncoding");
+        m_Owner->EncoderEnded(this);
+    }
+    void setTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setTexture:atIndex: " + NumberText(index)); }
+    void setTextures(MTLTexture* const*, NSRange range) override
+    {
+        LogEncoderCall("setTextures:withRange: " + NumberText(range.location) + " " + NumberText(range.length));
+    }
+    void setSamplerState(MTLSamplerState*, uint64_t index) override { LogEncoderCall("setSamplerState:atIndex: " + NumberText(index)); }
+    void setSamplerStates(MTLSamplerState* const*, NSRange range) override
+    {
+        LogEncoderCall("setSamplerStates:withRange: " + NumberText(range.location) + " " + NumberText(range.length));
+    }
+
+private:
+    LiveToken m_Live;
+    StandInCommandBuffer* m_Owner;
+    bool m_Ended = false;
+};
+} // namespace
+
+void ResolveSamples(StandInTexture& source, uint64_t sourceLevel, uint64_t sourceSlice, StandInTexture& destination, uint64_t destinationLevel,
+                    uint64_t destinationSlice)
+{
+    const uint8_t* from = source.LevelBytes(sourceLevel, sourceSlice);
+    uint8_t* to = destination.LevelBytes(destinationLevel, destinationSlice);
+    if (from == nullptr || to == nullptr || source.pixelFormat() != destination.pixelFormat())
+        return;
+    const uint32_t pixelBytes = GetPixelFormatInfo(source.pixelFormat()).blockBytes;
+    const int samples = int(source.sampleCount());
+    const uint64_t width = std::min(source.LevelWidth(sourceLevel), destination.LevelWidth(destinationLevel));
+    const uint64_t height = std::min(source.LevelHeight(sourceLevel), destination.LevelHeight(destinationLevel));
+    const ChannelKind kind = ChannelKindOf(source.pixelFormat());
+    std::vector<const uint8_t*> texels(static_cast<size_t>(samples));
+    for (uint64_t y = 0; y < height; ++y)
+    {
+        for (uint64_t x = 0; x < width; ++x)
+        {
+            const uint8_t* pixel = from + y * source.RowBytes(sourceLevel) + x * pixelBytes * uint64_t(samples);
+            for (int s = 0; s < samples; ++s)
+                texels[size_t(s)] = pixel + uint64_t(s) * pixelBytes;
+            AverageTexels(kind, texels.data(), samples, pixelBytes, to + y * destination.RowBytes(destinationLevel) + x * pixelBytes);
+        }
+    }
+}
+
+void ExecuteWork(EncodedWork& work)
+{
+    if (RenderPassWork* pass = std::get_if<RenderPassWork>(&work))
+        ExecuteRenderPass(pass->descriptor);
+    else if (CopyWork* copy = std::get_if<CopyWork>(&work))
+        ExecuteCopy(*copy);
+    else if (MipmapWork* mipmaps = std::get_if<MipmapWork>(&work))
+        ExecuteMipmaps(*mipmaps);
+}
+
+StandInCommandBuffer::StandInCommandBuffer() = default;
+StandInCommandBuffer::~StandInCommandBuffer() = default;
+
+MTLCommandBufferStatus StandInCommandBuffer::status() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Status;
+}
+
+void StandInCommandBuffer::enqueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Status != MTLCommandBufferStatusNotEnqueued)
+            return;
+        m_Status = MTLCommandBufferStatusEnqueued;
+    }
+    GPUEnqueue(this);
+}
+
+void StandInCommandBuffer::commit()
+{
+    if (m_OpenEncoder != nullptr)
+    {
+        MetalStandInReportValidationFailure("commit with an open encoder");
+        m_OpenEncoder = nullptr;
+    }
+    enqueue();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Status != MTLCommandBufferStatusEnqueued)
+            return MetalStandInReportValidationFailure("commit of a committed command buffer");
+        m_Status = MTLCommandBufferStatusCommitted;
+    }
+    GPUCommitted();
+}
+
+void StandInCommandBuffer::waitUntilScheduled()
+{
+    if (status() < MTLCommandBufferStatusCommitted)
+        return MetalStandInReportValidationFailure("waitUntilScheduled before commit");
+}
+
+void StandInCommandBuffer::waitUntilCompleted()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (m_Status < MTLCommandBufferStatusCommitted)
+    {
+        lock.unlock();
+        return MetalStandInReportValidationFailure("waitUntilCompleted before commit");
+    }
+    m_Changed.wait(lock, [this] { return m_Status >= MTLCommandBufferStatusCompleted; });
+}
+
+void StandInCommandBuffer::addCompletedHandler(MTLCommandBufferHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Status >= MTLCommandBufferStatusCommitted)
+        return;
+    m_Handlers.push_back(std::move(handler));
+}
+
+bool StandInCommandBuffer::BeginEncoder(MTLCommandEncoder* encoder)
+{
+    if (status() >= MTLCommandBufferStatusCommitted)
+        MetalStandInReportValidationFailure("encoder on a committed command buffer");
+    if (m_OpenEncoder != nullptr)
+        MetalStandInReportValidationFailure("two open encoders on one command buffer");
+    m_OpenEncoder = encoder;
+    MetalAutorelease(encoder);
+    return true;
+}
+
+void StandInCommandBuffer::EncoderEnded(MTLCommandEncoder* encoder)
+{
+    if (m_OpenEncoder == encoder)
+        m_OpenEncoder = nullptr;
+}
+
+MTLRenderCommandEncoder* StandInCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor& descriptor)
+{
+    RecordPassDescriptor(descriptor);
+    StandInRenderEncoder* encoder = new StandInRenderEncoder(this, descriptor);
+    BeginEncoder(encoder);
+    return encoder;
+}
+
+MTLBlitCommandEncoder* StandInCommandBuffer::blitCommandEncoder()
+{
+    StandInBlitEncoder* encoder = new StandInBlitEncoder(this);
+    BeginEncoder(encoder);
+    return encoder;
+}
+
+MTLComputeCommandEncoder* StandInCommandBuffer::computeCommandEncoder()
+{
+    StandInComputeEncoder* encoder = new StandInComputeEncoder(this);
+    BeginEncoder(encoder);
+    return encoder;
+}
+
+void StandInCommandBuffer::Execute()
+{
+    m_GPUStart = StandInClockSeconds();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Status = MTLCommandBufferStatusScheduled;
+    }
+    for (EncodedWork& work : m_Work)
+        ExecuteWork(work);
+    // What the command buffer encoded is released once it ran.
+    m_Work.clear();
+    m_GPUEnd = StandInClockSeconds();
+    std::vector<MTLCommandBufferHandler> handlers;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        handlers.swap(m_Handlers);
+    }
+    for (MTLCommandBufferHandler& handler : handlers)
+        handler(this);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Status = MTLCommandBufferStatusCompleted;
+    m_Changed.notify_all();
+}
+
+void GPUEnqueue(StandInCommandBuffer* buffer)
+{
+    buffer->retain();
+    GPUState& gpu = GPU();
+    std::lock_guard<std::mutex> lock(gpu.mutex);
+    gpu.order.push_back(buffer);
+}
+
+void PumpGPU()
+{
+    GPUState& gpu = GPU();
+    std::unique_lock<std::mutex> lock(gpu.mutex);
+    if (gpu.mode == MetalGPUMode::Threaded)
+    {
+        gpu.changed.notify_all();
+        return;
+    }
+    if (gpu.mode != MetalGPUMode::Immediate)
+        return;
+    while (StandInCommandBuffer* buffer = TakeRunnableLocked(gpu))
+    {
+        lock.unlock();
+        RunAndRelease(buffer);
+        lock.lock();
+    }
+}
+
+void GPUCommitted()
+{
+    {
+        std::lock_guard<std::mutex> lock(GPU().mutex);
+        ++GPU().committed;
+    }
+    PumpGPU();
+}
+} // namespace metalstandin
+
+void MetalStandInSetGPUMode(MetalGPUMode mode, uint32_t latencyMicroseconds)
+{
+    metalstandin::GPUState& gpu = metalstandin::GPU();
+    metalstandin::StopGPUThread();
+    {
+        std::lock_guard<std::mutex> lock(gpu.mutex);
+        gpu.mode = mode;
+        gpu.latencyMicroseconds = latencyMicroseconds;
+    }
+    if (mode == MetalGPUMode::Threaded)
+        gpu.thread = std::thread(metalstandin::GPUThreadMain);
+    else if (mode == MetalGPUMode::Immediate)
+        metalstandin::PumpGPU();
+}
+
+bool MetalStandInCompleteNext()
+{
+    metalstandin::GPUState& gpu = metalstandin::GPU();
+    metalstandin::StandInCommandBuffer* buffer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gpu.mutex);
+        buffer = metalstandin::TakeRunnableLocked(gpu);
+    }
+    if (buffer == nullptr)
+        return false;
+    metalstandin::RunAndRelease(buffer);
+    return true;
+}
+
+int MetalStandInPendingCount()
+{
+    metalstandin::GPUState& gpu = metalstandin::GPU();
+    std::lock_guard<std::mutex> lock(gpu.mutex);
+    int count = 0;
+    for (metalstandin::StandInCommandBuffer* buffer : gpu.order)
+        count += buffer->status() >= MTLCommandBufferStatusCommitted ? 1 : 0;
+    return count;
+}
+
+int MetalStandInCommittedCount()
+{
+    metalstandin::GPUState& gpu = metalstandin::GPU();
+    std::lock_guard<std::mutex> lock(gpu.mutex);
+    return gpu.committed;
+}
