@@ -21,6 +21,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/NoAllocHelpers.h"
 #include "api/core/Object.h"
+#include "api/core/PlayableAsset.h"
 #include "api/core/PlayableFrameInfo.h"
 #include "api/core/PlayableHandle.h"
 #include "api/core/PlayerConnection.h"
@@ -199,6 +200,15 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableHandle);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableOutputHandle);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableFrameInfo);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableGraph);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::Playable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableOutput);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::ScriptPlayableOutput);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableBinding::OutputFactory);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableBinding);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::ScriptPlayableBinding);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableAsset);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableBehaviour);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);
