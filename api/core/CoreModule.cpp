@@ -21,6 +21,13 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/NoAllocHelpers.h"
 #include "api/core/Object.h"
+#include "api/core/ExperimentalPlayables.h"
+#include "api/core/GUILayer.h"
+#include "api/core/Handheld.h"
+#include "api/core/LowerResBlitTexture.h"
+#include "api/core/Renderer.h"
+#include "api/core/Shader.h"
+#include "api/core/TextAsset.h"
 #include "api/core/PlayableAsset.h"
 #include "api/core/PlayableFrameInfo.h"
 #include "api/core/PlayableHandle.h"
@@ -158,6 +165,9 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::ISerializationCallbackReceiver);
     REDER_ASSEMBLY_CLASS(RederEngine::ContextMenu);
     REDER_ASSEMBLY_CLASS(RederEngine::ExtensionOfNativeClassAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::HideInInspector);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExcludedFromDocumentationAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::ParameterDefaultValueAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::AssemblyIsEditorAssembly);
     REDER_ASSEMBLY_CLASS(RederEngine::AddComponentMenu);
     REDER_ASSEMBLY_CLASS(RederEngine::CreateAssetMenuAttribute);
@@ -184,6 +194,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::PropertyName);
     REDER_ASSEMBLY_CLASS(RederEngine::PropertyNameUtils);
     REDER_ASSEMBLY_CLASS(RederEngine::InspectorPropertyAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorHeaderAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::NoAllocHelpers);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LayerMask);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TextureFormat);
@@ -209,6 +220,23 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::ScriptPlayableBinding);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableAsset);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableBehaviour);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::CameraPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::MaterialEffectPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::TextureMixerPlayable);
+    REDER_ASSEMBLY_CLASS(RederEngine::Renderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::LineRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::TrailRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIElement);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUILayer);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMovieControlMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMovieScalingMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::Handheld);
+    REDER_ASSEMBLY_CLASS(RederEngine::iOS::Device);
+    REDER_ASSEMBLY_CLASS(RederEngine::TextAsset);
+    REDER_ASSEMBLY_CLASS(RederEngine::Shader);
+    REDER_ASSEMBLY_CLASS(RederEngine::LowerResBlitTexture);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::DrivenTransformProperties);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::DrivenRectTransformTracker);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);
