@@ -201,6 +201,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureFormat);
     REDER_ASSEMBLY_CLASS(RederEngine::SystemInfo);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::ListSerializationSurrogate);
+    REDER_ASSEMBLY_CLASS(RederEngine::Serialization::DictionarySerializationSurrogate);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::GenericCollectionSurrogateSelector);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageEventArgs);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::INativeConnection);
