@@ -167,6 +167,23 @@ class StepBehaviour final : public RederEngine::Playables::PlayableBehaviour
     Ref<System::String> label;
 };
 
+// An object that gives its own bytes to ObjectSerializer: always the one byte 42.
+class IPackedBytes
+{
+    REDER_INTERFACE(IPackedBytes);
+    virtual Ref<System::Array<uint8_t>> ToBytes() = 0;
+};
+class PackedScore final : public System::Object, public IPackedBytes
+{
+    REDER_CLASS(PackedScore, System::Object);
+    Ref<System::Array<uint8_t>> ToBytes() override
+    {
+        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(1);
+        (*bytes)[0] = 42;
+        return bytes;
+    }
+};
+
 // Records what a logger hands on: "type|format|arg0|arg1..." or "exception|message".
 class RecordingHandler final : public System::Object, public RederEngine::ILogMessageHandler
 {
