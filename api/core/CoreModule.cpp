@@ -220,10 +220,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableBinding);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::ScriptPlayableBinding);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableAsset);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::IPlayableBehaviour);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::INotificationReceiver);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableBehaviour);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::CameraPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::MaterialEffectPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::TextureMixerPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::TexturePlayableOutput);
     REDER_ASSEMBLY_CLASS(RederEngine::Renderer);
     REDER_ASSEMBLY_CLASS(RederEngine::LineRenderer);
     REDER_ASSEMBLY_CLASS(RederEngine::TrailRenderer);

@@ -16,3 +16,7 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::Experimental::Playables::TextureMixerPlayabl
     REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);
     REDER_METHOD(Equals);
 REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Experimental::Playables::TexturePlayableOutput, "RederEngine.Experimental.Playables", "TexturePlayableOutput")
+    REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);
+REDER_VALUE_TYPE_END()

@@ -1,12 +1,13 @@
-// RederEngine.Experimental.Playables.CameraPlayable, MaterialEffectPlayable and
-// TextureMixerPlayable: playables of kinds the player never creates; scripts may still compare
-// them, by their handles.
+// RederEngine.Experimental.Playables.CameraPlayable, MaterialEffectPlayable, TextureMixerPlayable
+// and TexturePlayableOutput: playables and an output of kinds the player never creates; scripts
+// may still compare the playables, by their handles.
 #pragma once
 #include "api/core/PlayableHandle.h"
 
 namespace RederEngine::Experimental::Playables
 {
 using RederEngine::Playables::PlayableHandle;
+using RederEngine::Playables::PlayableOutputHandle;
 
 struct CameraPlayable
 {
@@ -28,8 +29,15 @@ struct TextureMixerPlayable
     static ManagedClass* ClassOf() { return Boxed<TextureMixerPlayable>::ClassOf(); }
     bool Equals(TextureMixerPlayable other) const { return PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
 };
+
+struct TexturePlayableOutput
+{
+    PlayableOutputHandle m_Handle;
+    static ManagedClass* ClassOf() { return Boxed<TexturePlayableOutput>::ClassOf(); }
+};
 } // namespace RederEngine::Experimental::Playables
 
 REDER_VALUE_TYPE(RederEngine::Experimental::Playables::CameraPlayable);
 REDER_VALUE_TYPE(RederEngine::Experimental::Playables::MaterialEffectPlayable);
 REDER_VALUE_TYPE(RederEngine::Experimental::Playables::TextureMixerPlayable);
+REDER_VALUE_TYPE(RederEngine::Experimental::Playables::TexturePlayableOutput);

@@ -43,7 +43,23 @@ REDER_CLASS_BEGIN(RederEngine::Playables::PlayableAsset, "RederEngine.Playables"
     REDER_METHOD(Internal_GetPlayableAssetDuration);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(RederEngine::Playables::IPlayableBehaviour, "RederEngine.Playables", "IPlayableBehaviour")
+    REDER_METHOD(OnGraphStart);
+    REDER_METHOD(OnGraphStop);
+    REDER_METHOD(OnPlayableCreate);
+    REDER_METHOD(OnPlayableDestroy);
+    REDER_METHOD(OnBehaviourPlay);
+    REDER_METHOD(OnBehaviourPause);
+    REDER_METHOD(PrepareFrame);
+    REDER_METHOD(ProcessFrame);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(RederEngine::Playables::INotificationReceiver, "RederEngine.Playables", "INotificationReceiver")
+    REDER_METHOD(OnNotify);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(RederEngine::Playables::PlayableBehaviour, "RederEngine.Playables", "PlayableBehaviour")
+    REDER_IMPLEMENTS(RederEngine::Playables::IPlayableBehaviour);
     REDER_METHOD(OnGraphStart);
     REDER_METHOD(OnGraphStop);
     REDER_METHOD(OnPlayableCreate);
