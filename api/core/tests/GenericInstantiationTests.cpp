@@ -68,10 +68,11 @@ TEST_F(GenericInstantiations, LookupsCastWhatTheEngineAnswers)
         << "a game object is no mover";
 
     s_GenericMade = nullptr;
-    EXPECT_EQ(nullptr, ScriptableObject::CreateInstanceGeneric<Networking::PlayerConnection::PlayerConnection>().Get());
-    s_GenericMade = GenericMover().Get();
-    EXPECT_TRUE(ApiTests::RaisesExactly<System::InvalidCastException>(
-        [] { ScriptableObject::CreateInstanceGeneric<Networking::PlayerConnection::PlayerConnection>(); }));
+    EXPECT_EQ(nullptr, ScriptableObject::CreateInstanceGeneric<ApiTests::StepAsset>().Get());
+    Ref<System::Object> other = NewManagedObject(Networking::PlayerConnection::PlayerConnection::ClassOf());
+    s_GenericMade = other.Get();
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::InvalidCastException>([] { ScriptableObject::CreateInstanceGeneric<ApiTests::StepAsset>(); }))
+        << "another scriptable object's class";
 }
 
 TEST_F(GenericInstantiations, ComponentListsSkipWhatIsNotAskedFor)
