@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "engine/core/color/Gradient.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
+#include "engine/scripting/runtime/ManagedObject.h"
 
 // RectOffset's native record in its stored form.
 struct RectOffsetFieldValue
@@ -29,7 +30,7 @@ struct WrapperField
 {
     static void* NativeOf(System::Object* wrapper)
     {
-        return wrapper != nullptr ? LoadField<void*>(reinterpret_cast<const uint8_t*>(wrapper) + 16) : nullptr;
+        return wrapper != nullptr ? LoadField<void*>(reinterpret_cast<const uint8_t*>(wrapper) + kManagedObjectHeaderSize) : nullptr;
     }
     static Value Load(System::Object* wrapper)
     {
