@@ -4,57 +4,25 @@
 #include "api/core/Application.h"
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
-#include "api/core/BootConfigData.h"
 #include "api/core/BoneWeight.h"
+#include "api/core/BootConfigData.h"
 #include "api/core/CharacterInfo.h"
 #include "api/core/Debug.h"
 #include "api/core/DebugLogHandler.h"
+#include "api/core/ExperimentalPlayables.h"
 #include "api/core/FailedToLoadScriptObject.h"
 #include "api/core/GameObject.h"
 #include "api/core/Gradient.h"
+#include "api/core/GUILayer.h"
+#include "api/core/Handheld.h"
 #include "api/core/Hash128.h"
+#include "api/core/HideFlags.h"
 #include "api/core/Input.h"
 #include "api/core/iOSNotifications.h"
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/JobAttributes.h"
+#include "api/core/LowerResBlitTexture.h"
 #include "api/core/ManagedStreamHelpers.h"
-#include "api/core/MonoBehaviour.h"
-#include "api/core/NoAllocHelpers.h"
-#include "api/core/Object.h"
-#include "api/core/PlayableFrameInfo.h"
-#include "api/core/PlayableHandle.h"
-#include "api/core/PlayerConnection.h"
-#include "api/core/PlayerLoopStepTypes.h"
-#include "api/core/PlayerLoopSystemInternal.h"
-#include "api/core/PlayerPrefs.h"
-#include "api/core/PreloadData.h"
-#include "api/core/PropertyName.h"
-#include "api/core/RectTransform.h"
-#include "api/core/HideFlags.h"
-#include "api/core/Random.h"
-#include "api/core/RederEvent.h"
-#include "api/core/RederLogWriter.h"
-#include "api/core/RederSynchronizationContext.h"
-#include "api/core/Resolution.h"
-#include "api/core/ResourceRequest.h"
-#include "api/core/Resources.h"
-#include "api/core/SceneManager.h"
-#include "api/core/Screen.h"
-#include "api/core/ScriptAttributes.h"
-#include "api/core/ScriptLogger.h"
-#include "api/core/SerializationAttributes.h"
-#include "api/core/SerializationSurrogates.h"
-#include "api/core/SetupCoroutine.h"
-#include "api/core/StackTraceUtility.h"
-#include "api/core/QualitySettings.h"
-#include "api/core/Time.h"
-#include "api/core/SystemInfo.h"
-#include "api/core/TextureFormats.h"
-#include "api/core/TouchScreenKeyboard.h"
-#include "api/core/TrackedReference.h"
-#include "api/core/Transform.h"
-#include "api/core/UnhandledExceptionHandler.h"
-#include "api/core/YieldInstructions.h"
 #include "api/core/math/BindingAttributes.h"
 #include "api/core/math/Bounds.h"
 #include "api/core/math/Color.h"
@@ -70,6 +38,46 @@
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
 #include "api/core/math/Vector4.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/core/NoAllocHelpers.h"
+#include "api/core/Object.h"
+#include "api/core/PlayableAsset.h"
+#include "api/core/PlayableFrameInfo.h"
+#include "api/core/PlayableHandle.h"
+#include "api/core/PlayerConnection.h"
+#include "api/core/PlayerLoopStepTypes.h"
+#include "api/core/PlayerLoopSystemInternal.h"
+#include "api/core/PlayerPrefs.h"
+#include "api/core/PreloadData.h"
+#include "api/core/PropertyName.h"
+#include "api/core/QualitySettings.h"
+#include "api/core/Random.h"
+#include "api/core/RectTransform.h"
+#include "api/core/RederEvent.h"
+#include "api/core/RederLogWriter.h"
+#include "api/core/RederSynchronizationContext.h"
+#include "api/core/Renderer.h"
+#include "api/core/Resolution.h"
+#include "api/core/ResourceRequest.h"
+#include "api/core/Resources.h"
+#include "api/core/SceneManager.h"
+#include "api/core/Screen.h"
+#include "api/core/ScriptAttributes.h"
+#include "api/core/ScriptLogger.h"
+#include "api/core/SerializationAttributes.h"
+#include "api/core/SerializationSurrogates.h"
+#include "api/core/SetupCoroutine.h"
+#include "api/core/Shader.h"
+#include "api/core/StackTraceUtility.h"
+#include "api/core/SystemInfo.h"
+#include "api/core/TextAsset.h"
+#include "api/core/TextureFormats.h"
+#include "api/core/Time.h"
+#include "api/core/TouchScreenKeyboard.h"
+#include "api/core/TrackedReference.h"
+#include "api/core/Transform.h"
+#include "api/core/UnhandledExceptionHandler.h"
+#include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -157,6 +165,9 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::ISerializationCallbackReceiver);
     REDER_ASSEMBLY_CLASS(RederEngine::ContextMenu);
     REDER_ASSEMBLY_CLASS(RederEngine::ExtensionOfNativeClassAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::HideInInspector);
+    REDER_ASSEMBLY_CLASS(RederEngine::ExcludedFromDocumentationAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::ParameterDefaultValueAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::AssemblyIsEditorAssembly);
     REDER_ASSEMBLY_CLASS(RederEngine::AddComponentMenu);
     REDER_ASSEMBLY_CLASS(RederEngine::CreateAssetMenuAttribute);
@@ -183,12 +194,14 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::PropertyName);
     REDER_ASSEMBLY_CLASS(RederEngine::PropertyNameUtils);
     REDER_ASSEMBLY_CLASS(RederEngine::InspectorPropertyAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::InspectorHeaderAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::NoAllocHelpers);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LayerMask);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TextureFormat);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureFormat);
     REDER_ASSEMBLY_CLASS(RederEngine::SystemInfo);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::ListSerializationSurrogate);
+    REDER_ASSEMBLY_CLASS(RederEngine::Serialization::DictionarySerializationSurrogate);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::GenericCollectionSurrogateSelector);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageEventArgs);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::INativeConnection);
@@ -199,6 +212,35 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableHandle);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableOutputHandle);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableFrameInfo);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableGraph);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::Playable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableOutput);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::ScriptPlayableOutput);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableBinding::OutputFactory);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableBinding);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::ScriptPlayableBinding);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableAsset);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::IPlayableBehaviour);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::INotificationReceiver);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableBehaviour);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::CameraPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::MaterialEffectPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::TextureMixerPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Playables::TexturePlayableOutput);
+    REDER_ASSEMBLY_CLASS(RederEngine::Renderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::LineRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::TrailRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIElement);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUILayer);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMovieControlMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMovieScalingMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::Handheld);
+    REDER_ASSEMBLY_CLASS(RederEngine::iOS::Device);
+    REDER_ASSEMBLY_CLASS(RederEngine::TextAsset);
+    REDER_ASSEMBLY_CLASS(RederEngine::Shader);
+    REDER_ASSEMBLY_CLASS(RederEngine::LowerResBlitTexture);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::DrivenTransformProperties);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::DrivenRectTransformTracker);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::LowLevel::PlayerLoopSystemInternal);
     RegisterPlayerLoopStepTypes(assembly);
     RegisterJobAttributes(assembly);

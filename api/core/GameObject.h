@@ -3,6 +3,8 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 
 namespace RederEngine
 {
@@ -90,4 +92,24 @@ class GameObject final : public Object
         GetComponentsInternal(TypeOfClass<T>(), true, true, includeInactive, true, Ref<System::Object>(results.Get()));
     }
 };
+
+template<class T>
+Ref<T> Object::FindObjectOfTypeGeneric()
+{
+    return Cast<T>(FindObjectOfType(TypeOfClass<T>()));
+}
+
+template<class T>
+Ref<System::Collections::Generic::List<T>> Object::FindAllComponentsGeneric()
+{
+    Ref<System::Array<GameObject>> gameObjects = Cast<System::Array<GameObject>>(FindObjectsOfType(TypeOfClass<GameObject>()));
+    Ref<System::Collections::Generic::List<T>> result = New<System::Collections::Generic::List<T>>();
+    for (int32_t index = 0; index < gameObjects->get_Length(); ++index)
+    {
+        Ref<System::Array<T>> components = (*gameObjects)[index]->template GetComponents<T>();
+        for (int32_t component = 0; component < components->get_Length(); ++component)
+            result->Add((*components)[component]);
+    }
+    return result;
+}
 } // namespace RederEngine

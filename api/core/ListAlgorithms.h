@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedString.h"
 
 namespace RederEngineInternal::ListAlgorithms
 {
@@ -53,5 +54,26 @@ bool ArrayEquals(const Ref<System::Array<T>>& a, const Ref<System::Array<T>>& b)
             return false;
     }
     return true;
+}
+
+// The first count elements' texts, in order; NullReferenceException for a null element.
+template<class List>
+Ref<System::Array<System::String>> ToTextArray(const List& list, int32_t count)
+{
+    Ref<System::Array<System::String>> texts = System::Array<System::String>::New(count);
+    for (int32_t index = 0; index < count; ++index)
+        (*texts)[index] = list[index]->ToString();
+    return texts;
+}
+
+// The converter's text of each of the first count elements; NullReferenceException for a null
+// converter.
+template<class List, class Converter>
+Ref<System::Array<System::String>> ToTextArray(const List& list, int32_t count, const Ref<Converter>& converter)
+{
+    Ref<System::Array<System::String>> texts = System::Array<System::String>::New(count);
+    for (int32_t index = 0; index < count; ++index)
+        (*texts)[index] = converter->Invoke(list[index]);
+    return texts;
 }
 } // namespace RederEngineInternal::ListAlgorithms

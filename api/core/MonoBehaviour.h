@@ -122,5 +122,11 @@ class ScriptableObject : public Object
     void ctor();
     // Null when the engine cannot bind the type.
     static Ref<ScriptableObject> CreateInstance(Ref<System::Type> type);
+    // InvalidCastException when the engine made something other than a T.
+    template<class T>
+    static Ref<T> CreateInstanceGeneric()
+    {
+        return Cast<T>(CreateInstance(TypeOfClass<T>()));
+    }
 };
 } // namespace RederEngine

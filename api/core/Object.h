@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedObject.h"
 
 namespace System { class Type; }
+namespace System::Collections::Generic { template<class T> class List; }
 
 namespace RederEngine
 {
@@ -63,6 +64,13 @@ class Object : public System::Object
     // Null when there is none; System.NullReferenceException when the engine gives no array.
     static Ref<Object> FindObjectOfType(Ref<System::Type> type);
     static Ref<Object> FindObjectFromInstanceID(int32_t instanceID);
+    // FindObjectOfType of T; InvalidCastException for a result of another class. Defined in
+    // GameObject.h.
+    template<class T>
+    static Ref<T> FindObjectOfTypeGeneric();
+    // Every game object's components of T, game object by game object. Defined in GameObject.h.
+    template<class T>
+    static Ref<System::Collections::Generic::List<T>> FindAllComponentsGeneric();
 
     void* m_CachedPtr;
 };

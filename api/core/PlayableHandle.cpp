@@ -2,6 +2,7 @@
 
 #include <string>
 #include "api/core/Object.h"
+#include "api/core/PlayableGraph.h"
 #include "engine/scripting/bindings/PlayableABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
@@ -53,6 +54,12 @@ void PlayableHandle::SetPropagateSetTime(bool value) const
     InternalCall<icall::PlayableHandle_SetPropagateSetTime_Injected>()(PlayableAbiOf(this), value);
 }
 void PlayableHandle::SetTraversalMode(int32_t mode) const { InternalCall<icall::PlayableHandle_SetTraversalMode_Injected>()(PlayableAbiOf(this), mode); }
+PlayableGraph PlayableHandle::GetGraph() const
+{
+    PlayableGraph result{};
+    InternalCall<icall::PlayableHandle_GetGraph_Injected>()(PlayableAbiOf(this), reinterpret_cast<icall::PlayableHandleABI*>(&result));
+    return result;
+}
 int32_t PlayableHandle::GetInputCount() const { return InternalCall<icall::PlayableHandle_GetInputCount_Injected>()(PlayableAbiOf(this)); }
 void PlayableHandle::SetInputCount(int32_t value) const { InternalCall<icall::PlayableHandle_SetInputCount_Injected>()(PlayableAbiOf(this), value); }
 
@@ -173,6 +180,7 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::Playables::PlayableHandle, "RederEngine.Play
     REDER_METHOD(GetPreviousTime);
     REDER_METHOD(SetPropagateSetTime);
     REDER_METHOD(SetTraversalMode);
+    REDER_METHOD(GetGraph);
     REDER_METHOD(GetInputCount);
     REDER_METHOD(SetInputCount);
     REDER_METHOD(GetInputHandle);

@@ -13,6 +13,8 @@ class Object;
 
 namespace RederEngine::Playables
 {
+struct PlayableGraph;
+
 struct PlayableHandle
 {
     void* m_Handle;
@@ -44,6 +46,7 @@ struct PlayableHandle
     double GetPreviousTime() const;
     void SetPropagateSetTime(bool value) const;
     void SetTraversalMode(int32_t mode) const;
+    PlayableGraph GetGraph() const;
     int32_t GetInputCount() const;
     void SetInputCount(int32_t value) const;
     // No bounds check: the native graph answers for any index.

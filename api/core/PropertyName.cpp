@@ -43,6 +43,11 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(InspectorPropertyAttribute, "RederEngine", "InspectorPropertyAttribute")
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(InspectorHeaderAttribute, "RederEngine", "InspectorHeaderAttribute")
+    REDER_FIELD(header);
+    REDER_CONSTRUCTOR(void(Ref<System::String>));
+REDER_CLASS_END()
 } // namespace RederEngine
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::PropertyName, "RederEngine", "PropertyName")

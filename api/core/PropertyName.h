@@ -39,6 +39,15 @@ class InspectorPropertyAttribute : public System::Attribute
 {
     REDER_CLASS(InspectorPropertyAttribute, System::Attribute);
 };
+
+// A header line the inspector shows above a field.
+class InspectorHeaderAttribute : public InspectorPropertyAttribute
+{
+    REDER_CLASS(InspectorHeaderAttribute, InspectorPropertyAttribute);
+    void ctor(Ref<System::String> text) { header = text; }
+
+    Ref<System::String> header;
+};
 } // namespace RederEngine
 
 REDER_VALUE_TYPE(RederEngine::PropertyName);

@@ -206,3 +206,13 @@ REDER_CLASS_BEGIN(RectTransform, "RederEngine", "RectTransform")
     REDER_METHOD(SendReapplyDrivenProperties);
 REDER_CLASS_END()
 } // namespace RederEngine
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::DrivenTransformProperties, "RederEngine", "DrivenTransformProperties")
+    REDER_ENUM_VALUE(None);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::DrivenRectTransformTracker, "RederEngine", "DrivenRectTransformTracker")
+    d.PointerFree();
+    REDER_METHOD(Add);
+    REDER_METHOD(Clear);
+REDER_VALUE_TYPE_END()

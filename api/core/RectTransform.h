@@ -60,4 +60,24 @@ private:
     // The parent's rectangle size; zero under a plain transform or none.
     Vector2 GetParentSize();
 };
+
+// Which properties of a rect transform a driver sets; passed through unread.
+enum class DrivenTransformProperties : int32_t
+{
+    None = 0,
+};
+
+// What the UI toolkit records about the rect transforms it drives; the player keeps nothing.
+struct DrivenRectTransformTracker
+{
+    uint8_t m_Unused;
+
+    static ManagedClass* ClassOf() { return Boxed<DrivenRectTransformTracker>::ClassOf(); }
+
+    void Add(Ref<Object>, Ref<RectTransform>, DrivenTransformProperties) {}
+    void Clear() {}
+};
 } // namespace RederEngine
+
+REDER_ENUM(RederEngine::DrivenTransformProperties);
+REDER_VALUE_TYPE(RederEngine::DrivenRectTransformTracker);

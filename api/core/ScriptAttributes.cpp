@@ -79,6 +79,35 @@ REDER_CLASS_BEGIN(CountRangeAttribute, "RederEngine", "CountRangeAttribute")
     REDER_CONSTRUCTOR(void(int32_t, int32_t));
 REDER_CLASS_END()
 
+bool ParameterDefaultValueAttribute::Equals(System::Object* other)
+{
+    if (other == nullptr || other->GetManagedClass() != ClassOf())
+        return false;
+    System::Object* otherValue = static_cast<ParameterDefaultValueAttribute*>(other)->DefaultValue.Get();
+    if (DefaultValue.Get() == nullptr)
+        return otherValue == nullptr;
+    return DefaultValue->Equals(otherValue);
+}
+
+int32_t ParameterDefaultValueAttribute::GetHashCode()
+{
+    return DefaultValue.Get() == nullptr ? System::Attribute::GetHashCode() : DefaultValue->GetHashCode();
+}
+
+REDER_CLASS_BEGIN(HideInInspector, "RederEngine", "HideInInspector")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ExcludedFromDocumentationAttribute, "RederEngine", "ExcludedFromDocumentationAttribute")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ParameterDefaultValueAttribute, "RederEngine", "ParameterDefaultValueAttribute")
+    REDER_FIELD(DefaultValue);
+    REDER_CONSTRUCTOR(void(Ref<System::String>));
+    REDER_METHOD(get_Value);
+    REDER_METHOD(Equals);
+    REDER_METHOD(GetHashCode);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(HintTextAttribute, "RederEngine", "HintTextAttribute")
     REDER_FIELD(text);
     REDER_CONSTRUCTOR(void(Ref<System::String>));
@@ -108,6 +137,7 @@ namespace RederEngineInternal
 REDER_CLASS_BEGIN(NamedValueAttribute, "RederEngineInternal", "NamedValueAttribute")
     REDER_FIELD(valueName);
     REDER_CONSTRUCTOR(void(Ref<System::String>));
+    REDER_CONSTRUCTOR(void(Ref<System::Object>));
     REDER_METHOD(ToString);
 REDER_CLASS_END()
 } // namespace RederEngineInternal

@@ -39,6 +39,29 @@ class ExtensionOfNativeClassAttribute : public System::Attribute
     REDER_CLASS(ExtensionOfNativeClassAttribute, System::Attribute);
 };
 
+class HideInInspector : public System::Attribute
+{
+    REDER_CLASS(HideInInspector, System::Attribute);
+};
+
+class ExcludedFromDocumentationAttribute : public System::Attribute
+{
+    REDER_CLASS(ExcludedFromDocumentationAttribute, System::Attribute);
+};
+
+// The default of an optional parameter, as the text written in the declaration ("Vector3.up").
+class ParameterDefaultValueAttribute : public System::Attribute
+{
+    REDER_CLASS(ParameterDefaultValueAttribute, System::Attribute);
+    void ctor(Ref<System::String> value) { DefaultValue = value; }
+    Ref<System::Object> get_Value() { return DefaultValue; }
+    // Another attribute of this class with an equal value (both null counts as equal).
+    bool Equals(System::Object* other) override;
+    int32_t GetHashCode() override;
+
+    Ref<System::Object> DefaultValue;
+};
+
 // Marks an assembly built for the editor only.
 class AssemblyIsEditorAssembly : public System::Attribute
 {
@@ -230,6 +253,8 @@ class NamedValueAttribute : public System::Attribute
 {
     REDER_CLASS(NamedValueAttribute, System::Attribute);
     void ctor(Ref<System::String> name) { valueName = name; }
+    // The name of a boxed enumeration value.
+    void ctor(Ref<System::Object> value) { valueName = value->ToString(); }
     Ref<System::String> ToString() override { return valueName; }
 
     Ref<System::String> valueName;

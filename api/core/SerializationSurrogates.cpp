@@ -13,10 +13,23 @@ namespace RederEngine::Serialization
 {
 namespace
 {
+bool IsSurrogateCollectionClass(const ManagedClass* klass, const char* name)
+{
+    return klass->genericDefinition != nullptr && klass->genericDefinition->nameSpace == "System.Collections.Generic" && klass->genericDefinition->name == name;
+}
+
 bool IsGenericListClass(const ManagedClass* klass)
 {
-    return klass->genericDefinition != nullptr && klass->genericDefinition->nameSpace == "System.Collections.Generic" &&
-           klass->genericDefinition->name == "List`1";
+    return IsSurrogateCollectionClass(klass, "List`1");
+}
+
+// The stored array of the element class, or InvalidCastException.
+System::ArrayBase* SurrogateArrayOf(const Ref<System::Object>& stored, ManagedClass* element)
+{
+    ManagedClass* arrayClass = ManagedArrayClass(element, 1);
+    if (!stored || ManagedObjectClass(stored.Get()) != arrayClass)
+        ThrowInvalidCastException(stored ? ManagedObjectClass(stored.Get()) : arrayClass, arrayClass);
+    return static_cast<System::ArrayBase*>(stored.Get());
 }
 
 // A generic list's class, or InvalidCastException.
@@ -94,6 +107,32 @@ Ref<System::ArrayBase> ListSerializationSurrogate::ArrayFromGenericList(Ref<Syst
     return result;
 }
 
+void DictionarySerializationSurrogate::GetObjectData(Ref<System::Object> obj, Ref<System::Runtime::Serialization::SerializationInfo> info,
+                                                     System::Runtime::Serialization::StreamingContext)
+{
+    Ref<System::ArrayBase> keys;
+    Ref<System::ArrayBase> values;
+    System::Runtime::Serialization::CollectDictionaryPairs(obj.Get(), keys, values);
+    info->AddValue(Str("count"), keys->get_Length());
+    info->AddValue(Str("keys"), Ref<System::Object>(keys));
+    info->AddValue(Str("values"), Ref<System::Object>(values));
+}
+
+Ref<System::Object> DictionarySerializationSurrogate::SetObjectData(Ref<System::Object> obj, Ref<System::Runtime::Serialization::SerializationInfo> info,
+                                                                    System::Runtime::Serialization::StreamingContext,
+                                                                    Ref<System::Runtime::Serialization::ISurrogateSelector>)
+{
+    ManagedClass* klass = ManagedObjectClass(obj.Get());
+    if (!IsSurrogateCollectionClass(klass, "Dictionary`2"))
+        ThrowInvalidCastException(klass, System::Collections::IDictionary::ClassOf());
+    const int32_t count = info->GetInt32(Str("count"));
+    if (count == 0)
+        return System::Runtime::Serialization::NewDictionaryFromPairs(klass, nullptr, nullptr, 0);
+    System::ArrayBase* keys = SurrogateArrayOf(info->GetValue(Str("keys")), klass->genericArguments[0]);
+    System::ArrayBase* values = SurrogateArrayOf(info->GetValue(Str("values")), klass->genericArguments[1]);
+    return System::Runtime::Serialization::NewDictionaryFromPairs(klass, keys, values, count);
+}
+
 Ref<System::Runtime::Serialization::ISerializationSurrogate> GenericCollectionSurrogateSelector::GetSurrogate(
     Ref<System::Type> type, System::Runtime::Serialization::StreamingContext, Ref<System::Runtime::Serialization::ISurrogateSelector>& selector)
 {
@@ -103,7 +142,11 @@ Ref<System::Runtime::Serialization::ISerializationSurrogate> GenericCollectionSu
         selector = this;
         return StaticsOf<ListSerializationSurrogate>().Default;
     }
-    // Dictionaries go through the formatter's own field path.
+    if (IsSurrogateCollectionClass(klass, "Dictionary`2"))
+    {
+        selector = this;
+        return New<DictionarySerializationSurrogate>();
+    }
     selector = nullptr;
     return nullptr;
 }
@@ -115,6 +158,12 @@ REDER_CLASS_BEGIN(ListSerializationSurrogate, "RederEngine.Serialization", "List
     REDER_METHOD(GetObjectData);
     REDER_METHOD(SetObjectData);
     REDER_METHOD(ArrayFromGenericList);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(DictionarySerializationSurrogate, "RederEngine.Serialization", "DictionarySerializationSurrogate")
+    REDER_IMPLEMENTS(System::Runtime::Serialization::ISerializationSurrogate);
+    REDER_METHOD(GetObjectData);
+    REDER_METHOD(SetObjectData);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GenericCollectionSurrogateSelector, "RederEngine.Serialization", "GenericCollectionSurrogateSelector")

@@ -175,6 +175,21 @@ REDER_CLASS_BEGIN(Countdown, "ApiTests", "Countdown")
     REDER_IMPLEMENTS(System::Collections::IEnumerator);
     REDER_FIELD(left);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IPackedBytes, "ApiTests", "IPackedBytes")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PackedScore, "ApiTests", "PackedScore")
+    REDER_IMPLEMENTS(ApiTests::IPackedBytes);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(StepAsset, "ApiTests", "StepAsset")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(StepBehaviour, "ApiTests", "StepBehaviour")
+    REDER_FIELD(steps);
+    REDER_FIELD(label);
+REDER_CLASS_END()
 } // namespace ApiTests
 
 REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
@@ -190,4 +205,8 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);
+    REDER_ASSEMBLY_CLASS(ApiTests::IPackedBytes);
+    REDER_ASSEMBLY_CLASS(ApiTests::PackedScore);
+    REDER_ASSEMBLY_CLASS(ApiTests::StepAsset);
+    REDER_ASSEMBLY_CLASS(ApiTests::StepBehaviour);
 REDER_ASSEMBLY_END()

@@ -5,6 +5,7 @@
 #include <vector>
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/PlayableAsset.h"
 #include "api/core/PlayerConnection.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
@@ -147,6 +148,40 @@ class Countdown final : public System::Object, public System::Collections::IEnum
     Ref<System::Object> get_Current() override { return nullptr; }
     void Reset() override {}
     int32_t left;
+};
+
+// A playable asset whose playable is version 6 of the graph's record; its duration is the default.
+class StepAsset final : public RederEngine::Playables::PlayableAsset
+{
+    REDER_CLASS(StepAsset, RederEngine::Playables::PlayableAsset);
+    RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject>) override
+    {
+        return RederEngine::Playables::Playable(RederEngine::Playables::PlayableHandle{graph.m_Handle, 6});
+    }
+};
+
+class StepBehaviour final : public RederEngine::Playables::PlayableBehaviour
+{
+    REDER_CLASS(StepBehaviour, RederEngine::Playables::PlayableBehaviour);
+    int32_t steps;
+    Ref<System::String> label;
+};
+
+// An object that gives its own bytes to ObjectSerializer: always the one byte 42.
+class IPackedBytes
+{
+    REDER_INTERFACE(IPackedBytes);
+    virtual Ref<System::Array<uint8_t>> ToBytes() = 0;
+};
+class PackedScore final : public System::Object, public IPackedBytes
+{
+    REDER_CLASS(PackedScore, System::Object);
+    Ref<System::Array<uint8_t>> ToBytes() override
+    {
+        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(1);
+        (*bytes)[0] = 42;
+        return bytes;
+    }
 };
 
 // Records what a logger hands on: "type|format|arg0|arg1..." or "exception|message".

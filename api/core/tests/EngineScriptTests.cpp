@@ -1,10 +1,11 @@
 // Game scripts on the managed API over the real engine: coroutines waiting on the scheduler with
-// a stepped clock, coroutines refused on inactive game objects, and scriptable objects made with
-// `new`.
+// a stepped clock, coroutines refused on inactive game objects, scriptable objects made with
+// `new`, and playables over the engine's own playable graph.
 #include <gtest/gtest.h>
 #include <vector>
 #include "api/core/CoreModule.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/PlayableBinding.h"
 #include "api/core/Random.h"
 #include "api/core/RederEvent.h"
 #include "api/core/Resources.h"
@@ -30,6 +31,7 @@
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/bindings/PlayableGraph.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -262,6 +264,29 @@ TEST_F(ScriptsOnTheEngine, LoadingAResourceWithoutATypeNamesTheParameter)
         EXPECT_EQ("systemTypeInstance", missing->get_ParamName()->ToUtf8());
     }
 }
+TEST_F(ScriptsOnTheEngine, ScriptOutputsAndPlayablesLiveInTheEnginesGraph)
+{
+    using namespace RederEngine::Playables;
+    PlayableGraphNode* native = CreatePlayableGraph();
+    const icall::PlayableHandleABI handle = PlayableHandleOf(native);
+    const PlayableGraph graph{handle.node, handle.version};
+
+    const Playable playable = Playable::Create(graph, 3);
+    EXPECT_TRUE(playable.GetHandle().IsValid());
+    EXPECT_EQ(3, playable.GetHandle().GetInputCount());
+    EXPECT_EQ(1, graph.GetRootPlayableCount());
+    EXPECT_TRUE(graph.GetRootPlayable(0).Equals(playable));
+
+    // The engine names the output's type; the managed side checks it against its own class.
+    const PlayableOutput output = ScriptPlayableBinding::Create(Str("track"), nullptr, nullptr).CreateOutput(graph);
+    EXPECT_TRUE(output.GetHandle().IsValid());
+    output.GetHandle().SetSourcePlayable(playable.GetHandle());
+    EXPECT_TRUE(PlayableHandle::CompareVersion(playable.GetHandle(), output.GetHandle().GetSourcePlayable()));
+
+    DestroyPlayableGraph(native);
+    EXPECT_FALSE(graph.IsValid());
+    EXPECT_FALSE(playable.GetHandle().IsValid()) << "a destroyed graph's playables are gone";
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,6 +304,9 @@ int main(int argc, char** argv)
     RegisterRandomInternalCalls();
     RegisterResourcesInternalCalls();
     RegisterSceneManagerInternalCalls();
+    RegisterPlayableInternalCalls();
+    RegisterPlayableGraphInternalCalls();
+    RegisterPlayableOutputHandleInternalCalls();
 
     RegisterCoreModuleClasses();
     MonoManager::RegisterClass("Core");

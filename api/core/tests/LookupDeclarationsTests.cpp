@@ -71,6 +71,23 @@ TEST(LookupDeclarations, EveryNameTheEngineAsksForResolves)
         {"RederEngine", "RectTransform", "SendReapplyDrivenProperties"},
         {"RederEngine.iOS", "LocalNotification", nullptr},
         {"RederEngine.iOS", "RemoteNotification", nullptr},
+        {"RederEngine", "LowerResBlitTexture", "LowerResBlitTextureDontStripMe"},
+        {"RederEngine", "HideInInspector", nullptr},
+        {"RederEngine", "Renderer", nullptr},
+        {"RederEngine", "TextAsset", nullptr},
+        {"RederEngine", "Shader", nullptr},
+        {"RederEngine.Experimental.Playables", "CameraPlayable", nullptr},
+        {"RederEngine.Experimental.Playables", "TexturePlayableOutput", nullptr},
+        {"RederEngine.Playables", "INotificationReceiver", nullptr},
+        {"RederEngine.Playables", "IPlayableBehaviour", "OnBehaviourPause"},
+        {"RederEngine.Playables", "IPlayableBehaviour", "ProcessFrame"},
+        {"RederEngine.Playables", "Playable", nullptr},
+        {"RederEngine.Playables", "PlayableAsset", "Internal_CreatePlayable"},
+        {"RederEngine.Playables", "PlayableAsset", "Internal_GetPlayableAssetDuration"},
+        {"RederEngine.Playables", "PlayableBehaviour", nullptr},
+        {"RederEngine.Playables", "PlayableGraph", nullptr},
+        {"RederEngine.Playables", "PlayableOutput", nullptr},
+        {"RederEngine.Playables", "ScriptPlayableOutput", nullptr},
     };
     for (const LookedUp& name : names)
     {

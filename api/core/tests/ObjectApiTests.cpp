@@ -65,10 +65,11 @@ struct Engine
 
 FakeNative g_ObjectNative{nullptr, 4711};
 
+// Through the shared forwarder, so other files may answer the same calls.
 template<class Call>
 void EnterDouble(typename Call::Function* function)
 {
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
+    ApiTests::AnsweredInternalCall<Call>::Enter(function);
 }
 
 void InstallObjectEngineDoubles()

@@ -106,3 +106,17 @@ TEST(SmallEngineTypes, TrackedReferencesCompareByHandle)
     EXPECT_TRUE(TrackedReference::OperatorNotEquals(a, gone));
     EXPECT_EQ(0x1234, a->GetHashCode());
 }
+
+TEST(ScriptAttributes, DefaultValuesAreEqualByTheirValue)
+{
+    auto made = [](const char* text) { return New<ParameterDefaultValueAttribute>(text ? Str(text) : Ref<System::String>()); };
+    Ref<ParameterDefaultValueAttribute> up = made("Vector3.up");
+    EXPECT_TRUE(up->Equals(made("Vector3.up").Get()));
+    EXPECT_EQ(up->GetHashCode(), made("Vector3.up")->GetHashCode());
+    EXPECT_FALSE(up->Equals(made("0").Get()));
+    EXPECT_FALSE(up->Equals(made(nullptr).Get()));
+    EXPECT_FALSE(made(nullptr)->Equals(up.Get()));
+    EXPECT_TRUE(made(nullptr)->Equals(made(nullptr).Get()));
+    EXPECT_FALSE(up->Equals(New<HintTextAttribute>(Str("Vector3.up")).Get())) << "another attribute class";
+    EXPECT_FALSE(up->Equals(nullptr));
+}

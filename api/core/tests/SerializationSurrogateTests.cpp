@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "api/core/SerializationSurrogates.h"
 #include "api/core/tests/ApiTestAssembly.h"
+#include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -55,7 +56,58 @@ TEST(SerializationSurrogates, ACountOfZeroReadsNoItems)
         << "items that run out before the count";
 }
 
-TEST(SerializationSurrogates, TheSelectorChoosesOnlyForLists)
+using NameScores = System::Collections::Generic::Dictionary<System::String, int32_t>;
+
+TEST(SerializationSurrogates, ADictionaryGoesThroughItsSurrogateAsPairs)
+{
+    using System::Runtime::Serialization::Formatters::Binary::BinaryFormatter;
+    ASSERT_TRUE(System::Runtime::Serialization::SerializationBinder::Allow(NameScores::ClassOf()));
+    Ref<GenericCollectionSurrogateSelector> selector = New<GenericCollectionSurrogateSelector>();
+    Ref<ISurrogateSelector> chosen;
+    auto surrogate = selector->GetSurrogate(SurrogateTestTypeOf(NameScores::ClassOf()), StreamingContext{}, chosen);
+    EXPECT_TRUE(dynamic_cast<DictionarySerializationSurrogate*>(surrogate.Get()));
+    EXPECT_TRUE(chosen);
+
+    Ref<NameScores> scores = New<NameScores>();
+    scores->Add(Str("ann"), 3);
+    scores->Add(Str("bob"), 5);
+    scores->Remove(Str("ann"));
+    scores->Add(Str("cy"), 8);
+    Ref<BinaryFormatter> formatter = New<BinaryFormatter>();
+    formatter->set_SurrogateSelector(selector);
+    Ref<System::IO::MemoryStream> stream = New<System::IO::MemoryStream>();
+    formatter->Serialize(stream, scores);
+    stream->set_Position(0);
+    Ref<NameScores> copy = Cast<NameScores>(formatter->Deserialize(stream));
+    ASSERT_EQ(2, copy->get_Count());
+    EXPECT_EQ(5, copy->get_Item(Str("bob")));
+    EXPECT_EQ(8, copy->get_Item(Str("cy")));
+
+    Ref<DictionarySerializationSurrogate> pairs = New<DictionarySerializationSurrogate>();
+    auto infoOf = [](int32_t count, Ref<System::Object> keys, Ref<System::Object> values) {
+        Ref<SerializationInfo> info = New<SerializationInfo>();
+        info->AddValue(Str("count"), count);
+        info->AddValue(Str("keys"), keys);
+        info->AddValue(Str("values"), values);
+        return info;
+    };
+    Ref<System::Array<System::String>> twice = System::Array<System::String>::New(2);
+    (*twice)[0] = Str("same");
+    (*twice)[1] = Str("same");
+    Ref<System::Array<int32_t>> values = System::Array<int32_t>::New(2);
+    EXPECT_EQ(0, Cast<NameScores>(pairs->SetObjectData(New<NameScores>(), infoOf(0, nullptr, nullptr), StreamingContext{}, nullptr))->get_Count());
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::Runtime::Serialization::SerializationException>(
+        [&] { pairs->SetObjectData(New<NameScores>(), infoOf(2, twice, values), StreamingContext{}, nullptr); }))
+        << "a repeated key";
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::Runtime::Serialization::SerializationException>(
+        [&] { pairs->SetObjectData(New<NameScores>(), infoOf(3, twice, values), StreamingContext{}, nullptr); }))
+        << "fewer pairs than the count";
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::InvalidCastException>(
+        [&] { pairs->SetObjectData(New<NameScores>(), infoOf(2, values, values), StreamingContext{}, nullptr); }))
+        << "keys of another class";
+}
+
+TEST(SerializationSurrogates, TheSelectorChoosesNothingForOtherClasses)
 {
     Ref<GenericCollectionSurrogateSelector> selector = New<GenericCollectionSurrogateSelector>();
     Ref<ISurrogateSelector> chosen;

@@ -9,6 +9,7 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/fields/WrapperFields.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
@@ -387,6 +388,52 @@ void ReadObjectArrayElements(const SerializationCommand& command, CommandRunStat
     }
 }
 
+// --- Wrapper fields: the native value behind the wrapper (WrapperFields.h).
+
+template<class Value>
+void WriteWrapper(const SerializationCommand& command, CommandRunState& state)
+{
+    Value value = WrapperField<Value>::Load(LoadField<System::Object*>(state.FieldAddress(command.fieldOffset)));
+    state.GetTransfer<BinaryWriteTransfer>().Transfer(value, command.fieldName, command.metaFlags);
+}
+
+template<class Value>
+void WriteWrapperArray(const SerializationCommand&, CommandRunState& state)
+{
+    BinaryWriteTransfer& transfer = state.GetTransfer<BinaryWriteTransfer>();
+    const ManagedArrayRef& view = *state.arrayView;
+    transfer.GetWriter().Write(view.length);
+    for (int32_t i = 0; i < view.length; ++i)
+    {
+        Value value = WrapperField<Value>::Load(LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))));
+        transfer.Transfer(value, "data");
+    }
+    transfer.Align();
+}
+
+template<class Value>
+void ReadWrapper(const SerializationCommand& command, CommandRunState& state)
+{
+    Value value{};
+    state.GetTransfer<BinaryReadTransfer>().Transfer(value, command.fieldName, command.metaFlags);
+    WrapperField<Value>::Store(state.FieldAddress(command.fieldOffset), command.fieldClass, value);
+}
+
+template<class Value>
+void ReadWrapperArray(const SerializationCommand& command, CommandRunState& state)
+{
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    // Every stored value takes at least four bytes.
+    const ManagedArrayRef& view = ReadViewLength(transfer, command, state, 4);
+    for (int32_t i = 0; i < view.length; ++i)
+    {
+        Value value{};
+        transfer.Transfer(value, "data");
+        WrapperField<Value>::Store(ArrayElementAddress(view.array, i, sizeof(void*)), command.valueClass, value);
+    }
+    transfer.Align();
+}
+
 template<int32_t Size, bool AlignAfter = false, bool Matrix = false>
 RowHandlers WriteRow()
 {
@@ -438,6 +485,8 @@ void BuildBinaryWriteCommandTable(SerializationCommandTable& table)
     FillPlainRows(handlers, []<int32_t Size, bool AlignAfter, bool Matrix>(RowHandlers& row) { row = WriteRow<Size, AlignAfter, Matrix>(); });
     handlers.rows[kRowString] = {&WriteStringValue, &WriteStringArray, nullptr};
     handlers.rows[kRowPropertyName] = {&WritePropertyName, &WritePropertyNameArray, nullptr};
+    handlers.rows[kRowGradient] = {&WriteWrapper<Gradient>, &WriteWrapperArray<Gradient>, nullptr};
+    handlers.rows[kRowRectOffset] = {&WriteWrapper<RectOffsetFieldValue>, &WriteWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.reference = {&WriteReference, &WriteReferenceArray, nullptr};
     handlers.callback = &WriteCallback;
     handlers.array = &WriteArray;
@@ -453,6 +502,8 @@ void BuildBinaryReadCommandTable(SerializationCommandTable& table)
     handlers.rows[kRowBoolean] = {&ReadBoolean, &ReadBooleanArray, &ReadBooleanFixedBuffer};
     handlers.rows[kRowString] = {&ReadStringValue, &ReadStringArray, nullptr};
     handlers.rows[kRowPropertyName] = {&ReadPropertyName, &ReadPropertyNameArray, nullptr};
+    handlers.rows[kRowGradient] = {&ReadWrapper<Gradient>, &ReadWrapperArray<Gradient>, nullptr};
+    handlers.rows[kRowRectOffset] = {&ReadWrapper<RectOffsetFieldValue>, &ReadWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.reference = {&ReadReference, &ReadReferenceArray, nullptr};
     handlers.callback = &ReadCallback;
     handlers.array = &ReadArray;

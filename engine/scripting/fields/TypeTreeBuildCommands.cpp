@@ -7,6 +7,7 @@
 #include "engine/scripting/fields/CommandTables.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/fields/WrapperFields.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 
@@ -172,6 +173,27 @@ void BuildObjectArrayElements(const SerializationCommand& command, CommandRunSta
     transfer.EndTransfer();
 }
 
+// Wrapper fields: the nodes of their native value (the defaults stand in for any value).
+template<class Value>
+void BuildWrapper(const SerializationCommand& command, CommandRunState& state)
+{
+    Value value{};
+    state.GetTransfer<TypeTreeBuildTransfer>().Transfer(value, command.fieldName, command.metaFlags);
+}
+
+template<class Value>
+void BuildWrapperArray(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeBuildTransfer& transfer = state.GetTransfer<TypeTreeBuildTransfer>();
+    transfer.BeginTransfer(command.fieldName, "vector", FieldAddressOrNull(command, state), command.metaFlags);
+    transfer.BeginArrayTransfer("Array", "Array", nullptr, 0);
+    Value value{};
+    transfer.Transfer(value, "data");
+    transfer.EndVariableSizeTransfer();
+    transfer.Align();
+    transfer.EndTransfer();
+}
+
 template<int32_t Row>
 RowHandlers BuildRow()
 {
@@ -192,6 +214,8 @@ void BuildTypeTreeBuildCommandTable(SerializationCommandTable& table)
                                             kRowVector2Int, kRowQuaternion, kRowColor, kRowBounds, kRowBoundsInt, kRowByte, kRowInt16, kRowInt64,
                                             kRowChar, kRowVector4, kRowRect, kRowRectInt, kRowMatrix4x4, kRowColor32, kRowLayerMask,
                                             kRowPropertyName, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble>{});
+    handlers.rows[kRowGradient] = {&BuildWrapper<Gradient>, &BuildWrapperArray<Gradient>, nullptr};
+    handlers.rows[kRowRectOffset] = {&BuildWrapper<RectOffsetFieldValue>, &BuildWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.reference = {&BuildReference, &BuildReferenceArray, nullptr};
     handlers.callback = &BuildCallback;
     handlers.array = &BuildArrayField;

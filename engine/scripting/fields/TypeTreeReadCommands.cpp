@@ -9,6 +9,7 @@
 #include "engine/scripting/fields/CommandTables.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/fields/WrapperFields.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
 
@@ -260,6 +261,47 @@ void ReadObjectArrayElements(const SerializationCommand& command, CommandRunStat
     EndStoredArray(transfer);
 }
 
+// Wrapper fields: a stored value replaces the whole value behind the wrapper (members missing from
+// it take the defaults); an absent one changes nothing.
+template<class Value>
+bool ReadWrapperValue(TypeTreeReadTransfer& transfer, const char* name, uint8_t* slot, ManagedClass* klass)
+{
+    StoredValueConverter converter = nullptr;
+    const StoredFieldMatch match = transfer.BeginTransfer(name, Value::GetTypeString(), &converter, false);
+    if (match == kStoredFieldAbsent)
+        return false;
+    // A value stored as another type has no conversion: the field keeps its value.
+    if (match != kStoredFieldConvert)
+    {
+        Value value{};
+        value.Transfer(transfer);
+        WrapperField<Value>::Store(slot, klass, value);
+    }
+    transfer.EndTransfer();
+    return true;
+}
+
+template<class Value>
+void ReadWrapper(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    uint8_t* slot = state.FieldAddress(command.fieldOffset);
+    if (!ReadWrapperValue<Value>(transfer, command.fieldName, slot, command.fieldClass) && command.formerName != nullptr)
+        ReadWrapperValue<Value>(transfer, command.formerName, slot, command.fieldClass);
+}
+
+template<class Value>
+void ReadWrapperArray(const SerializationCommand& command, CommandRunState& state)
+{
+    TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
+    const ManagedArrayRef* view = BeginStoredViewArray(transfer, command, state, "vector");
+    if (view == nullptr)
+        return;
+    for (int32_t i = 0; i < view->length; ++i)
+        ReadWrapperValue<Value>(transfer, "data", ArrayElementAddress(view->array, i, sizeof(void*)), command.valueClass);
+    EndStoredArray(transfer);
+}
+
 template<int32_t Row>
 RowHandlers ReadRow()
 {
@@ -280,6 +322,8 @@ void BuildTypeTreeReadCommandTable(SerializationCommandTable& table)
                                             kRowVector2Int, kRowQuaternion, kRowColor, kRowBounds, kRowBoundsInt, kRowByte, kRowInt16, kRowInt64,
                                             kRowChar, kRowVector4, kRowRect, kRowRectInt, kRowMatrix4x4, kRowColor32, kRowLayerMask,
                                             kRowPropertyName, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble>{});
+    handlers.rows[kRowGradient] = {&ReadWrapper<Gradient>, &ReadWrapperArray<Gradient>, nullptr};
+    handlers.rows[kRowRectOffset] = {&ReadWrapper<RectOffsetFieldValue>, &ReadWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.reference = {&ReadReference, &ReadReferenceArray, nullptr};
     handlers.callback = &ReadCallback;
     handlers.array = &ReadArrayField;

@@ -68,10 +68,38 @@ bool IsFormatterPrimitive(ManagedClass* klass)
     }
 }
 
-bool IsCollectionDefinition(ManagedClass* klass)
+bool IsCollectionDefinition(ManagedClass* klass, const char* name)
 {
     ManagedClass* definition = klass->genericDefinition;
-    return definition != nullptr && definition->nameSpace == "System.Collections.Generic" && (definition->name == "List`1" || definition->name == "Dictionary`2");
+    return definition != nullptr && definition->nameSpace == "System.Collections.Generic" && definition->name == name;
+}
+
+template<class T>
+T& FormatterFieldOf(Object* object, const char* name)
+{
+    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(object) + ManagedFieldOffset(FindManagedField(ManagedObjectClass(object), name)));
+}
+
+int32_t FormatterArrayLength(ArrayBase* array)
+{
+    return array != nullptr ? array->get_Length() : 0;
+}
+
+ManagedMethod* FindDictionaryAdd(ManagedClass* klass)
+{
+    std::vector<ManagedMethod*> methods;
+    ManagedClassMethods(klass, methods);
+    for (ManagedMethod* method : methods)
+        if (std::strcmp(ManagedMethodName(method), "Add") == 0 && ManagedMethodParameterCount(method) == 2)
+            return method;
+    return nullptr;
+}
+
+// Element i of an array as an invoker argument: the reference itself, or the value's address.
+void* FormatterArgumentAt(ArrayBase* array, ManagedClass* element, int32_t index)
+{
+    void* address = ManagedArrayElementAddress(array, index, ManagedClassElementSize(element));
+    return ManagedClassIsValueType(element) ? address : *static_cast<Object**>(address);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,7 +379,48 @@ private:
             StoreValue(reinterpret_cast<uint8_t*>(result.Get()) + field->offset, ManagedClassFromType(&field->type), info->m_Values->get_Item(index),
                        klass->fullName + "." + field->name);
         }
+        if (IsCollectionDefinition(klass, "List`1"))
+            CheckReadList(result.Get());
+        if (IsCollectionDefinition(klass, "Dictionary`2"))
+            return RebuildReadDictionary(result.Get(), klass);
         return result;
+    }
+
+    // A stored list's count must lie within its storage, which its accessors index unchecked.
+    static void CheckReadList(Object* list)
+    {
+        const int32_t size = FormatterFieldOf<int32_t>(list, "_size");
+        if (size < 0 || size > FormatterArrayLength(FormatterFieldOf<ArrayBase*>(list, "_items")))
+            FailSerialization("The serialized list's count lies outside its items.");
+    }
+
+    // The stored chains and buckets are never trusted: the live pairs are added to a new
+    // dictionary instead.
+    static Ref<Object> RebuildReadDictionary(Object* stored, ManagedClass* klass)
+    {
+        const int32_t count = FormatterFieldOf<int32_t>(stored, "_count");
+        Ref<ArrayBase> hashCodes = FormatterFieldOf<ArrayBase*>(stored, "_hashCodes");
+        Ref<ArrayBase> keys = FormatterFieldOf<ArrayBase*>(stored, "_keys");
+        Ref<ArrayBase> values = FormatterFieldOf<ArrayBase*>(stored, "_values");
+        if (count < 0 || count > FormatterArrayLength(hashCodes.Get()) || count > FormatterArrayLength(keys.Get()) || count > FormatterArrayLength(values.Get()))
+            FailSerialization("The serialized dictionary's count lies outside its entries.");
+        ManagedClass* keyClass = klass->genericArguments[0];
+        ManagedClass* valueClass = klass->genericArguments[1];
+        const int32_t keySize = ManagedClassElementSize(keyClass);
+        const int32_t valueSize = ManagedClassElementSize(valueClass);
+        Ref<ArrayBase> liveKeys = NewManagedArray(keyClass, static_cast<uint32_t>(count));
+        Ref<ArrayBase> liveValues = NewManagedArray(valueClass, static_cast<uint32_t>(count));
+        int32_t live = 0;
+        for (int32_t index = 0; index < count; ++index)
+        {
+            if (static_cast<const int32_t*>(ManagedArrayElementAddress(hashCodes.Get(), index, 4))[0] < 0)
+                continue;
+            std::memcpy(ManagedArrayElementAddress(liveKeys.Get(), live, keySize), ManagedArrayElementAddress(keys.Get(), index, keySize), static_cast<size_t>(keySize));
+            std::memcpy(ManagedArrayElementAddress(liveValues.Get(), live, valueSize), ManagedArrayElementAddress(values.Get(), index, valueSize),
+                        static_cast<size_t>(valueSize));
+            ++live;
+        }
+        return NewDictionaryFromPairs(klass, liveKeys.Get(), liveValues.Get(), live);
     }
 
     static ManagedField* FindSerializedField(ManagedClass* klass, const std::string& name)
@@ -432,7 +501,7 @@ bool SerializationBinder::Allow(ManagedClass* klass)
     bool allowed = IsFormatterPrimitive(klass) || (klass->flags & kTypeAttributeSerializable) != 0;
     if (klass->rank == 1)
         allowed = Allow(klass->elementClass);
-    else if (IsCollectionDefinition(klass))
+    else if (IsCollectionDefinition(klass, "List`1") || IsCollectionDefinition(klass, "Dictionary`2"))
     {
         allowed = true;
         for (ManagedClass* argument : klass->genericArguments)
@@ -471,6 +540,54 @@ ManagedClass* SerializationBinder::Resolve(const char* fullName)
         if (klass->fullName == fullName)
             return Allow(klass) ? klass : nullptr;
     return nullptr;
+}
+
+void CollectDictionaryPairs(Object* dictionary, Ref<ArrayBase>& keys, Ref<ArrayBase>& values)
+{
+    ManagedClass* klass = ManagedObjectClass(dictionary);
+    if (!IsCollectionDefinition(klass, "Dictionary`2"))
+        ThrowNew<InvalidCastException>(String::New(("Type '" + klass->fullName + "' is not a dictionary.").c_str()));
+    ManagedClass* keyClass = klass->genericArguments[0];
+    ManagedClass* valueClass = klass->genericArguments[1];
+    const int32_t keySize = ManagedClassElementSize(keyClass);
+    const int32_t valueSize = ManagedClassElementSize(valueClass);
+    const int32_t count = FormatterFieldOf<int32_t>(dictionary, "_count");
+    const int32_t live = count - FormatterFieldOf<int32_t>(dictionary, "_freeCount");
+    keys = NewManagedArray(keyClass, static_cast<uint32_t>(live));
+    values = NewManagedArray(valueClass, static_cast<uint32_t>(live));
+    ArrayBase* hashCodes = FormatterFieldOf<ArrayBase*>(dictionary, "_hashCodes");
+    int32_t next = 0;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        if (static_cast<const int32_t*>(ManagedArrayElementAddress(hashCodes, index, 4))[0] < 0)
+            continue;
+        std::memcpy(ManagedArrayElementAddress(keys.Get(), next, keySize),
+                    ManagedArrayElementAddress(FormatterFieldOf<ArrayBase*>(dictionary, "_keys"), index, keySize), static_cast<size_t>(keySize));
+        std::memcpy(ManagedArrayElementAddress(values.Get(), next, valueSize),
+                    ManagedArrayElementAddress(FormatterFieldOf<ArrayBase*>(dictionary, "_values"), index, valueSize), static_cast<size_t>(valueSize));
+        ++next;
+    }
+}
+
+Ref<Object> NewDictionaryFromPairs(ManagedClass* dictionaryClass, ArrayBase* keys, ArrayBase* values, int32_t count)
+{
+    if (count < 0 || count > FormatterArrayLength(keys) || count > FormatterArrayLength(values))
+        FailSerialization("The serialized dictionary has fewer keys or values than its count.");
+    ManagedMethod* add = FindDictionaryAdd(dictionaryClass);
+    Object* exception = nullptr;
+    Ref<Object> dictionary = NewManagedObjectConstructed(dictionaryClass, &exception);
+    if (add == nullptr || exception != nullptr)
+        FailSerialization("Type '" + dictionaryClass->fullName + "' cannot be made as a dictionary.");
+    ManagedClass* keyClass = dictionaryClass->genericArguments[0];
+    ManagedClass* valueClass = dictionaryClass->genericArguments[1];
+    for (int32_t index = 0; index < count; ++index)
+    {
+        void* arguments[2] = {FormatterArgumentAt(keys, keyClass, index), FormatterArgumentAt(values, valueClass, index)};
+        InvokeManagedMethod(add, dictionary.Get(), arguments, 2, &exception, false);
+        if (exception != nullptr)
+            FailSerialization("The serialized dictionary holds a null or repeated key.");
+    }
+    return dictionary;
 }
 
 void SerializationBinder::ResetAllowed()

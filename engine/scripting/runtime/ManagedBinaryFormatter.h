@@ -60,6 +60,13 @@ public:
     // Tests start from the built-in list.
     static void ResetAllowed();
 };
+
+// A Dictionary`2's live keys and values, in slot order, as arrays of its key and value classes.
+void CollectDictionaryPairs(Object* dictionary, Ref<ArrayBase>& keys, Ref<ArrayBase>& values);
+// A new dictionary of the class holding the first count pairs, added in order, so its chains are
+// its own and never the stored ones. SerializationException for a null or repeated key or arrays
+// shorter than count.
+Ref<Object> NewDictionaryFromPairs(ManagedClass* dictionaryClass, ArrayBase* keys, ArrayBase* values, int32_t count);
 } // namespace System::Runtime::Serialization
 
 namespace System::Runtime::Serialization::Formatters::Binary

@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedBinaryFormatter.h"
+#include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/tests/TestAssembly.h"
@@ -171,5 +172,71 @@ TEST_F(BinaryFormatterTests, WritingAClassThatIsNotSerialisableFails)
     Ref<RuntimeTests::SavedRecord> loop = New<RuntimeTests::SavedRecord>();
     loop->next = loop;
     EXPECT_THROW(FormatterBytesOf(loop), ThrownException) << "a cycle ends at the depth limit";
+}
+} // namespace
+
+namespace
+{
+using FormatterScores = System::Collections::Generic::Dictionary<System::String, int32_t>;
+
+bool FormatterReadFails(Ref<System::Object> graph)
+{
+    LogCapture capture;
+    try
+    {
+        FormatterRead(FormatterBytesOf(graph));
+    }
+    catch (const ThrownException& thrown)
+    {
+        return thrown.As<SerializationException>() && FormatterLogged(capture, "Could not read a serialized object: ");
+    }
+    return false;
+}
+
+// Stored collections are rebuilt or checked, never trusted: a dictionary's stored chains could
+// point anywhere and a list's count past its items.
+TEST_F(BinaryFormatterTests, StoredCollectionInternalsAreNotTrusted)
+{
+    ASSERT_TRUE(SerializationBinder::Allow(FormatterScores::ClassOf()));
+    Ref<FormatterScores> scores = New<FormatterScores>();
+    scores->Add(Str("ann"), 3);
+    scores->Add(Str("bob"), 5);
+    scores->Add(Str("cy"), 8);
+    scores->Remove(Str("bob"));
+    for (int32_t& bucket : *scores->_buckets)
+        bucket = 1000; // every chain now starts outside the entries
+    scores->_next->begin()[0] = 0; // and the first entry's chain loops
+
+    Ref<FormatterScores> read = Cast<FormatterScores>(FormatterRead(FormatterBytesOf(scores)));
+    ASSERT_EQ(2, read->get_Count());
+    EXPECT_EQ(3, read->get_Item(Str("ann")));
+    EXPECT_EQ(8, read->get_Item(Str("cy")));
+    EXPECT_FALSE(read->ContainsKey(Str("bob")));
+
+    const struct
+    {
+        const char* what;
+        void (*spoil)(FormatterScores&);
+    } broken[] = {
+        {"a count past the entries", [](FormatterScores& d) { d._count = d._keys->get_Length() + 1; }},
+        {"a negative count", [](FormatterScores& d) { d._count = -1; }},
+        {"a repeated key", [](FormatterScores& d) { d._keys->begin()[2] = d._keys->begin()[0]; }},
+    };
+    for (const auto& c : broken)
+    {
+        Ref<FormatterScores> spoilt = New<FormatterScores>();
+        spoilt->Add(Str("ann"), 3);
+        spoilt->Add(Str("bob"), 5);
+        spoilt->Add(Str("cy"), 8);
+        c.spoil(*spoilt);
+        EXPECT_TRUE(FormatterReadFails(spoilt)) << c.what;
+    }
+
+    using Numbers = System::Collections::Generic::List<int32_t>;
+    ASSERT_TRUE(SerializationBinder::Allow(Numbers::ClassOf()));
+    Ref<Numbers> numbers = New<Numbers>();
+    numbers->Add(1);
+    numbers->_size = 1000;
+    EXPECT_TRUE(FormatterReadFails(numbers)) << "a list's count past its items";
 }
 } // namespace

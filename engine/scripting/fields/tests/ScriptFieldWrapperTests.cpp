@@ -1,0 +1,153 @@
+// Fields of the wrapper classes Gradient and RectOffset through the binary and type-tree kinds:
+// the value behind the wrapper is stored, a null wrapper as the defaults, and a read fills the
+// wrapper in the field or a new one.
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include "engine/core/color/Gradient.h"
+#include "engine/scripting/fields/WrapperFields.h"
+#include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
+
+namespace fields_wrapper_test
+{
+// The wrappers as the core module declares them: the native address first, made by the
+// constructor.
+#define FIELDS_TEST_WRAPPER(Name, Native)                                                      \
+    class Name final : public System::Object                                                   \
+    {                                                                                          \
+        REDER_CLASS(Name, System::Object);                                                     \
+        void ctor() { m_Ptr = REDER_NEW(Native, kMemDefault)(); }                              \
+        void Finalize() override { REDER_DELETE(static_cast<Native*>(m_Ptr), kMemDefault); }   \
+        Native& Value() { return *static_cast<Native*>(m_Ptr); }                               \
+        void* m_Ptr;                                                                           \
+    }
+FIELDS_TEST_WRAPPER(Gradient, ::Gradient);
+FIELDS_TEST_WRAPPER(RectOffset, RectOffsetFieldValue);
+#undef FIELDS_TEST_WRAPPER
+
+class WrapperFieldsHolder : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(WrapperFieldsHolder, RederEngine::MonoBehaviour);
+    Ref<Gradient> gradient;
+    Ref<RectOffset> offset;
+    Ref<System::Array<RectOffset>> offsets;
+};
+
+#define FIELDS_TEST_WRAPPER_CLASS(Name)               \
+    REDER_CLASS_BEGIN(Name, "RederEngine", #Name)     \
+        d.Flags(kTypeAttributeSealed);                \
+        REDER_FIELD(m_Ptr);                           \
+        REDER_CONSTRUCTOR(void());                    \
+        REDER_METHOD(Finalize);                       \
+    REDER_CLASS_END()
+FIELDS_TEST_WRAPPER_CLASS(Gradient)
+FIELDS_TEST_WRAPPER_CLASS(RectOffset)
+#undef FIELDS_TEST_WRAPPER_CLASS
+
+REDER_CLASS_BEGIN(WrapperFieldsHolder, "", "WrapperFieldsHolder")
+    REDER_FIELD(gradient);
+    REDER_FIELD(offset);
+    REDER_FIELD(offsets);
+REDER_CLASS_END()
+
+void LoadWrapperFieldClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LoadScriptFieldFixtureClasses();
+        ManagedAssemblyBuilder core(GetOrCreateManagedImage(kCoreModuleAssembly));
+        core.Class<Gradient>();
+        core.Class<RectOffset>();
+        core.Run();
+        ManagedAssemblyBuilder game(GetOrCreateManagedImage(kGameAssembly));
+        game.Class<WrapperFieldsHolder>();
+        game.Run();
+    });
+}
+} // namespace fields_wrapper_test
+
+namespace
+{
+using namespace fields_wrapper_test;
+
+class WrapperFields : public ScriptFieldsTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadWrapperFieldClasses();
+        ScriptFieldsTest::SetUp();
+    }
+
+    static WrapperFieldsHolder* Filled()
+    {
+        WrapperFieldsHolder* holder = New<WrapperFieldsHolder>();
+        holder->gradient = New<fields_wrapper_test::Gradient>();
+        const GradientColorKey keys[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 1, 0, 1), 0.5f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+        holder->gradient->Value().SetColorKeys(keys, 3);
+        holder->offset = New<RectOffset>();
+        holder->offset->Value() = {2, 3, 4, 5};
+        holder->offsets = System::Array<RectOffset>::New(2);
+        (*holder->offsets)[1] = New<RectOffset>();
+        (*holder->offsets)[1]->Value().bottom = 9;
+        return holder;
+    }
+
+    static void ExpectFilled(WrapperFieldsHolder* copy)
+    {
+        ASSERT_NE(nullptr, copy->gradient.Get()) << "a null wrapper is made for the read";
+        ASSERT_EQ(3, copy->gradient->Value().GetColorKeyCount());
+        EXPECT_EQ(1.0f, copy->gradient->Value().GetKey(1).g);
+        ASSERT_NE(nullptr, copy->offset.Get());
+        EXPECT_EQ(2, copy->offset->Value().left);
+        EXPECT_EQ(5, copy->offset->Value().bottom);
+        ASSERT_EQ(2, copy->offsets->get_Length());
+        EXPECT_EQ(0, (*copy->offsets)[0]->Value().bottom) << "a null element reads as the defaults";
+        EXPECT_EQ(9, (*copy->offsets)[1]->Value().bottom);
+    }
+};
+
+TEST_F(WrapperFields, ValuesRoundTripThroughTheBinaryKinds)
+{
+    WrapperFieldsHolder* empty = New<WrapperFieldsHolder>();
+    const dynamic_array<uint8_t> defaults = Write(empty);
+    EXPECT_EQ(nullptr, empty->offset.Get()) << "writing makes no wrapper";
+
+    WrapperFieldsHolder* copy = New<WrapperFieldsHolder>();
+    Ref<RectOffset> kept = New<RectOffset>();
+    copy->offset = kept;
+    Read(copy, Write(Filled()));
+    EXPECT_EQ(kept.Get(), copy->offset.Get()) << "the wrapper in the field is filled in place";
+    ExpectFilled(copy);
+
+    Read(copy, defaults);
+    EXPECT_EQ(0, copy->offset->Value().bottom) << "a null wrapper was written as the defaults";
+    EXPECT_EQ(0, copy->offsets->get_Length());
+}
+
+TEST_F(WrapperFields, TreesNameTheStoredFormAndReadBack)
+{
+    WrapperFieldsHolder* source = Filled();
+    TypeTree tree;
+    BuildTree(source, tree);
+    const TypeTreeIterator offset = tree.Root().FindChildByPath("offset");
+    ASSERT_FALSE(offset.IsEnd());
+    EXPECT_STREQ("RectOffset", offset.TypeName());
+    EXPECT_STREQ("m_Bottom", tree.Root().FindChildByPath("offset.m_Bottom").Name());
+    EXPECT_STREQ("Gradient", tree.Root().FindChildByPath("gradient").TypeName());
+    EXPECT_STREQ("RectOffset", tree.Root().FindChildByPath("offsets.Array.data").TypeName());
+
+    WrapperFieldsHolder* copy = New<WrapperFieldsHolder>();
+    ReadTree(copy, tree, Write(source));
+    ExpectFilled(copy);
+
+    fields_test::ArrayHolder* other = New<fields_test::ArrayHolder>();
+    TypeTree without;
+    BuildTree(other, without);
+    WrapperFieldsHolder* untouched = New<WrapperFieldsHolder>();
+    ReadTree(untouched, without, Write(other));
+    EXPECT_EQ(nullptr, untouched->offset.Get()) << "an absent field makes no wrapper";
+    ReadTree(copy, without, Write(other));
+    EXPECT_EQ(5, copy->offset->Value().bottom) << "an absent field changes nothing";
+}
+} // namespace
