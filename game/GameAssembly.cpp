@@ -9,6 +9,8 @@
 #include "game/framework/data/ZipArchive.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/framework/timing/TimerService.h"
 #include "game/plugins/CloudStorage.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -43,6 +45,24 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(DataStoreBase);
     REDER_ASSEMBLY_VALUE_TYPE(CloudFileInfo);
     REDER_ASSEMBLY_CLASS(CloudStorage);
+    REDER_ASSEMBLY_CLASS(TimerEntry);
+    REDER_ASSEMBLY_CLASS(TimerService);
+    REDER_ASSEMBLY_CLASS(ActionEventArgs);
+    REDER_ASSEMBLY_CLASS(ActionEventHandler);
+    REDER_ASSEMBLY_CLASS(GameAction);
+    REDER_ASSEMBLY_CLASS(TimedAction);
+    REDER_ASSEMBLY_CLASS(IActionTarget);
+    REDER_ASSEMBLY_CLASS(ActionStepHandler);
+    REDER_ASSEMBLY_CLASS(ProgressCallback);
+    REDER_ASSEMBLY_CLASS(TargetAction);
+    REDER_ASSEMBLY_CLASS(DelegateAction);
+    REDER_ASSEMBLY_CLASS(CallbackAction);
+    REDER_ASSEMBLY_CLASS(ActionCondition);
+    REDER_ASSEMBLY_CLASS(WaitUntilAction);
+    REDER_ASSEMBLY_CLASS(ImmediateAction);
+    REDER_ASSEMBLY_CLASS(SequenceEventHandler);
+    REDER_ASSEMBLY_CLASS(ActionSequence);
+    REDER_ASSEMBLY_CLASS(ActionManager);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

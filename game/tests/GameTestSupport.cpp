@@ -6,6 +6,7 @@
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/tests/SceneDouble.h"
 
 namespace GameTests
 {
@@ -37,9 +38,9 @@ void InstallGameTestEngine()
     EnterGameTestCall<icall::DebugLogHandler_Internal_LogException>([](System::Object* exception, System::Object*) {
         RecordGameTestLog("exception|" + static_cast<System::Exception*>(exception)->get_Message()->ToUtf8());
     });
-    EnterGameTestCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object*) {});
     EnterGameTestCall<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
     EnterGameTestCall<icall::Application_get_platform>([] { return s_Platform; });
+    InstallSceneDouble();
 }
 
 std::vector<std::string> TakeLogEntries()
