@@ -10,6 +10,7 @@
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -63,6 +64,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SequenceEventHandler);
     REDER_ASSEMBLY_CLASS(ActionSequence);
     REDER_ASSEMBLY_CLASS(ActionManager);
+    REDER_ASSEMBLY_VALUE_TYPE(TimeScaleSlot);
+    REDER_ASSEMBLY_CLASS(TimeScaleControl);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
