@@ -7,11 +7,14 @@
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/framework/localisation/Localisation.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/timing/TimerService.h"
+#include "game/framework/utils/CollectionUtil.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/plugins/CloudStorage.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -66,6 +69,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ActionManager);
     REDER_ASSEMBLY_VALUE_TYPE(TimeScaleSlot);
     REDER_ASSEMBLY_CLASS(TimeScaleControl);
+    REDER_ASSEMBLY_CLASS(LocalisationEntry);
+    REDER_ASSEMBLY_CLASS(LocalisationLanguage);
+    REDER_ASSEMBLY_CLASS(LanguageIdEnumerator);
+    REDER_ASSEMBLY_CLASS(LanguageIdSequence);
+    REDER_ASSEMBLY_CLASS(Localisation);
+    REDER_ASSEMBLY_CLASS(TransformTreeEnumerator);
+    REDER_ASSEMBLY_CLASS(TransformTree);
+    REDER_ASSEMBLY_CLASS(GameUtils);
+    REDER_ASSEMBLY_CLASS(CollectionUtil);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
