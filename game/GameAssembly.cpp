@@ -1,7 +1,11 @@
 #include "game/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/characters/TeleportHelper.h"
 #include "game/components/EntryDocument.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/context/GameContext.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
@@ -15,6 +19,9 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/utils/CollectionUtil.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/gameplay/ObjectRecycler.h"
+#include "game/levels/LevelAddress.h"
+#include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -78,6 +85,23 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TransformTree);
     REDER_ASSEMBLY_CLASS(GameUtils);
     REDER_ASSEMBLY_CLASS(CollectionUtil);
+    REDER_ASSEMBLY_CLASS(LevelAddress);
+    REDER_ASSEMBLY_CLASS(PlatformSelection);
+    REDER_ASSEMBLY_CLASS(PrefabPool);
+    REDER_ASSEMBLY_CLASS(TeleportHelper);
+    REDER_ASSEMBLY_CLASS(EntryTable);
+    REDER_ASSEMBLY_CLASS(AssetRegistry);
+    REDER_ASSEMBLY_CLASS(ObjectRecycler);
+    REDER_ASSEMBLY_CLASS(RecyclerFactory);
+    REDER_ASSEMBLY_CLASS(KeyedRecycler::Pool);
+    REDER_ASSEMBLY_CLASS(KeyedRecycler);
+    REDER_ASSEMBLY_CLASS(GameContext);
+    REDER_ASSEMBLY_CLASS(DirectionSet);
+    REDER_ASSEMBLY_CLASS(PlatformPathEntry);
+    REDER_ASSEMBLY_CLASS(PlatformPaths);
+    REDER_ASSEMBLY_CLASS(PlatformProfile);
+    REDER_ASSEMBLY_CLASS(AddressSet);
+    REDER_ASSEMBLY_CLASS(GameConfig);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

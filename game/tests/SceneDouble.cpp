@@ -213,7 +213,16 @@ void InstallSceneDouble()
         const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
         return ManagedOf(copy->components[at]);
     });
-    EnterSceneCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) { Bind(self); });
+    EnterSceneCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) {
+        if (NodeOf(self) == nullptr)
+            Bind(self);
+    });
+    EnterSceneCall<icall::ScriptableObject_CreateScriptableObjectInstanceFromType>([](System::Object* type) {
+        System::Object* asset = AllocateManagedObject(ManagedClassFromTypeObject(type));
+        Bind(asset);
+        SendSceneMessage(asset, ".ctor");
+        return asset;
+    });
 
     EnterSceneCall<icall::GameObject_Internal_CreateGameObject>(
         [](System::Object* self, ManagedStringRef name) { MakeGameObject(self, name.Get() ? name.ToCoreString().c_str() : "New Game Object"); });
@@ -274,6 +283,8 @@ void InstallSceneDouble()
     EnterSceneCall<icall::Time_get_timeScale>([] { return Store().state.timeScale; });
     EnterSceneCall<icall::Time_set_timeScale>([](float scale) { Store().state.timeScale = scale; });
     EnterSceneCall<icall::Time_get_frameCount>([] { return Store().state.frameCount; });
+    EnterSceneCall<icall::Application_get_dataPath>([] { return Str(Store().state.dataPath.c_str()).Get(); });
+    EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(Store().state.streamingAssetsPath.c_str()).Get(); });
     EnterSceneCall<icall::Application_get_systemLanguage>([] { return Store().state.systemLanguage; });
     EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {Store().state.gravityX, Store().state.gravityY}; });
     EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
@@ -281,7 +292,14 @@ void InstallSceneDouble()
         if (found == Store().resources.end() || !found->second.Get())
             return nullptr;
         System::Object* asset = found->second.Get().Get();
-        return ManagedClassIsSubclassOf(asset->GetManagedClass(), ManagedClassFromTypeObject(type)) ? asset : nullptr;
+        if (ManagedClassIsSubclassOf(asset->GetManagedClass(), ManagedClassFromTypeObject(type)))
+            return asset;
+        // A stored game object answers with its component of the type.
+        if (SceneNode* node = NodeOf(asset); node && node->gameObject == node)
+            for (SceneNode* component : node->components)
+                if (IsSceneKind(component, type))
+                    return ManagedOf(component);
+        return nullptr;
     });
 }
 
