@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/tests/GameTestSupport.h"
@@ -85,6 +86,7 @@ TEST(ReadinessGateTest, WithoutAHandlerARequestCompletesAfterTwoSeconds)
 
 TEST(ReadinessGateTest, PrepareAllAnswersTrueOnceAfterTheLastParticipant)
 {
+    StaticsOf<ReadinessGate>().instance = nullptr; // stores made by other tests register too
     Ref<GameTests::RecordingParticipant> participants[3] = {New<GameTests::RecordingParticipant>(), New<GameTests::RecordingParticipant>(),
                                                             New<GameTests::RecordingParticipant>()};
     for (const auto& participant : participants)
