@@ -50,7 +50,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ReadinessParticipant);
     REDER_ASSEMBLY_CLASS(ReadinessHoldToken);
     REDER_ASSEMBLY_CLASS(ReadinessRequestHandler);
-    REDER_ASSEMBLY_CLASS(ReadinessGate::TimedWait);
     REDER_ASSEMBLY_CLASS(ReadinessGate);
     REDER_ASSEMBLY_VALUE_TYPE(DataStoreStatus);
     REDER_ASSEMBLY_CLASS(DataStoreBase);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/scripting/runtime/ManagedFiles.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -274,7 +276,8 @@ TEST_F(DataStoreTest, SyncAnswersByStorageAndInterval)
     PumpCloud();
     EXPECT_EQ(status, -1);
     CloudStorage::SetDownloadsFail(false);
-    ReadinessGate::AdvanceWaits(2.0f);
+    GameTests::Scene().deltaTime = 2.0f;
+    ActionManager::get_Instance()->Update(); // the gate's two-second wait
     PumpCloud();
     EXPECT_EQ(status, 0);
 }

@@ -7,10 +7,19 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/ReadinessGate.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/tests/SceneDouble.h"
 #include "game/tests/GameTestSupport.h"
 
 namespace
 {
+// One frame of the action manager, which runs the gate's timed waits.
+void RunActionFrame(float seconds)
+{
+    GameTests::Scene().deltaTime = seconds;
+    ActionManager::get_Instance()->Update();
+}
+
 Ref<System::Action> Appends(std::vector<std::string>& log, const char* text)
 {
     return System::Action::FromLambda([&log, text] { log.push_back(text); });
@@ -76,11 +85,11 @@ TEST(ReadinessGateTest, WithoutAHandlerARequestCompletesAfterTwoSeconds)
 {
     std::vector<std::string> ran;
     ReadinessGate::Request(11, Appends(ran, "done"));
-    ReadinessGate::AdvanceWaits(1.5f);
+    RunActionFrame(1.5f);
     EXPECT_TRUE(ran.empty());
-    ReadinessGate::AdvanceWaits(0.5f);
+    RunActionFrame(0.5f);
     EXPECT_EQ(ran, std::vector<std::string>{"done"});
-    ReadinessGate::AdvanceWaits(5.0f);
+    RunActionFrame(5.0f);
     EXPECT_EQ(ran.size(), 1u);
 }
 
