@@ -108,5 +108,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "BundleAssetRequest`1", kTypeAttributePublic);
+    assembly.GenericDefinition<ContentOperation>("", "AsyncAssetRequest`1", kTypeAttributePublic);
     assembly.GenericDefinition<DataStoreBase>("", "DataStore`1", kTypeAttributePublic | kTypeAttributeAbstract);
 REDER_ASSEMBLY_END()
