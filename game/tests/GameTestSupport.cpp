@@ -5,6 +5,7 @@
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/json/JsonUtilityABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/tests/SceneDouble.h"
 
@@ -40,6 +41,9 @@ void InstallGameTestEngine()
     });
     EnterGameTestCall<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
     EnterGameTestCall<icall::Application_get_platform>([] { return s_Platform; });
+    EnterGameTestCall<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
+        return Str(("json:" + static_cast<System::String*>(value)->ToUtf8()).c_str()).Get();
+    });
     InstallSceneDouble();
 }
 

@@ -155,9 +155,14 @@ TEST_F(DataStoreTest, OpeningABusyStoreRaisesAndFailuresReleaseTheHold)
     EXPECT_THROW(refused->Open(Str("refused"), true, false, 0, false), ThrownException);
     EXPECT_FALSE(refused->busy);
     EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
-    // A value the store cannot write changes nothing.
+    // A value the store cannot write changes nothing; the value is logged as JSON, then the key.
+    GameTests::TakeLogEntries();
     EXPECT_THROW(store->Set(Str("k"), Str("!unwritable")), ThrownException);
     EXPECT_FALSE(store->GetEntries()->ContainsKey(Str("k")));
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("json:!unwritable"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find(" k"), std::string::npos) << log[1];
 }
 
 TEST_F(DataStoreTest, MergingKeepsTheNewerCopyOnEachSide)
