@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "api/core/GameObject.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/timing/ActionManager.h"
@@ -171,5 +173,31 @@ TEST(BackgroundWorkerTest, PostsRunInOrderOnOneThreadAndSurviveFailures)
     BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
     BackgroundWorker::WaitUntilIdle();
     EXPECT_EQ(s_Count.load(), 502);
+}
+
+TEST(BackgroundWorkerTest, TheWorkerIsOneComponentThatDrainsWhenDestroyed)
+{
+    Ref<BackgroundWorker> worker = BackgroundWorker::GetInstance();
+    EXPECT_EQ(BackgroundWorker::GetInstance().Get(), worker.Get());
+
+    // A second worker removes itself; the first still serves.
+    Ref<RederEngine::GameObject> other = New<RederEngine::GameObject>(Str("other"));
+    other->AddComponent<BackgroundWorker>();
+    EXPECT_FALSE(static_cast<bool>(other));
+    EXPECT_EQ(BackgroundWorker::GetInstance().Get(), worker.Get());
+
+    // Destroying the worker's object: queued actions still run, and the instance is gone at once.
+    static std::atomic<int> s_Drained{0};
+    s_Drained = 0;
+    static std::mutex s_Gate;
+    {
+        std::lock_guard<std::mutex> hold(s_Gate);
+        BackgroundWorker::Post(System::Action::FromLambda([] { std::lock_guard<std::mutex> wait(s_Gate); ++s_Drained; }));
+        BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Drained; }));
+        RederEngine::Object::Destroy(worker->get_gameObject());
+        EXPECT_EQ(StaticsOf<BackgroundWorker>().instance.Get(), nullptr);
+    }
+    BackgroundWorker::Shutdown();
+    EXPECT_EQ(s_Drained.load(), 2);
 }
 } // namespace
