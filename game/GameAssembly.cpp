@@ -6,6 +6,7 @@
 #include "game/components/EntryDocument.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/context/GameContext.h"
+#include "game/framework/context/ServiceRegistry.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
@@ -18,7 +19,9 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/utils/CollectionUtil.h"
+#include "game/framework/utils/ComponentEventRelay.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/framework/utils/PersistentSpawner.h"
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
 #include "game/platform/PlatformSelection.h"
@@ -84,6 +87,13 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TransformTree);
     REDER_ASSEMBLY_CLASS(GameUtils);
     REDER_ASSEMBLY_CLASS(CollectionUtil);
+    REDER_ASSEMBLY_CLASS(ComponentRelayHandler);
+    REDER_ASSEMBLY_CLASS(ComponentEventRelay);
+    REDER_ASSEMBLY_CLASS(PersistentPrefab);
+    REDER_ASSEMBLY_CLASS(PersistentSpawner);
+    REDER_ASSEMBLY_CLASS(ServiceRegistry);
+    REDER_ASSEMBLY_CLASS(ComponentCache);
+    REDER_ASSEMBLY_CLASS(Payload);
     REDER_ASSEMBLY_CLASS(LevelAddress);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
     REDER_ASSEMBLY_CLASS(PrefabPool);

@@ -241,6 +241,12 @@ void InstallSceneDouble()
             }
         static_cast<System::Object**>(slotEnd)[-1] = found;
     });
+    EnterSceneCall<icall::GameObject_GetComponent>([](System::Object* self, System::Object* type) -> System::Object* {
+        for (SceneNode* component : LiveNode(self)->components)
+            if (IsSceneKind(component, type))
+                return ManagedOf(component);
+        return nullptr;
+    });
     EnterSceneCall<icall::Component_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
         System::Object* found = nullptr;
         for (SceneNode* component : LiveNode(self)->gameObject->components)

@@ -13,6 +13,8 @@
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedText.h"
 
 namespace RederEngine { class Collider2D; class Rigidbody2D; class AnchoredJoint2D; }
 
@@ -42,6 +44,8 @@ class GameUtils final : public System::Object
     REDER_CLASS(GameUtils, System::Object);
 
     static constexpr int32_t kSharedContactCount = 20;
+    static constexpr const char* kTriggerName = "Trigger";
+    static constexpr int32_t kTriggerLayer = 12;
 
     struct Statics
     {
@@ -145,6 +149,31 @@ class GameUtils final : public System::Object
     static Ref<T> RandomItem(Ref<System::Collections::Generic::List<T>> list)
     {
         return (*list)[RederEngine::Random::Range(0, list->get_Count())];
+    }
+    // A copy of the source whose object is switched off and on, so that its enable handlers run.
+    template<class T>
+    static Ref<T> InstantiateActive(Ref<T> source)
+    {
+        Ref<T> made = InstantiateTyped<T>(source);
+        Ref<RederEngine::GameObject> owner = made->get_gameObject();
+        owner->SetActive(false);
+        owner->SetActive(true);
+        return made;
+    }
+    // A new trigger object with a T under parent, keeping world values, at local (x, y, z), on
+    // layer 12; T is a 2D collider.
+    template<class T>
+    static Ref<T> CreateTrigger(Ref<RederEngine::Transform> parent, float x, float y, float z)
+    {
+        Ref<RederEngine::GameObject> trigger = New<RederEngine::GameObject>(Str(kTriggerName));
+        Ref<T> collider = trigger->AddComponent<T>();
+        Ref<RederEngine::Transform> transform = trigger->get_transform();
+        transform->SetParent(parent, true);
+        transform->set_localScale(RederEngine::Vector3{1.0f, 1.0f, 1.0f});
+        transform->set_localPosition(RederEngine::Vector3{x, y, z});
+        collider->set_isTrigger(true);
+        trigger->set_layer(kTriggerLayer);
+        return collider;
     }
     template<class T>
     static void DestroyAll(Ref<RederEngine::Component> component)

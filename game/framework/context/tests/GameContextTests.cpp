@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/framework/context/GameContext.h"
+#include "game/framework/context/ServiceRegistry.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -100,5 +101,26 @@ TEST_F(GameContextTest, KeyedPoolsAndCodes)
     } codes[] = {{0, 8}, {1, 20}, {2, 21}, {3, 42}, {4, 0}, {-1, 0}};
     for (const auto& c : codes)
         EXPECT_EQ(GameContext::GetCode(c.index), c.code) << c.index;
+}
+} // namespace
+
+namespace
+{
+TEST(GameContextHelpersTest, RegistriesCachesAndPayloads)
+{
+    GameTests::ResetScene();
+    Ref<ServiceRegistry> services = New<ServiceRegistry>();
+    services->Register<System::String>(Str("first"));
+    services->Register<System::String>(Str("second"));
+    EXPECT_EQ(services->Get<System::String>()->ToUtf8(), "second");
+
+    Ref<GameObject> owner = New<GameObject>(Str("owner"));
+    Ref<ComponentCache> cache = New<ComponentCache>();
+    EXPECT_EQ(cache->Get<TeleportHelper>(owner->get_transform()).Get(), nullptr);
+    owner->AddComponent<TeleportHelper>();
+    EXPECT_EQ(cache->Get<TeleportHelper>(owner->get_transform()).Get(), nullptr) << "a miss is cached too";
+
+    EXPECT_EQ(New<Payload>(Ref<System::Object>())->As<System::String>().Get(), nullptr);
+    EXPECT_THROW(New<Payload>(Ref<System::Object>(owner.Get()))->As<System::String>(), ThrownException);
 }
 } // namespace

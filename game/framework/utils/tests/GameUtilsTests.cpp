@@ -6,6 +6,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/CollectionUtil.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/framework/utils/PersistentSpawner.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -150,5 +152,31 @@ TEST_F(GameUtilsTest, ListAndArrayHelpers)
     EXPECT_EQ((*grown)[1], 1);
     EXPECT_EQ((*grown)[3], 30);
     EXPECT_EQ(CollectionUtil::LengthOrZero(nullptr), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameUtilsTest, PersistentObjectsAreMadeOncePerProcessAndRemadeWhenDestroyed)
+{
+    StaticsOf<PersistentSpawner>().spawned = nullptr;
+    Ref<GameObject> prefab = New<GameObject>(Str("overlay"));
+    Ref<PersistentPrefab> entry = New<PersistentPrefab>();
+    entry->prefab = prefab;
+    auto spawnerInScene = [&] {
+        Ref<PersistentSpawner> spawner = New<GameObject>(Str("spawner"))->AddComponent<PersistentSpawner>();
+        spawner->prefabs = System::Array<PersistentPrefab>::New(1);
+        (*spawner->prefabs)[0] = entry;
+        spawner->Awake();
+    };
+    spawnerInScene();
+    Ref<RederEngine::Object> first = (*StaticsOf<PersistentSpawner>().spawned)[0];
+    ASSERT_TRUE(static_cast<bool>(first));
+    spawnerInScene();
+    EXPECT_EQ((*StaticsOf<PersistentSpawner>().spawned)[0].Get(), first.Get());
+    RederEngine::Object::Destroy(first);
+    spawnerInScene();
+    EXPECT_NE((*StaticsOf<PersistentSpawner>().spawned)[0].Get(), first.Get());
+    EXPECT_TRUE(static_cast<bool>((*StaticsOf<PersistentSpawner>().spawned)[0]));
 }
 } // namespace
