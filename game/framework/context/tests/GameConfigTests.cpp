@@ -95,6 +95,12 @@ TEST_F(GameConfigTest, SeveralDirectionsPickTheFirstCotangentBelowTheRatio)
     EXPECT_NEAR(flat.x, 1.0f, 1e-6f) << "x / |y| is +infinity: the first finite cotangent wins";
     const RederEngine::Vector2 steep = config->SnapDirection(0, 0.0f, 1.0f, 0.0f);
     EXPECT_NEAR(steep.y, 1.0f, 1e-6f) << "no cotangent below 0: the last direction";
+
+    // A boundary of 0 degrees has an infinite cotangent, which is not below +infinity.
+    Snapping({0.0f, 45.0f, 90.0f}, {0.0f, 45.0f});
+    const RederEngine::Vector2 second = config->SnapDirection(0, 1.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(second.x, kCos45, 1e-6f);
+    EXPECT_NEAR(second.y, kCos45, 1e-6f);
 }
 
 TEST_F(GameConfigTest, TheProfileAndAnalyticsFollowThePlatformCode)
