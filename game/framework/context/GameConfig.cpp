@@ -93,7 +93,19 @@ void PlatformPaths::Resolve(int32_t platformCode)
         enabled = false;
         return;
     }
-    Ref<System::String> text = System::String::FromUtf8(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length());
+    Ref<System::String> folder = FolderOf(System::String::FromUtf8(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length()));
+    if (folder.Get() != nullptr)
+    {
+        resolvedPath = System::IO::Path::Combine(folder, entry->fileKeyPath);
+        streamingPath = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), entry->streamingSubPath);
+        return;
+    }
+    resolvedPath = nullptr;
+    enabled = false;
+}
+
+Ref<System::String> PlatformPaths::FolderOf(const Ref<System::String>& text)
+{
     Ref<System::String> key = Str(kFolderKey);
     for (int32_t start = 0; start < text->get_Length();)
     {
@@ -103,14 +115,10 @@ void PlatformPaths::Resolve(int32_t platformCode)
         Ref<System::String> line = text->Substring(start, end - start);
         start = end + 1;
         const int32_t separator = line->IndexOf(kSeparator);
-        if (separator < 0 || !System::String::Equals(line->Substring(0, separator)->Trim(), key))
-            continue;
-        resolvedPath = System::IO::Path::Combine(line->Substring(separator + 1)->Trim(), entry->fileKeyPath);
-        streamingPath = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), entry->streamingSubPath);
-        return;
+        if (separator >= 0 && System::String::Equals(line->Substring(0, separator)->Trim(), key))
+            return line->Substring(separator + 1)->Trim();
     }
-    resolvedPath = nullptr;
-    enabled = false;
+    return nullptr;
 }
 
 void AddressSet::Build()
@@ -233,6 +241,7 @@ REDER_CLASS_BEGIN(PlatformPaths, "", "PlatformPaths")
     REDER_FIELD(streamingPath);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Resolve);
+    REDER_METHOD(FolderOf);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PlatformProfile, "", "PlatformProfile")

@@ -48,6 +48,8 @@ class PlatformPaths final : public System::Object
     // A missing entry, a data file without the key, or one that cannot be read leaves the paths
     // disabled; the last is logged naming the file.
     void Resolve(int32_t platformCode);
+    // The trimmed folder of the first "dataFolder = ..." line of the text; null when none.
+    static Ref<System::String> FolderOf(const Ref<System::String>& text);
 
     bool enabled;
     Ref<System::Array<PlatformPathEntry>> entries;
