@@ -48,30 +48,30 @@ struct SceneStore
     int32_t nextID = 2;
 };
 
-SceneStore& Store()
+SceneStore& SceneStoreState()
 {
     static SceneStore store;
     return store;
 }
 
-SceneNode* NodeOf(System::Object* object)
+SceneNode* SceneNodeOf(System::Object* object)
 {
     return object ? static_cast<SceneNode*>(static_cast<RederEngine::Object*>(object)->m_CachedPtr) : nullptr;
 }
 
 // The engine raises for a null or destroyed self.
-SceneNode* LiveNode(System::Object* self)
+SceneNode* LiveSceneNode(System::Object* self)
 {
-    SceneNode* node = NodeOf(self);
+    SceneNode* node = SceneNodeOf(self);
     if (node == nullptr)
         ThrowNew<System::NullReferenceException>(Str(""));
     return node;
 }
 
-SceneNode* Bind(System::Object* object)
+SceneNode* BindSceneNode(System::Object* object)
 {
-    auto& node = Store().nodes.emplace_back(std::make_unique<SceneNode>());
-    node->instanceID = Store().nextID += 2;
+    auto& node = SceneStoreState().nodes.emplace_back(std::make_unique<SceneNode>());
+    node->instanceID = SceneStoreState().nextID += 2;
     node->managed = Rooted<System::Object>(Ref<System::Object>(object));
     static_cast<RederEngine::Object*>(object)->m_CachedPtr = node.get();
     return node.get();
@@ -93,25 +93,25 @@ void SendSceneMessage(System::Object* target, const char* message)
     }
 }
 
-SceneNode* AttachComponent(SceneNode* gameObject, ManagedClass* klass)
+SceneNode* AttachSceneComponent(SceneNode* gameObject, ManagedClass* klass)
 {
     System::Object* component = AllocateManagedObject(klass);
-    SceneNode* node = Bind(component);
+    SceneNode* node = BindSceneNode(component);
     node->gameObject = gameObject;
     gameObject->components.push_back(node);
     return node;
 }
 
-SceneNode* MakeGameObject(System::Object* managed, const std::string& name)
+SceneNode* MakeSceneGameObject(System::Object* managed, const std::string& name)
 {
-    SceneNode* node = Bind(managed);
+    SceneNode* node = BindSceneNode(managed);
     node->name = name;
     node->gameObject = node;
-    node->transform = AttachComponent(node, RederEngine::Transform::ClassOf());
+    node->transform = AttachSceneComponent(node, RederEngine::Transform::ClassOf());
     return node;
 }
 
-void DestroyNode(SceneNode* node)
+void DestroySceneNode(SceneNode* node)
 {
     if (node == nullptr || node->destroyed)
         return;
@@ -126,7 +126,7 @@ void DestroyNode(SceneNode* node)
     {
         node = gameObject;
         for (SceneNode* child : std::vector<SceneNode*>(node->transform->children))
-            DestroyNode(child->gameObject);
+            DestroySceneNode(child->gameObject);
         for (SceneNode* component : node->components)
             if (component != node->transform)
                 SendSceneMessage(component->managed.Get().Get(), "OnDestroy");
@@ -138,15 +138,15 @@ void DestroyNode(SceneNode* node)
             static_cast<RederEngine::Object*>(component->managed.Get().Get())->m_CachedPtr = nullptr;
         }
     }
-    Store().destroyed.push_back(node->gameObject ? node->gameObject->name : node->name);
+    SceneStoreState().destroyed.push_back(node->gameObject ? node->gameObject->name : node->name);
     node->destroyed = true;
     static_cast<RederEngine::Object*>(node->managed.Get().Get())->m_CachedPtr = nullptr;
 }
 
-SceneNode* CloneGameObject(SceneNode* source, SceneNode* parent)
+SceneNode* CloneSceneGameObject(SceneNode* source, SceneNode* parent)
 {
     auto* copy = static_cast<RederEngine::GameObject*>(AllocateManagedObject(RederEngine::GameObject::ClassOf()));
-    SceneNode* node = MakeGameObject(copy, source->name + "(Clone)");
+    SceneNode* node = MakeSceneGameObject(copy, source->name + "(Clone)");
     node->active = true;
     node->layer = source->layer;
     node->transform->localPosition = source->transform->localPosition;
@@ -154,18 +154,18 @@ SceneNode* CloneGameObject(SceneNode* source, SceneNode* parent)
     node->transform->localScale = source->transform->localScale;
     for (SceneNode* component : source->components)
         if (component != source->transform)
-            AttachComponent(node, component->managed.Get()->GetManagedClass());
+            AttachSceneComponent(node, component->managed.Get()->GetManagedClass());
     if (parent)
     {
         node->transform->parent = parent;
         parent->children.push_back(node->transform);
     }
     for (SceneNode* child : source->transform->children)
-        CloneGameObject(child->gameObject, node->transform);
+        CloneSceneGameObject(child->gameObject, node->transform);
     return node;
 }
 
-System::Object* ManagedOf(SceneNode* node)
+System::Object* ManagedOfSceneNode(SceneNode* node)
 {
     return node ? node->managed.Get().Get() : nullptr;
 }
@@ -184,134 +184,134 @@ bool IsSceneKind(SceneNode* node, System::Object* type)
 
 SceneState& Scene()
 {
-    return Store().state;
+    return SceneStoreState().state;
 }
 
 void InstallSceneDouble()
 {
     EnterSceneCall<icall::Object_GetOffsetOfInstanceIDInCPlusPlusObject>([] { return 8; });
-    EnterSceneCall<icall::Object_Destroy>([](System::Object* object, float) { DestroyNode(NodeOf(object)); });
-    EnterSceneCall<icall::Object_DestroyImmediate>([](System::Object* object, bool) { DestroyNode(NodeOf(object)); });
+    EnterSceneCall<icall::Object_Destroy>([](System::Object* object, float) { DestroySceneNode(SceneNodeOf(object)); });
+    EnterSceneCall<icall::Object_DestroyImmediate>([](System::Object* object, bool) { DestroySceneNode(SceneNodeOf(object)); });
     EnterSceneCall<icall::Object_DontDestroyOnLoad>([](System::Object*) {});
     EnterSceneCall<icall::Object_GetName>([](System::Object* object) {
-        SceneNode* node = LiveNode(object);
+        SceneNode* node = LiveSceneNode(object);
         return Str((node->gameObject ? node->gameObject->name : node->name).c_str()).Get();
     });
-    EnterSceneCall<icall::Object_SetName>([](System::Object* object, ManagedStringRef name) { LiveNode(object)->name = name.ToCoreString().c_str(); });
+    EnterSceneCall<icall::Object_SetName>([](System::Object* object, ManagedStringRef name) { LiveSceneNode(object)->name = name.ToCoreString().c_str(); });
     EnterSceneCall<icall::Object_Internal_CloneSingle>([](System::Object* source) -> System::Object* {
-        SceneNode* node = LiveNode(source);
+        SceneNode* node = LiveSceneNode(source);
         if (node->gameObject == nullptr)
         {
             // An asset: a new object of its class.
             System::Object* copy = AllocateManagedObject(source->GetManagedClass());
-            Bind(copy)->name = node->name + "(Clone)";
+            BindSceneNode(copy)->name = node->name + "(Clone)";
             return copy;
         }
-        SceneNode* copy = CloneGameObject(node->gameObject, nullptr);
+        SceneNode* copy = CloneSceneGameObject(node->gameObject, nullptr);
         if (node == node->gameObject)
-            return ManagedOf(copy);
+            return ManagedOfSceneNode(copy);
         const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
-        return ManagedOf(copy->components[at]);
+        return ManagedOfSceneNode(copy->components[at]);
     });
     EnterSceneCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) {
-        if (NodeOf(self) == nullptr)
-            Bind(self);
+        if (SceneNodeOf(self) == nullptr)
+            BindSceneNode(self);
     });
     EnterSceneCall<icall::ScriptableObject_CreateScriptableObjectInstanceFromType>([](System::Object* type) {
         System::Object* asset = AllocateManagedObject(ManagedClassFromTypeObject(type));
-        Bind(asset);
+        BindSceneNode(asset);
         SendSceneMessage(asset, ".ctor");
         return asset;
     });
 
     EnterSceneCall<icall::GameObject_Internal_CreateGameObject>(
-        [](System::Object* self, ManagedStringRef name) { MakeGameObject(self, name.Get() ? name.ToCoreString().c_str() : "New Game Object"); });
+        [](System::Object* self, ManagedStringRef name) { MakeSceneGameObject(self, name.Get() ? name.ToCoreString().c_str() : "New Game Object"); });
     EnterSceneCall<icall::GameObject_Internal_AddComponentWithType>([](System::Object* self, System::Object* type) {
-        SceneNode* component = AttachComponent(LiveNode(self), ManagedClassFromTypeObject(type));
-        SendSceneMessage(ManagedOf(component), "Awake");
-        return ManagedOf(component);
+        SceneNode* component = AttachSceneComponent(LiveSceneNode(self), ManagedClassFromTypeObject(type));
+        SendSceneMessage(ManagedOfSceneNode(component), "Awake");
+        return ManagedOfSceneNode(component);
     });
     EnterSceneCall<icall::GameObject_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
         System::Object* found = nullptr;
-        for (SceneNode* component : LiveNode(self)->components)
+        for (SceneNode* component : LiveSceneNode(self)->components)
             if (IsSceneKind(component, type))
             {
-                found = ManagedOf(component);
+                found = ManagedOfSceneNode(component);
                 break;
             }
         static_cast<System::Object**>(slotEnd)[-1] = found;
     });
     EnterSceneCall<icall::GameObject_GetComponent>([](System::Object* self, System::Object* type) -> System::Object* {
-        for (SceneNode* component : LiveNode(self)->components)
+        for (SceneNode* component : LiveSceneNode(self)->components)
             if (IsSceneKind(component, type))
-                return ManagedOf(component);
+                return ManagedOfSceneNode(component);
         return nullptr;
     });
     EnterSceneCall<icall::Component_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
         System::Object* found = nullptr;
-        for (SceneNode* component : LiveNode(self)->gameObject->components)
+        for (SceneNode* component : LiveSceneNode(self)->gameObject->components)
             if (IsSceneKind(component, type))
             {
-                found = ManagedOf(component);
+                found = ManagedOfSceneNode(component);
                 break;
             }
         static_cast<System::Object**>(slotEnd)[-1] = found;
     });
-    EnterSceneCall<icall::GameObject_get_transform>([](System::Object* self) { return ManagedOf(LiveNode(self)->transform); });
-    EnterSceneCall<icall::Component_get_transform>([](System::Object* self) { return ManagedOf(LiveNode(self)->gameObject->transform); });
-    EnterSceneCall<icall::Component_get_gameObject>([](System::Object* self) { return ManagedOf(LiveNode(self)->gameObject); });
-    EnterSceneCall<icall::GameObject_SetActive>([](System::Object* self, bool active) { LiveNode(self)->active = active; });
-    EnterSceneCall<icall::GameObject_get_activeSelf>([](System::Object* self) { return LiveNode(self)->active; });
-    EnterSceneCall<icall::GameObject_get_layer>([](System::Object* self) { return LiveNode(self)->layer; });
-    EnterSceneCall<icall::GameObject_set_layer>([](System::Object* self, int32_t layer) { LiveNode(self)->layer = layer; });
+    EnterSceneCall<icall::GameObject_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->transform); });
+    EnterSceneCall<icall::Component_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject->transform); });
+    EnterSceneCall<icall::Component_get_gameObject>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject); });
+    EnterSceneCall<icall::GameObject_SetActive>([](System::Object* self, bool active) { LiveSceneNode(self)->active = active; });
+    EnterSceneCall<icall::GameObject_get_activeSelf>([](System::Object* self) { return LiveSceneNode(self)->active; });
+    EnterSceneCall<icall::GameObject_get_layer>([](System::Object* self) { return LiveSceneNode(self)->layer; });
+    EnterSceneCall<icall::GameObject_set_layer>([](System::Object* self, int32_t layer) { LiveSceneNode(self)->layer = layer; });
 
-    EnterSceneCall<icall::Transform_get_localPosition_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveNode(self)->localPosition; });
-    EnterSceneCall<icall::Transform_set_localPosition_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveNode(self)->localPosition = *v; });
-    EnterSceneCall<icall::Transform_get_localRotation_Injected>([](System::Object* self, icall::QuaternionABI* q) { *q = LiveNode(self)->localRotation; });
+    EnterSceneCall<icall::Transform_get_localPosition_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localPosition; });
+    EnterSceneCall<icall::Transform_set_localPosition_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localPosition = *v; });
+    EnterSceneCall<icall::Transform_get_localRotation_Injected>([](System::Object* self, icall::QuaternionABI* q) { *q = LiveSceneNode(self)->localRotation; });
     EnterSceneCall<icall::Transform_set_localRotation_Injected>(
-        [](System::Object* self, const icall::QuaternionABI* q) { LiveNode(self)->localRotation = *q; });
-    EnterSceneCall<icall::Transform_get_localScale_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveNode(self)->localScale; });
-    EnterSceneCall<icall::Transform_set_localScale_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveNode(self)->localScale = *v; });
-    EnterSceneCall<icall::Transform_GetParent>([](System::Object* self) { return ManagedOf(LiveNode(self)->parent); });
+        [](System::Object* self, const icall::QuaternionABI* q) { LiveSceneNode(self)->localRotation = *q; });
+    EnterSceneCall<icall::Transform_get_localScale_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localScale; });
+    EnterSceneCall<icall::Transform_set_localScale_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localScale = *v; });
+    EnterSceneCall<icall::Transform_GetParent>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->parent); });
     EnterSceneCall<icall::Transform_SetParent>([](System::Object* self, System::Object* parent, bool) {
-        SceneNode* node = LiveNode(self);
+        SceneNode* node = LiveSceneNode(self);
         if (node->parent)
             std::erase(node->parent->children, node);
-        node->parent = NodeOf(parent);
+        node->parent = SceneNodeOf(parent);
         if (node->parent)
             node->parent->children.push_back(node);
         return true;
     });
-    EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveNode(self)->children.size()); });
-    EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOf(LiveNode(self)->children.at(size_t(index))); });
+    EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
+    EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
 
-    EnterSceneCall<icall::Time_get_deltaTime>([] { return Store().state.deltaTime; });
-    EnterSceneCall<icall::Time_get_timeScale>([] { return Store().state.timeScale; });
-    EnterSceneCall<icall::Time_set_timeScale>([](float scale) { Store().state.timeScale = scale; });
-    EnterSceneCall<icall::Time_get_frameCount>([] { return Store().state.frameCount; });
-    EnterSceneCall<icall::Application_get_dataPath>([] { return Str(Store().state.dataPath.c_str()).Get(); });
-    EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(Store().state.streamingAssetsPath.c_str()).Get(); });
-    EnterSceneCall<icall::Application_get_systemLanguage>([] { return Store().state.systemLanguage; });
-    EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {Store().state.gravityX, Store().state.gravityY}; });
+    EnterSceneCall<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
+    EnterSceneCall<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
+    EnterSceneCall<icall::Time_set_timeScale>([](float scale) { SceneStoreState().state.timeScale = scale; });
+    EnterSceneCall<icall::Time_get_frameCount>([] { return SceneStoreState().state.frameCount; });
+    EnterSceneCall<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });
+    EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(SceneStoreState().state.streamingAssetsPath.c_str()).Get(); });
+    EnterSceneCall<icall::Application_get_systemLanguage>([] { return SceneStoreState().state.systemLanguage; });
+    EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
     EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
-        auto found = Store().resources.find(path.ToCoreString().c_str());
-        if (found == Store().resources.end() || !found->second.Get())
+        auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());
+        if (found == SceneStoreState().resources.end() || !found->second.Get())
             return nullptr;
         System::Object* asset = found->second.Get().Get();
         if (ManagedClassIsSubclassOf(asset->GetManagedClass(), ManagedClassFromTypeObject(type)))
             return asset;
         // A stored game object answers with its component of the type.
-        if (SceneNode* node = NodeOf(asset); node && node->gameObject == node)
+        if (SceneNode* node = SceneNodeOf(asset); node && node->gameObject == node)
             for (SceneNode* component : node->components)
                 if (IsSceneKind(component, type))
-                    return ManagedOf(component);
+                    return ManagedOfSceneNode(component);
         return nullptr;
     });
 }
 
 void ResetScene()
 {
-    SceneStore& store = Store();
+    SceneStore& store = SceneStoreState();
     for (auto& node : store.nodes)
         if (!node->destroyed)
             static_cast<RederEngine::Object*>(node->managed.Get().Get())->m_CachedPtr = nullptr;
@@ -323,23 +323,23 @@ void ResetScene()
 
 void SetResource(const std::string& name, const Ref<RederEngine::Object>& asset)
 {
-    Store().resources[name] = Rooted<RederEngine::Object>(asset);
+    SceneStoreState().resources[name] = Rooted<RederEngine::Object>(asset);
 }
 
 void BindToScene(const Ref<RederEngine::Object>& object)
 {
-    Bind(object.Get());
+    BindSceneNode(object.Get());
 }
 
 std::vector<std::string> DestroyedNames()
 {
-    return Store().destroyed;
+    return SceneStoreState().destroyed;
 }
 
 int32_t LiveGameObjectCount()
 {
     int32_t count = 0;
-    for (auto& node : Store().nodes)
+    for (auto& node : SceneStoreState().nodes)
         count += !node->destroyed && node->gameObject == node.get();
     return count;
 }

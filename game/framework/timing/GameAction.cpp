@@ -12,7 +12,7 @@ void FireActionCompleted(const Ref<ActionEventHandler>& handlers, GameAction* se
         handlers->Invoke(Ref<System::Object>(sender), New<ActionEventArgs>(userData));
 }
 
-Ref<ActionEventHandler> WithoutHandler(const Ref<ActionEventHandler>& handlers, const Ref<ActionEventHandler>& handler)
+Ref<ActionEventHandler> WithoutActionHandler(const Ref<ActionEventHandler>& handlers, const Ref<ActionEventHandler>& handler)
 {
     return static_cast<ActionEventHandler*>(System::Delegate::Remove(handlers, handler).Get());
 }
@@ -34,7 +34,7 @@ void TimedAction::add_Completed(Ref<ActionEventHandler> handler)
 
 void TimedAction::remove_Completed(Ref<ActionEventHandler> handler)
 {
-    Completed = WithoutHandler(Completed, handler);
+    Completed = WithoutActionHandler(Completed, handler);
 }
 
 void TimedAction::Start()
@@ -117,7 +117,7 @@ void WaitUntilAction::add_Completed(Ref<ActionEventHandler> handler)
 
 void WaitUntilAction::remove_Completed(Ref<ActionEventHandler> handler)
 {
-    Completed = WithoutHandler(Completed, handler);
+    Completed = WithoutActionHandler(Completed, handler);
 }
 
 void WaitUntilAction::Start()
@@ -144,7 +144,7 @@ void ImmediateAction::add_Completed(Ref<ActionEventHandler> handler)
 
 void ImmediateAction::remove_Completed(Ref<ActionEventHandler> handler)
 {
-    Completed = WithoutHandler(Completed, handler);
+    Completed = WithoutActionHandler(Completed, handler);
 }
 
 void ImmediateAction::Start()

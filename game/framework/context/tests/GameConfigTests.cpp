@@ -16,7 +16,7 @@ namespace
 {
 constexpr float kCos45 = 0.70710678f;
 
-Ref<System::Array<float>> Floats(std::initializer_list<float> values)
+Ref<System::Array<float>> ConfigTestFloats(std::initializer_list<float> values)
 {
     Ref<System::Array<float>> array = System::Array<float>::New(static_cast<int32_t>(values.size()));
     int32_t i = 0;
@@ -25,7 +25,7 @@ Ref<System::Array<float>> Floats(std::initializer_list<float> values)
     return array;
 }
 
-Ref<System::Array<int32_t>> Codes(std::initializer_list<int32_t> values)
+Ref<System::Array<int32_t>> ConfigTestCodes(std::initializer_list<int32_t> values)
 {
     Ref<System::Array<int32_t>> array = System::Array<int32_t>::New(static_cast<int32_t>(values.size()));
     int32_t i = 0;
@@ -58,8 +58,8 @@ protected:
         config->directionSnapping = true;
         for (int32_t i = 0; i < GameConfig::kDirectionSetCount; ++i)
         {
-            (*config->directionSets)[i]->angles = Floats(angles);
-            (*config->directionSets)[i]->boundaries = Floats(boundaries);
+            (*config->directionSets)[i]->angles = ConfigTestFloats(angles);
+            (*config->directionSets)[i]->boundaries = ConfigTestFloats(boundaries);
         }
         config->Initialise();
     }
@@ -108,10 +108,10 @@ TEST_F(GameConfigTest, TheProfileAndAnalyticsFollowThePlatformCode)
     SelectPlatform(4);
     Ref<PlatformProfile> kiosk = New<PlatformProfile>();
     kiosk->kind = PlatformProfile::kKiosk;
-    kiosk->platforms = Codes({7, 9});
+    kiosk->platforms = ConfigTestCodes({7, 9});
     config->profiles = New<System::Collections::Generic::List<PlatformProfile>>();
     config->profiles->Add(kiosk);
-    config->analyticsPlatforms = Codes({4});
+    config->analyticsPlatforms = ConfigTestCodes({4});
     config->Initialise();
     EXPECT_EQ(config->get_ActiveProfile()->kind, 0) << "no profile lists platform 4";
     EXPECT_TRUE(config->get_AnalyticsEnabled());

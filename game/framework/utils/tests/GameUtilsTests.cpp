@@ -16,7 +16,7 @@ using RederEngine::GameObject;
 using RederEngine::Transform;
 using StringList = System::Collections::Generic::List<System::String>;
 
-Ref<StringList> Letters(const char* letters)
+Ref<StringList> UtilsTestLetters(const char* letters)
 {
     Ref<StringList> list = New<StringList>();
     for (const char* c = letters; *c; ++c)
@@ -24,7 +24,7 @@ Ref<StringList> Letters(const char* letters)
     return list;
 }
 
-std::string Joined(const Ref<StringList>& list)
+std::string UtilsTestJoined(const Ref<StringList>& list)
 {
     std::string text;
     for (int32_t i = 0; i < list->get_Count(); ++i)
@@ -32,7 +32,7 @@ std::string Joined(const Ref<StringList>& list)
     return text;
 }
 
-Ref<Transform> Child(const Ref<Transform>& parent, const char* name)
+Ref<Transform> UtilsTestChild(const Ref<Transform>& parent, const char* name)
 {
     Ref<Transform> child = New<GameObject>(Str(name))->get_transform();
     child->SetParent(parent, false);
@@ -48,9 +48,9 @@ protected:
 TEST_F(GameUtilsTest, SelfAndDescendantsWalksParentsFirstAndRestarts)
 {
     Ref<Transform> root = New<GameObject>(Str("root"))->get_transform();
-    Ref<Transform> a = Child(root, "A");
-    Child(a, "A1");
-    Child(root, "B");
+    Ref<Transform> a = UtilsTestChild(root, "A");
+    UtilsTestChild(a, "A1");
+    UtilsTestChild(root, "B");
     Ref<TransformTree> tree = GameUtils::SelfAndDescendants(root);
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -103,12 +103,12 @@ TEST_F(GameUtilsTest, AnglesAndMatrices)
 TEST_F(GameUtilsTest, DestroyChildrenAndItemOrDefault)
 {
     Ref<Transform> root = New<GameObject>(Str("root"))->get_transform();
-    Child(root, "x");
-    Child(root, "y");
+    UtilsTestChild(root, "x");
+    UtilsTestChild(root, "y");
     GameUtils::DestroyChildren(root);
     EXPECT_EQ(GameTests::DestroyedNames(), (std::vector<std::string>{"x", "y"}));
 
-    Ref<StringList> list = Letters("ab");
+    Ref<StringList> list = UtilsTestLetters("ab");
     EXPECT_EQ(GameUtils::ItemOrDefault(list, 2).Get(), nullptr);
     EXPECT_EQ(GameUtils::ItemOrDefault(list, -1).Get(), nullptr);
     EXPECT_EQ(GameUtils::ItemOrDefault<System::String>(nullptr, 0).Get(), nullptr);
@@ -126,19 +126,19 @@ TEST_F(GameUtilsTest, RotateMovesEachItemAmountPlacesOn)
                  {"abc", 0, "abc"},   {"", 3, ""},         {"abcd", -1, "bcda"}};
     for (const auto& c : cases)
     {
-        Ref<StringList> list = Letters(c.items);
+        Ref<StringList> list = UtilsTestLetters(c.items);
         CollectionUtil::Rotate(list, c.amount);
-        EXPECT_EQ(Joined(list), c.expected) << c.items << " by " << c.amount;
+        EXPECT_EQ(UtilsTestJoined(list), c.expected) << c.items << " by " << c.amount;
     }
 }
 
 TEST_F(GameUtilsTest, ListAndArrayHelpers)
 {
-    Ref<StringList> list = Letters("abc");
+    Ref<StringList> list = UtilsTestLetters("abc");
     CollectionUtil::RemoveAtUnordered(list, 0);
-    EXPECT_EQ(Joined(list), "cb");
+    EXPECT_EQ(UtilsTestJoined(list), "cb");
     CollectionUtil::RemoveAtUnordered(list, 1);
-    EXPECT_EQ(Joined(list), "c");
+    EXPECT_EQ(UtilsTestJoined(list), "c");
 
     Ref<System::Array<int32_t>> array = CollectionUtil::ArrayAppend<int32_t>(nullptr, 1);
     array = CollectionUtil::ArrayInsertAt<int32_t>(array, 0, 0);
