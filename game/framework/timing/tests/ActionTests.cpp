@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -198,8 +199,12 @@ TEST_F(ActionTest, ADestroyedManagerIsReplacedAndItsActionsCanStartAgain)
 TEST_F(ActionTest, AManagerPlacedInASceneDestroysItselfAtStart)
 {
     Ref<ActionManager> live = ActionManager::get_Instance();
+    GameTests::TakeLogEntries();
     Ref<RederEngine::GameObject> placed = New<RederEngine::GameObject>(Str("placed"));
     Ref<ActionManager> copy = placed->AddComponent<ActionManager>();
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 1u) << "waking beside a live manager is logged";
+    EXPECT_NE(log[0].find("ActionManager"), std::string::npos);
     copy->Start();
     EXPECT_FALSE(static_cast<bool>(placed));
     EXPECT_EQ(ActionManager::get_Instance().Get(), live.Get());
