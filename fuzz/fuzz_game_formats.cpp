@@ -1,6 +1,7 @@
 // The game's own readers of outside data, chosen by the first byte: JSON text (then written in
 // its three forms), the binary JSON node stream, a ZIP archive (every member read through), and
-// the property-list XML record form, and BSON records (read, then written and read again). Every failure must be a managed exception; nothing else.
+// the property-list XML record form, BSON records (read, then written and read again) and the
+// platform data file's folder line. Every failure must be a managed exception; nothing else.
 #include <cstdlib>
 #include <string>
 #include "api/core/CoreModule.h"
@@ -10,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GameAssembly.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
@@ -51,6 +53,7 @@ void WriteGameFormatSeeds()
     record->Add(Str("a"), list);
     Ref<System::Array<uint8_t>> bson = BsonCodec::Dump(record);
     WriteGameFormatSeed("bson", 4, std::string(bson->begin(), bson->end()));
+    WriteGameFormatSeed("platform", 5, "other = x\n dataFolder =  /saves/here \r\n");
 }
 
 void ReadZipMembers(const Ref<ZipArchive>& archive)
@@ -99,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const uint8_t kind = data[0] % 5;
+    const uint8_t kind = data[0] % 6;
     ++data;
     --size;
     try
@@ -138,6 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 BsonCodec::Load(BsonCodec::Dump(BsonCodec::Load(bytes)));
                 break;
             }
+            case 5:
+                PlatformPaths::FolderOf(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
+                break;
             default:
                 XmlRecordReader::Read(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
                 break;

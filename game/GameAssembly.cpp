@@ -1,14 +1,30 @@
 #include "game/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/characters/TeleportHelper.h"
 #include "game/components/EntryDocument.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/context/GameContext.h"
+#include "game/framework/context/ServiceRegistry.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/framework/localisation/Localisation.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/framework/timing/TimeScaleControl.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/framework/utils/CollectionUtil.h"
+#include "game/framework/utils/ComponentEventRelay.h"
+#include "game/framework/utils/GameUtils.h"
+#include "game/framework/utils/PersistentSpawner.h"
+#include "game/gameplay/ObjectRecycler.h"
+#include "game/levels/LevelAddress.h"
+#include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -37,12 +53,64 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ReadinessParticipant);
     REDER_ASSEMBLY_CLASS(ReadinessHoldToken);
     REDER_ASSEMBLY_CLASS(ReadinessRequestHandler);
-    REDER_ASSEMBLY_CLASS(ReadinessGate::TimedWait);
     REDER_ASSEMBLY_CLASS(ReadinessGate);
     REDER_ASSEMBLY_VALUE_TYPE(DataStoreStatus);
     REDER_ASSEMBLY_CLASS(DataStoreBase);
     REDER_ASSEMBLY_VALUE_TYPE(CloudFileInfo);
     REDER_ASSEMBLY_CLASS(CloudStorage);
+    REDER_ASSEMBLY_CLASS(TimerEntry);
+    REDER_ASSEMBLY_CLASS(TimerService);
+    REDER_ASSEMBLY_CLASS(ActionEventArgs);
+    REDER_ASSEMBLY_CLASS(ActionEventHandler);
+    REDER_ASSEMBLY_CLASS(GameAction);
+    REDER_ASSEMBLY_CLASS(TimedAction);
+    REDER_ASSEMBLY_CLASS(IActionTarget);
+    REDER_ASSEMBLY_CLASS(ActionStepHandler);
+    REDER_ASSEMBLY_CLASS(ProgressCallback);
+    REDER_ASSEMBLY_CLASS(TargetAction);
+    REDER_ASSEMBLY_CLASS(DelegateAction);
+    REDER_ASSEMBLY_CLASS(CallbackAction);
+    REDER_ASSEMBLY_CLASS(ActionCondition);
+    REDER_ASSEMBLY_CLASS(WaitUntilAction);
+    REDER_ASSEMBLY_CLASS(ImmediateAction);
+    REDER_ASSEMBLY_CLASS(SequenceEventHandler);
+    REDER_ASSEMBLY_CLASS(ActionSequence);
+    REDER_ASSEMBLY_CLASS(ActionManager);
+    REDER_ASSEMBLY_VALUE_TYPE(TimeScaleSlot);
+    REDER_ASSEMBLY_CLASS(TimeScaleControl);
+    REDER_ASSEMBLY_CLASS(LocalisationEntry);
+    REDER_ASSEMBLY_CLASS(LocalisationLanguage);
+    REDER_ASSEMBLY_CLASS(LanguageIdEnumerator);
+    REDER_ASSEMBLY_CLASS(LanguageIdSequence);
+    REDER_ASSEMBLY_CLASS(Localisation);
+    REDER_ASSEMBLY_CLASS(TransformTreeEnumerator);
+    REDER_ASSEMBLY_CLASS(TransformTree);
+    REDER_ASSEMBLY_CLASS(GameUtils);
+    REDER_ASSEMBLY_CLASS(CollectionUtil);
+    REDER_ASSEMBLY_CLASS(ComponentRelayHandler);
+    REDER_ASSEMBLY_CLASS(ComponentEventRelay);
+    REDER_ASSEMBLY_CLASS(PersistentPrefab);
+    REDER_ASSEMBLY_CLASS(PersistentSpawner);
+    REDER_ASSEMBLY_CLASS(ServiceRegistry);
+    REDER_ASSEMBLY_CLASS(ComponentCache);
+    REDER_ASSEMBLY_CLASS(Payload);
+    REDER_ASSEMBLY_CLASS(LevelAddress);
+    REDER_ASSEMBLY_CLASS(PlatformSelection);
+    REDER_ASSEMBLY_CLASS(PrefabPool);
+    REDER_ASSEMBLY_CLASS(TeleportHelper);
+    REDER_ASSEMBLY_CLASS(EntryTable);
+    REDER_ASSEMBLY_CLASS(AssetRegistry);
+    REDER_ASSEMBLY_CLASS(ObjectRecycler);
+    REDER_ASSEMBLY_CLASS(RecyclerFactory);
+    REDER_ASSEMBLY_CLASS(KeyedRecycler::Pool);
+    REDER_ASSEMBLY_CLASS(KeyedRecycler);
+    REDER_ASSEMBLY_CLASS(GameContext);
+    REDER_ASSEMBLY_CLASS(DirectionSet);
+    REDER_ASSEMBLY_CLASS(PlatformPathEntry);
+    REDER_ASSEMBLY_CLASS(PlatformPaths);
+    REDER_ASSEMBLY_CLASS(PlatformProfile);
+    REDER_ASSEMBLY_CLASS(AddressSet);
+    REDER_ASSEMBLY_CLASS(GameConfig);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
@@ -50,5 +118,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "BundleAssetRequest`1", kTypeAttributePublic);
+    assembly.GenericDefinition<ContentOperation>("", "AsyncAssetRequest`1", kTypeAttributePublic);
     assembly.GenericDefinition<DataStoreBase>("", "DataStore`1", kTypeAttributePublic | kTypeAttributeAbstract);
 REDER_ASSEMBLY_END()

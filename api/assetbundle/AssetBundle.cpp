@@ -85,17 +85,13 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
 }
 
 REDER_CLASS_BEGIN(AssetBundleCreateRequest, "RederEngine", "AssetBundleCreateRequest")
-    REDER_FIELD(m_Ptr);
     REDER_METHOD(get_assetBundle);
-    REDER_METHOD(InvokeCompletionEvent);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundleCreateRequest_get_assetBundle);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundleRequests_ReleaseOperation);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AssetBundleRequest, "RederEngine", "AssetBundleRequest")
-    REDER_FIELD(m_Ptr);
     REDER_METHOD(get_asset);
-    REDER_METHOD(InvokeCompletionEvent);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundleRequest_get_asset);
 REDER_CLASS_END()
 

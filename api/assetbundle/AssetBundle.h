@@ -1,34 +1,29 @@
 // RederEngine.AssetBundle and the two requests of its asynchronous loads. The managed layer only
 // checks arguments and fills in defaults; the engine's internal calls do the work.
 #pragma once
+#include "api/core/AsyncOperation.h"
 #include "api/core/Object.h"
-#include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine
 {
-// m_Ptr is the native operation; the request holds one reference on it until collected.
-class AssetBundleCreateRequest : public YieldInstruction
+// Both requests are engine operations: done state, progress, priority and the completed event
+// come from AsyncOperation, whose m_Ptr is the native operation. A request holds one reference on
+// it until collected.
+class AssetBundleCreateRequest : public AsyncOperation
 {
-    REDER_CLASS(AssetBundleCreateRequest, YieldInstruction);
+    REDER_CLASS(AssetBundleCreateRequest, AsyncOperation);
     Ref<class AssetBundle> get_assetBundle();
-    // Called by the engine once the operation finished; the request raises no event of its own.
-    void InvokeCompletionEvent() {}
     void Finalize() override;
-
-    void* m_Ptr;
 };
 
-class AssetBundleRequest : public YieldInstruction
+class AssetBundleRequest : public AsyncOperation
 {
-    REDER_CLASS(AssetBundleRequest, YieldInstruction);
+    REDER_CLASS(AssetBundleRequest, AsyncOperation);
     Ref<RederEngine::Object> get_asset();
-    void InvokeCompletionEvent() {}
     void Finalize() override;
-
-    void* m_Ptr;
 };
 
 class AssetBundle : public Object

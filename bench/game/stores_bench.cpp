@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "api/physics2d/Physics2DModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -15,6 +16,7 @@
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "game/GameAssembly.h"
 #include "game/framework/stores/DataStore.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -70,10 +72,11 @@ int main(int argc, char** argv)
     RuntimeAllowFileFolder(s_StoreBenchFolder);
     EnterStoreBenchCall<icall::DebugLogHandler_Internal_Log>([](int32_t, ManagedStringRef, System::Object*) {});
     EnterStoreBenchCall<icall::DebugLogHandler_Internal_LogException>([](System::Object*, System::Object*) {});
-    EnterStoreBenchCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object*) {});
+    // The worker is a component: its game object lives in the small scene of the game tests.
+    GameTests::InstallSceneDouble();
     EnterStoreBenchCall<icall::Application_get_persistentDataPath>([] { return Str(s_StoreBenchFolder.c_str()).Get(); });
     EnterStoreBenchCall<icall::Application_get_platform>([] { return int32_t{8}; });
-    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kGameAssembly,
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly, kGameAssembly,
                                                        {"StoreBench.dll", RegisterStoreBenchAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

@@ -5,7 +5,9 @@
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/json/JsonUtilityABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/tests/SceneDouble.h"
 
 namespace GameTests
 {
@@ -37,9 +39,12 @@ void InstallGameTestEngine()
     EnterGameTestCall<icall::DebugLogHandler_Internal_LogException>([](System::Object* exception, System::Object*) {
         RecordGameTestLog("exception|" + static_cast<System::Exception*>(exception)->get_Message()->ToUtf8());
     });
-    EnterGameTestCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object*) {});
     EnterGameTestCall<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
     EnterGameTestCall<icall::Application_get_platform>([] { return s_Platform; });
+    EnterGameTestCall<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
+        return Str(("json:" + static_cast<System::String*>(value)->ToUtf8()).c_str()).Get();
+    });
+    InstallSceneDouble();
 }
 
 std::vector<std::string> TakeLogEntries()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "api/physics2d/Physics2DModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "game/GameAssembly.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
     RunRuntimeStaticInitialise();
     testing::InitGoogleTest(&argc, argv);
     GameTests::InstallGameTestEngine();
-    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kGameAssembly,
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
+                                                       kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

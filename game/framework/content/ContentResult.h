@@ -130,3 +130,57 @@ void BundleAssetRequest<T>::DescribeManagedClass(ManagedClassDescriber<BundleAss
     REDER_METHOD(get_Progress);
     REDER_METHOD(get_Asset);
 }
+
+// Loads the named asset from a bundle through the engine's asynchronous load; done once the
+// engine operation is. A missing bundle finishes it at once with no asset.
+template<class T>
+class AsyncAssetRequest : public ContentOperation
+{
+    REDER_GENERIC_CLASS(AsyncAssetRequest, ContentOperation);
+
+    void ctor(const Ref<System::String>& name) { assetName = name; }
+
+    using ContentOperation::Start;
+    void Start(const Ref<RederEngine::AssetBundle>& bundle)
+    {
+        if (!bundle)
+        {
+            finished = true;
+            return;
+        }
+        operation = bundle->LoadAssetAsync(assetName, RederEngine::TypeOfClass<T>());
+        operation->set_priority(0);
+    }
+    bool Update() override
+    {
+        if (finished)
+            return true;
+        if (operation.Get() == nullptr)
+            return false;
+        return finished = operation->get_isDone();
+    }
+    float get_Progress() override { return operation ? operation->get_progress() : 0.0f; }
+    // InvalidCastException when the loaded asset is not a T.
+    Ref<T> get_Asset()
+    {
+        if (operation.Get() == nullptr)
+            return nullptr;
+        return Cast<T>(Cast<RederEngine::AssetBundleRequest>(operation)->get_asset());
+    }
+    Ref<System::String> ToString() override { return System::String::Concat(Str("Async asset "), assetName); }
+
+    Ref<System::String> assetName;
+    bool finished;
+};
+
+template<class T>
+void AsyncAssetRequest<T>::DescribeManagedClass(ManagedClassDescriber<AsyncAssetRequest<T>>& d)
+{
+    d.template GenericArguments<T>().Name("", "AsyncAssetRequest`1");
+    REDER_FIELD_ACCESS(assetName, kFieldPrivate);
+    REDER_FIELD_ACCESS(finished, kFieldPrivate);
+    REDER_CONSTRUCTOR(void(const Ref<System::String>&));
+    REDER_METHOD(Update);
+    REDER_METHOD(get_Progress);
+    REDER_METHOD(get_Asset);
+}

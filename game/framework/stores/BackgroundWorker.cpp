@@ -4,50 +4,64 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include "api/core/Debug.h"
+#include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
-namespace
-{
-struct BackgroundWorkerState
+struct BackgroundWorkerQueue
 {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::deque<Rooted<System::Action>> queue;
+    std::deque<Rooted<System::Action>> actions;
     std::thread thread;
-    bool running = false;
     bool stopping = false;
     bool busy = false;
+    bool ended = false;
 };
 
-// Never destroyed: a joinable thread must not meet a static destructor at exit.
-BackgroundWorkerState& WorkerState()
+namespace
 {
-    static BackgroundWorkerState* const state = new BackgroundWorkerState();
-    return *state;
+// Every queue ever made, so that Shutdown can join threads that are still draining. Never
+// destroyed: a joinable thread must not meet a static destructor at exit.
+struct BackgroundWorkerQueues
+{
+    std::mutex mutex;
+    std::vector<BackgroundWorkerQueue*> all;
+};
+
+BackgroundWorkerQueues& AllWorkerQueues()
+{
+    static BackgroundWorkerQueues* const queues = new BackgroundWorkerQueues();
+    return *queues;
 }
 
-void RunBackgroundWorker()
+void RunBackgroundWorker(BackgroundWorkerQueue* queue)
 {
     AttachThreadToRuntime(GetManagedDomain());
-    BackgroundWorkerState& state = WorkerState();
     for (;;)
     {
         Ref<System::Action> action;
         {
-            std::unique_lock<std::mutex> lock(state.mutex);
-            state.busy = false;
-            if (state.queue.empty())
-                state.idle.notify_all();
-            state.wake.wait(lock, [&] { return !state.queue.empty() || state.stopping; });
-            if (state.queue.empty())
+            std::unique_lock<std::mutex> lock(queue->mutex);
+            queue->busy = false;
+            if (queue->actions.empty())
+                queue->idle.notify_all();
+            queue->wake.wait(lock, [queue] { return !queue->actions.empty() || queue->stopping; });
+            if (queue->actions.empty())
+            {
+                queue->ended = true;
+                queue->idle.notify_all();
                 break;
-            action = state.queue.front().Get();
-            state.queue.pop_front();
-            state.busy = true;
+            }
+            action = queue->actions.front().Get();
+            queue->actions.pop_front();
+            queue->busy = true;
         }
         try
         {
@@ -60,48 +74,100 @@ void RunBackgroundWorker()
         }
     }
 }
+
+void StopWorkerQueue(BackgroundWorkerQueue* queue)
+{
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    queue->stopping = true;
+    queue->wake.notify_one();
+}
 } // namespace
 
 void BackgroundWorker::Post(const Ref<System::Action>& action)
 {
     if (action.Get() == nullptr)
         ThrowNew<System::ArgumentNullException>(Str("action"));
-    BackgroundWorkerState& state = WorkerState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.queue.emplace_back(action);
-    if (!state.running)
+    GetInstance()->Enqueue(action);
+}
+
+Ref<BackgroundWorker> BackgroundWorker::GetInstance()
+{
+    Statics& statics = StaticsOf<BackgroundWorker>();
+    if (!statics.instance)
+        New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<BackgroundWorker>(); // Awake registers it
+    return statics.instance;
+}
+
+void BackgroundWorker::Enqueue(const Ref<System::Action>& action)
+{
+    std::lock_guard<std::mutex> lock(m_Queue->mutex);
+    m_Queue->actions.emplace_back(action);
+    m_Queue->wake.notify_one();
+}
+
+void BackgroundWorker::Awake()
+{
+    Statics& statics = StaticsOf<BackgroundWorker>();
+    if (statics.instance)
     {
-        state.running = true;
-        state.stopping = false;
-        state.thread = std::thread(&RunBackgroundWorker);
-        pthread_setname_np(state.thread.native_handle(), "BackgroundWorker");
+        RederEngine::Object::Destroy(get_gameObject());
+        ThrowNew<System::InvalidOperationException>(Str("BackgroundWorker: a second worker was added; only one may run."));
     }
-    state.wake.notify_one();
+    statics.instance = this;
+    RederEngine::Object::DontDestroyOnLoad(get_gameObject());
+    m_Queue = new BackgroundWorkerQueue();
+    {
+        BackgroundWorkerQueues& queues = AllWorkerQueues();
+        std::lock_guard<std::mutex> lock(queues.mutex);
+        queues.all.push_back(m_Queue);
+    }
+    m_Queue->thread = std::thread(&RunBackgroundWorker, m_Queue);
+    pthread_setname_np(m_Queue->thread.native_handle(), "BackgroundWorker");
+}
+
+void BackgroundWorker::OnDestroy()
+{
+    Statics& statics = StaticsOf<BackgroundWorker>();
+    if (statics.instance.Get() != this)
+        return;
+    statics.instance = nullptr;
+    // The thread runs what was queued before, then ends.
+    StopWorkerQueue(m_Queue);
 }
 
 void BackgroundWorker::WaitUntilIdle()
 {
-    BackgroundWorkerState& state = WorkerState();
-    std::unique_lock<std::mutex> lock(state.mutex);
-    state.idle.wait(lock, [&] { return !state.running || (state.queue.empty() && !state.busy); });
+    Ref<BackgroundWorker> worker = StaticsOf<BackgroundWorker>().instance;
+    if (worker.Get() == nullptr)
+        return;
+    BackgroundWorkerQueue* queue = worker->m_Queue;
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    queue->idle.wait(lock, [queue] { return queue->ended || (queue->actions.empty() && !queue->busy); });
 }
 
 void BackgroundWorker::Shutdown()
 {
-    BackgroundWorkerState& state = WorkerState();
-    std::thread ending;
+    StaticsOf<BackgroundWorker>().instance = nullptr;
+    std::vector<BackgroundWorkerQueue*> queues;
     {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        if (!state.running)
-            return;
-        state.stopping = true;
-        state.running = false;
-        ending = std::move(state.thread);
+        BackgroundWorkerQueues& all = AllWorkerQueues();
+        std::lock_guard<std::mutex> lock(all.mutex);
+        queues.swap(all.all);
     }
-    state.wake.notify_one();
-    ending.join();
+    for (BackgroundWorkerQueue* queue : queues)
+    {
+        StopWorkerQueue(queue);
+        queue->thread.join();
+    }
+    // The queues stay allocated: a worker component may still point at its own.
 }
 
 REDER_CLASS_BEGIN(BackgroundWorker, "", "BackgroundWorker")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
     REDER_METHOD(Post);
+    REDER_METHOD(GetInstance);
+    REDER_METHOD(Enqueue);
+    REDER_METHOD(Awake);
+    REDER_METHOD(OnDestroy);
 REDER_CLASS_END()

@@ -1,18 +1,39 @@
-// BackgroundWorker: one background thread that runs posted actions one at a time, in posting
-// order, off the main thread (the data stores' file writes). The thread starts on the first post.
+// BackgroundWorker: the component on its own persistent game object whose one background thread
+// runs posted actions one at a time, in posting order, off the main thread (the data stores' file
+// writes). Made on first post; destroying its object lets the thread run what is queued and end.
 #pragma once
-#include "engine/scripting/runtime/ClassRegistration.h"
+#include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 
-class BackgroundWorker final : public System::Object
+struct BackgroundWorkerQueue;
+
+class BackgroundWorker final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(BackgroundWorker, System::Object);
+    REDER_CLASS(BackgroundWorker, RederEngine::MonoBehaviour);
+
+    static constexpr const char* kObjectName = "BackgroundWorker";
+
+    struct Statics
+    {
+        Ref<BackgroundWorker> instance;
+    };
 
     // Queues the action; it never fails once queued, however many are waiting. An action that
-    // throws is logged and the worker goes on with the next.
+    // throws is logged and the worker goes on with the next. Made on the main thread when there is
+    // no worker yet.
     static void Post(const Ref<System::Action>& action);
-    // Blocks until every action posted so far has run (tests, and saving before quitting).
+    static Ref<BackgroundWorker> GetInstance();
+    void Enqueue(const Ref<System::Action>& action);
+    // Blocks until every action posted so far to the live worker has run (tests, saving before
+    // quitting).
     static void WaitUntilIdle();
-    // Runs what is queued, then ends the thread; a later post starts a new one.
+    // Stops every worker thread after what is queued has run; a later post makes a new worker.
     static void Shutdown();
+
+    // A second worker destroys its own object and raises InvalidOperationException.
+    void Awake();
+    void OnDestroy();
+
+private:
+    BackgroundWorkerQueue* m_Queue; // native; the thread's own, kept until Shutdown
 };

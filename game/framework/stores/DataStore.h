@@ -21,6 +21,8 @@
 // Out-of-line helpers shared by every closed store type.
 Ref<System::String> SanitizeDataStoreName(const Ref<System::String>& name);
 void LogDataStoreError(const Ref<System::String>& store, const char* what, const Ref<System::String>& detail);
+// The value as JSON text, on a line of its own.
+void LogDataStoreValue(const Ref<System::Object>& value);
 
 template<class T>
 class DataStore : public DataStoreBase
@@ -342,6 +344,7 @@ class DataStore : public DataStoreBase
         }
         catch (const ThrownException&)
         {
+            LogDataStoreValue(Ref<System::Object>(value.Get()));
             LogDataStoreError(storeName, "could not write the value under", context);
             throw;
         }

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/timing/ActionManager.h"
 
 using ActionList = System::Collections::Generic::List<System::Action>;
 
@@ -15,7 +16,6 @@ Ref<ReadinessGate> ReadinessGate::Instance()
         Ref<ReadinessGate> gate = New<ReadinessGate>();
         gate->pendingRequests = New<System::Collections::Generic::Dictionary<System::String, ActionList>>();
         gate->deferredActions = New<ActionList>();
-        gate->timedWaits = New<System::Collections::Generic::List<TimedWait>>();
         statics.instance = gate;
     }
     return statics.instance;
@@ -82,10 +82,9 @@ void ReadinessGate::Request(int32_t value, const Ref<System::Action>& callback)
             gate->requestHandler->Invoke(value, System::Action::FromLambda([value] { CompleteRequest(value); }));
         else
         {
-            Ref<TimedWait> wait = New<TimedWait>();
-            wait->remaining = kUnhandledRequestDelay;
-            wait->value = value;
-            gate->timedWaits->Add(wait);
+            // Without a handler the request is answered once a timed action has run its course.
+            Ref<CallbackAction> wait = ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float) {}), kUnhandledRequestDelay);
+            wait->add_Completed(ActionEventHandler::FromLambda([value](Ref<System::Object>, Ref<ActionEventArgs>) { CompleteRequest(value); }));
         }
     }
     waiting->Add(callback);
@@ -99,23 +98,6 @@ void ReadinessGate::CompleteRequest(int32_t value)
     for (int32_t i = 0; i < waiting->get_Count(); ++i)
         (*waiting)[i]->Invoke();
     gate->pendingRequests->Remove(key);
-}
-
-void ReadinessGate::AdvanceWaits(float seconds)
-{
-    Ref<ReadinessGate> gate = Instance();
-    for (int32_t i = 0; i < gate->timedWaits->get_Count();)
-    {
-        Ref<TimedWait> wait = (*gate->timedWaits)[i];
-        wait->remaining -= seconds;
-        if (wait->remaining > 0.0f)
-        {
-            ++i;
-            continue;
-        }
-        gate->timedWaits->RemoveAt(i);
-        CompleteRequest(wait->value);
-    }
 }
 
 void ReadinessGate::Register(const Ref<ReadinessParticipant>& participant)
@@ -166,11 +148,6 @@ REDER_CLASS_BEGIN(ReadinessRequestHandler, "", "ReadinessRequestHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(ReadinessGate::TimedWait, "", "TimedWait")
-    REDER_FIELD(remaining);
-    REDER_FIELD(value);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(ReadinessGate, "", "ReadinessGate")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
@@ -179,7 +156,6 @@ REDER_CLASS_BEGIN(ReadinessGate, "", "ReadinessGate")
     REDER_FIELD_ACCESS(pendingRequests, kFieldPrivate);
     REDER_FIELD_ACCESS(deferredActions, kFieldPrivate);
     REDER_FIELD_ACCESS(holdCount, kFieldPrivate);
-    REDER_FIELD_ACCESS(timedWaits, kFieldPrivate);
     REDER_METHOD(RunWhenReady);
     REDER_METHOD(Hold);
     REDER_METHOD(Release);
@@ -189,6 +165,4 @@ REDER_CLASS_BEGIN(ReadinessGate, "", "ReadinessGate")
     REDER_METHOD(Register);
     REDER_STATIC_METHOD_SIGNATURE(PrepareAll, void(const Ref<System::ActionOf<bool>>&));
     REDER_METHOD(PrepareNothing);
-    REDER_METHOD(AdvanceWaits);
-    REDER_NESTED(TimedWait);
 REDER_CLASS_END()

@@ -52,17 +52,7 @@ class ReadinessGate final : public System::Object
     static void PrepareAll() { PrepareAll(nullptr); }
     // A preparation that is ready at once.
     static void PrepareNothing(Ref<System::ActionOf<bool>> done);
-    // Advances the timed waits of unhandled requests; the game's frame update drives it.
-    static void AdvanceWaits(float seconds);
     static int32_t get_HoldCount() { return Instance()->holdCount; }
-
-    // A request waiting out its delay without a handler.
-    class TimedWait final : public System::Object
-    {
-        REDER_CLASS(TimedWait, System::Object);
-        float remaining;
-        int32_t value;
-    };
 
     struct Statics
     {
@@ -74,7 +64,6 @@ class ReadinessGate final : public System::Object
     Ref<System::Collections::Generic::Dictionary<System::String, System::Collections::Generic::List<System::Action>>> pendingRequests;
     Ref<System::Collections::Generic::List<System::Action>> deferredActions;
     int32_t holdCount;
-    Ref<System::Collections::Generic::List<TimedWait>> timedWaits;
 
 private:
     static Ref<ReadinessGate> Instance();

@@ -2,10 +2,38 @@
 #include <string>
 #include <vector>
 #include "game/framework/content/ContentResult.h"
+#include "engine/scripting/bindings/AssetBundleABI.h"
+#include "engine/scripting/bindings/AsyncOperationABI.h"
 #include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
+// The engine's side of one asynchronous asset load.
+struct AsyncLoadDouble
+{
+    static inline bool isDone = false;
+    static inline float progress = 0.0f;
+    static inline int32_t priority = -1;
+    static inline std::string requestedName;
+    static inline Rooted<RederEngine::Object> asset;
+
+    static void Install()
+    {
+        EnterInternalCall<icall::AssetBundle_LoadAssetAsync_Internal::Function>(
+            icall::AssetBundle_LoadAssetAsync_Internal::kName, [](System::Object*, ManagedStringRef name, System::Object*) {
+                requestedName = name.ToCoreString().c_str();
+                return AllocateManagedObject(RederEngine::AssetBundleRequest::ClassOf());
+            });
+        EnterInternalCall<icall::AsyncOperation_get_isDone::Function>(icall::AsyncOperation_get_isDone::kName, [](System::Object*) { return isDone; });
+        EnterInternalCall<icall::AsyncOperation_get_progress::Function>(icall::AsyncOperation_get_progress::kName, [](System::Object*) { return progress; });
+        EnterInternalCall<icall::AsyncOperation_set_priority::Function>(icall::AsyncOperation_set_priority::kName,
+                                                                          [](System::Object*, int32_t value) { priority = value; });
+        EnterInternalCall<icall::AssetBundleRequest_get_asset::Function>(icall::AssetBundleRequest_get_asset::kName,
+                                                                           [](System::Object*) { return static_cast<System::Object*>(asset.Get().Get()); });
+    }
+};
+
 using TextResult = ContentResult<System::String>;
 
 Ref<TextResult::Callback> Records(std::vector<std::string>& heard, const char* who)
@@ -62,5 +90,37 @@ TEST(ContentResultTest, ABundleRequestWithoutASourceFinishesEmpty)
     EXPECT_EQ(request->get_Asset().Get(), nullptr);
     EXPECT_EQ(request->ToString()->ToUtf8(), "Bundle asset hero");
     EXPECT_EQ(heard, std::vector<std::string>{"completed"});
+}
+TEST(ContentResultTest, AnAsyncAssetRequestFollowsTheEngineLoad)
+{
+    AsyncLoadDouble::Install();
+    using ScriptAssetRequest = AsyncAssetRequest<RederEngine::ScriptableObject>;
+    Ref<ScriptAssetRequest> missing = New<ScriptAssetRequest>(Str("hero"));
+    EXPECT_FALSE(missing->Update()) << "not started";
+    missing->Start(Ref<RederEngine::AssetBundle>(New<RederEngine::AssetBundle>()));
+    EXPECT_TRUE(missing->Update()) << "an unbound bundle counts as missing";
+    EXPECT_EQ(missing->get_Asset().Get(), nullptr);
+
+    Ref<RederEngine::AssetBundle> bundle = New<RederEngine::AssetBundle>();
+    GameTests::BindToScene(bundle);
+    Ref<ScriptAssetRequest> request = New<ScriptAssetRequest>(Str("hero"));
+    request->Start(bundle);
+    EXPECT_EQ(AsyncLoadDouble::requestedName, "hero");
+    EXPECT_EQ(AsyncLoadDouble::priority, 0);
+    AsyncLoadDouble::progress = 0.5f;
+    EXPECT_FALSE(request->Update());
+    EXPECT_EQ(request->get_Progress(), 0.5f);
+
+    Ref<RederEngine::ScriptableObject> loaded = New<RederEngine::ScriptableObject>();
+    AsyncLoadDouble::asset = Rooted<RederEngine::Object>(loaded);
+    AsyncLoadDouble::isDone = true;
+    EXPECT_TRUE(request->Update());
+    AsyncLoadDouble::isDone = false;
+    EXPECT_TRUE(request->Update()) << "finished stays";
+    EXPECT_EQ(request->get_Asset().Get(), loaded.Get());
+
+    AsyncLoadDouble::asset = Rooted<RederEngine::Object>(Ref<RederEngine::Object>(New<RederEngine::GameObject>()));
+    EXPECT_THROW(request->get_Asset(), ThrownException) << "another type";
+    AsyncLoadDouble::asset = Rooted<RederEngine::Object>();
 }
 } // namespace

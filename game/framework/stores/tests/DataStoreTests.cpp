@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/scripting/runtime/ManagedFiles.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -153,9 +155,14 @@ TEST_F(DataStoreTest, OpeningABusyStoreRaisesAndFailuresReleaseTheHold)
     EXPECT_THROW(refused->Open(Str("refused"), true, false, 0, false), ThrownException);
     EXPECT_FALSE(refused->busy);
     EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
-    // A value the store cannot write changes nothing.
+    // A value the store cannot write changes nothing; the value is logged as JSON, then the key.
+    GameTests::TakeLogEntries();
     EXPECT_THROW(store->Set(Str("k"), Str("!unwritable")), ThrownException);
     EXPECT_FALSE(store->GetEntries()->ContainsKey(Str("k")));
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("json:!unwritable"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find(" k"), std::string::npos) << log[1];
 }
 
 TEST_F(DataStoreTest, MergingKeepsTheNewerCopyOnEachSide)
@@ -274,7 +281,8 @@ TEST_F(DataStoreTest, SyncAnswersByStorageAndInterval)
     PumpCloud();
     EXPECT_EQ(status, -1);
     CloudStorage::SetDownloadsFail(false);
-    ReadinessGate::AdvanceWaits(2.0f);
+    GameTests::Scene().deltaTime = 2.0f;
+    ActionManager::get_Instance()->Update(); // the gate's two-second wait
     PumpCloud();
     EXPECT_EQ(status, 0);
 }

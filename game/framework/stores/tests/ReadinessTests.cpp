@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "api/core/GameObject.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/ReadinessGate.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/tests/SceneDouble.h"
 #include "game/tests/GameTestSupport.h"
 
 namespace
 {
+// One frame of the action manager, which runs the gate's timed waits.
+void RunActionFrame(float seconds)
+{
+    GameTests::Scene().deltaTime = seconds;
+    ActionManager::get_Instance()->Update();
+}
+
 Ref<System::Action> Appends(std::vector<std::string>& log, const char* text)
 {
     return System::Action::FromLambda([&log, text] { log.push_back(text); });
@@ -75,16 +87,17 @@ TEST(ReadinessGateTest, WithoutAHandlerARequestCompletesAfterTwoSeconds)
 {
     std::vector<std::string> ran;
     ReadinessGate::Request(11, Appends(ran, "done"));
-    ReadinessGate::AdvanceWaits(1.5f);
+    RunActionFrame(1.5f);
     EXPECT_TRUE(ran.empty());
-    ReadinessGate::AdvanceWaits(0.5f);
+    RunActionFrame(0.5f);
     EXPECT_EQ(ran, std::vector<std::string>{"done"});
-    ReadinessGate::AdvanceWaits(5.0f);
+    RunActionFrame(5.0f);
     EXPECT_EQ(ran.size(), 1u);
 }
 
 TEST(ReadinessGateTest, PrepareAllAnswersTrueOnceAfterTheLastParticipant)
 {
+    StaticsOf<ReadinessGate>().instance = nullptr; // stores made by other tests register too
     Ref<GameTests::RecordingParticipant> participants[3] = {New<GameTests::RecordingParticipant>(), New<GameTests::RecordingParticipant>(),
                                                             New<GameTests::RecordingParticipant>()};
     for (const auto& participant : participants)
@@ -160,5 +173,31 @@ TEST(BackgroundWorkerTest, PostsRunInOrderOnOneThreadAndSurviveFailures)
     BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
     BackgroundWorker::WaitUntilIdle();
     EXPECT_EQ(s_Count.load(), 502);
+}
+
+TEST(BackgroundWorkerTest, TheWorkerIsOneComponentThatDrainsWhenDestroyed)
+{
+    Ref<BackgroundWorker> worker = BackgroundWorker::GetInstance();
+    EXPECT_EQ(BackgroundWorker::GetInstance().Get(), worker.Get());
+
+    // A second worker removes itself; the first still serves.
+    Ref<RederEngine::GameObject> other = New<RederEngine::GameObject>(Str("other"));
+    other->AddComponent<BackgroundWorker>();
+    EXPECT_FALSE(static_cast<bool>(other));
+    EXPECT_EQ(BackgroundWorker::GetInstance().Get(), worker.Get());
+
+    // Destroying the worker's object: queued actions still run, and the instance is gone at once.
+    static std::atomic<int> s_Drained{0};
+    s_Drained = 0;
+    static std::mutex s_Gate;
+    {
+        std::lock_guard<std::mutex> hold(s_Gate);
+        BackgroundWorker::Post(System::Action::FromLambda([] { std::lock_guard<std::mutex> wait(s_Gate); ++s_Drained; }));
+        BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Drained; }));
+        RederEngine::Object::Destroy(worker->get_gameObject());
+        EXPECT_EQ(StaticsOf<BackgroundWorker>().instance.Get(), nullptr);
+    }
+    BackgroundWorker::Shutdown();
+    EXPECT_EQ(s_Drained.load(), 2);
 }
 } // namespace

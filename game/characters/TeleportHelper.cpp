@@ -1,0 +1,20 @@
+#include "game/characters/TeleportHelper.h"
+
+#include "game/characters/PrefabPool.h"
+
+void TeleportHelper::Reset(float x, float y)
+{
+    resetX = x;
+    resetY = y;
+    ++resetCount;
+}
+
+REDER_CLASS_BEGIN(PrefabPool, "", "PrefabPool")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(TeleportHelper, "", "TeleportHelper")
+    REDER_FIELD(resetX);
+    REDER_FIELD(resetY);
+    REDER_FIELD(resetCount);
+    REDER_METHOD(Reset);
+REDER_CLASS_END()

@@ -1,0 +1,346 @@
+#include "game/tests/SceneDouble.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+#include "engine/physics2d/bindings/Physics2DABI.h"
+#include "engine/scripting/bindings/GameObjectABI.h"
+#include "engine/scripting/bindings/ObjectABI.h"
+#include "engine/scripting/bindings/ResourcesABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/bindings/TransformABI.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ManagedType.h"
+
+namespace GameTests
+{
+namespace
+{
+// Laid out as the engine's objects: dispatch word, then the instance ID at 8.
+struct SceneNode
+{
+    void* dispatch = nullptr;
+    int32_t instanceID = 0;
+    Rooted<System::Object> managed;
+    std::string name;
+    SceneNode* gameObject = nullptr; // self for a game object
+    SceneNode* transform = nullptr;  // a game object's transform
+    std::vector<SceneNode*> components; // a game object's, transform first
+    SceneNode* parent = nullptr;        // transforms
+    std::vector<SceneNode*> children;   // transforms
+    bool active = true;
+    int32_t layer = 0;
+    icall::Vector3ABI localPosition{0, 0, 0};
+    icall::QuaternionABI localRotation{0, 0, 0, 1};
+    icall::Vector3ABI localScale{1, 1, 1};
+    bool destroyed = false;
+};
+
+struct SceneStore
+{
+    SceneState state;
+    std::vector<std::unique_ptr<SceneNode>> nodes;
+    std::map<std::string, Rooted<RederEngine::Object>> resources;
+    std::vector<std::string> destroyed;
+    int32_t nextID = 2;
+};
+
+SceneStore& SceneStoreState()
+{
+    static SceneStore store;
+    return store;
+}
+
+SceneNode* SceneNodeOf(System::Object* object)
+{
+    return object ? static_cast<SceneNode*>(static_cast<RederEngine::Object*>(object)->m_CachedPtr) : nullptr;
+}
+
+// The engine raises for a null or destroyed self.
+SceneNode* LiveSceneNode(System::Object* self)
+{
+    SceneNode* node = SceneNodeOf(self);
+    if (node == nullptr)
+        ThrowNew<System::NullReferenceException>(Str(""));
+    return node;
+}
+
+SceneNode* BindSceneNode(System::Object* object)
+{
+    auto& node = SceneStoreState().nodes.emplace_back(std::make_unique<SceneNode>());
+    node->instanceID = SceneStoreState().nextID += 2;
+    node->managed = Rooted<System::Object>(Ref<System::Object>(object));
+    static_cast<RederEngine::Object*>(object)->m_CachedPtr = node.get();
+    return node.get();
+}
+
+void SendSceneMessage(System::Object* target, const char* message)
+{
+    for (ManagedClass* klass = target->GetManagedClass(); klass; klass = ManagedClassParent(klass))
+    {
+        std::vector<ManagedMethod*> methods;
+        ManagedClassMethods(klass, methods);
+        for (ManagedMethod* method : methods)
+            if (ManagedMethodIsInstance(method) && ManagedMethodParameterCount(method) == 0 && std::string(ManagedMethodName(method)) == message)
+            {
+                System::Object* exception = nullptr;
+                InvokeManagedMethod(method, target, nullptr, 0, &exception, false);
+                return;
+            }
+    }
+}
+
+SceneNode* AttachSceneComponent(SceneNode* gameObject, ManagedClass* klass)
+{
+    System::Object* component = AllocateManagedObject(klass);
+    SceneNode* node = BindSceneNode(component);
+    node->gameObject = gameObject;
+    gameObject->components.push_back(node);
+    return node;
+}
+
+SceneNode* MakeSceneGameObject(System::Object* managed, const std::string& name)
+{
+    SceneNode* node = BindSceneNode(managed);
+    node->name = name;
+    node->gameObject = node;
+    node->transform = AttachSceneComponent(node, RederEngine::Transform::ClassOf());
+    return node;
+}
+
+void DestroySceneNode(SceneNode* node)
+{
+    if (node == nullptr || node->destroyed)
+        return;
+    SceneNode* gameObject = node->gameObject;
+    if (gameObject && gameObject != node && node != gameObject->transform)
+    {
+        // One component.
+        SendSceneMessage(node->managed.Get().Get(), "OnDestroy");
+        std::erase(gameObject->components, node);
+    }
+    else if (gameObject)
+    {
+        node = gameObject;
+        for (SceneNode* child : std::vector<SceneNode*>(node->transform->children))
+            DestroySceneNode(child->gameObject);
+        for (SceneNode* component : node->components)
+            if (component != node->transform)
+                SendSceneMessage(component->managed.Get().Get(), "OnDestroy");
+        if (SceneNode* parent = node->transform->parent)
+            std::erase(parent->children, node->transform);
+        for (SceneNode* component : node->components)
+        {
+            component->destroyed = true;
+            static_cast<RederEngine::Object*>(component->managed.Get().Get())->m_CachedPtr = nullptr;
+        }
+    }
+    SceneStoreState().destroyed.push_back(node->gameObject ? node->gameObject->name : node->name);
+    node->destroyed = true;
+    static_cast<RederEngine::Object*>(node->managed.Get().Get())->m_CachedPtr = nullptr;
+}
+
+SceneNode* CloneSceneGameObject(SceneNode* source, SceneNode* parent)
+{
+    auto* copy = static_cast<RederEngine::GameObject*>(AllocateManagedObject(RederEngine::GameObject::ClassOf()));
+    SceneNode* node = MakeSceneGameObject(copy, source->name + "(Clone)");
+    node->active = true;
+    node->layer = source->layer;
+    node->transform->localPosition = source->transform->localPosition;
+    node->transform->localRotation = source->transform->localRotation;
+    node->transform->localScale = source->transform->localScale;
+    for (SceneNode* component : source->components)
+        if (component != source->transform)
+            AttachSceneComponent(node, component->managed.Get()->GetManagedClass());
+    if (parent)
+    {
+        node->transform->parent = parent;
+        parent->children.push_back(node->transform);
+    }
+    for (SceneNode* child : source->transform->children)
+        CloneSceneGameObject(child->gameObject, node->transform);
+    return node;
+}
+
+System::Object* ManagedOfSceneNode(SceneNode* node)
+{
+    return node ? node->managed.Get().Get() : nullptr;
+}
+
+template<class Call>
+void EnterSceneCall(typename Call::Function* function)
+{
+    EnterInternalCall<typename Call::Function>(Call::kName, function);
+}
+
+bool IsSceneKind(SceneNode* node, System::Object* type)
+{
+    return ManagedClassIsSubclassOf(node->managed.Get()->GetManagedClass(), ManagedClassFromTypeObject(type));
+}
+} // namespace
+
+SceneState& Scene()
+{
+    return SceneStoreState().state;
+}
+
+void InstallSceneDouble()
+{
+    EnterSceneCall<icall::Object_GetOffsetOfInstanceIDInCPlusPlusObject>([] { return 8; });
+    EnterSceneCall<icall::Object_Destroy>([](System::Object* object, float) { DestroySceneNode(SceneNodeOf(object)); });
+    EnterSceneCall<icall::Object_DestroyImmediate>([](System::Object* object, bool) { DestroySceneNode(SceneNodeOf(object)); });
+    EnterSceneCall<icall::Object_DontDestroyOnLoad>([](System::Object*) {});
+    EnterSceneCall<icall::Object_GetName>([](System::Object* object) {
+        SceneNode* node = LiveSceneNode(object);
+        return Str((node->gameObject ? node->gameObject->name : node->name).c_str()).Get();
+    });
+    EnterSceneCall<icall::Object_SetName>([](System::Object* object, ManagedStringRef name) { LiveSceneNode(object)->name = name.ToCoreString().c_str(); });
+    EnterSceneCall<icall::Object_Internal_CloneSingle>([](System::Object* source) -> System::Object* {
+        SceneNode* node = LiveSceneNode(source);
+        if (node->gameObject == nullptr)
+        {
+            // An asset: a new object of its class.
+            System::Object* copy = AllocateManagedObject(source->GetManagedClass());
+            BindSceneNode(copy)->name = node->name + "(Clone)";
+            return copy;
+        }
+        SceneNode* copy = CloneSceneGameObject(node->gameObject, nullptr);
+        if (node == node->gameObject)
+            return ManagedOfSceneNode(copy);
+        const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
+        return ManagedOfSceneNode(copy->components[at]);
+    });
+    EnterSceneCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) {
+        if (SceneNodeOf(self) == nullptr)
+            BindSceneNode(self);
+    });
+    EnterSceneCall<icall::ScriptableObject_CreateScriptableObjectInstanceFromType>([](System::Object* type) {
+        System::Object* asset = AllocateManagedObject(ManagedClassFromTypeObject(type));
+        BindSceneNode(asset);
+        SendSceneMessage(asset, ".ctor");
+        return asset;
+    });
+
+    EnterSceneCall<icall::GameObject_Internal_CreateGameObject>(
+        [](System::Object* self, ManagedStringRef name) { MakeSceneGameObject(self, name.Get() ? name.ToCoreString().c_str() : "New Game Object"); });
+    EnterSceneCall<icall::GameObject_Internal_AddComponentWithType>([](System::Object* self, System::Object* type) {
+        SceneNode* component = AttachSceneComponent(LiveSceneNode(self), ManagedClassFromTypeObject(type));
+        SendSceneMessage(ManagedOfSceneNode(component), "Awake");
+        return ManagedOfSceneNode(component);
+    });
+    EnterSceneCall<icall::GameObject_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
+        System::Object* found = nullptr;
+        for (SceneNode* component : LiveSceneNode(self)->components)
+            if (IsSceneKind(component, type))
+            {
+                found = ManagedOfSceneNode(component);
+                break;
+            }
+        static_cast<System::Object**>(slotEnd)[-1] = found;
+    });
+    EnterSceneCall<icall::GameObject_GetComponent>([](System::Object* self, System::Object* type) -> System::Object* {
+        for (SceneNode* component : LiveSceneNode(self)->components)
+            if (IsSceneKind(component, type))
+                return ManagedOfSceneNode(component);
+        return nullptr;
+    });
+    EnterSceneCall<icall::Component_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
+        System::Object* found = nullptr;
+        for (SceneNode* component : LiveSceneNode(self)->gameObject->components)
+            if (IsSceneKind(component, type))
+            {
+                found = ManagedOfSceneNode(component);
+                break;
+            }
+        static_cast<System::Object**>(slotEnd)[-1] = found;
+    });
+    EnterSceneCall<icall::GameObject_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->transform); });
+    EnterSceneCall<icall::Component_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject->transform); });
+    EnterSceneCall<icall::Component_get_gameObject>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject); });
+    EnterSceneCall<icall::GameObject_SetActive>([](System::Object* self, bool active) { LiveSceneNode(self)->active = active; });
+    EnterSceneCall<icall::GameObject_get_activeSelf>([](System::Object* self) { return LiveSceneNode(self)->active; });
+    EnterSceneCall<icall::GameObject_get_layer>([](System::Object* self) { return LiveSceneNode(self)->layer; });
+    EnterSceneCall<icall::GameObject_set_layer>([](System::Object* self, int32_t layer) { LiveSceneNode(self)->layer = layer; });
+
+    EnterSceneCall<icall::Transform_get_localPosition_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localPosition; });
+    EnterSceneCall<icall::Transform_set_localPosition_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localPosition = *v; });
+    EnterSceneCall<icall::Transform_get_localRotation_Injected>([](System::Object* self, icall::QuaternionABI* q) { *q = LiveSceneNode(self)->localRotation; });
+    EnterSceneCall<icall::Transform_set_localRotation_Injected>(
+        [](System::Object* self, const icall::QuaternionABI* q) { LiveSceneNode(self)->localRotation = *q; });
+    EnterSceneCall<icall::Transform_get_localScale_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localScale; });
+    EnterSceneCall<icall::Transform_set_localScale_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localScale = *v; });
+    EnterSceneCall<icall::Transform_GetParent>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->parent); });
+    EnterSceneCall<icall::Transform_SetParent>([](System::Object* self, System::Object* parent, bool) {
+        SceneNode* node = LiveSceneNode(self);
+        if (node->parent)
+            std::erase(node->parent->children, node);
+        node->parent = SceneNodeOf(parent);
+        if (node->parent)
+            node->parent->children.push_back(node);
+        return true;
+    });
+    EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
+    EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
+
+    EnterSceneCall<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
+    EnterSceneCall<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
+    EnterSceneCall<icall::Time_set_timeScale>([](float scale) { SceneStoreState().state.timeScale = scale; });
+    EnterSceneCall<icall::Time_get_frameCount>([] { return SceneStoreState().state.frameCount; });
+    EnterSceneCall<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });
+    EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(SceneStoreState().state.streamingAssetsPath.c_str()).Get(); });
+    EnterSceneCall<icall::Application_get_systemLanguage>([] { return SceneStoreState().state.systemLanguage; });
+    EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
+    EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
+        auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());
+        if (found == SceneStoreState().resources.end() || !found->second.Get())
+            return nullptr;
+        System::Object* asset = found->second.Get().Get();
+        if (ManagedClassIsSubclassOf(asset->GetManagedClass(), ManagedClassFromTypeObject(type)))
+            return asset;
+        // A stored game object answers with its component of the type.
+        if (SceneNode* node = SceneNodeOf(asset); node && node->gameObject == node)
+            for (SceneNode* component : node->components)
+                if (IsSceneKind(component, type))
+                    return ManagedOfSceneNode(component);
+        return nullptr;
+    });
+}
+
+void ResetScene()
+{
+    SceneStore& store = SceneStoreState();
+    for (auto& node : store.nodes)
+        if (!node->destroyed)
+            static_cast<RederEngine::Object*>(node->managed.Get().Get())->m_CachedPtr = nullptr;
+    store.nodes.clear();
+    store.resources.clear();
+    store.destroyed.clear();
+    store.state = SceneState{};
+}
+
+void SetResource(const std::string& name, const Ref<RederEngine::Object>& asset)
+{
+    SceneStoreState().resources[name] = Rooted<RederEngine::Object>(asset);
+}
+
+void BindToScene(const Ref<RederEngine::Object>& object)
+{
+    BindSceneNode(object.Get());
+}
+
+std::vector<std::string> DestroyedNames()
+{
+    return SceneStoreState().destroyed;
+}
+
+int32_t LiveGameObjectCount()
+{
+    int32_t count = 0;
+    for (auto& node : SceneStoreState().nodes)
+        count += !node->destroyed && node->gameObject == node.get();
+    return count;
+}
+} // namespace GameTests

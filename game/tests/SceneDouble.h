@@ -1,0 +1,35 @@
+// A small scene for game tests: the engine's side of the internal calls that the framework makes
+// on game objects, components, transforms, assets, time and 2D gravity. Objects live in native
+// records that m_CachedPtr points at; destroying one clears its managed objects' pointers and
+// sends OnDestroy to its scripts, as the engine does.
+#pragma once
+#include <string>
+#include "api/core/GameObject.h"
+#include "api/core/Transform.h"
+
+namespace GameTests
+{
+struct SceneState
+{
+    float deltaTime = 0.0f;
+    float timeScale = 1.0f;
+    int32_t systemLanguage = 10;
+    float gravityX = 0.0f, gravityY = -9.81f;
+    int32_t frameCount = 0;
+    std::string dataPath = "/tmp/";
+    std::string streamingAssetsPath = "/tmp/streaming";
+};
+
+// Enters the internal calls; once, before the runtime starts.
+void InstallSceneDouble();
+// Destroys every object and resets the state.
+void ResetScene();
+SceneState& Scene();
+// Resources.Load answers this object under the name (null removes it).
+void SetResource(const std::string& name, const Ref<RederEngine::Object>& asset);
+// Binds a managed engine object made outside the scene (an asset) to a native record.
+void BindToScene(const Ref<RederEngine::Object>& object);
+// The objects destroyed so far, by name, in order.
+std::vector<std::string> DestroyedNames();
+int32_t LiveGameObjectCount();
+} // namespace GameTests
