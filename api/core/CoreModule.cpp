@@ -76,6 +76,7 @@
 #include "api/core/TouchScreenKeyboard.h"
 #include "api/core/TrackedReference.h"
 #include "api/core/Transform.h"
+#include "api/core/PlainStack.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -263,6 +264,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::RectOffset);
     REDER_ASSEMBLY_CLASS(RederEngine::Mathf);
     REDER_ASSEMBLY_CLASS(RederEngineInternal::FloatLimits);
+    assembly.GenericDefinition<System::Object>("RederEngineInternal", "PlainStack`1", kTypeAttributePublic | kTypeAttributeSerializable);
     REDER_ASSEMBLY_CLASS(RederEngine::RederString);
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::AssetFileExtensionAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingFunctionAttribute);

@@ -5,6 +5,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/ListAlgorithms.h"
 #include "api/core/ObjectSerializer.h"
+#include "api/core/PlainStack.h"
 #include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
@@ -103,3 +104,18 @@ TEST_F(GenericInstantiations, ObjectsBecomeBytesThroughTheirOwnConversionOrTheFo
     EXPECT_EQ("coins", Cast<System::String>(back)->ToUtf8());
 }
 } // namespace
+
+TEST(PlainStack, IsTheBaseLibrarysStackUnderTheEngineName)
+{
+    using IntStack = RederEngineInternal::PlainStack<int32_t>;
+    Ref<IntStack> stack = New<IntStack>();
+    stack->Push(1);
+    stack->Push(2);
+    EXPECT_EQ(2, stack->Pop());
+    EXPECT_EQ(1, stack->get_Count());
+
+    ManagedClass* klass = IntStack::ClassOf();
+    EXPECT_STREQ("RederEngineInternal", ManagedClassNamespace(klass));
+    EXPECT_STREQ("PlainStack`1", ManagedClassName(klass));
+    EXPECT_EQ(System::Collections::Generic::Stack<int32_t>::ClassOf(), ManagedClassParent(klass));
+}

@@ -13,7 +13,7 @@
 namespace System::Collections::Generic
 {
 template<class T>
-class Stack final : public Object
+class Stack : public Object
 {
     REDER_GENERIC_CLASS(Stack, Object);
     using Slot = ManagedSlot<T>;
