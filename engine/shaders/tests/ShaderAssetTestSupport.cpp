@@ -1,0 +1,33 @@
+#include "engine/shaders/tests/ShaderAssetTestSupport.h"
+#include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TypeRegistry.h"
+#include "engine/shaders/Shader.h"
+
+void ShaderAssetTest::SetUp()
+{
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    RegisterCoreModuleClasses();
+    Shader::RegisterClass("Shaders");
+    InitializeTypeRegistry();
+    GetMessageHandler().Reset();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
+    CallTypePostInitializeCallbacks();
+    ClearLogStringOnce();
+    SetRenderer(4);
+    SetRealGfxDevice(&m_Device);
+    SetGfxDevice(&m_Device);
+}
+
+void ShaderAssetTest::TearDown()
+{
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    CleanupObjectRegistry();
+}
