@@ -86,18 +86,13 @@ const char* Shader::GetName() const
 {
     if (m_ParsedForm != nullptr && !m_ParsedForm->m_Name.empty())
         return m_ParsedForm->m_Name.c_str();
-    return m_ShaderName.c_str();
-}
-
-void Shader::SetName(const char* name)
-{
-    m_ShaderName = name;
+    return NamedObject::GetName();
 }
 
 void Shader::ReleaseParsedForm()
 {
     if (m_ParsedForm != nullptr && !m_ParsedForm->m_Name.empty())
-        m_ShaderName = m_ParsedForm->m_Name;
+        NamedObject::SetName(m_ParsedForm->m_Name.c_str());
     REDER_DELETE(m_ParsedForm, kMemShader);
     m_ParsedForm = nullptr;
     m_ProgramBlob.clear_and_free();

@@ -19,9 +19,9 @@ public:
     explicit Shader(MemLabelId label);
     ~Shader() override;
 
-    // The parsed form's name while it has one, else the name kept or set.
+    // The parsed form's name while it has one, else the object's name (which keeps the parsed
+    // name once the parsed form is released).
     const char* GetName() const override;
-    void SetName(const char* name) override;
 
     SerializedShader* GetParsedForm() const { return m_ParsedForm; }
     // Frees the parsed form and the program blob once the runtime shader is built from them.
@@ -38,7 +38,6 @@ private:
     template<class TransferFunction>
     void TransferProgramData(TransferFunction& transfer);
 
-    core::string m_ShaderName;
     dynamic_array<uint8_t> m_ProgramBlob{kMemShader};
     dynamic_array<PPtr<Shader>> m_Dependencies{kMemShader};
     bool m_ShaderIsBaked = false;

@@ -6,6 +6,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderProgramWriter.h"
 
 void ShaderAssetTest::SetUp()
 {
@@ -30,4 +31,15 @@ void ShaderAssetTest::TearDown()
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     CleanupObjectRegistry();
+}
+
+Shader* ShaderAssetTest::LoadStoredShader(const StoredShaderProgramData& data, const char* name)
+{
+    Shader* source = NewObject<Shader>();
+    source->SetName(name);
+    dynamic_array<uint8_t> bytes = WriteShaderWithProgramData(*source, data, 0);
+    DestroyObject(source);
+    Shader* shader = NewObject<Shader>();
+    EXPECT_TRUE(ReadShaderBinary(*shader, bytes));
+    return shader;
 }

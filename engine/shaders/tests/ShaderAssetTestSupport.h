@@ -13,6 +13,9 @@
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
 
+class Shader;
+struct StoredShaderProgramData;
+
 class ShaderAssetTest : public testing::Test
 {
 protected:
@@ -20,6 +23,8 @@ protected:
     void TearDown() override;
     // The renderer code that program data and loading see.
     void SetRenderer(int32_t renderer) { m_Device.SetRendererCode(GfxDeviceRenderer(renderer)); }
+    // A shader stored with this program data, read back into a new Shader.
+    Shader* LoadStoredShader(const StoredShaderProgramData& data, const char* name = "Test/Stored");
 
     RecordingGfxDevice m_Device;
 };

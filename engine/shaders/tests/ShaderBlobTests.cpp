@@ -34,21 +34,7 @@ std::string EntryText(const Shader& shader, uint32_t k)
 
 } // namespace
 
-class ShaderBlobTest : public ShaderAssetTest
-{
-protected:
-    // A shader stored with the given platforms' data, read back into a new Shader.
-    Shader* LoadStored(const StoredShaderProgramData& data)
-    {
-        Shader* source = NewObject<Shader>();
-        source->SetName("Test/Stored");
-        dynamic_array<uint8_t> bytes = WriteShaderWithProgramData(*source, data, 0);
-        DestroyObject(source);
-        Shader* shader = NewObject<Shader>();
-        EXPECT_TRUE(ReadShaderBinary(*shader, bytes));
-        return shader;
-    }
-};
+using ShaderBlobTest = ShaderAssetTest;
 
 TEST_F(ShaderBlobTest, TheActivePlatformsEntryIsChosenElseTheFirstWithAnError)
 {
@@ -66,7 +52,7 @@ TEST_F(ShaderBlobTest, TheActivePlatformsEntryIsChosenElseTheFirstWithAnError)
     {
         SetRenderer(c.renderer);
         LogCapture log;
-        Shader* shader = LoadStored(data);
+        Shader* shader = LoadStoredShader(data);
         EXPECT_EQ(c.text, EntryText(*shader, 0)) << c.renderer;
         if (c.error != nullptr)
             EXPECT_EQ(std::vector<std::string>{c.error}, log.Messages());
@@ -82,7 +68,7 @@ TEST_F(ShaderBlobTest, OnlyAnotherPlatformStoredLogsOnceAndUsesTheFirstEntry)
     data.AddPlatform(14, BlobOfTexts({"metal"}));
     SetRenderer(11);
     LogCapture log;
-    Shader* shader = LoadStored(data);
+    Shader* shader = LoadStoredShader(data);
     EXPECT_EQ(std::vector<std::string>{"Desired shader compiler platform 9 is not available in shader blob"}, log.Messages());
     EXPECT_EQ("metal", EntryText(*shader, 0));
     DestroyObject(shader);
@@ -135,7 +121,9 @@ TEST_F(ShaderBlobTest, BadBlockRangesKeepTheBlobAndCorruptBlocksEmptyIt)
         DecompressShaderPlatformBlob(*codec, data.compressedBlob, target, k.decompressed, k.compressed, k.offset);
         EXPECT_EQ(k.kept, target.size() == 1 && target[0] == 42) << k.decompressed << " " << k.compressed << " " << k.offset;
         if (!k.kept)
+        {
             EXPECT_TRUE(target.empty());
+        }
         EXPECT_EQ(k.logged, log.Count() == 1);
     }
     dynamic_array<uint8_t> target(kMemTempAlloc);
