@@ -172,6 +172,14 @@ void ShaderLabProgram::AddFailedKeywords(const ShaderKeywordSet& keywords)
         m_FailedKeywordSets.push_back(keywords);
 }
 
+dynamic_array<ShaderKeywordSet> ShaderLabProgram::CopyFailedKeywords() const
+{
+    ReadWriteSpinLock::AutoReadLock lock(m_Lock);
+    dynamic_array<ShaderKeywordSet> copy(kMemTempAlloc);
+    copy = m_FailedKeywordSets;
+    return copy;
+}
+
 void ShaderLabProgram::UpdateUsesShadowKeywords()
 {
     usesShadowKeywords = false;

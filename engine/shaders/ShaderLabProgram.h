@@ -41,6 +41,7 @@ public:
     bool HasVariantWithKeywords(const dynamic_array<ShaderKeywordSet>& sets) const;
     void RemoveVariantsWithKeywords(const dynamic_array<ShaderKeywordSet>& sets);
     void AddFailedKeywords(const ShaderKeywordSet& keywords);
+    dynamic_array<ShaderKeywordSet> CopyFailedKeywords() const;
     void UpdateUsesShadowKeywords();
 
     const dynamic_array<ShaderLabSubProgram*>& GetSubPrograms() const { return m_SubPrograms; }
