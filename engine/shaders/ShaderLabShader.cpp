@@ -129,14 +129,14 @@ void AddDefaultProperty(ShaderPropertySheet& sheet, const SerializedProperty& pr
     switch (property.m_Type)
     {
     case kSerializedPropertyColor:
-        sheet.SetVector(id.index, value, ((property.m_Flags & 0x10u) == 0 || colorFlag) ? kShaderPropFlagColor : 0);
+        sheet.SetVector(id.index, value, ((property.m_Flags & 0x10u) == 0 || colorFlag) ? uint32_t(kShaderPropFlagColor) : 0u);
         break;
     case kSerializedPropertyVector:
-        sheet.SetVector(id.index, value, colorFlag ? kShaderPropFlagColor : 0);
+        sheet.SetVector(id.index, value, colorFlag ? uint32_t(kShaderPropFlagColor) : 0u);
         break;
     case kSerializedPropertyFloat:
     case kSerializedPropertyRange:
-        sheet.SetFloat(id.index, property.m_DefValue[0], colorFlag ? kShaderPropFlagColor : 0);
+        sheet.SetFloat(id.index, property.m_DefValue[0], colorFlag ? uint32_t(kShaderPropFlagColor) : 0u);
         break;
     case kSerializedPropertyTexture:
     {
@@ -462,7 +462,8 @@ void ShaderLabShader::SelectSubShaders(const Shader* shader)
     if (size_t(activeSubShader) < subShaders.size())
     {
         const ShaderLabSubShader& active = *subShaders[size_t(activeSubShader)];
-        queue = ParseSubShaderQueue(active, shader, 2000);
+        // Parsed (and an undefined one reported) with the subshader's flags above.
+        queue = active.queue != -1 ? active.queue : 2000;
         ignoreProjector = active.GetTag(g_ShaderTagIgnoreProjector) == g_ShaderTagTrue;
         const ShaderTagID batching = active.GetTag(g_ShaderTagDisableBatching);
         disableBatching = batching == 0 ? 0 : batching == g_ShaderTagTrue ? 1 : batching == g_ShaderTagLodFading ? 2 : 0;

@@ -5,6 +5,7 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderProgramWriter.h"
 
@@ -14,6 +15,7 @@ void ShaderAssetTest::SetUp()
     InitializeObjectRegistry();
     RegisterCoreModuleClasses();
     Shader::RegisterClass("Shaders");
+    ScriptMapper::RegisterClass("Shaders");
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
