@@ -6,6 +6,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderProgramWriter.h"
 
@@ -35,10 +36,12 @@ void ShaderAssetTest::TearDown()
     CleanupObjectRegistry();
 }
 
-Shader* ShaderAssetTest::LoadStoredShader(const StoredShaderProgramData& data, const char* name)
+Shader* ShaderAssetTest::LoadStoredShader(const StoredShaderProgramData& data, const char* name, const SerializedShader* parsed)
 {
     Shader* source = NewObject<Shader>();
     source->SetName(name);
+    if (parsed != nullptr)
+        *source->GetParsedForm() = *parsed;
     dynamic_array<uint8_t> bytes = WriteShaderWithProgramData(*source, data, 0);
     DestroyObject(source);
     Shader* shader = NewObject<Shader>();

@@ -14,6 +14,7 @@
 #include "engine/serialize/TypeTreeReadTransfer.h"
 
 class Shader;
+struct SerializedShader;
 struct StoredShaderProgramData;
 
 class ShaderAssetTest : public testing::Test
@@ -23,8 +24,8 @@ protected:
     void TearDown() override;
     // The renderer code that program data and loading see.
     void SetRenderer(int32_t renderer) { m_Device.SetRendererCode(GfxDeviceRenderer(renderer)); }
-    // A shader stored with this program data, read back into a new Shader.
-    Shader* LoadStoredShader(const StoredShaderProgramData& data, const char* name = "Test/Stored");
+    // A shader stored with this program data (and parsed form), read back into a new Shader.
+    Shader* LoadStoredShader(const StoredShaderProgramData& data, const char* name = "Test/Stored", const SerializedShader* parsed = nullptr);
 
     RecordingGfxDevice m_Device;
 };
