@@ -16,6 +16,7 @@
 #include "engine/player/services/BuiltinResources.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 
 REDER_IMPLEMENT_CLASS(Shader, "Shader", "", 48, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(Shader)
@@ -615,4 +616,22 @@ void Shader::Transfer(TransferFunction& transfer)
     }
     else
         transfer.Transfer(m_ShaderIsBaked, "m_ShaderIsBaked", kMetaAlign);
+}
+
+namespace
+{
+void LoadBuiltinShadersAtGraphicsStart()
+{
+    GetErrorShader();
+    GetClearShader();
+}
+} // namespace
+
+void RegisterBuiltinShaderCallbacks()
+{
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    if (!callbacks.engineStartedGraphics.IsRegistered(LoadBuiltinShadersAtGraphicsStart))
+        callbacks.engineStartedGraphics.RegisterCallback(LoadBuiltinShadersAtGraphicsStart);
+    if (!callbacks.beforeCleanupAllObjects.IsRegistered(ReleaseBuiltinShaders))
+        callbacks.beforeCleanupAllObjects.RegisterCallback(ReleaseBuiltinShaders);
 }

@@ -114,3 +114,5 @@ Shader* GetClearShader();
 int32_t GetGlobalMaximumLOD();
 void ReleaseDefaultRuntimeShader();
 void ReleaseBuiltinShaders();
+// The player's graphics start loads the error and clear shaders; its clean-up releases them.
+void RegisterBuiltinShaderCallbacks();

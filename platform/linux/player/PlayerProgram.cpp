@@ -37,6 +37,8 @@
 #include "engine/scripting/bindings/NativeClassRegistration.h"
 #include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
 #include "game/sample/GameAssembly.h"
 #if REDER_HAS_GLES
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -56,6 +58,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&MonoBehaviour::RegisterClass, "Core"},
     {&PreloadData::RegisterClass, "Core"},
     {&RuntimeInitializeOnLoadManager::RegisterClass, "Core"},
+    {&Shader::RegisterClass, "Shaders"},
+    {&ScriptMapper::RegisterClass, "Shaders"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},
@@ -123,6 +127,7 @@ void RegisterGLESBackEndStatic()
 
 void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
+    &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,
