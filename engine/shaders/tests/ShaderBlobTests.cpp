@@ -166,3 +166,47 @@ TEST_F(ShaderBlobTest, WritingAShaderWithoutItsParsedFormLogsTheCloneMessageOnce
     EXPECT_TRUE(shader->GetParsedForm()->m_SubShaders.empty());
     DestroyObject(shader);
 }
+
+// A cut read is reported; whatever it left builds or falls back without touching memory it
+// does not own (the sanitizer builds check the latter).
+TEST_F(ShaderBlobTest, EveryTruncationOfAStoredShaderReadsAndBuildsWithoutHarm)
+{
+    GpuProgramEntryDesc desc;
+    desc.programType = 4;
+    desc.keywords = {"TRUNCATED"};
+    desc.code = "void main() {}";
+    desc.groups.push_back({"", 0, {{"_Color", 0, 1, 4, 0, 0, 0}}, {}});
+    desc.bindings.push_back({"_MainTex", 0, 0, 0, 4});
+    StoredShaderProgramData data;
+    data.AddPlatform(9, BuildProgramBlob({WriteGpuProgramEntry(desc)}));
+    Shader* source = NewObject<Shader>();
+    SerializedShader& parsed = *source->GetParsedForm();
+    parsed.m_Name = "Test/Truncated";
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    pass.m_ProgramMask = 0x6;
+    for (int stage : {1, 2})
+    {
+        SerializedSubProgram& variant = pass.m_Programs[stage].m_SubPrograms.emplace_back();
+        variant.m_BlobIndex = 0;
+        variant.m_GpuProgramType = 4;
+    }
+    const dynamic_array<uint8_t> bytes = WriteShaderWithProgramData(*source, data, 0);
+    DestroyObject(source);
+
+    LogCapture quiet;
+    for (size_t length = 0; length <= bytes.size(); ++length)
+    {
+        dynamic_array<uint8_t> cut(kMemTempAlloc);
+        cut.assign(bytes.begin(), bytes.begin() + length);
+        Shader* shader = NewObject<Shader>();
+        const bool complete = ReadShaderBinary(*shader, cut);
+        shader->AwakeAfterLoad(kAwakeAfterLoad);
+        // The last field's padding may be missing.
+        EXPECT_EQ(length + 3 >= bytes.size(), complete) << length;
+        if (complete)
+        {
+            EXPECT_TRUE(shader->HasOwnRuntimeShader());
+        }
+        DestroyObject(shader);
+    }
+}
