@@ -12,6 +12,8 @@
 #include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/shaders/ShaderValueBinding.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderHash.h"
+#include <xxhash.h>
 
 namespace
 {
@@ -107,6 +109,29 @@ bool ShaderStencilOpState::IsDefault() const
 {
     return comp.property == -1 && pass.property == -1 && fail.property == -1 && zFail.property == -1 && comp.value == 8.0f && pass.value == 0.0f &&
            fail.value == 0.0f && zFail.value == 0.0f;
+}
+
+uint32_t ComputeStateValuesHash(const dynamic_array<int32_t>& properties, const ShaderPropertySheet* material, const ShaderPropertySheet* global)
+{
+    if (properties.empty())
+        return 0;
+    dynamic_array<float> values(kMemTempAlloc);
+    values.reserve(properties.size());
+    for (int32_t property : properties)
+        values.push_back(ReadStateValue(ShaderStateFloat{0.0f, property}, material, global));
+    return XXH32(values.data(), values.size() * sizeof(float), kShaderHashSeed);
+}
+
+void PrepareStateRecords(ShaderLabShader& shader, int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global)
+{
+    for (ShaderLabSubShader* subShader : shader.subShaders)
+    {
+        for (ShaderLabPass* pass : subShader->passes)
+        {
+            if (pass->GetKind() == kShaderLabPassNormal)
+                pass->GetState().GetStateRecord(key, material, global);
+        }
+    }
 }
 
 int32_t GetRenderPathOfPassType(int32_t passType)

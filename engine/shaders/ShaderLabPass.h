@@ -143,3 +143,10 @@ private:
 
 // The render path of a pass type, -1 for none.
 int32_t GetRenderPathOfPassType(int32_t passType);
+
+class ShaderLabShader;
+// A material's state key: the hash of the values its sheets give the shader's state properties;
+// 0 when no state reads a property.
+uint32_t ComputeStateValuesHash(const dynamic_array<int32_t>& properties, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
+// Makes sure every pass of every usable subshader has device states for the key.
+void PrepareStateRecords(ShaderLabShader& shader, int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);

@@ -336,3 +336,30 @@ TEST_F(ShaderLabShaderTest, WithoutAnErrorShaderAFallbackBindsNothing)
     Shader::ProcessPendingShaderChanges();
     DestroyObject(shader);
 }
+
+TEST_F(ShaderLabShaderTest, MaterialsWithOtherStateValuesGetStateRecordsOfTheirOwn)
+{
+    SerializedShader parsed = Parsed("Test/StateKeys");
+    parsed.m_PropInfo.m_Props.emplace_back().m_Name = "_ZWrite";
+    parsed.m_PropInfo.m_Props.back().m_Type = kSerializedPropertyFloat;
+    SerializedPass& pass = AddPass(parsed.m_SubShaders.emplace_back());
+    pass.m_State.zWrite.name.index = GetShaderPropertyID("_ZWrite");
+    Shader* shader = Build(parsed);
+    ShaderLabShader& runtime = *shader->GetShaderLabShader();
+    ASSERT_EQ(1u, runtime.stateProperties.size());
+
+    ShaderPropertySheet writing(kMemShader), notWriting(kMemShader);
+    writing.SetFloat(GetShaderPropertyID("_ZWrite"), 1.0f);
+    notWriting.SetFloat(GetShaderPropertyID("_ZWrite"), 0.0f);
+    const int32_t writingKey = int32_t(ComputeStateValuesHash(runtime.stateProperties, &writing, nullptr));
+    const int32_t notWritingKey = int32_t(ComputeStateValuesHash(runtime.stateProperties, &notWriting, nullptr));
+    EXPECT_NE(writingKey, notWritingKey);
+    PrepareStateRecords(runtime, writingKey, &writing, nullptr);
+    PrepareStateRecords(runtime, notWritingKey, &notWriting, nullptr);
+    const ShaderLabPassState& state = PassOf(*shader).GetState();
+    EXPECT_EQ(1, state.FindRecord(writingKey).depth->sourceState.depthWrite);
+    EXPECT_EQ(0, state.FindRecord(notWritingKey).depth->sourceState.depthWrite);
+    EXPECT_EQ(&state.FindRecord(0), &state.FindRecord(12345));   // an unknown key takes the first record
+    EXPECT_EQ(0u, ComputeStateValuesHash(dynamic_array<int32_t>(kMemTempAlloc), &writing, nullptr));
+    DestroyObject(shader);
+}
