@@ -93,8 +93,7 @@ BENCHMARK(BM_LoadBuiltinShaders)->Unit(benchmark::kMillisecond);
 // 256 variants, each of one keyword of eight and one of 32 more (so their sets differ).
 ShaderLabProgram* MakeVariantBenchProgram(std::vector<ShaderKeywordSet>& sets)
 {
-    ShaderLabProgram* program = new (NewWithLabel(sizeof(ShaderLabProgram), kMemShader, alignof(ShaderLabProgram), __FILE__, __LINE__))
-        ShaderLabProgram(256, 1);
+    ShaderLabProgram* program = REDER_NEW(ShaderLabProgram, kMemShader)(256, 1);
     for (int i = 0; i < 256; ++i)
     {
         ShaderKeywordSet keywords;

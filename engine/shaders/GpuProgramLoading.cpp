@@ -112,7 +112,7 @@ int32_t InstanceIDOfShader(const Shader* shader)
     return shader != nullptr ? shader->GetInstanceID() : 0;
 }
 
-int32_t CurrentRendererCode()
+int32_t RendererCodeForLoading()
 {
     GfxDevice* device = GetRealGfxDevice();
     return device != nullptr ? int32_t(device->GetRenderer()) : int32_t(kGfxRendererNull);
@@ -186,7 +186,7 @@ void SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedS
 ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dynamic_array<int32_t>* usedNames, const Shader* shader)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const int32_t renderer = CurrentRendererCode();
+    const int32_t renderer = RendererCodeForLoading();
     ShaderLabSubProgram* subProgram = REDER_NEW(ShaderLabSubProgram, kMemShader)(NameOfShader(shader), serialized.m_GpuProgramType,
                                                                                  serialized.m_ProgramCode, usedNames, serialized.m_KeywordSet);
     const int32_t type = serialized.m_GpuProgramType;
@@ -389,7 +389,7 @@ ShaderLabSubProgram* CreateSubProgramFromSerialized(SerializedSubProgram& serial
             WarningStringObject(FormatString("Failed to load GpuProgram from binary shader data in '%s'.", NameOfShader(shader)).c_str(),
                                 InstanceIDOfShader(shader));
         }
-        else if (CurrentRendererCode() != kGfxRendererNull)
+        else if (RendererCodeForLoading() != kGfxRendererNull)
         {
             WarningStringObject(FormatString("Failed to find expected binary shader data in '%s'.", NameOfShader(shader)).c_str(),
                                 InstanceIDOfShader(shader));

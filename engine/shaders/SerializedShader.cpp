@@ -63,7 +63,7 @@ struct ShaderTagTextPair
 };
 
 template<class TransferFunction>
-void TransferNameIndices(TransferFunction& transfer, std::map<core::string, int32_t>& table)
+void TransferPassNameIndices(TransferFunction& transfer, std::map<core::string, int32_t>& table)
 {
     int32_t count = int32_t(table.size());
     if (!transfer.BeginArray("m_NameIndices", "map", count))
@@ -98,7 +98,7 @@ void TransferNameIndices(TransferFunction& transfer, std::map<core::string, int3
 }
 
 // Reads the stored field of a bool; false when the stored data lacks it.
-bool ReadStoredBoolField(TypeTreeReadTransfer& transfer, bool& value, const char* name)
+bool ReadStoredPassBoolField(TypeTreeReadTransfer& transfer, bool& value, const char* name)
 {
     StoredValueConverter converter = nullptr;
     StoredFieldMatch match = transfer.BeginTransfer(name, "bool", &converter, false);
@@ -238,7 +238,7 @@ void SerializedSubProgram::Transfer(TransferFunction& transfer)
 template<class TransferFunction>
 void SerializedProgram::Transfer(TransferFunction& transfer)
 {
-    TransferShaderArray(transfer, m_SubPrograms, "m_SubPrograms", 64);
+    TransferShaderArray(transfer, m_SubPrograms, "m_SubPrograms", 56);
 }
 
 template<class TransferFunction>
@@ -380,7 +380,7 @@ void SerializedPass::Transfer(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kIsWriting)
         BuildNameIndices();
-    TransferNameIndices(transfer, m_NameIndices);
+    TransferPassNameIndices(transfer, m_NameIndices);
     transfer.Transfer(m_Type, "m_Type");
     transfer.Transfer(m_State, "m_State");
     transfer.Transfer(m_ProgramMask, "m_ProgramMask");
@@ -393,7 +393,7 @@ void SerializedPass::Transfer(TransferFunction& transfer)
     if constexpr (kIsTypeTreeRead<TransferFunction>)
     {
         // Passes stored before this field numbered the vertex channels differently.
-        if (!ReadStoredBoolField(transfer, m_HasProceduralInstancingVariant, "m_HasProceduralInstancingVariant"))
+        if (!ReadStoredPassBoolField(transfer, m_HasProceduralInstancingVariant, "m_HasProceduralInstancingVariant"))
         {
             for (SerializedProgram& program : m_Programs)
             {

@@ -81,7 +81,7 @@ namespace
 {
 // The struct of the last constant buffer that a dotted name's prefix names, with the member
 // name after the dot; null when there is none.
-StructParameter* FindStructOfMember(dynamic_array<ConstantBuffer>& buffers, const char* name, const char*& memberName)
+StructParameter* FindStructOfDottedName(dynamic_array<ConstantBuffer>& buffers, const char* name, const char*& memberName)
 {
     const char* dot = std::strchr(name, '.');
     if (dot == nullptr || buffers.empty())
@@ -102,7 +102,7 @@ StructParameter* FindStructOfMember(dynamic_array<ConstantBuffer>& buffers, cons
 void SerializedSubProgram::AddVectorParam(const char* name, int32_t index, int32_t arraySize, int32_t type, int32_t dim)
 {
     const char* memberName = name;
-    StructParameter* owner = FindStructOfMember(m_ConstantBuffers, name, memberName);
+    StructParameter* owner = FindStructOfDottedName(m_ConstantBuffers, name, memberName);
     dynamic_array<VectorParameter>& list = owner != nullptr ? owner->m_VectorMembers
                                            : !m_ConstantBuffers.empty() ? m_ConstantBuffers.back().m_VectorParams
                                                                         : m_VectorParams;
@@ -117,7 +117,7 @@ void SerializedSubProgram::AddVectorParam(const char* name, int32_t index, int32
 void SerializedSubProgram::AddMatrixParam(const char* name, int32_t index, int32_t arraySize, int32_t type, int32_t rowCount)
 {
     const char* memberName = name;
-    StructParameter* owner = FindStructOfMember(m_ConstantBuffers, name, memberName);
+    StructParameter* owner = FindStructOfDottedName(m_ConstantBuffers, name, memberName);
     dynamic_array<MatrixParameter>& list = owner != nullptr ? owner->m_MatrixMembers
                                            : !m_ConstantBuffers.empty() ? m_ConstantBuffers.back().m_MatrixParams
                                                                         : m_MatrixParams;

@@ -24,7 +24,7 @@ ShaderStateFloat ToStateFloat(const SerializedShaderFloatValue& stored)
     return ShaderStateFloat{stored.name.index == -1 ? stored.val : 0.0f, stored.name.index};
 }
 
-bool IsRunTimePropertyID(int32_t property)
+bool IsRunTimeStatePropertyID(int32_t property)
 {
     return property >= 0 && property <= 0x3FFFFFFF;
 }
@@ -192,7 +192,7 @@ void ShaderLabPassState::ConvertFrom(const SerializedShaderState& state, dynamic
     zTest = ToStateFloat(state.zTest);
     zWrite = ToStateFloat(state.zWrite);
     stencilRef = ToStateFloat(state.stencilRef);
-    if (IsRunTimePropertyID(stencilRef.property))
+    if (IsRunTimeStatePropertyID(stencilRef.property))
     {
         int32_t* position = std::lower_bound(stencilProperties.begin(), stencilProperties.end(), stencilRef.property);
         if (position == stencilProperties.end() || *position != stencilRef.property)
@@ -289,7 +289,7 @@ void ShaderLabPassState::CollectStateProperties(const ShaderPropertySheet& defau
     stateProperties.clear();
     readsUndeclaredProperty = false;
     auto visit = [&](const ShaderStateFloat& value) {
-        if (!IsRunTimePropertyID(value.property))
+        if (!IsRunTimeStatePropertyID(value.property))
             return;
         if (std::find(stateProperties.begin(), stateProperties.end(), value.property) == stateProperties.end())
             stateProperties.push_back(value.property);

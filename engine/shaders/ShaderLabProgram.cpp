@@ -8,7 +8,7 @@
 
 namespace
 {
-bool IsNullRenderer()
+bool IsNullRendererForVariants()
 {
     GfxDevice* device = GetRealGfxDevice();
     return device == nullptr || device->GetRenderer() == kGfxRendererNull;
@@ -57,7 +57,7 @@ void ShaderLabProgram::AddSubProgram(ShaderLabSubProgram* subProgram)
 {
     m_HasVariants = true;
     GpuProgram* program = subProgram->GetGpuProgram();
-    if (program == nullptr || program->IsSupported() || IsNullRenderer())
+    if (program == nullptr || program->IsSupported() || IsNullRendererForVariants())
     {
         m_SubPrograms.push_back(subProgram);
         m_KeywordSets.push_back(subProgram->GetKeywords());
@@ -111,7 +111,7 @@ ShaderLabSubProgram* ShaderLabProgram::FindSubProgram(const ShaderKeywordSet& ke
     {
         result->EnsureGpuProgram();
         GpuProgram* program = result->GetGpuProgram();
-        if (!((program != nullptr && program->IsSupported()) || IsNullRenderer()))
+        if (!((program != nullptr && program->IsSupported()) || IsNullRendererForVariants()))
         {
             AddFailedKeywords(keywords);
             if (failedKeywords != nullptr)

@@ -21,7 +21,7 @@ core::string& CurrentRenderPipelineName()
     return name;
 }
 
-bool HasTagValue(const std::map<ShaderTagID, ShaderTagID>& tags, ShaderTagID tag, ShaderTagID value)
+bool HasShaderTagValue(const std::map<ShaderTagID, ShaderTagID>& tags, ShaderTagID tag, ShaderTagID value)
 {
     auto found = tags.find(tag);
     return found != tags.end() && found->second == value;
@@ -30,7 +30,7 @@ bool HasTagValue(const std::map<ShaderTagID, ShaderTagID>& tags, ShaderTagID tag
 ShaderLabPass* BuildNormalPass(SerializedPass& stored, Shader* shader)
 {
     SerializedShaderState& state = stored.m_State;
-    if (!GetGraphicsCaps().hasDeferredShading && HasTagValue(state.m_Tags.tags, g_ShaderTagLightMode, g_ShaderPassTypeTags[10]))
+    if (!GetGraphicsCaps().hasDeferredShading && HasShaderTagValue(state.m_Tags.tags, g_ShaderTagLightMode, g_ShaderPassTypeTags[10]))
         return nullptr;
     ShaderLabPass* pass = REDER_NEW(ShaderLabPass, kMemShader)(kShaderLabPassNormal);
     ShaderLabPassState& passState = pass->GetState();

@@ -12,17 +12,6 @@
 
 void ShaderAssetTest::SetUp()
 {
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
-    Shader::RegisterClass("Shaders");
-    ScriptMapper::RegisterClass("Shaders");
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    CallTypeInitializeCallbacks();
-    GetMessageHandler().BuildSupportMatrix();
-    CallTypePostInitializeCallbacks();
     ClearLogStringOnce();
     SetRenderer(4);
     SetRealGfxDevice(&m_Device);
@@ -33,7 +22,6 @@ void ShaderAssetTest::TearDown()
 {
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
-    CleanupObjectRegistry();
 }
 
 Shader* ShaderAssetTest::LoadStoredShader(const StoredShaderProgramData& data, const char* name, const SerializedShader* parsed)

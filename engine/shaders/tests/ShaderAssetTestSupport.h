@@ -1,5 +1,5 @@
-// Shared set-up of the Shader asset tests: an object model with Shader registered, the
-// recording device as the real device, and the transfer kinds over a byte array.
+// Shared set-up of the Shader asset tests (main registers the Shader classes): the recording
+// device as the real device, and the transfer kinds over a byte array.
 #pragma once
 #include <gtest/gtest.h>
 #include <cstdint>

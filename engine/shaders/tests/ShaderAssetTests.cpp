@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabProgram.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderProgramWriter.h"
 #include "engine/shaders/tests/ShaderAssetTestSupport.h"
 
@@ -167,4 +172,41 @@ TEST_F(ShaderAssetObjectTest, ShaderPropertiesOutsideThePerMaterialBufferBreakBu
             EXPECT_EQ(16, shader->m_PerMaterialBufferSize);
         }
     }
+}
+
+TEST_F(ShaderAssetObjectTest, ASixtyFifthMaterialTextureIsLeftOutWithOneWarning)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().maxTexUnits = 100;
+    GpuProgramEntryDesc desc;
+    desc.programType = 5;
+    SerializedShader parsed;
+    parsed.m_Name = "Test/ManyTextures";
+    for (int i = 0; i < 65; ++i)
+    {
+        const std::string name = "_Tex" + std::to_string(i);
+        desc.bindings.push_back({name, 0, i, 0, 4});
+        SerializedProperty& property = parsed.m_PropInfo.m_Props.emplace_back();
+        property.m_Name = name.c_str();
+        property.m_Type = kSerializedPropertyTexture;
+    }
+    StoredShaderProgramData data;
+    data.AddPlatform(9, BuildProgramBlob({WriteGpuProgramEntry(desc)}));
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    pass.m_ProgramMask = 0x6;
+    for (int stage : {1, 2})
+    {
+        SerializedSubProgram& variant = pass.m_Programs[stage].m_SubPrograms.emplace_back();
+        variant.m_BlobIndex = 0;
+        variant.m_GpuProgramType = 5;
+    }
+    Shader* shader = LoadStoredShader(data, "Test/ManyTextures", &parsed);
+    m_Objects.push_back(shader);
+    LogCapture log;
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(kMaxShaderMaterialTextures, shader->m_MaterialTextureCount);
+    EXPECT_EQ(1u, log.Count());
+    const ShaderLabSubProgram& vertex = *shader->GetShaderLabShader()->subShaders[0]->passes[0]->GetState().programs[1]->GetSubPrograms()[0];
+    EXPECT_EQ(kMaxMaterialTextureBindings, vertex.m_MaterialTextureCount);
 }
