@@ -363,3 +363,31 @@ TEST_F(ShaderLabShaderTest, MaterialsWithOtherStateValuesGetStateRecordsOfTheirO
     EXPECT_EQ(0u, ComputeStateValuesHash(dynamic_array<int32_t>(kMemTempAlloc), &writing, nullptr));
     DestroyObject(shader);
 }
+
+TEST_F(ShaderLabShaderTest, UsePassesShareTheNamedPassesAndDropTheirSubShaderWhenNoneIsFound)
+{
+    SerializedShader library = Parsed("Test/Library");
+    SerializedSubShader& librarySubShader = library.m_SubShaders.emplace_back();
+    AddPass(librarySubShader).m_State.m_Name = "OUTLINE";
+    AddPass(librarySubShader).m_State.m_Name = "FILL";
+    Shader* libraryShader = Build(library);
+    InstallScriptMapper().AddShader(*libraryShader, "Test/Library");
+
+    SerializedShader user = Parsed("Test/User");
+    SerializedSubShader& found = user.m_SubShaders.emplace_back();
+    SerializedPass& usePass = found.m_Passes.emplace_back();
+    usePass.m_Type = kSerializedPassUse;
+    usePass.m_UseName = "Test/Library/Fill";   // the shader name holds a slash too
+    SerializedSubShader& missing = user.m_SubShaders.emplace_back();
+    SerializedPass& missingPass = missing.m_Passes.emplace_back();
+    missingPass.m_Type = kSerializedPassUse;
+    missingPass.m_UseName = "Test/Library/NOPE";
+    Shader* userShader = Build(user);
+    ASSERT_TRUE(userShader->HasOwnRuntimeShader());
+    const ShaderLabShader& runtime = *userShader->GetShaderLabShader();
+    ASSERT_EQ(1u, runtime.subShaders.size());
+    ASSERT_EQ(1u, runtime.subShaders[0]->passes.size());
+    EXPECT_EQ(&PassOf(*libraryShader, 0, 1), runtime.subShaders[0]->passes[0]);
+    DestroyObject(userShader);
+    DestroyObject(libraryShader);
+}
