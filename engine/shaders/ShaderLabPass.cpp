@@ -532,7 +532,8 @@ ShaderTagID ShaderLabPass::GetTag(ShaderTagID tag) const
     return found != tags.end() ? found->second : 0;
 }
 
-int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6])
+int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6],
+                             const ShaderRenderStateOverride* stateOverride)
 {
     GfxDevice& device = *GetGfxDevice();
     device.CountPassApplication();
@@ -573,13 +574,39 @@ int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, S
         fresh = m_State.BuildDeviceStates(device, &material, &context.properties);
     else
         record = &m_State.FindRecord(key);
-    const int32_t stencilReference = StateValueToInt(ReadStateValue(m_State.stencilRef, &material, &context.properties));
-    device.SetBlendState(record->blend);
-    device.SetDepthState(record->depth);
-    device.SetRasterState(record->raster);
+    ShaderStateRecord states = *record;
+    int32_t stencilReference = StateValueToInt(ReadStateValue(m_State.stencilRef, &material, &context.properties));
+    if (stateOverride != nullptr)
+    {
+        if (stateOverride->mask & 1)
+            states.blend = stateOverride->blend;
+        if (stateOverride->mask & 4)
+            states.depth = stateOverride->depth;
+        if (stateOverride->mask & 2)
+            states.raster = stateOverride->raster;
+        if (stateOverride->mask & 8)
+        {
+            states.stencil = stateOverride->stencil;
+            stencilReference = stateOverride->stencilRef;
+        }
+    }
+    device.SetBlendState(states.blend);
+    device.SetDepthState(states.depth);
+    device.SetRasterState(states.raster);
     if (context.passStencil)
-        device.SetStencilState(record->stencil, stencilReference);
+        device.SetStencilState(states.stencil, stencilReference);
     else
         device.SetStencilReference(stencilReference);
     return chosen[1] != nullptr ? chosen[1]->m_VertexInputMask : -1;
+}
+
+int32_t ApplyPassWithMaterialKeywords(ShaderLabPass& pass, int32_t key, const ShaderPropertySheet& material, const ShaderKeywordSet& materialKeywords,
+                                      ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6])
+{
+    const ShaderKeywordSet global = context.keywords;
+    for (int i = 0; i < 4; ++i)
+        context.keywords.words[i] |= materialKeywords.words[i];
+    const int32_t inputMask = pass.Apply(key, material, context, shader, out);
+    context.keywords = global;
+    return inputMask;
 }

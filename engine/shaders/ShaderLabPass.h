@@ -45,6 +45,18 @@ struct ShaderStateRecord
     const DeviceStencilState* stencil = nullptr;
 };
 
+// What a render loop puts in place of a pass's own states for a draw: mask bit 1 the blend
+// state, 4 the depth state, 2 the raster state, 8 the stencil state with its reference.
+struct ShaderRenderStateOverride
+{
+    const DeviceBlendState* blend = nullptr;
+    const DeviceDepthState* depth = nullptr;
+    const DeviceRasterState* raster = nullptr;
+    const DeviceStencilState* stencil = nullptr;
+    int32_t stencilRef = 0;
+    int32_t mask = 0;
+};
+
 // Results of ChoosePrograms.
 enum ProgramChoice : int32_t
 {
@@ -118,7 +130,8 @@ public:
     ShaderTagID GetTag(ShaderTagID tag) const;
 
     // Binds the pass for the next draws; the vertex variant's input mask, -1 when nothing was bound.
-    int32_t Apply(int32_t key, const ShaderPropertySheet& material, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6]);
+    int32_t Apply(int32_t key, const ShaderPropertySheet& material, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6],
+                  const ShaderRenderStateOverride* stateOverride = nullptr);
 
     int32_t GetKind() const { return m_Kind; }
     ShaderLabPassState& GetState() { return m_State; }
@@ -140,6 +153,10 @@ private:
     int32_t m_Kind;
     int32_t m_References = 1;
 };
+
+// Applies the pass with the material's keywords added to the context's for the call.
+int32_t ApplyPassWithMaterialKeywords(ShaderLabPass& pass, int32_t key, const ShaderPropertySheet& material, const ShaderKeywordSet& materialKeywords,
+                                      ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6]);
 
 // The render path of a pass type, -1 for none.
 int32_t GetRenderPathOfPassType(int32_t passType);

@@ -391,3 +391,41 @@ TEST_F(ShaderLabShaderTest, UsePassesShareTheNamedPassesAndDropTheirSubShaderWhe
     DestroyObject(userShader);
     DestroyObject(libraryShader);
 }
+
+TEST_F(ShaderLabShaderTest, ApplyingBindsTheVariantOfTheMaterialsKeywordsAndTheOverriddenStates)
+{
+    SerializedShader parsed = Parsed("Test/Apply");
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    AddVariant(pass, 1);
+    AddVariant(pass, 1, {"MATERIAL_KEYWORD"});
+    AddVariant(pass, 2);
+    pass.m_State.stencilRef.val = 3;
+    Shader* shader = Build(parsed);
+    ShaderPassContext context;
+    context.passStencil = false;
+    ShaderPropertySheet material(kMemShader);
+    ShaderKeywordSet materialKeywords;
+    materialKeywords.Enable(GetOrCreateShaderKeyword("MATERIAL_KEYWORD"));
+    ShaderLabSubProgram* chosen[6] = {};
+    m_Device.ClearTrace();
+    ApplyPassWithMaterialKeywords(PassOf(*shader), 0, material, materialKeywords, context, shader, chosen);
+    ASSERT_NE(nullptr, chosen[1]);
+    EXPECT_EQ(materialKeywords, chosen[1]->GetKeywords());
+    EXPECT_TRUE(context.keywords.IsEmpty());   // the context's keywords are restored
+    EXPECT_EQ(std::vector<std::string>{"SetStencilReference(3)"}, m_Device.TraceOf({"SetStencilReference", "SetStencilState"}));
+
+    GfxRasterState frontCulling;   // the pass itself culls nothing
+    frontCulling.cullMode = 1;
+    ShaderRenderStateOverride stateOverride;
+    stateOverride.raster = m_Device.CreateRasterState(frontCulling);
+    stateOverride.stencilRef = 7;
+    stateOverride.mask = 2 | 8;
+    context.passStencil = true;
+    m_Device.ClearTrace();
+    PassOf(*shader).Apply(0, material, context, shader, chosen, &stateOverride);
+    const std::vector<std::string> trace = m_Device.TraceOf({"SetRasterState", "SetStencilState"});
+    ASSERT_EQ(2u, trace.size());
+    EXPECT_EQ("SetRasterState(#" + std::to_string(m_Device.PointerNumber(stateOverride.raster)) + ")", trace[0]);
+    EXPECT_NE(std::string::npos, trace[1].find(", 7)")) << trace[1];
+    DestroyObject(shader);
+}
