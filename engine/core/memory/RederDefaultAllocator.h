@@ -3,9 +3,9 @@
 //
 // With a thread cache (the memory manager's allocators), a freed block of up to 256 bytes stays
 // recorded, marked free in its header, and waits in the freeing thread's cache for the next
-// request of its 16-byte size class: the common small allocation and free then take no lock and
-// touch neither the system heap nor the map's writers. Such a map keeps its tables, so ownership
-// is read without the lock.
+// request of its 16-byte size class (ThreadBlockCache.h): the common small allocation and free
+// then take no lock and touch neither the system heap nor the map's writers. Such a map keeps its
+// tables, so ownership is read without the lock.
 #pragma once
 #include "engine/core/memory/AddressMap.h"
 #include "engine/core/memory/BaseAllocator.h"
@@ -36,6 +36,9 @@ public:
     void ThreadCleanup() override;
     // Adds the counts of a thread that ends to the shared ones.
     void FoldThreadCounts(int64_t usedBytes, int32_t allocations);
+
+    // The allocator's thread-cache slot, -1 without one.
+    int32_t GetCacheSlot() const { return m_CacheSlot; }
 
     // Unrecords and frees one block, given its address; it must no longer be in use.
     void ReleaseBlock(void* p);

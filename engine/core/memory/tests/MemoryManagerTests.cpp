@@ -245,6 +245,26 @@ TEST_F(MemoryManagerTest, PointersThatNoAllocatorOwnsAreReportedAndNeverFreed)
     REDER_FREE(kMemDefault, block);
 }
 
+// A small block freed twice waits in the thread's cache once: the second free is reported, and
+// the block is handed out to one caller only.
+TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwice)
+{
+    void* block = REDER_MALLOC(kMemDefault, 48);
+    FreeWithLabel(block, kMemDefault);
+    {
+        LogCapture capture;
+        FreeWithLabel(block, kMemDefault);
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_NE(std::string::npos, capture.Records()[0].message.find("no allocator owns it"));
+    }
+    void* first = REDER_MALLOC(kMemDefault, 48);
+    void* second = REDER_MALLOC(kMemDefault, 48);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first == block || second == block);
+    REDER_FREE(kMemDefault, first);
+    REDER_FREE(kMemDefault, second);
+}
+
 // Blocks pass between threads (freed by another thread than the one that made them, and reused
 // from that thread's cache), yet the label's allocator counts every live block and byte exactly.
 TEST_F(MemoryManagerTest, LabelCountsStayExactWhileEightThreadsAllocateAndFree)
