@@ -169,8 +169,19 @@ RederDefaultAllocator<LowLevel>::~RederDefaultAllocator()
     if (m_CacheSlot < 0)
         return;
     ThreadCleanup();
-    AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
-    s_SlotOwners[m_CacheSlot] = nullptr;
+    {
+        AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
+        s_SlotOwners[m_CacheSlot] = nullptr;
+    }
+    // A block still allocated stays readable: its run is then left to the process.
+    if (GetAllocationCount() != 0)
+        return;
+    while (m_Runs)
+    {
+        void* run = m_Runs;
+        m_Runs = *static_cast<void**>(run);
+        LowLevel::Free(run);
+    }
 }
 
 template<class LowLevel>
@@ -261,10 +272,96 @@ void RederDefaultAllocator<LowLevel>::CountAllocation(int64_t size, int32_t bloc
 template<class LowLevel>
 void RederDefaultAllocator<LowLevel>::ReleaseBlock(void* p)
 {
+    const uint64_t header = threadcache::ReadHeader(p);
     m_Mutex.Lock();
+    if (header & threadcache::kCarvedMark)
+    {
+        void*& pool = m_Pool[threadcache::SizeClass(threadcache::SizeInHeader(header))];
+        threadcache::LinkCachedBlock(p, pool);
+        pool = p;
+        m_Mutex.Unlock();
+        return;
+    }
     m_AddressMap.Remove(p);
     m_Mutex.Unlock();
     LowLevel::Free((char*)p - 8 - ReadGap(p));
+}
+
+// Blocks per run, and per refill from the pool: half a thread list.
+static const uint32_t kRunBlocks = 32;
+static_assert(kRunBlocks <= threadcache::kBlocksPerList);
+// Runs are cut from slabs this large: the system maps them whole, where a heap of many
+// middle-sized requests would be searched for each.
+static const size_t kSlabSize = 256 * 1024;
+
+template<class LowLevel>
+void* RederDefaultAllocator<LowLevel>::AllocateFromRuns(size_t size)
+{
+#if defined(REDER_CACHE_UNDER_ASAN)
+    // Each block keeps a system block of its own, so that AddressSanitizer sees overruns.
+    (void)size;
+    return nullptr;
+#else
+    static_assert(kPoolClassCount == threadcache::kSizeClassCount);
+    const int sizeClass = threadcache::SizeClass(size);
+    threadcache::CachedList& list = SlotCacheFor(m_CacheSlot, m_Identifier).lists[sizeClass];
+    m_Mutex.Lock();
+    if (char* head = static_cast<char*>(m_Pool[sizeClass]))
+    {
+        char* last = head;
+        uint32_t count = 1;
+        for (; count < kRunBlocks && *reinterpret_cast<void**>(last); count++)
+            last = *reinterpret_cast<char**>(last);
+        m_Pool[sizeClass] = *reinterpret_cast<void**>(last);
+        *reinterpret_cast<void**>(last) = nullptr;
+        m_Mutex.Unlock();
+        list = {head, count};
+        return threadcache::TakeBlock(m_CacheSlot, m_Identifier, size);
+    }
+
+    // Each block: 4 fill bytes, the gap word and the header in the 16 bytes before it.
+    const size_t stride = (size_t)(sizeClass + 1) * 16 + 16;
+    const size_t runBytes = kRunBlocks * stride;
+    if (m_SlabLeft < runBytes)
+    {
+        char* slab = static_cast<char*>(LowLevel::Malloc(kSlabSize));
+        if (!slab)
+        {
+            m_Mutex.Unlock();
+            return nullptr;
+        }
+        *reinterpret_cast<void**>(slab) = m_Runs;
+        m_Runs = slab;
+        m_SlabNext = (char*)AlignUp((uintptr_t)slab + sizeof(void*), 16);
+        m_SlabLeft = kSlabSize - (size_t)(m_SlabNext - slab);
+    }
+    char* first = m_SlabNext;
+    // Headers first, marked as waiting: a reader that finds a block in the map reads its header.
+    for (uint32_t i = 0; i < kRunBlocks; i++)
+    {
+        char* blockStart = first + i * stride;
+        WriteHeader(blockStart, 8, size);
+        uint64_t* header = reinterpret_cast<uint64_t*>(blockStart + 8);
+        __atomic_store_n(header, *header | threadcache::kCarvedMark | threadcache::kCachedMark, __ATOMIC_RELEASE);
+        threadcache::LinkCachedBlock(blockStart + 16, i + 1 < kRunBlocks ? blockStart + stride + 16 : nullptr);
+    }
+    uint32_t recorded = 0;
+    while (recorded < kRunBlocks && m_AddressMap.Insert(first + recorded * stride + 16))
+        recorded++;
+    if (recorded < kRunBlocks)
+    {
+        // The run's room stays in the slab for the next try.
+        while (recorded > 0)
+            m_AddressMap.Remove(first + --recorded * stride + 16);
+        m_Mutex.Unlock();
+        return nullptr;
+    }
+    m_SlabNext += runBytes;
+    m_SlabLeft -= runBytes;
+    m_Mutex.Unlock();
+    list = {first + 16, kRunBlocks};
+    return threadcache::TakeBlock(m_CacheSlot, m_Identifier, size);
+#endif
 }
 
 template<class LowLevel>
@@ -303,7 +400,7 @@ inline bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
     if (header & threadcache::kCachedMark)
         return false;
     __atomic_store_n(headerWord, header | threadcache::kCachedMark, __ATOMIC_RELEASE);
-    size_t size = header >> 1;
+    size_t size = threadcache::SizeInHeader(header);
     threadcache::SlotCache& slotCache = SlotCacheFor(m_CacheSlot, m_Identifier);
     slotCache.counts.Add(-(int64_t)size, -1);
     if (size > threadcache::kLargestCachedSize || slotCache.lists[threadcache::SizeClass(size)].count == threadcache::kBlocksPerList)
@@ -325,6 +422,8 @@ void* RederDefaultAllocator<LowLevel>::Allocate(size_t size, size_t align)
     if (m_CacheSlot >= 0 && align == 16 && size <= threadcache::kLargestCachedSize)
     {
         if (void* p = AllocateCached(size))
+            return p;
+        if (void* p = AllocateFromRuns(size))
             return p;
     }
     size_t total = align ? SystemSize(CapacityFor(size, m_CacheSlot >= 0), align) : 0;
@@ -391,6 +490,17 @@ void* RederDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
 {
     if (!p)
         return Allocate(size, align);
+    if (threadcache::ReadHeader(p) & threadcache::kCarvedMark)
+    {
+        // The system cannot resize a block carved out of a run.
+        void* moved = Allocate(size, align);
+        if (!moved)
+            return nullptr;
+        size_t oldSize = GetPtrSize(p);
+        memcpy(moved, p, oldSize < size ? oldSize : size);
+        Deallocate(p);
+        return moved;
+    }
     align = EffectiveAlignment(align);
     size_t oldSize = GetPtrSize(p);
     size_t oldGap = ReadGap(p);
@@ -445,7 +555,7 @@ bool RederDefaultAllocator<LowLevel>::Contains(const void* p) const
 template<class LowLevel>
 size_t RederDefaultAllocator<LowLevel>::GetPtrSize(const void* p) const
 {
-    return (threadcache::ReadHeader(p) & ~threadcache::kCachedMark) >> 1;
+    return threadcache::SizeInHeader(threadcache::ReadHeader(p));
 }
 
 template<class LowLevel>

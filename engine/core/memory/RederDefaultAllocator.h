@@ -6,6 +6,12 @@
 // request of its 16-byte size class (ThreadBlockCache.h): the common small allocation and free
 // then take no lock and touch neither the system heap nor the map's writers. Such a map keeps its
 // tables, so ownership is read without the lock.
+//
+// Such an allocator also carves its small blocks out of runs cut from large system blocks
+// (slabs): a thread whose list is empty takes a run's worth of blocks at once, recorded under one
+// lock. Carved blocks stay recorded for good; when a thread's list is full they wait in the
+// allocator's pool, and the slabs go back to the system when the allocator ends with nothing
+// allocated.
 #pragma once
 #include "engine/core/memory/AddressMap.h"
 #include "engine/core/memory/BaseAllocator.h"
@@ -40,7 +46,8 @@ public:
     // The allocator's thread-cache slot, -1 without one.
     int32_t GetCacheSlot() const { return m_CacheSlot; }
 
-    // Unrecords and frees one block, given its address; it must no longer be in use.
+    // Unrecords and frees one block, given its address; it must no longer be in use. A carved
+    // block goes to the pool instead.
     void ReleaseBlock(void* p);
 
 private:
@@ -53,10 +60,17 @@ private:
     // One block more (blocks 1, size > 0) or less (-1, -size): shared, or the thread's own.
     void CountAllocation(int64_t size, int32_t blocks);
     void* AllocateCached(size_t size);
+    // Fills the thread's empty list from the pool or a new run; null when neither can.
+    void* AllocateFromRuns(size_t size);
     bool FreeCached(void* p);
     bool OwnsForFree(const void* p);
 
     mutable AllocatorMutex m_Mutex;
     AddressMap m_AddressMap;
     int32_t m_CacheSlot; // -1: no thread cache
+    static constexpr int kPoolClassCount = 16;
+    void* m_Pool[kPoolClassCount] = {}; // carved blocks per size class, chained; under m_Mutex
+    void* m_Runs = nullptr;             // the slabs runs are cut from, chained through their first word
+    char* m_SlabNext = nullptr;         // the current slab's unused room
+    size_t m_SlabLeft = 0;
 };

@@ -26,8 +26,12 @@ constexpr int kSizeClassCount = 16;
 constexpr size_t kLargestCachedSize = 16 * kSizeClassCount;
 constexpr uint32_t kBlocksPerList = 64;
 constexpr int kSlots = 6;
-// Set in the header of a block that waits in a thread cache. Sizes never reach bit 62.
+// Set in the header of a block that waits in a thread cache. Sizes never reach bit 61.
 constexpr uint64_t kCachedMark = (uint64_t)1 << 63;
+// Set in the header of a block carved out of a run: it never goes back to the system alone.
+constexpr uint64_t kCarvedMark = (uint64_t)1 << 62;
+
+inline size_t SizeInHeader(uint64_t header) { return (size_t)((header & ~(kCachedMark | kCarvedMark)) >> 1); }
 
 inline int SizeClass(size_t size) { return size == 0 ? 0 : (int)((size - 1) / 16); }
 
@@ -104,8 +108,8 @@ inline void* TakeBlock(int32_t slot, int32_t owner, size_t size)
         return nullptr;
     list.head = *reinterpret_cast<void**>(p);
     list.count--;
-    // Same address, so the same gap: only the size changes, and the mark goes.
-    uint64_t header = ((uint64_t)size << 1) | (ReadHeader(p) & 1);
+    // Same address, so the same gap and origin: only the size changes, and the mark goes.
+    uint64_t header = ((uint64_t)size << 1) | (ReadHeader(p) & (kCarvedMark | 1));
     __atomic_store_n(reinterpret_cast<uint64_t*>(p - 8), header, __ATOMIC_RELEASE);
     slotCache.counts.Add((int64_t)size, 1);
     return p;
@@ -125,7 +129,7 @@ inline bool GiveBlock(int32_t slot, int32_t owner, void* p)
         return false;
     uint64_t* headerWord = reinterpret_cast<uint64_t*>((char*)p - 8);
     uint64_t header = __atomic_load_n(headerWord, __ATOMIC_RELAXED);
-    size_t size = (size_t)(header >> 1);
+    size_t size = SizeInHeader(header);
     if ((header & kCachedMark) || size > kLargestCachedSize)
         return false;
     CachedList& list = slotCache.lists[SizeClass(size)];
