@@ -269,6 +269,13 @@ void RederDefaultAllocator<LowLevel>::CountAllocation(int64_t size, int32_t bloc
     SlotCacheFor(m_CacheSlot, m_Identifier).counts.Add(size, blocks);
 }
 
+// Blocks per run, and per refill from the pool: half a thread list.
+static const uint32_t kRunBlocks = 32;
+static_assert(kRunBlocks <= threadcache::kBlocksPerList);
+// Runs are cut from slabs this large: the system maps them whole, where a heap of many
+// middle-sized requests would be searched for each.
+static const size_t kSlabSize = 256 * 1024;
+
 template<class LowLevel>
 void RederDefaultAllocator<LowLevel>::ReleaseBlock(void* p)
 {
@@ -276,9 +283,16 @@ void RederDefaultAllocator<LowLevel>::ReleaseBlock(void* p)
     m_Mutex.Lock();
     if (header & threadcache::kCarvedMark)
     {
-        void*& pool = m_Pool[threadcache::SizeClass(threadcache::SizeInHeader(header))];
-        threadcache::LinkCachedBlock(p, pool);
-        pool = p;
+        PoolClass& pool = m_Pool[threadcache::SizeClass(threadcache::SizeInHeader(header))];
+        threadcache::LinkCachedBlock(p, pool.partial);
+        pool.partial = p;
+        if (++pool.partialCount == kRunBlocks)
+        {
+            static_cast<void**>(p)[1] = pool.full;
+            pool.full = p;
+            pool.partial = nullptr;
+            pool.partialCount = 0;
+        }
         m_Mutex.Unlock();
         return;
     }
@@ -286,13 +300,6 @@ void RederDefaultAllocator<LowLevel>::ReleaseBlock(void* p)
     m_Mutex.Unlock();
     LowLevel::Free((char*)p - 8 - ReadGap(p));
 }
-
-// Blocks per run, and per refill from the pool: half a thread list.
-static const uint32_t kRunBlocks = 32;
-static_assert(kRunBlocks <= threadcache::kBlocksPerList);
-// Runs are cut from slabs this large: the system maps them whole, where a heap of many
-// middle-sized requests would be searched for each.
-static const size_t kSlabSize = 256 * 1024;
 
 template<class LowLevel>
 void* RederDefaultAllocator<LowLevel>::AllocateFromRuns(size_t size)
@@ -306,16 +313,22 @@ void* RederDefaultAllocator<LowLevel>::AllocateFromRuns(size_t size)
     const int sizeClass = threadcache::SizeClass(size);
     threadcache::CachedList& list = SlotCacheFor(m_CacheSlot, m_Identifier).lists[sizeClass];
     m_Mutex.Lock();
-    if (char* head = static_cast<char*>(m_Pool[sizeClass]))
+    // A whole batch from the pool, else the one being filled: no walk along the blocks.
+    PoolClass& pool = m_Pool[sizeClass];
+    if (pool.full || pool.partial)
     {
-        char* last = head;
-        uint32_t count = 1;
-        for (; count < kRunBlocks && *reinterpret_cast<void**>(last); count++)
-            last = *reinterpret_cast<char**>(last);
-        m_Pool[sizeClass] = *reinterpret_cast<void**>(last);
-        *reinterpret_cast<void**>(last) = nullptr;
+        if (pool.full)
+        {
+            list = {pool.full, kRunBlocks};
+            pool.full = static_cast<void**>(pool.full)[1];
+        }
+        else
+        {
+            list = {pool.partial, pool.partialCount};
+            pool.partial = nullptr;
+            pool.partialCount = 0;
+        }
         m_Mutex.Unlock();
-        list = {head, count};
         return threadcache::TakeBlock(m_CacheSlot, m_Identifier, size);
     }
 

@@ -69,7 +69,15 @@ private:
     AddressMap m_AddressMap;
     int32_t m_CacheSlot; // -1: no thread cache
     static constexpr int kPoolClassCount = 16;
-    void* m_Pool[kPoolClassCount] = {}; // carved blocks per size class, chained; under m_Mutex
+    // Carved blocks per size class, under m_Mutex: whole batches of a run's size, chained through
+    // their first block's second word, and one batch being filled.
+    struct PoolClass
+    {
+        void* partial;
+        uint32_t partialCount;
+        void* full;
+    };
+    PoolClass m_Pool[kPoolClassCount] = {};
     void* m_Runs = nullptr;             // the slabs runs are cut from, chained through their first word
     char* m_SlabNext = nullptr;         // the current slab's unused room
     size_t m_SlabLeft = 0;
