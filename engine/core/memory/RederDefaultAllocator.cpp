@@ -173,14 +173,14 @@ RederDefaultAllocator<LowLevel>::~RederDefaultAllocator()
         AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
         s_SlotOwners[m_CacheSlot] = nullptr;
     }
-    // A block still allocated stays readable: its run is then left to the process.
+    // A block still allocated stays readable: the slabs are then left to the process.
     if (GetAllocationCount() != 0)
         return;
-    while (m_Runs)
+    while (m_Slabs)
     {
-        void* run = m_Runs;
-        m_Runs = *static_cast<void**>(run);
-        LowLevel::Free(run);
+        void* slab = m_Slabs;
+        m_Slabs = *static_cast<void**>(slab);
+        LowLevel::Free(slab);
     }
 }
 
@@ -343,8 +343,8 @@ void* RederDefaultAllocator<LowLevel>::AllocateFromRuns(size_t size)
             m_Mutex.Unlock();
             return nullptr;
         }
-        *reinterpret_cast<void**>(slab) = m_Runs;
-        m_Runs = slab;
+        *reinterpret_cast<void**>(slab) = m_Slabs;
+        m_Slabs = slab;
         m_SlabNext = (char*)AlignUp((uintptr_t)slab + sizeof(void*), 16);
         m_SlabLeft = kSlabSize - (size_t)(m_SlabNext - slab);
     }

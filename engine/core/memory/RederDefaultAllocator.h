@@ -78,7 +78,7 @@ private:
         void* full;
     };
     PoolClass m_Pool[kPoolClassCount] = {};
-    void* m_Runs = nullptr;             // the slabs runs are cut from, chained through their first word
+    void* m_Slabs = nullptr;            // the slabs runs are cut from, chained through their first word
     char* m_SlabNext = nullptr;         // the current slab's unused room
     size_t m_SlabLeft = 0;
 };
