@@ -39,8 +39,15 @@ void DestroyObjects(const std::vector<Object*>& objects)
         DestroyObject(object);
 }
 
+// One round before timing, so the memory is already the process's: creation is measured warm.
+void WarmUp()
+{
+    DestroyObjects(CreateObjects());
+}
+
 void CreateObjectsBench(benchmark::State& state)
 {
+    WarmUp();
     for (auto _ : state)
     {
         std::vector<Object*> objects = CreateObjects();
@@ -67,6 +74,7 @@ void ResolveInstanceIDBench(benchmark::State& state)
 
 void DestroyObjectsBench(benchmark::State& state)
 {
+    WarmUp();
     for (auto _ : state)
     {
         state.PauseTiming();

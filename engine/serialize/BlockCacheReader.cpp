@@ -7,6 +7,8 @@ namespace
 {
 // Byte-swapped reads from sources in blocks go in pieces that stay in the cache.
 constexpr size_t kSwapPieceSize = 32 * 1024;
+// A source in one piece of memory is read as a single block of this size, never locked.
+constexpr uint64_t kWholeSourceBlockSize = uint64_t(1) << 62;
 } // namespace
 
 const void* CacheReaderBase::GetAddressOfMemory() const
@@ -46,26 +48,41 @@ bool ReadFromBlocks(CacheReaderBase& source, void* destination, uint64_t positio
 
 BlockCacheReader::BlockCacheReader()
     : m_Cursor(nullptr), m_BlockBegin(nullptr), m_BlockEnd(nullptr), m_Source(nullptr), m_BlockIndex(-1), m_BlockSize(1),
-      m_RangeStart(0), m_RangeEnd(0), m_Failed(0), m_ResourceImages{}
+      m_RangeStart(0), m_RangeEnd(0), m_FileLength(0), m_Failed(0), m_WholeSource(false), m_ResourceImages{}
 {
 }
 
 BlockCacheReader::~BlockCacheReader()
 {
-    if (m_BlockIndex != -1)
+    if (m_BlockIndex != -1 && !m_WholeSource)
         m_Source->UnlockBlock(m_BlockIndex);
 }
 
 void BlockCacheReader::Init(CacheReaderBase* source, uint64_t rangeStart, uint64_t rangeLength)
 {
-    if (m_BlockIndex != -1)
+    if (m_BlockIndex != -1 && !m_WholeSource)
         m_Source->UnlockBlock(m_BlockIndex);
     m_Source = source;
-    m_BlockSize = source->GetBlockSize();
-    m_BlockIndex = int32_t(rangeStart / m_BlockSize);
     m_RangeStart = rangeStart;
     m_RangeEnd = rangeStart + rangeLength;
     m_Failed = 0;
+    m_WholeSource = false;
+    if (const uint8_t* memory = source->GetContiguousBytes())
+    {
+        // Small objects would otherwise change blocks (two virtual calls) every few reads.
+        m_FileLength = source->GetFileLength();
+        m_WholeSource = true;
+        m_BlockSize = kWholeSourceBlockSize;
+        m_BlockIndex = 0;
+        m_BlockBegin = memory;
+        m_BlockEnd = memory + std::min(m_RangeEnd, m_FileLength);
+        m_Cursor = m_BlockBegin;
+        SetPosition(rangeStart);
+        return;
+    }
+    m_BlockSize = source->GetBlockSize();
+    m_BlockIndex = int32_t(rangeStart / m_BlockSize);
+    m_FileLength = source->GetFileLength();
     // Only the first block is clipped to the range: later blocks keep the end their source gives.
     LockBlock(m_BlockIndex);
     uint64_t limit = m_RangeEnd - uint64_t(m_BlockIndex) * m_BlockSize;
@@ -94,7 +111,7 @@ uint64_t BlockCacheReader::End()
 {
     uint64_t position = GetPosition();
     CheckBounds(position, 0);
-    if (m_BlockIndex != -1)
+    if (m_BlockIndex != -1 && !m_WholeSource)
         m_Source->UnlockBlock(m_BlockIndex);
     m_BlockIndex = -1;
     m_Cursor = m_BlockBegin = m_BlockEnd = nullptr;
@@ -209,7 +226,7 @@ void BlockCacheReader::CheckBounds(uint64_t position, uint64_t length)
     if (m_Failed)
         return;
     uint64_t end = position + length;
-    if (end < position || end > m_Source->GetFileLength() || end > m_RangeEnd || position < m_RangeStart)
+    if (end < position || end > m_FileLength || end > m_RangeEnd || position < m_RangeStart)
         ReportCorruption();
 }
 

@@ -129,6 +129,8 @@ private:
     uint64_t m_BlockSize;
     uint64_t m_RangeStart;
     uint64_t m_RangeEnd;
+    uint64_t m_FileLength;
     uint8_t m_Failed;
+    bool m_WholeSource; // a source in one piece of memory, read as one block that is never locked
     ResourceImage* m_ResourceImages[3];
 };

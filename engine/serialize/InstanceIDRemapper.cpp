@@ -1,4 +1,5 @@
 #include "engine/serialize/InstanceIDRemapper.h"
+#include <algorithm>
 #include <cstdlib>
 #include "engine/core/logging/LogAssert.h"
 
@@ -9,14 +10,14 @@ InstanceID InstanceIDRemapper::IdentifierToInstanceID(int32_t fileIndex, int64_t
     if (m_RangeFileIndex != -1 && fileIndex == m_RangeFileIndex)
         return InstanceID(uint32_t(m_RangeFirst) + 2u * uint32_t(localIdentifier));
 
-    SerializedObjectIdentifier identifier{fileIndex, localIdentifier};
-    auto found = m_IdentifierToInstanceID.find(identifier);
-    if (found != m_IdentifierToInstanceID.end())
+    LocalIdentifierMap& locals = m_FileToLocalIdentifiers[fileIndex];
+    auto found = locals.find(localIdentifier);
+    if (found != locals.end())
         return found->second;
     Reserve(2);
     InstanceID id = m_HighestInstanceID;
-    m_IdentifierToInstanceID.emplace(identifier, id);
-    m_InstanceIDToIdentifier.emplace(id, identifier);
+    locals.insert(localIdentifier, id);
+    m_InstanceIDToIdentifier.insert(id, SerializedObjectIdentifier{fileIndex, localIdentifier});
     return id;
 }
 
@@ -71,16 +72,11 @@ void InstanceIDRemapper::EndPreallocatedRange()
 
 void InstanceIDRemapper::RemoveFile(int32_t fileIndex, dynamic_array<InstanceID>& removed)
 {
-    auto begin = m_IdentifierToInstanceID.lower_bound({fileIndex, INT64_MIN});
-    auto end = m_IdentifierToInstanceID.upper_bound({fileIndex, INT64_MAX});
-    for (auto i = begin; i != end; ++i)
-    {
-        if (i->first.serializedFileIndex != fileIndex)
-            AssertString("i->first.serializedFileIndex != serializedFileIndex");
-        m_InstanceIDToIdentifier.erase(i->second);
-        removed.push_back(i->second);
-    }
-    m_IdentifierToInstanceID.erase(begin, end);
+    size_t first = removed.size();
+    GetInstanceIDsOfFile(fileIndex, removed);
+    for (size_t i = first; i < removed.size(); ++i)
+        m_InstanceIDToIdentifier.erase(removed[i]);
+    m_FileToLocalIdentifiers.erase(fileIndex);
 }
 
 void InstanceIDRemapper::RemoveInstanceID(InstanceID id)
@@ -88,13 +84,22 @@ void InstanceIDRemapper::RemoveInstanceID(InstanceID id)
     auto found = m_InstanceIDToIdentifier.find(id);
     if (found == m_InstanceIDToIdentifier.end())
         return;
-    m_IdentifierToInstanceID.erase(found->second);
+    auto locals = m_FileToLocalIdentifiers.find(found->second.serializedFileIndex);
+    if (locals != m_FileToLocalIdentifiers.end())
+        locals->second.erase(found->second.localIdentifierInFile);
     m_InstanceIDToIdentifier.erase(found);
 }
 
 void InstanceIDRemapper::GetInstanceIDsOfFile(int32_t fileIndex, dynamic_array<InstanceID>& ids) const
 {
-    auto end = m_IdentifierToInstanceID.upper_bound({fileIndex, INT64_MAX});
-    for (auto i = m_IdentifierToInstanceID.lower_bound({fileIndex, INT64_MIN}); i != end; ++i)
-        ids.push_back(i->second);
+    auto locals = m_FileToLocalIdentifiers.find(fileIndex);
+    if (locals == m_FileToLocalIdentifiers.end())
+        return;
+    dynamic_array<std::pair<int64_t, InstanceID>> sorted(kMemTempAlloc);
+    sorted.reserve(locals->second.size());
+    for (const auto& [localIdentifier, id] : locals->second)
+        sorted.push_back({localIdentifier, id});
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& entry : sorted)
+        ids.push_back(entry.second);
 }

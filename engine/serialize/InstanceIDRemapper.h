@@ -3,8 +3,8 @@
 // whole file can instead get one preallocated range where ID = first + 2 x local identifier.
 #pragma once
 #include <cstdint>
-#include <map>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/containers/HashMap.h"
 
 typedef int32_t InstanceID;
 
@@ -38,14 +38,17 @@ public:
     // Forgets every pair of the file and appends their IDs to removed.
     void RemoveFile(int32_t fileIndex, dynamic_array<InstanceID>& removed);
     void RemoveInstanceID(InstanceID id);
-    // Appends the IDs mapped to identities of the file (not those of an active range).
+    // Appends the IDs mapped to identities of the file (not those of an active range), in the
+    // order of their local identifiers.
     void GetInstanceIDsOfFile(int32_t fileIndex, dynamic_array<InstanceID>& ids) const;
 
     InstanceID GetHighestInstanceID() const { return m_HighestInstanceID; }
 
 private:
-    std::map<SerializedObjectIdentifier, InstanceID> m_IdentifierToInstanceID;
-    std::map<InstanceID, SerializedObjectIdentifier> m_InstanceIDToIdentifier;
+    // Hash maps: a load asks once or twice per object, and tree maps cost a node each.
+    using LocalIdentifierMap = core::hash_map<int64_t, InstanceID>;
+    core::hash_map<int32_t, LocalIdentifierMap> m_FileToLocalIdentifiers;
+    core::hash_map<InstanceID, SerializedObjectIdentifier> m_InstanceIDToIdentifier;
     InstanceID m_HighestInstanceID = 0;
     InstanceID m_RangeFirst = 0;
     InstanceID m_RangeLast = 0;

@@ -12,6 +12,7 @@
 #include "engine/core/memory/RederDefaultAllocator.h"
 #include "engine/core/memory/StackAllocator.h"
 #include "engine/core/memory/TLSAllocator.h"
+#include "engine/core/memory/ThreadBlockCache.h"
 #include "engine/core/memory/ThreadsafeLinearAllocator.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/core/system/HostFacts.h"
@@ -38,11 +39,24 @@ static T* CreateInRegion(Args&&... args)
     return new (s_Region + offset) T(std::forward<Args>(args)...);
 }
 
+static MemoryManager* CreateMemoryManager()
+{
+    s_Manager = CreateInRegion<MemoryManager>();
+    return s_Manager;
+}
+
+// The entry points below inline this; the exported one could be interposed.
+static inline MemoryManager& Manager()
+{
+    MemoryManager* manager = s_Manager;
+    if (__builtin_expect(manager == nullptr, 0))
+        manager = CreateMemoryManager();
+    return *manager;
+}
+
 MemoryManager& GetMemoryManager()
 {
-    if (__builtin_expect(s_Manager == nullptr, 0))
-        s_Manager = CreateInRegion<MemoryManager>();
-    return *s_Manager;
+    return Manager();
 }
 
 static bool IsTemporaryLabel(MemLabelId label)
@@ -234,6 +248,32 @@ MemLabelId MemoryManager::RemapLabel(MemLabelId label) const
     return label;
 }
 
+// A small block of a label whose allocator keeps a thread cache, straight from the calling
+// thread's list; null when the allocator's own path must decide.
+inline void* MemoryManager::AllocateFromThreadCache(size_t size, size_t align, MemLabelId label) const
+{
+    if ((uint32_t)label.identifier >= (uint32_t)kMemLabelCount || align > 16 || size - 1 >= threadcache::kLargestCachedSize)
+        return nullptr;
+    const LabelEntry& entry = m_Labels[label.identifier];
+    return entry.cacheSlot >= 0 ? threadcache::TakeBlock(entry.cacheSlot, entry.cacheOwner, size) : nullptr;
+}
+
+inline bool MemoryManager::FreeToThreadCache(void* ptr, MemLabelId label) const
+{
+    if ((uint32_t)label.identifier >= (uint32_t)kMemLabelCount)
+        return false;
+    const LabelEntry& entry = m_Labels[label.identifier];
+    return entry.cacheSlot >= 0 && threadcache::GiveBlock(entry.cacheSlot, entry.cacheOwner, ptr);
+}
+
+template<class CachedAllocator>
+void MemoryManager::ServeLabel(int32_t label, CachedAllocator* allocator)
+{
+    m_Labels[label].allocator = allocator;
+    m_Labels[label].cacheSlot = allocator->GetCacheSlot();
+    m_Labels[label].cacheOwner = allocator->GetIdentifier();
+}
+
 void MemoryManager::AddAllocator(BaseAllocator* allocator)
 {
     if (m_AllocatorCount == kMaxAllocators)
@@ -280,7 +320,7 @@ void MemoryManager::InitializeDebugAllocator(int guardMode)
     DebugAllocator* debug = CreateInRegion<DebugAllocator>("ALLOC_DEBUG", guardMode);
     AddAllocator(debug);
     for (LabelEntry& entry : m_Labels)
-        entry.allocator = debug;
+        entry = {debug, entry.remap};
     m_DebugAllocatorInUse = true;
 }
 
@@ -293,32 +333,35 @@ void MemoryManager::InitializeMemoryManager()
 
     DefaultAllocator* defaultAllocator = CreateInRegion<DefaultAllocator>("ALLOC_DEFAULT", true);
     AddAllocator(defaultAllocator);
-    for (LabelEntry& entry : m_Labels)
-        entry = {defaultAllocator, 0};
+    for (int32_t label = 0; label < kMemLabelCount; label++)
+    {
+        m_Labels[label].remap = 0;
+        ServeLabel(label, defaultAllocator);
+    }
 
     BaseAllocator* jobTemp = CreateInRegion<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, true, "ALLOC_TEMP_JOB");
     AddAllocator(jobTemp);
-    m_Labels[kMemTempJobAllocId].allocator = jobTemp;
+    m_Labels[kMemTempJobAllocId] = {jobTemp, 0};
 
     BaseAllocator* backgroundJobTemp = CreateInRegion<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, false, "ALLOC_TEMP_BACKGROUND_JOB");
     AddAllocator(backgroundJobTemp);
-    m_Labels[kMemTempBackgroundJobAllocId].allocator = backgroundJobTemp;
+    m_Labels[kMemTempBackgroundJobAllocId] = {backgroundJobTemp, 0};
 
     // Behind operator new, so as hot as the default label: the same thread-cached allocator.
-    BaseAllocator* newDelete = CreateInRegion<DefaultAllocator>("IOS new_delete", true);
+    DefaultAllocator* newDelete = CreateInRegion<DefaultAllocator>("IOS new_delete", true);
     AddAllocator(newDelete);
-    m_Labels[kMemNewDeleteId].allocator = newDelete;
+    ServeLabel(kMemNewDeleteId, newDelete);
 
-    BaseAllocator* gameObject = CreateInRegion<DefaultAllocator>("ALLOC_GAMEOBJECT", true);
+    DefaultAllocator* gameObject = CreateInRegion<DefaultAllocator>("ALLOC_GAMEOBJECT", true);
     AddAllocator(gameObject);
-    m_Labels[kMemBaseObjectId].allocator = gameObject;
+    ServeLabel(kMemBaseObjectId, gameObject);
 
-    BaseAllocator* gfx = CreateInRegion<DefaultAllocator>("ALLOC_GFX", true);
+    DefaultAllocator* gfx = CreateInRegion<DefaultAllocator>("ALLOC_GFX", true);
     AddAllocator(gfx);
     for (MemLabelIdentifier id : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId, kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
-        m_Labels[id].allocator = gfx;
+        ServeLabel(id, gfx);
 
-    m_Labels[kMemBootstrapId].allocator = m_BootstrapAllocator;
+    m_Labels[kMemBootstrapId] = {m_BootstrapAllocator, 0};
 }
 
 void MemoryManager::ThreadCleanup()
@@ -330,6 +373,9 @@ void MemoryManager::ThreadCleanup()
 
     m_ThreadAllocator = nullptr;
     m_Initialized = false;
+    // Labels leave their allocators first, so no free reaches the thread cache of one that is gone.
+    for (LabelEntry& entry : m_Labels)
+        entry = {m_BootstrapAllocator, 0};
     // Take each allocator off the list before destroying it, so the frees its destructor makes
     // find their owners among the ones still alive.
     while (m_AllocatorCount > 0)
@@ -338,8 +384,6 @@ void MemoryManager::ThreadCleanup()
         m_Allocators[m_AllocatorCount] = nullptr;
         allocator->~BaseAllocator();
     }
-    for (LabelEntry& entry : m_Labels)
-        entry = {m_BootstrapAllocator, 0};
     m_AllocatorsInitialized = false;
     m_DebugAllocatorInUse = false;
     s_RegionUsed = s_RegionAfterBootstrap;
@@ -415,12 +459,18 @@ void ShutdownMainThreadMemory()
 
 void* MallocWithLabel(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryManager().AllocateWithLabel(size, align, label, options, file, line);
+    MemoryManager& manager = Manager();
+    if (void* p = manager.AllocateFromThreadCache(size, align, label))
+        return p;
+    return manager.AllocateWithLabel(size, align, label, options, file, line);
 }
 
 void* NewWithLabel(size_t size, MemLabelId label, size_t align, const char* file, int line)
 {
-    return GetMemoryManager().AllocateWithLabel(size, align, label, kAllocateOptionNone, file, line);
+    MemoryManager& manager = Manager();
+    if (void* p = manager.AllocateFromThreadCache(size, align, label))
+        return p;
+    return manager.AllocateWithLabel(size, align, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocWithLabel(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -430,10 +480,12 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t align, MemLabelId label, i
 
 void FreeWithLabel(void* ptr, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager& manager = Manager();
+    if (!ptr || !manager.FreeToThreadCache(ptr, label))
+        manager.Deallocate(ptr, label);
 }
 
 void DeleteWithLabel(void* ptr, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    FreeWithLabel(ptr, label);
 }

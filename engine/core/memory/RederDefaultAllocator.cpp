@@ -2,31 +2,9 @@
 #include <atomic>
 #include <cstring>
 #include "engine/core/memory/LowLevelAllocator.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REDER_CACHE_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define REDER_CACHE_UNDER_ASAN 1
-#endif
-#if defined(REDER_CACHE_UNDER_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "engine/core/memory/ThreadBlockCache.h"
 
 using CachingAllocator = RederDefaultAllocator<LowLevelAllocator>;
-
-// A cached block's first word links it to the next. AddressSanitizer still guards the array
-// cookie that operator new[] put there when the block comes back, so the word is released first.
-static void LinkCachedBlock(void* p, void* next)
-{
-#if defined(REDER_CACHE_UNDER_ASAN)
-    __asan_unpoison_memory_region(p, sizeof(void*));
-#endif
-    *static_cast<void**>(p) = next;
-}
-
 // Block layout: [0xAB fill][gap word][8-byte header][caller's bytes]. The header is
 // (size << 1) | gap bit; with the gap bit set, the 4 bytes before the header hold (gap << 1) | 1.
 static const uint64_t kBookkeepingPerBlock = 23;
@@ -49,18 +27,9 @@ static void WriteHeader(char* blockStart, size_t gap, size_t size)
     }
 }
 
-// Set in the header of a block that waits in a thread cache. Sizes never reach bit 62.
-static const uint64_t kCachedMark = (uint64_t)1 << 63;
-
-static uint64_t ReadHeader(const void* p)
-{
-    // Atomic, since a cached block's mark is set and cleared while other threads may ask about it.
-    return __atomic_load_n(reinterpret_cast<const uint64_t*>((const char*)p - 8), __ATOMIC_ACQUIRE);
-}
-
 static size_t ReadGap(const void* p)
 {
-    if (!(ReadHeader(p) & 1))
+    if (!(threadcache::ReadHeader(p) & 1))
         return 0;
     uint32_t gapWord;
     memcpy(&gapWord, (const char*)p - 12, 4);
@@ -76,107 +45,60 @@ static size_t SystemSize(size_t size, size_t align)
     return total;
 }
 
-// The thread caches: one list per cached allocator and 16-byte size class, chained through the
-// first word of each block. A list remembers its allocator's identifier, so that blocks that a
-// destroyed allocator left in it are never handed out by one that later takes its slot.
-static const int kSizeClassCount = 16;
-static const size_t kLargestCachedSize = 16 * kSizeClassCount;
-static const uint32_t kBlocksPerList = 64;
-static const int kCacheSlots = 6;
-
-static int SizeClass(size_t size) { return size == 0 ? 0 : (int)((size - 1) / 16); }
 // Blocks of a cached allocator are made large enough for any size of their class.
-static size_t CapacityFor(size_t size, bool cached) { return cached && size <= kLargestCachedSize ? (size_t)(SizeClass(size) + 1) * 16 : size; }
-
-struct CachedList
+static size_t CapacityFor(size_t size, bool cached)
 {
-    void* head;
-    uint32_t count;
-    int32_t owner;
-};
-
-// A thread's counts for one cached allocator, added to its shared statistics when read. Written
-// by their thread only, read by any: relaxed atomics, so the write is a plain add.
-struct ThreadCounts
-{
-    std::atomic<int64_t> usedBytes;
-    std::atomic<int32_t> allocations;
-    int32_t owner;
-
-    void Add(int64_t bytes, int32_t blocks)
-    {
-        usedBytes.store(usedBytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-        allocations.store(allocations.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
-    }
-};
-
-// The address map window a thread's last free through a cached allocator found: frees of
-// nearby blocks then test one cell bit instead of walking the map's tables.
-struct WindowHint
-{
-    uintptr_t window;
-    const uint32_t* words;
-    int32_t owner;
-};
+    return cached && size <= threadcache::kLargestCachedSize ? (size_t)(threadcache::SizeClass(size) + 1) * 16 : size;
+}
 
 // Made on a thread's first cached allocation and listed, so readers can sum the counts; the
 // thread's end folds its counts in and hands its blocks back.
-struct ThreadBlockCache
-{
-    CachedList lists[kCacheSlots][kSizeClassCount];
-    ThreadCounts counts[kCacheSlots];
-    WindowHint hints[kCacheSlots];
-    ThreadBlockCache* next;
-};
-
 struct ThreadBlockCacheRelease
 {
     ~ThreadBlockCacheRelease();
 };
 
-static constinit thread_local ThreadBlockCache* t_BlockCache = nullptr;
+constinit thread_local threadcache::ThreadBlockCache* threadcache::t_BlockCache = nullptr;
 static thread_local ThreadBlockCacheRelease t_BlockCacheRelease;
 // Guards the slot owners, the list of thread caches and the folding of counts.
 static constinit AllocatorSpinLock s_SlotLock;
-static constinit CachingAllocator* s_SlotOwners[kCacheSlots] = {};
-static constinit ThreadBlockCache* s_ThreadCaches = nullptr;
+static constinit CachingAllocator* s_SlotOwners[threadcache::kSlots] = {};
+static constinit threadcache::ThreadBlockCache* s_ThreadCaches = nullptr;
 
-static ThreadBlockCache& CurrentCache()
+static threadcache::ThreadBlockCache& CurrentCache()
 {
-    if (__builtin_expect(t_BlockCache != nullptr, 1))
-        return *t_BlockCache;
-    ThreadBlockCache* cache = static_cast<ThreadBlockCache*>(LowLevelCalloc(1, sizeof(ThreadBlockCache)));
+    if (__builtin_expect(threadcache::t_BlockCache != nullptr, 1))
+        return *threadcache::t_BlockCache;
+    auto* cache = static_cast<threadcache::ThreadBlockCache*>(LowLevelCalloc(1, sizeof(threadcache::ThreadBlockCache)));
     if (!cache)
         __builtin_trap();
     (void)&t_BlockCacheRelease; // registers the release at the thread's end
     AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
     cache->next = s_ThreadCaches;
     s_ThreadCaches = cache;
-    t_BlockCache = cache;
+    threadcache::t_BlockCache = cache;
     return *cache;
 }
 
-static CachedList& ListFor(ThreadBlockCache& cache, int32_t slot, size_t size, int32_t owner)
+// The calling thread's cache of the allocator in slot, emptied first when a destroyed allocator
+// left it: its blocks are forgotten, never reused.
+static threadcache::SlotCache& SlotCacheFor(int32_t slot, int32_t owner)
 {
-    CachedList& list = cache.lists[slot][SizeClass(size)];
-    if (list.owner != owner)
-        list = {nullptr, 0, owner}; // left by a destroyed allocator: forgotten, never reused
-    return list;
-}
-
-static ThreadCounts& CountsFor(ThreadBlockCache& cache, int32_t slot, int32_t owner)
-{
-    ThreadCounts& counts = cache.counts[slot];
-    if (counts.owner != owner)
+    threadcache::SlotCache& slotCache = CurrentCache().slots[slot];
+    if (slotCache.owner.load(std::memory_order_relaxed) != owner)
     {
-        counts.usedBytes.store(0, std::memory_order_relaxed);
-        counts.allocations.store(0, std::memory_order_relaxed);
-        counts.owner = owner;
+        slotCache.counts.usedBytes.store(0, std::memory_order_relaxed);
+        slotCache.counts.allocations.store(0, std::memory_order_relaxed);
+        slotCache.hintWindow = UINTPTR_MAX;
+        slotCache.hintWords = nullptr;
+        for (threadcache::CachedList& list : slotCache.lists)
+            list = {nullptr, 0};
+        slotCache.owner.store(owner, std::memory_order_release); // after the zeroed counts
     }
-    return counts;
+    return slotCache;
 }
 
-static void ReleaseList(CachingAllocator& allocator, CachedList& list)
+static void ReleaseList(CachingAllocator& allocator, threadcache::CachedList& list)
 {
     while (list.head)
     {
@@ -189,20 +111,19 @@ static void ReleaseList(CachingAllocator& allocator, CachedList& list)
 
 // A thread that ends folds its counts into the allocators that still live and hands their blocks
 // back. Called with s_SlotLock held.
-static void RetireCache(ThreadBlockCache& cache)
+static void RetireCache(threadcache::ThreadBlockCache& cache)
 {
-    for (int slot = 0; slot < kCacheSlots; slot++)
+    for (int slot = 0; slot < threadcache::kSlots; slot++)
     {
         CachingAllocator* owner = s_SlotOwners[slot];
-        if (!owner)
+        threadcache::SlotCache& slotCache = cache.slots[slot];
+        if (!owner || slotCache.owner.load(std::memory_order_relaxed) != owner->GetIdentifier())
             continue;
-        if (cache.counts[slot].owner == owner->GetIdentifier())
-            owner->FoldThreadCounts(cache.counts[slot].usedBytes.load(std::memory_order_relaxed), cache.counts[slot].allocations.load(std::memory_order_relaxed));
-        for (CachedList& list : cache.lists[slot])
-            if (list.count && list.owner == owner->GetIdentifier())
-                ReleaseList(*owner, list);
+        owner->FoldThreadCounts(slotCache.counts.usedBytes.load(std::memory_order_relaxed), slotCache.counts.allocations.load(std::memory_order_relaxed));
+        for (threadcache::CachedList& list : slotCache.lists)
+            ReleaseList(*owner, list);
     }
-    for (ThreadBlockCache** link = &s_ThreadCaches; *link; link = &(*link)->next)
+    for (threadcache::ThreadBlockCache** link = &s_ThreadCaches; *link; link = &(*link)->next)
     {
         if (*link == &cache)
         {
@@ -214,13 +135,13 @@ static void RetireCache(ThreadBlockCache& cache)
 
 ThreadBlockCacheRelease::~ThreadBlockCacheRelease()
 {
-    ThreadBlockCache* cache = t_BlockCache;
+    threadcache::ThreadBlockCache* cache = threadcache::t_BlockCache;
     if (!cache)
         return;
     {
         AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
         RetireCache(*cache);
-        t_BlockCache = nullptr;
+        threadcache::t_BlockCache = nullptr;
     }
     LowLevelAllocator::Free(cache);
 }
@@ -232,7 +153,7 @@ RederDefaultAllocator<LowLevel>::RederDefaultAllocator(const char* name, bool th
     if (!threadCache)
         return;
     AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
-    for (int slot = 0; slot < kCacheSlots && m_CacheSlot < 0; slot++)
+    for (int slot = 0; slot < threadcache::kSlots && m_CacheSlot < 0; slot++)
     {
         if (!s_SlotOwners[slot])
         {
@@ -248,17 +169,28 @@ RederDefaultAllocator<LowLevel>::~RederDefaultAllocator()
     if (m_CacheSlot < 0)
         return;
     ThreadCleanup();
-    AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
-    s_SlotOwners[m_CacheSlot] = nullptr;
+    {
+        AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
+        s_SlotOwners[m_CacheSlot] = nullptr;
+    }
+    // A block still allocated stays readable: the slabs are then left to the process.
+    if (GetAllocationCount() != 0)
+        return;
+    while (m_Slabs)
+    {
+        void* slab = m_Slabs;
+        m_Slabs = *static_cast<void**>(slab);
+        LowLevel::Free(slab);
+    }
 }
 
 template<class LowLevel>
 void RederDefaultAllocator<LowLevel>::ThreadCleanup()
 {
-    if (m_CacheSlot < 0 || !t_BlockCache)
+    if (m_CacheSlot < 0 || !threadcache::t_BlockCache)
         return;
-    for (int sizeClass = 0; sizeClass < kSizeClassCount; sizeClass++)
-        ReleaseList(*this, ListFor(*t_BlockCache, m_CacheSlot, (size_t)sizeClass * 16 + 1, m_Identifier));
+    for (threadcache::CachedList& list : SlotCacheFor(m_CacheSlot, m_Identifier).lists)
+        ReleaseList(*this, list);
 }
 
 template<class LowLevel>
@@ -285,13 +217,13 @@ typename RederDefaultAllocator<LowLevel>::Counts RederDefaultAllocator<LowLevel>
     if (m_CacheSlot < 0)
         return sum;
     AllocatorLockGuard<AllocatorSpinLock> guard(s_SlotLock);
-    for (ThreadBlockCache* cache = s_ThreadCaches; cache; cache = cache->next)
+    for (threadcache::ThreadBlockCache* cache = s_ThreadCaches; cache; cache = cache->next)
     {
-        const ThreadCounts& counts = cache->counts[m_CacheSlot];
-        if (counts.owner != m_Identifier)
+        const threadcache::SlotCache& slotCache = cache->slots[m_CacheSlot];
+        if (slotCache.owner.load(std::memory_order_acquire) != m_Identifier)
             continue;
-        sum.usedBytes += counts.usedBytes.load(std::memory_order_relaxed);
-        sum.allocations += counts.allocations.load(std::memory_order_relaxed);
+        sum.usedBytes += slotCache.counts.usedBytes.load(std::memory_order_relaxed);
+        sum.allocations += slotCache.counts.allocations.load(std::memory_order_relaxed);
     }
     return sum;
 }
@@ -334,50 +266,140 @@ void RederDefaultAllocator<LowLevel>::CountAllocation(int64_t size, int32_t bloc
             RegisterDeallocation((uint64_t)-size, kBookkeepingPerBlock, (uint64_t)-size + kBookkeepingPerBlock);
         return;
     }
-    CountsFor(CurrentCache(), m_CacheSlot, m_Identifier).Add(size, blocks);
+    SlotCacheFor(m_CacheSlot, m_Identifier).counts.Add(size, blocks);
 }
+
+// Blocks per run, and per refill from the pool: half a thread list.
+static const uint32_t kRunBlocks = 32;
+static_assert(kRunBlocks <= threadcache::kBlocksPerList);
+// Runs are cut from slabs this large: the system maps them whole, where a heap of many
+// middle-sized requests would be searched for each.
+static const size_t kSlabSize = 256 * 1024;
 
 template<class LowLevel>
 void RederDefaultAllocator<LowLevel>::ReleaseBlock(void* p)
 {
+    const uint64_t header = threadcache::ReadHeader(p);
     m_Mutex.Lock();
+    if (header & threadcache::kCarvedMark)
+    {
+        PoolClass& pool = m_Pool[threadcache::SizeClass(threadcache::SizeInHeader(header))];
+        threadcache::LinkCachedBlock(p, pool.partial);
+        pool.partial = p;
+        if (++pool.partialCount == kRunBlocks)
+        {
+            static_cast<void**>(p)[1] = pool.full;
+            pool.full = p;
+            pool.partial = nullptr;
+            pool.partialCount = 0;
+        }
+        m_Mutex.Unlock();
+        return;
+    }
     m_AddressMap.Remove(p);
     m_Mutex.Unlock();
     LowLevel::Free((char*)p - 8 - ReadGap(p));
 }
 
 template<class LowLevel>
+void* RederDefaultAllocator<LowLevel>::AllocateFromRuns(size_t size)
+{
+#if defined(REDER_CACHE_UNDER_ASAN)
+    // Each block keeps a system block of its own, so that AddressSanitizer sees overruns.
+    (void)size;
+    return nullptr;
+#else
+    static_assert(kPoolClassCount == threadcache::kSizeClassCount);
+    const int sizeClass = threadcache::SizeClass(size);
+    threadcache::CachedList& list = SlotCacheFor(m_CacheSlot, m_Identifier).lists[sizeClass];
+    m_Mutex.Lock();
+    // A whole batch from the pool, else the one being filled: no walk along the blocks.
+    PoolClass& pool = m_Pool[sizeClass];
+    if (pool.full || pool.partial)
+    {
+        if (pool.full)
+        {
+            list = {pool.full, kRunBlocks};
+            pool.full = static_cast<void**>(pool.full)[1];
+        }
+        else
+        {
+            list = {pool.partial, pool.partialCount};
+            pool.partial = nullptr;
+            pool.partialCount = 0;
+        }
+        m_Mutex.Unlock();
+        return threadcache::TakeBlock(m_CacheSlot, m_Identifier, size);
+    }
+
+    // Each block: 4 fill bytes, the gap word and the header in the 16 bytes before it.
+    const size_t stride = (size_t)(sizeClass + 1) * 16 + 16;
+    const size_t runBytes = kRunBlocks * stride;
+    if (m_SlabLeft < runBytes)
+    {
+        char* slab = static_cast<char*>(LowLevel::Malloc(kSlabSize));
+        if (!slab)
+        {
+            m_Mutex.Unlock();
+            return nullptr;
+        }
+        *reinterpret_cast<void**>(slab) = m_Slabs;
+        m_Slabs = slab;
+        m_SlabNext = (char*)AlignUp((uintptr_t)slab + sizeof(void*), 16);
+        m_SlabLeft = kSlabSize - (size_t)(m_SlabNext - slab);
+    }
+    char* first = m_SlabNext;
+    // Headers first, marked as waiting: a reader that finds a block in the map reads its header.
+    for (uint32_t i = 0; i < kRunBlocks; i++)
+    {
+        char* blockStart = first + i * stride;
+        WriteHeader(blockStart, 8, size);
+        uint64_t* header = reinterpret_cast<uint64_t*>(blockStart + 8);
+        __atomic_store_n(header, *header | threadcache::kCarvedMark | threadcache::kCachedMark, __ATOMIC_RELEASE);
+        threadcache::LinkCachedBlock(blockStart + 16, i + 1 < kRunBlocks ? blockStart + stride + 16 : nullptr);
+    }
+    uint32_t recorded = 0;
+    while (recorded < kRunBlocks && m_AddressMap.Insert(first + recorded * stride + 16))
+        recorded++;
+    if (recorded < kRunBlocks)
+    {
+        // The run's room stays in the slab for the next try.
+        while (recorded > 0)
+            m_AddressMap.Remove(first + --recorded * stride + 16);
+        m_Mutex.Unlock();
+        return nullptr;
+    }
+    m_SlabNext += runBytes;
+    m_SlabLeft -= runBytes;
+    m_Mutex.Unlock();
+    list = {first + 16, kRunBlocks};
+    return threadcache::TakeBlock(m_CacheSlot, m_Identifier, size);
+#endif
+}
+
+template<class LowLevel>
 inline void* RederDefaultAllocator<LowLevel>::AllocateCached(size_t size)
 {
-    ThreadBlockCache& cache = CurrentCache();
-    CachedList& list = ListFor(cache, m_CacheSlot, size, m_Identifier);
-    char* p = static_cast<char*>(list.head);
-    if (!p)
-        return nullptr;
-    list.head = *reinterpret_cast<void**>(p);
-    list.count--;
-    // Same address, so the same gap: only the size changes, and the mark goes.
-    uint64_t header = ((uint64_t)size << 1) | (ReadHeader(p) & 1);
-    __atomic_store_n(reinterpret_cast<uint64_t*>(p - 8), header, __ATOMIC_RELEASE);
-    CountsFor(cache, m_CacheSlot, m_Identifier).Add((int64_t)size, 1);
-    return p;
+    SlotCacheFor(m_CacheSlot, m_Identifier);
+    return threadcache::TakeBlock(m_CacheSlot, m_Identifier, size);
 }
 
 // Contains for the freeing thread, through its window hint. Tables of a kept map live as long as
-// the allocator, whose identifier the hint carries.
+// the allocator, whose identifier the slot's cache carries.
 template<class LowLevel>
 inline bool RederDefaultAllocator<LowLevel>::OwnsForFree(const void* p)
 {
-    WindowHint& hint = CurrentCache().hints[m_CacheSlot];
+    threadcache::SlotCache& slotCache = SlotCacheFor(m_CacheSlot, m_Identifier);
     const uintptr_t window = AddressMap::WindowOf(p);
-    if (hint.owner != m_Identifier || hint.window != window)
+    if (slotCache.hintWindow != window)
     {
         const uint32_t* words = m_AddressMap.FindWindow(p);
         if (!words)
             return false;
-        hint = {window, words, m_Identifier};
+        slotCache.hintWindow = window;
+        slotCache.hintWords = words;
     }
-    return AddressMap::WindowHolds(hint.words, p);
+    return AddressMap::WindowHolds(slotCache.hintWords, p);
 }
 
 // The block's owner is known; false only for a block that is already free (a double free, which
@@ -388,24 +410,19 @@ inline bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
 {
     uint64_t* headerWord = reinterpret_cast<uint64_t*>((char*)p - 8);
     uint64_t header = __atomic_load_n(headerWord, __ATOMIC_RELAXED);
-    if (header & kCachedMark)
+    if (header & threadcache::kCachedMark)
         return false;
-    __atomic_store_n(headerWord, header | kCachedMark, __ATOMIC_RELEASE);
-    size_t size = header >> 1;
-    ThreadBlockCache& cache = CurrentCache();
-    CountsFor(cache, m_CacheSlot, m_Identifier).Add(-(int64_t)size, -1);
-    if (size > kLargestCachedSize)
+    __atomic_store_n(headerWord, header | threadcache::kCachedMark, __ATOMIC_RELEASE);
+    size_t size = threadcache::SizeInHeader(header);
+    threadcache::SlotCache& slotCache = SlotCacheFor(m_CacheSlot, m_Identifier);
+    slotCache.counts.Add(-(int64_t)size, -1);
+    if (size > threadcache::kLargestCachedSize || slotCache.lists[threadcache::SizeClass(size)].count == threadcache::kBlocksPerList)
     {
         ReleaseBlock(p);
         return true;
     }
-    CachedList& list = ListFor(cache, m_CacheSlot, size, m_Identifier);
-    if (list.count == kBlocksPerList)
-    {
-        ReleaseBlock(p);
-        return true;
-    }
-    LinkCachedBlock(p, list.head);
+    threadcache::CachedList& list = slotCache.lists[threadcache::SizeClass(size)];
+    threadcache::LinkCachedBlock(p, list.head);
     list.head = p;
     list.count++;
     return true;
@@ -415,9 +432,11 @@ template<class LowLevel>
 void* RederDefaultAllocator<LowLevel>::Allocate(size_t size, size_t align)
 {
     align = EffectiveAlignment(align);
-    if (m_CacheSlot >= 0 && align == 16 && size <= kLargestCachedSize)
+    if (m_CacheSlot >= 0 && align == 16 && size <= threadcache::kLargestCachedSize)
     {
         if (void* p = AllocateCached(size))
+            return p;
+        if (void* p = AllocateFromRuns(size))
             return p;
     }
     size_t total = align ? SystemSize(CapacityFor(size, m_CacheSlot >= 0), align) : 0;
@@ -467,7 +486,7 @@ bool RederDefaultAllocator<LowLevel>::TryDeallocate(void* p)
     if (!p)
         return true;
     if (m_CacheSlot >= 0)
-        return OwnsForFree(p) && FreeCached(p);
+        return threadcache::GiveBlock(m_CacheSlot, m_Identifier, p) || (OwnsForFree(p) && FreeCached(p));
     m_Mutex.Lock();
     bool owned = m_AddressMap.Remove(p);
     m_Mutex.Unlock();
@@ -484,6 +503,17 @@ void* RederDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
 {
     if (!p)
         return Allocate(size, align);
+    if (threadcache::ReadHeader(p) & threadcache::kCarvedMark)
+    {
+        // The system cannot resize a block carved out of a run.
+        void* moved = Allocate(size, align);
+        if (!moved)
+            return nullptr;
+        size_t oldSize = GetPtrSize(p);
+        memcpy(moved, p, oldSize < size ? oldSize : size);
+        Deallocate(p);
+        return moved;
+    }
     align = EffectiveAlignment(align);
     size_t oldSize = GetPtrSize(p);
     size_t oldGap = ReadGap(p);
@@ -530,7 +560,7 @@ bool RederDefaultAllocator<LowLevel>::Contains(const void* p) const
 {
     // A kept map is read without the lock; its recorded blocks are ours to read.
     if (m_CacheSlot >= 0)
-        return m_AddressMap.Contains(p) && !(ReadHeader(p) & kCachedMark);
+        return m_AddressMap.Contains(p) && !(threadcache::ReadHeader(p) & threadcache::kCachedMark);
     AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     return m_AddressMap.Contains(p);
 }
@@ -538,7 +568,7 @@ bool RederDefaultAllocator<LowLevel>::Contains(const void* p) const
 template<class LowLevel>
 size_t RederDefaultAllocator<LowLevel>::GetPtrSize(const void* p) const
 {
-    return (ReadHeader(p) & ~kCachedMark) >> 1;
+    return threadcache::SizeInHeader(threadcache::ReadHeader(p));
 }
 
 template<class LowLevel>

@@ -3,9 +3,15 @@
 //
 // With a thread cache (the memory manager's allocators), a freed block of up to 256 bytes stays
 // recorded, marked free in its header, and waits in the freeing thread's cache for the next
-// request of its 16-byte size class: the common small allocation and free then take no lock and
-// touch neither the system heap nor the map's writers. Such a map keeps its tables, so ownership
-// is read without the lock.
+// request of its 16-byte size class (ThreadBlockCache.h): the common small allocation and free
+// then take no lock and touch neither the system heap nor the map's writers. Such a map keeps its
+// tables, so ownership is read without the lock.
+//
+// Such an allocator also carves its small blocks out of runs cut from large system blocks
+// (slabs): a thread whose list is empty takes a run's worth of blocks at once, recorded under one
+// lock. Carved blocks stay recorded for good; when a thread's list is full they wait in the
+// allocator's pool, and the slabs go back to the system when the allocator ends with nothing
+// allocated.
 #pragma once
 #include "engine/core/memory/AddressMap.h"
 #include "engine/core/memory/BaseAllocator.h"
@@ -37,7 +43,11 @@ public:
     // Adds the counts of a thread that ends to the shared ones.
     void FoldThreadCounts(int64_t usedBytes, int32_t allocations);
 
-    // Unrecords and frees one block, given its address; it must no longer be in use.
+    // The allocator's thread-cache slot, -1 without one.
+    int32_t GetCacheSlot() const { return m_CacheSlot; }
+
+    // Unrecords and frees one block, given its address; it must no longer be in use. A carved
+    // block goes to the pool instead.
     void ReleaseBlock(void* p);
 
 private:
@@ -50,10 +60,25 @@ private:
     // One block more (blocks 1, size > 0) or less (-1, -size): shared, or the thread's own.
     void CountAllocation(int64_t size, int32_t blocks);
     void* AllocateCached(size_t size);
+    // Fills the thread's empty list from the pool or a new run; null when neither can.
+    void* AllocateFromRuns(size_t size);
     bool FreeCached(void* p);
     bool OwnsForFree(const void* p);
 
     mutable AllocatorMutex m_Mutex;
     AddressMap m_AddressMap;
     int32_t m_CacheSlot; // -1: no thread cache
+    static constexpr int kPoolClassCount = 16;
+    // Carved blocks per size class, under m_Mutex: whole batches of a run's size, chained through
+    // their first block's second word, and one batch being filled.
+    struct PoolClass
+    {
+        void* partial;
+        uint32_t partialCount;
+        void* full;
+    };
+    PoolClass m_Pool[kPoolClassCount] = {};
+    void* m_Slabs = nullptr;            // the slabs runs are cut from, chained through their first word
+    char* m_SlabNext = nullptr;         // the current slab's unused room
+    size_t m_SlabLeft = 0;
 };

@@ -1,7 +1,6 @@
 #include "engine/core/string/CommonStrings.h"
 #include <cstdint>
 #include <cstring>
-#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 
@@ -25,14 +24,33 @@ constexpr char kCommonStringsBlock[] =
     "int3_storage\0BoundsInt\0m_CorrespondingSourceObject\0m_PrefabInstance\0m_PrefabAsset\0";
 static_assert(sizeof(kCommonStringsBlock) == kCommonStringsBlockSize);
 
-constexpr uint32_t kBucketCount = 21;
+// Open addressing, a quarter full: most texts that are not common end on their first probe.
+constexpr uint32_t kCommonSlotCount = 512;
 
-uint32_t HashText(const char* text, size_t length)
+// From the length, the first bytes and the last ones: names that share a prefix ("PPtr<Tex...",
+// "m_Prefab...") differ there, and no byte loop runs per lookup. Whole loads only: bytes stored
+// one by one and read back as a word would stall.
+uint32_t CommonSlotOf(const char* text, size_t length)
 {
-    uint32_t hash = 0x811C9DC5u;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ uint8_t(text[i])) * 0x01000193u;
-    return hash;
+    uint64_t head;
+    if (length >= 8)
+    {
+        uint64_t tail;
+        std::memcpy(&head, text, 8);
+        std::memcpy(&tail, text + length - 8, 8);
+        head ^= tail >> 8;
+    }
+    else if (length >= 4)
+    {
+        uint32_t first, last;
+        std::memcpy(&first, text, 4);
+        std::memcpy(&last, text + length - 4, 4);
+        head = first | uint64_t(last) << 32;
+    }
+    else
+        head = uint8_t(text[0]) | uint32_t(uint8_t(text[length / 2])) << 8 | uint32_t(uint8_t(text[length - 1])) << 16;
+    uint64_t mixed = (head ^ length) * 0x9E3779B97F4A7C15ull;
+    return uint32_t(mixed >> 40) & (kCommonSlotCount - 1);
 }
 
 CommonStringTable* s_Table = nullptr;
@@ -54,18 +72,14 @@ struct CommonStringTable
 {
     struct Entry
     {
-        uint32_t hash;
-        const char* text;
+        const char* text; // null: a free slot
+        size_t length;
     };
 
-    explicit CommonStringTable(MemLabelId tableLabel) : label(tableLabel)
-    {
-        for (dynamic_array<CommonStringTable::Entry>& bucket : buckets)
-            bucket.set_memory_label(tableLabel);
-    }
+    explicit CommonStringTable(MemLabelId tableLabel) : label(tableLabel) {}
 
     MemLabelId label;
-    dynamic_array<Entry> buckets[kBucketCount];
+    Entry slots[kCommonSlotCount] = {};
 };
 
 const char* GetCommonStringsBlock()
@@ -90,13 +104,15 @@ void InitializeCommonStrings(MemLabelId label)
     if (s_Table != nullptr)
         return;
     auto* table = REDER_NEW(CommonStringTable, kMemString)(label);
-    for (const char* text = kCommonStringsBlock; text < kCommonStringsBlock + kCommonStringsBlockSize; text += std::strlen(text) + 1)
+    // The empty text, last in the block, is never looked up.
+    for (const char* text = kCommonStringsBlock; text < GetCommonEmptyString(); text += std::strlen(text) + 1)
     {
-        uint32_t hash = HashText(text, std::strlen(text));
-        table->buckets[hash % kBucketCount].push_back({hash, text});
+        size_t length = std::strlen(text);
+        uint32_t slot = CommonSlotOf(text, length);
+        while (table->slots[slot].text != nullptr)
+            slot = (slot + 1) & (kCommonSlotCount - 1);
+        table->slots[slot] = {text, length};
     }
-    for (dynamic_array<CommonStringTable::Entry>& bucket : table->buckets)
-        bucket.shrink_to_fit();
     s_Table = table;
 }
 
@@ -124,11 +140,14 @@ const char* FindCommonString(const CommonStringTable* table, const char* text, s
         return nullptr;
     if (IsCommonString(text) && length < size_t(GetCommonEmptyString() - text) + 1 && text[length] == '\0')
         return text;
-    uint32_t hash = HashText(text, length);
-    for (const CommonStringTable::Entry& entry : table->buckets[hash % kBucketCount])
+    if (length == 0)
+        return GetCommonEmptyString();
+    for (uint32_t slot = CommonSlotOf(text, length);; slot = (slot + 1) & (kCommonSlotCount - 1))
     {
-        if (entry.hash == hash && strnlen(entry.text, length + 1) == length && std::memcmp(entry.text, text, length) == 0)
+        const CommonStringTable::Entry& entry = table->slots[slot];
+        if (entry.text == nullptr)
+            return nullptr;
+        if (entry.length == length && std::memcmp(entry.text, text, length) == 0)
             return entry.text;
     }
-    return nullptr;
 }

@@ -109,7 +109,8 @@ void InternedString::Release()
     if (owns_memory())
     {
         CopyHeader* header = HeaderOf(m_chars);
-        if (header->referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        // A sole owner needs no locked decrement: no other holder is left to add a reference.
+        if (header->referenceCount.load(std::memory_order_acquire) == 1 || header->referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         {
             MemLabelId label{header->label};
             header->~CopyHeader();

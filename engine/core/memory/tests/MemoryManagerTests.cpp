@@ -245,6 +245,53 @@ TEST_F(MemoryManagerTest, PointersThatNoAllocatorOwnsAreReportedAndNeverFreed)
     REDER_FREE(kMemDefault, block);
 }
 
+// A small block freed twice waits in the thread's cache once: the second free is reported, and
+// the block is handed out to one caller only.
+TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwice)
+{
+    void* block = REDER_MALLOC(kMemDefault, 48);
+    FreeWithLabel(block, kMemDefault);
+    {
+        LogCapture capture;
+        FreeWithLabel(block, kMemDefault);
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_NE(std::string::npos, capture.Records()[0].message.find("no allocator owns it"));
+    }
+    void* first = REDER_MALLOC(kMemDefault, 48);
+    void* second = REDER_MALLOC(kMemDefault, 48);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first == block || second == block);
+    REDER_FREE(kMemDefault, first);
+    REDER_FREE(kMemDefault, second);
+}
+
+// Small blocks are carved out of larger system blocks, so resizing one must move it rather than
+// ask the system; the label's counts follow each move.
+TEST_F(MemoryManagerTest, ReallocatingASmallBlockKeepsItsBytesAndCounts)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemDefault);
+    const int32_t countBefore = allocator->GetAllocationCount();
+    const uint64_t usedBefore = allocator->GetUsedBytes();
+    char* p = static_cast<char*>(REDER_MALLOC(kMemDefault, 40));
+    for (int i = 0; i < 40; i++)
+        p[i] = (char)(i + 1);
+    const size_t sizes[] = {200, 20, 5000, 48};
+    size_t valid = 40;
+    for (size_t size : sizes)
+    {
+        p = static_cast<char*>(REDER_REALLOC(kMemDefault, p, size));
+        ASSERT_NE(nullptr, p);
+        valid = size < valid ? size : valid;
+        for (size_t i = 0; i < valid; i++)
+            ASSERT_EQ((char)(i + 1), p[i]) << size;
+        EXPECT_EQ(size, allocator->GetPtrSize(p));
+        EXPECT_EQ(usedBefore + size, allocator->GetUsedBytes());
+        EXPECT_EQ(countBefore + 1, allocator->GetAllocationCount());
+    }
+    REDER_FREE(kMemDefault, p);
+    EXPECT_EQ(usedBefore, allocator->GetUsedBytes());
+}
+
 // Blocks pass between threads (freed by another thread than the one that made them, and reused
 // from that thread's cache), yet the label's allocator counts every live block and byte exactly.
 TEST_F(MemoryManagerTest, LabelCountsStayExactWhileEightThreadsAllocateAndFree)
