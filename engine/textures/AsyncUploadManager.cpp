@@ -144,6 +144,13 @@ bool AsyncUploadManager::IsUploadComplete(const AsyncUploadFence& fence) const
     return fence.request == nullptr || fence.request->version.load(std::memory_order_acquire) != fence.version;
 }
 
+AsyncUploadFence AsyncUploadManager::GetUploadFence(const Object* object)
+{
+    if (object != nullptr && object->Is<Texture>())
+        return static_cast<const Texture*>(object)->GetUploadFence();
+    return AsyncUploadFence();
+}
+
 void AsyncUploadManager::ScheduleReads()
 {
     if (m_Scheduling.fetch_add(1) != 0)
@@ -351,8 +358,11 @@ void AsyncUploadManager::SyncUpload(GfxDevice& device, const AsyncUploadFence& f
             Mutex::AutoLock lock(m_QueueMutex);
             readyEmpty = m_Ready.empty();
         }
-        if (readyEmpty)
-            m_WorkSignal.WaitForSignal();
+        if (!readyEmpty)
+            continue;
+        if (IsRealGfxDeviceThread())
+            m_IdleCallbacks.InvokeCallbacks();
+        m_WorkSignal.WaitForSignal();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/Semaphore.h"
@@ -84,10 +85,15 @@ public:
     // A request whose size plus scratch would not fit 32 bits is refused (null fence).
     AsyncUploadFence QueueUploadRequest(const char* path, uint32_t offset, uint32_t size, uint32_t extraSize, const AsyncUploadCallbacks& callbacks);
     bool IsUploadComplete(const AsyncUploadFence& fence) const;
+    // The fence of a texture's streamed load; an empty fence (complete) for other objects.
+    static AsyncUploadFence GetUploadFence(const Object* object);
     void TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings& settings);
     void SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, const AsyncUploadSettings& settings);
     void CloseFile(const char* path);
     void SignalWork() { m_WorkSignal.Signal(); }
+    // Run by a blocking wait on the device's own thread before it sleeps: the render thread serves
+    // its commands there, or nothing would ever wake the wait.
+    CallbackArray<>& GetIdleCallbacks() { return m_IdleCallbacks; }
 
     void SetReadService(AsyncUploadReadService* service);
     // Seconds from a monotonic clock; tests step their own.
@@ -118,6 +124,7 @@ private:
     mutable Mutex m_RingMutex;
     UploadRingBuffer* m_RingBuffer = nullptr;
     Semaphore m_WorkSignal;
+    CallbackArray<> m_IdleCallbacks;
     // Written by the time slice, read by whichever thread schedules reads.
     std::atomic<int32_t> m_BufferSizeMB{-1};
     std::atomic<bool> m_PersistentBuffer{true};

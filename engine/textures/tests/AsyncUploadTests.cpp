@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -5,7 +6,9 @@
 #include "engine/files/FileAccessor.h"
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/Texture2D.h"
@@ -77,6 +80,10 @@ UploadResult RecordUpload(GfxDevice&, const UploadBuffers& buffers)
     return index < s_UploadLog->answers.size() ? s_UploadLog->answers[index] : kUploadDone;
 }
 
+void FinishHeldReadsWhenIdle(void* service)
+{
+    static_cast<TestReadService*>(service)->FinishHeld();
+}
 
 class AsyncUploadTest : public TextureTest
 {
@@ -217,6 +224,21 @@ TEST_F(AsyncUploadTest, UploadAnswersDecideWhenTheyRunAgain)
     EXPECT_TRUE(manager().IsUploadComplete(fence));
 }
 
+TEST_F(AsyncUploadTest, BlockingWaitsLetTheDeviceThreadServeItsWorkBeforeSleeping)
+{
+    Slice();
+    service.hold = true;
+    TaggedRequest held{1};
+    const AsyncUploadFence fence = Queue(held, 4);
+    manager().GetIdleCallbacks().RegisterCallback(&FinishHeldReadsWhenIdle, &service);
+    SetRealGfxDeviceThread(uint64_t(pthread_self()));
+    manager().SyncUpload(device, fence, settings);
+    SetRealGfxDeviceThread(0);
+    manager().GetIdleCallbacks().UnregisterCallback(&FinishHeldReadsWhenIdle, &service);
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+    EXPECT_EQ(uploads.calls, std::vector<int>{1});
+}
+
 TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
 {
     Slice();
@@ -291,6 +313,11 @@ TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
     info.path = "mem:/tex/pixels.resS";
     texture->SetStreamData(info);
     ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    const AsyncUploadFence fence = AsyncUploadManager::GetUploadFence(texture);
+    EXPECT_EQ(fence.request, texture->GetUploadFence().request);
+    EXPECT_FALSE(manager().IsUploadComplete(fence));
+    GameObject* other = NewObject<GameObject>();
+    EXPECT_EQ(AsyncUploadManager::GetUploadFence(other).request, nullptr);
     const TextureID id = texture->GetTextureID();
     DestroyObject(texture);
     EXPECT_EQ(LookupTextureByID(id), nullptr);
@@ -307,6 +334,7 @@ TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
         if (line.find(idText) != std::string::npos)
             calls.push_back(line.substr(0, line.find('(')));
     ASSERT_GE(calls.size(), 3u);
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
     EXPECT_EQ(calls[calls.size() - 3], "UploadTexture2D");
     EXPECT_EQ(calls[calls.size() - 2], "DeleteTexture");
     EXPECT_EQ(calls.back(), "FreeTextureID");
