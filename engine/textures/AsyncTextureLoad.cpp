@@ -2,6 +2,7 @@
 // read-completion callback and the upload callback.
 #include <algorithm>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/threads/Mutex.h"
@@ -90,7 +91,23 @@ bool IsPowerOfTwoLoadSize(int size)
     return size > 0 && (size & (size - 1)) == 0;
 }
 
-void OnTextureDataRead(bool success, const UploadBuffers& buffers)
+// Off the device thread: the data is not block-aligned or power-of-two where the device needs it,
+// so it becomes a scaled copy for sampling and, unscaled, a padded one.
+void ConvertStreamedTextureJob(void* data)
+{
+    AsyncTextureLoadRequest& request = *static_cast<AsyncTextureLoadRequest*>(data);
+    const int mipCount = int(request.settingsWord & 0xFF) - request.mipsToSkip;
+    const uint64_t imageSize = MipChainByteSize(request.width, request.height, request.format, mipCount);
+    TexturePixelData source(kMemTexture, request.width, request.height, request.format, imageSize, 1, mipCount);
+    source.Allocate(0);
+    std::memcpy(source.GetData(), request.data, size_t(std::min<uint64_t>(imageSize, request.dataSize)));
+    const int32_t mainFormat = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
+    if (request.lightmapFormat != 6)
+        request.converted[0] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, mainFormat, true);
+    request.converted[1] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
+}
+
+JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
 {
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
     request->data = buffers.buffer;
@@ -100,27 +117,28 @@ void OnTextureDataRead(bool success, const UploadBuffers& buffers)
     {
         ErrorString(FormatString("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str()).c_str());
         REDER_DELETE(request, kMemTexture);
+        return JobFence();
     }
+    if ((request->flags & kTextureLoadConvert) == 0)
+        return JobFence();
+    if (GetJobQueue() == nullptr)
+    {
+        ConvertStreamedTextureJob(request);
+        return JobFence();
+    }
+    return ScheduleJob(&ConvertStreamedTextureJob, request);
 }
 
 void UploadConvertedTexture(GfxDevice& device, AsyncTextureLoadRequest& request, Upload2DCommand command)
 {
-    // The data is not block-aligned or power-of-two where the device needs it: a scaled copy for
-    // sampling and, unscaled, a padded one.
     const int mipCount = int(request.settingsWord & 0xFF) - request.mipsToSkip;
-    const uint64_t imageSize = MipChainByteSize(request.width, request.height, request.format, mipCount);
-    TexturePixelData source(kMemTexture, request.width, request.height, request.format, imageSize, 1, mipCount);
-    source.Allocate(0);
-    std::memcpy(source.GetData(), request.data, size_t(std::min<uint64_t>(imageSize, request.dataSize)));
-    const int32_t mainFormat = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
-    TexturePixelData* images[2] = {request.lightmapFormat != 6 ? MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, mainFormat, true)
-                                                               : nullptr,
-                                   MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false)};
     const TextureID ids[2] = {request.textureID, request.secondTextureID};
     const GLTextureSettings settings = UnpackTextureSettings(request);
     for (int i = 0; i < 2; ++i)
     {
-        TexturePixelData* image = images[i];
+        TexturePixelData* image = request.converted[i];
+        request.converted[i] = nullptr;
+        // Lightmaps send the padded image to the main ID; others send it to the second ID when asked.
         const bool toSecond = i == 1 && request.lightmapFormat != 6;
         if (image == nullptr || (toSecond && (request.flags & kTextureLoadPaddedCopy) == 0))
         {
@@ -186,6 +204,8 @@ UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
         if (!request->name.empty())
             device.SetTextureName(request->textureID, request->name.c_str());
     }
+    for (TexturePixelData* image : request->converted)
+        SharedGfxData::Release(image);
     REDER_DELETE(request, kMemTexture);
     return kUploadDone;
 }

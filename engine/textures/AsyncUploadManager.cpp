@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/UploadRingBuffer.h"
@@ -194,9 +195,7 @@ bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
             m_Current = nullptr;
         }
         m_PendingReads.fetch_sub(1);
-        if (request->callbacks.readCallback != nullptr)
-            request->callbacks.readCallback(true, UploadBuffers{request->callbacks.userData, nullptr, 0, nullptr, 0});
-        PushReady(request);
+        ReadSucceeded(request, UploadBuffers{request->callbacks.userData, nullptr, 0, nullptr, 0});
         return true;
     }
     ReadSlot* slot = nullptr;
@@ -272,9 +271,25 @@ void AsyncUploadManager::OnReadDone(AsyncReadCommand* command, int32_t status)
         manager.m_WorkSignal.Signal();
         return;
     }
-    if (request->callbacks.readCallback != nullptr)
-        request->callbacks.readCallback(true, buffers);
-    manager.PushReady(request);
+    manager.ReadSucceeded(request, buffers);
+}
+
+void AsyncUploadManager::ReadSucceeded(AsyncUploadRequest* request, const UploadBuffers& buffers)
+{
+    const JobFence job = request->callbacks.readCallback != nullptr ? request->callbacks.readCallback(true, buffers) : JobFence();
+    if (job.group == nullptr || IsFenceDone(job))
+    {
+        PushReady(request);
+        return;
+    }
+    request->manager = this;
+    ScheduleJobDepends(request->readJob, &AsyncUploadManager::PushReadyAfterJob, request, job);
+}
+
+void AsyncUploadManager::PushReadyAfterJob(void* data)
+{
+    AsyncUploadRequest* request = static_cast<AsyncUploadRequest*>(data);
+    request->manager->PushReady(request);
 }
 
 void AsyncUploadManager::PushReady(AsyncUploadRequest* request)

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <deque>
 #include "engine/core/callbacks/CallbackArray.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/Semaphore.h"
 #include "engine/textures/Texture.h"
 
 class GfxDevice;
+class TexturePixelData;
 class UploadRingBuffer;
 struct AsyncReadCommand;
 
@@ -40,7 +42,8 @@ enum UploadResult : int32_t
     kUploadLater = 2,   // kept until the next time slice
 };
 
-typedef void (*AsyncReadCallback)(bool success, const UploadBuffers& buffers);
+// May hand the data to a job: the upload waits for the fence it answers (none: no job).
+typedef JobFence (*AsyncReadCallback)(bool success, const UploadBuffers& buffers);
 typedef UploadResult (*AsyncUploadCallback)(GfxDevice& device, const UploadBuffers& buffers);
 
 struct AsyncUploadCallbacks
@@ -49,6 +52,8 @@ struct AsyncUploadCallbacks
     AsyncUploadCallback uploadCallback = nullptr;
     void* userData = nullptr;
 };
+
+class AsyncUploadManager;
 
 struct AsyncUploadRequest
 {
@@ -61,6 +66,8 @@ struct AsyncUploadRequest
     uint8_t* buffer = nullptr;
     uint8_t* extraBuffer = nullptr;
     AsyncUploadCallbacks callbacks;
+    AsyncUploadManager* manager = nullptr;
+    JobFence readJob;
 };
 
 // Where the manager's reads go: the asynchronous read manager unless a test sets its own.
@@ -106,6 +113,9 @@ private:
     void ScheduleReads();
     bool StartRequest(AsyncUploadRequest* request);
     static void OnReadDone(AsyncReadCommand* command, int32_t status);
+    // The read callback's job, when it answered one, runs before the upload may.
+    void ReadSucceeded(AsyncUploadRequest* request, const UploadBuffers& buffers);
+    static void PushReadyAfterJob(void* request);
     void CompleteRequest(AsyncUploadRequest* request);
     AsyncUploadRequest* TakeRequest();
     AsyncUploadRequest* PopReady();
@@ -167,6 +177,9 @@ struct AsyncTextureLoadRequest
     uint8_t* data = nullptr;
     uint32_t dataSize = 0;
     bool readFailed = false;
+    // Made by the conversion job from the read data: the scaled main image (null for lightmaps)
+    // and the padded one, both of the device size.
+    TexturePixelData* converted[2] = {};
 };
 
 // Queues the read and upload of the texture's streamed data from mip mipsToSkip on.

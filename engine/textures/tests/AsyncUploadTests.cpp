@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileAccessor.h"
 #include "engine/files/FileEntry.h"
@@ -344,24 +345,34 @@ TEST_F(AsyncUploadTest, StreamedTexturesTheDeviceCannotTakeAsTheyAreAreConverted
     GetGraphicsCaps().npot = 0;
     WriteFile("mem:/tex/odd.resS", std::string(6 * 5 * 4, 'o'));
     Slice();
-    Texture2D* texture = NewObject<Texture2D>();
-    ASSERT_TRUE(texture->InitStorage(6, 5, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
-    StreamingInfo info;
-    info.size = 6 * 5 * 4;
-    info.path = "mem:/tex/odd.resS";
-    texture->SetStreamData(info);
-    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
-    ASSERT_TRUE(texture->UploadFromStreamedData());
-    ASSERT_EQ(device.uploads.size(), 2u);
-    EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
-    EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
-    for (const TextureTestDevice::Upload& upload : device.uploads)
+    // Converted inline without a job queue, else in a job on a worker before the upload.
+    for (int workers : {-1, 2})
     {
-        EXPECT_EQ(upload.width, 8);
-        EXPECT_EQ(upload.height, 8);
-        EXPECT_EQ(upload.bytes[0], 'o');
+        SCOPED_TRACE(workers);
+        if (workers >= 0)
+            InitializeJobQueuesWithWorkers(workers);
+        device.uploads.clear();
+        Texture2D* texture = NewObject<Texture2D>();
+        ASSERT_TRUE(texture->InitStorage(6, 5, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
+        StreamingInfo info;
+        info.size = 6 * 5 * 4;
+        info.path = "mem:/tex/odd.resS";
+        texture->SetStreamData(info);
+        ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+        ASSERT_TRUE(texture->UploadFromStreamedData());
+        if (workers >= 0)
+            ShutdownJobQueues();
+        ASSERT_EQ(device.uploads.size(), 2u);
+        EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
+        EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
+        for (const TextureTestDevice::Upload& upload : device.uploads)
+        {
+            EXPECT_EQ(upload.width, 8);
+            EXPECT_EQ(upload.height, 8);
+            EXPECT_EQ(upload.bytes[0], 'o');
+        }
+        // The padded copy repeats the data's last column into the padding.
+        EXPECT_EQ(device.uploads[1].bytes[7 * 4], 'o');
     }
-    // The padded copy repeats the data's last column into the padding.
-    EXPECT_EQ(device.uploads[1].bytes[7 * 4], 'o');
 }
 } // namespace
