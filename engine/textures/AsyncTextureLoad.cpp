@@ -9,6 +9,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/files/LocalFileSystemHandler.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/TextureFormat.h"
@@ -59,6 +60,10 @@ void DetachTextureFromLoad(Texture& texture)
 
 namespace
 {
+// Capability bits of the device's shader word: 2D texture arrays, cube-map arrays.
+constexpr uint32_t kShaderCaps2DArray = 0x400;
+constexpr uint32_t kShaderCapsCubeArray = 0x2000;
+
 enum TextureLoadFlags : uint8_t
 {
     kTextureLoadColorSpaceMask = 3,
@@ -160,12 +165,53 @@ void UploadConvertedTexture(GfxDevice& device, AsyncTextureLoadRequest& request,
     }
 }
 
+// The kinds that are not 2D: whole images with their chains, no mips skipped. A kind the device
+// lacks completes without a texture; an unknown dimension fails.
+bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequest& request, int dimension)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int format = int(GetGraphicsFormat(request.format, (request.flags & kTextureLoadColorSpaceMask) == 1));
+    const int images = std::max(request.imageCount, 1);
+    const int elementSize = int(std::min<uint64_t>(request.dataSize / uint32_t(images), INT32_MAX));
+    const int mipCount = std::max(request.mipCount, 1);
+    switch (dimension)
+    {
+    case kTexDim3D:
+        if (!caps.has3DTexture)
+            return true;
+        device.UploadTexture3D(request.textureID, request.data, request.width, request.height, images, format, mipCount, 1);
+        break;
+    case kTexDimCube:
+        device.DeleteTexture(request.textureID);
+        device.UploadTextureCube(request.textureID, request.data, int(std::min<uint64_t>(request.dataSize / 6, INT32_MAX)), request.width, format, mipCount, 1);
+        break;
+    case kTexDim2DArray:
+        if ((caps.shaderCaps & kShaderCaps2DArray) == 0)
+            return true;
+        device.UploadTexture2DArray(request.textureID, request.data, elementSize, request.width, request.height, images, format, mipCount, 1);
+        break;
+    case kTexDimCubeArray:
+        if ((caps.shaderCaps & kShaderCapsCubeArray) == 0)
+            return true;
+        device.UploadTextureCubeArray(request.textureID, request.data, elementSize, request.width, images / 6, format, mipCount, 1);
+        break;
+    default:
+        return false;
+    }
+    const bool npot = !IsPowerOfTwoLoadSize(request.width) || !IsPowerOfTwoLoadSize(request.height);
+    UnpackTextureSettings(request).Apply(device, request.textureID, dimension, mipCount > 1, request.flags & kTextureLoadColorSpaceMask, 2, npot);
+    return true;
+}
+
 UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
 {
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
     const int dimension = int((request->settingsWord >> 14) & 0xF);
     if (dimension != kTexDim2D)
-        ErrorString("AsyncResourceUpload failed.");
+    {
+        if (!UploadVolumeOrCubeTextureData(device, *request, dimension))
+            ErrorString("AsyncResourceUpload failed.");
+    }
     else
     {
         Upload2DCommand command;

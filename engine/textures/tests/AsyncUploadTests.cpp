@@ -86,6 +86,33 @@ void FinishHeldReadsWhenIdle(void* service)
     static_cast<TestReadService*>(service)->FinishHeld();
 }
 
+// A texture kind of any dimension whose whole data lies in a resource file: 4 x 4 RGBA32 images.
+class StreamedKindTexture : public Texture
+{
+public:
+    StreamedKindTexture(int dimension, int images) : Texture(kMemTexture), m_Dimension(dimension), m_Images(images) {}
+    int GetDataWidth() const override { return 4; }
+    int GetDataHeight() const override { return 4; }
+    int GetDimension() const override { return m_Dimension; }
+    int GetImageCount() const override { return m_Images; }
+    void ReleaseDeviceData(bool) override {}
+    void RestoreDeviceData() override {}
+    void FillUploadCommand(AsyncTextureLoadRequest& request) const override
+    {
+        request.path = "mem:/tex/data.resS";
+        request.size = uint32_t(4 * 4 * 4 * m_Images);
+        request.width = request.height = 4;
+        request.format = kTexFormatRGBA32;
+        request.imageCount = m_Images;
+        request.mipCount = 1;
+        request.mipsToSkip = 0;
+    }
+
+private:
+    int m_Dimension;
+    int m_Images;
+};
+
 class AsyncUploadTest : public TextureTest
 {
 protected:
@@ -238,6 +265,56 @@ TEST_F(AsyncUploadTest, BlockingWaitsLetTheDeviceThreadServeItsWorkBeforeSleepin
     manager().GetIdleCallbacks().UnregisterCallback(&FinishHeldReadsWhenIdle, &service);
     EXPECT_TRUE(manager().IsUploadComplete(fence));
     EXPECT_EQ(uploads.calls, std::vector<int>{1});
+}
+
+TEST_F(AsyncUploadTest, StreamedKindsUploadByDimensionWhereTheDeviceHasThem)
+{
+    struct Case
+    {
+        int dimension, images;
+        bool has3D;
+        uint32_t shaderCaps;
+        const char* upload;   // null: no device texture
+        bool fails;
+    };
+    const Case cases[] = {
+        {3, 2, true, 0, "UploadTexture3D(", false},
+        {3, 2, false, 0, nullptr, false},
+        {4, 6, false, 0, "UploadTextureCube(", false},
+        {5, 3, false, 0x400, "UploadTexture2DArray(", false},
+        {5, 3, false, 0, nullptr, false},
+        {6, 12, false, 0x2000, "UploadTextureCubeArray(", false},
+        {6, 12, false, 0x400, nullptr, false},
+        {7, 1, true, 0x2400, nullptr, true},
+    };
+    Slice();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "dimension " << c.dimension << " caps " << c.has3D << "/" << c.shaderCaps);
+        GetGraphicsCaps().has3DTexture = c.has3D;
+        GetGraphicsCaps().shaderCaps = c.shaderCaps;
+        log.Clear();
+        device.ClearTrace();
+        device.samplers.clear();
+        StreamedKindTexture texture(c.dimension, c.images);
+        const AsyncUploadFence fence = QueueAsyncTextureLoad(texture, 0, false);
+        Slice();
+        Slice();
+        EXPECT_TRUE(manager().IsUploadComplete(fence));
+        const std::vector<std::string> uploadsMade =
+            device.TraceOf({"UploadTexture2D", "UploadTexture3D", "UploadTextureCube", "UploadTexture2DArray", "UploadTextureCubeArray"});
+        if (c.upload != nullptr)
+        {
+            ASSERT_EQ(uploadsMade.size(), 1u);
+            EXPECT_EQ(uploadsMade[0].rfind(c.upload, 0), 0u) << uploadsMade[0];
+            ASSERT_EQ(device.samplers.size(), 1u);
+            EXPECT_EQ(device.samplers[0].params.dimension, c.dimension);
+        }
+        else
+            EXPECT_TRUE(uploadsMade.empty());
+        EXPECT_EQ(log.HasMessage("AsyncResourceUpload failed."), c.fails);
+        texture.CleanupBeforeDestroy();
+    }
 }
 
 TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
