@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -71,6 +72,10 @@ AsyncUploadManager::AsyncUploadManager() : m_ReadService(&gDefaultReadService), 
 
 AsyncUploadManager::~AsyncUploadManager()
 {
+    // Jobs still about to hand a request over would reach a manager that is gone.
+    while (m_RequestsInJobs.load() > 0)
+        if (!ExecuteOneJobQueueJob())
+            std::this_thread::yield();
     for (auto* queue : {&m_Waiting, &m_Ready, &m_Deferred, &m_RequestPool})
         for (AsyncUploadRequest* request : *queue)
             delete request;
@@ -283,13 +288,17 @@ void AsyncUploadManager::ReadSucceeded(AsyncUploadRequest* request, const Upload
         return;
     }
     request->manager = this;
-    ScheduleJobDepends(request->readJob, &AsyncUploadManager::PushReadyAfterJob, request, job);
+    m_RequestsInJobs.fetch_add(1);
+    JobFence handOver;
+    ScheduleJobDepends(handOver, &AsyncUploadManager::PushReadyAfterJob, request, job);
 }
 
 void AsyncUploadManager::PushReadyAfterJob(void* data)
 {
     AsyncUploadRequest* request = static_cast<AsyncUploadRequest*>(data);
-    request->manager->PushReady(request);
+    AsyncUploadManager* manager = request->manager;
+    manager->PushReady(request);
+    manager->m_RequestsInJobs.fetch_sub(1);
 }
 
 void AsyncUploadManager::PushReady(AsyncUploadRequest* request)

@@ -67,7 +67,6 @@ struct AsyncUploadRequest
     uint8_t* extraBuffer = nullptr;
     AsyncUploadCallbacks callbacks;
     AsyncUploadManager* manager = nullptr;
-    JobFence readJob;
 };
 
 // Where the manager's reads go: the asynchronous read manager unless a test sets its own.
@@ -122,6 +121,8 @@ private:
     void PushReady(AsyncUploadRequest* request);
 
     std::atomic<int32_t> m_PendingReads{0};
+    // Requests whose read callback's job has not handed them to the ready queue yet.
+    std::atomic<int32_t> m_RequestsInJobs{0};
     std::atomic<int32_t> m_Scheduling{0};
     Mutex m_QueueMutex;   // the three queues and the pool
     std::deque<AsyncUploadRequest*> m_Waiting;
