@@ -347,13 +347,17 @@ struct DeviceDepthState { GfxDepthState sourceState; };
 struct DeviceStencilState { GfxStencilState sourceState; };
 struct DeviceRasterState { GfxRasterState sourceState; };
 
-// Filter, wrap and anisotropy of a texture.
+// How a texture is sampled, as the texture's settings reach the device.
 struct GfxSamplerParams
 {
+    int32_t dimension = 2;   // 2 2D, 3 3D, 4 cube, 5 2D array, 6 cube array
     int32_t filter = 1;
     int32_t wrapU = 0, wrapV = 0, wrapW = 0;
     int32_t anisoLevel = 1;
     float mipBias = 0.0f;
+    bool hasMipMaps = false;
+    int32_t colorSpace = 0;           // 1: sRGB data in a linear project
+    int32_t shadowSamplingMode = 2;   // 0 depth comparison, 1 raw depth, 2 leave the comparison state alone
 };
 
 // A back end's constant buffer and compute program, by handle.

@@ -2,12 +2,14 @@
 // read-completion callback and the upload callback.
 #include <algorithm>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/LocalFileSystemHandler.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/TextureFormat.h"
@@ -58,6 +60,10 @@ void DetachTextureFromLoad(Texture& texture)
 
 namespace
 {
+// Capability bits of the device's shader word: 2D texture arrays, cube-map arrays.
+constexpr uint32_t kShaderCaps2DArray = 0x400;
+constexpr uint32_t kShaderCapsCubeArray = 0x2000;
+
 enum TextureLoadFlags : uint8_t
 {
     kTextureLoadColorSpaceMask = 3,
@@ -90,7 +96,23 @@ bool IsPowerOfTwoLoadSize(int size)
     return size > 0 && (size & (size - 1)) == 0;
 }
 
-void OnTextureDataRead(bool success, const UploadBuffers& buffers)
+// Off the device thread: the data is not block-aligned or power-of-two where the device needs it,
+// so it becomes a scaled copy for sampling and, unscaled, a padded one.
+void ConvertStreamedTextureJob(void* data)
+{
+    AsyncTextureLoadRequest& request = *static_cast<AsyncTextureLoadRequest*>(data);
+    const int mipCount = int(request.settingsWord & 0xFF) - request.mipsToSkip;
+    const uint64_t imageSize = MipChainByteSize(request.width, request.height, request.format, mipCount);
+    TexturePixelData source(kMemTexture, request.width, request.height, request.format, imageSize, 1, mipCount);
+    source.Allocate(0);
+    std::memcpy(source.GetData(), request.data, size_t(std::min<uint64_t>(imageSize, request.dataSize)));
+    const int32_t mainFormat = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
+    if (request.lightmapFormat != 6)
+        request.converted[0] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, mainFormat, true);
+    request.converted[1] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
+}
+
+JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
 {
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
     request->data = buffers.buffer;
@@ -100,27 +122,28 @@ void OnTextureDataRead(bool success, const UploadBuffers& buffers)
     {
         ErrorString(FormatString("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str()).c_str());
         REDER_DELETE(request, kMemTexture);
+        return JobFence();
     }
+    if ((request->flags & kTextureLoadConvert) == 0)
+        return JobFence();
+    if (GetJobQueue() == nullptr)
+    {
+        ConvertStreamedTextureJob(request);
+        return JobFence();
+    }
+    return ScheduleJob(&ConvertStreamedTextureJob, request);
 }
 
 void UploadConvertedTexture(GfxDevice& device, AsyncTextureLoadRequest& request, Upload2DCommand command)
 {
-    // The data is not block-aligned or power-of-two where the device needs it: a scaled copy for
-    // sampling and, unscaled, a padded one.
     const int mipCount = int(request.settingsWord & 0xFF) - request.mipsToSkip;
-    const uint64_t imageSize = MipChainByteSize(request.width, request.height, request.format, mipCount);
-    TexturePixelData source(kMemTexture, request.width, request.height, request.format, imageSize, 1, mipCount);
-    source.Allocate(0);
-    std::memcpy(source.GetData(), request.data, size_t(std::min<uint64_t>(imageSize, request.dataSize)));
-    const int32_t mainFormat = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
-    TexturePixelData* images[2] = {request.lightmapFormat != 6 ? MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, mainFormat, true)
-                                                               : nullptr,
-                                   MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false)};
     const TextureID ids[2] = {request.textureID, request.secondTextureID};
     const GLTextureSettings settings = UnpackTextureSettings(request);
     for (int i = 0; i < 2; ++i)
     {
-        TexturePixelData* image = images[i];
+        TexturePixelData* image = request.converted[i];
+        request.converted[i] = nullptr;
+        // Lightmaps send the padded image to the main ID; others send it to the second ID when asked.
         const bool toSecond = i == 1 && request.lightmapFormat != 6;
         if (image == nullptr || (toSecond && (request.flags & kTextureLoadPaddedCopy) == 0))
         {
@@ -142,12 +165,53 @@ void UploadConvertedTexture(GfxDevice& device, AsyncTextureLoadRequest& request,
     }
 }
 
+// The kinds that are not 2D: whole images with their chains, no mips skipped. A kind the device
+// lacks completes without a texture; an unknown dimension fails.
+bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequest& request, int dimension)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int format = int(GetGraphicsFormat(request.format, (request.flags & kTextureLoadColorSpaceMask) == 1));
+    const int images = std::max(request.imageCount, 1);
+    const int elementSize = int(std::min<uint64_t>(request.dataSize / uint32_t(images), INT32_MAX));
+    const int mipCount = std::max(request.mipCount, 1);
+    switch (dimension)
+    {
+    case kTexDim3D:
+        if (!caps.has3DTexture)
+            return true;
+        device.UploadTexture3D(request.textureID, request.data, request.width, request.height, images, format, mipCount, 1);
+        break;
+    case kTexDimCube:
+        device.DeleteTexture(request.textureID);
+        device.UploadTextureCube(request.textureID, request.data, int(std::min<uint64_t>(request.dataSize / 6, INT32_MAX)), request.width, format, mipCount, 1);
+        break;
+    case kTexDim2DArray:
+        if ((caps.shaderCaps & kShaderCaps2DArray) == 0)
+            return true;
+        device.UploadTexture2DArray(request.textureID, request.data, elementSize, request.width, request.height, images, format, mipCount, 1);
+        break;
+    case kTexDimCubeArray:
+        if ((caps.shaderCaps & kShaderCapsCubeArray) == 0)
+            return true;
+        device.UploadTextureCubeArray(request.textureID, request.data, elementSize, request.width, images / 6, format, mipCount, 1);
+        break;
+    default:
+        return false;
+    }
+    const bool npot = !IsPowerOfTwoLoadSize(request.width) || !IsPowerOfTwoLoadSize(request.height);
+    UnpackTextureSettings(request).Apply(device, request.textureID, dimension, mipCount > 1, request.flags & kTextureLoadColorSpaceMask, 2, npot);
+    return true;
+}
+
 UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
 {
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
     const int dimension = int((request->settingsWord >> 14) & 0xF);
     if (dimension != kTexDim2D)
-        ErrorString("AsyncResourceUpload failed.");
+    {
+        if (!UploadVolumeOrCubeTextureData(device, *request, dimension))
+            ErrorString("AsyncResourceUpload failed.");
+    }
     else
     {
         Upload2DCommand command;
@@ -186,6 +250,8 @@ UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
         if (!request->name.empty())
             device.SetTextureName(request->textureID, request->name.c_str());
     }
+    for (TexturePixelData* image : request->converted)
+        SharedGfxData::Release(image);
     REDER_DELETE(request, kMemTexture);
     return kUploadDone;
 }

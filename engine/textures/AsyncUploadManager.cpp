@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/UploadRingBuffer.h"
@@ -70,6 +72,10 @@ AsyncUploadManager::AsyncUploadManager() : m_ReadService(&gDefaultReadService), 
 
 AsyncUploadManager::~AsyncUploadManager()
 {
+    // Jobs still about to hand a request over would reach a manager that is gone.
+    while (m_RequestsInJobs.load() > 0)
+        if (!ExecuteOneJobQueueJob())
+            std::this_thread::yield();
     for (auto* queue : {&m_Waiting, &m_Ready, &m_Deferred, &m_RequestPool})
         for (AsyncUploadRequest* request : *queue)
             delete request;
@@ -144,6 +150,13 @@ bool AsyncUploadManager::IsUploadComplete(const AsyncUploadFence& fence) const
     return fence.request == nullptr || fence.request->version.load(std::memory_order_acquire) != fence.version;
 }
 
+AsyncUploadFence AsyncUploadManager::GetUploadFence(const Object* object)
+{
+    if (object != nullptr && object->Is<Texture>())
+        return static_cast<const Texture*>(object)->GetUploadFence();
+    return AsyncUploadFence();
+}
+
 void AsyncUploadManager::ScheduleReads()
 {
     if (m_Scheduling.fetch_add(1) != 0)
@@ -187,9 +200,7 @@ bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
             m_Current = nullptr;
         }
         m_PendingReads.fetch_sub(1);
-        if (request->callbacks.readCallback != nullptr)
-            request->callbacks.readCallback(true, UploadBuffers{request->callbacks.userData, nullptr, 0, nullptr, 0});
-        PushReady(request);
+        ReadSucceeded(request, UploadBuffers{request->callbacks.userData, nullptr, 0, nullptr, 0});
         return true;
     }
     ReadSlot* slot = nullptr;
@@ -265,9 +276,29 @@ void AsyncUploadManager::OnReadDone(AsyncReadCommand* command, int32_t status)
         manager.m_WorkSignal.Signal();
         return;
     }
-    if (request->callbacks.readCallback != nullptr)
-        request->callbacks.readCallback(true, buffers);
-    manager.PushReady(request);
+    manager.ReadSucceeded(request, buffers);
+}
+
+void AsyncUploadManager::ReadSucceeded(AsyncUploadRequest* request, const UploadBuffers& buffers)
+{
+    const JobFence job = request->callbacks.readCallback != nullptr ? request->callbacks.readCallback(true, buffers) : JobFence();
+    if (job.group == nullptr || IsFenceDone(job))
+    {
+        PushReady(request);
+        return;
+    }
+    request->manager = this;
+    m_RequestsInJobs.fetch_add(1);
+    JobFence handOver;
+    ScheduleJobDepends(handOver, &AsyncUploadManager::PushReadyAfterJob, request, job);
+}
+
+void AsyncUploadManager::PushReadyAfterJob(void* data)
+{
+    AsyncUploadRequest* request = static_cast<AsyncUploadRequest*>(data);
+    AsyncUploadManager* manager = request->manager;
+    manager->PushReady(request);
+    manager->m_RequestsInJobs.fetch_sub(1);
 }
 
 void AsyncUploadManager::PushReady(AsyncUploadRequest* request)
@@ -351,8 +382,11 @@ void AsyncUploadManager::SyncUpload(GfxDevice& device, const AsyncUploadFence& f
             Mutex::AutoLock lock(m_QueueMutex);
             readyEmpty = m_Ready.empty();
         }
-        if (readyEmpty)
-            m_WorkSignal.WaitForSignal();
+        if (!readyEmpty)
+            continue;
+        if (IsRealGfxDeviceThread())
+            m_IdleCallbacks.InvokeCallbacks();
+        m_WorkSignal.WaitForSignal();
     }
 }
 

@@ -7,12 +7,15 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include "engine/core/callbacks/CallbackArray.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/Semaphore.h"
 #include "engine/textures/Texture.h"
 
 class GfxDevice;
+class TexturePixelData;
 class UploadRingBuffer;
 struct AsyncReadCommand;
 
@@ -39,7 +42,8 @@ enum UploadResult : int32_t
     kUploadLater = 2,   // kept until the next time slice
 };
 
-typedef void (*AsyncReadCallback)(bool success, const UploadBuffers& buffers);
+// May hand the data to a job: the upload waits for the fence it answers (none: no job).
+typedef JobFence (*AsyncReadCallback)(bool success, const UploadBuffers& buffers);
 typedef UploadResult (*AsyncUploadCallback)(GfxDevice& device, const UploadBuffers& buffers);
 
 struct AsyncUploadCallbacks
@@ -48,6 +52,8 @@ struct AsyncUploadCallbacks
     AsyncUploadCallback uploadCallback = nullptr;
     void* userData = nullptr;
 };
+
+class AsyncUploadManager;
 
 struct AsyncUploadRequest
 {
@@ -60,6 +66,7 @@ struct AsyncUploadRequest
     uint8_t* buffer = nullptr;
     uint8_t* extraBuffer = nullptr;
     AsyncUploadCallbacks callbacks;
+    AsyncUploadManager* manager = nullptr;
 };
 
 // Where the manager's reads go: the asynchronous read manager unless a test sets its own.
@@ -84,10 +91,15 @@ public:
     // A request whose size plus scratch would not fit 32 bits is refused (null fence).
     AsyncUploadFence QueueUploadRequest(const char* path, uint32_t offset, uint32_t size, uint32_t extraSize, const AsyncUploadCallbacks& callbacks);
     bool IsUploadComplete(const AsyncUploadFence& fence) const;
+    // The fence of a texture's streamed load; an empty fence (complete) for other objects.
+    static AsyncUploadFence GetUploadFence(const Object* object);
     void TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings& settings);
     void SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, const AsyncUploadSettings& settings);
     void CloseFile(const char* path);
     void SignalWork() { m_WorkSignal.Signal(); }
+    // Run by a blocking wait on the device's own thread before it sleeps: the render thread serves
+    // its commands there, or nothing would ever wake the wait.
+    CallbackArray<>& GetIdleCallbacks() { return m_IdleCallbacks; }
 
     void SetReadService(AsyncUploadReadService* service);
     // Seconds from a monotonic clock; tests step their own.
@@ -100,12 +112,17 @@ private:
     void ScheduleReads();
     bool StartRequest(AsyncUploadRequest* request);
     static void OnReadDone(AsyncReadCommand* command, int32_t status);
+    // The read callback's job, when it answered one, runs before the upload may.
+    void ReadSucceeded(AsyncUploadRequest* request, const UploadBuffers& buffers);
+    static void PushReadyAfterJob(void* request);
     void CompleteRequest(AsyncUploadRequest* request);
     AsyncUploadRequest* TakeRequest();
     AsyncUploadRequest* PopReady();
     void PushReady(AsyncUploadRequest* request);
 
     std::atomic<int32_t> m_PendingReads{0};
+    // Requests whose read callback's job has not handed them to the ready queue yet.
+    std::atomic<int32_t> m_RequestsInJobs{0};
     std::atomic<int32_t> m_Scheduling{0};
     Mutex m_QueueMutex;   // the three queues and the pool
     std::deque<AsyncUploadRequest*> m_Waiting;
@@ -118,6 +135,7 @@ private:
     mutable Mutex m_RingMutex;
     UploadRingBuffer* m_RingBuffer = nullptr;
     Semaphore m_WorkSignal;
+    CallbackArray<> m_IdleCallbacks;
     // Written by the time slice, read by whichever thread schedules reads.
     std::atomic<int32_t> m_BufferSizeMB{-1};
     std::atomic<bool> m_PersistentBuffer{true};
@@ -160,6 +178,9 @@ struct AsyncTextureLoadRequest
     uint8_t* data = nullptr;
     uint32_t dataSize = 0;
     bool readFailed = false;
+    // Made by the conversion job from the read data: the scaled main image (null for lightmaps)
+    // and the padded one, both of the device size.
+    TexturePixelData* converted[2] = {};
 };
 
 // Queues the read and upload of the texture's streamed data from mip mipsToSkip on.

@@ -37,7 +37,7 @@ void GLTextureSettings::CheckConsistency()
     m_WrapW = std::clamp(m_WrapW, 0, 3);
 }
 
-void GLTextureSettings::Apply(GfxDevice& device, TextureID id, int dimension, bool hasMipMaps, int, int, bool isNPOT) const
+void GLTextureSettings::Apply(GfxDevice& device, TextureID id, int dimension, bool hasMipMaps, int colorSpace, int shadowSamplingMode, bool isNPOT) const
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     int wraps[3] = {std::clamp(m_WrapU, 0, 3), std::clamp(m_WrapV, 0, 3), std::clamp(m_WrapW, 0, 3)};
@@ -54,6 +54,7 @@ void GLTextureSettings::Apply(GfxDevice& device, TextureID id, int dimension, bo
     }
 
     GfxSamplerParams params;
+    params.dimension = dimension;
     params.filter = (m_FilterMode == 2 && !hasMipMaps) ? 1 : m_FilterMode;
     params.anisoLevel = 1;
     if (m_Aniso != 0 && m_FilterMode != 0)
@@ -62,6 +63,9 @@ void GLTextureSettings::Apply(GfxDevice& device, TextureID id, int dimension, bo
     params.wrapV = wraps[1];
     params.wrapW = wraps[2];
     params.mipBias = m_MipBias;
+    params.hasMipMaps = hasMipMaps;
+    params.colorSpace = colorSpace;
+    params.shadowSamplingMode = shadowSamplingMode;
     device.SetTextureParams(id, params);
 }
 

@@ -4,12 +4,14 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/TextureIDs.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/TextureSource.h"
 #include "engine/textures/AsyncUploadManager.h"
@@ -177,7 +179,14 @@ bool Texture2D::CanReload() const
 {
     if (m_DataReleased || (m_CreationFlags & kTexCreateExternal) != 0)
         return false;
-    return m_PixelData != nullptr || m_IsReadable || !m_StreamData.path.empty();
+    if (m_PixelData != nullptr || m_IsReadable)
+        return true;
+    if (IsPersistent())
+    {
+        PersistentManager* manager = GetPersistentManager();
+        return manager != nullptr && manager->IsObjectAvailable(GetInstanceID());
+    }
+    return !m_StreamData.path.empty();
 }
 
 void Texture2D::UpdateSizeFlags()
@@ -440,6 +449,51 @@ void Texture2D::UploadImages()
         ReleasePixelData();
 }
 
+bool Texture2D::UploadMatchingImage(const ImageReference& image, uint32_t uploadFlags)
+{
+    if (m_PixelData != nullptr || image.GetImageData() == nullptr || image.GetWidth() != m_Width || image.GetHeight() != m_Height ||
+        image.GetFormat() != m_TextureFormat)
+        return false;
+    // The device takes tightly packed rows only.
+    if (image.GetRowBytes() != GetRowBytes(m_Width, m_TextureFormat))
+        return false;
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return false;
+    const uint64_t size = uint64_t(image.GetRowBytes()) * uint64_t(image.GetHeight());
+    if (IsUploaded())
+    {
+        const GraphicsFormat format = GetGraphicsFormat(m_TextureFormat, GetActiveTextureColorSpace() == 1);
+        device->UploadTexture2DSubData(m_TexID, image.GetImageData(), int(size), 0, 0, 0, m_Width, m_Height, int(format));
+        return true;
+    }
+    Upload2DCommand command;
+    command.textureID = m_TexID;
+    command.pixels = image.GetImageData();
+    command.dataSize = size;
+    command.width = m_Width;
+    command.height = m_Height;
+    command.mipCount = 1;
+    command.format = m_TextureFormat;
+    command.forcedFallbackFormat = m_ForcedFallbackFormat;
+    command.uploadFlags = uploadFlags;
+    command.colorSpace = GetActiveTextureColorSpace();
+    command.globalMipSkip = GetGlobalMipSkip();
+    command.device = device;
+    command.downscaleFallback = m_DownscaleFallback;
+    Upload2DImageData(command);
+    InsertIntoTextureMap(m_TexID);
+    ApplySamplerSettings();
+    m_UploadFlags |= 1;
+    return true;
+}
+
+bool Texture2D::BeginStreamedLevelRead(int level)
+{
+    // A level past the last one would leave nothing to read.
+    return BeginStreamedDataRead(std::clamp(level, 0, std::max(m_MipCount - 1, 0)), 0);
+}
+
 void Texture2D::ApplySamplerSettings()
 {
     ValidateFilterModeForTextureFormat(m_TextureSettings, GetTextureFormat());
@@ -514,7 +568,18 @@ void Texture2D::RestoreDeviceData()
         return;
     if (m_PixelData != nullptr)
         UploadImages();
-    else if (!m_StreamData.path.empty() && BeginStreamedDataRead(std::clamp(GetGlobalMipSkip(), 0, std::max(m_MipCount - 1, 0)), 0))
+    else if (IsPersistent())
+    {
+        // Read again from the file; the settings changed since the load stay.
+        PersistentManager* manager = GetPersistentManager();
+        const GLTextureSettings settings = m_TextureSettings;
+        if (manager != nullptr && manager->ReloadFromDisk(*this))
+        {
+            m_TextureSettings = settings;
+            ApplySamplerSettings();
+        }
+    }
+    else if (!m_StreamData.path.empty() && BeginStreamedLevelRead(GetGlobalMipSkip()))
         UploadFromStreamedData();
 }
 

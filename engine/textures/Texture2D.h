@@ -57,12 +57,19 @@ public:
     void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
     bool UploadFromStreamedData() override;
     bool IsReadable() const override { return m_IsReadable; }
+    // Whether the CPU pixels stay after an upload.
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void ReleaseDeviceData(bool force) override;
     void RestoreDeviceData() override;
 
     virtual void UploadImages();
     virtual bool InitStorage(int width, int height, int32_t format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture = nullptr);
     virtual void RegenerateMipLevels();
+    // An image of the texture's own size and format, for a texture without CPU pixels: written
+    // over level 0 when already uploaded, else uploaded as a single level. False when it differs.
+    bool UploadMatchingImage(const ImageReference& image, uint32_t uploadFlags);
+    // The mip streaming's read of the streamed data from a level on.
+    bool BeginStreamedLevelRead(int level);
 
     int32_t GetStoredFormat() const { return m_TextureFormat; }
     // The pixel record's format, else the stored one, ARGB32 when unset.

@@ -1,11 +1,15 @@
+#include <pthread.h>
 #include <cstring>
 #include <string>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileAccessor.h"
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/Texture2D.h"
@@ -77,6 +81,37 @@ UploadResult RecordUpload(GfxDevice&, const UploadBuffers& buffers)
     return index < s_UploadLog->answers.size() ? s_UploadLog->answers[index] : kUploadDone;
 }
 
+void FinishHeldReadsWhenIdle(void* service)
+{
+    static_cast<TestReadService*>(service)->FinishHeld();
+}
+
+// A texture kind of any dimension whose whole data lies in a resource file: 4 x 4 RGBA32 images.
+class StreamedKindTexture : public Texture
+{
+public:
+    StreamedKindTexture(int dimension, int images) : Texture(kMemTexture), m_Dimension(dimension), m_Images(images) {}
+    int GetDataWidth() const override { return 4; }
+    int GetDataHeight() const override { return 4; }
+    int GetDimension() const override { return m_Dimension; }
+    int GetImageCount() const override { return m_Images; }
+    void ReleaseDeviceData(bool) override {}
+    void RestoreDeviceData() override {}
+    void FillUploadCommand(AsyncTextureLoadRequest& request) const override
+    {
+        request.path = "mem:/tex/data.resS";
+        request.size = uint32_t(4 * 4 * 4 * m_Images);
+        request.width = request.height = 4;
+        request.format = kTexFormatRGBA32;
+        request.imageCount = m_Images;
+        request.mipCount = 1;
+        request.mipsToSkip = 0;
+    }
+
+private:
+    int m_Dimension;
+    int m_Images;
+};
 
 class AsyncUploadTest : public TextureTest
 {
@@ -217,6 +252,71 @@ TEST_F(AsyncUploadTest, UploadAnswersDecideWhenTheyRunAgain)
     EXPECT_TRUE(manager().IsUploadComplete(fence));
 }
 
+TEST_F(AsyncUploadTest, BlockingWaitsLetTheDeviceThreadServeItsWorkBeforeSleeping)
+{
+    Slice();
+    service.hold = true;
+    TaggedRequest held{1};
+    const AsyncUploadFence fence = Queue(held, 4);
+    manager().GetIdleCallbacks().RegisterCallback(&FinishHeldReadsWhenIdle, &service);
+    SetRealGfxDeviceThread(uint64_t(pthread_self()));
+    manager().SyncUpload(device, fence, settings);
+    SetRealGfxDeviceThread(0);
+    manager().GetIdleCallbacks().UnregisterCallback(&FinishHeldReadsWhenIdle, &service);
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+    EXPECT_EQ(uploads.calls, std::vector<int>{1});
+}
+
+TEST_F(AsyncUploadTest, StreamedKindsUploadByDimensionWhereTheDeviceHasThem)
+{
+    struct Case
+    {
+        int dimension, images;
+        bool has3D;
+        uint32_t shaderCaps;
+        const char* upload;   // null: no device texture
+        bool fails;
+    };
+    const Case cases[] = {
+        {3, 2, true, 0, "UploadTexture3D(", false},
+        {3, 2, false, 0, nullptr, false},
+        {4, 6, false, 0, "UploadTextureCube(", false},
+        {5, 3, false, 0x400, "UploadTexture2DArray(", false},
+        {5, 3, false, 0, nullptr, false},
+        {6, 12, false, 0x2000, "UploadTextureCubeArray(", false},
+        {6, 12, false, 0x400, nullptr, false},
+        {7, 1, true, 0x2400, nullptr, true},
+    };
+    Slice();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "dimension " << c.dimension << " caps " << c.has3D << "/" << c.shaderCaps);
+        GetGraphicsCaps().has3DTexture = c.has3D;
+        GetGraphicsCaps().shaderCaps = c.shaderCaps;
+        log.Clear();
+        device.ClearTrace();
+        device.samplers.clear();
+        StreamedKindTexture texture(c.dimension, c.images);
+        const AsyncUploadFence fence = QueueAsyncTextureLoad(texture, 0, false);
+        Slice();
+        Slice();
+        EXPECT_TRUE(manager().IsUploadComplete(fence));
+        const std::vector<std::string> uploadsMade =
+            device.TraceOf({"UploadTexture2D", "UploadTexture3D", "UploadTextureCube", "UploadTexture2DArray", "UploadTextureCubeArray"});
+        if (c.upload != nullptr)
+        {
+            ASSERT_EQ(uploadsMade.size(), 1u);
+            EXPECT_EQ(uploadsMade[0].rfind(c.upload, 0), 0u) << uploadsMade[0];
+            ASSERT_EQ(device.samplers.size(), 1u);
+            EXPECT_EQ(device.samplers[0].params.dimension, c.dimension);
+        }
+        else
+            EXPECT_TRUE(uploadsMade.empty());
+        EXPECT_EQ(log.HasMessage("AsyncResourceUpload failed."), c.fails);
+        texture.CleanupBeforeDestroy();
+    }
+}
+
 TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
 {
     Slice();
@@ -291,6 +391,11 @@ TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
     info.path = "mem:/tex/pixels.resS";
     texture->SetStreamData(info);
     ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    const AsyncUploadFence fence = AsyncUploadManager::GetUploadFence(texture);
+    EXPECT_EQ(fence.request, texture->GetUploadFence().request);
+    EXPECT_FALSE(manager().IsUploadComplete(fence));
+    GameObject* other = NewObject<GameObject>();
+    EXPECT_EQ(AsyncUploadManager::GetUploadFence(other).request, nullptr);
     const TextureID id = texture->GetTextureID();
     DestroyObject(texture);
     EXPECT_EQ(LookupTextureByID(id), nullptr);
@@ -307,6 +412,7 @@ TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
         if (line.find(idText) != std::string::npos)
             calls.push_back(line.substr(0, line.find('(')));
     ASSERT_GE(calls.size(), 3u);
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
     EXPECT_EQ(calls[calls.size() - 3], "UploadTexture2D");
     EXPECT_EQ(calls[calls.size() - 2], "DeleteTexture");
     EXPECT_EQ(calls.back(), "FreeTextureID");
@@ -316,24 +422,34 @@ TEST_F(AsyncUploadTest, StreamedTexturesTheDeviceCannotTakeAsTheyAreAreConverted
     GetGraphicsCaps().npot = 0;
     WriteFile("mem:/tex/odd.resS", std::string(6 * 5 * 4, 'o'));
     Slice();
-    Texture2D* texture = NewObject<Texture2D>();
-    ASSERT_TRUE(texture->InitStorage(6, 5, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
-    StreamingInfo info;
-    info.size = 6 * 5 * 4;
-    info.path = "mem:/tex/odd.resS";
-    texture->SetStreamData(info);
-    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
-    ASSERT_TRUE(texture->UploadFromStreamedData());
-    ASSERT_EQ(device.uploads.size(), 2u);
-    EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
-    EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
-    for (const TextureTestDevice::Upload& upload : device.uploads)
+    // Converted inline without a job queue, else in a job on a worker before the upload.
+    for (int workers : {-1, 2})
     {
-        EXPECT_EQ(upload.width, 8);
-        EXPECT_EQ(upload.height, 8);
-        EXPECT_EQ(upload.bytes[0], 'o');
+        SCOPED_TRACE(workers);
+        if (workers >= 0)
+            InitializeJobQueuesWithWorkers(workers);
+        device.uploads.clear();
+        Texture2D* texture = NewObject<Texture2D>();
+        ASSERT_TRUE(texture->InitStorage(6, 5, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
+        StreamingInfo info;
+        info.size = 6 * 5 * 4;
+        info.path = "mem:/tex/odd.resS";
+        texture->SetStreamData(info);
+        ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+        ASSERT_TRUE(texture->UploadFromStreamedData());
+        if (workers >= 0)
+            ShutdownJobQueues();
+        ASSERT_EQ(device.uploads.size(), 2u);
+        EXPECT_EQ(device.uploads[0].id, texture->GetTextureID());
+        EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
+        for (const TextureTestDevice::Upload& upload : device.uploads)
+        {
+            EXPECT_EQ(upload.width, 8);
+            EXPECT_EQ(upload.height, 8);
+            EXPECT_EQ(upload.bytes[0], 'o');
+        }
+        // The padded copy repeats the data's last column into the padding.
+        EXPECT_EQ(device.uploads[1].bytes[7 * 4], 'o');
     }
-    // The padded copy repeats the data's last column into the padding.
-    EXPECT_EQ(device.uploads[1].bytes[7 * 4], 'o');
 }
 } // namespace

@@ -82,6 +82,32 @@ TEST_F(SamplerSettingsTest, WrapModesAdaptToTheDevice)
     EXPECT_EQ(ApplySamplerCase(device, repeat, false, 4, true).wrapU, 0);
 }
 
+TEST_F(SamplerSettingsTest, TheDeviceGetsTheTexturesKindMipsColourSpaceAndShadowMode)
+{
+    GLTextureSettings settings;
+    device.samplers.clear();
+    settings.Apply(device, 7, 4, true, 1, 0, false);
+    ASSERT_EQ(device.samplers.size(), 1u);
+    const GfxSamplerParams& cube = device.samplers[0].params;
+    EXPECT_EQ(cube.dimension, 4);
+    EXPECT_TRUE(cube.hasMipMaps);
+    EXPECT_EQ(cube.colorSpace, 1);
+    EXPECT_EQ(cube.shadowSamplingMode, 0);
+
+    // A texture hands its own kind and mips, and leaves the comparison state alone.
+    for (bool mips : {false, true})
+    {
+        Texture2D* texture = NewObject<Texture2D>();
+        ASSERT_TRUE(texture->InitStorage(16, 16, 4, mips ? uint32_t(kTexCreateMips) : 0u, 1, -1));
+        device.samplers.clear();
+        texture->SetFilterMode(0);
+        ASSERT_EQ(device.samplers.size(), 1u);
+        EXPECT_EQ(device.samplers[0].params.dimension, 2);
+        EXPECT_EQ(device.samplers[0].params.hasMipMaps, mips);
+        EXPECT_EQ(device.samplers[0].params.shadowSamplingMode, 2);
+    }
+}
+
 TEST_F(SamplerSettingsTest, AnisotropicModeReappliesEveryTexture)
 {
     Texture2D* texture = NewObject<Texture2D>();

@@ -1,9 +1,15 @@
+#include <unistd.h>
+#include <cstdio>
 #include "engine/core/memory/Memory.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileSystem.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "engine/serialize/PersistentManager.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/tests/StoredFormSupport.h"
@@ -225,4 +231,83 @@ TEST_F(Texture2DTest, ATextureReadWithoutItsBytesHasNoData)
     copy->UploadImages();
     EXPECT_TRUE(log.HasMessage("No texture data available to upload"));
     EXPECT_TRUE(device.uploads.empty());
+}
+
+TEST_F(Texture2DTest, MatchingImagesUploadOnceThenOverwriteLevelZero)
+{
+    Texture2D* texture = MakeTexture(8, 4, kTexFormatRGBA32, kTexCreateExternal, 1);
+    ASSERT_EQ(texture->GetPixelData(), nullptr);
+    std::vector<uint8_t> pixels(8 * 4 * 4, 0x3C);
+    ImageReference image(8, 4, 8 * 4, kTexFormatRGBA32, pixels.data());
+    ImageReference otherSize(4, 8, 4 * 4, kTexFormatRGBA32, pixels.data());
+    ImageReference otherFormat(8, 4, 8 * 3, kTexFormatRGB24, pixels.data());
+    EXPECT_FALSE(texture->UploadMatchingImage(otherSize, 1));
+    EXPECT_FALSE(texture->UploadMatchingImage(otherFormat, 1));
+    EXPECT_TRUE(device.uploads.empty());
+
+    ASSERT_TRUE(texture->UploadMatchingImage(image, 3));
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].mipCount, 1);
+    EXPECT_EQ(device.uploads[0].flags, 3u);
+    EXPECT_EQ(device.uploads[0].bytes, pixels);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(LookupTextureByID(texture->GetTextureID()), texture);
+    EXPECT_FALSE(device.samplers.empty());
+
+    device.ClearTrace();
+    ASSERT_TRUE(texture->UploadMatchingImage(image, 1));
+    EXPECT_EQ(device.uploads.size(), 1u);
+    const std::vector<std::string> overwrites = device.TraceOf({"UploadTexture2DSubData"});
+    ASSERT_EQ(overwrites.size(), 1u);
+    EXPECT_NE(overwrites[0].find(", 128, 0, 0, 0, 8, 4, "), std::string::npos) << overwrites[0];
+
+    // A texture that keeps CPU pixels uploads them itself.
+    EXPECT_FALSE(MakeTexture(8, 4, kTexFormatRGBA32, 0, 1)->UploadMatchingImage(image, 1));
+}
+
+TEST_F(Texture2DTest, UnreadablePersistentTexturesReloadFromTheirFile)
+{
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+    Texture2D* stored = MakeTexture(4, 4, kTexFormatRGBA32, 0, 1);
+    ImageReference level;
+    ASSERT_TRUE(stored->GetImageReference(level, 0, 0));
+    for (int i = 0; i < 4 * 4 * 4; ++i)
+        level.GetImageData()[i] = uint8_t(i);
+    const std::vector<uint8_t> pixels(level.GetImageData(), level.GetImageData() + 64);
+    stored->Apply(false, false);
+    stored->SetIsReadable(false);
+    SerializedFileBuilder builder;
+    builder.AddObject(*stored, 1);
+    DestroyObject(stored);
+    const dynamic_array<uint8_t> bytes = builder.Build();
+    const std::string path = "/tmp/reder-tex2dreload-" + std::to_string(getpid());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+
+    device.uploads.clear();
+    Texture2D* texture = dynamic_cast<Texture2D*>(ResolveInstanceID(GetPersistentManager()->PathAndLocalIDToInstanceID(path.c_str(), 1)));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetPixelData(), nullptr);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_TRUE(texture->CanReload());
+
+    texture->SetFilterMode(0);
+    texture->ReleaseDeviceData(false);
+    EXPECT_FALSE(texture->IsUploaded());
+    texture->RestoreDeviceData();
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[1].bytes, pixels);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(device.samplers.back().params.filter, 0);
+
+    DestroyObject(texture);
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+    std::remove(path.c_str());
 }
