@@ -148,11 +148,13 @@ void GfxDeviceGLES::BeforeDrawCall()
         return;
     m_Program->PrepareForDraw(m_UniformUploadGeneration, m_ProgramVariantKey);
     UploadBuiltinMatrices(m_Program->CurrentVariant().builtinMatrixLocations);
-    // Storage-buffer slots need the compute buffer records, which buffers do not carry yet.
     if (GetGraphicsCaps().maxRandomWriteTargets > 0)
+    {
         for (int32_t slot = 0; slot <= m_State.highestRandomWriteSlot; ++slot)
             if (m_State.randomWriteTextures[slot] != 0)
                 BindRandomWriteTexture(TextureID(m_State.randomWriteTextures[slot]), uint32_t(slot), 0);
+        BindRandomWriteBuffers();
+    }
     IssuePendingBarriers(m_State);
 }
 

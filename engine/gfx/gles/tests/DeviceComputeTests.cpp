@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/gles/BufferGLES.h"
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+class ComputeOnMesa : public DeviceOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        TestSelectedRenderingApi() = 7;   // an ES 3.2 context: storage buffers and indirect draws
+        DeviceOnMesa::SetUp();
+        if (device == nullptr)
+            return;
+        target = MakeColorSurface(device->CreateTextureID(), 64, 64);
+        device->SetRenderTargets(SetupOf(target));
+        const ColorRGBAf black{0, 0, 0, 1};
+        device->Clear(1, &black, 1.0f, 0);
+        device->SetViewport(RectInt{0, 0, 64, 64});
+        GfxRasterState noCulling;
+        noCulling.cullMode = 0;
+        device->SetRasterState(device->CreateRasterState(noCulling));
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            delete program;
+            for (GfxBuffer* buffer : buffers)
+                device->DeleteBuffer(buffer);
+            device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+        }
+        DeviceOnMesa::TearDown();
+    }
+    GfxBuffer* MakeComputeBuffer(uint32_t target, uint32_t size, const void* data = nullptr)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.stride = 4;
+        desc.bufferID = device->CreateComputeBufferID();
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, data, 0);
+        buffers.push_back(buffer);
+        return buffer;
+    }
+    // A full-screen-corner triangle made from the vertex index alone, so no vertex buffers.
+    void BindProgram(const char* fragment)
+    {
+        const std::string source = std::string("#version 310 es\n#ifdef VERTEX\n"
+                                               "void main() { gl_Position = vec4(gl_VertexID == 1 ? 1.0 : -1.0, gl_VertexID == 2 ? 1.0 : -1.0, 0.0, 1.0); }\n"
+                                               "#endif\n#ifdef FRAGMENT\n") + fragment + "#endif\n";
+        program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        GpuProgram* programs[6] = {nullptr, program};
+        const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+        const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    }
+    std::vector<uint32_t> Read(GfxBuffer* buffer, size_t words)
+    {
+        std::vector<uint32_t> out(words, 0xCDCDCDCDu);
+        device->GetComputeBufferData(buffer, out.data(), words * 4, 0);
+        return out;
+    }
+
+    RenderSurfaceBase* target = nullptr;
+    GlslGpuProgramGLES* program = nullptr;
+    std::vector<GfxBuffer*> buffers;
+};
+
+TEST_F(ComputeOnMesa, ComputeBuffersAreFoundByIDAndWrittenAndReadInRange)
+{
+    const uint32_t initial[4] = {1, 2, 3, 4};
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 16, initial);
+    EXPECT_EQ(device->FindComputeBuffer(buffer->desc.bufferID), buffer);
+
+    const uint32_t value = 99;
+    device->UpdateComputeBuffer(buffer, &value, 4, 8);
+    EXPECT_EQ(Read(buffer, 4), (std::vector<uint32_t>{1, 2, 99, 4}));
+
+    // A range past the end, or one whose sum wraps, is refused and writes nothing.
+    LogCapture log;
+    const uint32_t two[2] = {7, 7};
+    device->UpdateComputeBuffer(buffer, two, 8, 12);
+    device->UpdateComputeBuffer(buffer, two, 8, size_t(-4));
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_EQ(Read(buffer, 4), (std::vector<uint32_t>{1, 2, 99, 4}));
+
+    const uint32_t other[4] = {5, 6, 7, 8};
+    GfxBuffer* copy = MakeComputeBuffer(kGfxBufferTargetStructured, 16, other);
+    device->CopyBuffer(buffer, copy);
+    EXPECT_EQ(Read(copy, 4), (std::vector<uint32_t>{1, 2, 99, 4}));
+
+    const ComputeBufferID id = buffer->desc.bufferID;
+    device->DeleteBuffer(buffer);
+    buffers.erase(buffers.begin());
+    EXPECT_EQ(device->FindComputeBuffer(id), nullptr);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, AStorageBufferBoundAsRandomWriteTargetIsWrittenByTheDrawAndReadBehindABarrier)
+{
+    if (GetGraphicsCaps().maxRandomWriteTargets == 0)
+        GTEST_SKIP() << "no storage buffers on this context";
+    BindProgram("layout(std430, binding = 1) buffer Hits { uint hits[]; };\n"
+                "out highp vec4 color;\nvoid main() { hits[0] = 42u; color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 16);
+    device->SetRandomWriteTargetBuffer(1, buffer->desc.bufferID);
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    EXPECT_EQ(Read(buffer, 1)[0], 42u);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, AnIndirectDrawTakesItsCountsFromAnArgumentsBuffer)
+{
+    if (!GetGraphicsCapsGLES().hasDrawIndirect)
+        GTEST_SKIP() << "no indirect draws on this context";
+    BindProgram("out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+    // Two records: an empty draw first, the triangle at byte offset 16.
+    const uint32_t arguments[8] = {0, 1, 0, 0, 3, 1, 0, 0};
+    GfxBuffer* args = MakeComputeBuffer(kGfxBufferTargetIndirectArgs, sizeof(arguments), arguments);
+
+    device->DrawProceduralIndirect(kPrimitiveTriangles, args->desc.bufferID, 0);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 0);
+    device->DrawProceduralIndirect(kPrimitiveTriangles, 12345, 16);   // unknown ID: nothing
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 0);
+
+    device->DrawProceduralIndirect(kPrimitiveTriangles, args->desc.bufferID, 16);
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
