@@ -200,6 +200,9 @@ public:
     void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
     BufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+    // Binds a compute buffer as a storage block (binding 0x7FFFFFFF: none) and, for a counter
+    // binding of 0 or more, its hidden counter at the byte offset of the counter scratch.
+    void BindRandomWriteBuffer(ComputeBufferID id, uint32_t binding, int32_t counterBinding, int32_t counterOffset, bool markRead, bool markWritten);
     void SetActiveContext(void* context) override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
 
@@ -238,7 +241,6 @@ private:
     void RegisterComputeBuffer(BufferGLES& buffer);
     void UnregisterComputeBuffer(BufferGLES& buffer);
     DataBufferGLES& ComputeStorage(BufferGLES& buffer);
-    void BindRandomWriteBuffer(ComputeBufferID id, uint32_t binding, int32_t counterBinding, int32_t counterOffset, bool markRead, bool markWritten);
     void BindCounter(BufferGLES& buffer, uint32_t counterBinding, uint32_t offset);
     void BindRandomWriteBuffers();
     void DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);

@@ -51,7 +51,7 @@ protected:
         return buffer;
     }
     // A full-screen-corner triangle made from the vertex index alone, so no vertex buffers.
-    void BindProgram(const char* fragment)
+    void BindProgram(const char* fragment, const std::vector<int32_t>& stream = {0xFFFF, 0, -1, 0})
     {
         const std::string source = std::string("#version 310 es\n#ifdef VERTEX\n"
                                                "void main() { gl_Position = vec4(gl_VertexID == 1 ? 1.0 : -1.0, gl_VertexID == 2 ? 1.0 : -1.0, 0.0, 1.0); }\n"
@@ -60,8 +60,7 @@ protected:
         ASSERT_TRUE(program->IsSupported());
         GpuProgram* programs[6] = {nullptr, program};
         const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
-        const int32_t stream[4] = {0xFFFF, 0, -1, 0};
-        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream.data()));
     }
     std::vector<uint32_t> Read(GfxBuffer* buffer, size_t words)
     {
@@ -118,6 +117,26 @@ TEST_F(ComputeOnMesa, AStorageBufferBoundAsRandomWriteTargetIsWrittenByTheDrawAn
     EXPECT_FALSE(device->HasRandomWriteTargets());
     EXPECT_EQ(Read(buffer, 1)[0], 42u);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, ABufferPairOfTheValueStreamBindsTheStorageBlockItNames)
+{
+    if (GetGraphicsCaps().maxRandomWriteTargets == 0)
+        GTEST_SKIP() << "no storage buffers on this context";
+    const uint32_t seven[2] = {0, 7}, zeros[2] = {};
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 8, seven);
+    GfxBuffer* unused = MakeComputeBuffer(kGfxBufferTargetStructured, 8, zeros);
+    // Pairs {buffer parameter index, buffer ID}: an index past the table and a zero ID bind
+    // nothing. Bindings 0 and 1 hold placeholders, so the block is parameter 2.
+    const int32_t id = int32_t(buffer->desc.bufferID);
+    BindProgram("layout(std430, binding = 2) readonly buffer Values { uint values[]; };\n"
+                "out highp vec4 color;\nvoid main() { color = values[1] == 7u ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0); }\n",
+                {0xFFFF, 0, 5, int32_t(unused->desc.bufferID), 2, 0, 2, id, -1, 0});
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[2], 0);
 }
 
 TEST_F(ComputeOnMesa, AnIndirectDrawTakesItsCountsFromAnArgumentsBuffer)
