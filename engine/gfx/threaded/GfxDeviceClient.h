@@ -202,6 +202,8 @@ public:
     void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
     void UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses) override;
+    void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
+                   GfxBuffer* destination, uint32_t flags, bool flush) override;
 
     // Render surfaces and targets.
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
