@@ -25,9 +25,17 @@ struct ComputeKernelRecord;
 struct ComputeResources;
 struct ComputeBindings;
 struct ComputeUniformInfo;
-struct AsyncUploadSettings;
 struct AsyncUploadRequest;
 struct GfxTextureUpdateParams;
+
+// The quality level's asynchronous upload budget besides its time slice: the upload ring's size and
+// whether the ring is kept between uploads.
+struct AsyncUploadSettings
+{
+    int32_t bufferSizeMB = 16;
+    bool persistentBuffer = true;
+};
+static_assert(sizeof(AsyncUploadSettings) == 8);
 
 // Renderer code of a back end.
 enum GfxDeviceRenderer : int32_t

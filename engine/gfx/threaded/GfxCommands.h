@@ -198,6 +198,8 @@ enum GfxCommand : uint32_t
     kGfxCmdSetBufferName = 10208,
     kGfxCmdSetGpuProgramName = 10209,
     kGfxCmdAcquireBackBuffer = 10210,
+    kGfxCmdProcessAsyncUploads = 10211,
+    kGfxCmdWaitForAsyncUpload = 10212,
     kGfxCmdSetQueryEventTag = 10213,
     kGfxCmdBeginQuery = 10214,
     kGfxCmdEndQuery = 10215,

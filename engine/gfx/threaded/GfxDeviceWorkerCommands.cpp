@@ -1305,6 +1305,21 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         return true;
     }
     case kGfxCmdSetQueryEventTag: real.SetQueryEventTag(ReadCommandValue<int32_t>(stream)); return true;
+    case kGfxCmdProcessAsyncUploads:
+    {
+        const int32_t timeSlice = ReadCommandValue<int32_t>(stream);
+        const AsyncUploadSettings settings = ReadCommandValue<AsyncUploadSettings>(stream);
+        real.ProcessAsyncUploads(timeSlice, &settings);
+        return true;
+    }
+    case kGfxCmdWaitForAsyncUpload:
+    {
+        AsyncUploadRequest* request = ReadCommandValue<AsyncUploadRequest*>(stream);
+        void* data = ReadCommandValue<void*>(stream);
+        const AsyncUploadSettings settings = ReadCommandValue<AsyncUploadSettings>(stream);
+        real.WaitForAsyncUpload(request, data, &settings);
+        return true;
+    }
     case kGfxCmdBeginQuery:
     case kGfxCmdEndQuery:
     {

@@ -169,6 +169,29 @@ TEST(GfxDeviceClientRecords, GpuSkinningArrivesWithEveryStreamAsInDirectMode)
     EXPECT_EQ(traces[0], traces[2]);
 }
 
+TEST(GfxDeviceClientRecords, AsyncUploadStepsRunOnTheRenderThreadWithTheirSettings)
+{
+    AsyncUploadSettings settings;
+    settings.bufferSizeMB = 32;
+    settings.persistentBuffer = false;
+    int request = 0, data = 0;
+    std::vector<std::string> traces[3];
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        ThreadedDevice<> device(mode);
+        device.device->ProcessAsyncUploads(2, &settings);
+        device.device->WaitForAsyncUpload(reinterpret_cast<AsyncUploadRequest*>(&request), &data, &settings);
+        settings.bufferSizeMB = 64;   // the recorded copy keeps the value of the call
+        device.Drain();
+        settings.bufferSizeMB = 32;
+        traces[mode] = ComparableTrace(*device.recorder, {"ProcessAsyncUploads", "WaitForAsyncUpload"});
+    }
+    const std::vector<std::string> expected = {"ProcessAsyncUploads(2, {32 MB})", "WaitForAsyncUpload(#1, #2, {32 MB})"};
+    EXPECT_EQ(traces[0], expected);
+    EXPECT_EQ(traces[1], expected);
+    EXPECT_EQ(traces[2], expected);
+}
+
 TEST(GfxDeviceClientRecords, JobGeometryDrawsWithOffsetsAsInDirectMode)
 {
     const std::vector<std::string> direct = JobGeometryTrace(0);
