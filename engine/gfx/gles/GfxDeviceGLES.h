@@ -195,6 +195,8 @@ public:
     void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, int destinationOffset) override;
     void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology,
+                             ComputeBufferID argsBuffer, int argsOffset) override;
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
     void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
     void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
@@ -244,6 +246,8 @@ private:
     void BindCounter(BufferGLES& buffer, uint32_t counterBinding, uint32_t offset);
     void BindRandomWriteBuffers();
     void DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
+    // One attribute per channel the program reads; strides null: each buffer's own stride.
+    void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration);
 
     GLContextListGLES* m_Contexts = nullptr;
     ApiGLESImpl m_Api;

@@ -274,6 +274,17 @@ void GfxDeviceGLES::DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, Compu
     m_ConstantBuffers.MarkUsed();
 }
 
+void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration,
+                                        int topology, ComputeBufferID argsBuffer, int argsOffset)
+{
+    if (declaration == nullptr || FindComputeBuffer(argsBuffer) == nullptr)
+        return;
+    BindDrawAttributes(vertexBuffers, nullptr, bufferCount, *declaration);
+    DrawIndirectGLES(topology, indexBuffer, argsBuffer, argsOffset);
+    for (int i = 0; i < bufferCount; ++i)
+        MarkBufferUsedGLES(vertexBuffers[i]);
+}
+
 void GfxDeviceGLES::DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset)
 {
     DrawIndirectGLES(topology, nullptr, argsBuffer, argsOffset);

@@ -161,3 +161,50 @@ TEST_F(ComputeOnMesa, AnIndirectDrawTakesItsCountsFromAnArgumentsBuffer)
     EXPECT_EQ(pixel[0], 255);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
+
+TEST_F(ComputeOnMesa, AnIndirectDrawOfBuffersReadsItsVerticesThroughTheDeclaration)
+{
+    if (!GetGraphicsCapsGLES().hasDrawIndirect)
+        GTEST_SKIP() << "no indirect draws on this context";
+    const std::string source = "#version 310 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+                               "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(0.0, 1.0, 0.0, 1.0); }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBufferDesc desc;
+    desc.size = sizeof(corners);
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 8;
+    GfxBuffer* vertices = device->CreateBuffer(desc);
+    device->InitBuffer(vertices, corners, 0);
+    buffers.push_back(vertices);
+    const uint16_t indices[3] = {0, 1, 2};
+    desc.size = sizeof(indices);
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* index = device->CreateBuffer(desc);
+    device->InitBuffer(index, indices, 0);
+    buffers.push_back(index);
+    VertexChannelsInfo channels{};
+    channels.channels[0] = {0, 0, 0, 2};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(channels);
+    // {count, instances, first index, base vertex, base instance}
+    const uint32_t arguments[5] = {3, 1, 0, 0, 0};
+    GfxBuffer* args = MakeComputeBuffer(kGfxBufferTargetIndirectArgs, sizeof(arguments), arguments);
+
+    device->DrawBuffersIndirect(index, &vertices, 1, nullptr, kPrimitiveTriangles, args->desc.bufferID, 0);   // no declaration: nothing
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[1], 0);
+    device->DrawBuffersIndirect(index, &vertices, 1, declaration, kPrimitiveTriangles, args->desc.bufferID, 0);
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[1], 255);
+    ASSERT_TRUE(device->CaptureScreenshot(60, 60, 1, 1, pixel));
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
