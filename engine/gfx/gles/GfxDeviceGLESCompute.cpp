@@ -238,7 +238,7 @@ void GfxDeviceGLES::BindRandomWriteBuffers()
             continue;
         // Only a slot the program declares as a storage block is bound, with the block's counter.
         for (const GpuProgramBufferParam& param : m_ProgramParameters->buffers)
-            if (param.index == slot)
+            if (param.index == slot && param.name != -1)
             {
                 BindRandomWriteBuffer(handle, uint32_t(slot), param.deviceValue0, param.deviceValue1, false, true);
                 break;

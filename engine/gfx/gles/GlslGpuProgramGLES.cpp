@@ -246,7 +246,7 @@ const uint8_t* GlslGpuProgramGLES::ApplyParameters(uint32_t generation, const Gp
         if (handle == 0 || index < 0 || size_t(index) >= table.buffers.size())
             continue;
         const GpuProgramBufferParam& param = table.buffers[size_t(index)];
-        if (param.index >= 0)
+        if (param.index >= 0 && param.name != -1)
             device.BindRandomWriteBuffer(handle, uint32_t(param.index), param.deviceValue0, param.deviceValue1, false, false);
     }
     int32_t handleCount;

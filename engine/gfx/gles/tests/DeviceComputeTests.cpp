@@ -8,6 +8,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
 
 class ComputeOnMesa : public DeviceOnMesa
 {
@@ -15,6 +16,8 @@ protected:
     void SetUp() override
     {
         TestSelectedRenderingApi() = 7;   // an ES 3.2 context: storage buffers and indirect draws
+        if (!IsShaderPropertyNameTableCreated())
+            CreateShaderPropertyNameTable();
         DeviceOnMesa::SetUp();
         if (device == nullptr)
             return;
@@ -206,5 +209,40 @@ TEST_F(ComputeOnMesa, AnIndirectDrawOfBuffersReadsItsVerticesThroughTheDeclarati
     EXPECT_EQ(pixel[1], 255);
     ASSERT_TRUE(device->CaptureScreenshot(60, 60, 1, 1, pixel));
     EXPECT_EQ(pixel[1], 0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, AHiddenCounterMovesIntoTheScratchForADrawAndIsCopiedOutFromThere)
+{
+    if (GetGraphicsCaps().maxRandomWriteTargets == 0)
+        GTEST_SKIP() << "no storage buffers on this context";
+    // One fragment per pixel of a 4x4 viewport, each counting once.
+    const std::string source = "#version 310 es\n#ifdef VERTEX\n"
+                               "void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }\n#endif\n"
+                               "#ifdef FRAGMENT\nlayout(std430, binding = 1) buffer Items { uint items[]; };\n"
+                               "layout(binding = 0, offset = 4) uniform atomic_uint Items_counter;\nout highp vec4 color;\n"
+                               "void main() { items[0] = atomicCounterIncrement(Items_counter); color = vec4(1.0); }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    device->SetViewport(RectInt{0, 0, 4, 4});
+
+    GfxBuffer* items = MakeComputeBuffer(kGfxBufferTargetAppend, 16);
+    GfxBuffer* count = MakeComputeBuffer(kGfxBufferTargetStructured, 8);
+    device->CopyComputeBufferCount(items, count, 4);   // never bound: no counter binding, nothing copied
+    device->SetComputeBufferCounterValue(items, 5);
+    device->SetRandomWriteTargetBuffer(1, items->desc.bufferID);
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    device->CopyComputeBufferCount(items, count, 4);
+    EXPECT_EQ(Read(count, 2), (std::vector<uint32_t>{0, 21}));
+
+    // A value set while the counter sits in the scratch reaches the next draw.
+    device->SetComputeBufferCounterValue(items, 100);
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    device->CopyComputeBufferCount(items, count, 0);
+    EXPECT_EQ(Read(count, 2), (std::vector<uint32_t>{116, 21}));
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
