@@ -2,6 +2,7 @@
 // ordered after shader writes by memory barriers, hidden counters kept in a shared atomic-counter
 // scratch while bound, storage-buffer random-write targets, and draws whose counts come from
 // buffers.
+#include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -20,7 +21,7 @@ constexpr int kComputeBarrierCommand = 5;
 constexpr int kComputeBarrierBufferUpdate = 8;
 constexpr int kComputeBarrierAtomicCounter = 11;
 constexpr int kComputeBarrierShaderStorage = 12;
-constexpr uint32_t kCounterScratchBytes = 1024;
+constexpr uint32_t kComputeCounterScratchBytes = 1024;
 
 bool ComputeRangeValidGLES(const GfxBuffer& buffer, size_t size, size_t offset, const char* operation)
 {
@@ -187,20 +188,22 @@ void GfxDeviceGLES::BindRandomWriteBuffer(ComputeBufferID id, uint32_t binding, 
         record.lastWriteTime = m_State.barrierCounter + 1;
         storage.MarkModified();
     }
-    if (counterBinding >= 0 && counterOffset >= 0 && uint32_t(counterOffset) < kCounterScratchBytes)
+    if (counterBinding >= 0 && counterOffset >= 0 && uint32_t(counterOffset) < kComputeCounterScratchBytes)
         BindCounter(*buffer, uint32_t(counterBinding), uint32_t(counterOffset));
 }
 
 void GfxDeviceGLES::BindCounter(BufferGLES& buffer, uint32_t counterBinding, uint32_t offset)
 {
     if (m_CounterScratch == nullptr)
-        m_CounterScratch = DataBufferPoolGLES::Get().Acquire(kCounterScratchBytes, kDataBufferCounterScratch, true);
+        m_CounterScratch = DataBufferPoolGLES::Get().Acquire(kComputeCounterScratchBytes, kDataBufferCounterScratch, true);
     ComputeBindingGLES& record = *buffer.computeBinding;
     const int32_t slot = int32_t(offset / 4);
     BufferGLES* owner = m_CounterSlotOwners[slot];
     if (owner != &buffer)
     {
-        MemoryBarrierIfNeeded(m_State, record.counterWriteTime, kComputeBarrierAtomicCounter);
+        // Counts a draw may still be adding to the scratch are waited for before they move.
+        const uint64_t ownerWrite = owner != nullptr ? owner->computeBinding->counterWriteTime : 0;
+        MemoryBarrierIfNeeded(m_State, std::max(record.counterWriteTime, ownerWrite), kComputeBarrierAtomicCounter);
         // The slot's previous owner keeps its count in its own storage.
         if (owner != nullptr)
         {
