@@ -398,7 +398,7 @@ void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, const SkinPoseData*)
 {
 }
 
-void GfxDevice::SkinOnGPU(const VertexStreamSource&, SkinPoseBuffer*, GfxBuffer*, int)
+void GfxDevice::SkinOnGPU(const VertexStreamSource*, int, SkinPoseBuffer*, uint64_t, int, int, GfxBuffer*, uint32_t, bool)
 {
 }
 

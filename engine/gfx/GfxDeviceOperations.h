@@ -116,7 +116,7 @@
     GFX_OP(SkinPoseBuffer*, CreateAndInitSkinPoseBuffer, (), (), BASE) \
     GFX_OP(void, DeleteSkinPoseBuffer, (SkinPoseBuffer* buffer), (buffer), BASE) \
     GFX_OP(void, UpdateSkinPoseBuffer, (SkinPoseBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \
-    GFX_OP(void, SkinOnGPU, (const VertexStreamSource& source, SkinPoseBuffer* poses, GfxBuffer* destination, int vertexCount), (source, poses, destination, vertexCount), BASE) \
+    GFX_OP(void, SkinOnGPU, (const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex, GfxBuffer* destination, uint32_t flags, bool flush), (streams, streamCount, poses, channelLayout, vertexCount, bonesPerVertex, destination, flags, flush), BASE) \
     GFX_OP(void, SkinOnGPUWithCompute, (const SkinSources& sources, GfxBuffer* boneBuffer, GfxBuffer* destination, int vertexCount, int stride, int bonesPerVertex), (sources, boneBuffer, destination, vertexCount, stride, bonesPerVertex), BASE) \
     GFX_OP(void, ApplyBlendShape, (GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, int flags, float weight), (vertices, shapeVertices, firstVertex, vertexCount, flags, weight), BASE) \
     GFX_OP(void, UpdateComputeSkinPoseBuffer, (GfxBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \

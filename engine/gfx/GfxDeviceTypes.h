@@ -25,9 +25,17 @@ struct ComputeKernelRecord;
 struct ComputeResources;
 struct ComputeBindings;
 struct ComputeUniformInfo;
-struct AsyncUploadSettings;
 struct AsyncUploadRequest;
 struct GfxTextureUpdateParams;
+
+// The quality level's asynchronous upload budget besides its time slice: the upload ring's size and
+// whether the ring is kept between uploads.
+struct AsyncUploadSettings
+{
+    int32_t bufferSizeMB = 16;
+    bool persistentBuffer = true;
+};
+static_assert(sizeof(AsyncUploadSettings) == 8);
 
 // Renderer code of a back end.
 enum GfxDeviceRenderer : int32_t
@@ -66,11 +74,19 @@ enum GfxPrimitiveType : int32_t
     kPrimitivePoints = 5,
 };
 
-// Buffer targets are bit sets: bit 0 vertex data, bit 1 index data.
+// Buffer targets are bit sets: bit 0 vertex data, bit 1 index data, bits 4 to 8 the kinds of
+// compute buffer shaders may write, of which append and counter buffers carry a hidden counter.
 enum GfxBufferTarget : uint32_t
 {
     kGfxBufferTargetVertex = 1,
     kGfxBufferTargetIndex = 2,
+    kGfxBufferTargetStructured = 1u << 4,
+    kGfxBufferTargetRaw = 1u << 5,
+    kGfxBufferTargetAppend = 1u << 6,
+    kGfxBufferTargetCounter = 1u << 7,
+    kGfxBufferTargetIndirectArgs = 1u << 8,
+    kGfxBufferTargetComputeMask = 0x1F0,
+    kGfxBufferTargetCounterMask = 0xC0,
 };
 
 struct GfxBufferDesc
@@ -79,6 +95,7 @@ struct GfxBufferDesc
     uint32_t target = 0;    // GfxBufferTarget bits
     uint32_t stride = 0;    // bytes per element; 2 or 4 for index buffers
     int32_t usage = 0;      // 0 static, 1 dynamic, 2 streaming
+    ComputeBufferID bufferID = 0;   // compute buffers are found by it (CreateComputeBufferID); 0 none
 };
 
 // A device buffer: its description and, on the devices here, its real memory. Back ends may

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class ApiGLES;
-class GfxBuffer;
+struct GfxBuffer;
 
 constexpr int kShaderChannelCount = 14;
 

@@ -136,6 +136,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_DynamicVBO = nullptr;
     while (m_Buffers != nullptr)
         DeleteBuffer(m_Buffers);
+    if (m_CounterScratch != nullptr)
+        m_CounterScratch->Release();
+    m_CounterScratch = nullptr;
     m_ConstantBuffers.Clear();
     m_VertexDeclarations.clear();
     DataBufferPoolGLES::Destroy();

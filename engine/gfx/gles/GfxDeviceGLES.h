@@ -6,6 +6,7 @@
 // Buffers keep a CPU copy that writes go through; each upload moves it to a pooled GL buffer.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
@@ -14,6 +15,8 @@
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
 
+struct BufferGLES;
+class DataBufferGLES;
 class GLContextListGLES;
 class GlslGpuProgramGLES;
 class FramebufferCacheGLES;
@@ -186,6 +189,22 @@ public:
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
     void ClearRandomWriteTargets() override;
     bool HasRandomWriteTargets() override { return m_State.highestRandomWriteSlot != -1; }
+    // Compute buffers: found by their buffer ID; reads and writes wait for earlier shader writes.
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, int destinationOffset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology,
+                             ComputeBufferID argsBuffer, int argsOffset) override;
+    void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
+    void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
+    void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+    void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
+    BufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+    // Binds a compute buffer as a storage block (binding 0x7FFFFFFF: none) and, for a counter
+    // binding of 0 or more, its hidden counter at the byte offset of the counter scratch.
+    void BindRandomWriteBuffer(ComputeBufferID id, uint32_t binding, int32_t counterBinding, int32_t counterOffset, bool markRead, bool markWritten);
     void SetActiveContext(void* context) override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
 
@@ -221,6 +240,14 @@ private:
     TextureGLES* PrepareUpload(TextureID id, GLenum target);
     bool SetRandomWriteSlot(int index);
     void BindRandomWriteTexture(TextureID id, uint32_t unit, int level);
+    void RegisterComputeBuffer(BufferGLES& buffer);
+    void UnregisterComputeBuffer(BufferGLES& buffer);
+    DataBufferGLES& ComputeStorage(BufferGLES& buffer);
+    void BindCounter(BufferGLES& buffer, uint32_t counterBinding, uint32_t offset);
+    void BindRandomWriteBuffers();
+    void DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
+    // One attribute per channel the program reads; strides null: each buffer's own stride.
+    void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration);
 
     GLContextListGLES* m_Contexts = nullptr;
     ApiGLESImpl m_Api;
@@ -235,4 +262,8 @@ private:
     dynamic_array<uint8_t> m_PropertyStream{kMemGfxDevice};
     std::vector<int32_t> m_StereoConstantBuffers;   // manager indexes by slot, -1 none
     std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
+    std::map<ComputeBufferID, BufferGLES*> m_ComputeBuffers;
+    // Hidden counters of bound compute buffers live here, one 4-byte slot each, while bound.
+    DataBufferGLES* m_CounterScratch = nullptr;
+    BufferGLES* m_CounterSlotOwners[256] = {};
 };

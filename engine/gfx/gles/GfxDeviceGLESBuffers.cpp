@@ -4,23 +4,20 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/BufferGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 
 namespace
 {
-struct BufferGLES : GfxBuffer
-{
-    DataBufferGLES* gpu = nullptr;
-    uint32_t usage = kDataBufferStaticVertex;
-    size_t pendingOffset = 0;   // of the write between BeginBufferWrite and EndBufferWrite
-    size_t mappedLength = 0;    // of the open write when it goes through a mapping, else 0
-};
-
-// Index data by mode (static, dynamic, streamed), else vertex data.
+// Compute buffers (where the context computes), else index data by mode (static, dynamic,
+// streamed), else vertex data.
 uint32_t BufferUsageGLES(const GfxBufferDesc& desc)
 {
+    if ((desc.target & kGfxBufferTargetComputeMask) != 0 && (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0)
+        return kDataBufferCompute;
     static constexpr uint32_t kIndexUsages[3] = {kDataBufferStaticIndex, kDataBufferDynamicIndex, kDataBufferStreamIndex};
     static constexpr uint32_t kVertexUsages[3] = {kDataBufferStaticVertex, kDataBufferDynamicVertex, kDataBufferStreamVertex};
     const uint32_t mode = desc.usage >= 0 && desc.usage <= 2 ? uint32_t(desc.usage) : 1;
@@ -85,6 +82,8 @@ void GfxDeviceGLES::InitBuffer(GfxBuffer* buffer, const void* data, int)
         CountBufferUpload(*buffer, buffer->desc.size);
     }
     UploadBuffer(buffer, 0, buffer->desc.size);
+    if ((buffer->desc.target & kGfxBufferTargetComputeMask) != 0)
+        RegisterComputeBuffer(*static_cast<BufferGLES*>(buffer));
     LinkBuffer(buffer);
 }
 
@@ -182,6 +181,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
         return;
     BufferGLES* record = static_cast<BufferGLES*>(buffer);
     UnlinkBuffer(buffer);
+    UnregisterComputeBuffer(*record);
     if (record->gpu != nullptr)
         record->gpu->Release();
     if (record->data != nullptr)

@@ -148,11 +148,13 @@ void GfxDeviceGLES::BeforeDrawCall()
         return;
     m_Program->PrepareForDraw(m_UniformUploadGeneration, m_ProgramVariantKey);
     UploadBuiltinMatrices(m_Program->CurrentVariant().builtinMatrixLocations);
-    // Storage-buffer slots need the compute buffer records, which buffers do not carry yet.
     if (GetGraphicsCaps().maxRandomWriteTargets > 0)
+    {
         for (int32_t slot = 0; slot <= m_State.highestRandomWriteSlot; ++slot)
             if (m_State.randomWriteTextures[slot] != 0)
                 BindRandomWriteTexture(TextureID(m_State.randomWriteTextures[slot]), uint32_t(slot), 0);
+        BindRandomWriteBuffers();
+    }
     IssuePendingBarriers(m_State);
 }
 
@@ -221,14 +223,8 @@ void GfxDeviceGLES::BindRandomWriteTexture(TextureID id, uint32_t unit, int leve
     m_Api.gl.glBindImageTexture(unit, name, level, GL_TRUE, 0, GL_WRITE_ONLY, format);
 }
 
-void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
-                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+void GfxDeviceGLES::BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration)
 {
-    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
-        return;
-    BeforeDrawCall();
-    m_ConstantBuffers.UploadAndBind(2, false);
-
     // Attribute locations were bound in channel order over the channels the program reads.
     const uint32_t mask = m_Program != nullptr ? uint32_t(m_Program->vertexInputMask) : 0;
     const int32_t maxAttributes = GetGraphicsCapsGLES().maxVertexAttribs;
@@ -237,11 +233,11 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuff
     {
         if ((mask & (1u << channel)) == 0)
             continue;
-        const VertexChannelsInfo::Channel& entry = declaration->channels.channels[channel];
+        const VertexChannelsInfo::Channel& entry = declaration.channels.channels[channel];
         if (entry.dimension != 0 && entry.stream < bufferCount && vertexBuffers[entry.stream] != nullptr)
         {
             m_Api.SetVertexAttrib(location, GetBufferNameGLES(vertexBuffers[entry.stream]), entry.format, entry.dimension & 0xF,
-                                  uint32_t(strides[entry.stream]), entry.offset);
+                                  uint32_t(strides != nullptr ? strides[entry.stream] : int(vertexBuffers[entry.stream]->desc.stride)), entry.offset);
             boundMask |= 1u << location;
         }
         ++location;
@@ -249,6 +245,17 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuff
     for (int32_t unbound = 1; unbound < maxAttributes; ++unbound)
         if ((boundMask & (1u << unbound)) == 0)
             m_Api.DisableVertexAttrib(uint32_t(unbound));
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_ConstantBuffers.UploadAndBind(2, false);
+
+    BindDrawAttributes(vertexBuffers, strides, bufferCount, *declaration);
 
     const int32_t expected = m_Program != nullptr && m_Program->stagePresent[2] ? m_Program->geometryInputTopology : -1;
     for (int i = 0; i < rangeCount; ++i)

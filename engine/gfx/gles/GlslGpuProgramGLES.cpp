@@ -6,6 +6,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
+#include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
 #include "engine/gfx/gles/GlslCompilerGLES.h"
@@ -200,7 +201,7 @@ bool GlslGpuProgramGLES::CreateFromSource(const char* source)
 }
 
 const uint8_t* GlslGpuProgramGLES::ApplyParameters(uint32_t generation, const GpuProgramParameters& table, const uint8_t* stream,
-                                                   bool bindConstantBuffers, ConstantBufferManagerGLES& constantBuffers, GfxDevice& device)
+                                                   bool bindConstantBuffers, ConstantBufferManagerGLES& constantBuffers, GfxDeviceGLES& device)
 {
     if (variants.empty() || stream == nullptr)
         return stream;
@@ -231,7 +232,7 @@ const uint8_t* GlslGpuProgramGLES::ApplyParameters(uint32_t generation, const Gp
         device.SetTextures(1, textureCount, reinterpret_cast<const GfxTextureBinding*>(stream));
         stream += size_t(textureCount) * sizeof(GfxTextureBinding);
     }
-    // Buffer pairs are bound by the compute path; here they are only passed over.
+    // Buffer pairs {parameter index, compute buffer ID}: storage blocks the shader reads.
     for (;;)
     {
         int32_t index;
@@ -239,7 +240,14 @@ const uint8_t* GlslGpuProgramGLES::ApplyParameters(uint32_t generation, const Gp
         stream += 4;
         if (index == -1)
             break;
+        uint32_t handle;
+        std::memcpy(&handle, stream, 4);
         stream += 4;
+        if (handle == 0 || index < 0 || size_t(index) >= table.buffers.size())
+            continue;
+        const GpuProgramBufferParam& param = table.buffers[size_t(index)];
+        if (param.index >= 0 && param.name != -1)
+            device.BindRandomWriteBuffer(handle, uint32_t(param.index), param.deviceValue0, param.deviceValue1, false, false);
     }
     int32_t handleCount;
     std::memcpy(&handleCount, stream, 4);

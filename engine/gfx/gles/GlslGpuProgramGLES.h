@@ -12,7 +12,7 @@
 #include "engine/gfx/GpuProgramFactory.h"
 
 class ConstantBufferManagerGLES;
-class GfxDevice;
+class GfxDeviceGLES;
 class GpuProgramParameters;
 struct GpuProgramCreateInfo;
 
@@ -49,9 +49,9 @@ public:
     ~GlslGpuProgramGLES() override;
 
     // Writes one draw's value stream into the uniform cache and the constant buffers, binds its
-    // textures; returns the position after what it read.
+    // textures and storage buffers; returns the position after what it read.
     const uint8_t* ApplyParameters(uint32_t generation, const GpuProgramParameters& table, const uint8_t* stream, bool bindConstantBuffers,
-                                   ConstantBufferManagerGLES& constantBuffers, GfxDevice& device);
+                                   ConstantBufferManagerGLES& constantBuffers, GfxDeviceGLES& device);
     // True when the current variant changed.
     bool GetOrCreateInstancingVariant(int32_t size);
     // Makes the right variant current and uploads the uniforms changed since its last upload.

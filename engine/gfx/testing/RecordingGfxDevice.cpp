@@ -1,6 +1,7 @@
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include <cstring>
 #include <type_traits>
+#include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/core/text/StringFormat.h"
 
 namespace
@@ -107,6 +108,11 @@ void FormatArgument(RecordingGfxDevice& device, std::string& out, const T& value
                                     value->indexCount, value->baseVertex, value->firstVertex, value->vertexCount)
                            .c_str();
         }
+        else if constexpr (std::is_same_v<Pointee, VertexStreamSource>)
+            // The first stream only: the count is the next argument.
+            out += value != nullptr ? FormatString("{#%d stride %u}", device.PointerNumber(value->buffer), value->stride).c_str() : "null";
+        else if constexpr (std::is_same_v<Pointee, AsyncUploadSettings>)
+            out += value != nullptr ? FormatString("{%d MB%s}", value->bufferSizeMB, value->persistentBuffer ? " persistent" : "").c_str() : "null";
         else if constexpr (std::is_same_v<Pointee, int>)
             out += value != nullptr ? "&" + std::to_string(*value) : "null";
         else if constexpr (std::is_same_v<Pointee, ColorRGBAf>)

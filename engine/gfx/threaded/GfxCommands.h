@@ -69,6 +69,7 @@ enum GfxCommand : uint32_t
     kGfxCmdInitSkinPoseBuffer = 10058,
     kGfxCmdDeleteSkinPoseBuffer = 10059,
     kGfxCmdUpdateSkinPoseBuffer = 10060,
+    kGfxCmdSkinOnGPU = 10061,
     kGfxCmdUpdateComputeSkinPoseBuffer = 10062,
     kGfxCmdCreateColorRenderSurfacePlatform = 10063,
     kGfxCmdCreateDepthRenderSurfacePlatform = 10064,
@@ -197,6 +198,8 @@ enum GfxCommand : uint32_t
     kGfxCmdSetBufferName = 10208,
     kGfxCmdSetGpuProgramName = 10209,
     kGfxCmdAcquireBackBuffer = 10210,
+    kGfxCmdProcessAsyncUploads = 10211,
+    kGfxCmdWaitForAsyncUpload = 10212,
     kGfxCmdSetQueryEventTag = 10213,
     kGfxCmdBeginQuery = 10214,
     kGfxCmdEndQuery = 10215,
@@ -249,6 +252,21 @@ struct GfxCmdUpdateBufferRangesMany
     uint64_t end;
 };
 static_assert(sizeof(GfxCmdUpdateBufferRangesMany) == 32);
+
+// SkinOnGPU's arguments; followed by its vertex streams (16 bytes each, 8-aligned).
+struct GfxCmdSkinOnGPU
+{
+    uint32_t streamCount;
+    struct SkinPoseBuffer* poses;
+    uint64_t channelLayout;
+    uint32_t vertexCount;
+    uint32_t bonesPerVertex;
+    struct GfxBuffer* destination;
+    uint32_t flags;
+    uint8_t flush;
+    uint8_t padding[3];
+};
+static_assert(sizeof(GfxCmdSkinOnGPU) == 48);
 
 // Ranges of UpdateBufferRangesMany stage on the stack below this many bytes.
 inline constexpr int kGfxStackStagingLimit = 2000;

@@ -202,6 +202,8 @@ public:
     void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
     void UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses) override;
+    void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
+                   GfxBuffer* destination, uint32_t flags, bool flush) override;
 
     // Render surfaces and targets.
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
@@ -348,6 +350,9 @@ public:
     void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
     void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
     void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
+    // Run on the render thread; the client does not wait for the upload itself.
+    void ProcessAsyncUploads(int timeSliceMs, const AsyncUploadSettings* settings) override;
+    void WaitForAsyncUpload(AsyncUploadRequest* request, void* data, const AsyncUploadSettings* settings) override;
     void SetQueryEventTag(int tag) override;
     // Queries are GpuQueryRecords.
     void BeginQuery(void* query, int kind) override;

@@ -6,6 +6,7 @@
 // behaviour on the client: they are scheduled, finished and their writes recorded on this thread.
 #include <algorithm>
 #include <cstring>
+#include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -375,6 +376,28 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPos
     WriteCommand(kGfxCmdUpdateSkinPoseBuffer);
     Write(buffer);
     Write(poses);
+    Publish();
+}
+
+void GfxDeviceClient::SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount,
+                                int bonesPerVertex, GfxBuffer* destination, uint32_t flags, bool flush)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SkinOnGPU(streams, streamCount, poses, channelLayout, vertexCount, bonesPerVertex, destination, flags, flush);
+    const uint32_t count = streams != nullptr && streamCount > 0 ? uint32_t(streamCount) : 0;
+    WriteCommand(kGfxCmdSkinOnGPU);
+    GfxCmdSkinOnGPU record{};
+    record.streamCount = count;
+    record.poses = poses;
+    record.channelLayout = channelLayout;
+    record.vertexCount = uint32_t(vertexCount);
+    record.bonesPerVertex = uint32_t(bonesPerVertex);
+    record.destination = destination;
+    record.flags = flags;
+    record.flush = flush ? 1 : 0;
+    Write(record);
+    for (uint32_t i = 0; i < count; ++i)
+        Write(streams[i]);
     Publish();
 }
 

@@ -643,6 +643,27 @@ void GfxDeviceClient::DispatchComputeIndirect(ComputeProgramHandle program, Comp
     Publish();
 }
 
+void GfxDeviceClient::ProcessAsyncUploads(int timeSliceMs, const AsyncUploadSettings* settings)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ProcessAsyncUploads(timeSliceMs, settings);
+    WriteCommand(kGfxCmdProcessAsyncUploads);
+    Write<int32_t>(timeSliceMs);
+    Write(settings != nullptr ? *settings : AsyncUploadSettings{});
+    Publish();
+}
+
+void GfxDeviceClient::WaitForAsyncUpload(AsyncUploadRequest* request, void* data, const AsyncUploadSettings* settings)
+{
+    if (!m_Serialize)
+        return m_RealDevice->WaitForAsyncUpload(request, data, settings);
+    WriteCommand(kGfxCmdWaitForAsyncUpload);
+    Write(request);
+    Write(data);
+    Write(settings != nullptr ? *settings : AsyncUploadSettings{});
+    Publish();
+}
+
 void GfxDeviceClient::SetQueryEventTag(int tag)
 {
     if (!m_Serialize)

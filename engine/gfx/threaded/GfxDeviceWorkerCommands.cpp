@@ -14,6 +14,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/SharedGfxData.h"
+#include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
@@ -437,6 +438,16 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     {
         SkinPoseBuffer* buffer = ReadCommandValue<SkinPoseBuffer*>(stream);
         real.UpdateSkinPoseBuffer(buffer, ReadCommandValue<const SkinPoseData*>(stream));
+        return true;
+    }
+    case kGfxCmdSkinOnGPU:
+    {
+        const GfxCmdSkinOnGPU record = ReadCommandValue<GfxCmdSkinOnGPU>(stream);
+        // The streams are read in place: 8-aligned, they stay valid until the next read.
+        const int32_t bytes = int32_t(record.streamCount) * int32_t(sizeof(VertexStreamSource));
+        const auto* streams = record.streamCount != 0 ? static_cast<const VertexStreamSource*>(stream.GetReadPointer(bytes, 8)) : nullptr;
+        real.SkinOnGPU(streams, int(record.streamCount), record.poses, record.channelLayout, int(record.vertexCount), int(record.bonesPerVertex),
+                       record.destination, record.flags, record.flush != 0);
         return true;
     }
     case kGfxCmdUpdateComputeSkinPoseBuffer:
@@ -1294,6 +1305,21 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         return true;
     }
     case kGfxCmdSetQueryEventTag: real.SetQueryEventTag(ReadCommandValue<int32_t>(stream)); return true;
+    case kGfxCmdProcessAsyncUploads:
+    {
+        const int32_t timeSlice = ReadCommandValue<int32_t>(stream);
+        const AsyncUploadSettings settings = ReadCommandValue<AsyncUploadSettings>(stream);
+        real.ProcessAsyncUploads(timeSlice, &settings);
+        return true;
+    }
+    case kGfxCmdWaitForAsyncUpload:
+    {
+        AsyncUploadRequest* request = ReadCommandValue<AsyncUploadRequest*>(stream);
+        void* data = ReadCommandValue<void*>(stream);
+        const AsyncUploadSettings settings = ReadCommandValue<AsyncUploadSettings>(stream);
+        real.WaitForAsyncUpload(request, data, &settings);
+        return true;
+    }
     case kGfxCmdBeginQuery:
     case kGfxCmdEndQuery:
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GpuQueryManager.h"
@@ -128,6 +129,68 @@ struct RestoreTestScratch : GfxDeviceAsyncCommand::ArgScratch
     static inline int s_ScratchesDestroyed = 0;
 };
 } // namespace
+
+namespace
+{
+// Keeps every vertex stream of the GPU skinning calls it receives.
+struct SkinCapturingDevice : RecordingGfxDevice
+{
+    void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount,
+                   int bonesPerVertex, GfxBuffer* destination, uint32_t flags, bool flush) override
+    {
+        RecordingGfxDevice::SkinOnGPU(streams, streamCount, poses, channelLayout, vertexCount, bonesPerVertex, destination, flags, flush);
+        for (int i = 0; i < streamCount; ++i)
+            skinStreams.push_back({streams[i].buffer, streams[i].stride});
+    }
+    std::vector<std::pair<GfxBuffer*, uint32_t>> skinStreams;
+};
+} // namespace
+
+TEST(GfxDeviceClientRecords, GpuSkinningArrivesWithEveryStreamAsInDirectMode)
+{
+    GfxBuffer source, second, output;
+    const VertexStreamSource streams[2] = {{&source, 40}, {&second, 12}};
+    SkinPoseBuffer* poses = reinterpret_cast<SkinPoseBuffer*>(&output + 1);
+    std::vector<std::string> traces[3];
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        ThreadedDevice<SkinCapturingDevice> device(mode);
+        device.device->SkinOnGPU(streams, 2, poses, 0x1234567890ull, 300, 4, &output, 7, true);
+        device.device->SkinOnGPU(nullptr, 0, poses, 0, 0, 1, &output, 0, false);
+        device.Drain();
+        traces[mode] = ComparableTrace(*device.recorder, {"SkinOnGPU"});
+        const std::vector<std::pair<GfxBuffer*, uint32_t>> expected = {{&source, 40}, {&second, 12}};
+        EXPECT_EQ(device.recorder->skinStreams, expected) << "mode " << mode;
+    }
+    ASSERT_EQ(traces[0].size(), 2u);
+    EXPECT_NE(traces[0][0].find("2, #"), std::string::npos) << traces[0][0];
+    EXPECT_NE(traces[0][0].find("78187493520, 300, 4, #"), std::string::npos) << traces[0][0];
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(traces[0], traces[2]);
+}
+
+TEST(GfxDeviceClientRecords, AsyncUploadStepsRunOnTheRenderThreadWithTheirSettings)
+{
+    AsyncUploadSettings settings;
+    settings.bufferSizeMB = 32;
+    settings.persistentBuffer = false;
+    int request = 0, data = 0;
+    std::vector<std::string> traces[3];
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        ThreadedDevice<> device(mode);
+        device.device->ProcessAsyncUploads(2, &settings);
+        device.device->WaitForAsyncUpload(reinterpret_cast<AsyncUploadRequest*>(&request), &data, &settings);
+        settings.bufferSizeMB = 64;   // the recorded copy keeps the value of the call
+        device.Drain();
+        settings.bufferSizeMB = 32;
+        traces[mode] = ComparableTrace(*device.recorder, {"ProcessAsyncUploads", "WaitForAsyncUpload"});
+    }
+    const std::vector<std::string> expected = {"ProcessAsyncUploads(2, {32 MB})", "WaitForAsyncUpload(#1, #2, {32 MB})"};
+    EXPECT_EQ(traces[0], expected);
+    EXPECT_EQ(traces[1], expected);
+    EXPECT_EQ(traces[2], expected);
+}
 
 TEST(GfxDeviceClientRecords, JobGeometryDrawsWithOffsetsAsInDirectMode)
 {

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/gles/BufferGLES.h"
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
+
+class ComputeOnMesa : public DeviceOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        TestSelectedRenderingApi() = 7;   // an ES 3.2 context: storage buffers and indirect draws
+        if (!IsShaderPropertyNameTableCreated())
+            CreateShaderPropertyNameTable();
+        DeviceOnMesa::SetUp();
+        if (device == nullptr)
+            return;
+        target = MakeColorSurface(device->CreateTextureID(), 64, 64);
+        device->SetRenderTargets(SetupOf(target));
+        const ColorRGBAf black{0, 0, 0, 1};
+        device->Clear(1, &black, 1.0f, 0);
+        device->SetViewport(RectInt{0, 0, 64, 64});
+        GfxRasterState noCulling;
+        noCulling.cullMode = 0;
+        device->SetRasterState(device->CreateRasterState(noCulling));
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            delete program;
+            for (GfxBuffer* buffer : buffers)
+                device->DeleteBuffer(buffer);
+            device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+        }
+        DeviceOnMesa::TearDown();
+    }
+    GfxBuffer* MakeComputeBuffer(uint32_t target, uint32_t size, const void* data = nullptr)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.stride = 4;
+        desc.bufferID = device->CreateComputeBufferID();
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, data, 0);
+        buffers.push_back(buffer);
+        return buffer;
+    }
+    // A full-screen-corner triangle made from the vertex index alone, so no vertex buffers.
+    void BindProgram(const char* fragment, const std::vector<int32_t>& stream = {0xFFFF, 0, -1, 0})
+    {
+        const std::string source = std::string("#version 310 es\n#ifdef VERTEX\n"
+                                               "void main() { gl_Position = vec4(gl_VertexID == 1 ? 1.0 : -1.0, gl_VertexID == 2 ? 1.0 : -1.0, 0.0, 1.0); }\n"
+                                               "#endif\n#ifdef FRAGMENT\n") + fragment + "#endif\n";
+        program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        GpuProgram* programs[6] = {nullptr, program};
+        const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream.data()));
+    }
+    std::vector<uint32_t> Read(GfxBuffer* buffer, size_t words)
+    {
+        std::vector<uint32_t> out(words, 0xCDCDCDCDu);
+        device->GetComputeBufferData(buffer, out.data(), words * 4, 0);
+        return out;
+    }
+
+    RenderSurfaceBase* target = nullptr;
+    GlslGpuProgramGLES* program = nullptr;
+    std::vector<GfxBuffer*> buffers;
+};
+
+TEST_F(ComputeOnMesa, ComputeBuffersAreFoundByIDAndWrittenAndReadInRange)
+{
+    const uint32_t initial[4] = {1, 2, 3, 4};
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 16, initial);
+    EXPECT_EQ(device->FindComputeBuffer(buffer->desc.bufferID), buffer);
+
+    const uint32_t value = 99;
+    device->UpdateComputeBuffer(buffer, &value, 4, 8);
+    EXPECT_EQ(Read(buffer, 4), (std::vector<uint32_t>{1, 2, 99, 4}));
+
+    // A range past the end, or one whose sum wraps, is refused and writes nothing.
+    LogCapture log;
+    const uint32_t two[2] = {7, 7};
+    device->UpdateComputeBuffer(buffer, two, 8, 12);
+    device->UpdateComputeBuffer(buffer, two, 8, size_t(-4));
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_EQ(Read(buffer, 4), (std::vector<uint32_t>{1, 2, 99, 4}));
+
+    const uint32_t other[4] = {5, 6, 7, 8};
+    GfxBuffer* copy = MakeComputeBuffer(kGfxBufferTargetStructured, 16, other);
+    device->CopyBuffer(buffer, copy);
+    EXPECT_EQ(Read(copy, 4), (std::vector<uint32_t>{1, 2, 99, 4}));
+
+    const ComputeBufferID id = buffer->desc.bufferID;
+    device->DeleteBuffer(buffer);
+    buffers.erase(buffers.begin());
+    EXPECT_EQ(device->FindComputeBuffer(id), nullptr);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, AStorageBufferBoundAsRandomWriteTargetIsWrittenByTheDrawAndReadBehindABarrier)
+{
+    if (GetGraphicsCaps().maxRandomWriteTargets == 0)
+        GTEST_SKIP() << "no storage buffers on this context";
+    BindProgram("layout(std430, binding = 1) buffer Hits { uint hits[]; };\n"
+                "out highp vec4 color;\nvoid main() { hits[0] = 42u; color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 16);
+    device->SetRandomWriteTargetBuffer(1, buffer->desc.bufferID);
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    EXPECT_EQ(Read(buffer, 1)[0], 42u);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, ABufferPairOfTheValueStreamBindsTheStorageBlockItNames)
+{
+    if (GetGraphicsCaps().maxRandomWriteTargets == 0)
+        GTEST_SKIP() << "no storage buffers on this context";
+    const uint32_t seven[2] = {0, 7}, zeros[2] = {};
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 8, seven);
+    GfxBuffer* unused = MakeComputeBuffer(kGfxBufferTargetStructured, 8, zeros);
+    // Pairs {buffer parameter index, buffer ID}: an index past the table and a zero ID bind
+    // nothing. Bindings 0 and 1 hold placeholders, so the block is parameter 2.
+    const int32_t id = int32_t(buffer->desc.bufferID);
+    BindProgram("layout(std430, binding = 2) readonly buffer Values { uint values[]; };\n"
+                "out highp vec4 color;\nvoid main() { color = values[1] == 7u ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0); }\n",
+                {0xFFFF, 0, 5, int32_t(unused->desc.bufferID), 2, 0, 2, id, -1, 0});
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[2], 0);
+}
+
+TEST_F(ComputeOnMesa, AnIndirectDrawTakesItsCountsFromAnArgumentsBuffer)
+{
+    if (!GetGraphicsCapsGLES().hasDrawIndirect)
+        GTEST_SKIP() << "no indirect draws on this context";
+    BindProgram("out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+    // Two records: an empty draw first, the triangle at byte offset 16.
+    const uint32_t arguments[8] = {0, 1, 0, 0, 3, 1, 0, 0};
+    GfxBuffer* args = MakeComputeBuffer(kGfxBufferTargetIndirectArgs, sizeof(arguments), arguments);
+
+    device->DrawProceduralIndirect(kPrimitiveTriangles, args->desc.bufferID, 0);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 0);
+    device->DrawProceduralIndirect(kPrimitiveTriangles, 12345, 16);   // unknown ID: nothing
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 0);
+
+    device->DrawProceduralIndirect(kPrimitiveTriangles, args->desc.bufferID, 16);
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, AnIndirectDrawOfBuffersReadsItsVerticesThroughTheDeclaration)
+{
+    if (!GetGraphicsCapsGLES().hasDrawIndirect)
+        GTEST_SKIP() << "no indirect draws on this context";
+    const std::string source = "#version 310 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+                               "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(0.0, 1.0, 0.0, 1.0); }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBufferDesc desc;
+    desc.size = sizeof(corners);
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 8;
+    GfxBuffer* vertices = device->CreateBuffer(desc);
+    device->InitBuffer(vertices, corners, 0);
+    buffers.push_back(vertices);
+    const uint16_t indices[3] = {0, 1, 2};
+    desc.size = sizeof(indices);
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* index = device->CreateBuffer(desc);
+    device->InitBuffer(index, indices, 0);
+    buffers.push_back(index);
+    VertexChannelsInfo channels{};
+    channels.channels[0] = {0, 0, 0, 2};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(channels);
+    // {count, instances, first index, base vertex, base instance}
+    const uint32_t arguments[5] = {3, 1, 0, 0, 0};
+    GfxBuffer* args = MakeComputeBuffer(kGfxBufferTargetIndirectArgs, sizeof(arguments), arguments);
+
+    device->DrawBuffersIndirect(index, &vertices, 1, nullptr, kPrimitiveTriangles, args->desc.bufferID, 0);   // no declaration: nothing
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[1], 0);
+    device->DrawBuffersIndirect(index, &vertices, 1, declaration, kPrimitiveTriangles, args->desc.bufferID, 0);
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[1], 255);
+    ASSERT_TRUE(device->CaptureScreenshot(60, 60, 1, 1, pixel));
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, AHiddenCounterMovesIntoTheScratchForADrawAndIsCopiedOutFromThere)
+{
+    if (GetGraphicsCaps().maxRandomWriteTargets == 0)
+        GTEST_SKIP() << "no storage buffers on this context";
+    // One fragment per pixel of a 4x4 viewport, each counting once.
+    const std::string source = "#version 310 es\n#ifdef VERTEX\n"
+                               "void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }\n#endif\n"
+                               "#ifdef FRAGMENT\nlayout(std430, binding = 1) buffer Items { uint items[]; };\n"
+                               "layout(binding = 0, offset = 4) uniform atomic_uint Items_counter;\nout highp vec4 color;\n"
+                               "void main() { items[0] = atomicCounterIncrement(Items_counter); color = vec4(1.0); }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    device->SetViewport(RectInt{0, 0, 4, 4});
+
+    GfxBuffer* items = MakeComputeBuffer(kGfxBufferTargetAppend, 16);
+    GfxBuffer* count = MakeComputeBuffer(kGfxBufferTargetStructured, 8);
+    device->CopyComputeBufferCount(items, count, 4);   // never bound: no counter binding, nothing copied
+    device->SetComputeBufferCounterValue(items, 5);
+    device->SetRandomWriteTargetBuffer(1, items->desc.bufferID);
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    device->CopyComputeBufferCount(items, count, 4);
+    EXPECT_EQ(Read(count, 2), (std::vector<uint32_t>{0, 21}));
+
+    // A value set while the counter sits in the scratch reaches the next draw.
+    device->SetComputeBufferCounterValue(items, 100);
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    device->CopyComputeBufferCount(items, count, 0);
+    EXPECT_EQ(Read(count, 2), (std::vector<uint32_t>{116, 21}));
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
