@@ -70,6 +70,11 @@ public:
     void ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID) override;
+    void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t resolveFlags) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* destination) override;
+    void SetTextureName(TextureID id, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
 
     void RegisterNativeTexture(TextureID id, void* nativeTexture) override;
     void UnregisterNativeTexture(TextureID id) override { DeleteTextureMetal(id); }
