@@ -66,7 +66,11 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
     if (color != nullptr && depth != nullptr)
         SetBackBufferColorDepthSurface(color, depth);
     else
+    {
+        // The device's own back buffer renders into the main display's next drawable.
+        static_cast<ColorSurfaceMetal*>(m_BackBufferColor)->displaySurface = HostMainDisplaySurface();
         EndCurrentRenderPass(false);
+    }
     m_BackBufferColor->loadAction = kLoadActionClear;
     m_BackBufferDepth->loadAction = kLoadActionClear;
     if (GetGraphicsCaps().metal.hasDepthResolve)

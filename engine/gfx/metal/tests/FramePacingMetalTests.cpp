@@ -134,6 +134,7 @@ TEST(FramePacingMetal, PresentsOutsideAnyPoolKeepNoAutoreleasedObjects)
     MetalStandInSetProfile(MetalDeviceProfile());
     GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
     ASSERT_NE(nullptr, device);
+    device->BeforeDrawCall();   // the display's drawables are made at first use
     device->PresentFrame();
     const int live = MetalStandInLiveObjectCount();
     for (int i = 0; i < 20; ++i)
