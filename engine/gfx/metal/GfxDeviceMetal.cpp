@@ -83,6 +83,8 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = 4;
     m_Context.SetFrameTiming(m_FrameTiming);
+    m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
+    m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);
@@ -117,6 +119,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     EndCurrentRenderPass(true);
     m_Context.SubmitCommandBuffer(0);
     ReleaseBaseResources();
+    // Command buffers keep the buffers they use: what the GPU still reads outlives its chunk.
+    m_DrawScratch.reset();
+    m_TessellationScratch.reset();
+    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     while (m_Buffers != nullptr)

@@ -13,6 +13,7 @@
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/metal/MetalCommandContext.h"
+#include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
 
 class GfxDeviceMetal : public GfxThreadableDevice
@@ -129,6 +130,10 @@ public:
     // Free frame slots; -n while n presents wait for one.
     int GetFreeFrameSlots() const { return m_Pacing->semaphore.GetCount(); }
     int GetAttachmentSetIndex() const { return m_AttachmentSetIndex; }
+    MetalScratchBuffer& GetDrawScratch() { return *m_DrawScratch; }
+    MetalScratchBuffer& GetTessellationScratch() { return *m_TessellationScratch; }
+    const MetalFrameClock& GetFrameClock() const { return m_FrameClock; }
+    RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredScratchChunks; }
     uint32_t GetSubpassInputRemap() const { return m_SubpassInputRemap; }
     uint32_t GetSubpassOutputRemap() const { return m_SubpassOutputRemap; }
 
@@ -138,6 +143,7 @@ private:
     void ApplyViewportAndScissor();
     GfxRenderTargetSetup BackBufferSetup() const;
     void UpdateAttachmentSetIndex();
+    void ResetFrameScratch();
 
     MetalCommandContext m_Context;
     TextureBindingsMetal m_Bindings;
@@ -151,6 +157,10 @@ private:
     std::shared_ptr<FramePacingMetal> m_Pacing = std::make_shared<FramePacingMetal>();
     std::shared_ptr<FrameTimingMetal> m_FrameTiming = std::make_shared<FrameTimingMetal>();
     std::atomic<int32_t> m_FrameCounter{1};
+    MetalFrameClock m_FrameClock{&m_FrameCounter, &m_Pacing->lastCompletedFrame};
+    RetiredScratchChunks m_RetiredScratchChunks;
+    std::unique_ptr<MetalScratchBuffer> m_DrawScratch;
+    std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
     ColorRGBAf m_ClearColors[8] = {};
     float m_ClearDepth = 0.0f;
     uint32_t m_ClearStencil = 0;

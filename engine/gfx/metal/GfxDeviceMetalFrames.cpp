@@ -56,7 +56,15 @@ void GfxDeviceMetal::FinishFrameSubmission()
     {
         m_Pacing->semaphore.Signal(1);
     }
+    ResetFrameScratch();
     m_Context.SubmitCommandBuffer(0);
+}
+
+void GfxDeviceMetal::ResetFrameScratch()
+{
+    m_DrawScratch->Update();
+    m_TessellationScratch->Update();
+    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, false);
 }
 
 void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
