@@ -120,6 +120,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_Context.SubmitCommandBuffer(0);
     ReleaseBaseResources();
     // Command buffers keep the buffers they use: what the GPU still reads outlives its chunk.
+    m_DepthStencilStates.ForEachValue([](MTLDepthStencilState* state) {
+        if (state != nullptr)
+            state->release();
+    });
     m_DrawScratch.reset();
     m_TessellationScratch.reset();
     FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);

@@ -15,6 +15,7 @@
 #include "engine/gfx/metal/MetalCommandContext.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
+#include "engine/shaders/GfxDoubleCache.h"
 
 class GfxDeviceMetal : public GfxThreadableDevice
 {
@@ -27,18 +28,20 @@ public:
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState*) override {}
-    void SetRasterState(const DeviceRasterState*) override { m_RasterStateDirty = true; }
-    void SetDepthState(const DeviceDepthState*) override { m_DepthStencilDirty = true; }
-    void SetStencilState(const DeviceStencilState*, int stencilRef) override { m_StencilRef = stencilRef; }
+    void SetBlendState(const DeviceBlendState* state) override { m_BlendState = state; }
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
     void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
     bool GetSRGBWrite() override { return m_SRGBWrite; }
-    void SetUserBackfaceMode(bool flip) override { m_UserBackfaceMode = flip; }
-    void SetForcedCullMode(int cullMode) override { m_ForcedCullMode = cullMode; }
-    void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
+    void SetUserBackfaceMode(bool flip) override;
+    void SetForcedCullMode(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    void SetInvertProjection(bool invert) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
     bool GetWireframe() override { return m_Wireframe; }
-    void SetOddNegativeScale(bool) override {}
+    void SetOddNegativeScale(bool flip) override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
@@ -122,6 +125,23 @@ public:
     void EnsureRenderPassOpen();
     void BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil);
 
+    // Before a draw: the depth-stencil state and reference and the raster state, each only when
+    // changed since it was last sent to the open render encoder.
+    void ApplyDepthStencilAndRasterState();
+    // Depth and stencil as one Metal object per combination and pass shape.
+    struct DepthStencilKeyMetal
+    {
+        const DeviceDepthState* depth;
+        const DeviceStencilState* stencil;
+        uint8_t invertProjection;
+        uint8_t passHasDepth;
+        uint8_t passHasStencil;
+        uint8_t zero[5];
+    };
+    MTLDepthStencilState* GetDepthStencilState(const DepthStencilKeyMetal& key);
+    bool IsRasterStateDirty() const { return m_RasterStateDirty; }
+    bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
+
     MetalCommandContext& GetCommandContext() { return m_Context; }
     TextureBindingsMetal& GetTextureBindings() { return m_Bindings; }
     FrameTimingMetal& GetFrameTiming() { return *m_FrameTiming; }
@@ -169,6 +189,12 @@ private:
     bool m_ScissorEnabled = false;
     bool m_SRGBWrite = false;
     bool m_Wireframe = false;
+    bool m_FrontFaceFlip = false;
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    GfxDoubleCache<DepthStencilKeyMetal, MTLDepthStencilState*> m_DepthStencilStates;
     bool m_RasterStateDirty = true;
     bool m_DepthStencilDirty = true;
     int m_StencilRef = -1;
