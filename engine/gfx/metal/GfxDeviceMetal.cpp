@@ -85,6 +85,7 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_Context.SetFrameTiming(m_FrameTiming);
     m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
+    m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, ConstantBufferStateMetal::SpecialKeys());
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);
@@ -124,6 +125,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         if (state != nullptr)
             state->release();
     });
+    m_Constants.reset();
     m_DrawScratch.reset();
     m_TessellationScratch.reset();
     FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);
@@ -143,6 +145,8 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterStateDirty = true;
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
+    if (m_Constants)
+        m_Constants->Invalidate();
 }
 
 const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state) { return FindOrMakeMetalState(m_BlendStates, state); }

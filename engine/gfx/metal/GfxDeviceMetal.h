@@ -12,6 +12,7 @@
 #include <vector>
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/metal/ConstantBufferStateMetal.h"
 #include "engine/gfx/metal/MetalCommandContext.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
@@ -152,6 +153,7 @@ public:
     int GetAttachmentSetIndex() const { return m_AttachmentSetIndex; }
     MetalScratchBuffer& GetDrawScratch() { return *m_DrawScratch; }
     MetalScratchBuffer& GetTessellationScratch() { return *m_TessellationScratch; }
+    ConstantBufferStateMetal& GetConstantBuffers() { return *m_Constants; }
     const MetalFrameClock& GetFrameClock() const { return m_FrameClock; }
     RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredScratchChunks; }
     uint32_t GetSubpassInputRemap() const { return m_SubpassInputRemap; }
@@ -164,6 +166,8 @@ private:
     GfxRenderTargetSetup BackBufferSetup() const;
     void UpdateAttachmentSetIndex();
     void ResetFrameScratch();
+    // Before every commit: later constant versions go to fresh chunks.
+    void FinishConstantBufferWrites();
 
     MetalCommandContext m_Context;
     TextureBindingsMetal m_Bindings;
@@ -181,6 +185,7 @@ private:
     RetiredScratchChunks m_RetiredScratchChunks;
     std::unique_ptr<MetalScratchBuffer> m_DrawScratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
+    std::unique_ptr<ConstantBufferStateMetal> m_Constants;
     ColorRGBAf m_ClearColors[8] = {};
     float m_ClearDepth = 0.0f;
     uint32_t m_ClearStencil = 0;

@@ -57,7 +57,14 @@ void GfxDeviceMetal::FinishFrameSubmission()
         m_Pacing->semaphore.Signal(1);
     }
     ResetFrameScratch();
+    FinishConstantBufferWrites();
     m_Context.SubmitCommandBuffer(0);
+}
+
+void GfxDeviceMetal::FinishConstantBufferWrites()
+{
+    m_Constants->RecordUsage();
+    m_Constants->CloseChunks();
 }
 
 void GfxDeviceMetal::ResetFrameScratch()
@@ -65,6 +72,7 @@ void GfxDeviceMetal::ResetFrameScratch()
     m_DrawScratch->Update();
     m_TessellationScratch->Update();
     FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, false);
+    m_Constants->Reset();
 }
 
 void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -130,6 +138,7 @@ void GfxDeviceMetal::SubmitAndWait()
 void GfxDeviceMetal::SubmitMetalCommandsAndWait(int waitMode)
 {
     EndCurrentRenderPass(true);
+    FinishConstantBufferWrites();
     m_Context.SubmitCommandBuffer(waitMode);
 }
 

@@ -134,8 +134,12 @@ TEST(FramePacingMetal, PresentsOutsideAnyPoolKeepNoAutoreleasedObjects)
     MetalStandInSetProfile(MetalDeviceProfile());
     GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
     ASSERT_NE(nullptr, device);
-    device->BeforeDrawCall();   // the display's drawables are made at first use
-    device->PresentFrame();
+    // The display's drawables and the frame scratch chunks are made in the first frames.
+    for (int i = 0; i < 4; ++i)
+    {
+        device->BeforeDrawCall();
+        device->PresentFrame();
+    }
     const int live = MetalStandInLiveObjectCount();
     for (int i = 0; i < 20; ++i)
     {
