@@ -363,6 +363,12 @@ public:
     virtual void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
     virtual void setFragmentSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
     virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
+    virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
+    virtual void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
+    virtual void setVertexBufferOffset(uint64_t offset, uint64_t index) = 0;
+    virtual void setFragmentBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
+    virtual void setFragmentBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
+    virtual void setFragmentBufferOffset(uint64_t offset, uint64_t index) = 0;
     virtual void setDepthStencilState(MTLDepthStencilState* state) = 0;
     virtual void setStencilReferenceValue(uint32_t value) = 0;
     virtual void setCullMode(uint32_t mode) = 0;           // 0 none, 1 front, 2 back
@@ -378,6 +384,9 @@ public:
 class MTLComputeCommandEncoder : public MTLCommandEncoder
 {
 public:
+    virtual void setBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
+    virtual void setBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
+    virtual void setBufferOffset(uint64_t offset, uint64_t index) = 0;
     virtual void setTexture(MTLTexture* texture, uint64_t index) = 0;
     virtual void setTextures(MTLTexture* const* textures, NSRange range) = 0;
     virtual void setSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;

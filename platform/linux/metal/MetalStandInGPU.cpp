@@ -394,6 +394,24 @@ public:
         if (passSamples != 0 && passSamples != state->sampleCount)
             MetalStandInReportValidationFailure("pipeline sample count differs from the render pass");
     }
+    void setVertexBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setVertexBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setVertexBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override { LogRange("setVertexBuffers:offsets:withRange:", range); }
+    void setVertexBufferOffset(uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setVertexBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setFragmentBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setFragmentBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setFragmentBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override { LogRange("setFragmentBuffers:offsets:withRange:", range); }
+    void setFragmentBufferOffset(uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setFragmentBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
     void setDepthStencilState(MTLDepthStencilState* state) override
     {
         LogEncoderCall("setDepthStencilState:");
@@ -512,6 +530,18 @@ public:
         m_Ended = true;
         LogEncoderCall("endEncoding");
         m_Owner->EncoderEnded(this);
+    }
+    void setBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override
+    {
+        LogEncoderCall("setBuffers:offsets:withRange: " + NumberText(range.location) + " " + NumberText(range.length));
+    }
+    void setBufferOffset(uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
     }
     void setTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setTexture:atIndex: " + NumberText(index)); }
     void setTextures(MTLTexture* const*, NSRange range) override

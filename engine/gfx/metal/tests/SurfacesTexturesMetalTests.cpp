@@ -7,6 +7,7 @@
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 
 class SurfacesTexturesMetalTest : public MetalDeviceTest
