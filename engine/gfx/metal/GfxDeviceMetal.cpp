@@ -10,7 +10,9 @@
 #include "engine/gfx/metal/MetalFormats.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/player/GraphicsDeviceEvents.h"
 
 namespace
 {
@@ -40,6 +42,24 @@ MTLTexture* NewBackBufferTextureMetal(MTLPixelFormat format, int32_t width, int3
     descriptor.storageMode = MTLStorageModePrivate;
     return device->newTextureWithDescriptor(descriptor);
 }
+// The engine uploads by graphics format; the texture records work in texture formats and a colour
+// space (1 sRGB). A value outside the table is reported and maps to format 0, which makes no texture.
+struct UploadFormatMetal
+{
+    int32_t textureFormat;
+    int colorSpace;
+};
+
+UploadFormatMetal UploadFormatOfGraphicsFormatMetal(int graphicsFormat)
+{
+    if (graphicsFormat < 0 || uint32_t(graphicsFormat) >= kGraphicsFormatTableSize)
+    {
+        ErrorString(FormatString("Metal: texture upload of unknown graphics format %d", graphicsFormat).c_str());
+        return {0, 0};
+    }
+    const GraphicsFormat format = GraphicsFormat(graphicsFormat);
+    return {GetTextureFormat(format), IsSRGBGraphicsFormat(format) ? 1 : 0};
+}
 } // namespace
 
 GfxDevice* CreateGfxDeviceMetal()
@@ -63,6 +83,9 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = 4;
     m_Context.SetFrameTiming(m_FrameTiming);
+    m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
+    m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
+    m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, ConstantBufferStateMetal::SpecialKeys());
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);
@@ -87,13 +110,25 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     InvalidateState();
     BeginNextFrame(nullptr, nullptr);
     m_FrameCounter = 1;
+    // Through the player's dispatcher: plug-ins ask for the renderer code it stores.
+    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventInitialize);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
     EndCurrentRenderPass(true);
     m_Context.SubmitCommandBuffer(0);
     ReleaseBaseResources();
+    // Command buffers keep the buffers they use: what the GPU still reads outlives its chunk.
+    m_DepthStencilStates.ForEachValue([](MTLDepthStencilState* state) {
+        if (state != nullptr)
+            state->release();
+    });
+    m_Constants.reset();
+    m_DrawScratch.reset();
+    m_TessellationScratch.reset();
+    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     while (m_Buffers != nullptr)
@@ -110,6 +145,8 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterStateDirty = true;
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
+    if (m_Constants)
+        m_Constants->Invalidate();
 }
 
 const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state) { return FindOrMakeMetalState(m_BlendStates, state); }
@@ -293,6 +330,89 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfac
     }
 }
 
+void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* destination)
+{
+    // Always from the active depth surface, whichever colour surface the caller names.
+    const RenderSurfaceBase* depth = m_Context.setup.depth;
+    MTLTexture* source = SurfaceTextureMetal(depth);
+    MTLTexture* target = SurfaceTextureMetal(destination);
+    if (source == nullptr || target == nullptr)
+        return;
+    EndCurrentRenderPass(true);
+    if (MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder())
+    {
+        blit->copyFromTexture(source, 0, 0, {0, 0, 0}, {depth->width, depth->height, 1}, target, 0, 0, {0, 0, 0});
+        blit->endEncoding();
+    }
+}
+
+void GfxDeviceMetal::SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID)
+{
+    MTLTexture* texture = SurfaceTextureMetal(surface);
+    if (surface->textureID != 0 && texture != nullptr)
+        RegisterTextureMetal(surface->textureID, texture);
+}
+
+void GfxDeviceMetal::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t resolveFlags)
+{
+    if (surface == nullptr)
+        return;
+    RenderSurfaceMetal& record = *static_cast<RenderSurfaceMetal*>(surface);
+    // A bound surface cannot turn single-sampled under the open pass without memoryless targets.
+    if ((resolveFlags & 4) != 0 && !GetGraphicsCaps().metal.hasMemorylessRenderTargets && record.texture != nullptr)
+    {
+        bool bound = SurfaceTextureMetal(m_Context.setup.depth) == record.texture;
+        for (int i = 0; i < 8; ++i)
+            bound = bound || SurfaceTextureMetal(m_Context.setup.color[i]) == record.texture;
+        if (bound)
+            resolveFlags &= ~4u;
+    }
+    record.resolveFlags = resolveFlags;
+}
+
+namespace
+{
+void LabelTextureMetal(MTLTexture* texture, const char* name, bool multisampled)
+{
+    if (texture != nullptr)
+        texture->setLabel(FormatString("%s%s", name, multisampled ? " MSAA" : "").c_str());
+}
+
+void LabelResolvedTextureMetal(MTLTexture* texture, const MTLTexture* labelled)
+{
+    if (texture != nullptr && labelled != nullptr)
+        texture->setLabel(labelled->label() + " resolved");
+}
+} // namespace
+
+void GfxDeviceMetal::SetTextureName(TextureID id, const char* name)
+{
+    TextureRecordMetal* record = GetTextureRecordMetal(id);
+    if (record == nullptr || record->texture == nullptr || name == nullptr)
+        return;
+    LabelTextureMetal(record->texture, name, record->texture->sampleCount() >= 2);
+    LabelResolvedTextureMetal(record->resolveTexture, record->texture);
+}
+
+void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr || (surface->flags & kSurfaceCreateFailed) != 0)
+        return;
+    const bool multisampled = surface->samples > 1;
+    if (surface->colorSurface)
+    {
+        ColorSurfaceMetal& color = *static_cast<ColorSurfaceMetal*>(surface);
+        LabelTextureMetal(color.texture, name, multisampled);
+        LabelResolvedTextureMetal(color.resolveTexture, color.texture);
+        return;
+    }
+    DepthSurfaceMetal& depth = *static_cast<DepthSurfaceMetal*>(surface);
+    LabelTextureMetal(depth.texture, name, multisampled);
+    LabelTextureMetal(depth.stencilTexture, name, multisampled);
+    LabelResolvedTextureMetal(depth.depthResolveTexture, depth.texture);
+    LabelResolvedTextureMetal(depth.stencilResolveTexture, depth.stencilTexture);
+}
+
 void GfxDeviceMetal::RegisterNativeTexture(TextureID id, void* nativeTexture)
 {
     RegisterTextureMetal(id, static_cast<MTLTexture*>(nativeTexture));
@@ -300,7 +420,7 @@ void GfxDeviceMetal::RegisterNativeTexture(TextureID id, void* nativeTexture)
 
 void GfxDeviceMetal::UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format)
 {
-    UpdateTextureRegionMetal(id, data, size_t(size > 0 ? size : 0), mipLevel, x, y, width, height, format);
+    UpdateTextureRegionMetal(id, data, size_t(size > 0 ? size : 0), mipLevel, x, y, width, height, UploadFormatOfGraphicsFormatMetal(format).textureFormat);
 }
 
 void GfxDeviceMetal::UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
@@ -308,41 +428,47 @@ void GfxDeviceMetal::UploadTexture2D(TextureID id, int dimension, const uint8_t*
 {
     if (width == 0 || height == 0)
         return;
-    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, dimension, format, data, size_t(size > 0 ? size : 0), 0, width, height, 1, mipCount, 0);
+    const UploadFormatMetal upload = UploadFormatOfGraphicsFormatMetal(format);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, dimension, upload.textureFormat, data, size_t(size > 0 ? size : 0), 0, width, height, 1, mipCount,
+                       upload.colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t)
 {
     const size_t face = size_t(faceSize > 0 ? faceSize : 0);
-    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 4, format, data, face * 6, face, size, size, 1, mipCount, 0);
+    const UploadFormatMetal upload = UploadFormatOfGraphicsFormatMetal(format);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 4, upload.textureFormat, data, face * 6, face, size, size, 1, mipCount, upload.colorSpace);
 }
 
 void GfxDeviceMetal::UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t)
 {
-    // The caller hands the whole chain without its size: take the size the chain needs.
+    // Always linear. The caller hands the whole chain without its size: take the size the chain needs.
+    const int32_t textureFormat = UploadFormatOfGraphicsFormatMetal(format).textureFormat;
     size_t chainBytes = 0;
     for (int level = 0; level < (mipCount > 0 ? mipCount : 1) && level < 32; ++level)
     {
         const int w = width >> level > 0 ? width >> level : 1, h = height >> level > 0 ? height >> level : 1, d = depth >> level > 0 ? depth >> level : 1;
-        chainBytes += size_t(ComputeTextureFormatImageSize(w, h, format)) * size_t(d);
+        chainBytes += size_t(ComputeTextureFormatImageSize(w, h, textureFormat)) * size_t(d);
     }
-    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 3, format, data, chainBytes, 0, width, height, depth, mipCount, 0);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 3, textureFormat, data, chainBytes, 0, width, height, depth, mipCount, 0);
 }
 
 void GfxDeviceMetal::UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format,
                                           int mipCount, uint32_t)
 {
     const size_t element = size_t(elementSize > 0 ? elementSize : 0);
-    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 5, format, data, element * size_t(depth > 0 ? depth : 0), element, width, height, depth,
-                       mipCount, 0);
+    const UploadFormatMetal upload = UploadFormatOfGraphicsFormatMetal(format);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 5, upload.textureFormat, data, element * size_t(depth > 0 ? depth : 0), element, width, height,
+                       depth, mipCount, upload.colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
                                             uint32_t)
 {
     const size_t element = size_t(elementSize > 0 ? elementSize : 0);
-    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 6, format, data, element * size_t(count > 0 ? count : 0), element, width, width, count,
-                       mipCount, 0);
+    const UploadFormatMetal upload = UploadFormatOfGraphicsFormatMetal(format);
+    UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 6, upload.textureFormat, data, element * size_t(count > 0 ? count : 0), element, width, width,
+                       count, mipCount, upload.colorSpace);
 }
 
 void* GfxDeviceMetal::GetNativeGfxDevice()

@@ -12,8 +12,11 @@
 #include <vector>
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/metal/ConstantBufferStateMetal.h"
 #include "engine/gfx/metal/MetalCommandContext.h"
+#include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
+#include "engine/shaders/GfxDoubleCache.h"
 
 class GfxDeviceMetal : public GfxThreadableDevice
 {
@@ -26,18 +29,20 @@ public:
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState*) override {}
-    void SetRasterState(const DeviceRasterState*) override { m_RasterStateDirty = true; }
-    void SetDepthState(const DeviceDepthState*) override { m_DepthStencilDirty = true; }
-    void SetStencilState(const DeviceStencilState*, int stencilRef) override { m_StencilRef = stencilRef; }
+    void SetBlendState(const DeviceBlendState* state) override { m_BlendState = state; }
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
     void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
     bool GetSRGBWrite() override { return m_SRGBWrite; }
-    void SetUserBackfaceMode(bool flip) override { m_UserBackfaceMode = flip; }
-    void SetForcedCullMode(int cullMode) override { m_ForcedCullMode = cullMode; }
-    void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
+    void SetUserBackfaceMode(bool flip) override;
+    void SetForcedCullMode(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    void SetInvertProjection(bool invert) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
     bool GetWireframe() override { return m_Wireframe; }
-    void SetOddNegativeScale(bool) override {}
+    void SetOddNegativeScale(bool flip) override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
@@ -70,6 +75,11 @@ public:
     void ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID) override;
+    void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t resolveFlags) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* destination) override;
+    void SetTextureName(TextureID id, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
 
     void RegisterNativeTexture(TextureID id, void* nativeTexture) override;
     void UnregisterNativeTexture(TextureID id) override { DeleteTextureMetal(id); }
@@ -116,6 +126,23 @@ public:
     void EnsureRenderPassOpen();
     void BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil);
 
+    // Before a draw: the depth-stencil state and reference and the raster state, each only when
+    // changed since it was last sent to the open render encoder.
+    void ApplyDepthStencilAndRasterState();
+    // Depth and stencil as one Metal object per combination and pass shape.
+    struct DepthStencilKeyMetal
+    {
+        const DeviceDepthState* depth;
+        const DeviceStencilState* stencil;
+        uint8_t invertProjection;
+        uint8_t passHasDepth;
+        uint8_t passHasStencil;
+        uint8_t zero[5];
+    };
+    MTLDepthStencilState* GetDepthStencilState(const DepthStencilKeyMetal& key);
+    bool IsRasterStateDirty() const { return m_RasterStateDirty; }
+    bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
+
     MetalCommandContext& GetCommandContext() { return m_Context; }
     TextureBindingsMetal& GetTextureBindings() { return m_Bindings; }
     FrameTimingMetal& GetFrameTiming() { return *m_FrameTiming; }
@@ -124,6 +151,11 @@ public:
     // Free frame slots; -n while n presents wait for one.
     int GetFreeFrameSlots() const { return m_Pacing->semaphore.GetCount(); }
     int GetAttachmentSetIndex() const { return m_AttachmentSetIndex; }
+    MetalScratchBuffer& GetDrawScratch() { return *m_DrawScratch; }
+    MetalScratchBuffer& GetTessellationScratch() { return *m_TessellationScratch; }
+    ConstantBufferStateMetal& GetConstantBuffers() { return *m_Constants; }
+    const MetalFrameClock& GetFrameClock() const { return m_FrameClock; }
+    RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredScratchChunks; }
     uint32_t GetSubpassInputRemap() const { return m_SubpassInputRemap; }
     uint32_t GetSubpassOutputRemap() const { return m_SubpassOutputRemap; }
 
@@ -133,6 +165,9 @@ private:
     void ApplyViewportAndScissor();
     GfxRenderTargetSetup BackBufferSetup() const;
     void UpdateAttachmentSetIndex();
+    void ResetFrameScratch();
+    // Before every commit: later constant versions go to fresh chunks.
+    void FinishConstantBufferWrites();
 
     MetalCommandContext m_Context;
     TextureBindingsMetal m_Bindings;
@@ -146,6 +181,11 @@ private:
     std::shared_ptr<FramePacingMetal> m_Pacing = std::make_shared<FramePacingMetal>();
     std::shared_ptr<FrameTimingMetal> m_FrameTiming = std::make_shared<FrameTimingMetal>();
     std::atomic<int32_t> m_FrameCounter{1};
+    MetalFrameClock m_FrameClock{&m_FrameCounter, &m_Pacing->lastCompletedFrame};
+    RetiredScratchChunks m_RetiredScratchChunks;
+    std::unique_ptr<MetalScratchBuffer> m_DrawScratch;
+    std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
+    std::unique_ptr<ConstantBufferStateMetal> m_Constants;
     ColorRGBAf m_ClearColors[8] = {};
     float m_ClearDepth = 0.0f;
     uint32_t m_ClearStencil = 0;
@@ -154,6 +194,12 @@ private:
     bool m_ScissorEnabled = false;
     bool m_SRGBWrite = false;
     bool m_Wireframe = false;
+    bool m_FrontFaceFlip = false;
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    GfxDoubleCache<DepthStencilKeyMetal, MTLDepthStencilState*> m_DepthStencilStates;
     bool m_RasterStateDirty = true;
     bool m_DepthStencilDirty = true;
     int m_StencilRef = -1;

@@ -1,7 +1,9 @@
 // Frame boundaries: each present commits the frame's command buffer with a handler that publishes
 // the finished frame and frees one of the four frame slots, then the next frame begins.
+#include <cstring>
 #include "engine/core/system/TimeTicks.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/HostPresent.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
@@ -12,6 +14,25 @@ namespace
 int64_t FrameTimeNowMetal()
 {
     return GetCurrentTimeTicks() - 621355968000000000;
+}
+
+// Filled as the GLES device fills it, so the host sees the same record from either back end: the
+// timing fields stay zero (the player keeps no frame-time record here).
+RederFrameStats HostFrameStatsOfDeviceMetal(const DeviceFrameStats& stats)
+{
+    RederFrameStats out{};
+    out.timing[7] = stats.vertexUploadBytes;
+    out.timing[8] = stats.indexUploadBytes;
+    out.counts[1] = stats.drawSubmissions;
+    out.moreCounts[0] = stats.drawCalls;
+    out.moreCounts[1] = int32_t(uint32_t(stats.drawnPrimitives));
+    out.moreCounts[2] = int32_t(uint32_t(stats.drawnVertices));
+    out.total1 = stats.submittedPrimitives;
+    out.total2 = stats.renderTextureBytes;
+    const int32_t more[8] = {stats.vertexUploads, stats.indexUploads, stats.renderTargetChanges, stats.dynamicBatches,
+                             stats.dynamicBatchedDraws, stats.shadowCasters, 0, 0};
+    std::memcpy(out.deviceCounts, more, sizeof(more));
+    return out;
 }
 } // namespace
 
@@ -35,7 +56,23 @@ void GfxDeviceMetal::FinishFrameSubmission()
     {
         m_Pacing->semaphore.Signal(1);
     }
+    ResetFrameScratch();
+    FinishConstantBufferWrites();
     m_Context.SubmitCommandBuffer(0);
+}
+
+void GfxDeviceMetal::FinishConstantBufferWrites()
+{
+    m_Constants->RecordUsage();
+    m_Constants->CloseChunks();
+}
+
+void GfxDeviceMetal::ResetFrameScratch()
+{
+    m_DrawScratch->Update();
+    m_TessellationScratch->Update();
+    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, false);
+    m_Constants->Reset();
 }
 
 void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -45,7 +82,11 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
     if (color != nullptr && depth != nullptr)
         SetBackBufferColorDepthSurface(color, depth);
     else
+    {
+        // The device's own back buffer renders into the main display's next drawable.
+        static_cast<ColorSurfaceMetal*>(m_BackBufferColor)->displaySurface = HostMainDisplaySurface();
         EndCurrentRenderPass(false);
+    }
     m_BackBufferColor->loadAction = kLoadActionClear;
     m_BackBufferDepth->loadAction = kLoadActionClear;
     if (GetGraphicsCaps().metal.hasDepthResolve)
@@ -79,6 +120,9 @@ void GfxDeviceMetal::PresentFrame()
 {
     EndCurrentRenderPass(false);
     m_FrameTiming->AdvanceForPresent(FrameTimeNowMetal());
+    // The host presents its displays during the call, on PlayerMetalCurrentCommandBuffer.
+    const RederFrameStats stats = HostFrameStatsOfDeviceMetal(m_Stats);
+    HostNotifyPresent(&stats);
     HostPresentDrawable(m_Context.GetCommandBuffer());
     FinishFrameSubmission();
     BeginNextFrame(nullptr, nullptr);
@@ -94,6 +138,7 @@ void GfxDeviceMetal::SubmitAndWait()
 void GfxDeviceMetal::SubmitMetalCommandsAndWait(int waitMode)
 {
     EndCurrentRenderPass(true);
+    FinishConstantBufferWrites();
     m_Context.SubmitCommandBuffer(waitMode);
 }
 

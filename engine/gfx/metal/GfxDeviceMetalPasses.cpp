@@ -158,6 +158,11 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf&
             attachment.texture = resolve;
             resolve = nullptr;
         }
+        if (AcquirePendingDrawableMetal(*surface))
+        {
+            MTLTexture* drawable = surface->resolveTexture != nullptr ? surface->resolveTexture : surface->texture;
+            (resolve != nullptr ? resolve : attachment.texture) = drawable;
+        }
         SetAttachmentTarget(attachment, *surface, setup);
         const ColorRGBAf color = (clearFlags & 1) != 0 ? clearColor : m_ClearColors[i];
         attachment.clearColor = {double(color.r), double(color.g), double(color.b), double(color.a)};

@@ -8,6 +8,7 @@ class MTLDevice;
 class MTLCommandQueue;
 class MTLCommandBuffer;
 class MTLTexture;
+struct HostDisplaySurface;
 
 // Prepares the main display for rendering (before the device is made).
 void HostInitMainDisplayRendering();
@@ -19,8 +20,11 @@ MTLCommandQueue* HostMainDisplayCommandQueue();
 int32_t HostMetalSystemVersion();
 // The main display's size in pixels.
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height);
-// The next drawable's texture (autoreleased), or null when none is free.
-MTLTexture* HostMetalDrawableTexture();
+// The main display's record, whose drawables the back buffer presents.
+HostDisplaySurface* HostMainDisplaySurface();
+// The texture of the display's next drawable (not retained for the caller), or null when none is
+// free.
+MTLTexture* HostMetalDrawableTexture(HostDisplaySurface* display);
 // Presents the current drawable when the command buffer completes. Like the system's run loop, it
 // drains what the thread autoreleased outside any pool of its own: the caller keeps no
 // autoreleased object that it has not retained.

@@ -256,10 +256,22 @@ public:
     uint64_t sampleCount = 1;
 };
 
+struct MTLStencilDescriptor
+{
+    uint32_t stencilCompareFunction = 7;   // always
+    uint32_t stencilFailureOperation = 0;  // keep
+    uint32_t depthFailureOperation = 0;
+    uint32_t depthStencilPassOperation = 0;
+    uint32_t readMask = 0xFF, writeMask = 0xFF;
+};
+
 struct MTLDepthStencilDescriptor
 {
     uint32_t depthCompareFunction = 7;   // always
     bool depthWriteEnabled = false;
+    // Metal's nil faces: no stencil test on that face.
+    bool hasFrontFaceStencil = false, hasBackFaceStencil = false;
+    MTLStencilDescriptor frontFaceStencil, backFaceStencil;
     std::string label;
 };
 
@@ -351,6 +363,19 @@ public:
     virtual void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
     virtual void setFragmentSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
     virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
+    virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
+    virtual void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
+    virtual void setVertexBufferOffset(uint64_t offset, uint64_t index) = 0;
+    virtual void setFragmentBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
+    virtual void setFragmentBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
+    virtual void setFragmentBufferOffset(uint64_t offset, uint64_t index) = 0;
+    virtual void setDepthStencilState(MTLDepthStencilState* state) = 0;
+    virtual void setStencilReferenceValue(uint32_t value) = 0;
+    virtual void setCullMode(uint32_t mode) = 0;           // 0 none, 1 front, 2 back
+    virtual void setFrontFacingWinding(uint32_t winding) = 0;   // 0 clockwise, 1 counter-clockwise
+    virtual void setDepthBias(float depthBias, float slopeScale, float clamp) = 0;
+    virtual void setDepthClipMode(uint32_t mode) = 0;      // 0 clip, 1 clamp
+    virtual void setTriangleFillMode(uint32_t mode) = 0;   // 0 fill, 1 lines
     virtual void setColorStoreAction(MTLStoreAction action, uint64_t index) = 0;
     virtual void setDepthStoreAction(MTLStoreAction action) = 0;
     virtual void setStencilStoreAction(MTLStoreAction action) = 0;
@@ -359,6 +384,9 @@ public:
 class MTLComputeCommandEncoder : public MTLCommandEncoder
 {
 public:
+    virtual void setBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
+    virtual void setBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
+    virtual void setBufferOffset(uint64_t offset, uint64_t index) = 0;
     virtual void setTexture(MTLTexture* texture, uint64_t index) = 0;
     virtual void setTextures(MTLTexture* const* textures, NSRange range) = 0;
     virtual void setSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;

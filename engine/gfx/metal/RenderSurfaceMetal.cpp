@@ -272,3 +272,28 @@ MTLTexture* SurfaceTextureMetal(const RenderSurfaceBase* surface)
 {
     return surface != nullptr ? static_cast<const RenderSurfaceMetal*>(surface)->texture : nullptr;
 }
+
+namespace
+{
+bool s_DrawableAcquisitionSuppressedMetal = false;
+} // namespace
+
+void SetMetalDrawableAcquisitionSuppressed(bool suppressed)
+{
+    s_DrawableAcquisitionSuppressedMetal = suppressed;
+}
+
+bool AcquirePendingDrawableMetal(RenderSurfaceBase& surface)
+{
+    if (!surface.colorSurface || s_DrawableAcquisitionSuppressedMetal)
+        return false;
+    ColorSurfaceMetal& color = static_cast<ColorSurfaceMetal&>(surface);
+    if (color.displaySurface == nullptr)
+        return false;
+    MTLTexture* drawable = HostMetalDrawableTexture(color.displaySurface);
+    if (drawable == nullptr)
+        return false;   // still pending: the next pass tries again
+    AssignRetained(color.resolveTexture != nullptr ? color.resolveTexture : color.texture, drawable);
+    color.displaySurface = nullptr;
+    return true;
+}

@@ -13,9 +13,14 @@ struct RenderSurfaceMetal : RenderSurfaceBase
     uint32_t resolveFlags;   // bit 2 (4): new textures are single-sampled
 };
 
+struct HostDisplaySurface;
+
 struct ColorSurfaceMetal : RenderSurfaceMetal
 {
     MTLTexture* resolveTexture;
+    // The display whose next drawable this surface renders into, fetched when a pass first needs
+    // it; null once fetched.
+    HostDisplaySurface* displaySurface;
     int32_t colorFormat;
 };
 
@@ -60,3 +65,10 @@ void CopySurfaceTexturesMetal(RenderSurfaceBase& destination, const RenderSurfac
 MTLPixelFormat SurfacePixelFormatMetal(const RenderSurfaceBase* surface);
 MTLPixelFormat SurfaceStencilPixelFormatMetal(const RenderSurfaceBase* surface);
 MTLTexture* SurfaceTextureMetal(const RenderSurfaceBase* surface);
+
+// While set (by the host), passes leave pending drawables unfetched and render into the surface's
+// own textures. Device thread only.
+void SetMetalDrawableAcquisitionSuppressed(bool suppressed);
+// Fetches a colour surface's pending drawable: it replaces the resolve texture when there is one,
+// else the texture. False when the surface has none pending or the host has no drawable free.
+bool AcquirePendingDrawableMetal(RenderSurfaceBase& surface);

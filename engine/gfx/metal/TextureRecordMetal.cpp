@@ -9,6 +9,7 @@
 #include "engine/gfx/metal/MetalCommandContext.h"
 #include "engine/gfx/metal/MetalFormats.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
+#include "engine/gfx/metal/TextureRecordPool.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
@@ -179,7 +180,7 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     }
     else
     {
-        TextureRecordMetal* created = REDER_NEW(TextureRecordMetal, kMemGfxDevice)();
+        TextureRecordMetal* created = GetTextureRecordPool().Allocate();
         AssignRetained(created->texture, texture.Get());
         SetTextureResource(id, created, "UpdateResource");
     }
@@ -245,7 +246,7 @@ void DeleteTextureMetal(TextureID id)
         ForgetNativeTexturePointer(id);
     AssignRetained<MTLTexture>(record->resolveTexture, nullptr);
     AssignRetained<MTLTexture>(record->texture, nullptr);
-    REDER_DELETE(record, kMemGfxDevice);
+    GetTextureRecordPool().Free(record);
     SetTextureResource(id, nullptr, "UpdateResource");
 }
 
@@ -263,7 +264,7 @@ void RegisterTextureMetal(TextureID id, MTLTexture* texture)
         AssignRetained<MTLTexture>(record->resolveTexture, nullptr);
         return;
     }
-    TextureRecordMetal* created = REDER_NEW(TextureRecordMetal, kMemGfxDevice)();
+    TextureRecordMetal* created = GetTextureRecordPool().Allocate();
     AssignRetained(created->texture, texture);
     SetTextureResource(id, created, "UpdateResource");
 }

@@ -1,5 +1,6 @@
 // What the Metal back end keeps per texture ID: the texture that binds, the resolve texture of a
-// multisampled render surface and the sampler settings. Records live in the resource ID table.
+// multisampled render surface and the sampler settings. Records come from TextureRecordPool and
+// live in the resource ID table.
 // Textures are made from pixel data of every shape the engine uploads, converted or decompressed
 // when the device cannot sample the format; a texture whose native pointer was handed out keeps
 // that pointer valid across same-shape re-uploads (the new contents are copied into it after the

@@ -185,6 +185,7 @@ struct StandInSystem
     StandInQueue* queue = nullptr;
     MetalRef<MTLTexture> drawables[3];
     int nextDrawable = 0;
+    bool drawablesAvailable = true;
     bool configured = false;   // a profile was set (else the first use sets the default one)
 };
 
@@ -436,6 +437,8 @@ void MetalStandInSetProfile(const MetalDeviceProfile& profile)
     MetalStandInSetGPUMode(MetalGPUMode::Immediate);
     for (MetalRef<MTLTexture>& drawable : system.drawables)
         drawable.Reset();
+    system.nextDrawable = 0;
+    system.drawablesAvailable = true;
     if (system.queue != nullptr)
         system.queue->release();
     if (system.device != nullptr)
@@ -646,22 +649,41 @@ void HostMainDisplayPixelSize(int32_t& width, int32_t& height)
     height = MetalStandInCurrentProfile().screenHeight;
 }
 
-MTLTexture* HostMetalDrawableTexture()
+struct HostDisplaySurface
+{
+    int index;
+};
+
+HostDisplaySurface* HostMainDisplaySurface()
+{
+    static HostDisplaySurface s_MainDisplay{0};
+    return &s_MainDisplay;
+}
+
+void MetalStandInSetDrawablesAvailable(bool available)
+{
+    System().drawablesAvailable = available;
+}
+
+MTLTexture* HostMetalDrawableTexture(HostDisplaySurface* display)
 {
     StandInSystem& system = System();
-    if (system.device == nullptr)
+    if (system.device == nullptr || display == nullptr || !system.drawablesAvailable)
         return nullptr;
-    MetalRef<MTLTexture>& drawable = system.drawables[system.nextDrawable];
-    system.nextDrawable = (system.nextDrawable + 1) % 3;
-    if (!drawable)
+    // The ring is made whole at first use, so its size stays put afterwards.
+    for (MetalRef<MTLTexture>& drawable : system.drawables)
     {
+        if (drawable)
+            continue;
         MTLTextureDescriptor descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
             MTLPixelFormatBGRA8Unorm, uint64_t(system.device->Profile().screenWidth), uint64_t(system.device->Profile().screenHeight), false);
         descriptor.usage = MTLTextureUsageRenderTarget;
         descriptor.storageMode = MTLStorageModePrivate;
         drawable = MetalRef<MTLTexture>::Adopt(system.device->newTextureWithDescriptor(descriptor));
     }
-    return drawable.Get();
+    MTLTexture* texture = system.drawables[system.nextDrawable].Get();
+    system.nextDrawable = (system.nextDrawable + 1) % 3;
+    return texture;
 }
 
 void HostPresentDrawable(MTLCommandBuffer* commandBuffer)

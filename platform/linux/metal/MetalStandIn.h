@@ -55,6 +55,8 @@ void MetalStandInReportValidationFailure(const std::string& message);
 
 // Metal objects alive now (for leak checks).
 int MetalStandInLiveObjectCount();
+// Off: the host has no drawable free (HostMetalDrawableTexture answers null).
+void MetalStandInSetDrawablesAvailable(bool available);
 // Command buffers committed since the profile was set.
 int MetalStandInCommittedCount();
 

@@ -1,5 +1,6 @@
 #include "platform/linux/metal/MetalStandInGPU.h"
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -393,6 +394,40 @@ public:
         if (passSamples != 0 && passSamples != state->sampleCount)
             MetalStandInReportValidationFailure("pipeline sample count differs from the render pass");
     }
+    void setVertexBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setVertexBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setVertexBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override { LogRange("setVertexBuffers:offsets:withRange:", range); }
+    void setVertexBufferOffset(uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setVertexBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setFragmentBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setFragmentBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setFragmentBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override { LogRange("setFragmentBuffers:offsets:withRange:", range); }
+    void setFragmentBufferOffset(uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setFragmentBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setDepthStencilState(MTLDepthStencilState* state) override
+    {
+        LogEncoderCall("setDepthStencilState:");
+        m_DepthStencil.Reset(state);
+    }
+    void setStencilReferenceValue(uint32_t value) override { LogEncoderCall("setStencilReferenceValue: " + NumberText(value)); }
+    void setCullMode(uint32_t mode) override { LogEncoderCall("setCullMode: " + NumberText(mode)); }
+    void setFrontFacingWinding(uint32_t winding) override { LogEncoderCall("setFrontFacingWinding: " + NumberText(winding)); }
+    void setDepthBias(float depthBias, float slopeScale, float clamp) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof(text), "setDepthBias:slopeScale:clamp: %g %g %g", double(depthBias), double(slopeScale), double(clamp));
+        LogEncoderCall(text);
+    }
+    void setDepthClipMode(uint32_t mode) override { LogEncoderCall("setDepthClipMode: " + NumberText(mode)); }
+    void setTriangleFillMode(uint32_t mode) override { LogEncoderCall("setTriangleFillMode: " + NumberText(mode)); }
     void setVertexTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setVertexTexture:atIndex: " + NumberText(index)); }
     void setVertexTextures(MTLTexture* const*, NSRange range) override { LogRange("setVertexTextures:withRange:", range); }
     void setFragmentTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setFragmentTexture:atIndex: " + NumberText(index)); }
@@ -441,6 +476,7 @@ private:
     StandInCommandBuffer* m_Owner;
     MTLRenderPassDescriptor* m_Pass;
     MetalRef<MTLRenderPipelineState> m_Pipeline;
+    MetalRef<MTLDepthStencilState> m_DepthStencil;
     bool m_Ended = false;
 };
 
@@ -494,6 +530,18 @@ public:
         m_Ended = true;
         LogEncoderCall("endEncoding");
         m_Owner->EncoderEnded(this);
+    }
+    void setBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
+    }
+    void setBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override
+    {
+        LogEncoderCall("setBuffers:offsets:withRange: " + NumberText(range.location) + " " + NumberText(range.length));
+    }
+    void setBufferOffset(uint64_t offset, uint64_t index) override
+    {
+        LogEncoderCall("setBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
     }
     void setTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setTexture:atIndex: " + NumberText(index)); }
     void setTextures(MTLTexture* const*, NSRange range) override

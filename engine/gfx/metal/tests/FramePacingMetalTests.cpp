@@ -78,6 +78,26 @@ TEST_F(FramePacingMetalTest, PresentsAdvanceTheFrameTimingRing)
     EXPECT_EQ(5, device->GetFrameCounter());
 }
 
+TEST_F(FramePacingMetalTest, PresentHandsTheHostTheFrameStatsBeforeTheCommit)
+{
+    PresentsSeenByHostForTest().clear();
+    DeviceFrameStats& stats = device->GetFrameStats();
+    stats.drawCalls = 7;
+    stats.drawSubmissions = 3;
+    stats.drawnPrimitives = (uint64_t(1) << 32) + 5;   // the host takes the low 32 bits
+    stats.renderTargetChanges = 2;
+    const int committed = MetalStandInCommittedCount();
+    device->PresentFrame();
+    ASSERT_EQ(1u, PresentsSeenByHostForTest().size());
+    const PresentRecordForTest& seen = PresentsSeenByHostForTest()[0];
+    EXPECT_TRUE(seen.hadCommandBuffer) << "the host presents on the frame's command buffer";
+    EXPECT_EQ(committed + 1, MetalStandInCommittedCount());
+    EXPECT_EQ(3, seen.stats.counts[1]);
+    EXPECT_EQ(7, seen.stats.moreCounts[0]);
+    EXPECT_EQ(5, seen.stats.moreCounts[1]);
+    EXPECT_EQ(2, seen.stats.deviceCounts[2]);
+}
+
 TEST_F(FramePacingMetalTest, WaitingForCompletionWaitsForThePrePassBufferFirst)
 {
     MetalCommandContext& context = device->GetCommandContext();
@@ -114,7 +134,12 @@ TEST(FramePacingMetal, PresentsOutsideAnyPoolKeepNoAutoreleasedObjects)
     MetalStandInSetProfile(MetalDeviceProfile());
     GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
     ASSERT_NE(nullptr, device);
-    device->PresentFrame();
+    // The display's drawables and the frame scratch chunks are made in the first frames.
+    for (int i = 0; i < 4; ++i)
+    {
+        device->BeforeDrawCall();
+        device->PresentFrame();
+    }
     const int live = MetalStandInLiveObjectCount();
     for (int i = 0; i < 20; ++i)
     {

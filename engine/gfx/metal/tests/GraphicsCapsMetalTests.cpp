@@ -8,10 +8,17 @@
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/player/plugins/GraphicsPluginInterface.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
 namespace
 {
+std::vector<int32_t> s_DeviceEventsSeenByPlugin;
+void RecordDeviceEventForPlugin(int32_t event)
+{
+    s_DeviceEventsSeenByPlugin.push_back(event);
+}
+
 GraphicsCaps CapsOf(const MetalDeviceProfile& profile)
 {
     MetalStandInSetProfile(profile);
@@ -156,12 +163,20 @@ TEST(GfxDeviceMetal, RendererSixteenMakesTheMetalDeviceWhenTheSystemHasOne)
     profile.screenWidth = 32;
     profile.screenHeight = 32;
     MetalStandInSetProfile(profile);
+    InitializeGraphicsPluginInterface();
+    GetGraphicsPluginInterface().AddDeviceEventHandler(RecordDeviceEventForPlugin);
+    s_DeviceEventsSeenByPlugin.clear();
     GfxDevice* device = CreateRealGfxDevice(kGfxRendererMetal);
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(kGfxRendererMetal, device->GetRenderer());
     EXPECT_EQ(device, GetCurrentGfxDeviceMetal());
     EXPECT_EQ("Apple A11 GPU", GetGraphicsCaps().rendererString);
+    // Plug-ins hear of the device and learn its renderer code.
+    EXPECT_EQ((std::vector<int32_t>{0}), s_DeviceEventsSeenByPlugin);
+    EXPECT_EQ(16, GetGraphicsPluginInterface().QueryRendererCode());
     REDER_DELETE(device, kMemGfxDevice);
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), s_DeviceEventsSeenByPlugin);
+    CleanupGraphicsPluginInterface();
     EXPECT_EQ(nullptr, GetCurrentGfxDeviceMetal());
     ResetGraphicsCaps();
 

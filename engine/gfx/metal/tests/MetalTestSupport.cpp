@@ -46,3 +46,14 @@ std::vector<uint8_t> ReadTextureBytesForTest(MTLTexture* texture, uint64_t level
         return {};
     return std::vector<uint8_t>(bytes, bytes + standIn->ImageBytes(level) * standIn->LevelDepth(level));
 }
+
+std::vector<PresentRecordForTest>& PresentsSeenByHostForTest()
+{
+    static std::vector<PresentRecordForTest> presents;
+    return presents;
+}
+
+void HostNotifyPresent(const RederFrameStats* stats)
+{
+    PresentsSeenByHostForTest().push_back({*stats, PlayerMetalCurrentCommandBuffer() != nullptr});
+}

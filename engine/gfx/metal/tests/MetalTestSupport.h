@@ -1,6 +1,7 @@
 // A Metal device on the stand-in with a chosen profile, for the back end's tests.
 #pragma once
 #include <gtest/gtest.h>
+#include "engine/gfx/HostPresent.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
@@ -16,6 +17,15 @@ protected:
     GfxDeviceMetal* device = nullptr;
     void* pool = nullptr;
 };
+
+// What the host was told at each present, and whether the frame's command buffer was there to
+// present on during the call.
+struct PresentRecordForTest
+{
+    RederFrameStats stats;
+    bool hadCommandBuffer;
+};
+std::vector<PresentRecordForTest>& PresentsSeenByHostForTest();
 
 // A texture's level 0 bytes (the stand-in's memory, whatever the storage mode).
 std::vector<uint8_t> ReadTextureBytesForTest(MTLTexture* texture, uint64_t level = 0, uint64_t slice = 0);

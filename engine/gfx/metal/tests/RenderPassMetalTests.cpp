@@ -178,6 +178,47 @@ TEST_F(RenderPassMetalTest, TheFirstBackBufferPassOfAFrameClearsAndALaterOneLoad
     EXPECT_EQ(MTLLoadActionLoad, LastPass().depthAttachment.loadAction);
 }
 
+TEST_F(RenderPassMetalTest, EachFrameRendersIntoTheDisplaysNextDrawable)
+{
+    const ColorSurfaceMetal& backBuffer = *static_cast<const ColorSurfaceMetal*>(device->GetBackBufferColorSurface());
+    MTLTexture* own = backBuffer.texture;
+    const ColorRGBAf red{1, 0, 0, 1};
+
+    // No drawable free: the frame renders into what the surface has and keeps asking.
+    MetalStandInSetDrawablesAvailable(false);
+    device->Clear(1, &red, 1.0f, 0);
+    EXPECT_EQ(own, LastPass().colorAttachments[0].texture);
+    EXPECT_NE(nullptr, backBuffer.displaySurface);
+    device->EndCurrentRenderPass(false);
+    MetalStandInSetDrawablesAvailable(true);
+    device->Clear(1, &red, 1.0f, 0);
+    MTLTexture* first = LastPass().colorAttachments[0].texture;
+    EXPECT_NE(own, first);
+    EXPECT_EQ(first, backBuffer.texture);
+    EXPECT_EQ(nullptr, backBuffer.displaySurface);
+
+    // Fetched once per frame: a later pass of the frame keeps the drawable, the next frame takes another.
+    device->EndCurrentRenderPass(false);
+    device->BeforeDrawCall();
+    EXPECT_EQ(first, LastPass().colorAttachments[0].texture);
+    device->PresentFrame();
+    device->Clear(1, &red, 1.0f, 0);
+    MTLTexture* second = LastPass().colorAttachments[0].texture;
+    EXPECT_NE(first, second);
+    device->SubmitMetalCommandsAndWait(2);
+    const std::vector<uint8_t> pixels = ReadTextureBytesForTest(second);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));   // BGRA
+
+    // While the host suppresses acquisition, passes use the surface's own texture.
+    device->PresentFrame();
+    SetMetalDrawableAcquisitionSuppressed(true);
+    device->BeforeDrawCall();
+    EXPECT_EQ(second, LastPass().colorAttachments[0].texture);
+    SetMetalDrawableAcquisitionSuppressed(false);
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
 TEST_F(RenderPassMetalTest, SettingTheSameTargetsTwiceKeepsTheEncoderAndADiscard)
 {
     RenderSurfaceBase* color = MakeColor(4, 4, 1);

@@ -7,6 +7,7 @@
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 
 class SurfacesTexturesMetalTest : public MetalDeviceTest
@@ -31,6 +32,8 @@ protected:
         m_Textures.push_back(device->CreateTextureID());
         return m_Textures.back();
     }
+    // The engine uploads by graphics format.
+    static int UploadFormat(int32_t textureFormat, bool sRGB = false) { return int(GetGraphicsFormat(textureFormat, sRGB)); }
     static MTLTexture* TextureOf(TextureID id)
     {
         const TextureRecordMetal* record = GetTextureRecordMetal(id);
@@ -99,24 +102,52 @@ TEST_F(SurfacesTexturesMetalTest, LevelsBelowTheBlockSizeAreNotMade)
         std::vector<uint8_t> data(bytes * (c.dimension == 4 ? 6 : 1), 0x11);
         LogCapture capture;
         if (c.dimension == 4)
-            device->UploadTextureCube(id, data.data(), int(bytes), c.size, c.format, c.mips, 0);
+            device->UploadTextureCube(id, data.data(), int(bytes), c.size, UploadFormat(c.format), c.mips, 0);
         else
-            device->UploadTexture2D(id, 2, data.data(), int(data.size()), c.size, c.size, c.format, c.mips, 0);
+            device->UploadTexture2D(id, 2, data.data(), int(data.size()), c.size, c.size, UploadFormat(c.format), c.mips, 0);
         ASSERT_NE(nullptr, TextureOf(id)) << c.format;
         EXPECT_EQ(c.levels, TextureOf(id)->mipmapLevelCount()) << c.format;
         EXPECT_EQ(0, MetalStandInValidationFailureCount()) << c.format;
     }
 }
 
+TEST_F(SurfacesTexturesMetalTest, UploadsTakeTheColourSpaceOfTheGraphicsFormat)
+{
+    std::vector<uint8_t> pixels(4 * 4 * 4 * 4, 7);
+    struct Case
+    {
+        bool sRGB;
+        bool volume;
+        MTLPixelFormat expected;
+    };
+    for (const Case& c : {Case{true, false, MTLPixelFormatRGBA8Unorm_sRGB}, Case{false, false, MTLPixelFormatRGBA8Unorm},
+                          Case{true, true, MTLPixelFormatRGBA8Unorm}})   // volumes are always linear
+    {
+        const TextureID id = NewTexture();
+        if (c.volume)
+            device->UploadTexture3D(id, pixels.data(), 4, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
+        else
+            device->UploadTexture2D(id, 2, pixels.data(), 64, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
+        ASSERT_NE(nullptr, TextureOf(id));
+        EXPECT_EQ(c.expected, TextureOf(id)->pixelFormat()) << c.sRGB << c.volume;
+    }
+
+    LogCapture capture;
+    const TextureID id = NewTexture();
+    device->UploadTexture2D(id, 2, pixels.data(), 64, 4, 4, 100000, 1, 0);
+    EXPECT_EQ(nullptr, TextureOf(id)) << "a format outside the table makes no texture";
+    EXPECT_EQ(1u, capture.Count());
+}
+
 TEST_F(SurfacesTexturesMetalTest, AHandedOutTextureFollowsSameShapeUploadsAndWarnsOnceOnAnother)
 {
     const TextureID id = NewTexture();
     std::vector<uint8_t> first(4 * 4 * 4, 1), second(4 * 4 * 4, 2), bigger(8 * 8 * 4, 3);
-    device->UploadTexture2D(id, 2, first.data(), int(first.size()), 4, 4, 4, 1, 0);
+    device->UploadTexture2D(id, 2, first.data(), int(first.size()), 4, 4, UploadFormat(4), 1, 0);
     MTLTexture* handedOut = static_cast<MTLTexture*>(device->GetNativeTexturePointer(id));
     ASSERT_EQ(TextureOf(id), handedOut);
 
-    device->UploadTexture2D(id, 2, second.data(), int(second.size()), 4, 4, 4, 1, 0);
+    device->UploadTexture2D(id, 2, second.data(), int(second.size()), 4, 4, UploadFormat(4), 1, 0);
     EXPECT_NE(handedOut, TextureOf(id));
     device->BeforeDrawCall();
     device->SubmitMetalCommandsAndWait(2);   // the copy runs when the pass ends
@@ -124,8 +155,8 @@ TEST_F(SurfacesTexturesMetalTest, AHandedOutTextureFollowsSameShapeUploadsAndWar
     EXPECT_EQ(handedOut, device->GetNativeTexturePointer(id));
 
     LogCapture capture;
-    device->UploadTexture2D(id, 2, bigger.data(), int(bigger.size()), 8, 8, 4, 1, 0);
-    device->UploadTexture2D(id, 2, bigger.data(), int(bigger.size()), 8, 8, 4, 1, 0);
+    device->UploadTexture2D(id, 2, bigger.data(), int(bigger.size()), 8, 8, UploadFormat(4), 1, 0);
+    device->UploadTexture2D(id, 2, bigger.data(), int(bigger.size()), 8, 8, UploadFormat(4), 1, 0);
     const std::string warning = "You are reformatting texture, after you got pointer to it (through GetNativeTexturePtr).\nThe texture will be updated by "
                                 "creating new Native Texture, and texture returned to you before will never be updated.\n";
     EXPECT_EQ(1u, capture.Count());
@@ -137,7 +168,7 @@ TEST_F(SurfacesTexturesMetalTest, ChangedSlotsBindInOneRangedCallAndSamplersCapA
 {
     const TextureID id = NewTexture();
     std::vector<uint8_t> pixels(4 * 4 * 4, 9);
-    device->UploadTexture2D(id, 2, pixels.data(), int(pixels.size()), 4, 4, 4, 1, 0);
+    device->UploadTexture2D(id, 2, pixels.data(), int(pixels.size()), 4, 4, UploadFormat(4), 1, 0);
     GfxSamplerParams params;
     params.anisoLevel = 32;
     device->SetTextureParams(id, params);
@@ -161,17 +192,17 @@ TEST_F(SurfacesTexturesMetalTest, OutsideInputIsRefusedBeforeAnyCopy)
 {
     const TextureID id = NewTexture();
     std::vector<uint8_t> pixels(4 * 4 * 4, 5);
-    device->UploadTexture2D(id, 2, pixels.data(), int(pixels.size()), 4, 4, 4, 1, 0);
+    device->UploadTexture2D(id, 2, pixels.data(), int(pixels.size()), 4, 4, UploadFormat(4), 1, 0);
     struct Case
     {
         const char* name;
         std::function<void()> run;
     };
     const Case cases[] = {
-        {"region past the level", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 0, 2, 0, 4, 4, 4); }},
-        {"level past the chain", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 1, 0, 0, 1, 1, 4); }},
-        {"rectangle past the data", [&] { device->UploadTexture2DSubData(id, pixels.data(), 8, 0, 0, 0, 4, 4, 4); }},
-        {"upload data too small", [&] { device->UploadTexture2D(id, 2, pixels.data(), 32, 4, 4, 4, 1, 0); }},
+        {"region past the level", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 0, 2, 0, 4, 4, UploadFormat(4)); }},
+        {"level past the chain", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 1, 0, 0, 1, 1, UploadFormat(4)); }},
+        {"rectangle past the data", [&] { device->UploadTexture2DSubData(id, pixels.data(), 8, 0, 0, 0, 4, 4, UploadFormat(4)); }},
+        {"upload data too small", [&] { device->UploadTexture2D(id, 2, pixels.data(), 32, 4, 4, UploadFormat(4), 1, 0); }},
         {"texture slot 64", [&] {
              const GfxTextureBinding binding{64, -1, 0, int32_t(id)};
              device->SetTextures(2, 1, &binding);
@@ -212,4 +243,79 @@ TEST(MetalFormats, TablesMapEngineFormatsToMetal)
     EXPECT_EQ(64u, MetalDataTypeLayout(11, nullptr));
     EXPECT_EQ(8u, MetalDataTypeLayout(18, &vertexFormat));
     EXPECT_EQ(26u, vertexFormat);
+}
+
+TEST_F(SurfacesTexturesMetalTest, DepthResolvesCopyTheActiveDepthSurface)
+{
+    RenderSurfaceBase* color = Track(device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0));
+    RenderSurfaceBase* depth = Track(device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 1, 0));
+    RenderSurfaceBase* other = Track(device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0));
+    RenderSurfaceBase* target = Track(device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 1, 0));
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargetsMetal(setup, nullptr);
+    const ColorRGBAf black{0, 0, 0, 0};
+    device->Clear(2, &black, 0.25f, 0);
+    device->ResolveDepthIntoTexture(other, target);   // the colour argument does not matter
+    device->SubmitMetalCommandsAndWait(2);
+    const std::vector<uint8_t> bytes = ReadTextureBytesForTest(SurfaceTextureMetal(target));
+    ASSERT_EQ(8u * 8u * 4u, bytes.size());
+    float first = 0.0f;
+    std::memcpy(&first, bytes.data(), sizeof(first));
+    EXPECT_FLOAT_EQ(0.75f, first);   // depth is stored reversed
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+TEST_F(SurfacesTexturesMetalTest, SingleSampleRequestsOnBoundSurfacesNeedMemorylessTargets)
+{
+    RenderSurfaceBase* bound = Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, 0, 0));
+    RenderSurfaceBase* unbound = Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, 0, 0));
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = bound;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargetsMetal(setup, nullptr);
+    struct Case
+    {
+        RenderSurfaceBase* surface;
+        bool memoryless;
+        uint32_t stored;
+    };
+    for (const Case& c : {Case{bound, false, 1}, Case{unbound, false, 5}, Case{bound, true, 5}})
+    {
+        GetGraphicsCaps().metal.hasMemorylessRenderTargets = c.memoryless;
+        device->SetSurfaceFlags(c.surface, 5);
+        EXPECT_EQ(c.stored, static_cast<RenderSurfaceMetal*>(c.surface)->resolveFlags) << (c.surface == bound) << c.memoryless;
+    }
+}
+
+TEST_F(SurfacesTexturesMetalTest, LabelsNameTexturesAndTheirResolveTargets)
+{
+    const TextureID id = NewTexture();
+    RenderSurfaceBase* color = Track(device->CreateRenderColorSurface(id, 8, 8, 2, 1, 2, 0, 0));
+    device->SetTextureName(id, "Scene");
+    EXPECT_EQ("Scene MSAA", TextureOf(id)->label());
+    EXPECT_EQ("Scene MSAA resolved", static_cast<ColorSurfaceMetal*>(color)->resolveTexture->label());
+
+    RenderSurfaceBase* depth = Track(device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0));
+    device->SetRenderSurfaceName(depth, "Shadow");
+    const DepthSurfaceMetal& record = *static_cast<DepthSurfaceMetal*>(depth);
+    EXPECT_EQ("Shadow", record.texture->label());
+    ASSERT_NE(nullptr, record.stencilTexture);
+    EXPECT_EQ("Shadow", record.stencilTexture->label());
+
+    LogCapture capture;
+    device->SetTextureName(0x100000, "Nothing");
+    EXPECT_TRUE(capture.HasMessage("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
+}
+
+TEST_F(SurfacesTexturesMetalTest, AClonedSurfaceRegistersItsTextureUnderTheNewID)
+{
+    RenderSurfaceBase* source = Track(device->CreateRenderColorSurface(NewTexture(), 8, 8, 1, 1, 2, 0, 0));
+    const TextureID cloneID = NewTexture();
+    Track(device->CloneRenderSurface(cloneID, *source));
+    EXPECT_EQ(SurfaceTextureMetal(source), TextureOf(cloneID));
 }

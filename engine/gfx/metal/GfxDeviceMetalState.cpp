@@ -1,0 +1,175 @@
+// Fixed-function state: the engine's depth, stencil and raster descriptions reach the render
+// encoder at draw time, and only when they changed since they were last sent.
+#include <cstring>
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/RenderSurfaceMetal.h"
+
+namespace
+{
+// Engine compare functions 0 (disabled) to 8 (always) as Metal's.
+const uint32_t kStencilCompareMetal[9] = {7, 0, 1, 2, 3, 4, 5, 6, 7};
+// Depth is reversed on Metal: less becomes greater.
+const uint32_t kDepthCompareMetal[9] = {7, 0, 4, 2, 6, 1, 5, 3, 7};
+
+uint32_t CompareOfTableMetal(const uint32_t (&table)[9], uint8_t engineFunction)
+{
+    return engineFunction < 9 ? table[engineFunction] : 7;
+}
+
+// A face's compare function, then its pass, fail and depth-fail operations.
+MTLStencilDescriptor StencilFaceMetal(const GfxStencilState& stencil, const uint8_t (&face)[4])
+{
+    MTLStencilDescriptor descriptor;
+    descriptor.stencilCompareFunction = CompareOfTableMetal(kStencilCompareMetal, face[0]);
+    descriptor.depthStencilPassOperation = face[1] < 8 ? face[1] : 0;
+    descriptor.stencilFailureOperation = face[2] < 8 ? face[2] : 0;
+    descriptor.depthFailureOperation = face[3] < 8 ? face[3] : 0;
+    descriptor.readMask = stencil.readMask;
+    descriptor.writeMask = stencil.writeMask;
+    return descriptor;
+}
+
+MTLDepthStencilState* NewDepthStencilStateMetal(const GfxDeviceMetal::DepthStencilKeyMetal& key)
+{
+    MTLDepthStencilDescriptor descriptor;
+    if (key.stencil != nullptr && key.passHasStencil)
+    {
+        const GfxStencilState& stencil = key.stencil->sourceState;
+        descriptor.hasFrontFaceStencil = stencil.front[0] != 0;
+        descriptor.hasBackFaceStencil = stencil.back[0] != 0;
+        if (descriptor.hasFrontFaceStencil)
+            descriptor.frontFaceStencil = StencilFaceMetal(stencil, stencil.front);
+        if (descriptor.hasBackFaceStencil)
+            descriptor.backFaceStencil = StencilFaceMetal(stencil, stencil.back);
+        // Systems whose stencil faces follow the winding see them swapped under a flipped projection.
+        if (GetGraphicsCaps().metal.stencilFacesFollowWinding && key.invertProjection)
+        {
+            std::swap(descriptor.hasFrontFaceStencil, descriptor.hasBackFaceStencil);
+            std::swap(descriptor.frontFaceStencil, descriptor.backFaceStencil);
+        }
+    }
+    // No depth object: no test and no writes.
+    const uint8_t compare = key.depth != nullptr ? key.depth->sourceState.depthFunc : 0;
+    descriptor.depthCompareFunction = CompareOfTableMetal(kDepthCompareMetal, compare);
+    descriptor.depthWriteEnabled = key.passHasDepth && key.depth != nullptr && key.depth->sourceState.depthWrite != 0;
+    descriptor.label = "DepthState";
+    MTLDevice* device = HostMetalDevice();
+    return device != nullptr ? device->newDepthStencilStateWithDescriptor(descriptor) : nullptr;
+}
+} // namespace
+
+// Each switch re-sends both states only when it changes.
+void GfxDeviceMetal::SetUserBackfaceMode(bool flip)
+{
+    if (flip == m_UserBackfaceMode)
+        return;
+    m_UserBackfaceMode = flip;
+    m_StateDirty = true;
+    m_RasterStateDirty = m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetal::SetForcedCullMode(int cullMode)
+{
+    if (cullMode == m_ForcedCullMode)
+        return;
+    m_ForcedCullMode = cullMode;
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetWireframe(bool wireframe)
+{
+    if (wireframe == m_Wireframe)
+        return;
+    m_Wireframe = wireframe;
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetOddNegativeScale(bool flip)
+{
+    if (flip == m_FrontFaceFlip)
+        return;
+    m_FrontFaceFlip = flip;
+    m_RasterStateDirty = m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetal::SetInvertProjection(bool invert)
+{
+    if (invert == m_InvertProjection)
+        return;
+    GfxDevice::SetInvertProjection(invert);
+    m_RasterStateDirty = m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
+{
+    if (state != m_RasterState)
+        m_RasterStateDirty = true;
+    m_RasterState = state;
+}
+
+void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
+{
+    if (state != m_DepthState)
+        m_DepthStencilDirty = true;
+    m_DepthState = state;
+}
+
+void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state != m_StencilState || stencilRef != m_StencilRef)
+        m_DepthStencilDirty = true;
+    m_StencilState = state;
+    m_StencilRef = stencilRef;
+}
+
+MTLDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKeyMetal& key)
+{
+    return m_DepthStencilStates.Get(key, [](const DepthStencilKeyMetal& newKey) { return NewDepthStencilStateMetal(newKey); });
+}
+
+void GfxDeviceMetal::ApplyDepthStencilAndRasterState()
+{
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder == nullptr)
+        return;
+    const RenderSurfaceBase* depthSurface = m_Context.setup.depth;
+    const bool storageless = depthSurface != nullptr && (depthSurface->flags & kSurfaceCreateFailed) != 0;
+    const bool passHasDepth = !storageless && SurfacePixelFormatMetal(depthSurface) != MTLPixelFormatInvalid;
+    const bool passHasStencil = !storageless && SurfaceStencilPixelFormatMetal(depthSurface) != MTLPixelFormatInvalid;
+
+    if (m_DepthStencilDirty)
+    {
+        m_DepthStencilDirty = false;
+        DepthStencilKeyMetal key;
+        std::memset(&key, 0, sizeof(key));   // hashed and compared as bytes
+        key.depth = m_DepthState;
+        key.stencil = m_StencilState;
+        key.invertProjection = m_InvertProjection ? 1 : 0;
+        key.passHasDepth = passHasDepth ? 1 : 0;
+        key.passHasStencil = passHasStencil ? 1 : 0;
+        MTLDepthStencilState* state = GetDepthStencilState(key);
+        if (passHasDepth && state != nullptr)
+            encoder->setDepthStencilState(state);
+        encoder->setStencilReferenceValue(uint32_t(m_StencilRef));
+    }
+
+    if (m_RasterState != nullptr && m_RasterStateDirty)
+    {
+        m_RasterStateDirty = false;
+        const GfxRasterState& raster = m_RasterState->sourceState;
+        const int cull = m_ForcedCullMode != -1 ? m_ForcedCullMode : raster.cullMode;
+        encoder->setCullMode(cull >= 0 && cull <= 2 ? uint32_t(cull) : 0);
+        encoder->setFrontFacingWinding((m_InvertProjection != m_FrontFaceFlip) != m_UserBackfaceMode ? 1 : 0);
+        encoder->setDepthBias(-(float(raster.depthBias) + m_GlobalDepthBias), -(raster.slopeDepthBias + m_GlobalSlopeDepthBias), 0.0f);
+        encoder->setDepthClipMode(raster.depthClip != 0 ? 0 : 1);
+        encoder->setTriangleFillMode(m_Wireframe ? 1 : 0);
+    }
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/tests/MetalTestSupport.h"
+
+class DrawStateMetalTest : public MetalDeviceTest
+{
+protected:
+    static bool Sent(const std::string& prefix)
+    {
+        const std::vector<std::string> calls = MetalStandInEncoderCalls();
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    }
+    // Opens a pass on the back buffer and forgets what it sent.
+    void OpenPass()
+    {
+        device->BeforeDrawCall();
+        MetalStandInClearRecords();
+    }
+    MTLDepthStencilDescriptor DescriptorOf(const DeviceDepthState* depth, const DeviceStencilState* stencil)
+    {
+        GfxDeviceMetal::DepthStencilKeyMetal key{};
+        key.depth = depth;
+        key.stencil = stencil;
+        key.passHasDepth = 1;
+        key.passHasStencil = 1;
+        return device->GetDepthStencilState(key)->descriptor();
+    }
+};
+
+TEST_F(DrawStateMetalTest, DepthCompareIsReversedAndStencilCompareIsNot)
+{
+    const DeviceDepthState* depth = device->CreateDepthState(GfxDepthState{1, 2});
+    EXPECT_EQ(depth, device->CreateDepthState(GfxDepthState{1, 2}));
+    GfxStencilState stencilDesc;
+    stencilDesc.enabled = 1;
+    stencilDesc.front[0] = 2;   // less
+    stencilDesc.back[0] = 0;    // disabled: no back face at all
+    const DeviceStencilState* stencil = device->CreateStencilState(stencilDesc);
+
+    const MTLDepthStencilDescriptor descriptor = DescriptorOf(depth, stencil);
+    EXPECT_EQ(4u, descriptor.depthCompareFunction);   // greater
+    EXPECT_TRUE(descriptor.depthWriteEnabled);
+    ASSERT_TRUE(descriptor.hasFrontFaceStencil);
+    EXPECT_EQ(1u, descriptor.frontFaceStencil.stencilCompareFunction);   // less
+    EXPECT_FALSE(descriptor.hasBackFaceStencil);
+    EXPECT_EQ("DepthState", descriptor.label);
+}
+
+TEST_F(DrawStateMetalTest, StatesAreSentOnlyWhenChanged)
+{
+    const DeviceDepthState* depth = device->CreateDepthState(GfxDepthState{1, 4});
+    const DeviceStencilState* stencil = device->CreateStencilState(GfxStencilState{});
+    OpenPass();
+    device->SetDepthState(depth);
+    device->SetStencilState(stencil, 3);
+    device->ApplyDepthStencilAndRasterState();
+    EXPECT_TRUE(Sent("setDepthStencilState:"));
+    EXPECT_TRUE(Sent("setStencilReferenceValue: 3"));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool dirty;
+    };
+    const Case cases[] = {
+        {"same depth object", [&] { device->SetDepthState(device->CreateDepthState(GfxDepthState{1, 4})); }, false},
+        {"same stencil and reference", [&] { device->SetStencilState(stencil, 3); }, false},
+        {"same stencil, new reference", [&] { device->SetStencilState(stencil, 4); }, true},
+        {"another depth object", [&] { device->SetDepthState(device->CreateDepthState(GfxDepthState{0, 4})); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        EXPECT_EQ(c.dirty, device->IsDepthStencilDirty()) << c.name;
+        device->ApplyDepthStencilAndRasterState();
+    }
+}
+
+TEST_F(DrawStateMetalTest, APassWithoutDepthGetsOnlyTheStencilReference)
+{
+    RenderSurfaceBase* color = device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0);
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargetsMetal(setup, nullptr);
+    device->SetDepthState(device->CreateDepthState(GfxDepthState{1, 2}));
+    OpenPass();
+    device->ApplyDepthStencilAndRasterState();
+    EXPECT_FALSE(Sent("setDepthStencilState:"));
+    EXPECT_TRUE(Sent("setStencilReferenceValue:"));
+    device->EndCurrentRenderPass(false);
+    device->DestroyRenderSurface(color);
+}
+
+TEST_F(DrawStateMetalTest, RasterStateAddsTheGlobalBiasNegatedAndFollowsTheSwitches)
+{
+    GfxRasterState raster;
+    raster.cullMode = 1;
+    raster.depthBias = 1;
+    raster.slopeDepthBias = 0.25f;
+    raster.depthClip = 0;
+    device->SetRasterState(device->CreateRasterState(raster));
+    device->SetGlobalDepthBias(0.5f, 0.0f);
+    OpenPass();
+    device->ApplyDepthStencilAndRasterState();
+    const std::vector<std::string> sent = MetalStandInEncoderCalls();
+    for (const char* call : {"setCullMode: 1", "setFrontFacingWinding: 0", "setDepthBias:slopeScale:clamp: -1.5 -0.25 0", "setDepthClipMode: 1",
+                             "setTriangleFillMode: 0"})
+        EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), call)) << call;
+
+    // A forced cull mode, a flipped projection and wireframe reach the encoder at the next draw.
+    MetalStandInClearRecords();
+    device->SetForcedCullMode(0);
+    device->SetInvertProjection(true);
+    device->SetWireframe(true);
+    device->ApplyDepthStencilAndRasterState();
+    EXPECT_TRUE(Sent("setCullMode: 0"));
+    EXPECT_TRUE(Sent("setFrontFacingWinding: 1"));
+    EXPECT_TRUE(Sent("setTriangleFillMode: 1"));
+    MetalStandInClearRecords();
+    device->SetWireframe(true);   // unchanged
+    device->ApplyDepthStencilAndRasterState();
+    EXPECT_FALSE(Sent("setTriangleFillMode:"));
+    device->SetInvertProjection(false);
+}
