@@ -12,19 +12,13 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/Semaphore.h"
+#include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/textures/Texture.h"
 
 class GfxDevice;
 class TexturePixelData;
 class UploadRingBuffer;
 struct AsyncReadCommand;
-
-struct AsyncUploadSettings
-{
-    int32_t bufferSizeMB = 16;
-    bool persistentBuffer = true;
-};
-static_assert(sizeof(AsyncUploadSettings) == 8);
 
 struct UploadBuffers
 {
