@@ -38,6 +38,13 @@ bool InstanceIDRemapper::InstanceIDToIdentifier(InstanceID id, SerializedObjectI
     return true;
 }
 
+void InstanceIDRemapper::ReserveForFile(int32_t fileIndex, size_t count)
+{
+    LocalIdentifierMap& locals = m_FileToLocalIdentifiers[fileIndex];
+    locals.reserve(locals.size() + count);
+    m_InstanceIDToIdentifier.reserve(m_InstanceIDToIdentifier.size() + count);
+}
+
 void InstanceIDRemapper::Reserve(int32_t n)
 {
     if (0x7FFFFFFF - m_HighestInstanceID < n)

@@ -29,6 +29,8 @@ public:
     InstanceID IdentifierToInstanceID(int32_t fileIndex, int64_t localIdentifier);
     // False (and (-1, 0)) for an ID with no stored identity.
     bool InstanceIDToIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) const;
+    // Room for count more pairs of the file, so a whole-file load does not regrow the maps.
+    void ReserveForFile(int32_t fileIndex, size_t count);
     // Hands out n more IDs; running past the int32 range ends the process.
     void Reserve(int32_t n);
     // Starts a range for the file covering local identifiers [0, largest]. Refused (false, nothing

@@ -780,6 +780,8 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
     // One range for the file only when every ID of it fits; else IDs are handed out one by one.
     InstanceID first = 0;
     const bool range = (flags & kLoadFilePreallocateIDs) != 0 && m_Remapper.BeginPreallocatedRange(index, smallest, largest, first);
+    if (!range && count > 0)
+        m_Remapper.ReserveForFile(index, size_t(count));
     for (int32_t i = 0; i < count; ++i)
         outIDs[i] = range ? InstanceID(uint32_t(first) + 2u * uint32_t(localIDs[i])) : m_Remapper.IdentifierToInstanceID(index, localIDs[i]);
     if (!range)
