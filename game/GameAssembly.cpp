@@ -13,6 +13,7 @@
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
 #include "game/framework/localisation/Localisation.h"
+#include "game/framework/recording/EventRecorder.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
 #include "game/framework/timing/ActionManager.h"
@@ -47,6 +48,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(EntryDocumentItem);
     REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
     REDER_ASSEMBLY_CLASS(XmlRecordReader);
+    REDER_ASSEMBLY_CLASS(NetClient);
+    REDER_ASSEMBLY_CLASS(RecordedEvent);
+    REDER_ASSEMBLY_CLASS(EventRecording);
+    REDER_ASSEMBLY_CLASS(RecorderClock);
+    REDER_ASSEMBLY_CLASS(EventRecorder);
     REDER_ASSEMBLY_CLASS(ContentOperation);
     REDER_ASSEMBLY_CLASS(BundleSource);
     REDER_ASSEMBLY_CLASS(BackgroundWorker);

@@ -7,6 +7,7 @@
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/json/JsonUtilityABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/recording/EventRecording.h"
 #include "game/tests/SceneDouble.h"
 
 namespace GameTests
@@ -97,7 +98,27 @@ REDER_CLASS_BEGIN(GameTests::SteppedOperation, "GameTests", "SteppedOperation")
     REDER_FIELD(priority);
 REDER_CLASS_END()
 
+void GameTests::RecordingSink::ctor()
+{
+    recordings = New<System::Collections::Generic::List<EventRecording>>();
+    durations = New<System::Collections::Generic::List<float>>();
+}
+
+void GameTests::RecordingSink::RecordingFinished(Ref<EventRecording> recording, float duration)
+{
+    recordings->Add(recording);
+    durations->Add(duration);
+}
+
+REDER_CLASS_BEGIN(GameTests::RecordingSink, "GameTests", "RecordingSink")
+    REDER_FIELD(recordings);
+    REDER_FIELD(durations);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(RecordingFinished);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
     REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);
     REDER_ASSEMBLY_CLASS(GameTests::TextStore);

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
+#include "game/network/NetClient.h"
 
 namespace GameTests
 {
@@ -44,6 +45,15 @@ class SteppedOperation final : public ContentOperation
     void SetPriority(float value) override { priority = value; }
     float progress;
     float priority;
+};
+// Keeps every recording it is handed, with its duration.
+class RecordingSink final : public NetClient
+{
+    REDER_CLASS(RecordingSink, NetClient);
+    void ctor();
+    void RecordingFinished(Ref<EventRecording> recording, float duration) override;
+    Ref<System::Collections::Generic::List<EventRecording>> recordings;
+    Ref<System::Collections::Generic::List<float>> durations;
 };
 } // namespace GameTests
 
