@@ -22,6 +22,7 @@
 #include "game/framework/utils/CollectionUtil.h"
 #include "game/framework/utils/ComponentEventRelay.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/framework/utils/GenericHelpers.h"
 #include "game/framework/utils/PersistentSpawner.h"
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
@@ -93,6 +94,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TransformTree);
     REDER_ASSEMBLY_CLASS(GameUtils);
     REDER_ASSEMBLY_CLASS(CollectionUtil);
+    REDER_ASSEMBLY_CLASS(GenericHelpers);
     REDER_ASSEMBLY_CLASS(ComponentRelayHandler);
     REDER_ASSEMBLY_CLASS(ComponentEventRelay);
     REDER_ASSEMBLY_CLASS(PersistentPrefab);
@@ -122,6 +124,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ArrayLookup`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "CountingSlotList`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "LinkNode`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "LinkGraph`2", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "BundleAssetRequest`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "AsyncAssetRequest`1", kTypeAttributePublic);

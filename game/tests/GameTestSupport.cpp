@@ -18,6 +18,7 @@ std::mutex s_GameTestLogMutex;
 std::vector<std::string> s_GameTestLog;
 std::string s_PersistentDataPath = "/tmp";
 int32_t s_Platform = 8;
+float s_RandomAnswer = 0.0f;
 
 void RecordGameTestLog(const std::string& entry)
 {
@@ -45,6 +46,8 @@ void InstallGameTestEngine()
     EnterGameTestCall<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
         return Str(("json:" + static_cast<System::String*>(value)->ToUtf8()).c_str()).Get();
     });
+    EnterGameTestCall<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
+    EnterGameTestCall<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
     InstallSceneDouble();
 }
 
@@ -57,6 +60,11 @@ std::vector<std::string> TakeLogEntries()
 void SetPersistentDataPath(const std::string& path)
 {
     s_PersistentDataPath = path;
+}
+
+void SetRandomAnswer(float value)
+{
+    s_RandomAnswer = value;
 }
 
 void SetPlatform(int32_t platform)
@@ -117,7 +125,13 @@ REDER_CLASS_BEGIN(GameTests::RecordingSink, "GameTests", "RecordingSink")
     REDER_METHOD(RecordingFinished);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GameTests::TestLink, "GameTests", "TestLink")
+    REDER_FIELD(label);
+    REDER_FIELD(target);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::TestLink);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
     REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);

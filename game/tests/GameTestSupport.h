@@ -16,6 +16,8 @@ void InstallGameTestEngine();
 std::vector<std::string> TakeLogEntries();
 void SetPersistentDataPath(const std::string& path);
 void SetPlatform(int32_t platform);
+// Random.Range answers this value (the int form truncates it), whatever the bounds.
+void SetRandomAnswer(float value);
 
 // Keeps texts; a value starting with "!" cannot be written, and a file starting with "!" cannot
 // be read.
@@ -46,6 +48,14 @@ class SteppedOperation final : public ContentOperation
     float progress;
     float priority;
 };
+// A graph link: a label, then its target node.
+class TestLink final : public System::Object
+{
+    REDER_CLASS(TestLink, System::Object);
+    Ref<System::String> label;
+    int32_t target;
+};
+
 // Keeps every recording it is handed, with its duration.
 class RecordingSink final : public NetClient
 {

@@ -241,6 +241,16 @@ void InstallSceneDouble()
             }
         static_cast<System::Object**>(slotEnd)[-1] = found;
     });
+    // The object's own components as a typed array; children and result lists are not needed yet.
+    EnterSceneCall<icall::GameObject_GetComponentsInternal>([](System::Object* self, System::Object* type, bool, bool, bool, bool, System::Object*) -> System::Object* {
+        std::vector<System::Object*> found;
+        for (SceneNode* component : LiveSceneNode(self)->components)
+            if (IsSceneKind(component, type))
+                found.push_back(ManagedOfSceneNode(component));
+        System::ArrayBase* array = NewManagedArray(ManagedClassFromTypeObject(type), static_cast<uint32_t>(found.size()));
+        std::copy(found.begin(), found.end(), static_cast<System::Object**>(array->Data()));
+        return array;
+    });
     EnterSceneCall<icall::GameObject_GetComponent>([](System::Object* self, System::Object* type) -> System::Object* {
         for (SceneNode* component : LiveSceneNode(self)->components)
             if (IsSceneKind(component, type))
