@@ -26,6 +26,7 @@
 #include "game/framework/utils/PersistentSpawner.h"
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
+#include "game/levels/ListElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -103,6 +104,17 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ComponentCache);
     REDER_ASSEMBLY_CLASS(Payload);
     REDER_ASSEMBLY_CLASS(LevelAddress);
+    REDER_ASSEMBLY_CLASS(LevelConnection);
+    REDER_ASSEMBLY_CLASS(LevelElement);
+    REDER_ASSEMBLY_CLASS(PointElement);
+    REDER_ASSEMBLY_CLASS(BodyElement);
+    REDER_ASSEMBLY_CLASS(TargetedElement);
+    REDER_ASSEMBLY_CLASS(LevelRuntime);
+    REDER_ASSEMBLY_CLASS(ListElementBase);
+    REDER_ASSEMBLY_CLASS(StringListElement);
+    REDER_ASSEMBLY_CLASS(FloatListElement);
+    REDER_ASSEMBLY_CLASS(ColorListElement);
+    REDER_ASSEMBLY_CLASS(Vector3ListElement);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);
@@ -127,6 +139,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "CountingSlotList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "LinkNode`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "LinkGraph`2", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "InstancePool`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "BoundedKeySet`1", kTypeAttributePublic);
+    assembly.GenericDefinition<ListElementBase>("", "ListElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
+    assembly.GenericDefinition<TargetedElement>("", "JointElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
     assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "BundleAssetRequest`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "AsyncAssetRequest`1", kTypeAttributePublic);

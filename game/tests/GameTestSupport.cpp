@@ -125,6 +125,29 @@ REDER_CLASS_BEGIN(GameTests::RecordingSink, "GameTests", "RecordingSink")
     REDER_METHOD(RecordingFinished);
 REDER_CLASS_END()
 
+Ref<System::Object> GameTests::InputProbe::OnInput(int32_t inputId, Ref<System::Object> value)
+{
+    if (inputs.Get() == nullptr)
+        inputs = New<System::Collections::Generic::List<System::String>>();
+    const std::string text = value.Get() ? value->ToString()->ToUtf8() : "null";
+    inputs->Add(Str((std::to_string(inputId) + ":" + text).c_str()));
+    return nullptr;
+}
+
+std::vector<std::string> GameTests::InputProbe::TakeInputs()
+{
+    std::vector<std::string> taken;
+    for (int32_t i = 0; inputs.Get() && i < inputs->get_Count(); ++i)
+        taken.push_back((*inputs)[i]->ToUtf8());
+    inputs = nullptr;
+    return taken;
+}
+
+REDER_CLASS_BEGIN(GameTests::InputProbe, "GameTests", "InputProbe")
+    REDER_FIELD(inputs);
+    REDER_METHOD(OnInput);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(GameTests::TestLink, "GameTests", "TestLink")
     REDER_FIELD(label);
     REDER_FIELD(target);
@@ -132,6 +155,7 @@ REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
+    REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
     REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);

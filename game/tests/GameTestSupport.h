@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
+#include "game/levels/LevelElement.h"
 #include "game/network/NetClient.h"
 
 namespace GameTests
@@ -54,6 +55,15 @@ class TestLink final : public System::Object
     REDER_CLASS(TestLink, System::Object);
     Ref<System::String> label;
     int32_t target;
+};
+
+// Writes "<input>:<value>" for each input it receives (values as text, null as "null").
+class InputProbe final : public LevelElement
+{
+    REDER_CLASS(InputProbe, LevelElement);
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    std::vector<std::string> TakeInputs();
+    Ref<System::Collections::Generic::List<System::String>> inputs;
 };
 
 // Keeps every recording it is handed, with its duration.

@@ -37,6 +37,12 @@ struct SceneNode
     icall::QuaternionABI localRotation{0, 0, 0, 1};
     icall::Vector3ABI localScale{1, 1, 1};
     bool destroyed = false;
+    // 2D joints
+    SceneNode* connectedBody = nullptr;
+    icall::Vector2ABI anchor{0, 0};
+    icall::Vector2ABI connectedAnchor{0, 0};
+    bool enableCollision = false;
+    bool autoConfigureConnectedAnchor = true;
 };
 
 struct SceneStore
@@ -213,6 +219,15 @@ void InstallSceneDouble()
         const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
         return ManagedOfSceneNode(copy->components[at]);
     });
+    // Scene objects only; local placement is kept whatever the world-space flag says.
+    EnterSceneCall<icall::Object_Internal_CloneSingleWithParent>([](System::Object* source, System::Object* parent, bool) -> System::Object* {
+        SceneNode* node = LiveSceneNode(source);
+        SceneNode* copy = CloneSceneGameObject(node->gameObject, LiveSceneNode(parent));
+        if (node == node->gameObject)
+            return ManagedOfSceneNode(copy);
+        const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
+        return ManagedOfSceneNode(copy->components[at]);
+    });
     EnterSceneCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) {
         if (SceneNodeOf(self) == nullptr)
             BindSceneNode(self);
@@ -302,6 +317,20 @@ void InstallSceneDouble()
     EnterSceneCall<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });
     EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(SceneStoreState().state.streamingAssetsPath.c_str()).Get(); });
     EnterSceneCall<icall::Application_get_systemLanguage>([] { return SceneStoreState().state.systemLanguage; });
+    EnterSceneCall<icall::Joint2D_get_connectedBody>([](System::Object* self) -> System::Object* {
+        SceneNode* body = LiveSceneNode(self)->connectedBody;
+        return body && !body->destroyed ? ManagedOfSceneNode(body) : nullptr;
+    });
+    EnterSceneCall<icall::Joint2D_set_connectedBody>([](System::Object* self, System::Object* body) { LiveSceneNode(self)->connectedBody = SceneNodeOf(body); });
+    EnterSceneCall<icall::Joint2D_set_enableCollision>([](System::Object* self, bool value) { LiveSceneNode(self)->enableCollision = value; });
+    EnterSceneCall<icall::AnchoredJoint2D_get_anchor_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = LiveSceneNode(self)->anchor; });
+    EnterSceneCall<icall::AnchoredJoint2D_set_anchor_Injected>([](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->anchor = *value; });
+    EnterSceneCall<icall::AnchoredJoint2D_get_connectedAnchor_Injected>(
+        [](System::Object* self, icall::Vector2ABI* result) { *result = LiveSceneNode(self)->connectedAnchor; });
+    EnterSceneCall<icall::AnchoredJoint2D_set_connectedAnchor_Injected>(
+        [](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->connectedAnchor = *value; });
+    EnterSceneCall<icall::AnchoredJoint2D_set_autoConfigureConnectedAnchor>(
+        [](System::Object* self, bool value) { LiveSceneNode(self)->autoConfigureConnectedAnchor = value; });
     EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
     EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
         auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());
