@@ -2,6 +2,10 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
+#include "game/audio/SoundKit.h"
+#include "game/components/SoundEventElement.h"
+#include "game/components/TrailTimeEffect.h"
+#include "game/gameplay/MotionTracker.h"
 #include "game/characters/TeleportHelper.h"
 #include "game/components/EntryDocument.h"
 #include "game/framework/context/GameConfig.h"
@@ -115,6 +119,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FloatListElement);
     REDER_ASSEMBLY_CLASS(ColorListElement);
     REDER_ASSEMBLY_CLASS(Vector3ListElement);
+    REDER_ASSEMBLY_CLASS(AkSoundEngine);
+    REDER_ASSEMBLY_CLASS(SoundKitObject);
+    REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
+    REDER_ASSEMBLY_CLASS(SoundEventElement);
+    REDER_ASSEMBLY_CLASS(MotionEffect);
+    REDER_ASSEMBLY_CLASS(MotionTracker);
+    REDER_ASSEMBLY_CLASS(TrailTimeEffect);
+    REDER_ASSEMBLY_CLASS(TouchTargetBase);
+    REDER_ASSEMBLY_CLASS(EmptyRecord);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);

@@ -7,6 +7,7 @@
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
+#include "engine/scripting/bindings/RendererABI.h"
 #include "engine/scripting/bindings/ResourcesABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
@@ -43,6 +44,7 @@ struct SceneNode
     icall::Vector2ABI connectedAnchor{0, 0};
     bool enableCollision = false;
     bool autoConfigureConnectedAnchor = true;
+    float trailTime = 5.0f;
 };
 
 struct SceneStore
@@ -331,6 +333,8 @@ void InstallSceneDouble()
         [](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->connectedAnchor = *value; });
     EnterSceneCall<icall::AnchoredJoint2D_set_autoConfigureConnectedAnchor>(
         [](System::Object* self, bool value) { LiveSceneNode(self)->autoConfigureConnectedAnchor = value; });
+    EnterSceneCall<icall::TrailRenderer_get_time>([](System::Object* self) { return LiveSceneNode(self)->trailTime; });
+    EnterSceneCall<icall::TrailRenderer_set_time>([](System::Object* self, float time) { LiveSceneNode(self)->trailTime = time; });
     EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
     EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
         auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());
