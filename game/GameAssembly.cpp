@@ -3,6 +3,10 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
+#include "game/camera/CameraPlane.h"
+#include "game/network/TextFetch.h"
+#include "game/physics3d/Rigidbody.h"
+#include "game/plugins/NativeFileHelper.h"
 #include "game/components/SoundEventElement.h"
 #include "game/components/TrailTimeEffect.h"
 #include "game/gameplay/MotionTracker.h"
@@ -128,6 +132,13 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TrailTimeEffect);
     REDER_ASSEMBLY_CLASS(TouchTargetBase);
     REDER_ASSEMBLY_CLASS(EmptyRecord);
+    REDER_ASSEMBLY_CLASS(CameraPlane);
+    REDER_ASSEMBLY_CLASS(ScreenRectHitArea);
+    REDER_ASSEMBLY_CLASS(RederEngine::Rigidbody);
+    REDER_ASSEMBLY_CLASS(RigidbodyPusher);
+    REDER_ASSEMBLY_CLASS(NativeFileHelper);
+    REDER_ASSEMBLY_CLASS(WWW);
+    REDER_ASSEMBLY_CLASS(TextFetch);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);

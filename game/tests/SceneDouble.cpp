@@ -8,6 +8,7 @@
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/RendererABI.h"
+#include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/bindings/ResourcesABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
@@ -312,6 +313,7 @@ void InstallSceneDouble()
     EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
     EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
 
+    EnterSceneCall<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
     EnterSceneCall<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
     EnterSceneCall<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
     EnterSceneCall<icall::Time_set_timeScale>([](float scale) { SceneStoreState().state.timeScale = scale; });
