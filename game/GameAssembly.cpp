@@ -2,6 +2,14 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
+#include "game/audio/SoundKit.h"
+#include "game/camera/CameraPlane.h"
+#include "game/network/TextFetch.h"
+#include "game/physics3d/Rigidbody.h"
+#include "game/plugins/NativeFileHelper.h"
+#include "game/components/SoundEventElement.h"
+#include "game/components/TrailTimeEffect.h"
+#include "game/gameplay/MotionTracker.h"
 #include "game/characters/TeleportHelper.h"
 #include "game/components/EntryDocument.h"
 #include "game/framework/context/GameConfig.h"
@@ -13,6 +21,7 @@
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
 #include "game/framework/localisation/Localisation.h"
+#include "game/framework/recording/EventRecorder.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
 #include "game/framework/timing/ActionManager.h"
@@ -21,9 +30,11 @@
 #include "game/framework/utils/CollectionUtil.h"
 #include "game/framework/utils/ComponentEventRelay.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/framework/utils/GenericHelpers.h"
 #include "game/framework/utils/PersistentSpawner.h"
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
+#include "game/levels/ListElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -47,6 +58,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(EntryDocumentItem);
     REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
     REDER_ASSEMBLY_CLASS(XmlRecordReader);
+    REDER_ASSEMBLY_CLASS(NetClient);
+    REDER_ASSEMBLY_CLASS(RecordedEvent);
+    REDER_ASSEMBLY_CLASS(EventRecording);
+    REDER_ASSEMBLY_CLASS(RecorderClock);
+    REDER_ASSEMBLY_CLASS(EventRecorder);
     REDER_ASSEMBLY_CLASS(ContentOperation);
     REDER_ASSEMBLY_CLASS(BundleSource);
     REDER_ASSEMBLY_CLASS(BackgroundWorker);
@@ -87,6 +103,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TransformTree);
     REDER_ASSEMBLY_CLASS(GameUtils);
     REDER_ASSEMBLY_CLASS(CollectionUtil);
+    REDER_ASSEMBLY_CLASS(GenericHelpers);
     REDER_ASSEMBLY_CLASS(ComponentRelayHandler);
     REDER_ASSEMBLY_CLASS(ComponentEventRelay);
     REDER_ASSEMBLY_CLASS(PersistentPrefab);
@@ -95,6 +112,33 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ComponentCache);
     REDER_ASSEMBLY_CLASS(Payload);
     REDER_ASSEMBLY_CLASS(LevelAddress);
+    REDER_ASSEMBLY_CLASS(LevelConnection);
+    REDER_ASSEMBLY_CLASS(LevelElement);
+    REDER_ASSEMBLY_CLASS(PointElement);
+    REDER_ASSEMBLY_CLASS(BodyElement);
+    REDER_ASSEMBLY_CLASS(TargetedElement);
+    REDER_ASSEMBLY_CLASS(LevelRuntime);
+    REDER_ASSEMBLY_CLASS(ListElementBase);
+    REDER_ASSEMBLY_CLASS(StringListElement);
+    REDER_ASSEMBLY_CLASS(FloatListElement);
+    REDER_ASSEMBLY_CLASS(ColorListElement);
+    REDER_ASSEMBLY_CLASS(Vector3ListElement);
+    REDER_ASSEMBLY_CLASS(AkSoundEngine);
+    REDER_ASSEMBLY_CLASS(SoundKitObject);
+    REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
+    REDER_ASSEMBLY_CLASS(SoundEventElement);
+    REDER_ASSEMBLY_CLASS(MotionEffect);
+    REDER_ASSEMBLY_CLASS(MotionTracker);
+    REDER_ASSEMBLY_CLASS(TrailTimeEffect);
+    REDER_ASSEMBLY_CLASS(TouchTargetBase);
+    REDER_ASSEMBLY_CLASS(EmptyRecord);
+    REDER_ASSEMBLY_CLASS(CameraPlane);
+    REDER_ASSEMBLY_CLASS(ScreenRectHitArea);
+    REDER_ASSEMBLY_CLASS(RederEngine::Rigidbody);
+    REDER_ASSEMBLY_CLASS(RigidbodyPusher);
+    REDER_ASSEMBLY_CLASS(NativeFileHelper);
+    REDER_ASSEMBLY_CLASS(WWW);
+    REDER_ASSEMBLY_CLASS(TextFetch);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);
@@ -116,6 +160,13 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "ArrayLookup`2", kTypeAttributePublic | kTypeAttributeSerializable);
     assembly.GenericDefinition<System::Object>("", "SlotList`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "CountingSlotList`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "LinkNode`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "LinkGraph`2", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "InstancePool`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "BoundedKeySet`1", kTypeAttributePublic);
+    assembly.GenericDefinition<ListElementBase>("", "ListElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
+    assembly.GenericDefinition<TargetedElement>("", "JointElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
     assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "BundleAssetRequest`1", kTypeAttributePublic);
     assembly.GenericDefinition<ContentOperation>("", "AsyncAssetRequest`1", kTypeAttributePublic);

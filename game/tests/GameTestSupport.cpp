@@ -7,6 +7,7 @@
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/json/JsonUtilityABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/recording/EventRecording.h"
 #include "game/tests/SceneDouble.h"
 
 namespace GameTests
@@ -17,6 +18,7 @@ std::mutex s_GameTestLogMutex;
 std::vector<std::string> s_GameTestLog;
 std::string s_PersistentDataPath = "/tmp";
 int32_t s_Platform = 8;
+float s_RandomAnswer = 0.0f;
 
 void RecordGameTestLog(const std::string& entry)
 {
@@ -44,6 +46,8 @@ void InstallGameTestEngine()
     EnterGameTestCall<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
         return Str(("json:" + static_cast<System::String*>(value)->ToUtf8()).c_str()).Get();
     });
+    EnterGameTestCall<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
+    EnterGameTestCall<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
     InstallSceneDouble();
 }
 
@@ -56,6 +60,11 @@ std::vector<std::string> TakeLogEntries()
 void SetPersistentDataPath(const std::string& path)
 {
     s_PersistentDataPath = path;
+}
+
+void SetRandomAnswer(float value)
+{
+    s_RandomAnswer = value;
 }
 
 void SetPlatform(int32_t platform)
@@ -97,7 +106,57 @@ REDER_CLASS_BEGIN(GameTests::SteppedOperation, "GameTests", "SteppedOperation")
     REDER_FIELD(priority);
 REDER_CLASS_END()
 
+void GameTests::RecordingSink::ctor()
+{
+    recordings = New<System::Collections::Generic::List<EventRecording>>();
+    durations = New<System::Collections::Generic::List<float>>();
+}
+
+void GameTests::RecordingSink::RecordingFinished(Ref<EventRecording> recording, float duration)
+{
+    recordings->Add(recording);
+    durations->Add(duration);
+}
+
+REDER_CLASS_BEGIN(GameTests::RecordingSink, "GameTests", "RecordingSink")
+    REDER_FIELD(recordings);
+    REDER_FIELD(durations);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(RecordingFinished);
+REDER_CLASS_END()
+
+Ref<System::Object> GameTests::InputProbe::OnInput(int32_t inputId, Ref<System::Object> value)
+{
+    if (inputs.Get() == nullptr)
+        inputs = New<System::Collections::Generic::List<System::String>>();
+    const std::string text = value.Get() ? value->ToString()->ToUtf8() : "null";
+    inputs->Add(Str((std::to_string(inputId) + ":" + text).c_str()));
+    return nullptr;
+}
+
+std::vector<std::string> GameTests::InputProbe::TakeInputs()
+{
+    std::vector<std::string> taken;
+    for (int32_t i = 0; inputs.Get() && i < inputs->get_Count(); ++i)
+        taken.push_back((*inputs)[i]->ToUtf8());
+    inputs = nullptr;
+    return taken;
+}
+
+REDER_CLASS_BEGIN(GameTests::InputProbe, "GameTests", "InputProbe")
+    REDER_FIELD(inputs);
+    REDER_METHOD(OnInput);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GameTests::TestLink, "GameTests", "TestLink")
+    REDER_FIELD(label);
+    REDER_FIELD(target);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::TestLink);
+    REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
     REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);
     REDER_ASSEMBLY_CLASS(GameTests::TextStore);

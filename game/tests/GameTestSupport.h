@@ -6,6 +6,8 @@
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
+#include "game/levels/LevelElement.h"
+#include "game/network/NetClient.h"
 
 namespace GameTests
 {
@@ -15,6 +17,8 @@ void InstallGameTestEngine();
 std::vector<std::string> TakeLogEntries();
 void SetPersistentDataPath(const std::string& path);
 void SetPlatform(int32_t platform);
+// Random.Range answers this value (the int form truncates it), whatever the bounds.
+void SetRandomAnswer(float value);
 
 // Keeps texts; a value starting with "!" cannot be written, and a file starting with "!" cannot
 // be read.
@@ -44,6 +48,32 @@ class SteppedOperation final : public ContentOperation
     void SetPriority(float value) override { priority = value; }
     float progress;
     float priority;
+};
+// A graph link: a label, then its target node.
+class TestLink final : public System::Object
+{
+    REDER_CLASS(TestLink, System::Object);
+    Ref<System::String> label;
+    int32_t target;
+};
+
+// Writes "<input>:<value>" for each input it receives (values as text, null as "null").
+class InputProbe final : public LevelElement
+{
+    REDER_CLASS(InputProbe, LevelElement);
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    std::vector<std::string> TakeInputs();
+    Ref<System::Collections::Generic::List<System::String>> inputs;
+};
+
+// Keeps every recording it is handed, with its duration.
+class RecordingSink final : public NetClient
+{
+    REDER_CLASS(RecordingSink, NetClient);
+    void ctor();
+    void RecordingFinished(Ref<EventRecording> recording, float duration) override;
+    Ref<System::Collections::Generic::List<EventRecording>> recordings;
+    Ref<System::Collections::Generic::List<float>> durations;
 };
 } // namespace GameTests
 

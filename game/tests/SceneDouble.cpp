@@ -7,6 +7,8 @@
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
+#include "engine/scripting/bindings/RendererABI.h"
+#include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/bindings/ResourcesABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
@@ -37,6 +39,13 @@ struct SceneNode
     icall::QuaternionABI localRotation{0, 0, 0, 1};
     icall::Vector3ABI localScale{1, 1, 1};
     bool destroyed = false;
+    // 2D joints
+    SceneNode* connectedBody = nullptr;
+    icall::Vector2ABI anchor{0, 0};
+    icall::Vector2ABI connectedAnchor{0, 0};
+    bool enableCollision = false;
+    bool autoConfigureConnectedAnchor = true;
+    float trailTime = 5.0f;
 };
 
 struct SceneStore
@@ -213,6 +222,15 @@ void InstallSceneDouble()
         const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
         return ManagedOfSceneNode(copy->components[at]);
     });
+    // Scene objects only; local placement is kept whatever the world-space flag says.
+    EnterSceneCall<icall::Object_Internal_CloneSingleWithParent>([](System::Object* source, System::Object* parent, bool) -> System::Object* {
+        SceneNode* node = LiveSceneNode(source);
+        SceneNode* copy = CloneSceneGameObject(node->gameObject, LiveSceneNode(parent));
+        if (node == node->gameObject)
+            return ManagedOfSceneNode(copy);
+        const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
+        return ManagedOfSceneNode(copy->components[at]);
+    });
     EnterSceneCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) {
         if (SceneNodeOf(self) == nullptr)
             BindSceneNode(self);
@@ -240,6 +258,16 @@ void InstallSceneDouble()
                 break;
             }
         static_cast<System::Object**>(slotEnd)[-1] = found;
+    });
+    // The object's own components as a typed array; children and result lists are not needed yet.
+    EnterSceneCall<icall::GameObject_GetComponentsInternal>([](System::Object* self, System::Object* type, bool, bool, bool, bool, System::Object*) -> System::Object* {
+        std::vector<System::Object*> found;
+        for (SceneNode* component : LiveSceneNode(self)->components)
+            if (IsSceneKind(component, type))
+                found.push_back(ManagedOfSceneNode(component));
+        System::ArrayBase* array = NewManagedArray(ManagedClassFromTypeObject(type), static_cast<uint32_t>(found.size()));
+        std::copy(found.begin(), found.end(), static_cast<System::Object**>(array->Data()));
+        return array;
     });
     EnterSceneCall<icall::GameObject_GetComponent>([](System::Object* self, System::Object* type) -> System::Object* {
         for (SceneNode* component : LiveSceneNode(self)->components)
@@ -285,6 +313,7 @@ void InstallSceneDouble()
     EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
     EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
 
+    EnterSceneCall<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
     EnterSceneCall<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
     EnterSceneCall<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
     EnterSceneCall<icall::Time_set_timeScale>([](float scale) { SceneStoreState().state.timeScale = scale; });
@@ -292,6 +321,22 @@ void InstallSceneDouble()
     EnterSceneCall<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });
     EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(SceneStoreState().state.streamingAssetsPath.c_str()).Get(); });
     EnterSceneCall<icall::Application_get_systemLanguage>([] { return SceneStoreState().state.systemLanguage; });
+    EnterSceneCall<icall::Joint2D_get_connectedBody>([](System::Object* self) -> System::Object* {
+        SceneNode* body = LiveSceneNode(self)->connectedBody;
+        return body && !body->destroyed ? ManagedOfSceneNode(body) : nullptr;
+    });
+    EnterSceneCall<icall::Joint2D_set_connectedBody>([](System::Object* self, System::Object* body) { LiveSceneNode(self)->connectedBody = SceneNodeOf(body); });
+    EnterSceneCall<icall::Joint2D_set_enableCollision>([](System::Object* self, bool value) { LiveSceneNode(self)->enableCollision = value; });
+    EnterSceneCall<icall::AnchoredJoint2D_get_anchor_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = LiveSceneNode(self)->anchor; });
+    EnterSceneCall<icall::AnchoredJoint2D_set_anchor_Injected>([](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->anchor = *value; });
+    EnterSceneCall<icall::AnchoredJoint2D_get_connectedAnchor_Injected>(
+        [](System::Object* self, icall::Vector2ABI* result) { *result = LiveSceneNode(self)->connectedAnchor; });
+    EnterSceneCall<icall::AnchoredJoint2D_set_connectedAnchor_Injected>(
+        [](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->connectedAnchor = *value; });
+    EnterSceneCall<icall::AnchoredJoint2D_set_autoConfigureConnectedAnchor>(
+        [](System::Object* self, bool value) { LiveSceneNode(self)->autoConfigureConnectedAnchor = value; });
+    EnterSceneCall<icall::TrailRenderer_get_time>([](System::Object* self) { return LiveSceneNode(self)->trailTime; });
+    EnterSceneCall<icall::TrailRenderer_set_time>([](System::Object* self, float time) { LiveSceneNode(self)->trailTime = time; });
     EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
     EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
         auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());

@@ -16,6 +16,7 @@ struct SceneState
     int32_t systemLanguage = 10;
     float gravityX = 0.0f, gravityY = -9.81f;
     int32_t frameCount = 0;
+    int32_t screenWidth = 1280;
     std::string dataPath = "/tmp/";
     std::string streamingAssetsPath = "/tmp/streaming";
 };

@@ -17,6 +17,7 @@
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
+#include "engine/scripting/runtime/ManagedTcpClient.h"
 #include "engine/scripting/runtime/ManagedTextWriter.h"
 #include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/runtime/ManagedXml.h"
@@ -380,6 +381,8 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<IO::Path>();
     assembly.Class<IO::BinaryWriter>();
     assembly.Class<IO::BinaryReader>();
+    assembly.Class<Net::Sockets::NetworkStream>();
+    assembly.Class<Net::Sockets::TcpClient>();
     assembly.ValueType<IO::Compression::CompressionMode>();
     assembly.Class<IO::Compression::DeflateStream>();
     assembly.Class<Runtime::Serialization::SerializationException>();

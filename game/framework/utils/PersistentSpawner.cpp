@@ -1,6 +1,7 @@
 #include "game/framework/utils/PersistentSpawner.h"
 
 #include <algorithm>
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
 void PersistentSpawner::Awake()

@@ -1,0 +1,32 @@
+#include "game/characters/MotionEffect.h"
+
+#include "game/gameplay/MotionTracker.h"
+
+void MotionEffect::ctor(Ref<RederEngine::GameObject> gameObject)
+{
+    Ref<MotionTracker> found = gameObject->GetComponent<MotionTracker>();
+    ctor(found ? found : gameObject->AddComponent<MotionTracker>());
+}
+
+void MotionEffect::ctor(Ref<MotionTracker> owner)
+{
+    tracker = owner;
+    set_Enabled(true);
+}
+
+void MotionEffect::set_Enabled(bool value)
+{
+    if (!enabled && value)
+        tracker->AddEffect(this);
+    enabled = value;
+}
+
+REDER_CLASS_BEGIN(MotionEffect, "", "MotionEffect")
+    REDER_FIELD_ACCESS(enabled, kFieldPrivate);
+    REDER_FIELD_ACCESS(tracker, kFieldPrivate);
+    REDER_CONSTRUCTOR(void(Ref<RederEngine::GameObject>));
+    REDER_CONSTRUCTOR(void(Ref<MotionTracker>));
+    REDER_METHOD(get_Enabled);
+    REDER_METHOD(set_Enabled);
+    REDER_METHOD(Step);
+REDER_CLASS_END()

@@ -1,0 +1,22 @@
+// MotionTracker: measures how far its GameObject moved each frame and steps the motion effects
+// bound to it. Standing in until the gameplay components arrive.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/Transform.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/characters/MotionEffect.h"
+
+class MotionTracker final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MotionTracker, RederEngine::MonoBehaviour);
+
+    void Start();
+    void Update();
+    void AddEffect(const Ref<MotionEffect>& effect);
+
+    Ref<RederEngine::Transform> cachedTransform;
+    RederEngine::Vector3 previousPosition;
+    float distanceThisFrame;
+    RederEngine::Vector3 direction;
+    Ref<System::Collections::Generic::List<MotionEffect>> effects;
+};

@@ -1,0 +1,18 @@
+// NativeFileHelper: the game's file and device requests to the maker's native plug-in. Links and
+// clears act only inside the persistent data folder.
+#pragma once
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+class NativeFileHelper final : public System::Object
+{
+    REDER_CLASS(NativeFileHelper, System::Object);
+
+    static Ref<System::String> VendorIdentifier();
+    // A plain console line.
+    static Ref<System::String> Echo(const Ref<System::String>& text);
+    // The link must lie inside the persistent data folder; else a logged error and false.
+    static bool CreateSymlink(const Ref<System::String>& linkPath, const Ref<System::String>& targetPath);
+    // The folder must lie inside the persistent data folder; else a logged error and false.
+    static bool ClearDirectory(const Ref<System::String>& directoryPath);
+    static Ref<System::String> PersistentDataPath();
+};
