@@ -5,7 +5,7 @@
 #include "engine/files/FileSystemHandler.h"
 #include "engine/files/MultiBlocksMemoryFileData.h"
 
-MemoryFile::MemoryFile(MemLabelId label, MemoryFileData* data, uint32_t mode) : m_Data(data), m_Mode(mode), m_Label(label), m_Position(0)
+MemoryFile::MemoryFile(MemLabelId label, MemoryFileData* data, uint32_t mode) : m_Data(data), m_Mode(mode), m_Position(0)
 {
     if (m_Data != nullptr)
         m_Data->Retain();

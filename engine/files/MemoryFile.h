@@ -30,6 +30,5 @@ public:
 private:
     MemoryFileData* m_Data;
     uint32_t m_Mode;
-    MemLabelId m_Label;
     uint64_t m_Position;
 };

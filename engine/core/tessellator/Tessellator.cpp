@@ -10,9 +10,9 @@
 
 namespace
 {
-// The first union, then one more over its own rings when the sweep finds them crossing; then
-// the same on grids 16 and 256 times coarser.
-constexpr int32_t kUnionPasses = 2;
+// The first union, then one more over its own rings when the sweep finds them crossing, then one
+// asking for rings that touch nowhere; then the same on grids 16 and 256 times coarser.
+constexpr int32_t kUnionPasses = 3;
 constexpr int32_t kGridCoarsenings = 3;
 constexpr int32_t kGridCoarseningBits = 4;
 
@@ -144,6 +144,9 @@ bool Tessellator::Tessellate(int32_t windingRule, int32_t elementKind, int32_t p
             try
             {
                 ClipperLib::Clipper clipper;
+                // A ring may touch itself along an edge, which the sweep cannot order; the last
+                // pass asks for rings that touch nowhere. Not always: those rings fail more often.
+                clipper.StrictlySimple(pass == kUnionPasses - 1);
                 clipper.AddPaths(rings, ClipperLib::ptSubject, true);
                 ClipperLib::Paths resolved;
                 if (!clipper.Execute(ClipperLib::ctUnion, resolved, fill, fill))

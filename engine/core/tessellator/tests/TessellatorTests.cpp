@@ -365,13 +365,20 @@ Contours RandomContours(std::mt19937& rng, int kind)
         {
             const int points = 3 + int(rng() % 8);
             for (int i = 0; i < points; ++i)
-                contour.push_back(Vector2f(unit(rng) * 20, unit(rng) * 20));
+            {
+                // Drawn in separate statements: argument evaluation order differs between compilers.
+                const float x = unit(rng) * 20;
+                contour.push_back(Vector2f(x, unit(rng) * 20));
+            }
         }
         else // traced outlines sit on the half-pixel grid: many shared and collinear points
         {
             const int points = 3 + int(rng() % 10);
             for (int i = 0; i < points; ++i)
-                contour.push_back(Vector2f(float(rng() % 13) * 0.5f, float(rng() % 13) * 0.5f));
+            {
+                const float x = float(rng() % 13) * 0.5f;
+                contour.push_back(Vector2f(x, float(rng() % 13) * 0.5f));
+            }
         }
         contours.push_back(contour);
     }
@@ -412,6 +419,15 @@ TEST(Tessellator, RandomContoursMatchTheRuleAtSamplePointsAndTheUnionArea)
                 EXPECT_EQ(std::memcmp(again.vertices.data(), out.vertices.data(), out.vertices.size() * sizeof(Vector2f)), 0);
             }
     }
+}
+
+TEST(Tessellator, UnionRingTouchingItselfAlongAnEdgeIsStillTessellated)
+{
+    // The odd-rule union of these leaves one ring running out and back along the same edge.
+    const Contours contours = {{{3, 0}, {5.5f, 6}, {1.5f, 5}}, {{1, 5.5f}, {6, 2.5f}, {5.5f, 6}, {3.5f, 5.5f}, {5, 2}, {4.5f, 4.5f}}};
+    const Output out = TessellateContours(contours, kTessWindingOdd);
+    ASSERT_TRUE(out.ok);
+    EXPECT_NEAR(CheckElements(out, 3), UnionArea(contours, kTessWindingOdd), 1e-5);
 }
 
 TEST(Tessellator, TracedSpriteOutlineKeepsItsHole)
