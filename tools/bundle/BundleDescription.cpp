@@ -192,6 +192,13 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
         description.packArchive = words[1] == "archive";
         return std::string();
     }
+    if (keyword == "default-resources")
+    {
+        if (words.size() != 2)
+            return "default-resources expects one file";
+        description.defaultResources = words[1];
+        return std::string();
+    }
     if (keyword == "leave-out")
     {
         if (words.size() != 2)

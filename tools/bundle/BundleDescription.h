@@ -7,6 +7,10 @@
 //   leave-out CLASS               leaves that global manager out of "globalgamemanagers"
 //   leave-out globalgamemanagers  writes no "globalgamemanagers" at all
 //   build-version VERSION         the build settings' layout version (default: the engine's)
+//   default-resources FILE        Data/"reder default resources" holds the shaders of this
+//                                 reder-shader-pack description (a path relative to the bundle
+//                                 description's folder), each also registered by name in the
+//                                 script mapper
 //   scene PATH                    the next build scene; its file is "level<index>"
 //   object NAME [parent NAME] [at X Y Z]
 //                                 a GameObject with a Transform in the last scene; a parent must
@@ -73,6 +77,7 @@ struct BundleDescription
     bool writeGlobalGameManagers = true;
     std::vector<std::string> leftOutManagers; // class names
     std::string buildVersion = "2018.4.36f1";
+    std::string defaultResources;   // shader pack description of "reder default resources"
     std::vector<BundleScene> scenes;
 };
 

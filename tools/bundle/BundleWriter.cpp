@@ -33,8 +33,12 @@
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleDescription.h"
+#include "tools/shaders/ShaderPackDescription.h"
+#include "tools/shaders/ShaderPackWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +48,9 @@ namespace
 // managers' assets, which the player loads at start, and scenes refer to them there.
 const char kGameScriptAssembly[] = "Assembly-CSharp.dll";
 const char kScriptAssetsFile[] = "globalgamemanagers.assets";
+// The player reads the built-in resources from Data/"reder default resources" under this name.
+const char kDefaultResourcesFile[] = "reder default resources";
+const char kDefaultResourcesPath[] = "Library/reder default resources";
 
 struct StoredObject
 {
@@ -191,8 +198,21 @@ ScriptAssets MakeScriptAssets(const BundleDescription& description)
     return assets;
 }
 
-void ConfigureManager(Object& manager, const BundleDescription& description, const ScriptAssets& scripts)
+// The shaders of "reder default resources", which the script mapper names.
+struct DefaultResources
 {
+    std::vector<PackedShader> shaders;
+    SharedObjects shared;
+};
+
+void ConfigureManager(Object& manager, const BundleDescription& description, const ScriptAssets& scripts, const DefaultResources& resources)
+{
+    if (ScriptMapper* mapper = dynamic_cast<ScriptMapper*>(&manager))
+    {
+        for (const PackedShader& packed : resources.shaders)
+            mapper->AddShader(*packed.shader, packed.shader->GetName());
+        return;
+    }
     if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
     {
         settings->companyName = description.companyName.c_str();
@@ -227,7 +247,7 @@ void ConfigureManager(Object& manager, const BundleDescription& description, con
 }
 
 // Every global manager slot whose class the player registers, each at local ID slot + 1.
-std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& description, const ScriptAssets& scripts)
+std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& description, const ScriptAssets& scripts, const DefaultResources& resources)
 {
     std::vector<StoredObject> managers;
     for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
@@ -242,7 +262,7 @@ std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& descriptio
         if (manager == nullptr)
             continue;
         manager->ResetToDefaults();
-        ConfigureManager(*manager, description, scripts);
+        ConfigureManager(*manager, description, scripts, resources);
         managers.push_back(StoredObject{manager, slot + 1});
     }
     return managers;
@@ -372,7 +392,8 @@ std::string InfoText(const BundleDescription& description)
 
 bool IsOurFile(const std::string& name)
 {
-    if (name == "boot.config" || name == "globalgamemanagers" || name == "globalgamemanagers.assets" || name == "data.reder3d")
+    if (name == "boot.config" || name == "globalgamemanagers" || name == "globalgamemanagers.assets" || name == "data.reder3d" ||
+        name == kDefaultResourcesFile)
         return true;
     auto numbered = [&name](const std::string& prefix, const std::string& suffix) {
         if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -426,6 +447,31 @@ bool WriteArchive(const fs::path& path, const std::vector<OutputFile>& files, st
     return written;
 }
 
+// Packs the shaders of the description's default resources; nothing without one.
+bool MakeDefaultResources(const BundleDescription& description, DefaultResources& resources, std::string& error)
+{
+    if (description.defaultResources.empty())
+        return true;
+    std::ifstream in(description.defaultResources, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+    {
+        error = "cannot read " + description.defaultResources;
+        return false;
+    }
+    ShaderPackDescription shaders;
+    std::vector<std::string> errors;
+    if (!ParseShaderPackDescription(text, shaders, errors))
+    {
+        error = description.defaultResources + ": " + errors[0];
+        return false;
+    }
+    resources.shaders = PackShaders(shaders);
+    for (const PackedShader& packed : resources.shaders)
+        resources.shared[packed.shader->GetInstanceID()] = SharedObject{kDefaultResourcesPath, packed.localID};
+    return true;
+}
+
 std::string BootConfigText(const BundleDescription& description)
 {
     std::string text;
@@ -450,6 +496,9 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
 
     std::vector<OutputFile> files;
     result = BundleWriteResult();
+    DefaultResources resources;
+    if (!MakeDefaultResources(description, resources, error))
+        return false;
     const ScriptAssets scripts = MakeScriptAssets(description);
     auto addFile = [&files, &result, &scripts](const std::string& name, const std::vector<StoredObject>& objects) {
         files.push_back(OutputFile{name, SerializeFile(objects, scripts.shared)});
@@ -458,7 +507,12 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     };
     if (description.writeGlobalGameManagers)
     {
-        addFile("globalgamemanagers", MakeGlobalManagers(description, scripts));
+        std::vector<StoredObject> managers = MakeGlobalManagers(description, scripts, resources);
+        SharedObjects shared = scripts.shared;
+        shared.insert(resources.shared.begin(), resources.shared.end());
+        files.push_back(OutputFile{"globalgamemanagers", SerializeFile(managers, shared)});
+        result.objectCount += int(managers.size());
+        DestroyObjects(managers, scripts.shared);
         std::vector<StoredObject> assets = MakePreloadTable();
         assets.insert(assets.end(), scripts.stored.begin(), scripts.stored.end());
         addFile(kScriptAssetsFile, assets);
@@ -470,6 +524,16 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     }
     DestroyObjects(scripts.stored);
     result.fileCount = int(files.size());
+    if (!resources.shaders.empty())
+    {
+        // Loose beside the archive: the player maps the built-in resource path to this file.
+        dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders);
+        result.objectCount += int(resources.shaders.size());
+        ++result.fileCount;
+        DestroyPackedShaders(resources.shaders);
+        if (!WriteWholeFile(dataFolder / kDefaultResourcesFile, bytes.data(), bytes.size(), error))
+            return false;
+    }
 
     const std::string bootConfig = BootConfigText(description);
     if (!WriteWholeFile(dataFolder / "boot.config", bootConfig.data(), bootConfig.size(), error))

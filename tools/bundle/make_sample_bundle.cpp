@@ -14,6 +14,9 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
 #include "tools/bundle/BundleDescription.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleWriter.h"
@@ -32,6 +35,9 @@ void StartEngineClasses()
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
     RegisterStoredValueConverters();
+    CreateShaderPropertyNameTable();
+    InitializeBuiltinShaderKeywords();
+    CreateShaderTagRegistry();
     CreateFileSystem();
     CleanupObjectRegistry();
     InitializeObjectRegistry();
@@ -50,6 +56,9 @@ void StopEngineClasses()
     CallTypeCleanupCallbacks();
     GetMessageHandler().Reset();
     DestroyFileSystem();
+    DestroyShaderTagRegistry();
+    CleanupShaderKeywords();
+    DestroyShaderPropertyNameTable();
     RunRuntimeStaticCleanUp();
 }
 
@@ -89,6 +98,15 @@ int main(int argc, char** argv)
         for (const std::string& error : errors)
             std::fprintf(stderr, "reder-make-bundle: %s: %s\n", argv[1], error.c_str());
         return 1;
+    }
+
+    // The default resources' description lies beside the bundle's.
+    if (!description.defaultResources.empty() && description.defaultResources[0] != '/')
+    {
+        std::string folder(argv[1]);
+        size_t slash = folder.rfind('/');
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+        description.defaultResources = folder + description.defaultResources;
     }
 
     StartEngineClasses();

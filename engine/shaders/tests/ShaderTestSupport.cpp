@@ -5,6 +5,8 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
 
 namespace
 {
@@ -17,6 +19,8 @@ void CreateShaderTestPlayerSettings()
     InitializeObjectRegistry();
     RegisterCoreModuleClasses();
     RegisterPlayerClasses();
+    Shader::RegisterClass("Shaders");
+    ScriptMapper::RegisterClass("Shaders");
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());

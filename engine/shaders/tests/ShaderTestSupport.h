@@ -1,4 +1,5 @@
-// Shared set-up of the shader tests: the player settings whose colour space the sheets read.
+// Shared set-up of the shader tests: the object model with the Shader classes, and the player
+// settings whose colour space the sheets read.
 #pragma once
 #include <cstdint>
 

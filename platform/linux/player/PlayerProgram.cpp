@@ -40,6 +40,8 @@
 #include "engine/scripting/bindings/PlayerPrefs.h"
 #include "engine/scripting/json/JsonUtilityBindings.h"
 #include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
 #include "game/sample/GameAssembly.h"
@@ -61,6 +63,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&MonoBehaviour::RegisterClass, "Core"},
     {&PreloadData::RegisterClass, "Core"},
     {&RuntimeInitializeOnLoadManager::RegisterClass, "Core"},
+    {&Shader::RegisterClass, "Shaders"},
+    {&ScriptMapper::RegisterClass, "Shaders"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},
@@ -143,6 +147,7 @@ void RegisterTexturesModuleStatic()
 
 void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
+    &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,
     &RegisterMetalBackEndStatic,

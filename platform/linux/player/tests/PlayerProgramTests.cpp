@@ -76,8 +76,12 @@ protected:
     {
         return MakeBundleFrom(ReadFile(REDER_SAMPLE_DESCRIPTION) + "\n" + extra + "\n", name);
     }
-    std::string MakeBundleFrom(const std::string& text, const std::string& name)
+    std::string MakeBundleFrom(std::string text, const std::string& name)
     {
+        // The sample's default resources lie beside the sample description, not the copy.
+        const std::string relative = "default-resources ../";
+        if (size_t at = text.find(relative); at != std::string::npos)
+            text.replace(at, relative.size(), "default-resources " + std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/../");
         const std::string description = Path(name + ".txt");
         std::ofstream(description) << text;
         const std::string bundle = Path(name);
@@ -122,6 +126,23 @@ TEST_F(PlayerProgramTest, SampleBundleRunsItsFramesTheSameWayEveryTime)
     ProcessResult second = Play({"--frames", "300", bundle});
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(WithoutTimes(second.out), WithoutTimes(first.out));
+}
+
+// The sample's "reder default resources" holds the built-in shaders, which graphics start loads.
+TEST_F(PlayerProgramTest, TheBuiltinShadersLoadAtGraphicsStart)
+{
+    const std::string bundle = MakeBundle();
+    const std::string resources = ReadFile(bundle + "/Data/reder default resources");
+    EXPECT_NE(resources.find("Hidden/InternalErrorShader"), std::string::npos);
+    EXPECT_NE(resources.find("Hidden/InternalClear"), std::string::npos);
+    ProcessResult played = Play({"--frames", "2", bundle});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.out.find("could not be loaded from the resource file"), std::string::npos) << played.out;
+
+    std::filesystem::remove(bundle + "/Data/reder default resources");
+    ProcessResult without = Play({"--frames", "2", bundle});
+    EXPECT_NE(without.out.find("The resource Internal-ErrorShader.shader could not be loaded from the resource file!"), std::string::npos)
+        << without.out;
 }
 
 // The same data loose in the data folder, without "boot.config", and a BUNDLE given as its data

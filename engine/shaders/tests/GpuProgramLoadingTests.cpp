@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/shaders/GpuProgramLoading.h"
+#include "engine/shaders/SerializedSubProgram.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
+#include "engine/shaders/ShaderProgramWriter.h"
+#include "engine/shaders/tests/ShaderAssetTestSupport.h"
+
+class GpuProgramLoadingTest : public ShaderAssetTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Shader != nullptr)
+            DestroyObject(m_Shader);
+        GetGraphicsCaps() = m_SavedCaps;
+        ShaderAssetTest::TearDown();
+    }
+    // Loads the variant stored as entry 0 of a shader's blob for platform.
+    ShaderLabSubProgram* Load(const dynamic_array<uint8_t>& entry, uint32_t platform = 9)
+    {
+        StoredShaderProgramData data;
+        data.AddPlatform(platform, BuildProgramBlob({entry}));
+        if (m_Shader != nullptr)
+            DestroyObject(m_Shader);
+        m_Shader = LoadStoredShader(data, "Test/Loading");
+        m_Serialized = SerializedSubProgram();
+        m_Serialized.m_BlobIndex = 0;
+        return CreateSubProgramFromSerialized(m_Serialized, &m_UsedNames, m_Shader);
+    }
+    static void Free(ShaderLabSubProgram* subProgram) { REDER_DELETE(subProgram, kMemShader); }
+    // An entry of the OpenGL ES 3 program type (type 0 entries are refused).
+    static GpuProgramEntryDesc EntryDesc()
+    {
+        GpuProgramEntryDesc desc;
+        desc.programType = 5;
+        return desc;
+    }
+
+    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
+    Shader* m_Shader = nullptr;
+    SerializedSubProgram m_Serialized;
+    dynamic_array<int32_t> m_UsedNames{kMemShader};
+};
+
+TEST_F(GpuProgramLoadingTest, TextureBindingsFollowTheirEntryVersionsPacking)
+{
+    struct Case
+    {
+        uint32_t version, extra, flags;
+        int32_t sampler, dim;
+        bool multisampled;
+    };
+    for (Case c : {Case{201708219, (5u << 8) | 2, 1, 5, 2, false}, Case{201708220, (0xFFFFFFu << 8) | 3, 1, -1, 3, true},
+                   Case{201802149, (6u << 8) | 4, 0, 6, 4, false}, Case{201802150, 7, (4u << 1) | 1, 7, 4, true}})
+    {
+        GpuProgramEntryDesc desc = EntryDesc();
+        desc.version = c.version;
+        desc.code = "void main() {}";
+        desc.bindings.push_back({"_MainTex", 0, 3, c.extra, c.flags});
+        desc.bindings.push_back({"_Unknown", 7, 1, 0, 0});   // a kind this engine skips
+        desc.bindings.push_back({"_Sampler", 4, 2, 9, 0});
+        LogCapture log;
+        ShaderLabSubProgram* loaded = Load(WriteGpuProgramEntry(desc));
+        ASSERT_NE(nullptr, loaded) << c.version;
+        const GpuProgramParameters& parameters = loaded->GetParameters();
+        ASSERT_EQ(1u, parameters.textures.size());
+        EXPECT_EQ(3, parameters.textures[0].index);
+        EXPECT_EQ(c.sampler, parameters.textures[0].samplerIndex) << c.version;
+        EXPECT_EQ(c.dim, parameters.textures[0].dimension) << c.version;
+        EXPECT_EQ(c.multisampled, parameters.textures[0].multisampled != 0) << c.version;
+        EXPECT_EQ((std::vector<uint64_t>{(uint64_t(9) << 32) | 2}), std::vector<uint64_t>(parameters.samplers.begin(), parameters.samplers.end()));
+        EXPECT_EQ("void main() {}", std::string(loaded->GetProgramCode().begin(), loaded->GetProgramCode().end()));
+        EXPECT_EQ(0u, log.Count());
+        Free(loaded);
+    }
+}
+
+TEST_F(GpuProgramLoadingTest, TooOldEntriesAreDroppedSilentlyAndTheOldestIsRead)
+{
+    GpuProgramEntryDesc desc = EntryDesc();
+    desc.version = 201609009;
+    LogCapture log;
+    EXPECT_EQ(nullptr, Load(WriteGpuProgramEntry(desc)));
+    EXPECT_EQ(0u, log.Count());
+
+    desc.version = 201609010;
+    desc.keywords = {"OLD_ENTRY_KEYWORD"};
+    desc.groups.push_back({"", 0, {{"_Color", 0, 1, 4, 0, 0, 0}}, {}});
+    desc.groups.push_back({"Globals", 20, {{"_Tint", 0, 1, 4, 0, 0, 16}}, {}});
+    ShaderLabSubProgram* loaded = Load(WriteGpuProgramEntry(desc));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(loaded->GetKeywords().IsEnabled(GetOrCreateShaderKeyword("OLD_ENTRY_KEYWORD")));
+    const GpuProgramParameters& parameters = loaded->GetParameters();
+    EXPECT_EQ(1u, parameters.values.size());
+    ASSERT_EQ(1u, parameters.constantBuffers.size());   // group 0 makes no buffer
+    EXPECT_EQ(32, parameters.constantBuffers[0].size);
+    EXPECT_EQ(1u, parameters.constantBuffers[0].values.size());
+    EXPECT_EQ(0u, log.Count());
+    Free(loaded);
+}
+
+TEST_F(GpuProgramLoadingTest, AnEntryCutInsideARecordFallsBackToTheStoredVariantWithAWarning)
+{
+    GpuProgramEntryDesc desc = EntryDesc();
+    desc.code = "code";
+    desc.bindings.push_back({"_MainTex", 0, 0, 0, 0});
+    dynamic_array<uint8_t> entry = WriteGpuProgramEntry(desc);
+    entry.resize_uninitialized(entry.size() - 6);
+    LogCapture log;
+    ShaderLabSubProgram* loaded = Load(entry);
+    EXPECT_EQ(std::vector<std::string>{"Failed to load GpuProgram from binary shader data in 'Test/Loading'."}, log.Messages());
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(loaded->GetProgramCode().empty());
+    EXPECT_TRUE(loaded->GetParameters().textures.empty());
+    Free(loaded);
+}
+
+TEST_F(GpuProgramLoadingTest, OlderLayoutRequirementBitsAreRenumbered)
+{
+    GetGraphicsCaps().shaderCaps = 0xFFFFFFFFu;
+    for (auto [stored, loaded] : std::vector<std::pair<int32_t, int32_t>>{{0x18, 0x0C}, {0x08, 0x0C}, {0x10, 0x08}, {0x03, 0x03}})
+    {
+        SerializedSubProgram serialized;
+        serialized.m_LegacyLayout = true;
+        serialized.m_ShaderRequirements = stored;
+        ShaderLabSubProgram* subProgram = CreateSubProgramFromSerialized(serialized, nullptr, nullptr);
+        EXPECT_NE(nullptr, subProgram);
+        EXPECT_EQ(loaded, serialized.m_ShaderRequirements) << stored;
+        Free(subProgram);
+    }
+    GetGraphicsCaps().shaderCaps = 0x1;
+    SerializedSubProgram needsMore;
+    needsMore.m_ShaderRequirements = 0x2;
+    EXPECT_EQ(nullptr, CreateSubProgramFromSerialized(needsMore, nullptr, nullptr));
+}
+
+TEST_F(GpuProgramLoadingTest, OneTexturePastTheDeviceLimitDropsTheVariant)
+{
+    GetGraphicsCaps().maxTexUnits = 2;
+    GpuProgramEntryDesc desc = EntryDesc();
+    desc.bindings.push_back({"_A", 0, 0, 0, 0});
+    desc.bindings.push_back({"_B", 0, 1, 0, 0});
+    ShaderLabSubProgram* atLimit = Load(WriteGpuProgramEntry(desc));
+    EXPECT_NE(nullptr, atLimit);
+    Free(atLimit);
+
+    desc.bindings.push_back({"_C", 0, 2, 0, 0});
+    LogCapture log;
+    EXPECT_EQ(nullptr, Load(WriteGpuProgramEntry(desc)));
+    EXPECT_EQ(nullptr, CreateSubProgramFromSerialized(m_Serialized, &m_UsedNames, m_Shader));   // once per shader
+    EXPECT_EQ(std::vector<std::string>{"Shader 'Test/Loading' uses 3 texture parameters, more than the 2 supported by the current graphics device."},
+              log.Messages());
+}
+
+TEST_F(GpuProgramLoadingTest, MetalInputsBelowTheFirstAttributeAreRenumberedWithOneWarning)
+{
+    SetRenderer(16);
+    GpuProgramEntryDesc desc;
+    desc.programType = 23;
+    desc.channels = {{0, 4}, {1, 5}, {2, 13}};
+    LogCapture log;
+    ShaderLabSubProgram* loaded = Load(WriteGpuProgramEntry(desc), 14);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(std::vector<std::string>{"Encountered vertex attr 4 (expecting minimum to be 13). Assuming old AssetBundle and renumbering shader "
+                                       "input bindings."},
+              log.Messages());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 9, -1}), (std::vector<int32_t>(loaded->m_VertexInputSlots, loaded->m_VertexInputSlots + 4)));
+    EXPECT_EQ(0x7, loaded->m_VertexInputMask);
+    Free(loaded);
+}
+
+TEST_F(GpuProgramLoadingTest, AMissingEntryWarnsExceptOnTheNullDevice)
+{
+    ShaderLabSubProgram* loaded = Load(WriteGpuProgramEntry(EntryDesc()));
+    Free(loaded);
+    for (int32_t renderer : {4, 11})
+    {
+        SetRenderer(renderer);
+        SerializedSubProgram serialized;
+        serialized.m_BlobIndex = 3;
+        LogCapture log;
+        ShaderLabSubProgram* built = CreateSubProgramFromSerialized(serialized, nullptr, m_Shader);
+        EXPECT_EQ(renderer == 4 ? 0u : 1u, log.Count());
+        if (renderer != 4)
+        {
+            EXPECT_EQ("Failed to find expected binary shader data in 'Test/Loading'.", log.Messages()[0]);
+        }
+        Free(built);
+    }
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include "engine/gfx/GpuProgramFactory.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/shaders/ShaderLabProgram.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
+#include "engine/shaders/tests/ShaderAssetTestSupport.h"
+
+namespace
+{
+// Programs whose code says "FAIL" do not build.
+GpuProgram* MakeProgramOfVariantTest(int32_t type, const char* source)
+{
+    GpuProgram* program = new GpuProgram(type);
+    program->failed = std::strcmp(source, "FAIL") == 0 ? 1 : 0;
+    return program;
+}
+} // namespace
+
+class ShaderLabProgramTest : public ShaderAssetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAssetTest::SetUp();
+        m_A = GetOrCreateShaderKeyword("VARIANT_A");
+        m_B = GetOrCreateShaderKeyword("VARIANT_B");
+    }
+    void TearDown() override
+    {
+        SetGpuProgramFactory(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+        ShaderAssetTest::TearDown();
+    }
+    ShaderKeywordSet Set(std::initializer_list<ShaderKeyword> keywords) const
+    {
+        ShaderKeywordSet set;
+        for (ShaderKeyword keyword : keywords)
+            set.Enable(keyword);
+        return set;
+    }
+    struct Variant
+    {
+        ShaderKeywordSet keywords;
+        const char* code = "";
+    };
+    // A program with these variants, in order.
+    ShaderLabProgram* MakeProgram(std::initializer_list<Variant> variants)
+    {
+        ShaderLabProgram* program = REDER_NEW(ShaderLabProgram, kMemShader)(variants.size(), 1);
+        for (const Variant& variant : variants)
+        {
+            dynamic_array<uint8_t> code(kMemTempAlloc);
+            code.insert(code.end(), reinterpret_cast<const uint8_t*>(variant.code),
+                        reinterpret_cast<const uint8_t*>(variant.code) + std::strlen(variant.code));
+            program->AddSubProgram(REDER_NEW(ShaderLabSubProgram, kMemShader)("Test", 5, code, nullptr, variant.keywords));
+        }
+        return program;
+    }
+    // The GLES 3 device with the failing-program factory.
+    void UseFactoryDevice()
+    {
+        SetRenderer(11);
+        GetGraphicsCaps().gles.glslProgramTypes[0] = 5;
+        GetGraphicsCaps().gles.glslProgramTypeCount = 1;
+        SetGpuProgramFactory(&MakeProgramOfVariantTest);
+    }
+
+    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
+    ShaderKeyword m_A = 0, m_B = 0;
+};
+
+TEST_F(ShaderLabProgramTest, TheBestScoringVariantWinsAndTiesKeepTheFirst)
+{
+    struct Case
+    {
+        ShaderKeywordSet requested;
+        std::vector<ShaderKeywordSet> variants;
+        size_t chosen;
+    };
+    for (const Case& c : {Case{Set({m_A}), {Set({}), Set({m_A, m_B})}, 0}, Case{Set({m_A, m_B}), {Set({m_A}), Set({m_B})}, 0},
+                          Case{Set({}), {Set({m_A}), Set({m_A, m_B})}, 0}, Case{Set({m_B}), {Set({m_A}), Set({m_B})}, 1}})
+    {
+        ShaderLabProgram* program = REDER_NEW(ShaderLabProgram, kMemShader)(2, 1);
+        for (const ShaderKeywordSet& keywords : c.variants)
+            program->AddSubProgram(REDER_NEW(ShaderLabSubProgram, kMemShader)("Test", 5, dynamic_array<uint8_t>(kMemTempAlloc), nullptr, keywords));
+        EXPECT_EQ(program->GetSubPrograms()[c.chosen], program->FindBestSubProgram(c.requested)) << c.requested.ToString().c_str();
+        program->Release();
+    }
+}
+
+TEST_F(ShaderLabProgramTest, AnswersAreCachedUntilVariantsAreRemoved)
+{
+    ShaderLabProgram* program = MakeProgram({{Set({m_A})}, {Set({m_B})}});
+    int32_t status = -1;
+    ShaderLabSubProgram* first = program->FindSubProgram(Set({m_A}), nullptr, status);
+    EXPECT_EQ(kSubProgramUsable, status);
+    EXPECT_EQ(program->GetSubPrograms()[0], first);
+    EXPECT_EQ(first, program->FindSubProgram(Set({m_A}), nullptr, status));
+    EXPECT_EQ(1u, program->GetCachedAnswerCount());
+
+    program->RemoveVariantsWithKeywords(dynamic_array<ShaderKeywordSet>({Set({m_A})}, kMemTempAlloc));
+    EXPECT_EQ(0u, program->GetCachedAnswerCount());
+    EXPECT_EQ(program->GetSubPrograms()[0], program->FindSubProgram(Set({m_A}), nullptr, status));
+    EXPECT_EQ(Set({m_B}), program->GetSubPrograms()[0]->GetKeywords());
+
+    ShaderKeywordSet every;
+    for (uint64_t& word : every.words)
+        word = ~uint64_t(0);
+    program->FindSubProgram(every, nullptr, status);
+    EXPECT_EQ(1u, program->GetCachedAnswerCount());   // the full set is never cached
+    program->Release();
+
+    ShaderLabProgram* empty = REDER_NEW(ShaderLabProgram, kMemShader)(0, 1);
+    EXPECT_EQ(nullptr, empty->FindSubProgram(Set({m_A}), nullptr, status));
+    EXPECT_EQ(0u, empty->GetCachedAnswerCount());
+    empty->Release();
+}
+
+TEST_F(ShaderLabProgramTest, AFailedVariantIsReturnedOnceThenPassedOverForGood)
+{
+    UseFactoryDevice();
+    ShaderLabProgram* program = MakeProgram({{Set({m_A}), "FAIL"}, {Set({}), "ok"}});
+
+    int32_t status = -1;
+    ShaderKeywordSet failed;
+    EXPECT_EQ(program->GetSubPrograms()[0], program->FindSubProgram(Set({m_A, m_B}), &failed, status));
+    EXPECT_EQ(kSubProgramFailed, status);
+    EXPECT_EQ(Set({m_A}), failed);
+    EXPECT_EQ(0u, program->GetCachedAnswerCount());
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(program->GetSubPrograms()[1], program->FindSubProgram(Set({m_A}), &failed, status));
+        EXPECT_EQ(kSubProgramUsable, status);
+    }
+    program->AddFailedKeywords(Set({}));
+    EXPECT_EQ(nullptr, program->FindBestSubProgram(Set({m_A})));
+    program->Release();
+}

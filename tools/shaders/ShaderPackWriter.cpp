@@ -1,0 +1,156 @@
+#include "tools/shaders/ShaderPackWriter.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "tools/shaders/ShaderPackDescription.h"
+
+namespace
+{
+void SetPackedFloat(SerializedShaderFloatValue& target, float value)
+{
+    target.val = value;
+    target.name.index = -1;
+}
+
+void SetPackedState(SerializedShaderState& state, const std::string& name, float value)
+{
+    if (name == "zwrite")
+        SetPackedFloat(state.zWrite, value);
+    else if (name == "ztest")
+        SetPackedFloat(state.zTest, value);
+    else if (name == "cull")
+        SetPackedFloat(state.culling, value);
+    else if (name == "colmask")
+        SetPackedFloat(state.rtBlend[0].colMask, value);
+    else if (name == "srcblend")
+    {
+        SetPackedFloat(state.rtBlend[0].srcBlend, value);
+        SetPackedFloat(state.rtBlend[0].srcBlendAlpha, value);
+    }
+    else if (name == "dstblend")
+    {
+        SetPackedFloat(state.rtBlend[0].destBlend, value);
+        SetPackedFloat(state.rtBlend[0].destBlendAlpha, value);
+    }
+    else if (name == "offsetfactor")
+        SetPackedFloat(state.offsetFactor, value);
+    else if (name == "offsetunits")
+        SetPackedFloat(state.offsetUnits, value);
+}
+
+dynamic_array<uint8_t> PackedProgramEntry(const ShaderPackVariant& variant, const std::string& code)
+{
+    GpuProgramEntryDesc desc;
+    desc.programType = kPackedShaderProgramType;
+    desc.keywords = variant.keywords;
+    desc.code = code;
+    return WriteGpuProgramEntry(desc);
+}
+
+SerializedSubProgram PackedSubProgram(const ShaderPackVariant& variant, uint32_t blobIndex)
+{
+    SerializedSubProgram subProgram;
+    subProgram.m_BlobIndex = blobIndex;
+    subProgram.m_GpuProgramType = kPackedShaderProgramType;
+    for (const std::string& keyword : variant.keywords)
+        subProgram.m_KeywordSet.Enable(GetOrCreateShaderKeyword(keyword.c_str()));
+    return subProgram;
+}
+
+void FillPackedPass(SerializedPass& pass, const ShaderPackPass& source, std::vector<dynamic_array<uint8_t>>& entries)
+{
+    pass.m_Type = kSerializedPassNormal;
+    pass.m_Name = source.name;
+    pass.m_State.m_Name = source.name;
+    for (const auto& [name, value] : source.tags)
+    {
+        pass.m_State.m_Tags.tags[GetShaderTagID(name.c_str())] = GetShaderTagID(value.c_str());
+        pass.m_Tags.tags[GetShaderTagID(name.c_str())] = GetShaderTagID(value.c_str());
+    }
+    for (const auto& [name, value] : source.state)
+        SetPackedState(pass.m_State, name, value);
+    pass.m_ProgramMask = (1u << 1) | (1u << 2);
+    for (const ShaderPackVariant& variant : source.variants)
+    {
+        pass.m_Programs[1].m_SubPrograms.push_back(PackedSubProgram(variant, uint32_t(entries.size())));
+        entries.push_back(PackedProgramEntry(variant, variant.source));
+        pass.m_Programs[2].m_SubPrograms.push_back(PackedSubProgram(variant, uint32_t(entries.size())));
+        entries.push_back(PackedProgramEntry(variant, std::string()));
+    }
+}
+
+void FillPackedShader(SerializedShader& parsed, const ShaderPackShader& source, std::vector<dynamic_array<uint8_t>>& entries)
+{
+    parsed.m_Name = source.name;
+    parsed.m_FallbackName = source.fallback;
+    for (const ShaderPackProperty& property : source.properties)
+    {
+        SerializedProperty& stored = parsed.m_PropInfo.m_Props.emplace_back();
+        stored.m_Name = property.name;
+        stored.m_Description = property.name;
+        stored.m_Type = property.type;
+        for (int i = 0; i < 4; ++i)
+            stored.m_DefValue[i] = property.values[i];
+        stored.m_DefTexture.m_DefaultName = property.defaultTexture;
+        stored.m_DefTexture.m_TexDim = property.dimension;
+    }
+    for (const ShaderPackSubShader& subShader : source.subShaders)
+    {
+        SerializedSubShader& stored = parsed.m_SubShaders.emplace_back();
+        stored.m_LOD = subShader.lod;
+        for (const auto& [name, value] : subShader.tags)
+            stored.m_Tags.tags[GetShaderTagID(name.c_str())] = GetShaderTagID(value.c_str());
+        for (const ShaderPackPass& pass : subShader.passes)
+            FillPackedPass(stored.m_Passes.emplace_back(), pass, entries);
+    }
+}
+} // namespace
+
+std::vector<PackedShader> PackShaders(const ShaderPackDescription& description)
+{
+    std::vector<PackedShader> packed;
+    for (const ShaderPackShader& source : description.shaders)
+    {
+        PackedShader& result = packed.emplace_back();
+        result.shader = NewObject<Shader>();
+        result.shader->SetName(source.name.c_str());
+        result.localID = source.localID;
+        std::vector<dynamic_array<uint8_t>> entries;
+        FillPackedShader(*result.shader->GetParsedForm(), source, entries);
+        result.data.AddPlatform(kPackedShaderPlatform, BuildProgramBlob(entries));
+    }
+    return packed;
+}
+
+dynamic_array<uint8_t> WritePackedShader(PackedShader& packed)
+{
+    return WriteShaderWithProgramData(*packed.shader, packed.data, kTransferSerializedFile);
+}
+
+dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders)
+{
+    SerializedFileBuilder builder;
+    int32_t typeIndex = -1;
+    for (PackedShader& packed : shaders)
+    {
+        if (typeIndex < 0)
+        {
+            TypeTree tree;
+            BuildRunningTypeTree(*packed.shader, tree, kTransferSerializedFile);
+            typeIndex = builder.AddType(48, tree);
+        }
+        dynamic_array<uint8_t> bytes = WritePackedShader(packed);
+        builder.AddRawObject(typeIndex, packed.localID, bytes.data(), bytes.size());
+    }
+    return builder.Build();
+}
+
+void DestroyPackedShaders(std::vector<PackedShader>& shaders)
+{
+    for (PackedShader& packed : shaders)
+        DestroyObject(packed.shader);
+    shaders.clear();
+}

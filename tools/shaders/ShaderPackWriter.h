@@ -1,0 +1,31 @@
+// Turns a shader pack description into Shader objects with their parsed forms and program data,
+// and writes them as one serialized file. Each variant becomes a vertex program holding the
+// whole GLSL text and an empty fragment program, for shader compiler platform 9 (OpenGL ES 3,
+// program type 4); no compiler runs here, the OpenGL ES device compiles the text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/shaders/ShaderProgramWriter.h"
+
+class Shader;
+struct ShaderPackDescription;
+
+inline constexpr uint32_t kPackedShaderPlatform = 9;
+inline constexpr int32_t kPackedShaderProgramType = 4;
+
+struct PackedShader
+{
+    Shader* shader = nullptr;   // a registered object; the caller destroys it
+    int64_t localID = 0;
+    StoredShaderProgramData data;
+};
+
+// Needs the Shader class registered.
+std::vector<PackedShader> PackShaders(const ShaderPackDescription& description);
+// One Shader's stored bytes, program data included.
+dynamic_array<uint8_t> WritePackedShader(PackedShader& packed);
+// A serialized file of the shaders, each under its local ID.
+dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders);
+void DestroyPackedShaders(std::vector<PackedShader>& shaders);

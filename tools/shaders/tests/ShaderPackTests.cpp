@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabProgram.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
+#include "engine/shaders/tests/ShaderAssetTestSupport.h"
+#include "tools/shaders/ShaderPackDescription.h"
+#include "tools/shaders/ShaderPackWriter.h"
+
+namespace
+{
+const char* const kPlainVariantText =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 in_POSITION0;\n"
+    "void main() { gl_Position = in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\n"
+    "out vec4 color;\n"
+    "void main() { color = vec4(1.0); }\n"
+    "#endif\n";
+
+std::string TwoVariantDescription(const std::string& tintedText)
+{
+    return std::string("# two variants of one pass\n"
+                       "shader Test/Packed id 7\n"
+                       "property _Color color 1 0.5 0 1\n"
+                       "subshader\n"
+                       "tag Queue Transparent+1\n"
+                       "pass FORWARD\n"
+                       "tag LightMode ForwardBase\n"
+                       "zwrite 0\n"
+                       "blend 5 10\n"
+                       "variant\n"
+                       "glsl\n") +
+           kPlainVariantText + "end\nvariant TINTED\nglsl\n" + tintedText + "end\n";
+}
+} // namespace
+
+class ShaderPackTest : public ShaderAssetTest
+{
+protected:
+    void TearDown() override
+    {
+        GetGraphicsCaps() = m_SavedCaps;
+        ShaderAssetTest::TearDown();
+    }
+    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
+};
+
+TEST_F(ShaderPackTest, APackedShaderLoadsOnOpenGLES3WithEachVariantsTextAsWritten)
+{
+    const std::string tinted = std::string(kPlainVariantText).replace(std::string(kPlainVariantText).find("vec4(1.0)"), 9, "vec4(0.5, 0.25, 1.0, 1.0)");
+    ShaderPackDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseShaderPackDescription(TwoVariantDescription(tinted), description, errors));
+    std::vector<PackedShader> packed = PackShaders(description);
+    ASSERT_EQ(1u, packed.size());
+    EXPECT_EQ(7, packed[0].localID);
+    dynamic_array<uint8_t> bytes = WritePackedShader(packed[0]);
+    DestroyPackedShaders(packed);
+
+    SetRenderer(11);
+    GetGraphicsCaps().gles.glslProgramTypes[0] = kPackedShaderProgramType;
+    GetGraphicsCaps().gles.glslProgramTypeCount = 1;
+    LogCapture log;
+    Shader* shader = NewObject<Shader>();
+    ASSERT_TRUE(ReadShaderBinary(*shader, bytes));
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(std::string("Test/Packed"), shader->GetName());
+    ASSERT_TRUE(shader->HasOwnRuntimeShader());
+    const ShaderLabShader& runtime = *shader->GetShaderLabShader();
+    EXPECT_EQ(3001, runtime.queue);
+    ShaderLabPass& pass = *runtime.subShaders[0]->passes[0];
+    EXPECT_EQ(4, pass.GetPassType());
+    const dynamic_array<ShaderLabSubProgram*>& vertex = pass.GetState().programs[1]->GetSubPrograms();
+    ASSERT_EQ(2u, vertex.size());
+    const std::string texts[2] = {kPlainVariantText, tinted};
+    for (int i = 0; i < 2; ++i)
+    {
+        const dynamic_array<uint8_t>& code = vertex[size_t(i)]->GetProgramCode();
+        EXPECT_EQ(texts[i], std::string(code.begin(), code.end()));
+        EXPECT_EQ(i == 1, vertex[size_t(i)]->GetKeywords().IsEnabled(GetOrCreateShaderKeyword("TINTED")));
+    }
+    EXPECT_TRUE(pass.GetState().programs[2]->GetSubPrograms()[0]->GetProgramCode().empty());
+    DestroyObject(shader);
+}
+
+TEST(ShaderPackDescription, BadLinesAreReportedWithTheirNumbers)
+{
+    ShaderPackDescription description;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseShaderPackDescription("pass\nshader A id x\nshader B\nproperty _C color 1 2\nsubshader\npass\nvariant\nglsl\nno end",
+                                            description, errors));
+    EXPECT_EQ((std::vector<std::string>{"line 1: expected \"shader NAME\" first", "line 2: the id must be a positive integer",
+                                        "line 4: wrong number of values for the property type", "line 8: the glsl text has no \"end\" line"}),
+              errors);
+}
