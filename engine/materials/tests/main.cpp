@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/materials/ComputeShader.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     Shader::RegisterClass("Shaders");
     ScriptMapper::RegisterClass("Shaders");
     Material::RegisterClass("Shaders");
+    ComputeShader::RegisterClass("Shaders");
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
