@@ -5,6 +5,7 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/materials/GrabPasses.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -33,11 +34,13 @@ Material* s_EmptySlotMaterial = nullptr;
 
 void InitializeMaterialClass()
 {
+    SetShaderGrabPassFunction(GrabPassNow);
     GetGlobalCallbacks().engineGraphicsInitialized.RegisterCallback(CreateEmptySlotMaterial);
 }
 
 void CleanupMaterialClass()
 {
+    SetShaderGrabPassFunction(nullptr);
     GetGlobalCallbacks().engineGraphicsInitialized.UnregisterCallback(CreateEmptySlotMaterial);
     s_DefaultMaterial = nullptr;
     s_StencilWriteMaterial = nullptr;
