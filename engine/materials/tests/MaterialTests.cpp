@@ -382,6 +382,28 @@ TEST_F(MaterialTest, WrittenMaterialsReadBackWhole)
     EXPECT_LT(FindMaterialBytes(bytes, "_AlphaSaved"), FindMaterialBytes(bytes, "_ZetaSaved"));
     EXPECT_EQ(0u, bytes.size() % 4);
 
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, material, sizeof(Material));
+        build.BeginTransfer("Base", "Material", material, 0);
+        material->Transfer(build);
+        build.EndTransfer();
+    }
+    Material* throughTree = Track(NewObject<Material>());
+    {
+        MemoryCacheReader source(bytes);
+        TypeTreeReadTransfer read(0, kMemTempAlloc);
+        read.Setup(tree.Root(), &source, 0, bytes.size());
+        read.BeginTransfer("Base", "Material", nullptr, false);
+        throughTree->Transfer(read);
+        read.EndTransfer();
+        read.GetReader().End();
+    }
+    throughTree->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(material->ComputeCRC(), throughTree->ComputeCRC());
+    EXPECT_EQ(2451, throughTree->GetCustomRenderQueue());
+    EXPECT_EQ(GetShaderTagID("Cutout"), throughTree->GetOverrideTag(g_ShaderTagRenderType));
+
     Material* copy = Track(NewObject<Material>());
     ASSERT_TRUE(ReadMaterialBytes(*copy, bytes));
     copy->AwakeAfterLoad(kAwakeAfterLoad);
