@@ -19,12 +19,12 @@ namespace
 // The capability bit the back ends set when they run compute programs.
 constexpr uint32_t kComputeShaderCapsBit = 1u << 14;
 
-bool IsOpenGLESRenderer(int32_t renderer)
+bool IsComputeGLESRenderer(int32_t renderer)
 {
     return renderer == 8 || renderer == 11 || renderer == 17;
 }
 
-bool IsComputeSupported()
+bool IsComputeShaderSupported()
 {
     return (GetGraphicsCaps().shaderCaps & kComputeShaderCapsBit) != 0;
 }
@@ -116,10 +116,10 @@ ComputeShaderVariant& ComputeShader::GetVariant(int32_t renderer, int32_t level)
     {
         renderer = int32_t(GetGfxDevice()->GetRenderer());
         fallback = true;
-        if (IsOpenGLESRenderer(renderer))
+        if (IsComputeGLESRenderer(renderer))
             level = GetGraphicsCaps().gles.deviceLevel;
     }
-    if (IsOpenGLESRenderer(renderer))
+    if (IsComputeGLESRenderer(renderer))
     {
         const bool es = level >= 1 && level <= 4;
         int candidate = -1;
@@ -164,7 +164,7 @@ void ComputeShader::CreateRuntimeData()
     GfxDevice& device = *GetGfxDevice();
     ComputeShaderVariant& variant = GetVariant(24);
     m_ChosenVariant = int32_t(&variant - m_Variants.data());
-    if (IsOpenGLESRenderer(int32_t(device.GetRenderer())))
+    if (IsComputeGLESRenderer(int32_t(device.GetRenderer())))
         variant.constantBuffers.clear();   // the device rebuilds them from the linked programs
 
     m_KernelCount = int32_t(variant.kernels.size());
@@ -507,7 +507,7 @@ void ComputeShader::FillValueFromSheet(int32_t name, PendingParam param, const S
 
 bool ComputeShader::PrepareDispatch(uint32_t kernelIndex, ShaderPassContext* context)
 {
-    if (!IsComputeSupported())
+    if (!IsComputeShaderSupported())
     {
         ErrorStringObject("Platform does not support compute shaders", GetInstanceID());
         return false;

@@ -17,7 +17,7 @@ void TransferComputeName(TransferFunction& transfer, ShaderPropertyName& name, c
 // At most three values are kept; further stored values are read and dropped so the stream stays
 // in step, and fewer leave the rest as they were.
 template<class TransferFunction>
-void TransferThreadGroupSize(TransferFunction& transfer, uint32_t (&size)[3])
+void TransferComputeThreadGroupSize(TransferFunction& transfer, uint32_t (&size)[3])
 {
     int32_t count = 3;
     if (!transfer.BeginArray("threadGroupSize", "staticvector", count))
@@ -91,7 +91,7 @@ struct ComputeShaderRecordTransfer
         TransferRecords(transfer, kernel.inBuffers, "inBuffers", 20);
         TransferRecords(transfer, kernel.outBuffers, "outBuffers", 20);
         TransferArray(transfer, kernel.code, "code", 1);
-        TransferThreadGroupSize(transfer, kernel.threadGroupSize);
+        TransferComputeThreadGroupSize(transfer, kernel.threadGroupSize);
     }
     template<class TransferFunction>
     static void Transfer(TransferFunction& transfer, ComputeShaderVariant& variant)

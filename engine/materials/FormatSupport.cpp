@@ -4,7 +4,7 @@
 
 namespace
 {
-bool IsDirectlySupported(GraphicsFormat format, int usage)
+bool IsFormatDirectlySupported(GraphicsFormat format, int usage)
 {
     return GetGraphicsCaps().IsFormatSupported(int(format), usage, 0);
 }
@@ -13,7 +13,7 @@ bool IsDirectlySupported(GraphicsFormat format, int usage)
 bool SupportsRenderTextureFormat(int32_t renderTextureFormat)
 {
     const GraphicsFormat format = GetGraphicsFormat(RenderTextureFormat(renderTextureFormat), false);
-    return format != 0 && IsDirectlySupported(format, kUsageRender);
+    return format != 0 && IsFormatDirectlySupported(format, kUsageRender);
 }
 
 bool SupportsTextureFormat(int32_t textureFormat)
@@ -22,12 +22,12 @@ bool SupportsTextureFormat(int32_t textureFormat)
     if (start == 0)
         return false;
     if (HasFormatFlag(start, kFormatCompressed | kFormatFloat))
-        return IsDirectlySupported(start, kUsageSample);
+        return IsFormatDirectlySupported(start, kUsageSample);
     GraphicsFormat format = start;
     // Bounded by the table's size in case a chain loops without passing the start again.
     for (uint32_t step = 0; step < kGraphicsFormatTableSize; ++step)
     {
-        if (IsDirectlySupported(format, kUsageSample))
+        if (IsFormatDirectlySupported(format, kUsageSample))
             return true;
         const GraphicsFormat next = GetFormatDescription(format).fallback;
         if (next == 0 || next == format || next == start || next >= kGraphicsFormatTableSize)
@@ -42,10 +42,10 @@ bool IsGraphicsFormatSupported(int32_t graphicsFormat, int32_t usage)
     if (graphicsFormat <= 0 || uint32_t(graphicsFormat) >= kGraphicsFormatTableSize)
         return false;
     const GraphicsFormat format = GraphicsFormat(graphicsFormat);
-    bool supported = IsDirectlySupported(format, usage);
+    bool supported = IsFormatDirectlySupported(format, usage);
     if (usage == 0 || usage == 1)
-        supported = supported && IsDirectlySupported(format, kUsageSample) && GetTextureFormat(format) != 0;
+        supported = supported && IsFormatDirectlySupported(format, kUsageSample) && GetTextureFormat(format) != 0;
     else if (usage == 3 || usage == 4 || (usage >= 7 && usage <= 12))
-        supported = supported && IsDirectlySupported(format, kUsageRender) && GetRenderTextureFormat(format) != kRenderTextureFormatCount;
+        supported = supported && IsFormatDirectlySupported(format, kUsageRender) && GetRenderTextureFormat(format) != kRenderTextureFormatCount;
     return supported;
 }

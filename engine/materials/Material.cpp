@@ -78,7 +78,7 @@ ShaderTexturePropertyName MaterialTextureName(int32_t id)
     return name;
 }
 
-void SetSheetTexture(ShaderPropertySheet& sheet, int32_t id, const Texture* texture, const Vector2f* scale, const Vector2f* offset)
+void SetMaterialSheetTexture(ShaderPropertySheet& sheet, int32_t id, const Texture* texture, const Vector2f* scale, const Vector2f* offset)
 {
     if (texture == nullptr)
     {
@@ -174,7 +174,7 @@ void RederPropertySheet::ApplyToSheet(ShaderPropertySheet& sheet) const
     for (const auto& entry : m_TexEnvs)
     {
         if (sheet.FindTextureOffset(entry.first) >= 0)
-            SetSheetTexture(sheet, entry.first, entry.second.m_Texture.Resolve(), &entry.second.m_Scale, &entry.second.m_Offset);
+            SetMaterialSheetTexture(sheet, entry.first, entry.second.m_Texture.Resolve(), &entry.second.m_Scale, &entry.second.m_Offset);
     }
 }
 
@@ -454,7 +454,7 @@ void Material::SetTexture(int32_t id, Texture* texture)
     if (shader != nullptr && shader->GetShaderLabShader() != nullptr)
     {
         UnshareMaterialData();
-        SetSheetTexture(m_SharedData->m_Properties, id, texture, nullptr, nullptr);
+        SetMaterialSheetTexture(m_SharedData->m_Properties, id, texture, nullptr, nullptr);
         OnPropertyChanged(id);
     }
     // The texture streaming notice goes here once streaming exists.

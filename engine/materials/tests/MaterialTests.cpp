@@ -16,6 +16,8 @@
 #include "engine/objects/Serialize.h"
 #include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderProgramWriter.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
@@ -87,7 +89,8 @@ protected:
         return shader;
     }
     // "Test/Lit": _Gloss float 0.5, _Tint colour, _MainTex texture.
-    Shader* LitShader(const char* name = "Test/Lit")
+    Shader* LitShader(const char* name = "Test/Lit") { return Build(LitParsed(name)); }
+    static SerializedShader LitParsed(const char* name)
     {
         SerializedShader parsed;
         parsed.m_Name = name;
@@ -95,7 +98,38 @@ protected:
         parsed.m_PropInfo.m_Props.push_back(MaterialTestProperty("_Tint", kSerializedPropertyVector, 1, 2, 3, 4));
         parsed.m_PropInfo.m_Props.push_back(MaterialTestProperty("_MainTex", kSerializedPropertyTexture));
         AddPasses(parsed, 2, "Transparent");
-        return Build(parsed);
+        return parsed;
+    }
+    // The same shader read from stored bytes whose non-modifiable textures give _MainTex the
+    // texture. The stored form ends with the empty texture map and the baked flag; they are
+    // replaced.
+    Shader* LitShaderWithFixedTexture(const Texture& texture)
+    {
+        Shader* source = NewObject<Shader>();
+        *source->GetParsedForm() = LitParsed("Test/Fixed");
+        dynamic_array<uint8_t> bytes = WriteShaderWithProgramData(*source, StoredShaderProgramData(), 0);
+        DestroyObject(source);
+        const uint8_t tail[] = {0, 0, 0, 0, 1, 0, 0, 0};
+        EXPECT_EQ(0, std::memcmp(bytes.end() - 8, tail, 8));
+        bytes.resize_uninitialized(bytes.size() - 8);
+        auto append = [&bytes](const void* data, size_t size) { bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size); };
+        const int32_t count = 1, length = 8, fileID = texture.GetInstanceID(), baked = 1;
+        const int64_t pathID = 0;
+        append(&count, 4);
+        append(&length, 4);
+        append("_MainTex", 8);
+        append(&fileID, 4);
+        append(&pathID, 8);
+        append(&baked, 4);
+        Shader* shader = NewObject<Shader>();
+        m_Objects.push_back(shader);
+        MemoryCacheReader reader(bytes);
+        BinaryReadTransfer transfer(0, kMemTempAlloc);
+        transfer.GetReader().Init(&reader, 0, bytes.size());
+        shader->Transfer(transfer);
+        transfer.GetReader().End();
+        shader->AwakeAfterLoad(kAwakeAfterLoad);
+        return shader;
     }
     Material* Track(Material* material)
     {
@@ -504,4 +538,21 @@ TEST_F(MaterialTest, SavedPropertiesApplyOnlyToDeclaredKinds)
     EXPECT_EQ(Vector2f(2, 2), fresh.m_TexEnvs[tex.name].m_Scale);
     EXPECT_EQ(Vector2f(0.5f, 0.5f), fresh.m_TexEnvs[tex.name].m_Offset);
     EXPECT_EQ(0u, fresh.m_Colors.size());   // the "_ST" companion is not a saved colour
+}
+
+TEST_F(MaterialTest, TheShadersFixedTexturesWinAtEveryBuild)
+{
+    Texture2D* fixed = NewObject<Texture2D>();
+    Texture2D* own = NewObject<Texture2D>();
+    m_Objects.push_back(fixed);
+    m_Objects.push_back(own);
+    Shader* shader = LitShaderWithFixedTexture(*fixed);
+    ASSERT_EQ(1u, shader->GetNonModifiableTextures().size());
+    ASSERT_TRUE(shader->HasOwnRuntimeShader());
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    EXPECT_EQ(fixed, material->GetTexture(PropID("_MainTex")));
+    material->SetTexture(PropID("_MainTex"), own);
+    EXPECT_EQ(own, material->GetTexture(PropID("_MainTex")));
+    material->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(fixed, material->GetTexture(PropID("_MainTex")));
 }

@@ -14,6 +14,7 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/Texture2D.h"
 
 int main(int argc, char** argv)
 {
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     RegisterPlayerClasses();
     Shader::RegisterClass("Shaders");
     ScriptMapper::RegisterClass("Shaders");
+    Texture::RegisterClass("Textures");
+    Texture2D::RegisterClass("Textures");
     Material::RegisterClass("Shaders");
     ComputeShader::RegisterClass("Shaders");
     InitializeTypeRegistry();
