@@ -61,7 +61,8 @@ void WriteMaterialFormatSeeds()
     variant.targetRenderer = int32_t(GetGfxDevice()->GetRenderer());
     ComputeShaderKernel& kernel = variant.kernels.emplace_back();
     kernel.name.index = GetShaderPropertyID("CSMain");
-    kernel.code.assign(4, 0x5A);
+    for (int i = 0; i < 4; ++i)
+        kernel.code.push_back(0x5A);
     kernel.threadGroupSize[0] = 64;
     ComputeShaderResource resource;
     resource.name.index = GetShaderPropertyID("_Data");

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"

@@ -5,6 +5,7 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/Serialize.h"
 #include "engine/serialize/TransferImplement.h"
+#include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/Texture.h"

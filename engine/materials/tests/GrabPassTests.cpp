@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <deque>
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
