@@ -254,9 +254,17 @@ void ComputeShader::CreateRuntimeData()
     m_CBDirtyMask = 0;
     for (int32_t i = 0; i < m_CBCount; ++i)
     {
+        // Devices bind at most 64 KiB per constant buffer; a larger stored size would only make
+        // a file of a few bytes allocate gigabytes.
         int32_t size = std::max(variant.constantBuffers[size_t(i)].byteSize, 0);
-        if (total + size > INT32_MAX)
+        if (size > kComputeMaxConstantBufferBytes)
+        {
+            ErrorStringObject(FormatString("Constant buffer (%d) of ComputeShader '%s' is %d bytes, more than the %d supported; it is left empty.", int(i),
+                                           GetName(), size, kComputeMaxConstantBufferBytes)
+                                  .c_str(),
+                              GetInstanceID());
             size = 0;
+        }
         m_CBSizes[i] = size;
         m_CBOffsets[i] = int32_t(total);
         total += size;

@@ -19,6 +19,7 @@ inline constexpr int kComputeMaxTextures = 64;
 inline constexpr int kComputeMaxBuiltinSamplers = 32;
 inline constexpr int kComputeMaxBuffers = 32;
 inline constexpr int kComputeMaxOutputs = 8;
+inline constexpr int32_t kComputeMaxConstantBufferBytes = 65536;
 inline constexpr int32_t kComputeOutputIsTexture = int32_t(0x80000000u);
 
 struct ComputeShaderResource

@@ -263,9 +263,10 @@ TEST_F(ComputeShaderTest, KernelListsPastTheirLimitsAreClamped)
     variant.targetRenderer = 4;
     for (int i = 0; i < 17; ++i)
         variant.constantBuffers.emplace_back().byteSize = 16;
+    variant.constantBuffers[1].byteSize = INT32_MAX;
     log.Clear();
     wide->AwakeAfterLoad(kAwakeAfterLoad);
-    EXPECT_EQ(1u, log.Count());
+    EXPECT_EQ(2u, log.Count());   // 17 buffers, and one too large to hold
     EXPECT_EQ(0xFFFFu, wide->GetConstantBufferDirtyMask());
 }
 
