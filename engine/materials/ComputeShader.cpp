@@ -55,13 +55,15 @@ uint32_t ComputeFloatToUInt(float value)
     return uint32_t(value);
 }
 
+// Callers clip the result to the buffer; the clamps only keep the product inside 64 bits.
 int64_t ComputeParamBytes(const ComputeShaderParam& param)
 {
-    const int64_t columns = std::max(param.colCount, 0);
+    const int64_t columns = std::clamp(param.colCount, 0, 1 << 20);
+    const int64_t arraySize = std::clamp(param.arraySize, 0, 1 << 20);
     if (param.rowCount >= 2)
-        return columns * 16 * (param.arraySize >= 1 ? int64_t(param.arraySize) : 1);
-    if (param.arraySize >= 1)
-        return int64_t(param.arraySize) * 16;
+        return columns * 16 * (arraySize >= 1 ? arraySize : 1);
+    if (arraySize >= 1)
+        return arraySize * 16;
     return columns * 4;
 }
 } // namespace
