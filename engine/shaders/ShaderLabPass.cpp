@@ -103,7 +103,14 @@ const ShaderPropertySheet* GlobalShaderSheet()
     ShaderPassContext* context = GetGlobalShaderPassContext();
     return context != nullptr ? &context->properties : nullptr;
 }
+
+ShaderGrabPassFunction s_ShaderGrabPassFunction = nullptr;
 } // namespace
+
+void SetShaderGrabPassFunction(ShaderGrabPassFunction function)
+{
+    s_ShaderGrabPassFunction = function;
+}
 
 bool ShaderStencilOpState::IsDefault() const
 {
@@ -540,6 +547,8 @@ int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, S
     ShaderLabSubProgram* chosen[6] = {};
     if (m_Kind != kShaderLabPassNormal)
     {
+        if (m_Kind == kShaderLabPassGrab && s_ShaderGrabPassFunction != nullptr)
+            s_ShaderGrabPassFunction(grabTexture, context);
         if (out != nullptr)
             std::fill(out, out + 6, nullptr);
         return -1;

@@ -158,6 +158,11 @@ private:
 int32_t ApplyPassWithMaterialKeywords(ShaderLabPass& pass, int32_t key, const ShaderPropertySheet& material, const ShaderKeywordSet& materialKeywords,
                                       ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6]);
 
+// Applying a grab pass copies the screen through this function, which the materials layer
+// installs; grabTexture -1 is the unnamed "_GrabTexture".
+typedef void (*ShaderGrabPassFunction)(int32_t grabTexture, ShaderPassContext& context);
+void SetShaderGrabPassFunction(ShaderGrabPassFunction function);
+
 // The render path of a pass type, -1 for none.
 int32_t GetRenderPathOfPassType(int32_t passType);
 

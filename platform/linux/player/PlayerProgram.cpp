@@ -7,6 +7,8 @@
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/materials/ComputeShader.h"
+#include "engine/materials/Material.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
 #include "engine/bundles/AssetBundleManager.h"
@@ -65,6 +67,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&RuntimeInitializeOnLoadManager::RegisterClass, "Core"},
     {&Shader::RegisterClass, "Shaders"},
     {&ScriptMapper::RegisterClass, "Shaders"},
+    {&Material::RegisterClass, "Shaders"},
+    {&ComputeShader::RegisterClass, "Shaders"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},
