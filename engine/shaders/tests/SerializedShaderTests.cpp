@@ -172,7 +172,8 @@ TEST(SerializedShaderFormat, AWriteRenumbersTheNameTableInFirstUseAndKeywordsInN
     second.AddConstantBuffer("CB", 16);
     second.AddVectorParam("_Glow", 0, 0, 0, 4);
     dynamic_array<uint8_t> bytes = WriteShaderBinary(pass);
-    EXPECT_EQ(0x101, first.m_ShaderRequirements);
+    const SerializedSubProgram& written = pass.m_Programs[1].m_SubPrograms[0]; // adding the second moved the first
+    EXPECT_EQ(0x101, written.m_ShaderRequirements);
 
     SerializedPass read;
     ASSERT_TRUE(ReadShaderBinary(read, bytes));
@@ -181,7 +182,7 @@ TEST(SerializedShaderFormat, AWriteRenumbersTheNameTableInFirstUseAndKeywordsInN
     const SerializedSubProgram& readFirst = read.m_Programs[1].m_SubPrograms[0];
     const SerializedSubProgram& readSecond = read.m_Programs[1].m_SubPrograms[1];
     EXPECT_EQ((std::vector<uint16_t>{2, 3}), std::vector<uint16_t>(readFirst.m_KeywordIndices.begin(), readFirst.m_KeywordIndices.end()));
-    EXPECT_EQ(first.m_KeywordSet, readFirst.m_KeywordSet);
+    EXPECT_EQ(written.m_KeywordSet, readFirst.m_KeywordSet);
     EXPECT_EQ(0x1, readFirst.m_ShaderRequirements);
     EXPECT_EQ("_MainTex", readFirst.m_TextureParams[0].m_Name);
     EXPECT_EQ(4, readSecond.m_ConstantBuffers[0].m_NameIndex);
