@@ -375,6 +375,9 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
         if (level == 4)
             addProgramType(2);
     }
+    // The shader system asks the device-wide caps which program types it may load.
+    std::copy(g.supportedProgramTypes, g.supportedProgramTypes + g.supportedProgramTypeCount, caps.gles.glslProgramTypes);
+    caps.gles.glslProgramTypeCount = g.supportedProgramTypeCount;
 
     const bool level34 = level == 3 || level == 4;
     if (level >= 4 || ((level34 || open) && (CapsExt(kGL_ARB_geometry_shader4) || CapsExt(kGL_OES_geometry_shader) || CapsExt(kGL_EXT_geometry_shader))))

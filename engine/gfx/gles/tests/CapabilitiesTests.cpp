@@ -120,6 +120,8 @@ TEST_F(CapabilitiesOnFakeGL, ProgramTypesInPreferenceOrder)
         InitOnFakeGL(api, c.level);
         SCOPED_TRACE(c.level);
         EXPECT_EQ(std::vector<int>(gles.supportedProgramTypes, gles.supportedProgramTypes + gles.supportedProgramTypeCount), c.types);
+        // What the shader system reads when it loads programs.
+        EXPECT_EQ(std::vector<int>(caps.gles.glslProgramTypes, caps.gles.glslProgramTypes + caps.gles.glslProgramTypeCount), c.types);
     }
 }
 
