@@ -91,3 +91,20 @@ void DeviceFrameStats::CopyMainThreadPart(const DeviceFrameStats& source)
     std::memcpy(reinterpret_cast<char*>(this) + kMainBegin, reinterpret_cast<const char*>(&source) + kMainBegin, kMainEnd - kMainBegin);
     mainThreadSeconds = source.mainThreadSeconds;
 }
+
+RederFrameStats HostFrameStatsOf(const DeviceFrameStats& stats)
+{
+    RederFrameStats out{};
+    out.timing[7] = stats.vertexUploadBytes;
+    out.timing[8] = stats.indexUploadBytes;
+    out.counts[1] = stats.drawSubmissions;
+    out.moreCounts[0] = stats.drawCalls;
+    out.moreCounts[1] = int32_t(uint32_t(stats.drawnPrimitives));
+    out.moreCounts[2] = int32_t(uint32_t(stats.drawnVertices));
+    out.total1 = stats.submittedPrimitives;
+    out.total2 = stats.renderTextureBytes;
+    const int32_t more[8] = {stats.vertexUploads, stats.indexUploads, stats.renderTargetChanges, stats.dynamicBatches,
+                             stats.dynamicBatchedDraws, stats.shadowCasters, 0, 0};
+    std::memcpy(out.deviceCounts, more, sizeof(more));
+    return out;
+}

@@ -3,6 +3,7 @@
 // writer thread, copied with plain copies.
 #pragma once
 #include <cstdint>
+#include "engine/gfx/HostPresent.h"
 
 struct DeviceFrameStats
 {
@@ -53,3 +54,8 @@ struct DeviceFrameStats
     // A record with every field zero, then InitPersistent and Reset.
     static DeviceFrameStats Make();
 };
+
+// The record the host receives at present: the timing fields stay zero (the player keeps no
+// frame-time record here); batches, draws, primitives and vertices in the order the host's own
+// present path writes them.
+RederFrameStats HostFrameStatsOf(const DeviceFrameStats& stats);

@@ -253,25 +253,6 @@ GfxRenderTargetSetup DefaultSetupOfCacheGLES(FramebufferCacheGLES& cache)
     setup.cubemapFace = -1;
     return setup;
 }
-
-// The host's record: the timing fields stay zero (the player keeps no frame-time record here);
-// batches, draws, primitives and vertices in the order the host's own present path writes them.
-RederFrameStats HostFrameStatsOfDeviceGLES(const DeviceFrameStats& stats)
-{
-    RederFrameStats out{};
-    out.timing[7] = stats.vertexUploadBytes;
-    out.timing[8] = stats.indexUploadBytes;
-    out.counts[1] = stats.drawSubmissions;
-    out.moreCounts[0] = stats.drawCalls;
-    out.moreCounts[1] = int32_t(uint32_t(stats.drawnPrimitives));
-    out.moreCounts[2] = int32_t(uint32_t(stats.drawnVertices));
-    out.total1 = stats.submittedPrimitives;
-    out.total2 = stats.renderTextureBytes;
-    const int32_t more[8] = {stats.vertexUploads, stats.indexUploads, stats.renderTargetChanges, stats.dynamicBatches,
-                             stats.dynamicBatchedDraws, stats.shadowCasters, 0, 0};
-    std::memcpy(out.deviceCounts, more, sizeof(more));
-    return out;
-}
 } // namespace
 
 void GfxDeviceGLES::BeginFrame()
@@ -298,7 +279,7 @@ void GfxDeviceGLES::PresentFrame()
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         cache.ClearTarget(1u, black, 1.0f, 0);   // colour only
     }
-    const RederFrameStats stats = HostFrameStatsOfDeviceGLES(m_Stats);
+    const RederFrameStats stats = HostFrameStatsOf(m_Stats);
     HostNotifyPresent(&stats);
 }
 

@@ -15,25 +15,6 @@ int64_t FrameTimeNowMetal()
 {
     return GetCurrentTimeTicks() - 621355968000000000;
 }
-
-// Filled as the GLES device fills it, so the host sees the same record from either back end: the
-// timing fields stay zero (the player keeps no frame-time record here).
-RederFrameStats HostFrameStatsOfDeviceMetal(const DeviceFrameStats& stats)
-{
-    RederFrameStats out{};
-    out.timing[7] = stats.vertexUploadBytes;
-    out.timing[8] = stats.indexUploadBytes;
-    out.counts[1] = stats.drawSubmissions;
-    out.moreCounts[0] = stats.drawCalls;
-    out.moreCounts[1] = int32_t(uint32_t(stats.drawnPrimitives));
-    out.moreCounts[2] = int32_t(uint32_t(stats.drawnVertices));
-    out.total1 = stats.submittedPrimitives;
-    out.total2 = stats.renderTextureBytes;
-    const int32_t more[8] = {stats.vertexUploads, stats.indexUploads, stats.renderTargetChanges, stats.dynamicBatches,
-                             stats.dynamicBatchedDraws, stats.shadowCasters, 0, 0};
-    std::memcpy(out.deviceCounts, more, sizeof(more));
-    return out;
-}
 } // namespace
 
 void GfxDeviceMetal::FinishFrameSubmission()
@@ -121,7 +102,7 @@ void GfxDeviceMetal::PresentFrame()
     EndCurrentRenderPass(false);
     m_FrameTiming->AdvanceForPresent(FrameTimeNowMetal());
     // The host presents its displays during the call, on PlayerMetalCurrentCommandBuffer.
-    const RederFrameStats stats = HostFrameStatsOfDeviceMetal(m_Stats);
+    const RederFrameStats stats = HostFrameStatsOf(m_Stats);
     HostNotifyPresent(&stats);
     HostPresentDrawable(m_Context.GetCommandBuffer());
     FinishFrameSubmission();
