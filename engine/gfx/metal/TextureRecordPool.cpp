@@ -68,8 +68,9 @@ TextureRecordPool::Page* TextureRecordPool::PageOf(const TextureRecordMetal* rec
 {
     const auto* address = reinterpret_cast<const unsigned char*>(record);
     auto holds = [address](const Page* page) {
-        return address >= page->blocks[0] && address < page->blocks[0] + sizeof(page->blocks) &&
-               (address - page->blocks[0]) % sizeof(TextureRecordMetal) == 0;
+        // The page's records as one run of bytes, not as its first record's bytes.
+        const auto* first = reinterpret_cast<const unsigned char*>(&page->blocks);
+        return address >= first && address < first + sizeof(page->blocks) && (address - first) % sizeof(TextureRecordMetal) == 0;
     };
     if (m_FreePage != nullptr && holds(m_FreePage))
         return m_FreePage;
@@ -94,7 +95,7 @@ void TextureRecordPool::Free(TextureRecordMetal* record)
     record->~TextureRecordMetal();
     auto* block = reinterpret_cast<unsigned char*>(record);
     block[0] = page->firstFree;
-    page->firstFree = uint8_t((block - page->blocks[0]) / sizeof(TextureRecordMetal));
+    page->firstFree = uint8_t((block - reinterpret_cast<unsigned char*>(&page->blocks)) / sizeof(TextureRecordMetal));
     ++page->freeCount;
     m_FreePage = page;
 }
