@@ -485,6 +485,12 @@ bool SerializedFile::ReadObjectEntries(uint32_t version, uint32_t dataOffset, ui
                 typeIndex = FindOrCreateStoredType(record.type, stripped != 0, scriptTypeIndex, typeIndex);
         }
         entry.typeIndex = typeIndex;
+        // Lookups binary-search the entries: out of order or repeated, they would answer wrongly.
+        if (!m_Objects.empty() && m_Objects.back().pathID >= entry.pathID)
+        {
+            ErrorString(FormatString("Invalid serialized file. File: \"%s\"", GetPathName().c_str()).c_str());
+            return false;
+        }
         m_Objects.push_back(entry);
     }
     return true;

@@ -192,6 +192,13 @@ TEST_F(SerializedFileTest, MetadataChecks)
              addObject(b);
          },
          kSerializedFileOK, nullptr},
+        // Lookups binary-search the entries, so path IDs must rise and never repeat.
+        {"one path ID twice",
+         [&](SerializedFileBuilder& b) {
+             addObject(b);
+             addObject(b);
+         },
+         kSerializedFileInvalid, "Invalid serialized file. File: \"MemoryStream\""},
         {"trailing bytes", [](SerializedFileBuilder& b) { b.overrides.trailingMetadata.push_back(0); }, kSerializedFileInvalid, kUnknownError},
         {"newer version", [](SerializedFileBuilder& b) { b.version = 18; }, kSerializedFileNewerVersion,
          "Failed to load 'MemoryStream' because it was serialized with a newer version of Reder. (Has a higher SerializedFile version)"},
