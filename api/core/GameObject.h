@@ -69,6 +69,7 @@ class GameObject final : public Object
     template<class T>
     Ref<System::Array<T>> GetComponents()
     {
+        System::Array<T>::ClassOf(); // the engine then makes the array as an Array<T>
         return Cast<System::Array<T>>(GetComponentsInternal(TypeOfClass<T>(), true, false, true, false, nullptr));
     }
     template<class T>
@@ -79,6 +80,7 @@ class GameObject final : public Object
     template<class T>
     Ref<System::Array<T>> GetComponentsInChildren(bool includeInactive)
     {
+        System::Array<T>::ClassOf();
         return Cast<System::Array<T>>(GetComponentsInternal(TypeOfClass<T>(), true, true, includeInactive, false, nullptr));
     }
     template<class T>
@@ -102,6 +104,7 @@ Ref<T> Object::FindObjectOfTypeGeneric()
 template<class T>
 Ref<System::Collections::Generic::List<T>> Object::FindAllComponentsGeneric()
 {
+    System::Array<GameObject>::ClassOf();
     Ref<System::Array<GameObject>> gameObjects = Cast<System::Array<GameObject>>(FindObjectsOfType(TypeOfClass<GameObject>()));
     Ref<System::Collections::Generic::List<T>> result = New<System::Collections::Generic::List<T>>();
     for (int32_t index = 0; index < gameObjects->get_Length(); ++index)
