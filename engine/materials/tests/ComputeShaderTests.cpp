@@ -15,6 +15,7 @@
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
+#include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 // Programs exist; constant-buffer uploads and dispatches are kept for the tests to read.
@@ -69,29 +70,6 @@ ComputeShaderParam ComputeParam(const char* name, int32_t offset, int32_t column
     param.rowCount = rows;
     param.arraySize = arraySize;
     return param;
-}
-
-template<class T>
-dynamic_array<uint8_t> WriteComputeBytes(T& value)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.GetWriter().Init(&sink);
-    value.Transfer(transfer);
-    transfer.GetWriter().Finish();
-    return bytes;
-}
-
-bool ReadComputeBytes(ComputeShader& shader, const dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer(0, kMemTempAlloc);
-    transfer.GetReader().Init(&source, 0, bytes.size());
-    shader.Transfer(transfer);
-    bool failed = transfer.GetReader().HasFailed();
-    transfer.GetReader().End();
-    return !failed;
 }
 
 template<class T>
@@ -323,7 +301,7 @@ TEST_F(ComputeShaderTest, StoredThreadGroupSizesKeepTheStreamInStep)
     kernel.threadGroupSize[2] = 0x33333333;
     variant.constantBuffers.emplace_back().byteSize = 48;
     variant.resourcesResolved = true;
-    dynamic_array<uint8_t> bytes = WriteComputeBytes(*source);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(*source);
     TypeTree tree;
     BuildComputeTree(*source, tree);
 
@@ -350,7 +328,7 @@ TEST_F(ComputeShaderTest, StoredThreadGroupSizesKeepTheStreamInStep)
             if (throughTree)
                 ReadComputeThroughTree(*read, tree, patched);
             else
-                EXPECT_TRUE(ReadComputeBytes(*read, patched));
+                EXPECT_TRUE(ReadBinaryBytes(*read, patched));
             const ComputeShaderVariant& back = read->GetVariants()[0];
             ASSERT_EQ(1u, back.kernels.size());
             EXPECT_EQ(0x22222222u, back.kernels[0].threadGroupSize[1]) << stored << throughTree;
@@ -365,5 +343,5 @@ TEST_F(ComputeShaderTest, StoredThreadGroupSizesKeepTheStreamInStep)
     dynamic_array<uint8_t> huge(bytes);
     huge[countAt + 3] = 0x7F;
     LogCapture log;
-    EXPECT_FALSE(ReadComputeBytes(*NewShader(), huge));
+    EXPECT_FALSE(ReadBinaryBytes(*NewShader(), huge));
 }

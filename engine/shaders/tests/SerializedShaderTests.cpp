@@ -54,12 +54,12 @@ TEST(SerializedShaderFormat, AnUnnamedFloatValueIsTwentyBytesAndReadsBackUnnamed
 {
     SerializedShaderFloatValue value;
     value.val = 1.0f;
-    dynamic_array<uint8_t> bytes = WriteShaderBinary(value);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(value);
     EXPECT_EQ(StoredBytes(bytes), (std::vector<uint8_t>{0, 0, 0x80, 0x3F, 9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>', 0, 0, 0}));
 
     SerializedShaderFloatValue read;
     read.name.index = 5;
-    ASSERT_TRUE(ReadShaderBinary(read, bytes));
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
     EXPECT_EQ(1.0f, read.val);
     EXPECT_EQ(-1, read.name.index);
 }
@@ -71,7 +71,7 @@ TEST(SerializedShaderFormat, ThreeBindingsTakeCountBytesAndPadding)
     channels.m_Channels.push_back({3, 4});
     channels.m_Channels.push_back({-1, 5});
     channels.m_SourceMap = 0x0A;
-    EXPECT_EQ(StoredBytes(WriteShaderBinary(channels)),
+    EXPECT_EQ(StoredBytes(WriteBinaryBytes(channels)),
               (std::vector<uint8_t>{3, 0, 0, 0, 1, 2, 3, 4, 0xFF, 5, 0, 0, 0x0A, 0, 0, 0}));
 }
 
@@ -98,7 +98,7 @@ TEST(SerializedShaderFormat, AVersion1StateFillsTheFirstBlendStateOnly)
 
     SerializedShaderState state;
     state.rtSeparateBlend = true;
-    ReadShaderThroughTree(state, stored, WriteShaderBinary(old));
+    ReadShaderThroughTree(state, stored, WriteBinaryBytes(old));
     EXPECT_EQ(5.0f, state.rtBlend[0].srcBlend.val);
     EXPECT_EQ(7.0f, state.rtBlend[0].colMask.val);
     EXPECT_EQ(0.0f, state.rtBlend[0].destBlend.val);
@@ -133,7 +133,7 @@ TEST(SerializedShaderFormat, OnlyAPassWithoutTheProceduralFieldRenumbersItsBindi
         BuildShaderTree(old, stored);
 
         SerializedPass pass;
-        ReadShaderThroughTree(pass, stored, WriteShaderBinary(old));
+        ReadShaderThroughTree(pass, stored, WriteBinaryBytes(old));
         ASSERT_EQ(1u, pass.m_Programs[1].m_SubPrograms.size());
         const SerializedSubProgram& read = pass.m_Programs[1].m_SubPrograms[0];
         const ParserBindChannels& channels = read.m_Channels;
@@ -171,12 +171,12 @@ TEST(SerializedShaderFormat, AWriteRenumbersTheNameTableInFirstUseAndKeywordsInN
     second.AddVectorParam("_Color", 0, 0, 0, 4);
     second.AddConstantBuffer("CB", 16);
     second.AddVectorParam("_Glow", 0, 0, 0, 4);
-    dynamic_array<uint8_t> bytes = WriteShaderBinary(pass);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(pass);
     const SerializedSubProgram& written = pass.m_Programs[1].m_SubPrograms[0]; // adding the second moved the first
     EXPECT_EQ(0x101, written.m_ShaderRequirements);
 
     SerializedPass read;
-    ASSERT_TRUE(ReadShaderBinary(read, bytes));
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
     EXPECT_EQ((std::map<core::string, int32_t>{{"_Color", 0}, {"_MainTex", 1}, {"ALPHA_KEYWORD", 2}, {"ZED_KEYWORD", 3}, {"CB", 4}, {"_Glow", 5}}),
               read.m_NameIndices);
     const SerializedSubProgram& readFirst = read.m_Programs[1].m_SubPrograms[0];
@@ -210,7 +210,7 @@ TEST(SerializedShaderFormat, TagsTravelAsTextAndTheEmptyTagIsZero)
     pass.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
     pass.m_Tags.tags[GetShaderTagID("Empty")] = 0;
     SerializedPass read;
-    ASSERT_TRUE(ReadShaderBinary(read, WriteShaderBinary(pass)));
+    ASSERT_TRUE(ReadBinaryBytes(read, WriteBinaryBytes(pass)));
     EXPECT_EQ(pass.m_Tags.tags, read.m_Tags.tags);
     EXPECT_EQ(8, read.GetLightModeIndex(-1));
 

@@ -33,6 +33,6 @@ Shader* ShaderAssetTest::LoadStoredShader(const StoredShaderProgramData& data, c
     dynamic_array<uint8_t> bytes = WriteShaderWithProgramData(*source, data, 0);
     DestroyObject(source);
     Shader* shader = NewObject<Shader>();
-    EXPECT_TRUE(ReadShaderBinary(*shader, bytes));
+    EXPECT_TRUE(ReadBinaryBytes(*shader, bytes));
     return shader;
 }

@@ -10,6 +10,7 @@
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
 #include "engine/serialize/TypeTree.h"
+#include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
 
@@ -29,31 +30,6 @@ protected:
 
     RecordingGfxDevice m_Device;
 };
-
-template<class T>
-dynamic_array<uint8_t> WriteShaderBinary(T& value)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.GetWriter().Init(&sink);
-    value.Transfer(transfer);
-    transfer.GetWriter().Finish();
-    return bytes;
-}
-
-// False when the read ran out of bytes.
-template<class T>
-bool ReadShaderBinary(T& value, const dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer(0, kMemTempAlloc);
-    transfer.GetReader().Init(&source, 0, bytes.size());
-    value.Transfer(transfer);
-    bool failed = transfer.GetReader().HasFailed();
-    transfer.GetReader().End();
-    return !failed;
-}
 
 template<class T>
 void BuildShaderTree(T& value, TypeTree& tree)

@@ -89,7 +89,7 @@ TEST_F(ShaderAssetObjectTest, AShaderStoredTwiceKeepsItsFirstName)
     Shader* b = NamedShader("Test/B");
     Mapper().AddShader(*a, "Test/A");
     Mapper().AddShader(*b, "Test/B");
-    dynamic_array<uint8_t> bytes = WriteShaderBinary(Mapper());
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(Mapper());
     // Count, two entries of file ID, path ID, name length and 6 + 2 name bytes, the flag.
     const size_t entry = 4 + 8 + 4 + 8;
     ASSERT_EQ(4 + 2 * entry + 1, bytes.size());
@@ -97,7 +97,7 @@ TEST_F(ShaderAssetObjectTest, AShaderStoredTwiceKeepsItsFirstName)
 
     ScriptMapper* read = NewObject<ScriptMapper>();
     m_Objects.push_back(read);
-    ASSERT_TRUE(ReadShaderBinary(*read, bytes));
+    ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
     Shader* first = a->GetInstanceID() < b->GetInstanceID() ? a : b;
     EXPECT_EQ(first, read->FindShader(first->GetName()));
     EXPECT_EQ(nullptr, read->FindShader(first == a ? "Test/B" : "Test/A"));

@@ -135,7 +135,7 @@ TEST_F(ShaderBlobTest, BadBlockRangesKeepTheBlobAndCorruptBlocksEmptyIt)
 TEST_F(ShaderBlobTest, AWrittenShaderHoldsFiveEmptyArraysAndIsBaked)
 {
     Shader* shader = NewObject<Shader>();
-    dynamic_array<uint8_t> bytes = WriteShaderBinary(*shader);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(*shader);
     // Name, then the empty parsed form: no properties, no subshaders, three empty strings, no
     // dependencies and the bool: 4 + 4 + 4 + 12 + 4 + 4 bytes.
     const size_t programData = 4 + 4 + 4 + 12 + 4 + 4;
@@ -144,7 +144,7 @@ TEST_F(ShaderBlobTest, AWrittenShaderHoldsFiveEmptyArraysAndIsBaked)
     EXPECT_EQ(1, bytes[bytes.size() - 4]);
 
     Shader* read = NewObject<Shader>();
-    ASSERT_TRUE(ReadShaderBinary(*read, bytes));
+    ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
     EXPECT_TRUE(read->IsBaked());
     EXPECT_TRUE(read->GetProgramBlob().empty());
     DestroyObject(read);
@@ -157,8 +157,8 @@ TEST_F(ShaderBlobTest, WritingAShaderWithoutItsParsedFormLogsTheCloneMessageOnce
     shader->SetName("Hidden/Gone");
     shader->ReleaseParsedForm();
     LogCapture log;
-    WriteShaderBinary(*shader);
-    WriteShaderBinary(*shader);
+    WriteBinaryBytes(*shader);
+    WriteBinaryBytes(*shader);
     EXPECT_EQ(std::vector<std::string>{"Trying to clone shader (Hidden/Gone) at runtime.\nAs we unload shader source data after loading it, "
                                        "we cannot create a copy, so error shader will be used instead."},
               log.Messages());
@@ -199,7 +199,7 @@ TEST_F(ShaderBlobTest, EveryTruncationOfAStoredShaderReadsAndBuildsWithoutHarm)
         dynamic_array<uint8_t> cut(kMemTempAlloc);
         cut.assign(bytes.begin(), bytes.begin() + length);
         Shader* shader = NewObject<Shader>();
-        const bool complete = ReadShaderBinary(*shader, cut);
+        const bool complete = ReadBinaryBytes(*shader, cut);
         shader->AwakeAfterLoad(kAwakeAfterLoad);
         // The last field's padding may be missing.
         EXPECT_EQ(length + 3 >= bytes.size(), complete) << length;

@@ -71,7 +71,7 @@ TEST_F(ShaderPackTest, APackedShaderLoadsOnOpenGLES3WithEachVariantsTextAsWritte
     GetGraphicsCaps().gles.glslProgramTypeCount = 1;
     LogCapture log;
     Shader* shader = NewObject<Shader>();
-    ASSERT_TRUE(ReadShaderBinary(*shader, bytes));
+    ASSERT_TRUE(ReadBinaryBytes(*shader, bytes));
     shader->AwakeAfterLoad(kAwakeAfterLoad);
     EXPECT_EQ(0u, log.Count());
     EXPECT_EQ(std::string("Test/Packed"), shader->GetName());
