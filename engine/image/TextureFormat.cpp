@@ -31,6 +31,28 @@ int GetBytesPerPixel(int32_t format)
     }
 }
 
+TextureFormatChannelMasks GetTextureFormatChannelMasks(int32_t format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: return {0, 0, 0, 0xFF};
+        case kTexFormatARGB4444: return {0x0F00, 0x00F0, 0x000F, 0xF000};
+        case kTexFormatRGB24: return {0xFF, 0xFF00, 0xFF0000, 0};
+        case kTexFormatRGBA32: return {0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+        case kTexFormatARGB32: return {0xFF00, 0xFF0000, 0xFF000000, 0xFF};
+        case kTexFormatRGB565: return {0xF800, 0x07E0, 0x001F, 0};
+        case kTexFormatBGR24: return {0xFF0000, 0xFF00, 0xFF, 0};
+        case kTexFormatR16: return {0xFFFF, 0, 0, 0};
+        case kTexFormatRGBA4444: return {0xF000, 0x0F00, 0x00F0, 0x000F};
+        case kTexFormatBGRA32: return {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+        case kTexFormatRG16: return {0xFF, 0xFF00, 0, 0};
+        case kTexFormatR8: case kTexFormatLuminance8: return {0xFF, 0, 0, 0};
+        case kTexFormatABGR32: return {0xFF000000, 0xFF0000, 0xFF00, 0xFF};
+        case kTexFormatARGB1555: return {0x7C00, 0x03E0, 0x001F, 0x8000};
+        default: return {0, 0, 0, 0};
+    }
+}
+
 int GetRowBytes(int width, int32_t format)
 {
     return width * GetBytesPerPixel(format);

@@ -59,6 +59,14 @@ enum TextureFormat : int32_t
     kTexFormatARGB1555 = 1002,
 };
 
+// Bits of each channel in a pixel read as a little-endian word; 0 for a channel the format
+// lacks, and for the float formats.
+struct TextureFormatChannelMasks
+{
+    uint32_t r, g, b, a;
+};
+TextureFormatChannelMasks GetTextureFormatChannelMasks(int32_t format);
+
 // Bytes of one pixel; 0 for compressed formats.
 int GetBytesPerPixel(int32_t format);
 int GetRowBytes(int width, int32_t format);

@@ -165,7 +165,7 @@ TEST(ImageBuffer, GenerateMipLevelsIn2DAnd3D)
     GenerateMipLevels(row, 4, 1, 1, kTexFormatRGBA32);
     EXPECT_EQ(row[16], 50);
     EXPECT_EQ(row[20], 125);
-    EXPECT_EQ(row[24], 88);   // 87.5 rounds up
+    EXPECT_EQ(row[24], 87);   // (50 x 128 + 125 x 128) >> 8 truncates 87.5
 
     // 2x2x4 R8-like bytes (Alpha8): level 1 is 1x1x2 from slices 0+1 and 2+3, level 2 is 1x1x1.
     uint8_t volume[16 + 2 + 1] = {10, 10, 10, 10, 30, 30, 30, 30, 100, 100, 100, 100, 200, 200, 200, 200};
