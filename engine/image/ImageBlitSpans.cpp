@@ -8,6 +8,18 @@ namespace
 template<int Bytes>
 inline uint64_t LoadBlitPixel(const uint8_t* p)
 {
+    if constexpr (Bytes == 4)
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    else if constexpr (Bytes == 2)
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
     uint64_t v = 0;
     for (int i = 0; i < Bytes; ++i)
         v |= uint64_t(p[i]) << (8 * i);
@@ -17,6 +29,12 @@ inline uint64_t LoadBlitPixel(const uint8_t* p)
 template<int Bytes>
 inline void StoreBlitPixel(uint8_t* p, uint64_t v)
 {
+    if constexpr (Bytes == 4)
+    {
+        uint32_t w = uint32_t(v);
+        std::memcpy(p, &w, 4);
+        return;
+    }
     for (int i = 0; i < Bytes; ++i)
         p[i] = uint8_t(v >> (8 * i));
 }
