@@ -19,6 +19,8 @@ namespace
 // The capability bit the back ends set when they run compute programs.
 constexpr uint32_t kComputeShaderCapsBit = 1u << 14;
 
+ComputeTextureCannotBeSampledFunction s_ComputeTextureCannotBeSampled = nullptr;
+
 bool IsComputeGLESRenderer(int32_t renderer)
 {
     return renderer == 8 || renderer == 11 || renderer == 17;
@@ -67,6 +69,11 @@ int64_t ComputeParamBytes(const ComputeShaderParam& param)
     return columns * 4;
 }
 } // namespace
+
+void SetComputeTextureCannotBeSampledFunction(ComputeTextureCannotBeSampledFunction function)
+{
+    s_ComputeTextureCannotBeSampled = function;
+}
 
 ComputeShaderKernelState::ComputeShaderKernelState() : programParams(kMemShader)
 {
@@ -396,6 +403,9 @@ bool ComputeShader::SetTextureParam(uint32_t kernelIndex, int32_t name, int32_t 
         return false;
     if (!fromGlobal)
         m_KernelResourceParams[kernelIndex].erase(name);
+    // A memoryless surface has nothing to bind; the dispatch then finds the input unset.
+    if (textureID != 0 && s_ComputeTextureCannotBeSampled != nullptr && s_ComputeTextureCannotBeSampled(textureID))
+        return true;
     const ComputeShaderKernel& kernel = ChosenVariant().kernels[kernelIndex];
     ComputeShaderKernelState& state = m_KernelStates[kernelIndex];
     for (int32_t j = 0; j < state.textureCount; ++j)

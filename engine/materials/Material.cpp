@@ -11,12 +11,17 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderHash.h"
 #include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabProgram.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/shaders/ShaderValueBinding.h"
 #include "engine/textures/Texture.h"
+#include <xxhash.h>
 
 namespace
 {
@@ -70,6 +75,58 @@ public:
 private:
     const Texture& m_Texture;
 };
+
+// The pass's address, the keywords and the values that the variant chosen for them reads from
+// the sheet: equal for materials whose shadows draw alike, whatever their other values.
+uint32_t ComputeShadowCasterValuesHash(ShaderLabPass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet& sheet)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    const ShaderLabPass* address = &pass;
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&address), reinterpret_cast<const uint8_t*>(&address) + sizeof(address));
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(keywords.words), reinterpret_cast<const uint8_t*>(keywords.words) + sizeof(keywords.words));
+    for (ShaderLabProgram* program : pass.GetState().programs)
+    {
+        ShaderLabSubProgram* variant = program != nullptr ? program->FindBestSubProgram(keywords) : nullptr;
+        if (variant != nullptr)
+            PrepareShaderValuesFromSheet(variant->GetParameters(), sheet, bytes);
+    }
+    return XXH32(bytes.data(), bytes.size(), kShaderHashSeed);
+}
+
+bool ShadowCasterParametersRead(const GpuProgramParameters& parameters, int32_t id)
+{
+    auto named = [id](const auto& list) { return std::any_of(list.begin(), list.end(), [id](const auto& entry) { return entry.name == id; }); };
+    if (named(parameters.values) || named(parameters.textures) || named(parameters.buffers) || named(parameters.uavs))
+        return true;
+    for (const GpuProgramConstantBuffer& buffer : parameters.constantBuffers)
+    {
+        if (named(buffer.values))
+            return true;
+        for (const GpuProgramStructParam& structure : buffer.structs)
+            if (named(structure.members))
+                return true;
+    }
+    return false;
+}
+
+// Whether the pass's programs (any variant) or its render state read the property. The runtime
+// shader keeps no list of the names its programs read, so the variants are searched.
+bool ShadowCasterPassReads(const ShaderLabPass& pass, int32_t id)
+{
+    const ShaderLabPassState& state = pass.GetState();
+    if (std::find(state.stateProperties.begin(), state.stateProperties.end(), id) != state.stateProperties.end() ||
+        std::binary_search(pass.stencilProperties.begin(), pass.stencilProperties.end(), id))
+        return true;
+    for (const ShaderLabProgram* program : state.programs)
+    {
+        if (program == nullptr)
+            continue;
+        for (ShaderLabSubProgram* variant : program->GetSubPrograms())
+            if (ShadowCasterParametersRead(variant->GetParameters(), id))
+                return true;
+    }
+    return false;
+}
 
 ShaderTexturePropertyName MaterialTextureName(int32_t id)
 {
@@ -380,8 +437,7 @@ void Material::UpdateHashes()
             keywords.Enable(25);
         else if (caster->hasProceduralInstancingVariant)
             keywords.Enable(26);
-        data.m_Properties.ComputeHash();
-        data.m_ShadowCasterHash = data.m_Properties.GetValuesHash() ^ (keywords.Hash() * 0x9E3779B1u);
+        data.m_ShadowCasterHash = ComputeShadowCasterValuesHash(*caster, keywords, data.m_Properties);
     }
     ShaderPassContext* global = GetGlobalShaderPassContext();
     const ShaderPropertySheet* globalSheet = global != nullptr ? &global->properties : nullptr;
@@ -400,8 +456,8 @@ void Material::OnPropertyChanged(int32_t id)
     if (runtime == nullptr)
         return;
     int passIndex = 0;
-    // Any value may reach the shadow caster's constants; the render state reads only its list.
-    const bool casterReads = shader->GetShadowCasterPass(runtime->activeSubShader, passIndex) != nullptr;
+    const ShaderLabPass* caster = shader->GetShadowCasterPass(runtime->activeSubShader, passIndex);
+    const bool casterReads = caster != nullptr && ShadowCasterPassReads(*caster, id);
     const bool stateReads = std::find(runtime->stateProperties.begin(), runtime->stateProperties.end(), id) != runtime->stateProperties.end();
     if (casterReads || stateReads)
         m_SharedData->SetFlag(SharedMaterialData::kHashesStale, true);

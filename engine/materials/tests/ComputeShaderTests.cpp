@@ -345,3 +345,21 @@ TEST_F(ComputeShaderTest, StoredThreadGroupSizesKeepTheStreamInStep)
     LogCapture log;
     EXPECT_FALSE(ReadBinaryBytes(*NewShader(), huge));
 }
+
+TEST_F(ComputeShaderTest, AMemorylessTextureBindsNothing)
+{
+    ComputeShader* shader = ShaderWithKernel([](ComputeShaderKernel& kernel, ComputeShaderCB&) {
+        kernel.textures.push_back(ComputeResource("_In", 0));
+        kernel.outBuffers.push_back(ComputeResource("_In", 1));
+    });
+    SetComputeTextureCannotBeSampledFunction([](int32_t textureID) { return textureID == 77; });
+    LogCapture log;
+    // Nothing is recorded, not even the random-write refusal.
+    EXPECT_TRUE(shader->SetTextureParam(0, GetShaderPropertyID("_In"), 77, 2, 0, false, true));
+    EXPECT_EQ(0, shader->GetKernelState(0)->textureIDs[0]);
+    EXPECT_FALSE(shader->Dispatch(0, 1, 1, 1, nullptr));
+    EXPECT_TRUE(log.HasMessage("Compute shader (S): Property (_In) at kernel index (0) is not set"));
+    EXPECT_TRUE(shader->SetTextureParam(0, GetShaderPropertyID("_In"), 78, 2, 0, false, false));
+    EXPECT_EQ(78, shader->GetKernelState(0)->textureIDs[0]);
+    SetComputeTextureCannotBeSampledFunction(nullptr);
+}

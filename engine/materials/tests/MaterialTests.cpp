@@ -556,3 +556,34 @@ TEST_F(MaterialTest, TheShadersFixedTexturesWinAtEveryBuild)
     material->AwakeAfterLoad(kAwakeAfterLoad);
     EXPECT_EQ(fixed, material->GetTexture(PropID("_MainTex")));
 }
+
+TEST_F(MaterialTest, TheShadowCasterHashCoversOnlyWhatTheCasterReads)
+{
+    // Pass 1 casts shadows and its vertex program reads _Gloss; nothing reads _Tint.
+    SerializedShader parsed = LitParsed("Test/Caster");
+    SerializedPass& caster = parsed.m_SubShaders[0].m_Passes[1];
+    caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
+    VectorParameter& gloss = caster.m_Programs[1].m_SubPrograms[0].m_VectorParams.emplace_back();
+    gloss.m_Name = "_Gloss";
+    gloss.m_Index = 0;
+    gloss.m_Dim = 1;
+    Shader* shader = Build(parsed);
+    Material* changed = Track(Material::CreateMaterial(shader, 0));
+    Material* plain = Track(Material::CreateMaterial(shader, 0));
+    const uint32_t plainHash = plain->PeekSharedData()->m_ShadowCasterHash;
+    ASSERT_NE(0u, plainHash);
+
+    changed->SetVector(PropID("_Tint"), Vector4f(5, 5, 5, 5));
+    EXPECT_TRUE(changed->IsSharedMaterialDataReady());   // the hashes stay fresh
+    changed->SetFloat(PropID("_Gloss"), 0.75f);
+    EXPECT_FALSE(changed->IsSharedMaterialDataReady());
+    SharedMaterialData* held = changed->AcquireSharedMaterialData();
+    EXPECT_NE(plainHash, held->m_ShadowCasterHash);
+    held->Release();
+
+    // Back to the same _Gloss, the shadows draw alike whatever _Tint holds.
+    changed->SetFloat(PropID("_Gloss"), 0.5f);
+    held = changed->AcquireSharedMaterialData();
+    EXPECT_EQ(plainHash, held->m_ShadowCasterHash);
+    held->Release();
+}
