@@ -553,26 +553,30 @@ void FormatConverter::ConvertRow(void* output, const void* input, int count)
 
 void RemapImage(const ImageReference& source, ImageReference& destination)
 {
+    int32_t sf = source.GetFormat(), df = destination.GetFormat();
+    // No cell converts a format to itself; equal formats copy rows.
+    FormatConverter converter;
+    if (sf != df)
+    {
+        // Checked first: a compressed view has no pixels, and its caller still learns why.
+        converter = FormatConverter::Create(sf, df);
+        if (!converter.IsValid())
+        {
+            char message[96];
+            std::snprintf(message, sizeof(message), "Remapping between formats %d -> %d is not supported", sf, df);
+            DebugStringToFile(message, "", 0, kError);
+            return;
+        }
+    }
     if (source.GetImageData() == nullptr || destination.GetImageData() == nullptr)
         return;
-    int32_t sf = source.GetFormat(), df = destination.GetFormat();
     int width = std::min(source.GetWidth(), destination.GetWidth());
     int height = std::min(source.GetHeight(), destination.GetHeight());
-    if (sf == df)
-    {
-        // No cell converts a format to itself; the rows are copied.
-        for (int y = 0; y < height; ++y)
-            std::memmove(destination.GetRowPtr(y), source.GetRowPtr(y), size_t(width) * size_t(GetBytesPerPixel(sf)));
-        return;
-    }
-    FormatConverter converter = FormatConverter::Create(sf, df);
-    if (!converter.IsValid())
-    {
-        char message[96];
-        std::snprintf(message, sizeof(message), "Remapping between formats %d -> %d is not supported", sf, df);
-        DebugStringToFile(message, "", 0, kError);
-        return;
-    }
     for (int y = 0; y < height; ++y)
-        converter.ConvertRow(destination.GetRowPtr(y), source.GetRowPtr(y), width);
+    {
+        if (sf == df)
+            std::memmove(destination.GetRowPtr(y), source.GetRowPtr(y), size_t(width) * size_t(GetBytesPerPixel(sf)));
+        else
+            converter.ConvertRow(destination.GetRowPtr(y), source.GetRowPtr(y), width);
+    }
 }

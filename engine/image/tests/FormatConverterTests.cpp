@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/image/FormatConverter.h"
@@ -165,12 +166,15 @@ TEST(FormatConverter, RemapConvertsTheCommonAreaAndRefusesUnconvertibleFormats)
     const uint8_t expected[12] = {4, 1, 2, 3, 8, 5, 6, 7, 0xEE, 0xEE, 0xEE, 0xEE};
     EXPECT_EQ(std::memcmp(argb, expected, sizeof(expected)), 0);
 
+    // YUY2 makes an image but has no converters; a compressed view has no pixels at all.
     LogCapture log;
-    // YUY2 makes an image but has no converters.
-    uint8_t yuy2[4 * 2] = {};
-    ImageReference packed(4, 1, 8, kTexFormatYUY2, yuy2);
+    uint8_t block[8] = {};
+    ImageReference packed(4, 1, 8, kTexFormatYUY2, block);
     RemapImage(packed, destination);
-    EXPECT_TRUE(log.HasMessage("Remapping between formats 21 -> 5 is not supported"));
+    ImageReference compressed(4, 4, 0, kTexFormatDXT1, block);
+    RemapImage(compressed, destination);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Remapping between formats 21 -> 5 is not supported",
+                                                        "Remapping between formats 10 -> 5 is not supported"}));
     EXPECT_EQ(log.Records().at(0).file, "");
     EXPECT_EQ(std::memcmp(argb, expected, sizeof(expected)), 0);
 }
