@@ -233,3 +233,50 @@ TEST(ImageBlit, ClearImageWritesTheSelectedChannelsAtTheirMasks)
     EXPECT_TRUE(log.HasMessage("Clearing float images not supported in player"));
     EXPECT_EQ(value, 0.25f);
 }
+
+TEST(ImageBlit, EveryBilinearFormatHalvesEachChannelInItsOwnBits)
+{
+    // Black to white over 2 -> 3 pixels: the middle sits at fraction one half of each channel.
+    struct Case
+    {
+        int32_t format;
+        uint32_t middle;
+    };
+    const Case cases[] = {
+        {kTexFormatARGB32, 0x7F7F7F7F}, {kTexFormatABGR32, 0x7F7F7F7F}, {kTexFormatBGRA32, 0x7F7F7F7F}, {kTexFormatRGBA32, 0x7F7F7F7F},
+        {kTexFormatRGB24, 0x7F7F7F}, {kTexFormatBGR24, 0x7F7F7F}, {kTexFormatRGB565, 0x7BEF}, {kTexFormatARGB4444, 0x7777},
+        {kTexFormatRGBA4444, 0x7777}, {kTexFormatAlpha8, 0x7F}, {kTexFormatR8, 0x7F}, {kTexFormatRG16, 0x7F7F}, {kTexFormatR16, 0x7FFF},
+    };
+    for (const Case& c : cases)
+    {
+        int bpp = GetBytesPerPixel(c.format);
+        uint8_t pixels[8] = {};
+        std::memset(pixels + bpp, 0xFF, size_t(bpp));
+        ImageReference source(2, 1, 2 * bpp, c.format, pixels);
+        ImageBuffer scaled(3, 1, c.format);
+        BlitImage(source, scaled, CopyMode::BilinearScale);
+        uint32_t middle = 0;
+        std::memcpy(&middle, scaled.GetImageData() + bpp, size_t(bpp));
+        EXPECT_EQ(middle, c.middle) << c.format;
+    }
+}
+
+TEST(ImageBlit, EveryFloatFormatInterpolatesInItsOwnLayout)
+{
+    const int32_t formats[] = {kTexFormatRFloat, kTexFormatRGFloat, kTexFormatRGBFloat, kTexFormatRGBAFloat, kTexFormatARGBFloat,
+                               kTexFormatRHalf, kTexFormatRGHalf, kTexFormatRGBAHalf, kTexFormatRGB9e5Float};
+    float ends[2][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}};
+    ImageReference rgba(2, 1, 32, kTexFormatRGBAFloat, ends);
+    for (int32_t f : formats)
+    {
+        ImageBuffer source(2, 1, f);
+        BlitImage(rgba, source, CopyMode::Copy);
+        ImageBuffer scaled(3, 1, f);
+        BlitImage(source, scaled, CopyMode::BilinearScale);
+        float back[3][4] = {};
+        ImageReference result(3, 1, 48, kTexFormatRGBAFloat, back);
+        BlitImage(scaled, result, CopyMode::Copy);
+        EXPECT_EQ(back[1][0], 0.5f) << f;
+        EXPECT_EQ(back[2][0], 1.0f) << f;
+    }
+}
