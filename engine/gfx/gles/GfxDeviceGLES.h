@@ -17,6 +17,7 @@
 
 struct BufferGLES;
 class DataBufferGLES;
+struct GpuProgramValueParam;
 class GLContextListGLES;
 class GlslGpuProgramGLES;
 class FramebufferCacheGLES;
@@ -201,6 +202,24 @@ public:
     void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
     void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
+    // Compute programs: null without compute support or when the kernel fails to compile or link.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // The linked kernel's parameters (value locations, blocks with their bindings, buffers with
+    // their counters, samplers' units, images' units) and its thread-group size.
+    void ReflectComputeProgramGLES(ComputeProgramHandle program, GpuProgramParameters& parameters, int32_t (&threadGroupSize)[3]);
+    // uniform: a global value of the reflected parameters (index = location). Fewer bytes than the
+    // uniform holds set nothing; more are cut to its size.
+    void SetComputeUniformValues(ComputeProgramHandle program, const GpuProgramValueParam& uniform, int sizeBytes, const void* data);
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
+    void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
+    void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
+    // Clears the window surface to black before a loading screen draws over it.
+    void ClearBackBufferForLoading(bool clear) override;
     BufferGLES* FindComputeBuffer(ComputeBufferID id) const;
     // Binds a compute buffer as a storage block (binding 0x7FFFFFFF: none) and, for a counter
     // binding of 0 or more, its hidden counter at the byte offset of the counter scratch.
@@ -245,6 +264,8 @@ private:
     DataBufferGLES& ComputeStorage(BufferGLES& buffer);
     void BindCounter(BufferGLES& buffer, uint32_t counterBinding, uint32_t offset);
     void BindRandomWriteBuffers();
+    void BindBufferTexture(BufferGLES& buffer, DataBufferGLES& storage, uint32_t binding);
+    void UseComputeProgram(ComputeProgramHandle program);
     void DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
     // One attribute per channel the program reads; strides null: each buffer's own stride.
     void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration);
@@ -266,4 +287,6 @@ private:
     // Hidden counters of bound compute buffers live here, one 4-byte slot each, while bound.
     DataBufferGLES* m_CounterScratch = nullptr;
     BufferGLES* m_CounterSlotOwners[256] = {};
+    // Compute constant buffers by handle; a dirty one still read by queued work is replaced.
+    std::map<uintptr_t, DataBufferGLES*> m_ComputeConstantBuffers;
 };
