@@ -140,6 +140,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_CounterScratch->Release();
     m_CounterScratch = nullptr;
     m_ConstantBuffers.Clear();
+    for (auto& entry : m_ComputeConstantBuffers)
+        entry.second->Release();
+    m_ComputeConstantBuffers.clear();
+    if (m_Contexts->Current() != nullptr)
+        CurrentFramebufferCache().ReleaseBlitHelper();
     m_VertexDeclarations.clear();
     DataBufferPoolGLES::Destroy();
     if (GetGraphicsCapsGLES().hasSamplerObjects)
