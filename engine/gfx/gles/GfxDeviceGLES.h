@@ -170,8 +170,10 @@ public:
     void ReleaseThreadOwnership() override;
     // Reads RGBA8 from the bound target; false for an empty or inverted rectangle.
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    // False, with an error, when there is no colour target or the rectangle does not fit the
+    // target and the image.
+    bool ReadPixels(ImageReference& image, int left, int bottom, int width, int height, int destinationX, int destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
     // A new world matrix reaches the bound program's built-in matrices at the next draw.
     void SetWorldMatrix(const Matrix4x4f& world) override;
