@@ -15,6 +15,7 @@
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/gfx/gles/TransformFeedbackSkinningGLES.h"
 #include "engine/player/GraphicsDeviceEvents.h"
 
 namespace
@@ -145,6 +146,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_ComputeConstantBuffers.clear();
     if (m_Contexts->Current() != nullptr)
         CurrentFramebufferCache().ReleaseBlitHelper();
+    ReleaseTransformFeedbackPrograms(m_Api);
     m_VertexDeclarations.clear();
     DataBufferPoolGLES::Destroy();
     if (GetGraphicsCapsGLES().hasSamplerObjects)

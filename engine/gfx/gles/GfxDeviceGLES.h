@@ -220,6 +220,14 @@ public:
     void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
     void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
     void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
+    // GPU skinning through transform feedback; pose buffers exist only when the capabilities
+    // report GPU skinning (bit 0). The channel layout is the address of the source's
+    // VertexChannelsGLES; flags: bit 0 positions, bit 1 normals, bit 2 tangents.
+    SkinPoseBuffer* CreateSkinPoseBuffer() override;
+    void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
+    void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
+                   GfxBuffer* destination, uint32_t flags, bool flush) override;
     // Clears the window surface to black before a loading screen draws over it.
     void ClearBackBufferForLoading(bool clear) override;
     BufferGLES* FindComputeBuffer(ComputeBufferID id) const;
