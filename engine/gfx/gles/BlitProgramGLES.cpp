@@ -15,8 +15,8 @@ constexpr uint16_t kBlitTriangleIndices[3] = {0, 1, 2};
 const char* BlitVersionLine(int level)
 {
     if (level >= 2 && level <= 4)
-        return "#version 300 es\n";
-    return level == 1 ? "" : "#version 150\n";
+        return "#version 300 es";
+    return level == 1 ? "" : "#version 150";
 }
 
 const char* BlitDefinitions(int level)
@@ -31,7 +31,7 @@ const char* BlitDefinitions(int level)
 
 std::string BlitVertexTextGLES(int contextLevel)
 {
-    return FormatString("%s%sprecision highp float;\n"
+    return FormatString("%s\n%s\nprecision highp float;\n"
                         "ATTRIBUTE_IN vec4 vertex;\n"
                         "uniform vec4 uvOffsetAndScale;\n"
                         "VARYING_OUT vec2 texCoord;\n"
@@ -52,7 +52,7 @@ std::string BlitFragmentTextGLES(int contextLevel, uint32_t alphaMode, bool shad
                                               "    return mix(c * 12.92, pow(c, vec3(0.41666)) * 1.055 - vec3(0.055), step(vec3(0.003130), c));\n"
                                               "}\n"
                                             : "";
-    return FormatString("%s%sprecision mediump float;\n"
+    return FormatString("%s\n%s\nprecision mediump float;\n"
                         "VARYING_IN vec2 texCoord;\n"
                         "#ifdef DECLARE_FRAG_COLOR\n"
                         "    DECLARE_FRAG_COLOR;\n"

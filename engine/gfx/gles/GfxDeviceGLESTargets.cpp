@@ -165,6 +165,15 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     ResolveColorIntoGLES(*this, *destination, *source);
 }
 
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* depth)
+{
+    const TextureGLES* texture = depth != nullptr && depth->textureID != 0 ? FindTextureGLES(depth->textureID) : nullptr;
+    if (texture == nullptr || texture->name == 0)
+        return;
+    MemoryBarrierIfNeeded(m_State, texture->lastWriteTime, kBarrierFramebuffer);
+    CopyDepthIntoSurfaceGLES(*this, *depth);
+}
+
 bool GfxDeviceGLES::ReadPixels(ImageReference& image, int left, int bottom, int width, int height, int destinationX, int destinationY)
 {
     CurrentFramebufferCache().ApplyPendingSetup(false);

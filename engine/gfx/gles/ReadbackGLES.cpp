@@ -130,6 +130,19 @@ void ResolveColorIntoGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination,
     }
 }
 
+void CopyDepthIntoSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& depth)
+{
+    if (!GetGraphicsCapsGLES().hasBlitFramebuffer)
+        return;
+    FramebufferCacheGLES& cache = device.CurrentFramebufferCache();
+    cache.ApplyPendingSetup(false);
+    GfxRenderTargetSetup depthOnly{};
+    depthOnly.depth = &depth;
+    depthOnly.cubemapFace = -1;
+    ApiGLESImpl& api = device.GetApi();
+    api.BlitFramebufferSameSize(api.GetFramebufferBinding(0), 3, cache.FramebufferForSetup(depthOnly), depth.width, depth.height, 1);
+}
+
 void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, int x, int y, int width, int height)
 {
     ApiGLESImpl& api = device.GetApi();

@@ -16,8 +16,9 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 
 TEST(BlitProgramTexts, TheContextLevelPicksTheVersionLineAndDefinitions)
 {
-    EXPECT_TRUE(StartsWith(BlitVertexTextGLES(1), "#define ATTRIBUTE_IN attribute\n#define VARYING_IN varying\n#define VARYING_OUT varying\n"
-                                                  "#define FRAG_COLOR gl_FragColor\n#define SAMPLE_TEXTURE_2D texture2D\nprecision highp float;\n"));
+    // An empty version line at ES 2.0; the definitions' block ends with a blank line.
+    EXPECT_TRUE(StartsWith(BlitVertexTextGLES(1), "\n#define ATTRIBUTE_IN attribute\n#define VARYING_IN varying\n#define VARYING_OUT varying\n"
+                                                  "#define FRAG_COLOR gl_FragColor\n#define SAMPLE_TEXTURE_2D texture2D\n\nprecision highp float;\n"));
     EXPECT_TRUE(StartsWith(BlitVertexTextGLES(3), "#version 300 es\n#define ATTRIBUTE_IN in\n"));
     EXPECT_TRUE(StartsWith(BlitVertexTextGLES(7), "#version 150\n"));
     EXPECT_EQ(BlitFragmentTextGLES(1, 0, false).find("DECLARE_FRAG_COLOR out"), std::string::npos);

@@ -156,3 +156,27 @@ TEST_F(ReadbackOnMesa, ResolvingIntoAnArrayBlitsEachLayer)
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ReadbackOnMesa, TheBoundDepthIsCopiedIntoADepthTexture)
+{
+    RenderSurfaceBase* color = Surface(device->CreateTextureID(), 8, 8);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0);
+    RenderSurfaceBase* copy = device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 2, 0);
+    device->SetRenderTargets(SetupOf(color, depth));
+    const ColorRGBAf black{0, 0, 0, 1};
+    device->Clear(3, &black, 0.25f, 0);
+    GLCallRecorder recorder(device->GetApi());
+    GetGLCallLog().Clear();
+    device->ResolveDepthIntoTexture(color, copy);
+    const std::vector<GLCall> blits = GetGLCallLog().Of("glBlitFramebuffer");
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].args[8], GL_DEPTH_BUFFER_BIT);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    device->ResolveDepthIntoTexture(color, nullptr);
+    device->SetRenderTargets(SetupOf(color));
+    device->DestroyRenderSurface(depth);
+    device->DestroyRenderSurface(copy);
+}
+} // namespace
