@@ -23,7 +23,7 @@ namespace
 // Uniform, texture fetch, image access, transform feedback, atomic counter and shader storage.
 constexpr uint32_t kComputeDispatchBarrierMask = 0x382C;
 constexpr uint32_t kComputeCommandBarrierBit = 0x40;
-constexpr uint32_t kBufferTextureFormat = 49;
+constexpr uint32_t kComputeBufferTextureFormat = 49;
 
 struct ComputeProgramGLES
 {
@@ -58,7 +58,7 @@ using ProgramVectorSetterGLES = void(GL_APIENTRY*)(GLuint, GLint, GLsizei, const
 using ProgramMatrixSetterGLES = void(GL_APIENTRY*)(GLuint, GLint, GLsizei, GLboolean, const GLfloat*);
 
 template <class Function>
-ProgramVectorSetterGLES AsVectorSetter(Function function)
+ProgramVectorSetterGLES AsComputeVectorSetter(Function function)
 {
     return reinterpret_cast<ProgramVectorSetterGLES>(function);
 }
@@ -67,12 +67,12 @@ ProgramVectorSetterGLES AsVectorSetter(Function function)
 ProgramVectorSetterGLES ComputeVectorSetter(const GLEntryPoints& gl, int kind, int columns)
 {
     const ProgramVectorSetterGLES table[3][4] = {
-        {AsVectorSetter(gl.glProgramUniform1fv), AsVectorSetter(gl.glProgramUniform2fv), AsVectorSetter(gl.glProgramUniform3fv),
-         AsVectorSetter(gl.glProgramUniform4fv)},
-        {AsVectorSetter(gl.glProgramUniform1iv), AsVectorSetter(gl.glProgramUniform2iv), AsVectorSetter(gl.glProgramUniform3iv),
-         AsVectorSetter(gl.glProgramUniform4iv)},
-        {AsVectorSetter(gl.glProgramUniform1uiv), AsVectorSetter(gl.glProgramUniform2uiv), AsVectorSetter(gl.glProgramUniform3uiv),
-         AsVectorSetter(gl.glProgramUniform4uiv)},
+        {AsComputeVectorSetter(gl.glProgramUniform1fv), AsComputeVectorSetter(gl.glProgramUniform2fv), AsComputeVectorSetter(gl.glProgramUniform3fv),
+         AsComputeVectorSetter(gl.glProgramUniform4fv)},
+        {AsComputeVectorSetter(gl.glProgramUniform1iv), AsComputeVectorSetter(gl.glProgramUniform2iv), AsComputeVectorSetter(gl.glProgramUniform3iv),
+         AsComputeVectorSetter(gl.glProgramUniform4iv)},
+        {AsComputeVectorSetter(gl.glProgramUniform1uiv), AsComputeVectorSetter(gl.glProgramUniform2uiv), AsComputeVectorSetter(gl.glProgramUniform3uiv),
+         AsComputeVectorSetter(gl.glProgramUniform4uiv)},
     };
     return columns >= 1 && columns <= 4 ? table[kind][columns - 1] : nullptr;
 }
@@ -290,9 +290,9 @@ void GfxDeviceGLES::BindBufferTexture(BufferGLES& buffer, DataBufferGLES& storag
     if (texture == nullptr)
         return;
     // Attached on every bind: the buffer's storage may have been replaced since.
-    m_Api.AttachBufferToTexture(texture->name, kBufferTextureFormat, storage.name);
-    texture->format = kBufferTextureFormat;
-    texture->internalFormat = m_Api.GetFormatTables().GetTextureFormat(kBufferTextureFormat).internalFormat;
+    m_Api.AttachBufferToTexture(texture->name, kComputeBufferTextureFormat, storage.name);
+    texture->format = kComputeBufferTextureFormat;
+    texture->internalFormat = m_Api.GetFormatTables().GetTextureFormat(kComputeBufferTextureFormat).internalFormat;
     if (int32_t(binding) < 0)
     {
         if (record.lastWriteTime > m_State.barrierTimes[kBarrierTextureFetch])

@@ -1,5 +1,6 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
