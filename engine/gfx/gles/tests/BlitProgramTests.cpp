@@ -178,3 +178,47 @@ TEST_F(DeviceOnMesa, EachContextsFramebufferCacheHandsOutOneBlitProgram)
     EXPECT_EQ(&device->CurrentFramebufferCache().BlitHelper(), &helper);
 }
 } // namespace
+
+namespace
+{
+TEST(BlitProgramOnMesa, TheProgramLinksAndDrawsAtEachContextLevel)
+{
+    struct Case { int renderer; int level; };
+    for (Case c : {Case{8, 1}, Case{11, 2}, Case{17, 12}})
+    {
+        SCOPED_TRACE(c.level);
+        GfxDeviceGLES* device = MakeTestDeviceGLES(c.renderer);
+        if (device == nullptr && std::getenv("CI") == nullptr)
+            GTEST_SKIP() << "no Mesa GL context on this machine";
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->GetDeviceLevel(), c.level);
+        ApiGLESImpl& api = device->GetApi();
+        BlitProgramGLES blit;
+        ASSERT_TRUE(blit.Prepare(api, 0, false));
+        EXPECT_EQ(api.GetProgramInteger(blit.program, GL_LINK_STATUS), GL_TRUE);
+
+        const TextureID texture = device->CreateTextureID();
+        const uint32_t halfRed = 0x800000FF;
+        device->UploadTexture2D(texture, 2, reinterpret_cast<const uint8_t*>(&halfRed), 4, 1, 1, 8, 1, 0);
+        RenderSurfaceBase* target = device->CreateRenderColorSurface(device->CreateTextureID(), 2, 2, 1, 1, 2, 8, 0);
+        GfxRenderTargetSetup setup{};
+        setup.color[0] = target;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        device->SetRenderTargets(setup);
+        device->SetViewport(RectInt{0, 0, 2, 2});
+        const ColorRGBAf black{0, 0, 0, 0};
+        device->Clear(1, &black, 1.0f, 0);   // binds the target: the blit draws into what is bound
+        blit.BlitWhole(api, *device, texture);
+        uint32_t pixel = 0;
+        EXPECT_TRUE(device->CaptureScreenshot(1, 1, 1, 1, reinterpret_cast<uint8_t*>(&pixel)));
+        EXPECT_EQ(pixel, 0xFF0000FFu) << "alpha mode 0 writes alpha 1";
+        EXPECT_TRUE(api.CheckErrors(nullptr, "", 0));
+        blit.Release(api);
+        setup.color[0] = device->GetBackBufferColorSurface();
+        device->SetRenderTargets(setup);
+        device->DestroyRenderSurface(target);
+        DestroyTestDeviceGLES(device);
+    }
+}
+} // namespace
