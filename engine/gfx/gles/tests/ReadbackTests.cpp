@@ -181,3 +181,42 @@ TEST_F(ReadbackOnMesa, TheBoundDepthIsCopiedIntoADepthTexture)
     device->DestroyRenderSurface(copy);
 }
 } // namespace
+
+namespace
+{
+TEST(ReadbackOnDesktopGL, ATargetReadIntoAnImageOfItsOwnFormatIsReadDirectly)
+{
+    GfxDeviceGLES* device = MakeTestDeviceGLES(17);
+    if (device == nullptr && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_NE(device, nullptr);
+    RenderSurfaceBase* target = device->CreateRenderColorSurface(device->CreateTextureID(), 4, 4, 1, 1, 2, 48, 0);
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    const ColorRGBAf color{1.0f, 0.5f, 0.0f, 1.0f};
+    device->Clear(1, &color, 1.0f, 0);
+    // A 3-pixel-wide image: its rows are not the read's width apart.
+    ImageBuffer image(3, 2, kTexFormatRGBAHalf);
+    {
+        GLCallRecorder recorder(device->GetApi());
+        GetGLCallLog().Clear();
+        ASSERT_TRUE(device->ReadPixels(image, 0, 0, 2, 2, 1, 0));
+        const std::vector<GLCall> reads = GetGLCallLog().Of("glReadPixels");
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0].args[5], GL_HALF_FLOAT);
+    }
+    for (int row = 0; row < 2; ++row)
+    {
+        const uint16_t* halves = reinterpret_cast<const uint16_t*>(image.GetRowPtr(row)) + 4;
+        EXPECT_EQ(std::vector<uint16_t>(halves, halves + 8), (std::vector<uint16_t>{0x3C00, 0x3800, 0, 0x3C00, 0x3C00, 0x3800, 0, 0x3C00})) << row;
+    }
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    setup.color[0] = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(setup);
+    device->DestroyRenderSurface(target);
+    DestroyTestDeviceGLES(device);
+}
+} // namespace

@@ -49,7 +49,10 @@ class SkinningOnMesa : public DeviceOnMesa
 protected:
     void SetUp() override
     {
-        DeviceOnMesa::SetUp();
+        if (Renderer() == kGfxRendererOpenGLES3x)
+            DeviceOnMesa::SetUp();
+        else if ((device = MakeTestDeviceGLES(Renderer())) == nullptr)
+            GTEST_SKIP() << "no Mesa GL context of this renderer";
         if (device == nullptr)
             return;
         savedCaps = GetGraphicsCapsGLES();
@@ -129,6 +132,8 @@ protected:
         }
         return out;
     }
+
+    virtual int Renderer() const { return kGfxRendererOpenGLES3x; }
 
     GraphicsCapsGLES savedCaps;
     int32_t savedSkinning = 0;
@@ -211,5 +216,23 @@ TEST_F(SkinningOnMesa, ProgramsAreBuiltOncePerKeyAndQueuedRequestsRunInProgramOr
             order.push_back(name);
     EXPECT_EQ(order, (std::vector<std::string>{"glBeginTransformFeedback", "glBeginTransformFeedback", "glUseProgram", "glBeginTransformFeedback"}));
     EXPECT_EQ(ReadFloats(second, 3), (std::vector<float>{0, 1, 0}));
+}
+// Desktop contexts take the "#version 150" program with explicit attribute locations.
+class SkinningOnDesktopGL : public SkinningOnMesa
+{
+protected:
+    int Renderer() const override { return kGfxRendererOpenGLCore; }
+};
+
+TEST_F(SkinningOnDesktopGL, VerticesComeBackMovedByTheirBone)
+{
+    ASSERT_EQ(device->GetDeviceLevel(), 12);
+    TransformFeedbackSkinPoseBuffer* poses = MakePoses(1, Vector3f(1, 2, 3));
+    GfxBuffer* output = MakeBuffer(3 * 12, nullptr);
+    LogCapture log;
+    Skin(poses, output, kSkinPositions, true);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_EQ(ReadFloats(output, 9), (std::vector<float>{1, 2, 3, 2, 2, 3, 1, 3, 3}));
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
 } // namespace
