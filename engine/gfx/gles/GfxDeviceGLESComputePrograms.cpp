@@ -233,7 +233,9 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeResourceBindings& bindin
         if (texture->lastWriteTime > m_State.barrierTimes[kBarrierTextureFetch])
             m_State.pendingBarriers |= BarrierBitOfKind(kBarrierTextureFetch);
         const uint32_t samplerKey = i < bindings.secondCount && bindings.secondValues[0][i] < kSamplerKeyCount ? bindings.secondValues[0][i] : 0xFFFFFFFF;
-        SetTexture(m_State, texture->name, ComputeTextureTarget(bindings.textureValues[1][i], texture->target), bindings.textureValues[2][i], samplerKey);
+        // The binding word keeps the texture unit in its low half.
+        SetTexture(m_State, texture->name, ComputeTextureTarget(bindings.textureValues[1][i], texture->target), bindings.textureValues[2][i] & 0xFFFFu,
+                   samplerKey);
     }
     for (int32_t i = 0; i < bindings.bufferCount; ++i)
     {

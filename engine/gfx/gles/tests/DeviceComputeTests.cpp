@@ -450,3 +450,37 @@ TEST_F(ComputeOnMesa, ABufferSetInASlotAfterATextureReplacesIt)
     device->ClearRandomWriteTargets();
     EXPECT_EQ(device->GetState().randomWriteBufferHandles[3], 0u);
 }
+
+TEST_F(KernelsOnMesa, AKernelSamplesTheTexturesBoundOnTheirUnits)
+{
+    MakeKernel("layout(std430, binding = 0) buffer Out { uint reds[]; };\n"
+               "uniform highp sampler2D first;\nuniform highp sampler2D second;\n"
+               "void main() {\n    int i = int(gl_GlobalInvocationID.x);\n"
+               "    if (i < 4) reds[i] = uint(round((i < 2 ? texelFetch(first, ivec2(i % 2, 0), 0).r : texelFetch(second, ivec2(i % 2, 0), 0).r) * 255.0)); }\n");
+    ASSERT_EQ(parameters.textures.size(), 2u);
+    const uint32_t firstTexels[2] = {0xFF000010, 0xFF000020}, secondTexels[2] = {0xFF000030, 0xFF000040};
+    uint32_t ids[2], dimensions[2] = {2, 2}, units[2], samplers[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    for (int t = 0; t < 2; ++t)
+    {
+        ids[t] = device->CreateTextureID();
+        device->UploadTexture2D(ids[t], 2, reinterpret_cast<const uint8_t*>(t == 0 ? firstTexels : secondTexels), 8, 2, 1, 8, 1, 0);
+        const int32_t name = GetShaderPropertyID(t == 0 ? "first" : "second");
+        for (const GpuProgramTextureParam& texture : parameters.textures)
+            if (texture.name == name)
+                units[t] = uint32_t(texture.index) | 0x00050000u;   // a sampler in the high half is not part of the unit
+    }
+    ComputeResourceBindings bindings;
+    bindings.textureCount = 2;
+    bindings.textureValues[0] = ids;
+    bindings.textureValues[1] = dimensions;
+    bindings.textureValues[2] = units;
+    bindings.textureValues[3] = samplers;
+    device->UpdateComputeResources(bindings);
+    GfxBuffer* output = MakeComputeBuffer(kGfxBufferTargetStructured, 64 * 4);
+    BindOutput(output, 0);
+    device->DispatchCompute(kernel, 1, 1, 1);
+    EXPECT_EQ(Read(output, 4), (std::vector<uint32_t>{16, 32, 48, 64}));
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    for (uint32_t id : ids)
+        device->DeleteTexture(id);
+}
