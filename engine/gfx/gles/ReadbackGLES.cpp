@@ -117,6 +117,9 @@ bool NeedsResolvedCopyGLES(GfxDeviceGLES& device, const RenderSurfaceBase& sourc
 
 void ResolveColorIntoGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, RenderSurfaceBase& source)
 {
+    // Multisampled rendering into textures resolves on its own.
+    if (GetGraphicsCapsGLES().hasMultisampledRenderToTexture)
+        return;
     FramebufferCacheGLES& cache = device.CurrentFramebufferCache();
     const bool layered = destination.dimension == kGLTexDim2DArray || destination.dimension == kGLTexDim3D;
     const int layers = layered ? std::max<int>(destination.depth, 1) : 1;

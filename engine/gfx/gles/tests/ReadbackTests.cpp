@@ -1,6 +1,7 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
@@ -150,11 +151,20 @@ TEST_F(ReadbackOnMesa, ResolvingIntoAnArrayBlitsEachLayer)
 {
     RenderSurfaceBase* source = Surface(device->CreateTextureID(), 4, 4, 1, 8, 5, 3);
     RenderSurfaceBase* destination = Surface(device->CreateTextureID(), 4, 4, 1, 8, 5, 3);
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const bool resolvesOnItsOwn = caps.hasMultisampledRenderToTexture;
+    caps.hasMultisampledRenderToTexture = false;
     GLCallRecorder recorder(device->GetApi());
     GetGLCallLog().Clear();
     device->ResolveColorSurface(source, destination);
     EXPECT_EQ(GetGLCallLog().Count("glBlitFramebuffer"), 3u);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+
+    caps.hasMultisampledRenderToTexture = true;
+    GetGLCallLog().Clear();
+    device->ResolveColorSurface(source, destination);
+    caps.hasMultisampledRenderToTexture = resolvesOnItsOwn;
+    EXPECT_EQ(GetGLCallLog().Count("glBlitFramebuffer"), 0u) << "the GL resolved already";
 }
 } // namespace
 
