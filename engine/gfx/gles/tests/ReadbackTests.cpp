@@ -147,6 +147,21 @@ TEST_F(ReadbackOnMesa, ReadsWithoutAColourTargetOrOutsideTheTargetOrImageReadNot
     EXPECT_EQ(image.GetRowPtr(3)[15], 9);
 }
 
+TEST_F(ReadbackOnMesa, AGrabOutsideTheTargetOrTheTextureCopiesNothing)
+{
+    RenderSurfaceBase* source = Surface(device->CreateTextureID(), 8, 8);
+    RenderSurfaceBase* destination = Surface(device->CreateTextureID(), 4, 4);
+    PaintTarget(source, 8);
+    GLCallRecorder recorder(device->GetApi());
+    GetGLCallLog().Clear();
+    LogCapture log;
+    struct Case { int x, y, width, height; };
+    for (Case c : {Case{6, 0, 4, 4}, Case{-1, 0, 2, 2}, Case{0, 0, 8, 8}, Case{0, 0, 0, 2}})
+        device->GrabIntoRenderTexture(destination, nullptr, c.x, c.y, c.width, c.height);
+    EXPECT_EQ(log.Count(), 4u);
+    EXPECT_EQ(GetGLCallLog().Count("glDrawElements") + GetGLCallLog().Count("glCopyTexSubImage2D") + GetGLCallLog().Count("glBlitFramebuffer"), 0u);
+}
+
 TEST_F(ReadbackOnMesa, ResolvingIntoAnArrayBlitsEachLayer)
 {
     RenderSurfaceBase* source = Surface(device->CreateTextureID(), 4, 4, 1, 8, 5, 3);
