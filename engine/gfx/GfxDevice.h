@@ -28,6 +28,11 @@ struct GfxPluginEventParams
     uint64_t extra[2];
 };
 typedef void (*GfxPluginEventCallback)(int eventId);
+// The base of a back end's GPU skin pose buffer; DeleteSkinPoseBuffer destroys it.
+struct SkinPoseBuffer
+{
+    virtual ~SkinPoseBuffer() = default;
+};
 typedef void (*GfxFrameCallback)(GfxDevice* device, int phase);
 
 // The transform and built-in parameter state of a device, copied between devices.

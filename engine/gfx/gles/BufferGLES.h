@@ -17,6 +17,7 @@ struct ComputeBindingGLES
     int32_t counterOffset = 0;     // byte offset of the counter in the shared counter scratch
     int32_t randomWriteSlot = -1;  // scratch slot (offset / 4) the counter occupies; -1 none
     uint64_t counterWriteTime = 0;
+    TextureID bufferTexture = 0;   // the buffer seen as a texture, made on first such binding
 };
 
 struct BufferGLES : GfxBuffer

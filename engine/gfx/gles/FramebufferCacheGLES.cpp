@@ -686,3 +686,9 @@ void FramebufferCacheGLES::ProcessDestroyedSurfaces()
     std::vector<uint32_t>().swap(m_DestroyedRenderbuffers);
     RestoreAfterLoss();
 }
+
+BlitProgramGLES& FramebufferCacheGLES::BlitHelper()
+{
+    m_BlitHelper.Prepare(m_Api, 1, false);
+    return m_BlitHelper;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/gles/ApiGLES.h"
+#include "engine/gfx/gles/BlitProgramGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 
 class GLContextListGLES;
@@ -71,6 +72,11 @@ public:
     void ProcessDestroyedSurfaces();
     // Binds the default framebuffer (the context just became current).
     void BindDefaultFramebuffer();
+    // The blit program of this context, built on first use: it keeps the sampled alpha and does
+    // not convert.
+    BlitProgramGLES& BlitHelper();
+    void ReleaseBlitHelper() { m_BlitHelper.Release(m_Api); }
+    ApiGLESImpl& GetApi() { return m_Api; }
 
     const GfxRenderTargetSetup& GetRequestedSetup() const { return m_RequestedSetup; }
     const GfxRenderTargetSetup& GetAppliedSetup() const { return m_AppliedSetup; }
@@ -111,4 +117,5 @@ private:
     RenderSurfaceGLES m_DefaultDepth{};
     std::vector<uint32_t> m_DestroyedTextures;
     std::vector<uint32_t> m_DestroyedRenderbuffers;
+    BlitProgramGLES m_BlitHelper;
 };

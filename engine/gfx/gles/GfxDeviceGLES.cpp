@@ -15,6 +15,7 @@
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/gfx/gles/TransformFeedbackSkinningGLES.h"
 #include "engine/player/GraphicsDeviceEvents.h"
 
 namespace
@@ -140,6 +141,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_CounterScratch->Release();
     m_CounterScratch = nullptr;
     m_ConstantBuffers.Clear();
+    for (auto& entry : m_ComputeConstantBuffers)
+        entry.second->Release();
+    m_ComputeConstantBuffers.clear();
+    if (m_Contexts->Current() != nullptr)
+        CurrentFramebufferCache().ReleaseBlitHelper();
+    ReleaseTransformFeedbackPrograms(m_Api);
     m_VertexDeclarations.clear();
     DataBufferPoolGLES::Destroy();
     if (GetGraphicsCapsGLES().hasSamplerObjects)

@@ -17,6 +17,7 @@
 
 struct BufferGLES;
 class DataBufferGLES;
+struct GpuProgramValueParam;
 class GLContextListGLES;
 class GlslGpuProgramGLES;
 class FramebufferCacheGLES;
@@ -126,6 +127,8 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
 
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // Copies the bound target's depth into the depth surface's texture.
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void DiscardContents(RenderSurfaceBase** surface) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
@@ -169,8 +172,10 @@ public:
     void ReleaseThreadOwnership() override;
     // Reads RGBA8 from the bound target; false for an empty or inverted rectangle.
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    // False, with an error, when there is no colour target or the rectangle does not fit the
+    // target and the image.
+    bool ReadPixels(ImageReference& image, int left, int bottom, int width, int height, int destinationX, int destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
     // A new world matrix reaches the bound program's built-in matrices at the next draw.
     void SetWorldMatrix(const Matrix4x4f& world) override;
@@ -201,6 +206,32 @@ public:
     void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
     void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
+    // Compute programs: null without compute support or when the kernel fails to compile or link.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // The linked kernel's parameters (value locations, blocks with their bindings, buffers with
+    // their counters, samplers' units, images' units) and its thread-group size.
+    void ReflectComputeProgramGLES(ComputeProgramHandle program, GpuProgramParameters& parameters, int32_t (&threadGroupSize)[3]);
+    // uniform: a global value of the reflected parameters (index = location). Fewer bytes than the
+    // uniform holds set nothing; more are cut to its size.
+    void SetComputeUniformValues(ComputeProgramHandle program, const GpuProgramValueParam& uniform, int sizeBytes, const void* data);
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
+    void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
+    void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
+    // GPU skinning through transform feedback; pose buffers exist only when the capabilities
+    // report GPU skinning (bit 0). The channel layout is the address of the source's
+    // VertexChannelsGLES; flags: bit 0 positions, bit 1 normals, bit 2 tangents.
+    SkinPoseBuffer* CreateSkinPoseBuffer() override;
+    void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
+    void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
+                   GfxBuffer* destination, uint32_t flags, bool flush) override;
+    // Clears the window surface to black before a loading screen draws over it.
+    void ClearBackBufferForLoading(bool clear) override;
     BufferGLES* FindComputeBuffer(ComputeBufferID id) const;
     // Binds a compute buffer as a storage block (binding 0x7FFFFFFF: none) and, for a counter
     // binding of 0 or more, its hidden counter at the byte offset of the counter scratch.
@@ -245,6 +276,8 @@ private:
     DataBufferGLES& ComputeStorage(BufferGLES& buffer);
     void BindCounter(BufferGLES& buffer, uint32_t counterBinding, uint32_t offset);
     void BindRandomWriteBuffers();
+    void BindBufferTexture(BufferGLES& buffer, DataBufferGLES& storage, uint32_t binding);
+    void UseComputeProgram(ComputeProgramHandle program);
     void DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
     // One attribute per channel the program reads; strides null: each buffer's own stride.
     void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration);
@@ -266,4 +299,6 @@ private:
     // Hidden counters of bound compute buffers live here, one 4-byte slot each, while bound.
     DataBufferGLES* m_CounterScratch = nullptr;
     BufferGLES* m_CounterSlotOwners[256] = {};
+    // Compute constant buffers by handle; a dirty one still read by queued work is replaced.
+    std::map<uintptr_t, DataBufferGLES*> m_ComputeConstantBuffers;
 };

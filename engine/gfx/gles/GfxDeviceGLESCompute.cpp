@@ -13,6 +13,7 @@
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/shaders/GpuProgramParameters.h"
 
 namespace
@@ -56,6 +57,11 @@ void GfxDeviceGLES::UnregisterComputeBuffer(BufferGLES& buffer)
     if (buffer.counter != nullptr)
         buffer.counter->Release();
     buffer.counter = nullptr;
+    if (buffer.computeBinding->bufferTexture != 0)
+    {
+        DeleteTextureGLES(m_Api, buffer.computeBinding->bufferTexture);
+        FreeTextureID(buffer.computeBinding->bufferTexture);
+    }
     REDER_DELETE(buffer.computeBinding, kMemGfxDevice);
     buffer.computeBinding = nullptr;
 }
@@ -174,9 +180,11 @@ void GfxDeviceGLES::BindRandomWriteBuffer(ComputeBufferID id, uint32_t binding, 
         return;
     ComputeBindingGLES& record = *buffer->computeBinding;
     DataBufferGLES& storage = ComputeStorage(*buffer);
-    // Buffer-texture bindings (the top two bits) need buffer textures, which this device does not make.
+    // The top two bits bind the buffer through a texture of its own: sampled or as an image.
     if (binding != 0x7FFFFFFFu && (binding & 0xC0000000u) == 0)
         m_Api.BindShaderStorageBuffer(binding, storage.name);
+    else if (binding != 0x7FFFFFFFu)
+        BindBufferTexture(*buffer, storage, binding);
     if (markRead)
         storage.MarkUsed();
     if (record.lastWriteTime > m_State.barrierTimes[kComputeBarrierShaderStorage])

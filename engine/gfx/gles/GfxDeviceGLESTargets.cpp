@@ -9,6 +9,7 @@
 #include "engine/gfx/gles/GLContextListGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/ReadbackGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/image/GraphicsFormat.h"
 
@@ -35,15 +36,6 @@ uint32_t DepthGraphicsFormat(int depthFormat)
         if (caps.IsFormatSupported(int(candidate), kUsageRender, 0))
             return candidate;
     return format;
-}
-
-GfxRenderTargetSetup OneColorSetup(RenderSurfaceBase* color)
-{
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = color;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    return setup;
 }
 } // namespace
 
@@ -169,11 +161,31 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
         return;
     }
     MemoryBarrierIfNeeded(m_State, texture->lastWriteTime, kBarrierFramebuffer);
-    FramebufferCacheGLES& cache = CurrentFramebufferCache();
-    cache.ApplyPendingSetup(false);
-    const GLObjectName from = cache.FramebufferForSetup(OneColorSetup(source));
-    const GLObjectName to = cache.FramebufferForSetup(OneColorSetup(destination));
-    m_Api.BlitFramebufferSameSize(from, 3, to, std::min(source->width, destination->width), std::min(source->height, destination->height), 0);
+    CurrentFramebufferCache().ApplyPendingSetup(false);
+    ResolveColorIntoGLES(*this, *destination, *source);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* depth)
+{
+    const TextureGLES* texture = depth != nullptr && depth->textureID != 0 ? FindTextureGLES(depth->textureID) : nullptr;
+    if (texture == nullptr || texture->name == 0)
+        return;
+    MemoryBarrierIfNeeded(m_State, texture->lastWriteTime, kBarrierFramebuffer);
+    CopyDepthIntoSurfaceGLES(*this, *depth);
+}
+
+bool GfxDeviceGLES::ReadPixels(ImageReference& image, int left, int bottom, int width, int height, int destinationX, int destinationY)
+{
+    CurrentFramebufferCache().ApplyPendingSetup(false);
+    return ReadPixelsGLES(*this, image, left, bottom, width, height, destinationX, destinationY);
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase*, int x, int y, int width, int height)
+{
+    if (color == nullptr || color->backBuffer)
+        return;
+    CurrentFramebufferCache().ApplyPendingSetup(false);
+    GrabIntoTextureGLES(*this, *color, x, y, width, height);
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)

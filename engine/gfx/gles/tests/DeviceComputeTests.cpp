@@ -6,6 +6,7 @@
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -245,4 +246,241 @@ TEST_F(ComputeOnMesa, AHiddenCounterMovesIntoTheScratchForADrawAndIsCopiedOutFro
     device->CopyComputeBufferCount(items, count, 0);
     EXPECT_EQ(Read(count, 2), (std::vector<uint32_t>{116, 21}));
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+// Compute kernels made, reflected and dispatched through the device.
+class KernelsOnMesa : public ComputeOnMesa
+{
+protected:
+    void TearDown() override
+    {
+        if (device != nullptr)
+            device->DestroyComputeProgram(kernel);
+        ComputeOnMesa::TearDown();
+    }
+    void MakeKernel(const std::string& body)
+    {
+        const std::string source = "#version 320 es\nlayout(local_size_x = 64) in;\n" + body;
+        kernel = device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(source.data()), source.size(), "test kernel");
+        ASSERT_NE(kernel.object, nullptr);
+        device->ReflectComputeProgramGLES(kernel, parameters, threadGroup);
+    }
+    // One storage buffer written by the kernel at a binding, without a counter.
+    void BindOutput(GfxBuffer* buffer, int32_t binding)
+    {
+        const uint32_t id = buffer->desc.bufferID;
+        const uint64_t noCounter = ~0ull;
+        ComputeResourceBindings bindings;
+        bindings.randomWriteCount = 1;
+        bindings.randomWriteValues[0] = &id;
+        bindings.randomWriteBindings = &binding;
+        bindings.randomWriteWords = &noCounter;
+        device->UpdateComputeResources(bindings);
+    }
+    const GpuProgramValueParam* FindValue(const char* name) const
+    {
+        for (const GpuProgramValueParam& value : parameters.values)
+            if (value.name == GetShaderPropertyID(name))
+                return &value;
+        return nullptr;
+    }
+
+    ComputeProgramHandle kernel;
+    GpuProgramParameters parameters;
+    int32_t threadGroup[3] = {};
+};
+
+TEST_F(KernelsOnMesa, AKernelWritesSquaresPlusItsConstantBufferIntoABufferReadBack)
+{
+    MakeKernel("layout(std430, binding = 0) buffer Squares { uint squares[]; };\n"
+               "layout(std140, binding = 1) uniform Params { uint added; };\n"
+               "void main() { uint i = gl_GlobalInvocationID.x; squares[i] = i * i + added; }\n");
+    EXPECT_EQ(threadGroup[0], 64);
+    EXPECT_EQ(threadGroup[1], 1);
+    ASSERT_EQ(parameters.constantBuffers.size(), 1u);
+    EXPECT_EQ(parameters.constantBuffers[0].name, GetShaderPropertyID("Params"));
+    ASSERT_EQ(parameters.buffers.size(), 1u);
+    EXPECT_EQ(parameters.buffers[0].name, GetShaderPropertyID("Squares"));
+    EXPECT_EQ(parameters.buffers[0].index, 0);
+
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 64 * 4);
+    const int size = 16;
+    ConstantBufferHandle constants;
+    device->CreateComputeConstantBuffers(1, &size, &constants);
+    ASSERT_NE(constants.object, nullptr);
+    // Blocks are bound where reflection put them.
+    const int offset = 0, binding = parameters.constantBuffers[0].bindIndex;
+    auto dispatchAdding = [&](uint32_t added) {
+        const uint32_t block[4] = {added, 0, 0, 0};
+        device->UpdateComputeConstantBuffers(1, &constants, 1, reinterpret_cast<const uint8_t*>(block), &size, &offset, &binding);
+        BindOutput(buffer, 0);
+        device->DispatchCompute(kernel, 1, 1, 1);
+        return Read(buffer, 64);
+    };
+    // The second update finds the first block still in use by queued work and orphans it.
+    for (uint32_t added : {1000u, 2000u})
+    {
+        const std::vector<uint32_t> squares = dispatchAdding(added);
+        for (uint32_t i = 0; i < 64; ++i)
+            ASSERT_EQ(squares[i], i * i + added) << "element " << i;
+    }
+    device->DestroyComputeConstantBuffers(1, &constants);
+    EXPECT_EQ(constants.object, nullptr);
+    device->DestroyComputeConstantBuffers(1, &constants);   // an emptied handle is skipped
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(KernelsOnMesa, UniformsAreSetOnTheProgramOnlyWhenEnoughDataIsGiven)
+{
+    MakeKernel("layout(std430, binding = 0) buffer Out { float values[]; };\n"
+               "uniform highp vec4 scale;\nuniform highp mat2x3 shape;\nuniform highp ivec2 counts;\n"
+               "void main() {\n"
+               "    if (gl_GlobalInvocationID.x != 0u) return;\n"
+               "    for (int i = 0; i < 4; ++i) values[i] = scale[i];\n"
+               "    for (int c = 0; c < 2; ++c) for (int r = 0; r < 3; ++r) values[4 + c * 3 + r] = shape[c][r];\n"
+               "    values[10] = float(counts.x * counts.y);\n"
+               "}\n");
+    const GpuProgramValueParam* scale = FindValue("scale");
+    const GpuProgramValueParam* shape = FindValue("shape");
+    const GpuProgramValueParam* counts = FindValue("counts");
+    ASSERT_TRUE(scale != nullptr && shape != nullptr && counts != nullptr);
+    {
+        LogCapture log;
+        const float two[2] = {9, 9};
+        device->SetComputeUniformValues(kernel, *scale, sizeof(two), two);
+        EXPECT_TRUE(log.HasMessage("ComputeShader: Trying to set uniform with 2 elements whereas 4 were expected. Could not set uniform."));
+    }
+    {
+        LogCapture log;
+        const float eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        device->SetComputeUniformValues(kernel, *scale, sizeof(eight), eight);
+        EXPECT_TRUE(log.HasMessage("ComputeShader: Trying to set uniform with 8 elements whereas only 4 were expected. The excess data is being discarded."));
+    }
+    const float columns[6] = {10, 11, 12, 13, 14, 15};
+    device->SetComputeUniformValues(kernel, *shape, sizeof(columns), columns);
+    const int32_t pair[2] = {6, 7};
+    device->SetComputeUniformValues(kernel, *counts, sizeof(pair), pair);
+
+    GfxBuffer* buffer = MakeComputeBuffer(kGfxBufferTargetStructured, 16 * 4);
+    BindOutput(buffer, 0);
+    device->DispatchCompute(kernel, 1, 1, 1);
+    std::vector<float> values(11);
+    device->GetComputeBufferData(buffer, values.data(), values.size() * 4, 0);
+    EXPECT_EQ(values, (std::vector<float>{1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 42}));
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(KernelsOnMesa, IndirectDispatchesReadTheirGroupCountsFromAKnownBufferOnly)
+{
+    MakeKernel("layout(std430, binding = 0) buffer Hits { uint hits[]; };\n"
+               "void main() { atomicAdd(hits[0], 1u); }\n");
+    GfxBuffer* hits = MakeComputeBuffer(kGfxBufferTargetStructured, 4);
+    const uint32_t groups[3] = {2, 1, 1};
+    GfxBuffer* args = MakeComputeBuffer(kGfxBufferTargetIndirectArgs | kGfxBufferTargetStructured, 12, groups);
+    BindOutput(hits, 0);
+    {
+        GLCallRecorder recorder(device->GetApi());
+        GetGLCallLog().Clear();
+        device->DispatchComputeIndirect(kernel, args->desc.bufferID + 1000, 0);
+        device->DispatchComputeIndirect(kernel, args->desc.bufferID, 4);   // past the end
+        device->DispatchComputeIndirect(ComputeProgramHandle{}, args->desc.bufferID, 0);
+        EXPECT_EQ(GetGLCallLog().calls.size(), 0u);
+    }
+    device->DispatchComputeIndirect(kernel, args->desc.bufferID, 0);
+    EXPECT_EQ(Read(hits, 1)[0], 128u);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(KernelsOnMesa, ABufferBoundWithTheTextureBitsIsSampledThroughABufferTexture)
+{
+    if (!GetGraphicsCapsGLES().hasTextureBuffer)
+        GTEST_SKIP() << "no buffer textures on this context";
+    MakeKernel("layout(std430, binding = 0) buffer Out { float doubled[]; };\n"
+               "uniform highp samplerBuffer source;\n"
+               "void main() { int i = int(gl_GlobalInvocationID.x); doubled[i] = texelFetch(source, i).r * 2.0; }\n");
+    ASSERT_EQ(parameters.buffers.size(), 2u);
+    std::vector<float> input(64);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = float(i) + 0.5f;
+    GfxBuffer* source = MakeComputeBuffer(kGfxBufferTargetStructured, 64 * 4, input.data());
+    GfxBuffer* output = MakeComputeBuffer(kGfxBufferTargetStructured, 64 * 4);
+    uint32_t unit = 0;
+    for (const GpuProgramBufferParam& buffer : parameters.buffers)
+        if (buffer.name == GetShaderPropertyID("source"))
+            unit = uint32_t(buffer.index);
+    ASSERT_NE(unit & 0x80000000u, 0u);
+    const uint32_t id = source->desc.bufferID;
+    const uint64_t noCounter = ~0ull;
+    ComputeResourceBindings bindings;
+    bindings.bufferCount = 1;
+    bindings.bufferValues[0] = &id;
+    bindings.bufferValues[1] = &unit;
+    bindings.bufferWords = &noCounter;
+    device->UpdateComputeResources(bindings);
+    BindOutput(output, 0);
+    device->DispatchCompute(kernel, 1, 1, 1);
+    std::vector<float> doubled(64);
+    device->GetComputeBufferData(output, doubled.data(), 64 * 4, 0);
+    for (size_t i = 0; i < doubled.size(); ++i)
+        ASSERT_EQ(doubled[i], input[i] * 2.0f) << "element " << i;
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, KernelsThatFailToCompileOrLinkGiveNoProgram)
+{
+    LogCapture log;
+    const std::string broken = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { undefined(); }\n";
+    EXPECT_EQ(device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(broken.data()), broken.size(), nullptr).object, nullptr);
+    // Compiles, but a compute program without a work-group size does not link.
+    const std::string unsized = "#version 310 es\nvoid main() {}\n";
+    EXPECT_EQ(device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(unsized.data()), unsized.size(), nullptr).object, nullptr);
+    EXPECT_TRUE(log.HasMessage("ERROR: Unable to link compute shader!"));
+    ComputeProgramHandle none;
+    device->DestroyComputeProgram(none);
+    device->DispatchCompute(none, 1, 1, 1);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(ComputeOnMesa, ABufferSetInASlotAfterATextureReplacesIt)
+{
+    device->SetRandomWriteTargetTexture(3, 77);
+    device->SetRandomWriteTargetBuffer(3, 5);
+    EXPECT_EQ(device->GetState().randomWriteTextures[3], 0u);
+    EXPECT_EQ(device->GetState().randomWriteBufferHandles[3], 5u);
+    device->ClearRandomWriteTargets();
+    EXPECT_EQ(device->GetState().randomWriteBufferHandles[3], 0u);
+}
+
+TEST_F(KernelsOnMesa, AKernelSamplesTheTexturesBoundOnTheirUnits)
+{
+    MakeKernel("layout(std430, binding = 0) buffer Out { uint reds[]; };\n"
+               "uniform highp sampler2D first;\nuniform highp sampler2D second;\n"
+               "void main() {\n    int i = int(gl_GlobalInvocationID.x);\n"
+               "    if (i < 4) reds[i] = uint(round((i < 2 ? texelFetch(first, ivec2(i % 2, 0), 0).r : texelFetch(second, ivec2(i % 2, 0), 0).r) * 255.0)); }\n");
+    ASSERT_EQ(parameters.textures.size(), 2u);
+    const uint32_t firstTexels[2] = {0xFF000010, 0xFF000020}, secondTexels[2] = {0xFF000030, 0xFF000040};
+    uint32_t ids[2], dimensions[2] = {2, 2}, units[2], samplers[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    for (int t = 0; t < 2; ++t)
+    {
+        ids[t] = device->CreateTextureID();
+        device->UploadTexture2D(ids[t], 2, reinterpret_cast<const uint8_t*>(t == 0 ? firstTexels : secondTexels), 8, 2, 1, 8, 1, 0);
+        const int32_t name = GetShaderPropertyID(t == 0 ? "first" : "second");
+        for (const GpuProgramTextureParam& texture : parameters.textures)
+            if (texture.name == name)
+                units[t] = uint32_t(texture.index) | 0x00050000u;   // a sampler in the high half is not part of the unit
+    }
+    ComputeResourceBindings bindings;
+    bindings.textureCount = 2;
+    bindings.textureValues[0] = ids;
+    bindings.textureValues[1] = dimensions;
+    bindings.textureValues[2] = units;
+    bindings.textureValues[3] = samplers;
+    device->UpdateComputeResources(bindings);
+    GfxBuffer* output = MakeComputeBuffer(kGfxBufferTargetStructured, 64 * 4);
+    BindOutput(output, 0);
+    device->DispatchCompute(kernel, 1, 1, 1);
+    EXPECT_EQ(Read(output, 4), (std::vector<uint32_t>{16, 32, 48, 64}));
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    for (uint32_t id : ids)
+        device->DeleteTexture(id);
 }

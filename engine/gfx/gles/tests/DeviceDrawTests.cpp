@@ -535,3 +535,26 @@ TEST_F(DrawsOnMesa, AWorldMatrixChangeReachesTheBoundProgramAtTheNextDraw)
     device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
     EXPECT_EQ(matrixUploads(), 1u);
 }
+
+TEST_F(DeviceOnMesa, ALoadingScreenStartsFromABlackBackBuffer)
+{
+    RenderSurfaceBase* back = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    RenderSurfaceBase* other = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    // The back buffer becomes a framebuffer over a surface of ours, so it can be read.
+    device->SetBackBufferColorDepthSurface(back, nullptr);
+    RenderSurfaceBase* backBuffer = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(SetupOf(backBuffer));
+    const ColorRGBAf red{1, 0, 0, 1};
+    device->Clear(1, &red, 1.0f, 0);
+    device->SetRenderTargets(SetupOf(other));
+    device->ClearBackBufferForLoading(false);
+    EXPECT_EQ(device->CurrentFramebufferCache().GetRequestedSetup().color[0], other);
+
+    device->ClearBackBufferForLoading(true);
+    EXPECT_EQ(device->CurrentFramebufferCache().GetRequestedSetup().color[0], backBuffer);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 1, 1, pixel));
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{0, 0, 0, 255}));
+    device->DestroyRenderSurface(back);
+    device->DestroyRenderSurface(other);
+}

@@ -1,0 +1,320 @@
+// Compute kernels of the OpenGL ES device: programs linked from one compute stage, their
+// reflection, uniforms set straight on the program, constant buffers by handle, the binding of a
+// kernel's textures, buffers and images, and dispatches behind the barriers their inputs need.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/BufferGLES.h"
+#include "engine/gfx/gles/DataBufferGLES.h"
+#include "engine/gfx/gles/FormatTablesGLES.h"
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/gfx/gles/GlslReflectionGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+namespace
+{
+// Uniform, texture fetch, image access, transform feedback, atomic counter and shader storage.
+constexpr uint32_t kComputeDispatchBarrierMask = 0x382C;
+constexpr uint32_t kComputeCommandBarrierBit = 0x40;
+constexpr uint32_t kComputeBufferTextureFormat = 49;
+
+struct ComputeProgramGLES
+{
+    uint32_t program = 0;
+};
+
+bool ComputeSupportedGLES()
+{
+    return (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0;
+}
+
+uint32_t ComputeProgramName(ComputeProgramHandle handle)
+{
+    return handle.object != nullptr ? static_cast<const ComputeProgramGLES*>(handle.object)->program : 0;
+}
+
+GLenum ComputeTextureTarget(uint32_t dimension, GLenum fallback)
+{
+    switch (dimension)
+    {
+        case 2: return GL_TEXTURE_2D;
+        case 3: return GL_TEXTURE_3D;
+        case 4: return GL_TEXTURE_CUBE_MAP;
+        case 5: return GL_TEXTURE_2D_ARRAY;
+        case 6: return GL_TEXTURE_CUBE_MAP_ARRAY;
+        case 7: return GL_TEXTURE_BUFFER;
+        default: return fallback;
+    }
+}
+
+using ProgramVectorSetterGLES = void(GL_APIENTRY*)(GLuint, GLint, GLsizei, const void*);
+using ProgramMatrixSetterGLES = void(GL_APIENTRY*)(GLuint, GLint, GLsizei, GLboolean, const GLfloat*);
+
+template <class Function>
+ProgramVectorSetterGLES AsComputeVectorSetter(Function function)
+{
+    return reinterpret_cast<ProgramVectorSetterGLES>(function);
+}
+
+// The setter for 1 to 4 columns of a scalar kind: 0 float, 1 signed, 2 unsigned.
+ProgramVectorSetterGLES ComputeVectorSetter(const GLEntryPoints& gl, int kind, int columns)
+{
+    const ProgramVectorSetterGLES table[3][4] = {
+        {AsComputeVectorSetter(gl.glProgramUniform1fv), AsComputeVectorSetter(gl.glProgramUniform2fv), AsComputeVectorSetter(gl.glProgramUniform3fv),
+         AsComputeVectorSetter(gl.glProgramUniform4fv)},
+        {AsComputeVectorSetter(gl.glProgramUniform1iv), AsComputeVectorSetter(gl.glProgramUniform2iv), AsComputeVectorSetter(gl.glProgramUniform3iv),
+         AsComputeVectorSetter(gl.glProgramUniform4iv)},
+        {AsComputeVectorSetter(gl.glProgramUniform1uiv), AsComputeVectorSetter(gl.glProgramUniform2uiv), AsComputeVectorSetter(gl.glProgramUniform3uiv),
+         AsComputeVectorSetter(gl.glProgramUniform4uiv)},
+    };
+    return columns >= 1 && columns <= 4 ? table[kind][columns - 1] : nullptr;
+}
+
+// glProgramUniformMatrix{C}x{R}fv: C columns of R rows.
+ProgramMatrixSetterGLES ComputeMatrixSetter(const GLEntryPoints& gl, int rows, int columns)
+{
+    const ProgramMatrixSetterGLES table[3][3] = {
+        {gl.glProgramUniformMatrix2fv, gl.glProgramUniformMatrix2x3fv, gl.glProgramUniformMatrix2x4fv},
+        {gl.glProgramUniformMatrix3x2fv, gl.glProgramUniformMatrix3fv, gl.glProgramUniformMatrix3x4fv},
+        {gl.glProgramUniformMatrix4x2fv, gl.glProgramUniformMatrix4x3fv, gl.glProgramUniformMatrix4fv},
+    };
+    return rows >= 2 && rows <= 4 && columns >= 2 && columns <= 4 ? table[columns - 2][rows - 2] : nullptr;
+}
+} // namespace
+
+ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, size_t size, const char* name)
+{
+    if (!ComputeSupportedGLES() || code == nullptr || size == 0)
+        return {};
+    // The stored kernel text need not end in a NUL.
+    const std::string source(reinterpret_cast<const char*>(code), strnlen(reinterpret_cast<const char*>(code), size));
+    uint32_t shader = m_Api.CompileShader(5, source.c_str());
+    if (!m_Api.CheckShader(shader))
+        return {};
+    uint32_t program = m_Api.CreateProgram(0, 0, 0, 0, 0);
+    m_Api.gl.glAttachShader(program, shader);
+    m_Api.LinkProgram(program);
+    m_Api.DeleteShader(shader);
+    if (!m_Api.CheckProgram(program))
+    {
+        ErrorString("ERROR: Unable to link compute shader!");
+        return {};
+    }
+    if (name != nullptr)
+        m_Api.SetObjectLabel(2, program, name);
+    ComputeProgramGLES* record = REDER_NEW(ComputeProgramGLES, kMemGfxDevice)();
+    record->program = program;
+    return ComputeProgramHandle{record};
+}
+
+void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    if (program.object == nullptr)
+        return;
+    ComputeProgramGLES* record = static_cast<ComputeProgramGLES*>(program.object);
+    m_Api.DeleteProgram(record->program);
+    REDER_DELETE(record, kMemGfxDevice);
+    program.object = nullptr;
+}
+
+void GfxDeviceGLES::UseComputeProgram(ComputeProgramHandle program)
+{
+    UseProgram(m_State, ComputeProgramName(program), false, 0, 0);
+    // The draw program is bound again, with its uniforms, at the next draw.
+    if (m_Program != nullptr)
+        m_Program->currentVariant |= GlslGpuProgramGLES::kRebindRequest;
+}
+
+void GfxDeviceGLES::ReflectComputeProgramGLES(ComputeProgramHandle program, GpuProgramParameters& parameters, int32_t (&threadGroupSize)[3])
+{
+    threadGroupSize[0] = threadGroupSize[1] = threadGroupSize[2] = 0;
+    const uint32_t name = ComputeProgramName(program);
+    if (name == 0)
+        return;
+    UseComputeProgram(program);
+    ReflectGlslProgram(m_Api, name, parameters, nullptr, nullptr);
+    m_Api.gl.glGetProgramiv(name, GL_COMPUTE_WORK_GROUP_SIZE, threadGroupSize);
+}
+
+void GfxDeviceGLES::SetComputeUniformValues(ComputeProgramHandle program, const GpuProgramValueParam& uniform, int sizeBytes, const void* data)
+{
+    const uint32_t name = ComputeProgramName(program);
+    if (name == 0 || data == nullptr)
+        return;
+    const int count = uniform.arraySize > 0 ? uniform.arraySize : 1;
+    const int expected = int(uniform.rowCount) * int(uniform.colCount) * count;
+    const int given = sizeBytes / 4;
+    if (given > expected)
+        WarningString(FormatString("ComputeShader: Trying to set uniform with %i elements whereas only %i were expected. The excess data is being discarded.",
+                                   given, expected)
+                          .c_str());
+    else if (given < expected)
+    {
+        ErrorString(FormatString("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. Could not set uniform.", given, expected)
+                        .c_str());
+        return;
+    }
+    const GLEntryPoints& gl = m_Api.gl;
+    if (uniform.rowCount == 1)
+    {
+        const int kind = uniform.dataType == kShaderParamUInt ? 2 : (uniform.dataType == kShaderParamFloat || uniform.dataType == kShaderParamHalf) ? 0 : 1;
+        if (ProgramVectorSetterGLES setter = ComputeVectorSetter(gl, kind, uniform.colCount))
+            setter(name, uniform.index, count, data);
+    }
+    else if (ProgramMatrixSetterGLES setter = ComputeMatrixSetter(gl, uniform.rowCount, uniform.colCount))
+        setter(name, uniform.index, count, GL_FALSE, static_cast<const float*>(data));
+}
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        out[i] = ConstantBufferHandle{};
+        if (!ComputeSupportedGLES() || sizes[i] <= 0)
+            continue;
+        const uintptr_t handle = CreateComputeBufferID();
+        m_ComputeConstantBuffers[handle] = DataBufferPoolGLES::Get().Acquire(uint64_t(sizes[i]), kDataBufferUniform, true);
+        out[i].object = reinterpret_cast<void*>(handle);
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto found = m_ComputeConstantBuffers.find(reinterpret_cast<uintptr_t>(handles[i].object));
+        if (handles[i].object == nullptr || found == m_ComputeConstantBuffers.end())
+            continue;
+        found->second->Release();
+        m_ComputeConstantBuffers.erase(found);
+        handles[i].object = nullptr;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes,
+                                                 const int* offsets, const int* bindPoints)
+{
+    for (int i = 0; i < count && i < 32; ++i)
+    {
+        const auto found = m_ComputeConstantBuffers.find(reinterpret_cast<uintptr_t>(handles[i].object));
+        if (bindPoints[i] < 0 || handles[i].object == nullptr || found == m_ComputeConstantBuffers.end())
+            continue;
+        DataBufferGLES*& buffer = found->second;
+        if ((uint32_t(dirtyMask) & (1u << i)) != 0 && sizes[i] > 0 && offsets[i] >= 0)
+        {
+            // Work still queued reads the old contents: take a fresh buffer instead of waiting.
+            if (buffer->IsInFlight())
+            {
+                buffer->Release();
+                buffer = DataBufferPoolGLES::Get().Acquire(uint64_t(sizes[i]), kDataBufferUniform, false);
+            }
+            buffer->Upload(0, std::min<uint64_t>(uint64_t(sizes[i]), buffer->size), data + offsets[i]);
+        }
+        m_Api.BindUniformBuffer(uint32_t(bindPoints[i]), buffer->name);
+        buffer->MarkUsed();
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeResources(const ComputeResourceBindings& bindings)
+{
+    for (int32_t i = 0; i < bindings.textureCount; ++i)
+    {
+        const TextureID id = TextureID(bindings.textureValues[0][i]);
+        TextureGLES* texture = id != 0 ? FindTextureGLES(id) : nullptr;
+        if (texture == nullptr || texture->name == 0)
+            continue;
+        if (texture->lastWriteTime > m_State.barrierTimes[kBarrierTextureFetch])
+            m_State.pendingBarriers |= BarrierBitOfKind(kBarrierTextureFetch);
+        const uint32_t samplerKey = i < bindings.secondCount && bindings.secondValues[0][i] < kSamplerKeyCount ? bindings.secondValues[0][i] : 0xFFFFFFFF;
+        // The binding word keeps the texture unit in its low half.
+        SetTexture(m_State, texture->name, ComputeTextureTarget(bindings.textureValues[1][i], texture->target), bindings.textureValues[2][i] & 0xFFFFu,
+                   samplerKey);
+    }
+    for (int32_t i = 0; i < bindings.bufferCount; ++i)
+    {
+        const uint64_t word = bindings.bufferWords != nullptr ? bindings.bufferWords[i] : ~0ull;
+        BindRandomWriteBuffer(bindings.bufferValues[0][i], bindings.bufferValues[1][i], int32_t(uint32_t(word)), int32_t(uint32_t(word >> 32)), true, false);
+    }
+    for (int32_t i = 0; i < bindings.randomWriteCount; ++i)
+    {
+        const int32_t binding = bindings.randomWriteBindings[i];
+        if (binding < 0)
+        {
+            BindRandomWriteTexture(TextureID(bindings.randomWriteValues[1][i]), uint32_t(binding) & 0x7FFFFFFFu, bindings.randomWriteBytes[i]);
+            continue;
+        }
+        const uint64_t word = bindings.randomWriteWords != nullptr ? bindings.randomWriteWords[i] : ~0ull;
+        BindRandomWriteBuffer(bindings.randomWriteValues[0][i], uint32_t(binding), int32_t(uint32_t(word)), int32_t(uint32_t(word >> 32)), false, true);
+    }
+}
+
+void GfxDeviceGLES::DispatchCompute(ComputeProgramHandle program, int x, int y, int z)
+{
+    if (ComputeProgramName(program) == 0)
+        return;
+    UseComputeProgram(program);
+    m_State.barrierMask = kComputeDispatchBarrierMask;
+    IssuePendingBarriers(m_State);
+    m_Api.DispatchCompute(uint32_t(x), uint32_t(y), uint32_t(z));
+}
+
+void GfxDeviceGLES::DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset)
+{
+    BufferGLES* args = FindComputeBuffer(argsBuffer);
+    if (ComputeProgramName(program) == 0 || args == nullptr || argsOffset < 0 || uint64_t(argsOffset) + 12 > args->desc.size)
+        return;
+    UseComputeProgram(program);
+    // Arguments a shader wrote are read as commands.
+    m_State.barrierMask = kComputeDispatchBarrierMask | kComputeCommandBarrierBit;
+    if (args->computeBinding->lastWriteTime > m_State.barrierTimes[5])
+        m_State.pendingBarriers |= kComputeCommandBarrierBit;
+    IssuePendingBarriers(m_State);
+    DataBufferGLES& storage = ComputeStorage(*args);
+    storage.MarkUsed();
+    m_Api.DispatchComputeIndirect(storage.name, uintptr_t(argsOffset));
+}
+
+void GfxDeviceGLES::BindBufferTexture(BufferGLES& buffer, DataBufferGLES& storage, uint32_t binding)
+{
+    if (!GetGraphicsCapsGLES().hasTextureBuffer)
+        return;
+    ComputeBindingGLES& record = *buffer.computeBinding;
+    if (record.bufferTexture == 0)
+        record.bufferTexture = CreateTextureID();
+    TextureGLES* texture = TextureForIDWithTarget(m_Api, GL_TEXTURE_BUFFER, record.bufferTexture);
+    if (texture == nullptr)
+        return;
+    // Attached on every bind: the buffer's storage may have been replaced since.
+    m_Api.AttachBufferToTexture(texture->name, kComputeBufferTextureFormat, storage.name);
+    texture->format = kComputeBufferTextureFormat;
+    texture->internalFormat = m_Api.GetFormatTables().GetTextureFormat(kComputeBufferTextureFormat).internalFormat;
+    if (int32_t(binding) < 0)
+    {
+        if (record.lastWriteTime > m_State.barrierTimes[kBarrierTextureFetch])
+            m_State.pendingBarriers |= BarrierBitOfKind(kBarrierTextureFetch);
+        SetTexture(m_State, texture->name, GL_TEXTURE_BUFFER, binding & 0xFFFFu, 0xFFFFFFFF);
+    }
+    else
+        BindRandomWriteTexture(record.bufferTexture, binding & 0x3FFFFFFFu, 0);
+}
+
+void GfxDeviceGLES::ClearBackBufferForLoading(bool clear)
+{
+    if (!clear)
+        return;
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = GetBackBufferColorSurface();
+    setup.colorCount = setup.color[0] != nullptr ? 1 : 0;
+    setup.depth = GetBackBufferDepthSurface();
+    setup.cubemapFace = -1;
+    SetRenderTargets(setup);
+    const ColorRGBAf black{0, 0, 0, 1};
+    Clear(7, &black, 1.0f, 0);
+}
