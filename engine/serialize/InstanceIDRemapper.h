@@ -25,13 +25,19 @@ struct SerializedObjectIdentifier
 class InstanceIDRemapper
 {
 public:
+    InstanceIDRemapper() = default;
+    ~InstanceIDRemapper();
+    InstanceIDRemapper(const InstanceIDRemapper&) = delete;
+    InstanceIDRemapper& operator=(const InstanceIDRemapper&) = delete;
+
     // File index -1 gives 0; a new pair gets the next free even ID.
     InstanceID IdentifierToInstanceID(int32_t fileIndex, int64_t localIdentifier);
     // False (and (-1, 0)) for an ID with no stored identity.
     bool InstanceIDToIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) const;
-    // Room for count more pairs of the file, so a whole-file load does not regrow the maps.
-    void ReserveForFile(int32_t fileIndex, size_t count);
-    // Hands out n more IDs; running past the int32 range ends the process.
+    // Room for count more pairs of the file whose local identifiers run up to largest, so a
+    // whole-file load does not regrow the maps.
+    void ReserveForFile(int32_t fileIndex, int64_t largestLocalIdentifier, size_t count);
+    // Hands out n more IDs (n even, so IDs stay even); running past the int32 range ends the process.
     void Reserve(int32_t n);
     // Starts a range for the file covering local identifiers [0, largest]. Refused (false, nothing
     // reserved) when a local identifier is negative or first + 2 x largest would not fit an ID.
@@ -47,10 +53,28 @@ public:
     InstanceID GetHighestInstanceID() const { return m_HighestInstanceID; }
 
 private:
-    // Hash maps: a load asks once or twice per object, and tree maps cost a node each.
-    using LocalIdentifierMap = core::hash_map<int64_t, InstanceID>;
-    core::hash_map<int32_t, LocalIdentifierMap> m_FileToLocalIdentifiers;
-    core::hash_map<InstanceID, SerializedObjectIdentifier> m_InstanceIDToIdentifier;
+    // A load asks once or twice per object. Files our tools write number their objects 1, 2, 3
+    // ...: those local identifiers index a table; the rest are hashed.
+    struct FileIdentifiers
+    {
+        dynamic_array<InstanceID> dense{kMemHashMap}; // by local identifier; 0: none
+        core::hash_map<int64_t, InstanceID> sparse;   // local identifiers outside dense
+    };
+    // IDs are handed out one after the other, so their identities sit in a table indexed by
+    // ID / 2, in pages made when first written and freed when emptied.
+    static constexpr uint32_t kIdentityPageShift = 10;
+    struct IdentityPage
+    {
+        SerializedObjectIdentifier entries[1u << kIdentityPageShift]; // file index -1: none
+        uint32_t liveCount = 0;
+    };
+    SerializedObjectIdentifier* FindIdentity(InstanceID id) const;
+    void SetIdentity(InstanceID id, const SerializedObjectIdentifier& identifier);
+    void ClearIdentity(InstanceID id);
+    static InstanceID* FindLocal(FileIdentifiers& file, int64_t localIdentifier);
+
+    core::hash_map<int32_t, FileIdentifiers> m_Files;
+    dynamic_array<IdentityPage*> m_IdentityPages{kMemHashMap};
     InstanceID m_HighestInstanceID = 0;
     InstanceID m_RangeFirst = 0;
     InstanceID m_RangeLast = 0;

@@ -781,7 +781,11 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
     InstanceID first = 0;
     const bool range = (flags & kLoadFilePreallocateIDs) != 0 && m_Remapper.BeginPreallocatedRange(index, smallest, largest, first);
     if (!range && count > 0)
-        m_Remapper.ReserveForFile(index, size_t(count));
+        m_Remapper.ReserveForFile(index, largest, size_t(count));
+    {
+        Mutex::AutoLock activation(m_ActivationLock);
+        m_ActivationQueue.reserve(m_ActivationQueue.size() + size_t(count));
+    }
     for (int32_t i = 0; i < count; ++i)
         outIDs[i] = range ? InstanceID(uint32_t(first) + 2u * uint32_t(localIDs[i])) : m_Remapper.IdentifierToInstanceID(index, localIDs[i]);
     if (!range)
@@ -834,6 +838,8 @@ size_t PersistentManager::IntegrateAll()
     AwakeOrderQueues queues(kMemTempAlloc);
     {
         Mutex::AutoLock activation(m_ActivationLock);
+        dynamic_array<std::pair<InstanceID, Object*>> ready(kMemTempAlloc);
+        ready.reserve(m_ActivationQueue.size());
         for (auto i = m_ActivationQueue.begin(); i != m_ActivationQueue.end();)
         {
             if (!i->second.read)
@@ -841,9 +847,17 @@ size_t PersistentManager::IntegrateAll()
                 ++i;
                 continue;
             }
-            queues.Add(*i->second.object);
+            ready.push_back({i->first, i->second.object});
             i = m_ActivationQueue.erase(i);
         }
+        // A drained queue lets go of the slots a large load grew it to.
+        if (m_ActivationQueue.empty())
+            m_ActivationQueue = ActivationQueue();
+        // Objects are queued for awakening in ID order, as consistency checks run in that order.
+        if (!std::is_sorted(ready.begin(), ready.end()))
+            std::sort(ready.begin(), ready.end());
+        for (const auto& [id, object] : ready)
+            queues.Add(*object);
         queues.RegisterQueuedObjects();
     }
     queues.CheckConsistency();

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/containers/HashMap.h"
 #include "engine/core/memory/MemLabel.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/core/threads/Mutex.h"
@@ -244,7 +245,13 @@ private:
     int32_t m_ActiveReadFile = -1;
     int32_t m_ActiveWriteFile = -1;
     std::set<core::string> m_LoadedStreamNames;
-    std::map<InstanceID, ActivationEntry> m_ActivationQueue;
+    // A file's objects get consecutive IDs: keyed by ID / 2, they sit in consecutive slots.
+    struct ActivationIDHash
+    {
+        uint32_t operator()(InstanceID id) const { return uint32_t(id) << 2; }
+    };
+    using ActivationQueue = core::hash_map<InstanceID, ActivationEntry, ActivationIDHash>;
+    ActivationQueue m_ActivationQueue;
     bool m_PreallocateReferences = false;
     PersistentManagerScriptingHooks m_ScriptingHooks;
     std::atomic<uint32_t> m_Abort{0};

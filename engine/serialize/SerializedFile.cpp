@@ -570,6 +570,15 @@ int32_t SerializedFile::FindOrCreateStoredType(const TypeRecord* type, bool stri
 
 const ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
 {
+    // Entries rise strictly, so in a file numbering its objects without gaps the entry sits at
+    // its path ID's distance from the first.
+    const uint64_t distance = m_Objects.empty() ? 0 : uint64_t(pathID) - uint64_t(m_Objects[0].pathID);
+    if (!m_Objects.empty() && pathID >= m_Objects[0].pathID && distance < m_Objects.size())
+    {
+        const ObjectEntry& guess = m_Objects[size_t(distance)];
+        if (guess.pathID == pathID)
+            return &guess;
+    }
     const ObjectEntry* found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID, [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     return found != m_Objects.end() && found->pathID == pathID ? found : nullptr;

@@ -10,6 +10,7 @@
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
 #include "engine/scripting/fields/WrapperFields.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
@@ -19,6 +20,9 @@ namespace
 // Least stored bytes of one string or reference element.
 constexpr size_t kMinStringBytes = 4;
 constexpr size_t kReferenceBytes = 12;
+// Most stored strings are short ASCII text: up to this many units they go straight between the
+// stream and the managed string, without the general converter and a text copy in between.
+constexpr int32_t kShortStringUnits = 256;
 
 // Matrix4x4 values: the stream holds rows, memory columns.
 void MatrixToStream(const uint8_t* memory, float* stream)
@@ -45,20 +49,47 @@ void WriteString(BinaryWriteTransfer& transfer, const core::string& text)
     transfer.Align();
 }
 
-// False (the read failed, logged) for a length that does not fit the bytes left.
-bool ReadString(BinaryReadTransfer& transfer, core::string& text, const char* name)
+void WriteManagedString(BinaryWriteTransfer& transfer, System::String* string)
+{
+    const int32_t length = string != nullptr ? ManagedStringLength(string) : 0;
+    if (length <= kShortStringUnits)
+    {
+        const char16_t* units = length > 0 ? ManagedStringChars(string) : nullptr;
+        char bytes[kShortStringUnits];
+        char16_t seen = 0;
+        for (int32_t i = 0; i < length; ++i)
+        {
+            seen |= units[i];
+            bytes[i] = char(units[i]);
+        }
+        if (seen < 0x80)
+        {
+            transfer.GetWriter().Write(length);
+            transfer.TransferBytes(bytes, size_t(length));
+            transfer.Align();
+            return;
+        }
+    }
+    WriteString(transfer, ManagedStringToCoreString(string));
+}
+
+// The stored length of a string; -1 (logged, the read failed) when it does not fit the bytes left.
+int32_t ReadStringLength(BinaryReadTransfer& transfer, const char* name)
 {
     int32_t length = 0;
     transfer.GetReader().Read(length);
-    text.Resize(0);
-    const bool plausible = IsStoredCountPlausible(transfer, length, 1, name);
-    if (plausible)
-    {
-        text.Resize(size_t(length));
+    return IsStoredCountPlausible(transfer, length, 1, name) ? length : -1;
+}
+
+// False (the read failed, logged) for a length that does not fit the bytes left.
+bool ReadString(BinaryReadTransfer& transfer, core::string& text, const char* name)
+{
+    const int32_t length = ReadStringLength(transfer, name);
+    text.Resize(size_t(length > 0 ? length : 0));
+    if (length > 0)
         transfer.TransferBytes(text.MutableData(), size_t(length));
-    }
     transfer.Align();
-    return plausible;
+    return length >= 0;
 }
 
 int32_t ReadCount(BinaryReadTransfer& transfer, size_t minElementBytes, const char* name)
@@ -81,6 +112,41 @@ System::String* NewString(const core::string& text)
     return NewManagedStringWithLength(text.data(), static_cast<int32_t>(text.size()));
 }
 
+// A stored string as a managed string; empty when its length does not fit the bytes left.
+System::String* ReadManagedString(BinaryReadTransfer& transfer, const char* name)
+{
+    const int32_t length = ReadStringLength(transfer, name);
+    if (length > kShortStringUnits)
+    {
+        core::string text(kMemTempAlloc);
+        text.Resize(size_t(length));
+        transfer.TransferBytes(text.MutableData(), size_t(length));
+        transfer.Align();
+        return NewString(text);
+    }
+    const int32_t count = length > 0 ? length : 0;
+    char bytes[kShortStringUnits];
+    transfer.TransferBytes(bytes, size_t(count));
+    transfer.Align();
+    uint8_t seen = 0;
+    for (int32_t i = 0; i < count; ++i)
+        seen |= uint8_t(bytes[i]);
+    if (count == 0 || seen >= 0x80)
+        return NewManagedStringWithLength(bytes, count);
+    Ref<System::String> string = System::String::Allocate(count);
+    char16_t* units = string->MutableChars();
+    for (int32_t i = 0; i < count; ++i)
+        units[i] = char16_t(bytes[i]);
+    return string.Get();
+}
+
+// The commands of a run, copied along with its first.
+void SkipRunCommands(const SerializationCommand& command, CommandRunState& state)
+{
+    state.cursor->next += command.runCount;
+    state.cursor->remaining = static_cast<int32_t>(state.cursor->end - state.cursor->next);
+}
+
 // --- Writing.
 
 template<int32_t Size, bool AlignAfter, bool Matrix>
@@ -93,6 +159,11 @@ void WriteValue(const SerializationCommand& command, CommandRunState& state)
         float stream[16];
         MatrixToStream(address, stream);
         transfer.TransferBytes(stream, sizeof(stream));
+    }
+    else if (command.runBytes > 0)
+    {
+        transfer.TransferBytes(const_cast<uint8_t*>(address), size_t(command.runBytes));
+        SkipRunCommands(command, state);
     }
     else
         transfer.TransferBytes(const_cast<uint8_t*>(address), Size);
@@ -134,7 +205,7 @@ void WriteFixedBuffer(const SerializationCommand& command, CommandRunState& stat
 
 void WriteStringValue(const SerializationCommand& command, CommandRunState& state)
 {
-    WriteString(state.GetTransfer<BinaryWriteTransfer>(), ManagedStringFieldToUtf8(state.FieldAddress(command.fieldOffset)));
+    WriteManagedString(state.GetTransfer<BinaryWriteTransfer>(), LoadField<System::String*>(state.FieldAddress(command.fieldOffset)));
 }
 
 void WriteStringArray(const SerializationCommand&, CommandRunState& state)
@@ -143,7 +214,7 @@ void WriteStringArray(const SerializationCommand&, CommandRunState& state)
     const ManagedArrayRef& view = *state.arrayView;
     transfer.GetWriter().Write(view.length);
     for (int32_t i = 0; i < view.length; ++i)
-        WriteString(transfer, ManagedStringFieldToUtf8(ArrayElementAddress(view.array, i, sizeof(void*))));
+        WriteManagedString(transfer, LoadField<System::String*>(ArrayElementAddress(view.array, i, sizeof(void*))));
     transfer.Align();
 }
 
@@ -230,6 +301,12 @@ void ReadValue(const SerializationCommand& command, CommandRunState& state)
         transfer.TransferBytes(stream, sizeof(stream));
         MatrixFromStream(stream, address);
     }
+    // A run cut short by the end of the data is read field by field, as each field fails alone.
+    else if (command.runBytes > 0 && transfer.RemainingBytes() >= size_t(command.runBytes))
+    {
+        transfer.TransferBytes(address, size_t(command.runBytes));
+        SkipRunCommands(command, state);
+    }
     else
         transfer.TransferBytes(address, Size);
     if constexpr (AlignAfter)
@@ -299,9 +376,7 @@ void ReadBooleanFixedBuffer(const SerializationCommand& command, CommandRunState
 
 void ReadStringValue(const SerializationCommand& command, CommandRunState& state)
 {
-    core::string text(kMemTempAlloc);
-    ReadString(state.GetTransfer<BinaryReadTransfer>(), text, command.fieldName);
-    StoreField(state.FieldAddress(command.fieldOffset), NewString(text));
+    StoreField(state.FieldAddress(command.fieldOffset), ReadManagedString(state.GetTransfer<BinaryReadTransfer>(), command.fieldName));
 }
 
 // A stored string array, each element stored as what fromText makes of its text.
@@ -322,7 +397,11 @@ void ReadTextArray(const SerializationCommand& command, CommandRunState& state, 
 
 void ReadStringArray(const SerializationCommand& command, CommandRunState& state)
 {
-    ReadTextArray(command, state, &NewString);
+    BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
+    const ManagedArrayRef& view = ReadViewLength(transfer, command, state, kMinStringBytes);
+    for (int32_t i = 0; i < view.length; ++i)
+        StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), ReadManagedString(transfer, command.fieldName));
+    transfer.Align();
 }
 
 void ReadPropertyName(const SerializationCommand& command, CommandRunState& state)
@@ -446,36 +525,41 @@ RowHandlers ReadRow()
     return {&ReadValue<Size, AlignAfter, Matrix>, &ReadValueArray<Size, AlignAfter, Matrix>, &ReadFixedBuffer<Size, AlignAfter>};
 }
 
-// Every row whose single value is a block of memory, by its size and alignment.
+// Every row whose single value is a block of memory, by its size and alignment. Values with
+// nothing stored after them copy as they are, so runs of them copy at once.
 template<class Make>
 void FillPlainRows(TableHandlers& handlers, Make make)
 {
-    make.template operator()<4, false, false>(handlers.rows[kRowInt32]);
-    make.template operator()<1, true, false>(handlers.rows[kRowBoolean]);
-    make.template operator()<4, false, false>(handlers.rows[kRowSingle]);
-    make.template operator()<12, false, false>(handlers.rows[kRowVector3]);
-    make.template operator()<12, false, false>(handlers.rows[kRowVector3Int]);
-    make.template operator()<8, false, false>(handlers.rows[kRowVector2]);
-    make.template operator()<8, false, false>(handlers.rows[kRowVector2Int]);
-    make.template operator()<16, false, false>(handlers.rows[kRowQuaternion]);
-    make.template operator()<16, false, false>(handlers.rows[kRowColor]);
-    make.template operator()<24, false, false>(handlers.rows[kRowBounds]);
-    make.template operator()<24, false, false>(handlers.rows[kRowBoundsInt]);
-    make.template operator()<1, true, false>(handlers.rows[kRowByte]);
-    make.template operator()<2, true, false>(handlers.rows[kRowInt16]);
-    make.template operator()<8, false, false>(handlers.rows[kRowInt64]);
-    make.template operator()<2, true, false>(handlers.rows[kRowChar]);
-    make.template operator()<16, false, false>(handlers.rows[kRowVector4]);
-    make.template operator()<16, false, false>(handlers.rows[kRowRect]);
-    make.template operator()<16, false, false>(handlers.rows[kRowRectInt]);
-    make.template operator()<64, false, true>(handlers.rows[kRowMatrix4x4]);
-    make.template operator()<4, false, false>(handlers.rows[kRowColor32]);
-    make.template operator()<4, false, false>(handlers.rows[kRowLayerMask]);
-    make.template operator()<1, true, false>(handlers.rows[kRowSByte]);
-    make.template operator()<2, true, false>(handlers.rows[kRowUInt16]);
-    make.template operator()<4, false, false>(handlers.rows[kRowUInt32]);
-    make.template operator()<8, false, false>(handlers.rows[kRowUInt64]);
-    make.template operator()<8, false, false>(handlers.rows[kRowDouble]);
+    auto fill = [&]<int32_t Size, bool AlignAfter, bool Matrix>(int32_t row) {
+        make.template operator()<Size, AlignAfter, Matrix>(handlers.rows[row]);
+        handlers.plainBytes[row] = AlignAfter || Matrix ? 0 : Size;
+    };
+    fill.template operator()<4, false, false>(kRowInt32);
+    fill.template operator()<1, true, false>(kRowBoolean);
+    fill.template operator()<4, false, false>(kRowSingle);
+    fill.template operator()<12, false, false>(kRowVector3);
+    fill.template operator()<12, false, false>(kRowVector3Int);
+    fill.template operator()<8, false, false>(kRowVector2);
+    fill.template operator()<8, false, false>(kRowVector2Int);
+    fill.template operator()<16, false, false>(kRowQuaternion);
+    fill.template operator()<16, false, false>(kRowColor);
+    fill.template operator()<24, false, false>(kRowBounds);
+    fill.template operator()<24, false, false>(kRowBoundsInt);
+    fill.template operator()<1, true, false>(kRowByte);
+    fill.template operator()<2, true, false>(kRowInt16);
+    fill.template operator()<8, false, false>(kRowInt64);
+    fill.template operator()<2, true, false>(kRowChar);
+    fill.template operator()<16, false, false>(kRowVector4);
+    fill.template operator()<16, false, false>(kRowRect);
+    fill.template operator()<16, false, false>(kRowRectInt);
+    fill.template operator()<64, false, true>(kRowMatrix4x4);
+    fill.template operator()<4, false, false>(kRowColor32);
+    fill.template operator()<4, false, false>(kRowLayerMask);
+    fill.template operator()<1, true, false>(kRowSByte);
+    fill.template operator()<2, true, false>(kRowUInt16);
+    fill.template operator()<4, false, false>(kRowUInt32);
+    fill.template operator()<8, false, false>(kRowUInt64);
+    fill.template operator()<8, false, false>(kRowDouble);
 }
 } // namespace
 

@@ -144,11 +144,11 @@ void FillCommandTable(SerializationCommandTable& table, const TableHandlers& han
             continue;
         const ScriptFieldRowInfo& info = kRows[row];
         table.entries.push_back({klass, rowHandlers.single, rowHandlers.array, info.fixedBuffer ? rowHandlers.fixedBuffer : nullptr, info.metaFlags,
-                                 row == kRowGUIStyle});
+                                 row == kRowGUIStyle, handlers.plainBytes[row]});
     }
     table.callback = handlers.callback;
     table.array = handlers.array;
     table.nestedObject = handlers.nestedObject;
     table.objectArrayElement = handlers.objectArrayElement;
-    table.reference = {RowCoreClass(kCore_Object), handlers.reference.single, handlers.reference.array, nullptr, 0, true};
+    table.reference = {RowCoreClass(kCore_Object), handlers.reference.single, handlers.reference.array, nullptr, 0, true, 0};
 }

@@ -84,6 +84,7 @@ struct RowHandlers
 struct TableHandlers
 {
     RowHandlers rows[kRowCount + 1]; // indexed by row
+    int32_t plainBytes[kRowCount + 1]; // SerializationTypeEntry::plainBytes by row
     RowHandlers reference;
     SerializationCommandHandler callback;
     SerializationCommandHandler array;

@@ -51,6 +51,9 @@ struct SerializationTypeEntry
     SerializationCommandHandler fixedBuffer;
     uint32_t metaFlags;
     bool referencesRelevant;
+    // Bytes of a value the single handler copies as they are, with nothing stored after them
+    // (0: any other row): runs of such fields lying back to back are copied at once.
+    int32_t plainBytes;
 };
 
 struct SerializationCommandTable
@@ -94,6 +97,11 @@ struct SerializationCommand
     ManagedMethod* callbackMethod;
     bool beforeSerialize;
     bool afterDeserialize;
+    int32_t plainBytes; // the row's plainBytes for a single value, else 0
+    // The first command of a run of plain fields lying back to back in memory and in the stream
+    // copies the run's bytes at once and skips the runCount commands after it (0: no run).
+    int32_t runBytes;
+    int32_t runCount;
 };
 
 struct CommandCursor

@@ -259,6 +259,7 @@ void BuildFieldCommands(const CommandBuildContext& context, const SerializedFiel
         if (referencesOnly && !entry->referencesRelevant)
             return;
         command.handler = entry->single;
+        command.plainBytes = entry->plainBytes;
         queue.commands.push_back(command);
         return;
     }
@@ -274,6 +275,32 @@ void BuildFieldCommands(const CommandBuildContext& context, const SerializedFiel
         return;
     command.handler = table.nestedObject;
     AppendNested(command, info.fieldClass, info, context, queue);
+}
+
+// Marks runs of plain fields among the commands of one object (nested objects' commands are
+// their own objects' runs): one copy for a run instead of a call per field.
+void MarkPlainRuns(SerializationCommand* commands, int32_t count)
+{
+    for (int32_t i = 0; i < count;)
+    {
+        SerializationCommand& first = commands[i];
+        if (first.nestedCount > 0)
+        {
+            MarkPlainRuns(commands + i + 1, first.nestedCount);
+            i += 1 + first.nestedCount;
+            continue;
+        }
+        int32_t end = i + 1;
+        int32_t bytes = first.plainBytes;
+        while (bytes > 0 && end < count && commands[end].plainBytes > 0 && commands[end].fieldOffset == first.fieldOffset + bytes)
+            bytes += commands[end++].plainBytes;
+        if (end - i > 1)
+        {
+            first.runBytes = bytes;
+            first.runCount = end - i - 1;
+        }
+        i = end;
+    }
 }
 
 } // namespace
@@ -428,6 +455,9 @@ void BuildClassCommands(const CommandBuildContext& context, SerializationCommand
 
     if (!baseClassPass)
         AddSerializationCallbackCommand(CoreMethod(kCore_ISerializationCallbackReceiver_OnAfterDeserialize), context.klass, queue, table, false, true);
+    // The whole queue is built once the outermost class is done.
+    if (!baseClassPass && enclosing == nullptr)
+        MarkPlainRuns(queue.commands.data(), int32_t(queue.commands.size()));
 }
 
 bool BuildCachedCommandQueue(CommandQueueKey key, const SerializationCommandTable* table, ManagedClass* klass, SerializationCommandCache& cache,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
@@ -53,6 +54,71 @@ TEST(InstanceIDRemapperTest, RemoveFileForgetsOnlyThatFile)
     EXPECT_FALSE(remapper.InstanceIDToIdentifier(a, identifier));
     EXPECT_TRUE(remapper.InstanceIDToIdentifier(other, identifier));
     EXPECT_TRUE(remapper.InstanceIDToIdentifier(before, identifier));
+}
+
+// A file reserved with dense local identifiers keeps them in a table; identifiers hashed before
+// the reservation, negative ones and ones past the table keep their IDs and their order.
+TEST(InstanceIDRemapperTest, DenseAndHashedLocalIdentifiersOfOneFileAgree)
+{
+    InstanceIDRemapper remapper;
+    const InstanceID early = remapper.IdentifierToInstanceID(0, 5);
+    remapper.ReserveForFile(0, 10, 10);
+    EXPECT_EQ(remapper.IdentifierToInstanceID(0, 5), early);
+    const InstanceID below = remapper.IdentifierToInstanceID(0, -2);
+    const InstanceID inside = remapper.IdentifierToInstanceID(0, 3);
+    const InstanceID past = remapper.IdentifierToInstanceID(0, 50);
+    EXPECT_EQ(remapper.IdentifierToInstanceID(0, 3), inside);
+    // Sparse identifiers are hashed: no table of a million slots for three objects.
+    remapper.ReserveForFile(1, 1000000, 3);
+    const InstanceID far = remapper.IdentifierToInstanceID(1, 999999);
+
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    remapper.GetInstanceIDsOfFile(0, ids);
+    EXPECT_EQ(std::vector<InstanceID>(ids.begin(), ids.end()), (std::vector<InstanceID>{below, inside, early, past}));
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(far, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{1, 999999}));
+
+    remapper.RemoveInstanceID(early);
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(early, identifier));
+    const InstanceID again = remapper.IdentifierToInstanceID(0, 5);
+    EXPECT_GT(again, far);
+    ids.clear();
+    remapper.RemoveFile(0, ids);
+    EXPECT_EQ(std::vector<InstanceID>(ids.begin(), ids.end()), (std::vector<InstanceID>{below, inside, again, past}));
+    for (InstanceID id : {below, inside, again, past})
+        EXPECT_FALSE(remapper.InstanceIDToIdentifier(id, identifier)) << id;
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(far, identifier));
+}
+
+// Identities of IDs handed out after a large preallocated range, and across the table's pages,
+// still answer; IDs inside the range no longer do once it ends.
+TEST(InstanceIDRemapperTest, IdentitiesAnswerAcrossPagesAndRangeGaps)
+{
+    InstanceIDRemapper remapper;
+    std::vector<InstanceID> before;
+    for (int64_t local = 0; local < 3000; ++local)
+        before.push_back(remapper.IdentifierToInstanceID(0, local));
+    InstanceID first = 0;
+    ASSERT_TRUE(remapper.BeginPreallocatedRange(1, 0, 100000, first));
+    remapper.EndPreallocatedRange();
+    const InstanceID after = remapper.IdentifierToInstanceID(2, 7);
+    SerializedObjectIdentifier identifier;
+    for (int64_t local = 0; local < 3000; local += 999)
+    {
+        ASSERT_TRUE(remapper.InstanceIDToIdentifier(before[size_t(local)], identifier));
+        EXPECT_EQ(identifier, (SerializedObjectIdentifier{0, local}));
+    }
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(first + 2000, identifier));
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(after, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{2, 7}));
+    // Emptied pages are let go of and made again.
+    for (InstanceID id : before)
+        remapper.RemoveInstanceID(id);
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(before[5], identifier));
+    const InstanceID next = remapper.IdentifierToInstanceID(0, 5);
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(next, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{0, 5}));
 }
 
 TEST(InstanceIDRemapperTest, PreallocatedRangeMapsLocalIdentifiersArithmetically)

@@ -138,6 +138,25 @@ TEST_F(SerializedFileReadTest, AStoppedReadReportsOnlyWhyItStopped)
     EXPECT_NE(log.ConsoleText().find("Stored count 255 of \"m_Numbers\" does not fit"), std::string::npos) << log.ConsoleText();
 }
 
+// Lookups by path ID, in a file whose IDs have gaps and a negative one, find exactly the
+// stored entries.
+TEST_F(SerializedFileReadTest, ObjectLookupsFindStoredPathIDsOnly)
+{
+    const int64_t stored[] = {-5, 1, 2, 7, 100};
+    SerializedFileBuilder builder;
+    for (int64_t pathID : stored)
+        builder.AddObject(*m_Stored, pathID);
+    ASSERT_EQ(Open(builder), kSerializedFileOK);
+    for (int64_t pathID : stored)
+    {
+        const ObjectEntry* entry = m_File.FindObject(pathID);
+        ASSERT_NE(entry, nullptr) << pathID;
+        EXPECT_EQ(entry->pathID, pathID);
+    }
+    for (int64_t missing : {INT64_MIN, int64_t(-4), int64_t(0), int64_t(3), int64_t(5), int64_t(8), int64_t(99), int64_t(101), INT64_MAX})
+        EXPECT_EQ(m_File.FindObject(missing), nullptr) << missing;
+}
+
 // A class without fields of its own (the delayed-call manager) is stored as its named root
 // alone with zero bytes of data, in the blob and the recursive tree forms, and reads back
 // without a message.

@@ -1,8 +1,10 @@
 #include <cstring>
 #include <functional>
+#include <string>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 using namespace fields_test;
 
@@ -28,6 +30,33 @@ TEST_F(ScriptFieldsTest, StringsAreCountBytesAndPadding)
     EXPECT_EQ(0, holder->text->get_Length());
 }
 
+// Short ASCII text takes a path of its own: around its length limit and beside text that is
+// not ASCII, every string is stored as its UTF-8 bytes and reads back unit for unit.
+TEST_F(ScriptFieldsTest, StringsOfEveryLengthAndAlphabetRoundTripAsUtf8)
+{
+    const std::u16string texts[] = {u"", u"abc", std::u16string(256, u'x'), std::u16string(257, u'y'), u"caf\u00e9", u"\u65e5\u672c",
+                                    u"\U0001F600!", std::u16string(255, u'z') + u"\u00e9", std::u16string(300, u'\u00e9')};
+    for (const std::u16string& text : texts)
+    {
+        SCOPED_TRACE(testing::Message() << "units " << text.size());
+        StringHolder* holder = New<StringHolder>();
+        holder->text = System::String::FromUtf16(text.data(), int32_t(text.size()));
+        const dynamic_array<uint8_t> bytes = Write(holder);
+        core::string utf8 = ManagedStringToCoreString(holder->text.Get());
+        ASSERT_GE(bytes.size(), 4 + utf8.size());
+        int32_t length = 0;
+        std::memcpy(&length, bytes.data(), 4);
+        EXPECT_EQ(size_t(length), utf8.size());
+        EXPECT_EQ(0, std::memcmp(bytes.data() + 4, utf8.data(), utf8.size()));
+        EXPECT_EQ(bytes.size() % 4, 0u);
+
+        StringHolder* copy = New<StringHolder>();
+        Read(copy, bytes);
+        ASSERT_TRUE(copy->text.Get() != nullptr);
+        EXPECT_EQ(std::u16string(copy->text->Chars(), size_t(copy->text->get_Length())), text);
+    }
+}
+
 TEST_F(ScriptFieldsTest, SmallNumbersTakeFourBytesEach)
 {
     SmallNumbers* numbers = New<SmallNumbers>();
@@ -49,6 +78,41 @@ TEST_F(ScriptFieldsTest, SmallNumbersTakeFourBytesEach)
     odd[0] = 2;
     Read(copy, odd);
     EXPECT_EQ(1, *reinterpret_cast<const uint8_t*>(&copy->flag)) << "a stored 2 becomes a valid true";
+}
+
+// Plain fields lying back to back are copied as one block; data ending among them still gives
+// every field that fits whole, and zeros after, as reading them one by one does.
+TEST_F(ScriptFieldsTest, PlainFieldsCutShortKeepEveryFieldThatFits)
+{
+    NumbersOnly* numbers = New<NumbersOnly>();
+    numbers->a = 7;
+    numbers->b = 1.5f;
+    numbers->position = {1, 2, 3};
+    const dynamic_array<uint8_t> bytes = Write(numbers);
+    ASSERT_EQ(20u, bytes.size());
+    const struct
+    {
+        size_t kept;
+        int32_t a;
+        float b;
+        float z;
+    } cases[] = {{20, 7, 1.5f, 3}, {16, 7, 1.5f, 0}, {8, 7, 1.5f, 0}, {4, 7, 0, 0}, {0, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kept << " bytes");
+        dynamic_array<uint8_t> cut(kMemTempAlloc);
+        cut.assign(bytes.begin(), bytes.begin() + c.kept);
+        NumbersOnly* copy = New<NumbersOnly>();
+        copy->a = -1;
+        copy->b = -1;
+        copy->position = {-1, -1, -1};
+        LogCapture log;
+        Read(copy, cut);
+        EXPECT_EQ(c.a, copy->a);
+        EXPECT_EQ(c.b, copy->b);
+        EXPECT_EQ(c.z, copy->position.z);
+        EXPECT_EQ(c.kept < 20 ? 1u : 0u, log.Count());
+    }
 }
 
 TEST_F(ScriptFieldsTest, ArraysReuseOrReplaceTheManagedArray)
