@@ -6,7 +6,7 @@
 
 class GfxBuffer;
 class ShaderPropertySheet;
-struct SharedMeshData;
+class SharedMeshData;
 struct BatchNode;
 
 // A vertex channel: stream, byte offset within the vertex, format (0 float32) and dimension

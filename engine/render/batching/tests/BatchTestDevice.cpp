@@ -38,3 +38,14 @@ void BatchTestDevice::UpdateConstantBuffersScratch(JobFence& fence, void** data,
         uploads.emplace_back(static_cast<uint8_t*>(data[0]), static_cast<uint8_t*>(data[0]) + sizes[0]);
     RecordingGfxDevice::UpdateConstantBuffersScratch(fence, data, handles, sizes, count);
 }
+
+void BatchTestDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence,
+                                             const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
+    const GfxBuffer* v = vertices->buffer;
+    const GfxBuffer* i = indices->buffer;
+    batchVertices.assign(v->data, v->data + v->desc.size);
+    batchIndices.resize(i->desc.size / 2);
+    std::memcpy(batchIndices.data(), i->data, i->desc.size);
+}
