@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/time/Clock.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/SharedGfxData.h"
@@ -23,7 +26,7 @@ int BatchFormatSize(int format)
     return format >= 0 && format < int(std::size(kSizes)) ? kSizes[format] : 4;
 }
 
-int ChannelDimension(const BatchVertexChannel& channel)
+int BatchChannelDimension(const BatchVertexChannel& channel)
 {
     return channel.dimension & 15;
 }
@@ -33,7 +36,7 @@ const BatchSubMesh& ClampedSubMesh(const BatchMeshData& mesh, uint32_t subMesh)
     return mesh.subMeshes[std::min<uint32_t>(subMesh, uint32_t(mesh.subMeshCount - 1))];
 }
 
-bool HasDrawData(const BatchNode& node)
+bool NodeHasBatchDrawData(const BatchNode& node)
 {
     return node.mesh != nullptr && node.mesh->subMeshCount > 0 && node.mesh->subMeshes != nullptr;
 }
@@ -41,7 +44,7 @@ bool HasDrawData(const BatchNode& node)
 // The dynamic-batching candidate test of one node.
 bool IsDynamicBatchCandidate(const BatchNode& node, uint32_t subMeshIndex, uint32_t extendedMask, bool passAllowsBatching)
 {
-    if (!HasDrawData(node) || node.hasAdditionalStreams || !passAllowsBatching || (node.transformType & 4) != 0)
+    if (!NodeHasBatchDrawData(node) || node.hasAdditionalStreams || !passAllowsBatching || (node.transformType & 4) != 0)
         return false;
     const BatchMeshData& mesh = *node.mesh;
     const BatchSubMesh& subMesh = ClampedSubMesh(mesh, subMeshIndex);
@@ -58,7 +61,7 @@ bool SameBatchChannels(const BatchMeshData& a, const BatchMeshData& b, uint32_t 
     {
         if (((mask >> c) & 1) == 0)
             continue;
-        if (a.channels[c].format != b.channels[c].format || ChannelDimension(a.channels[c]) != ChannelDimension(b.channels[c]))
+        if (a.channels[c].format != b.channels[c].format || BatchChannelDimension(a.channels[c]) != BatchChannelDimension(b.channels[c]))
             return false;
     }
     return true;
@@ -90,31 +93,6 @@ uint32_t DynamicBatchIndexCount(const BatchSubMesh& subMesh, bool first)
     if (subMesh.topology == 2)
         return subMesh.indexCount / 4 * 6;
     return subMesh.indexCount;
-}
-
-// The packed vertex a dynamic batch writes: the masked channels of the mesh, back to back.
-struct DynamicBatchLayout
-{
-    VertexChannelsInfo channels{};
-    uint8_t sourceOffset[kBatchChannelCount] = {};
-    uint8_t size[kBatchChannelCount] = {};
-    uint32_t stride = 0;
-};
-
-DynamicBatchLayout MakeDynamicBatchLayout(const BatchMeshData& mesh, uint32_t mask)
-{
-    DynamicBatchLayout layout;
-    for (int c = 0; c < kBatchChannelCount; ++c)
-    {
-        const BatchVertexChannel& channel = mesh.channels[c];
-        if (((mask >> c) & 1) == 0 || ChannelDimension(channel) == 0)
-            continue;
-        layout.channels.channels[c] = {0, uint8_t(layout.stride), channel.format, channel.dimension};
-        layout.sourceOffset[c] = channel.offset;
-        layout.size[c] = uint8_t(ChannelDimension(channel) * BatchFormatSize(channel.format));
-        layout.stride += layout.size[c];
-    }
-    return layout;
 }
 
 struct DynamicBatchMesh
@@ -218,32 +196,48 @@ void FreeDynamicBatches(GeometryJobDesc* descs, int count)
 }
 } // namespace
 
+DynamicBatchLayout MakeDynamicBatchLayout(const BatchMeshData& mesh, uint32_t mask)
+{
+    DynamicBatchLayout layout;
+    for (int c = 0; c < kBatchChannelCount; ++c)
+    {
+        const BatchVertexChannel& channel = mesh.channels[c];
+        if (((mask >> c) & 1) == 0 || BatchChannelDimension(channel) == 0)
+            continue;
+        layout.channels.channels[c] = {0, uint8_t(layout.stride), channel.format, channel.dimension};
+        layout.sourceOffset[c] = channel.offset;
+        layout.size[c] = uint8_t(BatchChannelDimension(channel) * BatchFormatSize(channel.format));
+        layout.stride += layout.size[c];
+    }
+    return layout;
+}
+
 bool HasPackedStream0Layout(const BatchVertexChannel* channels)
 {
     uint32_t offset = 0;
     for (int c = 0; c < 3; ++c)
     {
         const BatchVertexChannel& channel = channels[c];
-        if (ChannelDimension(channel) == 0)
+        if (BatchChannelDimension(channel) == 0)
             continue;
-        if (channel.stream != 0 || channel.format != 0 || ChannelDimension(channel) != (c == 2 ? 4 : 3) || channel.offset != offset)
+        if (channel.stream != 0 || channel.format != 0 || BatchChannelDimension(channel) != (c == 2 ? 4 : 3) || channel.offset != offset)
             return false;
-        offset += 4 * uint32_t(ChannelDimension(channel));
+        offset += 4 * uint32_t(BatchChannelDimension(channel));
     }
     int highest = 2;
     for (int c = 3; c <= 11; ++c)
-        if (ChannelDimension(channels[c]) != 0)
+        if (BatchChannelDimension(channels[c]) != 0)
             highest = c;
     bool first = true;
     uint32_t end = 0, total = 0;
     for (int c = 3; c <= highest; ++c)
     {
         const BatchVertexChannel& channel = channels[c];
-        if (ChannelDimension(channel) == 0)
+        if (BatchChannelDimension(channel) == 0)
             continue;
         if (channel.stream != 0 || (!first && channel.offset != end))
             return false;
-        const uint32_t size = uint32_t(ChannelDimension(channel) * BatchFormatSize(channel.format));
+        const uint32_t size = uint32_t(BatchChannelDimension(channel) * BatchFormatSize(channel.format));
         end = channel.offset + size;
         total += size;
         first = false;
@@ -303,7 +297,7 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
     {
         const BatchNodeEntry& entry = run.entries[i];
         const BatchNode& node = run.nodes[entry.node];
-        if (node.staticBatchID != 0 && HasDrawData(node))
+        if (node.staticBatchID != 0 && NodeHasBatchDrawData(node))
         {
             const BatchSubMesh& head = ClampedSubMesh(*node.mesh, entry.subMesh);
             uint32_t indices = head.indexCount + (head.topology == 1 ? 1u : 0u);
@@ -311,7 +305,7 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
             while (end < run.count)
             {
                 const BatchNode& next = run.nodes[run.entries[end].node];
-                if (next.staticBatchID != node.staticBatchID || !HasDrawData(next) || !SameStaticLayout(*next.mesh, *node.mesh, run.channelMask))
+                if (next.staticBatchID != node.staticBatchID || !NodeHasBatchDrawData(next) || !SameStaticLayout(*next.mesh, *node.mesh, run.channelMask))
                     break;
                 const BatchSubMesh& sub = ClampedSubMesh(*next.mesh, run.entries[end].subMesh);
                 const uint32_t added = sub.indexCount + (sub.topology == 1 ? 3u : 0u);
@@ -458,4 +452,78 @@ void DrawDynamicBatch(GfxDevice& device, const BatchNode* nodes, const BatchNode
     for (int e = 0; e < count; ++e)
         if (nodes[entries[e].node].mesh->shared != nullptr)
             device.ReleaseSharedMeshData(nodes[entries[e].node].mesh->shared);
+}
+
+bool DynamicBatcher::Begin(const BatchMeshData& format, uint32_t channelMask, uint32_t vertexCapacity, uint32_t indexCapacity, int topology)
+{
+    m_StartNanoseconds = GetClock().GetNanoseconds();
+    m_Layout = MakeDynamicBatchLayout(format, channelMask);
+    m_Topology = topology;
+    m_VertexCapacity = vertexCapacity;
+    m_IndexCapacity = topology == 2 ? indexCapacity / 4 * 6 : indexCapacity;
+    m_Vertices = m_Indices = m_Meshes = 0;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    m_Open = m_Layout.stride != 0 &&
+             m_Device.GetDynamicVBO().AcquireChunk(m_Layout.stride, m_VertexCapacity, 2, m_IndexCapacity, topology == 2 ? 0 : topology, &vertices, &indices);
+    m_VertexWrite = static_cast<uint8_t*>(vertices);
+    m_IndexWrite = static_cast<uint16_t*>(indices);
+    return m_Open;
+}
+
+void DynamicBatcher::AddMesh(const Matrix4x4f& matrix, const BatchMeshData& mesh, const BatchSubMesh& subMesh)
+{
+    if (!m_Open || mesh.vertices == nullptr || mesh.indices == nullptr)
+        return;
+    const uint32_t indices = DynamicBatchIndexCount(subMesh, m_Meshes == 0);
+    if (m_Vertices + subMesh.vertexCount > m_VertexCapacity || m_Indices + indices > m_IndexCapacity)
+        return;
+    const uint16_t* source = mesh.indices;
+    uint32_t sourceOffset = subMesh.firstIndexByte;
+    uint32_t count = subMesh.indexCount;
+    std::vector<uint16_t> triangles;
+    if (subMesh.topology == 2)
+    {
+        const uint16_t* quads = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + sourceOffset);
+        for (uint32_t q = 0; q + 4 <= count; q += 4)
+            triangles.insert(triangles.end(), {quads[q], quads[q + 1], quads[q + 2], quads[q], quads[q + 2], quads[q + 3]});
+        source = triangles.data();
+        sourceOffset = 0;
+        count = uint32_t(triangles.size());
+    }
+    const uint32_t written = CopyIndicesWithOffset(m_IndexWrite, source, sourceOffset, count, int32_t(subMesh.firstVertex), int32_t(m_Vertices), m_Topology == 1);
+    TransformBatchVertices(m_VertexWrite, m_Layout, DynamicBatchMesh{matrix, &mesh, &subMesh});
+    m_IndexWrite += written;
+    m_VertexWrite += size_t(subMesh.vertexCount) * m_Layout.stride;
+    m_Indices += written;
+    m_Vertices += subMesh.vertexCount;
+    ++m_Meshes;
+}
+
+void DynamicBatcher::End(int transformType)
+{
+    if (!m_Open)
+        return;
+    m_Open = false;
+    DynamicVBO& vbo = m_Device.GetDynamicVBO();
+    vbo.CommitChunk(m_Vertices, m_Indices);
+    m_Device.SetWorldMatrixAndType(Matrix4x4f(), transformType);
+    vbo.DrawCommittedChunk(m_Device.GetCachedVertexDeclaration(kDynamicBatchDeclarationCache, m_Layout.channels));
+
+    uint64_t primitives = 0;
+    switch (m_Topology)
+    {
+    case 0: primitives = m_Indices / 3; break;
+    case 1: primitives = m_Indices >= 2 ? m_Indices - 2 : 0; break;
+    case 2: primitives = m_Indices / 6 * 2; break;   // quads were written as triangles
+    case 3: primitives = m_Indices / 2; break;
+    case 4: primitives = m_Indices != 0 ? m_Indices - 1 : 0; break;
+    default: primitives = m_Indices; break;
+    }
+    DeviceFrameStats& stats = m_Device.GetFrameStats();
+    ++stats.dynamicBatches;
+    stats.dynamicBatchedDraws += int32_t(m_Meshes);
+    stats.dynamicBatchTicks += GetClock().GetNanoseconds() - m_StartNanoseconds;
+    stats.dynamicBatchedPrimitives += primitives;
+    stats.dynamicBatchedVertices += m_Vertices;
 }

@@ -3,6 +3,7 @@
 // geometry jobs into one shared chunk and drawn together (dynamic batching).
 #pragma once
 #include <cstdint>
+#include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/render/batching/BatchNode.h"
 #include "engine/render/batching/InstancingBatcher.h"
 
@@ -51,3 +52,38 @@ struct BatchRun
 void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run);
 void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& world, const BatchNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask);
 void DrawDynamicBatch(GfxDevice& device, const BatchNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask, int topology);
+
+// The vertex a dynamic batch writes: the masked channels of the meshes' layout, back to back.
+struct DynamicBatchLayout
+{
+    VertexChannelsInfo channels{};
+    uint8_t sourceOffset[kBatchChannelCount] = {};
+    uint8_t size[kBatchChannelCount] = {};
+    uint32_t stride = 0;
+};
+DynamicBatchLayout MakeDynamicBatchLayout(const BatchMeshData& mesh, uint32_t channelMask);
+
+// One dynamic batch built on the calling thread: meshes are moved to world space into a chunk of
+// the device's dynamic vertex buffer as they are added, then drawn together.
+class DynamicBatcher
+{
+public:
+    explicit DynamicBatcher(GfxDevice& device) : m_Device(device) {}
+    // Opens a chunk for the masked channels of the format's layout; false when none is available.
+    bool Begin(const BatchMeshData& format, uint32_t channelMask, uint32_t vertexCapacity, uint32_t indexCapacity, int topology);
+    // Nothing without an open chunk or room for the mesh.
+    void AddMesh(const Matrix4x4f& matrix, const BatchMeshData& mesh, const BatchSubMesh& subMesh);
+    // Draws the chunk with the identity matrix and counts the batch in the frame statistics.
+    void End(int transformType);
+
+private:
+    GfxDevice& m_Device;
+    bool m_Open = false;
+    uint64_t m_StartNanoseconds = 0;
+    int32_t m_Topology = 0;
+    uint32_t m_VertexCapacity = 0, m_IndexCapacity = 0;
+    uint32_t m_Vertices = 0, m_Indices = 0, m_Meshes = 0;
+    uint8_t* m_VertexWrite = nullptr;
+    uint16_t* m_IndexWrite = nullptr;
+    DynamicBatchLayout m_Layout;
+};

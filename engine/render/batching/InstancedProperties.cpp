@@ -134,12 +134,12 @@ void GetInstancedMatrices(const Matrix4x4f& objectToWorld, float* out32)
     std::memcpy(out32 + 16, inverse.m_Data, 64);
 }
 
-const float* SheetValue(const ShaderPropertySheet& sheet, int index, int element, int shape)
+const float* InstancedSheetValue(const ShaderPropertySheet& sheet, int index, int element, int shape)
 {
     return reinterpret_cast<const float*>(sheet.GetValueAddress(index)) + size_t(element) * ShapeFloatCount(shape);
 }
 
-const ShaderPropertySheet* BlockSheet(const BatchNode& node, uint32_t subMesh, uint32_t& layoutHash)
+const ShaderPropertySheet* InstancedBlockSheet(const BatchNode& node, uint32_t subMesh, uint32_t& layoutHash)
 {
     const BatchPropertyBlock& block = GetNodePropertyBlock(node, subMesh);
     layoutHash = block.layoutHash;
@@ -151,7 +151,7 @@ const float* InstancedFallback(const InstancedProperty& entry, const ShaderPrope
 {
     int index = -1;
     if (material != nullptr && (index = material->FindProperty(entry.name, entry.Shape())) >= 0)
-        return SheetValue(*material, index, 0, entry.Shape());
+        return InstancedSheetValue(*material, index, 0, entry.Shape());
     return entry.builtinIndex == kBuiltinOcclusion ? kInstancedOnes : kInstancedZeros;
 }
 
@@ -170,16 +170,16 @@ void FillGenericFromNodes(const InstancedProperty& entry, const InstancedTarget&
     {
         uint32_t subMesh = 0;
         uint32_t stretchHash = 0;
-        const ShaderPropertySheet* sheet = BlockSheet(instanceNode(k, subMesh), subMesh, stretchHash);
+        const ShaderPropertySheet* sheet = InstancedBlockSheet(instanceNode(k, subMesh), subMesh, stretchHash);
         const int found = sheet != nullptr ? sheet->FindProperty(entry.name, shape) : -1;
         const float* fallback = InstancedFallback(entry, material);
         uint32_t hash = stretchHash;
         do
         {
-            const ShaderPropertySheet* own = BlockSheet(instanceNode(k, subMesh), subMesh, hash);
+            const ShaderPropertySheet* own = InstancedBlockSheet(instanceNode(k, subMesh), subMesh, hash);
             if (hash != stretchHash)
                 break;
-            target.Write(k, found >= 0 && own != nullptr ? SheetValue(*own, found, 0, shape) : fallback);
+            target.Write(k, found >= 0 && own != nullptr ? InstancedSheetValue(*own, found, 0, shape) : fallback);
             ++k;
         } while (k < count);
     }
@@ -196,7 +196,7 @@ int FillGenericFromArrays(const InstancedProperty& entry, const InstancedTarget&
     {
         const int elements = block->GetElementCount(index);
         for (uint32_t i = first; i < first + uint32_t(count) && i < uint32_t(elements); ++i, ++covered)
-            target.Write(int(i - first), SheetValue(*block, index, int(i), shape));
+            target.Write(int(i - first), InstancedSheetValue(*block, index, int(i), shape));
     }
     const float* fallback = InstancedFallback(entry, material);
     for (int k = covered; k < count; ++k)
@@ -353,7 +353,7 @@ bool FillBuiltinFromArrays(int builtin, bool isBlock, const InstancedTarget& tar
             continue;
         }
         Matrix4x4f matrix;
-        std::memcpy(matrix.m_Data, SheetValue(*block, index, int(i), kInstancedMatrix), 64);
+        std::memcpy(matrix.m_Data, InstancedSheetValue(*block, index, int(i), kInstancedMatrix), 64);
         GetInstancedMatrices(matrix, values);
         target.Write(k, builtin == kBuiltinWorldToObject ? values + 16 : values);
     }
@@ -374,7 +374,7 @@ void ApplyOcclusionChannel(const InstancedTarget& target, uint32_t first, int co
     const size_t elementSize = target.dataType == kInstancedHalf ? 2 : 4;
     for (uint32_t i = first; i < end; ++i)
     {
-        const float value = SheetValue(*block, occlusion, int(i), kInstancedVector)[data.occlusionChannel & 3];
+        const float value = InstancedSheetValue(*block, occlusion, int(i), kInstancedVector)[data.occlusionChannel & 3];
         WriteInstancedValue(target.At(int(i - first)) + 3 * elementSize, target.dataType, 1, &value);
     }
 }

@@ -11,7 +11,7 @@ namespace
 {
 constexpr uint32_t kXRStateFormat = InputFourCC("XRS0");
 
-void AppendJsonText(core::string& out, const core::string& text)
+void AppendXRJsonText(core::string& out, const core::string& text)
 {
     out += "\"";
     for (size_t i = 0; i < text.size(); ++i)
@@ -33,22 +33,22 @@ void AppendJsonText(core::string& out, const core::string& text)
 core::string BuildXRCapabilities(const XRInputDevice& device)
 {
     core::string out = "{\"deviceName\":";
-    AppendJsonText(out, device.name);
+    AppendXRJsonText(out, device.name);
     out += ",\"manufacturer\":";
-    AppendJsonText(out, device.manufacturer);
+    AppendXRJsonText(out, device.manufacturer);
     out += ",\"serialNumber\":";
-    AppendJsonText(out, device.serial);
+    AppendXRJsonText(out, device.serial);
     out += FormatString(",\"deviceRole\":%d,\"deviceId\":%llu,\"inputFeatures\":[", device.role, (unsigned long long)device.id);
     for (size_t f = 0; f < device.features.size(); ++f)
     {
         const XRInputFeature& feature = device.features[f];
         out += f == 0 ? "{\"name\":" : ",{\"name\":";
-        AppendJsonText(out, feature.name);
+        AppendXRJsonText(out, feature.name);
         out += ",\"usageHints\":[";
         for (size_t u = 0; u < feature.usages.size(); ++u)
         {
             out += u == 0 ? "{\"content\":" : ",{\"content\":";
-            AppendJsonText(out, feature.usages[u].content);
+            AppendXRJsonText(out, feature.usages[u].content);
             out += FormatString(",\"id\":%u}", feature.usages[u].id);
         }
         out += FormatString("],\"featureType\":%d,\"customSize\":%u}", feature.type, feature.customSize);
@@ -88,13 +88,13 @@ RuntimeInitializeAndCleanup s_XRInputListeners(CreateXRInputListeners, DestroyXR
 core::string BuildXRDeviceDescription(const XRInputDevice& device)
 {
     core::string out = "{\"interface\":\"XRInputV1\",\"type\":\"\",\"product\":";
-    AppendJsonText(out, device.name);
+    AppendXRJsonText(out, device.name);
     out += ",\"manufacturer\":";
-    AppendJsonText(out, device.manufacturer);
+    AppendXRJsonText(out, device.manufacturer);
     out += ",\"serial\":";
-    AppendJsonText(out, device.serial);
+    AppendXRJsonText(out, device.serial);
     out += ",\"version\":\"\",\"capabilities\":";
-    AppendJsonText(out, BuildXRCapabilities(device));
+    AppendXRJsonText(out, BuildXRCapabilities(device));
     out += "}";
     return out;
 }

@@ -28,7 +28,7 @@ void InstallXRStep(const char* name, PlayerLoopStepTable::NativeStepFunction fun
             GetPlayerLoopStepTable().nativeSteps[step] = function;
 }
 
-core::string LowerAscii(const char* text)
+core::string LowerXRDescriptorID(const char* text)
 {
     core::string lower(text);
     for (size_t i = 0; i < lower.size(); ++i)
@@ -141,11 +141,11 @@ void RegisterXRSubsystemDescriptor(const void* record)
     std::memcpy(&id, descriptor.record, sizeof(id));
     if (id == nullptr)
         return;
-    descriptor.id = LowerAscii(id);
+    descriptor.id = LowerXRDescriptorID(id);
     const BuildSettings* build = GetBuildSettings();
     bool enabled = false;
     for (size_t i = 0; build != nullptr && i < build->enabledVRDevices.size() && !enabled; ++i)
-        enabled = LowerAscii(build->enabledVRDevices[i].c_str()) == descriptor.id;
+        enabled = LowerXRDescriptorID(build->enabledVRDevices[i].c_str()) == descriptor.id;
     if (!enabled)
         return;
     for (auto it = s_XRDescriptors.begin(); it != s_XRDescriptors.end(); ++it)

@@ -203,3 +203,27 @@ TEST_F(BatchingFixture, ContiguousStaticSubMeshesDrawAsOneRange)
     EXPECT_EQ(8u, device.draws[0][0].vertexCount);
 }
 } // namespace
+
+namespace
+{
+TEST_F(BatchingFixture, CallerBuiltBatchesExpandQuadsAndCountTheirMeshes)
+{
+    TestMesh quad(4, 2, 4);
+    DynamicBatcher batcher(device);
+    ASSERT_TRUE(batcher.Begin(quad.data, 0x7, 8, 8, 2));   // room for two quads
+    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);
+    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);
+    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);   // no room left: dropped
+    batcher.End(0);
+    ASSERT_EQ(1u, device.draws.size());
+    EXPECT_EQ(12u, device.draws[0][0].indexCount);
+    EXPECT_EQ(0, device.draws[0][0].topology);
+    const DeviceFrameStats& stats = device.GetFrameStats();
+    EXPECT_EQ(1, stats.dynamicBatches);
+    EXPECT_EQ(2, stats.dynamicBatchedDraws);
+    EXPECT_EQ(4u, stats.dynamicBatchedPrimitives);
+    EXPECT_EQ(8u, stats.dynamicBatchedVertices);
+    batcher.End(0);   // closed: nothing more
+    EXPECT_EQ(1u, device.draws.size());
+}
+} // namespace

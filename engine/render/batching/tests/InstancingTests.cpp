@@ -22,7 +22,7 @@ struct MemberDesc
     int rows, cols, offset;
 };
 
-GpuProgramStructParam StructArray(int arraySize, int structSize, std::initializer_list<MemberDesc> members, int index = 0)
+GpuProgramStructParam InstancingStructArray(int arraySize, int structSize, std::initializer_list<MemberDesc> members, int index = 0)
 {
     GpuProgramStructParam array;
     array.name = GetShaderPropertyID("InstanceArray");
@@ -43,7 +43,7 @@ GpuProgramConstantBuffer& AddInstancingBuffer(GpuProgramParameters& program, con
     return buffer;
 }
 
-void SetCaps(int32_t renderer, int maxConstantBufferSize, const char* rendererString = "")
+void SetInstancingTestCaps(int32_t renderer, int maxConstantBufferSize, const char* rendererString = "")
 {
     GraphicsCaps caps;
     caps.shaderCaps |= 1u << 11;
@@ -66,7 +66,7 @@ protected:
     {
         GpuProgramParameters& program = m_Programs.emplace_back();
         AddInstancingBuffer(program, "RederInstancing_Props", 80 * arraySize)
-            .structs.push_back(StructArray(arraySize, 80, {{"_Color", kShaderParamFloat, 1, 4, 0}, {"reder_ObjectToWorldArray", kShaderParamFloat, 4, 4, 16}}));
+            .structs.push_back(InstancingStructArray(arraySize, 80, {{"_Color", kShaderParamFloat, 1, 4, 0}, {"reder_ObjectToWorldArray", kShaderParamFloat, 4, 4, 16}}));
         const GpuProgramParameters* programs[] = {&program};
         InstancingBatcher batcher;
         batcher.Build(programs, 1);
@@ -78,15 +78,15 @@ protected:
 
 TEST_F(InstancingTest, LayoutKeepsRuntimeSizingOnlyForOneArrayDeclaredWithTwoElements)
 {
-    SetCaps(kGfxRendererOpenGLES3x, 65536);
+    SetInstancingTestCaps(kGfxRendererOpenGLES3x, 65536);
     InstancingBatcher one = BuildColorAndMatrix(2);
     EXPECT_TRUE(one.IsRuntimeSized());
     EXPECT_EQ(65536u / 80u, one.GetMaxInstances());
 
     GpuProgramParameters program;
     GpuProgramConstantBuffer& buffer = AddInstancingBuffer(program, "RederInstancing_Two", 4096);
-    buffer.structs.push_back(StructArray(100, 16, {{"_Color", kShaderParamFloat, 1, 4, 0}}));
-    buffer.structs.push_back(StructArray(40, 16, {{"_Tint", kShaderParamFloat, 1, 4, 0}}, 1600));
+    buffer.structs.push_back(InstancingStructArray(100, 16, {{"_Color", kShaderParamFloat, 1, 4, 0}}));
+    buffer.structs.push_back(InstancingStructArray(40, 16, {{"_Tint", kShaderParamFloat, 1, 4, 0}}, 1600));
     const GpuProgramParameters* programs[] = {&program};
     InstancingBatcher two;
     two.Build(programs, 1);
@@ -96,9 +96,9 @@ TEST_F(InstancingTest, LayoutKeepsRuntimeSizingOnlyForOneArrayDeclaredWithTwoEle
 
 TEST_F(InstancingTest, InstancesPerDrawComeFromTheBufferLimitAndTheLastPropertysStride)
 {
-    SetCaps(kGfxRendererMetal, 65536);
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
     GpuProgramParameters program;
-    AddInstancingBuffer(program, "RederInstancing_M", 128).structs.push_back(StructArray(2, 64, {{"reder_ObjectToWorldArray", kShaderParamFloat, 4, 4, 0}}));
+    AddInstancingBuffer(program, "RederInstancing_M", 128).structs.push_back(InstancingStructArray(2, 64, {{"reder_ObjectToWorldArray", kShaderParamFloat, 4, 4, 0}}));
     const GpuProgramParameters* programs[] = {&program, nullptr};
     InstancingBatcher batcher;
     batcher.Build(programs, 2);
@@ -108,9 +108,9 @@ TEST_F(InstancingTest, InstancesPerDrawComeFromTheBufferLimitAndTheLastPropertys
 
 TEST_F(InstancingTest, AZeroStrideLastPropertyDrawsWithoutInstancing)
 {
-    SetCaps(kGfxRendererMetal, 65536);
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
     GpuProgramParameters program;
-    AddInstancingBuffer(program, "RederInstancing_Z", 32).structs.push_back(StructArray(2, 0, {{"_Empty", kShaderParamFloat, 0, 0, 0}}));
+    AddInstancingBuffer(program, "RederInstancing_Z", 32).structs.push_back(InstancingStructArray(2, 0, {{"_Empty", kShaderParamFloat, 0, 0, 0}}));
     const GpuProgramParameters* programs[] = {&program};
     InstancingBatcher batcher;
     batcher.Build(programs, 1);
@@ -121,7 +121,7 @@ TEST_F(InstancingTest, AZeroStrideLastPropertyDrawsWithoutInstancing)
 
 TEST_F(InstancingTest, PlainArraysInAnInstancingBufferAreIgnoredWithAWarning)
 {
-    SetCaps(kGfxRendererMetal, 65536);
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
     GpuProgramParameters program;
     GpuProgramConstantBuffer& buffer = AddInstancingBuffer(program, "RederInstancing_X", 64);
     buffer.values.push_back({GetShaderPropertyID("_Plain"), 0, 4, kShaderParamFloat, 1, 4, 0});
@@ -135,7 +135,7 @@ TEST_F(InstancingTest, PlainArraysInAnInstancingBufferAreIgnoredWithAWarning)
 
 TEST_F(InstancingTest, FixedLimitSizesABatchForRoundedInstancesInWholeBlocks)
 {
-    SetCaps(kGfxRendererOpenGLES3x, 65536, "Adreno (TM) 540");
+    SetInstancingTestCaps(kGfxRendererOpenGLES3x, 65536, "Adreno (TM) 540");
     InstancingBatcher batcher = BuildColorAndMatrix(2);
     ASSERT_EQ(128u, batcher.GetMaxInstances());
     BatchTestDevice device;
@@ -152,9 +152,9 @@ TEST_F(InstancingTest, FixedLimitSizesABatchForRoundedInstancesInWholeBlocks)
 
 TEST_F(InstancingTest, SheetsWithTexturesOrPlainUniformsAreNotInstanceable)
 {
-    SetCaps(kGfxRendererMetal, 65536);
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
     GpuProgramParameters program;
-    AddInstancingBuffer(program, "RederInstancing_P", 32).structs.push_back(StructArray(2, 16, {{"_Color", kShaderParamFloat, 1, 4, 0}}));
+    AddInstancingBuffer(program, "RederInstancing_P", 32).structs.push_back(InstancingStructArray(2, 16, {{"_Color", kShaderParamFloat, 1, 4, 0}}));
     program.values.push_back({GetShaderPropertyID("_Cutoff"), 0, 0, kShaderParamFloat, 1, 1, 0});
     const GpuProgramParameters* programs[] = {&program};
     InstancingBatcher batcher;
@@ -180,7 +180,7 @@ bool SetupForDraw(void* userData, const BatchNode&, uint32_t, DrawBuffersRange& 
 
 TEST_F(InstancingTest, NodeRunsAreCutIntoBlocksAndBatchesWithTheirBaseInstance)
 {
-    SetCaps(kGfxRendererNull, 65536);   // declared sizes: 250 instances per draw
+    SetInstancingTestCaps(kGfxRendererNull, 65536);   // declared sizes: 250 instances per draw
     InstancingBatcher batcher = BuildColorAndMatrix(250);
     ASSERT_EQ(250u, batcher.GetMaxInstances());
     std::vector<BatchNode> nodes(1000);
@@ -218,7 +218,7 @@ TEST_F(InstancingTest, NodeRunsAreCutIntoBlocksAndBatchesWithTheirBaseInstance)
 
 TEST_F(InstancingTest, SheetDrawsFillEachBatchFromTheArrays)
 {
-    SetCaps(kGfxRendererNull, 65536);
+    SetInstancingTestCaps(kGfxRendererNull, 65536);
     InstancingBatcher batcher = BuildColorAndMatrix(4);
     ShaderPropertySheet* sheet = REDER_NEW(ShaderPropertySheet, kMemTempAlloc)(kMemTempAlloc);
     std::vector<Matrix4x4f> matrices(6);

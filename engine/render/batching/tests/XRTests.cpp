@@ -86,7 +86,7 @@ public:
     std::vector<uint32_t> commands;
 };
 
-void AddFeature(XRInputDevice& device, const char* usage, int32_t type, const void* value, size_t size)
+void AddXRFeature(XRInputDevice& device, const char* usage, int32_t type, const void* value, size_t size)
 {
     XRInputFeature feature;
     feature.name = usage;
@@ -147,8 +147,8 @@ TEST_F(XRInputTest, LeftHandAxesAndButtonsReachTheLegacyInputManager)
     left.id = 1;
     const float stick[2] = {0.25f, 0.5f};
     const uint8_t pressed = 1;
-    AddFeature(left, "Primary2DAxis", kXRFeatureAxis2D, stick, sizeof(stick));
-    AddFeature(left, "PrimaryButton", kXRFeatureButton, &pressed, 1);
+    AddXRFeature(left, "Primary2DAxis", kXRFeatureAxis2D, stick, sizeof(stick));
+    AddXRFeature(left, "PrimaryButton", kXRFeatureButton, &pressed, 1);
     Connect(left);
     GetXRInputRegistry().Update(0);
     ASSERT_EQ(2u, input.axes.size());
@@ -176,8 +176,8 @@ TEST_F(XRInputTest, RemovingATrackedDeviceReportsTrackingLostThenRemoval)
     head.role = 1;
     head.id = 2;
     const float position[3] = {};
-    AddFeature(head, "CenterEyePosition", kXRFeatureAxis, position, 4);
-    AddFeature(head, "CameraPosition", kXRFeatureAxis, position, 4);
+    AddXRFeature(head, "CenterEyePosition", kXRFeatureAxis, position, 4);
+    AddXRFeature(head, "CameraPosition", kXRFeatureAxis, position, 4);
     Connect(head);
     ASSERT_EQ(2u, tracking.GetNodeCount());
     EXPECT_EQ("Headset - Center Eye", std::string(tracking.GetNodeName(0).c_str()));
@@ -218,7 +218,7 @@ TEST_F(XRInputTest, InputSystemDevicesSendChangedStatesAndAnswerCommands)
     device.id = 3;
     device.role = 4;
     const uint8_t button = 0;
-    AddFeature(device, "ButtonId0", kXRFeatureButton, &button, 1);
+    AddXRFeature(device, "ButtonId0", kXRFeatureButton, &button, 1);
     XRToISXDevice isx(device);
     ASSERT_NE(0, isx.GetInputDeviceID());
     EXPECT_NE(std::string::npos, GetInputDeviceDescription(isx.GetInputDeviceID()).find("\"product\":\"Tracker \\\"A\\\"\""));
