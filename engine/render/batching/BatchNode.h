@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "engine/core/math/Matrix4x4.h"
 
-class GfxBuffer;
+struct GfxBuffer;
 class ShaderPropertySheet;
 class SharedMeshData;
 struct BatchNode;
