@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <xxhash.h>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/input/InputManager.h"
@@ -341,13 +342,26 @@ void XRInputManager::Update(int phase)
     m_Current = 1 - m_Current;
 }
 
+namespace
+{
+void MarkXRTrackingReady(void* tracking)
+{
+    static_cast<XRInputTracking*>(tracking)->SetReady();
+}
+} // namespace
+
+// Scripts can take events once their assemblies are loaded or a scene has loaded.
 XRInputTracking::XRInputTracking()
 {
     GetXRInputRegistry().AddListener(this);
+    GetGlobalCallbacks().didLoadScriptingAssemblies.RegisterCallback(MarkXRTrackingReady, this);
+    GetGlobalCallbacks().afterLevelLoad.RegisterCallback(MarkXRTrackingReady, this);
 }
 
 XRInputTracking::~XRInputTracking()
 {
+    GetGlobalCallbacks().afterLevelLoad.UnregisterCallback(MarkXRTrackingReady, this);
+    GetGlobalCallbacks().didLoadScriptingAssemblies.UnregisterCallback(MarkXRTrackingReady, this);
     GetXRInputRegistry().RemoveListener(this);
 }
 

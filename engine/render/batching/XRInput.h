@@ -169,7 +169,7 @@ public:
     void DeviceConnected(const XRInputDevice& device) override;
     void DeviceDisconnected(const XRInputDevice& device) override;
     void Update(int phase) override;
-    // Nothing reaches scripts before scripts are loaded or a scene has loaded.
+    // Nothing reaches scripts before this: the scripting assemblies or a scene have loaded.
     void SetReady() { m_Ready = true; }
     void SetSink(XRTrackingEventSink sink) { m_Sink = sink; }
     size_t GetNodeCount() const { return m_Nodes.size(); }

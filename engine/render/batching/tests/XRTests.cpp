@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/input/NativeInput.h"
@@ -183,7 +184,7 @@ TEST_F(XRInputTest, RemovingATrackedDeviceReportsTrackingLostThenRemoval)
     EXPECT_EQ("Headset - Center Eye", std::string(tracking.GetNodeName(0).c_str()));
     tracking.Update(1);
     EXPECT_TRUE(events.empty());   // not before scripts can take them
-    tracking.SetReady();
+    GetGlobalCallbacks().afterLevelLoad.InvokeCallbacks();
     tracking.Update(1);
     ASSERT_EQ(4u, events.size());   // two added, then two acquired (no "IsTracked": tracked)
     EXPECT_EQ(0, events[0].type);
