@@ -30,6 +30,7 @@
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
+#include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -69,6 +70,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&ScriptMapper::RegisterClass, "Shaders"},
     {&Material::RegisterClass, "Shaders"},
     {&ComputeShader::RegisterClass, "Shaders"},
+    {&ShaderVariantCollection::RegisterClass, "Shaders"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogSystem.h"
+#include "engine/materials/GrabPasses.h"
+#include "engine/render/batching/CommandBufferExecution.h"
+#include "engine/render/batching/tests/BatchTestDevice.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+
+namespace
+{
+// Two-pass materials, one node per renderer entry, and a pool of numbered textures.
+class TestCommandEnvironment : public CommandBufferEnvironment, public GrabPassEnvironment
+{
+public:
+    bool ResolveMaterial(int32_t instanceID, CommandBufferMaterial& out) override
+    {
+        out.passCount = 2;
+        out.name = "Test " + std::to_string(instanceID);
+        return true;
+    }
+    int32_t ApplyPass(const CommandBufferMaterial&, int pass, ShaderPassContext&, ShaderLabSubProgram*[6]) override
+    {
+        applied.push_back(pass);
+        return 1;
+    }
+    int32_t MakeRenderNode(const CommandBufferRendererEntry&, const CommandBufferMaterial*, dynamic_array<BatchNode>& queue) override
+    {
+        BatchNode& node = queue.emplace_back();
+        node.mesh = &mesh;
+        return int32_t(queue.size() - 1);
+    }
+
+    const GrabCameraInfo* GetCurrentCamera() override { return nullptr; }
+    const GrabTargetInfo* GetActiveTarget() override { return nullptr; }
+    int32_t GetBackBufferFormat() override { return 0; }
+    GrabRenderTexture* GetTemporary(const GrabTextureDesc&) override
+    {
+        textures.push_back(GrabRenderTexture{int32_t(textures.size() + 100), 4, 4, false});
+        return &textures.back();
+    }
+    void ReleaseTemporary(GrabRenderTexture* texture) override { released.push_back(texture->textureID); }
+    void CopyFromCurrentTarget(GrabRenderTexture&, const GrabRect&) override {}
+
+    std::vector<int> applied;
+    std::vector<GrabRenderTexture> textures = std::vector<GrabRenderTexture>(0);
+    std::vector<int32_t> released;
+    BatchSubMesh subMesh{0, 3, 0, 0, 0, 0, 0, 3};
+    BatchMeshData mesh = [this] {
+        BatchMeshData data;
+        data.subMeshes = &subMesh;
+        data.subMeshCount = 1;
+        return data;
+    }();
+};
+
+class CommandBufferTest : public testing::Test
+{
+protected:
+    CommandBufferTest() : buffer(RenderingCommandBuffer::Create(kMemTempAlloc))
+    {
+        environment.textures.reserve(16);
+        buffer->name = "Effects";
+        execution.device = &device;
+        execution.pass = &pass;
+        execution.nodes = &nodes;
+        execution.pool = &environment;
+        execution.environment = &environment;
+    }
+    ~CommandBufferTest() override
+    {
+        buffer->Release();
+        ClearLogStringOnce();
+    }
+    void Run() { ExecuteCommandBuffer(*buffer, execution); }
+    void AppendFloat(const char* name, float value)
+    {
+        const struct
+        {
+            int32_t name;
+            float value;
+        } record{GetShaderPropertyID(name), value};
+        buffer->Append(kCommandFloat, record);
+    }
+
+    BatchTestDevice device;
+    ShaderPassContext pass;
+    dynamic_array<BatchNode> nodes{kMemTempAlloc};
+    TestCommandEnvironment environment;
+    CommandBufferExecution execution;
+    RenderingCommandBuffer* buffer;
+};
+
+TEST_F(CommandBufferTest, AnEmptyStreamChangesNoDeviceState)
+{
+    Run();
+    EXPECT_TRUE(device.GetTrace().empty());
+}
+
+TEST_F(CommandBufferTest, AnUnknownKindEndsTheBufferAfterTheEarlierCommands)
+{
+    AppendFloat("_Strength", 2.0f);
+    buffer->Append(kCommandViewport, RectInt{1, 2, 3, 4});
+    buffer->AppendKind(50);
+    AppendFloat("_After", 1.0f);
+    LogCapture log;
+    Run();
+    EXPECT_TRUE(log.HasMessage("Unknown RenderingCommandBuffer command: 50 (previous command: 16) in Effects"));
+    EXPECT_GE(pass.properties.FindProperty(GetShaderPropertyID("_Strength"), kShaderPropFloat), 0);
+    EXPECT_LT(pass.properties.FindProperty(GetShaderPropertyID("_After"), kShaderPropFloat), 0);
+    EXPECT_EQ(1u, device.TraceOf({"SetViewport"}).size());
+    // The saved matrices come back after the buffer.
+    EXPECT_EQ(1u, device.TraceOf({"SetWorldMatrix"}).size());
+}
+
+TEST_F(CommandBufferTest, DrawMeshDrawsEveryPassOrRefusesAPassOutOfRange)
+{
+    buffer->materials.push_back(7);
+    buffer->renderers.push_back({0, 1, 0, 0});
+    struct Case
+    {
+        int16_t pass;
+        std::vector<int> applied;
+        bool logged;
+    };
+    const Case cases[] = {{-1, {0, 1}, false}, {1, {1}, false}, {2, {}, true}};
+    for (const Case& c : cases)
+    {
+        buffer->Clear();
+        buffer->materials.push_back(7);
+        buffer->renderers.push_back({0, 1, 0, 0});
+        struct
+        {
+            Matrix4x4f matrix;
+            int32_t material;
+            int16_t subMesh, pass;
+            int32_t block, renderer;
+        } record{Matrix4x4f(), 0, 0, c.pass, -1, 0};
+        buffer->Append(kCommandDrawMesh, record);
+        environment.applied.clear();
+        device.draws.clear();
+        LogCapture log;
+        Run();
+        EXPECT_EQ(c.applied, environment.applied) << c.pass;
+        EXPECT_EQ(c.applied.size(), device.draws.size());
+        EXPECT_EQ(c.logged, log.HasMessage("RenderingCommandBuffer: invalid pass index 2 in DrawMesh"));
+    }
+}
+
+TEST_F(CommandBufferTest, ReleasingATemporaryMovesTheLastPairIntoItsSlot)
+{
+    const char* names[] = {"_TempA", "_TempB", "_TempC"};
+    for (const char* name : names)
+    {
+        struct
+        {
+            int32_t name;
+            GrabTextureDesc desc;
+            int32_t mode;
+            uint8_t extra[8];
+            int32_t filter;
+            uint8_t stereo;
+        } record{GetShaderPropertyID(name), GrabTextureDesc(), 0, {}, 1, 0};
+        buffer->Append(kCommandGetTemporary, record);
+    }
+    buffer->Append(kCommandReleaseTemporary, GetShaderPropertyID("_TempA"));
+    std::vector<CommandBufferTemporary> temporaries;
+    execution.temporaries = &temporaries;
+    Run();
+    ASSERT_EQ(2u, temporaries.size());
+    EXPECT_EQ(GetShaderPropertyID("_TempC"), temporaries[0].name);
+    EXPECT_EQ(GetShaderPropertyID("_TempB"), temporaries[1].name);
+    EXPECT_EQ(std::vector<int32_t>{100}, environment.released);
+
+    // Without a caller's list the state gives its own temporaries back at the end.
+    execution.temporaries = nullptr;
+    environment.released.clear();
+    Run();
+    EXPECT_EQ(3u, environment.released.size());   // the one released by the buffer, then the two it kept
+}
+
+TEST_F(CommandBufferTest, OnlyBuffersForAnotherQueueReportCommandsUnfitForAsyncCompute)
+{
+    AppendFloat("_Strength", 2.0f);
+    for (int32_t queue : {3, 2})
+    {
+        buffer->queueValue = queue;
+        LogCapture log;
+        Run();
+        EXPECT_EQ(queue != 3, log.HasMessage("Command buffer Effects contains at least one command (command type: 25) that is not suitable to be executed in async compute: (previous command: 50)"));
+    }
+}
+
+TEST_F(CommandBufferTest, ArrayRecordsLongerThanTheStreamEndTheBuffer)
+{
+    AppendFloat("_Before", 1.0f);
+    buffer->AppendKind(kCommandVectorArray);
+    const int32_t header[2] = {GetShaderPropertyID("_Points"), 1000000};
+    buffer->AppendBytes(header, sizeof(header));
+    buffer->AppendBytes(header, sizeof(header));   // far fewer bytes than a million vectors
+    LogCapture log;
+    Run();
+    EXPECT_TRUE(log.HasMessage("RenderingCommandBuffer: command 31 does not fit the stream of Effects"));
+    EXPECT_GE(pass.properties.FindProperty(GetShaderPropertyID("_Before"), kShaderPropFloat), 0);
+    EXPECT_LT(pass.properties.FindProperty(GetShaderPropertyID("_Points"), kShaderPropVector), 0);
+}
+
+TEST(CommandBufferListsTest, CopiesShareNothingAndFlagsAreFound)
+{
+    CommandBufferEventLists lists(25), copy(25);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemTempAlloc);
+    buffer->flags = 1;
+    buffer->queueValue = 2;
+    lists.Add(3, buffer, 1);
+    buffer->Release();
+    copy.CopyFrom(lists);
+    EXPECT_EQ(1, copy.GetBufferCount());
+    EXPECT_TRUE(copy.HasFlaggedBuffer());
+    EXPECT_NE(buffer, copy.GetBuffers(3)[0]);
+    EXPECT_EQ(3, copy.GetBuffers(3)[0]->queueValue);
+}
+} // namespace

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "engine/render/batching/DrawCallBatching.h"
+#include "engine/render/batching/tests/BatchTestDevice.h"
+
+namespace
+{
+std::vector<int> s_DrawnAlone;
+
+void RecordDrawAlone(const BatchNode*, int nodeIndex, uint32_t, int)
+{
+    s_DrawnAlone.push_back(nodeIndex);
+}
+
+// Meshes of one triangle over n vertices, position, normal and tangent packed in stream 0, plus
+// the channels 4 to 6 as two floats each.
+struct TestMesh
+{
+    explicit TestMesh(uint32_t vertexCount, int32_t topology = 0, uint32_t indexCount = 3)
+        : vertices(size_t(vertexCount) * 64, 0), indices(indexCount)
+    {
+        data.channels[0] = {0, 0, 0, 3};
+        data.channels[1] = {0, 12, 0, 3};
+        data.channels[2] = {0, 24, 0, 4};
+        data.channels[4] = {0, 40, 0, 2};
+        data.channels[5] = {0, 48, 0, 2};
+        data.channels[6] = {0, 56, 0, 2};
+        data.streamStrides[0] = 64;
+        data.vertexCount = vertexCount;
+        data.packedStream0 = HasPackedStream0Layout(data.channels);
+        for (uint32_t i = 0; i < indexCount; ++i)
+            indices[i] = uint16_t(i % vertexCount);
+        data.vertices = vertices.data();
+        data.indices = indices.data();
+        subMesh.indexCount = indexCount;
+        subMesh.topology = topology;
+        subMesh.vertexCount = vertexCount;
+        data.subMeshes = &subMesh;
+        data.subMeshCount = 1;
+    }
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    BatchSubMesh subMesh;
+    BatchMeshData data;
+};
+
+struct BatchingFixture : testing::Test
+{
+    BatchingFixture() { s_DrawnAlone.clear(); }
+    ~BatchingFixture() override { device.ReleaseTransientScratchBuffers(); }
+
+    void Draw(std::vector<const TestMesh*> meshes, uint32_t channelMask, std::vector<int32_t> transformTypes = {})
+    {
+        nodes.assign(meshes.size(), BatchNode());
+        entries.clear();
+        for (size_t i = 0; i < meshes.size(); ++i)
+        {
+            nodes[i].mesh = &meshes[i]->data;
+            nodes[i].draw = RecordDrawAlone;
+            nodes[i].transformType = i < transformTypes.size() ? transformTypes[i] : 0;
+            entries.push_back({uint32_t(i), 0});
+        }
+        BatchRun run;
+        run.nodes = nodes.data();
+        run.entries = entries.data();
+        run.count = int32_t(entries.size());
+        run.channelMask = channelMask;
+        RenderBatchedMeshes(device, run);
+    }
+    size_t BatchedDraws() const { return device.TraceOf({"DrawBuffersWithOffsets"}).size(); }
+
+    BatchTestDevice device;
+    std::vector<BatchNode> nodes;
+    std::vector<BatchNodeEntry> entries;
+};
+
+TEST_F(BatchingFixture, VertexAndChannelLimitsDecideWhatIsBatched)
+{
+    struct Case
+    {
+        uint32_t vertices;
+        uint32_t channelMask;
+        bool batched;
+    };
+    const Case cases[] = {
+        {300, 0x7, true}, {301, 0x7, false},            // 300 x 3 channels is the most
+        {225, 0x51, true}, {230, 0x51, false},          // position, 4 and 6 count 4 with 5
+    };
+    for (const Case& c : cases)
+    {
+        s_DrawnAlone.clear();
+        device.ClearTrace();
+        TestMesh a(c.vertices), b(c.vertices);
+        Draw({&a, &b}, c.channelMask);
+        EXPECT_EQ(c.batched ? 1u : 0u, BatchedDraws()) << c.vertices;
+        EXPECT_EQ(c.batched ? 0u : 2u, s_DrawnAlone.size()) << c.vertices;
+    }
+}
+
+TEST_F(BatchingFixture, NegativeScaleAndLoneCandidatesDrawThroughTheirOwnCallback)
+{
+    TestMesh a(10), b(10), c(10);
+    Draw({&a, &b, &c}, 0x7, {0, 4, 0});
+    EXPECT_EQ(0u, BatchedDraws());
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), s_DrawnAlone);
+
+    s_DrawnAlone.clear();
+    Draw({&a}, 0x7);
+    EXPECT_EQ((std::vector<int>{0}), s_DrawnAlone);
+}
+
+TEST_F(BatchingFixture, DynamicBatchesMoveVerticesAndOffsetIndices)
+{
+    TestMesh a(3), b(3);
+    const float one = 1.0f;
+    std::memcpy(b.vertices.data(), &one, 4);
+    nodes.assign(2, BatchNode());
+    entries = {{0, 0}, {1, 0}};
+    const TestMesh* meshes[] = {&a, &b};
+    for (size_t i = 0; i < 2; ++i)
+        nodes[i].mesh = &meshes[i]->data;
+    nodes[1].worldMatrix.Get(0, 3) = 5.0f;
+    BatchRun run;
+    run.nodes = nodes.data();
+    run.entries = entries.data();
+    run.count = 2;
+    run.channelMask = 0x3;   // positions and normals: 24-byte vertices
+    RenderBatchedMeshes(device, run);
+    ASSERT_EQ(1u, BatchedDraws());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5}), device.batchIndices);
+    ASSERT_EQ(6u * 24u, device.batchVertices.size());
+    float x = 0;
+    std::memcpy(&x, device.batchVertices.data() + 3 * 24, 4);
+    EXPECT_EQ(6.0f, x);
+}
+
+TEST_F(BatchingFixture, StripsAreJoinedAndPaddedToEvenLength)
+{
+    const uint16_t strip[5] = {0, 1, 2, 3, 4};
+    std::vector<uint16_t> out(32, 0xFFFF);
+    uint32_t written = CopyIndicesWithOffset(out.data(), strip, 0, 5, 0, 0, true);
+    written += CopyIndicesWithOffset(out.data() + written, strip, 0, 5, 0, 5, true);
+    written += CopyIndicesWithOffset(out.data() + written, strip, 0, 5, 0, 10, true);
+    EXPECT_EQ(22u, written);
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 4, 4, 5, 5, 6, 7, 8, 9, 9}), std::vector<uint16_t>(out.begin(), out.begin() + 14));
+
+    TestMesh a(5, 1, 5), b(5, 1, 5), c(5, 1, 5);
+    Draw({&a, &b, &c}, 0x7);
+    ASSERT_EQ(1u, BatchedDraws());
+    EXPECT_NE(std::string::npos, device.TraceOf({"DrawBuffersWithOffsets"})[0].find("indices 22"));
+}
+
+TEST_F(BatchingFixture, PackedStreamZeroLayouts)
+{
+    auto layout = [](auto change) {
+        BatchVertexChannel channels[kBatchChannelCount] = {};
+        channels[0] = {0, 0, 0, 3};
+        channels[1] = {0, 12, 0, 3};
+        channels[2] = {0, 24, 0, 4};
+        channels[3] = {0, 40, 0, 2};
+        change(channels);
+        return HasPackedStream0Layout(channels);
+    };
+    EXPECT_TRUE(layout([](BatchVertexChannel*) {}));
+    EXPECT_FALSE(layout([](BatchVertexChannel* c) { c[1].stream = 1; }));
+    EXPECT_FALSE(layout([](BatchVertexChannel* c) { c[2].offset = 28; }));
+    EXPECT_FALSE(layout([](BatchVertexChannel* c) {
+        c[2] = {};
+        c[3] = {0, 24, 2, 3};   // three bytes
+    }));
+    EXPECT_FALSE(layout([](BatchVertexChannel* c) {
+        c[2] = {};
+        c[3] = {0, 24, 0, 2};
+        c[4] = {0, 36, 0, 2};   // 4 bytes after the first one ends
+    }));
+}
+
+TEST_F(BatchingFixture, ContiguousStaticSubMeshesDrawAsOneRange)
+{
+    TestMesh shared(8, 0, 12);
+    BatchSubMesh parts[2];
+    parts[0] = {0, 6, 0, 0, 0, 0, 0, 4};
+    parts[1] = {12, 6, 0, 0, 0, 0, 4, 4};
+    shared.data.subMeshes = parts;
+    shared.data.subMeshCount = 2;
+    nodes.assign(2, BatchNode());
+    for (BatchNode& node : nodes)
+    {
+        node.mesh = &shared.data;
+        node.staticBatchID = 7;
+    }
+    entries = {{0, 0}, {1, 1}};
+    BatchRun run;
+    run.nodes = nodes.data();
+    run.entries = entries.data();
+    run.count = 2;
+    run.channelMask = 0x7;
+    RenderBatchedMeshes(device, run);
+    ASSERT_EQ(1u, device.draws.size());
+    ASSERT_EQ(1u, device.draws[0].size());
+    EXPECT_EQ(12u, device.draws[0][0].indexCount);
+    EXPECT_EQ(8u, device.draws[0][0].vertexCount);
+}
+} // namespace
+
+namespace
+{
+TEST_F(BatchingFixture, CallerBuiltBatchesExpandQuadsAndCountTheirMeshes)
+{
+    TestMesh quad(4, 2, 4);
+    DynamicBatcher batcher(device);
+    ASSERT_TRUE(batcher.Begin(quad.data, 0x7, 8, 8, 2));   // room for two quads
+    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);
+    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);
+    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);   // no room left: dropped
+    batcher.End(0);
+    ASSERT_EQ(1u, device.draws.size());
+    EXPECT_EQ(12u, device.draws[0][0].indexCount);
+    EXPECT_EQ(0, device.draws[0][0].topology);
+    const DeviceFrameStats& stats = device.GetFrameStats();
+    EXPECT_EQ(1, stats.dynamicBatches);
+    EXPECT_EQ(2, stats.dynamicBatchedDraws);
+    EXPECT_EQ(4u, stats.dynamicBatchedPrimitives);
+    EXPECT_EQ(8u, stats.dynamicBatchedVertices);
+    batcher.End(0);   // closed: nothing more
+    EXPECT_EQ(1u, device.draws.size());
+}
+} // namespace

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogSystem.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/batching/BatchNode.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/batching/tests/BatchTestDevice.h"
+#include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+
+namespace
+{
+struct MemberDesc
+{
+    const char* name;
+    int32_t dataType;
+    int rows, cols, offset;
+};
+
+GpuProgramStructParam InstancingStructArray(int arraySize, int structSize, std::initializer_list<MemberDesc> members, int index = 0)
+{
+    GpuProgramStructParam array;
+    array.name = GetShaderPropertyID("InstanceArray");
+    array.index = index;
+    array.structSize = structSize;
+    array.arraySize = arraySize;
+    for (const MemberDesc& m : members)
+        array.members.push_back({GetShaderPropertyID(m.name), m.offset, m.dataType, uint8_t(m.rows), uint8_t(m.cols)});
+    return array;
+}
+
+GpuProgramConstantBuffer& AddInstancingBuffer(GpuProgramParameters& program, const char* name, int size)
+{
+    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
+    buffer.name = GetShaderPropertyID(name);
+    buffer.size = size;
+    buffer.usage = 1;
+    return buffer;
+}
+
+void SetInstancingTestCaps(int32_t renderer, int maxConstantBufferSize, const char* rendererString = "")
+{
+    GraphicsCaps caps;
+    caps.shaderCaps |= 1u << 11;
+    caps.maxConstantBufferSize = maxConstantBufferSize;
+    caps.rendererString = rendererString;
+    ComputeInstancingCaps(caps, renderer);
+}
+
+class InstancingTest : public testing::Test
+{
+protected:
+    ~InstancingTest() override
+    {
+        ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
+        ClearLogStringOnce();
+    }
+
+    // A program whose one instancing buffer holds one array of a colour and a matrix (80 bytes).
+    InstancingBatcher BuildColorAndMatrix(int arraySize)
+    {
+        GpuProgramParameters& program = m_Programs.emplace_back();
+        AddInstancingBuffer(program, "RederInstancing_Props", 80 * arraySize)
+            .structs.push_back(InstancingStructArray(arraySize, 80, {{"_Color", kShaderParamFloat, 1, 4, 0}, {"reder_ObjectToWorldArray", kShaderParamFloat, 4, 4, 16}}));
+        const GpuProgramParameters* programs[] = {&program};
+        InstancingBatcher batcher;
+        batcher.Build(programs, 1);
+        return batcher;
+    }
+
+    std::vector<GpuProgramParameters> m_Programs = std::vector<GpuProgramParameters>(0);
+};
+
+TEST_F(InstancingTest, LayoutKeepsRuntimeSizingOnlyForOneArrayDeclaredWithTwoElements)
+{
+    SetInstancingTestCaps(kGfxRendererOpenGLES3x, 65536);
+    InstancingBatcher one = BuildColorAndMatrix(2);
+    EXPECT_TRUE(one.IsRuntimeSized());
+    EXPECT_EQ(65536u / 80u, one.GetMaxInstances());
+
+    GpuProgramParameters program;
+    GpuProgramConstantBuffer& buffer = AddInstancingBuffer(program, "RederInstancing_Two", 4096);
+    buffer.structs.push_back(InstancingStructArray(100, 16, {{"_Color", kShaderParamFloat, 1, 4, 0}}));
+    buffer.structs.push_back(InstancingStructArray(40, 16, {{"_Tint", kShaderParamFloat, 1, 4, 0}}, 1600));
+    const GpuProgramParameters* programs[] = {&program};
+    InstancingBatcher two;
+    two.Build(programs, 1);
+    EXPECT_FALSE(two.IsRuntimeSized());
+    EXPECT_EQ(40u, two.GetMaxInstances());
+}
+
+TEST_F(InstancingTest, InstancesPerDrawComeFromTheBufferLimitAndTheLastPropertysStride)
+{
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
+    GpuProgramParameters program;
+    AddInstancingBuffer(program, "RederInstancing_M", 128).structs.push_back(InstancingStructArray(2, 64, {{"reder_ObjectToWorldArray", kShaderParamFloat, 4, 4, 0}}));
+    const GpuProgramParameters* programs[] = {&program, nullptr};
+    InstancingBatcher batcher;
+    batcher.Build(programs, 2);
+    EXPECT_EQ(1024u, batcher.GetMaxInstances());
+    EXPECT_EQ(1u << 14, batcher.GetBuiltinMask());
+}
+
+TEST_F(InstancingTest, AZeroStrideLastPropertyDrawsWithoutInstancing)
+{
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
+    GpuProgramParameters program;
+    AddInstancingBuffer(program, "RederInstancing_Z", 32).structs.push_back(InstancingStructArray(2, 0, {{"_Empty", kShaderParamFloat, 0, 0, 0}}));
+    const GpuProgramParameters* programs[] = {&program};
+    InstancingBatcher batcher;
+    batcher.Build(programs, 1);
+    EXPECT_FALSE(batcher.HasInstancedData());
+    BatchTestDevice device;
+    EXPECT_FALSE(BindSingleInstance(device, batcher));
+}
+
+TEST_F(InstancingTest, PlainArraysInAnInstancingBufferAreIgnoredWithAWarning)
+{
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
+    GpuProgramParameters program;
+    GpuProgramConstantBuffer& buffer = AddInstancingBuffer(program, "RederInstancing_X", 64);
+    buffer.values.push_back({GetShaderPropertyID("_Plain"), 0, 4, kShaderParamFloat, 1, 4, 0});
+    const GpuProgramParameters* programs[] = {&program};
+    LogCapture log;
+    InstancingBatcher batcher;
+    batcher.Build(programs, 1);
+    EXPECT_TRUE(log.HasMessage("Instancing: CB 'RederInstancing_X' has non-struct arrays. Ignoring."));
+    EXPECT_FALSE(batcher.HasInstancedData());
+}
+
+TEST_F(InstancingTest, FixedLimitSizesABatchForRoundedInstancesInWholeBlocks)
+{
+    SetInstancingTestCaps(kGfxRendererOpenGLES3x, 65536, "Adreno (TM) 540");
+    InstancingBatcher batcher = BuildColorAndMatrix(2);
+    ASSERT_EQ(128u, batcher.GetMaxInstances());
+    BatchTestDevice device;
+    dynamic_array<std::pair<int32_t, int32_t>> sizes(batcher.GetBuffers());
+    InstancedBufferBlocks blocks;
+    batcher.SizeInstancedBuffers(device, blocks, sizes, 40);
+    ASSERT_EQ(1u, device.rebinds.size());
+    EXPECT_EQ(64, device.rebinds[0].flags);
+    EXPECT_EQ(6144, sizes[0].second);   // 64 instances of 80 bytes, in 2048-byte steps
+    EXPECT_EQ(40 * 80, blocks.sizes[0]);
+    JobFence none;
+    device.UpdateConstantBuffersScratch(none, blocks.blocks, blocks.handles, blocks.sizes, blocks.count);
+}
+
+TEST_F(InstancingTest, SheetsWithTexturesOrPlainUniformsAreNotInstanceable)
+{
+    SetInstancingTestCaps(kGfxRendererMetal, 65536);
+    GpuProgramParameters program;
+    AddInstancingBuffer(program, "RederInstancing_P", 32).structs.push_back(InstancingStructArray(2, 16, {{"_Color", kShaderParamFloat, 1, 4, 0}}));
+    program.values.push_back({GetShaderPropertyID("_Cutoff"), 0, 0, kShaderParamFloat, 1, 1, 0});
+    const GpuProgramParameters* programs[] = {&program};
+    InstancingBatcher batcher;
+    batcher.Build(programs, 1);
+
+    ShaderPropertySheet colour(kMemTempAlloc);
+    colour.SetVector(GetShaderPropertyID("_Color"), Vector4f(1, 0, 0, 1));
+    EXPECT_TRUE(batcher.IsSheetInstanceable(colour));
+    ShaderPropertySheet uniform(kMemTempAlloc);
+    uniform.SetFloat(GetShaderPropertyID("_Cutoff"), 0.5f);
+    EXPECT_FALSE(batcher.IsSheetInstanceable(uniform));
+    ShaderPropertySheet texture(kMemTempAlloc);
+    texture.SetTexture(GetShaderPropertyID("_MainTex"), 11, 2, 0);
+    EXPECT_FALSE(batcher.IsSheetInstanceable(texture));
+}
+
+bool SetupForDraw(void* userData, const BatchNode&, uint32_t, DrawBuffersRange& range)
+{
+    ++*static_cast<int*>(userData);
+    range.indexCount = 6;
+    return true;
+}
+
+TEST_F(InstancingTest, NodeRunsAreCutIntoBlocksAndBatchesWithTheirBaseInstance)
+{
+    SetInstancingTestCaps(kGfxRendererNull, 65536);   // declared sizes: 250 instances per draw
+    InstancingBatcher batcher = BuildColorAndMatrix(250);
+    ASSERT_EQ(250u, batcher.GetMaxInstances());
+    std::vector<BatchNode> nodes(1000);
+    std::vector<InstanceEntry> entries(1000);
+    for (uint32_t i = 0; i < 1000; ++i)
+        entries[i].words[0] = i, entries[i].words[1] = 0;
+
+    struct Case
+    {
+        uint32_t splitAt;
+        std::vector<float> bases;
+        int setups;
+    };
+    const Case cases[] = {{0, {0.5f, 0.5f, 0.5f, 0.5f}, 1}, {100, {0.5f, 100.5f, 0.5f, 0.5f, 0.5f}, 2}};
+    for (const Case& c : cases)
+    {
+        for (uint32_t i = 0; i < 1000; ++i)
+            entries[i].words[1] = c.splitAt != 0 && i >= c.splitAt ? 1 : 0;
+        BatchTestDevice device;
+        int setups = 0;
+        InstancedNodeDraw draw;
+        draw.nodes = nodes.data();
+        draw.entries = entries.data();
+        draw.entryCount = 1000;
+        draw.setup = SetupForDraw;
+        draw.setupData = &setups;
+        DrawInstancedNodes(device, batcher, draw);
+        EXPECT_EQ(c.bases, device.baseInstances) << c.splitAt;
+        EXPECT_EQ(c.setups, setups);
+        EXPECT_EQ(4u, device.uploads.size());
+        ASSERT_EQ(c.bases.size(), device.draws.size());
+        EXPECT_EQ(c.splitAt != 0 ? 100u : 250u, device.draws[0][0].reserved0);
+    }
+}
+
+TEST_F(InstancingTest, SheetDrawsFillEachBatchFromTheArrays)
+{
+    SetInstancingTestCaps(kGfxRendererNull, 65536);
+    InstancingBatcher batcher = BuildColorAndMatrix(4);
+    ShaderPropertySheet* sheet = REDER_NEW(ShaderPropertySheet, kMemTempAlloc)(kMemTempAlloc);
+    std::vector<Matrix4x4f> matrices(6);
+    for (int i = 0; i < 6; ++i)
+        matrices[size_t(i)].Get(0, 3) = float(i);
+    sheet->SetArray(GetShaderPropertyID("reder_ObjectToWorldArray"), kShaderPropMatrix, matrices.data(), 6);
+    BatchTestDevice device;
+    InstancedSheetDraw draw;
+    draw.sheet = sheet;
+    draw.prepared = true;
+    DrawInstancedFromSheet(device, batcher, draw);
+    ASSERT_EQ(2u, device.draws.size());
+    EXPECT_EQ(4u, device.draws[0][0].reserved0);
+    EXPECT_EQ(2u, device.draws[1][0].reserved0);
+    ASSERT_EQ(2u, device.uploads.size());
+    float translation = 0;
+    std::memcpy(&translation, device.uploads[1].data() + 80 + 16 + 12 * 4, 4);   // instance 5, column 3 row 0
+    EXPECT_EQ(5.0f, translation);
+    sheet->Release();
+}
+} // namespace

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/time/Clock.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/input/NativeInput.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/PlayerSettings.h"
+#include "engine/render/batching/XRInput.h"
+#include "engine/render/batching/XRInputToISX.h"
+#include "engine/render/batching/XRLoopCallbacks.h"
+#include "engine/render/batching/tests/BatchTestDevice.h"
+
+namespace
+{
+std::vector<std::string> s_XRCalls;
+
+TEST(XRLoopTest, StepsRunWithEmptyListsAndSyncOnlyForAfterSyncEntries)
+{
+    BatchTestDevice device;
+    SetGfxDevice(&device);
+    XRLoopCallbacks& lists = GetXRLoopCallbacks();
+    XREarlyUpdate();
+    XRUpdate();
+    XRFixedUpdate();
+    XRFrameStarted();
+    XREndOfFrame();
+    XRPostPresent();
+    EXPECT_TRUE(device.TraceOf({"InsertCPUFence", "WaitOnCPUFence"}).empty());
+    EXPECT_EQ(nullptr, GetVRDevice());
+
+    auto afterSync = [] { s_XRCalls.push_back("after sync"); };
+    auto started = [] { s_XRCalls.push_back("started"); };
+    lists.frameStartedAfterSync.RegisterCallback(afterSync);
+    lists.frameStarted.RegisterCallback(started);
+    XRFrameStarted();
+    lists.frameStartedAfterSync.UnregisterCallback(afterSync);
+    lists.frameStarted.UnregisterCallback(started);
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(2u, device.TraceOf({"InsertCPUFence", "WaitOnCPUFence"}).size());
+    EXPECT_EQ((std::vector<std::string>{"after sync", "started"}), s_XRCalls);
+}
+
+struct DescriptorRecord
+{
+    const char* id;
+    uint8_t rest[kXRSubsystemDescriptorSize - sizeof(const char*)];
+};
+
+TEST(XRLoopTest, DescriptorsOfEnabledDevicesReplaceThoseDifferingInCase)
+{
+    BuildSettings* build = NewObject<BuildSettings>();
+    build->enabledVRDevices.push_back("Cardboard");
+    SetGameManagerByIndex(kManagerBuildSettings, build);
+    DescriptorRecord first{"cardboard", {1}}, second{"CARDBOARD", {2}}, other{"Oculus", {3}};
+    RegisterXRSubsystemDescriptor(&first);
+    RegisterXRSubsystemDescriptor(&second);
+    RegisterXRSubsystemDescriptor(&other);
+    ASSERT_EQ(1u, GetXRSubsystemDescriptors().size());
+    EXPECT_EQ(2, GetXRSubsystemDescriptors()[0].record[sizeof(const char*)]);
+    ClearXRSubsystemDescriptors();
+    SetGameManagerByIndex(kManagerBuildSettings, nullptr);
+    DestroyObject(build);
+}
+
+// A device of one subsystem, index 0 of the registry, whose state holds its features' values.
+class TestXRProvider : public IXRInputProvider
+{
+public:
+    XRInputDevice* FindDevice(uint64_t id) override
+    {
+        for (XRInputDevice* device : devices)
+            if (device->id == id)
+                return device;
+        return nullptr;
+    }
+    int64_t SendDeviceCommand(uint32_t code, uint64_t, void*, uint32_t) override
+    {
+        commands.push_back(code);
+        return code == InputFourCC("GOOD") ? 1 : 0;
+    }
+    std::vector<XRInputDevice*> devices;
+    std::vector<uint32_t> commands;
+};
+
+void AddXRFeature(XRInputDevice& device, const char* usage, int32_t type, const void* value, size_t size)
+{
+    XRInputFeature feature;
+    feature.name = usage;
+    feature.type = type;
+    feature.usages.push_back({usage, XRUsageHash(usage)});
+    device.features.push_back(feature);
+    device.offsets.push_back(uint32_t(device.state.size()));
+    device.state.insert(device.state.end(), static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
+}
+
+class RecordingLegacyInput : public XRLegacyInput
+{
+public:
+    void SetJoystickAxis(int joystick, int axis, float value) override { axes.push_back({joystick, axis, value}); }
+    void SetKeyState(int key, bool pressed) override { keys.push_back({key, pressed}); }
+    struct Axis
+    {
+        int joystick, axis;
+        float value;
+    };
+    std::vector<Axis> axes;
+    std::vector<std::pair<int, bool>> keys;
+};
+
+class XRInputTest : public testing::Test
+{
+protected:
+    XRInputTest() { GetXRInputRegistry().AddProvider(&provider); }
+    ~XRInputTest() override
+    {
+        for (XRInputDevice* device : provider.devices)
+            GetXRInputRegistry().DeviceDisconnected(*device);
+        GetXRInputRegistry().RemoveProvider(&provider);
+        ResetNativeInput();
+    }
+    // Devices outlive the test's body: the fixture disconnects them.
+    XRInputDevice& NewDevice()
+    {
+        m_Devices.push_back(std::make_unique<XRInputDevice>());
+        return *m_Devices.back();
+    }
+    void Connect(XRInputDevice& device)
+    {
+        provider.devices.push_back(&device);
+        GetXRInputRegistry().DeviceConnected(device);
+    }
+    TestXRProvider provider;
+    std::vector<std::unique_ptr<XRInputDevice>> m_Devices;
+};
+
+TEST_F(XRInputTest, LeftHandAxesAndButtonsReachTheLegacyInputManager)
+{
+    RecordingLegacyInput input;
+    XRInputManager manager(input);
+    XRInputDevice& left = NewDevice();
+    left.name = "Left Controller";
+    left.role = 2;
+    left.id = 1;
+    const float stick[2] = {0.25f, 0.5f};
+    const uint8_t pressed = 1;
+    AddXRFeature(left, "Primary2DAxis", kXRFeatureAxis2D, stick, sizeof(stick));
+    AddXRFeature(left, "PrimaryButton", kXRFeatureButton, &pressed, 1);
+    Connect(left);
+    GetXRInputRegistry().Update(0);
+    ASSERT_EQ(2u, input.axes.size());
+    EXPECT_EQ(0, input.axes[0].axis);
+    EXPECT_EQ(0.25f, input.axes[0].value);
+    EXPECT_EQ(1, input.axes[1].axis);
+    EXPECT_EQ(-0.5f, input.axes[1].value);
+    EXPECT_EQ(input.axes[0].joystick, input.axes[1].joystick);
+    // Button 2 on its own joystick and on the any-joystick, once.
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(1, 2), true}, {input.JoystickButtonKey(0, 2), true}}), input.keys);
+    input.keys.clear();
+    GetXRInputRegistry().Update(0);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(1, 2), true}}), input.keys);
+}
+
+TEST_F(XRInputTest, RemovingATrackedDeviceReportsTrackingLostThenRemoval)
+{
+    XRInputTracking tracking;
+    std::vector<XRTrackingEvent> events;
+    static std::vector<XRTrackingEvent>* s_Events = nullptr;
+    s_Events = &events;
+    tracking.SetSink([](const XRTrackingEvent& event) { s_Events->push_back(event); });
+    XRInputDevice& head = NewDevice();
+    head.name = "Headset";
+    head.role = 1;
+    head.id = 2;
+    const float position[3] = {};
+    AddXRFeature(head, "CenterEyePosition", kXRFeatureAxis, position, 4);
+    AddXRFeature(head, "CameraPosition", kXRFeatureAxis, position, 4);
+    Connect(head);
+    ASSERT_EQ(2u, tracking.GetNodeCount());
+    EXPECT_EQ("Headset - Center Eye", std::string(tracking.GetNodeName(0).c_str()));
+    tracking.Update(1);
+    EXPECT_TRUE(events.empty());   // not before scripts can take them
+    GetGlobalCallbacks().afterLevelLoad.InvokeCallbacks();
+    tracking.Update(1);
+    ASSERT_EQ(4u, events.size());   // two added, then two acquired (no "IsTracked": tracked)
+    EXPECT_EQ(0, events[0].type);
+    EXPECT_EQ(2, events[2].type);
+    events.clear();
+    GetXRInputRegistry().DeviceDisconnected(head);
+    provider.devices.clear();
+    tracking.Update(1);
+    ASSERT_EQ(4u, events.size());
+    EXPECT_EQ(3, events[0].type);
+    EXPECT_TRUE(events[0].tracked);
+    EXPECT_EQ(1, events[1].type);
+    EXPECT_TRUE(events[1].tracked);
+}
+
+std::vector<std::vector<uint8_t>> s_InputEvents;
+void KeepInputEvents(const uint8_t* events, size_t size, uint32_t)
+{
+    s_InputEvents.emplace_back(events, events + size);
+}
+
+TEST_F(XRInputTest, InputSystemDevicesSendChangedStatesAndAnswerCommands)
+{
+    InitializeNativeInput();
+    SetInputEventConsumer(KeepInputEvents);
+    s_InputEvents.clear();
+    ManualClock clock(1000000000);
+    SetClock(&clock);
+    XRInputDevice& device = NewDevice();
+    device.name = "Tracker \"A\"";
+    device.serial = "S1";
+    device.id = 3;
+    device.role = 4;
+    const uint8_t button = 0;
+    AddXRFeature(device, "ButtonId0", kXRFeatureButton, &button, 1);
+    XRToISXDevice isx(device);
+    ASSERT_NE(0, isx.GetInputDeviceID());
+    EXPECT_NE(std::string::npos, GetInputDeviceDescription(isx.GetInputDeviceID()).find("\"product\":\"Tracker \\\"A\\\"\""));
+
+    device.state[0] = 1;
+    isx.SendStateIfChanged();
+    isx.SendStateIfChanged();   // unchanged: nothing more
+    EXPECT_EQ(1u, GetQueuedInputEventCount());
+    EXPECT_EQ(1, isx.HandleCommand(InputFourCC("SYNC"), nullptr, 0));
+    EXPECT_EQ(2u, GetQueuedInputEventCount());
+
+    uint8_t answer[2] = {};
+    EXPECT_EQ(-1, isx.HandleCommand(InputFourCC("QRIB"), answer, 2));
+    EXPECT_EQ(1, isx.HandleCommand(InputFourCC("QRIB"), answer, 1));
+    EXPECT_EQ(1, answer[0]);
+    Connect(device);
+    EXPECT_EQ(-1, isx.HandleCommand(InputFourCC("NOPE"), answer, 1));
+    EXPECT_EQ(1, isx.HandleCommand(InputFourCC("GOOD"), answer, 1));
+    FlushInputEvents();
+    SetClock(nullptr);
+    SetInputEventConsumer(nullptr);
+    ShutdownNativeInput();
+}
+
+TEST_F(XRInputTest, OneInputSystemDevicePerDeviceAndOnlyWithTheSettingOn)
+{
+    InitializeNativeInput();
+    XRInputToISX listener;
+    XRInputDevice device;
+    device.id = 4;
+    device.serial = "S4";
+    for (bool setting : {false, true})
+    {
+        GetPlayerSettings().enableNativePlatformBackendsForNewInputSystem = setting;
+        listener.DeviceConnected(device);
+        listener.DeviceConnected(device);
+        EXPECT_EQ(setting ? 1u : 0u, listener.GetDeviceCount());
+    }
+    listener.DeviceDisconnected(device);
+    EXPECT_EQ(0u, listener.GetDeviceCount());
+    GetPlayerSettings().enableNativePlatformBackendsForNewInputSystem = false;
+    ShutdownNativeInput();
+}
+
+TEST(VRHapticsTest, HapticCommandsCheckChannelsAndSizes)
+{
+    VRHapticsProvider provider;
+    provider.supportsBuffer = true;
+    provider.sampleRate = 1000000000;   // a hostile rate: the impulse buffer stays capped
+    VRInputSubsystem subsystem(provider);
+    VRInputSubsystem::Device& device = subsystem.devices.emplace_back();
+    device.localID = 7;
+    device.channels.resize(1);
+
+    struct
+    {
+        uint32_t channel;
+        float amplitude, duration;
+    } impulse{0, 0.5f, 10.0f};
+    EXPECT_EQ(1, subsystem.SendDeviceCommand(InputFourCC("XHI0"), 7, &impulse, 12));
+    EXPECT_EQ(kMaxHapticImpulseSamples, device.channels[0].samples.size());
+    EXPECT_EQ(127, device.channels[0].samples[0]);
+    impulse.channel = 5;
+    EXPECT_EQ(0, subsystem.SendDeviceCommand(InputFourCC("XHI0"), 7, &impulse, 12));
+
+    struct
+    {
+        uint32_t channel, length;
+        uint8_t samples[kHapticSampleBytes];
+    } upload{0, 5000, {}};
+    upload.samples[0] = 9;
+    EXPECT_EQ(1, subsystem.SendDeviceCommand(InputFourCC("XHU0"), 7, &upload, sizeof(upload)));
+    EXPECT_EQ(kHapticSampleBytes, device.channels[0].samples.size());
+    EXPECT_EQ(0, subsystem.SendDeviceCommand(InputFourCC("XHU0"), 7, &upload, 12));
+
+    uint32_t state[3] = {0, 99, 99};
+    EXPECT_EQ(1, subsystem.SendDeviceCommand(InputFourCC("XHS0"), 7, state, 12));
+    EXPECT_EQ(kHapticSampleBytes, state[2]);
+    EXPECT_EQ(1, subsystem.SendDeviceCommand(InputFourCC("XHST"), 7, nullptr, 0));
+    EXPECT_TRUE(device.channels[0].samples.empty());
+    EXPECT_EQ(0, subsystem.SendDeviceCommand(InputFourCC("XHS0"), 8, state, 12));
+}
+} // namespace
