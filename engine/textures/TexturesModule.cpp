@@ -3,6 +3,8 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 
 namespace
@@ -13,17 +15,27 @@ void ApplyQualityAfterLevelLoad()
     if (QualitySettings* quality = FindQualitySettings())
         quality->ApplySettings();
 }
+
+void CollectTemporaryTextures(int32_t ageLimitFrames)
+{
+    GetRenderBufferManager().Collect(ageLimitFrames);
+}
 } // namespace
 
 void RegisterTexturesClasses()
 {
     Texture::RegisterClass("Core");
     Texture2D::RegisterClass("Core");
+    RenderTexture::RegisterClass("Core");
+    LowerResBlitTexture::RegisterClass("Core");
 }
 
 void RegisterTexturesModule()
 {
     CreateAsyncUploadManager();
+    CreateRenderBufferManager();
+    CreateRenderSurfaceRegistry();
+    GetPlayerModuleHooks().releaseUnusedTemporaryTextures = &CollectTemporaryTextures;
     GetPlayerModuleHooks().applyAsyncUploadSettings = &RunAsyncUploadTimeSlice;
     QualityLevelServices& services = GetQualityLevelServices();
     services.setAnisotropicMode = &SetAnisotropicMode;

@@ -8,6 +8,8 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/Texture2D.h"
 
@@ -18,6 +20,7 @@ void TextureTest::SetUp()
     RegisterCoreModuleClasses();
     Texture::RegisterClass("Core");
     Texture2D::RegisterClass("Core");
+    RenderTexture::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
@@ -36,10 +39,14 @@ void TextureTest::SetUp()
     SetGlobalMipSkip(0, false);
     ClearLogStringOnce();
     CreateAsyncUploadManager();
+    CreateRenderSurfaceRegistry();
+    CreateRenderBufferManager();
 }
 
 void TextureTest::TearDown()
 {
+    DestroyRenderBufferManager();
+    GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
     dynamic_array<Object*> leftovers(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
     for (Object* object : leftovers)
@@ -47,6 +54,7 @@ void TextureTest::TearDown()
     for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
         SetGameManagerByIndex(slot, nullptr);
     DestroyAsyncUploadManager();
+    DestroyRenderSurfaceRegistry();
     CallTypeCleanupCallbacks();
     GetMessageHandler().Reset();
     SetGfxDevice(nullptr);

@@ -8,6 +8,7 @@
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/materials/ComputeShader.h"
+#include "engine/materials/GrabPassPool.h"
 #include "engine/materials/Material.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
@@ -44,6 +45,7 @@
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
 #include "game/sample/GameAssembly.h"
@@ -86,6 +88,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&SliderJoint2D::RegisterClass, "Physics2D"},
     {&Texture::RegisterClass, "Core"},
     {&Texture2D::RegisterClass, "Core"},
+    {&RenderTexture::RegisterClass, "Core"},
+    {&LowerResBlitTexture::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -146,6 +150,7 @@ void RegisterGLESBackEndStatic()
 void RegisterTexturesModuleStatic()
 {
     RegisterTexturesModule();
+    InstallPooledGrabPassEnvironment();
     SetQualityPreferenceQuery([](const char* key, int32_t defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); });
 }
 
