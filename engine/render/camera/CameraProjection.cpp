@@ -11,10 +11,10 @@
 namespace
 {
 // 360 / pi: radians of a half angle to degrees of the full angle.
-constexpr float kHalfAngleToFullDegrees = 114.59156f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kCameraHalfAngleToDegrees = 114.59156f;
+constexpr float kCameraDegreesToRadians = 0.017453292f;
 
-float VectorLength(float x, float y, float z)
+float CameraVectorLength(float x, float y, float z)
 {
     return std::sqrt(x * x + y * y + z * z);
 }
@@ -37,12 +37,12 @@ Matrix4x4f Camera::CalculatePhysicalProjection(float aspect) const
     float fieldOfView;
     if (fit == kGateFitHorizontal)
     {
-        fieldOfView = std::atan(sx / aspect * 0.5f / m_FocalLength) * kHalfAngleToFullDegrees;
+        fieldOfView = std::atan(sx / aspect * 0.5f / m_FocalLength) * kCameraHalfAngleToDegrees;
         shift.y = g * shift.y;
     }
     else
     {
-        fieldOfView = std::atan(sy * 0.5f / m_FocalLength) * kHalfAngleToFullDegrees;
+        fieldOfView = std::atan(sy * 0.5f / m_FocalLength) * kCameraHalfAngleToDegrees;
         if (fit == kGateFitVertical)
             shift.x = shift.x / g;
         else
@@ -197,7 +197,7 @@ void Camera::ResetAspect()
 float Camera::GetFieldOfView() const
 {
     if (m_projectionMatrixMode == kProjectionPhysical)
-        return std::atan(0.5f * m_SensorSize.y / m_FocalLength) * kHalfAngleToFullDegrees;
+        return std::atan(0.5f * m_SensorSize.y / m_FocalLength) * kCameraHalfAngleToDegrees;
     return GetVRFieldOfView();
 }
 
@@ -206,7 +206,7 @@ void Camera::SetFieldOfView(float fieldOfView)
     m_FieldOfView = std::clamp(fieldOfView, 0.00001f, 179.0f);
     MarkProjectionDirty();
     if (m_projectionMatrixMode == kProjectionPhysical)
-        m_FocalLength = 0.5f * m_SensorSize.y / std::tan(m_FieldOfView * kDegreesToRadians * 0.5f);
+        m_FocalLength = 0.5f * m_SensorSize.y / std::tan(m_FieldOfView * kCameraDegreesToRadians * 0.5f);
 }
 
 void Camera::SetFieldOfViewUnlessPhysical(float fieldOfView)
@@ -220,7 +220,7 @@ void Camera::FocalLengthToFieldOfView()
     // Keeps the field of view between 0.00001 and 179 degrees.
     const float h = 0.5f * m_SensorSize.y;
     m_FocalLength = std::clamp(m_FocalLength, h / 114.58831f, h / 0.000000087266457f);
-    m_FieldOfView = std::atan(h / m_FocalLength) * kHalfAngleToFullDegrees;
+    m_FieldOfView = std::atan(h / m_FocalLength) * kCameraHalfAngleToDegrees;
     MarkProjectionDirty();
     ApplyGateFit();
 }
@@ -233,13 +233,13 @@ void Camera::ApplyGateFit()
     const float r = m_Aspect * sy / sx;
     if ((m_GateFitMode == kGateFitFill && r > 1.0f) || m_GateFitMode == kGateFitHorizontal || (m_GateFitMode == kGateFitOverscan && r < 1.0f))
     {
-        m_PhysicalFieldOfView = std::atan(sx / m_Aspect * 0.5f / m_FocalLength) * kHalfAngleToFullDegrees;
+        m_PhysicalFieldOfView = std::atan(sx / m_Aspect * 0.5f / m_FocalLength) * kCameraHalfAngleToDegrees;
         m_PhysicalLensShift.y = r * m_PhysicalLensShift.y;
     }
     else
     {
         m_PhysicalLensShift.x = m_PhysicalLensShift.x / r;
-        m_PhysicalFieldOfView = std::atan(sy * 0.5f / m_FocalLength) * kHalfAngleToFullDegrees;
+        m_PhysicalFieldOfView = std::atan(sy * 0.5f / m_FocalLength) * kCameraHalfAngleToDegrees;
     }
 }
 
@@ -265,7 +265,7 @@ float Camera::GetProjectionNear()
         return m_NearClip;
     const Matrix4x4f& m = GetProjectionMatrix();
     // Distance of the plane row 3 + row 2.
-    float length = VectorLength(m.Get(3, 0) + m.Get(2, 0), m.Get(3, 1) + m.Get(2, 1), m.Get(3, 2) + m.Get(2, 2));
+    float length = CameraVectorLength(m.Get(3, 0) + m.Get(2, 0), m.Get(3, 1) + m.Get(2, 1), m.Get(3, 2) + m.Get(2, 2));
     return -(m.Get(3, 3) + m.Get(2, 3)) / length;
 }
 
@@ -274,7 +274,7 @@ float Camera::GetProjectionFar()
     if (m_projectionMatrixMode != kProjectionExplicit || HasOffDiagonalTerms())
         return m_FarClip;
     const Matrix4x4f& m = GetProjectionMatrix();
-    float length = VectorLength(m.Get(3, 0) - m.Get(2, 0), m.Get(3, 1) - m.Get(2, 1), m.Get(3, 2) - m.Get(2, 2));
+    float length = CameraVectorLength(m.Get(3, 0) - m.Get(2, 0), m.Get(3, 1) - m.Get(2, 1), m.Get(3, 2) - m.Get(2, 2));
     return (m.Get(3, 3) - m.Get(2, 3)) / length;
 }
 
@@ -291,12 +291,12 @@ Vector2f Camera::GetFrustumSize(float distance)
         }
         else if (m_projectionMatrixMode == kProjectionPhysical)
         {
-            height = 2.0f * distance * std::tan(m_PhysicalFieldOfView * 0.5f * kDegreesToRadians);
+            height = 2.0f * distance * std::tan(m_PhysicalFieldOfView * 0.5f * kCameraDegreesToRadians);
             width = height * (m_GateFitMode != kGateFitNone ? m_Aspect : m_SensorSize.x / m_SensorSize.y);
         }
         else
         {
-            height = 2.0f * distance * std::tan(m_FieldOfView * 0.5f * kDegreesToRadians);
+            height = 2.0f * distance * std::tan(m_FieldOfView * 0.5f * kCameraDegreesToRadians);
             width = height * m_Aspect;
         }
         return Vector2f(width, height);
@@ -330,7 +330,7 @@ Vector3f Camera::GetPhysicalFrustumShift() const
 {
     if (m_projectionMatrixMode != kProjectionPhysical)
         return Vector3f(0.0f, 0.0f, 1.0f);
-    float h = 2.0f * std::tan(m_PhysicalFieldOfView * 0.5f * kDegreesToRadians);
+    float h = 2.0f * std::tan(m_PhysicalFieldOfView * 0.5f * kCameraDegreesToRadians);
     return Vector3f(m_Aspect * m_PhysicalLensShift.x * h, m_PhysicalLensShift.y * h, 1.0f);
 }
 

@@ -24,7 +24,7 @@ RectInt RoundCameraRectToPixels(const Rectf& rect)
     return out;
 }
 
-void SurfaceSize(const RenderSurfaceBase& surface, bool scaled, int32_t& width, int32_t& height)
+void CameraSurfaceSize(const RenderSurfaceBase& surface, bool scaled, int32_t& width, int32_t& height)
 {
     width = surface.width;
     height = surface.height;
@@ -59,7 +59,7 @@ Rectf Camera::GetTargetSize(bool scaled) const
     if (RenderTexture* texture = GetTargetTexture(); texture != nullptr && textures.size != nullptr)
         textures.size(*texture, scaled, width, height);
     else if (color != nullptr)
-        SurfaceSize(*color, scaled && !color->backBuffer, width, height);
+        CameraSurfaceSize(*color, scaled && !color->backBuffer, width, height);
     else if (display.screenSize != nullptr)
         display.screenSize(width, height);
     return Rectf(0.0f, 0.0f, float(width), float(height));

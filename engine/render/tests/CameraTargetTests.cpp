@@ -17,11 +17,11 @@ TargetTextureDouble* s_TargetDoubles[4] = {};
 int s_ManagerAdds = 0;
 int s_ManagerRemoves = 0;
 
-TargetTextureDouble& AsDouble(RenderTexture& texture)
+TargetTextureDouble& AsTargetDouble(RenderTexture& texture)
 {
     return *reinterpret_cast<TargetTextureDouble*>(&texture);
 }
-RenderTexture* AsTexture(TargetTextureDouble& texture)
+RenderTexture* AsTargetTexture(TargetTextureDouble& texture)
 {
     return reinterpret_cast<RenderTexture*>(&texture);
 }
@@ -44,17 +44,17 @@ protected:
         hooks.resolve = [](InstanceID id) -> RenderTexture* {
             for (TargetTextureDouble* texture : s_TargetDoubles)
                 if (texture->id == id)
-                    return AsTexture(*texture);
+                    return AsTargetTexture(*texture);
             return nullptr;
         };
-        hooks.create = [](RenderTexture& texture) { ++AsDouble(texture).created; };
-        hooks.colorSurface = [](RenderTexture& texture) { return &AsDouble(texture).color; };
-        hooks.depthSurface = [](RenderTexture& texture) { return &AsDouble(texture).depth; };
+        hooks.create = [](RenderTexture& texture) { ++AsTargetDouble(texture).created; };
+        hooks.colorSurface = [](RenderTexture& texture) { return &AsTargetDouble(texture).color; };
+        hooks.depthSurface = [](RenderTexture& texture) { return &AsTargetDouble(texture).depth; };
         hooks.size = [](RenderTexture& texture, bool, int32_t& width, int32_t& height) {
-            width = AsDouble(texture).color.width;
-            height = AsDouble(texture).color.height;
+            width = AsTargetDouble(texture).color.width;
+            height = AsTargetDouble(texture).color.height;
         };
-        hooks.instanceID = [](RenderTexture& texture) { return AsDouble(texture).id; };
+        hooks.instanceID = [](RenderTexture& texture) { return AsTargetDouble(texture).id; };
         s_ManagerAdds = s_ManagerRemoves = 0;
         GetCameraRenderManagerHooks().addCamera = [](Camera&) { ++s_ManagerAdds; };
         GetCameraRenderManagerHooks().removeCamera = [](Camera&) { ++s_ManagerRemoves; };
@@ -72,17 +72,17 @@ TEST_F(CameraTargetTest, ATargetTextureMovesAnOnScreenCameraOnceAndOnlyOnce)
 {
     Camera& camera = MakeCamera();
     s_ManagerAdds = s_ManagerRemoves = 0;
-    camera.SetTargetTexture(AsTexture(m_Textures[0]));
+    camera.SetTargetTexture(AsTargetTexture(m_Textures[0]));
     EXPECT_EQ(s_ManagerRemoves, 1);
     EXPECT_EQ(s_ManagerAdds, 1);
     EXPECT_EQ(m_Textures[0].created, 1);
-    EXPECT_EQ(camera.GetTargetTexture(), AsTexture(m_Textures[0]));
+    EXPECT_EQ(camera.GetTargetTexture(), AsTargetTexture(m_Textures[0]));
     EXPECT_EQ(camera.GetTargetColorBuffer(0), &m_Textures[0].color);
     EXPECT_FALSE(camera.UsesExplicitTargetBuffers());
     // The aspect follows the texture.
     EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
 
-    camera.SetTargetTexture(AsTexture(m_Textures[0]));
+    camera.SetTargetTexture(AsTargetTexture(m_Textures[0]));
     EXPECT_EQ(s_ManagerRemoves, 1);
     EXPECT_EQ(s_ManagerAdds, 1);
 }
@@ -94,12 +94,12 @@ TEST_F(CameraTargetTest, ReleasingATargetTextureSendsEachEnabledCameraToTheScree
     Camera& disabled = MakeCamera("Disabled");
     Camera& other = MakeCamera("Other");
     for (Camera* camera : {&first, &second, &disabled})
-        camera->SetTargetTexture(AsTexture(m_Textures[1]));
-    other.SetTargetTexture(AsTexture(m_Textures[2]));
+        camera->SetTargetTexture(AsTargetTexture(m_Textures[1]));
+    other.SetTargetTexture(AsTargetTexture(m_Textures[2]));
     disabled.SetEnabled(false);
 
     LogCapture log;
-    Camera::OnRenderTextureReleased(AsTexture(m_Textures[1]));
+    Camera::OnRenderTextureReleased(AsTargetTexture(m_Textures[1]));
     std::vector<CapturedLogRecord> records = log.Records();
     ASSERT_EQ(records.size(), 2u);
     for (const CapturedLogRecord& record : records)
@@ -110,19 +110,19 @@ TEST_F(CameraTargetTest, ReleasingATargetTextureSendsEachEnabledCameraToTheScree
         EXPECT_EQ(camera->GetTargetTexture(), nullptr);
         EXPECT_FLOAT_EQ(camera->GetScreenPixelRect(false).width, 1000.0f);
     }
-    EXPECT_EQ(other.GetTargetTexture(), AsTexture(m_Textures[2]));
+    EXPECT_EQ(other.GetTargetTexture(), AsTargetTexture(m_Textures[2]));
 }
 
 TEST_F(CameraTargetTest, ReleasingAnExplicitTargetSurfaceWarnsWithTheCamerasName)
 {
     Camera& camera = MakeCamera("Minimap");
     RenderSurfaceBase* colors[2] = {&m_Textures[3].color, &m_Textures[2].color};
-    RenderTexture* owners[2] = {AsTexture(m_Textures[3]), AsTexture(m_Textures[2])};
+    RenderTexture* owners[2] = {AsTargetTexture(m_Textures[3]), AsTargetTexture(m_Textures[2])};
     ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 2, colors, &m_Textures[3].depth, owners));
     EXPECT_EQ(camera.GetTargetColorBufferCount(), 2);
 
     LogCapture log;
-    Camera::OnRenderSurfaceReleased(&m_Textures[2].color, AsTexture(m_Textures[2]));
+    Camera::OnRenderSurfaceReleased(&m_Textures[2].color, AsTargetTexture(m_Textures[2]));
     EXPECT_TRUE(log.HasMessage("Releasing a render texture which is being used as a camera target (via Camera.SetTargetBuffers) for "
                                "camera with name 'Minimap'."));
     EXPECT_EQ(camera.GetTargetColorBufferCount(), 1);

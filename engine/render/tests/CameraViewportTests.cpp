@@ -3,14 +3,14 @@
 
 namespace
 {
-struct ViewportCase
+struct CameraViewportCase
 {
     Rectf viewport;
     Rectf pixelRect;
     bool valid;
 };
 
-const ViewportCase kViewportCases[] = {
+const CameraViewportCase kCameraViewportCases[] = {
     {{0.5f, 0.0f, 1.0f, 1.0f}, {500, 0, 500, 500}, true},
     {{-0.5f, -0.5f, 1.0f, 1.0f}, {0, 0, 500, 250}, true},
     {{1.0f, 0.0f, 1.0f, 1.0f}, {1000, 0, 0, 500}, false},
@@ -21,7 +21,7 @@ const ViewportCase kViewportCases[] = {
 TEST_F(CameraTest, ViewportBecomesAPixelRectangleClippedToTheScreen)
 {
     Camera& camera = MakeCamera();
-    for (const ViewportCase& c : kViewportCases)
+    for (const CameraViewportCase& c : kCameraViewportCases)
     {
         camera.SetNormalizedViewportRect(c.viewport);
         EXPECT_TRUE(camera.GetScreenPixelRect(true) == c.pixelRect) << c.viewport.x << " " << c.viewport.width;

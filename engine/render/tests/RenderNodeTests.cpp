@@ -7,10 +7,10 @@
 
 namespace
 {
-class TestRenderer : public BaseRenderer
+class NodeTestRenderer : public BaseRenderer
 {
 public:
-    explicit TestRenderer(uint32_t kind = kRendererMesh) : BaseRenderer(kind) {}
+    explicit NodeTestRenderer(uint32_t kind = kRendererMesh) : BaseRenderer(kind) {}
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
     {
         RenderNode& node = queue.nodes[context.nodeIndex];
@@ -25,15 +25,15 @@ public:
     std::vector<InstanceID> materials;
 };
 
-int s_UpdateCalls = 0;
-int s_UpdateCount = 0;
-uint32_t s_UpdateCameraType = 0;
+int s_NodeUpdateCalls = 0;
+int s_NodeUpdateCount = 0;
+uint32_t s_NodeUpdateCameraType = 0;
 
 void RecordRendererUpdate(BaseRenderer* const*, int count, const RendererUpdateCameraData& data)
 {
-    ++s_UpdateCalls;
-    s_UpdateCount = count;
-    s_UpdateCameraType = data.cameraType;
+    ++s_NodeUpdateCalls;
+    s_NodeUpdateCount = count;
+    s_NodeUpdateCameraType = data.cameraType;
 }
 
 void InterpolateAtHeight(const LightProbeContext&, const Vector3f& position, int32_t& tetrahedron, SphericalHarmonicsL2& out)
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(RenderNodeTest, AFreshRendererHasTheDocumentedDefaults)
 {
-    TestRenderer renderer(kRendererSprite);
+    NodeTestRenderer renderer(kRendererSprite);
     const RendererData& data = renderer.GetRendererData().rendererData;
     EXPECT_EQ(data.sortingKey, 0x80008000u);
     EXPECT_EQ(renderer.GetSortingGroupID(), 0xFFFFFu);
@@ -92,7 +92,7 @@ TEST_F(RenderNodeTest, NodesCopyTheRendererAndResolveMaterials)
 {
     Material* material = Track(Material::CreateMaterial(ShaderWithPasses("Test/Node", 1), 0));
     material->SetCustomRenderQueue(2450);
-    TestRenderer renderer;
+    NodeTestRenderer renderer;
     renderer.GetRendererData().transformType = 3;
     renderer.materials = {material->GetInstanceID(), 987654};
     ASSERT_EQ(renderer.FillRenderNode(m_Queue, Context(1)), 1u);
@@ -113,7 +113,7 @@ TEST_F(RenderNodeTest, NodesCopyTheRendererAndResolveMaterials)
     EXPECT_EQ(material->PeekSharedData()->GetRefCount(), references - 1);
 
     m_Queue.nodes.resize_initialized(1);
-    TestRenderer empty;
+    NodeTestRenderer empty;
     empty.FillRenderNode(m_Queue, Context(0));
     EXPECT_EQ(m_Queue.nodes[0].materialCount, 0);
     EXPECT_EQ(m_Queue.nodes[0].materials, nullptr);
@@ -156,7 +156,7 @@ TEST_F(RenderNodeTest, ProxyVolumeUsageWithoutAVolumeBlendsProbes)
 {
     LightProbeContext probes;
     probes.interpolate = InterpolateAtHeight;
-    TestRenderer renderer;
+    NodeTestRenderer renderer;
     renderer.GetRendererData().worldBounds = AABB(Vector3f(0.0f, 3.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
     renderer.GetRendererData().rendererData.flags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
     RenderNode& node = m_Queue.nodes[0];
@@ -210,30 +210,30 @@ TEST_F(RenderNodeTest, LightingModeTable)
 TEST_F(RenderNodeTest, QueueUpdateReachesItsKindOnlyWithACurrentCamera)
 {
     GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(RecordRendererUpdate);
-    s_UpdateCalls = 0;
-    TestRenderer line(kRendererLine);
+    s_NodeUpdateCalls = 0;
+    NodeTestRenderer line(kRendererLine);
     line.QueueUpdate();
-    EXPECT_EQ(s_UpdateCalls, 0);
+    EXPECT_EQ(s_NodeUpdateCalls, 0);
 
     GameObject* gameObject = CreateGameObject("Camera", {"Transform", "Camera"});
     Camera* camera = gameObject->QueryComponent<Camera>();
     camera->SetCameraType(4);
     SetCurrentCamera(camera);
     line.QueueUpdate();
-    EXPECT_EQ(s_UpdateCalls, 1);
-    EXPECT_EQ(s_UpdateCount, 1);
-    EXPECT_EQ(s_UpdateCameraType, 4u);
-    TestRenderer mesh(kRendererMesh);
+    EXPECT_EQ(s_NodeUpdateCalls, 1);
+    EXPECT_EQ(s_NodeUpdateCount, 1);
+    EXPECT_EQ(s_NodeUpdateCameraType, 4u);
+    NodeTestRenderer mesh(kRendererMesh);
     mesh.QueueUpdate();
-    EXPECT_EQ(s_UpdateCalls, 1);
+    EXPECT_EQ(s_NodeUpdateCalls, 1);
 
     VisibleRenderersByKind visible;
     BaseRenderer* lines[2] = {&line, &line};
     visible.renderers[kRendererLine] = lines;
     visible.counts[kRendererLine] = 2;
     InvokeRendererUpdateCallbacks(visible, RendererUpdateCameraData::FromCamera(*camera, camera->GetWorldToCameraMatrix()));
-    EXPECT_EQ(s_UpdateCalls, 2);
-    EXPECT_EQ(s_UpdateCount, 2);
+    EXPECT_EQ(s_NodeUpdateCalls, 2);
+    EXPECT_EQ(s_NodeUpdateCount, 2);
     SetCurrentCamera(nullptr);
     DestroyObjectHighLevel(gameObject);
     GetRendererUpdateCallbacks(kRendererLine).UnregisterCallback(RecordRendererUpdate);

@@ -14,6 +14,7 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 
 int main(int argc, char** argv)
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     ScriptMapper::RegisterClass("Shaders");
     Texture::RegisterClass("Textures");
     Texture2D::RegisterClass("Textures");
+    RenderTexture::RegisterClass("Textures");
     Material::RegisterClass("Shaders");
     Camera::RegisterClass("Core");
     InitializeTypeRegistry();

@@ -31,6 +31,8 @@
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraModule.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -90,6 +92,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&Texture2D::RegisterClass, "Core"},
     {&RenderTexture::RegisterClass, "Core"},
     {&LowerResBlitTexture::RegisterClass, "Core"},
+    {&Camera::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -159,6 +162,7 @@ void (*const kStaticModules[])() = {
     &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,
+    &RegisterCameraModule,
     &RegisterMetalBackEndStatic,
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,
