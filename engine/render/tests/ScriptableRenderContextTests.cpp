@@ -3,6 +3,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/camera/ScriptableRenderContext.h"
+#include "engine/render/nodes/RenderNode.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
