@@ -1,7 +1,10 @@
 // Where on its target a camera draws, and the conversions between screen, viewport and world.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/GameObject.h"
@@ -13,14 +16,21 @@ namespace
 {
 constexpr float kViewportUnprojectEpsilon = 0.0000001f;
 
-// floor(x + 0.5) for the origin; the far edge rounds the same way, so adjoining rectangles share it.
+int32_t CameraPixelSpan(int32_t from, int32_t to)
+{
+    int64_t span = int64_t(to) - int64_t(from);
+    return int32_t(std::clamp<int64_t>(span, INT32_MIN, INT32_MAX));
+}
+
+// floor(x + 0.5) for the origin; the far edge rounds the same way, so adjoining rectangles share
+// it. A stored viewport may hold anything: conversions saturate and NaN gives 0.
 RectInt RoundCameraRectToPixels(const Rectf& rect)
 {
     RectInt out;
-    out.x = int32_t(std::floor(rect.x + 0.5f));
-    out.y = int32_t(std::floor(rect.y + 0.5f));
-    out.width = int32_t(rect.x + rect.width + 0.5f) - out.x;
-    out.height = int32_t(rect.y + rect.height + 0.5f) - out.y;
+    out.x = FloorToIntSaturated(rect.x + 0.5f);
+    out.y = FloorToIntSaturated(rect.y + 0.5f);
+    out.width = CameraPixelSpan(out.x, FloatToIntSaturated(rect.x + rect.width + 0.5f));
+    out.height = CameraPixelSpan(out.y, FloatToIntSaturated(rect.y + rect.height + 0.5f));
     return out;
 }
 
@@ -34,8 +44,8 @@ void CameraSurfaceSize(const RenderSurfaceBase& surface, bool scaled, int32_t& w
         float widthScale = 1.0f;
         float heightScale = 1.0f;
         display.dynamicResolutionScale(widthScale, heightScale);
-        width = int32_t(std::ceil(float(width) * widthScale));
-        height = int32_t(std::ceil(float(height) * heightScale));
+        width = FloatToIntSaturated(std::ceil(float(width) * widthScale));
+        height = FloatToIntSaturated(std::ceil(float(height) * heightScale));
     }
 }
 } // namespace
@@ -87,12 +97,10 @@ RectInt Camera::GetPixelRectInt(bool scaled) const
 
 bool Camera::IsValidToRender() const
 {
+    // Every test is written so that a stored NaN fails it.
     const Rectf& v = m_NormalizedViewPortRect;
-    if (v.width <= 0.00001f || v.height <= 0.00001f)
-        return false;
-    if (v.x >= 1.0f || v.x + v.width <= 0.0f || v.y >= 1.0f || v.y + v.height <= 0.0f)
-        return false;
-    if (m_FarClip <= m_NearClip)
+    bool onTarget = v.width > 0.00001f && v.height > 0.00001f && v.x < 1.0f && v.x + v.width > 0.0f && v.y < 1.0f && v.y + v.height > 0.0f;
+    if (!onTarget || !(m_FarClip > m_NearClip))
         return false;
     if (m_Orthographic)
         return std::fabs(m_OrthographicSize) >= 0.000001f;

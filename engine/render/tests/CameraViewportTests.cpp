@@ -29,6 +29,19 @@ TEST_F(CameraTest, ViewportBecomesAPixelRectangleClippedToTheScreen)
     }
 }
 
+TEST_F(CameraTest, AViewportOfNoNumbersGivesAnEmptyRectangle)
+{
+    Camera& camera = MakeCamera();
+    const float nan = std::nanf("");
+    camera.SetNormalizedViewportRect(Rectf(nan, 0.0f, 1.0f, 1.0f));
+    RectInt rect = camera.GetPixelRectInt(true);
+    EXPECT_EQ(rect.x, 0);
+    EXPECT_EQ(rect.width, 0);
+    EXPECT_FALSE(camera.IsValidToRender());
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0e30f, 1.0f));
+    EXPECT_EQ(camera.GetPixelRectInt(true).width, 1000);
+}
+
 TEST_F(CameraTest, NearZeroIsValidOnlyForOrthographicCameras)
 {
     Camera& camera = MakeCamera();
