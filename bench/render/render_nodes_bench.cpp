@@ -1,6 +1,8 @@
 // Render nodes: 10,000 mesh renderers with two built materials each filled into a camera's node
-// queue by jobs on every worker, the way the culling results hand visible renderers to the render
-// loops. Counter: nanoseconds per node (fill only; the queue is cleared outside the timing).
+// queue by jobs, the way the culling results hand visible renderers to the render loops. First
+// argument: 0 on the scheduling thread alone, 1 on every worker; second: how many materials the
+// renderers share (4: every node takes references on the same few counts; 1000: spread out).
+// Counter: nanoseconds per node (fill only; the queue is cleared outside the timing).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
@@ -24,7 +26,7 @@
 namespace
 {
 constexpr int kRendererCount = 10000;
-constexpr uint32_t kRenderersPerJob = 256;
+constexpr uint32_t kRenderersPerJob = 1024;
 
 class BenchMeshRenderer : public BaseRenderer
 {
@@ -113,9 +115,12 @@ void SetUpRenderBench()
 void BM_ThreadedNodeFill(benchmark::State& state)
 {
     SetUpRenderBench();
-    InitializeJobQueues();
+    if (state.range(0) == 0)
+        InitializeSynchronousJobQueues();
+    else
+        InitializeJobQueues();
     Shader* shader = MakeBenchShader();
-    Material* materials[4];
+    std::vector<Material*> materials(size_t(state.range(1)));
     for (Material*& material : materials)
     {
         material = Material::CreateMaterial(shader, 0);
@@ -123,7 +128,8 @@ void BM_ThreadedNodeFill(benchmark::State& state)
     }
     std::vector<BenchMeshRenderer*> renderers;
     for (int i = 0; i < kRendererCount; ++i)
-        renderers.push_back(new BenchMeshRenderer(materials[i % 4]->GetInstanceID(), materials[(i + 1) % 4]->GetInstanceID()));
+        renderers.push_back(new BenchMeshRenderer(materials[size_t(i) % materials.size()]->GetInstanceID(),
+                                                  materials[size_t(i + 1) % materials.size()]->GetInstanceID()));
 
     RenderNodeQueue queue;
     NodeFillJob job{&queue, &renderers};
@@ -152,7 +158,7 @@ void BM_ThreadedNodeFill(benchmark::State& state)
     DestroyObject(shader);
     ShutdownJobQueues();
 }
-BENCHMARK(BM_ThreadedNodeFill)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThreadedNodeFill)->Args({0, 4})->Args({1, 4})->Args({0, 1000})->Args({1, 1000})->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
