@@ -14,6 +14,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/player/ScreenManager.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderBufferManager.h"
 
 namespace
@@ -210,7 +211,9 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, GfxDevice& device, const
     return true;
 }
 
-REDER_IMPLEMENT_CLASS(RenderTexture, "RenderTexture", "", 84, kTypeConcrete)
+// Graphics start-up makes the built-in textures through this hook and clean-up forgets them,
+// until the render settings take that over.
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(RenderTexture, "RenderTexture", "", 84, kTypeConcrete, nullptr, CreateBuiltinTextures, ResetBuiltinTextures)
 REDER_IMPLEMENT_TRANSFER(RenderTexture)
 
 RenderTexture::RenderTexture(MemLabelId label) : Texture(label)
