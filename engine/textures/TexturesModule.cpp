@@ -7,6 +7,7 @@
 #include "engine/textures/CubemapArray.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
@@ -44,6 +45,7 @@ void RegisterTexturesModule()
     CreateAsyncUploadManager();
     CreateRenderBufferManager();
     CreateRenderSurfaceRegistry();
+    InstallPlayerScreenHooks();
     GetPlayerModuleHooks().releaseUnusedTemporaryTextures = &CollectTemporaryTextures;
     GetPlayerModuleHooks().applyAsyncUploadSettings = &RunAsyncUploadTimeSlice;
     QualityLevelServices& services = GetQualityLevelServices();
