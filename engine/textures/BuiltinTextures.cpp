@@ -24,7 +24,7 @@ namespace
 constexpr uint32_t kBuiltinHideFlags = 61;
 constexpr uint32_t kGeneratedHideFlags = 125;
 constexpr int kR16UNormGraphicsFormat = 21;
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kBuiltinPi = 3.14159265358979323846f;
 
 struct BuiltinTextureSet
 {
@@ -61,12 +61,12 @@ BuiltinTextureValue gDefaultTexEnv2DAlt = MakeStartTexEnv();
 // xorshift-128 seeded as the engine seeds 0; never re-seeded, so a second set continues it.
 uint32_t gRotationRandom[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};
 
-uint8_t ToUnorm8(float value)
+uint8_t BuiltinUnorm8(float value)
 {
     return uint8_t(std::floor(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
-uint16_t ToUnorm16(float value)
+uint16_t BuiltinUnorm16(float value)
 {
     return uint16_t(std::floor(std::clamp(value, 0.0f, 1.0f) * 65535.0f + 0.5f));
 }
@@ -93,12 +93,12 @@ void RandomRotationPixel(Texture2D*, uint8_t* pixel, int, int, int, int)
     s[1] = s[2];
     s[2] = s[3];
     s[3] = s[3] ^ (s[3] >> 19) ^ t ^ (t >> 8);
-    const float angle = float(s[3] & 0x7FFFFF) * (1.0f / 8388608.0f) * 2.0f * kPi;
+    const float angle = float(s[3] & 0x7FFFFF) * (1.0f / 8388608.0f) * 2.0f * kBuiltinPi;
     const float c = std::cos(angle);
     const float sine = std::sin(angle);
-    pixel[0] = pixel[3] = ToUnorm8(0.5f + 0.5f * c);
-    pixel[1] = ToUnorm8(0.5f - 0.5f * sine);
-    pixel[2] = ToUnorm8(0.5f + 0.5f * sine);
+    pixel[0] = pixel[3] = BuiltinUnorm8(0.5f + 0.5f * c);
+    pixel[1] = BuiltinUnorm8(0.5f - 0.5f * sine);
+    pixel[2] = BuiltinUnorm8(0.5f + 0.5f * sine);
 }
 
 void HaloPixel(Texture2D*, uint8_t* pixel, int x, int y, int width, int height)
@@ -107,7 +107,7 @@ void HaloPixel(Texture2D*, uint8_t* pixel, int x, int y, int width, int height)
     const int hh = height / 2;
     const float u = (float(x - hw) + 0.5f) / float(hw);
     const float v = (float(y - hh) + 0.5f) / float(hh);
-    pixel[0] = ToUnorm8(1.0f - std::min(u * u + v * v, 1.0f));
+    pixel[0] = BuiltinUnorm8(1.0f - std::min(u * u + v * v, 1.0f));
 }
 
 float AttenuationAt(int x, int width)
@@ -125,12 +125,12 @@ float AttenuationAt(int x, int width)
 
 void Attenuation8(Texture2D*, uint8_t* pixel, int x, int, int width, int)
 {
-    pixel[0] = ToUnorm8(AttenuationAt(x, width));
+    pixel[0] = BuiltinUnorm8(AttenuationAt(x, width));
 }
 
 void Attenuation16(Texture2D*, uint8_t* pixel, int x, int, int width, int)
 {
-    const uint16_t value = ToUnorm16(AttenuationAt(x, width));
+    const uint16_t value = BuiltinUnorm16(AttenuationAt(x, width));
     std::memcpy(pixel, &value, 2);
 }
 
@@ -153,7 +153,7 @@ float NHxRoughnessAt(int x, int y, int width, int height)
     const float r = float(y) / (float(height) - 0.5f);
     const float s = std::log2((1.0f - r) * 0.968f + 0.03f);
     const float p = (10.0f / s) * (10.0f / s) * 0.25f;
-    float v = std::clamp(std::pow(n, p) * ((p + 2.0f) / (2.0f * kPi)) / 445.72195f, 0.0f, 1.0f);
+    float v = std::clamp(std::pow(n, p) * ((p + 2.0f) / (2.0f * kBuiltinPi)) / 445.72195f, 0.0f, 1.0f);
     if (v <= 0.0f)
         v = 0.0f;
     else if (v <= 0.0031308f)
@@ -167,13 +167,13 @@ float NHxRoughnessAt(int x, int y, int width, int height)
 
 void NHxRoughness16(Texture2D*, uint8_t* pixel, int x, int y, int width, int height)
 {
-    const uint16_t value = ToUnorm16(NHxRoughnessAt(x, y, width, height));
+    const uint16_t value = BuiltinUnorm16(NHxRoughnessAt(x, y, width, height));
     std::memcpy(pixel, &value, 2);
 }
 
 void NHxRoughness8(Texture2D*, uint8_t* pixel, int x, int y, int width, int height)
 {
-    pixel[0] = ToUnorm8(NHxRoughnessAt(x, y, width, height));
+    pixel[0] = BuiltinUnorm8(NHxRoughnessAt(x, y, width, height));
 }
 
 bool IsR16Sampleable()

@@ -1,4 +1,5 @@
 #include "engine/textures/Texture3D.h"
+#include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
@@ -7,6 +8,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
+#include "engine/image/PixelAccess.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
@@ -109,6 +111,26 @@ void Texture3D::RebuildMipLevels()
         return;
     }
     GenerateMipLevels(m_Data, m_Width, m_Height, m_Depth, m_Format);
+}
+
+bool Texture3D::GetPixels(ColorRGBAf* out, int mipLevel) const
+{
+    if (out == nullptr)
+        return false;
+    if (m_Data == nullptr)
+    {
+        ErrorStringObject("Texture has no data", GetInstanceID());
+        return false;
+    }
+    if (mipLevel < 0 || mipLevel >= m_MipCount)
+    {
+        ErrorStringObject("Invalid mip level", GetInstanceID());
+        return false;
+    }
+    const int width = std::max(1, m_Width >> mipLevel);
+    const int rows = std::max(1, m_Height >> mipLevel) * std::max(1, m_Depth >> mipLevel);
+    const uint64_t offset = VolumeMipChainByteSize(m_Width, m_Height, m_Depth, m_Format, mipLevel);
+    return ReadImageRect(m_Data + offset, width, rows, m_Format, 0, 0, width, rows, out);
 }
 
 template<class TransferFunction>

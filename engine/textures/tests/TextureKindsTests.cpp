@@ -125,6 +125,21 @@ TEST_F(TextureKindsTest, NewVolumesReadCDAndNewArraysFF)
     EXPECT_EQ(cubes->GetImageData()[0], 0xFF);
 }
 
+TEST_F(TextureKindsTest, AVolumeLevelReadsAsStackedRows)
+{
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(2, 2, 2, kTexFormatAlpha8, true));
+    volume->GetImageData()[8] = 255;   // the single texel of level 1
+    ColorRGBAf level1[1];
+    ASSERT_TRUE(volume->GetPixels(level1, 1));
+    EXPECT_FLOAT_EQ(level1[0].a, 1.0f);
+    ColorRGBAf level0[8];
+    ASSERT_TRUE(volume->GetPixels(level0, 0));
+    EXPECT_FLOAT_EQ(level0[7].a, float(0xCD) / 255.0f);
+    EXPECT_FALSE(volume->GetPixels(level0, 2));
+    EXPECT_TRUE(log.HasMessage("Invalid mip level"));
+}
+
 TEST_F(TextureKindsTest, VolumesUploadTheirLinearFormatEvenInLinearSpace)
 {
     SetActiveColorSpaceQuery(&LinearColorSpace);
