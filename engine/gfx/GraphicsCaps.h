@@ -80,6 +80,7 @@ struct GraphicsCaps
     bool hasImplicitMSResolve = false;
     bool hasImplicitMSResolve2DArray = false;
     bool hasSampleableDepthOfColorRT = false;
+    int32_t attenuationTextureFormat = -1;   // a TextureFormat; -1 picks one by format support
 
     uint32_t formatCaps[kGraphicsFormatCount];
     int32_t defaultFormats[6] = {4, 8, 48, 92, 90, 141};

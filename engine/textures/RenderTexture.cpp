@@ -13,8 +13,9 @@
 #include "engine/image/GraphicsFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/ScreenManager.h"
 
 namespace
 {
@@ -210,7 +211,9 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, GfxDevice& device, const
     return true;
 }
 
-REDER_IMPLEMENT_CLASS(RenderTexture, "RenderTexture", "", 84, kTypeConcrete)
+// Graphics start-up makes the built-in textures through this hook and clean-up forgets them,
+// until the render settings take that over.
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(RenderTexture, "RenderTexture", "", 84, kTypeConcrete, nullptr, CreateBuiltinTextures, ResetBuiltinTextures)
 REDER_IMPLEMENT_TRANSFER(RenderTexture)
 
 RenderTexture::RenderTexture(MemLabelId label) : Texture(label)
@@ -370,6 +373,10 @@ bool RenderTexture::Create(uint32_t createFlags)
     int samples = std::clamp(m_Desc.antiAliasing, 1, 32);
     const bool sRGBWrite = (m_Desc.flags & kRTSRGB) && GetActiveColorSpace() == 1 && m_ResolvedFormat != device.GetDefaultHDRRTFormat();
 
+    // Devices create surfaces in graphics formats: the sRGB entry when writes convert and it exists.
+    const GraphicsFormat linear = GetGraphicsFormat(RenderTextureFormat(m_ResolvedFormat), false);
+    const GraphicsFormat srgb = GetGraphicsFormat(RenderTextureFormat(m_ResolvedFormat), true);
+    const int colorGraphicsFormat = int(sRGBWrite && srgb != 0 ? srgb : linear);
     if (m_Desc.depthFormat != 0)
     {
         const bool arrayMS = m_Desc.dimension == kRTDimension2DArray && caps.hasMultiSampleTexture2DArray;
@@ -378,9 +385,6 @@ bool RenderTexture::Create(uint32_t createFlags)
         else if (m_Desc.dimension == kRTDimension2D || arrayMS)
         {
             const int depthGraphicsFormat = kRTDepthGraphicsFormats[std::clamp(m_Desc.depthFormat, 0, 2)];
-            const GraphicsFormat linear = GetGraphicsFormat(RenderTextureFormat(m_ResolvedFormat), false);
-            const GraphicsFormat srgb = GetGraphicsFormat(RenderTextureFormat(m_ResolvedFormat), true);
-            const int colorGraphicsFormat = int(sRGBWrite && srgb != 0 ? srgb : linear);
             while (samples > 1)
             {
                 const int index = GetSampleCountIndex(samples);
@@ -448,10 +452,10 @@ bool RenderTexture::Create(uint32_t createFlags)
         colorFlags |= kSurfaceCreateFlipLikeBackBuffer;
 
     m_ColorSurface = device.CreateRenderColorSurface(colorID, m_Desc.width, m_Desc.height, samples, m_Desc.volumeDepth, m_Desc.dimension,
-                                                     m_ResolvedFormat, colorFlags);
+                                                     colorGraphicsFormat, colorFlags);
     if (multisampled && !keepMS && !(m_Desc.flags & (kRTBindMS | kRTNoResolveSurface)))
         m_ResolveSurface = device.CreateRenderColorSurface(resolveID, m_Desc.width, m_Desc.height, 1, m_Desc.volumeDepth, m_Desc.dimension,
-                                                           m_ResolvedFormat, colorFlags);
+                                                           colorGraphicsFormat, colorFlags);
 
     m_DepthBoundMS = (m_Desc.flags & kRTBindMS) || (multisampled && (m_Desc.flags & kRTSampleableDepth));
     uint32_t depthFlags = 0;

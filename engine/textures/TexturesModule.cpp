@@ -3,9 +3,14 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
 
 namespace
 {
@@ -28,6 +33,11 @@ void RegisterTexturesClasses()
     Texture2D::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
     LowerResBlitTexture::RegisterClass("Core");
+    Cubemap::RegisterClass("Core");
+    LayeredTexture::RegisterClass("Core");
+    Texture3D::RegisterClass("Core");
+    Texture2DArray::RegisterClass("Core");
+    CubemapArray::RegisterClass("Core");
 }
 
 void RegisterTexturesModule()
@@ -35,6 +45,7 @@ void RegisterTexturesModule()
     CreateAsyncUploadManager();
     CreateRenderBufferManager();
     CreateRenderSurfaceRegistry();
+    InstallPlayerScreenHooks();
     GetPlayerModuleHooks().releaseUnusedTemporaryTextures = &CollectTemporaryTextures;
     GetPlayerModuleHooks().applyAsyncUploadSettings = &RunAsyncUploadTimeSlice;
     QualityLevelServices& services = GetQualityLevelServices();

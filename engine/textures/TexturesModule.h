@@ -4,5 +4,5 @@
 // The texture kinds in the type registry.
 void RegisterTexturesClasses();
 // The asynchronous upload manager, the temporary pool and their frame steps, the surface registry,
-// and the quality levels' texture settings.
+// the player's screen calls, and the quality levels' texture settings.
 void RegisterTexturesModule();

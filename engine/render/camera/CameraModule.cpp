@@ -4,7 +4,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"

@@ -6,12 +6,18 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/input/InputManager.h"
+#include "engine/player/PlayerSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
 
 void TextureTest::SetUp()
 {
@@ -21,7 +27,15 @@ void TextureTest::SetUp()
     Texture::RegisterClass("Core");
     Texture2D::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
+    LowerResBlitTexture::RegisterClass("Core");
+    Cubemap::RegisterClass("Core");
+    LayeredTexture::RegisterClass("Core");
+    Texture3D::RegisterClass("Core");
+    Texture2DArray::RegisterClass("Core");
+    CubemapArray::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
+    PlayerSettings::RegisterClass("Core");
+    InputManager::RegisterClass("Core");
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();

@@ -47,7 +47,11 @@
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
 #include "game/sample/GameAssembly.h"
@@ -92,6 +96,11 @@ const NativeClassEntry kNativeClasses[] = {
     {&Texture2D::RegisterClass, "Core"},
     {&RenderTexture::RegisterClass, "Core"},
     {&LowerResBlitTexture::RegisterClass, "Core"},
+    {&Cubemap::RegisterClass, "Core"},
+    {&LayeredTexture::RegisterClass, "Core"},
+    {&Texture3D::RegisterClass, "Core"},
+    {&Texture2DArray::RegisterClass, "Core"},
+    {&CubemapArray::RegisterClass, "Core"},
     {&Camera::RegisterClass, "Core"},
 };
 
