@@ -15,7 +15,7 @@
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/TouchInput.h"

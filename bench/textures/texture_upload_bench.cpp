@@ -1,7 +1,8 @@
 // Textures on a null device: 100 streamed 1024 x 1024 RGBA32 textures through the asynchronous
 // upload at the default 2 ms slice and 16 MB ring, one slice per 60 Hz frame (counters: frames
 // until all are uploaded and the worst frame's milliseconds on the main thread), and the creation
-// and Apply of a 1024 x 1024 RGBA32 texture with mip levels.
+// and Apply of a 1024 x 1024 RGBA32 texture with mip levels; and the temporary pool's churn of
+// 1,000 temporaries per frame (GetTemporary, Release, Collect; counter: seconds per request).
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
 
@@ -128,6 +130,31 @@ void BM_CreateAndApply1024(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CreateAndApply1024)->Unit(benchmark::kMillisecond);
+
+// Cameras and effects ask for a handful of sizes many times a frame and give them back at its end.
+void BM_TemporaryTextureChurn(benchmark::State& state)
+{
+    SetUpTexturePlayer();
+    GetGraphicsCaps().maxRenderTextureSize = 4096;
+    GetGraphicsCaps().formatCaps[8] = ~0u;
+    constexpr int kRequestsPerFrame = 1000;
+    const int sizes[8] = {64, 128, 256, 512, 96, 160, 320, 640};
+    RenderBufferManager::Textures& pool = GetRenderBufferManager().GetTextures();
+    std::vector<RenderTexture*> held(kRequestsPerFrame);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRequestsPerFrame; ++i)
+            held[i] = pool.GetTemporary(sizes[i % 8], sizes[(i / 8) % 8], 2, 0, 0, 0, 1, 0);
+        for (RenderTexture* texture : held)
+            pool.Release(texture);
+        GetRenderBufferManager().Collect(15);
+    }
+    // Seconds per request, printed with its SI prefix (n).
+    state.counters["per_request"] =
+        benchmark::Counter(double(kRequestsPerFrame), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    GetRenderBufferManager().Clear();
+}
+BENCHMARK(BM_TemporaryTextureChurn)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -70,6 +70,17 @@ struct GraphicsCaps
     bool hasDeferredLighting = false;
     bool hasDeferredShading = false;
     int32_t copyTextureSupport = 0;
+    // Render targets and texture kinds beyond 2D, as the textures subsystem asks for them.
+    bool hasNativeDepthTexture = true;
+    bool hasMipMapsOnRenderTextures = true;
+    bool hasRenderTo3D = false;
+    bool has2DArrayTexture = false;
+    bool hasCubeArrayTexture = false;
+    bool hasMultiSampleTexture2DArray = false;
+    bool hasImplicitMSResolve = false;
+    bool hasImplicitMSResolve2DArray = false;
+    bool hasSampleableDepthOfColorRT = false;
+    int32_t attenuationTextureFormat = -1;   // a TextureFormat; -1 picks one by format support
 
     uint32_t formatCaps[kGraphicsFormatCount];
     int32_t defaultFormats[6] = {4, 8, 48, 92, 90, 141};

@@ -2,14 +2,123 @@
 #include "engine/serialize/TransferImplement.h"
 
 template<class TransferFunction>
-void GraphicsSettings::Transfer(TransferFunction&)
+void TransferShaderDefineBits(TransferFunction& transfer, uint32_t& bits, const char* name)
 {
+    int32_t count = 1;
+    if (!transfer.BeginArray(name, "fixed_bitset", count))
+        return;
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Only the first word is kept; a longer stored set still has to be read past.
+        if (!IsStoredCountPlausible(transfer, count, sizeof(uint32_t), name))
+            count = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            uint32_t word = 0;
+            transfer.Transfer(word, "data");
+            if (i == 0)
+                bits = word;
+        }
+    }
+    else
+    {
+        transfer.Transfer(bits, "data");
+    }
+    transfer.EndArray();
+    transfer.Align();
+}
+
+GraphicsSettings::GraphicsSettings(MemLabelId label) : GlobalGameManager(label)
+{
+}
+
+template<class TransferFunction>
+void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(12);
+    transfer.Transfer(m_Deferred, "m_Deferred");
+    transfer.Transfer(m_DeferredReflections, "m_DeferredReflections");
+    transfer.Transfer(m_ScreenSpaceShadows, "m_ScreenSpaceShadows");
+    transfer.Transfer(m_LegacyDeferred, "m_LegacyDeferred");
+    transfer.Transfer(m_DepthNormals, "m_DepthNormals");
+    transfer.Transfer(m_MotionVectors, "m_MotionVectors");
+    transfer.Transfer(m_LightHalo, "m_LightHalo");
+    transfer.Transfer(m_LensFlare, "m_LensFlare");
+    TransferArray(transfer, m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders", 12);
+    TransferArray(transfer, m_PreloadedShaders, "m_PreloadedShaders", 12);
+    transfer.Transfer(m_SpritesDefaultMaterial, "m_SpritesDefaultMaterial");
+    transfer.Transfer(m_CustomRenderPipeline, "m_CustomRenderPipeline");
+    if constexpr (TransferFunction::kIsRemapping)
+        return;
+    transfer.Transfer(m_TransparencySortMode, "m_TransparencySortMode");
+    transfer.Transfer(m_TransparencySortAxis, "m_TransparencySortAxis", 0x200000);
+    transfer.Transfer(m_TierSettings_Tier1, "m_TierSettings_Tier1");
+    transfer.Transfer(m_TierSettings_Tier2, "m_TierSettings_Tier2");
+    transfer.Transfer(m_TierSettings_Tier3, "m_TierSettings_Tier3");
+    TransferArray(transfer, m_ShaderDefinesPerShaderCompiler, "m_ShaderDefinesPerShaderCompiler", 4 + 3 * 8);
+    transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
+    transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
+    transfer.Transfer(m_LogWhenShaderIsCompiled, "m_LogWhenShaderIsCompiled");
+    transfer.Align();
+    // The light switches came with version 11; older projects had them off.
+    if (TransferFunction::kIsReading && transfer.IsVersionSmallerOrEqual(10))
+    {
+        m_LightsUseLinearIntensity = false;
+        m_LightsUseColorTemperature = false;
+    }
 }
 
 REDER_IMPLEMENT_CLASS(GraphicsSettings, "GraphicsSettings", "", 30, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(GraphicsSettings)
 
+void GraphicsSettings::ResetToDefaults()
+{
+    for (int kind = 0; kind < 8; ++kind)
+        GetBuiltinShaderSettings(kind).m_Mode = 1;
+    m_PreloadedShaders.clear();
+    m_TierSettings_Tier1 = TierGraphicsSettings();
+    m_TierSettings_Tier2 = TierGraphicsSettings();
+    m_TierSettings_Tier3 = TierGraphicsSettings();
+    m_TransparencySortMode = 0;
+    m_TransparencySortAxis = Vector3f(0.0f, 0.0f, 1.0f);
+    m_LightsUseLinearIntensity = false;
+    m_LightsUseColorTemperature = false;
+    m_LogWhenShaderIsCompiled = false;
+}
+
+BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int kind)
+{
+    switch (kind)
+    {
+    case kBuiltinShaderDeferredReflections: return m_DeferredReflections;
+    case kBuiltinShaderLegacyDeferredLighting: return m_LegacyDeferred;
+    case kBuiltinShaderScreenSpaceShadows: return m_ScreenSpaceShadows;
+    case kBuiltinShaderDepthNormals: return m_DepthNormals;
+    case kBuiltinShaderMotionVectors: return m_MotionVectors;
+    case kBuiltinShaderLightHalo: return m_LightHalo;
+    case kBuiltinShaderLensFlare: return m_LensFlare;
+    default: return m_Deferred;
+    }
+}
+
+void GraphicsSettings::SelectShaderDefinesForPlatform(int32_t shaderPlatform)
+{
+    for (const PlatformShaderDefines& entry : m_ShaderDefinesPerShaderCompiler)
+    {
+        if (entry.shaderPlatform == shaderPlatform)
+        {
+            m_CurrentPlatformDefines = entry;
+            return;
+        }
+    }
+}
+
 GraphicsSettings* FindGraphicsSettings()
 {
     return static_cast<GraphicsSettings*>(FindGameManagerByIndex(kManagerGraphicsSettings));
+}
+
+GraphicsSettings& GetGraphicsSettings()
+{
+    return *static_cast<GraphicsSettings*>(GetGameManagerByIndex(kManagerGraphicsSettings));
 }

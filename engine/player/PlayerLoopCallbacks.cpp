@@ -20,7 +20,7 @@
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/PlayerStartup.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/player/PlayerScreenHooks.h"
 
 namespace
 {
@@ -91,9 +91,8 @@ void ExecuteMainThreadJobs()
 
 void ProcessMouseInWindow()
 {
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (screen != nullptr && !InBatchMode())
-        screen->UpdateMouseInWindow();
+    if (void (*update)() = GetPlayerScreenHooks().updateMouseInside; update != nullptr && !InBatchMode())
+        update();
 }
 
 // The frame rendered last time is presented now when the device presents before the update.
@@ -259,8 +258,8 @@ void PlayerSendFramePostPresent()
 
 void UpdateResolution()
 {
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->ApplyPendingResolution();
+    if (void (*apply)() = GetPlayerScreenHooks().applyPendingResolution)
+        apply();
 }
 
 void InputEndFrame()

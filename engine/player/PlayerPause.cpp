@@ -4,7 +4,7 @@
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/PlayerStartup.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/player/PlayerScreenHooks.h"
 
 namespace
 {
@@ -12,12 +12,11 @@ int32_t s_PauseState = kPlayerRunning;
 
 void UpdateCursorForPause(bool paused)
 {
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (screen == nullptr)
-        return;
-    if (paused)
-        screen->SetCursorLockMode(0);
-    screen->SetCursorSuppressed(kCursorSuppressedByPause, paused);
+    const PlayerScreenHooks& screen = GetPlayerScreenHooks();
+    if (paused && screen.setCursorLockMode != nullptr)
+        screen.setCursorLockMode(0);
+    if (screen.setCursorLockSuspended != nullptr)
+        screen.setCursorLockSuspended(!paused, kPlayerCursorSuppressedByPause);
 }
 } // namespace
 

@@ -52,7 +52,7 @@
 #include "engine/player/services/BuiltinResources.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/player/PlayerScreenHooks.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
 
 namespace
@@ -342,7 +342,8 @@ bool InitializeEngineNoGraphics()
     RunModuleRegistrationOnce(modules);
     InvokeCallbackArray(modules.initialize, nullptr);
 
-    CreateScreenManager();
+    if (void (*create)() = GetPlayerScreenHooks().createScreenManager)
+        create();
     CallTypeInitializeCallbacks();
     RegisterPlayerLoopCallbacks();
     SetPlayerLoopFixedStepTest(StepFixedTimeOfTimeManager);
@@ -529,8 +530,8 @@ void PresentFrameIfNeeded(int32_t presentMode)
 
 void SetPlayerFocus(bool focus, bool force)
 {
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->SetCursorSuppressed(kCursorSuppressedByFocusLoss, !focus);
+    if (void (*suspend)(bool, uint32_t) = GetPlayerScreenHooks().setCursorLockSuspended)
+        suspend(focus, kPlayerCursorSuppressedByFocusLoss);
     if (FindBuildSettings() == nullptr || (focus == s_Life.focus && !force))
         return;
     s_Life.focus = focus;
@@ -610,11 +611,12 @@ bool ProcessQuitRequest(bool forced)
     CallStaticManaged(kCore_Application_Internal_ApplicationQuit);
     if (void (*shutdownAudio)() = GetPlayerModuleHooks().shutdownAudioPlayback)
         shutdownAudio();
-    if (ScreenManager* screen = GetScreenManagerPtr())
+    const PlayerScreenHooks& screen = GetPlayerScreenHooks();
+    if (screen.setCursorLockMode != nullptr)
     {
-        screen->SetCursorLockMode(0);
-        screen->SetCursorVisibilityState(0);
-        screen->SetCursorSuppressed(kCursorSuppressedByPause, false);
+        screen.setCursorLockMode(0);
+        screen.setCursorVisible(false);
+        screen.setCursorLockSuspended(true, kPlayerCursorSuppressedByPause);
     }
     StopSceneLoading();
     return true;
@@ -660,7 +662,8 @@ void CleanupEngine()
     InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
     CleanupEngineGraphics();
     StopBatchDeleteThread();
-    DestroyScreenManager();
+    if (void (*destroy)() = GetPlayerScreenHooks().destroyScreenManager)
+        destroy();
     StopJobQueueWorkers();
 }
 

@@ -37,7 +37,6 @@ struct PlayerHostHooks
     void (*deliverPendingHostEvents)();        // display-list changes, pause and resume notices
     void (*stopNewInputSystem)();
     void (*savePlayerPreferences)();
-    bool (*isMouseInWindow)();
 };
 void SetPlayerHostHooks(const PlayerHostHooks& hooks);
 const PlayerHostHooks& GetPlayerHostHooks();

@@ -1,7 +1,7 @@
 #include "engine/player/QualitySettings.h"
 #include <algorithm>
 #include <cmath>
-#include "engine/player/ScreenManager.h"
+#include "engine/player/PlayerScreenHooks.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(QualitySettings, "QualitySettings", "", 47, kTypeConcrete)
@@ -215,8 +215,8 @@ void QualitySettings::SetVSyncCount(int32_t count)
     GetLevel(m_CurrentQuality).vSyncCount = count;
     CheckConsistency();
     ++m_AppliedVersion;
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->RequestResolution(screen->GetWidth(), screen->GetHeight(), screen->IsFullScreen());
+    if (void (*reapply)() = GetPlayerScreenHooks().reapplyResolution)
+        reapply();
 }
 
 void QualitySettings::SetShadowDistance(float distance)

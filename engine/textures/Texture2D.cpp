@@ -498,9 +498,9 @@ void Texture2D::ApplySamplerSettings()
 {
     ValidateFilterModeForTextureFormat(m_TextureSettings, GetTextureFormat());
     const int colorSpace = GetActiveTextureColorSpace();
-    m_TextureSettings.ApplyOnMainDevice(m_TexID, m_TextureDimension, HasMipLevels(), colorSpace, 2, (m_SizeFlags & 1) == 0);
+    m_TextureSettings.ApplyOnMainDevice(m_TexID, GetDimension(), HasMipLevels(), colorSpace, 2, (m_SizeFlags & 1) == 0);
     if ((m_SizeFlags & 2) != 0)
-        m_TextureSettings.ApplyOnMainDevice(m_SecondTexID, m_TextureDimension, HasMipLevels(), colorSpace, 2, (m_SizeFlags & 1) == 0);
+        m_TextureSettings.ApplyOnMainDevice(m_SecondTexID, GetDimension(), HasMipLevels(), colorSpace, 2, (m_SizeFlags & 1) == 0);
 }
 
 void Texture2D::RegenerateMipLevels()

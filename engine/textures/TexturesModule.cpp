@@ -3,7 +3,14 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
 
 namespace
 {
@@ -13,17 +20,33 @@ void ApplyQualityAfterLevelLoad()
     if (QualitySettings* quality = FindQualitySettings())
         quality->ApplySettings();
 }
+
+void CollectTemporaryTextures(int32_t ageLimitFrames)
+{
+    GetRenderBufferManager().Collect(ageLimitFrames);
+}
 } // namespace
 
 void RegisterTexturesClasses()
 {
     Texture::RegisterClass("Core");
     Texture2D::RegisterClass("Core");
+    RenderTexture::RegisterClass("Core");
+    LowerResBlitTexture::RegisterClass("Core");
+    Cubemap::RegisterClass("Core");
+    LayeredTexture::RegisterClass("Core");
+    Texture3D::RegisterClass("Core");
+    Texture2DArray::RegisterClass("Core");
+    CubemapArray::RegisterClass("Core");
 }
 
 void RegisterTexturesModule()
 {
     CreateAsyncUploadManager();
+    CreateRenderBufferManager();
+    CreateRenderSurfaceRegistry();
+    InstallPlayerScreenHooks();
+    GetPlayerModuleHooks().releaseUnusedTemporaryTextures = &CollectTemporaryTextures;
     GetPlayerModuleHooks().applyAsyncUploadSettings = &RunAsyncUploadTimeSlice;
     QualityLevelServices& services = GetQualityLevelServices();
     services.setAnisotropicMode = &SetAnisotropicMode;

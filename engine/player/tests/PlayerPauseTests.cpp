@@ -7,7 +7,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/player/PlayerScreenHooks.h"
 #include "engine/player/tests/PlayerTestSupport.h"
 
 namespace
@@ -19,6 +19,23 @@ int32_t s_HostFrameRate = 0;
 void RecordPauseChange(bool paused)
 {
     s_Notices.push_back(paused);
+}
+
+// What the player asked of the screen, as the screen manager would keep it.
+struct ScreenCalls
+{
+    int32_t lockMode = 0;
+    uint32_t suppression = 0;
+    bool cursorVisible = true;
+};
+ScreenCalls s_Screen;
+
+void InstallRecordingScreenHooks()
+{
+    PlayerScreenHooks& hooks = GetPlayerScreenHooks();
+    hooks.setCursorLockMode = [](int32_t mode) { s_Screen.lockMode = mode; };
+    hooks.setCursorLockSuspended = [](bool resume, uint32_t bits) { s_Screen.suppression = resume ? s_Screen.suppression & ~bits : s_Screen.suppression | bits; };
+    hooks.setCursorVisible = [](bool visible) { s_Screen.cursorVisible = visible; };
 }
 
 class PlayerPauseTest : public PlayerObjectTest
@@ -34,7 +51,8 @@ protected:
         hooks.resetTouchState = [] { ++s_TouchResets; };
         hooks.notifyFramerateChange = [](int32_t framesPerSecond) { s_HostFrameRate = framesPerSecond; };
         SetPlayerHostHooks(hooks);
-        CreateScreenManager();
+        s_Screen = ScreenCalls();
+        InstallRecordingScreenHooks();
     }
     void TearDown() override
     {
@@ -42,7 +60,7 @@ protected:
         SetPlayerPause(kPlayerRunning, false);
         SetPlayerFocus(true, true);
         SetPlayerHostHooks(PlayerHostHooks{});
-        DestroyScreenManager();
+        GetPlayerScreenHooks() = PlayerScreenHooks();
         PlayerObjectTest::TearDown();
     }
 };
@@ -71,22 +89,20 @@ TEST_F(PlayerPauseTest, OnlyAChangeOfStateIsNotified)
 TEST_F(PlayerPauseTest, APauseReleasesTheCursorAndTheResumeReArmsTouch)
 {
     SetGameManagerByIndex(kManagerBuildSettings, NewObject<BuildSettings>());
-    ScreenManager& screen = *GetScreenManagerPtr();
-    screen.SetCursorLockMode(2);
+    s_Screen.lockMode = 2;
     SetPlayerPause(kPlayerPaused);
-    EXPECT_EQ(screen.GetCursorLockMode(), 0);
-    EXPECT_EQ(screen.GetCursorSuppression(), uint32_t(kCursorSuppressedByPause));
+    EXPECT_EQ(s_Screen.lockMode, 0);
+    EXPECT_EQ(s_Screen.suppression, kPlayerCursorSuppressedByPause);
     EXPECT_EQ(s_TouchResets, 0);
     SetPlayerPause(kPlayerRunning);
-    EXPECT_EQ(screen.GetCursorSuppression(), 0u);
+    EXPECT_EQ(s_Screen.suppression, 0u);
     EXPECT_EQ(s_TouchResets, 1);
 }
 
 TEST_F(PlayerPauseTest, FocusChangesAreTakenOnceUnlessForced)
 {
-    ScreenManager& screen = *GetScreenManagerPtr();
     SetPlayerFocus(false, false);
-    EXPECT_EQ(screen.GetCursorSuppression(), uint32_t(kCursorSuppressedByFocusLoss)) << "the cursor follows even before the settings";
+    EXPECT_EQ(s_Screen.suppression, kPlayerCursorSuppressedByFocusLoss) << "the cursor follows even before the settings";
     EXPECT_TRUE(GetPlayerFocus()) << "but the focus itself waits for the build settings";
     SetPlayerFocus(true, false);
 
@@ -99,7 +115,7 @@ TEST_F(PlayerPauseTest, FocusChangesAreTakenOnceUnlessForced)
     EXPECT_EQ(s_TouchResets, 1);
     SetPlayerFocus(true, true);
     EXPECT_TRUE(GetPlayerFocus());
-    EXPECT_EQ(screen.GetCursorSuppression(), 0u);
+    EXPECT_EQ(s_Screen.suppression, 0u);
 }
 
 TEST_F(PlayerPauseTest, AQuitRequestSetsTheInputManagersQuitFlags)
@@ -108,12 +124,12 @@ TEST_F(PlayerPauseTest, AQuitRequestSetsTheInputManagersQuitFlags)
     SetGameManagerByIndex(kManagerPlayerSettings, NewObject<PlayerSettings>());
     InputManager* input = NewObject<InputManager>();
     SetGameManagerByIndex(kManagerInputManager, input);
-    GetScreenManagerPtr()->SetCursorVisibilityState(1);
+
     EXPECT_TRUE(ProcessQuitRequest(false));
     EXPECT_TRUE(input->ShouldQuit());
     EXPECT_TRUE(input->ShouldStopDisplayLink());
     EXPECT_EQ(input->GetExitCode(), 0);
-    EXPECT_EQ(GetScreenManagerPtr()->GetCursorVisibilityState(), 0);
+    EXPECT_FALSE(s_Screen.cursorVisible);
 }
 
 void CountLowMemory()

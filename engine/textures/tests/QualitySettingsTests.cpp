@@ -2,7 +2,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/QualitySettings.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/tests/StoredFormSupport.h"
@@ -57,11 +57,13 @@ struct OldQualitySetting
 class CountingScreen : public ScreenManager
 {
 public:
-    void RequestResolution(int32_t width, int32_t height, bool fullScreen) override
+    void RequestResolution(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate) override
     {
         ++requests;
-        ScreenManager::RequestResolution(width, height, fullScreen);
+        ScreenManager::RequestResolution(width, height, fullScreenMode, refreshRate);
     }
+    int32_t GetWidth() const override { return 640; }
+    int32_t GetHeight() const override { return 480; }
     int requests = 0;
 };
 
@@ -172,6 +174,7 @@ TEST_F(QualitySettingsTest, ConsistencyClampsEveryLevel)
 TEST_F(QualitySettingsTest, VSyncChangesRequestTheResolutionOnce)
 {
     SetScreenManagerFactory(&MakeCountingScreen);
+    InstallPlayerScreenHooks();
     CreateScreenManager();
     CountingScreen& screen = *static_cast<CountingScreen*>(GetScreenManagerPtr());
     settings->ResetToDefaults();

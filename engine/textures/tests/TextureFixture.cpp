@@ -6,10 +6,18 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/input/InputManager.h"
+#include "engine/player/PlayerSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
 
 void TextureTest::SetUp()
 {
@@ -18,7 +26,16 @@ void TextureTest::SetUp()
     RegisterCoreModuleClasses();
     Texture::RegisterClass("Core");
     Texture2D::RegisterClass("Core");
+    RenderTexture::RegisterClass("Core");
+    LowerResBlitTexture::RegisterClass("Core");
+    Cubemap::RegisterClass("Core");
+    LayeredTexture::RegisterClass("Core");
+    Texture3D::RegisterClass("Core");
+    Texture2DArray::RegisterClass("Core");
+    CubemapArray::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
+    PlayerSettings::RegisterClass("Core");
+    InputManager::RegisterClass("Core");
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();
@@ -36,10 +53,14 @@ void TextureTest::SetUp()
     SetGlobalMipSkip(0, false);
     ClearLogStringOnce();
     CreateAsyncUploadManager();
+    CreateRenderSurfaceRegistry();
+    CreateRenderBufferManager();
 }
 
 void TextureTest::TearDown()
 {
+    DestroyRenderBufferManager();
+    GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
     dynamic_array<Object*> leftovers(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
     for (Object* object : leftovers)
@@ -47,6 +68,7 @@ void TextureTest::TearDown()
     for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
         SetGameManagerByIndex(slot, nullptr);
     DestroyAsyncUploadManager();
+    DestroyRenderSurfaceRegistry();
     CallTypeCleanupCallbacks();
     GetMessageHandler().Reset();
     SetGfxDevice(nullptr);

@@ -57,9 +57,9 @@ ScreenManagerIPhone* GetScreenManagerIPhone()
 }
 } // namespace
 
-void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, bool fullScreen)
+void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate)
 {
-    ScreenManager::RequestResolution(width, height, fullScreen);
+    ScreenManager::RequestResolution(width, height, fullScreenMode, refreshRate);
     s_Screen.requestedWidth = width;
     s_Screen.requestedHeight = height;
     FitRequestedSize(FitOrientation());
@@ -150,10 +150,14 @@ void ScreenManagerIPhone::SetScreenOrientation(int32_t)
 
 void ScreenManagerIPhone::SetAllowedOrientation(int32_t code, bool allowed)
 {
-    if (code < 1 || code > 4)
-        return;
-    const uint32_t bit = 1u << (code - 1);
-    s_Screen.allowedMask = allowed ? (s_Screen.allowedMask | bit) : (s_Screen.allowedMask & ~bit);
+    if (code >= 1 && code <= 4)
+        SetIsOrientationEnabled(1u << (code - 1), allowed);
+}
+
+void ScreenManagerIPhone::SetIsOrientationEnabled(uint32_t bits, bool enabled)
+{
+    ScreenManager::SetIsOrientationEnabled(bits, enabled);
+    s_Screen.allowedMask = GetAllowedOrientations();
     s_Screen.autoRotationChanged = true;
 }
 
@@ -251,12 +255,8 @@ void ApplyStartupOrientationSettings()
     const PlayerSettings* settings = FindPlayerSettings();
     if (screen == nullptr || settings == nullptr)
         return;
-    screen->SetAllowedOrientation(1, settings->allowedAutorotateToPortrait);
-    screen->SetAllowedOrientation(2, settings->allowedAutorotateToPortraitUpsideDown);
-    screen->SetAllowedOrientation(4, settings->allowedAutorotateToLandscapeRight);
-    screen->SetAllowedOrientation(3, settings->allowedAutorotateToLandscapeLeft);
-    if (const int32_t request = settings->GetStartupOrientationRequest(); request != 0)
-        screen->RequestOrientation(request);
+    screen->SetOrientationsFromPlayerSettings();
+    screen->RequestDefaultOrientation(settings->defaultScreenOrientation);
 }
 
 float TargetSurfaceScaleOf(int32_t scalingMode, float targetDensity, float fixedDPIFactor, float screenDpi, float nativeScale)

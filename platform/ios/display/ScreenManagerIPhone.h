@@ -6,45 +6,34 @@
 // left... as the engine names it), 4 landscape right, 5 auto-rotation (requests only).
 #pragma once
 #include <cstdint>
-#include "engine/player/ScreenManager.h"
-
-struct ScreenResolution
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t refreshRate = 0;
-};
-
-struct ScreenRect
-{
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-};
+#include "engine/textures/ScreenManager.h"
 
 class ScreenManagerIPhone final : public ScreenManager
 {
 public:
     // Stores the request and fits it to the pending or current orientation.
-    void RequestResolution(int32_t width, int32_t height, bool fullScreen) override;
+    void RequestResolution(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate) override;
+    // The host applies the size itself.
+    bool SetResolutionImmediate(int32_t, int32_t, int32_t, int32_t) override { return true; }
     // The rendering size (Screen.width, Screen.height).
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;
-    ScreenResolution GetCurrentResolution() const;
-    ScreenResolution GetScreenResolution() const;
+    ScreenResolution GetCurrentResolution() const override;
+    ScreenResolution GetScreenResolution() const override;
     // 15 while the idle timer is on, -1 (never sleep) while it is off.
-    int32_t GetSleepTimeout() const;
+    int32_t GetSleepTimeout() const override;
     // -1 turns the idle timer off, anything else on.
-    void SetSleepTimeout(int32_t timeout);
+    void SetSleepTimeout(int32_t timeout) override;
     // In rendering pixels, y from the bottom edge.
-    ScreenRect GetSafeArea() const;
-    float GetDPI() const;
+    ScreenRect GetSafeArea() const override;
+    float GetDPI() const override;
     // Screen.orientation set by a script.
-    void RequestOrientation(int32_t code);
-    int32_t GetScreenOrientation() const;
+    void RequestOrientation(int32_t code) override;
+    int32_t GetScreenOrientation() const override;
     // Refused on this platform.
-    void SetScreenOrientation(int32_t code);
+    void SetScreenOrientation(int32_t code) override;
+    // Also marks the orientation settings as changed for the host.
+    void SetIsOrientationEnabled(uint32_t bits, bool enabled) override;
     // Orientation codes 1-4 that auto-rotation may turn to.
     void SetAllowedOrientation(int32_t code, bool allowed);
     bool IsOrientationAllowed(int32_t code) const;

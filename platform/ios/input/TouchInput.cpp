@@ -9,7 +9,7 @@
 #include "engine/input/PublishedTouches.h"
 #include "engine/objects/GUIEventManager.h"
 #include "engine/player/PlayerSettings.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/NewInputIOS.h"
 

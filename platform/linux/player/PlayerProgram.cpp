@@ -8,6 +8,7 @@
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/materials/ComputeShader.h"
+#include "engine/materials/GrabPassPool.h"
 #include "engine/materials/Material.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
@@ -31,6 +32,8 @@
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/render/batching/ShaderVariantCollection.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraModule.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -45,6 +48,11 @@
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
 #include "game/sample/GameAssembly.h"
@@ -88,6 +96,14 @@ const NativeClassEntry kNativeClasses[] = {
     {&SliderJoint2D::RegisterClass, "Physics2D"},
     {&Texture::RegisterClass, "Core"},
     {&Texture2D::RegisterClass, "Core"},
+    {&RenderTexture::RegisterClass, "Core"},
+    {&LowerResBlitTexture::RegisterClass, "Core"},
+    {&Cubemap::RegisterClass, "Core"},
+    {&LayeredTexture::RegisterClass, "Core"},
+    {&Texture3D::RegisterClass, "Core"},
+    {&Texture2DArray::RegisterClass, "Core"},
+    {&CubemapArray::RegisterClass, "Core"},
+    {&Camera::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -148,6 +164,7 @@ void RegisterGLESBackEndStatic()
 void RegisterTexturesModuleStatic()
 {
     RegisterTexturesModule();
+    InstallPooledGrabPassEnvironment();
     SetQualityPreferenceQuery([](const char* key, int32_t defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); });
 }
 
@@ -156,6 +173,7 @@ void (*const kStaticModules[])() = {
     &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,
+    &RegisterCameraModule,
     &RegisterMetalBackEndStatic,
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/player/BuildSettings.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/gfx/HostPresent.h"
 #include "platform/ios/app/GLESContext.h"
 #include "platform/ios/app/PlayerLifecycle.h"

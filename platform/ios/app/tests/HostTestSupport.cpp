@@ -4,7 +4,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"

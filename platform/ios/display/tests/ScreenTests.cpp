@@ -4,7 +4,7 @@
 #include <vector>
 #include <string>
 #include "engine/player/PlayerSettings.h"
-#include "engine/player/ScreenManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
 #include "platform/ios/display/DebugAlert.h"
@@ -43,7 +43,7 @@ TEST_F(ScreenTest, TheReportedShapeCorrectsTheOrientation)
 TEST_F(ScreenTest, ARequestedSizeFitsTheOrientation)
 {
     PlayerSetScreenSize(1125, 2436, 1);
-    Screen().RequestResolution(1280, 720, true);
+    Screen().RequestResolution(1280, 720, -1, -1);
     int width = 0, height = 0;
     PlayerRenderingSurfaceSize(&width, &height);
     EXPECT_EQ(width, 720);
@@ -51,7 +51,7 @@ TEST_F(ScreenTest, ARequestedSizeFitsTheOrientation)
     PlayerSetScreenSize(1125, 2436, 1);
     EXPECT_EQ(Screen().GetWidth(), 720);
 
-    Screen().RequestResolution(1280, 0, true);
+    Screen().RequestResolution(1280, 0, -1, -1);
     PlayerRenderingSurfaceSize(&width, &height);
     EXPECT_EQ(width, 1280) << "a height of 0 disables the exchange";
     EXPECT_EQ(height, 1280) << "the missing side is the rendering size";
@@ -68,7 +68,7 @@ TEST_F(ScreenTest, TheLaunchedViewReportsItsSizeAndSafeArea)
 
     // Rendering at a lower size scales the safe area, rounding each value.
     PlayerSetScreenSize(1125, 2436, 1);
-    Screen().RequestResolution(750, 1624, true);
+    Screen().RequestResolution(750, 1624, -1, -1);
     PlayerSetScreenSize(1125, 2436, 1);
     ExpectSafeArea(0, 68, 750, 1468);
 }

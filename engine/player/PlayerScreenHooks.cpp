@@ -1,0 +1,7 @@
+#include "engine/player/PlayerScreenHooks.h"
+
+PlayerScreenHooks& GetPlayerScreenHooks()
+{
+    static PlayerScreenHooks s_Hooks;
+    return s_Hooks;
+}

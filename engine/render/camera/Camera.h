@@ -1,0 +1,373 @@
+// The component that turns the scene into an image: its settings with their stored form, its
+// derived matrices (CameraProjection.cpp), its place on the target and the conversions between
+// screen, viewport and world (CameraViewport.cpp), and its render target. Every camera is also kept
+// in the all-cameras registry, which the render-texture release checks walk.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Rect.h"
+#include "engine/core/math/Vector2.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/core/string/CoreString.h"
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/PPtr.h"
+
+class Camera;
+class RenderTexture;
+class Shader;
+class ShadowMapCache;
+struct RenderSurfaceBase;
+
+
+// A reference kept as an instance ID under a fixed stored type name, for classes above this one.
+template<class Tag>
+struct CameraObjectReference
+{
+    InstanceID m_InstanceID = 0;
+    static const char* GetTypeString() { return Tag::kTypeName; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { TransferInstanceID(transfer, m_InstanceID, kReferenceMetaFlags); }
+};
+struct RenderTextureReferenceTag { static constexpr const char* kTypeName = "PPtr<RenderTexture>"; };
+struct ShaderReferenceOfCameraTag { static constexpr const char* kTypeName = "PPtr<Shader>"; };
+
+enum CameraProjectionMode : int32_t
+{
+    kProjectionExplicit = 0,
+    kProjectionImplicit = 1,
+    kProjectionPhysical = 2,
+};
+
+enum CameraGateFit : int32_t
+{
+    kGateFitNone = 0,
+    kGateFitVertical = 1,
+    kGateFitHorizontal = 2,
+    kGateFitFill = 3,
+    kGateFitOverscan = 4,
+};
+
+enum CameraEye : int32_t
+{
+    kCameraEyeLeft = 0,
+    kCameraEyeRight = 1,
+    kCameraEyeNone = 2,
+};
+
+inline constexpr int kMaxCameraColorBuffers = 8;
+
+// What a camera's matrix changes are undone with.
+struct CameraMatricesSnapshot
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Matrix4x4f nonJitteredProjection;
+    bool implicitWorldToCamera = true;
+    int32_t projectionMode = kProjectionImplicit;
+    bool implicitNonJitteredProjection = true;
+};
+
+// Built once, reused for many point conversions.
+struct CameraProjectionCache
+{
+    Rectf pixelRect;
+    RectInt pixelRectInt;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f worldToClip;
+    bool drawsToScreen = true;
+};
+
+struct CameraRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+// What the camera asks of a render texture; the textures module fills it at start-up (tests fill
+// their own). Null entries answer nothing.
+struct CameraRenderTextureHooks
+{
+    RenderTexture* (*resolve)(InstanceID id) = nullptr;
+    void (*create)(RenderTexture& texture) = nullptr;
+    RenderSurfaceBase* (*colorSurface)(RenderTexture& texture) = nullptr;
+    RenderSurfaceBase* (*depthSurface)(RenderTexture& texture) = nullptr;
+    // Width and height; scaled applies the dynamic-resolution scale when the texture follows it.
+    void (*size)(RenderTexture& texture, bool scaled, int32_t& width, int32_t& height) = nullptr;
+    bool (*usesDynamicScaling)(RenderTexture& texture) = nullptr;
+    InstanceID (*instanceID)(RenderTexture& texture) = nullptr;
+    // Gives a temporary texture back to the render-texture pool.
+    void (*releaseTemporary)(RenderTexture* texture) = nullptr;
+};
+CameraRenderTextureHooks& GetCameraRenderTextureHooks();
+
+// What the camera asks of the graphics device and the screen, filled the same way.
+struct CameraDisplayHooks
+{
+    RenderSurfaceBase* (*backBufferColor)() = nullptr;
+    RenderSurfaceBase* (*backBufferDepth)() = nullptr;
+    // Screen width and height, display 0 made sure of first.
+    void (*screenSize)(int32_t& width, int32_t& height) = nullptr;
+    bool (*dynamicResolutionSupported)() = nullptr;
+    void (*dynamicResolutionScale)(float& widthScale, float& heightScale) = nullptr;
+};
+CameraDisplayHooks& GetCameraDisplayHooks();
+
+// The render manager's camera lists; it installs itself here.
+struct CameraRenderManagerHooks
+{
+    void (*addCamera)(Camera& camera) = nullptr;
+    void (*removeCamera)(Camera& camera) = nullptr;
+};
+CameraRenderManagerHooks& GetCameraRenderManagerHooks();
+
+class Camera : public Behaviour
+{
+    REDER_DECLARE_CLASS(Camera, Behaviour)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit Camera(MemLabelId label);
+    ~Camera() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Registers the old field name and tears it down with the class.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Settings.
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float value);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float value);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float value);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool value);
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth) { m_Depth = depth; }
+    int32_t GetTargetDisplay() const { return 0; }
+    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
+    int32_t GetCameraType() const { return m_CameraType; }
+    void SetCameraType(int32_t type) { m_CameraType = type; }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]);
+    Shader* GetReplacementShader() const;
+    InstanceID GetReplacementShaderID() const { return m_ReplacementShader.m_InstanceID; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    // 0 for every scene.
+    uint64_t GetSceneCullingMask() const { return m_SceneCullingMask; }
+    void SetSceneCullingMask(uint64_t mask) { m_SceneCullingMask = mask; }
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int32_t mode);
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    bool GetHDR() const { return m_HDR; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
+    void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    // One byte each: rendering, keep target, rendering from script, culling.
+    uint32_t GetWorkingFlags() const;
+
+    // Physical camera.
+    float GetFocalLength() const { return m_FocalLength; }
+    void SetFocalLength(float focalLength);
+    int32_t GetGateFit() const { return m_GateFitMode; }
+    void SetGateFit(int32_t fit) { m_GateFitMode = fit; }
+    const Vector2f& GetSensorSize() const { return m_SensorSize; }
+    void SetSensorSize(const Vector2f& size) { m_SensorSize = size; }
+    const Vector2f& GetLensShift() const { return m_LensShift; }
+    void SetLensShift(const Vector2f& shift) { m_LensShift = shift; }
+    bool GetUsePhysicalProperties() const { return m_projectionMatrixMode == kProjectionPhysical; }
+    void SetUsePhysicalProperties(bool use);
+    int32_t GetProjectionMatrixMode() const { return m_projectionMatrixMode; }
+
+    // Projection and matrices (CameraProjection.cpp).
+    const Matrix4x4f& GetProjectionMatrix();
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    const Matrix4x4f& GetNonJitteredProjectionMatrix();
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    Matrix4x4f GetCameraToWorldMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    const Matrix4x4f& GetCullingMatrix();
+    void SetCullingMatrix(const Matrix4x4f& matrix);
+    void ResetCullingMatrix();
+    Matrix4x4f GetSkyboxProjectionMatrix(float nearClip);
+    Matrix4x4f CalculateProjection(float nearClip, float farClip, float fieldOfView, float aspect) const;
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    void ResetAspect();
+    float GetFieldOfView() const;
+    float GetVRFieldOfView() const { return m_FieldOfView; }
+    void SetFieldOfView(float fieldOfView);
+    void SetFieldOfViewUnlessPhysical(float fieldOfView);
+    float GetProjectionNear();
+    float GetProjectionFar();
+    bool HasOffDiagonalTerms();
+    bool IsProjectionOblique();
+    Vector2f GetFrustumSize(float distance);
+    float GetFrustumWidthAtFar();
+    Vector3f GetPhysicalFrustumShift() const;
+    void SaveMatrices(CameraMatricesSnapshot& out);
+    void RestoreMatrices(const CameraMatricesSnapshot& snapshot);
+    void ApplyGateFit();
+    float GetPhysicalFieldOfView() const { return m_PhysicalFieldOfView; }
+    const Vector2f& GetPhysicalLensShift() const { return m_PhysicalLensShift; }
+
+    // Viewport and conversions (CameraViewport.cpp).
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    Rectf GetTargetSize(bool scaled) const;
+    Rectf GetScreenPixelRect(bool scaled) const;
+    RectInt GetPixelRectInt(bool scaled) const;
+    int32_t GetPixelWidth() const { return GetPixelRectInt(false).width; }
+    int32_t GetPixelHeight() const { return GetPixelRectInt(false).height; }
+    bool IsValidToRender() const;
+    bool UsesDynamicResolution() const;
+    Vector3f ScreenToWorldPoint(const Vector3f& point, int eye = kCameraEyeNone);
+    Vector3f ViewportToWorldPoint(const Vector3f& point, int eye = kCameraEyeNone);
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& point) const;
+    void BuildProjectionCache(CameraProjectionCache& cache, int eye = kCameraEyeNone);
+    Vector3f WorldToScreenPoint(const Vector3f& point, bool* success = nullptr, int eye = kCameraEyeNone);
+    Vector3f WorldToViewportPoint(const Vector3f& point, int eye = kCameraEyeNone);
+    CameraRay ScreenPointToRay(const Vector2f& point, int eye = kCameraEyeNone);
+    Vector3f ViewportToCameraPoint(const Vector3f& point, int eye = kCameraEyeNone);
+    void CalculateFrustumCorners(const Rectf& viewport, float z, int eye, Vector3f corners[4]);
+    // The object hit for mouse events, or null; null without a physics module.
+    Object* RaycastTry(const CameraRay& ray, float distance);
+    Object* RaycastTry2D(const CameraRay& ray, float distance);
+    // The layers mouse-event ray casts may hit: layer 2 never.
+    uint32_t GetEventRaycastMask() const { return m_CullingMask & m_EventMask & ~4u; }
+
+    // Targets.
+    RenderTexture* GetTargetTexture() const;
+    InstanceID GetTargetTextureID() const { return m_TargetTexture.m_InstanceID; }
+    void SetTargetTexture(RenderTexture* texture);
+    // False (logged, nothing changed) for a count outside 1..8.
+    bool SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                          RenderTexture* const* owners);
+    int32_t GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceBase* GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
+    RenderSurfaceBase* GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    bool UsesExplicitTargetBuffers() const { return m_UsesExplicitTargetBuffers; }
+    // Release checks the render-texture module runs on every registered camera.
+    static void OnRenderTextureReleased(RenderTexture* texture);
+    static void OnRenderSurfaceReleased(RenderSurfaceBase* surface, RenderTexture* texture);
+
+    ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
+    void SetIsRendering(bool rendering) { m_IsRendering = rendering; }
+
+    // The all-cameras registry.
+    static const dynamic_array<Camera*>& GetAllCameras();
+
+private:
+    void MarkProjectionDirty() { m_ProjectionDirty = m_NonJitteredProjectionDirty = true; }
+    void CopyTransparencySortSettings();
+    void FocalLengthToFieldOfView();
+    Matrix4x4f CalculatePhysicalProjection(float aspect) const;
+    Matrix4x4f CalculateImplicitProjection() const;
+    bool UnprojectScreenPoint(const Vector3f& point, const RectInt& rect, const Matrix4x4f& cameraToWorld,
+                              const Matrix4x4f& clipToWorld, Vector3f& out) const;
+    void ScreenMatrices(int eye, Matrix4x4f& cameraToWorld, Matrix4x4f& clipToWorld);
+    Vector3f GetTransformPosition() const;
+    bool IsAddedToRenderManager() const { return IsAddedToManager(); }
+
+    Vector2f m_SensorSize{36.0f, 24.0f};
+    Vector2f m_LensShift{0.0f, 0.0f};
+    float m_FocalLength = 50.0f;
+    int32_t m_GateFitMode = kGateFitHorizontal;
+
+    Matrix4x4f m_WorldToCameraMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_WorldToClipMatrix;
+    Matrix4x4f m_NonJitteredProjectionMatrix;
+    Matrix4x4f m_CullingMatrix;
+
+    float m_FieldOfView = 60.0f;
+    float m_SavedFieldOfView = 0.0f;
+    CameraObjectReference<RenderTextureReferenceTag> m_TargetTexture;
+    RenderSurfaceBase* m_TargetColorBuffers[kMaxCameraColorBuffers] = {};
+    int32_t m_TargetColorBufferCount = 1;
+    RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
+    RenderTexture* m_TargetBufferTextures[kMaxCameraColorBuffers] = {};
+    int32_t m_TargetDisplay = 0;
+    int32_t m_TargetEye = 3;
+    CameraObjectReference<ShaderReferenceOfCameraTag> m_ReplacementShader;
+    core::string m_ReplacementTag;
+    uint32_t m_ClearFlags = 1;
+    ColorRGBAf m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f};
+    Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
+    uint32_t m_CullingMask = 0xFFFFFFFFu;
+    uint32_t m_EventMask = 0xFFFFFFFFu;
+    float m_Depth = 0.0f;
+    Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
+    Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
+    float m_OrthographicSize = 5.0f;
+    float m_NearClip = 0.3f;
+    float m_FarClip = 1000.0f;
+    int32_t m_RenderingPath = -1;
+    float m_LayerCullDistances[32] = {};
+    float m_Aspect = 1.0f;
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis{0.0f, 0.0f, 1.0f};
+    bool m_ImplicitTransparencySortSettings = true;
+    uint32_t m_DepthTextureMode = 0;
+    bool m_ProjectionDirty = true;
+    bool m_NonJitteredProjectionDirty = true;
+    bool m_ImplicitWorldToCameraMatrix = true;
+    int32_t m_projectionMatrixMode = kProjectionImplicit;
+    bool m_ImplicitNonJitteredProjection = true;
+    bool m_ImplicitCullingMatrix = true;
+    bool m_ImplicitAspect = true;
+    bool m_Orthographic = false;
+    bool m_OcclusionCulling = true;
+    bool m_LayerCullSpherical = false;
+    bool m_HDR = true;
+    bool m_AllowMSAA = true;
+    bool m_AllowDynamicResolution = false;
+    bool m_ForceIntoRT = false;
+    float m_StereoSeparation = 0.022f;
+    float m_StereoConvergence = 10.0f;
+    int32_t m_CameraType = 1;
+    uint64_t m_SceneCullingMask = 0;
+
+    bool m_IsRendering = false;
+    bool m_KeepTargetAfterRender = false;
+    bool m_IsRenderingFromScript = false;
+    bool m_IsCulling = false;
+    bool m_UsesExplicitTargetBuffers = false;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    ShadowMapCache* m_ShadowMapCache = nullptr;
+    Matrix4x4f m_PreviousViewProjection;
+    Matrix4x4f m_CurrentViewProjection;
+    float m_PhysicalFieldOfView = 60.0f;
+    Vector2f m_PhysicalLensShift{0.0f, 0.0f};
+};
+
+// The camera the render manager is drawing, or null; the render manager sets it.
+Camera* GetCurrentCamera();
+void SetCurrentCamera(Camera* camera);

@@ -1,0 +1,21 @@
+// What the render modules do with the graphics settings' references: the material of a built-in
+// feature's shader, the default sprite material, and the shader defines of the running device.
+#pragma once
+#include <cstdint>
+#include "engine/objects/Object.h"
+
+class Material;
+
+// Hidden, not saved, never unloaded: materials the engine makes for itself.
+inline constexpr uint32_t kHideAndDontSaveFlags = 61;
+struct BuiltinShaderSettings;
+
+// Makes or re-targets the cached material for the feature's shader. A shader whose active
+// subshader has fewer passes than the feature needs is refused with an error and the cache is
+// left as it was; no shader does nothing.
+void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Material*& cache, int minimumPassCount);
+// Kind 0: the render pipeline's 2D material when it offers one, else the settings' own; other
+// kinds 0.
+InstanceID GetDefaultSpriteMaterial(int kind);
+// Picks the defines of the device's shader platform; returns the platform.
+uint32_t InitializeShaderDefinesForCurrentPlatform();

@@ -1,0 +1,39 @@
+#include "engine/render/nodes/RenderNode.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+
+namespace
+{
+void ReleaseNodeCustomProperties(const RenderNodeCustomProperties& slot)
+{
+    const RenderNodeCustomProperties* entries = slot.GetEntries();
+    for (uint32_t i = 0; i < slot.GetCount(); ++i)
+        if (entries[i].pointer != nullptr)
+            static_cast<ShaderPropertySheet*>(entries[i].pointer)->Release();
+}
+} // namespace
+
+RenderNodeQueue::RenderNodeQueue() : nodes(kMemRenderer), pages(kMemRenderer, "RenderNodeQueue")
+{
+}
+
+RenderNodeQueue::~RenderNodeQueue()
+{
+    Clear();
+}
+
+void RenderNodeQueue::Clear()
+{
+    for (uint32_t i = 0; i < nodes.size(); ++i)
+    {
+        RenderNode& node = nodes[i];
+        if (node.cleanupCallback != nullptr)
+            node.cleanupCallback(*this, i);
+        ReleaseNodeCustomProperties(node.customProperties);
+        for (int32_t m = 0; m < node.materialCount && node.materials != nullptr; ++m)
+            if (node.materials[m].sharedData != nullptr)
+                node.materials[m].sharedData->Release();
+    }
+    nodes.clear();
+    pages.FreeAll();
+}

@@ -1,0 +1,149 @@
+// The flat record a camera's render-node queue holds for each visible renderer, and the queue
+// that owns the references its nodes take. Every renderer kind fills nodes through the helpers of
+// BaseRenderer.h; the render loops draw them through the node's callbacks.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/AABB.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/SphericalHarmonicsL2.h"
+#include "engine/core/math/Vector4.h"
+#include "engine/core/memory/PageAllocator.h"
+
+class BaseRenderer;
+class ShaderPropertySheet;
+class SharedMaterialData;
+struct RenderNodeQueue;
+
+// From the static-batch info to the priority: what a node copies of its renderer as one block,
+// so the node has its own flags word.
+struct RendererData
+{
+    uint16_t staticBatchFirstSubMesh = 0;
+    uint16_t staticBatchSubMeshCount = 0;
+    // (sorting-layer value << 16, top bit inverted) | (sorting order + 0x8000).
+    uint32_t sortingKey = 0x80008000u;
+    // Bits 12-31: sorting-group ID (0xFFFFF: none); bits 0-11: order inside the group.
+    uint32_t sortingGroup = 0xFFFFF000u;
+    Vector4f lightmapTilingOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f lightmapTilingOffsetDynamic{1.0f, 1.0f, 0.0f, 0.0f};
+    uint16_t lightmapIndex = 0xFFFF;
+    uint16_t lightmapIndexDynamic = 0xFFFF;
+    uint32_t flags = 0;
+    uint32_t renderingLayerMask = 1;
+    int32_t rendererPriority = 0;
+};
+
+// Flags word of RendererData.
+enum RendererFlags : uint32_t
+{
+    kRendererKindMask = 0x3F,
+    kRendererCastShadowsShift = 6,
+    kRendererReceiveShadows = 1u << 8,
+    kRendererMotionVectorsShift = 10,
+    kRendererIsIntermediate = 1u << 12,
+    kRendererReflectionProbeUsageShift = 13,
+    kRendererLightProbeUsageShift = 15,
+    kRendererLightProbeUsageMask = 7u << 15,
+    kRendererDynamicOccludee = 1u << 18,
+    // Cast shadows on, receive shadows, motion vectors 1, dynamic occludee.
+    kRendererDefaultFlags = 0x40540,
+};
+
+enum RendererKind : uint32_t
+{
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererSprite = 3,
+    kRendererTrail = 5,
+    kRendererLine = 6,
+    kRendererParticleSystem = 7,
+    kRendererIntermediate = 12,
+    kRendererKindCount = 14,
+};
+
+enum LightProbeUsage : uint32_t
+{
+    kLightProbeUsageOff = 0,
+    kLightProbeUsageBlendProbes = 1,
+    kLightProbeUsageProxyVolume = 2,
+    kLightProbeUsageCustomProvided = 3,
+    kLightProbeUsageExplicitIndex = 4,
+};
+
+// One property sheet of a node: the sheet (a reference taken), (full hash << 1) with bit 0 clear,
+// the layout hash. A slot holding several points at an array of these and has bit 0 of its
+// second word set; its third word is then the entry count.
+struct RenderNodeCustomProperties
+{
+    void* pointer = nullptr;
+    uint32_t hashWord = 0;
+    uint32_t layoutHash = 0;
+
+    bool IsArray() const { return (hashWord & 1u) != 0; }
+    uint32_t GetCount() const { return IsArray() ? layoutHash : (pointer != nullptr ? 1u : 0u); }
+    const RenderNodeCustomProperties* GetEntries() const
+    {
+        return IsArray() ? static_cast<const RenderNodeCustomProperties*>(pointer) : this;
+    }
+};
+
+struct RenderNodeMaterial
+{
+    SharedMaterialData* sharedData;   // a reference taken
+    int32_t customRenderQueue;
+};
+
+typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, int subsetIndex);
+typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+struct RenderNode
+{
+    Matrix4x4f worldMatrix;
+    Matrix4x4f previousMatrix;
+    AABB worldBounds;
+    AABB localBounds;
+    uint32_t transformType = {};
+    uint32_t previousMatrixFrame = {};
+    RendererData rendererData;
+    uint32_t afterRendererData = {};
+    int32_t layer = {};
+    int32_t materialCount = {};
+    RenderNodeCustomProperties customProperties;
+    float lodFade = {};
+    uint8_t kindByte = {};
+    uint32_t meshDataWord = {};
+    uint16_t lightProbeProxyVolumeIndex = {};
+    uint16_t afterProxyVolumeIndex = {};
+    int16_t reflectionProbeIndex = {};
+    int16_t reflectionProbeImportance = {};
+    AABB reflectionProbeBox;
+    SphericalHarmonicsL2 lightProbeSH;
+    // Usage 3: the hint alone, no SH data.
+    int32_t lightProbeReference = {};
+    RenderNodeMaterial* materials = {};
+    void* drawData = {};
+    RenderNodeDrawCallback drawCallback = {};
+    RenderNodeDrawCallback drawBatchCallback = {};
+    RenderNodeCleanupCallback cleanupCallback = {};
+    uint32_t callbackKind[2] = {};
+    BaseRenderer* renderer = {};
+
+    uint32_t GetRendererKind() const { return rendererData.flags & kRendererKindMask; }
+    uint32_t GetLightProbeUsage() const { return (rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift; }
+};
+
+// A camera's visible renderers as nodes. Node data comes from the queue's pages; clearing drops the
+// references the nodes took and frees the pages.
+struct RenderNodeQueue
+{
+    RenderNodeQueue();
+    ~RenderNodeQueue();
+    RenderNodeQueue(const RenderNodeQueue&) = delete;
+    RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
+
+    void Clear();
+
+    dynamic_array<RenderNode> nodes;
+    PageAllocator pages;
+};

@@ -1,0 +1,126 @@
+#include "engine/textures/Cubemap.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/image/GraphicsFormat.h"
+#include "engine/image/ImageMips.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Serialize.h"
+#include "engine/serialize/TransferImplement.h"
+#include "engine/textures/TexturePixelData.h"
+
+namespace
+{
+bool IsCubePowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+} // namespace
+
+REDER_IMPLEMENT_CLASS(Cubemap, "Cubemap", "", 89, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(Cubemap)
+
+Cubemap::Cubemap(MemLabelId label) : Texture2D(label), m_SourceTextures(kMemTexture)
+{
+    m_SourceTextures.resize_initialized(6);
+}
+
+Cubemap::~Cubemap() = default;
+
+bool Cubemap::InitStorage(int width, int height, int32_t format, uint32_t flags, int, int mipCount, void* nativeTexture)
+{
+    const int npot = GetGraphicsCaps().npot;
+    const bool wantsMips = mipCount > 1 || (mipCount == -1 && (flags & kTexCreateMips) != 0);
+    if ((!IsCubePowerOfTwo(width) || !IsCubePowerOfTwo(height)) && (wantsMips ? npot != 2 : npot == 0))
+    {
+        ErrorStringObject("NPOT Cubemaps are not supported", GetInstanceID());
+        return false;
+    }
+    if (width != height)
+    {
+        ErrorStringObject("Cubemap faces must be square", GetInstanceID());
+        return false;
+    }
+    return Texture2D::InitStorage(width, width, format, flags, 6, mipCount, nativeTexture);
+}
+
+void Cubemap::UploadImages()
+{
+    const TexturePixelData* pixels = GetPixelData();
+    if (GetDeviceWidth() != GetDeviceHeight() || pixels == nullptr || pixels->GetData() == nullptr || pixels->GetImageCount() != 6)
+    {
+        // Nothing is uploaded: six faces of one square size are what the device is told to read.
+        ErrorStringObject("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6", GetInstanceID());
+        return;
+    }
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if (IsCrunchedTextureFormat(pixels->GetFormat()))
+    {
+        ErrorStringObject("Decrunching failed.", GetInstanceID());
+        return;
+    }
+    UnsharePixelData();
+    TexturePixelData* data = const_cast<TexturePixelData*>(GetPixelData());
+    const uint32_t graphicsFormat = GetGraphicsFormat(data->GetFormat(), GetActiveTextureColorSpace() == 1);
+    data->AddRef();
+    device->UploadTextureCube(m_TexID, data->GetData(), int(data->GetImageSize()), data->GetWidth(), int(graphicsFormat), m_MipCount, 1);
+    device->ReleaseSharedTextureData(data);
+    InsertIntoTextureMap(m_TexID);
+    m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 1;
+    ApplySamplerSettings();
+    m_UploadFlags |= 1;
+    device->SetTextureName(m_TexID, GetName());
+    if (!IsReadable())
+        ReleasePixelData();
+}
+
+void Cubemap::RegenerateMipLevels()
+{
+    if (!HasMipLevels())
+        return;
+    const TexturePixelData* pixels = GetPixelData();
+    if (pixels != nullptr && IsCompressedTextureFormat(pixels->GetFormat()))
+    {
+        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
+        return;
+    }
+    if (pixels == nullptr || pixels->GetImageCount() != 6)
+    {
+        ErrorStringObject("Cubemap must have 6 faces", GetInstanceID());
+        return;
+    }
+    UnsharePixelData();
+    TexturePixelData* data = const_cast<TexturePixelData*>(GetPixelData());
+    for (int face = 0; face < 6; ++face)
+        GenerateMipLevels(data->GetData() + uint64_t(face) * data->GetImageSize(), data->GetWidth(), data->GetWidth(), 1, data->GetFormat());
+}
+
+template<class TransferFunction>
+void Cubemap::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferArray(transfer, m_SourceTextures, "m_SourceTextures", 12);
+    transfer.Align();
+}
+
+namespace CubemapScripting
+{
+Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
+{
+    Cubemap* texture = NewObject<Cubemap>(kMemTexture);
+    texture->ResetToDefaults();
+    const int32_t format = graphicsFormat < kGraphicsFormatTableSize ? GetTextureFormat(GraphicsFormat(graphicsFormat)) : 0;
+    if (!texture->InitStorage(width, width, format, flags, 6, -1, nativeTexture))
+    {
+        DestroyObject(texture);
+        return nullptr;
+    }
+    texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    texture->AwakeAfterLoad(AwakeMode(4));
+    return texture;
+}
+} // namespace CubemapScripting

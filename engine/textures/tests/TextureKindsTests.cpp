@@ -1,0 +1,202 @@
+#include <cstring>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/image/GraphicsFormat.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/serialize/ObjectBytes.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
+#include "engine/textures/TexturePixelData.h"
+#include "engine/textures/tests/TextureFixture.h"
+
+namespace
+{
+class KindsTestDevice : public TextureTestDevice
+{
+public:
+    void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t flags) override
+    {
+        cubeUploads.push_back({id, faceSize, size, format});
+        TextureTestDevice::UploadTextureCube(id, data, faceSize, size, format, mipCount, flags);
+    }
+    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t flags) override
+    {
+        volumeFormats.push_back(format);
+        TextureTestDevice::UploadTexture3D(id, data, width, height, depth, format, mipCount, flags);
+    }
+    struct CubeUpload
+    {
+        TextureID id;
+        int faceSize, edge, format;
+    };
+    std::vector<CubeUpload> cubeUploads;
+    std::vector<int> volumeFormats;
+};
+
+int32_t LinearColorSpace()
+{
+    return 1;
+}
+
+class TextureKindsTest : public TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        SetGfxDevice(&kindsDevice);
+        SetRealGfxDevice(&kindsDevice);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.has3DTexture = true;
+        caps.has2DArrayTexture = true;
+        caps.hasCubeArrayTexture = true;
+        caps.maxTextureArraySlices = 60;
+    }
+    void TearDown() override
+    {
+        SetActiveColorSpaceQuery(nullptr);
+        TextureTest::TearDown();
+    }
+
+    template<class T>
+    T* Make()
+    {
+        T* texture = NewObject<T>(kMemTexture);
+        texture->ResetToDefaults();
+        return texture;
+    }
+
+    KindsTestDevice kindsDevice;
+};
+
+TEST_F(TextureKindsTest, CreationChecksRunInOrderAndLogTheirLimits)
+{
+    struct Case
+    {
+        int width, height, depth, format;
+        const char* message;
+    };
+    const Case cases[] = {
+        {4096, 4096, 64, kTexFormatRGBA32, "Texture3D has out of range width / height / depth (4096x4096x64, max allowed 2048)"},
+        {2048, 2048, 2048, kTexFormatRGBA32, "Texture3D (2048x2048x2048) is too large, currently up to 2GB is allowed"},
+        {4096, 4096, 4096, kTexFormatDXT5, "Texture3D does not support compressed formats (format 12)"},
+        {4, 4, 4, 35, "Invalid texture format (35) for Texture3D"},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        Texture3D* volume = Make<Texture3D>();
+        EXPECT_FALSE(volume->Create(c.width, c.height, c.depth, c.format, false));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(volume->GetImageData(), nullptr);
+    }
+
+    log.Clear();
+    CubemapArray* cubes = Make<CubemapArray>();
+    EXPECT_FALSE(cubes->Create(8, 8, 0, kTexFormatRGBA32, false));
+    EXPECT_FALSE(cubes->Create(8, 8, 11, kTexFormatRGBA32, false));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TextureCubeArray has out of range cubemap count (got 0 max supported 10)",
+                                                        "TextureCubeArray has out of range cubemap count (got 11 max supported 10)"}));
+    GetGraphicsCaps().has2DArrayTexture = false;
+    EXPECT_FALSE(Make<Texture2DArray>()->Create(8, 8, 2, kTexFormatRGBA32, false));
+    EXPECT_TRUE(log.HasMessage("Texture2DArray is not supported on this platform/GPU"));
+}
+
+TEST_F(TextureKindsTest, NewVolumesReadCDAndNewArraysFF)
+{
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(4, 4, 4, kTexFormatRGBA32, true));
+    EXPECT_EQ(volume->GetMipLevelCount(), 3);
+    EXPECT_EQ(volume->GetImageDataSize(), uint64_t(4 * (64 + 8 + 1)));
+    EXPECT_EQ(volume->GetImageData()[0], 0xCD);
+    EXPECT_EQ(volume->GetImageData()[volume->GetImageDataSize() - 1], 0xCD);
+
+    Texture2DArray* slices = Make<Texture2DArray>();
+    ASSERT_TRUE(slices->Create(4, 2, 3, kTexFormatAlpha8, true));
+    EXPECT_EQ(slices->GetElementSize(), uint64_t(8 + 2 + 1));
+    EXPECT_EQ(slices->GetImageData()[slices->GetImageDataSize() - 1], 0xFF);
+
+    CubemapArray* cubes = Make<CubemapArray>();
+    ASSERT_TRUE(cubes->Create(2, 2, 2, kTexFormatAlpha8, false));
+    EXPECT_EQ(cubes->GetImageCount(), 12);
+    EXPECT_EQ(cubes->GetImageDataSize(), 48u);
+    EXPECT_EQ(cubes->GetImageData()[0], 0xFF);
+}
+
+TEST_F(TextureKindsTest, AVolumeLevelReadsAsStackedRows)
+{
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(2, 2, 2, kTexFormatAlpha8, true));
+    volume->GetImageData()[8] = 255;   // the single texel of level 1
+    ColorRGBAf level1[1];
+    ASSERT_TRUE(volume->GetPixels(level1, 1));
+    EXPECT_FLOAT_EQ(level1[0].a, 1.0f);
+    ColorRGBAf level0[8];
+    ASSERT_TRUE(volume->GetPixels(level0, 0));
+    EXPECT_FLOAT_EQ(level0[7].a, float(0xCD) / 255.0f);
+    EXPECT_FALSE(volume->GetPixels(level0, 2));
+    EXPECT_TRUE(log.HasMessage("Invalid mip level"));
+}
+
+TEST_F(TextureKindsTest, VolumesUploadTheirLinearFormatEvenInLinearSpace)
+{
+    SetActiveColorSpaceQuery(&LinearColorSpace);
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(2, 2, 2, kTexFormatRGBA32, false));
+    volume->SetColorSpace(1);
+    volume->Apply(false);
+    ASSERT_EQ(kindsDevice.volumeFormats.size(), 1u);
+    EXPECT_EQ(kindsDevice.volumeFormats[0], int(GetGraphicsFormat(kTexFormatRGBA32, false)));
+    EXPECT_TRUE(volume->IsUploaded());
+}
+
+TEST_F(TextureKindsTest, ACubemapUploadsItsSixFacesOnce)
+{
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitStorage(8, 8, kTexFormatRGBA32, kTexCreateMips, 6, -1));
+    cube->Apply(true, false);
+    ASSERT_EQ(kindsDevice.cubeUploads.size(), 1u);
+    const uint64_t imageSize = cube->GetPixelData()->GetImageSize();
+    EXPECT_EQ(imageSize, uint64_t(4 * (64 + 16 + 4 + 1)));
+    EXPECT_EQ(uint64_t(kindsDevice.cubeUploads[0].faceSize) * 6, cube->GetPixelData()->GetTotalSize());
+    EXPECT_EQ(kindsDevice.cubeUploads[0].edge, 8);
+    EXPECT_EQ(cube->GetSettings().m_WrapU, 1);
+
+    log.Clear();
+    EXPECT_FALSE(Make<Cubemap>()->InitStorage(8, 4, kTexFormatRGBA32, 0, 6, 1));
+    EXPECT_TRUE(log.HasMessage("Cubemap faces must be square"));
+}
+
+TEST_F(TextureKindsTest, ACubemapWhoseFacesDoNotAddUpUploadsNothing)
+{
+    Cubemap* empty = Make<Cubemap>();
+    empty->UploadImages();
+    EXPECT_TRUE(log.HasMessage("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6"));
+    EXPECT_TRUE(kindsDevice.cubeUploads.empty());
+}
+
+TEST_F(TextureKindsTest, StoredFormsRoundTripAndRefuseSizesThatDisagreeWithTheirData)
+{
+    Texture2DArray* source = Make<Texture2DArray>();
+    ASSERT_TRUE(source->Create(4, 4, 2, kTexFormatRGBA32, false));
+    source->GetImageData()[5] = 42;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+
+    Texture2DArray* copy = Make<Texture2DArray>();
+    ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+    EXPECT_EQ(copy->GetImageDataSize(), 128u);
+    EXPECT_EQ(copy->GetElementSize(), 64u);
+    EXPECT_EQ(copy->GetImageData()[5], 42);
+
+    // "m_Depth" claims three slices while the data holds two.
+    const int32_t depth = 3;
+    std::memcpy(bytes.data() + 20, &depth, 4);
+    Texture2DArray* bad = Make<Texture2DArray>();
+    EXPECT_FALSE(ReadObjectFromBytes(*bad, bytes, 0));
+    EXPECT_EQ(bad->GetImageData(), nullptr);
+    EXPECT_TRUE(log.HasMessage("Texture2DArray '' has invalid stored data: m_DataSize 128 and image data 128 bytes where its sizes make 192"));
+}
+} // namespace
