@@ -85,6 +85,7 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_Context.SetFrameTiming(m_FrameTiming);
     m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
+    m_TessellationScratch->SetHeapSize(64u << 20);
     m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, ConstantBufferStateMetal::SpecialKeys());
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)

@@ -177,12 +177,36 @@ public:
     virtual MTLTexture* newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices) = 0;
 };
 
+class MTLHeap;
 class MTLBuffer : public MTLObject
 {
 public:
+    // Null for private storage.
     virtual void* contents() = 0;
     virtual uint64_t length() const = 0;
+    virtual MTLStorageMode storageMode() const = 0;
+    // The heap the buffer was taken from; null for a buffer of the device.
+    virtual MTLHeap* heap() const = 0;
+    // Heap buffers only: its memory may be given to later heap buffers.
+    virtual void makeAliasable() = 0;
+    virtual bool isAliasable() const = 0;
 };
+
+enum : uint64_t
+{
+    MTLResourceCPUCacheModeWriteCombined = 1,
+    MTLResourceStorageModePrivate = 32,
+};
+
+enum MTLPurgeableState : uint32_t
+{
+    MTLPurgeableStateKeepCurrent = 1,
+    MTLPurgeableStateNonVolatile = 2,
+    MTLPurgeableStateVolatile = 3,
+    MTLPurgeableStateEmpty = 4,
+};
+
+struct MTLSizeAndAlign { uint64_t size = 0, align = 0; };
 
 class MTLSamplerDescriptor
 {
@@ -292,6 +316,8 @@ class MTLHeap : public MTLObject
 public:
     virtual uint64_t size() const = 0;
     virtual uint64_t usedSize() const = 0;
+    // Answers the state before the call.
+    virtual MTLPurgeableState setPurgeableState(MTLPurgeableState state) = 0;
     // Retained (+1); null when the heap has no room left.
     virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
 };
@@ -442,6 +468,8 @@ public:
     virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
     virtual MTLCommandQueue* newCommandQueue() = 0;
     virtual MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) = 0;
+    // Room a heap needs to hold a buffer of that length.
+    virtual MTLSizeAndAlign heapBufferSizeAndAlignWithLength(uint64_t length, uint64_t options) const = 0;
     virtual MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) = 0;
     // Null with *error set (retained, +1) when the source or the description is refused.
     virtual MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) = 0;

@@ -23,16 +23,33 @@ std::string s_LastValidationFailure;
 
 uint64_t MaxU64StandIn(uint64_t a, uint64_t b) { return a > b ? a : b; }
 
+// Private storage keeps bytes too (the GPU side writes them) but shows the CPU no contents.
 class StandInBuffer final : public MTLBuffer
 {
 public:
-    explicit StandInBuffer(uint64_t length) : m_Bytes(length, 0) {}
-    void* contents() override { return m_Bytes.data(); }
+    StandInBuffer(uint64_t length, uint64_t options, MTLHeap* heap = nullptr) : m_Bytes(length, 0), m_Options(options), m_Heap(heap) {}
+    void* contents() override { return storageMode() == MTLStorageModePrivate ? nullptr : m_Bytes.data(); }
     uint64_t length() const override { return m_Bytes.size(); }
+    MTLStorageMode storageMode() const override
+    {
+        return (m_Options & MTLResourceStorageModePrivate) != 0 ? MTLStorageModePrivate : MTLStorageModeShared;
+    }
+    MTLHeap* heap() const override { return m_Heap.Get(); }
+    void makeAliasable() override
+    {
+        if (m_Heap)
+            m_Aliasable = true;
+        else
+            MetalStandInReportValidationFailure("makeAliasable on a buffer that is not from a heap");
+    }
+    bool isAliasable() const override { return m_Aliasable; }
 
 private:
     metalstandin::LiveToken m_Live;
     std::vector<uint8_t> m_Bytes;
+    uint64_t m_Options;
+    MetalRef<MTLHeap> m_Heap;
+    bool m_Aliasable = false;
 };
 
 class StandInSampler final : public MTLSamplerState
@@ -65,19 +82,27 @@ public:
     explicit StandInHeap(uint64_t size) : m_Size(size) {}
     uint64_t size() const override { return m_Size; }
     uint64_t usedSize() const override { return m_Used; }
-    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t) override
+    MTLPurgeableState setPurgeableState(MTLPurgeableState state) override
+    {
+        const MTLPurgeableState old = m_Purgeable;
+        if (state != MTLPurgeableStateKeepCurrent)
+            m_Purgeable = state;
+        return old;
+    }
+    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) override
     {
         const uint64_t aligned = (length + 255) / 256 * 256;
         if (length == 0 || aligned > m_Size - m_Used)
             return nullptr;
         m_Used += aligned;
-        return new StandInBuffer(length);
+        return new StandInBuffer(length, options, this);
     }
 
 private:
     metalstandin::LiveToken m_Live;
     uint64_t m_Size;
     uint64_t m_Used = 0;
+    MTLPurgeableState m_Purgeable = MTLPurgeableStateNonVolatile;
 };
 
 class StandInQueue final : public MTLCommandQueue
@@ -112,11 +137,15 @@ public:
     {
         return new StandInSampler(descriptor);
     }
-    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t) override { return new StandInBuffer(length); }
+    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) override { return new StandInBuffer(length, options); }
     MTLCommandQueue* newCommandQueue() override { return new StandInQueue(); }
     MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) override
     {
         return descriptor.size != 0 ? new StandInHeap(descriptor.size) : nullptr;
+    }
+    MTLSizeAndAlign heapBufferSizeAndAlignWithLength(uint64_t length, uint64_t) const override
+    {
+        return {(length + 255) / 256 * 256, 256};
     }
     MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) override
     {
