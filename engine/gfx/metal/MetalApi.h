@@ -241,14 +241,35 @@ enum MTLPatchType : uint32_t
     MTLPatchTypeQuad = 2,
 };
 
+// A stage input or vertex attribute of a function; attributeType is an MTLDataType number
+// (3 float .. 6 float4, 16 half .. 19 half4, 29 int .. 52 uchar4).
+struct MTLAttribute
+{
+    uint32_t attributeIndex = 0;
+    uint32_t attributeType = 0;
+    bool isPatchData = false;
+    bool isPatchControlPointData = false;
+};
+
 class MTLFunction : public MTLObject
 {
 public:
     virtual const std::string& name() const = 0;
     virtual MTLFunctionType functionType() const = 0;
     virtual MTLPatchType patchType() const = 0;
-    // The [[attribute(n)]] numbers of the members of the function's [[stage_in]] structure.
-    virtual const std::vector<uint32_t>& stageInputAttributes() const = 0;
+    // 0 when the function is no post-tessellation vertex function or names no count.
+    virtual int64_t patchControlPointCount() const = 0;
+    // The [[attribute(n)]] members of the function's [[stage_in]] structure; on a post-tessellation
+    // vertex function the members of its patch_control_point<...> are control-point data and the
+    // other ones patch data.
+    virtual const std::vector<MTLAttribute>& stageInputAttributes() const = 0;
+    // A vertex function's inputs (the same members).
+    virtual const std::vector<MTLAttribute>& vertexAttributes() const = 0;
+};
+
+struct MTLCompileOptions
+{
+    bool fastMathEnabled = true;
 };
 
 class MTLLibrary : public MTLObject
@@ -259,21 +280,79 @@ public:
     virtual MTLFunction* newFunctionWithName(const std::string& name) = 0;
 };
 
+enum MTLBlendOperation : uint32_t
+{
+    MTLBlendOperationAdd = 0,
+    MTLBlendOperationSubtract = 1,
+    MTLBlendOperationReverseSubtract = 2,
+    MTLBlendOperationMin = 3,
+    MTLBlendOperationMax = 4,
+};
+
+struct MTLRenderPipelineColorAttachmentDescriptor
+{
+    MTLPixelFormat pixelFormat = MTLPixelFormatInvalid;
+    bool blendingEnabled = false;
+    uint32_t rgbBlendOperation = MTLBlendOperationAdd, alphaBlendOperation = MTLBlendOperationAdd;
+    uint32_t sourceRGBBlendFactor = 1, sourceAlphaBlendFactor = 1;             // one
+    uint32_t destinationRGBBlendFactor = 0, destinationAlphaBlendFactor = 0;   // zero
+    uint32_t writeMask = 15;
+};
+
+enum MTLVertexStepFunction : uint32_t
+{
+    MTLVertexStepFunctionConstant = 0,
+    MTLVertexStepFunctionPerVertex = 1,
+    MTLVertexStepFunctionPerInstance = 2,
+    MTLVertexStepFunctionPerPatch = 3,
+    MTLVertexStepFunctionPerPatchControlPoint = 4,
+};
+
+// format 0 (invalid): the attribute is not set; stride 0: the layout is not set.
+struct MTLVertexAttributeDescriptor
+{
+    uint32_t format = 0;
+    uint64_t offset = 0;
+    uint64_t bufferIndex = 0;
+};
+struct MTLVertexBufferLayoutDescriptor
+{
+    uint64_t stride = 0;
+    uint32_t stepFunction = MTLVertexStepFunctionPerVertex;
+    uint64_t stepRate = 1;
+};
+struct MTLVertexDescriptor
+{
+    MTLVertexAttributeDescriptor attributes[31];
+    MTLVertexBufferLayoutDescriptor layouts[31];
+};
+
 // Names the functions without holding them.
 struct MTLRenderPipelineDescriptor
 {
     MTLFunction* vertexFunction = nullptr;
     MTLFunction* fragmentFunction = nullptr;
-    MTLPixelFormat colorPixelFormats[8] = {};
+    MTLRenderPipelineColorAttachmentDescriptor colorAttachments[8];
     MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     uint64_t sampleCount = 1;
+    bool alphaToCoverageEnabled = false;
+    MTLVertexDescriptor vertexDescriptor;
+    uint32_t tessellationPartitionMode = 0;
+    uint64_t maxTessellationFactor = 16;
+    bool tessellationFactorScaleEnabled = false;
+    uint32_t tessellationFactorFormat = 0;
+    uint32_t tessellationControlPointIndexType = 0;
+    uint32_t tessellationFactorStepFunction = 0;
+    uint32_t tessellationOutputWindingOrder = 0;
     std::string label;
 };
 
 class MTLRenderPipelineState : public MTLObject
 {
 public:
+    // What it was made from (the stand-in's record; the functions are held by the state).
+    MTLRenderPipelineDescriptor descriptor;
     // Formats and sample count the pipeline was built for; draws check them against the pass.
     MTLPixelFormat colorPixelFormats[8] = {};
     MTLPixelFormat depthPixelFormat = MTLPixelFormatInvalid;
@@ -471,8 +550,9 @@ public:
     // Room a heap needs to hold a buffer of that length.
     virtual MTLSizeAndAlign heapBufferSizeAndAlignWithLength(uint64_t length, uint64_t options) const = 0;
     virtual MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) = 0;
-    // Null with *error set (retained, +1) when the source or the description is refused.
-    virtual MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) = 0;
+    // Null with *error set (retained, +1) when the source or the description is refused; a library
+    // compiled with warnings comes with *error set too.
+    virtual MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options, NSError** error) = 0;
     virtual MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) = 0;
     virtual uint64_t maxThreadsPerThreadgroup() const = 0;
 };

@@ -20,6 +20,9 @@ std::atomic<bool> s_Validation{true};
 std::atomic<bool> s_Recording{false};
 std::atomic<int> s_ValidationFailures{0};
 std::string s_LastValidationFailure;
+int s_LibraryCompiles = 0;
+std::string s_LastLibrarySource;
+bool s_LastLibraryFastMath = true;
 
 uint64_t MaxU64StandIn(uint64_t a, uint64_t b) { return a > b ? a : b; }
 
@@ -151,9 +154,9 @@ public:
     {
         return new StandInDepthStencil(descriptor);
     }
-    MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) override
+    MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options, NSError** error) override
     {
-        return metalstandin::NewStandInLibrary(source, error);
+        return metalstandin::NewStandInLibrary(source, options, error);
     }
     MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) override
     {
@@ -419,6 +422,14 @@ void LogEncoderCall(const std::string& call)
     s_EncoderCalls.push_back(call);
 }
 
+void RecordLibraryCompile(const std::string& source, const MTLCompileOptions& options)
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    ++s_LibraryCompiles;
+    s_LastLibrarySource = source;
+    s_LastLibraryFastMath = options.fastMathEnabled;
+}
+
 void RecordPassDescriptor(const MTLRenderPassDescriptor& descriptor)
 {
     if (!s_Recording.load(std::memory_order_relaxed))
@@ -526,6 +537,27 @@ void MetalStandInClearRecords()
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     s_EncoderCalls.clear();
     s_PassDescriptors.clear();
+    s_LibraryCompiles = 0;
+    s_LastLibrarySource.clear();
+    s_LastLibraryFastMath = true;
+}
+
+int MetalStandInLibraryCompileCount()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LibraryCompiles;
+}
+
+std::string MetalStandInLastLibrarySource()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LastLibrarySource;
+}
+
+bool MetalStandInLastLibraryFastMath()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LastLibraryFastMath;
 }
 
 // Metal's own functions and descriptor classes.

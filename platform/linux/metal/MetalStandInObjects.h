@@ -160,7 +160,8 @@ private:
 };
 
 // Libraries scan their source; null with *error set when it is refused.
-MTLLibrary* NewStandInLibrary(const std::string& source, NSError** error);
+MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions& options, NSError** error);
+void RecordLibraryCompile(const std::string& source, const MTLCompileOptions& options);
 MTLRenderPipelineState* NewStandInPipeline(const MTLRenderPipelineDescriptor& descriptor, NSError** error);
 
 // Adds to the records that MetalStandInEncoderCalls reads.
