@@ -5,6 +5,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalFormats.h"
@@ -86,6 +87,7 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch->SetHeapSize(64u << 20);
+    SetGpuProgramBlobFactory(&CreateGpuProgramMetal);
     m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, ConstantBufferStateMetal::SpecialKeys());
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
@@ -117,6 +119,8 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    if (GetGpuProgramBlobFactory() == &CreateGpuProgramMetal)
+        SetGpuProgramBlobFactory(nullptr);
     NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
     EndCurrentRenderPass(true);
     m_Context.SubmitCommandBuffer(0);
@@ -481,4 +485,11 @@ void GfxDeviceMetal::OnPassEnded(void* device)
 {
     GfxDeviceMetal* self = static_cast<GfxDeviceMetal*>(device);
     CopyPendingNativeTexturesMetal(self->m_Bindings.PendingNativeCopies(), self->m_Context);
+}
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    // The Metal vertex program without code is no GpuProgramMetal.
+    if (GpuProgramMetal* metalProgram = dynamic_cast<GpuProgramMetal*>(program))
+        metalProgram->SetDebugName(name);
 }

@@ -54,6 +54,7 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet&) override { EnsureRenderPassOpen(); }
     bool IsShaderActive(int) override { return false; }
     void DestroySubProgram(ShaderLabSubProgram*) override {}
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;

@@ -347,3 +347,31 @@ TEST_F(RenderPipelineMetalTest, TessellatedKeysLayOutControlPointsAndCapTheFacto
     EXPECT_EQ(2u, state->descriptor.tessellationPartitionMode);
     EXPECT_EQ(1u, state->descriptor.tessellationOutputWindingOrder);
 }
+
+#include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+using GpuProgramMetalDeviceTest = MetalDeviceTest;
+
+TEST_F(GpuProgramMetalDeviceTest, TheShaderSystemMakesMetalProgramsFromSizedBlobs)
+{
+    // A trailing zero past the size (as the shader system's copy has) is not part of the blob.
+    std::vector<uint8_t> blob = MakeHeaderBlob(2, "frag", kProgramSource);
+    GfxDevice* realBefore = GetRealGfxDevice();
+    SetRealGfxDevice(device);
+    GpuProgramCreateInfo info;
+    std::unique_ptr<GpuProgram> program(CreateGpuProgram(24, blob.data(), blob.size(), info));
+    GpuProgramMetal* metalProgram = dynamic_cast<GpuProgramMetal*>(program.get());
+    ASSERT_NE(nullptr, metalProgram);
+    EXPECT_TRUE(metalProgram->IsSupported());
+    EXPECT_EQ(std::string(kProgramSource), metalProgram->GetSource().c_str());
+    device->SetGpuProgramName(program.get(), "Hidden/Named");
+    EXPECT_EQ("Hidden/Named", std::string(metalProgram->GetDebugName().c_str()));
+
+    std::unique_ptr<GpuProgram> dummy(CreateGpuProgram(23, blob.data(), 0, info));
+    ASSERT_NE(nullptr, dummy);
+    EXPECT_EQ(nullptr, dynamic_cast<GpuProgramMetal*>(dummy.get()));
+    device->SetGpuProgramName(dummy.get(), "ignored");
+    SetRealGfxDevice(realBefore);
+}
