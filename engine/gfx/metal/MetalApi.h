@@ -468,6 +468,9 @@ public:
     virtual void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
     virtual void setFragmentSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
     virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
+    // indexType 0 16-bit, 1 32-bit.
+    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                                       uint64_t indexBufferOffset) = 0;
     virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
     virtual void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
     virtual void setVertexBufferOffset(uint64_t offset, uint64_t index) = 0;
@@ -545,6 +548,7 @@ public:
     virtual MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor& descriptor) = 0;
     virtual MTLSamplerState* newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor) = 0;
     virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
+    virtual MTLBuffer* newBufferWithBytes(const void* bytes, uint64_t length, uint64_t options) = 0;
     virtual MTLCommandQueue* newCommandQueue() = 0;
     virtual MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) = 0;
     // Room a heap needs to hold a buffer of that length.

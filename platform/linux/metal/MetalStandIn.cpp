@@ -141,6 +141,13 @@ public:
         return new StandInSampler(descriptor);
     }
     MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) override { return new StandInBuffer(length, options); }
+    MTLBuffer* newBufferWithBytes(const void* bytes, uint64_t length, uint64_t options) override
+    {
+        StandInBuffer* buffer = new StandInBuffer(length, options & ~uint64_t(MTLResourceStorageModePrivate));
+        if (length != 0)
+            std::memcpy(buffer->contents(), bytes, length);
+        return buffer;
+    }
     MTLCommandQueue* newCommandQueue() override { return new StandInQueue(); }
     MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) override
     {

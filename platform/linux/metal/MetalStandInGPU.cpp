@@ -1,5 +1,6 @@
 #include "platform/linux/metal/MetalStandInGPU.h"
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -211,8 +212,113 @@ void StoreAttachment(const MTLRenderPassAttachmentDescriptor& attachment)
     }
 }
 
-void ExecuteRenderPass(const MTLRenderPassDescriptor& pass)
+// One pixel of a colour format as four floats; false for formats the stand-in does not sample.
+bool DecodePixelStandIn(MTLPixelFormat format, const uint8_t* pixel, float* rgba)
 {
+    rgba[0] = rgba[1] = rgba[2] = 0.0f;
+    rgba[3] = 1.0f;
+    switch (format)
+    {
+    case MTLPixelFormatR8Unorm: case 11:
+        rgba[0] = float(pixel[0]) / 255.0f;
+        return true;
+    case MTLPixelFormatRGBA8Unorm: case MTLPixelFormatRGBA8Unorm_sRGB:
+        for (int i = 0; i < 4; ++i)
+            rgba[i] = float(pixel[i]) / 255.0f;
+        return true;
+    case MTLPixelFormatBGRA8Unorm: case MTLPixelFormatBGRA8Unorm_sRGB:
+        rgba[0] = float(pixel[2]) / 255.0f;
+        rgba[1] = float(pixel[1]) / 255.0f;
+        rgba[2] = float(pixel[0]) / 255.0f;
+        rgba[3] = float(pixel[3]) / 255.0f;
+        return true;
+    case MTLPixelFormatRGBA16Float:
+        for (int i = 0; i < 4; ++i)
+        {
+            uint16_t half;
+            std::memcpy(&half, pixel + i * 2, 2);
+            rgba[i] = HalfToFloat(half);
+        }
+        return true;
+    case MTLPixelFormatRGBA32Float:
+        std::memcpy(rgba, pixel, 16);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExecuteBlitDraw(const MTLRenderPassColorAttachmentDescriptor& target, const BlitDrawWork& blit)
+{
+    StandInTexture* destination = static_cast<StandInTexture*>(target.texture);
+    StandInTexture* source = static_cast<StandInTexture*>(blit.source.Get());
+    if (destination == nullptr || source == nullptr)
+        return;
+    uint8_t* to = destination->LevelBytes(target.level, target.slice);
+    const uint8_t* from = source->LevelBytes(0, 0);
+    const uint32_t sourceBytes = GetPixelFormatInfo(source->pixelFormat()).blockBytes;
+    float probe[4];
+    uint8_t pixel[16];
+    uint32_t pixelBytes = 0;
+    if (to == nullptr || from == nullptr || !DecodePixelStandIn(source->pixelFormat(), from, probe) ||
+        !EncodeClearColor(destination->pixelFormat(), MTLClearColor{}, pixel, pixelBytes))
+        return;
+    const uint64_t width = destination->LevelWidth(target.level), height = destination->LevelHeight(target.level);
+    const MTLViewport viewport = blit.hasViewport ? blit.viewport : MTLViewport{0, 0, double(width), double(height), 0, 1};
+    // The quad's clip-space bounds and the texture coordinates at them.
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 1; i < 4; ++i)
+    {
+        minX = blit.corners[i][0] < blit.corners[minX][0] ? i : minX;
+        maxX = blit.corners[i][0] > blit.corners[maxX][0] ? i : maxX;
+        minY = blit.corners[i][1] < blit.corners[minY][1] ? i : minY;
+        maxY = blit.corners[i][1] > blit.corners[maxY][1] ? i : maxY;
+    }
+    const float x0 = blit.corners[minX][0], x1 = blit.corners[maxX][0], y0 = blit.corners[minY][1], y1 = blit.corners[maxY][1];
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const float u0 = blit.corners[minX][2], u1 = blit.corners[maxX][2], v0 = blit.corners[minY][3], v1 = blit.corners[maxY][3];
+    const uint64_t sourceWidth = source->LevelWidth(0), sourceHeight = source->LevelHeight(0);
+    auto texel = [&](int64_t x, int64_t y, float* rgba) {
+        x = x < 0 ? 0 : (x >= int64_t(sourceWidth) ? int64_t(sourceWidth) - 1 : x);
+        y = y < 0 ? 0 : (y >= int64_t(sourceHeight) ? int64_t(sourceHeight) - 1 : y);
+        DecodePixelStandIn(source->pixelFormat(), from + uint64_t(y) * source->RowBytes(0) + uint64_t(x) * sourceBytes, rgba);
+    };
+    const int64_t left = int64_t(viewport.originX), top = int64_t(viewport.originY);
+    const int64_t right = int64_t(viewport.originX + viewport.width), bottom = int64_t(viewport.originY + viewport.height);
+    for (int64_t py = top < 0 ? 0 : top; py < bottom && py < int64_t(height); ++py)
+    {
+        const float clipY = 1.0f - 2.0f * (float(py - top) + 0.5f) / float(viewport.height);
+        if (clipY < y0 || clipY > y1)
+            continue;
+        const float v = v0 + (clipY - y0) / (y1 - y0) * (v1 - v0);
+        for (int64_t px = left < 0 ? 0 : left; px < right && px < int64_t(width); ++px)
+        {
+            const float clipX = 2.0f * (float(px - left) + 0.5f) / float(viewport.width) - 1.0f;
+            if (clipX < x0 || clipX > x1)
+                continue;
+            const float u = u0 + (clipX - x0) / (x1 - x0) * (u1 - u0);
+            const float sx = u * float(sourceWidth) - 0.5f, sy = v * float(sourceHeight) - 0.5f;
+            const float fx = std::floor(sx), fy = std::floor(sy);
+            const float ax = sx - fx, ay = sy - fy;
+            float a[4], b[4], c[4], d[4];
+            texel(int64_t(fx), int64_t(fy), a);
+            texel(int64_t(fx) + 1, int64_t(fy), b);
+            texel(int64_t(fx), int64_t(fy) + 1, c);
+            texel(int64_t(fx) + 1, int64_t(fy) + 1, d);
+            MTLClearColor color;
+            double* channels[4] = {&color.red, &color.green, &color.blue, &color.alpha};
+            for (int i = 0; i < 4; ++i)
+                *channels[i] = double((a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + d[i] * ax) * ay);
+            EncodeClearColor(destination->pixelFormat(), color, pixel, pixelBytes);
+            std::memcpy(to + uint64_t(py) * destination->RowBytes(target.level) + uint64_t(px) * pixelBytes, pixel, pixelBytes);
+        }
+    }
+}
+
+void ExecuteRenderPass(const RenderPassWork& work)
+{
+    const MTLRenderPassDescriptor& pass = work.descriptor;
     for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
     {
         uint8_t pixel[16];
@@ -225,7 +331,9 @@ void ExecuteRenderPass(const MTLRenderPassDescriptor& pass)
     LoadAttachment(pass.depthAttachment, reinterpret_cast<const uint8_t*>(&depth), 4);
     const uint8_t stencil = uint8_t(pass.stencilAttachment.clearStencil);
     LoadAttachment(pass.stencilAttachment, &stencil, 1);
-    // Draws are recorded only: nothing is rasterised between load and store.
+    // Of the draws only the built-in blit is rasterised; the others are recorded.
+    for (const BlitDrawWork& blit : work.blits)
+        ExecuteBlitDraw(pass.colorAttachments[0], blit);
     for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
         StoreAttachment(attachment);
     StoreAttachment(pass.depthAttachment);
@@ -350,8 +458,9 @@ class StandInRenderEncoder final : public MTLRenderCommandEncoder
 public:
     StandInRenderEncoder(StandInCommandBuffer* owner, const MTLRenderPassDescriptor& descriptor) : m_Owner(owner)
     {
-        owner->AddWork(RenderPassWork{descriptor});
-        m_Pass = &std::get<RenderPassWork>(owner->LastWork()).descriptor;
+        owner->AddWork(RenderPassWork{descriptor, {}});
+        m_Work = &std::get<RenderPassWork>(owner->LastWork());
+        m_Pass = &m_Work->descriptor;
     }
     void endEncoding() override
     {
@@ -363,6 +472,8 @@ public:
     }
     void setViewport(const MTLViewport& v) override
     {
+        m_Viewport = v;
+        m_HasViewport = true;
         LogEncoderCall("setViewport: " + NumberText(uint64_t(v.originX)) + " " + NumberText(uint64_t(v.originY)) + " " +
                        NumberText(uint64_t(v.width)) + " " + NumberText(uint64_t(v.height)));
     }
@@ -394,13 +505,20 @@ public:
         if (passSamples != 0 && passSamples != state->sampleCount)
             MetalStandInReportValidationFailure("pipeline sample count differs from the render pass");
     }
-    void setVertexBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) override
     {
+        if (index < 31)
+        {
+            m_VertexBuffers[index].Reset(buffer);
+            m_VertexOffsets[index] = offset;
+        }
         LogEncoderCall("setVertexBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
     }
     void setVertexBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override { LogRange("setVertexBuffers:offsets:withRange:", range); }
     void setVertexBufferOffset(uint64_t offset, uint64_t index) override
     {
+        if (index < 31)
+            m_VertexOffsets[index] = offset;
         LogEncoderCall("setVertexBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
     }
     void setFragmentBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
@@ -430,7 +548,12 @@ public:
     void setTriangleFillMode(uint32_t mode) override { LogEncoderCall("setTriangleFillMode: " + NumberText(mode)); }
     void setVertexTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setVertexTexture:atIndex: " + NumberText(index)); }
     void setVertexTextures(MTLTexture* const*, NSRange range) override { LogRange("setVertexTextures:withRange:", range); }
-    void setFragmentTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setFragmentTexture:atIndex: " + NumberText(index)); }
+    void setFragmentTexture(MTLTexture* texture, uint64_t index) override
+    {
+        if (index == 0)
+            m_FragmentTexture0.Reset(texture);
+        LogEncoderCall("setFragmentTexture:atIndex: " + NumberText(index));
+    }
     void setFragmentTextures(MTLTexture* const*, NSRange range) override { LogRange("setFragmentTextures:withRange:", range); }
     void setVertexSamplerState(MTLSamplerState*, uint64_t index) override
     {
@@ -448,6 +571,18 @@ public:
             return MetalStandInReportValidationFailure("draw without a render pipeline state");
         LogEncoderCall("drawPrimitives:vertexStart:vertexCount: " + NumberText(primitiveType) + " " + NumberText(vertexStart) + " " +
                        NumberText(vertexCount));
+        RecordBuiltinDraw();
+    }
+    void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                               uint64_t indexBufferOffset) override
+    {
+        if (!m_Pipeline)
+            return MetalStandInReportValidationFailure("draw without a render pipeline state");
+        if (indexBuffer == nullptr || indexBufferOffset + indexCount * (indexType == 0 ? 2 : 4) > indexBuffer->length())
+            return MetalStandInReportValidationFailure("index buffer too small for the draw");
+        LogEncoderCall("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset: " + NumberText(primitiveType) + " " +
+                       NumberText(indexCount) + " " + NumberText(indexType) + " " + NumberText(indexBufferOffset));
+        RecordBuiltinDraw();
     }
     void setColorStoreAction(MTLStoreAction action, uint64_t index) override
     {
@@ -471,10 +606,30 @@ private:
     {
         LogEncoderCall(std::string(selector) + " " + NumberText(range.location) + " " + NumberText(range.length));
     }
+    // The built-in blit runs when the pass executes; its quad is read now, as the GPU would.
+    void RecordBuiltinDraw()
+    {
+        const MTLRenderPipelineDescriptor& pipeline = m_Pipeline->descriptor;
+        if (pipeline.vertexFunction == nullptr || pipeline.fragmentFunction == nullptr || pipeline.vertexFunction->name() != "vprog" ||
+            pipeline.fragmentFunction->name() != "fshader")
+            return;
+        MTLBuffer* quad = m_VertexBuffers[0].Get();
+        if (quad == nullptr || quad->contents() == nullptr || m_VertexOffsets[0] + 64 > quad->length())
+            return MetalStandInReportValidationFailure("blit draw without its quad at vertex buffer 0");
+        BlitDrawWork blit{MetalRef<MTLTexture>(m_FragmentTexture0.Get()), {}, m_Viewport, m_HasViewport};
+        std::memcpy(blit.corners, static_cast<const uint8_t*>(quad->contents()) + m_VertexOffsets[0], 64);
+        m_Work->blits.push_back(blit);
+    }
 
     LiveToken m_Live;
     StandInCommandBuffer* m_Owner;
+    RenderPassWork* m_Work;
     MTLRenderPassDescriptor* m_Pass;
+    MetalRef<MTLBuffer> m_VertexBuffers[31];
+    uint64_t m_VertexOffsets[31] = {};
+    MetalRef<MTLTexture> m_FragmentTexture0;
+    MTLViewport m_Viewport{};
+    bool m_HasViewport = false;
     MetalRef<MTLRenderPipelineState> m_Pipeline;
     MetalRef<MTLDepthStencilState> m_DepthStencil;
     bool m_Ended = false;
@@ -589,7 +744,7 @@ void ResolveSamples(StandInTexture& source, uint64_t sourceLevel, uint64_t sourc
 void ExecuteWork(EncodedWork& work)
 {
     if (RenderPassWork* pass = std::get_if<RenderPassWork>(&work))
-        ExecuteRenderPass(pass->descriptor);
+        ExecuteRenderPass(*pass);
     else if (CopyWork* copy = std::get_if<CopyWork>(&work))
         ExecuteCopy(*copy);
     else if (MipmapWork* mipmaps = std::get_if<MipmapWork>(&work))

@@ -92,9 +92,20 @@ private:
 };
 
 // Encoded work, executed when the command buffer runs.
+// A draw of the built-in blit program ("vprog" and "fshader"): an axis-aligned quad given by its
+// corners {x, y, u, v} in clip space, sampled bilinearly with clamping from the source into colour
+// attachment 0 within the viewport (the whole attachment when none was set).
+struct BlitDrawWork
+{
+    MetalRef<MTLTexture> source;
+    float corners[4][4];
+    MTLViewport viewport;
+    bool hasViewport;
+};
 struct RenderPassWork
 {
     MTLRenderPassDescriptor descriptor;
+    std::vector<BlitDrawWork> blits;
 };
 struct CopyWork
 {
