@@ -130,14 +130,15 @@ GfxDeviceMetal::~GfxDeviceMetal()
         if (state != nullptr)
             state->release();
     });
-    m_Constants.reset();
-    m_DrawScratch.reset();
-    m_TessellationScratch.reset();
-    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);
+    // Buffers hand their chunks to the retired list, freed below.
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     while (m_Buffers != nullptr)
         DeleteBuffer(m_Buffers);
+    m_Constants.reset();
+    m_DrawScratch.reset();
+    m_TessellationScratch.reset();
+    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);
     m_Context.setup = GfxRenderTargetSetup{};
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);
@@ -175,67 +176,6 @@ void GfxDeviceMetal::SetTextureParams(TextureID id, const GfxSamplerParams& para
 {
     const TextureRecordMetal* record = GetTextureRecordMetal(id);
     SetTextureSamplerParamsMetal(id, params, record != nullptr && record->texture != nullptr && record->texture->mipmapLevelCount() > 1);
-}
-
-// Buffers keep real memory, as on the null device, until the Metal buffers arrive.
-GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc)
-{
-    GfxBuffer* buffer = REDER_NEW(GfxBuffer, kMemGfxDevice)();
-    buffer->desc = desc;
-    if (desc.size != 0)
-    {
-        buffer->data = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, desc.size, 16));
-        std::memset(buffer->data, 0, desc.size);
-    }
-    return buffer;
-}
-
-void GfxDeviceMetal::InitBuffer(GfxBuffer* buffer, const void* data, int)
-{
-    if (buffer == nullptr)
-        return;
-    if (data != nullptr && buffer->data != nullptr)
-    {
-        std::memcpy(buffer->data, data, buffer->desc.size);
-        CountBufferUpload(*buffer, buffer->desc.size);
-    }
-    LinkBuffer(buffer);
-}
-
-void GfxDeviceMetal::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
-{
-    if (buffer == nullptr || data == nullptr || buffer->data == nullptr)
-        return;
-    std::memcpy(buffer->data, data, buffer->desc.size);
-    CountBufferUpload(*buffer, buffer->desc.size);
-}
-
-void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
-{
-    if (buffer == nullptr || buffer->data == nullptr)
-        return nullptr;
-    const size_t total = buffer->desc.size;
-    if (size == 0)
-        size = total - (offset < total ? offset : total);
-    if (offset > total || size > total - offset)
-        return nullptr;
-    return buffer->data + offset;
-}
-
-void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
-{
-    if (buffer != nullptr)
-        CountBufferUpload(*buffer, bytesWritten);
-}
-
-void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    UnlinkBuffer(buffer);
-    if (buffer->data != nullptr)
-        REDER_FREE(kMemGfxDevice, buffer->data);
-    REDER_DELETE(buffer, kMemGfxDevice);
 }
 
 int GfxDeviceMetal::RenderSurfaceStructSize(bool color)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
@@ -17,6 +18,8 @@
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
 #include "engine/shaders/GfxDoubleCache.h"
+
+struct BufferMetal;
 
 class GfxDeviceMetal : public GfxThreadableDevice
 {
@@ -62,6 +65,16 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    // Offsets and sizes count from the data, after a compute buffer's counter.
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, int destinationOffset) override;
+    // Only between buffers of the same size.
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    BufferMetal* GetComputeBuffer(ComputeBufferID id) const;
 
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardContents(RenderSurfaceBase** surface) override;
@@ -162,6 +175,9 @@ public:
 
 private:
     static void OnPassEnded(void* device);
+    void ReleaseBufferStorage(BufferMetal& buffer);
+    // Before the CPU touches bytes a GPU copy may write: commits the pending work and waits for it.
+    void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();
     void ApplyViewportAndScissor();
     GfxRenderTargetSetup BackBufferSetup() const;
@@ -213,6 +229,7 @@ private:
     std::vector<std::unique_ptr<DeviceDepthState>> m_DepthStates;
     std::vector<std::unique_ptr<DeviceStencilState>> m_StencilStates;
     std::vector<std::unique_ptr<DeviceRasterState>> m_RasterStates;
+    std::unordered_map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
 };
 
 // Null when the system has no Metal device (the capabilities are then left alone).

@@ -508,6 +508,7 @@ public:
                                  MTLTexture* destination, uint64_t destinationSlice, uint64_t destinationLevel,
                                  MTLOrigin destinationOrigin) = 0;
     virtual void generateMipmapsForTexture(MTLTexture* texture) = 0;
+    virtual void copyFromBuffer(MTLBuffer* source, uint64_t sourceOffset, MTLBuffer* destination, uint64_t destinationOffset, uint64_t size) = 0;
 };
 
 class MTLCommandBuffer;

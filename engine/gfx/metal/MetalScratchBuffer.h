@@ -64,6 +64,7 @@ public:
     // Size of the heap made at the first heap chunk (kind 5 only, on devices with heaps).
     void SetHeapSize(uint32_t size) { m_HeapSize = size; }
 
+    uint32_t GetChunkSize() const { return m_ChunkSize; }
     size_t GetFreeListLength() const { return m_FreeList.size(); }
     uint32_t GetTarget() const { return m_Target; }
     const ScratchChunkMetal* GetCurrentChunk() const { return m_Current; }

@@ -46,6 +46,7 @@ public:
             MetalStandInReportValidationFailure("makeAliasable on a buffer that is not from a heap");
     }
     bool isAliasable() const override { return m_Aliasable; }
+    void* Bytes() { return m_Bytes.data(); }
 
 private:
     metalstandin::LiveToken m_Live;
@@ -419,6 +420,11 @@ MTLTexture* StandInTexture::newTextureView(MTLPixelFormat format, MTLTextureType
         return nullptr;
     }
     return new StandInTexture(m_Storage, format, type, m_BaseLevel + levels.location, levels.length, m_BaseSlice + slices.location, slices.length);
+}
+
+void* StandInBufferBytes(MTLBuffer* buffer)
+{
+    return static_cast<StandInBuffer*>(buffer)->Bytes();
 }
 
 void LogEncoderCall(const std::string& call)

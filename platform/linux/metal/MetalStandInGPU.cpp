@@ -667,6 +667,15 @@ public:
         if (texture != nullptr)
             m_Owner->AddWork(MipmapWork{texture});
     }
+    void copyFromBuffer(MTLBuffer* source, uint64_t sourceOffset, MTLBuffer* destination, uint64_t destinationOffset, uint64_t size) override
+    {
+        LogEncoderCall("copyFromBuffer:sourceOffset:toBuffer:destinationOffset:size: " + NumberText(sourceOffset) + " " +
+                       NumberText(destinationOffset) + " " + NumberText(size));
+        if (source == nullptr || destination == nullptr || sourceOffset > source->length() || size > source->length() - sourceOffset ||
+            destinationOffset > destination->length() || size > destination->length() - destinationOffset)
+            return MetalStandInReportValidationFailure("copyFromBuffer: range outside a buffer");
+        m_Owner->AddWork(BufferCopyWork{source, sourceOffset, destination, destinationOffset, size});
+    }
 
 private:
     LiveToken m_Live;
@@ -749,6 +758,9 @@ void ExecuteWork(EncodedWork& work)
         ExecuteCopy(*copy);
     else if (MipmapWork* mipmaps = std::get_if<MipmapWork>(&work))
         ExecuteMipmaps(*mipmaps);
+    else if (BufferCopyWork* bytes = std::get_if<BufferCopyWork>(&work))
+        std::memmove(static_cast<uint8_t*>(StandInBufferBytes(bytes->destination.Get())) + bytes->destinationOffset,
+                     static_cast<const uint8_t*>(StandInBufferBytes(bytes->source.Get())) + bytes->sourceOffset, bytes->size);
 }
 
 StandInCommandBuffer::StandInCommandBuffer() = default;

@@ -121,7 +121,15 @@ struct MipmapWork
 {
     MetalRef<MTLTexture> texture;
 };
-using EncodedWork = std::variant<RenderPassWork, CopyWork, MipmapWork>;
+struct BufferCopyWork
+{
+    MetalRef<MTLBuffer> source;
+    uint64_t sourceOffset;
+    MetalRef<MTLBuffer> destination;
+    uint64_t destinationOffset;
+    uint64_t size;
+};
+using EncodedWork = std::variant<RenderPassWork, CopyWork, MipmapWork, BufferCopyWork>;
 
 class StandInCommandBuffer;
 
@@ -169,6 +177,9 @@ private:
     double m_GPUStart = 0.0;
     double m_GPUEnd = 0.0;
 };
+
+// A buffer's bytes as the GPU sees them, whatever its storage mode.
+void* StandInBufferBytes(MTLBuffer* buffer);
 
 // Libraries scan their source; null with *error set when it is refused.
 MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions& options, NSError** error);
