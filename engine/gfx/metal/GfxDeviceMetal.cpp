@@ -151,6 +151,8 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterStateDirty = true;
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
+    m_CurrentPipeline = nullptr;
+    m_BoundBuffers.Invalidate();
     if (m_Constants)
         m_Constants->Invalidate();
 }

@@ -13,13 +13,16 @@
 #include <vector>
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/metal/BoundBuffersMetal.h"
 #include "engine/gfx/metal/ConstantBufferStateMetal.h"
 #include "engine/gfx/metal/MetalCommandContext.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
+#include "engine/gfx/metal/RenderPipelineMetal.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
 #include "engine/shaders/GfxDoubleCache.h"
 
 struct BufferMetal;
+class GpuProgramMetal;
 
 class GfxDeviceMetal : public GfxThreadableDevice
 {
@@ -56,6 +59,13 @@ public:
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet&) override { EnsureRenderPassOpen(); }
     bool IsShaderActive(int) override { return false; }
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    // The range's last two words carry its instance count (0: one instance) and offset.
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
     void DestroySubProgram(ShaderLabSubProgram*) override {}
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
@@ -154,6 +164,13 @@ public:
         uint8_t zero[5];
     };
     MTLDepthStencilState* GetDepthStencilState(const DepthStencilKeyMetal& key);
+    // Builds the pipeline key of the bound programs and state; false (nothing sent) when no
+    // pipeline state can be made. Sends the pipeline, depth-stencil and raster state as needed.
+    bool PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw, metal::PipeKey& key);
+    void EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                          int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    // The formats of the pass shape with that index (zeros for an unknown index).
+    AttachmentDescMetal GetAttachmentDesc(int index) const;
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
     bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
 
@@ -179,10 +196,14 @@ private:
     // Before the CPU touches bytes a GPU copy may write: commits the pending work and waits for it.
     void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();
+    // Into Metal's top-left convention when the active colour target is the back buffer or asks for it.
+    RectInt FlipRectToTarget(const RectInt& rect);
     void ApplyViewportAndScissor();
     GfxRenderTargetSetup BackBufferSetup() const;
     void UpdateAttachmentSetIndex();
     void ResetFrameScratch();
+    // Constant buffers to their stages, then every pending buffer binding of the draw stages.
+    void BindConstantsAndFlush();
     // Before every commit: later constant versions go to fresh chunks.
     void FinishConstantBufferWrites();
 
@@ -230,7 +251,19 @@ private:
     std::vector<std::unique_ptr<DeviceStencilState>> m_StencilStates;
     std::vector<std::unique_ptr<DeviceRasterState>> m_RasterStates;
     std::unordered_map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
+    std::vector<AttachmentDescMetal> m_AttachmentDescs;
+    std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
+    BoundBuffersMetal m_BoundBuffers;
+    GpuProgramMetal* m_VertexProgram = nullptr;
+    GpuProgramMetal* m_FragmentProgram = nullptr;
+    MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    MTLRenderCommandEncoder* m_PipelineEncoder = nullptr;
 };
+
+// Engine topology (0 triangles, 1 strip, 2 quads, 3 lines, 4 line strip, 5 points) as Metal's
+// primitive type, and the primitives that count elements of it make.
+uint32_t MetalPrimitiveType(int32_t topology);
+uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count);
 
 // Null when the system has no Metal device (the capabilities are then left alone).
 GfxDevice* CreateGfxDeviceMetal();

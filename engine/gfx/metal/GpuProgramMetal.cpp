@@ -38,7 +38,7 @@ void PrintSourceLinesMetal(const char* text, size_t length)
 
 GpuProgramMetal::GpuProgramMetal(int32_t type) : GpuProgram(type)
 {
-    backEndValue = 2;
+    backEndValue = kGpuProgramBackEndMetal;
 }
 
 GpuProgramMetal::~GpuProgramMetal()

@@ -30,6 +30,8 @@ struct GpuProgramMetalHeader
     uint32_t tessellationInputBufferIndex = 0;
 };
 inline constexpr uint32_t kGpuProgramMetalMagic = 0xF00DCAFE;
+// GpuProgram::backEndValue of a Metal program.
+inline constexpr int32_t kGpuProgramBackEndMetal = 2;
 
 class GpuProgramMetal : public GpuProgram
 {

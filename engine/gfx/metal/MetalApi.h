@@ -471,6 +471,9 @@ public:
     // indexType 0 16-bit, 1 32-bit.
     virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset) = 0;
+    virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) = 0;
+    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                                       uint64_t indexBufferOffset, uint64_t instanceCount) = 0;
     virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
     virtual void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
     virtual void setVertexBufferOffset(uint64_t offset, uint64_t index) = 0;

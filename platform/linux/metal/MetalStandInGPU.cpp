@@ -567,21 +567,31 @@ public:
     void setFragmentSamplerStates(MTLSamplerState* const*, NSRange range) override { LogRange("setFragmentSamplerStates:withRange:", range); }
     void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) override
     {
+        drawPrimitives(primitiveType, vertexStart, vertexCount, 1);
+    }
+    void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) override
+    {
         if (!m_Pipeline)
             return MetalStandInReportValidationFailure("draw without a render pipeline state");
-        LogEncoderCall("drawPrimitives:vertexStart:vertexCount: " + NumberText(primitiveType) + " " + NumberText(vertexStart) + " " +
-                       NumberText(vertexCount));
+        LogEncoderCall("drawPrimitives:vertexStart:vertexCount:instanceCount: " + NumberText(primitiveType) + " " + NumberText(vertexStart) +
+                       " " + NumberText(vertexCount) + " " + NumberText(instanceCount));
         RecordBuiltinDraw();
     }
     void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                uint64_t indexBufferOffset) override
     {
+        drawIndexedPrimitives(primitiveType, indexCount, indexType, indexBuffer, indexBufferOffset, 1);
+    }
+    void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                               uint64_t indexBufferOffset, uint64_t instanceCount) override
+    {
         if (!m_Pipeline)
             return MetalStandInReportValidationFailure("draw without a render pipeline state");
         if (indexBuffer == nullptr || indexBufferOffset + indexCount * (indexType == 0 ? 2 : 4) > indexBuffer->length())
             return MetalStandInReportValidationFailure("index buffer too small for the draw");
-        LogEncoderCall("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset: " + NumberText(primitiveType) + " " +
-                       NumberText(indexCount) + " " + NumberText(indexType) + " " + NumberText(indexBufferOffset));
+        LogEncoderCall("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount: " + NumberText(primitiveType) +
+                       " " + NumberText(indexCount) + " " + NumberText(indexType) + " " + NumberText(indexBufferOffset) + " " +
+                       NumberText(instanceCount));
         RecordBuiltinDraw();
     }
     void setColorStoreAction(MTLStoreAction action, uint64_t index) override

@@ -65,7 +65,7 @@ TEST_F(BlitProgramMetalTest, FitsTheSourceIntoTheTargetOverAnOpaqueBlackClear)
     EXPECT_EQ(MTLLoadActionClear, passes[0].colorAttachments[0].loadAction);
     const std::vector<std::string> calls = MetalStandInEncoderCalls();
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "setViewport: 0 96 1024 576"));
-    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset: 3 6 0 0"));
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount: 3 6 0 0 1"));
 
     const std::vector<uint8_t> pixels = ReadTextureBytesForTest(target.Get());
     const std::vector<uint8_t> black = {0, 0, 0, 255};
