@@ -5,6 +5,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/BlitProgramMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"

@@ -21,6 +21,7 @@
 #include "engine/gfx/metal/TextureBindingsMetal.h"
 #include "engine/shaders/GfxDoubleCache.h"
 
+struct BlitProgramMetal;
 struct BufferMetal;
 class GpuProgramMetal;
 
@@ -117,6 +118,15 @@ public:
     void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
                                 uint32_t uploadFlags) override;
     void DeleteTexture(TextureID id) override { DeleteTextureMetal(id); }
+    // Bits through a blit encoder where the formats allow, else drawn with the built-in blit; a
+    // region outside either texture, or a part of a PVRTC texture, copies nothing.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement,
+                            int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;
     void* GetNativeTexturePointer(TextureID id) override { return GetNativeTexturePointerMetal(id); }
     void* GetNativeGfxDevice() override;
 
@@ -193,6 +203,9 @@ public:
 private:
     static void OnPassEnded(void* device);
     void ReleaseBufferStorage(BufferMetal& buffer);
+    void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, MTLTexture* destination,
+                          int destinationElement, int destinationMip, int destinationX, int destinationY, int elements, int mips, int width,
+                          int height, int blockSize, bool bitCopy);
     // Before the CPU touches bytes a GPU copy may write: commits the pending work and waits for it.
     void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();
@@ -254,6 +267,7 @@ private:
     std::vector<AttachmentDescMetal> m_AttachmentDescs;
     std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
     BoundBuffersMetal m_BoundBuffers;
+    std::unique_ptr<BlitProgramMetal> m_CopyBlit;
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;
