@@ -179,6 +179,10 @@ public:
     bool PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw, metal::PipeKey& key);
     void EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
                           int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    // Inside an open pass: a quad of the clear colour at the clear depth writing the clear stencil
+    // value, under the device's own programs; the caller's programs and state come back after it.
+    void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    bool EnsureClearPrograms();
     // The formats of the pass shape with that index (zeros for an unknown index).
     AttachmentDescMetal GetAttachmentDesc(int index) const;
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
@@ -268,6 +272,8 @@ private:
     std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
     BoundBuffersMetal m_BoundBuffers;
     std::unique_ptr<BlitProgramMetal> m_CopyBlit;
+    std::unique_ptr<GpuProgramMetal> m_ClearVertexProgram;
+    std::unique_ptr<GpuProgramMetal> m_ClearFragmentProgram;
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;

@@ -305,7 +305,7 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf* color, float d
         BeginRenderPassMetal(clearFlags, color != nullptr ? *color : ColorRGBAf(0, 0, 0, 0), depth, stencil);
         return;
     }
-    // A clear inside an open pass needs the clear program, which is not built yet: nothing is drawn.
+    DrawClearQuad(clearFlags, color != nullptr ? *color : ColorRGBAf(0, 0, 0, 0), depth, stencil);
 }
 
 void GfxDeviceMetal::DiscardContents(RenderSurfaceBase** surface)

@@ -1,4 +1,5 @@
 #include "platform/linux/metal/MetalStandInGPU.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -316,6 +317,44 @@ void ExecuteBlitDraw(const MTLRenderPassColorAttachmentDescriptor& target, const
     }
 }
 
+// Fills the viewport's pixels of one attachment's level and slice with a pixel value.
+void FillViewportStandIn(const MTLRenderPassAttachmentDescriptor& attachment, const MTLViewport* viewport, const uint8_t* pixel, uint32_t bytes)
+{
+    StandInTexture* texture = static_cast<StandInTexture*>(attachment.texture);
+    if (texture == nullptr || bytes == 0)
+        return;
+    uint8_t* to = texture->LevelBytes(attachment.level, attachment.slice);
+    if (to == nullptr || GetPixelFormatInfo(texture->pixelFormat()).blockBytes != bytes)
+        return;
+    const int64_t width = int64_t(texture->LevelWidth(attachment.level)), height = int64_t(texture->LevelHeight(attachment.level));
+    const int64_t left = viewport != nullptr ? int64_t(viewport->originX) : 0, top = viewport != nullptr ? int64_t(viewport->originY) : 0;
+    const int64_t right = viewport != nullptr ? int64_t(viewport->originX + viewport->width) : width;
+    const int64_t bottom = viewport != nullptr ? int64_t(viewport->originY + viewport->height) : height;
+    for (int64_t y = std::max<int64_t>(top, 0); y < std::min(bottom, height); ++y)
+    {
+        for (int64_t x = std::max<int64_t>(left, 0); x < std::min(right, width); ++x)
+            std::memcpy(to + uint64_t(y) * texture->RowBytes(attachment.level) + uint64_t(x) * bytes, pixel, bytes);
+    }
+}
+
+void ExecuteClearDraw(const MTLRenderPassDescriptor& pass, const ClearDrawWork& clear)
+{
+    const MTLViewport* viewport = clear.hasViewport ? &clear.viewport : nullptr;
+    uint8_t pixel[16];
+    uint32_t bytes = 0;
+    const MTLRenderPassColorAttachmentDescriptor& color = pass.colorAttachments[0];
+    if (clear.writeColor && color.texture != nullptr &&
+        EncodeClearColor(color.texture->pixelFormat(), MTLClearColor{clear.color[0], clear.color[1], clear.color[2], clear.color[3]}, pixel, bytes))
+        FillViewportStandIn(color, viewport, pixel, bytes);
+    if (clear.writeDepth)
+        FillViewportStandIn(pass.depthAttachment, viewport, reinterpret_cast<const uint8_t*>(&clear.depth), 4);
+    if (clear.writeStencil)
+    {
+        const uint8_t stencil = uint8_t(clear.stencil);
+        FillViewportStandIn(pass.stencilAttachment, viewport, &stencil, 1);
+    }
+}
+
 void ExecuteRenderPass(const RenderPassWork& work)
 {
     const MTLRenderPassDescriptor& pass = work.descriptor;
@@ -331,9 +370,14 @@ void ExecuteRenderPass(const RenderPassWork& work)
     LoadAttachment(pass.depthAttachment, reinterpret_cast<const uint8_t*>(&depth), 4);
     const uint8_t stencil = uint8_t(pass.stencilAttachment.clearStencil);
     LoadAttachment(pass.stencilAttachment, &stencil, 1);
-    // Of the draws only the built-in blit is rasterised; the others are recorded.
-    for (const BlitDrawWork& blit : work.blits)
-        ExecuteBlitDraw(pass.colorAttachments[0], blit);
+    // Of the draws only the built-in blit and clear are rasterised; the others are recorded.
+    for (const auto& draw : work.draws)
+    {
+        if (const BlitDrawWork* blit = std::get_if<BlitDrawWork>(&draw))
+            ExecuteBlitDraw(pass.colorAttachments[0], *blit);
+        else
+            ExecuteClearDraw(pass, std::get<ClearDrawWork>(draw));
+    }
     for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
         StoreAttachment(attachment);
     StoreAttachment(pass.depthAttachment);
@@ -514,7 +558,15 @@ public:
         }
         LogEncoderCall("setVertexBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
     }
-    void setVertexBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override { LogRange("setVertexBuffers:offsets:withRange:", range); }
+    void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) override
+    {
+        for (uint64_t i = 0; i < range.length && range.location + i < 31; ++i)
+        {
+            m_VertexBuffers[range.location + i].Reset(buffers[i]);
+            m_VertexOffsets[range.location + i] = offsets[i];
+        }
+        LogRange("setVertexBuffers:offsets:withRange:", range);
+    }
     void setVertexBufferOffset(uint64_t offset, uint64_t index) override
     {
         if (index < 31)
@@ -535,7 +587,11 @@ public:
         LogEncoderCall("setDepthStencilState:");
         m_DepthStencil.Reset(state);
     }
-    void setStencilReferenceValue(uint32_t value) override { LogEncoderCall("setStencilReferenceValue: " + NumberText(value)); }
+    void setStencilReferenceValue(uint32_t value) override
+    {
+        m_StencilReference = value;
+        LogEncoderCall("setStencilReferenceValue: " + NumberText(value));
+    }
     void setCullMode(uint32_t mode) override { LogEncoderCall("setCullMode: " + NumberText(mode)); }
     void setFrontFacingWinding(uint32_t winding) override { LogEncoderCall("setFrontFacingWinding: " + NumberText(winding)); }
     void setDepthBias(float depthBias, float slopeScale, float clamp) override
@@ -616,19 +672,46 @@ private:
     {
         LogEncoderCall(std::string(selector) + " " + NumberText(range.location) + " " + NumberText(range.length));
     }
-    // The built-in blit runs when the pass executes; its quad is read now, as the GPU would.
+    // The built-in programs run when the pass executes; their vertices are read now, as the GPU would.
     void RecordBuiltinDraw()
     {
         const MTLRenderPipelineDescriptor& pipeline = m_Pipeline->descriptor;
-        if (pipeline.vertexFunction == nullptr || pipeline.fragmentFunction == nullptr || pipeline.vertexFunction->name() != "vprog" ||
-            pipeline.fragmentFunction->name() != "fshader")
+        if (pipeline.vertexFunction == nullptr)
+            return;
+        if (pipeline.vertexFunction->name() == "mtlClearVertexShader")
+            return RecordClearDraw(pipeline);
+        if (pipeline.fragmentFunction == nullptr || pipeline.vertexFunction->name() != "vprog" || pipeline.fragmentFunction->name() != "fshader")
             return;
         MTLBuffer* quad = m_VertexBuffers[0].Get();
         if (quad == nullptr || quad->contents() == nullptr || m_VertexOffsets[0] + 64 > quad->length())
             return MetalStandInReportValidationFailure("blit draw without its quad at vertex buffer 0");
         BlitDrawWork blit{MetalRef<MTLTexture>(m_FragmentTexture0.Get()), {}, m_Viewport, m_HasViewport};
         std::memcpy(blit.corners, static_cast<const uint8_t*>(quad->contents()) + m_VertexOffsets[0], 64);
-        m_Work->blits.push_back(blit);
+        m_Work->draws.push_back(blit);
+    }
+    void RecordClearDraw(const MTLRenderPipelineDescriptor& pipeline)
+    {
+        const MTLVertexAttributeDescriptor& position = pipeline.vertexDescriptor.attributes[0];
+        const MTLVertexAttributeDescriptor& color = pipeline.vertexDescriptor.attributes[3];
+        const uint64_t index = position.bufferIndex;
+        MTLBuffer* vertices = index < 31 ? m_VertexBuffers[index].Get() : nullptr;
+        if (vertices == nullptr || position.format != 31 || color.format != 31 || color.bufferIndex != index ||
+            m_VertexOffsets[index] + std::max(position.offset, color.offset) + 16 > vertices->length())
+            return MetalStandInReportValidationFailure("clear draw without float4 position and colour in one vertex buffer");
+        const uint8_t* first = static_cast<const uint8_t*>(StandInBufferBytes(vertices)) + m_VertexOffsets[index];
+        float xyzw[4];
+        ClearDrawWork clear{};
+        std::memcpy(xyzw, first + position.offset, 16);
+        std::memcpy(clear.color, first + color.offset, 16);
+        clear.depth = xyzw[3] != 0.0f ? xyzw[2] / xyzw[3] : xyzw[2];
+        clear.viewport = m_Viewport;
+        clear.hasViewport = m_HasViewport;
+        clear.writeColor = pipeline.colorAttachments[0].writeMask != 0;
+        const MTLDepthStencilDescriptor* state = m_DepthStencil ? &m_DepthStencil->descriptor() : nullptr;
+        clear.writeDepth = state != nullptr && state->depthWriteEnabled;
+        clear.writeStencil = state != nullptr && state->hasFrontFaceStencil && state->frontFaceStencil.depthStencilPassOperation == 2;
+        clear.stencil = m_StencilReference;
+        m_Work->draws.push_back(clear);
     }
 
     LiveToken m_Live;
@@ -640,6 +723,7 @@ private:
     MetalRef<MTLTexture> m_FragmentTexture0;
     MTLViewport m_Viewport{};
     bool m_HasViewport = false;
+    uint32_t m_StencilReference = 0;
     MetalRef<MTLRenderPipelineState> m_Pipeline;
     MetalRef<MTLDepthStencilState> m_DepthStencil;
     bool m_Ended = false;

@@ -102,10 +102,23 @@ struct BlitDrawWork
     MTLViewport viewport;
     bool hasViewport;
 };
+// A draw of the built-in clear program ("mtlClearVertexShader"): the first corner's depth and
+// colour fill the viewport of colour attachment 0 (unless its write mask is 0), of the depth
+// attachment (when the depth state writes) and of the stencil attachment (when the front face
+// replaces, with the reference value); compares are taken as passing.
+struct ClearDrawWork
+{
+    float color[4];
+    float depth;
+    MTLViewport viewport;
+    bool hasViewport;
+    bool writeColor, writeDepth, writeStencil;
+    uint32_t stencil;
+};
 struct RenderPassWork
 {
     MTLRenderPassDescriptor descriptor;
-    std::vector<BlitDrawWork> blits;
+    std::vector<std::variant<BlitDrawWork, ClearDrawWork>> draws;   // rasterised, in order
 };
 struct CopyWork
 {
