@@ -86,6 +86,11 @@ public:
     // Only between buffers of the same size.
     void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
     BufferMetal* GetComputeBuffer(ComputeBufferID id) const;
+    // Requests are AsyncReadbackDataMetal records whose request the caller fills.
+    GfxAsyncReadbackData* CreateAsyncReadbackData() override;
+    // A request still in flight is waited for: its completion writes into the record.
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
 
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardContents(RenderSurfaceBase** surface) override;

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/metal/AsyncReadbackMetal.h"
 #include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 
@@ -325,4 +326,23 @@ void GfxDeviceMetal::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
     blit->endEncoding();
     to.pendingWrite.Reset(m_Context.GetCommandBuffer());
     to.gpuWritten = true;
+}
+
+GfxAsyncReadbackData* GfxDeviceMetal::CreateAsyncReadbackData()
+{
+    return REDER_NEW(AsyncReadbackDataMetal, kMemGfxDevice)();
+}
+
+void GfxDeviceMetal::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
+{
+    if (data == nullptr)
+        return;
+    WaitAsyncReadbackMetal(*data, 1);
+    REDER_DELETE(static_cast<AsyncReadbackDataMetal*>(data), kMemGfxDevice);
+}
+
+void GfxDeviceMetal::RequestAsyncReadback(GfxAsyncReadbackData* data)
+{
+    if (data != nullptr)
+        RequestAsyncReadbackMetal(*static_cast<AsyncReadbackDataMetal*>(data), static_cast<AsyncReadbackDataMetal*>(data)->request, *this);
 }

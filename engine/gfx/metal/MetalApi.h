@@ -512,6 +512,9 @@ public:
                                  MTLOrigin destinationOrigin) = 0;
     virtual void generateMipmapsForTexture(MTLTexture* texture) = 0;
     virtual void copyFromBuffer(MTLBuffer* source, uint64_t sourceOffset, MTLBuffer* destination, uint64_t destinationOffset, uint64_t size) = 0;
+    // A region of one slice and level into a buffer, rows bytesPerRow and images bytesPerImage apart.
+    virtual void copyFromTexture(MTLTexture* source, uint64_t sourceSlice, uint64_t sourceLevel, MTLOrigin sourceOrigin, MTLSize sourceSize,
+                                 MTLBuffer* destination, uint64_t destinationOffset, uint64_t bytesPerRow, uint64_t bytesPerImage) = 0;
 };
 
 class MTLCommandBuffer;

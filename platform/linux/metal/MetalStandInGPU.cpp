@@ -770,6 +770,21 @@ public:
             return MetalStandInReportValidationFailure("copyFromBuffer: range outside a buffer");
         m_Owner->AddWork(BufferCopyWork{source, sourceOffset, destination, destinationOffset, size});
     }
+    void copyFromTexture(MTLTexture* source, uint64_t sourceSlice, uint64_t sourceLevel, MTLOrigin sourceOrigin, MTLSize sourceSize,
+                         MTLBuffer* destination, uint64_t destinationOffset, uint64_t bytesPerRow, uint64_t bytesPerImage) override
+    {
+        LogEncoderCall("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toBuffer: " + NumberText(sourceSlice) + " " +
+                       NumberText(sourceLevel) + " " + NumberText(sourceOrigin.z) + " " + NumberText(sourceSize.depth) + " " +
+                       NumberText(destinationOffset));
+        const PixelFormatInfo info = source != nullptr ? GetPixelFormatInfo(source->pixelFormat()) : PixelFormatInfo{};
+        if (source == nullptr || destination == nullptr || info.blockWidth != 1 || info.blockHeight != 1 ||
+            !CheckCopyRegion(static_cast<StandInTexture*>(source), sourceSlice, sourceLevel, sourceOrigin, sourceSize) ||
+            bytesPerRow < sourceSize.width * info.blockBytes || bytesPerImage < bytesPerRow * sourceSize.height ||
+            destinationOffset > destination->length() || bytesPerImage * sourceSize.depth > destination->length() - destinationOffset)
+            return MetalStandInReportValidationFailure("copyFromTexture:toBuffer: region or buffer outside what Metal copies");
+        m_Owner->AddWork(TextureToBufferWork{source, sourceSlice, sourceLevel, sourceOrigin, sourceSize, destination, destinationOffset,
+                                             bytesPerRow, bytesPerImage});
+    }
 
 private:
     LiveToken m_Live;
@@ -844,6 +859,24 @@ void ResolveSamples(StandInTexture& source, uint64_t sourceLevel, uint64_t sourc
     }
 }
 
+void ExecuteTextureToBuffer(TextureToBufferWork& read)
+{
+    StandInTexture* texture = static_cast<StandInTexture*>(read.source.Get());
+    const uint8_t* from = texture->LevelBytes(read.level, read.slice);
+    uint8_t* to = static_cast<uint8_t*>(StandInBufferBytes(read.destination.Get())) + read.offset;
+    if (from == nullptr)
+        return;
+    const uint32_t pixelBytes = GetPixelFormatInfo(texture->pixelFormat()).blockBytes;
+    for (uint64_t z = 0; z < read.size.depth; ++z)
+    {
+        for (uint64_t row = 0; row < read.size.height; ++row)
+            std::memcpy(to + z * read.bytesPerImage + row * read.bytesPerRow,
+                        from + (read.origin.z + z) * texture->ImageBytes(read.level) + (read.origin.y + row) * texture->RowBytes(read.level) +
+                            read.origin.x * pixelBytes,
+                        read.size.width * pixelBytes);
+    }
+}
+
 void ExecuteWork(EncodedWork& work)
 {
     if (RenderPassWork* pass = std::get_if<RenderPassWork>(&work))
@@ -852,6 +885,8 @@ void ExecuteWork(EncodedWork& work)
         ExecuteCopy(*copy);
     else if (MipmapWork* mipmaps = std::get_if<MipmapWork>(&work))
         ExecuteMipmaps(*mipmaps);
+    else if (TextureToBufferWork* read = std::get_if<TextureToBufferWork>(&work))
+        ExecuteTextureToBuffer(*read);
     else if (BufferCopyWork* bytes = std::get_if<BufferCopyWork>(&work))
         std::memmove(static_cast<uint8_t*>(StandInBufferBytes(bytes->destination.Get())) + bytes->destinationOffset,
                      static_cast<const uint8_t*>(StandInBufferBytes(bytes->source.Get())) + bytes->sourceOffset, bytes->size);

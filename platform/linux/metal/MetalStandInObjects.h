@@ -142,7 +142,16 @@ struct BufferCopyWork
     uint64_t destinationOffset;
     uint64_t size;
 };
-using EncodedWork = std::variant<RenderPassWork, CopyWork, MipmapWork, BufferCopyWork>;
+struct TextureToBufferWork
+{
+    MetalRef<MTLTexture> source;
+    uint64_t slice, level;
+    MTLOrigin origin;
+    MTLSize size;
+    MetalRef<MTLBuffer> destination;
+    uint64_t offset, bytesPerRow, bytesPerImage;
+};
+using EncodedWork = std::variant<RenderPassWork, CopyWork, MipmapWork, BufferCopyWork, TextureToBufferWork>;
 
 class StandInCommandBuffer;
 
