@@ -23,6 +23,7 @@
 
 struct BlitProgramMetal;
 struct BufferMetal;
+struct ComputeProgramMetal;
 class GpuProgramMetal;
 
 class GfxDeviceMetal : public GfxThreadableDevice
@@ -91,6 +92,18 @@ public:
     // A request still in flight is waited for: its completion writes into the record.
     void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
     void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
+
+    // Compute: the blob is the kernel's source followed by its thread-group size (three words).
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
+    void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID id) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override { return m_RandomWriteHighest != -1; }
+    int GetRandomWriteHighestIndex() const { return m_RandomWriteHighest; }
 
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardContents(RenderSurfaceBase** surface) override;
@@ -212,6 +225,8 @@ public:
 private:
     static void OnPassEnded(void* device);
     void ReleaseBufferStorage(BufferMetal& buffer);
+    // The program's pipeline on the compute encoder (opened on the pre-pass command buffer when none is open).
+    MTLComputeCommandEncoder* BindComputePipeline(ComputeProgramMetal& program);
     void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, MTLTexture* destination,
                           int destinationElement, int destinationMip, int destinationX, int destinationY, int elements, int mips, int width,
                           int height, int blockSize, bool bitCopy);
@@ -279,6 +294,12 @@ private:
     std::unique_ptr<BlitProgramMetal> m_CopyBlit;
     std::unique_ptr<GpuProgramMetal> m_ClearVertexProgram;
     std::unique_ptr<GpuProgramMetal> m_ClearFragmentProgram;
+    ComputeProgramMetal* m_ComputeProgram = nullptr;
+    MTLComputePipelineState* m_BoundComputePipeline = nullptr;
+    MTLComputeCommandEncoder* m_BoundComputeEncoder = nullptr;
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int m_RandomWriteHighest = -1;
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;

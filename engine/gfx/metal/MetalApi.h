@@ -492,9 +492,19 @@ public:
     virtual void setStencilStoreAction(MTLStoreAction action) = 0;
 };
 
+class MTLComputePipelineState : public MTLObject
+{
+public:
+    virtual uint64_t maxTotalThreadsPerThreadgroup() const = 0;
+};
+
 class MTLComputeCommandEncoder : public MTLCommandEncoder
 {
 public:
+    virtual void setComputePipelineState(MTLComputePipelineState* state) = 0;
+    virtual void dispatchThreadgroups(MTLSize threadgroups, MTLSize threadsPerThreadgroup) = 0;
+    // The three group counts are read from the buffer when the GPU runs the dispatch.
+    virtual void dispatchThreadgroups(MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset, MTLSize threadsPerThreadgroup) = 0;
     virtual void setBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
     virtual void setBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
     virtual void setBufferOffset(uint64_t offset, uint64_t index) = 0;
@@ -565,6 +575,7 @@ public:
     // compiled with warnings comes with *error set too.
     virtual MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options, NSError** error) = 0;
     virtual MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) = 0;
+    virtual MTLComputePipelineState* newComputePipelineStateWithFunction(MTLFunction* function, NSError** error) = 0;
     virtual uint64_t maxThreadsPerThreadgroup() const = 0;
 };
 

@@ -170,6 +170,10 @@ public:
     {
         return metalstandin::NewStandInPipeline(descriptor, error);
     }
+    MTLComputePipelineState* newComputePipelineStateWithFunction(MTLFunction* function, NSError** error) override
+    {
+        return metalstandin::NewStandInComputePipeline(function, m_Profile.maxThreadsPerThreadgroup, error);
+    }
     uint64_t maxThreadsPerThreadgroup() const override { return m_Profile.maxThreadsPerThreadgroup; }
     const MetalDeviceProfile& Profile() const { return m_Profile; }
 

@@ -796,6 +796,26 @@ class StandInComputeEncoder final : public MTLComputeCommandEncoder
 {
 public:
     explicit StandInComputeEncoder(StandInCommandBuffer* owner) : m_Owner(owner) {}
+    void setComputePipelineState(MTLComputePipelineState* state) override
+    {
+        m_Pipeline.Reset(state);
+        LogEncoderCall("setComputePipelineState:");
+    }
+    void dispatchThreadgroups(MTLSize groups, MTLSize threads) override
+    {
+        if (!m_Pipeline)
+            return MetalStandInReportValidationFailure("dispatch without a compute pipeline state");
+        if (threads.width * threads.height * threads.depth > m_Pipeline->maxTotalThreadsPerThreadgroup())
+            return MetalStandInReportValidationFailure("dispatch with more threads in a threadgroup than the pipeline takes");
+        LogEncoderCall("dispatchThreadgroups:threadsPerThreadgroup: " + NumberText(groups.width) + " " + NumberText(groups.height) + " " +
+                       NumberText(groups.depth));
+    }
+    void dispatchThreadgroups(MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset, MTLSize) override
+    {
+        if (!m_Pipeline || indirectBuffer == nullptr || indirectBufferOffset + 12 > indirectBuffer->length())
+            return MetalStandInReportValidationFailure("indirect dispatch without a pipeline state or its arguments");
+        LogEncoderCall("dispatchThreadgroupsWithIndirectBuffer:indirectBufferOffset:threadsPerThreadgroup: " + NumberText(indirectBufferOffset));
+    }
     void endEncoding() override
     {
         if (m_Ended)
@@ -828,6 +848,7 @@ public:
     }
 
 private:
+    MetalRef<MTLComputePipelineState> m_Pipeline;
     LiveToken m_Live;
     StandInCommandBuffer* m_Owner;
     bool m_Ended = false;

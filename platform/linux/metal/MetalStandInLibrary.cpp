@@ -78,6 +78,17 @@ private:
     MetalRef<MTLFunction> m_Vertex, m_Fragment;
 };
 
+class StandInComputePipeline final : public MTLComputePipelineState
+{
+public:
+    explicit StandInComputePipeline(uint64_t maxThreads) : m_MaxThreads(maxThreads) {}
+    uint64_t maxTotalThreadsPerThreadgroup() const override { return m_MaxThreads; }
+
+private:
+    metalstandin::LiveToken m_Live;
+    uint64_t m_MaxThreads;
+};
+
 NSError* NewStandInError(const std::string& description, const std::string& reason)
 {
     NSError* error = new NSError();
@@ -304,5 +315,15 @@ MTLRenderPipelineState* NewStandInPipeline(const MTLRenderPipelineDescriptor& de
     pipeline->sampleCount = descriptor.sampleCount;
     pipeline->setLabel(descriptor.label);
     return pipeline;
+}
+MTLComputePipelineState* NewStandInComputePipeline(MTLFunction* function, uint64_t maxThreads, NSError** error)
+{
+    if (function == nullptr || function->functionType() != MTLFunctionTypeKernel)
+    {
+        if (error != nullptr)
+            *error = NewStandInError("Compute pipeline creation failed", "the function is no kernel function");
+        return nullptr;
+    }
+    return new StandInComputePipeline(maxThreads);
 }
 } // namespace metalstandin

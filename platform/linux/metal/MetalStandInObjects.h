@@ -207,6 +207,7 @@ void* StandInBufferBytes(MTLBuffer* buffer);
 MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions& options, NSError** error);
 void RecordLibraryCompile(const std::string& source, const MTLCompileOptions& options);
 MTLRenderPipelineState* NewStandInPipeline(const MTLRenderPipelineDescriptor& descriptor, NSError** error);
+MTLComputePipelineState* NewStandInComputePipeline(MTLFunction* function, uint64_t maxThreads, NSError** error);
 
 // Adds to the records that MetalStandInEncoderCalls reads.
 void LogEncoderCall(const std::string& call);
