@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -201,6 +202,22 @@ public:
     // value, under the device's own programs; the caller's programs and state come back after it.
     void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     bool EnsureClearPrograms();
+    // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
+    // on the pre-pass compute encoder, then the patches.
+    void EncodeTessellatedDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                               int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    // The patch kernel's compute pipeline for a stage-input shape; compared as bytes.
+    struct StageInKeyMetal
+    {
+        MTLFunction* kernel;
+        GpuProgramMetal* program;
+        const VertexDeclaration* declaration;
+        int32_t indexSize;
+        uint16_t firstStageInIndex;
+        uint8_t strides[4];
+        uint8_t zero[2];
+    };
+    MTLComputePipelineState* GetStageInComputePipeline(const StageInKeyMetal& key);
     // The formats of the pass shape with that index (zeros for an unknown index).
     AttachmentDescMetal GetAttachmentDesc(int index) const;
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
@@ -300,6 +317,7 @@ private:
     TextureID m_RandomWriteTextures[8] = {};
     ComputeBufferID m_RandomWriteBuffers[8] = {};
     int m_RandomWriteHighest = -1;
+    std::map<std::string, MetalRef<MTLComputePipelineState>> m_StageInPipelines;
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;

@@ -118,6 +118,8 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
         return;
+    if (key.tessellation != 0)
+        return EncodeTessellatedDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     DeviceFrameStats& stats = GetFrameStats();
     const int32_t frame = GetFrameCounter();

@@ -472,6 +472,10 @@ public:
     virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset) = 0;
     virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) = 0;
+    virtual void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) = 0;
+    virtual void setTessellationFactorScale(float scale) = 0;
+    virtual void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer* patchIndexBuffer,
+                             uint64_t patchIndexBufferOffset, uint64_t instanceCount, uint64_t baseInstance) = 0;
     virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset, uint64_t instanceCount) = 0;
     virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
@@ -502,6 +506,7 @@ class MTLComputeCommandEncoder : public MTLCommandEncoder
 {
 public:
     virtual void setComputePipelineState(MTLComputePipelineState* state) = 0;
+    virtual void setStageInRegion(const MTLRegion& region) = 0;
     virtual void dispatchThreadgroups(MTLSize threadgroups, MTLSize threadsPerThreadgroup) = 0;
     // The three group counts are read from the buffer when the GPU runs the dispatch.
     virtual void dispatchThreadgroups(MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset, MTLSize threadsPerThreadgroup) = 0;

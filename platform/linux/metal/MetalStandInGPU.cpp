@@ -633,6 +633,27 @@ public:
                        " " + NumberText(vertexCount) + " " + NumberText(instanceCount));
         RecordBuiltinDraw();
     }
+    void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) override
+    {
+        if (buffer == nullptr || offset > buffer->length())
+            return MetalStandInReportValidationFailure("tessellation factor buffer offset outside the buffer");
+        LogEncoderCall("setTessellationFactorBuffer:offset:instanceStride: " + NumberText(offset) + " " + NumberText(instanceStride));
+    }
+    void setTessellationFactorScale(float scale) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "setTessellationFactorScale: %g", double(scale));
+        LogEncoderCall(text);
+    }
+    void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer*, uint64_t, uint64_t instanceCount,
+                     uint64_t baseInstance) override
+    {
+        if (!m_Pipeline)
+            return MetalStandInReportValidationFailure("draw without a render pipeline state");
+        LogEncoderCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: " +
+                       NumberText(controlPoints) + " " + NumberText(patchStart) + " " + NumberText(patchCount) + " " + NumberText(instanceCount) +
+                       " " + NumberText(baseInstance));
+    }
     void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                uint64_t indexBufferOffset) override
     {
@@ -800,6 +821,10 @@ public:
     {
         m_Pipeline.Reset(state);
         LogEncoderCall("setComputePipelineState:");
+    }
+    void setStageInRegion(const MTLRegion& region) override
+    {
+        LogEncoderCall("setStageInRegion: " + NumberText(region.origin.y) + " " + NumberText(region.size.width) + " " + NumberText(region.size.height));
     }
     void dispatchThreadgroups(MTLSize groups, MTLSize threads) override
     {
