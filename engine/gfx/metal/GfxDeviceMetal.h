@@ -69,6 +69,13 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
+    // Streams are bound at offset 0 with their buffers' strides; without indirect draws the
+    // arguments are read on the CPU, after the GPU work that writes them.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology,
+                             ComputeBufferID argsBuffer, int argsOffset) override;
+    void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
+    void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+    void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
     void DestroySubProgram(ShaderLabSubProgram*) override {}
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
@@ -242,6 +249,10 @@ public:
 private:
     static void OnPassEnded(void* device);
     void ReleaseBufferStorage(BufferMetal& buffer);
+    // Checks the arguments against their buffer; without indirect draws reads them into words
+    // (vertex or index count, instance count, first vertex), after the GPU's pending write.
+    bool PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words);
+    void EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words);
     // The program's pipeline on the compute encoder (opened on the pre-pass command buffer when none is open).
     MTLComputeCommandEncoder* BindComputePipeline(ComputeProgramMetal& program);
     void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, MTLTexture* destination,

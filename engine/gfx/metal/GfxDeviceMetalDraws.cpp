@@ -1,7 +1,9 @@
 // Draws of the Metal device: program binding, the per-draw state and pipeline, vertex streams and
 // the encoded draws with their statistics.
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
@@ -189,4 +191,133 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
     stats.drawnPrimitives += primitives;
     stats.submittedPrimitives += primitives;
     stats.drawnVertices += instances * vertices;
+}
+
+bool GfxDeviceMetal::PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words)
+{
+    const int count = GetGraphicsCaps().metal.hasIndirectDraw ? (indexed ? 5 : 4) : (indexed ? 2 : 3);
+    if (argsOffset < 0 || uint64_t(argsOffset) + uint64_t(count) * 4 > arguments.desc.size)
+    {
+        ErrorString("Metal: indirect draw arguments lie outside the buffer");
+        return false;
+    }
+    arguments.allocation.frame = GetFrameCounter();
+    if (GetGraphicsCaps().metal.hasIndirectDraw)
+        return true;
+    // The CPU reads what a GPU write may still be filling; this comes before the draw's state,
+    // since waiting may end the render pass.
+    WaitForGPUWrite(arguments, arguments.pendingWrite);
+    const uint8_t* contents = arguments.Contents();
+    if (contents == nullptr)
+        return false;
+    std::memcpy(words, contents + arguments.dataOffset + uint64_t(argsOffset), size_t(count) * 4);
+    return true;
+}
+
+void GfxDeviceMetal::EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
+{
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder == nullptr || (indices != nullptr && !indices->allocation.buffer))
+        return;
+    const uint32_t type = MetalPrimitiveType(topology);
+    const uint32_t indexType = indices != nullptr && indices->desc.stride == 4 ? 1 : 0;
+    if (indices != nullptr)
+        indices->allocation.frame = GetFrameCounter();
+    if (GetGraphicsCaps().metal.hasIndirectDraw)
+    {
+        const uint64_t at = arguments.allocation.offset + arguments.dataOffset + uint64_t(argsOffset);
+        if (indices != nullptr)
+            encoder->drawIndexedPrimitives(type, indexType, indices->allocation.buffer.Get(), indices->allocation.offset + indices->dataOffset,
+                                           arguments.allocation.buffer.Get(), at);
+        else
+            encoder->drawPrimitives(type, arguments.allocation.buffer.Get(), at);
+    }
+    else if (indices != nullptr)
+        encoder->drawIndexedPrimitives(type, words[0], indexType, indices->allocation.buffer.Get(), indices->allocation.offset + indices->dataOffset,
+                                       words[1]);
+    else
+        encoder->drawPrimitives(type, words[2], words[0], words[1]);
+}
+
+void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration,
+                                         int topology, ComputeBufferID argsBuffer, int argsOffset)
+{
+    BufferMetal* arguments = GetComputeBuffer(argsBuffer);
+    uint32_t words[5] = {};
+    if (declaration == nullptr || arguments == nullptr || bufferCount < 0 || bufferCount > 4 ||
+        !PrepareIndirectArguments(*arguments, argsOffset, indexBuffer != nullptr, words))
+        return;
+    int strides[4] = {};
+    for (int i = 0; i < bufferCount; ++i)
+        strides[i] = vertexBuffers[i] != nullptr ? int(vertexBuffers[i]->desc.stride) : 0;
+    metal::PipeKey key;
+    if (!PrepareDrawState(declaration, strides, bufferCount, true, key))
+        return;
+    const int32_t frame = GetFrameCounter();
+    for (int i = 0; i < bufferCount; ++i)
+    {
+        BufferMetal* stream = static_cast<BufferMetal*>(vertexBuffers[i]);
+        if (stream == nullptr)
+            continue;
+        stream->allocation.frame = frame;
+        m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex + i, stream->allocation.buffer.Get(),
+                                      stream->allocation.offset, false);
+    }
+    BindConstantsAndFlush();
+    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset)
+{
+    BufferMetal* arguments = GetComputeBuffer(argsBuffer);
+    uint32_t words[5] = {};
+    metal::PipeKey key;
+    if (arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, false, words) || !PrepareDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    BindConstantsAndFlush();
+    EncodeIndirectDraw(topology, nullptr, *arguments, argsOffset, words);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
+{
+    BufferMetal* arguments = GetComputeBuffer(argsBuffer);
+    uint32_t words[5] = {};
+    metal::PipeKey key;
+    if (indexBuffer == nullptr || arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, true, words) ||
+        !PrepareDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    BindConstantsAndFlush();
+    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
+{
+    BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
+    if (indices == nullptr || !indices->allocation.buffer || indexCount <= 0 || firstIndex < 0)
+        return;
+    const uint32_t indexSize = indices->desc.stride == 4 ? 4 : 2;
+    if ((uint64_t(firstIndex) + uint64_t(indexCount)) * indexSize > indices->desc.size)
+    {
+        ErrorString("Metal: procedural draw indices lie outside the index buffer");
+        return;
+    }
+    metal::PipeKey key;
+    if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    BindConstantsAndFlush();
+    const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
+    indices->allocation.frame = GetFrameCounter();
+    m_Context.GetRenderEncoder()->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0,
+                                                        indices->allocation.buffer.Get(),
+                                                        indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
+    AfterDrawCall();
+    DeviceFrameStats& stats = GetFrameStats();
+    const uint64_t primitives = instances * MetalPrimitiveCount(topology, uint64_t(indexCount));
+    ++stats.drawCalls;
+    ++stats.drawSubmissions;
+    stats.drawnPrimitives += primitives;
+    stats.submittedPrimitives += primitives;
 }

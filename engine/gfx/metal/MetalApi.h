@@ -472,6 +472,11 @@ public:
     virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset) = 0;
     virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) = 0;
+    // Arguments read by the GPU: {vertex count, instance count, first vertex, base instance} and
+    // {index count, instance count, first index, base vertex, base instance}.
+    virtual void drawPrimitives(uint32_t primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
+    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+                                       MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
     virtual void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) = 0;
     virtual void setTessellationFactorScale(float scale) = 0;
     virtual void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer* patchIndexBuffer,

@@ -633,6 +633,21 @@ public:
                        " " + NumberText(vertexCount) + " " + NumberText(instanceCount));
         RecordBuiltinDraw();
     }
+    void drawPrimitives(uint32_t primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
+    {
+        if (!m_Pipeline || indirectBuffer == nullptr || indirectBufferOffset + 16 > indirectBuffer->length())
+            return MetalStandInReportValidationFailure("indirect draw without a pipeline state or its arguments");
+        LogEncoderCall("drawPrimitives:indirectBuffer:indirectBufferOffset: " + NumberText(primitiveType) + " " + NumberText(indirectBufferOffset));
+    }
+    void drawIndexedPrimitives(uint32_t primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+                               MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
+    {
+        if (!m_Pipeline || indexBuffer == nullptr || indirectBuffer == nullptr || indirectBufferOffset + 20 > indirectBuffer->length())
+            return MetalStandInReportValidationFailure("indirect draw without a pipeline state or its arguments");
+        LogEncoderCall("drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset: " +
+                       NumberText(primitiveType) + " " + NumberText(indexType) + " " + NumberText(indexBufferOffset) + " " +
+                       NumberText(indirectBufferOffset));
+    }
     void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) override
     {
         if (buffer == nullptr || offset > buffer->length())
