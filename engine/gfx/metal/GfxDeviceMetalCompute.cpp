@@ -190,3 +190,27 @@ void GfxDeviceMetal::ClearRandomWriteTargets()
     }
     m_RandomWriteHighest = -1;
 }
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    EnsureRenderPassOpen();
+    for (int i = 0; i <= m_RandomWriteHighest; ++i)
+    {
+        if (m_RandomWriteTextures[i] != 0)
+        {
+            const GfxTextureBinding binding{i + 1, -1, 0, int32_t(m_RandomWriteTextures[i])};
+            SetTextures(2, 1, &binding);
+        }
+        else if (BufferMetal* buffer = m_RandomWriteBuffers[i] != 0 ? GetComputeBuffer(m_RandomWriteBuffers[i]) : nullptr)
+        {
+            // The draw writes it: a CPU read waits for this frame's command buffer.
+            buffer->allocation.frame = GetFrameCounter();
+            m_BoundBuffers.SetStageBuffer(m_Context, 2, i + 1, buffer->allocation.buffer.Get(), buffer->allocation.offset, false);
+            buffer->gpuWritten = true;
+            buffer->pendingWrite.Reset(m_Context.GetCommandBuffer());
+            if (buffer->hasCounter)
+                buffer->pendingCounterWrite.Reset(m_Context.GetCommandBuffer());
+        }
+    }
+    m_BoundBuffers.Flush(m_Context, false, 1, 2);
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 
 namespace
@@ -96,4 +97,20 @@ TEST_F(ComputeMetalTest, RandomWriteTargetsStayWithinEightSlots)
     EXPECT_EQ(2u, capture.Count());
     device->ClearRandomWriteTargets();
     EXPECT_FALSE(device->HasRandomWriteTargets());
+
+    // A draw binds a random-write buffer to the fragment stage after its index and marks it written.
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kGfxBufferTargetStructured;
+    desc.bufferID = 12;
+    GfxBuffer* target = device->CreateBuffer(desc);
+    device->InitBuffer(target, nullptr, 0);
+    device->SetRandomWriteTargetBuffer(2, 12);
+    MetalStandInClearRecords();
+    device->BeforeDrawCall();
+    device->DrawProcedural(0, 3, 1);   // no programs: nothing drawn, but the bindings are made
+    EXPECT_EQ(1, CountCalls("setFragmentBuffer:offset:atIndex: 0 3"));
+    EXPECT_TRUE(static_cast<BufferMetal*>(target)->pendingWrite);
+    device->ClearRandomWriteTargets();
+    device->DeleteBuffer(target);
 }
