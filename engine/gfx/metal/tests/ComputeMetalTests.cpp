@@ -21,7 +21,7 @@ std::vector<uint8_t> KernelBlob(const std::string& source, uint32_t x, uint32_t 
 
 const char kKernelSource[] = "kernel void computeMain(uint3 id [[thread_position_in_grid]]) {}\n";
 
-int CountCalls(const std::string& prefix)
+int CountComputeCalls(const std::string& prefix)
 {
     const std::vector<std::string> calls = MetalStandInEncoderCalls();
     return int(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
@@ -64,8 +64,8 @@ TEST_F(ComputeMetalTest, DispatchesWithoutANewProgramSelectionGoToThePrePassBuff
     EXPECT_EQ(nullptr, device->GetCommandContext().GetComputeEncoder()) << "every dispatch ends its encoder";
     device->DispatchCompute(program, 1, 1, 1);
     EXPECT_NE(nullptr, device->GetCommandContext().GetPrePassCommandBuffer());
-    EXPECT_EQ(2, CountCalls("dispatchThreadgroups:threadsPerThreadgroup:"));
-    EXPECT_EQ(2, CountCalls("setComputePipelineState:")) << "each new encoder gets the pipeline";
+    EXPECT_EQ(2, CountComputeCalls("dispatchThreadgroups:threadsPerThreadgroup:"));
+    EXPECT_EQ(2, CountComputeCalls("setComputePipelineState:")) << "each new encoder gets the pipeline";
 
     // Without indirect draws the counts are read on the CPU; zero counts dispatch nothing.
     GetGraphicsCaps().metal.hasIndirectDraw = false;
@@ -77,7 +77,7 @@ TEST_F(ComputeMetalTest, DispatchesWithoutANewProgramSelectionGoToThePrePassBuff
     GfxBuffer* arguments = device->CreateBuffer(desc);
     device->InitBuffer(arguments, counts, 0);
     device->DispatchComputeIndirect(program, 9, 0);
-    EXPECT_EQ(2, CountCalls("dispatchThreadgroups"));
+    EXPECT_EQ(2, CountComputeCalls("dispatchThreadgroups"));
     EXPECT_EQ(nullptr, device->GetCommandContext().GetComputeEncoder());
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
     device->DeleteBuffer(arguments);
@@ -109,7 +109,7 @@ TEST_F(ComputeMetalTest, RandomWriteTargetsStayWithinEightSlots)
     MetalStandInClearRecords();
     device->BeforeDrawCall();
     device->DrawProcedural(0, 3, 1);   // no programs: nothing drawn, but the bindings are made
-    EXPECT_EQ(1, CountCalls("setFragmentBuffer:offset:atIndex: 0 3"));
+    EXPECT_EQ(1, CountComputeCalls("setFragmentBuffer:offset:atIndex: 0 3"));
     EXPECT_TRUE(static_cast<BufferMetal*>(target)->pendingWrite);
     device->ClearRandomWriteTargets();
     device->DeleteBuffer(target);

@@ -32,7 +32,7 @@ int CountConsoleLinesWith(const std::string& part)
     return count;
 }
 
-const char kProgramSource[] = R"(
+const char kBlobProgramSourceForTest[] = R"(
 struct AppData { float4 pos [[attribute(0)]]; half4 color [[attribute(1)]]; };
 struct VOut { float4 pos [[position]]; };
 vertex VOut vert(AppData in [[stage_in]]) { VOut o; return o; }
@@ -70,7 +70,7 @@ std::vector<uint8_t> MakeHeaderBlob(uint32_t version, const std::string& entry, 
     return blob;
 }
 
-GpuProgramMetal* MakeProgram(int32_t type, const std::vector<uint8_t>& blob)
+GpuProgramMetal* MakeBlobProgramForTest(int32_t type, const std::vector<uint8_t>& blob)
 {
     return static_cast<GpuProgramMetal*>(CreateGpuProgramMetal(type, blob.data(), blob.size()));
 }
@@ -101,25 +101,25 @@ TEST_F(GpuProgramMetalTest, BlobHeadersAreReadInBothFormsAndCheckedAgainstTheBlo
     std::vector<uint8_t> plain;
     AppendBlobWord(plain, 9);
     plain.insert(plain.end(), {'v', 'e', 'r', 't', 0});
-    plain.insert(plain.end(), kProgramSource, kProgramSource + sizeof(kProgramSource) - 1);
-    std::unique_ptr<GpuProgramMetal> program(MakeProgram(23, plain));
+    plain.insert(plain.end(), kBlobProgramSourceForTest, kBlobProgramSourceForTest + sizeof(kBlobProgramSourceForTest) - 1);
+    std::unique_ptr<GpuProgramMetal> program(MakeBlobProgramForTest(23, plain));
     EXPECT_EQ("vert", std::string(program->GetEntryName().c_str()));
-    EXPECT_EQ(std::string(kProgramSource), program->GetSource().c_str());
+    EXPECT_EQ(std::string(kBlobProgramSourceForTest), program->GetSource().c_str());
     EXPECT_EQ(1, program->stage);
     EXPECT_TRUE(program->IsSupported());
     EXPECT_EQ(0u, program->header.version);
     EXPECT_EQ(kGpuProgramMetalMagic, program->header.magic);
 
-    std::unique_ptr<GpuProgramMetal> version1(MakeProgram(24, MakeHeaderBlob(1, "frag", kProgramSource)));
+    std::unique_ptr<GpuProgramMetal> version1(MakeBlobProgramForTest(24, MakeHeaderBlob(1, "frag", kBlobProgramSourceForTest)));
     EXPECT_EQ(0u, version1->header.tessellationInputBufferIndex);
     EXPECT_EQ(2, version1->stage);
     EXPECT_EQ(2u, version1->header.partitionMode);
     EXPECT_NE(nullptr, version1->GetFunction(kMetalNoAttachmentRemap));
-    std::unique_ptr<GpuProgramMetal> version2(MakeProgram(24, MakeHeaderBlob(2, "frag", kProgramSource, 0, 7)));
+    std::unique_ptr<GpuProgramMetal> version2(MakeBlobProgramForTest(24, MakeHeaderBlob(2, "frag", kBlobProgramSourceForTest, 0, 7)));
     EXPECT_EQ(7u, version2->header.tessellationInputBufferIndex);
 
     // Offsets outside the blob and a name without its end leave a program without source.
-    std::vector<uint8_t> outside = MakeHeaderBlob(2, "frag", kProgramSource);
+    std::vector<uint8_t> outside = MakeHeaderBlob(2, "frag", kBlobProgramSourceForTest);
     const uint32_t beyond = uint32_t(outside.size());
     std::memcpy(&outside[12], &beyond, 4);
     // No NUL after the entry name anywhere in the blob.
@@ -127,20 +127,20 @@ TEST_F(GpuProgramMetalTest, BlobHeadersAreReadInBothFormsAndCheckedAgainstTheBlo
     AppendBlobWord(unterminated, 6);
     const std::string run = "abvertex float4 ab() {}";
     unterminated.insert(unterminated.end(), run.begin(), run.end());
-    std::vector<uint8_t> nameOutside = MakeHeaderBlob(2, "frag", kProgramSource);
+    std::vector<uint8_t> nameOutside = MakeHeaderBlob(2, "frag", kBlobProgramSourceForTest);
     std::memcpy(&nameOutside[4], &beyond, 4);
     std::vector<uint8_t> shortHeader(20, 0);
     std::memcpy(shortHeader.data(), &kGpuProgramMetalMagic, 4);
     for (const std::vector<uint8_t>* blob : {&outside, &unterminated, &nameOutside, &shortHeader})
     {
-        std::unique_ptr<GpuProgramMetal> broken(MakeProgram(23, *blob));
+        std::unique_ptr<GpuProgramMetal> broken(MakeBlobProgramForTest(23, *blob));
         EXPECT_TRUE(broken->GetSource().empty());
         EXPECT_EQ(-1, broken->stage);
         EXPECT_EQ(nullptr, broken->GetFunction(kMetalNoAttachmentRemap));
     }
     EXPECT_EQ(0, MetalStandInLibraryCompileCount() - 3) << "only the three good blobs compiled";
 
-    std::unique_ptr<GpuProgramMetal> empty(MakeProgram(23, {}));
+    std::unique_ptr<GpuProgramMetal> empty(MakeBlobProgramForTest(23, {}));
     EXPECT_TRUE(empty->GetSource().empty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(GpuProgramMetalTest, PostTessellationFunctionsFillTheirTessellationSettin
     };
     for (const Case& c : {Case{15, 16}, Case{0, 64}, Case{8, 8}})
     {
-        std::unique_ptr<GpuProgramMetal> program(MakeProgram(23, MakeHeaderBlob(2, "tess", kTessellationSource, c.maxFactor)));
+        std::unique_ptr<GpuProgramMetal> program(MakeBlobProgramForTest(23, MakeHeaderBlob(2, "tess", kTessellationSource, c.maxFactor)));
         ASSERT_TRUE(program->IsSupported());
         EXPECT_EQ(c.expectedFactor, program->header.maxTessellationFactor) << c.maxFactor;
         EXPECT_EQ(10u, program->header.patchesPerThreadgroup) << "32 / 3 control points";
@@ -163,14 +163,14 @@ TEST_F(GpuProgramMetalTest, PostTessellationFunctionsFillTheirTessellationSettin
         EXPECT_EQ(1u, program->tessellationFactorStepFunction);
     }
     GetGraphicsCaps().metal.hasTessellation = false;
-    std::unique_ptr<GpuProgramMetal> untouched(MakeProgram(23, MakeHeaderBlob(2, "tess", kTessellationSource, 15)));
+    std::unique_ptr<GpuProgramMetal> untouched(MakeBlobProgramForTest(23, MakeHeaderBlob(2, "tess", kTessellationSource, 15)));
     EXPECT_EQ(15u, untouched->header.maxTessellationFactor);
     EXPECT_EQ(nullptr, untouched->GetPatchKernel());
 }
 
 TEST_F(GpuProgramMetalTest, RemapVariantsCompileOnceAndMissingEntryPointsEveryTime)
 {
-    std::unique_ptr<GpuProgramMetal> program(MakeProgram(24, MakeHeaderBlob(2, "frag", kProgramSource)));
+    std::unique_ptr<GpuProgramMetal> program(MakeBlobProgramForTest(24, MakeHeaderBlob(2, "frag", kBlobProgramSourceForTest)));
     const int compiled = MetalStandInLibraryCompileCount();
     EXPECT_TRUE(MetalStandInLastLibraryFastMath());
     // An identity permutation in both words is a remap all the same.
@@ -182,13 +182,13 @@ TEST_F(GpuProgramMetalTest, RemapVariantsCompileOnceAndMissingEntryPointsEveryTi
     EXPECT_NE(variant, program->GetFunction(kMetalNoAttachmentRemap));
     EXPECT_EQ(compiled + 1, MetalStandInLibraryCompileCount());
 
-    std::unique_ptr<GpuProgramMetal> missing(MakeProgram(24, MakeHeaderBlob(2, "absent", kProgramSource)));
+    std::unique_ptr<GpuProgramMetal> missing(MakeBlobProgramForTest(24, MakeHeaderBlob(2, "absent", kBlobProgramSourceForTest)));
     EXPECT_FALSE(missing->IsSupported());
     EXPECT_EQ(nullptr, missing->GetFunction(kMetalNoAttachmentRemap));
     EXPECT_EQ(2, CountConsoleLinesWith("Metal: Failed to get shader entry point 'absent'"));
 
     // A source that does not compile prints the compiler's words and the source listing.
-    std::unique_ptr<GpuProgramMetal> broken(MakeProgram(24, MakeHeaderBlob(2, "frag", "// REDER_DISABLE_FASTMATH\nfragment half4 frag( {")));
+    std::unique_ptr<GpuProgramMetal> broken(MakeBlobProgramForTest(24, MakeHeaderBlob(2, "frag", "// REDER_DISABLE_FASTMATH\nfragment half4 frag( {")));
     EXPECT_FALSE(broken->IsSupported());
     EXPECT_FALSE(MetalStandInLastLibraryFastMath());
     EXPECT_EQ(1, CountConsoleLinesWith("Compilation failed"));
@@ -201,8 +201,8 @@ protected:
     void SetUp() override
     {
         GpuProgramMetalTest::SetUp();
-        vertex.reset(MakeProgram(23, MakeHeaderBlob(2, "vert", kProgramSource)));
-        fragment.reset(MakeProgram(24, MakeHeaderBlob(2, "frag", kProgramSource)));
+        vertex.reset(MakeBlobProgramForTest(23, MakeHeaderBlob(2, "vert", kBlobProgramSourceForTest)));
+        fragment.reset(MakeBlobProgramForTest(24, MakeHeaderBlob(2, "frag", kBlobProgramSourceForTest)));
         key = metal::MakePipeKey();
         key.vertexProgram = vertex.get();
         key.fragmentProgram = fragment.get();
@@ -316,7 +316,7 @@ TEST_F(RenderPipelineMetalTest, RemapsMakeFragmentVariantsAndMissingProgramsMake
     EXPECT_EQ(nullptr, Pipeline());
 
     // A pipeline Metal refuses is logged once and cached as null.
-    std::unique_ptr<GpuProgramMetal> notVertex(MakeProgram(23, MakeHeaderBlob(2, "frag", kProgramSource)));
+    std::unique_ptr<GpuProgramMetal> notVertex(MakeBlobProgramForTest(23, MakeHeaderBlob(2, "frag", kBlobProgramSourceForTest)));
     fragment->SetDebugName("Broken");
     key.vertexProgram = notVertex.get();
     notVertex->SetDebugName("Broken");
@@ -327,7 +327,7 @@ TEST_F(RenderPipelineMetalTest, RemapsMakeFragmentVariantsAndMissingProgramsMake
 
 TEST_F(RenderPipelineMetalTest, TessellatedKeysLayOutControlPointsAndCapTheFactor)
 {
-    std::unique_ptr<GpuProgramMetal> tessellated(MakeProgram(23, MakeHeaderBlob(2, "tess", kTessellationSource, 64)));
+    std::unique_ptr<GpuProgramMetal> tessellated(MakeBlobProgramForTest(23, MakeHeaderBlob(2, "tess", kTessellationSource, 64)));
     key.vertexProgram = tessellated.get();
     key.tessellation = 1;
     key.firstVertexBufferIndex = 10;
@@ -357,7 +357,7 @@ using GpuProgramMetalDeviceTest = MetalDeviceTest;
 TEST_F(GpuProgramMetalDeviceTest, TheShaderSystemMakesMetalProgramsFromSizedBlobs)
 {
     // A trailing zero past the size (as the shader system's copy has) is not part of the blob.
-    std::vector<uint8_t> blob = MakeHeaderBlob(2, "frag", kProgramSource);
+    std::vector<uint8_t> blob = MakeHeaderBlob(2, "frag", kBlobProgramSourceForTest);
     GfxDevice* realBefore = GetRealGfxDevice();
     SetRealGfxDevice(device);
     GpuProgramCreateInfo info;
@@ -365,7 +365,7 @@ TEST_F(GpuProgramMetalDeviceTest, TheShaderSystemMakesMetalProgramsFromSizedBlob
     GpuProgramMetal* metalProgram = dynamic_cast<GpuProgramMetal*>(program.get());
     ASSERT_NE(nullptr, metalProgram);
     EXPECT_TRUE(metalProgram->IsSupported());
-    EXPECT_EQ(std::string(kProgramSource), metalProgram->GetSource().c_str());
+    EXPECT_EQ(std::string(kBlobProgramSourceForTest), metalProgram->GetSource().c_str());
     device->SetGpuProgramName(program.get(), "Hidden/Named");
     EXPECT_EQ("Hidden/Named", std::string(metalProgram->GetDebugName().c_str()));
 

@@ -27,7 +27,7 @@ GpuProgram* MakeTessellationProgram(int32_t type, const char* entry)
     return CreateGpuProgramMetal(type, blob.data(), blob.size());
 }
 
-bool HasCall(const std::string& call)
+bool HasTessellationCall(const std::string& call)
 {
     const std::vector<std::string> calls = MetalStandInEncoderCalls();
     return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -84,11 +84,11 @@ TEST_F(TessellationMetalTest, PatchesAreCountedPerInstanceAndFactorsComputedFirs
     device->DrawBuffers(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
 
     // 96 indices of 3 control points: 32 patches, twice; 10 patches a group of 30 threads.
-    EXPECT_TRUE(HasCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 64 1 0"));
+    EXPECT_TRUE(HasTessellationCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 64 1 0"));
     // The factors follow the control-point output (32 x 2 patches x 3 points x 16 bytes) in the scratch.
-    EXPECT_TRUE(HasCall("setTessellationFactorBuffer:offset:instanceStride: 3072 512"));
-    EXPECT_TRUE(HasCall("dispatchThreadgroups:threadsPerThreadgroup: 4 2 1"));
-    EXPECT_TRUE(HasCall("setStageInRegion: 0 96 2"));
+    EXPECT_TRUE(HasTessellationCall("setTessellationFactorBuffer:offset:instanceStride: 3072 512"));
+    EXPECT_TRUE(HasTessellationCall("dispatchThreadgroups:threadsPerThreadgroup: 4 2 1"));
+    EXPECT_TRUE(HasTessellationCall("setStageInRegion: 0 96 2"));
     EXPECT_NE(nullptr, device->GetCommandContext().GetPrePassCommandBuffer()) << "the kernel runs before the pass";
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 
