@@ -88,6 +88,7 @@ ProgramMatrixSetterGLES ComputeMatrixSetter(const GLEntryPoints& gl, int rows, i
     };
     return rows >= 2 && rows <= 4 && columns >= 2 && columns <= 4 ? table[columns - 2][rows - 2] : nullptr;
 }
+
 // The six-field form the shader keeps: {name, type, location or byte offset, array size, rows, columns}.
 ComputeShaderParam ComputeParamOfValueGLES(const GpuProgramValueParam& value)
 {
