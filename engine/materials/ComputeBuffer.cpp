@@ -58,6 +58,7 @@ void ComputeBuffer::CreateGpuBuffer()
     desc.size = uint32_t(size);
     desc.target = GetTargetFlags(m_Type);
     desc.stride = uint32_t(m_Stride);
+    desc.bufferID = m_ComputeBufferID;   // kernels find the device buffer by it
     GfxDevice& device = *GetGfxDevice();
     m_GfxBuffer = device.CreateBuffer(desc);
     device.InitBuffer(m_GfxBuffer, nullptr, 0);

@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/gfx/ComputeShaderKernel.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/NamedObject.h"
-#include "engine/shaders/ShaderPropertyName.h"
 
 class ShaderPropertySheet;
 struct ShaderPassContext;
@@ -22,57 +22,6 @@ inline constexpr int kComputeMaxOutputs = 8;
 inline constexpr int32_t kComputeMaxConstantBufferBytes = 65536;
 inline constexpr int32_t kComputeOutputIsTexture = int32_t(0x80000000u);
 
-struct ComputeShaderResource
-{
-    static const char* GetTypeString() { return "ComputeShaderResource"; }
-    ShaderPropertyName name;
-    ShaderPropertyName generatedName;
-    int32_t bindPoint = -1;
-    int32_t samplerBindPoint = -1;
-    int32_t counterBindPoint = -1;   // not stored: the device's resolve step may set the pair
-    int32_t counterOffset = -1;
-    int32_t texDimension = -1;
-};
-
-struct ComputeShaderBuiltinSampler
-{
-    static const char* GetTypeString() { return "ComputeShaderBuiltinSampler"; }
-    uint32_t sampler = 0;
-    int32_t bindPoint = 0;
-};
-
-struct ComputeShaderParam
-{
-    static const char* GetTypeString() { return "ComputeShaderParam"; }
-    ShaderPropertyName name;
-    int32_t type = 0;   // 1 and 4 signed, 5 unsigned integers; others float
-    int32_t offset = 0;
-    int32_t arraySize = 0;
-    int32_t rowCount = 0;
-    int32_t colCount = 0;
-};
-
-struct ComputeShaderCB
-{
-    static const char* GetTypeString() { return "ComputeShaderCB"; }
-    ShaderPropertyName name;
-    int32_t byteSize = 0;
-    dynamic_array<ComputeShaderParam> params;
-};
-
-struct ComputeShaderKernel
-{
-    static const char* GetTypeString() { return "ComputeShaderKernel"; }
-    ShaderPropertyName name;
-    dynamic_array<ComputeShaderResource> cbs;
-    dynamic_array<ComputeShaderResource> textures;
-    dynamic_array<ComputeShaderBuiltinSampler> builtinSamplers;
-    dynamic_array<ComputeShaderResource> inBuffers;
-    dynamic_array<ComputeShaderResource> outBuffers;
-    dynamic_array<uint8_t> code;
-    uint32_t threadGroupSize[3] = {0, 0, 0};
-};
-
 struct ComputeShaderVariant
 {
     static const char* GetTypeString() { return "ComputeShaderVariant"; }
@@ -81,25 +30,6 @@ struct ComputeShaderVariant
     dynamic_array<ComputeShaderKernel> kernels;
     dynamic_array<ComputeShaderCB> constantBuffers;
     bool resourcesResolved = false;
-};
-
-// What the device's resolve step may rewrite: the kernel, the variant's constant buffers and the
-// program's loose parameters.
-struct ComputeKernelRecord
-{
-    ComputeShaderKernel& kernel;
-};
-struct ComputeResources
-{
-    dynamic_array<ComputeShaderCB>& constantBuffers;
-};
-struct ComputeBindings
-{
-    dynamic_array<ComputeShaderParam>& params;
-};
-struct ComputeUniformInfo
-{
-    const ComputeShaderParam& param;
 };
 
 struct ComputeShaderKernelState

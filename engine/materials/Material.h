@@ -153,7 +153,9 @@ public:
     bool GetShaderPassEnabled(int32_t lightModeTag) const;
 
     int GetPassCount() const;
+    // -1 when the shader has no such subshader or pass, or when the pass was not applied.
     int32_t SetPass(int passIndex, ShaderPassContext& context, int subShaderIndex = 0);
+    // The pass is what gets applied; passIndex only names it within its subshader.
     int32_t ApplyPass(ShaderLabPass& pass, ShaderPassContext& context, Shader* shader, int passIndex, ShaderLabSubProgram* out[6] = nullptr);
 
     // Rendering access: the caller owns the reference it gets.

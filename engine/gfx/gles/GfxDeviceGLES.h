@@ -215,6 +215,11 @@ public:
     // uniform: a global value of the reflected parameters (index = location). Fewer bytes than the
     // uniform holds set nothing; more are cut to its size.
     void SetComputeUniformValues(ComputeProgramHandle program, const GpuProgramValueParam& uniform, int sizeBytes, const void* data);
+    // The kernel's lists from the linked program; merge keeps the stored lists and only takes GL's
+    // bindings for them.
+    void ResolveComputeProgramResources(ComputeProgramHandle program, const ComputeKernelRecord* kernel, ComputeResources* resources,
+                                        ComputeBindings* bindings, bool merge) override;
+    void SetComputeUniform(ComputeProgramHandle program, const ComputeUniformInfo* uniform, int sizeBytes, const void* data) override;
     void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
     void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override;
     void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes, const int* offsets,

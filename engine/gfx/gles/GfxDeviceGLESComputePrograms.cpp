@@ -7,6 +7,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/ComputeShaderKernel.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/BufferGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
@@ -86,6 +87,134 @@ ProgramMatrixSetterGLES ComputeMatrixSetter(const GLEntryPoints& gl, int rows, i
         {gl.glProgramUniformMatrix4x2fv, gl.glProgramUniformMatrix4x3fv, gl.glProgramUniformMatrix4fv},
     };
     return rows >= 2 && rows <= 4 && columns >= 2 && columns <= 4 ? table[columns - 2][rows - 2] : nullptr;
+}
+
+// The six-field form the shader keeps: {name, type, location or byte offset, array size, rows, columns}.
+ComputeShaderParam ComputeParamOfValueGLES(const GpuProgramValueParam& value)
+{
+    ComputeShaderParam param;
+    param.name.index = value.name;
+    param.type = value.dataType;
+    param.offset = value.index;
+    param.arraySize = value.arraySize;
+    param.rowCount = value.rowCount;
+    param.colCount = value.colCount;
+    return param;
+}
+
+ComputeShaderResource ComputeResourceOfGLES(int32_t name, int32_t bindPoint)
+{
+    ComputeShaderResource resource;
+    resource.name.index = name;
+    resource.bindPoint = bindPoint;
+    return resource;
+}
+
+ComputeShaderResource* FindComputeResourceGLES(dynamic_array<ComputeShaderResource>& list, int32_t name)
+{
+    for (ComputeShaderResource& resource : list)
+        if (resource.name.index == name)
+            return &resource;
+    return nullptr;
+}
+
+// Constant buffers and loose values, which GL always supplies whole.
+void ResolveComputeValuesGLES(const GpuProgramParameters& parameters, ComputeShaderKernel& kernel, dynamic_array<ComputeShaderCB>& constantBuffers,
+                              dynamic_array<ComputeShaderParam>& loose)
+{
+    for (const GpuProgramValueParam& value : parameters.values)
+        loose.push_back(ComputeParamOfValueGLES(value));
+    for (const GpuProgramConstantBuffer& block : parameters.constantBuffers)
+    {
+        auto found = std::find_if(constantBuffers.begin(), constantBuffers.end(), [&](const ComputeShaderCB& cb) { return cb.name.index == block.name; });
+        ComputeShaderCB* desc = found != constantBuffers.end() ? &*found : nullptr;
+        if (desc == nullptr)
+        {
+            desc = &constantBuffers.emplace_back();
+            desc->name.index = block.name;
+            // The shader sizes its copy of the block from this.
+            desc->byteSize = block.size;
+        }
+        if (desc->params.empty())
+            for (const GpuProgramValueParam& value : block.values)
+                desc->params.push_back(ComputeParamOfValueGLES(value));
+        kernel.cbs.push_back(ComputeResourceOfGLES(block.name, block.bindIndex));
+    }
+}
+
+// Storage blocks, buffer textures and images: new entries, or GL's bindings for the stored ones.
+void ResolveComputeBuffersGLES(const GpuProgramParameters& parameters, ComputeShaderKernel& kernel, bool merge)
+{
+    for (const GpuProgramBufferParam& buffer : parameters.buffers)
+    {
+        // Unnamed entries only hold the places of bindings no block uses.
+        if (buffer.name == -1)
+            continue;
+        const bool counted = buffer.deviceValue0 >= 0;
+        if (!merge)
+        {
+            ComputeShaderResource& added = kernel.inBuffers.emplace_back(ComputeResourceOfGLES(buffer.name, buffer.index));
+            added.counterBindPoint = counted ? buffer.deviceValue0 : -1;
+            added.counterOffset = counted ? buffer.deviceValue1 : -1;
+            continue;
+        }
+        ComputeShaderResource* stored = FindComputeResourceGLES(kernel.inBuffers, buffer.name);
+        if (stored == nullptr)
+            stored = FindComputeResourceGLES(kernel.outBuffers, buffer.name);
+        if (stored == nullptr)
+            continue;
+        stored->bindPoint = buffer.index;
+        stored->counterBindPoint = counted ? buffer.deviceValue0 : -1;
+        stored->counterOffset = counted ? buffer.deviceValue1 : -1;
+    }
+    // The unit keeps its buffer flag: an image buffer binds through the buffer's texture.
+    for (const GpuProgramUAVParam& image : parameters.uavs)
+    {
+        if (!merge)
+        {
+            kernel.outBuffers.push_back(ComputeResourceOfGLES(image.name, image.index));
+            continue;
+        }
+        if (ComputeShaderResource* stored = FindComputeResourceGLES(kernel.outBuffers, image.name))
+        {
+            stored->bindPoint = image.index;
+            stored->counterBindPoint = -1;
+            stored->counterOffset = -1;
+        }
+    }
+}
+
+// Textures by their sampler's unit; a stored texture the program does not sample is dropped with
+// its sampler entry, so the lists stay parallel.
+void ResolveComputeTexturesGLES(const GpuProgramParameters& parameters, ComputeShaderKernel& kernel, bool merge)
+{
+    if (!merge)
+    {
+        for (const GpuProgramTextureParam& texture : parameters.textures)
+        {
+            kernel.textures.push_back(ComputeResourceOfGLES(texture.name, texture.index));
+            ComputeShaderBuiltinSampler& sampler = kernel.builtinSamplers.emplace_back();
+            sampler.sampler = 0xFFFFFFFFu;
+            sampler.bindPoint = 0;
+        }
+        return;
+    }
+    for (size_t i = kernel.textures.size(); i-- > 0;)
+    {
+        ComputeShaderResource& stored = kernel.textures[i];
+        auto found = std::find_if(parameters.textures.begin(), parameters.textures.end(),
+                                  [&](const GpuProgramTextureParam& texture) { return texture.name == stored.name.index; });
+        if (found != parameters.textures.end())
+        {
+            stored.bindPoint = int32_t((uint32_t(stored.bindPoint) & 0xFFFF0000u) | (uint32_t(found->index) & 0xFFFFu));
+            if (i < kernel.builtinSamplers.size())
+                kernel.builtinSamplers[i].bindPoint = found->index;
+            continue;
+        }
+        kernel.textures.erase(kernel.textures.begin() + i);
+        if (i < kernel.builtinSamplers.size())
+            kernel.builtinSamplers.erase(kernel.builtinSamplers.begin() + i);
+    }
 }
 } // namespace
 
@@ -172,6 +301,46 @@ void GfxDeviceGLES::SetComputeUniformValues(ComputeProgramHandle program, const 
         setter(name, uniform.index, count, GL_FALSE, static_cast<const float*>(data));
 }
 
+void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle program, const ComputeKernelRecord* record, ComputeResources* resources,
+                                                   ComputeBindings* bindings, bool merge)
+{
+    if (ComputeProgramName(program) == 0 || record == nullptr || resources == nullptr || bindings == nullptr)
+        return;
+    ComputeShaderKernel& kernel = record->kernel;
+    kernel.cbs.clear();
+    if (!merge)
+    {
+        kernel.textures.clear();
+        kernel.builtinSamplers.clear();
+        kernel.inBuffers.clear();
+        kernel.outBuffers.clear();
+    }
+    GpuProgramParameters parameters;
+    int32_t groupSize[3];
+    ReflectComputeProgramGLES(program, parameters, groupSize);
+    for (int i = 0; i < 3; ++i)
+        kernel.threadGroupSize[i] = uint32_t(groupSize[i]);
+    ResolveComputeValuesGLES(parameters, kernel, resources->constantBuffers, bindings->params);
+    ResolveComputeBuffersGLES(parameters, kernel, merge);
+    ResolveComputeTexturesGLES(parameters, kernel, merge);
+}
+
+void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle program, const ComputeUniformInfo* uniform, int sizeBytes, const void* data)
+{
+    if (uniform == nullptr)
+        return;
+    const ComputeShaderParam& param = uniform->param;
+    GpuProgramValueParam value{};
+    value.name = param.name.index;
+    value.index = param.offset;
+    value.arraySize = param.arraySize;
+    value.dataType = param.type;
+    value.rowCount = uint8_t(param.rowCount);
+    value.colCount = uint8_t(param.colCount);
+    value.isMatrix = param.rowCount > 1 ? 1 : 0;
+    SetComputeUniformValues(program, value, sizeBytes, data);
+}
+
 void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
 {
     for (int i = 0; i < count; ++i)
@@ -240,7 +409,11 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeResourceBindings& bindin
     for (int32_t i = 0; i < bindings.bufferCount; ++i)
     {
         const uint64_t word = bindings.bufferWords != nullptr ? bindings.bufferWords[i] : ~0ull;
-        BindRandomWriteBuffer(bindings.bufferValues[0][i], bindings.bufferValues[1][i], int32_t(uint32_t(word)), int32_t(uint32_t(word >> 32)), true, false);
+        // A kernel may write any storage block it reads, so later readers wait for it; a buffer
+        // sampled through its texture (the top bits) is only read.
+        const uint32_t binding = bindings.bufferValues[1][i];
+        BindRandomWriteBuffer(bindings.bufferValues[0][i], binding, int32_t(uint32_t(word)), int32_t(uint32_t(word >> 32)), true,
+                              (binding & 0xC0000000u) == 0);
     }
     for (int32_t i = 0; i < bindings.randomWriteCount; ++i)
     {

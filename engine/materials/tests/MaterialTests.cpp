@@ -15,6 +15,7 @@
 #include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/objects/Serialize.h"
 #include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderProgramWriter.h"
 #include "engine/textures/Texture2D.h"
@@ -586,4 +587,35 @@ TEST_F(MaterialTest, TheShadowCasterHashCoversOnlyWhatTheCasterReads)
     held = changed->AcquireSharedMaterialData();
     EXPECT_EQ(plainHash, held->m_ShadowCasterHash);
     held->Release();
+}
+
+TEST_F(MaterialTest, SetPassAppliesThePassItsIndexNames)
+{
+    // Pass 0 writes depth, pass 1 does not: each index shows in the depth state it sets.
+    SerializedShader parsed = LitParsed("Test/TwoPasses");
+    parsed.m_SubShaders[0].m_Passes[0].m_State.zWrite.val = 1;
+    parsed.m_SubShaders[0].m_Passes[1].m_State.zWrite.val = 0;
+    Material* material = Track(Material::CreateMaterial(Build(parsed), 0));
+    ShaderPassContext context;
+    auto depthStateOfPass = [&](int passIndex) {
+        m_Device.ClearTrace();
+        EXPECT_NE(-1, material->SetPass(passIndex, context)) << passIndex;
+        const std::vector<std::string> set = m_Device.TraceOf({"SetDepthState"});
+        return set.size() == 1 ? set[0] : std::string("none");
+    };
+    const std::string writing = depthStateOfPass(0);
+    EXPECT_NE(writing, depthStateOfPass(1));
+    EXPECT_EQ(writing, depthStateOfPass(0));
+
+    // A pass or subshader the shader does not have applies nothing.
+    struct Case
+    {
+        int passIndex, subShaderIndex;
+    };
+    for (const Case& c : {Case{2, 0}, Case{-1, 0}, Case{0, 1}, Case{0, -1}})
+    {
+        m_Device.ClearTrace();
+        EXPECT_EQ(-1, material->SetPass(c.passIndex, context, c.subShaderIndex)) << c.passIndex << " " << c.subShaderIndex;
+        EXPECT_TRUE(m_Device.GetTrace().empty()) << c.passIndex << " " << c.subShaderIndex;
+    }
 }
