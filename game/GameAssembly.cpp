@@ -4,6 +4,9 @@
 #include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraPlane.h"
+#include "game/camera/DecorationPieceBuilder.h"
+#include "game/framework/containers/SiblingOrderComparer.h"
+#include "game/levels/PieceBuilder.h"
 #include "game/network/TextFetch.h"
 #include "game/physics3d/Rigidbody.h"
 #include "game/plugins/NativeFileHelper.h"
@@ -123,6 +126,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FloatListElement);
     REDER_ASSEMBLY_CLASS(ColorListElement);
     REDER_ASSEMBLY_CLASS(Vector3ListElement);
+    REDER_ASSEMBLY_CLASS(PieceBuilder);
+    REDER_ASSEMBLY_CLASS(DecorationPieceBuilder);
+    REDER_ASSEMBLY_CLASS(SiblingOrderComparer);
     REDER_ASSEMBLY_CLASS(AkSoundEngine);
     REDER_ASSEMBLY_CLASS(SoundKitObject);
     REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
@@ -165,6 +171,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "LinkGraph`2", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "InstancePool`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "BoundedKeySet`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "ReverseComparer`1", kTypeAttributePublic);
     assembly.GenericDefinition<ListElementBase>("", "ListElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
     assembly.GenericDefinition<TargetedElement>("", "JointElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
     assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);

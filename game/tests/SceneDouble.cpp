@@ -174,6 +174,27 @@ SceneNode* CloneSceneGameObject(SceneNode* source, SceneNode* parent)
     return node;
 }
 
+// World placement by translation and scale only: the game's tests do not rotate.
+icall::Vector3ABI SceneNodeToWorld(SceneNode* node, icall::Vector3ABI p)
+{
+    for (; node; node = node->parent)
+        p = {p.x * node->localScale.x + node->localPosition.x, p.y * node->localScale.y + node->localPosition.y, p.z * node->localScale.z + node->localPosition.z};
+    return p;
+}
+
+icall::Vector3ABI SceneNodeToLocal(SceneNode* node, icall::Vector3ABI p)
+{
+    std::vector<SceneNode*> chain;
+    for (; node; node = node->parent)
+        chain.push_back(node);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        const SceneNode& n = **it;
+        p = {(p.x - n.localPosition.x) / n.localScale.x, (p.y - n.localPosition.y) / n.localScale.y, (p.z - n.localPosition.z) / n.localScale.z};
+    }
+    return p;
+}
+
 System::Object* ManagedOfSceneNode(SceneNode* node)
 {
     return node ? node->managed.Get().Get() : nullptr;
@@ -309,6 +330,24 @@ void InstallSceneDouble()
         if (node->parent)
             node->parent->children.push_back(node);
         return true;
+    });
+    EnterSceneCall<icall::Transform_TransformPoint_Injected>(
+        [](System::Object* self, const icall::Vector3ABI* point, icall::Vector3ABI* result) { *result = SceneNodeToWorld(LiveSceneNode(self), *point); });
+    EnterSceneCall<icall::Transform_InverseTransformPoint_Injected>(
+        [](System::Object* self, const icall::Vector3ABI* point, icall::Vector3ABI* result) { *result = SceneNodeToLocal(LiveSceneNode(self), *point); });
+    EnterSceneCall<icall::Transform_get_position_Injected>([](System::Object* self, icall::Vector3ABI* result) {
+        SceneNode* node = LiveSceneNode(self);
+        *result = node->parent ? SceneNodeToWorld(node->parent, node->localPosition) : node->localPosition;
+    });
+    EnterSceneCall<icall::Transform_set_position_Injected>([](System::Object* self, const icall::Vector3ABI* value) {
+        SceneNode* node = LiveSceneNode(self);
+        node->localPosition = node->parent ? SceneNodeToLocal(node->parent, *value) : *value;
+    });
+    EnterSceneCall<icall::Transform_GetSiblingIndex>([](System::Object* self) {
+        SceneNode* node = LiveSceneNode(self);
+        if (!node->parent)
+            return int32_t(0);
+        return int32_t(std::find(node->parent->children.begin(), node->parent->children.end(), node) - node->parent->children.begin());
     });
     EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
     EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
