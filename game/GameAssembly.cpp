@@ -27,6 +27,8 @@
 #include "game/framework/recording/EventRecorder.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
+#include "game/framework/stores/ValueStore.h"
+#include "game/ui/Hud.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/timing/TimerService.h"
@@ -161,6 +163,18 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(PlatformProfile);
     REDER_ASSEMBLY_CLASS(AddressSet);
     REDER_ASSEMBLY_CLASS(GameConfig);
+    REDER_ASSEMBLY_CLASS(Hud);
+    REDER_ASSEMBLY_CLASS(ValueDefinition);
+    REDER_ASSEMBLY_CLASS(ValueDefinitionList);
+    REDER_ASSEMBLY_CLASS(ValueDefinitions);
+    REDER_ASSEMBLY_CLASS(GoalCounter);
+    REDER_ASSEMBLY_CLASS(GoalDefinition);
+    REDER_ASSEMBLY_CLASS(GoalResult);
+    REDER_ASSEMBLY_CLASS(GoalTracker);
+    REDER_ASSEMBLY_VALUE_TYPE(ValueEntry);
+    REDER_ASSEMBLY_CLASS(ValueEntryList);
+    REDER_ASSEMBLY_CLASS(ValueRecord);
+    REDER_ASSEMBLY_CLASS(ValueStore);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
