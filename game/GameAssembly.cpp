@@ -2,6 +2,16 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
+#include "game/assets/ContentLoader.h"
+#include "game/audio/SoundRegionElement.h"
+#include "game/camera/CameraService.h"
+#include "game/characters/SharedProgressStore.h"
+#include "game/contraptions/ModeSettings.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/input/GameInput.h"
+#include "game/levels/AuxiliaryAccessor.h"
+#include "game/platform/SocialService.h"
+#include "game/ui/UIManager.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraPlane.h"
 #include "game/camera/DecorationPieceBuilder.h"
@@ -122,7 +132,61 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(PointElement);
     REDER_ASSEMBLY_CLASS(BodyElement);
     REDER_ASSEMBLY_CLASS(TargetedElement);
+    REDER_ASSEMBLY_CLASS(RunSnapshot);
+    REDER_ASSEMBLY_CLASS(LevelResult);
+    REDER_ASSEMBLY_CLASS(CheckpointMarker);
+    REDER_ASSEMBLY_CLASS(SubMapHandler);
+    REDER_ASSEMBLY_CLASS(CheckpointHandler);
+    REDER_ASSEMBLY_CLASS(PermissionHandler);
+    REDER_ASSEMBLY_CLASS(ItemNoticeHandler);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
+    REDER_ASSEMBLY_CLASS(ModeComponent);
+    REDER_ASSEMBLY_CLASS(TouchModeComponent);
+    REDER_ASSEMBLY_CLASS(PadModeComponent);
+    REDER_ASSEMBLY_CLASS(ResourceSelector);
+    REDER_ASSEMBLY_CLASS(MapEntry);
+    REDER_ASSEMBLY_CLASS(LevelEntry);
+    REDER_ASSEMBLY_CLASS(World);
+    REDER_ASSEMBLY_CLASS(LevelDatabase);
+    REDER_ASSEMBLY_CLASS(LevelRunState);
+    REDER_ASSEMBLY_CLASS(MapFrame);
+    REDER_ASSEMBLY_CLASS(ResumePoint);
+    REDER_ASSEMBLY_CLASS(ScreenTransition);
+    REDER_ASSEMBLY_CLASS(LoadingIndicator);
+    REDER_ASSEMBLY_CLASS(Notice);
+    REDER_ASSEMBLY_CLASS(ElementSingleton);
+    REDER_ASSEMBLY_CLASS(ResumeStore);
+    REDER_ASSEMBLY_CLASS(IntroEntry);
+    REDER_ASSEMBLY_CLASS(ModeSettings);
+    REDER_ASSEMBLY_CLASS(ModeSettingsEntry);
+    REDER_ASSEMBLY_CLASS(ModeSettingsSelector);
+    REDER_ASSEMBLY_CLASS(ReviewRecord);
+    REDER_ASSEMBLY_CLASS(ReviewStore);
+    REDER_ASSEMBLY_CLASS(SharedProgressRecord);
+    REDER_ASSEMBLY_CLASS(SharedProgressStore);
+    REDER_ASSEMBLY_CLASS(LevelSnapshot);
+    REDER_ASSEMBLY_CLASS(ProgressRecord);
+    REDER_ASSEMBLY_CLASS(ProgressStore);
+    REDER_ASSEMBLY_CLASS(SocialService);
+    REDER_ASSEMBLY_CLASS(VideoPlayOptions);
+    REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
+    REDER_ASSEMBLY_CLASS(CameraService);
+    REDER_ASSEMBLY_CLASS(CameraAttachment);
+    REDER_ASSEMBLY_CLASS(IntroSettings);
+    REDER_ASSEMBLY_CLASS(UIManager);
+    REDER_ASSEMBLY_CLASS(FrameCallback);
+    REDER_ASSEMBLY_CLASS(CompletionTallies);
+    REDER_ASSEMBLY_CLASS(SoundRegionElement);
+    REDER_ASSEMBLY_CLASS(RandomSoundPlayer);
+    REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(ContentLoader);
+    REDER_ASSEMBLY_CLASS(PlayTelemetryRecorder);
+    REDER_ASSEMBLY_CLASS(AuxiliaryComponent);
+    REDER_ASSEMBLY_CLASS(MechanicsHost);
+    REDER_ASSEMBLY_CLASS(AuxiliaryAccessor);
+    REDER_ASSEMBLY_CLASS(LevelFlow);
+    REDER_ASSEMBLY_CLASS(TransitionRequest);
+    REDER_ASSEMBLY_CLASS(GameDirector);
     REDER_ASSEMBLY_CLASS(ListElementBase);
     REDER_ASSEMBLY_CLASS(StringListElement);
     REDER_ASSEMBLY_CLASS(FloatListElement);

@@ -7,6 +7,7 @@
 #include "api/physics2d/Joint2D.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/levels/LevelElement.h"
+#include "game/levels/LevelRuntime.h"
 
 template<class T>
 class JointElement : public TargetedElement

@@ -1,0 +1,21 @@
+#include "game/network/PlayTelemetryRecorder.h"
+
+#include "game/StandInCalls.h"
+#include "game/levels/LevelDatabase.h"
+
+void PlayTelemetryRecorder::Start(Ref<LevelRuntime>, Ref<LevelAddress> address, Ref<EventRecorder>)
+{
+    StandInCalls::Note("PlayTelemetryRecorder.Start " + LevelAddressText(address)->ToUtf8());
+}
+
+void PlayTelemetryRecorder::Stop()
+{
+    StandInCalls::Note("PlayTelemetryRecorder.Stop");
+    stopped = true;
+}
+
+REDER_CLASS_BEGIN(PlayTelemetryRecorder, "", "PlayTelemetryRecorder")
+    REDER_FIELD(stopped);
+    REDER_METHOD(Start);
+    REDER_METHOD(Stop);
+REDER_CLASS_END()
