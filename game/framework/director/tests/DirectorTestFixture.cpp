@@ -65,7 +65,7 @@ void DirectorTest::SetUp()
     database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
     database->worlds = New<System::Collections::Generic::List<World>>();
     database->worlds->Add(world);
-    database->openSucceeds = true;
+    database->openSucceeds = false;
     GameTests::SetResource(LevelDatabase::kAssetName, database);
 
     Ref<GameObject> owner = New<GameObject>(Str("director"));
