@@ -22,9 +22,8 @@ namespace
 // Runs the action once the wait of the given game seconds completes.
 void StartDirectorWait(float seconds, const Ref<System::Action>& then)
 {
-    Ref<CallbackAction> wait = New<CallbackAction>(seconds);
+    Ref<CallbackAction> wait = ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float) {}), seconds);
     wait->add_Completed(ActionEventHandler::FromLambda([then](Ref<System::Object>, Ref<ActionEventArgs>) { then->Invoke(); }));
-    wait->Start();
 }
 } // namespace
 
