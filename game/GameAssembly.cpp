@@ -8,6 +8,7 @@
 #include "game/characters/SharedProgressStore.h"
 #include "game/contraptions/ModeSettings.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/flow/GameFlow.h"
 #include "game/input/GameInput.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
@@ -187,6 +188,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelFlow);
     REDER_ASSEMBLY_CLASS(TransitionRequest);
     REDER_ASSEMBLY_CLASS(GameDirector);
+    REDER_ASSEMBLY_CLASS(EventReplayer);
+    REDER_ASSEMBLY_CLASS(GameFlow);
     REDER_ASSEMBLY_CLASS(ListElementBase);
     REDER_ASSEMBLY_CLASS(StringListElement);
     REDER_ASSEMBLY_CLASS(FloatListElement);

@@ -140,6 +140,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(checkpointSnapshots);
     REDER_FIELD(ObjectList);
     REDER_FIELD(cameraFollower);
+    REDER_FIELD(heroBody);
+    REDER_FIELD(gestureTargets);
     REDER_FIELD_ACCESS(applied, kFieldPrivate);
     REDER_METHOD(StartLevel);
     REDER_METHOD(End);

@@ -113,6 +113,8 @@ class LevelRuntime final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<LevelSnapshot>> checkpointSnapshots;
     Ref<System::Collections::Generic::List<RederEngine::Rigidbody2D>> ObjectList;
     Ref<RederEngine::Behaviour> cameraFollower;
+    Ref<RederEngine::Rigidbody2D> heroBody; // the hero's body
+    Ref<System::Object> gestureTargets;
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
 };
 

@@ -1,6 +1,7 @@
 #include "game/ui/Hud.h"
 
 #include <cmath>
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 

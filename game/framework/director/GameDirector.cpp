@@ -13,6 +13,7 @@
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundKit.h"
 #include "game/audio/SoundRegionElement.h"
+#include "game/framework/flow/GameFlow.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
@@ -435,6 +436,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(RestartAt);
     REDER_METHOD(IsReachable);
     REDER_METHOD(FreeMemory);
+    REDER_METHOD(StartPlayback);
     REDER_METHOD(SaveAll);
     REDER_METHOD(ClearAllProgress);
     REDER_METHOD(OnStatus);

@@ -29,6 +29,8 @@ class TransitionRequest final : public System::Object
     Ref<MapEntry> map;
 };
 
+class GameFlow;
+
 class GameDirector final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(GameDirector, RederEngine::MonoBehaviour);
@@ -106,6 +108,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void RestartAt(int32_t index, int32_t kind);
     bool IsReachable(const Ref<LevelAddress>& address, bool strict);
     static void FreeMemory();
+    // Plays a recorded session back on a new object (GameFlow.cpp).
+    static Ref<GameFlow> StartPlayback(const Ref<EventRecording>& recording, const Ref<System::ActionOf<LevelRuntime>>& onLevel);
     void SaveAll(const Ref<System::Action>& handler);
     void ClearAllProgress();
     bool OnStatus(int32_t code);
