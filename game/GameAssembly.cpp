@@ -9,6 +9,9 @@
 #include "game/contraptions/ModeSettings.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/flow/GameFlow.h"
+#include "game/framework/services/AnimatedPanel.h"
+#include "game/framework/services/MessageRelay.h"
+#include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
@@ -190,6 +193,16 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(GameDirector);
     REDER_ASSEMBLY_CLASS(EventReplayer);
     REDER_ASSEMBLY_CLASS(GameFlow);
+    REDER_ASSEMBLY_CLASS(RelayMessage);
+    REDER_ASSEMBLY_CLASS(RelayHasMessage);
+    REDER_ASSEMBLY_CLASS(RelayNextMessage);
+    REDER_ASSEMBLY_CLASS(MessageRelay);
+    REDER_ASSEMBLY_CLASS(CallbackLogger);
+    REDER_ASSEMBLY_CLASS(MarkerBehaviour);
+    REDER_ASSEMBLY_CLASS(SoundEvents);
+    REDER_ASSEMBLY_CLASS(ReviewPrompt);
+    REDER_ASSEMBLY_CLASS(GroupSwitch);
+    REDER_ASSEMBLY_CLASS(AnimatedPanel);
     REDER_ASSEMBLY_CLASS(ListElementBase);
     REDER_ASSEMBLY_CLASS(StringListElement);
     REDER_ASSEMBLY_CLASS(FloatListElement);

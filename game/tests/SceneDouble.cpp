@@ -378,6 +378,16 @@ void InstallSceneDouble()
         std::copy(found.begin(), found.end(), static_cast<System::Object**>(array->Data()));
         return array;
     });
+    EnterSceneCall<icall::GameObject_Find>([](ManagedStringRef name) -> System::Object* {
+        const std::string wanted = name.ToCoreString().c_str();
+        for (auto& node : SceneStoreState().nodes)
+            if (!node->destroyed && node->gameObject == node.get() && node->active && node->name == wanted)
+                return ManagedOfSceneNode(node.get());
+        return nullptr;
+    });
+    EnterSceneCall<icall::GameObject_BroadcastMessage>([](System::Object* self, ManagedStringRef method, System::Object*, int32_t) {
+        StandInCalls::Note("GameObject.BroadcastMessage " + LiveSceneNode(self)->name + " " + std::string(method.ToCoreString().c_str()));
+    });
     EnterSceneCall<icall::Input_set_simulateMouseWithTouches>([](bool value) { StandInCalls::Note(std::string("Input.simulateMouseWithTouches ") + (value ? "true" : "false")); });
     EnterSceneCall<icall::Input_GetKeyInt>([](int32_t key) { return SceneStoreState().state.keysHeld.count(key) != 0; });
     EnterSceneCall<icall::Input_GetKeyDownInt>([](int32_t key) { return SceneStoreState().state.keysDown.count(key) != 0; });
