@@ -42,6 +42,7 @@
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
 #include "game/framework/stores/ValueStore.h"
+#include "game/framework/values/SmallRecords.h"
 #include "game/ui/Hud.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
@@ -255,6 +256,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ValueEntryList);
     REDER_ASSEMBLY_CLASS(ValueRecord);
     REDER_ASSEMBLY_CLASS(ValueStore);
+    REDER_ASSEMBLY_CLASS(TypedEntry);
+    REDER_ASSEMBLY_CLASS(AccessorGetter);
+    REDER_ASSEMBLY_CLASS(AccessorEntry);
+    REDER_ASSEMBLY_CLASS(DefaultEntry);
+    REDER_ASSEMBLY_CLASS(ObjectIntPair);
+    REDER_ASSEMBLY_CLASS(ObjectSlot);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -1,5 +1,6 @@
 #include "game/audio/SoundRegionElement.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/StandInCalls.h"
 
 void RandomSoundPlayer::ClearShared()

@@ -1,6 +1,7 @@
 #include "game/camera/CameraService.h"
 
 #include "api/core/GameObject.h"
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"

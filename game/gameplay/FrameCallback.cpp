@@ -1,6 +1,7 @@
 #include "game/gameplay/FrameCallback.h"
 
 #include "game/StandInCalls.h"
+#include "game/framework/values/GoalTracker.h"
 #include "game/levels/LevelDatabase.h"
 
 void FrameCallback::Update()

@@ -1,6 +1,7 @@
 #include "game/input/GameInput.h"
 
 #include "api/core/Input.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 
 bool GameInput::LeftTriggerHeld()
 {

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/framework/values/GoalTracker.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/ui/ProgressStore.h"
 

@@ -1,7 +1,9 @@
 #include "game/network/PlayTelemetryRecorder.h"
 
 #include "game/StandInCalls.h"
+#include "game/framework/recording/EventRecorder.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/LevelRuntime.h"
 
 void PlayTelemetryRecorder::Start(Ref<LevelRuntime>, Ref<LevelAddress> address, Ref<EventRecorder>)
 {

@@ -2,6 +2,7 @@
 
 #include "game/StandInCalls.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/LevelRuntime.h"
 
 void UIManager::ShowLevelTitle(Ref<LevelAddress> address, int32_t)
 {
