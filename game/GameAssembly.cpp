@@ -191,6 +191,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AuxiliaryAccessor);
     REDER_ASSEMBLY_CLASS(LevelFlow);
     REDER_ASSEMBLY_CLASS(TransitionRequest);
+    REDER_ASSEMBLY_CLASS(DirectorRequest);
     REDER_ASSEMBLY_CLASS(GameDirector);
     REDER_ASSEMBLY_CLASS(EventReplayer);
     REDER_ASSEMBLY_CLASS(GameFlow);
@@ -200,6 +201,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MessageRelay);
     REDER_ASSEMBLY_CLASS(CallbackLogger);
     REDER_ASSEMBLY_CLASS(MarkerBehaviour);
+    REDER_ASSEMBLY_CLASS(MotionHint);
     REDER_ASSEMBLY_CLASS(SoundEvents);
     REDER_ASSEMBLY_CLASS(ReviewPrompt);
     REDER_ASSEMBLY_CLASS(GroupSwitch);

@@ -14,6 +14,7 @@
 #include "game/audio/SoundKit.h"
 #include "game/audio/SoundRegionElement.h"
 #include "game/framework/flow/GameFlow.h"
+#include "game/framework/services/SmallServices.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
@@ -293,6 +294,54 @@ void GameDirector::Update()
         ToggleVolume(kVolumeKeyName);
     if (RederEngine::Input::GetKeyDown(kSecondVolumeKey))
         ToggleVolume(kSecondVolumeKeyName);
+    if (RederEngine::Input::GetKeyDown(kHideObjectsKey))
+        ToggleHiddenObjects();
+}
+
+void GameDirector::ToggleHiddenObjects()
+{
+    if (!objectsHidden)
+    {
+        Ref<System::Array<MarkerBehaviour>> found = Cast<System::Array<MarkerBehaviour>>(RederEngine::Object::FindObjectsOfType(RederEngine::TypeOfClass<MarkerBehaviour>()));
+        for (int32_t i = 0; i < found->get_Length(); ++i)
+        {
+            Ref<RederEngine::GameObject> owner = (*found)[i]->get_gameObject();
+            if (!owner->get_activeSelf())
+                continue;
+            owner->SetActive(false);
+            hiddenObjects->Add(owner);
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < hiddenObjects->get_Count(); ++i)
+            if (Ref<RederEngine::GameObject> owner = (*hiddenObjects)[i])
+                owner->SetActive(true);
+        hiddenObjects->Clear();
+    }
+    objectsHidden = !objectsHidden;
+    StaticsOf<GameInput>().PauseDisabled = objectsHidden;
+}
+
+Ref<System::Collections::IEnumerator> GameDirector::RunAfterFrames(int32_t frames, Ref<System::Action> action)
+{
+    const int32_t started = RederEngine::Time::get_renderedFrameCount();
+    while (RederEngine::Time::get_renderedFrameCount() - started <= frames)
+        co_yield Ref<System::Object>();
+    action->Invoke();
+}
+
+Ref<DirectorRequest> GameDirector::MakeRequest(int32_t code, const Ref<System::Object>& value)
+{
+    Ref<DirectorRequest> request = New<DirectorRequest>();
+    request->code = code;
+    request->value = value;
+    return request;
+}
+
+void GameDirector::LogMarker()
+{
+    RederEngine::Debug::Log(Str("GameDirector marker"));
 }
 
 void GameDirector::ToggleVolume(const char* key)
@@ -363,6 +412,12 @@ void GameDirector::ShowQuitConfirmation()
                  false);
 }
 
+REDER_CLASS_BEGIN(DirectorRequest, "", "DirectorRequest")
+    REDER_FIELD(code);
+    REDER_FIELD(value);
+    REDER_FIELD(cleared);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(TransitionRequest, "", "TransitionRequest")
     REDER_FIELD(target);
     REDER_FIELD(previous);
@@ -413,6 +468,9 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(IsCompleteAllLevels);
     REDER_METHOD(get_ValueDefinitions);
     REDER_METHOD(LogNote);
+    REDER_METHOD(LogMarker);
+    REDER_METHOD(RunAfterFrames);
+    REDER_METHOD(MakeRequest);
     REDER_METHOD(ShowQuitConfirmation);
     REDER_METHOD(GetSharedRecord);
     REDER_METHOD(SetSharedRecord);

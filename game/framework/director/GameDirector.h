@@ -3,6 +3,7 @@
 // through get_Instance.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/contraptions/ModeSettings.h"
@@ -31,6 +32,15 @@ class TransitionRequest final : public System::Object
 
 class GameFlow;
 
+// A plain two-field request with a cleared flag.
+class DirectorRequest final : public System::Object
+{
+    REDER_CLASS(DirectorRequest, System::Object);
+    int32_t code;
+    Ref<System::Object> value;
+    bool cleared;
+};
+
 class GameDirector final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(GameDirector, RederEngine::MonoBehaviour);
@@ -46,6 +56,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static constexpr int32_t kGoalValueId = 6;
     static constexpr int32_t kVolumeKey = 109;
     static constexpr int32_t kSecondVolumeKey = 120;
+    static constexpr int32_t kHideObjectsKey = 122;
     static constexpr float kFailureDelaySeconds = 0.7f;
     static constexpr int32_t kQuitAtOnceCode = 10;
     static constexpr const char* kFlowStoreName = "flow";
@@ -78,6 +89,10 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
     static Ref<ValueDefinitions> get_ValueDefinitions();
     static void LogNote(const Ref<System::String>& text);
+    static void LogMarker();
+    // Waits until more than `frames` frames were rendered since it started, then runs the action.
+    Ref<System::Collections::IEnumerator> RunAfterFrames(int32_t frames, Ref<System::Action> action);
+    static Ref<DirectorRequest> MakeRequest(int32_t code, const Ref<System::Object>& value);
     static void ShowQuitConfirmation();
     Ref<SharedProgressRecord> GetSharedRecord() { return heroSettings->GetSharedRecord(); }
     void SetSharedRecord(const Ref<SharedProgressRecord>& record) { heroSettings->SetSharedRecord(record); }
@@ -150,6 +165,7 @@ private:
     void PlayIntroClip(int32_t mode);
     void OpenFirstLevel();
     void ToggleVolume(const char* key);
+    void ToggleHiddenObjects();
     Ref<FrameCallback> AddFrameCallback(const Ref<System::ActionOf<FrameCallback>>& callback);
 
     void LoadingStep(const Ref<FrameCallback>& callback);

@@ -17,6 +17,11 @@ void CallbackLogger::OnCallback(Ref<System::String> text)
         RederEngine::Debug::Log(System::String::Format(Str("Plug-in callback: {0}"), text));
 }
 
+void MotionHint::Start()
+{
+    RederEngine::Object::Destroy(get_gameObject());
+}
+
 void SoundEvents::Post(const Ref<RederEngine::Component>& component, uint32_t eventId)
 {
     AkSoundEngine::PostEvent(eventId, component->get_gameObject());
@@ -64,6 +69,10 @@ REDER_CLASS_BEGIN(CallbackLogger, "", "CallbackLogger")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MarkerBehaviour, "", "MarkerBehaviour")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MotionHint, "", "MotionHint")
+    REDER_METHOD(Start);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SoundEvents, "", "SoundEvents")

@@ -17,6 +17,14 @@ class MarkerBehaviour final : public RederEngine::MonoBehaviour
     REDER_CLASS(MarkerBehaviour, RederEngine::MonoBehaviour);
 };
 
+// The motion-controller hint: the game input reports no motion controller here, so it removes
+// itself when it starts.
+class MotionHint final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MotionHint, RederEngine::MonoBehaviour);
+    void Start();
+};
+
 class SoundEvents final : public System::Object
 {
     REDER_CLASS(SoundEvents, System::Object);

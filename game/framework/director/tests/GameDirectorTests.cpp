@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/TimeScaleControl.h"
+#include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
 #include "game/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
@@ -148,6 +149,26 @@ TEST_F(DirectorTest, DeveloperKeyTogglesTheVolumeOnlyWithTheModifier)
     RunFrames(1);
     EXPECT_EQ(GameTests::Scene().prefs[GameDirector::kVolumeKeyName], 100);
     EXPECT_EQ(Calls({"AkSoundEngine.SetGameParameter"}), (Strings{"AkSoundEngine.SetGameParameter MusicVolume 0", "AkSoundEngine.SetGameParameter MusicVolume 100"}));
+}
+
+TEST_F(DirectorTest, DeveloperKeyHidesMarkedObjectsAndShowsThemAgain)
+{
+    config->developerMode = true;
+    StartQuietly();
+    Ref<GameObject> shown = New<GameObject>(Str("shown"));
+    shown->AddComponent<MarkerBehaviour>();
+    Ref<GameObject> off = New<GameObject>(Str("off"));
+    off->AddComponent<MarkerBehaviour>();
+    off->SetActive(false);
+    GameTests::Scene().keysHeld = {GameInput::kLeftShift};
+    GameTests::Scene().keysDown = {GameDirector::kHideObjectsKey};
+    RunFrames(1);
+    EXPECT_FALSE(shown->get_activeSelf());
+    EXPECT_TRUE(StaticsOf<GameInput>().PauseDisabled);
+    RunFrames(1);
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_FALSE(off->get_activeSelf()) << "only what was hidden comes back";
+    EXPECT_FALSE(StaticsOf<GameInput>().PauseDisabled);
 }
 
 TEST_F(DirectorTest, HostLookupOverPlainHttpGivesTheSessionNoClient)
