@@ -2,8 +2,25 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
+#include "game/assets/ContentLoader.h"
+#include "game/audio/SoundRegionElement.h"
+#include "game/camera/CameraService.h"
+#include "game/characters/SharedProgressStore.h"
+#include "game/contraptions/ModeSettings.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/flow/GameFlow.h"
+#include "game/framework/services/AnimatedPanel.h"
+#include "game/framework/services/MessageRelay.h"
+#include "game/framework/services/SmallServices.h"
+#include "game/input/GameInput.h"
+#include "game/levels/AuxiliaryAccessor.h"
+#include "game/platform/SocialService.h"
+#include "game/ui/UIManager.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraPlane.h"
+#include "game/camera/DecorationPieceBuilder.h"
+#include "game/framework/containers/SiblingOrderComparer.h"
+#include "game/levels/PieceBuilder.h"
 #include "game/network/TextFetch.h"
 #include "game/physics3d/Rigidbody.h"
 #include "game/plugins/NativeFileHelper.h"
@@ -24,6 +41,9 @@
 #include "game/framework/recording/EventRecorder.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
+#include "game/framework/stores/ValueStore.h"
+#include "game/framework/values/SmallRecords.h"
+#include "game/ui/Hud.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/timing/TimerService.h"
@@ -117,12 +137,83 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(PointElement);
     REDER_ASSEMBLY_CLASS(BodyElement);
     REDER_ASSEMBLY_CLASS(TargetedElement);
+    REDER_ASSEMBLY_CLASS(RunSnapshot);
+    REDER_ASSEMBLY_CLASS(LevelResult);
+    REDER_ASSEMBLY_CLASS(CheckpointMarker);
+    REDER_ASSEMBLY_CLASS(SubMapHandler);
+    REDER_ASSEMBLY_CLASS(CheckpointHandler);
+    REDER_ASSEMBLY_CLASS(PermissionHandler);
+    REDER_ASSEMBLY_CLASS(ItemNoticeHandler);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
+    REDER_ASSEMBLY_CLASS(ModeComponent);
+    REDER_ASSEMBLY_CLASS(TouchModeComponent);
+    REDER_ASSEMBLY_CLASS(PadModeComponent);
+    REDER_ASSEMBLY_CLASS(ResourceSelector);
+    REDER_ASSEMBLY_CLASS(MapEntry);
+    REDER_ASSEMBLY_CLASS(LevelEntry);
+    REDER_ASSEMBLY_CLASS(World);
+    REDER_ASSEMBLY_CLASS(LevelDatabase);
+    REDER_ASSEMBLY_CLASS(LevelRunState);
+    REDER_ASSEMBLY_CLASS(MapFrame);
+    REDER_ASSEMBLY_CLASS(ResumePoint);
+    REDER_ASSEMBLY_CLASS(ScreenTransition);
+    REDER_ASSEMBLY_CLASS(LoadingIndicator);
+    REDER_ASSEMBLY_CLASS(Notice);
+    REDER_ASSEMBLY_CLASS(ElementSingleton);
+    REDER_ASSEMBLY_CLASS(ResumeStore);
+    REDER_ASSEMBLY_CLASS(IntroEntry);
+    REDER_ASSEMBLY_CLASS(ModeSettings);
+    REDER_ASSEMBLY_CLASS(ModeSettingsEntry);
+    REDER_ASSEMBLY_CLASS(ModeSettingsSelector);
+    REDER_ASSEMBLY_CLASS(ReviewRecord);
+    REDER_ASSEMBLY_CLASS(ReviewStore);
+    REDER_ASSEMBLY_CLASS(SharedProgressRecord);
+    REDER_ASSEMBLY_CLASS(SharedProgressStore);
+    REDER_ASSEMBLY_CLASS(LevelSnapshot);
+    REDER_ASSEMBLY_CLASS(ProgressRecord);
+    REDER_ASSEMBLY_CLASS(ProgressStore);
+    REDER_ASSEMBLY_CLASS(SocialService);
+    REDER_ASSEMBLY_CLASS(VideoPlayOptions);
+    REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
+    REDER_ASSEMBLY_CLASS(CameraService);
+    REDER_ASSEMBLY_CLASS(CameraAttachment);
+    REDER_ASSEMBLY_CLASS(IntroSettings);
+    REDER_ASSEMBLY_CLASS(UIManager);
+    REDER_ASSEMBLY_CLASS(FrameCallback);
+    REDER_ASSEMBLY_CLASS(CompletionTallies);
+    REDER_ASSEMBLY_CLASS(SoundRegionElement);
+    REDER_ASSEMBLY_CLASS(RandomSoundPlayer);
+    REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(ContentLoader);
+    REDER_ASSEMBLY_CLASS(PlayTelemetryRecorder);
+    REDER_ASSEMBLY_CLASS(AuxiliaryComponent);
+    REDER_ASSEMBLY_CLASS(MechanicsHost);
+    REDER_ASSEMBLY_CLASS(AuxiliaryAccessor);
+    REDER_ASSEMBLY_CLASS(LevelFlow);
+    REDER_ASSEMBLY_CLASS(TransitionRequest);
+    REDER_ASSEMBLY_CLASS(DirectorRequest);
+    REDER_ASSEMBLY_CLASS(GameDirector);
+    REDER_ASSEMBLY_CLASS(EventReplayer);
+    REDER_ASSEMBLY_CLASS(GameFlow);
+    REDER_ASSEMBLY_CLASS(RelayMessage);
+    REDER_ASSEMBLY_CLASS(RelayHasMessage);
+    REDER_ASSEMBLY_CLASS(RelayNextMessage);
+    REDER_ASSEMBLY_CLASS(MessageRelay);
+    REDER_ASSEMBLY_CLASS(CallbackLogger);
+    REDER_ASSEMBLY_CLASS(MarkerBehaviour);
+    REDER_ASSEMBLY_CLASS(MotionHint);
+    REDER_ASSEMBLY_CLASS(SoundEvents);
+    REDER_ASSEMBLY_CLASS(ReviewPrompt);
+    REDER_ASSEMBLY_CLASS(GroupSwitch);
+    REDER_ASSEMBLY_CLASS(AnimatedPanel);
     REDER_ASSEMBLY_CLASS(ListElementBase);
     REDER_ASSEMBLY_CLASS(StringListElement);
     REDER_ASSEMBLY_CLASS(FloatListElement);
     REDER_ASSEMBLY_CLASS(ColorListElement);
     REDER_ASSEMBLY_CLASS(Vector3ListElement);
+    REDER_ASSEMBLY_CLASS(PieceBuilder);
+    REDER_ASSEMBLY_CLASS(DecorationPieceBuilder);
+    REDER_ASSEMBLY_CLASS(SiblingOrderComparer);
     REDER_ASSEMBLY_CLASS(AkSoundEngine);
     REDER_ASSEMBLY_CLASS(SoundKitObject);
     REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
@@ -155,6 +246,24 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(PlatformProfile);
     REDER_ASSEMBLY_CLASS(AddressSet);
     REDER_ASSEMBLY_CLASS(GameConfig);
+    REDER_ASSEMBLY_CLASS(Hud);
+    REDER_ASSEMBLY_CLASS(ValueDefinition);
+    REDER_ASSEMBLY_CLASS(ValueDefinitionList);
+    REDER_ASSEMBLY_CLASS(ValueDefinitions);
+    REDER_ASSEMBLY_CLASS(GoalCounter);
+    REDER_ASSEMBLY_CLASS(GoalDefinition);
+    REDER_ASSEMBLY_CLASS(GoalResult);
+    REDER_ASSEMBLY_CLASS(GoalTracker);
+    REDER_ASSEMBLY_VALUE_TYPE(ValueEntry);
+    REDER_ASSEMBLY_CLASS(ValueEntryList);
+    REDER_ASSEMBLY_CLASS(ValueRecord);
+    REDER_ASSEMBLY_CLASS(ValueStore);
+    REDER_ASSEMBLY_CLASS(TypedEntry);
+    REDER_ASSEMBLY_CLASS(AccessorGetter);
+    REDER_ASSEMBLY_CLASS(AccessorEntry);
+    REDER_ASSEMBLY_CLASS(DefaultEntry);
+    REDER_ASSEMBLY_CLASS(ObjectIntPair);
+    REDER_ASSEMBLY_CLASS(ObjectSlot);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
@@ -165,6 +274,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     assembly.GenericDefinition<System::Object>("", "LinkGraph`2", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "InstancePool`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "BoundedKeySet`1", kTypeAttributePublic);
+    assembly.GenericDefinition<System::Object>("", "ReverseComparer`1", kTypeAttributePublic);
     assembly.GenericDefinition<ListElementBase>("", "ListElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
     assembly.GenericDefinition<TargetedElement>("", "JointElement`1", kTypeAttributePublic | kTypeAttributeAbstract);
     assembly.GenericDefinition<System::Object>("", "ContentResult`1", kTypeAttributePublic);

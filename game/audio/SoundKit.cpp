@@ -1,5 +1,6 @@
 #include "game/audio/SoundKit.h"
 
+#include "game/StandInCalls.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
@@ -48,7 +49,13 @@ void SoundKitObject::Awake()
     AkSoundEngine::RegisterObject(get_gameObject());
 }
 
+void AkSoundEngine::SetGameParameter(Ref<System::String> name, float value)
+{
+    StandInCalls::Note("AkSoundEngine.SetGameParameter " + name->ToUtf8() + " " + std::to_string(int(value)));
+}
+
 REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
+    REDER_METHOD(SetGameParameter);
     REDER_STATICS();
     REDER_STATIC_FIELD(known);
     REDER_STATIC_FIELD(postedEvents);

@@ -20,6 +20,8 @@ class AkSoundEngine final : public System::Object
     static uint32_t PostEvent(uint32_t eventId, Ref<RederEngine::GameObject> gameObject);
     static bool IsKnownObject(Ref<RederEngine::GameObject> gameObject);
     static void RegisterObject(Ref<RederEngine::GameObject> gameObject);
+    // A global game parameter; noted in StandInCalls.
+    static void SetGameParameter(Ref<System::String> name, float value);
 };
 
 // Adding it to a GameObject registers that object with the kit.

@@ -2,6 +2,7 @@
 
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 
 RederEngine::Vector3 CameraPlane::ScreenToPlane(float px, float py)
 {

@@ -7,6 +7,7 @@
 #include "api/physics2d/Joint2D.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/levels/LevelElement.h"
+#include "game/levels/LevelRuntime.h"
 
 template<class T>
 class JointElement : public TargetedElement
@@ -42,6 +43,19 @@ class JointElement : public TargetedElement
         const RederEngine::Vector3 world = element->get_transform()->TransformPoint({point.x, point.y, 0.0f});
         const RederEngine::Vector3 local = body->get_transform()->InverseTransformPoint(world);
         return {local.x, local.y};
+    }
+
+    // The anchor is kept in the target's space (the element's own without a target); z is dropped.
+    void SetAnchorWorld(RederEngine::Vector3 world)
+    {
+        const RederEngine::Vector3 local = ResolveTransform(this, target)->InverseTransformPoint(world);
+        anchor = {local.x, local.y};
+    }
+
+    RederEngine::Vector3 GetAnchorWorld()
+    {
+        const RederEngine::Vector3 world = ResolveTransform(this, target)->TransformPoint({anchor.x, anchor.y, 0.0f});
+        return {world.x, world.y, 0.0f};
     }
 
     // Input 0: below 0.5 the target's body snaps onto the connected body, else the other way.
@@ -84,6 +98,8 @@ void JointElement<T>::DescribeManagedClass(ManagedClassDescriber<JointElement<T>
     REDER_FIELD_ACCESS(joint, kFieldPrivate);
     REDER_METHOD(CreateJoint);
     REDER_METHOD(ToBodySpace);
+    REDER_METHOD(SetAnchorWorld);
+    REDER_METHOD(GetAnchorWorld);
     REDER_METHOD(OnInput);
     REDER_METHOD(SnapBodies);
 }

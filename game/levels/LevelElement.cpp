@@ -73,6 +73,3 @@ REDER_CLASS_BEGIN(TargetedElement, "", "TargetedElement")
     REDER_METHOD(ResolveTransform);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
-    REDER_FIELD(worldBody);
-REDER_CLASS_END()

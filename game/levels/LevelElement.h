@@ -61,11 +61,3 @@ class TargetedElement : public LevelElement
 
     Ref<BodyElement> target;
 };
-
-// The level runtime object handed to elements when a level starts.
-class LevelRuntime final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(LevelRuntime, RederEngine::MonoBehaviour);
-    // Joints without a connected element attach here.
-    Ref<RederEngine::Rigidbody2D> worldBody;
-};

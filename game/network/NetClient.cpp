@@ -24,7 +24,24 @@ Ref<NetClient> NetClient::CreateWithHost(const Ref<System::String>& host, int32_
     client->productName = productName;
     client->serviceId = serviceId;
     client->deviceId = NativeFileHelper::VendorIdentifier();
+    client->mode = 1;
     return client;
+}
+
+Ref<NetClient> NetClient::CreateWithLookup(const Ref<System::String>& lookupUrl, int32_t port, const Ref<System::String>& productName, const Ref<System::String>& serviceId)
+{
+    Ref<NetClient> client = CreateWithHost(nullptr, port, productName, serviceId);
+    client->lookupUrl = lookupUrl;
+    client->mode = 2;
+    return client;
+}
+
+void NetClient::OnLookupAnswer(const Ref<System::String>& answer)
+{
+    if (!answer || answer->get_Length() < 1 || answer->get_Length() > 17)
+        return;
+    host = answer;
+    mode = 1;
 }
 
 // Sessions are not sent anywhere yet.
@@ -79,12 +96,16 @@ void NetClient::SendRecordBytes(const Ref<System::Array<uint8_t>>& payload, doub
 
 REDER_CLASS_BEGIN(NetClient, "", "NetClient")
     REDER_FIELD_ACCESS(host, kFieldPrivate);
+    REDER_FIELD_ACCESS(lookupUrl, kFieldPrivate);
+    REDER_FIELD_ACCESS(mode, kFieldPrivate);
     REDER_FIELD_ACCESS(port, kFieldPrivate);
     REDER_FIELD_ACCESS(setting, kFieldPrivate);
     REDER_FIELD_ACCESS(deviceId, kFieldPrivate);
     REDER_FIELD_ACCESS(productName, kFieldPrivate);
     REDER_FIELD_ACCESS(serviceId, kFieldPrivate);
     REDER_METHOD(CreateWithHost);
+    REDER_METHOD(CreateWithLookup);
+    REDER_METHOD(OnLookupAnswer);
     REDER_METHOD(RecordingFinished);
     REDER_METHOD(SendRecordBytes);
     REDER_METHOD(IsPlainHost);

@@ -18,6 +18,11 @@ class NetClient : public System::Object
 
     static Ref<NetClient> CreateWithHost(const Ref<System::String>& host, int32_t port, const Ref<System::String>& productName, const Ref<System::String>& serviceId);
 
+    // The host comes later, from the text fetched at the lookup address: an answer of 1 to 17
+    // characters becomes the host (connection mode 1); any other leaves the client in mode 2.
+    static Ref<NetClient> CreateWithLookup(const Ref<System::String>& lookupUrl, int32_t port, const Ref<System::String>& productName, const Ref<System::String>& serviceId);
+    void OnLookupAnswer(const Ref<System::String>& answer);
+
     // A finished recording and its duration in seconds; the caller forgets the recording.
     virtual void RecordingFinished(Ref<EventRecording> recording, float duration);
 
@@ -40,6 +45,8 @@ class NetClient : public System::Object
     static bool IsPlainHost(const Ref<System::String>& host);
 
     Ref<System::String> host;
+    Ref<System::String> lookupUrl;
+    int32_t mode;
     int32_t port;
     int32_t setting;
     Ref<System::String> deviceId;

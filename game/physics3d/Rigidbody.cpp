@@ -1,6 +1,7 @@
 #include "game/physics3d/Rigidbody.h"
 
 #include "api/core/Time.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 
 namespace RederEngine
 {

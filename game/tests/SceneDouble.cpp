@@ -6,6 +6,10 @@
 #include <vector>
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
+#include "engine/scripting/bindings/InputABI.h"
+#include "engine/scripting/bindings/PlayerPrefsABI.h"
+#include "engine/scripting/bindings/SceneManagerABI.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/RendererABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
@@ -14,8 +18,10 @@
 #include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedType.h"
+#include "game/StandInCalls.h"
 
 namespace GameTests
 {
@@ -34,6 +40,7 @@ struct SceneNode
     SceneNode* parent = nullptr;        // transforms
     std::vector<SceneNode*> children;   // transforms
     bool active = true;
+    bool enabled = true;
     int32_t layer = 0;
     icall::Vector3ABI localPosition{0, 0, 0};
     icall::QuaternionABI localRotation{0, 0, 0, 1};
@@ -174,6 +181,27 @@ SceneNode* CloneSceneGameObject(SceneNode* source, SceneNode* parent)
     return node;
 }
 
+// World placement by translation and scale only: the game's tests do not rotate.
+icall::Vector3ABI SceneNodeToWorld(SceneNode* node, icall::Vector3ABI p)
+{
+    for (; node; node = node->parent)
+        p = {p.x * node->localScale.x + node->localPosition.x, p.y * node->localScale.y + node->localPosition.y, p.z * node->localScale.z + node->localPosition.z};
+    return p;
+}
+
+icall::Vector3ABI SceneNodeToLocal(SceneNode* node, icall::Vector3ABI p)
+{
+    std::vector<SceneNode*> chain;
+    for (; node; node = node->parent)
+        chain.push_back(node);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        const SceneNode& n = **it;
+        p = {(p.x - n.localPosition.x) / n.localScale.x, (p.y - n.localPosition.y) / n.localScale.y, (p.z - n.localPosition.z) / n.localScale.z};
+    }
+    return p;
+}
+
 System::Object* ManagedOfSceneNode(SceneNode* node)
 {
     return node ? node->managed.Get().Get() : nullptr;
@@ -245,7 +273,14 @@ void InstallSceneDouble()
     EnterSceneCall<icall::GameObject_Internal_CreateGameObject>(
         [](System::Object* self, ManagedStringRef name) { MakeSceneGameObject(self, name.Get() ? name.ToCoreString().c_str() : "New Game Object"); });
     EnterSceneCall<icall::GameObject_Internal_AddComponentWithType>([](System::Object* self, System::Object* type) {
-        SceneNode* component = AttachSceneComponent(LiveSceneNode(self), ManagedClassFromTypeObject(type));
+        ManagedClass* klass = ManagedClassFromTypeObject(type);
+        SceneNode* component = AttachSceneComponent(LiveSceneNode(self), klass);
+        // The engine runs a new script component's constructor before Awake.
+        if (ManagedMethod* constructor = FindManagedMethodInClass(klass, ".ctor", 0, kMethodLookupInstanceOnly))
+        {
+            System::Object* exception = nullptr;
+            InvokeManagedMethod(constructor, ManagedOfSceneNode(component), nullptr, 0, &exception, false);
+        }
         SendSceneMessage(ManagedOfSceneNode(component), "Awake");
         return ManagedOfSceneNode(component);
     });
@@ -310,13 +345,86 @@ void InstallSceneDouble()
             node->parent->children.push_back(node);
         return true;
     });
+    EnterSceneCall<icall::Transform_TransformPoint_Injected>(
+        [](System::Object* self, const icall::Vector3ABI* point, icall::Vector3ABI* result) { *result = SceneNodeToWorld(LiveSceneNode(self), *point); });
+    EnterSceneCall<icall::Transform_InverseTransformPoint_Injected>(
+        [](System::Object* self, const icall::Vector3ABI* point, icall::Vector3ABI* result) { *result = SceneNodeToLocal(LiveSceneNode(self), *point); });
+    EnterSceneCall<icall::Transform_get_position_Injected>([](System::Object* self, icall::Vector3ABI* result) {
+        SceneNode* node = LiveSceneNode(self);
+        *result = node->parent ? SceneNodeToWorld(node->parent, node->localPosition) : node->localPosition;
+    });
+    EnterSceneCall<icall::Transform_set_position_Injected>([](System::Object* self, const icall::Vector3ABI* value) {
+        SceneNode* node = LiveSceneNode(self);
+        node->localPosition = node->parent ? SceneNodeToLocal(node->parent, *value) : *value;
+    });
+    EnterSceneCall<icall::Transform_GetSiblingIndex>([](System::Object* self) {
+        SceneNode* node = LiveSceneNode(self);
+        if (!node->parent)
+            return int32_t(0);
+        return int32_t(std::find(node->parent->children.begin(), node->parent->children.end(), node) - node->parent->children.begin());
+    });
     EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
     EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
 
+    EnterSceneCall<icall::Behaviour_get_enabled>([](System::Object* self) { return LiveSceneNode(self)->enabled; });
+    EnterSceneCall<icall::Behaviour_set_enabled>([](System::Object* self, bool enabled) { LiveSceneNode(self)->enabled = enabled; });
+    EnterSceneCall<icall::Object_FindObjectsOfType>([](System::Object* type) -> System::Object* {
+        std::vector<System::Object*> found;
+        for (auto& node : SceneStoreState().nodes)
+            // Like the engine, objects that are switched off are not found.
+            if (!node->destroyed && (!node->gameObject || node->gameObject->active) && IsSceneKind(node.get(), type))
+                found.push_back(ManagedOfSceneNode(node.get()));
+        System::ArrayBase* array = NewManagedArray(ManagedClassFromTypeObject(type), static_cast<uint32_t>(found.size()));
+        std::copy(found.begin(), found.end(), static_cast<System::Object**>(array->Data()));
+        return array;
+    });
+    EnterSceneCall<icall::GameObject_Find>([](ManagedStringRef name) -> System::Object* {
+        const std::string wanted = name.ToCoreString().c_str();
+        for (auto& node : SceneStoreState().nodes)
+            if (!node->destroyed && node->gameObject == node.get() && node->active && node->name == wanted)
+                return ManagedOfSceneNode(node.get());
+        return nullptr;
+    });
+    EnterSceneCall<icall::GameObject_BroadcastMessage>([](System::Object* self, ManagedStringRef method, System::Object*, int32_t) {
+        StandInCalls::Note("GameObject.BroadcastMessage " + LiveSceneNode(self)->name + " " + std::string(method.ToCoreString().c_str()));
+    });
+    EnterSceneCall<icall::Input_set_simulateMouseWithTouches>([](bool value) { StandInCalls::Note(std::string("Input.simulateMouseWithTouches ") + (value ? "true" : "false")); });
+    EnterSceneCall<icall::Input_GetKeyInt>([](int32_t key) { return SceneStoreState().state.keysHeld.count(key) != 0; });
+    EnterSceneCall<icall::Input_GetKeyDownInt>([](int32_t key) { return SceneStoreState().state.keysDown.count(key) != 0; });
+    EnterSceneCall<icall::Application_set_targetFrameRate>([](int32_t rate) { StandInCalls::Note("Application.targetFrameRate " + std::to_string(rate)); });
+    EnterSceneCall<icall::Application_Quit>([](int32_t) { ++SceneStoreState().state.quitCount; });
+    EnterSceneCall<icall::Application_get_internetReachability>([] { return SceneStoreState().state.internetReachability; });
+    EnterSceneCall<icall::Application_get_productName>([] { return Str("Game").Get(); });
+    EnterSceneCall<icall::SystemInfo_GetDeviceUniqueIdentifier>([] { return Str("device-1").Get(); });
+    EnterSceneCall<icall::Time_get_time>([] { return SceneStoreState().state.time; });
+    EnterSceneCall<icall::PlayerPrefs_GetInt>([](ManagedStringRef key, int32_t fallback) {
+        auto found = SceneStoreState().state.prefs.find(key.ToCoreString().c_str());
+        return found == SceneStoreState().state.prefs.end() ? fallback : found->second;
+    });
+    EnterSceneCall<icall::PlayerPrefs_TrySetInt>([](ManagedStringRef key, int32_t value) {
+        SceneStoreState().state.prefs[key.ToCoreString().c_str()] = value;
+        return true;
+    });
+    EnterSceneCall<icall::Resources_UnloadUnusedAssets>([]() -> System::Object* {
+        StandInCalls::Note("Resources.UnloadUnusedAssets");
+        return nullptr;
+    });
+    EnterSceneCall<icall::SceneManager_get_sceneCount>([] { return int32_t(1); });
+    EnterSceneCall<icall::SceneManager_GetActiveScene_Injected>([](int32_t* scene) { *scene = 1; });
+    EnterSceneCall<icall::SceneManager_GetSceneAt_Injected>([](int32_t, int32_t* scene) { *scene = 1; });
+    EnterSceneCall<icall::Scene_GetNameInternal>([](int32_t) { return Str(SceneStoreState().state.activeScene.c_str()).Get(); });
+    EnterSceneCall<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>(
+        [](ManagedStringRef name, int32_t, icall::LoadSceneParametersABI*, bool) -> System::Object* {
+            StandInCalls::Note("SceneManager.LoadScene " + std::string(name.ToCoreString().c_str()));
+            return nullptr;
+        });
     EnterSceneCall<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
     EnterSceneCall<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
     EnterSceneCall<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
-    EnterSceneCall<icall::Time_set_timeScale>([](float scale) { SceneStoreState().state.timeScale = scale; });
+    EnterSceneCall<icall::Time_set_timeScale>([](float scale) {
+        SceneStoreState().state.timeScale = scale;
+        StandInCalls::Note("Time.timeScale " + std::to_string(scale).substr(0, 4));
+    });
     EnterSceneCall<icall::Time_get_frameCount>([] { return SceneStoreState().state.frameCount; });
     EnterSceneCall<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });
     EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(SceneStoreState().state.streamingAssetsPath.c_str()).Get(); });
@@ -339,6 +447,7 @@ void InstallSceneDouble()
     EnterSceneCall<icall::TrailRenderer_set_time>([](System::Object* self, float time) { LiveSceneNode(self)->trailTime = time; });
     EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
     EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
+        StandInCalls::Note("Resources.Load " + std::string(path.ToCoreString().c_str()));
         auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());
         if (found == SceneStoreState().resources.end() || !found->second.Get())
             return nullptr;
@@ -364,6 +473,7 @@ void ResetScene()
     store.resources.clear();
     store.destroyed.clear();
     store.state = SceneState{};
+    StandInCalls::Take();
 }
 
 void SetResource(const std::string& name, const Ref<RederEngine::Object>& asset)

@@ -3,6 +3,8 @@
 // records that m_CachedPtr points at; destroying one clears its managed objects' pointers and
 // sends OnDestroy to its scripts, as the engine does.
 #pragma once
+#include <map>
+#include <set>
 #include <string>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
@@ -19,8 +21,17 @@ struct SceneState
     int32_t screenWidth = 1280;
     std::string dataPath = "/tmp/";
     std::string streamingAssetsPath = "/tmp/streaming";
+    float time = 0.0f;
+    int32_t internetReachability = 0;
+    std::set<int32_t> keysHeld;
+    std::set<int32_t> keysDown;
+    std::map<std::string, int32_t> prefs;
+    std::string activeScene = "level0";
+    int32_t quitCount = 0;
 };
 
+// Settings, frame rate, scene loads, input simulation and asset unloading are noted in
+// StandInCalls, in order with the stand-ins' calls.
 // Enters the internal calls; once, before the runtime starts.
 void InstallSceneDouble();
 // Destroys every object and resets the state.

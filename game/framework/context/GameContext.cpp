@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "api/core/Screen.h"
+#include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"

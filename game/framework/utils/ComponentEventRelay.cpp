@@ -1,5 +1,6 @@
 #include "game/framework/utils/ComponentEventRelay.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 
 void ComponentEventRelay::Start()

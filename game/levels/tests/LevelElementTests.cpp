@@ -4,9 +4,13 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/containers/BoundedKeySet.h"
+#include "game/camera/DecorationPieceBuilder.h"
 #include "game/framework/containers/InstancePool.h"
+#include "game/framework/containers/ReverseComparer.h"
+#include "game/framework/containers/SiblingOrderComparer.h"
 #include "game/levels/JointElement.h"
 #include "game/levels/ListElement.h"
+#include "game/levels/PieceBuilder.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -138,5 +142,78 @@ TEST_F(LevelElementTest, BoundedKeySetEvictsTheOldestKey)
     EXPECT_TRUE(keys->Remove(Str("b")));
     EXPECT_FALSE(keys->Remove(Str("a")));
     EXPECT_THROW(keys->TakeNewest(), ThrownException);
+}
+
+TEST_F(LevelElementTest, TheJointAnchorMovesThroughTheTargetsSpace)
+{
+    Ref<BodyElement> target = New<GameObject>(Str("crate"))->AddComponent<BodyElement>();
+    target->get_transform()->set_position({10.0f, 5.0f, 3.0f});
+    Ref<JointElement<RederEngine::HingeJoint2D>> element = New<GameObject>(Str("joint"))->AddComponent<JointElement<RederEngine::HingeJoint2D>>();
+    element->get_transform()->set_position({-4.0f, 0.0f, 0.0f});
+
+    element->target = target;
+    element->SetAnchorWorld({11.0f, 7.0f, 9.0f});
+    EXPECT_EQ(element->anchor.x, 1.0f);
+    EXPECT_EQ(element->anchor.y, 2.0f);
+    const RederEngine::Vector3 world = element->GetAnchorWorld();
+    EXPECT_EQ(world.x, 11.0f);
+    EXPECT_EQ(world.y, 7.0f);
+    EXPECT_EQ(world.z, 0.0f);
+
+    element->target = nullptr;
+    EXPECT_EQ(element->GetAnchorWorld().x, -3.0f) << "without a target the element's own space";
+}
+
+TEST_F(LevelElementTest, PieceBuildersHandOverTheirListAndWalkItTyped)
+{
+    Ref<PieceBuilder> builder = New<GameObject>(Str("grid"))->AddComponent<PieceBuilder>();
+    EXPECT_FALSE(builder->PiecesOf<GameObject>()->MoveNext()) << "no list yet";
+    builder->pieces = New<System::Collections::Generic::List<System::Object>>();
+    Ref<GameObject> piece = New<GameObject>(Str("piece"));
+    builder->pieces->Add(piece);
+    builder->pieces->Add(nullptr);
+    builder->pieces->Add(Str("not a piece"));
+    Ref<System::String> argument = Str("layout");
+    builder->BuildWith(argument);
+    EXPECT_EQ(builder->buildCount, 1);
+    EXPECT_EQ(builder->lastArgument.Get(), static_cast<System::Object*>(argument.Get()));
+
+    Ref<System::Collections::IEnumerator> walk = builder->PiecesOf<GameObject>();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current().Get(), static_cast<System::Object*>(piece.Get()));
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current().Get(), nullptr);
+    EXPECT_THROW(walk->MoveNext(), ThrownException) << "a text is not a GameObject";
+    EXPECT_THROW(builder->PiecesOf<GameObject>()->Reset(), ThrownException);
+
+    Ref<DecorationPieceBuilder> decorations = New<GameObject>(Str("decor"))->AddComponent<DecorationPieceBuilder>();
+    decorations->Rebuild(argument);
+    ASSERT_TRUE(decorations->pieces) << "a builder without a list gets an empty one";
+    decorations->pieces->Add(piece);
+    decorations->Rebuild(argument);
+    EXPECT_EQ(decorations->pieces->get_Count(), 0);
+    EXPECT_FALSE(piece) << "the old piece is destroyed before the build";
+    EXPECT_EQ(decorations->buildCount, 2);
+}
+
+TEST_F(LevelElementTest, ComparersOrderPairsByValueDescendingAndComponentsBySiblingIndex)
+{
+    using Pair = System::Collections::Generic::KeyValuePair<System::String, float>;
+    Ref<ReverseComparer<float>> byValue = New<ReverseComparer<float>>(nullptr);
+    std::vector<Pair> pairs{{Str("a"), 1.0f}, {Str("b"), 3.0f}, {Str("c"), 2.0f}};
+    std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) { return byValue->Compare(x, y) < 0; });
+    EXPECT_EQ(pairs[0].key->ToUtf8() + pairs[1].key->ToUtf8() + pairs[2].key->ToUtf8(), "bca");
+
+    Ref<GameObject> parent = New<GameObject>(Str("parent"));
+    Ref<System::Collections::Generic::List<RederEngine::Component>> children = New<System::Collections::Generic::List<RederEngine::Component>>();
+    for (const char* name : {"first", "second", "third"})
+    {
+        Ref<GameObject> child = New<GameObject>(Str(name));
+        child->get_transform()->SetParent(parent->get_transform(), false);
+        children->Insert(0, child->get_transform());
+    }
+    children->Sort(New<SiblingOrderComparer>());
+    EXPECT_EQ((*children)[0]->get_gameObject()->get_name()->ToUtf8(), "first");
+    EXPECT_EQ((*children)[2]->get_gameObject()->get_name()->ToUtf8(), "third");
 }
 } // namespace

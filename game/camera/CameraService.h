@@ -1,0 +1,37 @@
+// The camera service, the camera attachment and the intro settings, standing in until the
+// camera code arrives. Calls are noted in StandInCalls.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector2.h"
+#include "api/core/math/Vector3.h"
+
+class CameraService final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CameraService, RederEngine::MonoBehaviour);
+    struct Statics
+    {
+        Ref<CameraService> instance;
+    };
+    // Made on a new object on first use.
+    static Ref<CameraService> get_Instance();
+    void SetPosition(RederEngine::Vector3 position, RederEngine::Vector3 velocity);
+    void SetLocalPosition(float x, float y, float z);
+    void Refresh();
+    void SetBackground(int32_t clearFlags, bool black);
+};
+
+class CameraAttachment final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CameraAttachment, RederEngine::MonoBehaviour);
+    void Attach(float distance) { attachedDistance = distance; }
+    float attachedDistance;
+    RederEngine::Vector2 fittedSize;
+};
+
+class IntroSettings final : public System::Object
+{
+    REDER_CLASS(IntroSettings, System::Object);
+    Ref<System::String> PickPreludePath() { return preludePath; }
+    Ref<System::String> clipName;
+    Ref<System::String> preludePath;
+};

@@ -1,0 +1,179 @@
+// GameDirector: starts the game in a fixed order, owns the record stores and the shared record,
+// and drives every level change. It survives every scene load; the rest of the game reaches it
+// through get_Instance.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "game/camera/CameraService.h"
+#include "game/characters/SharedProgressStore.h"
+#include "game/contraptions/ModeSettings.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/director/LevelFlow.h"
+#include "game/framework/recording/EventRecorder.h"
+#include "game/framework/stores/ValueStore.h"
+#include "game/gameplay/FrameCallback.h"
+#include "game/levels/LevelDatabase.h"
+#include "game/network/PlayTelemetryRecorder.h"
+#include "game/ui/ProgressStore.h"
+
+// One level change in progress.
+class TransitionRequest final : public System::Object
+{
+    REDER_CLASS(TransitionRequest, System::Object);
+    Ref<LevelAddress> target;
+    Ref<LevelAddress> previous;
+    int32_t kind;
+    bool silent;
+    Ref<System::ActionOf<LevelRuntime>> onStarted;
+    Ref<System::ActionOf<LevelRuntime>> onLoaded;
+    int32_t countdown;
+    Ref<MapEntry> map;
+};
+
+class GameFlow;
+
+// A plain two-field request with a cleared flag.
+class DirectorRequest final : public System::Object
+{
+    REDER_CLASS(DirectorRequest, System::Object);
+    int32_t code;
+    Ref<System::Object> value;
+    bool cleared;
+};
+
+class GameDirector final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(GameDirector, RederEngine::MonoBehaviour);
+
+    static constexpr int32_t kTargetFrameRate = 17280;
+    static constexpr int32_t kGameSpeedSlot = 3;
+    static constexpr int32_t kControlTouch = 0;
+    static constexpr int32_t kControlPad = 1;
+    static constexpr int32_t kKioskProfile = 3;
+    static constexpr int32_t kDefaultServerPort = 36473;
+    static constexpr int32_t kFramesBeforePrefetch = 12;
+    static constexpr int32_t kLoadingFrames = 4;
+    static constexpr int32_t kGoalValueId = 6;
+    static constexpr int32_t kVolumeKey = 109;
+    static constexpr int32_t kSecondVolumeKey = 120;
+    static constexpr int32_t kHideObjectsKey = 122;
+    static constexpr float kFailureDelaySeconds = 0.7f;
+    static constexpr int32_t kQuitAtOnceCode = 10;
+    static constexpr const char* kFlowStoreName = "flow";
+    static constexpr const char* kValueStoreName = "values";
+    static constexpr const char* kLevelStoreName = "levels";
+    static constexpr const char* kHeroStoreName = "hero";
+    static constexpr const char* kReviewStoreName = "review";
+    static constexpr const char* kIntroSeenKey = "introSeen";
+    static constexpr const char* kVolumeKeyName = "musicVolume";
+    static constexpr const char* kSecondVolumeKeyName = "soundVolume";
+    static constexpr const char* kStartUpLogText = "Game start-up took ";
+
+    struct Statics
+    {
+        Ref<GameDirector> Instance;
+        Ref<EventRecorder> NetworkSession;
+    };
+
+    void ctor();
+    static Ref<GameDirector> get_Instance() { return StaticsOf<GameDirector>().Instance; }
+
+    // Start-up, first boot and the intro (GameDirector.cpp).
+    void StartUp();
+    void Update();
+    void PrepareProfileLevels();
+    static Ref<EventRecorder> get_NetworkSession();
+    static Ref<NetClient> GetNetworkReply() { return get_NetworkSession()->get_Sink(); }
+    static void ConfigureDemo(const Ref<LevelAddress>& address, const Ref<ModeSettings>& settings);
+    static bool GetModeFlag() { return get_Instance()->modeSettings->modeFlag; }
+    static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
+    static Ref<ValueDefinitions> get_ValueDefinitions();
+    static void LogNote(const Ref<System::String>& text);
+    static void LogMarker();
+    // Waits until more than `frames` frames were rendered since it started, then runs the action.
+    Ref<System::Collections::IEnumerator> RunAfterFrames(int32_t frames, Ref<System::Action> action);
+    static Ref<DirectorRequest> MakeRequest(int32_t code, const Ref<System::Object>& value);
+    static void ShowQuitConfirmation();
+    Ref<SharedProgressRecord> GetSharedRecord() { return heroSettings->GetSharedRecord(); }
+    void SetSharedRecord(const Ref<SharedProgressRecord>& record) { heroSettings->SetSharedRecord(record); }
+
+    Ref<LevelFlow> get_LevelFlow() { return levelFlow; }
+    Ref<GameConfig> get_Config() { return config; }
+    Ref<ModeComponent> get_ModeComponent() { return modeComponent; }
+    Ref<LevelRuntime> get_CurrentLevel() { return levelFlow->pendingRuntime; }
+    void set_CurrentLevel(const Ref<LevelRuntime>& runtime) { levelFlow->pendingRuntime = runtime; }
+    Ref<LevelAddress> get_CurrentAddress() { return levelFlow->address; }
+    Ref<ReviewStore> get_ReviewStore() { return reviewStore; }
+    bool get_IsTransitioning() { return isTransitioning; }
+    bool IsModeComponentEnabled() { return modeComponent->get_enabled(); }
+    void SetModeComponentEnabled(bool value) { modeComponent->set_enabled(value); }
+
+    // Level changes (GameDirectorTransitions.cpp).
+    bool GoTo(const Ref<LevelAddress>& address, int32_t kind, bool silent, const Ref<System::ActionOf<LevelRuntime>>& onStarted,
+              const Ref<System::ActionOf<LevelRuntime>>& onLoaded);
+    bool GoToAddress(const Ref<LevelAddress>& address, int32_t kind, const Ref<System::ActionOf<LevelRuntime>>& handler)
+    {
+        return GoTo(address, kind, false, nullptr, handler);
+    }
+    void EnterPresentLevel(const Ref<LevelRuntime>& runtime);
+    void ResumeWhenReady(const Ref<FrameCallback>& callback);
+    void OnLevelFinished(const Ref<LevelResult>& result);
+    void OnLevelFailed(int32_t code);
+    void LeaveLevel(bool confirmed);
+    void RestartAt(int32_t index, int32_t kind);
+    bool IsReachable(const Ref<LevelAddress>& address, bool strict);
+    static void FreeMemory();
+    // Plays a recorded session back on a new object (GameFlow.cpp).
+    static Ref<GameFlow> StartPlayback(const Ref<EventRecording>& recording, const Ref<System::ActionOf<LevelRuntime>>& onLevel);
+    void SaveAll(const Ref<System::Action>& handler);
+    void ClearAllProgress();
+    bool OnStatus(int32_t code);
+    void ReturnToMainMap(int32_t kind, bool flag);
+    // ceiling((items * 10 + 1) / 11): a map without items needs 1 and so is never reached.
+    static int32_t GoalThreshold(int32_t itemCount);
+
+    bool isTransitioning;
+    Ref<ScreenTransition> transition;
+    Ref<RederEngine::Component> auxiliaryComponent;
+    bool keepLevelIntroControls;
+    bool playIntroPrelude;
+    Ref<LevelFlow> levelFlow;
+    Ref<GameConfig> config;
+    Ref<ModeComponent> modeComponent;
+    Ref<ValueStore> valueStore;
+    Ref<ProgressStore> levelRecords;
+    Ref<SharedProgressStore> heroSettings;
+    Ref<ReviewStore> reviewStore;
+    bool startupPending;
+    float startupSeconds;
+    Ref<Notice> persistentPrefab;
+    Ref<PlayTelemetryRecorder> recordingSession;
+    Ref<ModeSettings> modeSettings;
+    Ref<IntroSettings> introSettings;
+    Ref<System::Collections::Generic::List<RederEngine::GameObject>> hiddenObjects;
+    bool objectsHidden;
+    Ref<TransitionRequest> request;
+    float quitTimer;
+    int32_t frameCallbackCalls;
+
+private:
+    void OpenStores(bool persistLocally, bool syncToCloud);
+    void CompleteAllLevels();
+    void FirstBoot();
+    void ChooseModeComponent();
+    void RunIntro();
+    void PlayIntroClip(int32_t mode);
+    void OpenFirstLevel();
+    void ToggleVolume(const char* key);
+    void ToggleHiddenObjects();
+    Ref<FrameCallback> AddFrameCallback(const Ref<System::ActionOf<FrameCallback>>& callback);
+
+    void LoadingStep(const Ref<FrameCallback>& callback);
+    void StartLoadedLevel(const Ref<LevelRuntime>& prefab);
+    void StartLevelRun(const Ref<LevelAddress>& address, int32_t kind, int32_t section, const Ref<System::ActionOf<LevelRuntime>>& onStarted);
+    void WireRuntime(const Ref<LevelRuntime>& runtime);
+    void StartRecording(const Ref<LevelAddress>& address);
+    void StopRecording();
+    void EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted, const Ref<System::Collections::Generic::List<GoalResult>>& results,
+                  const Ref<MapEntry>& map, const Ref<System::Action>& continuation);
+};

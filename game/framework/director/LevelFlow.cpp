@@ -1,0 +1,280 @@
+#include "game/framework/director/LevelFlow.h"
+
+#include "api/core/SystemInfo.h"
+#include "api/core/Time.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/director/GameDirector.h"
+
+void LevelFlow::ctor(const Ref<System::String>& storeName, bool persistLocally, bool syncToCloud)
+{
+    Ref<ResumeStore> store = New<ResumeStore>();
+    store->recordKey = RederEngine::SystemInfo::get_deviceUniqueIdentifier();
+    // Only the web player, which has no files, keeps its resume point in the cloud.
+    const bool cloud = syncToCloud && !store->IsFileStorageSupported();
+    Ref<LevelFlow> self = this;
+    store->Open(storeName, persistLocally, cloud, 1, false)->OnDone(System::ActionOf<int32_t>::FromLambda([self, store](int32_t) { self->settings = store; }));
+}
+
+void LevelFlow::Begin(const Ref<LevelAddress>& runAddress, const Ref<LevelRuntime>& runRuntime, int32_t kind)
+{
+    lastMarkTime = RederEngine::Time::get_time();
+    runtime = runRuntime;
+    address = runAddress;
+    if (!runAddress)
+    {
+        if (Ref<MapFrame> frame = StaticsOf<LevelFlow>().unaddressed; frame && runRuntime)
+            runRuntime->ApplyCarried(frame->carried);
+    }
+    const bool keepsStack = kind == 5 || kind == 6 || kind == 8 || kind == 9;
+    if (!keepsStack)
+    {
+        mapStack = nullptr;
+        return;
+    }
+    if (runRuntime && mapStack)
+    {
+        runRuntime->ApplyCarried(mapStack->carried);
+        runRuntime->SetCarriedCheckpoint(mapStack->checkpointIndex);
+    }
+}
+
+bool LevelFlow::EnterSubMap(int32_t index, bool keepState)
+{
+    if (!address)
+        return false;
+    SetCheckpoint(runtime->CurrentCheckpoint());
+    Ref<MapFrame> frame = New<MapFrame>();
+    frame->parent = mapStack;
+    if (mapStack)
+    {
+        frame->returnState = mapStack->returnState;
+        Ref<RunSnapshot> back;
+        if (mapStack->returns && mapStack->returns->TryGetValue(index, back))
+            frame->carried = back;
+    }
+    mapStack = frame;
+    Ref<LevelAddress> target = New<LevelAddress>(address);
+    target->subMap = index;
+    Ref<LevelRunState> state = runtime->get_RunState();
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    director->transition->GoTo(target, false, 5, frame->checkpointIndex, System::Action::FromLambda([director, state, keepState] {
+                                   Ref<LevelRuntime> entered = director->get_CurrentLevel();
+                                   if (keepState && entered && state)
+                                       entered->runState->parent = state;
+                               }),
+                               false);
+    return true;
+}
+
+void LevelFlow::ExitSubMap(bool returnToParent, bool confirmed)
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (!returnToParent)
+    {
+        switch (runtime->ExitPolicy())
+        {
+        case LevelRuntime::kExitAccept:
+            AnswerLeave(true);
+            return;
+        case LevelRuntime::kExitRefuse:
+            AnswerLeave(false);
+            return;
+        case LevelRuntime::kExitAsk:
+            if (confirmed)
+            {
+                AnswerLeave(true);
+                return;
+            }
+            {
+                Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
+                (*buttons)[0] = Str("leave_yes");
+                (*buttons)[1] = Str("leave_no");
+                Ref<LevelFlow> self = this;
+                Notice::Show(Str("leave_title"), buttons, System::ActionOf<int32_t>::FromLambda([self](int32_t answer) { self->AnswerLeave(answer == 0); }), false);
+            }
+            return;
+        default:
+            return;
+        }
+    }
+    const int32_t left = address->subMap;
+    mapStack = mapStack ? mapStack->parent : nullptr;
+    Ref<RunSnapshot> snapshot = runtime->GetCarriedSnapshot();
+    if (Ref<LevelRunState> state = runtime->get_RunState())
+        state->returned = true;
+    RederEngine::Vector2 back{0.0f, 0.0f};
+    int32_t checkpoint = 0;
+    if (mapStack)
+    {
+        if (mapStack->carried)
+        {
+            mapStack->carried->returned = true;
+            back = mapStack->carried->returnPosition;
+        }
+        mapStack->GetReturns()->set_Item(left, snapshot);
+        checkpoint = mapStack->checkpointIndex;
+    }
+    Ref<LevelAddress> parentAddress = New<LevelAddress>(address);
+    parentAddress->subMap = -1;
+    director->transition->GoTo(parentAddress, false, 5, checkpoint, System::Action::FromLambda([director, back] {
+                                   if (Ref<LevelRuntime> entered = director->get_CurrentLevel())
+                                       entered->SetStartPosition(back.x, back.y);
+                               }),
+                               false);
+}
+
+void LevelFlow::AnswerLeave(bool leave)
+{
+    if (leaveHandler.Get() != nullptr)
+        leaveHandler->Invoke(leave);
+}
+
+bool LevelFlow::IsLeafSubMap()
+{
+    return IsInSubMap() && runtime && runtime->ExitPolicy() == LevelRuntime::kExitAsk;
+}
+
+void LevelFlow::SetCheckpoint(int32_t index)
+{
+    Ref<RunSnapshot> snapshot = runtime->GetCarriedSnapshot();
+    if (!address)
+    {
+        Ref<MapFrame>& frame = StaticsOf<LevelFlow>().unaddressed;
+        if (!frame)
+            frame = New<MapFrame>();
+        frame->carried = snapshot;
+        return;
+    }
+    if (!mapStack)
+        mapStack = New<MapFrame>();
+    mapStack->checkpointIndex = index;
+    mapStack->carried = snapshot;
+    SaveStartPosition(mapStack, address);
+}
+
+bool LevelFlow::TryCheckpoint(const Ref<CheckpointMarker>& marker)
+{
+    const float now = RederEngine::Time::get_time();
+    if (now - lastMarkTime < kCheckpointSpacingSeconds && marker)
+        return false;
+    lastMarkTime = now;
+    marker->Activate(true);
+    SetCheckpoint(runtime->CurrentCheckpoint());
+    return true;
+}
+
+void LevelFlow::Restart(int32_t kind)
+{
+    GameDirector::get_Instance()->RestartAt(runtime ? runtime->CurrentCheckpoint() : 0, kind);
+}
+
+void LevelFlow::RestartFromCheckpoint(int32_t index, int32_t kind)
+{
+    const RederEngine::Vector2 start = index == 0 ? runtime->DefaultStart() : runtime->CheckpointPosition(index - 1);
+    runtime->SetStartPosition(start.x, start.y);
+    runtime->SetCarriedCheckpoint(index);
+    SetCheckpoint(index);
+    Restart(kind);
+}
+
+void LevelFlow::NextCheckpoint(int32_t kind)
+{
+    const int32_t index = runtime->CurrentCheckpoint();
+    RestartFromCheckpoint(index < runtime->CheckpointCount() ? index + 1 : index, kind);
+}
+
+void LevelFlow::PreviousCheckpoint(int32_t kind)
+{
+    const int32_t index = runtime->CurrentCheckpoint();
+    RestartFromCheckpoint(index > 0 ? index - 1 : index, kind);
+}
+
+void LevelFlow::RestartAhead(int32_t kind)
+{
+    const RederEngine::Vector2 focus = runtime->FocusPoint();
+    runtime->SetStartPosition(focus.x - 8.0f, focus.y + 2.0f);
+    runtime->SetCarriedCheckpoint(runtime->CheckpointCount());
+    SetCheckpoint(runtime->CheckpointCount());
+    Restart(kind);
+}
+
+void LevelFlow::RestartFromStart(int32_t kind)
+{
+    RestartFromCheckpoint(0, kind);
+}
+
+bool LevelFlow::GetResumePoint(Ref<LevelAddress>& resumeAddress, Ref<MapFrame>& frame)
+{
+    Ref<ResumePoint> point = settings ? settings->GetResumePoint() : nullptr;
+    resumeAddress = nullptr;
+    frame = nullptr;
+    if (!point)
+        return false;
+    resumeAddress = point->address;
+    frame = point->frame;
+    if (!frame || !resumeAddress || !GameDirector::get_Instance()->IsReachable(resumeAddress, false))
+        return false;
+    mapStack = frame;
+    return true;
+}
+
+void LevelFlow::SaveResumePoint(const Ref<LevelAddress>& fallback)
+{
+    const Ref<LevelAddress>& source = address ? address : fallback;
+    Ref<LevelAddress> resume = source ? New<LevelAddress>(source) : nullptr;
+    if (resume)
+        resume->subMap = -1;
+    settings->SetResumePoint(resume);
+}
+
+void LevelFlow::SaveStartPosition(const Ref<MapFrame>& frame, const Ref<LevelAddress>& resumeAddress)
+{
+    settings->SetResumePoint(frame, resumeAddress);
+}
+
+bool LevelFlow::IsAllowed(const Ref<System::PredicateOf<RunSnapshot>>& query)
+{
+    if (!address)
+    {
+        Ref<MapFrame> frame = StaticsOf<LevelFlow>().unaddressed;
+        return query->Invoke(frame ? frame->carried : nullptr);
+    }
+    if (IsInSubMap())
+        return true;
+    if (!query->Invoke(mapStack ? mapStack->carried : nullptr))
+        return false;
+    SaveStartPosition(mapStack, address);
+    return true;
+}
+
+REDER_CLASS_BEGIN(LevelFlow, "", "LevelFlow")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(unaddressed);
+    REDER_FIELD(runtime);
+    REDER_FIELD(address);
+    REDER_FIELD(mapStack);
+    REDER_FIELD(lastMarkTime);
+    REDER_FIELD(settings);
+    REDER_FIELD(pendingRuntime);
+    REDER_FIELD(leaveHandler);
+    REDER_CONSTRUCTOR(void(const Ref<System::String>&, bool, bool));
+    REDER_METHOD(Begin);
+    REDER_METHOD(EnterSubMap);
+    REDER_METHOD(ExitSubMap);
+    REDER_METHOD(IsInSubMap);
+    REDER_METHOD(IsLeafSubMap);
+    REDER_METHOD(SetCheckpoint);
+    REDER_METHOD(TryCheckpoint);
+    REDER_METHOD(Restart);
+    REDER_METHOD(NextCheckpoint);
+    REDER_METHOD(PreviousCheckpoint);
+    REDER_METHOD(RestartAhead);
+    REDER_METHOD(RestartFromStart);
+    REDER_METHOD(GetResumePoint).Out(0).Out(1);
+    REDER_METHOD(SaveResumePoint);
+    REDER_METHOD(SaveStartPosition);
+    REDER_METHOD(IsAllowed);
+    REDER_METHOD(get_MapStack);
+    REDER_METHOD(get_Settings);
+REDER_CLASS_END()

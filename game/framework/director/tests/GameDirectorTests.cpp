@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/director/tests/DirectorTestFixture.h"
+#include "game/framework/timing/TimeScaleControl.h"
+#include "game/framework/services/SmallServices.h"
+#include "game/input/GameInput.h"
+#include "game/plugins/CloudStorage.h"
+#include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
+
+namespace DirectorTests
+{
+namespace
+{
+using RederEngine::GameObject;
+using Strings = std::vector<std::string>;
+
+bool LogHas(const Strings& log, const std::string& part)
+{
+    for (const std::string& entry : log)
+        if (entry.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
+{
+    StartUp();
+    EXPECT_EQ(Calls({"Resources.Load GameConfig", "Input.", "Application.", "World.", "ContentLoader.", "ElementSingleton.", "SocialService.",
+                     "ScreenTransition.", "ModeComponent.", "LevelDatabase.", "LevelRuntime."}),
+              (Strings{"Resources.Load GameConfig", "Input.simulateMouseWithTouches false", "Application.targetFrameRate 17280",
+                       "World.NotifyEnter -1.0.0.-1 from null", "ContentLoader.SetNoticeHandler", "ElementSingleton.Ensure", "SocialService.Initialise false",
+                       "ScreenTransition.Attach", "ModeComponent.SetSection 5", "LevelDatabase.OpenLevel first", "ScreenTransition.ResumeSwitch off",
+                       "ScreenTransition.ResumeSwitch on"}));
+    EXPECT_EQ((*TimeScaleControl::get_Instance()->slots)[3].scale, 1.25f);
+    EXPECT_EQ(GameDirector::get_Instance().Get(), director.Get());
+    Ref<Notice> notices = StaticsOf<Notice>().instance;
+    ASSERT_TRUE(notices);
+    EXPECT_NE(notices.Get(), director->persistentPrefab.Get()) << "the notices use a copy";
+    EXPECT_TRUE(LogHas(GameTests::TakeLogEntries(), GameDirector::kStartUpLogText));
+    EXPECT_TRUE(director->get_ModeComponent());
+    EXPECT_FALSE(director->IsModeComponentEnabled());
+    EXPECT_TRUE(director->transition->resumeSwitch);
+}
+
+TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
+{
+    struct Case
+    {
+        int32_t profileKind;
+        bool offline;
+        bool files;
+        bool cloud;
+    };
+    for (const Case& c : {Case{3, false, false, false}, Case{0, true, true, false}, Case{0, false, true, true}})
+    {
+        SCOPED_TRACE(c.profileKind * 10 + c.offline);
+        SetUp();
+        StaticsOf<GameConfig>().instance = config;
+        config->activeProfile = New<PlatformProfile>();
+        config->activeProfile->kind = c.profileKind;
+        config->activeProfile->levels = New<System::Collections::Generic::List<LevelAddress>>();
+        director->modeSettings->offline = c.offline;
+        StartQuietly();
+        ASSERT_TRUE(director->valueStore);
+        ASSERT_TRUE(director->levelRecords);
+        EXPECT_EQ(director->valueStore->filesEnabled, c.files);
+        EXPECT_EQ(director->valueStore->cloudEnabled, c.cloud);
+        EXPECT_EQ(director->levelRecords->cloudEnabled, c.cloud);
+        EXPECT_EQ(director->get_ReviewStore()->filesEnabled, c.files);
+        TearDown();
+    }
+}
+
+TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
+{
+    New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
+    StartUp();
+    const Strings calls = Calls({"LevelRuntime.StartLevel", "LevelDatabase.OpenLevel", "CameraService."});
+    EXPECT_EQ(calls, (Strings{"LevelRuntime.StartLevel null kind 7 section 1"}));
+    EXPECT_TRUE(director->IsModeComponentEnabled());
+}
+
+TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)
+{
+    for (int32_t scheme : {0, 1, 4})
+    {
+        SCOPED_TRACE(scheme);
+        SetUp();
+        config->controlScheme = scheme;
+        StartQuietly();
+        if (scheme == 1)
+            EXPECT_TRUE(Is<PadModeComponent>(director->get_ModeComponent()));
+        else
+            EXPECT_TRUE(Is<TouchModeComponent>(director->get_ModeComponent()));
+        EXPECT_EQ(LogHas(GameTests::TakeLogEntries(), "Unknown control scheme"), scheme == 4);
+        TearDown();
+    }
+}
+
+TEST_F(DirectorTest, CompleteAllLevelsMarksTheCurrentWorldFromItsFirstMap)
+{
+    AddMap((*world->levels)[0], "first-map1", 4);
+    config->completeAllLevels = true;
+    StartQuietly();
+    for (Ref<LevelAddress> address : {At(0, 0, 0), At(0, 0, 1), At(0, 1, 0)})
+        EXPECT_TRUE(director->levelRecords->IsCompleted(address)) << LevelAddressText(address)->ToUtf8();
+}
+
+TEST_F(DirectorTest, TheKioskQuitTimerRunsOnScaledTimeOnly)
+{
+    for (float seconds : {0.0f, -1.0f})
+    {
+        SetUp();
+        director->modeSettings->quitAfterSeconds = seconds;
+        StartQuietly();
+        GameTests::Scene().deltaTime = 1000.0f;
+        RunFrames(2);
+        EXPECT_EQ(GameTests::Scene().quitCount, 0) << seconds;
+        TearDown();
+    }
+    SetUp();
+    director->modeSettings->quitAfterSeconds = 25.0f;
+    StartQuietly();
+    GameTests::Scene().deltaTime = 0.0f; // time scale 0
+    RunFrames(30);
+    EXPECT_EQ(GameTests::Scene().quitCount, 0);
+    GameTests::Scene().deltaTime = 24.0f;
+    RunFrames(1);
+    EXPECT_EQ(GameTests::Scene().quitCount, 0);
+    RunFrames(1);
+    EXPECT_EQ(GameTests::Scene().quitCount, 1);
+}
+
+TEST_F(DirectorTest, DeveloperKeyTogglesTheVolumeOnlyWithTheModifier)
+{
+    config->developerMode = true;
+    StartQuietly();
+    GameTests::Scene().keysDown = {GameDirector::kVolumeKey};
+    RunFrames(1);
+    EXPECT_EQ(GameTests::Scene().prefs.count(GameDirector::kVolumeKeyName), 0u) << "no modifier held";
+
+    GameTests::Scene().keysHeld = {GameInput::kLeftShift};
+    RunFrames(1);
+    EXPECT_EQ(GameTests::Scene().prefs[GameDirector::kVolumeKeyName], 0) << "a stored 100 (the default) becomes 0";
+    RunFrames(1);
+    EXPECT_EQ(GameTests::Scene().prefs[GameDirector::kVolumeKeyName], 100);
+    EXPECT_EQ(Calls({"AkSoundEngine.SetGameParameter"}), (Strings{"AkSoundEngine.SetGameParameter MusicVolume 0", "AkSoundEngine.SetGameParameter MusicVolume 100"}));
+}
+
+TEST_F(DirectorTest, DeveloperKeyHidesMarkedObjectsAndShowsThemAgain)
+{
+    config->developerMode = true;
+    StartQuietly();
+    Ref<GameObject> shown = New<GameObject>(Str("shown"));
+    shown->AddComponent<MarkerBehaviour>();
+    Ref<GameObject> off = New<GameObject>(Str("off"));
+    off->AddComponent<MarkerBehaviour>();
+    off->SetActive(false);
+    GameTests::Scene().keysHeld = {GameInput::kLeftShift};
+    GameTests::Scene().keysDown = {GameDirector::kHideObjectsKey};
+    RunFrames(1);
+    EXPECT_FALSE(shown->get_activeSelf());
+    EXPECT_TRUE(StaticsOf<GameInput>().PauseDisabled);
+    RunFrames(1);
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_FALSE(off->get_activeSelf()) << "only what was hidden comes back";
+    EXPECT_FALSE(StaticsOf<GameInput>().PauseDisabled);
+}
+
+TEST_F(DirectorTest, HostLookupOverPlainHttpGivesTheSessionNoClient)
+{
+    config->networkEnabled = true;
+    config->useHostLookup = true;
+    config->serverEndpoint = Str("http://example.invalid/host.txt");
+    StaticsOf<GameConfig>().instance = config;
+    Ref<EventRecorder> session = GameDirector::get_NetworkSession();
+    ASSERT_TRUE(session);
+    EXPECT_FALSE(session->get_Sink());
+    EXPECT_TRUE(LogHas(GameTests::TakeLogEntries(), "not an https address"));
+
+    StaticsOf<GameDirector>().NetworkSession = nullptr;
+    config->serverEndpoint = Str("https://example.invalid/host.txt");
+    ASSERT_TRUE(GameDirector::get_NetworkSession()->get_Sink());
+    EXPECT_EQ(GameDirector::get_NetworkSession()->get_Sink()->mode, 2);
+
+    StaticsOf<GameDirector>().NetworkSession = nullptr;
+    config->networkEnabled = false;
+    EXPECT_FALSE(GameDirector::get_NetworkSession()) << "networking stays off unless configured";
+}
+} // namespace
+} // namespace DirectorTests

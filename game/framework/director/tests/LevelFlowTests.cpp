@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/ContentLoader.h"
+#include "game/framework/director/tests/DirectorTestFixture.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/tests/SceneDouble.h"
+
+namespace DirectorTests
+{
+namespace
+{
+using RederEngine::GameObject;
+using Strings = std::vector<std::string>;
+
+class LevelFlowTest : public DirectorTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectorTest::SetUp();
+        StartQuietly();
+    }
+
+    // A finished run of the current level with the given own count.
+    Ref<LevelResult> Finish(int32_t ownCount, bool nextStep = false)
+    {
+        Ref<LevelResult> result = New<LevelResult>();
+        result->runtime = director->get_CurrentLevel();
+        result->runState = result->runtime->get_RunState();
+        result->runState->ownCount = ownCount;
+        result->results = New<System::Collections::Generic::List<GoalResult>>();
+        result->nextStep = nextStep;
+        return result;
+    }
+};
+
+TEST_F(LevelFlowTest, LeavingToNoLevelFreesMemoryOnTheSecondFrameAndEndsOnTheFourth)
+{
+    Enter(At(0, 0, 0), 7);
+    ASSERT_TRUE(director->get_LevelFlow()->runtime);
+    StandInCalls::Take();
+
+    const int32_t callbacks = director->get_gameObject()->GetComponents<FrameCallback>()->get_Length();
+    EXPECT_TRUE(director->GoTo(nullptr, 7, false, nullptr, nullptr));
+    EXPECT_EQ(Calls({"LevelRuntime.", "World.", "ScreenTransition.", "GameDirector."}),
+              (Strings{"ScreenTransition.Cover", "LevelRuntime.End", "World.NotifyLeave 0.0.0.-1 for null"}));
+    EXPECT_FALSE(director->get_CurrentAddress());
+    RunFrames(1);
+    EXPECT_TRUE(Calls({"GameDirector.FreeMemory"}).empty());
+    RunFrames(1);
+    EXPECT_EQ(Calls({"GameDirector.FreeMemory"}), (Strings{"GameDirector.FreeMemory"}));
+    RunFrames(1);
+    EXPECT_TRUE(director->get_IsTransitioning());
+    RunFrames(1);
+    EXPECT_FALSE(director->get_IsTransitioning());
+    EXPECT_TRUE(Calls({"LevelRuntime.StartLevel"}).empty()) << "nothing is loaded";
+    EXPECT_EQ(director->get_gameObject()->GetComponents<FrameCallback>()->get_Length(), callbacks) << "the loading step is gone";
+}
+
+TEST_F(LevelFlowTest, AGoToDuringATransitionIsRefusedWithNullHandlers)
+{
+    EXPECT_TRUE(director->GoTo(At(0, 0, 0), 7, false, nullptr, nullptr));
+    int32_t nullCalls = 0;
+    Ref<System::ActionOf<LevelRuntime>> handler = System::ActionOf<LevelRuntime>::FromLambda([&nullCalls](Ref<LevelRuntime> runtime) { nullCalls += !runtime; });
+    EXPECT_FALSE(director->GoTo(At(0, 1, 0), 7, false, handler, handler));
+    EXPECT_EQ(nullCalls, 2);
+    RunFrames(4);
+    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel 0.0.0.-1 kind 7 section 1"}));
+    EXPECT_TRUE(director->levelRecords->GetOrAddRecord(At(0, 0, 0))->visited);
+}
+
+TEST_F(LevelFlowTest, AMapInABundleLoadsThroughTheContentLoader)
+{
+    Ref<MapEntry> map = database->GetMap(1, 0);
+    map->bundleName = Str("forest");
+    map->bundleAssetName = Str("forest-map0");
+    director->GoTo(At(0, 1, 0), 7, false, nullptr, nullptr);
+    RunFrames(4);
+    EXPECT_EQ(Calls({"ContentLoader.LoadAsset", "LevelRuntime.StartLevel"}), (Strings{"ContentLoader.LoadAsset forest forest-map0"}));
+    EXPECT_TRUE(director->get_IsTransitioning()) << "the transition waits for the bundle";
+
+    Ref<GameObject> loaded = New<GameObject>(Str("forest-map0"));
+    loaded->AddComponent<LevelRuntime>();
+    ContentLoader::get_Instance()->pendingLoaded->Invoke(loaded);
+    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel 0.1.0.-1 kind 7 section 1"}));
+    EXPECT_FALSE(director->get_IsTransitioning());
+}
+
+TEST_F(LevelFlowTest, OnlyKindsFiveSixEightAndNineKeepTheMapStack)
+{
+    Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    for (int32_t kind = 0; kind <= 10; ++kind)
+    {
+        Ref<MapFrame> frame = New<MapFrame>();
+        frame->checkpointIndex = 2;
+        flow->mapStack = frame;
+        flow->Begin(At(0, 0, 0), runtime, kind);
+        const bool kept = kind == 5 || kind == 6 || kind == 8 || kind == 9;
+        EXPECT_EQ(flow->get_MapStack().Get() == frame.Get(), kept) << kind;
+        if (kept)
+        {
+            EXPECT_EQ(runtime->CurrentCheckpoint(), 2);
+        }
+    }
+}
+
+TEST_F(LevelFlowTest, RestartingWithoutAnAddressReloadsTheActiveScene)
+{
+    director->RestartAt(0, 8);
+    EXPECT_EQ(Calls({"SceneManager.", "ScreenTransition.Restart"}), (Strings{"SceneManager.LoadScene level0"}));
+    Enter(At(0, 0, 0), 7);
+    StandInCalls::Take();
+    director->RestartAt(1, 8);
+    EXPECT_EQ(Calls({"SceneManager.", "ScreenTransition.Restart"}), (Strings{"ScreenTransition.Restart kind 8 index 1"}));
+}
+
+TEST_F(LevelFlowTest, ASecondCheckpointWithinFiveSecondsIsRefusedWhileItsMarkerLives)
+{
+    Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    GameTests::Scene().time = 6.0f;
+    Ref<CheckpointMarker> first = New<GameObject>(Str("cp1"))->AddComponent<CheckpointMarker>();
+    EXPECT_TRUE(flow->TryCheckpoint(first));
+    EXPECT_TRUE(first->activated);
+    GameTests::Scene().time = 9.0f;
+    Ref<CheckpointMarker> second = New<GameObject>(Str("cp2"))->AddComponent<CheckpointMarker>();
+    EXPECT_FALSE(flow->TryCheckpoint(second));
+    EXPECT_FALSE(second->activated);
+    GameTests::Scene().time = 11.0f;
+    EXPECT_TRUE(flow->TryCheckpoint(second));
+    ASSERT_TRUE(flow->get_MapStack());
+    Ref<LevelAddress> resume;
+    Ref<MapFrame> frame;
+    EXPECT_TRUE(flow->GetResumePoint(resume, frame)) << "an accepted checkpoint is where the game resumes";
+    EXPECT_EQ(LevelAddressText(resume)->ToUtf8(), "0.0.0.-1");
+}
+
+TEST_F(LevelFlowTest, FailureCodeTenLeavesAtOnceOthersAfterSevenTenths)
+{
+    Enter(At(0, 0, 0), 7);
+    StandInCalls::Take();
+    director->OnLevelFailed(10);
+    EXPECT_EQ(Calls({"ScreenTransition.Restart", "CompletionTallies."}), (Strings{"CompletionTallies.Count 9 1", "ScreenTransition.Restart kind 8 index 0"}));
+
+    director->OnLevelFailed(1);
+    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), Strings{});
+    RunActions(0.6f);
+    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), Strings{});
+    RunActions(0.1f);
+    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), (Strings{"ScreenTransition.Restart kind 8 index 0"}));
+}
+
+TEST_F(LevelFlowTest, StatusAnswers)
+{
+    EXPECT_TRUE(director->OnStatus(5));
+    StandInCalls::Take();
+    EXPECT_FALSE(director->OnStatus(3));
+    EXPECT_EQ(Calls({"ScreenTransition.Cancel"}), (Strings{"ScreenTransition.Cancel"}));
+    EXPECT_FALSE(director->OnStatus(1));
+    EXPECT_FALSE(director->get_IsTransitioning()) << "no level runs, so nothing is left";
+    Enter(At(0, 0, 0), 7);
+    EXPECT_FALSE(director->OnStatus(1));
+    EXPECT_TRUE(director->get_IsTransitioning()) << "status 1 leaves the running level";
+    EXPECT_FALSE(director->OnStatus(99));
+}
+
+TEST_F(LevelFlowTest, TheGoalThresholdNeedsTenOfElevenParts)
+{
+    for (auto [items, threshold] : {std::pair{10, 10}, {0, 1}, {11, 11}, {20, 19}, {1, 1}})
+        EXPECT_EQ(GameDirector::GoalThreshold(items), threshold) << items;
+}
+
+TEST_F(LevelFlowTest, ALevelEndReportsItsTotalsAndSavesTheRecord)
+{
+    Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
+    runtime->ownCollection = LevelSnapshot::FromBits(7, {false, true, false});
+    Ref<LevelResult> result = Finish(9);
+    Ref<LevelRunState> child = New<LevelRunState>();
+    child->ownCount = 2;
+    result->runState->GetChildren()->Add(0, child);
+    StandInCalls::Take();
+    director->OnLevelFinished(result);
+
+    ASSERT_EQ(result->results->get_Count(), 1);
+    Ref<GoalResult> total = (*result->results)[0];
+    EXPECT_EQ(total->valueId, 6);
+    EXPECT_EQ(total->target, 10.0f) << "the map's item count";
+    EXPECT_EQ(total->current, 11.0f) << "own count and the sub-map's";
+    EXPECT_TRUE(total->passed);
+    EXPECT_EQ(total->goal->target, 10.0f);
+    EXPECT_TRUE(total->changed);
+    Ref<ProgressRecord> saved = director->levelRecords->GetOrAddRecord(At(0, 0, 0));
+    EXPECT_TRUE(saved->completed);
+    EXPECT_EQ(saved->collected, 2);
+
+    // Records count: results after 2 s, as a first completion.
+    RunActions(1.9f);
+    EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), Strings{});
+    RunActions(0.1f);
+    EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), (Strings{"ScreenTransition.ShowResults 0.0.0.-1 2"}));
+}
+
+TEST_F(LevelFlowTest, LevelEndWaitsByStepRecordsAndSubMap)
+{
+    struct Case
+    {
+        bool nextStep;
+        int32_t flags;
+        float wait;
+    };
+    for (const Case& c : {Case{true, 0, 0.0f}, Case{false, 0, 2.0f}, Case{false, 1, 1.0f}})
+    {
+        SCOPED_TRACE(c.wait);
+        SetUp();
+        database->GetMap(0, 0)->flags = c.flags;
+        Enter(At(0, 0, 0), 7);
+        director->OnLevelFinished(Finish(0, c.nextStep));
+        StandInCalls::Take();
+        if (c.wait > 0.0f)
+        {
+            RunActions(c.wait - 0.05f);
+            EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), Strings{});
+        }
+        RunActions(0.05f);
+        EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}).size(), 1u);
+        TearDown();
+    }
+}
+
+TEST_F(LevelFlowTest, InASubMapTheEndStepReturnsToTheParentMap)
+{
+    Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    EXPECT_TRUE(flow->EnterSubMap(1, true));
+    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.1 kind 5 checkpoint 0"}));
+    flow->address = At(0, 0, 0, 1); // the sub-map's run has started
+    runtime->exitPolicy = LevelRuntime::kExitRefuse;
+    director->OnLevelFinished(Finish(0));
+    RunActions(2.9f);
+    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), Strings{});
+    RunActions(0.1f);
+    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0"}));
+}
+
+TEST_F(LevelFlowTest, HoldAtLevelEndKeepsTheFinishedLevelOnScreen)
+{
+    director->modeSettings->holdAtLevelEnd = true;
+    Enter(At(0, 0, 0), 7);
+    director->OnLevelFinished(Finish(3));
+    StandInCalls::Take();
+    RunActions(5.0f);
+    EXPECT_EQ(Calls({"ScreenTransition."}), Strings{});
+}
+} // namespace
+} // namespace DirectorTests

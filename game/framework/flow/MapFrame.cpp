@@ -1,0 +1,24 @@
+#include "game/framework/flow/MapFrame.h"
+
+#include "engine/scripting/runtime/ManagedNew.h"
+
+Ref<MapFrame::Returns> MapFrame::GetReturns()
+{
+    if (!returns)
+        returns = New<Returns>(2);
+    return returns;
+}
+
+REDER_CLASS_BEGIN(MapFrame, "", "MapFrame")
+    REDER_FIELD(returnState);
+    REDER_FIELD(checkpointIndex);
+    REDER_FIELD(carried);
+    REDER_FIELD(returns);
+    REDER_FIELD(parent);
+    REDER_METHOD(GetReturns);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ResumePoint, "", "ResumePoint")
+    REDER_FIELD(frame);
+    REDER_FIELD(address);
+REDER_CLASS_END()

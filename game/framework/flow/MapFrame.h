@@ -1,0 +1,27 @@
+// MapFrame: one entry of the flow's sub-map stack, and ResumePoint: where the game resumes.
+#pragma once
+#include "engine/scripting/runtime/ManagedDictionary.h"
+#include "game/levels/LevelAddress.h"
+#include "game/levels/LevelRuntime.h"
+
+class MapFrame final : public System::Object
+{
+    REDER_CLASS(MapFrame, System::Object);
+    using Returns = System::Collections::Generic::Dictionary<int32_t, RunSnapshot>;
+
+    // The return records by sub-map index, made on first use.
+    Ref<Returns> GetReturns();
+
+    uint8_t returnState;
+    int32_t checkpointIndex;
+    Ref<RunSnapshot> carried;
+    Ref<Returns> returns;
+    Ref<MapFrame> parent;
+};
+
+class ResumePoint final : public System::Object
+{
+    REDER_CLASS(ResumePoint, System::Object);
+    Ref<MapFrame> frame;
+    Ref<LevelAddress> address;
+};

@@ -1,0 +1,79 @@
+// Small data classes that sit with the level values: a typed name, an accessor pair, default
+// answers, an object-and-number pair and a slot holding one engine object.
+#pragma once
+#include "api/core/GameObject.h"
+#include "api/core/math/Rect.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+
+class TypedEntry final : public System::Object
+{
+    REDER_CLASS(TypedEntry, System::Object);
+    void ctor(int32_t entryType, const Ref<System::String>& entryName);
+    // The name, then the type number in brackets.
+    Ref<System::String> ToString() override;
+    int32_t type;
+    Ref<System::String> name;
+};
+
+class AccessorGetter final : public DelegateOf<AccessorGetter, Ref<System::Object>()>
+{
+    REDER_CLASS(AccessorGetter, System::MulticastDelegate);
+};
+
+class AccessorEntry final : public System::Object
+{
+    REDER_CLASS(AccessorEntry, System::Object);
+    void ctor(const Ref<System::Object>& entryLabel, int32_t entryId, const Ref<AccessorGetter>& get, const Ref<System::ActionOf<System::Object>>& set);
+    Ref<System::Object> GetValue() { return getter->Invoke(); }
+    void SetValue(const Ref<System::Object>& value) { setter->Invoke(value); }
+    int32_t get_Number() { return number; }
+    void set_Number(int32_t value) { number = value; }
+    Ref<System::Object> get_Label() { return label; }
+    void set_Label(const Ref<System::Object>& value) { label = value; }
+    int32_t get_Id() { return id; }
+    void set_Id(int32_t value) { id = value; }
+
+    Ref<System::ActionOf<System::Object>> setter;
+    Ref<AccessorGetter> getter;
+    int32_t number;
+    Ref<System::Object> label;
+    int32_t id;
+};
+
+class DefaultEntry final : public System::Object
+{
+    REDER_CLASS(DefaultEntry, System::Object);
+    bool IsEditable() { return false; }
+    bool IsVisible() { return false; }
+    int32_t GetCount() { return 0; }
+    float GetWeight() { return 0.0f; }
+    RederEngine::Rect GetRect() { return {0.0f, 0.0f, 200.0f, 50.0f}; }
+    Ref<System::Object> Pass(const Ref<System::Object>& value) { return value; }
+    int32_t Zero() { return 0; }
+};
+
+class ObjectIntPair final : public System::Object
+{
+    REDER_CLASS(ObjectIntPair, System::Object);
+    void ctor(const Ref<System::Object>& first, int32_t second)
+    {
+        item = first;
+        number = second;
+    }
+    Ref<System::Object> get_Item() { return item; }
+    void set_Item(const Ref<System::Object>& value) { item = value; }
+    int32_t get_Number() { return number; }
+    void set_Number(int32_t value) { number = value; }
+    Ref<System::Object> item;
+    int32_t number;
+};
+
+// Holds one engine object, handed out as a GameObject (InvalidCastException for another kind).
+class ObjectSlot final : public System::Object
+{
+    REDER_CLASS(ObjectSlot, System::Object);
+    Ref<RederEngine::GameObject> get_Value() { return Cast<RederEngine::GameObject>(value); }
+    void set_Value(const Ref<RederEngine::Object>& engineObject) { value = engineObject; }
+    Ref<RederEngine::Object> value;
+};

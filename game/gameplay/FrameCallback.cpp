@@ -1,0 +1,31 @@
+#include "game/gameplay/FrameCallback.h"
+
+#include "game/StandInCalls.h"
+#include "game/framework/values/GoalTracker.h"
+#include "game/levels/LevelDatabase.h"
+
+void FrameCallback::Update()
+{
+    if (callback.Get() != nullptr)
+        callback->Invoke(this);
+}
+
+void CompletionTallies::Count(int32_t category, int32_t amount)
+{
+    StandInCalls::Note("CompletionTallies.Count " + std::to_string(category) + " " + std::to_string(amount));
+}
+
+void CompletionTallies::Update(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>>, int32_t value)
+{
+    StandInCalls::Note("CompletionTallies.Update " + LevelAddressText(address)->ToUtf8() + " " + std::to_string(value));
+}
+
+REDER_CLASS_BEGIN(FrameCallback, "", "FrameCallback")
+    REDER_FIELD(callback);
+    REDER_METHOD(Update);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CompletionTallies, "", "CompletionTallies")
+    REDER_METHOD(Count);
+    REDER_METHOD(Update);
+REDER_CLASS_END()

@@ -1,0 +1,91 @@
+// The level database of worlds, levels and maps, standing in until the level runtime arrives:
+// the lookups, address stepping and level listeners that the director and the flow use, with
+// answers tests can set. Listener calls are noted in StandInCalls.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/levels/LevelAddress.h"
+
+class LevelRuntime;
+
+// Which named resources can be used now; unlisted names cannot.
+class ResourceSelector final : public System::Object
+{
+    REDER_CLASS(ResourceSelector, System::Object);
+    bool IsAvailable(const Ref<System::String>& name) { return available && available->Contains(name); }
+    Ref<System::Collections::Generic::List<System::String>> available;
+};
+
+class MapEntry : public System::Object
+{
+    REDER_CLASS(MapEntry, System::Object);
+
+    static constexpr int32_t kNoRecordsBits = 0x5; // bits 0 and 2
+    static constexpr int32_t kLeadsOnBit = 0x8;
+
+    // The prefab's level runtime; null when the asset is missing.
+    Ref<LevelRuntime> GetRuntimePrefab();
+    virtual int32_t GetStartSection() { return 1; }
+
+    Ref<System::String> bundleAssetName;
+    Ref<System::String> prefabName;
+    Ref<System::String> bundleName;
+    Ref<System::String> strictResourceName;
+    Ref<System::String> resourceName;
+    Ref<LevelAddress> nextAddress;
+    Ref<System::Collections::Generic::List<MapEntry>> subMaps;
+    int32_t itemCount;
+    int32_t flags;
+};
+
+class LevelEntry final : public System::Object
+{
+    REDER_CLASS(LevelEntry, System::Object);
+    Ref<System::String> name;
+    Ref<System::Collections::Generic::List<MapEntry>> maps;
+};
+
+class World final : public System::Object
+{
+    REDER_CLASS(World, System::Object);
+
+    void NotifyEnter(const Ref<LevelAddress>& address, const Ref<LevelAddress>& previous);
+    void NotifyLeave(const Ref<LevelAddress>& previous, const Ref<LevelAddress>& next);
+    bool Accepts(const Ref<LevelAddress>& address);
+    Ref<System::String> FirstLevelName();
+    bool IsLast(int32_t level) { return level == levels->get_Count() - 1; }
+    // NullReferenceException for a world without a selector.
+    Ref<ResourceSelector> get_Resources();
+
+    Ref<System::Collections::Generic::List<LevelEntry>> levels;
+    Ref<ResourceSelector> resources;
+    Ref<System::Collections::Generic::List<LevelAddress>> refused; // addresses a listener refuses
+};
+
+class LevelDatabase final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(LevelDatabase, RederEngine::ScriptableObject);
+
+    static constexpr const char* kAssetName = "LevelDatabase";
+
+    struct Statics
+    {
+        Ref<LevelDatabase> instance;
+    };
+
+    static Ref<LevelDatabase> get_Instance();
+    Ref<World> get_CurrentWorld() { return (*worlds)[CurrentWorldIndex]; }
+    Ref<MapEntry> GetMap(int32_t level, int32_t map);
+    Ref<MapEntry> GetMapByAddress(const Ref<LevelAddress>& address);
+    Ref<LevelAddress> NextAddress(const Ref<LevelAddress>& address);
+    // The stand-in answers with openSucceeds.
+    void OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler);
+
+    int32_t CurrentWorldIndex;
+    Ref<System::Collections::Generic::List<World>> worlds;
+    bool openSucceeds;
+};
+
+// The address as "world.level.map.subMap".
+Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address);

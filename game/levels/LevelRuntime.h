@@ -1,0 +1,146 @@
+// The level runtime and what the flow carries between its runs, standing in until the level
+// runtime arrives: a run's start, end and events, its checkpoints and positions, the carried
+// snapshot, and the mode components. Calls are noted in StandInCalls; answers are fields.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector2.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/framework/flow/LevelRunState.h"
+#include "game/levels/LevelAddress.h"
+
+class GoalResult;
+class LevelRuntime;
+class LevelSnapshot;
+
+// What a run carries into the next run of its map (the resume record of a run).
+class RunSnapshot final : public System::Object
+{
+    REDER_CLASS(RunSnapshot, System::Object);
+    Ref<System::Object> carriedValue;
+    RederEngine::Vector2 startPosition;
+    RederEngine::Vector2 returnPosition;
+    RederEngine::Vector2 thirdPosition;
+    float elapsed;
+    bool runFlag;
+    Ref<LevelRunState> runState;
+    bool returned;
+};
+
+class LevelResult final : public System::Object
+{
+    REDER_CLASS(LevelResult, System::Object);
+    Ref<LevelRuntime> runtime;
+    Ref<LevelRunState> runState;
+    Ref<System::Collections::Generic::List<GoalResult>> results;
+    bool nextStep;
+    bool noCamera;
+};
+
+class CheckpointMarker final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CheckpointMarker, RederEngine::MonoBehaviour);
+    void Activate(bool announce);
+    bool activated;
+};
+
+class SubMapHandler final : public DelegateOf<SubMapHandler, bool(int32_t, bool)>
+{
+    REDER_CLASS(SubMapHandler, System::MulticastDelegate);
+};
+class CheckpointHandler final : public DelegateOf<CheckpointHandler, void(Ref<CheckpointMarker>)>
+{
+    REDER_CLASS(CheckpointHandler, System::MulticastDelegate);
+};
+class PermissionHandler final : public DelegateOf<PermissionHandler, bool(Ref<System::PredicateOf<RunSnapshot>>)>
+{
+    REDER_CLASS(PermissionHandler, System::MulticastDelegate);
+};
+class ItemNoticeHandler final : public DelegateOf<ItemNoticeHandler, void(int32_t, int32_t)>
+{
+    REDER_CLASS(ItemNoticeHandler, System::MulticastDelegate);
+};
+
+class LevelRuntime final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(LevelRuntime, RederEngine::MonoBehaviour);
+
+    static constexpr int32_t kExitAsk = 0;
+    static constexpr int32_t kExitRefuse = 1;
+    static constexpr int32_t kExitAccept = 2;
+
+    void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section);
+    // Calls the end handler, then destroys the runtime's object.
+    void End();
+
+    int32_t CurrentCheckpoint() { return checkpoint; }
+    void SetCarriedCheckpoint(int32_t index) { checkpoint = index; }
+    int32_t CheckpointCount() { return checkpointPositions ? checkpointPositions->get_Count() : 0; }
+    RederEngine::Vector2 CheckpointPosition(int32_t index) { return (*checkpointPositions)[index]; }
+    RederEngine::Vector2 DefaultStart() { return defaultStart; }
+    void SetStartPosition(float x, float y) { startPosition = {x, y}; }
+    RederEngine::Vector2 FocusPoint() { return focusPoint; }
+    Ref<RunSnapshot> GetCarriedSnapshot();
+    void ApplyCarried(const Ref<RunSnapshot>& snapshot);
+    int32_t ExitPolicy() { return exitPolicy; }
+    // The map's own collection and the checkpoint chain's stored snapshots (null when none).
+    Ref<LevelSnapshot> OwnCollection();
+    Ref<LevelSnapshot> CheckpointSnapshot(int32_t index);
+    int32_t CollectableCount() { return collectableCount; }
+    Ref<LevelRunState> get_RunState() { return runState; }
+    Ref<RederEngine::Behaviour> get_CameraFollower() { return cameraFollower; }
+
+    // Joints without a connected element attach here.
+    Ref<RederEngine::Rigidbody2D> worldBody;
+    Ref<System::ActionOf<LevelRuntime>> endHandler;
+    Ref<System::ActionOf<LevelResult>> finished;
+    Ref<System::ActionOf<int32_t>> failed;
+    Ref<SubMapHandler> subMapRequested;
+    Ref<CheckpointHandler> checkpointReached;
+    Ref<PermissionHandler> permissionQuery;
+    Ref<ItemNoticeHandler> itemNotice;
+
+    Ref<LevelRunState> runState;
+    int32_t checkpoint;
+    Ref<System::Collections::Generic::List<RederEngine::Vector2>> checkpointPositions;
+    RederEngine::Vector2 defaultStart;
+    RederEngine::Vector2 startPosition;
+    RederEngine::Vector2 focusPoint;
+    int32_t exitPolicy;
+    int32_t collectableCount;
+    Ref<LevelSnapshot> ownCollection;
+    Ref<System::Collections::Generic::List<LevelSnapshot>> checkpointSnapshots;
+    Ref<System::Collections::Generic::List<RederEngine::Rigidbody2D>> ObjectList;
+    Ref<RederEngine::Behaviour> cameraFollower;
+    Ref<RederEngine::Rigidbody2D> heroBody; // the hero's body
+    Ref<System::Object> gestureTargets;
+    Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
+};
+
+// The director's mode component; the two control schemes add one of two classes.
+class ModeComponent : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(ModeComponent, RederEngine::MonoBehaviour);
+    virtual void SetActive(bool active);
+    virtual void SetInputEnabled(bool enabled);
+    virtual void SetSection(int32_t index, Ref<System::Object> value);
+    virtual Ref<System::Object> GetCarriedValue() { return carried; }
+    virtual void TakeCarriedValue(Ref<System::Object> value) { carried = value; }
+    // Re-issues a recorded gesture from the start point by the offset.
+    virtual void ReplayGesture(Ref<System::Object> target, int32_t id, RederEngine::Vector2 start, RederEngine::Vector2 offset);
+
+    Ref<System::ActionOf<LevelAddress>> levelChanged;
+    Ref<System::Object> secondHandler;
+    Ref<System::Object> carried;
+};
+
+class TouchModeComponent final : public ModeComponent
+{
+    REDER_CLASS(TouchModeComponent, ModeComponent);
+};
+
+class PadModeComponent final : public ModeComponent
+{
+    REDER_CLASS(PadModeComponent, ModeComponent);
+};
