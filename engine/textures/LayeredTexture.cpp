@@ -176,7 +176,8 @@ bool LayeredTexture::AllocateLayers(const char* kind, int width, int height, int
 
 void LayeredTexture::RebuildLayerMips(const char* compressedMessage)
 {
-    if (m_MipCount <= 1 || m_Data == nullptr || m_ElementSize == 0)
+    // The rebuild writes the whole chain: a stored shorter one has no room for it.
+    if (m_MipCount <= 1 || m_Data == nullptr || m_ElementSize == 0 || m_MipCount != MipLevelCount(m_Width, m_Height, 1))
         return;
     if (IsCompressedTextureFormat(m_Format))
     {

@@ -177,6 +177,24 @@ TEST_F(TextureKindsTest, ACubemapWhoseFacesDoNotAddUpUploadsNothing)
     EXPECT_TRUE(kindsDevice.cubeUploads.empty());
 }
 
+TEST_F(TextureKindsTest, ACubemapReadWithoutItsBytesRebuildsAndUploadsNothing)
+{
+    Cubemap* source = Make<Cubemap>();
+    ASSERT_TRUE(source->InitStorage(4, 4, kTexFormatRGBA32, kTexCreateMips, 6, -1));
+    StreamingInfo streamed;
+    streamed.path = "cube.resS";
+    streamed.size = uint32_t(source->GetPixelData()->GetTotalSize());
+    source->SetStreamData(streamed);
+    source->SetPixelData(nullptr);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+
+    Cubemap* copy = Make<Cubemap>();
+    ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+    copy->Apply(true, false);
+    EXPECT_TRUE(kindsDevice.cubeUploads.empty());
+}
+
 TEST_F(TextureKindsTest, StoredFormsRoundTripAndRefuseSizesThatDisagreeWithTheirData)
 {
     Texture2DArray* source = Make<Texture2DArray>();
