@@ -14,6 +14,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/LayeredTexture.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/ScreenManager.h"
 
@@ -175,11 +176,11 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, GfxDevice& device, const
             return FailRTValidation("RenderTexture.Create failed: cubemap not supported.", texture);
         break;
     case kRTDimensionCubeArray:
-        if (!caps.hasCubeArrayTexture)
+        if (!DeviceSupportsCubeArrays())
             return FailRTValidation("RenderTexture.Create failed: CubeArray textures are not supported.", texture);
         break;
     case kRTDimension2DArray:
-        if (!caps.has2DArrayTexture)
+        if (!DeviceSupports2DArrays())
             return FailRTValidation("RenderTexture.Create failed: 2DArray textures are not supported.", texture);
         break;
     case kRTDimension3D:

@@ -50,8 +50,7 @@ protected:
         SetRealGfxDevice(&kindsDevice);
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.has3DTexture = true;
-        caps.has2DArrayTexture = true;
-        caps.hasCubeArrayTexture = true;
+        caps.shaderCaps |= 0x400 | 0x2000;   // 2D and cube arrays
         caps.maxTextureArraySlices = 60;
     }
     void TearDown() override
@@ -99,7 +98,7 @@ TEST_F(TextureKindsTest, CreationChecksRunInOrderAndLogTheirLimits)
     EXPECT_FALSE(cubes->Create(8, 8, 11, kTexFormatRGBA32, false));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TextureCubeArray has out of range cubemap count (got 0 max supported 10)",
                                                         "TextureCubeArray has out of range cubemap count (got 11 max supported 10)"}));
-    GetGraphicsCaps().has2DArrayTexture = false;
+    GetGraphicsCaps().shaderCaps &= ~0x400u;
     EXPECT_FALSE(Make<Texture2DArray>()->Create(8, 8, 2, kTexFormatRGBA32, false));
     EXPECT_TRUE(log.HasMessage("Texture2DArray is not supported on this platform/GPU"));
 }
