@@ -28,7 +28,6 @@ constexpr int kRTDepthGraphicsFormats[3] = {0, 90, 92};
 
 std::unordered_map<const RenderSurfaceBase*, RenderTexture*>* gRTSurfaceRegistry = nullptr;
 RenderTexture* gRTListHead = nullptr;
-uint64_t gRTCreatedCount = 0;
 RenderTargetCameraHooks gRTCameraHooks;
 
 bool IsRTPowerOfTwo(int value)
@@ -490,7 +489,6 @@ bool RenderTexture::Create(uint32_t createFlags)
     }
     m_GpuMemorySize = uint64_t(GetRuntimeMemorySize());
     device.GetFrameStats().renderTextureBytes += m_GpuMemorySize;
-    ++gRTCreatedCount;
     InsertIntoTextureMap(m_TexID);
     if (m_HasDepthTexture)
         InsertIntoTextureMap(m_SecondTextureID);
@@ -1024,11 +1022,6 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
     ClipRectToTexture(*this, x, y, width, height);
     RenderSurfaceBase* destination = m_Desc.antiAliasing > 1 ? m_ResolveSurface : m_ColorSurface;
     GrabIntoSurface(destination, m_DepthSurface, x, y, width, height);
-}
-
-uint64_t RenderTexture::GetCreatedCount()
-{
-    return gRTCreatedCount;
 }
 
 REDER_IMPLEMENT_CLASS(LowerResBlitTexture, "LowerResBlitTexture", "", 1480, kTypeConcrete)
