@@ -194,6 +194,28 @@ TEST_F(TextureKindsTest, ACubemapReadWithoutItsBytesRebuildsAndUploadsNothing)
     EXPECT_TRUE(kindsDevice.cubeUploads.empty());
 }
 
+TEST_F(TextureKindsTest, ScriptCreationTakesTheColourSpaceOfTheGraphicsFormatAndDropsFailures)
+{
+    constexpr uint32_t kRGBA8SRGB = 4;
+    constexpr uint32_t kRGBA8UNorm = 8;
+    Texture3D* volume = Texture3DScripting::Create(2, 2, 2, kRGBA8SRGB, false);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetColorSpace(), 1);
+    EXPECT_TRUE(volume->IsUploaded());
+    Cubemap* cube = CubemapScripting::Create(4, kRGBA8UNorm, 0, nullptr);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetColorSpace(), 0);
+    EXPECT_EQ(kindsDevice.cubeUploads.size(), 1u);
+
+    dynamic_array<Object*> before(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), before, false);
+    EXPECT_EQ(Texture2DArrayScripting::Create(4, 4, 0, kRGBA8UNorm, false), nullptr);
+    EXPECT_NE(CubemapArrayScripting::Create(3, 1, kRGBA8UNorm, false), nullptr);
+    dynamic_array<Object*> after(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), after, false);
+    EXPECT_EQ(after.size(), before.size() + 1);
+}
+
 TEST_F(TextureKindsTest, StoredFormsRoundTripAndRefuseSizesThatDisagreeWithTheirData)
 {
     Texture2DArray* source = Make<Texture2DArray>();
