@@ -91,8 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     caps.maxTextureSize = 16384;
     caps.npot = 2;
     caps.has3DTexture = true;
-    caps.has2DArrayTexture = true;
-    caps.hasCubeArrayTexture = true;
+    caps.shaderCaps |= 0x400 | 0x2000;   // 2D and cube arrays
     caps.maxTextureArraySlices = 2048;
     SetGfxDevice(s_Device);
     SetRealGfxDevice(s_Device);

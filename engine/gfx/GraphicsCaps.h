@@ -74,8 +74,6 @@ struct GraphicsCaps
     bool hasNativeDepthTexture = true;
     bool hasMipMapsOnRenderTextures = true;
     bool hasRenderTo3D = false;
-    bool has2DArrayTexture = false;
-    bool hasCubeArrayTexture = false;
     bool hasMultiSampleTexture2DArray = false;
     bool hasImplicitMSResolve = false;
     bool hasImplicitMSResolve2DArray = false;

@@ -399,9 +399,9 @@ void CreateBuiltinTextures()
     b.defaultTextures[2] = CreateGeneratedTexture2D("RederDefault2D", 16, 16, kTexFormatRGBA32, &SolidPixel<128, 128, 128, 128>, 1, false);
     if (caps.has3DTexture)
         b.defaultTextures[3] = CreateGreyLayered<Texture3D>("RederDefault3D", 1);
-    if (caps.has2DArrayTexture)
+    if (DeviceSupports2DArrays())
         b.defaultTextures[5] = CreateGreyLayered<Texture2DArray>("RederDefault2DArray", 1);
-    if (caps.hasCubeArrayTexture)
+    if (DeviceSupportsCubeArrays())
         b.defaultTextures[6] = CreateGreyLayered<CubemapArray>("RederDefaultCubeArray", 1);
     b.defaultTextures[4] = CreateSolidCubemap("RederDefaultCube", 0x80808080u);
 

@@ -1,5 +1,6 @@
 #include "engine/textures/Cubemap.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/string/CoreString.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -93,6 +94,18 @@ void Cubemap::RegenerateMipLevels()
         ErrorStringObject("Cubemap must have 6 faces", GetInstanceID());
         return;
     }
+    // A record read without its bytes holds nothing to rebuild.
+    if (pixels->GetData() == nullptr)
+        return;
+    // Faces are rebuilt as width x width with their whole chain: other shapes, or a stored chain
+    // shorter than the whole, would run past each face.
+    if (pixels->GetWidth() != pixels->GetHeight())
+    {
+        ErrorStringObject("Cubemap faces must be square", GetInstanceID());
+        return;
+    }
+    if (pixels->GetImageSize() < FullMipChainByteSize(pixels->GetWidth(), pixels->GetWidth(), pixels->GetFormat()))
+        return;
     UnsharePixelData();
     TexturePixelData* data = const_cast<TexturePixelData*>(GetPixelData());
     for (int face = 0; face < 6; ++face)
@@ -105,6 +118,18 @@ void Cubemap::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     TransferArray(transfer, m_SourceTextures, "m_SourceTextures", 12);
     transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        const TexturePixelData* pixels = GetPixelData();
+        if (pixels != nullptr && (pixels->GetImageCount() != 6 || pixels->GetWidth() != pixels->GetHeight()))
+        {
+            ErrorStringObject(FormatString("Cubemap '%s' has invalid stored data: %d images of %dx%d where six square faces are needed", GetName(),
+                                           pixels->GetImageCount(), pixels->GetWidth(), pixels->GetHeight())
+                                  .c_str(),
+                              GetInstanceID());
+            FailTransferRead(transfer);
+        }
+    }
 }
 
 namespace CubemapScripting

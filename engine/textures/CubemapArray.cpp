@@ -23,7 +23,7 @@ CubemapArray::~CubemapArray() = default;
 bool CubemapArray::Create(int width, int height, int cubemapCount, int32_t format, bool mipChain)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!CheckLayerRequest("TextureCubeArray", caps.hasCubeArrayTexture, width, height, format))
+    if (!CheckLayerRequest("TextureCubeArray", DeviceSupportsCubeArrays(), width, height, format))
         return false;
     // 64-bit: a huge count must not wrap past the slice limit.
     if (cubemapCount < 1 || int64_t(cubemapCount) * 6 > int64_t(caps.maxTextureArraySlices))
@@ -40,7 +40,7 @@ bool CubemapArray::Create(int width, int height, int cubemapCount, int32_t forma
 void CubemapArray::UploadToDevice()
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || !GetGraphicsCaps().hasCubeArrayTexture || m_Data == nullptr || m_ElementSize == 0)
+    if (device == nullptr || !DeviceSupportsCubeArrays() || m_Data == nullptr || m_ElementSize == 0)
         return;
     device->UploadTextureCubeArray(m_TexID, m_Data, int(m_ElementSize), m_Width, m_Depth, int(GetUploadGraphicsFormat(true)), m_MipCount, 0);
     FinishUpload();

@@ -11,8 +11,19 @@
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/textures/AsyncUploadManager.h"
 
 REDER_IMPLEMENT_CLASS(LayeredTexture, "LayeredTexture", "", 1481, kTypeAbstract)
+
+bool DeviceSupports2DArrays()
+{
+    return (GetGraphicsCaps().shaderCaps & 0x400) != 0;
+}
+
+bool DeviceSupportsCubeArrays()
+{
+    return (GetGraphicsCaps().shaderCaps & 0x2000) != 0;
+}
 
 uint64_t VolumeMipChainByteSize(int width, int height, int depth, int32_t format, int mipCount)
 {
@@ -49,8 +60,30 @@ void LayeredTexture::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     if ((mode == AwakeMode(0) || mode == AwakeMode(4)) && m_Data == nullptr)
         return;
-    if (!UploadFromStreamedData())
+    if (UploadFromStreamedData())
+        m_UploadFlags |= 1;
+    else
         UploadToDevice();
+}
+
+void LayeredTexture::AwakeAfterThreadedLoad()
+{
+    Super::AwakeAfterThreadedLoad();
+    if (!m_StreamData.path.empty() && m_Data == nullptr)
+        BeginStreamedDataRead(0, 1);
+}
+
+void LayeredTexture::FillUploadCommand(AsyncTextureLoadRequest& request) const
+{
+    request.path = m_StreamData.path;
+    request.offset = m_StreamData.offset;
+    request.size = m_StreamData.size;
+    request.width = request.deviceWidth = m_Width;
+    request.height = request.deviceHeight = m_Height;
+    request.format = m_Format;
+    request.imageCount = GetImageCount();
+    request.mipCount = m_MipCount;
+    request.mipsToSkip = 0;
 }
 
 void LayeredTexture::ResetToDefaults()
@@ -176,7 +209,8 @@ bool LayeredTexture::AllocateLayers(const char* kind, int width, int height, int
 
 void LayeredTexture::RebuildLayerMips(const char* compressedMessage)
 {
-    if (m_MipCount <= 1 || m_Data == nullptr || m_ElementSize == 0)
+    // The rebuild writes the whole chain: a stored shorter one has no room for it.
+    if (m_MipCount <= 1 || m_Data == nullptr || m_ElementSize == 0 || m_MipCount != MipLevelCount(m_Width, m_Height, 1))
         return;
     if (IsCompressedTextureFormat(m_Format))
     {

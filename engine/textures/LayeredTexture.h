@@ -27,6 +27,9 @@ public:
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void ReleaseDeviceData(bool) override { ReleaseDeviceTexture(); }
     void RestoreDeviceData() override;
+    // Starts the read of streamed image data on the loading thread.
+    void AwakeAfterThreadedLoad() override;
+    void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
 
     // Rebuilds the mip levels when asked, then uploads.
     void Apply(bool updateMipLevels);
@@ -71,6 +74,10 @@ protected:
     uint64_t m_ElementSize = 0;
     bool m_IsReadable = true;
 };
+
+// Array support lives in the device's shader capability bits (0x400 2D arrays, 0x2000 cube arrays).
+bool DeviceSupports2DArrays();
+bool DeviceSupportsCubeArrays();
 
 // Sum over the levels of a volume: max(1, w>>i) x max(1, h>>i) x max(1, d>>i) pixels, 64-bit.
 uint64_t VolumeMipChainByteSize(int width, int height, int depth, int32_t format, int mipCount);

@@ -14,6 +14,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/LayeredTexture.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/ScreenManager.h"
 
@@ -27,7 +28,6 @@ constexpr int kRTDepthGraphicsFormats[3] = {0, 90, 92};
 
 std::unordered_map<const RenderSurfaceBase*, RenderTexture*>* gRTSurfaceRegistry = nullptr;
 RenderTexture* gRTListHead = nullptr;
-uint64_t gRTCreatedCount = 0;
 RenderTargetCameraHooks gRTCameraHooks;
 
 bool IsRTPowerOfTwo(int value)
@@ -175,11 +175,11 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, GfxDevice& device, const
             return FailRTValidation("RenderTexture.Create failed: cubemap not supported.", texture);
         break;
     case kRTDimensionCubeArray:
-        if (!caps.hasCubeArrayTexture)
+        if (!DeviceSupportsCubeArrays())
             return FailRTValidation("RenderTexture.Create failed: CubeArray textures are not supported.", texture);
         break;
     case kRTDimension2DArray:
-        if (!caps.has2DArrayTexture)
+        if (!DeviceSupports2DArrays())
             return FailRTValidation("RenderTexture.Create failed: 2DArray textures are not supported.", texture);
         break;
     case kRTDimension3D:
@@ -489,7 +489,6 @@ bool RenderTexture::Create(uint32_t createFlags)
     }
     m_GpuMemorySize = uint64_t(GetRuntimeMemorySize());
     device.GetFrameStats().renderTextureBytes += m_GpuMemorySize;
-    ++gRTCreatedCount;
     InsertIntoTextureMap(m_TexID);
     if (m_HasDepthTexture)
         InsertIntoTextureMap(m_SecondTextureID);
@@ -1023,11 +1022,6 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
     ClipRectToTexture(*this, x, y, width, height);
     RenderSurfaceBase* destination = m_Desc.antiAliasing > 1 ? m_ResolveSurface : m_ColorSurface;
     GrabIntoSurface(destination, m_DepthSurface, x, y, width, height);
-}
-
-uint64_t RenderTexture::GetCreatedCount()
-{
-    return gRTCreatedCount;
 }
 
 REDER_IMPLEMENT_CLASS(LowerResBlitTexture, "LowerResBlitTexture", "", 1480, kTypeConcrete)

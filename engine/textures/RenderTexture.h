@@ -164,9 +164,6 @@ public:
     RenderBufferManagerDetail::TextureEntry* GetPoolEntry() const { return m_PoolEntry; }
     void SetPoolEntry(RenderBufferManagerDetail::TextureEntry* entry) { m_PoolEntry = entry; }
 
-    // Render textures created since start (64-bit, like the device's byte counter).
-    static uint64_t GetCreatedCount();
-
 private:
     void UpdateTexelSizeAndMipCount(bool mips);
     void DestroySurfaces();

@@ -514,6 +514,11 @@ void Texture2D::RegenerateMipLevels()
         ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
         return;
     }
+    // The rebuild writes the whole chain: a stored shorter one has no room for it. A record read
+    // without its bytes holds nothing to rebuild.
+    if (m_PixelData->GetData() == nullptr ||
+        m_PixelData->GetImageSize() < FullMipChainByteSize(m_PixelData->GetWidth(), m_PixelData->GetHeight(), m_PixelData->GetFormat()))
+        return;
     UnsharePixelData();
     for (int image = 0; image < m_PixelData->GetImageCount(); ++image)
         GenerateMipLevels(m_PixelData->GetData() + uint64_t(image) * m_PixelData->GetImageSize(), m_PixelData->GetWidth(), m_PixelData->GetHeight(), 1,

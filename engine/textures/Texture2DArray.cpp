@@ -23,7 +23,7 @@ Texture2DArray::~Texture2DArray() = default;
 bool Texture2DArray::Create(int width, int height, int depth, int32_t format, bool mipChain)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!CheckLayerRequest("Texture2DArray", caps.has2DArrayTexture, width, height, format))
+    if (!CheckLayerRequest("Texture2DArray", DeviceSupports2DArrays(), width, height, format))
         return false;
     if (depth < 1 || depth > caps.maxTextureArraySlices)
     {
@@ -46,7 +46,7 @@ void Texture2DArray::ApplySamplerSettings()
 void Texture2DArray::UploadToDevice()
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || !GetGraphicsCaps().has2DArrayTexture || m_Data == nullptr || m_ElementSize == 0)
+    if (device == nullptr || !DeviceSupports2DArrays() || m_Data == nullptr || m_ElementSize == 0)
         return;
     device->UploadTexture2DArray(m_TexID, m_Data, int(m_ElementSize), m_Width, m_Height, m_Depth, int(GetUploadGraphicsFormat(true)), m_MipCount, 0);
     FinishUpload();

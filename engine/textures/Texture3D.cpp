@@ -103,7 +103,8 @@ void Texture3D::UploadToDevice()
 
 void Texture3D::RebuildMipLevels()
 {
-    if (m_MipCount <= 1 || m_Data == nullptr)
+    // The rebuild writes the whole chain: a stored shorter one has no room for it.
+    if (m_MipCount <= 1 || m_Data == nullptr || m_MipCount != MipLevelCount(m_Width, m_Height, m_Depth))
         return;
     if (IsCompressedTextureFormat(m_Format))
     {

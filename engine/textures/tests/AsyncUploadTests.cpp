@@ -13,6 +13,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture2DArray.h"
 #include "engine/textures/tests/TextureFixture.h"
 
 namespace
@@ -329,6 +330,26 @@ TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
     EXPECT_TRUE(service.closed.empty());
     manager().CloseFile("mem:/tex/other.resS");
     EXPECT_EQ(service.closed, std::vector<std::string>{"mem:/tex/other.resS"});
+}
+
+TEST_F(AsyncUploadTest, StreamedArraysUploadTheirSlicesWhole)
+{
+    GetGraphicsCaps().shaderCaps |= 0x400;   // 2D arrays
+    GetGraphicsCaps().maxTextureArraySlices = 8;
+    WriteFile("mem:/tex/slices.resS", std::string(2 * 64, 's'));
+    Slice();
+    Texture2DArray* slices = NewObject<Texture2DArray>(kMemTexture);
+    ASSERT_TRUE(slices->Create(4, 4, 2, kTexFormatRGBA32, false));
+    StreamingInfo info;
+    info.size = 128;
+    info.path = "mem:/tex/slices.resS";
+    slices->SetStreamData(info);
+    ASSERT_TRUE(slices->BeginStreamedDataRead(0, 1));
+    device.ClearTrace();
+    EXPECT_TRUE(slices->UploadFromStreamedData());
+    const std::vector<std::string> uploads = device.TraceOf({"UploadTexture2DArray"});
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].find(", 64, 4, 4, 2, "), std::string::npos) << uploads[0];
 }
 
 TEST_F(AsyncUploadTest, StreamedTexturesUploadOnceFromTheirResourceFile)

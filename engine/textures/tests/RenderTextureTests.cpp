@@ -166,7 +166,7 @@ TEST_F(RenderTextureTest, MemorySizeCountsColourDepthAndAThirdMoreForMips)
 
 TEST_F(RenderTextureTest, MemorySizeOfLargeArraysDoesNotWrapAt32Bits)
 {
-    GetGraphicsCaps().has2DArrayTexture = true;
+    GetGraphicsCaps().shaderCaps |= 0x400;   // 2D arrays
     RenderTexture* texture = MakeRT(4096, 4096);
     texture->SetDimension(5);
     texture->SetVolumeDepth(128);

@@ -50,8 +50,7 @@ protected:
         SetRealGfxDevice(&kindsDevice);
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.has3DTexture = true;
-        caps.has2DArrayTexture = true;
-        caps.hasCubeArrayTexture = true;
+        caps.shaderCaps |= 0x400 | 0x2000;   // 2D and cube arrays
         caps.maxTextureArraySlices = 60;
     }
     void TearDown() override
@@ -99,7 +98,7 @@ TEST_F(TextureKindsTest, CreationChecksRunInOrderAndLogTheirLimits)
     EXPECT_FALSE(cubes->Create(8, 8, 11, kTexFormatRGBA32, false));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TextureCubeArray has out of range cubemap count (got 0 max supported 10)",
                                                         "TextureCubeArray has out of range cubemap count (got 11 max supported 10)"}));
-    GetGraphicsCaps().has2DArrayTexture = false;
+    GetGraphicsCaps().shaderCaps &= ~0x400u;
     EXPECT_FALSE(Make<Texture2DArray>()->Create(8, 8, 2, kTexFormatRGBA32, false));
     EXPECT_TRUE(log.HasMessage("Texture2DArray is not supported on this platform/GPU"));
 }
@@ -175,6 +174,46 @@ TEST_F(TextureKindsTest, ACubemapWhoseFacesDoNotAddUpUploadsNothing)
     empty->UploadImages();
     EXPECT_TRUE(log.HasMessage("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6"));
     EXPECT_TRUE(kindsDevice.cubeUploads.empty());
+}
+
+TEST_F(TextureKindsTest, ACubemapReadWithoutItsBytesRebuildsAndUploadsNothing)
+{
+    Cubemap* source = Make<Cubemap>();
+    ASSERT_TRUE(source->InitStorage(4, 4, kTexFormatRGBA32, kTexCreateMips, 6, -1));
+    StreamingInfo streamed;
+    streamed.path = "cube.resS";
+    streamed.size = uint32_t(source->GetPixelData()->GetTotalSize());
+    source->SetStreamData(streamed);
+    source->SetPixelData(nullptr);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+
+    Cubemap* copy = Make<Cubemap>();
+    ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+    copy->Apply(true, false);
+    EXPECT_TRUE(kindsDevice.cubeUploads.empty());
+}
+
+TEST_F(TextureKindsTest, ScriptCreationTakesTheColourSpaceOfTheGraphicsFormatAndDropsFailures)
+{
+    constexpr uint32_t kRGBA8SRGB = 4;
+    constexpr uint32_t kRGBA8UNorm = 8;
+    Texture3D* volume = Texture3DScripting::Create(2, 2, 2, kRGBA8SRGB, false);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetColorSpace(), 1);
+    EXPECT_TRUE(volume->IsUploaded());
+    Cubemap* cube = CubemapScripting::Create(4, kRGBA8UNorm, 0, nullptr);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetColorSpace(), 0);
+    EXPECT_EQ(kindsDevice.cubeUploads.size(), 1u);
+
+    dynamic_array<Object*> before(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), before, false);
+    EXPECT_EQ(Texture2DArrayScripting::Create(4, 4, 0, kRGBA8UNorm, false), nullptr);
+    EXPECT_NE(CubemapArrayScripting::Create(3, 1, kRGBA8UNorm, false), nullptr);
+    dynamic_array<Object*> after(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), after, false);
+    EXPECT_EQ(after.size(), before.size() + 1);
 }
 
 TEST_F(TextureKindsTest, StoredFormsRoundTripAndRefuseSizesThatDisagreeWithTheirData)

@@ -45,8 +45,8 @@ protected:
         SetGfxDevice(device);
         SetRealGfxDevice(device);
         CreateRenderSurfaceRegistry();
-        // OpenGL ES 3.0 has texture arrays of at least 256 layers.
-        GetGraphicsCaps().has2DArrayTexture = true;
+        // OpenGL ES 3.0 has texture arrays (shader capability 0x400) of at least 256 layers.
+        GetGraphicsCaps().shaderCaps |= 0x400;
         GetGraphicsCaps().maxTextureArraySlices = 256;
     }
     void TearDown() override
