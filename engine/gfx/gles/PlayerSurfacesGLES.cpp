@@ -92,8 +92,9 @@ RenderSurfaceBase* PlayerCreateSurfaceGLES(RenderSurfaceBase* surface, int color
 
 void PlayerGLESBindFramebuffer(int target, uint32_t framebuffer)
 {
+    // The host's framebuffers belong to the context that is current.
     if (GfxDeviceGLES* device = PlayerDeviceGLES())
-        device->GetApi().BindFramebuffer(target, GLObjectName{framebuffer, kAnyGLContext});
+        device->GetApi().BindFramebuffer(target, GLObjectName{framebuffer, device->GetApi().GetCurrentContext()});
 }
 
 void PlayerGLESTextureDeleted(uint32_t texture)
