@@ -5,6 +5,7 @@
 #include "engine/gfx/gles/GLIncludes.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
+#include "platform/ios/display/RenderPluginDelegate.h"
 
 namespace
 {
@@ -323,6 +324,8 @@ void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
         BindDisplayFramebuffer(1, resolveInto);
         PlayerScreenCaptureFromFramebuffer();
     }
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnFrameResolved();
     if (surface.scaledColorTexture != 0 && surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr)
     {
         PlayerResolveSurface(surface.resolvedColorSurface != nullptr ? surface.resolvedColorSurface : surface.engineColorSurface, surface.systemColorBuffer,
