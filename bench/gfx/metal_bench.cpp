@@ -4,10 +4,21 @@
 //   shared for each read.
 // - One command-buffer commit with one render pass ("ns" per commit), the stand-in's GPU running
 //   the pass's clear at commit.
+// - The GLES draw benchmark's scene on the Metal device: 10,000 triangle draws a frame into a
+//   256 x 256 target, cycling three program pairs and two blend states ("ns_per_draw"); the
+//   stand-in records the draws without rasterising them.
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <unordered_map>
+#include <vector>
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalApi.h"
 #include "engine/shaders/GfxDoubleCache.h"
@@ -104,4 +115,88 @@ void BM_MetalCommandBufferCommit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MetalCommandBufferCommit);
+
+constexpr int kMetalDrawsPerRun = 10000;
+
+GpuProgram* MakeMetalBenchProgram(int32_t type, int variant)
+{
+    const std::string source = "struct AppData { float2 pos [[attribute(0)]]; };\n"
+                               "struct VOut { float4 pos [[position]]; };\n"
+                               "vertex VOut vert" + std::to_string(variant) + "(AppData in [[stage_in]]) { VOut o; return o; }\n"
+                               "fragment half4 frag" + std::to_string(variant) + "(VOut in [[stage_in]]) { return half4(1); }\n";
+    const std::string entry = (type == 23 ? "vert" : "frag") + std::to_string(variant);
+    std::vector<uint8_t> blob(4);
+    const uint32_t sourceOffset = uint32_t(4 + entry.size() + 1);
+    std::memcpy(blob.data(), &sourceOffset, 4);
+    blob.insert(blob.end(), entry.begin(), entry.end());
+    blob.push_back(0);
+    blob.insert(blob.end(), source.begin(), source.end());
+    return CreateGpuProgramMetal(type, blob.data(), blob.size());
+}
+
+void BM_MetalDrawsStandIn(benchmark::State& state)
+{
+    ResetGraphicsCaps();
+    MetalDeviceProfile profile;
+    profile.screenWidth = 64;
+    profile.screenHeight = 64;
+    MetalStandInSetProfile(profile);
+    void* pool = objc_autoreleasePoolPush();
+    GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    RenderSurfaceBase* target = device->CreateRenderColorSurface(device->CreateTextureID(), 256, 256, 1, 1, 2, 0, 0);
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    std::unique_ptr<GpuProgram> programs[3][2];
+    for (int i = 0; i < 3; ++i)
+    {
+        programs[i][0].reset(MakeMetalBenchProgram(23, i));
+        programs[i][1].reset(MakeMetalBenchProgram(24, i));
+    }
+    GfxBlendState additive;
+    additive.targets[0].sourceBlend = 1;
+    additive.targets[0].destinationBlend = 1;
+    const DeviceBlendState* blends[2] = {device->CreateBlendState(GfxBlendState{}), device->CreateBlendState(additive)};
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBufferDesc desc;
+    desc.size = sizeof(corners);
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 8;
+    GfxBuffer* vertices = device->CreateBuffer(desc);
+    device->InitBuffer(vertices, corners, 0);
+    VertexChannelsInfo channels{};
+    channels.channels[0] = {0, 0, 0, 2};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(channels);
+    const int stride = 8;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    for (auto _ : state)
+    {
+        void* framePool = objc_autoreleasePoolPush();
+        device->BeginFrame();
+        device->SetRenderTargets(setup);
+        for (int i = 0; i < kMetalDrawsPerRun; ++i)
+        {
+            GpuProgram* bound[6] = {nullptr, programs[i % 3][0].get(), programs[i % 3][1].get()};
+            device->SetShadersThreadable(bound, nullptr, nullptr);
+            device->SetBlendState(blends[i & 1]);
+            device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+        }
+        device->SubmitAndWait();
+        device->EndFrame();
+        objc_autoreleasePoolPop(framePool);
+    }
+    state.counters["ns_per_draw"] =
+        benchmark::Counter(double(kMetalDrawsPerRun) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    device->DeleteBuffer(vertices);
+    setup.color[0] = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(setup);
+    device->DestroyRenderSurface(target);
+    REDER_DELETE(device, kMemGfxDevice);
+    objc_autoreleasePoolPop(pool);
+}
+BENCHMARK(BM_MetalDrawsStandIn)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -17,6 +17,7 @@ namespace
 {
 std::atomic<ComputeBufferID> s_ComputeBufferIDs{0};
 std::atomic<GpuProgramFactory> s_GpuProgramFactory{nullptr};
+std::atomic<GpuProgramBlobFactory> s_GpuProgramBlobFactory{nullptr};
 std::mutex s_DynamicVBOMutex;
 std::mutex s_DeviceEventCallbacksMutex;
 std::vector<GfxDeviceEventCallback> s_DeviceEventCallbacks;
@@ -537,6 +538,16 @@ void SetGpuProgramFactory(GpuProgramFactory factory)
 GpuProgramFactory GetGpuProgramFactory()
 {
     return s_GpuProgramFactory.load();
+}
+
+void SetGpuProgramBlobFactory(GpuProgramBlobFactory factory)
+{
+    s_GpuProgramBlobFactory = factory;
+}
+
+GpuProgramBlobFactory GetGpuProgramBlobFactory()
+{
+    return s_GpuProgramBlobFactory.load();
 }
 
 GpuProgram* MakeGpuProgram(int32_t type, const char* source)

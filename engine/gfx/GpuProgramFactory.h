@@ -2,6 +2,7 @@
 // the factory that makes the program class of a program type. Without one, every type is
 // unrecognised.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class GpuProgramParameters;
@@ -35,6 +36,10 @@ private:
 typedef GpuProgram* (*GpuProgramFactory)(int32_t type, const char* source);
 void SetGpuProgramFactory(GpuProgramFactory factory);
 GpuProgramFactory GetGpuProgramFactory();
+// Binary program data (Metal's blobs) goes to this factory with its size when one is installed.
+typedef GpuProgram* (*GpuProgramBlobFactory)(int32_t type, const uint8_t* data, size_t size);
+void SetGpuProgramBlobFactory(GpuProgramBlobFactory factory);
+GpuProgramBlobFactory GetGpuProgramBlobFactory();
 // The program of a type, or null after logging "GpuProgram creation error: shader program type is
 // unrecognised".
 GpuProgram* MakeGpuProgram(int32_t type, const char* source);

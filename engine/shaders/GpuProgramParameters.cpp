@@ -243,8 +243,11 @@ GpuProgram* CreateGpuProgram(int32_t type, const uint8_t* code, size_t codeSize,
         if (renderer != kGfxRendererMetal)
             return nullptr;
         GpuProgram* program = nullptr;
+        const GpuProgramBlobFactory blobFactory = GetGpuProgramBlobFactory();
         if (type == 23 && codeSize == 0)
             program = new GpuProgramDummyMetal();
+        else if (blobFactory != nullptr)
+            program = blobFactory(type, code, codeSize);
         else if (factory != nullptr)
             program = factory(type, source);
         if (program != nullptr)

@@ -175,8 +175,9 @@ bool ParseShaderPackDescription(std::string_view text, ShaderPackDescription& de
         if (words.empty() || words[0][0] == '#')
             continue;
         const char* error = nullptr;
-        if (words[0] == "glsl")
+        if (words[0] == "glsl" || words[0] == "metal")
         {
+            const bool metal = words[0] == "metal";
             ShaderPackVariant* variant = nullptr;
             if (!description.shaders.empty() && !description.shaders.back().subShaders.empty() &&
                 !description.shaders.back().subShaders.back().passes.empty() && !description.shaders.back().subShaders.back().passes.back().variants.empty())
@@ -195,10 +196,29 @@ bool ParseShaderPackDescription(std::string_view text, ShaderPackDescription& de
                 source += line;
                 source += '\n';
             }
-            if (!ended)
-                error = "the glsl text has no \"end\" line";
+            std::vector<uint32_t> channels;
+            for (size_t i = 3; metal && i < words.size() && error == nullptr; ++i)
+            {
+                if (words[i].size() > 2 || words[i].find_first_not_of("0123456789") != std::string::npos || std::stoul(words[i]) > 13)
+                    error = "a Metal vertex channel is a number from 0 to 13";
+                else
+                    channels.push_back(uint32_t(std::stoul(words[i])));
+            }
+            if (error != nullptr)
+                ;   // a bad channel
+            else if (!ended)
+                error = metal ? "the metal text has no \"end\" line" : "the glsl text has no \"end\" line";
             else if (variant == nullptr)
-                error = "expected \"variant\" before the glsl text";
+                error = metal ? "expected \"variant\" before the metal text" : "expected \"variant\" before the glsl text";
+            else if (metal && words.size() < 3)
+                error = "metal needs the vertex and fragment function names";
+            else if (metal)
+            {
+                variant->metalSource = source;
+                variant->metalVertexEntry = words[1];
+                variant->metalFragmentEntry = words[2];
+                variant->metalChannels = channels.empty() ? std::vector<uint32_t>{0} : channels;
+            }
             else
                 variant->source = source;
             if (error != nullptr)

@@ -17,6 +17,11 @@
 //   glsl                          the variant's GLSL ES 3.00 text follows, up to a line "end":
 //                                 one source with "#ifdef VERTEX" and "#ifdef FRAGMENT" blocks,
 //                                 stored as written (every line ends with a newline)
+//   metal VERTEX FRAGMENT [CHANNEL ...]
+//                                 the variant's Metal shading-language text follows, up to a line
+//                                 "end": one source holding the vertex and fragment functions of
+//                                 those names; vertex channel c is read from [[attribute(c)]]
+//                                 (channel 0, the position, when none is listed)
 #pragma once
 #include <cstdint>
 #include <string>
@@ -37,6 +42,10 @@ struct ShaderPackVariant
 {
     std::vector<std::string> keywords;
     std::string source;
+    // Empty when the variant has no Metal programs.
+    std::string metalSource;
+    std::string metalVertexEntry, metalFragmentEntry;
+    std::vector<uint32_t> metalChannels;
 };
 
 struct ShaderPackPass

@@ -41,26 +41,31 @@ void SetPackedState(SerializedShaderState& state, const std::string& name, float
         SetPackedFloat(state.offsetUnits, value);
 }
 
-dynamic_array<uint8_t> PackedProgramEntry(const ShaderPackVariant& variant, const std::string& code)
+dynamic_array<uint8_t> PackedProgramEntry(const ShaderPackVariant& variant, const std::string& code, int32_t type = kPackedShaderProgramType,
+                                          const std::vector<uint32_t>& metalChannels = {})
 {
     GpuProgramEntryDesc desc;
-    desc.programType = kPackedShaderProgramType;
+    desc.programType = type;
     desc.keywords = variant.keywords;
     desc.code = code;
+    // Metal programs number their vertex inputs from 13.
+    for (uint32_t channel : metalChannels)
+        desc.channels.emplace_back(channel, 13 + channel);
     return WriteGpuProgramEntry(desc);
 }
 
-SerializedSubProgram PackedSubProgram(const ShaderPackVariant& variant, uint32_t blobIndex)
+SerializedSubProgram PackedSubProgram(const ShaderPackVariant& variant, uint32_t blobIndex, int32_t type = kPackedShaderProgramType)
 {
     SerializedSubProgram subProgram;
     subProgram.m_BlobIndex = blobIndex;
-    subProgram.m_GpuProgramType = kPackedShaderProgramType;
+    subProgram.m_GpuProgramType = type;
     for (const std::string& keyword : variant.keywords)
         subProgram.m_KeywordSet.Enable(GetOrCreateShaderKeyword(keyword.c_str()));
     return subProgram;
 }
 
-void FillPackedPass(SerializedPass& pass, const ShaderPackPass& source, std::vector<dynamic_array<uint8_t>>& entries)
+void FillPackedPass(SerializedPass& pass, const ShaderPackPass& source, std::vector<dynamic_array<uint8_t>>& entries,
+                    std::vector<dynamic_array<uint8_t>>& metalEntries)
 {
     pass.m_Type = kSerializedPassNormal;
     pass.m_Name = source.name;
@@ -79,10 +84,17 @@ void FillPackedPass(SerializedPass& pass, const ShaderPackPass& source, std::vec
         entries.push_back(PackedProgramEntry(variant, variant.source));
         pass.m_Programs[2].m_SubPrograms.push_back(PackedSubProgram(variant, uint32_t(entries.size())));
         entries.push_back(PackedProgramEntry(variant, std::string()));
+        if (variant.metalSource.empty())
+            continue;
+        pass.m_Programs[1].m_SubPrograms.push_back(PackedSubProgram(variant, uint32_t(metalEntries.size()), 23));
+        metalEntries.push_back(PackedProgramEntry(variant, MakeMetalProgramBlob(variant.metalVertexEntry, variant.metalSource), 23, variant.metalChannels));
+        pass.m_Programs[2].m_SubPrograms.push_back(PackedSubProgram(variant, uint32_t(metalEntries.size()), 24));
+        metalEntries.push_back(PackedProgramEntry(variant, MakeMetalProgramBlob(variant.metalFragmentEntry, variant.metalSource), 24));
     }
 }
 
-void FillPackedShader(SerializedShader& parsed, const ShaderPackShader& source, std::vector<dynamic_array<uint8_t>>& entries)
+void FillPackedShader(SerializedShader& parsed, const ShaderPackShader& source, std::vector<dynamic_array<uint8_t>>& entries,
+                      std::vector<dynamic_array<uint8_t>>& metalEntries)
 {
     parsed.m_Name = source.name;
     parsed.m_FallbackName = source.fallback;
@@ -104,10 +116,21 @@ void FillPackedShader(SerializedShader& parsed, const ShaderPackShader& source, 
         for (const auto& [name, value] : subShader.tags)
             stored.m_Tags.tags[GetShaderTagID(name.c_str())] = GetShaderTagID(value.c_str());
         for (const ShaderPackPass& pass : subShader.passes)
-            FillPackedPass(stored.m_Passes.emplace_back(), pass, entries);
+            FillPackedPass(stored.m_Passes.emplace_back(), pass, entries, metalEntries);
     }
 }
 } // namespace
+
+std::string MakeMetalProgramBlob(const std::string& entryName, const std::string& source)
+{
+    const uint32_t headerSize = 36;
+    const uint32_t header[9] = {0xF00DCAFE, headerSize, 2, headerSize + uint32_t(entryName.size()) + 1, 0, 0, 0, 0, 0};
+    std::string blob(reinterpret_cast<const char*>(header), sizeof(header));
+    blob += entryName;
+    blob += '\0';
+    blob += source;
+    return blob;
+}
 
 std::vector<PackedShader> PackShaders(const ShaderPackDescription& description)
 {
@@ -118,9 +141,11 @@ std::vector<PackedShader> PackShaders(const ShaderPackDescription& description)
         result.shader = NewObject<Shader>();
         result.shader->SetName(source.name.c_str());
         result.localID = source.localID;
-        std::vector<dynamic_array<uint8_t>> entries;
-        FillPackedShader(*result.shader->GetParsedForm(), source, entries);
+        std::vector<dynamic_array<uint8_t>> entries, metalEntries;
+        FillPackedShader(*result.shader->GetParsedForm(), source, entries, metalEntries);
         result.data.AddPlatform(kPackedShaderPlatform, BuildProgramBlob(entries));
+        if (!metalEntries.empty())
+            result.data.AddPlatform(kPackedMetalShaderPlatform, BuildProgramBlob(metalEntries));
     }
     return packed;
 }

@@ -1,7 +1,9 @@
 // Turns a shader pack description into Shader objects with their parsed forms and program data,
 // and writes them as one serialized file. Each variant becomes a vertex program holding the
 // whole GLSL text and an empty fragment program, for shader compiler platform 9 (OpenGL ES 3,
-// program type 4); no compiler runs here, the OpenGL ES device compiles the text.
+// program type 4); a variant with Metal text also becomes a Metal vertex and fragment program
+// (types 23 and 24, platform 14), each a blob of the header, its function name and the source.
+// No compiler runs here: the devices compile the text.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,6 +16,11 @@ struct ShaderPackDescription;
 
 inline constexpr uint32_t kPackedShaderPlatform = 9;
 inline constexpr int32_t kPackedShaderProgramType = 4;
+inline constexpr uint32_t kPackedMetalShaderPlatform = 14;
+
+// A Metal program blob: the version-2 header (no tessellation settings), the function name and
+// its terminator, then the source to the end.
+std::string MakeMetalProgramBlob(const std::string& entryName, const std::string& source);
 
 struct PackedShader
 {

@@ -110,9 +110,15 @@ void BoundBuffersMetal::Flush(MetalCommandContext& context, bool useAccumulated,
 
 void BoundBuffersMetal::Invalidate()
 {
+    // A new encoder starts without bindings: nothing kept may stand for a binding it has.
     for (int stage = 0; stage < kStages; ++stage)
     {
         m_BufferRanges[stage] = DirtyRange();
         m_OffsetRanges[stage] = DirtyRange();
+        for (int index = 0; index < kSlots; ++index)
+        {
+            m_Buffers[stage][index].Reset();
+            m_Offsets[stage][index] = 0;
+        }
     }
 }

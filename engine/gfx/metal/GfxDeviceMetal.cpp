@@ -5,6 +5,8 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/BlitProgramMetal.h"
+#include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalFormats.h"
@@ -85,6 +87,8 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_Context.SetFrameTiming(m_FrameTiming);
     m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
+    m_TessellationScratch->SetHeapSize(64u << 20);
+    SetGpuProgramBlobFactory(&CreateGpuProgramMetal);
     m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, ConstantBufferStateMetal::SpecialKeys());
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
@@ -116,6 +120,8 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    if (GetGpuProgramBlobFactory() == &CreateGpuProgramMetal)
+        SetGpuProgramBlobFactory(nullptr);
     NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
     EndCurrentRenderPass(true);
     m_Context.SubmitCommandBuffer(0);
@@ -125,14 +131,15 @@ GfxDeviceMetal::~GfxDeviceMetal()
         if (state != nullptr)
             state->release();
     });
-    m_Constants.reset();
-    m_DrawScratch.reset();
-    m_TessellationScratch.reset();
-    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);
+    // Buffers hand their chunks to the retired list, freed below.
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     while (m_Buffers != nullptr)
         DeleteBuffer(m_Buffers);
+    m_Constants.reset();
+    m_DrawScratch.reset();
+    m_TessellationScratch.reset();
+    FreeRetiredScratchChunks(m_RetiredScratchChunks, m_FrameClock, true);
     m_Context.setup = GfxRenderTargetSetup{};
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);
@@ -145,6 +152,8 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterStateDirty = true;
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
+    m_CurrentPipeline = nullptr;
+    m_BoundBuffers.Invalidate();
     if (m_Constants)
         m_Constants->Invalidate();
 }
@@ -170,67 +179,6 @@ void GfxDeviceMetal::SetTextureParams(TextureID id, const GfxSamplerParams& para
 {
     const TextureRecordMetal* record = GetTextureRecordMetal(id);
     SetTextureSamplerParamsMetal(id, params, record != nullptr && record->texture != nullptr && record->texture->mipmapLevelCount() > 1);
-}
-
-// Buffers keep real memory, as on the null device, until the Metal buffers arrive.
-GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc)
-{
-    GfxBuffer* buffer = REDER_NEW(GfxBuffer, kMemGfxDevice)();
-    buffer->desc = desc;
-    if (desc.size != 0)
-    {
-        buffer->data = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, desc.size, 16));
-        std::memset(buffer->data, 0, desc.size);
-    }
-    return buffer;
-}
-
-void GfxDeviceMetal::InitBuffer(GfxBuffer* buffer, const void* data, int)
-{
-    if (buffer == nullptr)
-        return;
-    if (data != nullptr && buffer->data != nullptr)
-    {
-        std::memcpy(buffer->data, data, buffer->desc.size);
-        CountBufferUpload(*buffer, buffer->desc.size);
-    }
-    LinkBuffer(buffer);
-}
-
-void GfxDeviceMetal::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
-{
-    if (buffer == nullptr || data == nullptr || buffer->data == nullptr)
-        return;
-    std::memcpy(buffer->data, data, buffer->desc.size);
-    CountBufferUpload(*buffer, buffer->desc.size);
-}
-
-void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
-{
-    if (buffer == nullptr || buffer->data == nullptr)
-        return nullptr;
-    const size_t total = buffer->desc.size;
-    if (size == 0)
-        size = total - (offset < total ? offset : total);
-    if (offset > total || size > total - offset)
-        return nullptr;
-    return buffer->data + offset;
-}
-
-void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
-{
-    if (buffer != nullptr)
-        CountBufferUpload(*buffer, bytesWritten);
-}
-
-void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    UnlinkBuffer(buffer);
-    if (buffer->data != nullptr)
-        REDER_FREE(kMemGfxDevice, buffer->data);
-    REDER_DELETE(buffer, kMemGfxDevice);
 }
 
 int GfxDeviceMetal::RenderSurfaceStructSize(bool color)
@@ -480,4 +428,11 @@ void GfxDeviceMetal::OnPassEnded(void* device)
 {
     GfxDeviceMetal* self = static_cast<GfxDeviceMetal*>(device);
     CopyPendingNativeTexturesMetal(self->m_Bindings.PendingNativeCopies(), self->m_Context);
+}
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    // The Metal vertex program without code is no GpuProgramMetal.
+    if (GpuProgramMetal* metalProgram = dynamic_cast<GpuProgramMetal*>(program))
+        metalProgram->SetDebugName(name);
 }

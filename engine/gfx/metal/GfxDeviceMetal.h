@@ -8,15 +8,24 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/metal/BoundBuffersMetal.h"
 #include "engine/gfx/metal/ConstantBufferStateMetal.h"
 #include "engine/gfx/metal/MetalCommandContext.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
+#include "engine/gfx/metal/RenderPipelineMetal.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
 #include "engine/shaders/GfxDoubleCache.h"
+
+struct BlitProgramMetal;
+struct BufferMetal;
+struct ComputeProgramMetal;
+class GpuProgramMetal;
 
 class GfxDeviceMetal : public GfxThreadableDevice
 {
@@ -53,7 +62,22 @@ public:
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet&) override { EnsureRenderPassOpen(); }
     bool IsShaderActive(int) override { return false; }
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    // The range's last two words carry its instance count (0: one instance) and offset.
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
+    // Streams are bound at offset 0 with their buffers' strides; without indirect draws the
+    // arguments are read on the CPU, after the GPU work that writes them.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology,
+                             ComputeBufferID argsBuffer, int argsOffset) override;
+    void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
+    void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+    void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
     void DestroySubProgram(ShaderLabSubProgram*) override {}
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
@@ -61,6 +85,33 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    // Offsets and sizes count from the data, after a compute buffer's counter.
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, int destinationOffset) override;
+    // Only between buffers of the same size.
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    BufferMetal* GetComputeBuffer(ComputeBufferID id) const;
+    // Requests are AsyncReadbackDataMetal records whose request the caller fills.
+    GfxAsyncReadbackData* CreateAsyncReadbackData() override;
+    // A request still in flight is waited for: its completion writes into the record.
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
+
+    // Compute: the blob is the kernel's source followed by its thread-group size (three words).
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
+    void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID id) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override { return m_RandomWriteHighest != -1; }
+    int GetRandomWriteHighestIndex() const { return m_RandomWriteHighest; }
 
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardContents(RenderSurfaceBase** surface) override;
@@ -93,6 +144,15 @@ public:
     void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
                                 uint32_t uploadFlags) override;
     void DeleteTexture(TextureID id) override { DeleteTextureMetal(id); }
+    // Bits through a blit encoder where the formats allow, else drawn with the built-in blit; a
+    // region outside either texture, or a part of a PVRTC texture, copies nothing.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement,
+                            int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;
     void* GetNativeTexturePointer(TextureID id) override { return GetNativeTexturePointerMetal(id); }
     void* GetNativeGfxDevice() override;
 
@@ -104,7 +164,8 @@ public:
     bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
     bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
-    void BeforeDrawCall() override { EnsureRenderPassOpen(); }
+    // Opens the pass and binds the random-write targets to the fragment stage at index + 1.
+    void BeforeDrawCall() override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
     void BeginRenderPassImpl(const RenderPassSetup& setup) override;
     void NextSubPassImpl() override;
@@ -140,6 +201,33 @@ public:
         uint8_t zero[5];
     };
     MTLDepthStencilState* GetDepthStencilState(const DepthStencilKeyMetal& key);
+    // Builds the pipeline key of the bound programs and state; false (nothing sent) when no
+    // pipeline state can be made. Sends the pipeline, depth-stencil and raster state as needed.
+    bool PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw, metal::PipeKey& key);
+    void EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                          int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    // Inside an open pass: a quad of the clear colour at the clear depth writing the clear stencil
+    // value, under the device's own programs; the caller's programs and state come back after it.
+    void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    bool EnsureClearPrograms();
+    // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
+    // on the pre-pass compute encoder, then the patches.
+    void EncodeTessellatedDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                               int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    // The patch kernel's compute pipeline for a stage-input shape; compared as bytes.
+    struct StageInKeyMetal
+    {
+        MTLFunction* kernel;
+        GpuProgramMetal* program;
+        const VertexDeclaration* declaration;
+        int32_t indexSize;
+        uint16_t firstStageInIndex;
+        uint8_t strides[4];
+        uint8_t zero[2];
+    };
+    MTLComputePipelineState* GetStageInComputePipeline(const StageInKeyMetal& key);
+    // The formats of the pass shape with that index (zeros for an unknown index).
+    AttachmentDescMetal GetAttachmentDesc(int index) const;
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
     bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
 
@@ -161,11 +249,27 @@ public:
 
 private:
     static void OnPassEnded(void* device);
+    void ReleaseBufferStorage(BufferMetal& buffer);
+    // Checks the arguments against their buffer; without indirect draws reads them into words
+    // (vertex or index count, instance count, first vertex), after the GPU's pending write.
+    bool PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words);
+    void EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words);
+    // The program's pipeline on the compute encoder (opened on the pre-pass command buffer when none is open).
+    MTLComputeCommandEncoder* BindComputePipeline(ComputeProgramMetal& program);
+    void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, MTLTexture* destination,
+                          int destinationElement, int destinationMip, int destinationX, int destinationY, int elements, int mips, int width,
+                          int height, int blockSize, bool bitCopy);
+    // Before the CPU touches bytes a GPU copy may write: commits the pending work and waits for it.
+    void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();
+    // Into Metal's top-left convention when the active colour target is the back buffer or asks for it.
+    RectInt FlipRectToTarget(const RectInt& rect);
     void ApplyViewportAndScissor();
     GfxRenderTargetSetup BackBufferSetup() const;
     void UpdateAttachmentSetIndex();
     void ResetFrameScratch();
+    // Constant buffers to their stages, then every pending buffer binding of the draw stages.
+    void BindConstantsAndFlush();
     // Before every commit: later constant versions go to fresh chunks.
     void FinishConstantBufferWrites();
 
@@ -212,7 +316,30 @@ private:
     std::vector<std::unique_ptr<DeviceDepthState>> m_DepthStates;
     std::vector<std::unique_ptr<DeviceStencilState>> m_StencilStates;
     std::vector<std::unique_ptr<DeviceRasterState>> m_RasterStates;
+    std::unordered_map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
+    std::vector<AttachmentDescMetal> m_AttachmentDescs;
+    std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
+    BoundBuffersMetal m_BoundBuffers;
+    std::unique_ptr<BlitProgramMetal> m_CopyBlit;
+    std::unique_ptr<GpuProgramMetal> m_ClearVertexProgram;
+    std::unique_ptr<GpuProgramMetal> m_ClearFragmentProgram;
+    ComputeProgramMetal* m_ComputeProgram = nullptr;
+    MTLComputePipelineState* m_BoundComputePipeline = nullptr;
+    MTLComputeCommandEncoder* m_BoundComputeEncoder = nullptr;
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int m_RandomWriteHighest = -1;
+    std::map<std::string, MetalRef<MTLComputePipelineState>> m_StageInPipelines;
+    GpuProgramMetal* m_VertexProgram = nullptr;
+    GpuProgramMetal* m_FragmentProgram = nullptr;
+    MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    MTLRenderCommandEncoder* m_PipelineEncoder = nullptr;
 };
+
+// Engine topology (0 triangles, 1 strip, 2 quads, 3 lines, 4 line strip, 5 points) as Metal's
+// primitive type, and the primitives that count elements of it make.
+uint32_t MetalPrimitiveType(int32_t topology);
+uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count);
 
 // Null when the system has no Metal device (the capabilities are then left alone).
 GfxDevice* CreateGfxDeviceMetal();

@@ -1,6 +1,7 @@
 // Render targets and render passes: setups are stored, and the first draw, clear or shader-property
 // application opens a Metal render pass whose load and store actions come from the setup, the
 // surfaces and the device.
+#include <algorithm>
 #include <cstring>
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
@@ -242,8 +243,14 @@ void GfxDeviceMetal::UpdateAttachmentSetIndex()
     const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : nullptr;
     key[20] = first == nullptr ? 0 : (IsMemorylessWithoutSupport(*first) ? 1 : first->samples);
     key[21] = uint8_t(setup.colorCount);
-    auto inserted = m_AttachmentSets.emplace(std::move(key), int(m_AttachmentSets.size()));
+    auto inserted = m_AttachmentSets.emplace(key, int(m_AttachmentSets.size()));
     m_AttachmentSetIndex = inserted.first->second;
+    if (inserted.second)
+    {
+        AttachmentDescMetal desc;
+        std::memcpy(&desc, key.data(), sizeof(desc));
+        m_AttachmentDescs.push_back(desc);
+    }
 }
 
 void GfxDeviceMetal::ApplyViewportAndScissor()
@@ -258,15 +265,29 @@ void GfxDeviceMetal::ApplyViewportAndScissor()
                              uint64_t(scissor.width < 0 ? 0 : scissor.width), uint64_t(scissor.height < 0 ? 0 : scissor.height)});
 }
 
+RectInt GfxDeviceMetal::FlipRectToTarget(const RectInt& rect)
+{
+    // The engine's rectangles start at the bottom; Metal's back buffer and flagged surfaces at the top.
+    const RenderSurfaceBase* target = GetActiveRenderColorSurface(0);
+    if (target == nullptr || (!target->backBuffer && (target->flags & 0x8000) == 0))
+        return rect;
+    const int32_t below = int32_t(target->height) - rect.y;
+    const int32_t above = below - rect.height;
+    RectInt flipped = rect;
+    flipped.y = std::max(std::min(above, below), 0);
+    flipped.height = std::max(std::max(above, below) - flipped.y, 0);
+    return flipped;
+}
+
 void GfxDeviceMetal::SetViewport(const RectInt& rect)
 {
-    m_Viewport = rect;
+    m_Viewport = FlipRectToTarget(rect);
     ApplyViewportAndScissor();
 }
 
 void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
 {
-    m_Scissor = rect;
+    m_Scissor = FlipRectToTarget(rect);
     m_ScissorEnabled = true;
     ApplyViewportAndScissor();
 }
@@ -284,7 +305,7 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf* color, float d
         BeginRenderPassMetal(clearFlags, color != nullptr ? *color : ColorRGBAf(0, 0, 0, 0), depth, stencil);
         return;
     }
-    // A clear inside an open pass needs the clear program, which is not built yet: nothing is drawn.
+    DrawClearQuad(clearFlags, color != nullptr ? *color : ColorRGBAf(0, 0, 0, 0), depth, stencil);
 }
 
 void GfxDeviceMetal::DiscardContents(RenderSurfaceBase** surface)

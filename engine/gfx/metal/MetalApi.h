@@ -177,12 +177,36 @@ public:
     virtual MTLTexture* newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices) = 0;
 };
 
+class MTLHeap;
 class MTLBuffer : public MTLObject
 {
 public:
+    // Null for private storage.
     virtual void* contents() = 0;
     virtual uint64_t length() const = 0;
+    virtual MTLStorageMode storageMode() const = 0;
+    // The heap the buffer was taken from; null for a buffer of the device.
+    virtual MTLHeap* heap() const = 0;
+    // Heap buffers only: its memory may be given to later heap buffers.
+    virtual void makeAliasable() = 0;
+    virtual bool isAliasable() const = 0;
 };
+
+enum : uint64_t
+{
+    MTLResourceCPUCacheModeWriteCombined = 1,
+    MTLResourceStorageModePrivate = 32,
+};
+
+enum MTLPurgeableState : uint32_t
+{
+    MTLPurgeableStateKeepCurrent = 1,
+    MTLPurgeableStateNonVolatile = 2,
+    MTLPurgeableStateVolatile = 3,
+    MTLPurgeableStateEmpty = 4,
+};
+
+struct MTLSizeAndAlign { uint64_t size = 0, align = 0; };
 
 class MTLSamplerDescriptor
 {
@@ -217,14 +241,35 @@ enum MTLPatchType : uint32_t
     MTLPatchTypeQuad = 2,
 };
 
+// A stage input or vertex attribute of a function; attributeType is an MTLDataType number
+// (3 float .. 6 float4, 16 half .. 19 half4, 29 int .. 52 uchar4).
+struct MTLAttribute
+{
+    uint32_t attributeIndex = 0;
+    uint32_t attributeType = 0;
+    bool isPatchData = false;
+    bool isPatchControlPointData = false;
+};
+
 class MTLFunction : public MTLObject
 {
 public:
     virtual const std::string& name() const = 0;
     virtual MTLFunctionType functionType() const = 0;
     virtual MTLPatchType patchType() const = 0;
-    // The [[attribute(n)]] numbers of the members of the function's [[stage_in]] structure.
-    virtual const std::vector<uint32_t>& stageInputAttributes() const = 0;
+    // 0 when the function is no post-tessellation vertex function or names no count.
+    virtual int64_t patchControlPointCount() const = 0;
+    // The [[attribute(n)]] members of the function's [[stage_in]] structure; on a post-tessellation
+    // vertex function the members of its patch_control_point<...> are control-point data and the
+    // other ones patch data.
+    virtual const std::vector<MTLAttribute>& stageInputAttributes() const = 0;
+    // A vertex function's inputs (the same members).
+    virtual const std::vector<MTLAttribute>& vertexAttributes() const = 0;
+};
+
+struct MTLCompileOptions
+{
+    bool fastMathEnabled = true;
 };
 
 class MTLLibrary : public MTLObject
@@ -235,21 +280,79 @@ public:
     virtual MTLFunction* newFunctionWithName(const std::string& name) = 0;
 };
 
+enum MTLBlendOperation : uint32_t
+{
+    MTLBlendOperationAdd = 0,
+    MTLBlendOperationSubtract = 1,
+    MTLBlendOperationReverseSubtract = 2,
+    MTLBlendOperationMin = 3,
+    MTLBlendOperationMax = 4,
+};
+
+struct MTLRenderPipelineColorAttachmentDescriptor
+{
+    MTLPixelFormat pixelFormat = MTLPixelFormatInvalid;
+    bool blendingEnabled = false;
+    uint32_t rgbBlendOperation = MTLBlendOperationAdd, alphaBlendOperation = MTLBlendOperationAdd;
+    uint32_t sourceRGBBlendFactor = 1, sourceAlphaBlendFactor = 1;             // one
+    uint32_t destinationRGBBlendFactor = 0, destinationAlphaBlendFactor = 0;   // zero
+    uint32_t writeMask = 15;
+};
+
+enum MTLVertexStepFunction : uint32_t
+{
+    MTLVertexStepFunctionConstant = 0,
+    MTLVertexStepFunctionPerVertex = 1,
+    MTLVertexStepFunctionPerInstance = 2,
+    MTLVertexStepFunctionPerPatch = 3,
+    MTLVertexStepFunctionPerPatchControlPoint = 4,
+};
+
+// format 0 (invalid): the attribute is not set; stride 0: the layout is not set.
+struct MTLVertexAttributeDescriptor
+{
+    uint32_t format = 0;
+    uint64_t offset = 0;
+    uint64_t bufferIndex = 0;
+};
+struct MTLVertexBufferLayoutDescriptor
+{
+    uint64_t stride = 0;
+    uint32_t stepFunction = MTLVertexStepFunctionPerVertex;
+    uint64_t stepRate = 1;
+};
+struct MTLVertexDescriptor
+{
+    MTLVertexAttributeDescriptor attributes[31];
+    MTLVertexBufferLayoutDescriptor layouts[31];
+};
+
 // Names the functions without holding them.
 struct MTLRenderPipelineDescriptor
 {
     MTLFunction* vertexFunction = nullptr;
     MTLFunction* fragmentFunction = nullptr;
-    MTLPixelFormat colorPixelFormats[8] = {};
+    MTLRenderPipelineColorAttachmentDescriptor colorAttachments[8];
     MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     uint64_t sampleCount = 1;
+    bool alphaToCoverageEnabled = false;
+    MTLVertexDescriptor vertexDescriptor;
+    uint32_t tessellationPartitionMode = 0;
+    uint64_t maxTessellationFactor = 16;
+    bool tessellationFactorScaleEnabled = false;
+    uint32_t tessellationFactorFormat = 0;
+    uint32_t tessellationControlPointIndexType = 0;
+    uint32_t tessellationFactorStepFunction = 0;
+    uint32_t tessellationOutputWindingOrder = 0;
     std::string label;
 };
 
 class MTLRenderPipelineState : public MTLObject
 {
 public:
+    // What it was made from (the stand-in's record; the functions are held by the state).
+    MTLRenderPipelineDescriptor descriptor;
     // Formats and sample count the pipeline was built for; draws check them against the pass.
     MTLPixelFormat colorPixelFormats[8] = {};
     MTLPixelFormat depthPixelFormat = MTLPixelFormatInvalid;
@@ -292,6 +395,8 @@ class MTLHeap : public MTLObject
 public:
     virtual uint64_t size() const = 0;
     virtual uint64_t usedSize() const = 0;
+    // Answers the state before the call.
+    virtual MTLPurgeableState setPurgeableState(MTLPurgeableState state) = 0;
     // Retained (+1); null when the heap has no room left.
     virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
 };
@@ -363,6 +468,21 @@ public:
     virtual void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
     virtual void setFragmentSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
     virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
+    // indexType 0 16-bit, 1 32-bit.
+    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                                       uint64_t indexBufferOffset) = 0;
+    virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) = 0;
+    // Arguments read by the GPU: {vertex count, instance count, first vertex, base instance} and
+    // {index count, instance count, first index, base vertex, base instance}.
+    virtual void drawPrimitives(uint32_t primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
+    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+                                       MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
+    virtual void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) = 0;
+    virtual void setTessellationFactorScale(float scale) = 0;
+    virtual void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer* patchIndexBuffer,
+                             uint64_t patchIndexBufferOffset, uint64_t instanceCount, uint64_t baseInstance) = 0;
+    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                                       uint64_t indexBufferOffset, uint64_t instanceCount) = 0;
     virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
     virtual void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
     virtual void setVertexBufferOffset(uint64_t offset, uint64_t index) = 0;
@@ -381,9 +501,20 @@ public:
     virtual void setStencilStoreAction(MTLStoreAction action) = 0;
 };
 
+class MTLComputePipelineState : public MTLObject
+{
+public:
+    virtual uint64_t maxTotalThreadsPerThreadgroup() const = 0;
+};
+
 class MTLComputeCommandEncoder : public MTLCommandEncoder
 {
 public:
+    virtual void setComputePipelineState(MTLComputePipelineState* state) = 0;
+    virtual void setStageInRegion(const MTLRegion& region) = 0;
+    virtual void dispatchThreadgroups(MTLSize threadgroups, MTLSize threadsPerThreadgroup) = 0;
+    // The three group counts are read from the buffer when the GPU runs the dispatch.
+    virtual void dispatchThreadgroups(MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset, MTLSize threadsPerThreadgroup) = 0;
     virtual void setBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
     virtual void setBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
     virtual void setBufferOffset(uint64_t offset, uint64_t index) = 0;
@@ -400,6 +531,10 @@ public:
                                  MTLTexture* destination, uint64_t destinationSlice, uint64_t destinationLevel,
                                  MTLOrigin destinationOrigin) = 0;
     virtual void generateMipmapsForTexture(MTLTexture* texture) = 0;
+    virtual void copyFromBuffer(MTLBuffer* source, uint64_t sourceOffset, MTLBuffer* destination, uint64_t destinationOffset, uint64_t size) = 0;
+    // A region of one slice and level into a buffer, rows bytesPerRow and images bytesPerImage apart.
+    virtual void copyFromTexture(MTLTexture* source, uint64_t sourceSlice, uint64_t sourceLevel, MTLOrigin sourceOrigin, MTLSize sourceSize,
+                                 MTLBuffer* destination, uint64_t destinationOffset, uint64_t bytesPerRow, uint64_t bytesPerImage) = 0;
 };
 
 class MTLCommandBuffer;
@@ -440,12 +575,17 @@ public:
     virtual MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor& descriptor) = 0;
     virtual MTLSamplerState* newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor) = 0;
     virtual MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) = 0;
+    virtual MTLBuffer* newBufferWithBytes(const void* bytes, uint64_t length, uint64_t options) = 0;
     virtual MTLCommandQueue* newCommandQueue() = 0;
     virtual MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) = 0;
+    // Room a heap needs to hold a buffer of that length.
+    virtual MTLSizeAndAlign heapBufferSizeAndAlignWithLength(uint64_t length, uint64_t options) const = 0;
     virtual MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) = 0;
-    // Null with *error set (retained, +1) when the source or the description is refused.
-    virtual MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) = 0;
+    // Null with *error set (retained, +1) when the source or the description is refused; a library
+    // compiled with warnings comes with *error set too.
+    virtual MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options, NSError** error) = 0;
     virtual MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) = 0;
+    virtual MTLComputePipelineState* newComputePipelineStateWithFunction(MTLFunction* function, NSError** error) = 0;
     virtual uint64_t maxThreadsPerThreadgroup() const = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/HostMetal.h"
 
 namespace
@@ -22,7 +23,7 @@ void FreeScratchChunkMetal(ScratchChunkMetal* chunk)
 MetalScratchBuffer::MetalScratchBuffer(int32_t kind, uint32_t chunkSize, uint32_t freeListLimit, uint32_t minimumKept, const MetalFrameClock& clock,
                                        RetiredScratchChunks& retired)
     : m_Kind(kind), m_ChunkSize(chunkSize), m_FreeListLimit(freeListLimit), m_MinimumKept(minimumKept), m_WindowStart(ScratchSecondsNowMetal()),
-      m_TrimBound(int32_t(freeListLimit)), m_Clock(clock), m_Retired(retired)
+      m_TrimBound(int32_t(freeListLimit)), m_HeapSize(chunkSize), m_Clock(clock), m_Retired(retired)
 {
 }
 
@@ -54,15 +55,37 @@ void MetalScratchBuffer::MakeChunkBuffer(ScratchChunkMetal& chunk, uint32_t size
     if (chunk.buffer != nullptr)
         chunk.buffer->release();   // command buffers keep the buffers they use alive
     MTLDevice* device = HostMetalDevice();
-    chunk.buffer = device != nullptr && length <= UINT32_MAX ? device->newBufferWithLength(length, m_Kind == 6 ? 1 : 0) : nullptr;
+    chunk.buffer = nullptr;
     chunk.size = 0;
     chunk.contents = nullptr;
+    if (device == nullptr || length > UINT32_MAX)
+        return;
+    // Tessellation data never reaches the CPU: it lives in a volatile private heap when there is one.
+    if (m_Kind == 5 && GetGraphicsCaps().metal.hasHeaps)
+    {
+        if (!m_Heap)
+        {
+            MTLHeapDescriptor descriptor;
+            descriptor.size = device->heapBufferSizeAndAlignWithLength(m_HeapSize, MTLResourceStorageModePrivate).size;
+            descriptor.storageMode = MTLStorageModePrivate;
+            m_Heap = MetalRef<MTLHeap>::Adopt(device->newHeapWithDescriptor(descriptor));
+            if (m_Heap)
+            {
+                m_Heap->setPurgeableState(MTLPurgeableStateVolatile);
+                m_Heap->setLabel(FormatString("HeapScratchBuffer%d", m_Kind).c_str());
+            }
+        }
+        if (m_Heap)
+            chunk.buffer = m_Heap->newBufferWithLength(length, MTLResourceStorageModePrivate);
+    }
+    if (chunk.buffer == nullptr)
+        chunk.buffer = device->newBufferWithLength(length, m_Kind == 6 ? uint64_t(MTLResourceCPUCacheModeWriteCombined) : uint64_t(0));
     if (chunk.buffer == nullptr)
         return;
     ++m_NameCounter;
     chunk.buffer->setLabel(FormatString("ScratchBuffer%d_%i", m_Kind, m_NameCounter).c_str());
     chunk.size = uint32_t(chunk.buffer->length());
-    chunk.contents = static_cast<uint8_t*>(chunk.buffer->contents());
+    chunk.contents = chunk.buffer->storageMode() != MTLStorageModePrivate ? static_cast<uint8_t*>(chunk.buffer->contents()) : nullptr;
 }
 
 void MetalScratchBuffer::TakeNextChunk(uint32_t size)
@@ -179,6 +202,26 @@ void MetalScratchBuffer::Update()
         m_TrimBound = int32_t(m_FreeListLimit);
         m_TrimCounter = 0;
     }
+    if (!m_Aliasable.empty())
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (MetalRef<MTLBuffer>& buffer : m_Aliasable)
+            buffer->makeAliasable();
+        m_Aliasable.clear();
+    }
+}
+
+bool MetalScratchBuffer::TrackHeapBuffer(const ScratchAllocation& allocation)
+{
+    if (!GetGraphicsCaps().metal.hasHeaps || !allocation.buffer || allocation.buffer->heap() == nullptr)
+        return false;
+    for (const MetalRef<MTLBuffer>& buffer : m_Aliasable)
+    {
+        if (buffer.Get() == allocation.buffer.Get())
+            return true;
+    }
+    m_Aliasable.push_back(allocation.buffer);
+    return true;
 }
 
 void FreeRetiredScratchChunks(RetiredScratchChunks& retired, const MetalFrameClock& clock, bool force)

@@ -55,12 +55,20 @@ public:
     // The slice's CPU address (null when the slice has none or no buffer could be made; the
     // allocation is then left alone). alignment 0 means none.
     uint8_t* Allocate(uint32_t size, ScratchAllocation* allocation, uint32_t alignment);
-    // Once per frame: measures the last frame's chunks and every 60 frames gives back idle ones.
+    // Once per frame: measures the last frame's chunks, every 60 frames gives back idle ones and
+    // lets the heap reuse the tracked heap buffers.
     void Update();
+    // True when the allocation's buffer comes from the heap; it is then made aliasable at the next
+    // update.
+    bool TrackHeapBuffer(const ScratchAllocation& allocation);
+    // Size of the heap made at the first heap chunk (kind 5 only, on devices with heaps).
+    void SetHeapSize(uint32_t size) { m_HeapSize = size; }
 
+    uint32_t GetChunkSize() const { return m_ChunkSize; }
     size_t GetFreeListLength() const { return m_FreeList.size(); }
     uint32_t GetTarget() const { return m_Target; }
     const ScratchChunkMetal* GetCurrentChunk() const { return m_Current; }
+    MTLHeap* GetHeap() const { return m_Heap.Get(); }
 
 private:
     void TakeNextChunk(uint32_t size);
@@ -83,6 +91,9 @@ private:
     int32_t m_TrimCounter = 0;
     ScratchChunkMetal* m_Current = nullptr;
     std::deque<ScratchChunkMetal*> m_FreeList;
+    MetalRef<MTLHeap> m_Heap;
+    uint32_t m_HeapSize;
+    std::deque<MetalRef<MTLBuffer>> m_Aliasable;
     MetalFrameClock m_Clock;
     RetiredScratchChunks& m_Retired;
     std::mutex m_Mutex;

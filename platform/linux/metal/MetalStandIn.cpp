@@ -20,19 +20,40 @@ std::atomic<bool> s_Validation{true};
 std::atomic<bool> s_Recording{false};
 std::atomic<int> s_ValidationFailures{0};
 std::string s_LastValidationFailure;
+int s_LibraryCompiles = 0;
+std::string s_LastLibrarySource;
+bool s_LastLibraryFastMath = true;
 
 uint64_t MaxU64StandIn(uint64_t a, uint64_t b) { return a > b ? a : b; }
 
+// Private storage keeps bytes too (the GPU side writes them) but shows the CPU no contents.
 class StandInBuffer final : public MTLBuffer
 {
 public:
-    explicit StandInBuffer(uint64_t length) : m_Bytes(length, 0) {}
-    void* contents() override { return m_Bytes.data(); }
+    StandInBuffer(uint64_t length, uint64_t options, MTLHeap* heap = nullptr) : m_Bytes(length, 0), m_Options(options), m_Heap(heap) {}
+    void* contents() override { return storageMode() == MTLStorageModePrivate ? nullptr : m_Bytes.data(); }
     uint64_t length() const override { return m_Bytes.size(); }
+    MTLStorageMode storageMode() const override
+    {
+        return (m_Options & MTLResourceStorageModePrivate) != 0 ? MTLStorageModePrivate : MTLStorageModeShared;
+    }
+    MTLHeap* heap() const override { return m_Heap.Get(); }
+    void makeAliasable() override
+    {
+        if (m_Heap)
+            m_Aliasable = true;
+        else
+            MetalStandInReportValidationFailure("makeAliasable on a buffer that is not from a heap");
+    }
+    bool isAliasable() const override { return m_Aliasable; }
+    void* Bytes() { return m_Bytes.data(); }
 
 private:
     metalstandin::LiveToken m_Live;
     std::vector<uint8_t> m_Bytes;
+    uint64_t m_Options;
+    MetalRef<MTLHeap> m_Heap;
+    bool m_Aliasable = false;
 };
 
 class StandInSampler final : public MTLSamplerState
@@ -65,19 +86,27 @@ public:
     explicit StandInHeap(uint64_t size) : m_Size(size) {}
     uint64_t size() const override { return m_Size; }
     uint64_t usedSize() const override { return m_Used; }
-    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t) override
+    MTLPurgeableState setPurgeableState(MTLPurgeableState state) override
+    {
+        const MTLPurgeableState old = m_Purgeable;
+        if (state != MTLPurgeableStateKeepCurrent)
+            m_Purgeable = state;
+        return old;
+    }
+    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) override
     {
         const uint64_t aligned = (length + 255) / 256 * 256;
         if (length == 0 || aligned > m_Size - m_Used)
             return nullptr;
         m_Used += aligned;
-        return new StandInBuffer(length);
+        return new StandInBuffer(length, options, this);
     }
 
 private:
     metalstandin::LiveToken m_Live;
     uint64_t m_Size;
     uint64_t m_Used = 0;
+    MTLPurgeableState m_Purgeable = MTLPurgeableStateNonVolatile;
 };
 
 class StandInQueue final : public MTLCommandQueue
@@ -112,23 +141,38 @@ public:
     {
         return new StandInSampler(descriptor);
     }
-    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t) override { return new StandInBuffer(length); }
+    MTLBuffer* newBufferWithLength(uint64_t length, uint64_t options) override { return new StandInBuffer(length, options); }
+    MTLBuffer* newBufferWithBytes(const void* bytes, uint64_t length, uint64_t options) override
+    {
+        StandInBuffer* buffer = new StandInBuffer(length, options & ~uint64_t(MTLResourceStorageModePrivate));
+        if (length != 0)
+            std::memcpy(buffer->contents(), bytes, length);
+        return buffer;
+    }
     MTLCommandQueue* newCommandQueue() override { return new StandInQueue(); }
     MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor) override
     {
         return descriptor.size != 0 ? new StandInHeap(descriptor.size) : nullptr;
     }
+    MTLSizeAndAlign heapBufferSizeAndAlignWithLength(uint64_t length, uint64_t) const override
+    {
+        return {(length + 255) / 256 * 256, 256};
+    }
     MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor) override
     {
         return new StandInDepthStencil(descriptor);
     }
-    MTLLibrary* newLibraryWithSource(const std::string& source, NSError** error) override
+    MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options, NSError** error) override
     {
-        return metalstandin::NewStandInLibrary(source, error);
+        return metalstandin::NewStandInLibrary(source, options, error);
     }
     MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) override
     {
         return metalstandin::NewStandInPipeline(descriptor, error);
+    }
+    MTLComputePipelineState* newComputePipelineStateWithFunction(MTLFunction* function, NSError** error) override
+    {
+        return metalstandin::NewStandInComputePipeline(function, m_Profile.maxThreadsPerThreadgroup, error);
     }
     uint64_t maxThreadsPerThreadgroup() const override { return m_Profile.maxThreadsPerThreadgroup; }
     const MetalDeviceProfile& Profile() const { return m_Profile; }
@@ -382,12 +426,25 @@ MTLTexture* StandInTexture::newTextureView(MTLPixelFormat format, MTLTextureType
     return new StandInTexture(m_Storage, format, type, m_BaseLevel + levels.location, levels.length, m_BaseSlice + slices.location, slices.length);
 }
 
+void* StandInBufferBytes(MTLBuffer* buffer)
+{
+    return static_cast<StandInBuffer*>(buffer)->Bytes();
+}
+
 void LogEncoderCall(const std::string& call)
 {
     if (!s_Recording.load(std::memory_order_relaxed))
         return;
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     s_EncoderCalls.push_back(call);
+}
+
+void RecordLibraryCompile(const std::string& source, const MTLCompileOptions& options)
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    ++s_LibraryCompiles;
+    s_LastLibrarySource = source;
+    s_LastLibraryFastMath = options.fastMathEnabled;
 }
 
 void RecordPassDescriptor(const MTLRenderPassDescriptor& descriptor)
@@ -497,6 +554,27 @@ void MetalStandInClearRecords()
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     s_EncoderCalls.clear();
     s_PassDescriptors.clear();
+    s_LibraryCompiles = 0;
+    s_LastLibrarySource.clear();
+    s_LastLibraryFastMath = true;
+}
+
+int MetalStandInLibraryCompileCount()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LibraryCompiles;
+}
+
+std::string MetalStandInLastLibrarySource()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LastLibrarySource;
+}
+
+bool MetalStandInLastLibraryFastMath()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LastLibraryFastMath;
 }
 
 // Metal's own functions and descriptor classes.

@@ -67,3 +67,9 @@ void MetalStandInSetRecording(bool enabled);
 std::vector<std::string> MetalStandInEncoderCalls();
 std::vector<MTLRenderPassDescriptor> MetalStandInPassDescriptors();
 void MetalStandInClearRecords();
+
+// Libraries compiled since the records were cleared (always counted), and the last one's source
+// and fast-math switch.
+int MetalStandInLibraryCompileCount();
+std::string MetalStandInLastLibrarySource();
+bool MetalStandInLastLibraryFastMath();

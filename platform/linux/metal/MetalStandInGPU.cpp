@@ -1,5 +1,7 @@
 #include "platform/linux/metal/MetalStandInGPU.h"
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -211,8 +213,151 @@ void StoreAttachment(const MTLRenderPassAttachmentDescriptor& attachment)
     }
 }
 
-void ExecuteRenderPass(const MTLRenderPassDescriptor& pass)
+// One pixel of a colour format as four floats; false for formats the stand-in does not sample.
+bool DecodePixelStandIn(MTLPixelFormat format, const uint8_t* pixel, float* rgba)
 {
+    rgba[0] = rgba[1] = rgba[2] = 0.0f;
+    rgba[3] = 1.0f;
+    switch (format)
+    {
+    case MTLPixelFormatR8Unorm: case 11:
+        rgba[0] = float(pixel[0]) / 255.0f;
+        return true;
+    case MTLPixelFormatRGBA8Unorm: case MTLPixelFormatRGBA8Unorm_sRGB:
+        for (int i = 0; i < 4; ++i)
+            rgba[i] = float(pixel[i]) / 255.0f;
+        return true;
+    case MTLPixelFormatBGRA8Unorm: case MTLPixelFormatBGRA8Unorm_sRGB:
+        rgba[0] = float(pixel[2]) / 255.0f;
+        rgba[1] = float(pixel[1]) / 255.0f;
+        rgba[2] = float(pixel[0]) / 255.0f;
+        rgba[3] = float(pixel[3]) / 255.0f;
+        return true;
+    case MTLPixelFormatRGBA16Float:
+        for (int i = 0; i < 4; ++i)
+        {
+            uint16_t half;
+            std::memcpy(&half, pixel + i * 2, 2);
+            rgba[i] = HalfToFloat(half);
+        }
+        return true;
+    case MTLPixelFormatRGBA32Float:
+        std::memcpy(rgba, pixel, 16);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExecuteBlitDraw(const MTLRenderPassColorAttachmentDescriptor& target, const BlitDrawWork& blit)
+{
+    StandInTexture* destination = static_cast<StandInTexture*>(target.texture);
+    StandInTexture* source = static_cast<StandInTexture*>(blit.source.Get());
+    if (destination == nullptr || source == nullptr)
+        return;
+    uint8_t* to = destination->LevelBytes(target.level, target.slice);
+    const uint8_t* from = source->LevelBytes(0, 0);
+    const uint32_t sourceBytes = GetPixelFormatInfo(source->pixelFormat()).blockBytes;
+    float probe[4];
+    uint8_t pixel[16];
+    uint32_t pixelBytes = 0;
+    if (to == nullptr || from == nullptr || !DecodePixelStandIn(source->pixelFormat(), from, probe) ||
+        !EncodeClearColor(destination->pixelFormat(), MTLClearColor{}, pixel, pixelBytes))
+        return;
+    const uint64_t width = destination->LevelWidth(target.level), height = destination->LevelHeight(target.level);
+    const MTLViewport viewport = blit.hasViewport ? blit.viewport : MTLViewport{0, 0, double(width), double(height), 0, 1};
+    // The quad's clip-space bounds and the texture coordinates at them.
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 1; i < 4; ++i)
+    {
+        minX = blit.corners[i][0] < blit.corners[minX][0] ? i : minX;
+        maxX = blit.corners[i][0] > blit.corners[maxX][0] ? i : maxX;
+        minY = blit.corners[i][1] < blit.corners[minY][1] ? i : minY;
+        maxY = blit.corners[i][1] > blit.corners[maxY][1] ? i : maxY;
+    }
+    const float x0 = blit.corners[minX][0], x1 = blit.corners[maxX][0], y0 = blit.corners[minY][1], y1 = blit.corners[maxY][1];
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const float u0 = blit.corners[minX][2], u1 = blit.corners[maxX][2], v0 = blit.corners[minY][3], v1 = blit.corners[maxY][3];
+    const uint64_t sourceWidth = source->LevelWidth(0), sourceHeight = source->LevelHeight(0);
+    auto texel = [&](int64_t x, int64_t y, float* rgba) {
+        x = x < 0 ? 0 : (x >= int64_t(sourceWidth) ? int64_t(sourceWidth) - 1 : x);
+        y = y < 0 ? 0 : (y >= int64_t(sourceHeight) ? int64_t(sourceHeight) - 1 : y);
+        DecodePixelStandIn(source->pixelFormat(), from + uint64_t(y) * source->RowBytes(0) + uint64_t(x) * sourceBytes, rgba);
+    };
+    const int64_t left = int64_t(viewport.originX), top = int64_t(viewport.originY);
+    const int64_t right = int64_t(viewport.originX + viewport.width), bottom = int64_t(viewport.originY + viewport.height);
+    for (int64_t py = top < 0 ? 0 : top; py < bottom && py < int64_t(height); ++py)
+    {
+        const float clipY = 1.0f - 2.0f * (float(py - top) + 0.5f) / float(viewport.height);
+        if (clipY < y0 || clipY > y1)
+            continue;
+        const float v = v0 + (clipY - y0) / (y1 - y0) * (v1 - v0);
+        for (int64_t px = left < 0 ? 0 : left; px < right && px < int64_t(width); ++px)
+        {
+            const float clipX = 2.0f * (float(px - left) + 0.5f) / float(viewport.width) - 1.0f;
+            if (clipX < x0 || clipX > x1)
+                continue;
+            const float u = u0 + (clipX - x0) / (x1 - x0) * (u1 - u0);
+            const float sx = u * float(sourceWidth) - 0.5f, sy = v * float(sourceHeight) - 0.5f;
+            const float fx = std::floor(sx), fy = std::floor(sy);
+            const float ax = sx - fx, ay = sy - fy;
+            float a[4], b[4], c[4], d[4];
+            texel(int64_t(fx), int64_t(fy), a);
+            texel(int64_t(fx) + 1, int64_t(fy), b);
+            texel(int64_t(fx), int64_t(fy) + 1, c);
+            texel(int64_t(fx) + 1, int64_t(fy) + 1, d);
+            MTLClearColor color;
+            double* channels[4] = {&color.red, &color.green, &color.blue, &color.alpha};
+            for (int i = 0; i < 4; ++i)
+                *channels[i] = double((a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + d[i] * ax) * ay);
+            EncodeClearColor(destination->pixelFormat(), color, pixel, pixelBytes);
+            std::memcpy(to + uint64_t(py) * destination->RowBytes(target.level) + uint64_t(px) * pixelBytes, pixel, pixelBytes);
+        }
+    }
+}
+
+// Fills the viewport's pixels of one attachment's level and slice with a pixel value.
+void FillViewportStandIn(const MTLRenderPassAttachmentDescriptor& attachment, const MTLViewport* viewport, const uint8_t* pixel, uint32_t bytes)
+{
+    StandInTexture* texture = static_cast<StandInTexture*>(attachment.texture);
+    if (texture == nullptr || bytes == 0)
+        return;
+    uint8_t* to = texture->LevelBytes(attachment.level, attachment.slice);
+    if (to == nullptr || GetPixelFormatInfo(texture->pixelFormat()).blockBytes != bytes)
+        return;
+    const int64_t width = int64_t(texture->LevelWidth(attachment.level)), height = int64_t(texture->LevelHeight(attachment.level));
+    const int64_t left = viewport != nullptr ? int64_t(viewport->originX) : 0, top = viewport != nullptr ? int64_t(viewport->originY) : 0;
+    const int64_t right = viewport != nullptr ? int64_t(viewport->originX + viewport->width) : width;
+    const int64_t bottom = viewport != nullptr ? int64_t(viewport->originY + viewport->height) : height;
+    for (int64_t y = std::max<int64_t>(top, 0); y < std::min(bottom, height); ++y)
+    {
+        for (int64_t x = std::max<int64_t>(left, 0); x < std::min(right, width); ++x)
+            std::memcpy(to + uint64_t(y) * texture->RowBytes(attachment.level) + uint64_t(x) * bytes, pixel, bytes);
+    }
+}
+
+void ExecuteClearDraw(const MTLRenderPassDescriptor& pass, const ClearDrawWork& clear)
+{
+    const MTLViewport* viewport = clear.hasViewport ? &clear.viewport : nullptr;
+    uint8_t pixel[16];
+    uint32_t bytes = 0;
+    const MTLRenderPassColorAttachmentDescriptor& color = pass.colorAttachments[0];
+    if (clear.writeColor && color.texture != nullptr &&
+        EncodeClearColor(color.texture->pixelFormat(), MTLClearColor{clear.color[0], clear.color[1], clear.color[2], clear.color[3]}, pixel, bytes))
+        FillViewportStandIn(color, viewport, pixel, bytes);
+    if (clear.writeDepth)
+        FillViewportStandIn(pass.depthAttachment, viewport, reinterpret_cast<const uint8_t*>(&clear.depth), 4);
+    if (clear.writeStencil)
+    {
+        const uint8_t stencil = uint8_t(clear.stencil);
+        FillViewportStandIn(pass.stencilAttachment, viewport, &stencil, 1);
+    }
+}
+
+void ExecuteRenderPass(const RenderPassWork& work)
+{
+    const MTLRenderPassDescriptor& pass = work.descriptor;
     for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
     {
         uint8_t pixel[16];
@@ -225,7 +370,14 @@ void ExecuteRenderPass(const MTLRenderPassDescriptor& pass)
     LoadAttachment(pass.depthAttachment, reinterpret_cast<const uint8_t*>(&depth), 4);
     const uint8_t stencil = uint8_t(pass.stencilAttachment.clearStencil);
     LoadAttachment(pass.stencilAttachment, &stencil, 1);
-    // Draws are recorded only: nothing is rasterised between load and store.
+    // Of the draws only the built-in blit and clear are rasterised; the others are recorded.
+    for (const auto& draw : work.draws)
+    {
+        if (const BlitDrawWork* blit = std::get_if<BlitDrawWork>(&draw))
+            ExecuteBlitDraw(pass.colorAttachments[0], *blit);
+        else
+            ExecuteClearDraw(pass, std::get<ClearDrawWork>(draw));
+    }
     for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
         StoreAttachment(attachment);
     StoreAttachment(pass.depthAttachment);
@@ -350,8 +502,9 @@ class StandInRenderEncoder final : public MTLRenderCommandEncoder
 public:
     StandInRenderEncoder(StandInCommandBuffer* owner, const MTLRenderPassDescriptor& descriptor) : m_Owner(owner)
     {
-        owner->AddWork(RenderPassWork{descriptor});
-        m_Pass = &std::get<RenderPassWork>(owner->LastWork()).descriptor;
+        owner->AddWork(RenderPassWork{descriptor, {}});
+        m_Work = &std::get<RenderPassWork>(owner->LastWork());
+        m_Pass = &m_Work->descriptor;
     }
     void endEncoding() override
     {
@@ -363,6 +516,8 @@ public:
     }
     void setViewport(const MTLViewport& v) override
     {
+        m_Viewport = v;
+        m_HasViewport = true;
         LogEncoderCall("setViewport: " + NumberText(uint64_t(v.originX)) + " " + NumberText(uint64_t(v.originY)) + " " +
                        NumberText(uint64_t(v.width)) + " " + NumberText(uint64_t(v.height)));
     }
@@ -394,13 +549,28 @@ public:
         if (passSamples != 0 && passSamples != state->sampleCount)
             MetalStandInReportValidationFailure("pipeline sample count differs from the render pass");
     }
-    void setVertexBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
+    void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) override
     {
+        if (index < 31)
+        {
+            m_VertexBuffers[index].Reset(buffer);
+            m_VertexOffsets[index] = offset;
+        }
         LogEncoderCall("setVertexBuffer:offset:atIndex: " + NumberText(offset) + " " + NumberText(index));
     }
-    void setVertexBuffers(MTLBuffer* const*, const uint64_t*, NSRange range) override { LogRange("setVertexBuffers:offsets:withRange:", range); }
+    void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) override
+    {
+        for (uint64_t i = 0; i < range.length && range.location + i < 31; ++i)
+        {
+            m_VertexBuffers[range.location + i].Reset(buffers[i]);
+            m_VertexOffsets[range.location + i] = offsets[i];
+        }
+        LogRange("setVertexBuffers:offsets:withRange:", range);
+    }
     void setVertexBufferOffset(uint64_t offset, uint64_t index) override
     {
+        if (index < 31)
+            m_VertexOffsets[index] = offset;
         LogEncoderCall("setVertexBufferOffset:atIndex: " + NumberText(offset) + " " + NumberText(index));
     }
     void setFragmentBuffer(MTLBuffer*, uint64_t offset, uint64_t index) override
@@ -417,7 +587,11 @@ public:
         LogEncoderCall("setDepthStencilState:");
         m_DepthStencil.Reset(state);
     }
-    void setStencilReferenceValue(uint32_t value) override { LogEncoderCall("setStencilReferenceValue: " + NumberText(value)); }
+    void setStencilReferenceValue(uint32_t value) override
+    {
+        m_StencilReference = value;
+        LogEncoderCall("setStencilReferenceValue: " + NumberText(value));
+    }
     void setCullMode(uint32_t mode) override { LogEncoderCall("setCullMode: " + NumberText(mode)); }
     void setFrontFacingWinding(uint32_t winding) override { LogEncoderCall("setFrontFacingWinding: " + NumberText(winding)); }
     void setDepthBias(float depthBias, float slopeScale, float clamp) override
@@ -430,7 +604,12 @@ public:
     void setTriangleFillMode(uint32_t mode) override { LogEncoderCall("setTriangleFillMode: " + NumberText(mode)); }
     void setVertexTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setVertexTexture:atIndex: " + NumberText(index)); }
     void setVertexTextures(MTLTexture* const*, NSRange range) override { LogRange("setVertexTextures:withRange:", range); }
-    void setFragmentTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setFragmentTexture:atIndex: " + NumberText(index)); }
+    void setFragmentTexture(MTLTexture* texture, uint64_t index) override
+    {
+        if (index == 0)
+            m_FragmentTexture0.Reset(texture);
+        LogEncoderCall("setFragmentTexture:atIndex: " + NumberText(index));
+    }
     void setFragmentTextures(MTLTexture* const*, NSRange range) override { LogRange("setFragmentTextures:withRange:", range); }
     void setVertexSamplerState(MTLSamplerState*, uint64_t index) override
     {
@@ -444,10 +623,68 @@ public:
     void setFragmentSamplerStates(MTLSamplerState* const*, NSRange range) override { LogRange("setFragmentSamplerStates:withRange:", range); }
     void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) override
     {
+        drawPrimitives(primitiveType, vertexStart, vertexCount, 1);
+    }
+    void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) override
+    {
         if (!m_Pipeline)
             return MetalStandInReportValidationFailure("draw without a render pipeline state");
-        LogEncoderCall("drawPrimitives:vertexStart:vertexCount: " + NumberText(primitiveType) + " " + NumberText(vertexStart) + " " +
-                       NumberText(vertexCount));
+        LogEncoderCall("drawPrimitives:vertexStart:vertexCount:instanceCount: " + NumberText(primitiveType) + " " + NumberText(vertexStart) +
+                       " " + NumberText(vertexCount) + " " + NumberText(instanceCount));
+        RecordBuiltinDraw();
+    }
+    void drawPrimitives(uint32_t primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
+    {
+        if (!m_Pipeline || indirectBuffer == nullptr || indirectBufferOffset + 16 > indirectBuffer->length())
+            return MetalStandInReportValidationFailure("indirect draw without a pipeline state or its arguments");
+        LogEncoderCall("drawPrimitives:indirectBuffer:indirectBufferOffset: " + NumberText(primitiveType) + " " + NumberText(indirectBufferOffset));
+    }
+    void drawIndexedPrimitives(uint32_t primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+                               MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
+    {
+        if (!m_Pipeline || indexBuffer == nullptr || indirectBuffer == nullptr || indirectBufferOffset + 20 > indirectBuffer->length())
+            return MetalStandInReportValidationFailure("indirect draw without a pipeline state or its arguments");
+        LogEncoderCall("drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset: " +
+                       NumberText(primitiveType) + " " + NumberText(indexType) + " " + NumberText(indexBufferOffset) + " " +
+                       NumberText(indirectBufferOffset));
+    }
+    void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) override
+    {
+        if (buffer == nullptr || offset > buffer->length())
+            return MetalStandInReportValidationFailure("tessellation factor buffer offset outside the buffer");
+        LogEncoderCall("setTessellationFactorBuffer:offset:instanceStride: " + NumberText(offset) + " " + NumberText(instanceStride));
+    }
+    void setTessellationFactorScale(float scale) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "setTessellationFactorScale: %g", double(scale));
+        LogEncoderCall(text);
+    }
+    void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer*, uint64_t, uint64_t instanceCount,
+                     uint64_t baseInstance) override
+    {
+        if (!m_Pipeline)
+            return MetalStandInReportValidationFailure("draw without a render pipeline state");
+        LogEncoderCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: " +
+                       NumberText(controlPoints) + " " + NumberText(patchStart) + " " + NumberText(patchCount) + " " + NumberText(instanceCount) +
+                       " " + NumberText(baseInstance));
+    }
+    void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                               uint64_t indexBufferOffset) override
+    {
+        drawIndexedPrimitives(primitiveType, indexCount, indexType, indexBuffer, indexBufferOffset, 1);
+    }
+    void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+                               uint64_t indexBufferOffset, uint64_t instanceCount) override
+    {
+        if (!m_Pipeline)
+            return MetalStandInReportValidationFailure("draw without a render pipeline state");
+        if (indexBuffer == nullptr || indexBufferOffset + indexCount * (indexType == 0 ? 2 : 4) > indexBuffer->length())
+            return MetalStandInReportValidationFailure("index buffer too small for the draw");
+        LogEncoderCall("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount: " + NumberText(primitiveType) +
+                       " " + NumberText(indexCount) + " " + NumberText(indexType) + " " + NumberText(indexBufferOffset) + " " +
+                       NumberText(instanceCount));
+        RecordBuiltinDraw();
     }
     void setColorStoreAction(MTLStoreAction action, uint64_t index) override
     {
@@ -471,10 +708,58 @@ private:
     {
         LogEncoderCall(std::string(selector) + " " + NumberText(range.location) + " " + NumberText(range.length));
     }
+    // The built-in programs run when the pass executes; their vertices are read now, as the GPU would.
+    void RecordBuiltinDraw()
+    {
+        const MTLRenderPipelineDescriptor& pipeline = m_Pipeline->descriptor;
+        if (pipeline.vertexFunction == nullptr)
+            return;
+        if (pipeline.vertexFunction->name() == "mtlClearVertexShader")
+            return RecordClearDraw(pipeline);
+        if (pipeline.fragmentFunction == nullptr || pipeline.vertexFunction->name() != "vprog" || pipeline.fragmentFunction->name() != "fshader")
+            return;
+        MTLBuffer* quad = m_VertexBuffers[0].Get();
+        if (quad == nullptr || quad->contents() == nullptr || m_VertexOffsets[0] + 64 > quad->length())
+            return MetalStandInReportValidationFailure("blit draw without its quad at vertex buffer 0");
+        BlitDrawWork blit{MetalRef<MTLTexture>(m_FragmentTexture0.Get()), {}, m_Viewport, m_HasViewport};
+        std::memcpy(blit.corners, static_cast<const uint8_t*>(quad->contents()) + m_VertexOffsets[0], 64);
+        m_Work->draws.push_back(blit);
+    }
+    void RecordClearDraw(const MTLRenderPipelineDescriptor& pipeline)
+    {
+        const MTLVertexAttributeDescriptor& position = pipeline.vertexDescriptor.attributes[0];
+        const MTLVertexAttributeDescriptor& color = pipeline.vertexDescriptor.attributes[3];
+        const uint64_t index = position.bufferIndex;
+        MTLBuffer* vertices = index < 31 ? m_VertexBuffers[index].Get() : nullptr;
+        if (vertices == nullptr || position.format != 31 || color.format != 31 || color.bufferIndex != index ||
+            m_VertexOffsets[index] + std::max(position.offset, color.offset) + 16 > vertices->length())
+            return MetalStandInReportValidationFailure("clear draw without float4 position and colour in one vertex buffer");
+        const uint8_t* first = static_cast<const uint8_t*>(StandInBufferBytes(vertices)) + m_VertexOffsets[index];
+        float xyzw[4];
+        ClearDrawWork clear{};
+        std::memcpy(xyzw, first + position.offset, 16);
+        std::memcpy(clear.color, first + color.offset, 16);
+        clear.depth = xyzw[3] != 0.0f ? xyzw[2] / xyzw[3] : xyzw[2];
+        clear.viewport = m_Viewport;
+        clear.hasViewport = m_HasViewport;
+        clear.writeColor = pipeline.colorAttachments[0].writeMask != 0;
+        const MTLDepthStencilDescriptor* state = m_DepthStencil ? &m_DepthStencil->descriptor() : nullptr;
+        clear.writeDepth = state != nullptr && state->depthWriteEnabled;
+        clear.writeStencil = state != nullptr && state->hasFrontFaceStencil && state->frontFaceStencil.depthStencilPassOperation == 2;
+        clear.stencil = m_StencilReference;
+        m_Work->draws.push_back(clear);
+    }
 
     LiveToken m_Live;
     StandInCommandBuffer* m_Owner;
+    RenderPassWork* m_Work;
     MTLRenderPassDescriptor* m_Pass;
+    MetalRef<MTLBuffer> m_VertexBuffers[31];
+    uint64_t m_VertexOffsets[31] = {};
+    MetalRef<MTLTexture> m_FragmentTexture0;
+    MTLViewport m_Viewport{};
+    bool m_HasViewport = false;
+    uint32_t m_StencilReference = 0;
     MetalRef<MTLRenderPipelineState> m_Pipeline;
     MetalRef<MTLDepthStencilState> m_DepthStencil;
     bool m_Ended = false;
@@ -512,6 +797,30 @@ public:
         if (texture != nullptr)
             m_Owner->AddWork(MipmapWork{texture});
     }
+    void copyFromBuffer(MTLBuffer* source, uint64_t sourceOffset, MTLBuffer* destination, uint64_t destinationOffset, uint64_t size) override
+    {
+        LogEncoderCall("copyFromBuffer:sourceOffset:toBuffer:destinationOffset:size: " + NumberText(sourceOffset) + " " +
+                       NumberText(destinationOffset) + " " + NumberText(size));
+        if (source == nullptr || destination == nullptr || sourceOffset > source->length() || size > source->length() - sourceOffset ||
+            destinationOffset > destination->length() || size > destination->length() - destinationOffset)
+            return MetalStandInReportValidationFailure("copyFromBuffer: range outside a buffer");
+        m_Owner->AddWork(BufferCopyWork{source, sourceOffset, destination, destinationOffset, size});
+    }
+    void copyFromTexture(MTLTexture* source, uint64_t sourceSlice, uint64_t sourceLevel, MTLOrigin sourceOrigin, MTLSize sourceSize,
+                         MTLBuffer* destination, uint64_t destinationOffset, uint64_t bytesPerRow, uint64_t bytesPerImage) override
+    {
+        LogEncoderCall("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toBuffer: " + NumberText(sourceSlice) + " " +
+                       NumberText(sourceLevel) + " " + NumberText(sourceOrigin.z) + " " + NumberText(sourceSize.depth) + " " +
+                       NumberText(destinationOffset));
+        const PixelFormatInfo info = source != nullptr ? GetPixelFormatInfo(source->pixelFormat()) : PixelFormatInfo{};
+        if (source == nullptr || destination == nullptr || info.blockWidth != 1 || info.blockHeight != 1 ||
+            !CheckCopyRegion(static_cast<StandInTexture*>(source), sourceSlice, sourceLevel, sourceOrigin, sourceSize) ||
+            bytesPerRow < sourceSize.width * info.blockBytes || bytesPerImage < bytesPerRow * sourceSize.height ||
+            destinationOffset > destination->length() || bytesPerImage * sourceSize.depth > destination->length() - destinationOffset)
+            return MetalStandInReportValidationFailure("copyFromTexture:toBuffer: region or buffer outside what Metal copies");
+        m_Owner->AddWork(TextureToBufferWork{source, sourceSlice, sourceLevel, sourceOrigin, sourceSize, destination, destinationOffset,
+                                             bytesPerRow, bytesPerImage});
+    }
 
 private:
     LiveToken m_Live;
@@ -523,6 +832,30 @@ class StandInComputeEncoder final : public MTLComputeCommandEncoder
 {
 public:
     explicit StandInComputeEncoder(StandInCommandBuffer* owner) : m_Owner(owner) {}
+    void setComputePipelineState(MTLComputePipelineState* state) override
+    {
+        m_Pipeline.Reset(state);
+        LogEncoderCall("setComputePipelineState:");
+    }
+    void setStageInRegion(const MTLRegion& region) override
+    {
+        LogEncoderCall("setStageInRegion: " + NumberText(region.origin.y) + " " + NumberText(region.size.width) + " " + NumberText(region.size.height));
+    }
+    void dispatchThreadgroups(MTLSize groups, MTLSize threads) override
+    {
+        if (!m_Pipeline)
+            return MetalStandInReportValidationFailure("dispatch without a compute pipeline state");
+        if (threads.width * threads.height * threads.depth > m_Pipeline->maxTotalThreadsPerThreadgroup())
+            return MetalStandInReportValidationFailure("dispatch with more threads in a threadgroup than the pipeline takes");
+        LogEncoderCall("dispatchThreadgroups:threadsPerThreadgroup: " + NumberText(groups.width) + " " + NumberText(groups.height) + " " +
+                       NumberText(groups.depth));
+    }
+    void dispatchThreadgroups(MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset, MTLSize) override
+    {
+        if (!m_Pipeline || indirectBuffer == nullptr || indirectBufferOffset + 12 > indirectBuffer->length())
+            return MetalStandInReportValidationFailure("indirect dispatch without a pipeline state or its arguments");
+        LogEncoderCall("dispatchThreadgroupsWithIndirectBuffer:indirectBufferOffset:threadsPerThreadgroup: " + NumberText(indirectBufferOffset));
+    }
     void endEncoding() override
     {
         if (m_Ended)
@@ -555,6 +888,7 @@ public:
     }
 
 private:
+    MetalRef<MTLComputePipelineState> m_Pipeline;
     LiveToken m_Live;
     StandInCommandBuffer* m_Owner;
     bool m_Ended = false;
@@ -586,14 +920,37 @@ void ResolveSamples(StandInTexture& source, uint64_t sourceLevel, uint64_t sourc
     }
 }
 
+void ExecuteTextureToBuffer(TextureToBufferWork& read)
+{
+    StandInTexture* texture = static_cast<StandInTexture*>(read.source.Get());
+    const uint8_t* from = texture->LevelBytes(read.level, read.slice);
+    uint8_t* to = static_cast<uint8_t*>(StandInBufferBytes(read.destination.Get())) + read.offset;
+    if (from == nullptr)
+        return;
+    const uint32_t pixelBytes = GetPixelFormatInfo(texture->pixelFormat()).blockBytes;
+    for (uint64_t z = 0; z < read.size.depth; ++z)
+    {
+        for (uint64_t row = 0; row < read.size.height; ++row)
+            std::memcpy(to + z * read.bytesPerImage + row * read.bytesPerRow,
+                        from + (read.origin.z + z) * texture->ImageBytes(read.level) + (read.origin.y + row) * texture->RowBytes(read.level) +
+                            read.origin.x * pixelBytes,
+                        read.size.width * pixelBytes);
+    }
+}
+
 void ExecuteWork(EncodedWork& work)
 {
     if (RenderPassWork* pass = std::get_if<RenderPassWork>(&work))
-        ExecuteRenderPass(pass->descriptor);
+        ExecuteRenderPass(*pass);
     else if (CopyWork* copy = std::get_if<CopyWork>(&work))
         ExecuteCopy(*copy);
     else if (MipmapWork* mipmaps = std::get_if<MipmapWork>(&work))
         ExecuteMipmaps(*mipmaps);
+    else if (TextureToBufferWork* read = std::get_if<TextureToBufferWork>(&work))
+        ExecuteTextureToBuffer(*read);
+    else if (BufferCopyWork* bytes = std::get_if<BufferCopyWork>(&work))
+        std::memmove(static_cast<uint8_t*>(StandInBufferBytes(bytes->destination.Get())) + bytes->destinationOffset,
+                     static_cast<const uint8_t*>(StandInBufferBytes(bytes->source.Get())) + bytes->sourceOffset, bytes->size);
 }
 
 StandInCommandBuffer::StandInCommandBuffer() = default;

@@ -92,9 +92,33 @@ private:
 };
 
 // Encoded work, executed when the command buffer runs.
+// A draw of the built-in blit program ("vprog" and "fshader"): an axis-aligned quad given by its
+// corners {x, y, u, v} in clip space, sampled bilinearly with clamping from the source into colour
+// attachment 0 within the viewport (the whole attachment when none was set).
+struct BlitDrawWork
+{
+    MetalRef<MTLTexture> source;
+    float corners[4][4];
+    MTLViewport viewport;
+    bool hasViewport;
+};
+// A draw of the built-in clear program ("mtlClearVertexShader"): the first corner's depth and
+// colour fill the viewport of colour attachment 0 (unless its write mask is 0), of the depth
+// attachment (when the depth state writes) and of the stencil attachment (when the front face
+// replaces, with the reference value); compares are taken as passing.
+struct ClearDrawWork
+{
+    float color[4];
+    float depth;
+    MTLViewport viewport;
+    bool hasViewport;
+    bool writeColor, writeDepth, writeStencil;
+    uint32_t stencil;
+};
 struct RenderPassWork
 {
     MTLRenderPassDescriptor descriptor;
+    std::vector<std::variant<BlitDrawWork, ClearDrawWork>> draws;   // rasterised, in order
 };
 struct CopyWork
 {
@@ -110,7 +134,24 @@ struct MipmapWork
 {
     MetalRef<MTLTexture> texture;
 };
-using EncodedWork = std::variant<RenderPassWork, CopyWork, MipmapWork>;
+struct BufferCopyWork
+{
+    MetalRef<MTLBuffer> source;
+    uint64_t sourceOffset;
+    MetalRef<MTLBuffer> destination;
+    uint64_t destinationOffset;
+    uint64_t size;
+};
+struct TextureToBufferWork
+{
+    MetalRef<MTLTexture> source;
+    uint64_t slice, level;
+    MTLOrigin origin;
+    MTLSize size;
+    MetalRef<MTLBuffer> destination;
+    uint64_t offset, bytesPerRow, bytesPerImage;
+};
+using EncodedWork = std::variant<RenderPassWork, CopyWork, MipmapWork, BufferCopyWork, TextureToBufferWork>;
 
 class StandInCommandBuffer;
 
@@ -159,9 +200,14 @@ private:
     double m_GPUEnd = 0.0;
 };
 
+// A buffer's bytes as the GPU sees them, whatever its storage mode.
+void* StandInBufferBytes(MTLBuffer* buffer);
+
 // Libraries scan their source; null with *error set when it is refused.
-MTLLibrary* NewStandInLibrary(const std::string& source, NSError** error);
+MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions& options, NSError** error);
+void RecordLibraryCompile(const std::string& source, const MTLCompileOptions& options);
 MTLRenderPipelineState* NewStandInPipeline(const MTLRenderPipelineDescriptor& descriptor, NSError** error);
+MTLComputePipelineState* NewStandInComputePipeline(MTLFunction* function, uint64_t maxThreads, NSError** error);
 
 // Adds to the records that MetalStandInEncoderCalls reads.
 void LogEncoderCall(const std::string& call);

@@ -93,6 +93,44 @@ TEST_F(ShaderPackTest, APackedShaderLoadsOnOpenGLES3WithEachVariantsTextAsWritte
     DestroyObject(shader);
 }
 
+TEST_F(ShaderPackTest, AVariantWithMetalTextLoadsOnMetalAsTwoProgramBlobs)
+{
+    const std::string metal = "struct In { float4 pos [[attribute(0)]]; half4 color [[attribute(3)]]; };\n"
+                              "vertex float4 vmain(In input [[stage_in]]) { return input.pos; }\n"
+                              "fragment half4 fmain() { return half4(1); }\n";
+    ShaderPackDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseShaderPackDescription(std::string("shader Test/Metal id 3\nsubshader\npass\nvariant\nglsl\n") + kPlainVariantText +
+                                               "end\nmetal vmain fmain 0 3\n" + metal + "end\n",
+                                           description, errors));
+    std::vector<PackedShader> packed = PackShaders(description);
+    ASSERT_EQ(1u, packed.size());
+    const dynamic_array<uint32_t>& platforms = packed[0].data.platforms;
+    EXPECT_EQ((std::vector<uint32_t>{kPackedShaderPlatform, kPackedMetalShaderPlatform}), std::vector<uint32_t>(platforms.begin(), platforms.end()));
+    dynamic_array<uint8_t> bytes = WritePackedShader(packed[0]);
+    DestroyPackedShaders(packed);
+
+    SetRenderer(16);
+    LogCapture log;
+    Shader* shader = NewObject<Shader>();
+    ASSERT_TRUE(ReadBinaryBytes(*shader, bytes));
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(0u, log.Count());
+    ASSERT_TRUE(shader->HasOwnRuntimeShader());
+    ShaderLabPass& pass = *shader->GetShaderLabShader()->subShaders[0]->passes[0];
+    const dynamic_array<ShaderLabSubProgram*>& vertex = pass.GetState().programs[1]->GetSubPrograms();
+    const dynamic_array<ShaderLabSubProgram*>& fragment = pass.GetState().programs[2]->GetSubPrograms();
+    ASSERT_EQ(1u, vertex.size()) << "only the Metal programs on Metal";
+    ASSERT_EQ(1u, fragment.size());
+    EXPECT_EQ(23, vertex[0]->GetProgramType());
+    EXPECT_EQ(24, fragment[0]->GetProgramType());
+    const dynamic_array<uint8_t>& code = vertex[0]->GetProgramCode();
+    EXPECT_EQ(MakeMetalProgramBlob("vmain", metal), std::string(code.begin(), code.end()));
+    EXPECT_EQ(0, vertex[0]->m_VertexInputSlots[0]);
+    EXPECT_EQ(3, vertex[0]->m_VertexInputSlots[3]);
+    DestroyObject(shader);
+}
+
 TEST(ShaderPackDescription, BadLinesAreReportedWithTheirNumbers)
 {
     ShaderPackDescription description;
@@ -101,5 +139,12 @@ TEST(ShaderPackDescription, BadLinesAreReportedWithTheirNumbers)
                                             description, errors));
     EXPECT_EQ((std::vector<std::string>{"line 1: expected \"shader NAME\" first", "line 2: the id must be a positive integer",
                                         "line 4: wrong number of values for the property type", "line 8: the glsl text has no \"end\" line"}),
+              errors);
+
+    errors.clear();
+    EXPECT_FALSE(ParseShaderPackDescription("shader A\nsubshader\npass\nvariant\nmetal v\nend\nmetal v f 14\nend\nmetal v f\n", description,
+                                            errors));
+    EXPECT_EQ((std::vector<std::string>{"line 5: metal needs the vertex and fragment function names",
+                                        "line 7: a Metal vertex channel is a number from 0 to 13", "line 9: the metal text has no \"end\" line"}),
               errors);
 }

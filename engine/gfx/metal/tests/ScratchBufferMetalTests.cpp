@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
@@ -119,4 +120,48 @@ TEST_F(ScratchBufferMetalTest, IdleChunksAreGivenBackAThirdAtATimeEverySixtyFram
     }
     // Nine spare: (9 - 1) / 3 = 2 go at the 60th update; then (7 - 1) / 3 = 2 more.
     EXPECT_EQ((std::vector<size_t>{7, 5}), lengths);
+}
+
+TEST_F(ScratchBufferMetalTest, TessellationChunksComeFromAVolatileHeapAndAreMadeAliasableAfterUse)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadHeaps = caps.metal.hasHeaps;
+    caps.metal.hasHeaps = true;
+    {
+        MetalScratchBuffer scratch(5, 1024, 1, 4, clock, retired);
+        scratch.SetHeapSize(2048);
+        ScratchAllocation first;
+        EXPECT_EQ(nullptr, scratch.Allocate(64, &first, 0)) << "private memory has no CPU address";
+        ASSERT_TRUE(first.buffer);
+        ASSERT_NE(nullptr, scratch.GetHeap());
+        EXPECT_EQ(scratch.GetHeap(), first.buffer->heap());
+        EXPECT_EQ("HeapScratchBuffer5", scratch.GetHeap()->label());
+        EXPECT_EQ(MTLPurgeableStateVolatile, scratch.GetHeap()->setPurgeableState(MTLPurgeableStateKeepCurrent));
+
+        EXPECT_TRUE(scratch.TrackHeapBuffer(first));
+        EXPECT_TRUE(scratch.TrackHeapBuffer(first));
+        EXPECT_FALSE(first.buffer->isAliasable());
+        scratch.Update();
+        EXPECT_TRUE(first.buffer->isAliasable());
+
+        // The next frame's chunk is the heap's second buffer; a request the heap cannot hold falls
+        // back to the device.
+        NextFrame();
+        ScratchAllocation second, large;
+        scratch.Allocate(64, &second, 0);
+        EXPECT_EQ("ScratchBuffer5_1", second.buffer->label());
+        NextFrame();
+        scratch.Allocate(4096, &large, 0);
+        EXPECT_EQ(nullptr, large.buffer->heap());
+        EXPECT_FALSE(scratch.TrackHeapBuffer(large));
+    }
+    caps.metal.hasHeaps = false;
+    {
+        MetalScratchBuffer scratch(5, 1024, 1, 4, clock, retired);
+        ScratchAllocation plain;
+        EXPECT_NE(nullptr, scratch.Allocate(64, &plain, 0));
+        EXPECT_EQ(nullptr, scratch.GetHeap());
+        EXPECT_FALSE(scratch.TrackHeapBuffer(plain));
+    }
+    caps.metal.hasHeaps = hadHeaps;
 }

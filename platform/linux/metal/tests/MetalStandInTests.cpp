@@ -139,7 +139,7 @@ TEST_F(MetalStandInTest, ValidationFailsOnWhatMetalRejects)
          }},
         {"draw without pipeline", [](MetalStandInTest&) {
              MTLRenderPassDescriptor pass;
-             HostMainDisplayCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(pass)->drawPrimitives(3, 0, 3);
+             HostMainDisplayCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(pass)->drawPrimitives(3, uint64_t(0), 3);
          }},
         {"pipeline format mismatch", [](MetalStandInTest& test) {
              MetalRef<MTLTexture> target = test.MakeTexture(2, 2);
@@ -254,16 +254,22 @@ TEST_F(MetalStandInTest, LibrariesScanTheirSourceForEntryPointsAndStageInputs)
         kernel void fill(uint id [[thread_position_in_grid]]) {}
     )";
     NSError* error = nullptr;
-    MetalRef<MTLLibrary> library = MetalRef<MTLLibrary>::Adopt(HostMetalDevice()->newLibraryWithSource(source, &error));
+    MetalRef<MTLLibrary> library = MetalRef<MTLLibrary>::Adopt(HostMetalDevice()->newLibraryWithSource(source, {}, &error));
     ASSERT_TRUE(library);
     EXPECT_EQ(nullptr, error);
     EXPECT_EQ((std::vector<std::string>{"fill", "fshader", "tessvert", "vprog"}), library->functionNames());
     MetalRef<MTLFunction> vertex = MetalRef<MTLFunction>::Adopt(library->newFunctionWithName("vprog"));
     EXPECT_EQ(MTLFunctionTypeVertex, vertex->functionType());
     EXPECT_EQ(MTLPatchTypeNone, vertex->patchType());
-    EXPECT_EQ((std::vector<uint32_t>{0, 3}), vertex->stageInputAttributes());
+    ASSERT_EQ(2u, vertex->stageInputAttributes().size());
+    EXPECT_EQ(0u, vertex->stageInputAttributes()[0].attributeIndex);
+    EXPECT_EQ(6u, vertex->stageInputAttributes()[0].attributeType);   // float4
+    EXPECT_EQ(3u, vertex->stageInputAttributes()[1].attributeIndex);
+    EXPECT_EQ(19u, vertex->stageInputAttributes()[1].attributeType);  // half4
     MetalRef<MTLFunction> patch = MetalRef<MTLFunction>::Adopt(library->newFunctionWithName("tessvert"));
     EXPECT_EQ(MTLPatchTypeQuad, patch->patchType());
+    EXPECT_EQ(4, patch->patchControlPointCount());
+    EXPECT_TRUE(patch->stageInputAttributes()[0].isPatchData);
     MetalRef<MTLFunction> fragment = MetalRef<MTLFunction>::Adopt(library->newFunctionWithName("fshader"));
     EXPECT_EQ(nullptr, library->newFunctionWithName("commented"));
 
@@ -276,14 +282,14 @@ TEST_F(MetalStandInTest, LibrariesScanTheirSourceForEntryPointsAndStageInputs)
     error = nullptr;
     pipeline.vertexFunction = vertex.Get();
     pipeline.fragmentFunction = fragment.Get();
-    pipeline.colorPixelFormats[0] = MTLPixelFormatBGRA8Unorm;
+    pipeline.colorAttachments[0].pixelFormat = MTLPixelFormatBGRA8Unorm;
     MetalRef<MTLRenderPipelineState> state = MetalRef<MTLRenderPipelineState>::Adopt(HostMetalDevice()->newRenderPipelineStateWithDescriptor(pipeline, &error));
     ASSERT_TRUE(state);
     EXPECT_EQ(MTLPixelFormatBGRA8Unorm, state->colorPixelFormats[0]);
 
     for (const char* refused : {"vertex float4 broken(float4 p [[stage_in]] { return p; }", "struct Only { float x; };"})
     {
-        EXPECT_EQ(nullptr, HostMetalDevice()->newLibraryWithSource(refused, &error)) << refused;
+        EXPECT_EQ(nullptr, HostMetalDevice()->newLibraryWithSource(refused, {}, &error)) << refused;
         ASSERT_NE(nullptr, error) << refused;
         error->release();
         error = nullptr;

@@ -1,0 +1,216 @@
+// Compute on the Metal device: kernels compiled into compute programs, random-write targets, and
+// dispatches on the compute encoder (the frame's after a program selection, else the pre-pass one).
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/BufferMetal.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/metal/GpuProgramMetal.h"
+#include "engine/gfx/metal/HostMetal.h"
+
+struct ComputeProgramMetal
+{
+    MetalRef<MTLComputePipelineState> pipeline;
+    uint32_t threadGroupSize[3];
+};
+
+namespace
+{
+ComputeProgramMetal* AsComputeProgramMetal(ComputeProgramHandle program)
+{
+    return static_cast<ComputeProgramMetal*>(program.object);
+}
+} // namespace
+
+ComputeProgramHandle GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, size_t size, const char* name)
+{
+    MTLDevice* device = HostMetalDevice();
+    if ((GetGraphicsCaps().shaderCaps & 0x4000) == 0 || device == nullptr)
+        return ComputeProgramHandle();
+    // The source, then the thread-group size as three words.
+    if (code == nullptr || size < 12)
+    {
+        ErrorString("Metal: compute program data is too short for its thread-group size");
+        return ComputeProgramHandle();
+    }
+    MTLLibrary* library = CompileMetalLibrary(reinterpret_cast<const char*>(code), size - 12, kMetalNoAttachmentRemap);
+    if (library == nullptr)
+    {
+        PrintConsole("Metal: Failed to create compute library\n");
+        return ComputeProgramHandle();
+    }
+    MetalRef<MTLFunction> function = MetalRef<MTLFunction>::Adopt(library->newFunctionWithName("computeMain"));
+    library->release();
+    if (!function)
+    {
+        PrintConsole("Metal: Failed to get shader entry point\n");
+        return ComputeProgramHandle();
+    }
+    if (name != nullptr && GetGraphicsCaps().metal.hasObjectLabels)
+        function->setLabel(name);
+    NSError* error = nullptr;
+    MetalRef<MTLComputePipelineState> pipeline = MetalRef<MTLComputePipelineState>::Adopt(device->newComputePipelineStateWithFunction(function.Get(), &error));
+    if (error != nullptr)
+    {
+        PrintConsole("Metal: Error creating compute pipeline state: %s\n%s\n", error->localizedDescription.c_str(), error->localizedFailureReason.c_str());
+        error->release();
+    }
+    if (!pipeline)
+        return ComputeProgramHandle();
+    ComputeProgramMetal* program = REDER_NEW(ComputeProgramMetal, kMemGfxDevice)();
+    program->pipeline = pipeline;
+    std::memcpy(program->threadGroupSize, code + size - 12, 12);
+    const uint64_t threads = uint64_t(program->threadGroupSize[0]) * program->threadGroupSize[1] * program->threadGroupSize[2];
+    if (threads > pipeline->maxTotalThreadsPerThreadgroup())
+        PrintConsole("Metal: Compute shader (%s) has %d threads in a threadgroup which is more than the supported max of %d in this device\n",
+                     name != nullptr ? name : "", int(threads), int(pipeline->maxTotalThreadsPerThreadgroup()));
+    return ComputeProgramHandle{program};
+}
+
+void GfxDeviceMetal::DestroyComputeProgram(ComputeProgramHandle& handle)
+{
+    ComputeProgramMetal* program = AsComputeProgramMetal(handle);
+    if (program == nullptr)
+        return;
+    if (m_ComputeProgram == program)
+        m_ComputeProgram = nullptr;
+    if (m_BoundComputePipeline == program->pipeline.Get())
+        m_BoundComputePipeline = nullptr;
+    REDER_DELETE(program, kMemGfxDevice);
+    handle.object = nullptr;
+}
+
+void GfxDeviceMetal::SetComputeProgram(ComputeProgramHandle handle)
+{
+    ComputeProgramMetal* program = AsComputeProgramMetal(handle);
+    if (program == nullptr)
+        return;
+    EndCurrentRenderPass(true);
+    m_Context.EndComputeEncoder();
+    m_Context.EnsureCommandBuffer();
+    m_Context.EnsureComputeEncoder();
+    InvalidateState();
+    m_ComputeProgram = program;
+    m_BoundComputePipeline = nullptr;
+}
+
+MTLComputeCommandEncoder* GfxDeviceMetal::BindComputePipeline(ComputeProgramMetal& program)
+{
+    m_Context.EnsureCommandBuffer();
+    MTLComputeCommandEncoder* encoder = m_Context.GetPrePassComputeEncoder();
+    if (encoder == nullptr)
+        return nullptr;
+    // A new encoder starts without a pipeline state.
+    if (program.pipeline.Get() != m_BoundComputePipeline || encoder != m_BoundComputeEncoder)
+    {
+        encoder->setComputePipelineState(program.pipeline.Get());
+        m_BoundComputePipeline = program.pipeline.Get();
+        m_BoundComputeEncoder = encoder;
+    }
+    return encoder;
+}
+
+void GfxDeviceMetal::DispatchCompute(ComputeProgramHandle handle, int x, int y, int z)
+{
+    ComputeProgramMetal* program = AsComputeProgramMetal(handle);
+    if (program == nullptr)
+        return;
+    if (MTLComputeCommandEncoder* encoder = BindComputePipeline(*program))
+        encoder->dispatchThreadgroups(MTLSize{uint64_t(x < 0 ? 0 : x), uint64_t(y < 0 ? 0 : y), uint64_t(z < 0 ? 0 : z)},
+                                      MTLSize{program->threadGroupSize[0], program->threadGroupSize[1], program->threadGroupSize[2]});
+    m_Context.EndComputeEncoder();
+}
+
+void GfxDeviceMetal::DispatchComputeIndirect(ComputeProgramHandle handle, ComputeBufferID argsBuffer, int argsOffset)
+{
+    ComputeProgramMetal* program = AsComputeProgramMetal(handle);
+    if (program == nullptr)
+        return;
+    BufferMetal* buffer = GetComputeBuffer(argsBuffer);
+    const MTLSize threads{program->threadGroupSize[0], program->threadGroupSize[1], program->threadGroupSize[2]};
+    if (buffer != nullptr && argsOffset >= 0 && uint64_t(argsOffset) + 12 <= buffer->desc.size)
+    {
+        buffer->allocation.frame = GetFrameCounter();
+        if (GetGraphicsCaps().metal.hasIndirectDraw)
+        {
+            if (MTLComputeCommandEncoder* encoder = BindComputePipeline(*program))
+                encoder->dispatchThreadgroups(buffer->allocation.buffer.Get(), buffer->allocation.offset + buffer->dataOffset + uint64_t(argsOffset), threads);
+        }
+        else
+        {
+            // The CPU reads the counts: what the GPU still has to write into them comes first.
+            WaitForGPUWrite(*buffer, buffer->pendingWrite);
+            uint32_t groups[3] = {};
+            if (const uint8_t* contents = buffer->Contents())
+                std::memcpy(groups, contents + buffer->dataOffset + uint64_t(argsOffset), 12);
+            if (groups[0] != 0 || groups[1] != 0 || groups[2] != 0)
+            {
+                if (MTLComputeCommandEncoder* encoder = BindComputePipeline(*program))
+                    encoder->dispatchThreadgroups(MTLSize{groups[0], groups[1], groups[2]}, threads);
+            }
+        }
+    }
+    else if (buffer != nullptr)
+        ErrorString("Metal: indirect dispatch arguments lie outside the buffer");
+    m_Context.EndComputeEncoder();
+}
+
+void GfxDeviceMetal::SetRandomWriteTargetTexture(int index, TextureID id)
+{
+    if (uint32_t(index) > 7)
+    {
+        WarningString("Random write target index out of bounds");
+        return;
+    }
+    m_RandomWriteHighest = index > m_RandomWriteHighest ? index : m_RandomWriteHighest;
+    m_RandomWriteTextures[index] = id;
+    m_RandomWriteBuffers[index] = 0;
+}
+
+void GfxDeviceMetal::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    if (uint32_t(index) > 7)
+    {
+        WarningString("Random write target index out of bounds");
+        return;
+    }
+    m_RandomWriteHighest = index > m_RandomWriteHighest ? index : m_RandomWriteHighest;
+    m_RandomWriteBuffers[index] = id;
+    m_RandomWriteTextures[index] = 0;
+}
+
+void GfxDeviceMetal::ClearRandomWriteTargets()
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        m_RandomWriteTextures[i] = 0;
+        m_RandomWriteBuffers[i] = 0;
+    }
+    m_RandomWriteHighest = -1;
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    EnsureRenderPassOpen();
+    for (int i = 0; i <= m_RandomWriteHighest; ++i)
+    {
+        if (m_RandomWriteTextures[i] != 0)
+        {
+            const GfxTextureBinding binding{i + 1, -1, 0, int32_t(m_RandomWriteTextures[i])};
+            SetTextures(2, 1, &binding);
+        }
+        else if (BufferMetal* buffer = m_RandomWriteBuffers[i] != 0 ? GetComputeBuffer(m_RandomWriteBuffers[i]) : nullptr)
+        {
+            // The draw writes it: a CPU read waits for this frame's command buffer.
+            buffer->allocation.frame = GetFrameCounter();
+            m_BoundBuffers.SetStageBuffer(m_Context, 2, i + 1, buffer->allocation.buffer.Get(), buffer->allocation.offset, false);
+            buffer->gpuWritten = true;
+            buffer->pendingWrite.Reset(m_Context.GetCommandBuffer());
+            if (buffer->hasCounter)
+                buffer->pendingCounterWrite.Reset(m_Context.GetCommandBuffer());
+        }
+    }
+    m_BoundBuffers.Flush(m_Context, false, 1, 2);
+}

@@ -1,0 +1,323 @@
+// Draws of the Metal device: program binding, the per-draw state and pipeline, vertex streams and
+// the encoded draws with their statistics.
+#include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/BufferMetal.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/metal/GpuProgramMetal.h"
+#include "engine/gfx/metal/RenderSurfaceMetal.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+namespace
+{
+GpuProgramMetal* AsGpuProgramMetal(GpuProgram* program)
+{
+    return program != nullptr && program->backEndValue == kGpuProgramBackEndMetal ? static_cast<GpuProgramMetal*>(program) : nullptr;
+}
+} // namespace
+
+uint32_t MetalPrimitiveType(int32_t topology)
+{
+    static constexpr uint32_t kTypes[6] = {3, 4, 3, 1, 2, 0};
+    return topology >= 0 && topology < 6 ? kTypes[topology] : 3;
+}
+
+uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count)
+{
+    switch (topology)
+    {
+    case 0: return count / 3;
+    case 1: return count < 2 ? 0 : count - 2;
+    case 2: return count / 2 / 2 * 2;
+    case 3: return count / 2;
+    case 4: return count == 0 ? 0 : count - 1;
+    case 5: return count;
+    default: return 0;
+    }
+}
+
+VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    for (const std::unique_ptr<VertexDeclaration>& declaration : m_VertexDeclarations)
+    {
+        if (declaration->channels == channels)
+            return declaration.get();
+    }
+    m_VertexDeclarations.push_back(std::make_unique<VertexDeclaration>(channels));
+    return m_VertexDeclarations.back().get();
+}
+
+void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*, const uint8_t*)
+{
+    EnsureRenderPassOpen();
+    m_VertexProgram = AsGpuProgramMetal(programs != nullptr ? programs[1] : nullptr);
+    m_FragmentProgram = AsGpuProgramMetal(programs != nullptr ? programs[2] : nullptr);
+}
+
+void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr && (program == m_VertexProgram || program == m_FragmentProgram))
+    {
+        m_VertexProgram = m_VertexProgram == program ? nullptr : m_VertexProgram;
+        m_FragmentProgram = m_FragmentProgram == program ? nullptr : m_FragmentProgram;
+        m_CurrentPipeline = nullptr;
+    }
+    delete program;
+}
+
+AttachmentDescMetal GfxDeviceMetal::GetAttachmentDesc(int index) const
+{
+    return index >= 0 && size_t(index) < m_AttachmentDescs.size() ? m_AttachmentDescs[size_t(index)] : AttachmentDescMetal{};
+}
+
+bool GfxDeviceMetal::PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw,
+                                      metal::PipeKey& key)
+{
+    key = metal::MakePipeKey();
+    key.vertexProgram = m_VertexProgram;
+    key.fragmentProgram = m_FragmentProgram;
+    key.vertexDeclaration = declaration;
+    key.blendState = m_BlendState;
+    key.inputRemap = m_SubpassInputRemap;
+    key.outputRemap = m_SubpassOutputRemap;
+    key.attachmentSetIndex = uint16_t(m_AttachmentSetIndex < 0 ? 0 : m_AttachmentSetIndex);
+    const GpuProgramParameters* parameters = m_VertexProgram != nullptr ? m_VertexProgram->parameters : nullptr;
+    key.firstVertexBufferIndex = uint16_t(parameters != nullptr ? parameters->constantBuffers.size() + parameters->buffers.size() : 0);
+    key.tessellation = m_VertexProgram != nullptr && m_VertexProgram->patchType != 0 ? 1 : 0;
+    for (int i = 0; i < 4; ++i)
+        key.strides[i] = i < streamCount && strides != nullptr ? uint8_t(strides[i] & 0xFF) : 255;
+    if (m_VertexProgram == nullptr || m_FragmentProgram == nullptr)
+        return false;
+    if (callBeforeDraw)
+        BeforeDrawCall();
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    MTLRenderPipelineState* state = GetRenderPipelineState(key, GetAttachmentDesc(key.attachmentSetIndex));
+    if (state == nullptr || encoder == nullptr)
+        return false;
+    if (state != m_CurrentPipeline || encoder != m_PipelineEncoder)
+    {
+        m_CurrentPipeline = state;
+        m_PipelineEncoder = encoder;
+        encoder->setRenderPipelineState(state);
+    }
+    ApplyDepthStencilAndRasterState();
+    return true;
+}
+
+void GfxDeviceMetal::BindConstantsAndFlush()
+{
+    m_Constants->BindAll([this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
+        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
+    });
+    m_BoundBuffers.Flush(m_Context, false, 1, 2);
+}
+
+void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
+                                      const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
+{
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder == nullptr)
+        return;
+    if (key.tessellation != 0)
+        return EncodeTessellatedDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
+    BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
+    DeviceFrameStats& stats = GetFrameStats();
+    const int32_t frame = GetFrameCounter();
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        for (int j = 0; j < streamCount; ++j)
+        {
+            BufferMetal* stream = static_cast<BufferMetal*>(streams[j]);
+            if (stream == nullptr)
+                continue;
+            stream->allocation.frame = frame;
+            const uint64_t offset = stream->dataOffset + uint64_t(int64_t(range.baseVertex) * strides[j]) + stream->allocation.offset;
+            m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex + j, stream->allocation.buffer.Get(), offset, false);
+        }
+        BindConstantsAndFlush();
+        // The range's last two words carry the instance count and offset; no count is one instance.
+        const uint64_t instances = range.reserved0 != 0 ? range.reserved0 : 1;
+        const uint32_t type = MetalPrimitiveType(range.topology);
+        uint64_t elements = range.vertexCount;
+        if (indices != nullptr && indices->allocation.buffer)
+        {
+            indices->allocation.frame = frame;
+            elements = range.indexCount;
+            encoder->drawIndexedPrimitives(type, range.indexCount, indexStride == 4 ? 1 : 0, indices->allocation.buffer.Get(),
+                                           indices->dataOffset + range.firstIndexByte + indices->allocation.offset, instances);
+        }
+        else
+            encoder->drawPrimitives(type, range.firstVertex, range.vertexCount, instances);
+        const uint64_t primitives = instances * MetalPrimitiveCount(range.topology, elements);
+        ++stats.drawCalls;
+        stats.drawnPrimitives += primitives;
+        stats.submittedPrimitives += primitives;
+        stats.drawnVertices += instances * range.vertexCount;
+        if (r == 0)
+            ++stats.drawSubmissions;
+    }
+}
+
+void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr)
+        return;
+    metal::PipeKey key;
+    if (!PrepareDrawState(declaration, strides, bufferCount, true, key))
+        return;
+    EncodeDrawRanges(key, indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    metal::PipeKey key;
+    if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    BindConstantsAndFlush();
+    const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
+    const uint64_t vertices = vertexCount > 0 ? uint64_t(vertexCount) : 0;
+    encoder->drawPrimitives(MetalPrimitiveType(topology), 0, vertices, instances);
+    AfterDrawCall();
+    DeviceFrameStats& stats = GetFrameStats();
+    const uint64_t primitives = instances * MetalPrimitiveCount(topology, vertices);
+    ++stats.drawCalls;
+    ++stats.drawSubmissions;
+    stats.drawnPrimitives += primitives;
+    stats.submittedPrimitives += primitives;
+    stats.drawnVertices += instances * vertices;
+}
+
+bool GfxDeviceMetal::PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words)
+{
+    const int count = GetGraphicsCaps().metal.hasIndirectDraw ? (indexed ? 5 : 4) : (indexed ? 2 : 3);
+    if (argsOffset < 0 || uint64_t(argsOffset) + uint64_t(count) * 4 > arguments.desc.size)
+    {
+        ErrorString("Metal: indirect draw arguments lie outside the buffer");
+        return false;
+    }
+    arguments.allocation.frame = GetFrameCounter();
+    if (GetGraphicsCaps().metal.hasIndirectDraw)
+        return true;
+    // The CPU reads what a GPU write may still be filling; this comes before the draw's state,
+    // since waiting may end the render pass.
+    WaitForGPUWrite(arguments, arguments.pendingWrite);
+    const uint8_t* contents = arguments.Contents();
+    if (contents == nullptr)
+        return false;
+    std::memcpy(words, contents + arguments.dataOffset + uint64_t(argsOffset), size_t(count) * 4);
+    return true;
+}
+
+void GfxDeviceMetal::EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
+{
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder == nullptr || (indices != nullptr && !indices->allocation.buffer))
+        return;
+    const uint32_t type = MetalPrimitiveType(topology);
+    const uint32_t indexType = indices != nullptr && indices->desc.stride == 4 ? 1 : 0;
+    if (indices != nullptr)
+        indices->allocation.frame = GetFrameCounter();
+    if (GetGraphicsCaps().metal.hasIndirectDraw)
+    {
+        const uint64_t at = arguments.allocation.offset + arguments.dataOffset + uint64_t(argsOffset);
+        if (indices != nullptr)
+            encoder->drawIndexedPrimitives(type, indexType, indices->allocation.buffer.Get(), indices->allocation.offset + indices->dataOffset,
+                                           arguments.allocation.buffer.Get(), at);
+        else
+            encoder->drawPrimitives(type, arguments.allocation.buffer.Get(), at);
+    }
+    else if (indices != nullptr)
+        encoder->drawIndexedPrimitives(type, words[0], indexType, indices->allocation.buffer.Get(), indices->allocation.offset + indices->dataOffset,
+                                       words[1]);
+    else
+        encoder->drawPrimitives(type, words[2], words[0], words[1]);
+}
+
+void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration,
+                                         int topology, ComputeBufferID argsBuffer, int argsOffset)
+{
+    BufferMetal* arguments = GetComputeBuffer(argsBuffer);
+    uint32_t words[5] = {};
+    if (declaration == nullptr || arguments == nullptr || bufferCount < 0 || bufferCount > 4 ||
+        !PrepareIndirectArguments(*arguments, argsOffset, indexBuffer != nullptr, words))
+        return;
+    int strides[4] = {};
+    for (int i = 0; i < bufferCount; ++i)
+        strides[i] = vertexBuffers[i] != nullptr ? int(vertexBuffers[i]->desc.stride) : 0;
+    metal::PipeKey key;
+    if (!PrepareDrawState(declaration, strides, bufferCount, true, key))
+        return;
+    const int32_t frame = GetFrameCounter();
+    for (int i = 0; i < bufferCount; ++i)
+    {
+        BufferMetal* stream = static_cast<BufferMetal*>(vertexBuffers[i]);
+        if (stream == nullptr)
+            continue;
+        stream->allocation.frame = frame;
+        m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex + i, stream->allocation.buffer.Get(),
+                                      stream->allocation.offset, false);
+    }
+    BindConstantsAndFlush();
+    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset)
+{
+    BufferMetal* arguments = GetComputeBuffer(argsBuffer);
+    uint32_t words[5] = {};
+    metal::PipeKey key;
+    if (arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, false, words) || !PrepareDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    BindConstantsAndFlush();
+    EncodeIndirectDraw(topology, nullptr, *arguments, argsOffset, words);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
+{
+    BufferMetal* arguments = GetComputeBuffer(argsBuffer);
+    uint32_t words[5] = {};
+    metal::PipeKey key;
+    if (indexBuffer == nullptr || arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, true, words) ||
+        !PrepareDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    BindConstantsAndFlush();
+    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
+{
+    BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
+    if (indices == nullptr || !indices->allocation.buffer || indexCount <= 0 || firstIndex < 0)
+        return;
+    const uint32_t indexSize = indices->desc.stride == 4 ? 4 : 2;
+    if ((uint64_t(firstIndex) + uint64_t(indexCount)) * indexSize > indices->desc.size)
+    {
+        ErrorString("Metal: procedural draw indices lie outside the index buffer");
+        return;
+    }
+    metal::PipeKey key;
+    if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    BindConstantsAndFlush();
+    const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
+    indices->allocation.frame = GetFrameCounter();
+    m_Context.GetRenderEncoder()->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0,
+                                                        indices->allocation.buffer.Get(),
+                                                        indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
+    AfterDrawCall();
+    DeviceFrameStats& stats = GetFrameStats();
+    const uint64_t primitives = instances * MetalPrimitiveCount(topology, uint64_t(indexCount));
+    ++stats.drawCalls;
+    ++stats.drawSubmissions;
+    stats.drawnPrimitives += primitives;
+    stats.submittedPrimitives += primitives;
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <numeric>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/metal/BufferMetal.h"
+#include "engine/gfx/metal/tests/MetalTestSupport.h"
+
+class BufferMetalTest : public MetalDeviceTest
+{
+protected:
+    BufferMetal* Make(uint32_t size, uint32_t target, int32_t usage, const void* data, ComputeBufferID id = 0)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        desc.usage = usage;
+        desc.bufferID = id;
+        BufferMetal* buffer = static_cast<BufferMetal*>(device->CreateBuffer(desc));
+        device->InitBuffer(buffer, data, 0);
+        return buffer;
+    }
+};
+
+TEST_F(BufferMetalTest, ComputeBuffersKeepTheirCounterInFrontOfTheData)
+{
+    std::vector<uint8_t> data(64);
+    std::iota(data.begin(), data.end(), uint8_t(1));
+    BufferMetal* buffer = Make(64, kGfxBufferTargetStructured | kGfxBufferTargetCounter, 1, data.data(), 7);
+    EXPECT_EQ(68u, buffer->allocation.size);
+    EXPECT_EQ(4u, buffer->dataOffset);
+    EXPECT_EQ(buffer, device->GetComputeBuffer(7));
+    EXPECT_EQ("Compute_7", buffer->allocation.buffer->label());
+    const uint8_t* slice = buffer->Contents();
+    EXPECT_EQ(0, slice[0] | slice[1] | slice[2] | slice[3]) << "the counter starts at 0";
+    EXPECT_EQ(0, std::memcmp(slice + 4, data.data(), 64));
+
+    uint8_t read[8] = {};
+    device->GetComputeBufferData(buffer, read, 8, 0);
+    EXPECT_EQ(0, std::memcmp(read, data.data(), 8)) << "offset 0 reads from byte 4";
+    device->SetComputeBufferCounterValue(buffer, 42);
+    int32_t counter = 0;
+    std::memcpy(&counter, buffer->Contents(), 4);
+    EXPECT_EQ(42, counter);
+
+    // Script offsets and sizes outside the data, including ones that would wrap, touch nothing.
+    LogCapture capture;
+    const uint8_t junk[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    device->UpdateComputeBuffer(buffer, junk, 8, 60);
+    device->UpdateComputeBuffer(buffer, junk, 8, SIZE_MAX - 4);
+    uint8_t untouched[8] = {};
+    device->GetComputeBufferData(buffer, untouched, 8, SIZE_MAX - 2);
+    EXPECT_EQ(3u, capture.Count());
+    EXPECT_EQ(0, std::memcmp(buffer->Contents() + 4 + 56, data.data() + 56, 8));
+    EXPECT_EQ(0, untouched[0]);
+
+    device->DeleteBuffer(buffer);
+    EXPECT_EQ(nullptr, device->GetComputeBuffer(7));
+}
+
+TEST_F(BufferMetalTest, DynamicBuffersMoveWhileTheGPUMayReadThemAndStaticOnesDoNot)
+{
+    const uint8_t initial[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    BufferMetal* dynamic = Make(16, kGfxBufferTargetVertex, 1, initial);
+    uint8_t* first = static_cast<uint8_t*>(device->BeginBufferWrite(dynamic, 4, 4));
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(dynamic->movedDuringWrite);
+    first[0] = 50;
+    device->EndBufferWrite(dynamic, 4);
+    const MTLBuffer* firstBuffer = dynamic->allocation.buffer.Get();
+    uint8_t* second = static_cast<uint8_t*>(device->BeginBufferWrite(dynamic, 8, 4));
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second - 4) << "a second write in the frame takes another slice";
+    EXPECT_NE(firstBuffer, dynamic->allocation.buffer.Get());
+    second[0] = 60;
+    device->EndBufferWrite(dynamic, 4);
+    const uint8_t* bytes = dynamic->Contents();
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 50, 6, 7, 8, 60, 10}), std::vector<uint8_t>(bytes, bytes + 10));
+    EXPECT_EQ(bytes, dynamic->data) << "the engine reads the current slice";
+
+    BufferMetal* fixed = Make(16, kGfxBufferTargetVertex, 0, initial);
+    const uint8_t* before = fixed->Contents();
+    EXPECT_EQ(before + 4, device->BeginBufferWrite(fixed, 4, 4));
+    device->EndBufferWrite(fixed, 4);
+    EXPECT_EQ(before, fixed->Contents());
+
+    // Size 0 writes to the end; a range outside the buffer gets nothing.
+    BufferMetal* hundred = Make(100, kGfxBufferTargetVertex, 0, nullptr);
+    ASSERT_NE(nullptr, device->BeginBufferWrite(hundred, 16, 0));
+    EXPECT_EQ(84, hundred->writeSize);
+    device->EndBufferWrite(hundred, 0);
+    LogCapture capture;
+    EXPECT_EQ(nullptr, device->BeginBufferWrite(hundred, 101, 0));
+    EXPECT_EQ(nullptr, device->BeginBufferWrite(hundred, 90, 20));
+    EXPECT_EQ(2u, capture.Count());
+    for (BufferMetal* buffer : {dynamic, fixed, hundred})
+        device->DeleteBuffer(buffer);
+}
+
+TEST_F(BufferMetalTest, GPUCopiesAreWaitedForBeforeTheCPUReads)
+{
+    std::vector<uint8_t> data(32, 7);
+    BufferMetal* source = Make(32, kGfxBufferTargetStructured, 1, data.data(), 1);
+    BufferMetal* destination = Make(32, kGfxBufferTargetStructured, 1, nullptr, 2);
+    BufferMetal* small = Make(16, kGfxBufferTargetStructured, 1, nullptr, 3);
+    MetalStandInSetGPUMode(MetalGPUMode::Paused);
+    device->CopyBuffer(source, destination);
+    EXPECT_TRUE(destination->gpuWritten);
+
+    // Paused GPU: the read commits the copy and must wait; run the GPU from another thread.
+    std::thread gpu([] {
+        while (!MetalStandInCompleteNext())
+            std::this_thread::yield();
+    });
+    std::vector<uint8_t> read(32);
+    device->GetComputeBufferData(destination, read.data(), 32, 0);
+    gpu.join();
+    EXPECT_EQ(data, read);
+    EXPECT_FALSE(destination->pendingWrite);
+    MetalStandInSetGPUMode(MetalGPUMode::Immediate);
+
+    LogCapture capture;
+    device->CopyBuffer(source, small);
+    EXPECT_TRUE(capture.HasMessage("Metal: CopyBuffer needs buffers of the same size"));
+    EXPECT_FALSE(small->pendingWrite);
+    for (BufferMetal* buffer : {source, destination, small})
+        device->DeleteBuffer(buffer);
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/BufferMetal.h"
+#include "engine/gfx/metal/GpuProgramMetal.h"
+#include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
+
+namespace
+{
+const char kDrawProgramSource[] = R"(
+struct AppData { float4 pos [[attribute(0)]]; };
+struct VOut { float4 pos [[position]]; };
+vertex VOut vert(AppData in [[stage_in]]) { VOut o; return o; }
+fragment half4 frag(VOut in [[stage_in]]) { return half4(1); }
+)";
+
+GpuProgram* MakeDrawProgram(int32_t type, const char* entry)
+{
+    std::vector<uint8_t> blob(4);
+    const uint32_t sourceOffset = 4 + uint32_t(std::strlen(entry)) + 1;
+    std::memcpy(blob.data(), &sourceOffset, 4);
+    blob.insert(blob.end(), entry, entry + std::strlen(entry) + 1);
+    blob.insert(blob.end(), kDrawProgramSource, kDrawProgramSource + sizeof(kDrawProgramSource) - 1);
+    return CreateGpuProgramMetal(type, blob.data(), blob.size());
+}
+
+int CountCallsStartingWith(const std::string& prefix)
+{
+    const std::vector<std::string> calls = MetalStandInEncoderCalls();
+    return int(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+}
+} // namespace
+
+TEST(MetalPrimitiveCountTest, CountsByTopology)
+{
+    struct Case
+    {
+        int32_t topology;
+        uint64_t elements;
+        uint64_t primitives;
+    };
+    for (const Case& c : {Case{0, 7, 2}, Case{1, 1, 0}, Case{1, 5, 3}, Case{2, 5, 2}, Case{2, 8, 4}, Case{3, 5, 2}, Case{4, 1, 0}, Case{4, 0, 0},
+                          Case{5, 4, 4}, Case{9, 9, 0}})
+        EXPECT_EQ(c.primitives, MetalPrimitiveCount(c.topology, c.elements)) << c.topology << " " << c.elements;
+}
+
+class DrawsMetalTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        vertex.reset(MakeDrawProgram(23, "vert"));
+        fragment.reset(MakeDrawProgram(24, "frag"));
+        VertexChannelsInfo channels{};
+        channels.channels[0] = {0, 0, 0, 4};
+        declaration = device->GetVertexDeclaration(channels);
+        GfxBufferDesc desc;
+        desc.size = 64 * 16;
+        desc.target = kGfxBufferTargetVertex;
+        vertices = device->CreateBuffer(desc);
+        device->InitBuffer(vertices, nullptr, 0);
+        desc.size = 14;
+        desc.target = kGfxBufferTargetIndex;
+        desc.stride = 2;
+        indices = device->CreateBuffer(desc);
+        device->InitBuffer(indices, nullptr, 0);
+    }
+    void TearDown() override
+    {
+        device->DeleteBuffer(vertices);
+        device->DeleteBuffer(indices);
+        device->SetShadersThreadable(nullptr, nullptr, nullptr);
+        MetalDeviceTest::TearDown();
+    }
+    void BindPrograms(GpuProgram* vertexProgram, GpuProgram* fragmentProgram)
+    {
+        GpuProgram* programs[5] = {nullptr, vertexProgram, fragmentProgram, nullptr, nullptr};
+        device->SetShadersThreadable(programs, nullptr, nullptr);
+    }
+
+    std::unique_ptr<GpuProgram> vertex, fragment;
+    VertexDeclaration* declaration = nullptr;
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+};
+
+TEST_F(DrawsMetalTest, RangesEncodeOneDrawEachWithTheirStreamsAndStatistics)
+{
+    VertexChannelsInfo channels{};
+    channels.channels[0] = {0, 0, 0, 4};
+    EXPECT_EQ(declaration, device->GetVertexDeclaration(channels));
+
+    BindPrograms(vertex.get(), fragment.get());
+    MetalStandInClearRecords();
+    const DeviceFrameStats before = device->GetFrameStats();
+    DrawBuffersRange ranges[2];
+    ranges[0].topology = 0;
+    ranges[0].indexCount = 7;
+    ranges[1].topology = 0;
+    ranges[1].indexCount = 6;
+    ranges[1].firstIndexByte = 2;
+    ranges[1].baseVertex = 10;
+    ranges[1].reserved0 = 3;   // instances
+    const int strides[1] = {16};
+    device->DrawBuffers(indices, 2, &vertices, strides, 1, ranges, 2, declaration);
+
+    const DeviceFrameStats& after = device->GetFrameStats();
+    EXPECT_EQ(2, after.drawCalls - before.drawCalls);
+    EXPECT_EQ(1, after.drawSubmissions - before.drawSubmissions);
+    EXPECT_EQ(2u + 3u * 2u, after.drawnPrimitives - before.drawnPrimitives);
+    const std::vector<std::string> calls = MetalStandInEncoderCalls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount: 3 7 0 0 1"));
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount: 3 6 0 2 3"));
+    EXPECT_EQ(1, CountCallsStartingWith("setRenderPipelineState:")) << "sent once while it stays the same";
+    // The second range binds the stream 10 vertices of 16 bytes further on.
+    EXPECT_EQ(1, CountCallsStartingWith("setVertexBufferOffset:atIndex: 160 0") + CountCallsStartingWith("setVertexBuffer:offset:atIndex: 160 0"));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+TEST_F(DrawsMetalTest, DrawsWithoutWhatTheyNeedAreSkipped)
+{
+    const std::unique_ptr<GpuProgram> dummy(new GpuProgramDummyMetal());
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const int strides[1] = {16};
+    MetalStandInClearRecords();
+    BindPrograms(vertex.get(), nullptr);
+    device->DrawBuffers(nullptr, 2, &vertices, strides, 1, &range, 1, declaration);
+    BindPrograms(dummy.get(), fragment.get());
+    device->DrawProcedural(0, 3, 1);
+    BindPrograms(vertex.get(), fragment.get());
+    device->DrawBuffers(nullptr, 2, &vertices, strides, 1, &range, 1, nullptr);
+    EXPECT_EQ(0, CountCallsStartingWith("draw"));
+
+    // Instance count 0 draws one; a quad topology draws triangles.
+    device->DrawProcedural(2, 5, 0);
+    EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 5 1"));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+TEST_F(DrawsMetalTest, RectanglesFlipOnTheBackBufferOnly)
+{
+    // The test device's back buffer is 48 pixels high.
+    device->SetViewport(RectInt{0, 0, 64, 8});
+    EXPECT_EQ((RectInt{0, 40, 64, 8}), device->GetViewport());
+    device->SetScissorRect(RectInt{2, 40, 10, 20});
+    EXPECT_EQ((RectInt{2, 0, 10, 8}), device->GetScissorRect()) << "clamped at the top";
+
+    RenderSurfaceBase* texture = device->CreateRenderColorSurface(device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = texture;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport(RectInt{0, 0, 32, 8});
+    EXPECT_EQ((RectInt{0, 0, 32, 8}), device->GetViewport());
+    device->SetRenderTargets(GfxRenderTargetSetup{});
+    device->DestroyRenderSurface(texture);
+}
+
+TEST_F(DrawsMetalTest, IndirectArgumentsAreReadOnTheCPUAfterTheGPUWroteThem)
+{
+    BindPrograms(vertex.get(), fragment.get());
+    GetGraphicsCaps().metal.hasIndirectDraw = false;
+    const uint32_t stale[5] = {}, fresh[5] = {6, 2, 3, 0, 0};
+    GfxBufferDesc desc;
+    desc.size = 20;
+    desc.target = kGfxBufferTargetIndirectArgs;
+    desc.bufferID = 21;
+    GfxBuffer* arguments = device->CreateBuffer(desc);
+    device->InitBuffer(arguments, stale, 0);
+    desc.bufferID = 22;
+    GfxBuffer* source = device->CreateBuffer(desc);
+    device->InitBuffer(source, fresh, 0);
+    // The arguments come from a GPU copy that is not even committed yet.
+    device->CopyBuffer(source, arguments);
+    MetalStandInClearRecords();
+    device->DrawProceduralIndirect(0, 21, 0);
+    EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 3 6 2"));
+
+    // Arguments outside the buffer are refused; with indirect draws the GPU reads them.
+    device->DrawProceduralIndirect(0, 21, 12);
+    EXPECT_EQ(1, CountCallsStartingWith("draw"));
+    GetGraphicsCaps().metal.hasIndirectDraw = true;
+    device->DrawProceduralIndexedIndirect(0, indices, 21, 0);
+    device->DrawProceduralIndexed(0, indices, 6, 0, 1);
+    device->DrawProceduralIndexed(0, indices, 6, 1, 2);   // indices 2 to 7 of 7: outside
+    EXPECT_EQ(1, CountCallsStartingWith("drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset: 3 0 0"));
+    EXPECT_EQ(1, CountCallsStartingWith("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount: 3 6 0 2 1"));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+    device->DeleteBuffer(arguments);
+    device->DeleteBuffer(source);
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/GpuProgramMetal.h"
+#include "engine/gfx/metal/tests/MetalTestSupport.h"
+
+namespace
+{
+const char kTessellatedSource[] = R"(
+struct ControlPoint { float4 pos [[attribute(0)]]; };
+struct PatchIn { patch_control_point<ControlPoint> points; };
+struct VOut { float4 pos [[position]]; };
+[[patch(triangle, 3)]] vertex VOut tess(PatchIn in [[stage_in]]) { VOut o; return o; }
+fragment half4 frag(VOut in [[stage_in]]) { return half4(1); }
+kernel void patchKernel(uint id [[thread_position_in_grid]]) {}
+)";
+
+GpuProgram* MakeTessellationProgram(int32_t type, const char* entry)
+{
+    std::vector<uint8_t> blob(4);
+    const uint32_t sourceOffset = 4 + uint32_t(std::strlen(entry)) + 1;
+    std::memcpy(blob.data(), &sourceOffset, 4);
+    blob.insert(blob.end(), entry, entry + std::strlen(entry) + 1);
+    blob.insert(blob.end(), kTessellatedSource, kTessellatedSource + sizeof(kTessellatedSource) - 1);
+    return CreateGpuProgramMetal(type, blob.data(), blob.size());
+}
+
+bool HasTessellationCall(const std::string& call)
+{
+    const std::vector<std::string> calls = MetalStandInEncoderCalls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+} // namespace
+
+class TessellationMetalTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        GetGraphicsCaps().metal.hasTessellation = true;
+        GfxBufferDesc desc;
+        desc.size = 1024 * 16;
+        desc.target = kGfxBufferTargetVertex;
+        vertices = device->CreateBuffer(desc);
+        device->InitBuffer(vertices, nullptr, 0);
+        desc.size = 96 * 2;
+        desc.target = kGfxBufferTargetIndex;
+        desc.stride = 2;
+        indices = device->CreateBuffer(desc);
+        device->InitBuffer(indices, nullptr, 0);
+        VertexChannelsInfo channels{};
+        channels.channels[0] = {0, 0, 0, 4};
+        declaration = device->GetVertexDeclaration(channels);
+    }
+    void TearDown() override
+    {
+        device->SetShadersThreadable(nullptr, nullptr, nullptr);
+        device->DeleteBuffer(vertices);
+        device->DeleteBuffer(indices);
+        MetalDeviceTest::TearDown();
+    }
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+    VertexDeclaration* declaration = nullptr;
+};
+
+TEST_F(TessellationMetalTest, PatchesAreCountedPerInstanceAndFactorsComputedFirst)
+{
+    std::unique_ptr<GpuProgram> vertex(MakeTessellationProgram(23, "tess"));
+    std::unique_ptr<GpuProgram> fragment(MakeTessellationProgram(24, "frag"));
+    GpuProgramMetal* program = static_cast<GpuProgramMetal*>(vertex.get());
+    ASSERT_NE(nullptr, program->GetPatchKernel());
+    program->tessellationFactorStepFunction = 3;   // per patch and per instance
+    GpuProgram* programs[5] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr};
+    device->SetShadersThreadable(programs, nullptr, nullptr);
+    MetalStandInClearRecords();
+    DrawBuffersRange range;
+    range.indexCount = 96;
+    range.reserved0 = 2;   // instances
+    const int stride = 16;
+    device->DrawBuffers(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+
+    // 96 indices of 3 control points: 32 patches, twice; 10 patches a group of 30 threads.
+    EXPECT_TRUE(HasTessellationCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 64 1 0"));
+    // The factors follow the control-point output (32 x 2 patches x 3 points x 16 bytes) in the scratch.
+    EXPECT_TRUE(HasTessellationCall("setTessellationFactorBuffer:offset:instanceStride: 3072 512"));
+    EXPECT_TRUE(HasTessellationCall("dispatchThreadgroups:threadsPerThreadgroup: 4 2 1"));
+    EXPECT_TRUE(HasTessellationCall("setStageInRegion: 0 96 2"));
+    EXPECT_NE(nullptr, device->GetCommandContext().GetPrePassCommandBuffer()) << "the kernel runs before the pass";
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+
+    // The same shape reuses the kernel's pipeline.
+    device->DrawBuffers(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+    const std::vector<std::string> calls = MetalStandInEncoderCalls();
+    EXPECT_EQ(2, std::count(calls.begin(), calls.end(), "setComputePipelineState:"));
+}
+
+TEST_F(TessellationMetalTest, WithoutAPatchKernelNothingIsDrawn)
+{
+    std::unique_ptr<GpuProgram> vertex(MakeTessellationProgram(23, "tess"));
+    std::unique_ptr<GpuProgram> fragment(MakeTessellationProgram(24, "frag"));
+    // A post-tessellation function whose source has no kernel.
+    const std::string noKernel = std::string(kTessellatedSource).substr(0, std::string(kTessellatedSource).find("kernel void"));
+    std::unique_ptr<GpuProgramMetal> bare(new GpuProgramMetal(23));
+    ASSERT_TRUE(GpuProgramMetal::CreateFromSource(bare.get(), 1, noKernel.c_str(), noKernel.size(), "tess"));
+    ASSERT_NE(0u, bare->patchType);
+    GpuProgram* programs[5] = {nullptr, bare.get(), fragment.get(), nullptr, nullptr};
+    device->SetShadersThreadable(programs, nullptr, nullptr);
+    MetalStandInClearRecords();
+    DrawBuffersRange range;
+    range.vertexCount = 2;
+    range.firstVertex = 5;   // fewer vertices than the first one: no patches, no wrap
+    const int stride = 16;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    for (const std::string& call : MetalStandInEncoderCalls())
+        EXPECT_EQ(std::string::npos, call.find("draw")) << call;
+}
