@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DisplaySurfaceApi;
 class FrameDump;
 class HostView;
+class MTLTexture;
 class RederAppController;
 struct UIScreen;
 
@@ -31,6 +33,7 @@ public:
 private:
     void Present();
     void FollowScreenSize();
+    void WritePendingDrawable();
 
     HostView& m_View;
     RederAppController& m_Controller;
@@ -38,4 +41,8 @@ private:
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
     std::unique_ptr<FrameDump> m_FrameDump;
+    MTLTexture* m_PendingDrawable = nullptr;   // retained
+    bool m_MetalFramePending = false;
+    std::vector<uint8_t> m_LastFrame;
+    uint32_t m_LastFrameWidth = 0, m_LastFrameHeight = 0;
 };

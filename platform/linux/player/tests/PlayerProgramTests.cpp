@@ -387,6 +387,23 @@ TEST_F(PlayerProgramTest, DumpFramesWritesEachPresentedFrameAtTheScreenSize)
 #endif
 }
 
+// On the Metal stand-in a frame that took no drawable repeats the screen as it was.
+TEST_F(PlayerProgramTest, DumpFramesWritesTheMetalScreenToo)
+{
+    const std::string bundle = MakeBundle();
+    const std::string folder = Path("metal-frames");
+    ProcessResult result = Play({"--gfx", "metal", "--frames", "3", "--dump-frames", folder, bundle});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        ++count;
+        EXPECT_EQ(PngSize(ReadFile(entry.path().string())), std::make_pair(1125u, 2436u)) << entry.path();
+    }
+    EXPECT_GE(count, 3u);
+    EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000003.png")), std::make_pair(1125u, 2436u));
+}
+
 // The application's life cycle comes from the input script: a resign and an activation print
 // their trace lines between the launch and the termination, and the run ends normally. The
 // preferences are written at the pause and at the quit, to one file named after the bundle's
