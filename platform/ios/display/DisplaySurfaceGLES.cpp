@@ -201,7 +201,7 @@ void DisplaySurfaceApiGLES::CreateTargetBuffers(RederDisplaySurfaceBase& base)
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(surface.renderWidth), GLsizei(surface.renderHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface.renderWidth), GLsizei(surface.renderHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl.bindTexture(GL_TEXTURE_2D, GLuint(previous));
         gl.genFramebuffers(1, &surface.scaledFramebuffer);
         BindDisplayFramebuffer(0, surface.scaledFramebuffer);

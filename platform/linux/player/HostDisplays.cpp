@@ -42,7 +42,7 @@ void HostDisplays::StartGraphics(int32_t api)
 #if REDER_HAS_GLES
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
     {
-        auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil || api == apiOpenGLES3);
+        auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil);
         if (m_FrameDump)
             gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { m_FrameDump->Write(rgba, width, height); });
         m_SurfaceApi.reset(gles);
