@@ -4,6 +4,7 @@
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/BlitProgramGLES.h"
+#include "engine/gfx/gles/FormatTablesGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
