@@ -1,5 +1,6 @@
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include <cstring>
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"

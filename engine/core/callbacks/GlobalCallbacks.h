@@ -9,6 +9,7 @@ struct MonoScriptCache;
 class AwakeOrderQueues;
 class GenericSlowGarbageCollector;
 class SceneRecord;
+struct RenderSurfaceBase;
 
 struct GlobalCallbacks
 {
@@ -57,6 +58,8 @@ struct GlobalCallbacks
     CallbackArray<int32_t, AwakeOrderQueues&, int32_t> afterSceneAwake;
     // The unused-asset collection asks other subsystems to mark their roots.
     CallbackArray<GenericSlowGarbageCollector&> collectUnusedAssetRoots;
+    // A display went away: cameras rendering into its colour or depth surface render elsewhere.
+    CallbackArray<RenderSurfaceBase*, RenderSurfaceBase*> displayDisconnected;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

@@ -45,6 +45,7 @@
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/paths/HostPaths.h"
+#include "platform/linux/player/HostDisplays.h"
 #include "platform/linux/view/HostView.h"
 
 namespace
@@ -138,6 +139,7 @@ public:
             return m_Host.Fail("gfx device intialization failed");
         if (!PlayerInitEngineGraphics())
             return m_Host.Fail("gfx intialization failed");
+        m_Host.m_Displays->StartGraphics(api);
         InitializeInputBackends();
         HostStartMotionSensors();
         return !IsPlayerExitRequested();
@@ -187,6 +189,7 @@ public:
         PlayerQuit(true);
         ShutdownInputBackends();
         HostStopMotionSensors();
+        m_Host.m_Displays->Release();
         DestroyGfxDevice();
     }
     // Every refresh, paused or not: hardware keys whose presses stopped are released. The engine
@@ -218,6 +221,7 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
 PlayerHost::~PlayerHost()
 {
     GetMainRunLoop().Reset();
+    m_Displays.reset();
     m_Controller.reset();
     if (&GetClock() == m_Clock.get())
         SetClock(nullptr);
@@ -303,6 +307,7 @@ bool PlayerHost::Start()
     m_InputDriver.reset(new InputDriver(*m_MainView, std::move(targets)));
     m_Engine.reset(new EnginePlayer(*this));
     m_Controller.reset(new RederAppController(*m_Engine, *m_View, m_BundlePath.c_str(), RequestedApi(m_Options.graphics)));
+    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_Options.dumpFramesPath));
     // Headless, the clock steps at the rate the host selects unless --fixed-step holds it.
     if (m_Options.fixedStepFPS == 0)
         if (FixedStepHostClock* fixed = dynamic_cast<FixedStepHostClock*>(m_Clock.get()))

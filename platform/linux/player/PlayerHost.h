@@ -20,6 +20,7 @@ class InputDriver;
 struct UIView;
 class RederAppController;
 class EnginePlayer;
+class HostDisplays;
 
 struct PlayerRunSummary
 {
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<HostView> m_View;
     std::unique_ptr<EnginePlayer> m_Engine;
     std::unique_ptr<RederAppController> m_Controller;
+    std::unique_ptr<HostDisplays> m_Displays;
     ScriptedInput m_Input;
     std::string m_BundlePath; // absolute
     std::string m_DataFolder;

@@ -6,6 +6,8 @@
 #include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
+#include "engine/gfx/PlayerSurfaces.h"
+#include "platform/ios/app/RenderingApi.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/GrabPassPool.h"
@@ -59,8 +61,8 @@
 #if REDER_HAS_GLES
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
-#include "platform/ios/app/RenderingApi.h"
 #endif
 
 namespace
@@ -149,6 +151,7 @@ void RegisterAssetBundleModuleStatic()
 void RegisterMetalBackEndStatic()
 {
     SetMetalDeviceCreator([](int) { return CreateGfxDeviceMetal(); });
+    SetPlayerSurfaceApiSource(&RederSelectedRenderingAPI);
 }
 
 #if REDER_HAS_GLES
@@ -157,6 +160,7 @@ void RegisterGLESBackEndStatic()
 {
     SetGLESDeviceCreator(&CreateGfxDeviceGLES);
     SetSelectedRenderingApiSource(&RederSelectedRenderingAPI);
+    RegisterPlayerSurfacesGLES();
 }
 #endif
 

@@ -4,12 +4,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -341,6 +343,65 @@ TEST_F(PlayerProgramTest, TheOpenGLESBackEndRunsFramesOnMesa)
 #else
     GTEST_SKIP() << "built without the OpenGL ES back end";
 #endif
+}
+
+// Width and height from a PNG file's header; 0 x 0 when it is not one.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
+{
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto word = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 | uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]); };
+    return {word(16), word(20)};
+}
+
+// Every presented frame is a PNG of the screen: the launch presents one frame before the ticks.
+TEST_F(PlayerProgramTest, DumpFramesWritesEachPresentedFrameAtTheScreenSize)
+{
+#if REDER_HAS_GLES
+    const std::string bundle = MakeBundle();
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    const std::string folder = Path("frames");
+    ProcessResult result = Play({"--device", "iPhone10,3", "--gfx", "gles3", "--frames", "3", "--dump-frames", folder, bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png", "frame-000004.png"}));
+    for (const std::string& name : names)
+        EXPECT_EQ(PngSize(ReadFile(folder + "/" + name)), std::make_pair(1125u, 2436u)) << name;
+
+    // Turned to landscape, the frames turn with the screen.
+    std::ofstream(Path("turn.txt")) << "@1 rotate 3\n";
+    const std::string turned = Path("turned");
+    result = Play({"--gfx", "gles3", "--script", Path("turn.txt"), "--frames", "4", "--dump-frames", turned, bundle});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(PngSize(ReadFile(turned + "/frame-000005.png")), std::make_pair(2436u, 1125u));
+#else
+    GTEST_SKIP() << "built without the OpenGL ES back end";
+#endif
+}
+
+// On the Metal stand-in a frame that took no drawable repeats the screen as it was.
+TEST_F(PlayerProgramTest, DumpFramesWritesTheMetalScreenToo)
+{
+    const std::string bundle = MakeBundle();
+    const std::string folder = Path("metal-frames");
+    ProcessResult result = Play({"--gfx", "metal", "--frames", "3", "--dump-frames", folder, bundle});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        ++count;
+        EXPECT_EQ(PngSize(ReadFile(entry.path().string())), std::make_pair(1125u, 2436u)) << entry.path();
+    }
+    EXPECT_GE(count, 3u);
+    EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000003.png")), std::make_pair(1125u, 2436u));
 }
 
 // The application's life cycle comes from the input script: a resign and an activation print

@@ -1,0 +1,53 @@
+// The engine's side of the host's display surfaces: the surface settings the player wants, the
+// host's buffers wrapped as engine render surfaces, making a display current, copying the
+// engine's colour buffer onto the screen, and a display going away. Main thread. Where the work
+// belongs to a back end, the back end installs it (SetPlayerSurfaceBackEnd).
+#pragma once
+#include <cstdint>
+#include "engine/gfx/GfxDeviceTypes.h"
+
+// What the host passes for each surface it wraps.
+struct PlayerSurfaceSize
+{
+    uint32_t width = 0, height = 0, depth = 1, samples = 1;
+    uint8_t backBuffer = 1;
+};
+
+// Settings read when the host (re)creates a display surface.
+int PlayerMSAASampleCount(int defaultCount);
+bool PlayerIsLinearColorSpace();
+bool PlayerDisableDepthAndStencil();
+bool PlayerMetalFramebufferOnly();
+bool PlayerMemorylessDepth();
+// Whether the device can keep depth without memory (the Metal back end sets it).
+void SetMemorylessDepthSupported(bool supported);
+// Mode 2 of "framebufferDepthMemorylessMode" keeps depth memoryless until a grab needs it back.
+void ClearAutomaticMemorylessDepth();
+void ResetAutomaticMemorylessDepth();
+
+// Memoryless surfaces never load or store: requested actions become don't-care, logged once.
+void DropMemorylessLoadStoreActions(GfxRenderTargetSetup& setup);
+void PlayerSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+RenderSurfaceBase* PlayerCreateDummyDepthSurface(RenderSurfaceBase* surface, int colorFlag, const PlayerSurfaceSize& size);
+void PlayerDestroyRenderSurface(RenderSurfaceBase* surface);
+// Copies the engine's colour buffer into the screen's, scaling when the sizes differ.
+void PlayerResolveSurface(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth);
+// The main display's new surfaces become the back buffer and the active target.
+void PlayerSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Cameras that render to a display that went away are told (displayDisconnected).
+void PlayerDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+bool PlayerScreenCapturePending();
+void PlayerScreenCaptureFromFramebuffer();
+
+// What a back end does for the functions above; null members fall back to nothing.
+struct PlayerSurfaceBackEnd
+{
+    // Fills (or allocates, for null) a surface without storage.
+    RenderSurfaceBase* (*createDummySurface)(RenderSurfaceBase* surface, int colorFlag, const PlayerSurfaceSize& size);
+    void (*setRenderTarget)(const GfxRenderTargetSetup& setup);
+    void (*resolve)(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth);
+};
+// api: 2 and 3 OpenGL ES, 4 Metal. Null removes it.
+void SetPlayerSurfaceBackEnd(int api, const PlayerSurfaceBackEnd* backEnd);
+// The host's API choice (HostSelectedRenderingApi where the host has one); tests give their own.
+void SetPlayerSurfaceApiSource(int (*source)());

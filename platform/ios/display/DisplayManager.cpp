@@ -1,0 +1,317 @@
+#include "platform/ios/display/DisplayManager.h"
+#include <cmath>
+#include <cstdio>
+#include "engine/gfx/PlayerSurfaces.h"
+#include "engine/player/PlayerDisplays.h"
+#include "platform/ios/app/RenderingApi.h"
+
+namespace
+{
+DisplayManager* s_DisplayManager = nullptr;
+
+void DisplayManagerAssert(const char* text)
+{
+    std::fprintf(stderr, "Assertion failed: %s\n", text);
+}
+
+DisplaySurfaceApi* SurfaceApiOfManager()
+{
+    return s_DisplayManager != nullptr ? s_DisplayManager->GetSurfaceApi() : nullptr;
+}
+} // namespace
+
+DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
+{
+    m_ScreenWidth = float(screen->widthPixels);
+    m_ScreenHeight = float(screen->heightPixels);
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    if (m_Surface != nullptr)
+        if (DisplaySurfaceApi* surfaceApi = SurfaceApiOfManager())
+            surfaceApi->DestroyRecord(m_Surface);
+}
+
+void DisplayConnection::InitRendering()
+{
+    DisplaySurfaceApi* surfaceApi = SurfaceApiOfManager();
+    if (m_Surface != nullptr || surfaceApi == nullptr)
+        return;
+    m_Surface = surfaceApi->CreateRecord();
+    m_Surface->api = s_DisplayManager->GetApi();
+}
+
+void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+{
+    InitRendering();
+    if (m_Surface == nullptr)
+        return;
+    DisplaySurfaceApi& surfaceApi = *s_DisplayManager->GetSurfaceApi();
+    RederDisplaySurfaceBase& surface = *m_Surface;
+    const bool msaaSupported = s_DisplayManager->IsMsaaSupported();
+    m_ScreenWidth = float(m_Screen->widthPixels);
+    m_ScreenHeight = float(m_Screen->heightPixels);
+
+    const bool systemSizeChanged = uint32_t(m_ScreenWidth) != surface.screenWidth || uint32_t(m_ScreenHeight) != surface.screenHeight;
+    const bool samplesChanged = msaaSupported && surface.sampleCount != params.msaaSampleCount;
+    bool renderSizeChanged = true;
+    if (params.renderW <= 0 || uint32_t(params.renderW) == surface.renderWidth)
+        renderSizeChanged = (params.renderH > 0 && uint32_t(params.renderH) != surface.renderHeight) ||
+                            (params.renderW <= 0 && surface.screenWidth != surface.renderWidth) ||
+                            (params.renderH <= 0 && surface.renderHeight != surface.screenHeight);
+    const bool cacheChanged = surface.useTextureCache != params.useCVTextureCache;
+    const bool depthChanged = surface.depthWithoutMemory != params.metalMemorylessDepth || surface.noDepth != params.disableDepthAndStencil;
+
+    surface.noDepth = params.disableDepthAndStencil;
+    surface.screenWidth = uint32_t(m_ScreenWidth);
+    surface.screenHeight = uint32_t(m_ScreenHeight);
+    surface.renderWidth = params.renderW > 0 ? uint32_t(params.renderW) : surface.screenWidth;
+    surface.renderHeight = params.renderH > 0 ? uint32_t(params.renderH) : surface.screenHeight;
+    surface.sampleCount = msaaSupported ? params.msaaSampleCount : 0;
+    surface.srgbBuffers = params.srgb;
+    surface.wideGamut = params.wideColor;
+    surface.useTextureCache = params.useCVTextureCache;
+    surface.depthWithoutMemory = params.metalMemorylessDepth;
+    if (surface.api == apiMetal)
+        surface.framebufferOnly = params.metalFramebufferOnly;
+
+    bool rebuilt = false;
+    if (systemSizeChanged || !surfaceApi.HasPresentableBuffer(surface))
+    {
+        surfaceApi.CreateSystemBuffer(surface);
+        rebuilt = true;
+    }
+    if (renderSizeChanged || systemSizeChanged || cacheChanged || (msaaSupported && samplesChanged))
+    {
+        surfaceApi.CreateTargetBuffers(surface);
+        rebuilt = true;
+    }
+    if (depthChanged || renderSizeChanged || systemSizeChanged || samplesChanged)
+    {
+        surfaceApi.CreateDepthBuffer(surface);
+        rebuilt = true;
+    }
+    if (rebuilt)
+        surfaceApi.CreateEngineSurfaces(surface);
+    PlayerDisplayUpdated(m_Screen);
+}
+
+void DisplayConnection::Present()
+{
+    if (m_Surface == nullptr)
+        return;
+    DisplaySurfaceApi& surfaceApi = *s_DisplayManager->GetSurfaceApi();
+    surfaceApi.PreparePresent(*m_Surface);
+    surfaceApi.Present(*m_Surface);
+    if (!m_NeedRecreateSurface)
+        return;
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = m_Surface->sampleCount;
+    params.renderW = int32_t(m_RequestedWidth);
+    params.renderH = int32_t(m_RequestedHeight);
+    params.srgb = m_Surface->srgbBuffers;
+    params.wideColor = m_Surface->wideGamut;
+    params.disableDepthAndStencil = m_Surface->noDepth;
+    params.useCVTextureCache = m_Surface->textureCache != nullptr;
+    RecreateSurface(params);
+    m_NeedRecreateSurface = false;
+    m_RequestedWidth = float(m_Surface->renderWidth);
+    m_RequestedHeight = float(m_Surface->renderHeight);
+}
+
+void DisplayConnection::RequestRenderingResolution(float width, float height)
+{
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+    m_NeedRecreateSurface = true;
+}
+
+void DisplayConnection::PrepareForEngine()
+{
+    if (m_Surface != nullptr && SurfaceApiOfManager()->HasPresentableBuffer(*m_Surface))
+        return;
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = PlayerMSAASampleCount(1);
+    params.srgb = PlayerIsLinearColorSpace();
+    params.metalFramebufferOnly = PlayerMetalFramebufferOnly();
+    params.metalMemorylessDepth = PlayerMemorylessDepth();
+    params.disableDepthAndStencil = PlayerDisableDepthAndStencil();
+    RecreateSurface(params);
+}
+
+DisplayManager& DisplayManager::Initialize(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi)
+{
+    if (s_DisplayManager != nullptr)
+    {
+        DisplayManagerAssert("[DisplayManager Initialize] called after creating handler");
+        return *s_DisplayManager;
+    }
+    s_DisplayManager = new DisplayManager(mainScreen, api, surfaceApi);
+    return *s_DisplayManager;
+}
+
+DisplayManager* DisplayManager::Instance()
+{
+    return s_DisplayManager;
+}
+
+void DisplayManager::Shutdown()
+{
+    if (s_DisplayManager == nullptr)
+        return;
+    // Connections release their surfaces through the manager while it is still reachable.
+    s_DisplayManager->m_Displays.clear();
+    delete s_DisplayManager;
+    s_DisplayManager = nullptr;
+}
+
+DisplayManager::DisplayManager(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi) : m_Api(api), m_SurfaceApi(surfaceApi)
+{
+    RegisterScreen(mainScreen);
+    m_Main = m_Displays.front().second.get();
+}
+
+DisplayManager::~DisplayManager() = default;
+
+void DisplayManager::RegisterScreen(UIScreen* screen)
+{
+    if (Display(screen) == nullptr)
+        m_Displays.emplace_back(screen, std::make_unique<DisplayConnection>(screen));
+}
+
+DisplayConnection* DisplayManager::Display(UIScreen* screen)
+{
+    for (auto& [key, connection] : m_Displays)
+        if (key == screen)
+            return connection.get();
+    return nullptr;
+}
+
+void DisplayManager::UpdateDisplayListCacheInReder()
+{
+    // The main screen first: the order of the map already starts with it.
+    std::vector<void*> screens;
+    for (auto& entry : m_Displays)
+        screens.push_back(entry.first);
+    PlayerUpdateDisplayList(screens.data(), int32_t(screens.size()));
+}
+
+void DisplayManager::StartFrameRendering()
+{
+    for (auto& entry : m_Displays)
+        if (entry.second->GetSurface() != nullptr)
+            m_SurfaceApi->StartFrame(*entry.second->GetSurface());
+}
+
+void DisplayManager::EndFrameRendering()
+{
+    for (auto& entry : m_Displays)
+        if (entry.second->GetSurface() != nullptr)
+            m_SurfaceApi->EndFrame(*entry.second->GetSurface());
+}
+
+void DisplayManager::Present()
+{
+    for (auto& entry : m_Displays)
+        if (entry.second->GetSurface() != nullptr)
+            entry.second->Present();
+}
+
+void DisplayManager::ReleaseDisplays()
+{
+    for (auto& entry : m_Displays)
+        if (entry.second->GetSurface() != nullptr)
+            m_SurfaceApi->ReleaseEngineSurfaces(*entry.second->GetSurface());
+}
+
+void DisplayManager::ScreenDidConnect(UIScreen* screen)
+{
+    RegisterScreen(screen);
+    UpdateDisplayListCacheInReder();
+}
+
+void DisplayManager::ScreenDidDisconnect(UIScreen* screen)
+{
+    for (auto it = m_Displays.begin(); it != m_Displays.end(); ++it)
+    {
+        if (it->first != screen || it->second.get() == m_Main)
+            continue;
+        if (RederDisplaySurfaceBase* surface = it->second->GetSurface())
+            PlayerDisplayDisconnected(surface->engineColorSurface, surface->engineDepthSurface);
+        m_Displays.erase(it);
+        break;
+    }
+    UpdateDisplayListCacheInReder();
+}
+
+int HostDisplayCount()
+{
+    return s_DisplayManager != nullptr ? s_DisplayManager->GetDisplayCount() : 0;
+}
+
+namespace
+{
+DisplayConnection* PreparedDisplay(void* screen)
+{
+    if (screen == nullptr || s_DisplayManager == nullptr)
+        return nullptr;
+    DisplayConnection* display = s_DisplayManager->Display(static_cast<UIScreen*>(screen));
+    if (display != nullptr)
+        display->PrepareForEngine();
+    return display;
+}
+} // namespace
+
+void RederDisplayManager_DisplaySystemResolution(void* screen, int* width, int* height)
+{
+    DisplayConnection* display = PreparedDisplay(screen);
+    if (display == nullptr || display->GetSurface() == nullptr)
+        return;
+    *width = int(display->GetSurface()->screenWidth);
+    *height = int(display->GetSurface()->screenHeight);
+}
+
+void RederDisplayManager_DisplayRenderingResolution(void* screen, int* width, int* height)
+{
+    DisplayConnection* display = PreparedDisplay(screen);
+    if (display == nullptr || display->GetSurface() == nullptr)
+        return;
+    *width = int(display->GetSurface()->renderWidth);
+    *height = int(display->GetSurface()->renderHeight);
+}
+
+void HostStartFrameRendering()
+{
+    if (s_DisplayManager != nullptr)
+        s_DisplayManager->StartFrameRendering();
+}
+
+void HostEndFrameRendering()
+{
+    if (s_DisplayManager != nullptr)
+        s_DisplayManager->EndFrameRendering();
+}
+
+void HostReleaseDisplays()
+{
+    if (s_DisplayManager != nullptr)
+        s_DisplayManager->ReleaseDisplays();
+}
+
+RenderSurfaceBase* HostMainDisplayColorSurface()
+{
+    RederDisplaySurfaceBase* surface = s_DisplayManager != nullptr ? s_DisplayManager->MainDisplay().GetSurface() : nullptr;
+    return surface != nullptr ? surface->engineColorSurface : nullptr;
+}
+
+RenderSurfaceBase* HostMainDisplayDepthSurface()
+{
+    RederDisplaySurfaceBase* surface = s_DisplayManager != nullptr ? s_DisplayManager->MainDisplay().GetSurface() : nullptr;
+    return surface != nullptr ? surface->engineDepthSurface : nullptr;
+}
+
+void HostSetMainDisplayRenderTarget()
+{
+    PlayerSetRenderTarget(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+}

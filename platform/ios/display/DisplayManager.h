@@ -1,0 +1,94 @@
+// The displays of the host: the main screen and the screens a test driver connects, each a
+// connection with its display surface. The manager follows screens connecting and disconnecting,
+// tells the engine its display list, decides which buffers a change of surface parameters
+// rebuilds, and runs the frame's start, end and present over every display. Main thread.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+#include "platform/ios/display/DisplaySurface.h"
+
+// A screen as the host knows it: its size in pixels.
+struct UIScreen
+{
+    uint32_t widthPixels = 0;
+    uint32_t heightPixels = 0;
+};
+
+class DisplayConnection
+{
+public:
+    explicit DisplayConnection(UIScreen* screen);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    UIScreen* GetScreen() const { return m_Screen; }
+    RederDisplaySurfaceBase* GetSurface() const { return m_Surface; }
+    // The record for the API it was made for (the wrong API is a programming error).
+    void InitRendering();
+    void RecreateSurface(const RenderingSurfaceParams& params);
+    void Present();
+    void RequestRenderingResolution(float width, float height);
+    // Surface parameters as the engine asks for a display it has not seen rendered.
+    void PrepareForEngine();
+
+private:
+    UIScreen* m_Screen;
+    RederDisplaySurfaceBase* m_Surface = nullptr;
+    bool m_NeedRecreateSurface = false;
+    float m_RequestedWidth = -1.0f, m_RequestedHeight = -1.0f;
+    float m_ScreenWidth = 0, m_ScreenHeight = 0;
+};
+
+class DisplayManager
+{
+public:
+    // The process's manager over its main screen.
+    static DisplayManager& Initialize(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi);
+    static DisplayManager* Instance();
+    static void Shutdown();
+
+    DisplayManager(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi);
+    ~DisplayManager();
+
+    int32_t GetApi() const { return m_Api; }
+    DisplaySurfaceApi* GetSurfaceApi() const { return m_SurfaceApi; }
+    // Whether the API's surfaces may multisample (set once graphics start).
+    void SetMsaaSupported(bool supported) { m_MsaaSupported = supported; }
+    bool IsMsaaSupported() const { return m_MsaaSupported; }
+
+    int32_t GetDisplayCount() const { return int32_t(m_Displays.size()); }
+    DisplayConnection& MainDisplay() { return *m_Main; }
+    DisplayConnection* Display(UIScreen* screen);
+    void UpdateDisplayListCacheInReder();
+    void StartFrameRendering();
+    void EndFrameRendering();
+    void Present();
+    // Every display's engine surfaces go (the device is going).
+    void ReleaseDisplays();
+    void ScreenDidConnect(UIScreen* screen);
+    void ScreenDidDisconnect(UIScreen* screen);
+
+private:
+    void RegisterScreen(UIScreen* screen);
+
+    int32_t m_Api;
+    DisplaySurfaceApi* m_SurfaceApi;
+    bool m_MsaaSupported = false;
+    // In connection order; the main screen first.
+    std::vector<std::pair<UIScreen*, std::unique_ptr<DisplayConnection>>> m_Displays;
+    DisplayConnection* m_Main = nullptr;
+};
+
+// Engine to host.
+int HostDisplayCount();
+void RederDisplayManager_DisplaySystemResolution(void* screen, int* width, int* height);
+void RederDisplayManager_DisplayRenderingResolution(void* screen, int* width, int* height);
+void HostStartFrameRendering();
+void HostEndFrameRendering();
+void HostReleaseDisplays();
+RenderSurfaceBase* HostMainDisplayColorSurface();
+RenderSurfaceBase* HostMainDisplayDepthSurface();
+void HostSetMainDisplayRenderTarget();

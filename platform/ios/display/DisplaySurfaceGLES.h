@@ -1,0 +1,62 @@
+// OpenGL ES display surfaces: a present renderbuffer of screen size stands in for the layer's
+// drawable, with an optional scaled target texture, an optional multisampled buffer and depth,
+// all in the main display's context. Present reads the present framebuffer back for whoever
+// shows or writes the frame.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include "platform/ios/display/DisplaySurface.h"
+
+struct RederDisplaySurfaceGLES : RederDisplaySurfaceBase
+{
+    void* glContext = nullptr;
+    uint32_t presentFramebuffer = 0, presentColorRenderbuffer = 0;
+    uint32_t scaledFramebuffer = 0, scaledColorTexture = 0;
+    uint32_t multisampleFramebuffer = 0, multisampleColorRenderbuffer = 0;
+    RenderSurfaceBase* resolvedColorSurface = nullptr;
+    uint32_t depthRenderbuffer = 0;
+    uint32_t colorBufferFormat = 0x8058;   // GL_RGBA8_OES
+    uint32_t depthBufferFormat = 0;
+};
+
+// What happened to the buffers, for tests of what present costs.
+struct DisplayPresentCountsGLES
+{
+    uint32_t resolveBlits = 0;     // multisample resolves
+    uint32_t surfaceCopies = 0;    // PlayerResolveSurface calls
+};
+
+class DisplaySurfaceApiGLES final : public DisplaySurfaceApi
+{
+public:
+    // Rows are top row first, RGBA8.
+    using FrameSink = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
+
+    explicit DisplaySurfaceApiGLES(bool packedDepthStencil = true);
+
+    RederDisplaySurfaceBase* CreateRecord() override;
+    bool HasPresentableBuffer(const RederDisplaySurfaceBase& surface) override;
+    void CreateSystemBuffer(RederDisplaySurfaceBase& surface) override;
+    void CreateTargetBuffers(RederDisplaySurfaceBase& surface) override;
+    void CreateDepthBuffer(RederDisplaySurfaceBase& surface) override;
+    void CreateEngineSurfaces(RederDisplaySurfaceBase& surface) override;
+    void PreparePresent(RederDisplaySurfaceBase& surface) override;
+    void Present(RederDisplaySurfaceBase& surface) override;
+    void ReleaseEngineSurfaces(RederDisplaySurfaceBase& surface) override;
+    void DestroyRecord(RederDisplaySurfaceBase* surface) override;
+
+    // Present reads the frame back only when a sink is set.
+    void SetFrameSink(FrameSink sink) { m_Sink = std::move(sink); }
+    const DisplayPresentCountsGLES& GetCounts() const { return m_Counts; }
+
+private:
+    void DropSystemBuffer(RederDisplaySurfaceGLES& surface);
+    void DropTargetBuffers(RederDisplaySurfaceGLES& surface);
+    void DropDepthBuffer(RederDisplaySurfaceGLES& surface);
+
+    bool m_PackedDepthStencil;
+    FrameSink m_Sink;
+    DisplayPresentCountsGLES m_Counts;
+    std::vector<uint8_t> m_Pixels;
+};

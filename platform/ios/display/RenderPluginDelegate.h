@@ -1,0 +1,66 @@
+// The hook native rendering plug-ins get into the host: the application's render delegate, told of
+// the main display, its re-creation and each resolved frame, and, once the main display exists, of
+// the application's life cycle. RenderPluginArrayDelegate lets several plug-ins share the slot.
+#pragma once
+#include <memory>
+#include <vector>
+#include "platform/ios/app/AppNotifications.h"
+
+struct RederDisplaySurfaceBase;
+struct RenderingSurfaceParams;
+
+// Operations a plug-in does not override do nothing; "answers" tells the fan-out whether to call.
+class RenderPluginDelegate
+{
+public:
+    RenderPluginDelegate();
+    virtual ~RenderPluginDelegate();
+    RenderPluginDelegate(const RenderPluginDelegate&) = delete;
+    RenderPluginDelegate& operator=(const RenderPluginDelegate&) = delete;
+
+    // Keeps the surface and starts listening to the life cycle.
+    virtual void MainDisplayInited(RederDisplaySurfaceBase* surface);
+    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
+    virtual void OnAfterMainDisplaySurfaceRecreate() {}
+    virtual void OnFrameResolved() {}
+    virtual void DidBecomeActive(const Notification&) {}
+    virtual void WillResignActive(const Notification&) {}
+    virtual void DidEnterBackground(const Notification&) {}
+    virtual void WillEnterForeground(const Notification&) {}
+    virtual void WillTerminate(const Notification&) {}
+
+    RederDisplaySurfaceBase* GetMainDisplaySurface() const { return m_MainDisplaySurface; }
+
+private:
+    RederDisplaySurfaceBase* m_MainDisplaySurface = nullptr;
+    AppDelegateListener m_Listener{};
+    bool m_Listening = false;
+};
+
+// Forwards every call, in array order, to each plug-in; the launch itself is not forwarded.
+class RenderPluginArrayDelegate final : public RenderPluginDelegate
+{
+public:
+    void SetDelegateArray(std::vector<std::shared_ptr<RenderPluginDelegate>> delegates) { m_Delegates = std::move(delegates); }
+    const std::vector<std::shared_ptr<RenderPluginDelegate>>& GetDelegateArray() const { return m_Delegates; }
+
+    void MainDisplayInited(RederDisplaySurfaceBase* surface) override;
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override;
+    void OnAfterMainDisplaySurfaceRecreate() override;
+    void OnFrameResolved() override;
+    void DidBecomeActive(const Notification& notification) override;
+    void WillResignActive(const Notification& notification) override;
+    void DidEnterBackground(const Notification& notification) override;
+    void WillEnterForeground(const Notification& notification) override;
+    void WillTerminate(const Notification& notification) override;
+
+private:
+    template<class Call>
+    void Forward(Call call);
+
+    std::vector<std::shared_ptr<RenderPluginDelegate>> m_Delegates;
+};
+
+// The application's render delegate slot (empty: every call does nothing).
+void SetRenderDelegate(RenderPluginDelegate* delegate);
+RenderPluginDelegate* GetRenderDelegate();

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/player/PlayerDisplays.h"
+#include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/display/DisplayManager.h"
+
+namespace
+{
+// Records which buffers the manager asks to rebuild.
+class RecordingSurfaceApi final : public DisplaySurfaceApi
+{
+public:
+    RederDisplaySurfaceBase* CreateRecord() override { return new RederDisplaySurfaceBase(); }
+    bool HasPresentableBuffer(const RederDisplaySurfaceBase&) override { return hasSystemBuffer; }
+    void CreateSystemBuffer(RederDisplaySurfaceBase&) override
+    {
+        hasSystemBuffer = true;
+        calls.push_back("system");
+    }
+    void CreateTargetBuffers(RederDisplaySurfaceBase&) override { calls.push_back("target"); }
+    void CreateDepthBuffer(RederDisplaySurfaceBase&) override { calls.push_back("depth"); }
+    void CreateEngineSurfaces(RederDisplaySurfaceBase& surface) override
+    {
+        calls.push_back("engine");
+        surface.engineColorSurface = reinterpret_cast<RenderSurfaceBase*>(&colorMarker);
+    }
+    void PreparePresent(RederDisplaySurfaceBase&) override { calls.push_back("resolve"); }
+    void Present(RederDisplaySurfaceBase&) override { calls.push_back("present"); }
+    void ReleaseEngineSurfaces(RederDisplaySurfaceBase&) override {}
+    void DestroyRecord(RederDisplaySurfaceBase* surface) override { delete surface; }
+
+    std::vector<std::string> calls;
+    bool hasSystemBuffer = false;
+    int colorMarker = 0;
+};
+
+std::vector<RenderSurfaceBase*> s_DisconnectedColors;
+void RecordDisconnect(RenderSurfaceBase* color, RenderSurfaceBase*)
+{
+    s_DisconnectedColors.push_back(color);
+}
+
+class DisplayManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetPlayerDisplays();
+        DisplayManager::Initialize(&mainScreen, apiOpenGLES3, &surfaceApi).SetMsaaSupported(true);
+        s_DisconnectedColors.clear();
+        GetGlobalCallbacks().displayDisconnected.RegisterCallback(&RecordDisconnect);
+    }
+    void TearDown() override
+    {
+        GetGlobalCallbacks().displayDisconnected.UnregisterCallback(&RecordDisconnect);
+        DisplayManager::Shutdown();
+        ResetPlayerDisplays();
+    }
+    DisplayManager& Manager() { return *DisplayManager::Instance(); }
+    // A built main surface at screen size, 4 samples, with depth.
+    RenderingSurfaceParams Built()
+    {
+        RenderingSurfaceParams params;
+        params.msaaSampleCount = 4;
+        Manager().MainDisplay().RecreateSurface(params);
+        surfaceApi.calls.clear();
+        return params;
+    }
+
+    UIScreen mainScreen{1125, 2436};
+    RecordingSurfaceApi surfaceApi;
+};
+
+TEST_F(DisplayManagerTest, AChangeRebuildsOnlyTheBuffersItTouches)
+{
+    RenderingSurfaceParams params = Built();
+    params.renderW = 562;
+    Manager().MainDisplay().RecreateSurface(params);
+    EXPECT_EQ(surfaceApi.calls, (std::vector<std::string>{"target", "depth", "engine"})) << "the system buffer stays";
+    EXPECT_EQ(Manager().MainDisplay().GetSurface()->renderWidth, 562u);
+    EXPECT_EQ(Manager().MainDisplay().GetSurface()->renderHeight, 2436u) << "a height <= 0 is the screen's";
+
+    surfaceApi.calls.clear();
+    params.disableDepthAndStencil = 1;
+    Manager().MainDisplay().RecreateSurface(params);
+    EXPECT_EQ(surfaceApi.calls, (std::vector<std::string>{"depth", "engine"}));
+
+    surfaceApi.calls.clear();
+    mainScreen.widthPixels = 2436;
+    mainScreen.heightPixels = 1125;
+    Manager().MainDisplay().RecreateSurface(params);
+    EXPECT_EQ(surfaceApi.calls, (std::vector<std::string>{"system", "target", "depth", "engine"})) << "a turned screen rebuilds everything";
+}
+
+TEST_F(DisplayManagerTest, UnchangedParametersOnlyClearThePendingFlag)
+{
+    UIScreen external{1920, 1080};
+    Manager().ScreenDidConnect(&external);
+    RenderingSurfaceParams params = Built();
+    ASSERT_TRUE(SetPlayerDisplayPending(&mainScreen));
+    Manager().MainDisplay().RecreateSurface(params);
+    EXPECT_TRUE(surfaceApi.calls.empty());
+    EXPECT_FALSE(IsPlayerDisplayPending(0));
+
+    // 0 x 0 is the screen size, which the record already holds.
+    params.renderW = params.renderH = 0;
+    Manager().MainDisplay().RecreateSurface(params);
+    EXPECT_TRUE(surfaceApi.calls.empty());
+}
+
+TEST_F(DisplayManagerTest, TheEngineListsEightScreensAndKeepsSlots)
+{
+    std::vector<UIScreen> screens(9, UIScreen{640, 480});
+    for (UIScreen& screen : screens)
+        Manager().ScreenDidConnect(&screen);
+    EXPECT_EQ(Manager().GetDisplayCount(), 10);
+    ASSERT_EQ(GetPlayerDisplayCount(), 8);
+    EXPECT_EQ(GetPlayerDisplay(0), &mainScreen);
+    EXPECT_EQ(GetPlayerDisplay(7), &screens[6]) << "the ninth screen and later are not listed";
+
+    // A freed slot is taken by the next screen; the others keep their indices.
+    Manager().ScreenDidDisconnect(&screens[2]);
+    EXPECT_EQ(GetPlayerDisplay(3), &screens[7]);
+    EXPECT_EQ(GetPlayerDisplay(4), &screens[3]);
+    EXPECT_TRUE(TakePlayerDisplayListChanged());
+}
+
+TEST_F(DisplayManagerTest, OnlyAScreenThatRenderedIsReportedDisconnected)
+{
+    UIScreen quiet{640, 480}, rendered{640, 480};
+    Manager().ScreenDidConnect(&quiet);
+    Manager().ScreenDidConnect(&rendered);
+    Manager().Display(&rendered)->RecreateSurface(RenderingSurfaceParams{});
+    Manager().ScreenDidDisconnect(&quiet);
+    EXPECT_TRUE(s_DisconnectedColors.empty());
+    EXPECT_EQ(Manager().Display(&quiet), nullptr);
+    Manager().ScreenDidDisconnect(&rendered);
+    ASSERT_EQ(s_DisconnectedColors.size(), 1u);
+    EXPECT_EQ(s_DisconnectedColors[0], reinterpret_cast<RenderSurfaceBase*>(&surfaceApi.colorMarker));
+}
+
+TEST_F(DisplayManagerTest, ARequestedResolutionTakesEffectAfterPresent)
+{
+    Built();
+    Manager().MainDisplay().RequestRenderingResolution(562.7f, 1218.2f);
+    Manager().Present();
+    EXPECT_EQ(surfaceApi.calls, (std::vector<std::string>{"resolve", "present", "target", "depth", "engine"}));
+    EXPECT_EQ(Manager().MainDisplay().GetSurface()->renderWidth, 562u);
+    EXPECT_EQ(Manager().MainDisplay().GetSurface()->sampleCount, 4);
+    surfaceApi.calls.clear();
+    Manager().Present();
+    EXPECT_EQ(surfaceApi.calls, (std::vector<std::string>{"resolve", "present"}));
+}
+} // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "engine/core/math/Color.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/gles/PlayerSurfacesGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
+#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
+#include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/display/DisplayManager.h"
+#include "platform/ios/display/DisplaySurfaceGLES.h"
+
+namespace
+{
+int AnswerDisplayTestApi()
+{
+    return apiOpenGLES3;
+}
+
+// A 64 x 32 screen on Mesa, with the player's surface functions on the device.
+class DisplaySurfaceGLESTest : public DeviceOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        DeviceOnMesa::SetUp();
+        if (device == nullptr)
+            return;
+        SetGfxDevice(device);
+        SetRealGfxDevice(device);
+        SetPlayerSurfaceApiSource(&AnswerDisplayTestApi);
+        RegisterPlayerSurfacesGLES();
+        surfaceApi.SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) {
+            frame.assign(rgba, rgba + size_t(width) * height * 4);
+            frameWidth = width;
+        });
+        DisplayManager::Initialize(&screen, apiOpenGLES3, &surfaceApi).SetMsaaSupported(true);
+    }
+    void TearDown() override
+    {
+        DisplayManager::Shutdown();
+        SetPlayerSurfaceApiSource(nullptr);
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        DeviceOnMesa::TearDown();
+    }
+    RederDisplaySurfaceGLES& Build(int samples, int width, int height, bool noDepth = false)
+    {
+        RenderingSurfaceParams params;
+        params.msaaSampleCount = samples;
+        params.renderW = width;
+        params.renderH = height;
+        params.disableDepthAndStencil = noDepth;
+        DisplayConnection& main = DisplayManager::Instance()->MainDisplay();
+        main.RecreateSurface(params);
+        PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+        return static_cast<RederDisplaySurfaceGLES&>(*main.GetSurface());
+    }
+    // Clears what the engine renders into, then presents the display.
+    void RenderAndPresent(const ColorRGBAf& color)
+    {
+        PlayerSetRenderTarget(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+        device->Clear(7, &color, 1.0f, 0);
+        DisplayManager::Instance()->Present();
+    }
+    bool EveryPixelIs(uint8_t r, uint8_t g, uint8_t b) const
+    {
+        if (frame.empty())
+            return false;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            if (frame[i] != r || frame[i + 1] != g || frame[i + 2] != b)
+                return false;
+        return true;
+    }
+
+    UIScreen screen{64, 32};
+    DisplaySurfaceApiGLES surfaceApi;
+    std::vector<uint8_t> frame;
+    uint32_t frameWidth = 0;
+};
+
+TEST_F(DisplaySurfaceGLESTest, AtScreenSizeTheEngineRendersIntoThePresentBuffer)
+{
+    RederDisplaySurfaceGLES& surface = Build(1, -1, -1);
+    EXPECT_EQ(surface.scaledColorTexture, 0u);
+    EXPECT_EQ(surface.multisampleFramebuffer, 0u);
+    EXPECT_EQ(surface.systemColorBuffer, nullptr);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES*>(surface.engineColorSurface)->renderbuffer, surface.presentColorRenderbuffer);
+    RenderAndPresent(ColorRGBAf{0, 1, 0, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().resolveBlits + surfaceApi.GetCounts().surfaceCopies, 0u) << "nothing is copied before present";
+    EXPECT_EQ(frameWidth, 64u);
+    EXPECT_TRUE(EveryPixelIs(0, 255, 0));
+}
+
+TEST_F(DisplaySurfaceGLESTest, MultisamplingAtScreenSizeResolvesOnceIntoThePresentBuffer)
+{
+    RederDisplaySurfaceGLES& surface = Build(4, -1, -1);
+    EXPECT_NE(surface.multisampleFramebuffer, 0u);
+    EXPECT_EQ(surface.scaledColorTexture, 0u);
+    EXPECT_NE(surface.systemColorBuffer, nullptr);
+    RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().resolveBlits, 1u);
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 0u);
+    EXPECT_TRUE(EveryPixelIs(0, 0, 255));
+}
+
+TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeScreen)
+{
+    RederDisplaySurfaceGLES& surface = Build(4, 32, 16);
+    EXPECT_NE(surface.scaledColorTexture, 0u);
+    EXPECT_NE(surface.resolvedColorSurface, nullptr);
+    RenderAndPresent(ColorRGBAf{1, 0, 0, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().resolveBlits, 1u);
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u);
+    EXPECT_EQ(frameWidth, 64u);
+    EXPECT_TRUE(EveryPixelIs(255, 0, 0));
+}
+
+TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)
+{
+    RederDisplaySurfaceGLES& surface = Build(1, -1, -1, true);
+    EXPECT_EQ(surface.depthRenderbuffer, 0u);
+    ASSERT_NE(surface.engineDepthSurface, nullptr);
+    EXPECT_NE(surface.engineDepthSurface->flags & 0x40u, 0u);
+    RenderAndPresent(ColorRGBAf{1, 1, 1, 1});
+    EXPECT_TRUE(EveryPixelIs(255, 255, 255));
+}
+} // namespace

@@ -1,0 +1,136 @@
+#include "platform/linux/player/HostDisplays.h"
+#include <cmath>
+#include <vector>
+#include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/metal/DisplayReadbackMetal.h"
+#include "engine/gfx/metal/MetalApi.h"
+#include "platform/ios/app/GLESContext.h"
+#include "platform/ios/app/RederAppController.h"
+#include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/display/DisplayManager.h"
+#include "platform/ios/display/RenderPluginDelegate.h"
+#include "platform/linux/player/FrameDump.h"
+#include "platform/linux/view/HostView.h"
+#if REDER_HAS_GLES
+#include "platform/ios/display/DisplaySurfaceGLES.h"
+#endif
+
+namespace
+{
+void MainScreenOfView(const HostView& view, UIScreen& screen)
+{
+    screen.widthPixels = uint32_t(std::lround(view.GetWidth() * view.GetScale()));
+    screen.heightPixels = uint32_t(std::lround(view.GetHeight() * view.GetScale()));
+}
+} // namespace
+
+HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder)
+    : m_View(view), m_Controller(controller), m_DumpFolder(std::move(dumpFolder)), m_MainScreen(new UIScreen())
+{
+    MainScreenOfView(m_View, *m_MainScreen);
+}
+
+HostDisplays::~HostDisplays()
+{
+    Release();
+}
+
+void HostDisplays::StartGraphics(int32_t api)
+{
+    if (!m_DumpFolder.empty())
+        m_FrameDump.reset(new FrameDump(m_DumpFolder));
+#if REDER_HAS_GLES
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+    {
+        auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil);
+        if (m_FrameDump)
+            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { m_FrameDump->Write(rgba, width, height); });
+        m_SurfaceApi.reset(gles);
+    }
+#endif
+    if (api == apiMetal && m_FrameDump)
+    {
+        // The frame's drawable is written once the GPU is past it: at the next present.
+        m_Controller.SetMainDisplayPresenter([this] {
+            WritePendingDrawable();
+            m_PendingDrawable = AcquireBackBufferDrawableMetal();
+            m_MetalFramePending = true;
+        });
+        return;
+    }
+    if (!m_SurfaceApi)
+        return;
+    DisplayManager& manager = DisplayManager::Initialize(m_MainScreen.get(), api, m_SurfaceApi.get());
+    manager.SetMsaaSupported(SurfaceCapabilitiesForApi(api).msaa);
+    manager.UpdateDisplayListCacheInReder();
+    manager.MainDisplay().PrepareForEngine();
+    PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->MainDisplayInited(manager.MainDisplay().GetSurface());
+    m_Controller.SetMainDisplayPresenter([this] { Present(); });
+}
+
+void HostDisplays::Present()
+{
+    if (DisplayManager* manager = DisplayManager::Instance())
+        manager->Present();
+    FollowScreenSize();
+}
+
+// A turned interface turns the screen's buffers with it, from the next frame on.
+void HostDisplays::FollowScreenSize()
+{
+    UIScreen turned;
+    MainScreenOfView(m_View, turned);
+    if (turned.widthPixels == m_MainScreen->widthPixels && turned.heightPixels == m_MainScreen->heightPixels)
+        return;
+    *m_MainScreen = turned;
+    DisplayConnection& main = DisplayManager::Instance()->MainDisplay();
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = main.GetSurface()->sampleCount > 0 ? main.GetSurface()->sampleCount : 1;
+    params.srgb = main.GetSurface()->srgbBuffers;
+    params.disableDepthAndStencil = main.GetSurface()->noDepth;
+    main.RecreateSurface(params);
+    PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+}
+
+// A frame that took no drawable leaves the screen as it was: its file repeats the last image
+// (a cleared screen before the first).
+void HostDisplays::WritePendingDrawable()
+{
+    if (!m_MetalFramePending)
+        return;
+    m_MetalFramePending = false;
+    if (m_PendingDrawable == nullptr || !ReadDrawableRGBA8Metal(m_PendingDrawable, m_LastFrame, m_LastFrameWidth, m_LastFrameHeight))
+    {
+        if (m_LastFrame.empty())
+        {
+            m_LastFrameWidth = m_MainScreen->widthPixels;
+            m_LastFrameHeight = m_MainScreen->heightPixels;
+            m_LastFrame.assign(size_t(m_LastFrameWidth) * m_LastFrameHeight * 4, 0);
+        }
+    }
+    if (m_PendingDrawable != nullptr)
+        m_PendingDrawable->release();
+    m_PendingDrawable = nullptr;
+    m_FrameDump->Write(m_LastFrame.data(), m_LastFrameWidth, m_LastFrameHeight);
+}
+
+void HostDisplays::Release()
+{
+    if (m_MetalFramePending)
+    {
+        WritePendingDrawable();
+        m_Controller.SetMainDisplayPresenter(nullptr);
+    }
+    if (!m_SurfaceApi)
+        return;
+    m_Controller.SetMainDisplayPresenter(nullptr);
+    DisplayManager::Shutdown();
+    m_SurfaceApi.reset();
+}
+
+uint32_t HostDisplays::GetDumpedFrameCount() const
+{
+    return m_FrameDump ? m_FrameDump->GetFrameCount() : 0;
+}

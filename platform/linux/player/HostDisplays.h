@@ -1,0 +1,48 @@
+// The player's displays: the main screen of the device profile under the display manager, the
+// surfaces of the selected API (OpenGL ES where it is built), their present from the application
+// controller, and --dump-frames behind it.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DisplaySurfaceApi;
+class FrameDump;
+class HostView;
+class MTLTexture;
+class RederAppController;
+struct UIScreen;
+
+class HostDisplays
+{
+public:
+    // dumpFolder empty: frames are not written.
+    HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder);
+    ~HostDisplays();
+    HostDisplays(const HostDisplays&) = delete;
+    HostDisplays& operator=(const HostDisplays&) = delete;
+
+    // After the graphics device started: builds the main display's surfaces and hands them to
+    // the engine. Nothing for an API without display surfaces (the null device).
+    void StartGraphics(int32_t api);
+    // Before the graphics device goes.
+    void Release();
+    uint32_t GetDumpedFrameCount() const;
+
+private:
+    void Present();
+    void FollowScreenSize();
+    void WritePendingDrawable();
+
+    HostView& m_View;
+    RederAppController& m_Controller;
+    std::string m_DumpFolder;
+    std::unique_ptr<UIScreen> m_MainScreen;
+    std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
+    std::unique_ptr<FrameDump> m_FrameDump;
+    MTLTexture* m_PendingDrawable = nullptr;   // retained
+    bool m_MetalFramePending = false;
+    std::vector<uint8_t> m_LastFrame;
+    uint32_t m_LastFrameWidth = 0, m_LastFrameHeight = 0;
+};
