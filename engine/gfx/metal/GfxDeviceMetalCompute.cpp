@@ -191,9 +191,26 @@ void GfxDeviceMetal::ClearRandomWriteTargets()
     m_RandomWriteHighest = -1;
 }
 
+void GfxDeviceMetal::BindRandomWriteBuffer(ComputeBufferID id, int index, int stage, bool record)
+{
+    BufferMetal* buffer = id != 0 ? GetComputeBuffer(id) : nullptr;
+    if (buffer == nullptr || (stage != 1 && stage != 2))
+        return;
+    buffer->allocation.frame = GetFrameCounter();
+    m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer->allocation.buffer.Get(), buffer->allocation.offset, false);
+    if (!record)
+        return;
+    // The draw writes it: a CPU read waits for this frame's command buffer.
+    buffer->gpuWritten = true;
+    buffer->pendingWrite.Reset(m_Context.GetCommandBuffer());
+    if (buffer->hasCounter)
+        buffer->pendingCounterWrite.Reset(m_Context.GetCommandBuffer());
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPassOpen();
+    WriteBuiltinMatrices();
     for (int i = 0; i <= m_RandomWriteHighest; ++i)
     {
         if (m_RandomWriteTextures[i] != 0)
@@ -201,16 +218,8 @@ void GfxDeviceMetal::BeforeDrawCall()
             const GfxTextureBinding binding{i + 1, -1, 0, int32_t(m_RandomWriteTextures[i])};
             SetTextures(2, 1, &binding);
         }
-        else if (BufferMetal* buffer = m_RandomWriteBuffers[i] != 0 ? GetComputeBuffer(m_RandomWriteBuffers[i]) : nullptr)
-        {
-            // The draw writes it: a CPU read waits for this frame's command buffer.
-            buffer->allocation.frame = GetFrameCounter();
-            m_BoundBuffers.SetStageBuffer(m_Context, 2, i + 1, buffer->allocation.buffer.Get(), buffer->allocation.offset, false);
-            buffer->gpuWritten = true;
-            buffer->pendingWrite.Reset(m_Context.GetCommandBuffer());
-            if (buffer->hasCounter)
-                buffer->pendingCounterWrite.Reset(m_Context.GetCommandBuffer());
-        }
+        else if (m_RandomWriteBuffers[i] != 0)
+            BindRandomWriteBuffer(m_RandomWriteBuffers[i], i + 1, 2, true);
     }
     m_BoundBuffers.Flush(m_Context, false, 1, 2);
 }
