@@ -68,7 +68,7 @@ public:
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
     // One program's prepared values: constants into their bindings, then its textures and buffers.
     void ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end);
-    // A compute buffer at a buffer index of stage 1 or 2; recording marks it written by this
+    // A compute buffer at a buffer index of a stage (0 compute, 1, 2); recording marks it written by this
     // frame's command buffer.
     void BindRandomWriteBuffer(ComputeBufferID id, int index, int stage, bool record);
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -113,6 +113,13 @@ public:
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void SetComputeProgram(ComputeProgramHandle program) override;
+    // Buffers of a bind point of 0 or more, keyed by their index and size, filled and bound to the
+    // compute stage.
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes,
+                                      const int* offsets, const int* bindPoints) override;
+    // The current program's pipeline, textures, buffers and random-write targets; nothing
+    // without a current program.
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
     void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
     void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
