@@ -2,8 +2,8 @@
 // buffers, at most four frames in flight; render-target setups are stored and become render passes
 // at the first draw or clear, with load and store actions chosen from the setup, the surfaces and
 // the device; surfaces own their Metal textures; textures upload and bind through the resource ID
-// table. The operations that draw, run compute or read back keep plain bodies for now: draws are
-// counted, read-backs answer false.
+// table. Bound programs' values and the per-draw built-in matrices go into versioned constant
+// buffers; screen read-backs and grabs still answer false.
 #pragma once
 #include <atomic>
 #include <map>
