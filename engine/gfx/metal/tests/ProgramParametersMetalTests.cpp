@@ -12,6 +12,7 @@
 #include "engine/gfx/metal/ProgramParametersMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -295,4 +296,13 @@ TEST_F(ConstantValueMetalTest, LargeIntArraysConvertAndRecordsWriteByColumnCount
     EXPECT_EQ(5.0f, written[0]);
     EXPECT_EQ(6.0f, written[1]);
     EXPECT_EQ(0.0f, written[2]);
+}
+
+TEST_F(ProgramParametersMetalTest, SheetPropertiesReachTheBoundProgramsConstants)
+{
+    Bind({});
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetVector(11, Vector4f(5.0f, 6.0f, 7.0f, 8.0f));   // the float4's name
+    device->SetShaderPropertiesCopied(sheet);
+    EXPECT_EQ((std::vector<float>{5.0f, 6.0f, 7.0f, 8.0f}), ReadFloats(0, 4));
 }
