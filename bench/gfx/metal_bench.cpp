@@ -6,7 +6,9 @@
 //   the pass's clear at commit.
 // - The GLES draw benchmark's scene on the Metal device: 10,000 triangle draws a frame into a
 //   256 x 256 target, cycling three program pairs and two blend states ("ns_per_draw"); the
-//   stand-in records the draws without rasterising them.
+//   stand-in records the draws without rasterising them. Argument 1 gives each vertex program a
+//   per-draw constant buffer (a float4 from its value block, the object matrix, its inverse and
+//   view-projection) and moves the object every draw.
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalApi.h"
 #include "engine/shaders/GfxDoubleCache.h"
+#include "engine/shaders/GpuProgramParameters.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
 namespace
@@ -171,6 +174,24 @@ void BM_MetalDrawsStandIn(benchmark::State& state)
     const int stride = 8;
     DrawBuffersRange range;
     range.vertexCount = 3;
+    const bool withValues = state.range(0) != 0;
+    GpuProgramParameters parameters;
+    GpuProgramConstantBuffer constants;
+    constants.name = 5;
+    constants.size = 208;
+    constants.bindIndex = 0;
+    constants.usage = 1;
+    constants.values.push_back({9, 0, 0, kShaderParamFloat, 1, 4, 0});
+    parameters.constantBuffers.push_back(constants);
+    const int64_t key = int64_t(uint64_t(208) << 32 | 5);
+    parameters.perDrawMatrices[0] = {16, 4, 4, key, 0};
+    parameters.perDrawMatrices[1] = {80, 4, 4, key, 0};
+    parameters.perDrawMatrices[5] = {144, 4, 4, key, 0};
+    // Six stage blocks of a size word each; the vertex one: no loose values, the float4 run, no
+    // textures, buffers or samplers.
+    const uint32_t blockWords[] = {0, 40, 0xFFFF, 1u << 16, 0x3F800000, 0, 0, 0x3F800000, 0xFFFF, 0, 0xFFFFFFFF, 0, 0, 0, 0, 0};
+    const GpuProgramParameters* boundParameters[6] = {nullptr, withValues ? &parameters : nullptr};
+    Matrix4x4f world;
     for (auto _ : state)
     {
         void* framePool = objc_autoreleasePoolPush();
@@ -179,8 +200,10 @@ void BM_MetalDrawsStandIn(benchmark::State& state)
         for (int i = 0; i < kMetalDrawsPerRun; ++i)
         {
             GpuProgram* bound[6] = {nullptr, programs[i % 3][0].get(), programs[i % 3][1].get()};
-            device->SetShadersThreadable(bound, nullptr, nullptr);
+            device->SetShadersThreadable(bound, boundParameters, withValues ? reinterpret_cast<const uint8_t*>(blockWords) : nullptr);
             device->SetBlendState(blends[i & 1]);
+            world.m_Data[12] = float(i);
+            device->SetWorldMatrix(world);
             device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
         }
         device->SubmitAndWait();
@@ -198,5 +221,5 @@ void BM_MetalDrawsStandIn(benchmark::State& state)
     REDER_DELETE(device, kMemGfxDevice);
     objc_autoreleasePoolPop(pool);
 }
-BENCHMARK(BM_MetalDrawsStandIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MetalDrawsStandIn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

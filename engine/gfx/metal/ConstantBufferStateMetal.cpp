@@ -79,6 +79,12 @@ void ConstantBufferStateMetal::DeclareBinding(uint64_t key, uint32_t size, bool 
     m_Slots[binding.slot].status = kSlotNeedsLayout;
 }
 
+void ConstantBufferStateMetal::ResetComputeBindings()
+{
+    for (Binding& binding : m_Bindings)
+        binding.bindIndex[0] = -1;
+}
+
 int ConstantBufferStateMetal::FindBinding(uint64_t key) const
 {
     for (size_t i = 0; i < m_Bindings.size(); ++i)

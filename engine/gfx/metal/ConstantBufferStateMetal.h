@@ -55,6 +55,8 @@ public:
     void Reset();
     // Clears the bindings for a new set of programs, keeping the chunks.
     void ClearBindings();
+    // Before a dispatch's buffers are declared: no binding goes to the compute stage any more.
+    void ResetComputeBindings();
     // Before every commit: usage is recorded, then every chunk is closed so later versions take
     // fresh ones.
     void RecordUsage();

@@ -2,8 +2,8 @@
 // buffers, at most four frames in flight; render-target setups are stored and become render passes
 // at the first draw or clear, with load and store actions chosen from the setup, the surfaces and
 // the device; surfaces own their Metal textures; textures upload and bind through the resource ID
-// table. The operations that draw, run compute or read back keep plain bodies for now: draws are
-// counted, read-backs answer false.
+// table. Bound programs' values and the per-draw built-in matrices go into versioned constant
+// buffers; screen read-backs and grabs still answer false.
 #pragma once
 #include <atomic>
 #include <map>
@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/metal/BoundBuffersMetal.h"
@@ -60,9 +61,16 @@ public:
     RectInt GetScissorRect() override { return m_Scissor; }
     void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override { EnsureRenderPassOpen(); }
+    // Re-applies the sheet's values to the bound vertex and fragment programs.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     bool IsShaderActive(int) override { return false; }
+    // paramsBuffer holds, for each of the six stages, a size word and that stage's prepared values.
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
+    // One program's prepared values: constants into their bindings, then its textures and buffers.
+    void ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end);
+    // A compute buffer at a buffer index of a stage (0 compute, 1, 2); recording marks it written by this
+    // frame's command buffer.
+    void BindRandomWriteBuffer(ComputeBufferID id, int index, int stage, bool record);
     void DestroyGpuProgram(GpuProgram* program) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     // The range's last two words carry its instance count (0: one instance) and offset.
@@ -105,6 +113,13 @@ public:
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void SetComputeProgram(ComputeProgramHandle program) override;
+    // Buffers of a bind point of 0 or more, keyed by their index and size, filled and bound to the
+    // compute stage.
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes,
+                                      const int* offsets, const int* bindPoints) override;
+    // The current program's pipeline, textures, buffers and random-write targets; nothing
+    // without a current program.
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
     void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
     void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
@@ -262,6 +277,10 @@ private:
     // Before the CPU touches bytes a GPU copy may write: commits the pending work and waits for it.
     void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();
+    void RebuildBuiltinMatrixBindings();
+    // Every draw: the object matrices; the camera ones when the device's matrix bits say so.
+    void WriteBuiltinMatrices();
+    void WriteBuiltinMatrix(int group, const Matrix4x4f& matrix);
     // Into Metal's top-left convention when the active colour target is the back buffer or asks for it.
     RectInt FlipRectToTarget(const RectInt& rect);
     void ApplyViewportAndScissor();
@@ -330,6 +349,8 @@ private:
     ComputeBufferID m_RandomWriteBuffers[8] = {};
     int m_RandomWriteHighest = -1;
     std::map<std::string, MetalRef<MTLComputePipelineState>> m_StageInPipelines;
+    const GpuProgramParameters* m_StageParameters[3] = {};
+    dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;

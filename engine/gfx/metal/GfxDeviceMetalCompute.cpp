@@ -112,6 +112,59 @@ MTLComputeCommandEncoder* GfxDeviceMetal::BindComputePipeline(ComputeProgramMeta
     return encoder;
 }
 
+void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, ConstantBufferHandle*, int, const uint8_t* data, const int* sizes, const int* offsets,
+                                                  const int* bindPoints)
+{
+    if (count <= 0 || data == nullptr || sizes == nullptr || offsets == nullptr || bindPoints == nullptr)
+        return;
+    auto used = [&](int i) { return bindPoints[i] >= 0 && sizes[i] > 0 && offsets[i] >= 0; };
+    auto key = [&](int i) { return (uint64_t(uint32_t(sizes[i])) << 32) | uint32_t(i); };
+    m_Constants->ResetComputeBindings();
+    for (int i = 0; i < count; ++i)
+    {
+        if (used(i))
+            m_Constants->DeclareBinding(key(i), uint32_t(sizes[i]), false, 0, bindPoints[i]);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (used(i))
+            m_Constants->Write(m_Constants->FindBinding(key(i)), 0, data + offsets[i], uint32_t(sizes[i]));
+    }
+    m_Constants->BindAll([this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
+        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
+    });
+}
+
+void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindings)
+{
+    MTLComputeCommandEncoder* encoder = m_ComputeProgram != nullptr ? BindComputePipeline(*m_ComputeProgram) : nullptr;
+    if (encoder == nullptr)
+        return;
+    m_Bindings.ResetTextureStages(0, 0);
+    for (int i = 0; i < bindings.textureCount; ++i)
+    {
+        // The bind point keeps the texture slot in its low half.
+        const TextureID id = TextureID(bindings.textureValues[0][i]);
+        if (id != 0)
+            m_Bindings.SetTexture(0, int(bindings.textureValues[2][i] & 0xFFFFu), int32_t(bindings.textureValues[3][i]), -1, id);
+    }
+    for (int i = 0; i < bindings.randomWriteCount; ++i)
+    {
+        if (bindings.randomWriteBindings[i] < 0)
+            m_Bindings.SetTexture(0, int(uint32_t(bindings.randomWriteBindings[i]) & 0x7FFFFFFFu), -1, bindings.randomWriteBytes[i],
+                                  TextureID(bindings.randomWriteValues[1][i]));
+    }
+    m_Bindings.ApplyTextures(0, 0, encoder, false);
+    for (int i = 0; i < bindings.bufferCount; ++i)
+        BindRandomWriteBuffer(bindings.bufferValues[0][i], int(bindings.bufferValues[1][i]), 0, false);
+    for (int i = 0; i < bindings.randomWriteCount; ++i)
+    {
+        if (bindings.randomWriteBindings[i] >= 0)
+            BindRandomWriteBuffer(bindings.randomWriteValues[0][i], bindings.randomWriteBindings[i], 0, true);
+    }
+    m_BoundBuffers.Flush(m_Context, false, 0, 0);
+}
+
 void GfxDeviceMetal::DispatchCompute(ComputeProgramHandle handle, int x, int y, int z)
 {
     ComputeProgramMetal* program = AsComputeProgramMetal(handle);
@@ -191,9 +244,26 @@ void GfxDeviceMetal::ClearRandomWriteTargets()
     m_RandomWriteHighest = -1;
 }
 
+void GfxDeviceMetal::BindRandomWriteBuffer(ComputeBufferID id, int index, int stage, bool record)
+{
+    BufferMetal* buffer = id != 0 ? GetComputeBuffer(id) : nullptr;
+    if (buffer == nullptr || stage < 0 || stage > 2)
+        return;
+    buffer->allocation.frame = GetFrameCounter();
+    m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer->allocation.buffer.Get(), buffer->allocation.offset, false);
+    if (!record)
+        return;
+    // The draw writes it: a CPU read waits for this frame's command buffer.
+    buffer->gpuWritten = true;
+    buffer->pendingWrite.Reset(m_Context.GetCommandBuffer());
+    if (buffer->hasCounter)
+        buffer->pendingCounterWrite.Reset(m_Context.GetCommandBuffer());
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPassOpen();
+    WriteBuiltinMatrices();
     for (int i = 0; i <= m_RandomWriteHighest; ++i)
     {
         if (m_RandomWriteTextures[i] != 0)
@@ -201,16 +271,8 @@ void GfxDeviceMetal::BeforeDrawCall()
             const GfxTextureBinding binding{i + 1, -1, 0, int32_t(m_RandomWriteTextures[i])};
             SetTextures(2, 1, &binding);
         }
-        else if (BufferMetal* buffer = m_RandomWriteBuffers[i] != 0 ? GetComputeBuffer(m_RandomWriteBuffers[i]) : nullptr)
-        {
-            // The draw writes it: a CPU read waits for this frame's command buffer.
-            buffer->allocation.frame = GetFrameCounter();
-            m_BoundBuffers.SetStageBuffer(m_Context, 2, i + 1, buffer->allocation.buffer.Get(), buffer->allocation.offset, false);
-            buffer->gpuWritten = true;
-            buffer->pendingWrite.Reset(m_Context.GetCommandBuffer());
-            if (buffer->hasCounter)
-                buffer->pendingCounterWrite.Reset(m_Context.GetCommandBuffer());
-        }
+        else if (m_RandomWriteBuffers[i] != 0)
+            BindRandomWriteBuffer(m_RandomWriteBuffers[i], i + 1, 2, true);
     }
     m_BoundBuffers.Flush(m_Context, false, 1, 2);
 }

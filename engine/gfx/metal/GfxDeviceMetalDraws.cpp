@@ -1,14 +1,18 @@
 // Draws of the Metal device: program binding, the per-draw state and pipeline, vertex streams and
 // the encoded draws with their statistics.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
+#include "engine/gfx/metal/ProgramParametersMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderValueBinding.h"
 
 namespace
 {
@@ -49,11 +53,140 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo
     return m_VertexDeclarations.back().get();
 }
 
-void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*, const uint8_t*)
+void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
 {
     EnsureRenderPassOpen();
     m_VertexProgram = AsGpuProgramMetal(programs != nullptr ? programs[1] : nullptr);
     m_FragmentProgram = AsGpuProgramMetal(programs != nullptr ? programs[2] : nullptr);
+    const GpuProgramMetal* stagePrograms[3] = {nullptr, m_VertexProgram, m_FragmentProgram};
+    m_Constants->ClearBindings();
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        const GpuProgramMetal* program = stagePrograms[stage];
+        const GpuProgramParameters* given = parameters != nullptr ? parameters[stage] : nullptr;
+        m_StageParameters[stage] = program == nullptr ? nullptr : given != nullptr ? given : program->parameters;
+        if (m_StageParameters[stage] == nullptr)
+            continue;
+        for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
+            m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
+    }
+    const uint8_t* position = paramsBuffer;
+    for (int stage = 0; stage < 6 && position != nullptr; ++stage)
+    {
+        uint32_t size;
+        std::memcpy(&size, position, 4);
+        const uint8_t* block = position + 4;
+        position = block + size;
+        if ((stage == 1 || stage == 2) && m_StageParameters[stage] != nullptr && size != 0)
+            ApplyProgramParameters(stage, *m_StageParameters[stage], block, block + size);
+    }
+    RebuildBuiltinMatrixBindings();
+}
+
+void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    EnsureRenderPassOpen();
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        if (m_StageParameters[stage] == nullptr)
+            continue;
+        m_PropertyValues.clear();
+        PrepareShaderValuesFromSheet(*m_StageParameters[stage], properties, m_PropertyValues);
+        ApplyProgramParameters(stage, *m_StageParameters[stage], m_PropertyValues.data(), m_PropertyValues.data() + m_PropertyValues.size());
+    }
+}
+
+void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end)
+{
+    // Loose values have no constant buffer on Metal: their run is only skipped.
+    const uint8_t* position = WriteValueRecordsMetal(*m_Constants, -1, parameters.values, block, end);
+    for (const GpuProgramConstantBuffer& buffer : parameters.constantBuffers)
+        position = WriteValueRecordsMetal(*m_Constants, m_Constants->FindBinding(ConstantBufferKeyMetal(buffer)), buffer.values, position, end);
+    if (position == nullptr)
+    {
+        ErrorString("Metal: shader parameter values do not match the program's parameters");
+        return;
+    }
+    position = ReadTextureBindings(position, end, *this, stage);
+    // Buffer pairs {parameter index, compute buffer ID} up to index -1.
+    while (position != nullptr && end - position >= 4)
+    {
+        int32_t index;
+        std::memcpy(&index, position, 4);
+        position += 4;
+        if (index == -1 || end - position < 4)
+            break;
+        ComputeBufferID id;
+        std::memcpy(&id, position, 4);
+        position += 4;
+        if (id != 0 && index >= 0 && size_t(index) < parameters.buffers.size())
+            BindRandomWriteBuffer(id, parameters.buffers[size_t(index)].index, stage, false);
+    }
+}
+
+void GfxDeviceMetal::RebuildBuiltinMatrixBindings()
+{
+    for (int group = 0; group < 6; ++group)
+    {
+        BuiltinMatrixBindingMetal& entry = m_Context.builtinMatrices[group];
+        entry = BuiltinMatrixBindingMetal();
+        for (int stage = 1; stage <= 2; ++stage)
+        {
+            if (m_StageParameters[stage] == nullptr)
+                continue;
+            const GpuProgramPerDrawMatrix& matrix = m_StageParameters[stage]->perDrawMatrices[group];
+            entry.entries[stage - 1] = &matrix;
+            if (matrix.index < 0)
+                continue;
+            entry.stageMask |= uint8_t(1u << (stage - 1));
+            entry.bindings[stage - 1] = m_Constants->FindBinding(uint64_t(matrix.bufferKey));
+        }
+    }
+}
+
+void GfxDeviceMetal::WriteBuiltinMatrix(int group, const Matrix4x4f& matrix)
+{
+    const BuiltinMatrixBindingMetal& entry = m_Context.builtinMatrices[group];
+    for (int stage = 0; stage < 5; ++stage)
+    {
+        if (entry.stageMask & (1u << stage))
+            m_Constants->Write(entry.bindings[stage], uint32_t(entry.entries[stage]->index), matrix.m_Data, 64);
+    }
+}
+
+void GfxDeviceMetal::WriteBuiltinMatrices()
+{
+    if (m_WorldViewDirty)
+    {
+        m_WorldViewMatrix = GetViewMatrix() * m_WorldMatrix;
+        m_WorldViewDirty = false;
+    }
+    const BuiltinMatrixBindingMetal* groups = m_Context.builtinMatrices;
+    WriteBuiltinMatrix(0, m_WorldMatrix);
+    Matrix4x4f inverse;
+    if (groups[1].stageMask != 0)
+    {
+        if (!Matrix4x4f::InvertAffine(m_WorldMatrix, inverse))
+            std::fill(std::begin(inverse.m_Data), std::end(inverse.m_Data), 0.0f);
+        WriteBuiltinMatrix(1, inverse);
+    }
+    if (m_MatrixChangeFlags == 0)
+        return;
+    if (m_MatrixChangeFlags & 1)
+    {
+        WriteBuiltinMatrix(2, GetViewMatrix());
+        if (groups[3].stageMask != 0)
+        {
+            if (!Matrix4x4f::InvertAffine(GetViewMatrix(), inverse))
+                std::fill(std::begin(inverse.m_Data), std::end(inverse.m_Data), 0.0f);
+            WriteBuiltinMatrix(3, inverse);
+        }
+    }
+    if (m_MatrixChangeFlags & 2)
+        WriteBuiltinMatrix(4, GetProjectionMatrix());
+    if (groups[5].stageMask != 0)
+        WriteBuiltinMatrix(5, GetProjectionMatrix() * GetViewMatrix());
+    m_MatrixChangeFlags = 0;
 }
 
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
@@ -63,6 +196,10 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         m_VertexProgram = m_VertexProgram == program ? nullptr : m_VertexProgram;
         m_FragmentProgram = m_FragmentProgram == program ? nullptr : m_FragmentProgram;
         m_CurrentPipeline = nullptr;
+        // The matrix table may point into the program's own parameters.
+        m_StageParameters[1] = m_VertexProgram != nullptr ? m_StageParameters[1] : nullptr;
+        m_StageParameters[2] = m_FragmentProgram != nullptr ? m_StageParameters[2] : nullptr;
+        RebuildBuiltinMatrixBindings();
     }
     delete program;
 }

@@ -10,6 +10,16 @@
 #include "engine/gfx/metal/MetalApi.h"
 
 class FrameTimingMetal;
+struct GpuProgramPerDrawMatrix;
+
+// Where the bound programs read one built-in per-draw matrix: bit s of the mask for stage s + 1,
+// with that program's entry (byte offset, constant-buffer key) and the key's binding.
+struct BuiltinMatrixBindingMetal
+{
+    uint8_t stageMask = 0;
+    const GpuProgramPerDrawMatrix* entries[5] = {};
+    int32_t bindings[5] = {-1, -1, -1, -1, -1};
+};
 
 class MetalCommandContext
 {
@@ -50,6 +60,9 @@ public:
     void SetCommitAfterPass(bool commit) { m_CommitAfterPass = commit; }
     bool GetCommitAfterPass() const { return m_CommitAfterPass; }
 
+    // Object-to-world, world-to-object, view, inverse view, projection, view-projection; rebuilt
+    // whenever programs are bound, pointing into their parameters.
+    BuiltinMatrixBindingMetal builtinMatrices[6];
     // The active render-target setup (the device's pass code owns its meaning).
     GfxRenderTargetSetup setup{};
 

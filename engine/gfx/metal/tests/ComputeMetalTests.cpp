@@ -114,3 +114,60 @@ TEST_F(ComputeMetalTest, RandomWriteTargetsStayWithinEightSlots)
     device->ClearRandomWriteTargets();
     device->DeleteBuffer(target);
 }
+
+TEST_F(ComputeMetalTest, ResourcesAndConstantsReachTheComputeStageOfTheCurrentProgram)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.stride = 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.bufferID = 5;
+    GfxBuffer* read = device->CreateBuffer(desc);
+    device->InitBuffer(read, nullptr, 0);
+    desc.bufferID = 6;
+    GfxBuffer* written = device->CreateBuffer(desc);
+    device->InitBuffer(written, nullptr, 0);
+    const uint32_t bufferIDs[2] = {5, 77}, bufferPoints[2] = {2, 4};   // 77 is no buffer
+    const uint32_t uavBuffers[1] = {6}, uavTextures[1] = {0};
+    const int32_t uavPoints[1] = {3};
+    const uint8_t uavMips[1] = {0};
+    ComputeResourceBindings resources;
+    resources.bufferCount = 2;
+    resources.bufferValues[0] = bufferIDs;
+    resources.bufferValues[1] = bufferPoints;
+    resources.randomWriteCount = 1;
+    resources.randomWriteValues[0] = uavBuffers;
+    resources.randomWriteValues[1] = uavTextures;
+    resources.randomWriteBytes = uavMips;
+    resources.randomWriteBindings = uavPoints;
+
+    MetalStandInClearRecords();
+    device->UpdateComputeResources(resources);
+    EXPECT_TRUE(MetalStandInEncoderCalls().empty()) << "no current program";
+
+    const std::vector<uint8_t> blob = KernelBlob(kKernelSource, 8, 8, 1);
+    ComputeProgramHandle program = device->CreateComputeProgram(blob.data(), blob.size(), "Fill");
+    ASSERT_NE(nullptr, program.object);
+    device->SetComputeProgram(program);
+    MetalStandInClearRecords();
+    // Constants: the buffer of bind point -1 is skipped.
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const int sizes[2] = {16, 16}, offsets[2] = {16, 0}, points[2] = {1, -1};
+    device->UpdateComputeConstantBuffers(2, nullptr, 3, reinterpret_cast<const uint8_t*>(values), sizes, offsets, points);
+    device->UpdateComputeResources(resources);
+
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    const int binding = constants.FindBinding(uint64_t(16) << 32 | 0);
+    ASSERT_GE(binding, 0);
+    EXPECT_EQ(-1, constants.FindBinding(uint64_t(16) << 32 | 1));
+    EXPECT_EQ(0, std::memcmp(values + 4, constants.BindingContents(binding), 16));
+    EXPECT_EQ(1, CountComputeCalls("setComputePipelineState:"));
+    EXPECT_EQ(1, CountComputeCalls("setBuffers:offsets:withRange: 1 3")) << "constants at 1, read buffer at 2, written one at 3";
+    EXPECT_EQ(0, CountComputeCalls("setBuffer:offset:atIndex: 0 4"));
+    EXPECT_FALSE(device->GetComputeBuffer(5)->gpuWritten);
+    EXPECT_TRUE(device->GetComputeBuffer(6)->gpuWritten);
+
+    device->DestroyComputeProgram(program);
+    device->DeleteBuffer(read);
+    device->DeleteBuffer(written);
+}
