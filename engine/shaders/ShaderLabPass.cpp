@@ -570,9 +570,14 @@ int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, S
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
     {
         dynamic_array<uint8_t> values(kMemTempAlloc);
-        if (parameters[1] != nullptr)
-            PrepareShaderValues(*parameters[1], &material, &context.properties, device.GetBuiltinParams(), values, 0, nullptr, nullptr);
-        threadable->SetShadersThreadable(gpuPrograms, parameters, values.empty() ? nullptr : values.data());
+        for (int stage = 0; stage < 6; ++stage)
+        {
+            const size_t entry = BeginStageValues(values);
+            if (parameters[stage] != nullptr)
+                PrepareShaderValues(*parameters[stage], &material, &context.properties, device.GetBuiltinParams(), values, 0, nullptr, nullptr);
+            EndStageValues(values, entry);
+        }
+        threadable->SetShadersThreadable(gpuPrograms, parameters, values.data());
     }
     else
         device.SetShadersMainThread(gpuPrograms, material);

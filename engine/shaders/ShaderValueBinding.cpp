@@ -405,6 +405,49 @@ const uint8_t* ReadTextureBindings(const uint8_t* position, const uint8_t* end, 
     return records + size_t(count) * sizeof(GfxTextureBinding);
 }
 
+size_t BeginStageValues(dynamic_array<uint8_t>& stream)
+{
+    const size_t entry = stream.size();
+    stream.resize_uninitialized(entry + 4);
+    return entry;
+}
+
+void EndStageValues(dynamic_array<uint8_t>& stream, size_t entry)
+{
+    const uint32_t size = uint32_t(stream.size() - entry - 4);
+    std::memcpy(stream.data() + entry, &size, 4);
+}
+
+void AppendStageValues(dynamic_array<uint8_t>& stream, const void* values, uint32_t size)
+{
+    const size_t entry = BeginStageValues(stream);
+    if (size != 0)
+    {
+        stream.resize_uninitialized(entry + 4 + size);
+        std::memcpy(stream.data() + entry + 4, values, size);
+    }
+    EndStageValues(stream, entry);
+}
+
+const uint8_t* FindStageValues(const uint8_t* stageValues, int stage, uint32_t* size)
+{
+    *size = 0;
+    if (stageValues == nullptr || stage < 0 || stage >= 6)
+        return nullptr;
+    const uint8_t* position = stageValues;
+    for (int i = 0;; ++i)
+    {
+        uint32_t entrySize;
+        std::memcpy(&entrySize, position, 4);
+        if (i == stage)
+        {
+            *size = entrySize;
+            return entrySize != 0 ? position + 4 : nullptr;
+        }
+        position += 4 + entrySize;
+    }
+}
+
 const uint8_t* ReadSamplerBindings(const uint8_t* position, const uint8_t* end, GfxDevice& device, int stage)
 {
     int count = 0;

@@ -80,6 +80,15 @@ void PrepareShaderValues(const GpuProgramParameters& parameters, const ShaderPro
 // Only what the sheet holds, appended to the stream.
 void PrepareShaderValuesFromSheet(const GpuProgramParameters& parameters, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream);
 
+// SetShadersThreadable's prepared values: six entries in stage order, each a uint32 size and that
+// many bytes (size 0 for a stage without a program). Begin reserves an entry's size word and End
+// fills it with what was appended since.
+size_t BeginStageValues(dynamic_array<uint8_t>& stream);
+void EndStageValues(dynamic_array<uint8_t>& stream, size_t entry);
+void AppendStageValues(dynamic_array<uint8_t>& stream, const void* values, uint32_t size);
+// A stage's values in such data; null (size 0) when the data or the stage's entry is empty.
+const uint8_t* FindStageValues(const uint8_t* stageValues, int stage, uint32_t* size);
+
 // Stream readers for the devices: bind a section's textures or samplers and return the position
 // after it. end bounds the read; a section that does not fit binds nothing and returns null.
 const uint8_t* ReadTextureBindings(const uint8_t* position, const uint8_t* end, GfxDevice& device, int stage);

@@ -59,8 +59,9 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     m_Program = static_cast<GlslGpuProgramGLES*>(program);
     m_ProgramParameters = parameters != nullptr && parameters[1] != nullptr ? parameters[1] : m_Program->Parameters();
     m_ConstantBuffers.ClearBindingSlots();
-    if (paramsBuffer != nullptr)
-        m_Program->ApplyParameters(m_UniformUploadGeneration, *m_ProgramParameters, paramsBuffer, true, m_ConstantBuffers, *this);
+    uint32_t size;
+    if (const uint8_t* values = FindStageValues(paramsBuffer, 1, &size))
+        m_Program->ApplyParameters(m_UniformUploadGeneration, *m_ProgramParameters, values, true, m_ConstantBuffers, *this);
     m_Program->currentVariant |= GlslGpuProgramGLES::kRebindRequest;
     ++m_UniformUploadGeneration;
     m_State.builtinMatricesDirty = true;

@@ -70,15 +70,12 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
         for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
             m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
     }
-    const uint8_t* position = paramsBuffer;
-    for (int stage = 0; stage < 6 && position != nullptr; ++stage)
+    for (int stage = 1; stage <= 2; ++stage)
     {
         uint32_t size;
-        std::memcpy(&size, position, 4);
-        const uint8_t* block = position + 4;
-        position = block + size;
-        if ((stage == 1 || stage == 2) && m_StageParameters[stage] != nullptr && size != 0)
-            ApplyProgramParameters(stage, *m_StageParameters[stage], block, block + size);
+        const uint8_t* values = FindStageValues(paramsBuffer, stage, &size);
+        if (values != nullptr && m_StageParameters[stage] != nullptr)
+            ApplyProgramParameters(stage, *m_StageParameters[stage], values, values + size);
     }
     RebuildBuiltinMatrixBindings();
 }

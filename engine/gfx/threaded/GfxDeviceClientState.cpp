@@ -494,13 +494,10 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         dynamic_array<uint8_t> data(kMemTempAlloc);
         for (int stage = 0; stage < 6; ++stage)
         {
-            const uint32_t start = uint32_t(data.size());
+            const size_t entry = BeginStageValues(data);
             if (record.parameters[stage] != nullptr)
                 PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, data, 0, nullptr, nullptr);
-            const uint32_t size = uint32_t(data.size()) - start;
-            data.resize_uninitialized(data.size() + 4);
-            std::memmove(data.data() + start + 4, data.data() + start, size);
-            std::memcpy(data.data() + start, &size, 4);
+            EndStageValues(data, entry);
         }
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
             threadable->SetShadersThreadable(record.programs, record.parameters, data.data());

@@ -21,6 +21,7 @@
 #include "engine/gfx/threaded/ThreadedDisplayList.h"
 #include "engine/gfx/threaded/ThreadedDynamicVBO.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/ShaderValueBinding.h"
 
 namespace
 {
@@ -307,11 +308,7 @@ bool GfxDeviceWorker::RunStateCommand(uint32_t id, ThreadedStreamBuffer& stream)
                 size = ReadCommandValue<uint32_t>(stream);
                 data = stream.GetReadPointer(int32_t(size), 4);
             }
-            const size_t at = constants.size();
-            constants.resize_uninitialized(at + 4 + (data != nullptr ? size : 0));
-            std::memcpy(constants.data() + at, &size, 4);
-            if (data != nullptr && size != 0)
-                std::memcpy(constants.data() + at + 4, data, size);
+            AppendStageValues(constants, data, data != nullptr ? size : 0);
         }
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
             threadable->SetShadersThreadable(record.programs, record.parameters, constants.data());

@@ -231,3 +231,40 @@ TEST(ShaderTimeValues, TimeAndDeltaVectors)
     EXPECT_FLOAT_EQ(std::fmod(20.0f, 3.1415927f), builtins.vectors[79].y);
 }
 } // namespace
+
+TEST(StageValuesTest, EachStageFindsItsOwnEntry)
+{
+    const uint32_t vertex[2] = {11, 12};
+    const uint32_t fragment[3] = {21, 22, 23};
+    dynamic_array<uint8_t> stream(kMemTempAlloc);
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (stage != 1)
+        {
+            AppendStageValues(stream, fragment, stage == 2 ? sizeof(fragment) : 0);
+            continue;
+        }
+        // The way the pass application fills an entry: values appended after the size word.
+        const size_t entry = BeginStageValues(stream);
+        stream.resize_uninitialized(stream.size() + sizeof(vertex));
+        std::memcpy(stream.data() + entry + 4, vertex, sizeof(vertex));
+        EndStageValues(stream, entry);
+    }
+    ASSERT_EQ(6u * 4 + sizeof(vertex) + sizeof(fragment), stream.size());
+
+    const struct { int stage; uint32_t size; const uint32_t* values; } cases[] = {
+        {0, 0, nullptr}, {1, sizeof(vertex), vertex}, {2, sizeof(fragment), fragment}, {5, 0, nullptr}, {6, 0, nullptr}, {-1, 0, nullptr}};
+    for (const auto& c : cases)
+    {
+        uint32_t size = 99;
+        const uint8_t* values = FindStageValues(stream.data(), c.stage, &size);
+        EXPECT_EQ(c.size, size) << c.stage;
+        if (c.values == nullptr)
+            EXPECT_EQ(nullptr, values) << c.stage;
+        else
+            EXPECT_EQ(0, std::memcmp(values, c.values, c.size)) << c.stage;
+    }
+    uint32_t size = 99;
+    EXPECT_EQ(nullptr, FindStageValues(nullptr, 1, &size));
+    EXPECT_EQ(0u, size);
+}

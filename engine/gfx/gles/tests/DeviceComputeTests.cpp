@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(program->IsSupported());
         GpuProgram* programs[6] = {nullptr, program};
         const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
-        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream.data()));
+        device->SetShadersThreadable(programs, parameters, VertexStageValues(stream.data(), stream.size() * sizeof(stream[0])).data());
     }
     std::vector<uint32_t> Read(GfxBuffer* buffer, size_t words)
     {
@@ -177,7 +177,7 @@ TEST_F(ComputeOnMesa, AnIndirectDrawOfBuffersReadsItsVerticesThroughTheDeclarati
     GpuProgram* programs[6] = {nullptr, program};
     const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
     const int32_t stream[4] = {0xFFFF, 0, -1, 0};
-    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    device->SetShadersThreadable(programs, parameters, VertexStageValues(stream, sizeof(stream)).data());
 
     const float corners[6] = {-1, -1, 1, -1, -1, 1};
     GfxBufferDesc desc;
@@ -228,7 +228,7 @@ TEST_F(ComputeOnMesa, AHiddenCounterMovesIntoTheScratchForADrawAndIsCopiedOutFro
     GpuProgram* programs[6] = {nullptr, program};
     const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
     const int32_t stream[4] = {0xFFFF, 0, -1, 0};
-    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    device->SetShadersThreadable(programs, parameters, VertexStageValues(stream, sizeof(stream)).data());
     device->SetViewport(RectInt{0, 0, 4, 4});
 
     GfxBuffer* items = MakeComputeBuffer(kGfxBufferTargetAppend, 16);

@@ -65,7 +65,7 @@ protected:
         GpuProgram* programs[6] = {nullptr, program};
         const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
         const int32_t stream[4] = {0xFFFF, 0, -1, 0};
-        device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+        device->SetShadersThreadable(programs, parameters, VertexStageValues(stream, sizeof(stream)).data());
     }
 
     RenderSurfaceBase* target = nullptr;
@@ -252,7 +252,7 @@ TEST_F(DrawsOnMesa, ValueStreamsReachTheProgramsUniformsAndConstantBuffers)
     } stream;
     GpuProgram* programs[6] = {nullptr, program};
     const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
-    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(&stream));
+    device->SetShadersThreadable(programs, parameters, VertexStageValues(&stream, sizeof(stream)).data());
 
     const float corners[6] = {-1, -1, 3, -1, -1, 3};
     GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
@@ -515,7 +515,7 @@ TEST_F(DrawsOnMesa, AWorldMatrixChangeReachesTheBoundProgramAtTheNextDraw)
     GpuProgram* programs[6] = {nullptr, program};
     const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
     const int32_t stream[4] = {0xFFFF, 0, -1, 0};
-    device->SetShadersThreadable(programs, parameters, reinterpret_cast<const uint8_t*>(stream));
+    device->SetShadersThreadable(programs, parameters, VertexStageValues(stream, sizeof(stream)).data());
     const float corners[6] = {-1, -1, 1, -1, -1, 1};
     GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
     const int stride = 8;

@@ -8,6 +8,16 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/shaders/ShaderValueBinding.h"
+
+// SetShadersThreadable's six stage entries with values for the vertex stage only.
+inline dynamic_array<uint8_t> VertexStageValues(const void* values, size_t size)
+{
+    dynamic_array<uint8_t> stream(kMemTempAlloc);
+    for (int stage = 0; stage < 6; ++stage)
+        AppendStageValues(stream, values, stage == 1 ? uint32_t(size) : 0);
+    return stream;
+}
 
 // The answer HostSelectedRenderingApi gives while a test runs.
 inline int& TestSelectedRenderingApi()
