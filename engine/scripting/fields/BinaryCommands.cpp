@@ -112,8 +112,22 @@ System::String* NewString(const core::string& text)
     return NewManagedStringWithLength(text.data(), static_cast<int32_t>(text.size()));
 }
 
+// True when the managed string holds exactly the ASCII bytes.
+bool ManagedStringEqualsAscii(System::String* string, const char* bytes, int32_t count)
+{
+    if (string == nullptr || ManagedStringLength(string) != count)
+        return false;
+    const char16_t* units = ManagedStringChars(string);
+    char16_t differs = 0;
+    for (int32_t i = 0; i < count; ++i)
+        differs |= char16_t(units[i] ^ char16_t(bytes[i]));
+    return differs == 0;
+}
+
 // A stored string as a managed string; empty when its length does not fit the bytes left.
-System::String* ReadManagedString(BinaryReadTransfer& transfer, const char* name)
+// Strings are immutable, so a current value equal to the stored text is kept: re-reading an
+// object then makes no garbage.
+System::String* ReadManagedString(BinaryReadTransfer& transfer, const char* name, System::String* current)
 {
     const int32_t length = ReadStringLength(transfer, name);
     if (length > kShortStringUnits)
@@ -133,6 +147,8 @@ System::String* ReadManagedString(BinaryReadTransfer& transfer, const char* name
         seen |= uint8_t(bytes[i]);
     if (count == 0 || seen >= 0x80)
         return NewManagedStringWithLength(bytes, count);
+    if (ManagedStringEqualsAscii(current, bytes, count))
+        return current;
     Ref<System::String> string = System::String::Allocate(count);
     char16_t* units = string->MutableChars();
     for (int32_t i = 0; i < count; ++i)
@@ -376,7 +392,8 @@ void ReadBooleanFixedBuffer(const SerializationCommand& command, CommandRunState
 
 void ReadStringValue(const SerializationCommand& command, CommandRunState& state)
 {
-    StoreField(state.FieldAddress(command.fieldOffset), ReadManagedString(state.GetTransfer<BinaryReadTransfer>(), command.fieldName));
+    uint8_t* address = state.FieldAddress(command.fieldOffset);
+    StoreField(address, ReadManagedString(state.GetTransfer<BinaryReadTransfer>(), command.fieldName, LoadField<System::String*>(address)));
 }
 
 // A stored string array, each element stored as what fromText makes of its text.
@@ -400,7 +417,10 @@ void ReadStringArray(const SerializationCommand& command, CommandRunState& state
     BinaryReadTransfer& transfer = state.GetTransfer<BinaryReadTransfer>();
     const ManagedArrayRef& view = ReadViewLength(transfer, command, state, kMinStringBytes);
     for (int32_t i = 0; i < view.length; ++i)
-        StoreField(ArrayElementAddress(view.array, i, sizeof(void*)), ReadManagedString(transfer, command.fieldName));
+    {
+        uint8_t* address = ArrayElementAddress(view.array, i, sizeof(void*));
+        StoreField(address, ReadManagedString(transfer, command.fieldName, LoadField<System::String*>(address)));
+    }
     transfer.Align();
 }
 

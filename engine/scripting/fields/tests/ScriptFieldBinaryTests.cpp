@@ -57,6 +57,32 @@ TEST_F(ScriptFieldsTest, StringsOfEveryLengthAndAlphabetRoundTripAsUtf8)
     }
 }
 
+// A read keeps the field's string only when it holds exactly the stored text; a unit that
+// matches a stored byte in its low half alone is a different string.
+TEST_F(ScriptFieldsTest, ReadsKeepOnlyAnEqualCurrentString)
+{
+    StringHolder* source = New<StringHolder>();
+    source->text = Str("abc");
+    const dynamic_array<uint8_t> bytes = Write(source);
+    const struct
+    {
+        const char16_t* current;
+        bool kept;
+    } cases[] = {{u"abc", true}, {u"abd", false}, {u"ab", false}, {u"abcd", false}, {u"\u0161bc", false}, {nullptr, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kept " << c.kept);
+        StringHolder* target = New<StringHolder>();
+        if (c.current != nullptr)
+            target->text = System::String::FromUtf16(c.current, int32_t(std::char_traits<char16_t>::length(c.current)));
+        System::String* before = target->text.Get();
+        Read(target, bytes);
+        ASSERT_TRUE(target->text.Get() != nullptr);
+        EXPECT_EQ(c.kept, target->text.Get() == before);
+        EXPECT_EQ(u"abc", std::u16string(target->text->Chars(), size_t(target->text->get_Length())));
+    }
+}
+
 TEST_F(ScriptFieldsTest, SmallNumbersTakeFourBytesEach)
 {
     SmallNumbers* numbers = New<SmallNumbers>();
