@@ -2,6 +2,9 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/render/mesh/MeshBuffers.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/mesh/VertexData.h"
 #include "engine/serialize/BinaryReadTransfer.h"
@@ -451,4 +454,37 @@ TEST(VertexDataStored, VersionOneChannelsMoveTangentAndWidenColour)
     float w;
     std::memcpy(&w, tangent + 12, 4);
     EXPECT_EQ(-1.0f, w);
+}
+
+TEST(MeshBuffersTests, IndexBufferUpdatesInPlaceOnlyWhenDynamicAndEqual)
+{
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetGfxDevice();
+    SetGfxDevice(&device);
+    const uint16_t indices[3] = {0, 1, 2};
+    GfxBufferDesc desc;
+    desc.size = sizeof(indices);
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    desc.usage = 1;
+    MeshBuffers buffers(kMemVertexData);
+    buffers.SetIndexBuffer(desc, indices, 0);
+    GfxBuffer* first = buffers.GetIndexBuffer();
+    buffers.SetIndexBuffer(desc, indices, 0);
+    EXPECT_EQ(first, buffers.GetIndexBuffer());
+    desc.usage = 0; // static: replaced
+    buffers.SetIndexBuffer(desc, indices, 0);
+    EXPECT_EQ((std::vector<std::string>{"CreateBuffer", "InitBuffer", "UpdateBufferRanges", "DeleteBuffer", "CreateBuffer", "InitBuffer"}),
+              [&] {
+                  std::vector<std::string> names;
+                  for (const std::string& line : device.TraceOf({"CreateBuffer", "InitBuffer", "UpdateBufferRanges", "DeleteBuffer"}))
+                      names.push_back(line.substr(0, line.find('(')));
+                  return names;
+              }());
+    buffers.SetVertexBuffer(2, device.CreateBuffer(desc), 8);
+    buffers.ReleaseAll();
+    EXPECT_EQ(nullptr, buffers.GetIndexBuffer());
+    EXPECT_EQ(nullptr, buffers.GetVertexBuffer(2).buffer);
+    EXPECT_EQ(0u, buffers.GetVertexBuffer(2).stride);
+    SetGfxDevice(previous);
 }
