@@ -78,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vertices.Transfer(transfer);
         transfer.GetReader().End();
     }
+    // Without a block the vertex count is unchecked: a copy would allocate it all.
+    if (vertices.GetData() == nullptr)
+        return 0;
     VertexData widened(kMemVertexData, vertices, vertices.GetChannelMask(), vertices.GetChannelOrder(), kDefaultVertexChannelFormats);
     widened.FillDefaults(0, 2, kAllShaderChannels);
     vertices.SwapEndianData();

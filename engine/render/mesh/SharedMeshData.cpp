@@ -32,7 +32,7 @@ const BoneWeights4* SharedMeshData::GetFourBoneWeights()
 
 const void* SharedMeshData::GetSkinWeights(int bonesPerVertex)
 {
-    if (!HasBoneIndices())
+    if (!HasBoneIndices() || m_VertexData.GetData() == nullptr)
         return nullptr;
     const uint32_t count = m_VertexData.GetVertexCount();
     if (bonesPerVertex == 2 && !m_SkinWeights2.empty())

@@ -28,7 +28,8 @@ public:
     const VertexData& GetVertexData() const { return m_VertexData; }
 
     bool HasBoneIndices() const { return m_VertexData.HasChannel(kShaderChannelBlendIndices); }
-    // BoneWeights4, BoneWeights2 or int32 per vertex for 4, 2 or 1 bones; null otherwise or without bone indices.
+    // BoneWeights4, BoneWeights2 or int32 per vertex for 4, 2 or 1 bones; null otherwise, without bone
+    // indices or without a data block.
     const void* GetSkinWeights(int bonesPerVertex);
     void ClearSkinCache();
 

@@ -43,10 +43,7 @@ void VertexData::Transfer(TransferFunction& transfer)
                     stored.push_back(info);
                 }
             }
-            uint8_t* oldData = m_Data;
-            m_Data = nullptr;
-            if (oldData != nullptr)
-                REDER_FREE(kMemVertexData, oldData);
+            Deallocate();
             if (!TakeStoredChannels(stored, oldVersion))
             {
                 ErrorString("VertexData: the stored channel layout is invalid; the vertex data is read as empty.");
@@ -65,7 +62,9 @@ void VertexData::Transfer(TransferFunction& transfer)
                 FailTransferRead(transfer);
                 return;
             }
-            if (byteCount > 0)
+            if (byteCount > 0 && m_DataSize == 0)
+                transfer.TransferTypelessData(size_t(byteCount), nullptr); // no channel has bytes: nothing to keep
+            else if (byteCount > 0)
             {
                 // The block holds every stored byte even when the layout needs fewer.
                 const uint64_t used = m_DataSize;
