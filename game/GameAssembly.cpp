@@ -259,6 +259,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ValueRecord);
     REDER_ASSEMBLY_CLASS(ValueStore);
     REDER_ASSEMBLY_CLASS(TypedEntry);
+    REDER_ASSEMBLY_CLASS(InspectorHintAttribute);
     REDER_ASSEMBLY_CLASS(AccessorGetter);
     REDER_ASSEMBLY_CLASS(AccessorEntry);
     REDER_ASSEMBLY_CLASS(DefaultEntry);

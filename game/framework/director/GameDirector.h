@@ -65,6 +65,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static constexpr const char* kHeroStoreName = "hero";
     static constexpr const char* kReviewStoreName = "review";
     static constexpr const char* kIntroSeenKey = "introSeen";
+    static constexpr float kIntroFadeSeconds = 0.2f;
     static constexpr const char* kVolumeKeyName = "musicVolume";
     static constexpr const char* kSecondVolumeKeyName = "soundVolume";
     static constexpr const char* kStartUpLogText = "Game start-up took ";
