@@ -184,6 +184,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundRegionElement);
     REDER_ASSEMBLY_CLASS(RandomSoundPlayer);
     REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
     REDER_ASSEMBLY_CLASS(PlayTelemetryRecorder);
     REDER_ASSEMBLY_CLASS(AuxiliaryComponent);

@@ -512,6 +512,10 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(SaveAll);
     REDER_METHOD(ClearAllProgress);
     REDER_METHOD(OnStatus);
+    REDER_METHOD(ForwardObject);
+    REDER_METHOD(ForwardRequest);
+    REDER_METHOD(ForwardContentRequest);
+    REDER_METHOD(ForwardContentQuery);
     REDER_METHOD(ReturnToMainMap);
     REDER_METHOD(GoalThreshold);
 REDER_CLASS_END()

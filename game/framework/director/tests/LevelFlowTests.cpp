@@ -6,6 +6,7 @@
 #include "game/assets/ContentLoader.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace DirectorTests
@@ -289,6 +290,31 @@ TEST_F(LevelFlowTest, LeavingASubMapReturnsToItsParentAndStayingRestartsIt)
     }
 }
 
+TEST_F(LevelFlowTest, ForwardersReachTheRunningLevelAndTheLoadersHandlerOnlyWhenPresent)
+{
+    const std::initializer_list<const char*> received = {"LevelRuntime.Receive"};
+    director->ForwardObject(New<System::Object>(), New<System::Object>());
+    director->ForwardRequest(New<System::Object>(), New<System::Object>());
+    EXPECT_EQ(Calls(received), Strings{}) << "no level runs";
+    Enter(At(0, 0, 0), 7);
+    director->ForwardObject(New<System::Object>(), New<System::Object>());
+    director->ForwardRequest(New<System::Object>(), New<System::Object>());
+    EXPECT_EQ(Calls(received), (Strings{"LevelRuntime.ReceiveObject", "LevelRuntime.ReceiveRequest"}));
+
+    Ref<System::Object> query = New<System::Object>();
+    ContentLoader::get_Instance()->currentHandler = nullptr;
+    GameDirector::ForwardContentRequest(query);
+    EXPECT_FALSE(GameDirector::ForwardContentQuery(query));
+    Ref<GameTests::ContentHandlerProbe> probe = New<GameTests::ContentHandlerProbe>();
+    probe->answer = true;
+    ContentLoader::get_Instance()->currentHandler = probe;
+    GameDirector::ForwardContentRequest(query);
+    EXPECT_TRUE(GameDirector::ForwardContentQuery(query));
+    EXPECT_EQ(probe->lastRequest, query);
+    EXPECT_EQ(probe->lastQuery, query);
+    ContentLoader::get_Instance()->currentHandler = nullptr;
+}
+
 TEST_F(LevelFlowTest, HoldAtLevelEndKeepsTheFinishedLevelOnScreen)
 {
     director->modeSettings->holdAtLevelEnd = true;
@@ -300,3 +326,4 @@ TEST_F(LevelFlowTest, HoldAtLevelEndKeepsTheFinishedLevelOnScreen)
 }
 } // namespace
 } // namespace DirectorTests
+
