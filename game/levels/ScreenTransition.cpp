@@ -163,8 +163,8 @@ RederEngine::Vector2 ResumeVectorFromBson(const Ref<BsonValue>& document, const 
 {
     Ref<BsonArray> array = As<BsonArray>(ResumeField(document, key));
     if (!array || array->get_Count() != 2)
-        return RederEngine::Vector2(0.0f, 0.0f);
-    return RederEngine::Vector2(array->get_Item(0)->get_AsFloat(), array->get_Item(1)->get_AsFloat());
+        return RederEngine::Vector2{0.0f, 0.0f};
+    return RederEngine::Vector2{array->get_Item(0)->get_AsFloat(), array->get_Item(1)->get_AsFloat()};
 }
 
 Ref<BsonObject> ResumeRunToBson(const Ref<LevelRunState>& run)

@@ -1,6 +1,7 @@
 // Hud: the in-level display, standing in until the game's UI arrives with its time text and the
 // address change that hides the shown HUD before the new address appears.
 #pragma once
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/levels/LevelAddress.h"
 

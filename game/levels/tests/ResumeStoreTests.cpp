@@ -20,14 +20,14 @@ TEST(ResumeStoreTest, TheFrameChainWithItsCarriedStateAndReturnsComesBack)
     Ref<MapFrame> parent = New<MapFrame>();
     parent->checkpointIndex = 2;
     Ref<RunSnapshot> left = New<RunSnapshot>();
-    left->returnPosition = RederEngine::Vector2(4.5f, -1.0f);
+    left->returnPosition = RederEngine::Vector2{4.5f, -1.0f};
     parent->GetReturns()->set_Item(1, left);
     Ref<MapFrame> top = New<MapFrame>();
     top->parent = parent;
     top->returnState = 3;
     top->checkpointIndex = 5;
     top->carried = New<RunSnapshot>();
-    top->carried->startPosition = RederEngine::Vector2(1.0f, 2.0f);
+    top->carried->startPosition = RederEngine::Vector2{1.0f, 2.0f};
     top->carried->elapsed = 12.5f;
     top->carried->returned = true;
     top->carried->runState = New<LevelRunState>();
