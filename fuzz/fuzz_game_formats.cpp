@@ -1,7 +1,8 @@
 // The game's own readers of outside data, chosen by the first byte: JSON text (then written in
 // its three forms), the binary JSON node stream, a ZIP archive (every member read through), and
-// the property-list XML record form, BSON records (read, then written and read again) and the
-// platform data file's folder line. Every failure must be a managed exception; nothing else.
+// the property-list XML record form, BSON records (read, then written and read again, then read
+// as the shared progress and resume records) and the platform data file's folder line. Every
+// failure must be a managed exception; nothing else.
 #include <cstdlib>
 #include <string>
 #include "api/core/CoreModule.h"
@@ -11,11 +12,13 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GameAssembly.h"
+#include "game/characters/SharedProgressStore.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/levels/ScreenTransition.h"
 
 namespace
 {
@@ -138,7 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
                 std::copy(data, data + size, bytes->begin());
-                BsonCodec::Load(BsonCodec::Dump(BsonCodec::Load(bytes)));
+                Ref<BsonObject> document = BsonCodec::Load(bytes);
+                BsonCodec::Load(BsonCodec::Dump(document));
+                // The stored records read from any well-formed document.
+                SharedProgressRecord::FromBson(document);
+                New<ResumeStore>()->ReadValue(New<System::IO::MemoryStream>(bytes));
                 break;
             }
             case 5:

@@ -184,6 +184,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundRegionElement);
     REDER_ASSEMBLY_CLASS(RandomSoundPlayer);
     REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
     REDER_ASSEMBLY_CLASS(PlayTelemetryRecorder);
     REDER_ASSEMBLY_CLASS(AuxiliaryComponent);
@@ -259,6 +260,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ValueRecord);
     REDER_ASSEMBLY_CLASS(ValueStore);
     REDER_ASSEMBLY_CLASS(TypedEntry);
+    REDER_ASSEMBLY_CLASS(InspectorHintAttribute);
     REDER_ASSEMBLY_CLASS(AccessorGetter);
     REDER_ASSEMBLY_CLASS(AccessorEntry);
     REDER_ASSEMBLY_CLASS(DefaultEntry);

@@ -23,6 +23,11 @@ void ContentLoader::NoteLoad(const Ref<System::String>& bundleName, const Ref<Sy
     StandInCalls::Note("ContentLoader.LoadAsset " + bundleName->ToUtf8() + " " + assetName->ToUtf8());
 }
 
+REDER_CLASS_BEGIN(IContentHandler, "", "IContentHandler")
+    REDER_METHOD(HandleRequest);
+    REDER_METHOD(AnswerQuery);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
@@ -32,5 +37,6 @@ REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_FIELD_ACCESS(pendingProgress, kFieldPrivate);
     REDER_METHOD(get_Instance);
     REDER_METHOD(SetNoticeHandler);
+    REDER_FIELD(currentHandler);
     REDER_METHOD(IsBundleReady);
 REDER_CLASS_END()

@@ -5,6 +5,14 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
+// What the game answers for the loader: requests to carry out and queries about content.
+class IContentHandler
+{
+    REDER_INTERFACE(IContentHandler);
+    virtual void HandleRequest(Ref<System::Object> request) = 0;
+    virtual bool AnswerQuery(Ref<System::Object> query) = 0;
+};
+
 class ContentLoader final : public System::Object
 {
     REDER_CLASS(ContentLoader, System::Object);
@@ -24,6 +32,7 @@ class ContentLoader final : public System::Object
     }
 
     Ref<System::Object> noticeHandler;
+    Ref<IContentHandler> currentHandler;
     Ref<System::Collections::Generic::List<System::String>> readyBundles;
     Ref<System::ActionOf<RederEngine::Object>> pendingLoaded;
     Ref<System::ActionOf<float>> pendingProgress;

@@ -42,6 +42,8 @@ REDER_CLASS_BEGIN(CameraService, "", "CameraService")
     REDER_METHOD(SetLocalPosition);
     REDER_METHOD(Refresh);
     REDER_METHOD(SetBackground);
+    REDER_METHOD(SetBackgroundAlpha);
+    REDER_FIELD(backgroundAlpha);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CameraAttachment, "", "CameraAttachment")

@@ -18,6 +18,9 @@ class CameraService final : public RederEngine::MonoBehaviour
     void SetLocalPosition(float x, float y, float z);
     void Refresh();
     void SetBackground(int32_t clearFlags, bool black);
+    // The black background's opacity, 1 = opaque.
+    void SetBackgroundAlpha(float alpha) { backgroundAlpha = alpha; }
+    float backgroundAlpha;
 };
 
 class CameraAttachment final : public RederEngine::MonoBehaviour

@@ -3,19 +3,26 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/stores/DataStore.h"
 
+class BsonObject;
+
 class SharedProgressRecord final : public System::Object
 {
     REDER_CLASS(SharedProgressRecord, System::Object);
     void SelectSlotValue(int32_t slot, int32_t value);
     void StoreSlotValue(int32_t slot, int32_t value);
     void MarkChanged() { changed = true; }
+    Ref<BsonObject> ToBson();
+    // Missing or mistyped keys keep the new record's values.
+    static Ref<SharedProgressRecord> FromBson(const Ref<BsonObject>& document);
 
     Ref<System::String> serviceId;
     Ref<System::Collections::Generic::List<int32_t>> slot0Values;
     Ref<System::Collections::Generic::List<int32_t>> slot1Values;
     int32_t slot0Current;
     int32_t slot1Current;
-    bool changed;
+    int32_t spent;
+    Ref<System::Collections::Generic::List<float>> counters;
+    bool changed; // not stored
 };
 
 class SharedProgressStore final : public DataStore<SharedProgressRecord>
@@ -26,8 +33,7 @@ class SharedProgressStore final : public DataStore<SharedProgressRecord>
                                          const Ref<System::ActionOf<SharedProgressStore>>& onOpened);
     Ref<SharedProgressRecord> GetSharedRecord();
     void SetSharedRecord(const Ref<SharedProgressRecord>& record) { Set(Str(kRecordKey), record); }
-    // Kept in memory only until the characters bring its file form.
-    Ref<SharedProgressRecord> ReadValue(const Ref<System::IO::Stream>&) override { return New<SharedProgressRecord>(); }
-    void WriteValue(const Ref<SharedProgressRecord>&, const Ref<System::IO::Stream>&) override {}
+    Ref<SharedProgressRecord> ReadValue(const Ref<System::IO::Stream>& stream) override;
+    void WriteValue(const Ref<SharedProgressRecord>& value, const Ref<System::IO::Stream>& stream) override;
     Ref<System::String> serviceId;
 };

@@ -21,6 +21,16 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& address, int32_t kind, in
         runState = New<LevelRunState>();
 }
 
+void LevelRuntime::ReceiveObject(const Ref<System::Object>&, const Ref<System::Object>&)
+{
+    StandInCalls::Note("LevelRuntime.ReceiveObject");
+}
+
+void LevelRuntime::ReceiveRequest(const Ref<System::Object>&, const Ref<System::Object>&)
+{
+    StandInCalls::Note("LevelRuntime.ReceiveRequest");
+}
+
 void LevelRuntime::End()
 {
     StandInCalls::Note("LevelRuntime.End");
@@ -146,6 +156,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD_ACCESS(applied, kFieldPrivate);
     REDER_METHOD(StartLevel);
     REDER_METHOD(End);
+    REDER_METHOD(ReceiveObject);
+    REDER_METHOD(ReceiveRequest);
     REDER_METHOD(CurrentCheckpoint);
     REDER_METHOD(SetCarriedCheckpoint);
     REDER_METHOD(CheckpointCount);

@@ -73,6 +73,8 @@ class LevelRuntime final : public RederEngine::MonoBehaviour
     void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section);
     // Calls the end handler, then destroys the runtime's object.
     void End();
+    void ReceiveObject(const Ref<System::Object>& item, const Ref<System::Object>& record);
+    void ReceiveRequest(const Ref<System::Object>& item, const Ref<System::Object>& record);
 
     int32_t CurrentCheckpoint() { return checkpoint; }
     void SetCarriedCheckpoint(int32_t index) { checkpoint = index; }

@@ -65,7 +65,10 @@ class ResumeStore final : public DataStore<ResumePoint>
     Ref<ResumePoint> GetResumePoint() { return Get(recordKey, nullptr); }
     void SetResumePoint(const Ref<MapFrame>& frame, const Ref<LevelAddress>& address);
     void SetResumePoint(const Ref<LevelAddress>& address) { SetResumePoint(nullptr, address); }
-    // Kept in memory only until the level elements bring its file form.
+    static constexpr double kKeepSeconds = 1728000.0; // 20 days
+    // Drops the records set more than kKeepSeconds before now; runs after every open.
+    void PurgeOld(System::DateTime now);
+    // The carried state's free-form value is not stored; everything else of the frame chain is.
     Ref<ResumePoint> ReadValue(const Ref<System::IO::Stream>& stream) override;
     void WriteValue(const Ref<ResumePoint>& value, const Ref<System::IO::Stream>& stream) override;
     Ref<System::String> recordKey;

@@ -153,7 +153,15 @@ REDER_CLASS_BEGIN(GameTests::TestLink, "GameTests", "TestLink")
     REDER_FIELD(target);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GameTests::ContentHandlerProbe, "GameTests", "ContentHandlerProbe")
+    REDER_IMPLEMENTS(IContentHandler);
+    REDER_FIELD(lastRequest);
+    REDER_FIELD(lastQuery);
+    REDER_FIELD(answer);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::ContentHandlerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
+#include "game/assets/ContentLoader.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
 #include "game/levels/LevelElement.h"
@@ -39,6 +40,20 @@ class RecordingParticipant final : public System::Object, public ReadinessPartic
     REDER_CLASS(RecordingParticipant, System::Object);
     void Prepare(Ref<System::ActionOf<bool>> done) override { pending = done; }
     Ref<System::ActionOf<bool>> pending;
+};
+// Keeps what the loader's handler was handed and answers queries by a set value.
+class ContentHandlerProbe final : public System::Object, public IContentHandler
+{
+    REDER_CLASS(ContentHandlerProbe, System::Object);
+    void HandleRequest(Ref<System::Object> request) override { lastRequest = request; }
+    bool AnswerQuery(Ref<System::Object> query) override
+    {
+        lastQuery = query;
+        return answer;
+    }
+    Ref<System::Object> lastRequest;
+    Ref<System::Object> lastQuery;
+    bool answer;
 };
 // An operation whose progress the test sets.
 class SteppedOperation final : public ContentOperation

@@ -15,6 +15,7 @@
 #include "game/audio/SoundRegionElement.h"
 #include "game/framework/flow/GameFlow.h"
 #include "game/framework/services/SmallServices.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
@@ -75,6 +76,15 @@ void GameDirector::StartUp()
     const bool persistLocally = profileKind != kKioskProfile;
     const bool syncToCloud = profileKind != kKioskProfile && !modeSettings->offline;
     levelFlow = New<LevelFlow>(Str(kFlowStoreName), persistLocally, syncToCloud);
+    // Leaving from a sub-map goes back to its parent map; staying restarts the sub-map, so a
+    // failed run is never left without a way on.
+    Ref<LevelFlow> flow = levelFlow;
+    levelFlow->leaveHandler = System::ActionOf<bool>::FromLambda([flow](bool leave) {
+        if (leave)
+            flow->ExitSubMap(true, true);
+        else
+            flow->Restart(8);
+    });
     ContentLoader::get_Instance()->SetNoticeHandler(New<System::Object>());
     OpenStores(persistLocally, syncToCloud);
     ElementSingleton::Ensure();
@@ -251,6 +261,10 @@ void GameDirector::PlayIntroClip(int32_t mode)
     Ref<GameDirector> self = this;
     FullScreenVideoBinding::Play(clip, mode, false, nullptr, nullptr, System::Action::FromLambda([self] {
                                      RederEngine::PlayerPrefs::SetInt(Str(kIntroSeenKey), 1);
+                                     ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float progress) {
+                                         CameraService::get_Instance()->SetBackgroundAlpha(1.0f - progress);
+                                     }),
+                                                                      kIntroFadeSeconds);
                                      self->OpenFirstLevel();
                                  }),
                                  nullptr, style, {0, 0, 0, 1}, false);
@@ -498,6 +512,10 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(SaveAll);
     REDER_METHOD(ClearAllProgress);
     REDER_METHOD(OnStatus);
+    REDER_METHOD(ForwardObject);
+    REDER_METHOD(ForwardRequest);
+    REDER_METHOD(ForwardContentRequest);
+    REDER_METHOD(ForwardContentQuery);
     REDER_METHOD(ReturnToMainMap);
     REDER_METHOD(GoalThreshold);
 REDER_CLASS_END()

@@ -65,6 +65,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static constexpr const char* kHeroStoreName = "hero";
     static constexpr const char* kReviewStoreName = "review";
     static constexpr const char* kIntroSeenKey = "introSeen";
+    static constexpr float kIntroFadeSeconds = 0.2f;
     static constexpr const char* kVolumeKeyName = "musicVolume";
     static constexpr const char* kSecondVolumeKeyName = "soundVolume";
     static constexpr const char* kStartUpLogText = "Game start-up took ";
@@ -128,6 +129,13 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void SaveAll(const Ref<System::Action>& handler);
     void ClearAllProgress();
     bool OnStatus(int32_t code);
+    // Hand an object and its value record to the running level; dropped when none runs.
+    void ForwardObject(const Ref<System::Object>& item, const Ref<System::Object>& record);
+    void ForwardRequest(const Ref<System::Object>& item, const Ref<System::Object>& record);
+    // Hand a request or a query to the content loader's current handler; without one a query
+    // answers false.
+    static void ForwardContentRequest(const Ref<System::Object>& request);
+    static bool ForwardContentQuery(const Ref<System::Object>& query);
     void ReturnToMainMap(int32_t kind, bool flag);
     // ceiling((items * 10 + 1) / 11): a map without items needs 1 and so is never reached.
     static int32_t GoalThreshold(int32_t itemCount);

@@ -378,6 +378,30 @@ void GameDirector::ClearAllProgress()
     LoadingIndicator::ShowScreen(System::Action::FromLambda([] {}), this);
 }
 
+void GameDirector::ForwardObject(const Ref<System::Object>& item, const Ref<System::Object>& record)
+{
+    if (levelFlow->runtime)
+        levelFlow->runtime->ReceiveObject(item, record);
+}
+
+void GameDirector::ForwardRequest(const Ref<System::Object>& item, const Ref<System::Object>& record)
+{
+    if (levelFlow->runtime)
+        levelFlow->runtime->ReceiveRequest(item, record);
+}
+
+void GameDirector::ForwardContentRequest(const Ref<System::Object>& request)
+{
+    if (Ref<IContentHandler> handler = ContentLoader::get_Instance()->currentHandler)
+        handler->HandleRequest(request);
+}
+
+bool GameDirector::ForwardContentQuery(const Ref<System::Object>& query)
+{
+    Ref<IContentHandler> handler = ContentLoader::get_Instance()->currentHandler;
+    return handler && handler->AnswerQuery(query);
+}
+
 bool GameDirector::OnStatus(int32_t code)
 {
     switch (code)

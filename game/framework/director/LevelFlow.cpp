@@ -13,7 +13,10 @@ void LevelFlow::ctor(const Ref<System::String>& storeName, bool persistLocally, 
     // Only the web player, which has no files, keeps its resume point in the cloud.
     const bool cloud = syncToCloud && !store->IsFileStorageSupported();
     Ref<LevelFlow> self = this;
-    store->Open(storeName, persistLocally, cloud, 1, false)->OnDone(System::ActionOf<int32_t>::FromLambda([self, store](int32_t) { self->settings = store; }));
+    store->Open(storeName, persistLocally, cloud, 1, false)->OnDone(System::ActionOf<int32_t>::FromLambda([self, store](int32_t) {
+        store->PurgeOld(System::DateTime::get_UtcNow());
+        self->settings = store;
+    }));
 }
 
 void LevelFlow::Begin(const Ref<LevelAddress>& runAddress, const Ref<LevelRuntime>& runRuntime, int32_t kind)

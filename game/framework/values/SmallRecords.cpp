@@ -29,6 +29,9 @@ REDER_CLASS_BEGIN(TypedEntry, "", "TypedEntry")
     REDER_METHOD(ToString);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(InspectorHintAttribute, "", "InspectorHintAttribute")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(AccessorGetter, "", "AccessorGetter")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()

@@ -2,6 +2,7 @@
 // answers, an object-and-number pair and a slot holding one engine object.
 #pragma once
 #include "api/core/GameObject.h"
+#include "api/core/PropertyName.h"
 #include "api/core/math/Rect.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -14,6 +15,12 @@ class TypedEntry final : public System::Object
     Ref<System::String> ToString() override;
     int32_t type;
     Ref<System::String> name;
+};
+
+// Marks serialized fields of game classes for the inspector; it carries nothing of its own.
+class InspectorHintAttribute final : public RederEngine::InspectorPropertyAttribute
+{
+    REDER_CLASS(InspectorHintAttribute, RederEngine::InspectorPropertyAttribute);
 };
 
 class AccessorGetter final : public DelegateOf<AccessorGetter, Ref<System::Object>()>

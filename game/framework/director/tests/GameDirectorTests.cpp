@@ -6,7 +6,9 @@
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/services/SmallServices.h"
+#include "game/camera/CameraService.h"
 #include "game/input/GameInput.h"
+#include "game/platform/SocialService.h"
 #include "game/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -82,6 +84,22 @@ TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
     const Strings calls = Calls({"LevelRuntime.StartLevel", "LevelDatabase.OpenLevel", "CameraService."});
     EXPECT_EQ(calls, (Strings{"LevelRuntime.StartLevel null kind 7 section 1"}));
     EXPECT_TRUE(director->IsModeComponentEnabled());
+}
+
+TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroundOverAFifthOfASecond)
+{
+    director->introSettings = New<IntroSettings>();
+    director->introSettings->clipName = Str("intro.mp4");
+    StartUp();
+    EXPECT_EQ(Calls({"CameraService.SetBackground", "LevelDatabase.OpenLevel"}), (Strings{"CameraService.SetBackground 2 black"}));
+    Ref<CameraService> camera = CameraService::get_Instance();
+    camera->backgroundAlpha = 1.0f;
+    StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
+    EXPECT_EQ(Calls({"LevelDatabase.OpenLevel"}).size(), 1u);
+    RunActions(0.1f);
+    EXPECT_NEAR(camera->backgroundAlpha, 0.5f, 1e-4f);
+    RunActions(0.1f);
+    EXPECT_EQ(camera->backgroundAlpha, 0.0f);
 }
 
 TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace DirectorTests
@@ -245,6 +247,74 @@ TEST_F(LevelFlowTest, InASubMapTheEndStepReturnsToTheParentMap)
     EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0"}));
 }
 
+TEST_F(LevelFlowTest, LeavingASubMapReturnsToItsParentAndStayingRestartsIt)
+{
+    const std::string back = "ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0";
+    const std::string again = "ScreenTransition.Restart kind 8 index 0";
+    const struct
+    {
+        int32_t policy;
+        bool confirmed;
+        std::string expected; // empty: the player is asked
+    } cases[] = {
+        {LevelRuntime::kExitAccept, false, back},
+        {LevelRuntime::kExitRefuse, true, again},
+        {LevelRuntime::kExitAsk, true, back},
+        {LevelRuntime::kExitAsk, false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.policy * 10 + c.confirmed);
+        SetUp();
+        Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
+        Ref<LevelFlow> flow = director->get_LevelFlow();
+        ASSERT_TRUE(flow->EnterSubMap(1, true));
+        flow->address = At(0, 0, 0, 1);
+        runtime->exitPolicy = c.policy;
+        StandInCalls::Take();
+        director->LeaveLevel(c.confirmed);
+        const std::initializer_list<const char*> leaving = {"ScreenTransition.GoTo", "ScreenTransition.Restart"};
+        if (c.expected.empty())
+        {
+            EXPECT_EQ(Calls(leaving), Strings{});
+            Ref<Notice> notice = StaticsOf<Notice>().instance;
+            ASSERT_TRUE(notice && notice->lastHandler);
+            notice->lastHandler->Invoke(1);
+            EXPECT_EQ(Calls(leaving), (Strings{again}));
+            notice->lastHandler->Invoke(0);
+            EXPECT_EQ(Calls(leaving), (Strings{back}));
+        }
+        else
+            EXPECT_EQ(Calls(leaving), (Strings{c.expected}));
+        TearDown();
+    }
+}
+
+TEST_F(LevelFlowTest, ForwardersReachTheRunningLevelAndTheLoadersHandlerOnlyWhenPresent)
+{
+    const std::initializer_list<const char*> received = {"LevelRuntime.Receive"};
+    director->ForwardObject(New<System::Object>(), New<System::Object>());
+    director->ForwardRequest(New<System::Object>(), New<System::Object>());
+    EXPECT_EQ(Calls(received), Strings{}) << "no level runs";
+    Enter(At(0, 0, 0), 7);
+    director->ForwardObject(New<System::Object>(), New<System::Object>());
+    director->ForwardRequest(New<System::Object>(), New<System::Object>());
+    EXPECT_EQ(Calls(received), (Strings{"LevelRuntime.ReceiveObject", "LevelRuntime.ReceiveRequest"}));
+
+    Ref<System::Object> query = New<System::Object>();
+    ContentLoader::get_Instance()->currentHandler = nullptr;
+    GameDirector::ForwardContentRequest(query);
+    EXPECT_FALSE(GameDirector::ForwardContentQuery(query));
+    Ref<GameTests::ContentHandlerProbe> probe = New<GameTests::ContentHandlerProbe>();
+    probe->answer = true;
+    ContentLoader::get_Instance()->currentHandler = probe;
+    GameDirector::ForwardContentRequest(query);
+    EXPECT_TRUE(GameDirector::ForwardContentQuery(query));
+    EXPECT_EQ(probe->lastRequest, query);
+    EXPECT_EQ(probe->lastQuery, query);
+    ContentLoader::get_Instance()->currentHandler = nullptr;
+}
+
 TEST_F(LevelFlowTest, HoldAtLevelEndKeepsTheFinishedLevelOnScreen)
 {
     director->modeSettings->holdAtLevelEnd = true;
@@ -256,3 +326,4 @@ TEST_F(LevelFlowTest, HoldAtLevelEndKeepsTheFinishedLevelOnScreen)
 }
 } // namespace
 } // namespace DirectorTests
+
