@@ -102,6 +102,13 @@ Ref<T> Object::FindObjectOfTypeGeneric()
 }
 
 template<class T>
+Ref<System::Array<T>> Object::FindObjectsOfTypeGeneric()
+{
+    System::Array<T>::ClassOf(); // the engine then makes the array as an Array<T>
+    return Cast<System::Array<T>>(FindObjectsOfType(TypeOfClass<T>()));
+}
+
+template<class T>
 Ref<System::Collections::Generic::List<T>> Object::FindAllComponentsGeneric()
 {
     System::Array<GameObject>::ClassOf();

@@ -8,7 +8,7 @@
 #include "api/core/HideFlags.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 
-namespace System { class Type; }
+namespace System { class Type; template<class T> class Array; }
 namespace System::Collections::Generic { template<class T> class List; }
 
 namespace RederEngine
@@ -68,6 +68,9 @@ class Object : public System::Object
     // GameObject.h.
     template<class T>
     static Ref<T> FindObjectOfTypeGeneric();
+    // FindObjectsOfType of T, as an array of T. Defined in GameObject.h.
+    template<class T>
+    static Ref<System::Array<T>> FindObjectsOfTypeGeneric();
     // Every game object's components of T, game object by game object. Defined in GameObject.h.
     template<class T>
     static Ref<System::Collections::Generic::List<T>> FindAllComponentsGeneric();

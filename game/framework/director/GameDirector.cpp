@@ -316,7 +316,7 @@ void GameDirector::ToggleHiddenObjects()
 {
     if (!objectsHidden)
     {
-        Ref<System::Array<MarkerBehaviour>> found = Cast<System::Array<MarkerBehaviour>>(RederEngine::Object::FindObjectsOfType(RederEngine::TypeOfClass<MarkerBehaviour>()));
+        Ref<System::Array<MarkerBehaviour>> found = RederEngine::Object::FindObjectsOfTypeGeneric<MarkerBehaviour>();
         for (int32_t i = 0; i < found->get_Length(); ++i)
         {
             Ref<RederEngine::GameObject> owner = (*found)[i]->get_gameObject();
