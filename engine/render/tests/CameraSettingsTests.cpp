@@ -40,11 +40,11 @@ void LoadCameraValues(Camera& camera, const CameraRepairCase& c)
     if (c.projectionMode == kProjectionPhysical)
         camera.SetUsePhysicalProperties(true);
     // The setters clamp the field of view; a stored value does not pass through them.
-    dynamic_array<uint8_t> bytes = WriteRenderRecord(camera);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(camera);
     // "field of view" after the GameObject reference, the enabled byte and ten camera fields.
     const size_t fieldOfViewOffset = 12 + 4 + 4 + 16 + 4 + 8 + 8 + 4 + 4 + 16 + 4 + 4;
     std::memcpy(bytes.data() + fieldOfViewOffset, &c.fieldOfView, 4);
-    ASSERT_TRUE(ReadRenderRecord(camera, bytes));
+    ASSERT_TRUE(ReadBinaryBytes(camera, bytes));
 }
 } // namespace
 
@@ -103,16 +103,16 @@ TEST_F(CameraTest, BinaryRoundTripKeepsEveryFieldWithItsAlignment)
     source.SetCullingMask(0x1234);
     source.SetRenderingPath(3);
     source.SetAllowDynamicResolution(true);
-    dynamic_array<uint8_t> bytes = WriteRenderRecord(source);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(source);
 
     // Behaviour's enabled byte pads to 4; then 26 fields with three alignment points.
     const size_t expected = 4 + 4 + 16 + 4 + 8 + 8 + 4 + 4 + 16 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 12 + 4 + 4 + 8 + 4 + 4;
     EXPECT_EQ(bytes.size(), expected + 12);   // plus the GameObject reference (file ID, path ID)
 
     Camera& read = MakeCamera("Second");
-    ASSERT_TRUE(ReadRenderRecord(read, bytes));
-    EXPECT_EQ(WriteRenderRecord(read).size(), bytes.size());
-    EXPECT_EQ(std::memcmp(WriteRenderRecord(read).data(), bytes.data(), bytes.size()), 0);
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    EXPECT_EQ(WriteBinaryBytes(read).size(), bytes.size());
+    EXPECT_EQ(std::memcmp(WriteBinaryBytes(read).data(), bytes.data(), bytes.size()), 0);
     EXPECT_EQ(read.GetClearFlags(), 2u);
     EXPECT_EQ(read.GetProjectionMatrixMode(), kProjectionPhysical);
     EXPECT_FLOAT_EQ(read.GetLensShift().y, -0.5f);
@@ -130,7 +130,7 @@ TEST_F(CameraTest, OldStoredNamesAndLayerMasksReadIntoTheCurrentFields)
     source.SetCullingMask(0x21);
     TypeTree tree;
     BuildRenderTypeTree(source, tree);
-    dynamic_array<uint8_t> bytes = WriteRenderRecord(source);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(source);
 
     TypeTreeIterator orthographic = FindRenderTreeNode(tree, "orthographic");
     ASSERT_FALSE(orthographic.IsEnd());

@@ -73,10 +73,10 @@ TEST_F(GraphicsSettingsTest, StoredFormRoundTripsAndOldDataHasTheLightSwitchesOf
     source.m_TransparencySortMode = 3;
     source.m_LightsUseLinearIntensity = true;
     source.m_LightsUseColorTemperature = true;
-    dynamic_array<uint8_t> bytes = WriteRenderRecord(source);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(source);
 
     GraphicsSettings* read = Track(NewObject<GraphicsSettings>());
-    ASSERT_TRUE(ReadRenderRecord(*read, bytes));
+    ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
     EXPECT_EQ(read->m_LensFlare.m_Mode, 0);
     EXPECT_EQ(read->m_LensFlare.m_Shader.m_InstanceID, 42);
     ASSERT_EQ(read->m_PreloadedShaders.size(), 1u);

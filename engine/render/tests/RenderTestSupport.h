@@ -10,10 +10,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
-#include "engine/serialize/BinaryReadTransfer.h"
-#include "engine/serialize/BinaryWriteTransfer.h"
-#include "engine/serialize/MemoryCacheReader.h"
-#include "engine/serialize/MemoryCacheWriter.h"
+#include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
@@ -49,30 +46,6 @@ protected:
     static inline int32_t s_ScreenHeight = 500;
     std::vector<GameObject*> m_GameObjects;
 };
-
-template<class T>
-dynamic_array<uint8_t> WriteRenderRecord(T& value)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.GetWriter().Init(&sink);
-    value.Transfer(transfer);
-    transfer.GetWriter().Finish();
-    return bytes;
-}
-
-template<class T>
-bool ReadRenderRecord(T& value, const dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer(0, kMemTempAlloc);
-    transfer.GetReader().Init(&source, 0, bytes.size());
-    value.Transfer(transfer);
-    bool failed = transfer.GetReader().HasFailed();
-    transfer.GetReader().End();
-    return !failed;
-}
 
 // The object's type tree, rooted under its class name, as a stored file would carry it.
 template<class T>
