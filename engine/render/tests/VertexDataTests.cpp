@@ -231,8 +231,12 @@ TEST(VertexDataConversion, UnsupportedPairLogsAndLeavesOnlyThatChannelZero)
     LogCapture log;
     VertexData converted(kMemVertexData, source, source.GetChannelMask(), PlainOrder(), formats);
     EXPECT_TRUE(log.HasMessage("Unsupported conversion of vertex data (format 2 to 3, dimensions 4 to 4)"));
-    EXPECT_EQ(0u, *reinterpret_cast<uint32_t*>(converted.GetChannelData(kShaderChannelColor, 0, stride)));
-    EXPECT_EQ(0x3c00, *reinterpret_cast<uint16_t*>(converted.GetChannelData(kShaderChannelVertex, 0, stride)));
+    uint32_t color;
+    uint16_t x;
+    std::memcpy(&color, converted.GetChannelData(kShaderChannelColor, 0, stride), 4); // at offset 6: unaligned
+    std::memcpy(&x, converted.GetChannelData(kShaderChannelVertex, 0, stride), 2);
+    EXPECT_EQ(0u, color);
+    EXPECT_EQ(0x3c00, x);
 }
 
 TEST(VertexDataDevice, FallbacksAndSkinnedPositionsWithoutAttributeSkinning)
