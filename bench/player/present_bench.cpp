@@ -3,9 +3,6 @@
 // iteration with --frames 30; the time is the player's own mean tick time, which includes the
 // present and the PNG writing.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -14,30 +11,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
+#include "bench/player/RunProcess.h"
 
 namespace
 {
-int RunPresentBenchProcess(std::vector<std::string> arguments, const std::string& outputPath)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 struct PresentBenchFolder
 {
     PresentBenchFolder()
@@ -46,7 +23,7 @@ struct PresentBenchFolder
         if (mkdtemp(pattern) == nullptr)
             return;
         root = pattern;
-        if (RunPresentBenchProcess({REDER_MAKE_BUNDLE, REDER_SAMPLE_DESCRIPTION, root + "/bundle"}, root + "/make.txt") != 0)
+        if (RunBenchProcess({REDER_MAKE_BUNDLE, REDER_SAMPLE_DESCRIPTION, root + "/bundle"}, root + "/make.txt") != 0)
             root.clear();
     }
     ~PresentBenchFolder()
@@ -83,7 +60,7 @@ void BM_PresentedFrame(benchmark::State& state)
             arguments.insert(arguments.end(), {"--dump-frames", s_Folder.root + "/frames"});
         }
         arguments.push_back(s_Folder.root + "/bundle");
-        if (RunPresentBenchProcess(arguments, output) != 0)
+        if (RunBenchProcess(arguments, output) != 0)
         {
             state.SkipWithError("reder-player failed");
             return;

@@ -5,9 +5,6 @@
 //   reported time is the player's own "first frame after" figure (from its main to the end of the
 //   first tick); "process_ms" is the whole process from spawn to exit, clean-up included.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -19,33 +16,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "bench/player/RunProcess.h"
 #include "platform/linux/player/PlayerHost.h"
 #include "platform/linux/player/PlayerProgram.h"
 
-extern char** environ;
-
 namespace
 {
-// Runs the program with its output in a file; the exit code, or -1.
-int RunProcess(std::vector<std::string> arguments, const std::string& outputPath)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -64,7 +40,7 @@ public:
         if (mkdtemp(pattern) == nullptr)
             return;
         m_Root = pattern;
-        if (RunProcess({REDER_MAKE_BUNDLE, REDER_SAMPLE_DESCRIPTION, BundlePath()}, m_Root + "/make.txt") != 0)
+        if (RunBenchProcess({REDER_MAKE_BUNDLE, REDER_SAMPLE_DESCRIPTION, BundlePath()}, m_Root + "/make.txt") != 0)
             m_Root.clear();
     }
     ~SampleBundle()
@@ -125,7 +101,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state)
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
-        int status = RunProcess({REDER_PLAYER, "--frames", "1", GetSampleBundle().BundlePath()}, GetSampleBundle().OutputPath());
+        int status = RunBenchProcess({REDER_PLAYER, "--frames", "1", GetSampleBundle().BundlePath()}, GetSampleBundle().OutputPath());
         const auto end = std::chrono::steady_clock::now();
         std::smatch match;
         const std::string output = ReadFile(GetSampleBundle().OutputPath());
