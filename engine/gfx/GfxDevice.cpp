@@ -55,6 +55,9 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label), m_Stats(DeviceFrameS
 
 GfxDevice::~GfxDevice()
 {
+    if (m_DynamicBatch != nullptr && GetGfxBatchingFunctions().destroyDynamicBatch != nullptr)
+        GetGfxBatchingFunctions().destroyDynamicBatch(m_DynamicBatch);
+    m_DynamicBatch = nullptr;
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;
     for (TextureID id : m_CreatedTextureIDs)

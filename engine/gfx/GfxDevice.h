@@ -18,6 +18,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 
 class ImmediateModeData;
+struct GfxDynamicBatch;
 class GpuProgramParameters;
 typedef void (*GfxPluginCallback)(int eventId, void* data);
 // The data of IssuePluginEvent: null, or this record, whose surface is null or one the device made.
@@ -114,6 +115,8 @@ public:
     void ReleaseTransientScratchBuffers();
     const Vector4f& GetStereoEyeParam(int eye) const { return m_Stereo.eyeParams[eye == 1 ? 1 : 0]; }
     int GetSinglePassStereo() const { return m_SinglePassStereo; }
+    // The state of the device's dynamic batch, made and freed by the installed batching functions.
+    GfxDynamicBatch*& GetDynamicBatchSlot() { return m_DynamicBatch; }
 
     void RegisterFrameCallback(GfxFrameCallback callback);
     TextureID CreateTextureIDAndRemember();
@@ -214,6 +217,7 @@ protected:
     std::vector<SubPassActions> m_SubPassActions;
     int32_t m_FBInputNames[8];
     GraphicsJobsSyncPoint m_GraphicsJobsSyncPoint = 0;
+    GfxDynamicBatch* m_DynamicBatch = nullptr;
 
 private:
     void ComputeSubPassActions();
@@ -254,3 +258,21 @@ uint32_t MakeAttachmentTarget(int32_t depthSlice, int32_t mipLevel, int32_t cube
 // global texture by property name. Without one, inputs are not bound.
 typedef void (*GlobalShaderTextureSetter)(int32_t propertyName, TextureID texture, int32_t dimension);
 void SetGlobalShaderTextureSetter(GlobalShaderTextureSetter setter);
+
+// Dynamic batching and compute skinning live in the render layer above the device; its batching
+// module installs these at start-up. Without them no batch opens and nothing is dispatched.
+struct GfxBatchingFunctions
+{
+    bool (*beginDynamicBatching)(GfxDevice& device, const VertexChannelsInfo& channels, int stride, uint32_t channelMask, int vertexCount,
+                                 int indexCount, int topology) = nullptr;
+    void (*dynamicBatchMesh)(GfxDevice& device, const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount,
+                             const uint16_t* indices, uint32_t indexCount) = nullptr;
+    void (*endDynamicBatching)(GfxDevice& device, int transformType) = nullptr;
+    // Frees a device's batch state when the device goes.
+    void (*destroyDynamicBatch)(GfxDynamicBatch* batch) = nullptr;
+    void (*skinOnGPUWithCompute)(const SkinSources& sources, GfxBuffer* boneBuffer, GfxBuffer* destination, int vertexCount, int bonesPerVertex,
+                                 uint32_t channelFlags) = nullptr;
+    void (*applyBlendShape)(GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, uint32_t channelFlags, float weight) = nullptr;
+};
+void SetGfxBatchingFunctions(const GfxBatchingFunctions& functions);
+const GfxBatchingFunctions& GetGfxBatchingFunctions();

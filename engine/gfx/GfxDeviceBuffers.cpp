@@ -324,18 +324,40 @@ void GfxDevice::ReleaseTransientScratchBuffers()
     m_TransientScratchBuffers.clear();
 }
 
+namespace
+{
+GfxBatchingFunctions s_BatchingFunctions;
+} // namespace
+
+void SetGfxBatchingFunctions(const GfxBatchingFunctions& functions)
+{
+    s_BatchingFunctions = functions;
+}
+
+const GfxBatchingFunctions& GetGfxBatchingFunctions()
+{
+    return s_BatchingFunctions;
+}
+
 // Without a batcher every mesh is drawn on its own: a batch is never opened.
-bool GfxDevice::BeginDynamicBatching(int, int, int, int)
+bool GfxDevice::BeginDynamicBatching(const VertexChannelsInfo& channels, int stride, uint32_t channelMask, int vertexCount, int indexCount, int topology)
 {
-    return false;
+    if (s_BatchingFunctions.beginDynamicBatching == nullptr)
+        return false;
+    return s_BatchingFunctions.beginDynamicBatching(*this, channels, stride, channelMask, vertexCount, indexCount, topology);
 }
 
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, const uint16_t*, uint32_t)
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                 uint32_t indexCount)
 {
+    if (s_BatchingFunctions.dynamicBatchMesh != nullptr)
+        s_BatchingFunctions.dynamicBatchMesh(*this, matrix, vertices, firstVertex, vertexCount, indices, indexCount);
 }
 
-void GfxDevice::EndDynamicBatching(int)
+void GfxDevice::EndDynamicBatching(int transformType)
 {
+    if (s_BatchingFunctions.endDynamicBatching != nullptr)
+        s_BatchingFunctions.endDynamicBatching(*this, transformType);
 }
 
 void GfxDevice::AddBatchStatistics()
@@ -402,12 +424,17 @@ void GfxDevice::SkinOnGPU(const VertexStreamSource*, int, SkinPoseBuffer*, uint6
 {
 }
 
-void GfxDevice::SkinOnGPUWithCompute(const SkinSources&, GfxBuffer*, GfxBuffer*, int, int, int)
+void GfxDevice::SkinOnGPUWithCompute(const SkinSources& sources, GfxBuffer* boneBuffer, GfxBuffer* destination, int vertexCount, int bonesPerVertex,
+                                     uint32_t channelFlags)
 {
+    if (s_BatchingFunctions.skinOnGPUWithCompute != nullptr)
+        s_BatchingFunctions.skinOnGPUWithCompute(sources, boneBuffer, destination, vertexCount, bonesPerVertex, channelFlags);
 }
 
-void GfxDevice::ApplyBlendShape(GfxBuffer*, GfxBuffer*, int, int, int, float)
+void GfxDevice::ApplyBlendShape(GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, uint32_t channelFlags, float weight)
 {
+    if (s_BatchingFunctions.applyBlendShape != nullptr)
+        s_BatchingFunctions.applyBlendShape(vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight);
 }
 
 void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)

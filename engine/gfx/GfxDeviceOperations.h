@@ -103,8 +103,8 @@
     GFX_OP(void, EndGeometryJob, (int* fence), (fence), BASE) \
     GFX_OP(void, EndGraphicsJobs, (), (), BASE) \
     GFX_OP(void, EndAllGeometryJobs, (), (), BASE) \
-    GFX_OP(bool, BeginDynamicBatching, (int stride, int vertexCount, int indexCount, int topology), (stride, vertexCount, indexCount, topology), BASE) \
-    GFX_OP(void, DynamicBatchMesh, (const Matrix4x4f& matrix, const void* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount), (matrix, vertices, vertexCount, indices, indexCount), BASE) \
+    GFX_OP(bool, BeginDynamicBatching, (const VertexChannelsInfo& channels, int stride, uint32_t channelMask, int vertexCount, int indexCount, int topology), (channels, stride, channelMask, vertexCount, indexCount, topology), BASE) \
+    GFX_OP(void, DynamicBatchMesh, (const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount), (matrix, vertices, firstVertex, vertexCount, indices, indexCount), BASE) \
     GFX_OP(void, EndDynamicBatching, (int transformType), (transformType), BASE) \
     GFX_OP(void, AddBatchStatistics, (), (), BASE) \
     GFX_OP(void, ReleaseSharedMeshData, (SharedMeshData* data), (data), BASE) \
@@ -117,8 +117,8 @@
     GFX_OP(void, DeleteSkinPoseBuffer, (SkinPoseBuffer* buffer), (buffer), BASE) \
     GFX_OP(void, UpdateSkinPoseBuffer, (SkinPoseBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \
     GFX_OP(void, SkinOnGPU, (const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex, GfxBuffer* destination, uint32_t flags, bool flush), (streams, streamCount, poses, channelLayout, vertexCount, bonesPerVertex, destination, flags, flush), BASE) \
-    GFX_OP(void, SkinOnGPUWithCompute, (const SkinSources& sources, GfxBuffer* boneBuffer, GfxBuffer* destination, int vertexCount, int stride, int bonesPerVertex), (sources, boneBuffer, destination, vertexCount, stride, bonesPerVertex), BASE) \
-    GFX_OP(void, ApplyBlendShape, (GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, int flags, float weight), (vertices, shapeVertices, firstVertex, vertexCount, flags, weight), BASE) \
+    GFX_OP(void, SkinOnGPUWithCompute, (const SkinSources& sources, GfxBuffer* boneBuffer, GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags), (sources, boneBuffer, destination, vertexCount, bonesPerVertex, channelFlags), BASE) \
+    GFX_OP(void, ApplyBlendShape, (GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, uint32_t channelFlags, float weight), (vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight), BASE) \
     GFX_OP(void, UpdateComputeSkinPoseBuffer, (GfxBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \
     /* Render surfaces and active targets */ \
     GFX_OP(RenderSurfaceBase*, CreateRenderColorSurface, (TextureID textureID, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags), (textureID, width, height, samples, depth, dimension, format, flags), BASE) \

@@ -113,6 +113,26 @@ void GraphicsSettings::SelectShaderDefinesForPlatform(int32_t shaderPlatform)
     }
 }
 
+namespace
+{
+VariantCollectionWarmUpFunction s_VariantCollectionWarmUp = nullptr;
+} // namespace
+
+void SetVariantCollectionWarmUpFunction(VariantCollectionWarmUpFunction function)
+{
+    s_VariantCollectionWarmUp = function;
+}
+
+void GraphicsSettings::WarmUpPreloadedShaders()
+{
+    if (s_VariantCollectionWarmUp == nullptr || m_PreloadedShaders.empty())
+        return;
+    dynamic_array<InstanceID> collections(kMemTempAlloc);
+    for (const GraphicsSettingsReference<VariantCollectionReferenceTag>& reference : m_PreloadedShaders)
+        collections.push_back(reference.m_InstanceID);
+    s_VariantCollectionWarmUp(collections.data(), collections.size());
+}
+
 GraphicsSettings* FindGraphicsSettings()
 {
     return static_cast<GraphicsSettings*>(FindGameManagerByIndex(kManagerGraphicsSettings));

@@ -124,6 +124,10 @@ public:
     void SelectShaderDefinesForPlatform(int32_t shaderPlatform);
     const PlatformShaderDefines& GetCurrentPlatformDefines() const { return m_CurrentPlatformDefines; }
 
+    // Warms up every preloaded collection, in order, through the installed warm-up function
+    // (none installed: nothing happens). Run just before the first scene loads.
+    void WarmUpPreloadedShaders();
+
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }
@@ -155,3 +159,8 @@ public:
 
 GraphicsSettings* FindGraphicsSettings();
 GraphicsSettings& GetGraphicsSettings();
+
+// The variant collections live above the player; their module installs how a list of them is
+// warmed up (collections given by instance ID, resolved and loaded as needed).
+typedef void (*VariantCollectionWarmUpFunction)(const InstanceID* collections, size_t count);
+void SetVariantCollectionWarmUpFunction(VariantCollectionWarmUpFunction function);

@@ -61,7 +61,6 @@ enum GfxCommand : uint32_t
     kGfxCmdDrawBuffersWithOffsets = 10047,
     kGfxCmdScheduleBufferWriteJobs = 10048,
     kGfxCmdScheduleGeometryJobs = 10049,
-    kGfxCmdEndDynamicBatching = 10053,
     kGfxCmdAddBatchStatistics = 10054,
     kGfxCmdReleaseSharedMeshData = 10055,
     kGfxCmdReleaseSharedTextureData = 10056,

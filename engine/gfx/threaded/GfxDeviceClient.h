@@ -192,7 +192,6 @@ public:
                               GeometryJobDesc* descs, int count, const ScratchChunk* vertices, const ScratchChunk* indices) override;
     void EndGeometryJob(int* fence) override;
     void EndAllGeometryJobs() override;
-    void EndDynamicBatching(int transformType) override;
     void AddBatchStatistics() override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;
     void ReleaseSharedTextureData(SharedTextureData* data) override;

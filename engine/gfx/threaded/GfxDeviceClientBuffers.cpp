@@ -306,15 +306,6 @@ void GfxDeviceClient::EndAllGeometryJobs()
     Publish();
 }
 
-void GfxDeviceClient::EndDynamicBatching(int transformType)
-{
-    if (!m_Serialize)
-        return m_RealDevice->EndDynamicBatching(transformType);
-    WriteCommand(kGfxCmdEndDynamicBatching);
-    Write<uint32_t>(uint32_t(transformType));
-    Publish();
-}
-
 void GfxDeviceClient::AddBatchStatistics()
 {
     if (!m_Serialize)

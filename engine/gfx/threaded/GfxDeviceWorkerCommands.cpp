@@ -424,7 +424,6 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         PublishRead(stream);
         return true;
     }
-    case kGfxCmdEndDynamicBatching: real.EndDynamicBatching(ReadCommandValue<int32_t>(stream)); return true;
     case kGfxCmdAddBatchStatistics: real.AddBatchStatistics(); return true;
     case kGfxCmdReleaseSharedMeshData:
     case kGfxCmdReleaseSharedTextureData:

@@ -18,14 +18,6 @@ constexpr int kHullStage = 3;
 constexpr int kDomainStage = 4;
 constexpr int kDynamicBatchDeclarationCache = 1;
 
-// Byte sizes of the vertex formats: float32, float16, unorm8, snorm8, unorm16, snorm16, uint8,
-// sint8, uint16, sint16, uint32, sint32.
-int BatchFormatSize(int format)
-{
-    static const int kSizes[] = {4, 2, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
-    return format >= 0 && format < int(std::size(kSizes)) ? kSizes[format] : 4;
-}
-
 int BatchChannelDimension(const BatchVertexChannel& channel)
 {
     return channel.dimension & 15;
@@ -196,6 +188,14 @@ void FreeDynamicBatches(GeometryJobDesc* descs, int count)
 }
 } // namespace
 
+uint32_t BatchChannelSize(const BatchVertexChannel& channel)
+{
+    // float32, float16, colour, unorm8, snorm8, unorm16, snorm16, uint8, sint8, uint16, sint16,
+    // uint32, sint32
+    static const uint8_t kSizes[] = {4, 2, 1, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
+    return channel.format < std::size(kSizes) ? uint32_t(kSizes[channel.format]) * uint32_t(channel.dimension & 15) : 0u;
+}
+
 DynamicBatchLayout MakeDynamicBatchLayout(const BatchMeshData& mesh, uint32_t mask)
 {
     DynamicBatchLayout layout;
@@ -206,7 +206,7 @@ DynamicBatchLayout MakeDynamicBatchLayout(const BatchMeshData& mesh, uint32_t ma
             continue;
         layout.channels.channels[c] = {0, uint8_t(layout.stride), channel.format, channel.dimension};
         layout.sourceOffset[c] = channel.offset;
-        layout.size[c] = uint8_t(BatchChannelDimension(channel) * BatchFormatSize(channel.format));
+        layout.size[c] = uint8_t(BatchChannelSize(channel));
         layout.stride += layout.size[c];
     }
     return layout;
@@ -237,7 +237,9 @@ bool HasPackedStream0Layout(const BatchVertexChannel* channels)
             continue;
         if (channel.stream != 0 || (!first && channel.offset != end))
             return false;
-        const uint32_t size = uint32_t(BatchChannelDimension(channel) * BatchFormatSize(channel.format));
+        const uint32_t size = BatchChannelSize(channel);
+        if (size == 0)
+            return false;   // an unknown format
         end = channel.offset + size;
         total += size;
         first = false;

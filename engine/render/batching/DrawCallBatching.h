@@ -24,6 +24,8 @@ struct BatchNodeEntry
     uint32_t subMesh;
 };
 
+// Bytes of a channel: its format's size times its dimension; 0 for an unknown format.
+uint32_t BatchChannelSize(const BatchVertexChannel& channel);
 // Whether positions, normals and tangents lie as float3, float3, float4 from offset 0 of stream 0,
 // followed by the other channels back to back, in a whole number of 4-byte words.
 bool HasPackedStream0Layout(const BatchVertexChannel* channels);

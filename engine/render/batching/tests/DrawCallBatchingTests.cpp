@@ -174,6 +174,13 @@ TEST_F(BatchingFixture, PackedStreamZeroLayouts)
         c[3] = {0, 24, 0, 2};
         c[4] = {0, 36, 0, 2};   // 4 bytes after the first one ends
     }));
+    // Four signed bytes and two signed shorts take 4 bytes each, so the next channel follows at 28.
+    for (uint8_t format : {uint8_t(4), uint8_t(6)})
+        EXPECT_TRUE(layout([format](BatchVertexChannel* c) {
+            c[2] = {};
+            c[3] = {0, 24, format, uint8_t(format == 4 ? 4 : 2)};
+            c[4] = {0, 28, 0, 2};
+        })) << int(format);
 }
 
 TEST_F(BatchingFixture, ContiguousStaticSubMeshesDrawAsOneRange)
@@ -206,15 +213,22 @@ TEST_F(BatchingFixture, ContiguousStaticSubMeshesDrawAsOneRange)
 
 namespace
 {
-TEST_F(BatchingFixture, CallerBuiltBatchesExpandQuadsAndCountTheirMeshes)
+VertexChannelsInfo DeviceChannels(const BatchMeshData& mesh)
+{
+    VertexChannelsInfo channels{};
+    for (int c = 0; c < kBatchChannelCount; ++c)
+        channels.channels[c] = {mesh.channels[c].stream, mesh.channels[c].offset, mesh.channels[c].format, mesh.channels[c].dimension};
+    return channels;
+}
+
+TEST_F(BatchingFixture, DeviceBatchesExpandQuadsAndCountTheirMeshes)
 {
     TestMesh quad(4, 2, 4);
-    DynamicBatcher batcher(device);
-    ASSERT_TRUE(batcher.Begin(quad.data, 0x7, 8, 8, 2));   // room for two quads
-    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);
-    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);
-    batcher.AddMesh(Matrix4x4f(), quad.data, quad.subMesh);   // no room left: dropped
-    batcher.End(0);
+    const VertexChannelsInfo channels = DeviceChannels(quad.data);
+    ASSERT_TRUE(device.BeginDynamicBatching(channels, 64, 0x7, 8, 8, 2));   // room for two quads
+    for (int i = 0; i < 3; ++i)   // the third finds no room left and is dropped
+        device.DynamicBatchMesh(Matrix4x4f(), quad.vertices.data(), 0, 4, quad.indices.data(), 4);
+    device.EndDynamicBatching(0);
     ASSERT_EQ(1u, device.draws.size());
     EXPECT_EQ(12u, device.draws[0][0].indexCount);
     EXPECT_EQ(0, device.draws[0][0].topology);
@@ -223,7 +237,21 @@ TEST_F(BatchingFixture, CallerBuiltBatchesExpandQuadsAndCountTheirMeshes)
     EXPECT_EQ(2, stats.dynamicBatchedDraws);
     EXPECT_EQ(4u, stats.dynamicBatchedPrimitives);
     EXPECT_EQ(8u, stats.dynamicBatchedVertices);
-    batcher.End(0);   // closed: nothing more
+    device.EndDynamicBatching(0);   // closed: nothing more
     EXPECT_EQ(1u, device.draws.size());
+}
+
+TEST_F(BatchingFixture, DeviceBatchesRefuseLayoutsTheyCannotRead)
+{
+    TestMesh mesh(4);
+    VertexChannelsInfo split = DeviceChannels(mesh.data);
+    split.channels[1].stream = 1;
+    const VertexChannelsInfo packed = DeviceChannels(mesh.data);
+    EXPECT_FALSE(device.BeginDynamicBatching(split, 64, 0x7, 8, 8, 0));
+    EXPECT_FALSE(device.BeginDynamicBatching(packed, 40, 0x71, 8, 8, 0));   // channel 6 ends at 64
+    EXPECT_FALSE(device.BeginDynamicBatching(packed, 64, 0x7, 0, 8, 0));
+    device.DynamicBatchMesh(Matrix4x4f(), mesh.vertices.data(), 0, 4, mesh.indices.data(), 3);
+    device.EndDynamicBatching(0);
+    EXPECT_TRUE(device.draws.empty());
 }
 } // namespace

@@ -2,12 +2,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/batching/ComputeSkinning.h"
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
@@ -84,10 +86,11 @@ ComputeShader* MissingComputeShader(const char*)
 TEST(ComputeSkinningTest, AMissingBuiltinShaderReturnsQuietlyEveryTime)
 {
     LogCapture log;
+    BatchTestDevice device;
     SetBuiltinComputeShaderLoader(MissingComputeShader);
-    SkinOnGPUWithCompute(SkinSources(), nullptr, nullptr, 10, 2, 1);
-    SkinOnGPUWithCompute(SkinSources(), nullptr, nullptr, 10, 2, 1);
-    ApplyBlendShape(nullptr, nullptr, 0, 10, 1, 1.0f);
+    device.SkinOnGPUWithCompute(SkinSources(), nullptr, nullptr, 10, 2, 1);
+    device.SkinOnGPUWithCompute(SkinSources(), nullptr, nullptr, 10, 2, 1);
+    device.ApplyBlendShape(nullptr, nullptr, 0, 10, 1, 1.0f);
     SetBuiltinComputeShaderLoader(nullptr);
     EXPECT_EQ(3, s_LoaderCalls);
     EXPECT_EQ(0u, log.Count());
@@ -202,6 +205,25 @@ TEST_F(WarmUpTest, MatchingPassesOfEverySubshaderDrawInOrder)
     Warm({{ShaderKeywordSet(), 4}, {ShaderKeywordSet(), 15}});
     EXPECT_EQ((std::vector<std::string>{"first", "second", "refused"}), s_Applied);
     EXPECT_EQ(2u, Draws());
+}
+
+TEST_F(WarmUpTest, PreloadedCollectionsWarmUpBeforeTheFirstScene)
+{
+    ShaderVariantCollection* first = NewObject<ShaderVariantCollection>();
+    ShaderVariantCollection* second = NewObject<ShaderVariantCollection>();
+    second->m_Shaders[12345].variants.push_back({});
+    GraphicsSettings* settings = NewObject<GraphicsSettings>();
+    for (InstanceID id : {first->GetInstanceID(), InstanceID(0), second->GetInstanceID()})
+        settings->m_PreloadedShaders.push_back({id});
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    GetGlobalCallbacks().beforeFirstSceneLoad.InvokeCallbacks();
+    EXPECT_TRUE(first->IsWarmedUp());
+    EXPECT_TRUE(second->IsWarmedUp());
+    EXPECT_EQ(1u, device.TraceOf({"SetProjectionMatrix"}).size() / 2);
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    DestroyObject(settings);
+    DestroyObject(first);
+    DestroyObject(second);
 }
 
 // An instancing pass whose vertex program reads one instanced colour array.
