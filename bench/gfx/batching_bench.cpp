@@ -35,7 +35,7 @@ void BM_InstancedFill10000(benchmark::State& state)
     uint32_t groups = 0;
     FindInstancedPropertyGroups(entries.data(), entries.size(), groups);
 
-    std::vector<BatchNode> nodes(kInstances);
+    std::vector<RenderNode> nodes(kInstances);
     std::vector<InstanceEntry> instanceEntries(size_t(kInstances) * 8);
     for (uint32_t i = 0; i < uint32_t(kInstances); ++i)
     {
@@ -87,16 +87,18 @@ void RunDynamicBatchFrames(benchmark::State& state)
     mesh.indices = indices.data();
     mesh.subMeshes = &subMesh;
     mesh.subMeshCount = 1;
-    std::vector<BatchNode> nodes(kMeshes);
+    RenderNodeQueue queue;
     std::vector<BatchNodeEntry> entries(kMeshes);
     for (uint32_t i = 0; i < uint32_t(kMeshes); ++i)
     {
-        nodes[i].mesh = &mesh;
-        nodes[i].worldMatrix.Get(0, 3) = float(i);
+        RenderNode& node = queue.nodes.emplace_back();
+        node.rendererData.flags = kRendererMesh;
+        node.drawData = &mesh;
+        node.worldMatrix.Get(0, 3) = float(i);
         entries[i] = {i, 0};
     }
     BatchRun run;
-    run.nodes = nodes.data();
+    run.queue = &queue;
     run.entries = entries.data();
     run.count = kMeshes;
     run.channelMask = 0x7;

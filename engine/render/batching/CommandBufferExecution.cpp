@@ -406,20 +406,21 @@ private:
         m_Pass.keywords = saved;
     }
 
-    bool PrepareNodeRange(const BatchNode& node, int32_t subMesh, DrawBuffersRange& range) const
+    bool PrepareNodeRange(const RenderNode& node, int32_t subMesh, DrawBuffersRange& range) const
     {
-        if (node.mesh == nullptr || node.mesh->subMeshCount <= 0)
+        const BatchMeshData* mesh = GetNodeMeshData(node);
+        if (mesh == nullptr || mesh->subMeshCount <= 0 || mesh->subMeshes == nullptr)
             return false;
-        const int32_t count = node.mesh->subMeshCount;
-        const int32_t index = std::min(std::min(std::max(subMesh, 0), count - 1) + int32_t(node.firstSubMesh), count - 1);
-        const BatchSubMesh& sub = node.mesh->subMeshes[size_t(index)];
+        const int32_t count = mesh->subMeshCount;
+        const int32_t index = std::min(std::min(std::max(subMesh, 0), count - 1) + int32_t(node.rendererData.staticBatchFirstSubMesh), count - 1);
+        const BatchSubMesh& sub = mesh->subMeshes[size_t(index)];
         range = {sub.topology, sub.firstIndexByte, sub.indexCount, sub.baseVertex, sub.firstVertex, sub.vertexCount, 0, 0};
         return true;
     }
 
-    void DrawNodeMesh(const BatchNode& node, const DrawBuffersRange& range, uint32_t channels)
+    void DrawNodeMesh(const RenderNode& node, const DrawBuffersRange& range, uint32_t channels)
     {
-        const BatchMeshData& mesh = *node.mesh;
+        const BatchMeshData& mesh = *GetNodeMeshData(node);
         VertexChannelsInfo info{};
         for (int c = 0; c < kBatchChannelCount; ++c)
             if ((channels >> c) & 1)
@@ -443,7 +444,8 @@ private:
 
 bool CommandBufferRun::ExecuteDraw(uint32_t kind)
 {
-    dynamic_array<BatchNode>& nodes = *m_State.execution.nodes;
+    RenderNodeQueue& queue = *m_State.execution.nodes;
+    dynamic_array<RenderNode>& nodes = queue.nodes;
     switch (kind)
     {
     case kCommandDrawRenderer:
@@ -454,9 +456,9 @@ bool CommandBufferRun::ExecuteDraw(uint32_t kind)
         const int32_t node = Node(r.renderer);
         if (node < 0)
             return true;
-        DrawPasses(kind, r.material, r.pass, -1, [&](uint32_t channels, ShaderLabSubProgram**) {
-            if (nodes[size_t(node)].draw != nullptr)
-                nodes[size_t(node)].draw(nodes.data(), node, channels, r.subMesh);
+        DrawPasses(kind, r.material, r.pass, -1, [&](uint32_t, ShaderLabSubProgram**) {
+            if (nodes[size_t(node)].drawCallback != nullptr)
+                nodes[size_t(node)].drawCallback(queue, uint32_t(node), r.subMesh);
         });
         return true;
     }
@@ -514,7 +516,7 @@ bool CommandBufferRun::ExecuteDraw(uint32_t kind)
             draw.prepared = PrepareNodeRange(nodes[size_t(node)], r.subMesh, draw.range);
             if (draw.prepared)
             {
-                const BatchMeshData& mesh = *nodes[size_t(node)].mesh;
+                const BatchMeshData& mesh = *GetNodeMeshData(nodes[size_t(node)]);
                 for (int s = 0; s < 4; ++s)
                     strides[s] = int(mesh.streamStrides[s]);
                 draw.mesh = {mesh.indexBuffer, 2, mesh.vertexBuffers, strides, 4, nullptr};
@@ -535,7 +537,7 @@ bool CommandBufferRun::ExecuteDraw(uint32_t kind)
             DrawBuffersRange range;
             if (!PrepareNodeRange(nodes[size_t(node)], r.subMesh, range))
                 return;
-            const BatchMeshData& mesh = *nodes[size_t(node)].mesh;
+            const BatchMeshData& mesh = *GetNodeMeshData(nodes[size_t(node)]);
             m_Device.DrawBuffersIndirect(mesh.indexBuffer, mesh.vertexBuffers, 4, nullptr, range.topology, ComputeBufferID(r.args), r.argsOffset);
         });
         return true;

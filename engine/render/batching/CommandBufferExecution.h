@@ -6,7 +6,7 @@
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
-#include "engine/render/batching/BatchNode.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/batching/RenderingCommandBuffer.h"
 #include "engine/shaders/ShaderKeywords.h"
 
@@ -42,7 +42,7 @@ public:
     // The vertex channels the applied pass reads, or -1 when it could not be applied.
     virtual int32_t ApplyPass(const CommandBufferMaterial& material, int pass, ShaderPassContext& context, ShaderLabSubProgram* out[6]);
     // The index of a node made for the entry in the queue, or -1.
-    virtual int32_t MakeRenderNode(const CommandBufferRendererEntry&, const CommandBufferMaterial*, dynamic_array<BatchNode>&) { return -1; }
+    virtual int32_t MakeRenderNode(const CommandBufferRendererEntry&, const CommandBufferMaterial*, RenderNodeQueue&) { return -1; }
     virtual ComputeShader* ResolveComputeShader(int32_t instanceID);
     // 0 when the reference names no texture.
     virtual uint32_t ResolveTexture(int32_t instanceID, int32_t& mipCount);
@@ -64,7 +64,7 @@ struct CommandBufferExecution
 {
     GfxDevice* device = nullptr;
     ShaderPassContext* pass = nullptr;
-    dynamic_array<BatchNode>* nodes = nullptr;
+    RenderNodeQueue* nodes = nullptr;
     GrabPassEnvironment* pool = nullptr;
     CommandBufferEnvironment* environment = nullptr;
     std::vector<CommandBufferTemporary>* temporaries = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/SharedGfxData.h"
+#include "engine/render/nodes/BaseRenderer.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -28,17 +29,20 @@ const BatchSubMesh& ClampedSubMesh(const BatchMeshData& mesh, uint32_t subMesh)
     return mesh.subMeshes[std::min<uint32_t>(subMesh, uint32_t(mesh.subMeshCount - 1))];
 }
 
-bool NodeHasBatchDrawData(const BatchNode& node)
+// The node's mesh render data when it has sub-meshes to draw, else null.
+const BatchMeshData* NodeBatchDrawData(const RenderNode& node)
 {
-    return node.mesh != nullptr && node.mesh->subMeshCount > 0 && node.mesh->subMeshes != nullptr;
+    const BatchMeshData* mesh = GetNodeMeshData(node);
+    return mesh != nullptr && mesh->subMeshCount > 0 && mesh->subMeshes != nullptr ? mesh : nullptr;
 }
 
 // The dynamic-batching candidate test of one node.
-bool IsDynamicBatchCandidate(const BatchNode& node, uint32_t subMeshIndex, uint32_t extendedMask, bool passAllowsBatching)
+bool IsDynamicBatchCandidate(const RenderNode& node, uint32_t subMeshIndex, uint32_t extendedMask, bool passAllowsBatching)
 {
-    if (!NodeHasBatchDrawData(node) || node.hasAdditionalStreams || !passAllowsBatching || (node.transformType & 4) != 0)
+    const BatchMeshData* data = NodeBatchDrawData(node);
+    if (data == nullptr || data->additionalStreams || !passAllowsBatching || (node.transformType & 4) != 0)
         return false;
-    const BatchMeshData& mesh = *node.mesh;
+    const BatchMeshData& mesh = *data;
     const BatchSubMesh& subMesh = ClampedSubMesh(mesh, subMeshIndex);
     if (subMesh.topology == 4 || subMesh.indexCount + (subMesh.topology == 1 ? 1u : 0u) >= kMaxDynamicBatchIndices)
         return false;
@@ -69,12 +73,12 @@ bool SameStaticLayout(const BatchMeshData& a, const BatchMeshData& b, uint32_t m
     return true;
 }
 
-void DrawNodeAlone(GfxDevice& device, const BatchNode* nodes, const BatchNodeEntry& entry, uint32_t channelMask)
+void DrawNodeAlone(GfxDevice& device, const RenderNodeQueue& queue, const BatchNodeEntry& entry)
 {
-    const BatchNode& node = nodes[entry.node];
-    device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
-    if (node.draw != nullptr)
-        node.draw(nodes, int(entry.node), channelMask, int(entry.subMesh));
+    const RenderNode& node = queue.nodes[entry.node];
+    device.SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+    if (node.drawCallback != nullptr)
+        node.drawCallback(queue, entry.node, int(entry.subMesh));
 }
 
 // Indices a mesh adds to a dynamic batch: strips are padded to even length and joined.
@@ -188,6 +192,11 @@ void FreeDynamicBatches(GeometryJobDesc* descs, int count)
 }
 } // namespace
 
+int32_t GetNodeStaticBatchID(const RenderNode& node)
+{
+    return node.renderer != nullptr ? node.renderer->GetStaticBatchMeshID() : 0;
+}
+
 uint32_t BatchChannelSize(const BatchVertexChannel& channel)
 {
     // float32, float16, colour, unorm8, snorm8, unorm16, snorm16, uint8, sint8, uint16, sint16,
@@ -288,80 +297,85 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
         DrawInstancedNodes(device, *run.instancing, run.instancedDraw);
         return;
     }
-    const BatchNode& firstNode = run.nodes[run.entries[0].node];
-    const BatchPropertyBlock& block = GetNodePropertyBlock(firstNode, run.entries[0].subMesh);
-    if (block.sheet != nullptr)
-        device.SetShaderPropertiesShared(*static_cast<const ShaderPropertySheet*>(block.sheet));
+    const RenderNode* nodes = run.queue->nodes.data();
+    uint32_t layoutHash = 0;
+    if (const ShaderPropertySheet* sheet = GetNodePropertySheet(nodes[run.entries[0].node], run.entries[0].subMesh, layoutHash))
+        device.SetShaderPropertiesShared(*sheet);
 
     const uint32_t extended = ExtendBatchChannelMask(run.channelMask);
     int i = 0;
     while (i < run.count)
     {
         const BatchNodeEntry& entry = run.entries[i];
-        const BatchNode& node = run.nodes[entry.node];
-        if (node.staticBatchID != 0 && NodeHasBatchDrawData(node))
+        const RenderNode& node = nodes[entry.node];
+        const BatchMeshData* mesh = NodeBatchDrawData(node);
+        const int32_t staticBatch = GetNodeStaticBatchID(node);
+        if (staticBatch != 0 && mesh != nullptr)
         {
-            const BatchSubMesh& head = ClampedSubMesh(*node.mesh, entry.subMesh);
+            const BatchSubMesh& head = ClampedSubMesh(*mesh, entry.subMesh);
             uint32_t indices = head.indexCount + (head.topology == 1 ? 1u : 0u);
             int end = i + 1;
             while (end < run.count)
             {
-                const BatchNode& next = run.nodes[run.entries[end].node];
-                if (next.staticBatchID != node.staticBatchID || !NodeHasBatchDrawData(next) || !SameStaticLayout(*next.mesh, *node.mesh, run.channelMask))
+                const RenderNode& next = nodes[run.entries[end].node];
+                const BatchMeshData* nextMesh = NodeBatchDrawData(next);
+                if (GetNodeStaticBatchID(next) != staticBatch || nextMesh == nullptr || !SameStaticLayout(*nextMesh, *mesh, run.channelMask))
                     break;
-                const BatchSubMesh& sub = ClampedSubMesh(*next.mesh, run.entries[end].subMesh);
+                const BatchSubMesh& sub = ClampedSubMesh(*nextMesh, run.entries[end].subMesh);
                 const uint32_t added = sub.indexCount + (sub.topology == 1 ? 3u : 0u);
                 if (sub.topology != head.topology || indices + added > kMaxStaticBatchIndices)
                     break;
                 indices += added;
                 ++end;
             }
-            DrawStaticBatch(device, node.worldMatrix, run.nodes, run.entries + i, end - i, run.channelMask);
+            DrawStaticBatch(device, node.worldMatrix, nodes, run.entries + i, end - i, run.channelMask);
             i = end;
             continue;
         }
         if (!IsDynamicBatchCandidate(node, entry.subMesh, extended, run.passAllowsBatching))
         {
-            DrawNodeAlone(device, run.nodes, entry, run.channelMask);
+            DrawNodeAlone(device, *run.queue, entry);
             ++i;
             continue;
         }
-        const BatchSubMesh& head = ClampedSubMesh(*node.mesh, entry.subMesh);
+        const BatchSubMesh& head = ClampedSubMesh(*mesh, entry.subMesh);
         uint32_t vertices = head.vertexCount;
         uint32_t indices = DynamicBatchIndexCount(head, true);
         int end = i + 1;
         while (end < run.count)
         {
             const BatchNodeEntry& nextEntry = run.entries[end];
-            const BatchNode& next = run.nodes[nextEntry.node];
-            if (next.rendererKind != kBatchRendererMesh || next.staticBatchID != 0 || !IsDynamicBatchCandidate(next, nextEntry.subMesh, extended, run.passAllowsBatching))
+            const RenderNode& next = nodes[nextEntry.node];
+            if (next.GetRendererKind() != kRendererMesh || GetNodeStaticBatchID(next) != 0 ||
+                !IsDynamicBatchCandidate(next, nextEntry.subMesh, extended, run.passAllowsBatching))
                 break;
-            const BatchSubMesh& sub = ClampedSubMesh(*next.mesh, nextEntry.subMesh);
+            const BatchMeshData& nextMesh = *GetNodeMeshData(next);
+            const BatchSubMesh& sub = ClampedSubMesh(nextMesh, nextEntry.subMesh);
             const uint32_t addedIndices = DynamicBatchIndexCount(sub, false);
             if (sub.topology != head.topology || vertices + sub.vertexCount > kMaxDynamicBatchTotalVertices || indices + addedIndices > kMaxDynamicBatchIndices ||
-                !SameBatchChannels(*next.mesh, *node.mesh, extended))
+                !SameBatchChannels(nextMesh, *mesh, extended))
                 break;
             vertices += sub.vertexCount;
             indices += addedIndices;
             ++end;
         }
         if (end - i >= 2)
-            DrawDynamicBatch(device, run.nodes, run.entries + i, end - i, extended, head.topology);
+            DrawDynamicBatch(device, nodes, run.entries + i, end - i, extended, head.topology);
         else
-            DrawNodeAlone(device, run.nodes, entry, run.channelMask);
+            DrawNodeAlone(device, *run.queue, entry);
         i = end;
     }
 }
 
-void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& world, const BatchNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask)
+void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& world, const RenderNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask)
 {
     device.SetWorldMatrixAndType(world, 0);
     const bool tessellation = device.IsShaderActive(kHullStage) || device.IsShaderActive(kDomainStage);
     dynamic_array<DrawBuffersRange> ranges{kMemTempAlloc};
-    const BatchMeshData& mesh = *nodes[entries[0].node].mesh;
+    const BatchMeshData& mesh = *GetNodeMeshData(nodes[entries[0].node]);
     for (int e = 0; e < count; ++e)
     {
-        const BatchSubMesh& sub = ClampedSubMesh(*nodes[entries[e].node].mesh, entries[e].subMesh);
+        const BatchSubMesh& sub = ClampedSubMesh(*GetNodeMeshData(nodes[entries[e].node]), entries[e].subMesh);
         int32_t topology = sub.topology;
         uint32_t first = sub.firstIndexByte, indexCount = sub.indexCount;
         if ((!tessellation && topology == 2) || (tessellation && topology == 1))
@@ -392,15 +406,15 @@ void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& world, const BatchNode
     device.DrawBuffers(mesh.indexBuffer, 2, mesh.vertexBuffers, strides, 4, ranges.data(), int(ranges.size()), device.GetVertexDeclaration(channels));
 }
 
-void DrawDynamicBatch(GfxDevice& device, const BatchNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask, int topology)
+void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask, int topology)
 {
-    const DynamicBatchLayout layout = MakeDynamicBatchLayout(*nodes[entries[0].node].mesh, channelMask);
+    const DynamicBatchLayout layout = MakeDynamicBatchLayout(*GetNodeMeshData(nodes[entries[0].node]), channelMask);
     VertexDeclaration* declaration = device.GetCachedVertexDeclaration(kDynamicBatchDeclarationCache, layout.channels);
     const bool strip = topology == 1;
     const uint32_t recordBudget = strip ? kMaxDynamicBatchIndices : std::max<uint32_t>(4000, kMaxDynamicBatchIndices / uint32_t(std::max(1, GetJobQueueWorkerCount())));
     for (int e = 0; e < count; ++e)
-        if (nodes[entries[e].node].mesh->shared != nullptr)
-            nodes[entries[e].node].mesh->shared->AddRef();
+        if (GetNodeMeshData(nodes[entries[e].node])->shared != nullptr)
+            GetNodeMeshData(nodes[entries[e].node])->shared->AddRef();
 
     int i = 0;
     while (i < count)
@@ -413,8 +427,9 @@ void DrawDynamicBatch(GfxDevice& device, const BatchNode* nodes, const BatchNode
         DynamicBatch* batch = nullptr;
         while (i < jobEnd)
         {
-            const BatchNode& node = nodes[entries[i].node];
-            const BatchSubMesh& sub = ClampedSubMesh(*node.mesh, entries[i].subMesh);
+            const RenderNode& node = nodes[entries[i].node];
+            const BatchMeshData* mesh = GetNodeMeshData(node);
+            const BatchSubMesh& sub = ClampedSubMesh(*mesh, entries[i].subMesh);
             const bool firstInRecord = batch == nullptr || batch->meshCount == kMaxMeshesPerDynamicBatch || descs[records - 1].indexCount >= recordBudget;
             const uint32_t added = DynamicBatchIndexCount(sub, firstInRecord);
             if (jobIndices + added >= kMaxDynamicBatchIndices && records > 0)
@@ -433,7 +448,7 @@ void DrawDynamicBatch(GfxDevice& device, const BatchNode* nodes, const BatchNode
                 descs[records].userData = uint64_t(reinterpret_cast<uintptr_t>(batch));
                 ++records;
             }
-            batch->meshes[batch->meshCount++] = {node.worldMatrix, node.mesh, &sub};
+            batch->meshes[batch->meshCount++] = {node.worldMatrix, mesh, &sub};
             descs[records - 1].vertexCount += sub.vertexCount;
             descs[records - 1].indexCount += added;
             jobVertices += sub.vertexCount;
@@ -452,8 +467,8 @@ void DrawDynamicBatch(GfxDevice& device, const BatchNode* nodes, const BatchNode
         device.DrawBuffersWithOffsets(&vertexChunk, int(layout.stride), &indexChunk, 2, fence, &range, 1, declaration);
     }
     for (int e = 0; e < count; ++e)
-        if (nodes[entries[e].node].mesh->shared != nullptr)
-            device.ReleaseSharedMeshData(nodes[entries[e].node].mesh->shared);
+        if (GetNodeMeshData(nodes[entries[e].node])->shared != nullptr)
+            device.ReleaseSharedMeshData(GetNodeMeshData(nodes[entries[e].node])->shared);
 }
 
 bool DynamicBatcher::Begin(const BatchMeshData& format, uint32_t channelMask, uint32_t vertexCapacity, uint32_t indexCapacity, int topology)

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/gfx/GfxDeviceTypes.h"
-#include "engine/render/batching/BatchNode.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/batching/InstancingBatcher.h"
 
 class GfxDevice;
@@ -41,7 +41,7 @@ uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, ui
 // What a run of nodes of one pass is drawn with.
 struct BatchRun
 {
-    const BatchNode* nodes = nullptr;
+    const RenderNodeQueue* queue = nullptr;   // a node drawn alone goes through its own callback
     const BatchNodeEntry* entries = nullptr;
     int32_t count = 0;
     uint32_t channelMask = 0;
@@ -52,8 +52,8 @@ struct BatchRun
 };
 
 void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run);
-void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& world, const BatchNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask);
-void DrawDynamicBatch(GfxDevice& device, const BatchNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask, int topology);
+void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& world, const RenderNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask);
+void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNodeEntry* entries, int count, uint32_t channelMask, int topology);
 
 // The vertex a dynamic batch writes: the masked channels of the meshes' layout, back to back.
 struct DynamicBatchLayout

@@ -7,7 +7,7 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/startup/RuntimeInitialize.h"
-#include "engine/render/batching/BatchNode.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -139,11 +139,9 @@ const float* InstancedSheetValue(const ShaderPropertySheet& sheet, int index, in
     return reinterpret_cast<const float*>(sheet.GetValueAddress(index)) + size_t(element) * ShapeFloatCount(shape);
 }
 
-const ShaderPropertySheet* InstancedBlockSheet(const BatchNode& node, uint32_t subMesh, uint32_t& layoutHash)
+const ShaderPropertySheet* InstancedBlockSheet(const RenderNode& node, uint32_t subMesh, uint32_t& layoutHash)
 {
-    const BatchPropertyBlock& block = GetNodePropertyBlock(node, subMesh);
-    layoutHash = block.layoutHash;
-    return static_cast<const ShaderPropertySheet*>(block.sheet);
+    return GetNodePropertySheet(node, subMesh, layoutHash);
 }
 
 // The material's value or the default of a generic property.
@@ -159,7 +157,7 @@ void FillGenericFromNodes(const InstancedProperty& entry, const InstancedTarget&
                           const InstancedNodeBatch& batch)
 {
     const int shape = entry.Shape();
-    auto instanceNode = [&](int k, uint32_t& subMesh) -> const BatchNode& {
+    auto instanceNode = [&](int k, uint32_t& subMesh) -> const RenderNode& {
         const InstanceEntry& reference = batch.entries[size_t(first + uint32_t(k)) * uint32_t(batch.entriesPerInstance)];
         subMesh = reference.words[1];
         return batch.nodes[reference.words[0]];
@@ -260,13 +258,13 @@ bool FillBuiltinFromNodes(int builtin, bool isBlock, const InstancedTarget& targ
     for (int k = 0; k < count; ++k)
     {
         const InstanceEntry* entries = batch.entries + (first + uint32_t(k)) * perInstance;
-        const BatchNode& node = batch.nodes[entries[0].words[0]];
-        const SpriteNodeData* spriteData = node.sprite;
+        const RenderNode& node = batch.nodes[entries[0].words[0]];
+        const SpriteNodeData* spriteData = GetNodeSpriteData(node);
         const float* value = values;
         switch (source)
         {
         case Source::Layer:
-            std::memcpy(values, &node.renderingLayer, 4);
+            std::memcpy(values, &node.rendererData.renderingLayerMask, 4);
             break;
         case Source::LodFade:
             values[0] = std::fabs(node.lodFade);
@@ -598,13 +596,11 @@ int FindInstancedPropertySource(int32_t name, int shape, const ShaderPropertyShe
     return 2;
 }
 
-bool CheckSpriteRendererForInstancing(const InstanceEntry& nodeReference, const BatchNode* nodes)
+bool CheckSpriteRendererForInstancing(const InstanceEntry& nodeReference, const RenderNode* nodes)
 {
-    const BatchNode& node = nodes[nodeReference.words[0]];
-    if (node.rendererKind == kBatchRendererSprite)
+    if (nodes[nodeReference.words[0]].GetRendererKind() == kRendererSprite)
         return true;
-    LogStringOnce("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined.", kScriptingWarning,
-                  node.rendererInstanceID);
+    LogStringOnce("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined.", kScriptingWarning);
     return false;
 }
 

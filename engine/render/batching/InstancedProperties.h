@@ -10,7 +10,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 
 class ShaderPropertySheet;
-struct BatchNode;
+struct RenderNode;
 
 enum InstancedDataType : uint8_t
 {
@@ -82,7 +82,7 @@ struct InstancedNodeBatch
     int32_t coefficientEntry = 1;
     int32_t occlusionEntry = 0;
     int32_t lightmapEntry = 0;
-    const BatchNode* nodes = nullptr;
+    const RenderNode* nodes = nullptr;
 };
 
 // What an array draw passes for all its instances. Holds a reference on its property block.
@@ -115,7 +115,7 @@ void FindInstancedPropertyGroups(const InstancedProperty* entries, size_t count,
 // 0 found in the per-instance sheet, 1 only in the material sheet, 2 nowhere; index receives the
 // property's index in the sheet that has it.
 int FindInstancedPropertySource(int32_t name, int shape, const ShaderPropertySheet* perInstance, const ShaderPropertySheet* material, int& index);
-bool CheckSpriteRendererForInstancing(const InstanceEntry& nodeReference, const BatchNode* nodes);
+bool CheckSpriteRendererForInstancing(const InstanceEntry& nodeReference, const RenderNode* nodes);
 
 // Buffers hold one pointer per instancing buffer, each at the memory of instance `first`.
 void FillInstancedPropertiesFromRenderNodes(const InstancingLayoutView& layout, uint8_t* const* buffers, uint32_t first, int count,

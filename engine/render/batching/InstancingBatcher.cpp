@@ -9,7 +9,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
-#include "engine/render/batching/BatchNode.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -332,9 +332,9 @@ void DrawInstancedNodes(GfxDevice& device, const InstancingBatcher& batcher, con
     const uint32_t maxInstances = batcher.GetMaxInstances();
     if (n == 0 || !batcher.HasInstancedData())
         return;
-    const BatchNode& firstNode = draw.nodes[draw.entries[0].words[0]];
+    const RenderNode& firstNode = draw.nodes[draw.entries[0].words[0]];
     if ((batcher.GetBuiltinMask() & kInstancedMatrixBuiltins) == 0)
-        device.SetWorldMatrixAndType(firstNode.worldMatrix, firstNode.transformType);
+        device.SetWorldMatrixAndType(firstNode.worldMatrix, int(firstNode.transformType));
     else
         device.SetOddNegativeScale((firstNode.transformType & 4) != 0);
 
@@ -348,8 +348,10 @@ void DrawInstancedNodes(GfxDevice& device, const InstancingBatcher& batcher, con
     for (uint32_t i = 0; i < n; ++i)
     {
         const InstanceEntry& reference = draw.entries[size_t(i) * size_t(w)];
-        const bool changed = i == 0 || draw.nodes[reference.words[0]].materialKey != draw.nodes[draw.entries[size_t(i - 1) * size_t(w)].words[0]].materialKey ||
-                             reference.words[1] != draw.entries[size_t(i - 1) * size_t(w)].words[1];
+        const InstanceEntry* previous = i == 0 ? nullptr : &draw.entries[size_t(i - 1) * size_t(w)];
+        const bool changed = previous == nullptr || reference.words[1] != previous->words[1] ||
+                             GetNodeMaterialKey(draw.nodes[reference.words[0]], reference.words[1]) !=
+                                 GetNodeMaterialKey(draw.nodes[previous->words[0]], previous->words[1]);
         if (changed || blockUsed == maxInstances)
         {
             if (blockUsed == maxInstances)

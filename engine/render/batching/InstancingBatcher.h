@@ -12,7 +12,7 @@ class GfxDevice;
 class GpuProgramParameters;
 class ShaderPropertySheet;
 struct GraphicsCaps;
-struct BatchNode;
+struct RenderNode;
 struct DrawBuffersRange;
 
 enum InstancingCapBits : uint32_t
@@ -87,7 +87,7 @@ private:
 
 // Called for the first node of a batch that needs pass set-up; false skips the batches up to the
 // next set-up. Fills the sub-mesh draw range of the node.
-typedef bool (*InstancedSetupFunction)(void* userData, const BatchNode& node, uint32_t subMesh, DrawBuffersRange& range);
+typedef bool (*InstancedSetupFunction)(void* userData, const RenderNode& node, uint32_t subMesh, DrawBuffersRange& range);
 
 // The mesh buffers every instance of a run draws with.
 struct InstancedMeshBuffers
@@ -102,7 +102,7 @@ struct InstancedMeshBuffers
 
 struct InstancedNodeDraw
 {
-    const BatchNode* nodes = nullptr;
+    const RenderNode* nodes = nullptr;
     const InstanceEntry* entries = nullptr;
     int32_t entryCount = 0;
     const ShaderPropertySheet* material = nullptr;

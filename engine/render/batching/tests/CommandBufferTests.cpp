@@ -26,11 +26,12 @@ public:
         applied.push_back(pass);
         return 1;
     }
-    int32_t MakeRenderNode(const CommandBufferRendererEntry&, const CommandBufferMaterial*, dynamic_array<BatchNode>& queue) override
+    int32_t MakeRenderNode(const CommandBufferRendererEntry&, const CommandBufferMaterial*, RenderNodeQueue& queue) override
     {
-        BatchNode& node = queue.emplace_back();
-        node.mesh = &mesh;
-        return int32_t(queue.size() - 1);
+        RenderNode& node = queue.nodes.emplace_back();
+        node.rendererData.flags = kRendererMesh;
+        node.drawData = &mesh;
+        return int32_t(queue.nodes.size() - 1);
     }
 
     const GrabCameraInfo* GetCurrentCamera() override { return nullptr; }
@@ -87,7 +88,7 @@ protected:
 
     BatchTestDevice device;
     ShaderPassContext pass;
-    dynamic_array<BatchNode> nodes{kMemTempAlloc};
+    RenderNodeQueue nodes;
     TestCommandEnvironment environment;
     CommandBufferExecution execution;
     RenderingCommandBuffer* buffer;

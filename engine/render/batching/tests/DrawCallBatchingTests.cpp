@@ -3,15 +3,28 @@
 #include <vector>
 #include "engine/render/batching/DrawCallBatching.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
+#include "engine/render/nodes/BaseRenderer.h"
 
 namespace
 {
 std::vector<int> s_DrawnAlone;
 
-void RecordDrawAlone(const BatchNode*, int nodeIndex, uint32_t, int)
+void RecordDrawAlone(const RenderNodeQueue&, uint32_t nodeIndex, int)
 {
-    s_DrawnAlone.push_back(nodeIndex);
+    s_DrawnAlone.push_back(int(nodeIndex));
 }
+
+// A renderer whose mesh was combined ahead of time.
+class StaticBatchRenderer : public BaseRenderer
+{
+public:
+    StaticBatchRenderer() : BaseRenderer(kRendererMesh) {}
+    uint32_t FillRenderNode(RenderNodeQueue&, const RenderNodeFillContext&) override { return ~0u; }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+    InstanceID GetStaticBatchMeshID() const override { return 7; }
+};
 
 // Meshes of one triangle over n vertices, position, normal and tangent packed in stream 0, plus
 // the channels 4 to 6 as two floats each.
@@ -50,28 +63,39 @@ struct BatchingFixture : testing::Test
     BatchingFixture() { s_DrawnAlone.clear(); }
     ~BatchingFixture() override { device.ReleaseTransientScratchBuffers(); }
 
-    void Draw(std::vector<const TestMesh*> meshes, uint32_t channelMask, std::vector<int32_t> transformTypes = {})
+    // Mesh renderer nodes over the meshes, each drawn alone through RecordDrawAlone.
+    void MakeNodes(std::vector<const TestMesh*> meshes, std::vector<uint32_t> transformTypes = {})
     {
-        nodes.assign(meshes.size(), BatchNode());
+        queue.Clear();
         entries.clear();
         for (size_t i = 0; i < meshes.size(); ++i)
         {
-            nodes[i].mesh = &meshes[i]->data;
-            nodes[i].draw = RecordDrawAlone;
-            nodes[i].transformType = i < transformTypes.size() ? transformTypes[i] : 0;
+            RenderNode& node = queue.nodes.emplace_back();
+            node.rendererData.flags = kRendererMesh;
+            node.drawData = const_cast<BatchMeshData*>(&meshes[i]->data);
+            node.drawCallback = RecordDrawAlone;
+            node.transformType = i < transformTypes.size() ? transformTypes[i] : 0;
             entries.push_back({uint32_t(i), 0});
         }
+    }
+    void DrawNodes(uint32_t channelMask)
+    {
         BatchRun run;
-        run.nodes = nodes.data();
+        run.queue = &queue;
         run.entries = entries.data();
         run.count = int32_t(entries.size());
         run.channelMask = channelMask;
         RenderBatchedMeshes(device, run);
     }
+    void Draw(std::vector<const TestMesh*> meshes, uint32_t channelMask, std::vector<uint32_t> transformTypes = {})
+    {
+        MakeNodes(std::move(meshes), std::move(transformTypes));
+        DrawNodes(channelMask);
+    }
     size_t BatchedDraws() const { return device.TraceOf({"DrawBuffersWithOffsets"}).size(); }
 
     BatchTestDevice device;
-    std::vector<BatchNode> nodes;
+    RenderNodeQueue queue;
     std::vector<BatchNodeEntry> entries;
 };
 
@@ -115,18 +139,9 @@ TEST_F(BatchingFixture, DynamicBatchesMoveVerticesAndOffsetIndices)
     TestMesh a(3), b(3);
     const float one = 1.0f;
     std::memcpy(b.vertices.data(), &one, 4);
-    nodes.assign(2, BatchNode());
-    entries = {{0, 0}, {1, 0}};
-    const TestMesh* meshes[] = {&a, &b};
-    for (size_t i = 0; i < 2; ++i)
-        nodes[i].mesh = &meshes[i]->data;
-    nodes[1].worldMatrix.Get(0, 3) = 5.0f;
-    BatchRun run;
-    run.nodes = nodes.data();
-    run.entries = entries.data();
-    run.count = 2;
-    run.channelMask = 0x3;   // positions and normals: 24-byte vertices
-    RenderBatchedMeshes(device, run);
+    MakeNodes({&a, &b});
+    queue.nodes[1].worldMatrix.Get(0, 3) = 5.0f;
+    DrawNodes(0x3);   // positions and normals: 24-byte vertices
     ASSERT_EQ(1u, BatchedDraws());
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5}), device.batchIndices);
     ASSERT_EQ(6u * 24u, device.batchVertices.size());
@@ -191,19 +206,12 @@ TEST_F(BatchingFixture, ContiguousStaticSubMeshesDrawAsOneRange)
     parts[1] = {12, 6, 0, 0, 0, 0, 4, 4};
     shared.data.subMeshes = parts;
     shared.data.subMeshCount = 2;
-    nodes.assign(2, BatchNode());
-    for (BatchNode& node : nodes)
-    {
-        node.mesh = &shared.data;
-        node.staticBatchID = 7;
-    }
-    entries = {{0, 0}, {1, 1}};
-    BatchRun run;
-    run.nodes = nodes.data();
-    run.entries = entries.data();
-    run.count = 2;
-    run.channelMask = 0x7;
-    RenderBatchedMeshes(device, run);
+    StaticBatchRenderer renderer;
+    MakeNodes({&shared, &shared});
+    for (RenderNode& node : queue.nodes)
+        node.renderer = &renderer;
+    entries[1].subMesh = 1;
+    DrawNodes(0x7);
     ASSERT_EQ(1u, device.draws.size());
     ASSERT_EQ(1u, device.draws[0].size());
     EXPECT_EQ(12u, device.draws[0][0].indexCount);

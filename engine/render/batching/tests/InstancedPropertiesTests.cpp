@@ -5,7 +5,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/memory/Memory.h"
-#include "engine/render/batching/BatchNode.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/batching/InstancedProperties.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -30,7 +30,7 @@ protected:
         FindInstancedPropertyGroups(m_Entries.data(), m_Entries.size(), groups);
         return {m_Entries.data(), m_Entries.size(), groups};
     }
-    void FillNodes(std::vector<BatchNode>& nodes, const ShaderPropertySheet* material = nullptr)
+    void FillNodes(std::vector<RenderNode>& nodes, const ShaderPropertySheet* material = nullptr)
     {
         m_References.resize(nodes.size());
         for (uint32_t i = 0; i < nodes.size(); ++i)
@@ -69,11 +69,11 @@ TEST_F(InstancedFillTest, RenderNodeBuiltinsFollowTheirConversions)
         std::vector<float> expected;
     };
     const Case cases[] = {{-0.3f, {0.3f, 0.25f}}, {1.0f, {1.0f, 0.9375f}}, {0.0f, {0.0f, 0.0f}}};
-    std::vector<BatchNode> nodes(3);
+    std::vector<RenderNode> nodes(3);
     for (size_t i = 0; i < 3; ++i)
     {
         nodes[i].lodFade = cases[i].fade;
-        nodes[i].renderingLayer = 0x80000001u;
+        nodes[i].rendererData.renderingLayerMask = 0x80000001u;
         nodes[i].worldMatrix.Get(1, 3) = float(i);
     }
     FillNodes(nodes);
@@ -92,14 +92,13 @@ TEST_F(InstancedFillTest, SpritePropertiesNeedSpriteRenderers)
     Add("reder_SpriteFlipArray", kShaderParamFloat, 1, 2);
     SpriteNodeData flipped;
     flipped.flipX = 1;
-    std::vector<BatchNode> sprites(1);
-    sprites[0].rendererKind = kBatchRendererSprite;
-    sprites[0].sprite = &flipped;
+    std::vector<RenderNode> sprites(1);
+    sprites[0].rendererData.flags = kRendererSprite;
+    sprites[0].drawData = &flipped;
     FillNodes(sprites);
     EXPECT_EQ((std::vector<float>{-1.0f, 1.0f}), Floats(0, 0, 2));
 
-    std::vector<BatchNode> meshes(2);
-    meshes[0].rendererInstanceID = 42;
+    std::vector<RenderNode> meshes(2);
     LogCapture log;
     FillNodes(meshes);
     FillNodes(meshes);
@@ -125,7 +124,7 @@ TEST_F(InstancedFillTest, ValuesConvertToHalfAndInt)
     Add("_Count", kShaderParamInt, 1, 1);
     ShaderPropertySheet material(kMemTempAlloc);
     material.SetFloat(GetShaderPropertyID("_Count"), -2.7f);
-    std::vector<BatchNode> nodes(1);
+    std::vector<RenderNode> nodes(1);
     FillNodes(nodes, &material);
     int32_t written = 0;
     std::memcpy(&written, m_Buffer.data(), 4);
@@ -135,7 +134,7 @@ TEST_F(InstancedFillTest, ValuesConvertToHalfAndInt)
 TEST_F(InstancedFillTest, UnsupportedSizesAreZeroedAndReportedOncePerName)
 {
     Add("_Basis", kShaderParamFloat, 3, 3);
-    std::vector<BatchNode> nodes(2);
+    std::vector<RenderNode> nodes(2);
     LogCapture log;
     FillNodes(nodes);
     FillNodes(nodes);
@@ -154,15 +153,15 @@ TEST_F(InstancedFillTest, NodeBlocksWithTheSameLayoutReadTheirOwnValues)
     b.SetVector(color, Vector4f(0, 1, 0, 1));
     c.SetFloat(GetShaderPropertyID("_Other"), 1.0f);
     c.SetVector(color, Vector4f(0, 0, 1, 1));
-    std::vector<BatchNode> nodes(4);
+    std::vector<RenderNode> nodes(4);
     ShaderPropertySheet* sheets[] = {&a, &b, &c, nullptr};
     for (size_t i = 0; i < 4; ++i)
     {
-        nodes[i].propertyBlock.sheet = sheets[i];
+        nodes[i].customProperties.pointer = sheets[i];
         if (sheets[i] != nullptr)
         {
             sheets[i]->ComputeHash();
-            nodes[i].propertyBlock.layoutHash = sheets[i]->GetLayoutHash();
+            nodes[i].customProperties.layoutHash = sheets[i]->GetLayoutHash();
         }
     }
     ShaderPropertySheet material(kMemTempAlloc);

@@ -6,7 +6,7 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
-#include "engine/render/batching/BatchNode.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/batching/InstancingBatcher.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/shaders/GpuProgramParameters.h"
@@ -171,7 +171,7 @@ TEST_F(InstancingTest, SheetsWithTexturesOrPlainUniformsAreNotInstanceable)
     EXPECT_FALSE(batcher.IsSheetInstanceable(texture));
 }
 
-bool SetupForDraw(void* userData, const BatchNode&, uint32_t, DrawBuffersRange& range)
+bool SetupForDraw(void* userData, const RenderNode&, uint32_t, DrawBuffersRange& range)
 {
     ++*static_cast<int*>(userData);
     range.indexCount = 6;
@@ -183,22 +183,34 @@ TEST_F(InstancingTest, NodeRunsAreCutIntoBlocksAndBatchesWithTheirBaseInstance)
     SetInstancingTestCaps(kGfxRendererNull, 65536);   // declared sizes: 250 instances per draw
     InstancingBatcher batcher = BuildColorAndMatrix(250);
     ASSERT_EQ(250u, batcher.GetMaxInstances());
-    std::vector<BatchNode> nodes(1000);
+    std::vector<RenderNode> nodes(1000);
     std::vector<InstanceEntry> entries(1000);
     for (uint32_t i = 0; i < 1000; ++i)
         entries[i].words[0] = i, entries[i].words[1] = 0;
+    // Only compared, never read: two materials told apart by their shared data.
+    int materialA = 0, materialB = 0;
+    RenderNodeMaterial materials[2] = {{reinterpret_cast<SharedMaterialData*>(&materialA), -1}, {reinterpret_cast<SharedMaterialData*>(&materialB), -1}};
 
     struct Case
     {
-        uint32_t splitAt;
+        uint32_t splitAt;      // sub-index 1 from here on
+        uint32_t materialAt;   // the second material from here on
         std::vector<float> bases;
         int setups;
     };
-    const Case cases[] = {{0, {0.5f, 0.5f, 0.5f, 0.5f}, 1}, {100, {0.5f, 100.5f, 0.5f, 0.5f, 0.5f}, 2}};
+    const Case cases[] = {
+        {0, 0, {0.5f, 0.5f, 0.5f, 0.5f}, 1},
+        {100, 0, {0.5f, 100.5f, 0.5f, 0.5f, 0.5f}, 2},
+        {0, 600, {0.5f, 0.5f, 0.5f, 100.5f, 0.5f}, 2},
+    };
     for (const Case& c : cases)
     {
         for (uint32_t i = 0; i < 1000; ++i)
+        {
             entries[i].words[1] = c.splitAt != 0 && i >= c.splitAt ? 1 : 0;
+            nodes[i].materials = &materials[c.materialAt != 0 && i >= c.materialAt ? 1 : 0];
+            nodes[i].materialCount = 1;
+        }
         BatchTestDevice device;
         int setups = 0;
         InstancedNodeDraw draw;
@@ -212,7 +224,7 @@ TEST_F(InstancingTest, NodeRunsAreCutIntoBlocksAndBatchesWithTheirBaseInstance)
         EXPECT_EQ(c.setups, setups);
         EXPECT_EQ(4u, device.uploads.size());
         ASSERT_EQ(c.bases.size(), device.draws.size());
-        EXPECT_EQ(c.splitAt != 0 ? 100u : 250u, device.draws[0][0].reserved0);
+        EXPECT_EQ(c.splitAt != 0 ? 100u : 250u, device.draws[0][0].reserved0) << c.splitAt;
     }
 }
 
