@@ -16,6 +16,7 @@
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
 
 namespace
@@ -158,8 +159,6 @@ struct PluginEventDataRecord
     void* data;
 };
 
-// Records of commands that need render textures, cameras or read-back, which this build has not:
-// read for their size only.
 struct SetRenderTargetRecord
 {
     int32_t object;
@@ -199,6 +198,8 @@ struct ShadowSamplingRecord
     CommandTargetID target;
     int32_t mode;
 };
+// Records of commands whose blit, plug-in and read-back services this build has not: read for their
+// size only.
 struct PluginBlitRecord
 {
     void* callback;
@@ -327,6 +328,9 @@ public:
     }
 
     bool changedScissor = false;
+    bool changedTargets = false;
+    // Render textures whose shadow sampling a command turned on, with their filter mode before.
+    std::vector<std::pair<PPtr<RenderTexture>, int32_t>> shadowSampled;
 
 private:
     template<class Record>
@@ -375,6 +379,22 @@ private:
         texture = renderTexture != nullptr ? uint32_t(renderTexture->textureID) : 0u;
         return texture != 0;
     }
+
+    // The render texture of a record: its render-target object, else its identifier. False when
+    // the lookup failed (its message is logged); a null texture is the back buffer.
+    bool RenderTextureOf(int32_t object, const CommandTargetID& target, const char* command, RenderTexture*& texture)
+    {
+        texture = object >= 0 && size_t(object) < m_State.renderTargets.size() ? m_State.renderTargets[size_t(object)] : nullptr;
+        if (texture != nullptr)
+            return true;
+        GrabRenderTexture* found = nullptr;
+        if (!m_State.GetAndCheckRT(target.type, target.name, command, found))
+            return false;
+        texture = found != nullptr ? ObjectCast<RenderTexture>(LookupTextureByID(TextureID(found->textureID))) : nullptr;
+        return true;
+    }
+
+    RenderTexture* RenderTextureOfID(int32_t instanceID) const { return PPtr<RenderTexture>::FromInstanceID(instanceID).Resolve(); }
 
     // The passes of a draw record: every pass for -1, else the one asked for when it exists.
     template<class Draw>
@@ -434,6 +454,7 @@ private:
     bool ExecuteCompute(uint32_t kind);
     bool ExecuteProperty(uint32_t kind);
     bool ExecuteArray(uint32_t kind);
+    bool ExecuteTargets(uint32_t kind);
 
     CommandBufferState& m_State;
     const RenderingCommandBuffer& m_Buffer;
@@ -734,6 +755,9 @@ bool CommandBufferRun::Execute(uint32_t kind)
         return ExecuteCompute(kind);
     if ((kind >= kCommandFloat && kind <= kCommandKeyword) && kind != kCommandGetTemporary && kind != kCommandReleaseTemporary)
         return ExecuteProperty(kind);
+    if (kind == kCommandSetRenderTarget || kind == kCommandSetRenderTargets || kind == kCommandRandomWriteTexture || kind == kCommandConvertTexture ||
+        kind == kCommandShadowSampling || kind == kCommandGenerateMips || kind == kCommandResolve)
+        return ExecuteTargets(kind);
     switch (kind)
     {
     case kCommandRandomWriteBuffer:
@@ -889,19 +913,12 @@ bool CommandBufferRun::Execute(uint32_t kind)
     default:
         break;
     }
-    // Render-target, blit, mip, resolve, shadow-sampling, plug-in texture and read-back commands
-    // need render textures behind their records.
+    // Blits need the image filters, plug-in texture commands the plug-in interface's parameter
+    // records and read-backs the asynchronous read-back manager.
     bool read = true;
     switch (kind)
     {
-    case kCommandSetRenderTarget: { SetRenderTargetRecord r; read = ReadRecord(r); break; }
-    case kCommandSetRenderTargets: { SetRenderTargetsRecord r; read = ReadRecord(r); break; }
-    case kCommandRandomWriteTexture: { RandomWriteTextureRecord r; read = ReadRecord(r); break; }
-    case kCommandConvertTexture: { ConvertTextureRecord r; read = ReadRecord(r); break; }
     case kCommandBlit: { BlitRecord r; read = ReadRecord(r); break; }
-    case kCommandShadowSampling: { ShadowSamplingRecord r; read = ReadRecord(r); break; }
-    case kCommandGenerateMips: { int32_t r; read = ReadRecord(r); break; }
-    case kCommandResolve: { int32_t r[2]; read = ReadRecord(r); break; }
     case kCommandPluginBlit: { PluginBlitRecord r; read = ReadRecord(r, true); break; }
     case kCommandPluginTextureUpdate: { PluginTextureUpdateRecord r; read = ReadRecord(r, true); break; }
     case kCommandReadbackBuffer: { ReadbackBufferRecord r; read = ReadRecord(r, true); break; }
@@ -909,8 +926,145 @@ bool CommandBufferRun::Execute(uint32_t kind)
     default: break;
     }
     if (read)
-        LogStringOnce(FormatString("RenderingCommandBuffer: command %d of %s needs render textures and was skipped", int(kind), m_Buffer.name.c_str()), kScriptingWarning);
+        LogStringOnce(FormatString("RenderingCommandBuffer: command %d of %s is not supported and was skipped", int(kind), m_Buffer.name.c_str()), kScriptingWarning);
     return read;
+}
+
+// Takes a load action 2 (don't care) and a store action 3 over into the surface; other values keep
+// the surface's own.
+void TakeOverCommandActions(RenderSurfaceBase* surface, uint8_t load, uint8_t store)
+{
+    if (surface == nullptr)
+        return;
+    if (load == 2)
+        surface->loadAction = load;
+    if (store == 3)
+        surface->storeAction = store;
+}
+
+bool CommandBufferRun::ExecuteTargets(uint32_t kind)
+{
+    switch (kind)
+    {
+    case kCommandSetRenderTarget:
+    {
+        SetRenderTargetRecord r;
+        if (!ReadRecord(r))
+            return false;
+        RenderTexture* texture = nullptr;
+        if (!RenderTextureOf(r.object, r.target, "SetRenderTarget", texture))
+            return true;
+        if (texture != nullptr && texture->Create())
+        {
+            TakeOverCommandActions(texture->GetColorSurface(), r.actions[0], r.actions[1]);
+            TakeOverCommandActions(texture->GetDepthSurface(), r.actions[2], r.actions[3]);
+        }
+        RenderTexture::SetActive(texture, r.mip, r.face, r.slice);
+        changedTargets = true;
+        return true;
+    }
+    case kCommandSetRenderTargets:
+    {
+        SetRenderTargetsRecord r;
+        if (!ReadRecord(r))
+            return false;
+        const int count = std::clamp(r.count, 0, 8);
+        RenderSurfaceBase* colors[8] = {};
+        RenderTexture* first = nullptr;
+        bool found = count > 0;
+        for (int i = 0; i < count && found; ++i)
+        {
+            RenderTexture* texture = nullptr;
+            found = RenderTextureOf(r.objects[i], CommandTargetID{r.types[i], r.names[i]}, "SetRenderTarget color buffer", texture);
+            if (texture != nullptr && texture->Create())
+            {
+                colors[i] = texture->GetColorSurface();
+                TakeOverCommandActions(colors[i], r.colorLoad[i], r.colorStore[i]);
+            }
+            else
+                colors[i] = m_Device.GetBackBufferColorSurface();
+            if (i == 0)
+                first = texture;
+        }
+        RenderTexture* depthTexture = nullptr;
+        found = found && RenderTextureOf(r.depthObject, r.depth, "SetRenderTarget depth buffer", depthTexture);
+        if (!found)
+            return true;
+        RenderSurfaceBase* depth = depthTexture != nullptr && depthTexture->Create() ? depthTexture->GetDepthSurface() : m_Device.GetBackBufferDepthSurface();
+        if (depthTexture != nullptr)
+            TakeOverCommandActions(depth, r.depthLoad, r.depthStore);
+        RenderTexture::SetActive(count, colors, depth, first, r.mip, r.face, r.slice, 0);
+        changedTargets = true;
+        return true;
+    }
+    case kCommandRandomWriteTexture:
+    {
+        RandomWriteTextureRecord r;
+        if (!ReadRecord(r))
+            return false;
+        RenderTexture* texture = nullptr;
+        if (!RenderTextureOf(r.object, r.target, "SetRWTexture target", texture))
+            return true;
+        TextureID id = 0;
+        if (texture != nullptr && !texture->IsRandomWrite())
+            LogStringOnce(FormatString("CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because it does not have random write enabled",
+                                       texture->GetName()),
+                          kError);
+        else if (texture != nullptr && texture->Create())
+            id = texture->GetTextureID();
+        m_Device.SetRandomWriteTargetTexture(r.index, id);
+        return true;
+    }
+    case kCommandConvertTexture:
+    {
+        ConvertTextureRecord r;
+        if (!ReadRecord(r))
+            return false;
+        const uint32_t source = TextureOfReference(r.source), destination = TextureOfReference(r.destination);
+        if (source != 0 && destination != 0)
+            m_Device.ConvertTexture(TextureID(source), r.sourceElement, TextureID(destination), r.destinationElement);
+        return true;
+    }
+    case kCommandShadowSampling:
+    {
+        ShadowSamplingRecord r;
+        if (!ReadRecord(r))
+            return false;
+        RenderTexture* texture = nullptr;
+        if (!RenderTextureOf(r.object, r.target, "Shadowmap", texture) || texture == nullptr || texture->GetRenderTextureDesc().colorFormat != kRTFormatShadowMap)
+            return true;
+        shadowSampled.emplace_back(PPtr<RenderTexture>(texture), texture->GetSettings().m_FilterMode);
+        texture->SetShadowSamplingMode(r.mode);
+        if (r.mode == 1)
+            texture->SetFilterMode(0);
+        return true;
+    }
+    case kCommandGenerateMips:
+    {
+        int32_t id = 0;
+        if (!ReadRecord(id))
+            return false;
+        if (RenderTexture* texture = RenderTextureOfID(id))
+            texture->GenerateMips();
+        return true;
+    }
+    case kCommandResolve:
+    {
+        int32_t ids[2] = {};
+        if (!ReadRecord(ids))
+            return false;
+        RenderTexture* texture = RenderTextureOfID(ids[0]);
+        if (texture == nullptr)
+            return true;
+        if (ids[1] == 0)
+            texture->ResolveAntiAliasedSurface();
+        else if (RenderTexture* target = RenderTextureOfID(ids[1]))
+            texture->ResolveAntiAliasedSurface(*target);
+        return true;
+    }
+    default:
+        return true;
+    }
 }
 } // namespace
 
@@ -979,6 +1133,8 @@ void CommandBufferState::Prepare()
         textures.push_back(environment.ResolveTexture(id, mips));
         textureMips.push_back(mips);
     }
+    for (int32_t id : buffer.renderTargets)
+        renderTargets.push_back(PPtr<RenderTexture>::FromInstanceID(id).Resolve());
     materials.resize(buffer.materials.size());
     materialResolved.resize(buffer.materials.size());
     for (size_t i = 0; i < buffer.materials.size(); ++i)
@@ -1069,6 +1225,11 @@ void ExecuteCommandBuffer(const RenderingCommandBuffer& buffer, const CommandBuf
     const bool scissor = device.IsScissorEnabled();
     const RectInt scissorRect = device.GetScissorRect();
     const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetProjectionMatrix();
+    RenderSurfaceBase* colors[8] = {};
+    RenderSurfaceBase* depth = nullptr;
+    const int targetCount = std::clamp(device.GetActiveRenderSurfaces(colors, &depth), 0, 8);
+    RenderTexture* activeTexture = RenderTexture::GetActive();
+    const int cubeFace = device.GetActiveCubemapFace();
     const int32_t inBuffer = pass.firstWord;
     pass.firstWord = 1;
     device.SetQueryEventTag(buffer.queueValue);
@@ -1080,6 +1241,16 @@ void ExecuteCommandBuffer(const RenderingCommandBuffer& buffer, const CommandBuf
         device.SetQueryEventTag(3);
     if (!run.restore)
         return;
+    for (auto it = commands.shadowSampled.rbegin(); it != commands.shadowSampled.rend(); ++it)
+    {
+        if (RenderTexture* texture = it->first.Resolve())
+        {
+            texture->SetShadowSamplingMode(0);
+            texture->SetFilterMode(it->second);
+        }
+    }
+    if (commands.changedTargets && targetCount > 0)
+        RenderTexture::SetActive(targetCount, colors, depth, activeTexture, 0, cubeFace, 0, 0);
     pass.firstWord = inBuffer;
     device.SetGlobalDepthBias(bias, slope);
     if (commands.changedScissor)

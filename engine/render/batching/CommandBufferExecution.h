@@ -13,6 +13,7 @@
 class ComputeShader;
 class GfxDevice;
 class GrabPassEnvironment;
+class RenderTexture;
 class Shader;
 class ShaderLabSubProgram;
 class ShaderPropertySheet;
@@ -91,6 +92,7 @@ public:
     std::vector<CommandBufferTemporary>* temporaries;
     std::vector<CommandBufferTemporary> ownTemporaries;
     GrabRenderTexture* builtinTargets[20] = {};
+    std::vector<RenderTexture*> renderTargets;
     std::vector<uint32_t> textures;
     std::vector<int32_t> textureMips;
     std::vector<CommandBufferMaterial> materials;

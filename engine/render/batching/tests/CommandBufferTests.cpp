@@ -3,11 +3,14 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/render/batching/CommandBufferExecution.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
 
 namespace
 {
@@ -206,6 +209,155 @@ TEST_F(CommandBufferTest, ArrayRecordsLongerThanTheStreamEndTheBuffer)
     EXPECT_TRUE(log.HasMessage("RenderingCommandBuffer: command 31 does not fit the stream of Effects"));
     EXPECT_GE(pass.properties.FindProperty(GetShaderPropertyID("_Before"), kShaderPropFloat), 0);
     EXPECT_LT(pass.properties.FindProperty(GetShaderPropertyID("_Points"), kShaderPropVector), 0);
+}
+
+// Render textures on the test device: the surface registry and the two formats they are made in.
+class CommandBufferTargetTest : public CommandBufferTest
+{
+protected:
+    CommandBufferTargetTest() : savedCaps(GetGraphicsCaps())
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderTextureSize = 4096;
+        caps.npotRT = 2;
+        caps.formatCaps[8] = ~0u;    // 8-bit RGBA
+        caps.formatCaps[92] = ~0u;   // 24-bit depth with stencil
+        SetRealGfxDevice(&device);
+        SetGfxDevice(&device);
+        CreateRenderSurfaceRegistry();
+    }
+    ~CommandBufferTargetTest() override
+    {
+        RenderTexture::SetBackBufferActive();
+        for (RenderTexture* texture : textures)
+            DestroyObject(texture);
+        DestroyRenderSurfaceRegistry();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        GetGraphicsCaps() = savedCaps;
+    }
+    // A render texture the buffer names as render-target object `index`.
+    RenderTexture* AddTarget(const char* name, int32_t colorFormat = 0, bool randomWrite = false)
+    {
+        RenderTexture* texture = NewObject<RenderTexture>(kMemTexture);
+        texture->ResetToDefaults();
+        texture->AwakeAfterLoad(AwakeMode(0));
+        texture->SetName(name);
+        texture->SetWidth(64);
+        texture->SetHeight(32);
+        texture->SetColorFormat(colorFormat);
+        if (randomWrite)
+        {
+            RenderTextureDesc desc = texture->GetRenderTextureDesc();
+            desc.flags |= kRTRandomWrite;
+            texture->SetRenderTextureDesc(desc);
+        }
+        textures.push_back(texture);
+        buffer->renderTargets.push_back(texture->GetInstanceID());
+        return texture;
+    }
+
+    GraphicsCaps savedCaps;
+    std::vector<RenderTexture*> textures;
+};
+
+struct SetTargetRecord
+{
+    int32_t object, type, name, mip, face, slice;
+    uint8_t actions[4];
+};
+
+TEST_F(CommandBufferTargetTest, SetRenderTargetTakesOverItsActionsAndIsUndoneAfterTheBuffer)
+{
+    RenderTexture* texture = AddTarget("Glow");
+    buffer->Append(kCommandSetRenderTarget, SetTargetRecord{0, 0, -1, 0, -1, 0, {2, 3, 0, 1}});
+    execution.restore = false;
+    Run();
+    EXPECT_EQ(texture, RenderTexture::GetActive());
+    const std::vector<std::string> setups = device.TraceOf({"SetRenderTargetsImpl"});
+    ASSERT_EQ(1u, setups.size());
+    EXPECT_NE(std::string::npos, setups[0].find("(load 2 store 3) depth")) << setups[0];
+    EXPECT_EQ(std::string::npos, setups[0].find("store 1}")) << setups[0];   // only "don't care" and 3 are taken over
+
+    RenderTexture::SetBackBufferActive();
+    execution.restore = true;
+    Run();
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    EXPECT_EQ(device.GetBackBufferColorSurface(), device.GetActiveRenderColorSurface(0));
+}
+
+TEST_F(CommandBufferTargetTest, SeveralTargetsActivateOnlyWhenEveryLookupSucceeds)
+{
+    AddTarget("First");
+    AddTarget("Second");
+    struct
+    {
+        int32_t count, objects[8], types[8], names[8], depthObject, depthType, depthName, mip, face, slice;
+        uint8_t colorLoad[8], colorStore[8], depthLoad, depthStore;
+    } record{};
+    record.count = 2;
+    record.objects[1] = 1;
+    record.depthObject = -1;
+    record.depthType = 0;
+    record.depthName = GetShaderPropertyID("_MissingDepth");
+    record.face = -1;
+    static_assert(sizeof(record) == 144);
+    buffer->Append(kCommandSetRenderTargets, record);
+    execution.restore = false;
+    LogCapture log;
+    Run();
+    EXPECT_TRUE(log.HasMessage("CommandBuffer: temporary render texture _MissingDepth not found while executing Effects (SetRenderTarget depth buffer)"));
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+
+    buffer->Clear();
+    buffer->renderTargets = {textures[0]->GetInstanceID(), textures[1]->GetInstanceID()};
+    record.depthName = -1;   // the back buffer's depth
+    buffer->Append(kCommandSetRenderTargets, record);
+    Run();
+    EXPECT_EQ(textures[0], RenderTexture::GetActive(0));
+    EXPECT_EQ(textures[1]->GetColorSurface(), device.GetActiveRenderColorSurface(1));
+}
+
+TEST_F(CommandBufferTargetTest, RandomWriteNeedsTexturesMadeForIt)
+{
+    AddTarget("Plain");
+    RenderTexture* writable = AddTarget("Writable", 0, true);
+    for (int32_t object : {0, 1})
+    {
+        const int32_t record[4] = {2, object, 0, -1};
+        buffer->Append(kCommandRandomWriteTexture, record);
+    }
+    LogCapture log;
+    Run();
+    EXPECT_TRUE(log.HasMessage("CommandBuffer: RenderTexture 'Plain' cannot be used with SetRandomWriteTarget because it does not have random write enabled"));
+    const std::vector<std::string> binds = device.TraceOf({"SetRandomWriteTargetTexture"});
+    ASSERT_EQ(2u, binds.size());
+    EXPECT_EQ("SetRandomWriteTargetTexture(2, 0)", binds[0]);
+    EXPECT_EQ("SetRandomWriteTargetTexture(2, " + std::to_string(writable->GetTextureID()) + ")", binds[1]);
+}
+
+TEST_F(CommandBufferTargetTest, ShadowSamplingIsSwitchedBackAfterTheBuffer)
+{
+    RenderTexture* shadows = AddTarget("Shadows", kRTFormatShadowMap);
+    const int colourMode = AddTarget("Colour")->GetShadowSamplingMode();
+    for (int32_t object : {0, 1})
+    {
+        const int32_t record[4] = {object, 0, -1, 1};
+        buffer->Append(kCommandShadowSampling, record);
+    }
+    execution.restore = false;
+    Run();
+    EXPECT_EQ(1, shadows->GetShadowSamplingMode());
+    EXPECT_EQ(0, shadows->GetSettings().m_FilterMode);
+    EXPECT_EQ(colourMode, textures[1]->GetShadowSamplingMode());   // not a shadow map: untouched
+    EXPECT_EQ(1, textures[1]->GetSettings().m_FilterMode);
+
+    shadows->SetShadowSamplingMode(0);
+    shadows->SetFilterMode(1);
+    execution.restore = true;
+    Run();
+    EXPECT_EQ(0, shadows->GetShadowSamplingMode());
+    EXPECT_EQ(1, shadows->GetSettings().m_FilterMode);
 }
 
 TEST(CommandBufferListsTest, CopiesShareNothingAndFlagsAreFound)
