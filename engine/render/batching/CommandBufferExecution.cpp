@@ -6,6 +6,7 @@
 #include "engine/core/math/Rect.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/materials/Material.h"
@@ -1272,6 +1273,20 @@ void ExecuteCommandBuffersForEvent(const CommandBufferEventLists& lists, int eve
     const std::vector<RenderingCommandBuffer*>& buffers = lists.GetBuffers(event);
     const std::vector<int32_t>& masks = lists.GetMasks(event);
     for (size_t i = 0; i < buffers.size(); ++i)
-        if ((masks[i] & mask) != 0)
-            ExecuteCommandBuffer(*buffers[i], execution);
+    {
+        if ((masks[i] & mask) == 0)
+            continue;
+        // A buffer for another queue tags the point where it starts with an empty query.
+        if (buffers[i]->queueValue != 3 && execution.device != nullptr)
+        {
+            if (GpuQueryRecord* record = TakeGpuQueryRecord())
+            {
+                execution.device->BeginQuery(record, 1);
+                execution.device->SetQueryEventTag(buffers[i]->queueValue);
+                execution.device->EndQuery(record, 0);
+                ReleaseGpuQueryRecord(record, *execution.device);
+            }
+        }
+        ExecuteCommandBuffer(*buffers[i], execution);
+    }
 }

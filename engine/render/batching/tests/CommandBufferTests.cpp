@@ -197,6 +197,22 @@ TEST_F(CommandBufferTest, OnlyBuffersForAnotherQueueReportCommandsUnfitForAsyncC
     }
 }
 
+TEST_F(CommandBufferTest, AnEventRunsItsMatchingBuffersAndTagsThoseOfAnotherQueue)
+{
+    CommandBufferEventLists lists(25);
+    buffer->queueValue = 2;
+    buffer->Append(kCommandViewport, RectInt{0, 0, 8, 8});
+    RenderingCommandBuffer* skipped = RenderingCommandBuffer::Create(kMemTempAlloc);
+    skipped->Append(kCommandViewport, RectInt{0, 0, 4, 4});
+    lists.Add(5, skipped, 2);
+    lists.Add(5, buffer, 1);
+    skipped->Release();
+    ExecuteCommandBuffersForEvent(lists, 5, 1, execution);
+    const std::vector<std::string> expected = {"BeginQuery(#1, 1)", "SetQueryEventTag(2)", "EndQuery(#1, 0)", "SetQueryEventTag(2)", "SetViewport((0,0,8,8))",
+                                               "SetQueryEventTag(3)"};
+    EXPECT_EQ(expected, device.TraceOf({"BeginQuery", "EndQuery", "SetQueryEventTag", "SetViewport"}));
+}
+
 TEST_F(CommandBufferTest, ArrayRecordsLongerThanTheStreamEndTheBuffer)
 {
     AppendFloat("_Before", 1.0f);
