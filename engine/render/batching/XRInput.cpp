@@ -24,6 +24,13 @@ void UpdateXRInput()
     GetXRInputRegistry().Update(1);
 }
 
+// Listeners forget their per-frame state when managed code goes and after every object is
+// cleaned up.
+void ResetXRInputListeners()
+{
+    GetXRInputRegistry().ResetListeners();
+}
+
 struct XRHandMapping
 {
     const char* usage;
@@ -123,10 +130,14 @@ XRInputRegistry::XRInputRegistry()
 {
     GetXRLoopCallbacks().earlyUpdate.RegisterCallback(UpdateXRInputEarly);
     GetXRLoopCallbacks().update.RegisterCallback(UpdateXRInput);
+    GetGlobalCallbacks().beforeScriptingDomainUnload.RegisterCallback(ResetXRInputListeners);
+    GetGlobalCallbacks().afterCleanupAllObjects.RegisterCallback(ResetXRInputListeners);
 }
 
 XRInputRegistry::~XRInputRegistry()
 {
+    GetGlobalCallbacks().afterCleanupAllObjects.UnregisterCallback(ResetXRInputListeners);
+    GetGlobalCallbacks().beforeScriptingDomainUnload.UnregisterCallback(ResetXRInputListeners);
     GetXRLoopCallbacks().earlyUpdate.UnregisterCallback(UpdateXRInputEarly);
     GetXRLoopCallbacks().update.UnregisterCallback(UpdateXRInput);
 }

@@ -163,6 +163,11 @@ TEST_F(XRInputTest, LeftHandAxesAndButtonsReachTheLegacyInputManager)
     input.keys.clear();
     GetXRInputRegistry().Update(0);
     EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(1, 2), true}}), input.keys);
+    // Unloading managed code resets the listeners: the any-joystick summary is sent again.
+    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
+    input.keys.clear();
+    GetXRInputRegistry().Update(0);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(1, 2), true}, {input.JoystickButtonKey(0, 2), true}}), input.keys);
 }
 
 TEST_F(XRInputTest, RemovingATrackedDeviceReportsTrackingLostThenRemoval)
