@@ -183,6 +183,7 @@ struct ConvertTextureRecord
 {
     int32_t source, sourceElement, destination, destinationElement;
 };
+// Read for its size only: blits need the image filters.
 struct BlitRecord
 {
     int32_t source;
@@ -199,8 +200,6 @@ struct ShadowSamplingRecord
     CommandTargetID target;
     int32_t mode;
 };
-// Records of commands whose blit, plug-in and read-back services this build has not: read for their
-// size only.
 struct PluginBlitRecord
 {
     void* callback;
@@ -208,6 +207,8 @@ struct PluginBlitRecord
     int32_t source[3], destination[3];
     uint32_t values[2];
 };
+// Records of commands whose plug-in and read-back services this build has not: read for their
+// size only.
 struct PluginTextureUpdateRecord
 {
     void* callback;
@@ -757,7 +758,7 @@ bool CommandBufferRun::Execute(uint32_t kind)
     if ((kind >= kCommandFloat && kind <= kCommandKeyword) && kind != kCommandGetTemporary && kind != kCommandReleaseTemporary)
         return ExecuteProperty(kind);
     if (kind == kCommandSetRenderTarget || kind == kCommandSetRenderTargets || kind == kCommandRandomWriteTexture || kind == kCommandConvertTexture ||
-        kind == kCommandShadowSampling || kind == kCommandGenerateMips || kind == kCommandResolve)
+        kind == kCommandShadowSampling || kind == kCommandGenerateMips || kind == kCommandResolve || kind == kCommandPluginBlit)
         return ExecuteTargets(kind);
     switch (kind)
     {
@@ -914,13 +915,12 @@ bool CommandBufferRun::Execute(uint32_t kind)
     default:
         break;
     }
-    // Blits need the image filters, plug-in texture commands the plug-in interface's parameter
+    // Blits need the image filters, plug-in texture updates the plug-in interface's parameter
     // records and read-backs the asynchronous read-back manager.
     bool read = true;
     switch (kind)
     {
     case kCommandBlit: { BlitRecord r; read = ReadRecord(r); break; }
-    case kCommandPluginBlit: { PluginBlitRecord r; read = ReadRecord(r, true); break; }
     case kCommandPluginTextureUpdate: { PluginTextureUpdateRecord r; read = ReadRecord(r, true); break; }
     case kCommandReadbackBuffer: { ReadbackBufferRecord r; read = ReadRecord(r, true); break; }
     case kCommandReadbackTexture: { ReadbackTextureRecord r; read = ReadRecord(r, true); break; }
@@ -1061,6 +1061,32 @@ bool CommandBufferRun::ExecuteTargets(uint32_t kind)
             texture->ResolveAntiAliasedSurface();
         else if (RenderTexture* target = RenderTextureOfID(ids[1]))
             texture->ResolveAntiAliasedSurface(*target);
+        return true;
+    }
+    case kCommandPluginBlit:
+    {
+        PluginBlitRecord r;
+        if (!ReadRecord(r, true))
+            return false;
+        // {type, name, instance ID}: a non-zero instance ID names the texture directly.
+        GfxPluginEventParams params{};
+        GrabRenderTexture* found = nullptr;
+        int32_t mips = 1;
+        if (r.source[2] != 0)
+            params.value = m_State.execution.environment->ResolveTexture(r.source[2], mips);
+        else if (!m_State.GetAndCheckRT(r.source[0], r.source[1], "Plugin Custom Blit Source", found))
+            return true;
+        else if (found != nullptr)
+            params.value = uint64_t(uint32_t(found->textureID));
+        RenderTexture* destination = nullptr;
+        if (r.destination[2] != 0)
+            destination = RenderTextureOfID(r.destination[2]);
+        else if (!RenderTextureOf(-1, CommandTargetID{r.destination[0], r.destination[1]}, "Plugin Custom Blit Destination", destination))
+            return true;
+        params.surface = destination != nullptr && destination->Create() ? destination->GetColorSurface() : m_Device.GetBackBufferColorSurface();
+        params.extra[0] = r.command;
+        params.extra[1] = uint64_t(r.values[0]) | (uint64_t(r.values[1]) << 32);
+        m_Device.IssuePluginEvent(reinterpret_cast<GfxPluginCallback>(r.callback), &params);
         return true;
     }
     default:

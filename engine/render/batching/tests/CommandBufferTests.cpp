@@ -376,6 +376,36 @@ TEST_F(CommandBufferTargetTest, ShadowSamplingIsSwitchedBackAfterTheBuffer)
     EXPECT_EQ(1, shadows->GetSettings().m_FilterMode);
 }
 
+GfxPluginEventParams s_PluginParams;
+int s_PluginEvent = -1;
+void RecordPluginBlit(int eventId, void* data)
+{
+    s_PluginEvent = eventId;
+    s_PluginParams = *static_cast<GfxPluginEventParams*>(data);
+}
+
+TEST_F(CommandBufferTargetTest, PluginBlitsHandTheirTexturesToTheCallback)
+{
+    RenderTexture* source = AddTarget("Source");
+    RenderTexture* destination = AddTarget("Destination");
+    ASSERT_TRUE(source->Create());
+    struct
+    {
+        void* callback;
+        uint32_t command;
+        int32_t source[3], destination[3];
+        uint32_t values[2];
+    } record{reinterpret_cast<void*>(&RecordPluginBlit), 9, {0, -1, source->GetInstanceID()}, {0, -1, destination->GetInstanceID()}, {1, 2}};
+    static_assert(sizeof(record) == 48);
+    buffer->Append(kCommandPluginBlit, record, true);
+    Run();
+    EXPECT_EQ(6, s_PluginEvent);
+    EXPECT_EQ(uint64_t(source->GetTextureID()), s_PluginParams.value);
+    EXPECT_EQ(destination->GetColorSurface(), s_PluginParams.surface);
+    EXPECT_EQ(9u, s_PluginParams.extra[0]);
+    EXPECT_EQ(1u | (2ull << 32), s_PluginParams.extra[1]);
+}
+
 TEST(CommandBufferListsTest, CopiesShareNothingAndFlagsAreFound)
 {
     CommandBufferEventLists lists(25), copy(25);
