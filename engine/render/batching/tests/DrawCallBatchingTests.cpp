@@ -198,6 +198,28 @@ TEST_F(BatchingFixture, PackedStreamZeroLayouts)
         })) << int(format);
 }
 
+TEST(RenderNodeDataTest, PerMaterialSheetsCountFromTheFirstSubMesh)
+{
+    int a = 0, b = 0;   // stand-ins for two sheets; only their addresses are compared
+    RenderNodeCustomProperties slots[2] = {{&a, 0, 11}, {&b, 0, 22}};
+    RenderNode node;
+    node.customProperties = {slots, 1, 2};   // bit 0: an array of two
+    node.rendererData.staticBatchFirstSubMesh = 1;
+    struct Case
+    {
+        uint32_t subMesh;
+        const void* sheet;
+        uint32_t layoutHash;
+    };
+    const Case cases[] = {{1, &a, 11}, {2, &b, 22}, {3, nullptr, 0}, {0, nullptr, 0}};
+    for (const Case& c : cases)
+    {
+        uint32_t hash = 99;
+        EXPECT_EQ(c.sheet, GetNodePropertySheet(node, c.subMesh, hash)) << c.subMesh;
+        EXPECT_EQ(c.layoutHash, hash) << c.subMesh;
+    }
+}
+
 TEST_F(BatchingFixture, ContiguousStaticSubMeshesDrawAsOneRange)
 {
     TestMesh shared(8, 0, 12);
