@@ -32,6 +32,7 @@ bool BeginDeviceDynamicBatch(GfxDevice& device, const VertexChannelsInfo& channe
     GfxDynamicBatch*& batch = device.GetDynamicBatchSlot();
     if (batch == nullptr)
         batch = REDER_NEW(GfxDynamicBatch, kMemGfxDevice)(device);
+    batch->batcher.End(0);   // an unfinished batch is drawn before the layout changes
     BatchMeshData& format = batch->format;
     format = BatchMeshData();
     uint32_t end = 0;
@@ -44,10 +45,7 @@ bool BeginDeviceDynamicBatch(GfxDevice& device, const VertexChannelsInfo& channe
     }
     // The batcher reads positions, normals and tangents as floats from stream 0 only.
     if (stride <= 0 || vertexCount <= 0 || indexCount <= 0 || !HasPackedStream0Layout(format.channels) || end > uint32_t(stride))
-    {
-        batch->batcher.End(0);
         return false;
-    }
     format.streamStrides[0] = uint32_t(stride);
     batch->topology = topology;
     return batch->batcher.Begin(format, channelMask, uint32_t(vertexCount), uint32_t(indexCount), topology);

@@ -473,6 +473,8 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNod
 
 bool DynamicBatcher::Begin(const BatchMeshData& format, uint32_t channelMask, uint32_t vertexCapacity, uint32_t indexCapacity, int topology)
 {
+    // A batch left open would keep the dynamic buffer's chunk: it is drawn first.
+    End(0);
     m_StartNanoseconds = GetClock().GetNanoseconds();
     m_Layout = MakeDynamicBatchLayout(format, channelMask);
     m_Topology = topology;

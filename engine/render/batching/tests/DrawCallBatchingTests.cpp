@@ -269,6 +269,14 @@ TEST_F(BatchingFixture, DeviceBatchesExpandQuadsAndCountTheirMeshes)
     EXPECT_EQ(8u, stats.dynamicBatchedVertices);
     device.EndDynamicBatching(0);   // closed: nothing more
     EXPECT_EQ(1u, device.draws.size());
+
+    // Opening again before ending draws the unfinished batch instead of keeping its chunk.
+    ASSERT_TRUE(device.BeginDynamicBatching(channels, 64, 0x7, 8, 8, 2));
+    device.DynamicBatchMesh(Matrix4x4f(), quad.vertices.data(), 0, 4, quad.indices.data(), 4);
+    ASSERT_TRUE(device.BeginDynamicBatching(channels, 64, 0x7, 8, 8, 2));
+    device.DynamicBatchMesh(Matrix4x4f(), quad.vertices.data(), 0, 4, quad.indices.data(), 4);
+    device.EndDynamicBatching(0);
+    EXPECT_EQ(3u, device.draws.size());
 }
 
 TEST_F(BatchingFixture, DeviceBatchesRefuseLayoutsTheyCannotRead)
