@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 #include "engine/render/batching/DrawCallBatching.h"
+#include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/render/nodes/BaseRenderer.h"
 
@@ -277,6 +278,26 @@ TEST_F(BatchingFixture, DeviceBatchesExpandQuadsAndCountTheirMeshes)
     device.DynamicBatchMesh(Matrix4x4f(), quad.vertices.data(), 0, 4, quad.indices.data(), 4);
     device.EndDynamicBatching(0);
     EXPECT_EQ(3u, device.draws.size());
+}
+
+TEST(DeviceDynamicBatchTest, EveryThreadingModeDrawsTheBatch)
+{
+    TestMesh mesh(4);
+    const VertexChannelsInfo channels = DeviceChannels(mesh.data);
+    for (int mode : {0, 1, 2})
+    {
+        ThreadedDevice<> threaded(mode);
+        GfxDevice& device = *threaded.device;
+        device.BeginFrame();
+        ASSERT_TRUE(device.BeginDynamicBatching(channels, 64, 0x7, 8, 6, 0)) << mode;
+        device.DynamicBatchMesh(Matrix4x4f(), mesh.vertices.data(), 0, 4, mesh.indices.data(), 3);
+        device.DynamicBatchMesh(Matrix4x4f(), mesh.vertices.data(), 0, 4, mesh.indices.data(), 3);
+        device.EndDynamicBatching(0);
+        device.EndFrame();
+        threaded.Drain();
+        EXPECT_EQ(1u, threaded.recorder->TraceOf({"DrawBuffers"}).size()) << mode;
+        EXPECT_EQ(1, device.GetFrameStats().dynamicBatches) << mode;
+    }
 }
 
 TEST_F(BatchingFixture, DeviceBatchesRefuseLayoutsTheyCannotRead)
