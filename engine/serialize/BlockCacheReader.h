@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include "engine/core/string/CoreString.h"
+#include "engine/serialize/SmallCopy.h"
 
 class ResourceImage;
 
@@ -65,7 +66,7 @@ public:
             return;
         if (m_BlockEnd - m_Cursor >= ptrdiff_t(size))
         {
-            std::memcpy(destination, m_Cursor, size);
+            CopyBytesSmallFirst(destination, m_Cursor, size);
             m_Cursor += size;
         }
         else

@@ -56,10 +56,8 @@ void BlockCacheWriter::MoveTo(uint64_t position)
     m_Cursor = m_BlockBegin + (position - uint64_t(block) * m_BlockSize);
 }
 
-void BlockCacheWriter::Align()
+void BlockCacheWriter::AlignSlow(uint32_t pad)
 {
-    uint32_t offset = uint32_t(m_Cursor - m_BlockBegin);
-    uint32_t pad = ((offset + 3u) & ~3u) - offset;
     const uint8_t zero = 0;
     for (uint32_t i = 0; i < pad; ++i)
         Write(zero);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include "engine/core/string/CoreString.h"
+#include "engine/serialize/SmallCopy.h"
 
 class CacheWriterBase
 {
@@ -37,7 +38,7 @@ public:
     {
         if (m_BlockEnd - m_Cursor > ptrdiff_t(size))
         {
-            std::memcpy(m_Cursor, source, size);
+            CopyBytesSmallFirst(m_Cursor, source, size);
             m_Cursor += size;
         }
         else
@@ -55,7 +56,17 @@ public:
             WriteSlow(&value, sizeof(T));
     }
     // Zero bytes up to the next multiple of 4 of the position.
-    void Align();
+    void Align()
+    {
+        const uint32_t pad = (0u - uint32_t(m_Cursor - m_BlockBegin)) & 3u;
+        if (m_BlockEnd - m_Cursor > ptrdiff_t(pad))
+        {
+            std::memset(m_Cursor, 0, pad);
+            m_Cursor += pad;
+        }
+        else
+            AlignSlow(pad);
+    }
     uint64_t GetPosition() const { return uint64_t(m_Cursor - m_BlockBegin) + uint64_t(m_BlockIndex) * m_BlockSize; }
     void MoveTo(uint64_t position);
     // Unlocks the block and tells the sink the final size; true on success.
@@ -65,6 +76,7 @@ private:
     // At most one block's worth.
     void WriteSlow(const void* source, size_t size);
     void WriteLarge(const void* source, size_t size);
+    void AlignSlow(uint32_t pad);
 
     uint8_t* m_Cursor;
     uint8_t* m_BlockBegin;

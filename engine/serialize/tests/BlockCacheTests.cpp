@@ -162,6 +162,40 @@ TEST(BlockCacheReaderAndWriter, AlignPadsToTheNextMultipleOfFour)
     }
 }
 
+TEST(BlockCacheReaderAndWriter, EverySmallSizeCopiesExactlyItsBytes)
+{
+    // Small copies move overlapping words: each size must land whole and touch nothing beside it.
+    for (size_t size = 0; size <= 40; ++size)
+    {
+        std::vector<uint8_t> source(size);
+        for (size_t i = 0; i < size; ++i)
+            source[i] = uint8_t(0x80 + i);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BlockCacheWriter writer;
+        writer.Init(&sink);
+        writer.Write(uint8_t(0x11));
+        writer.Write(source.data(), size);
+        writer.Write(uint8_t(0x22));
+        ASSERT_TRUE(writer.Finish());
+        ASSERT_EQ(bytes.size(), size + 2) << size;
+        EXPECT_EQ(bytes[0], 0x11) << size;
+        EXPECT_EQ(bytes[size + 1], 0x22) << size;
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), bytes.begin() + 1)) << size;
+
+        MemoryCacheReader stream(bytes);
+        BlockCacheReader reader;
+        reader.Init(&stream, 0, bytes.size());
+        std::vector<uint8_t> back(size + 2, 0xEE);
+        reader.SetPosition(1);
+        reader.Read(back.data() + 1, size);
+        EXPECT_EQ(back[0], 0xEE) << size;
+        EXPECT_EQ(back[size + 1], 0xEE) << size;
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), back.begin() + 1)) << size;
+        reader.End();
+    }
+}
+
 TEST(BlockCacheWriter, AWriteEndingAtTheBlockEndMovesToTheNextBlock)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
