@@ -439,7 +439,11 @@ void GfxDevice::ApplyBlendShape(GfxBuffer* vertices, GfxBuffer* shapeVertices, i
 
 void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)
 {
-    if (buffer == nullptr || poses == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
+    if (poses == nullptr)
+        return;
+    // The matrices are still being written until the producing job is done.
+    SyncFenceNoClear(poses->fence);
+    if (buffer == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
         return;
     UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
 }

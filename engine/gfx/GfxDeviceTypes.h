@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Color.h"
 
 class GfxDevice;
@@ -406,11 +407,13 @@ struct ComputeResourceBindings
     const uint64_t* randomWriteWords = nullptr;
 };
 
-// Bone matrices produced by a skinning job, uploaded as count x 64 bytes.
+// Bone matrices produced by a skinning job, uploaded as count x 64 bytes once the job's fence
+// (empty: nothing to wait for) is done.
 struct SkinPoseData
 {
     const void* matrices = nullptr;
     int32_t boneCount = 0;
+    JobFence fence;
 };
 
 // The dynamic-resolution record of a frame.

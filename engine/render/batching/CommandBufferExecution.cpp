@@ -1,6 +1,7 @@
 #include "engine/render/batching/CommandBufferExecution.h"
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/math/Rect.h"
@@ -10,6 +11,7 @@
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/materials/Material.h"
+#include "engine/render/batching/AsyncReadbackRequests.h"
 #include "engine/render/batching/InstancingBatcher.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
@@ -207,27 +209,49 @@ struct PluginBlitRecord
     int32_t source[3], destination[3];
     uint32_t values[2];
 };
-// Records of commands whose plug-in and read-back services this build has not: read for their
-// size only.
 struct PluginTextureUpdateRecord
 {
-    void* callback;
-    uint32_t values[2];
+    GfxTextureUpdateCallback callback;
+    uint32_t textureID;
+    uint32_t userData;
     uint8_t version;
 };
+// The parameter records devices read for a plug-in texture update; the leading byte picks the
+// layout. The device fills format, size and bytes per pixel, the plug-in the data pointer.
+struct TextureUpdateParamsV1
+{
+    uint8_t version = 1;
+    void* textureData = nullptr;
+    uint32_t userData = 0;
+    uint32_t textureID = 0;
+    uint32_t format = 0, width = 0, height = 0, bytesPerPixel = 0;
+};
+struct TextureUpdateParamsV2
+{
+    uint8_t version = 2;
+    void* textureData = nullptr;
+    uint64_t textureID = 0;
+    uint32_t userData = 0;
+    uint32_t format = 0, width = 0, height = 0, bytesPerPixel = 0;
+};
+static_assert(offsetof(TextureUpdateParamsV1, textureID) == 20 && offsetof(TextureUpdateParamsV2, textureID) == 16 &&
+              offsetof(TextureUpdateParamsV2, userData) == 24 && sizeof(TextureUpdateParamsV2) <= 48);
+
+// The callback is the handle of the script's delegate.
 struct ReadbackBufferRecord
 {
-    void* buffer;
+    GfxBuffer* buffer;
     uint32_t size, offset;
-    void* callback;
+    uint32_t callback;
 };
 struct ReadbackTextureRecord
 {
-    void* texture;
-    uint32_t values[8];
-    void* callback;
+    Texture* texture;
+    AsyncReadbackTextureRegion region;
+    uint32_t callback;
 };
 
+static_assert(sizeof(ReadbackBufferRecord) == 20 + 4 && sizeof(ReadbackTextureRecord) == 44 + 4);
 static_assert(sizeof(DrawMeshRecord) == 80 && sizeof(DrawProceduralRecord) == 88 && sizeof(CopyTextureRecord) == 68 && sizeof(TemporaryRecord) == 56);
 static_assert(sizeof(SetRenderTargetsRecord) == 144 && sizeof(BlitRecord) == 48 && sizeof(ViewProjectionRecord) == 132);
 
@@ -457,6 +481,9 @@ private:
     bool ExecuteProperty(uint32_t kind);
     bool ExecuteArray(uint32_t kind);
     bool ExecuteTargets(uint32_t kind);
+    void IssuePluginTextureUpdate(const PluginTextureUpdateRecord& r);
+    AsyncReadbackRequests* ReadbackRequests() const;
+    static void AttachReadbackCallback(AsyncReadbackRequests& requests, const AsyncReadbackHandle& request, uint32_t callback);
 
     CommandBufferState& m_State;
     const RenderingCommandBuffer& m_Buffer;
@@ -479,9 +506,9 @@ bool CommandBufferRun::ExecuteDraw(uint32_t kind)
         const int32_t node = Node(r.renderer);
         if (node < 0)
             return true;
-        DrawPasses(kind, r.material, r.pass, -1, [&](uint32_t, ShaderLabSubProgram**) {
+        DrawPasses(kind, r.material, r.pass, -1, [&](uint32_t channels, ShaderLabSubProgram**) {
             if (nodes[size_t(node)].drawCallback != nullptr)
-                nodes[size_t(node)].drawCallback(queue, uint32_t(node), r.subMesh);
+                nodes[size_t(node)].drawCallback(queue, uint32_t(node), channels, r.subMesh);
         });
         return true;
     }
@@ -912,23 +939,78 @@ bool CommandBufferRun::Execute(uint32_t kind)
         m_Device.SetUserBackfaceMode(invert != 0);
         return true;
     }
+    case kCommandPluginTextureUpdate:
+    {
+        PluginTextureUpdateRecord r;
+        if (!ReadRecord(r, true))
+            return false;
+        IssuePluginTextureUpdate(r);
+        return true;
+    }
+    case kCommandReadbackBuffer:
+    {
+        ReadbackBufferRecord r;
+        if (!ReadRecord(r, true))
+            return false;
+        if (AsyncReadbackRequests* requests = ReadbackRequests())
+            AttachReadbackCallback(*requests, requests->RequestBuffer(r.buffer, r.size, r.offset), r.callback);
+        return true;
+    }
+    case kCommandReadbackTexture:
+    {
+        ReadbackTextureRecord r;
+        if (!ReadRecord(r, true))
+            return false;
+        if (AsyncReadbackRequests* requests = ReadbackRequests())
+            AttachReadbackCallback(*requests, requests->RequestTexture(r.texture, r.region), r.callback);
+        return true;
+    }
     default:
         break;
     }
-    // Blits need the image filters, plug-in texture updates the plug-in interface's parameter
-    // records and read-backs the asynchronous read-back manager.
-    bool read = true;
-    switch (kind)
+    // Blits need the image filters, which this build has not.
+    BlitRecord r;
+    if (!ReadRecord(r))
+        return false;
+    LogStringOnce(FormatString("RenderingCommandBuffer: command %d of %s is not supported and was skipped", int(kind), m_Buffer.name.c_str()), kScriptingWarning);
+    return true;
+}
+
+void CommandBufferRun::IssuePluginTextureUpdate(const PluginTextureUpdateRecord& r)
+{
+    if (r.version == 1)
     {
-    case kCommandBlit: { BlitRecord r; read = ReadRecord(r); break; }
-    case kCommandPluginTextureUpdate: { PluginTextureUpdateRecord r; read = ReadRecord(r, true); break; }
-    case kCommandReadbackBuffer: { ReadbackBufferRecord r; read = ReadRecord(r, true); break; }
-    case kCommandReadbackTexture: { ReadbackTextureRecord r; read = ReadRecord(r, true); break; }
-    default: break;
+        TextureUpdateParamsV1 params;
+        params.textureID = r.textureID;
+        params.userData = r.userData;
+        m_Device.IssuePluginCustomTextureUpdate(r.callback, reinterpret_cast<GfxTextureUpdateParams*>(&params));
     }
-    if (read)
-        LogStringOnce(FormatString("RenderingCommandBuffer: command %d of %s is not supported and was skipped", int(kind), m_Buffer.name.c_str()), kScriptingWarning);
-    return read;
+    else if (r.version == 2)
+    {
+        TextureUpdateParamsV2 params;
+        params.textureID = r.textureID;
+        params.userData = r.userData;
+        m_Device.IssuePluginCustomTextureUpdate(r.callback, reinterpret_cast<GfxTextureUpdateParams*>(&params));
+    }
+    else
+        LogStringOnce(FormatString("RenderingCommandBuffer: unknown texture update parameters version %d in %s", int(r.version), m_Buffer.name.c_str()), kError);
+}
+
+AsyncReadbackRequests* CommandBufferRun::ReadbackRequests() const
+{
+    AsyncReadbackRequests* requests = GetAsyncReadbackRequests();
+    if (requests == nullptr)
+        LogStringOnce(FormatString("RenderingCommandBuffer: asynchronous read-back is not available; the request in %s was skipped", m_Buffer.name.c_str()),
+                      kScriptingWarning);
+    return requests;
+}
+
+void CommandBufferRun::AttachReadbackCallback(AsyncReadbackRequests& requests, const AsyncReadbackHandle& request, uint32_t callback)
+{
+    if (request.node == nullptr)
+        requests.InvokeWithFailure(callback);
+    else
+        requests.SetCallback(request, callback);
 }
 
 // Takes a load action 2 (don't care) and a store action 3 over into the surface; other values keep

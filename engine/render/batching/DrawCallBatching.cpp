@@ -73,12 +73,12 @@ bool SameStaticLayout(const BatchMeshData& a, const BatchMeshData& b, uint32_t m
     return true;
 }
 
-void DrawNodeAlone(GfxDevice& device, const RenderNodeQueue& queue, const BatchNodeEntry& entry)
+void DrawNodeAlone(GfxDevice& device, const RenderNodeQueue& queue, const BatchNodeEntry& entry, uint32_t channelMask)
 {
     const RenderNode& node = queue.nodes[entry.node];
     device.SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
     if (node.drawCallback != nullptr)
-        node.drawCallback(queue, entry.node, int(entry.subMesh));
+        node.drawCallback(queue, entry.node, channelMask, int(entry.subMesh));
 }
 
 // Indices a mesh adds to a dynamic batch: strips are padded to even length and joined.
@@ -192,11 +192,6 @@ void FreeDynamicBatches(GeometryJobDesc* descs, int count)
 }
 } // namespace
 
-int32_t GetNodeStaticBatchID(const RenderNode& node)
-{
-    return node.renderer != nullptr ? node.renderer->GetStaticBatchMeshID() : 0;
-}
-
 uint32_t BatchChannelSize(const BatchVertexChannel& channel)
 {
     // float32, float16, colour, unorm8, snorm8, unorm16, snorm16, uint8, sint8, uint16, sint16,
@@ -309,7 +304,7 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
         const BatchNodeEntry& entry = run.entries[i];
         const RenderNode& node = nodes[entry.node];
         const BatchMeshData* mesh = NodeBatchDrawData(node);
-        const int32_t staticBatch = GetNodeStaticBatchID(node);
+        const int32_t staticBatch = node.staticBatchID;
         if (staticBatch != 0 && mesh != nullptr)
         {
             const BatchSubMesh& head = ClampedSubMesh(*mesh, entry.subMesh);
@@ -319,7 +314,7 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
             {
                 const RenderNode& next = nodes[run.entries[end].node];
                 const BatchMeshData* nextMesh = NodeBatchDrawData(next);
-                if (GetNodeStaticBatchID(next) != staticBatch || nextMesh == nullptr || !SameStaticLayout(*nextMesh, *mesh, run.channelMask))
+                if (next.staticBatchID != staticBatch || nextMesh == nullptr || !SameStaticLayout(*nextMesh, *mesh, run.channelMask))
                     break;
                 const BatchSubMesh& sub = ClampedSubMesh(*nextMesh, run.entries[end].subMesh);
                 const uint32_t added = sub.indexCount + (sub.topology == 1 ? 3u : 0u);
@@ -334,7 +329,7 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
         }
         if (!IsDynamicBatchCandidate(node, entry.subMesh, extended, run.passAllowsBatching))
         {
-            DrawNodeAlone(device, *run.queue, entry);
+            DrawNodeAlone(device, *run.queue, entry, run.channelMask);
             ++i;
             continue;
         }
@@ -346,7 +341,7 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
         {
             const BatchNodeEntry& nextEntry = run.entries[end];
             const RenderNode& next = nodes[nextEntry.node];
-            if (next.GetRendererKind() != kRendererMesh || GetNodeStaticBatchID(next) != 0 ||
+            if (next.GetRendererKind() != kRendererMesh || next.staticBatchID != 0 ||
                 !IsDynamicBatchCandidate(next, nextEntry.subMesh, extended, run.passAllowsBatching))
                 break;
             const BatchMeshData& nextMesh = *GetNodeMeshData(next);
@@ -362,7 +357,7 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
         if (end - i >= 2)
             DrawDynamicBatch(device, nodes, run.entries + i, end - i, extended, head.topology);
         else
-            DrawNodeAlone(device, *run.queue, entry);
+            DrawNodeAlone(device, *run.queue, entry, run.channelMask);
         i = end;
     }
 }

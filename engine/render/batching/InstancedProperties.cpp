@@ -598,9 +598,11 @@ int FindInstancedPropertySource(int32_t name, int shape, const ShaderPropertyShe
 
 bool CheckSpriteRendererForInstancing(const InstanceEntry& nodeReference, const RenderNode* nodes)
 {
-    if (nodes[nodeReference.words[0]].GetRendererKind() == kRendererSprite)
+    const RenderNode& node = nodes[nodeReference.words[0]];
+    if (node.GetRendererKind() == kRendererSprite)
         return true;
-    LogStringOnce("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined.", kScriptingWarning);
+    LogStringOnce("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined.", kScriptingWarning,
+                  node.rendererInstanceID);
     return false;
 }
 

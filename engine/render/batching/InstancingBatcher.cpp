@@ -383,6 +383,8 @@ void DrawInstancedNodes(GfxDevice& device, const InstancingBatcher& batcher, con
             job->batch = nodeBatch;
             JobFence fence;
             ScheduleJob(fence, RunInstancedFillJob, job);
+            if (draw.queue != nullptr)
+                draw.queue->AddPendingFence(fence);
             UploadInstancedBlocks(device, fence, blocks);
         }
         if (batch.needsSetup)

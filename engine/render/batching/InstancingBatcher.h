@@ -13,6 +13,7 @@ class GpuProgramParameters;
 class ShaderPropertySheet;
 struct GraphicsCaps;
 struct RenderNode;
+struct RenderNodeQueue;
 struct DrawBuffersRange;
 
 enum InstancingCapBits : uint32_t
@@ -103,6 +104,9 @@ struct InstancedMeshBuffers
 struct InstancedNodeDraw
 {
     const RenderNode* nodes = nullptr;
+    // The queue holding the nodes: the fill jobs read them after the draw returns (the upload may
+    // wait on the render thread), so the queue keeps their fences until it is cleared.
+    RenderNodeQueue* queue = nullptr;
     const InstanceEntry* entries = nullptr;
     int32_t entryCount = 0;
     const ShaderPropertySheet* material = nullptr;

@@ -72,9 +72,6 @@ inline const SpriteNodeData* GetNodeSpriteData(const RenderNode& node)
     return node.GetRendererKind() == kRendererSprite ? static_cast<const SpriteNodeData*>(node.drawData) : nullptr;
 }
 
-// 0 when the node's renderer is not statically batched.
-int32_t GetNodeStaticBatchID(const RenderNode& node);
-
 // The node's property sheet for a sub-mesh: with several, one per material slot from the node's
 // first sub-mesh on (a slot past the last gives none).
 inline const ShaderPropertySheet* GetNodePropertySheet(const RenderNode& node, uint32_t subMesh, uint32_t& layoutHash)

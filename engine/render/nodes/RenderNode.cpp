@@ -1,4 +1,5 @@
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/materials/Material.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -13,7 +14,7 @@ void ReleaseNodeCustomProperties(const RenderNodeCustomProperties& slot)
 }
 } // namespace
 
-RenderNodeQueue::RenderNodeQueue() : nodes(kMemRenderer), pages(kMemRenderer, "RenderNodeQueue")
+RenderNodeQueue::RenderNodeQueue() : nodes(kMemRenderer), pages(kMemRenderer, "RenderNodeQueue"), pendingFences(kMemRenderer)
 {
 }
 
@@ -22,8 +23,22 @@ RenderNodeQueue::~RenderNodeQueue()
     Clear();
 }
 
+void RenderNodeQueue::AddPendingFence(const JobFence& fence)
+{
+    if (fence.group != nullptr)
+        pendingFences.push_back(fence);
+}
+
+void RenderNodeQueue::SyncPendingFences()
+{
+    for (JobFence& fence : pendingFences)
+        SyncFence(fence);
+    pendingFences.clear();
+}
+
 void RenderNodeQueue::Clear()
 {
+    SyncPendingFences();
     for (uint32_t i = 0; i < nodes.size(); ++i)
     {
         RenderNode& node = nodes[i];

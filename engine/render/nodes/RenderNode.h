@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/SphericalHarmonicsL2.h"
@@ -94,7 +95,8 @@ struct RenderNodeMaterial
     int32_t customRenderQueue;
 };
 
-typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, int subsetIndex);
+// The channel mask is what the applied pass reads of the vertex channels.
+typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex);
 typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 struct RenderNode
@@ -128,13 +130,18 @@ struct RenderNode
     RenderNodeCleanupCallback cleanupCallback = {};
     uint32_t callbackKind[2] = {};
     BaseRenderer* renderer = {};
+    // The renderer object's instance ID (0 for renderers that are not objects) and the mesh it is
+    // statically batched into (0: not statically batched).
+    int32_t rendererInstanceID = {};
+    int32_t staticBatchID = {};
 
     uint32_t GetRendererKind() const { return rendererData.flags & kRendererKindMask; }
     uint32_t GetLightProbeUsage() const { return (rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift; }
 };
 
 // A camera's visible renderers as nodes. Node data comes from the queue's pages; clearing drops the
-// references the nodes took and frees the pages.
+// references the nodes took and frees the pages. Jobs that read the nodes (instanced-property fills)
+// register their fences; the queue waits for them before its nodes are released or reused.
 struct RenderNodeQueue
 {
     RenderNodeQueue();
@@ -142,8 +149,13 @@ struct RenderNodeQueue
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
+    // Waits for the pending fences first.
     void Clear();
+    void AddPendingFence(const JobFence& fence);
+    void SyncPendingFences();
+    bool HasPendingFences() const { return !pendingFences.empty(); }
 
     dynamic_array<RenderNode> nodes;
     PageAllocator pages;
+    dynamic_array<JobFence> pendingFences;
 };

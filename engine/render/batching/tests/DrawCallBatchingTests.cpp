@@ -9,23 +9,13 @@
 namespace
 {
 std::vector<int> s_DrawnAlone;
+uint32_t s_DrawnAloneChannels = 0;
 
-void RecordDrawAlone(const RenderNodeQueue&, uint32_t nodeIndex, int)
+void RecordDrawAlone(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t channelMask, int)
 {
     s_DrawnAlone.push_back(int(nodeIndex));
+    s_DrawnAloneChannels = channelMask;
 }
-
-// A renderer whose mesh was combined ahead of time.
-class StaticBatchRenderer : public BaseRenderer
-{
-public:
-    StaticBatchRenderer() : BaseRenderer(kRendererMesh) {}
-    uint32_t FillRenderNode(RenderNodeQueue&, const RenderNodeFillContext&) override { return ~0u; }
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 1; }
-    InstanceID GetMaterialID(int) const override { return 0; }
-    InstanceID GetStaticBatchMeshID() const override { return 7; }
-};
 
 // Meshes of one triangle over n vertices, position, normal and tangent packed in stream 0, plus
 // the channels 4 to 6 as two floats each.
@@ -131,8 +121,9 @@ TEST_F(BatchingFixture, NegativeScaleAndLoneCandidatesDrawThroughTheirOwnCallbac
     EXPECT_EQ((std::vector<int>{0, 1, 2}), s_DrawnAlone);
 
     s_DrawnAlone.clear();
-    Draw({&a}, 0x7);
+    Draw({&a}, 0x17);
     EXPECT_EQ((std::vector<int>{0}), s_DrawnAlone);
+    EXPECT_EQ(0x17u, s_DrawnAloneChannels) << "the callback gets the pass's own mask, not the extended one";
 }
 
 TEST_F(BatchingFixture, DynamicBatchesMoveVerticesAndOffsetIndices)
@@ -229,16 +220,22 @@ TEST_F(BatchingFixture, ContiguousStaticSubMeshesDrawAsOneRange)
     parts[1] = {12, 6, 0, 0, 0, 0, 4, 4};
     shared.data.subMeshes = parts;
     shared.data.subMeshCount = 2;
-    StaticBatchRenderer renderer;
     MakeNodes({&shared, &shared});
     for (RenderNode& node : queue.nodes)
-        node.renderer = &renderer;
+        node.staticBatchID = 7;
     entries[1].subMesh = 1;
     DrawNodes(0x7);
     ASSERT_EQ(1u, device.draws.size());
     ASSERT_EQ(1u, device.draws[0].size());
     EXPECT_EQ(12u, device.draws[0][0].indexCount);
     EXPECT_EQ(8u, device.draws[0][0].vertexCount);
+
+    // Another combined mesh starts its own range.
+    queue.nodes[1].staticBatchID = 8;
+    device.draws.clear();
+    DrawNodes(0x7);
+    ASSERT_EQ(2u, device.draws.size());
+    EXPECT_EQ(6u, device.draws[1][0].indexCount);
 }
 } // namespace
 
