@@ -1,3 +1,4 @@
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/nodes/BaseRenderer.h"
@@ -237,6 +238,41 @@ TEST_F(RenderNodeTest, QueueUpdateReachesItsKindOnlyWithACurrentCamera)
     SetCurrentCamera(nullptr);
     DestroyObjectHighLevel(gameObject);
     GetRendererUpdateCallbacks(kRendererLine).UnregisterCallback(RecordRendererUpdate);
+}
+
+struct NodeReadingJob
+{
+    const RenderNodeQueue* queue;
+    size_t nodesSeen;
+};
+
+void CountQueueNodes(void* userData)
+{
+    NodeReadingJob* job = static_cast<NodeReadingJob*>(userData);
+    job->nodesSeen = job->queue->nodes.size();
+}
+
+TEST_F(RenderNodeTest, ClearingWaitsForTheJobsReadingTheNodes)
+{
+    const bool ownQueue = GetJobQueue() == nullptr;
+    if (ownQueue)
+        InitializeJobQueuesWithWorkers(2);
+    NodeReadingJob jobs[3] = {{&m_Queue, 0}, {&m_Queue, 0}, {&m_Queue, 0}};
+    for (NodeReadingJob& job : jobs)
+    {
+        JobFence fence;
+        ScheduleJob(fence, CountQueueNodes, &job);
+        m_Queue.AddPendingFence(fence);
+    }
+    m_Queue.AddPendingFence(JobFence());
+    EXPECT_EQ(3u, m_Queue.pendingFences.size()) << "an empty fence is not kept";
+    m_Queue.Clear();
+    EXPECT_FALSE(m_Queue.HasPendingFences());
+    EXPECT_TRUE(m_Queue.nodes.empty());
+    for (const NodeReadingJob& job : jobs)
+        EXPECT_EQ(4u, job.nodesSeen) << "every job ran before the nodes went";
+    if (ownQueue)
+        ShutdownJobQueues();
 }
 
 TEST(ShadowMapCache, TheFirstEntryOfALightStaysAndClearingReleasesEachTextureOnce)

@@ -49,3 +49,10 @@ void BatchTestDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int v
     batchIndices.resize(i->desc.size / 2);
     std::memcpy(batchIndices.data(), i->data, i->desc.size);
 }
+
+void BatchTestDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)
+{
+    TextureUpdate update{callback, {}};
+    std::memcpy(update.params, params, sizeof(update.params));
+    textureUpdates.push_back(update);
+}

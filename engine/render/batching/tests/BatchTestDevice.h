@@ -19,6 +19,7 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags) override;
     void UpdateConstantBuffersScratch(JobFence& fence, void** data, const ConstantBufferHandle* handles, const int* sizes, int count) override;
+    void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;
     void DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence,
                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
 
@@ -28,4 +29,10 @@ public:
     std::vector<std::vector<uint8_t>> uploads;  // buffer 0 of each upload
     std::vector<uint8_t> batchVertices;         // the last dynamic batch's chunks
     std::vector<uint16_t> batchIndices;
+    struct TextureUpdate
+    {
+        GfxTextureUpdateCallback callback;
+        uint8_t params[48];
+    };
+    std::vector<TextureUpdate> textureUpdates;
 };

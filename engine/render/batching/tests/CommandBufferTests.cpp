@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
@@ -6,6 +7,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
+#include "engine/render/batching/AsyncReadbackRequests.h"
 #include "engine/render/batching/CommandBufferExecution.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -404,6 +406,118 @@ TEST_F(CommandBufferTargetTest, PluginBlitsHandTheirTexturesToTheCallback)
     EXPECT_EQ(destination->GetColorSurface(), s_PluginParams.surface);
     EXPECT_EQ(9u, s_PluginParams.extra[0]);
     EXPECT_EQ(1u | (2ull << 32), s_PluginParams.extra[1]);
+}
+
+void TextureUpdateForTest(int, void*)
+{
+}
+
+TEST_F(CommandBufferTest, PluginTextureUpdatesLayTheirParametersOutByVersion)
+{
+    struct
+    {
+        GfxTextureUpdateCallback callback;
+        uint32_t textureID, userData;
+        uint8_t version;
+    } record{&TextureUpdateForTest, 0x1234, 77, 1};
+    buffer->Append(kCommandPluginTextureUpdate, record, true);
+    record.version = 2;
+    buffer->Append(kCommandPluginTextureUpdate, record, true);
+    record.version = 3;
+    buffer->Append(kCommandPluginTextureUpdate, record, true);
+    AppendFloat("_After", 1.0f);
+    LogCapture log;
+    Run();
+    ASSERT_EQ(2u, device.textureUpdates.size());
+    auto word = [&](size_t update, size_t offset) {
+        uint32_t value = 0;
+        std::memcpy(&value, device.textureUpdates[update].params + offset, 4);
+        return value;
+    };
+    // Version 1: data pointer, user data, texture ID; version 2: data pointer, 64-bit ID, user data.
+    EXPECT_EQ(&TextureUpdateForTest, device.textureUpdates[0].callback);
+    EXPECT_EQ(1u, device.textureUpdates[0].params[0]);
+    EXPECT_EQ(77u, word(0, 16));
+    EXPECT_EQ(0x1234u, word(0, 20));
+    EXPECT_EQ(2u, device.textureUpdates[1].params[0]);
+    EXPECT_EQ(0x1234u, word(1, 16));
+    EXPECT_EQ(0u, word(1, 20));
+    EXPECT_EQ(77u, word(1, 24));
+    EXPECT_TRUE(log.HasMessage("RenderingCommandBuffer: unknown texture update parameters version 3 in Effects"));
+    EXPECT_GE(pass.properties.FindProperty(GetShaderPropertyID("_After"), kShaderPropFloat), 0) << "a bad version skips only its command";
+}
+
+// Refuses requests of size 0 and requests for a null texture.
+class RecordingReadbacks : public AsyncReadbackRequests
+{
+public:
+    AsyncReadbackHandle RequestBuffer(GfxBuffer* buffer, uint32_t size, uint32_t offset) override
+    {
+        calls.push_back("buffer " + std::to_string(size) + " at " + std::to_string(offset));
+        return buffer != nullptr && size != 0 ? AsyncReadbackHandle{this, 4} : AsyncReadbackHandle{};
+    }
+    AsyncReadbackHandle RequestTexture(Texture* texture, const AsyncReadbackTextureRegion& region) override
+    {
+        calls.push_back("texture mip " + std::to_string(region.mip) + " " + std::to_string(region.width) + "x" + std::to_string(region.height) + "x" +
+                        std::to_string(region.depth) + " format " + std::to_string(region.format));
+        return texture != nullptr ? AsyncReadbackHandle{this, 5} : AsyncReadbackHandle{};
+    }
+    void SetCallback(const AsyncReadbackHandle& request, uint32_t callback) override
+    {
+        calls.push_back("attach " + std::to_string(callback) + " to " + std::to_string(request.generation));
+    }
+    void InvokeWithFailure(uint32_t callback) override { calls.push_back("failed " + std::to_string(callback)); }
+
+    std::vector<std::string> calls;
+};
+
+TEST_F(CommandBufferTest, ReadbacksAttachTheirCallbackOrFailItAtOnce)
+{
+    int bufferStandIn = 0, textureStandIn = 0;
+    GfxBuffer* computeBuffer = reinterpret_cast<GfxBuffer*>(&bufferStandIn);
+    Texture* texture = reinterpret_cast<Texture*>(&textureStandIn);
+    struct BufferRecord
+    {
+        GfxBuffer* buffer;
+        uint32_t size, offset, callback;
+    };
+    struct TextureRecord
+    {
+        Texture* texture;
+        uint32_t mip, x, width, y, height, z, depth, format, callback;
+    };
+    buffer->Append(kCommandReadbackBuffer, BufferRecord{computeBuffer, 64, 16, 11}, true);
+    buffer->Append(kCommandReadbackBuffer, BufferRecord{computeBuffer, 0, 0, 12}, true);
+    buffer->Append(kCommandReadbackTexture, TextureRecord{texture, 1, 0, 8, 0, 4, 0, 1, 4, 13}, true);
+    buffer->Append(kCommandReadbackTexture, TextureRecord{nullptr, 0, 0, 1, 0, 1, 0, 1, 4, 14}, true);
+
+    // Without a manager the requests are skipped with one warning.
+    LogCapture log;
+    Run();
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_TRUE(log.HasMessage("RenderingCommandBuffer: asynchronous read-back is not available; the request in Effects was skipped"));
+
+    RecordingReadbacks readbacks;
+    SetAsyncReadbackRequests(&readbacks);
+    Run();
+    SetAsyncReadbackRequests(nullptr);
+    const std::vector<std::string> expected = {"buffer 64 at 16", "attach 11 to 4", "buffer 0 at 0", "failed 12",
+                                               "texture mip 1 8x4x1 format 4", "attach 13 to 5", "texture mip 0 1x1x1 format 4", "failed 14"};
+    EXPECT_EQ(expected, readbacks.calls);
+}
+
+TEST_F(CommandBufferTest, ReadbackRecordsCutShortEndTheBuffer)
+{
+    buffer->AppendKind(kCommandReadbackTexture, true);
+    const uint32_t partial[4] = {};
+    buffer->AppendBytes(partial, sizeof(partial));
+    RecordingReadbacks readbacks;
+    SetAsyncReadbackRequests(&readbacks);
+    LogCapture log;
+    Run();
+    SetAsyncReadbackRequests(nullptr);
+    EXPECT_TRUE(readbacks.calls.empty());
+    EXPECT_TRUE(log.HasMessage("RenderingCommandBuffer: command 49 does not fit the stream of Effects"));
 }
 
 TEST(CommandBufferListsTest, CopiesShareNothingAndFlagsAreFound)

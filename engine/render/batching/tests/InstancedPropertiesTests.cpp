@@ -99,11 +99,14 @@ TEST_F(InstancedFillTest, SpritePropertiesNeedSpriteRenderers)
     EXPECT_EQ((std::vector<float>{-1.0f, 1.0f}), Floats(0, 0, 2));
 
     std::vector<RenderNode> meshes(2);
+    meshes[0].rendererInstanceID = 42;
     LogCapture log;
     FillNodes(meshes);
     FillNodes(meshes);
     EXPECT_EQ(1u, log.Count());
     EXPECT_TRUE(log.HasMessage("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined."));
+    ASSERT_EQ(1u, log.Records().size());
+    EXPECT_EQ(42, log.Records()[0].instanceID) << "the warning names the run's first renderer";
     EXPECT_EQ((std::vector<float>{0.0f, 0.0f}), Floats(1, 0, 2));   // zeroed, not left as it was
 }
 

@@ -219,7 +219,13 @@ TEST_F(InstancingTest, NodeRunsAreCutIntoBlocksAndBatchesWithTheirBaseInstance)
         draw.entryCount = 1000;
         draw.setup = SetupForDraw;
         draw.setupData = &setups;
+        RenderNodeQueue queue;
+        draw.queue = &queue;
         DrawInstancedNodes(device, batcher, draw);
+        // Each block's fill job keeps the queue from releasing the nodes it reads.
+        EXPECT_EQ(4u, queue.pendingFences.size());
+        queue.Clear();
+        EXPECT_FALSE(queue.HasPendingFences());
         EXPECT_EQ(c.bases, device.baseInstances) << c.splitAt;
         EXPECT_EQ(c.setups, setups);
         EXPECT_EQ(4u, device.uploads.size());

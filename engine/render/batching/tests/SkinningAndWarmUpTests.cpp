@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/DynamicVBO.h"
@@ -116,6 +117,40 @@ TEST(ComputeSkinningTest, PoseUploadWaitsThenDropsItsReference)
     EXPECT_EQ(1, pose->refCount.load());
     EXPECT_EQ(0, std::memcmp(bones->data, matrices, 128));
     UpdateComputeSkinPoseBuffer(device, bones, pose);   // the last reference frees it
+    device.DeleteBuffer(bones);
+}
+
+struct PoseJob
+{
+    float matrices[32];
+};
+
+void FillPoseMatrices(void* userData)
+{
+    PoseJob* job = static_cast<PoseJob*>(userData);
+    for (int i = 0; i < 32; ++i)
+        job->matrices[i] = float(i + 1);
+}
+
+TEST(ComputeSkinningTest, TheDevicesPoseUploadWaitsForTheJobWritingTheMatrices)
+{
+    BatchTestDevice device;
+    GfxBufferDesc desc;
+    desc.size = 128;
+    desc.target = kGfxBufferTargetStructured;
+    GfxBuffer* bones = device.CreateBuffer(desc);
+    device.InitBuffer(bones, nullptr, 0);
+    PoseJob job{};
+    SkinPoseData poses;
+    poses.matrices = job.matrices;
+    poses.boneCount = 2;
+    ScheduleJob(poses.fence, FillPoseMatrices, &job);
+    device.UpdateComputeSkinPoseBuffer(bones, &poses);
+    float uploaded[32];
+    std::memcpy(uploaded, bones->data, sizeof(uploaded));
+    EXPECT_EQ(1.0f, uploaded[0]);
+    EXPECT_EQ(32.0f, uploaded[31]);
+    SyncFence(poses.fence);
     device.DeleteBuffer(bones);
 }
 
