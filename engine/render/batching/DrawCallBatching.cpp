@@ -289,7 +289,10 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
         return;
     if (run.instancing != nullptr && run.instancing->HasInstancedData())
     {
-        DrawInstancedNodes(device, *run.instancing, run.instancedDraw);
+        InstancedNodeDraw draw = run.instancedDraw;
+        draw.nodes = run.queue->nodes.data();
+        draw.queue = run.queue;
+        DrawInstancedNodes(device, *run.instancing, draw);
         return;
     }
     const RenderNode* nodes = run.queue->nodes.data();

@@ -41,12 +41,13 @@ uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, ui
 // What a run of nodes of one pass is drawn with.
 struct BatchRun
 {
-    const RenderNodeQueue* queue = nullptr;   // a node drawn alone goes through its own callback
+    // A node drawn alone goes through its own callback; instanced fill jobs keep their fences here.
+    RenderNodeQueue* queue = nullptr;
     const BatchNodeEntry* entries = nullptr;
     int32_t count = 0;
     uint32_t channelMask = 0;
     bool passAllowsBatching = true;
-    // A pass with an instancing set-up draws the whole run instanced.
+    // A pass with an instancing set-up draws the whole run instanced, over the queue's nodes.
     const InstancingBatcher* instancing = nullptr;
     InstancedNodeDraw instancedDraw;
 };

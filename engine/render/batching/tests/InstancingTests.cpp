@@ -7,6 +7,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/batching/RenderNodeData.h"
+#include "engine/render/batching/DrawCallBatching.h"
 #include "engine/render/batching/InstancingBatcher.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/shaders/GpuProgramParameters.h"
@@ -219,19 +220,40 @@ TEST_F(InstancingTest, NodeRunsAreCutIntoBlocksAndBatchesWithTheirBaseInstance)
         draw.entryCount = 1000;
         draw.setup = SetupForDraw;
         draw.setupData = &setups;
-        RenderNodeQueue queue;
-        draw.queue = &queue;
         DrawInstancedNodes(device, batcher, draw);
-        // Each block's fill job keeps the queue from releasing the nodes it reads.
-        EXPECT_EQ(4u, queue.pendingFences.size());
-        queue.Clear();
-        EXPECT_FALSE(queue.HasPendingFences());
         EXPECT_EQ(c.bases, device.baseInstances) << c.splitAt;
         EXPECT_EQ(c.setups, setups);
         EXPECT_EQ(4u, device.uploads.size());
         ASSERT_EQ(c.bases.size(), device.draws.size());
         EXPECT_EQ(c.splitAt != 0 ? 100u : 250u, device.draws[0][0].reserved0) << c.splitAt;
     }
+}
+
+TEST_F(InstancingTest, BatchedRunsKeepEachFillJobsFenceInTheirQueue)
+{
+    SetInstancingTestCaps(kGfxRendererNull, 65536);
+    InstancingBatcher batcher = BuildColorAndMatrix(250);
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(300);
+    std::vector<InstanceEntry> entries(300);
+    for (uint32_t i = 0; i < 300; ++i)
+        entries[i].words[0] = i, entries[i].words[1] = 0;
+    BatchTestDevice device;
+    int setups = 0;
+    BatchRun run;
+    run.queue = &queue;
+    run.count = 300;
+    run.instancing = &batcher;
+    run.instancedDraw.entries = entries.data();
+    run.instancedDraw.entryCount = 300;
+    run.instancedDraw.setup = SetupForDraw;
+    run.instancedDraw.setupData = &setups;
+    RenderBatchedMeshes(device, run);
+    EXPECT_EQ(2u, device.draws.size());
+    // The upload may wait on another thread: the queue must not let the nodes go before the fills.
+    EXPECT_EQ(2u, queue.pendingFences.size());
+    queue.Clear();
+    EXPECT_FALSE(queue.HasPendingFences());
 }
 
 TEST_F(InstancingTest, SheetDrawsFillEachBatchFromTheArrays)
