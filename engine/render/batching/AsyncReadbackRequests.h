@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class Texture;
-struct GfxBuffer;
+class ComputeBuffer;
 
 // (request node, generation): what scripts hold of a request; a null node is a refused request.
 struct AsyncReadbackHandle
@@ -27,7 +27,7 @@ class AsyncReadbackRequests
 {
 public:
     virtual ~AsyncReadbackRequests() = default;
-    virtual AsyncReadbackHandle RequestBuffer(GfxBuffer* buffer, uint32_t size, uint32_t offset) = 0;
+    virtual AsyncReadbackHandle RequestBuffer(ComputeBuffer* buffer, uint32_t size, uint32_t offset) = 0;
     virtual AsyncReadbackHandle RequestTexture(Texture* texture, const AsyncReadbackTextureRegion& region) = 0;
     // Callbacks are handles of the script's delegates. Attaching to a request whose generation no
     // longer matches invokes the callback at once with failure, as does a refused request.

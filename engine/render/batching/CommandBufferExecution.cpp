@@ -240,7 +240,7 @@ static_assert(offsetof(TextureUpdateParamsV1, textureID) == 20 && offsetof(Textu
 // The callback is the handle of the script's delegate.
 struct ReadbackBufferRecord
 {
-    GfxBuffer* buffer;
+    ComputeBuffer* buffer;
     uint32_t size, offset;
     uint32_t callback;
 };

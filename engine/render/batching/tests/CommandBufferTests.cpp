@@ -451,7 +451,7 @@ TEST_F(CommandBufferTest, PluginTextureUpdatesLayTheirParametersOutByVersion)
 class RecordingReadbacks : public AsyncReadbackRequests
 {
 public:
-    AsyncReadbackHandle RequestBuffer(GfxBuffer* buffer, uint32_t size, uint32_t offset) override
+    AsyncReadbackHandle RequestBuffer(ComputeBuffer* buffer, uint32_t size, uint32_t offset) override
     {
         calls.push_back("buffer " + std::to_string(size) + " at " + std::to_string(offset));
         return buffer != nullptr && size != 0 ? AsyncReadbackHandle{this, 4} : AsyncReadbackHandle{};
@@ -474,11 +474,11 @@ public:
 TEST_F(CommandBufferTest, ReadbacksAttachTheirCallbackOrFailItAtOnce)
 {
     int bufferStandIn = 0, textureStandIn = 0;
-    GfxBuffer* computeBuffer = reinterpret_cast<GfxBuffer*>(&bufferStandIn);
+    ComputeBuffer* computeBuffer = reinterpret_cast<ComputeBuffer*>(&bufferStandIn);
     Texture* texture = reinterpret_cast<Texture*>(&textureStandIn);
     struct BufferRecord
     {
-        GfxBuffer* buffer;
+        ComputeBuffer* buffer;
         uint32_t size, offset, callback;
     };
     struct TextureRecord
