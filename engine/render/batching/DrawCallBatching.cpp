@@ -10,7 +10,6 @@
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/SharedGfxData.h"
-#include "engine/render/nodes/BaseRenderer.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace

@@ -4,7 +4,6 @@
 #include "engine/render/batching/DrawCallBatching.h"
 #include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
-#include "engine/render/nodes/BaseRenderer.h"
 
 namespace
 {
