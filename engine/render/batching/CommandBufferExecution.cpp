@@ -234,8 +234,9 @@ struct TextureUpdateParamsV2
     uint32_t userData = 0;
     uint32_t format = 0, width = 0, height = 0, bytesPerPixel = 0;
 };
+// The threaded device copies 40 bytes of the first layout and 48 of the second.
 static_assert(offsetof(TextureUpdateParamsV1, textureID) == 20 && offsetof(TextureUpdateParamsV2, textureID) == 16 &&
-              offsetof(TextureUpdateParamsV2, userData) == 24 && sizeof(TextureUpdateParamsV2) <= 48);
+              offsetof(TextureUpdateParamsV2, userData) == 24 && sizeof(TextureUpdateParamsV1) == 40 && sizeof(TextureUpdateParamsV2) == 48);
 
 // The callback is the handle of the script's delegate.
 struct ReadbackBufferRecord

@@ -53,6 +53,7 @@ void BatchTestDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int v
 void BatchTestDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)
 {
     TextureUpdate update{callback, {}};
-    std::memcpy(update.params, params, sizeof(update.params));
+    // The first layout is 40 bytes long, the second 48.
+    std::memcpy(update.params, params, reinterpret_cast<const uint8_t*>(params)[0] == 1 ? 40 : sizeof(update.params));
     textureUpdates.push_back(update);
 }
