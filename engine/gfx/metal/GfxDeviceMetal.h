@@ -368,6 +368,18 @@ GfxDeviceMetal* GetCurrentGfxDeviceMetal();
 // The current device's command buffer (autoreleased), for the host to present the drawable on;
 // null between a frame's commit and the next command buffer.
 MTLCommandBuffer* PlayerMetalCurrentCommandBuffer();
+
+// A host whose display surfaces take part in the frame: once the device submitted a frame, the
+// displays end it and start the next, and the next frame renders into the main display's
+// surfaces. Without one the back buffer renders into the host's main display drawable.
+struct MetalDisplayFrameHost
+{
+    void (*endFrame)();
+    void (*startFrame)();
+    RenderSurfaceBase* (*mainColorSurface)();
+    RenderSurfaceBase* (*mainDepthSurface)();
+};
+void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host);
 // Runs a member function of an object inside an autorelease pool (the render thread wraps every
 // command batch in one on Metal).
 template<class Object, class Result, class... Args>

@@ -727,15 +727,20 @@ void HostMainDisplayPixelSize(int32_t& width, int32_t& height)
     height = MetalStandInCurrentProfile().screenHeight;
 }
 
-struct HostDisplaySurface
+namespace
 {
-    int index;
-};
+HostDisplaySurface* s_HostMainDisplay = nullptr;
+} // namespace
 
 HostDisplaySurface* HostMainDisplaySurface()
 {
-    static HostDisplaySurface s_MainDisplay{0};
-    return &s_MainDisplay;
+    static HostDisplaySurface s_StandInMainDisplay;
+    return s_HostMainDisplay != nullptr ? s_HostMainDisplay : &s_StandInMainDisplay;
+}
+
+void MetalStandInSetMainDisplaySurface(HostDisplaySurface* display)
+{
+    s_HostMainDisplay = display;
 }
 
 void MetalStandInSetDrawablesAvailable(bool available)
@@ -743,10 +748,19 @@ void MetalStandInSetDrawablesAvailable(bool available)
     System().drawablesAvailable = available;
 }
 
+bool MetalStandInDrawablesAvailable()
+{
+    return System().drawablesAvailable;
+}
+
 MTLTexture* HostMetalDrawableTexture(HostDisplaySurface* display)
 {
     StandInSystem& system = System();
-    if (system.device == nullptr || display == nullptr || !system.drawablesAvailable)
+    if (display == nullptr)
+        return nullptr;
+    if (display->drawableTexture != nullptr)
+        return display->drawableTexture(display->context);
+    if (system.device == nullptr || !system.drawablesAvailable)
         return nullptr;
     // The ring is made whole at first use, so its size stays put afterwards.
     for (MetalRef<MTLTexture>& drawable : system.drawables)

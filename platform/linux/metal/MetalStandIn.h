@@ -57,6 +57,18 @@ void MetalStandInReportValidationFailure(const std::string& message);
 int MetalStandInLiveObjectCount();
 // Off: the host has no drawable free (HostMetalDrawableTexture answers null).
 void MetalStandInSetDrawablesAvailable(bool available);
+bool MetalStandInDrawablesAvailable();
+
+// A display the back end renders into (engine/gfx/metal/HostMetal.h): the host answers the
+// texture of its frame's drawable. Without a function the stand-in's own ring of the screen's
+// size answers.
+struct HostDisplaySurface
+{
+    MTLTexture* (*drawableTexture)(void* context) = nullptr;
+    void* context = nullptr;
+};
+// The host's main display replaces the stand-in's own; null puts it back.
+void MetalStandInSetMainDisplaySurface(HostDisplaySurface* display);
 // Command buffers committed since the profile was set.
 int MetalStandInCommittedCount();
 
