@@ -18,6 +18,8 @@ MTLDevice* HostMetalDevice();
 MTLCommandQueue* HostMainDisplayCommandQueue();
 // The system version as major x 10000 + minor x 100 + patch.
 int32_t HostMetalSystemVersion();
+// Whether the main screen shows the P3 colour gamut.
+bool HostDisplayIsP3();
 // The main display's size in pixels.
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height);
 // The main display's record, whose drawables the back buffer presents.

@@ -23,6 +23,8 @@ enum : MTLPixelFormat
     MTLPixelFormatRGBA32Float = 125,
     MTLPixelFormatDepth32Float = 252,
     MTLPixelFormatStencil8 = 253,
+    MTLPixelFormatBGR10_XR = 554,
+    MTLPixelFormatBGR10_XR_sRGB = 555,
 };
 
 enum MTLTextureType : uint32_t

@@ -6,6 +6,7 @@
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/metal/BlitProgramMetal.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
@@ -176,6 +177,11 @@ RenderSurfaceBase* PlayerCreateDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTe
     DepthSurfaceMetal* real = static_cast<DepthSurfaceMetal*>(PrepareHostSurface(*scope.Device(), surface, false, texture, size));
     AssignRetained(real->stencilTexture, stencilTexture);
     return surface;
+}
+
+bool PlayerWideColorEnabled()
+{
+    return GetGraphicsCaps().metal.hasWideColor && HostDisplayIsP3();
 }
 
 void RegisterPlayerSurfacesMetal()

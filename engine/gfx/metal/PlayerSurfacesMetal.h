@@ -13,4 +13,6 @@ struct PlayerSurfaceSize;
 RenderSurfaceBase* PlayerCreateColorSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* resolveTexture, const PlayerSurfaceSize& size,
                                                HostDisplaySurface* display);
 RenderSurfaceBase* PlayerCreateDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* stencilTexture, const PlayerSurfaceSize& size);
+// Wide-colour surfaces: the device can render them and the main screen shows the P3 gamut.
+bool PlayerWideColorEnabled();
 void RegisterPlayerSurfacesMetal();

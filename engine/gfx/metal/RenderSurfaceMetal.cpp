@@ -297,7 +297,19 @@ bool AcquirePendingDrawableMetal(RenderSurfaceBase& surface)
     MTLTexture* drawable = HostMetalDrawableTexture(color.displaySurface);
     if (drawable == nullptr)
         return false;   // still pending: the next pass tries again
-    AssignRetained(color.resolveTexture != nullptr ? color.resolveTexture : color.texture, drawable);
+    // The texture ID's record follows, so later passes of the frame find the drawable too.
+    if (color.resolveTexture != nullptr)
+    {
+        AssignRetained(color.resolveTexture, drawable);
+        if (color.textureID != 0)
+            SetResolveTextureMetal(color.textureID, drawable);
+    }
+    else
+    {
+        AssignRetained(color.texture, drawable);
+        if (color.textureID != 0)
+            RegisterTextureMetal(color.textureID, drawable);
+    }
     color.displaySurface = nullptr;
     return true;
 }

@@ -720,6 +720,7 @@ void HostInitMainDisplayRendering()
 MTLDevice* HostMetalDevice() { return System().device; }
 MTLCommandQueue* HostMainDisplayCommandQueue() { return System().queue; }
 int32_t HostMetalSystemVersion() { return MetalStandInCurrentProfile().osVersion; }
+bool HostDisplayIsP3() { return MetalStandInCurrentProfile().displayP3; }
 
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height)
 {

@@ -26,6 +26,7 @@ struct MetalDeviceProfile
     uint32_t maxThreadsPerThreadgroup = 512;
     int32_t screenWidth = 1125;
     int32_t screenHeight = 2436;
+    bool displayP3 = true;   // the main screen shows the P3 gamut
     bool hasDevice = true;
 };
 
