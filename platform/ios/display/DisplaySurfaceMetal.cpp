@@ -231,6 +231,7 @@ void DisplaySurfaceApiMetal::PreparePresent(RederDisplaySurfaceBase& base)
 void DisplaySurfaceApiMetal::Present(RederDisplaySurfaceBase& base)
 {
     RederDisplaySurfaceMTL& surface = AsMetal(base);
+    surface.presentRequested = true;
     if (!surface.drawable)
         return;   // the frame never needed the back buffer
     if (surface.mainDisplay)
@@ -257,8 +258,9 @@ void DisplaySurfaceApiMetal::EndFrame(RederDisplaySurfaceBase& base)
         surface.presentCommandBuffer->commit();
         surface.presentCommandBuffer.Reset();
     }
-    if (surface.mainDisplay && m_Sink)
+    if (surface.mainDisplay && surface.presentRequested && m_Sink)
         SinkPresentedFrame(surface);
+    surface.presentRequested = false;
     surface.presentedThisFrame.Reset();
     surface.systemColorTexture.Reset();
     surface.drawable.Reset();

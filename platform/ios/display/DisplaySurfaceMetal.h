@@ -33,7 +33,10 @@ struct RederDisplaySurfaceMTL : RederDisplaySurfaceBase
     // What the engine's surfaces hand back to fetch the drawable.
     HostDisplaySurface hostDisplay;
     bool mainDisplay = false;
-    MetalRef<MTLTexture> presentedThisFrame;   // main display, read back at frame end
+    // Main display: whether the host presented this frame, and the drawable it showed; read
+    // back at frame end.
+    bool presentRequested = false;
+    MetalRef<MTLTexture> presentedThisFrame;
 };
 
 class DisplaySurfaceApiMetal final : public DisplaySurfaceApi
@@ -59,8 +62,8 @@ public:
     void ReleaseEngineSurfaces(RederDisplaySurfaceBase& surface) override;
     void DestroyRecord(RederDisplaySurfaceBase* surface) override;
 
-    // Every presented frame of the main display goes to the sink at its frame end; a frame that
-    // presented nothing repeats the last image (a cleared screen before the first).
+    // Every frame the host presented on the main display goes to the sink at its frame end; a
+    // frame that showed no drawable repeats the last image (a cleared screen before the first).
     void SetFrameSink(FrameSink sink) { m_Sink = std::move(sink); }
     // The colour pixel format for the surface's settings.
     static MTLPixelFormat ColorPixelFormat(const RederDisplaySurfaceBase& surface);
