@@ -2,6 +2,7 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -10,6 +11,7 @@
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalFormats.h"
+#include "engine/gfx/metal/PluginInterfaceMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/image/GraphicsFormat.h"
@@ -19,6 +21,9 @@
 namespace
 {
 GfxDeviceMetal* s_CurrentGfxDeviceMetal = nullptr;
+
+// After the registry (priority -10) made itself.
+RuntimeInitializeAndCleanup s_MetalPluginInterfaceInitializer([](void*) { RegisterMetalPluginInterface(); }, nullptr, 1);
 
 template<class Device, class Desc>
 const Device* FindOrMakeMetalState(std::vector<std::unique_ptr<Device>>& states, const Desc& state)

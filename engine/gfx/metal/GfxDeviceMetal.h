@@ -176,9 +176,11 @@ public:
     void EndFrame() override;
     void PresentFrame() override;
     void SubmitAndWait() override;
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    // Read-back (GfxDeviceMetalReadback.cpp): the first two stop the GPU; a grab stays on it
+    // unless the formats differ.
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
+    bool ReadPixels(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     // Opens the pass and binds the random-write targets to the fragment stage at index + 1.
     void BeforeDrawCall() override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
@@ -199,6 +201,10 @@ public:
     // clearColors may be null (all zero).
     void SetRenderTargetsMetal(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, float clearDepth = 0.0f, uint32_t clearStencil = 0);
     void EndCurrentRenderPass(bool keepTargets);
+    // Reads a rectangle of the surface (engine rows: y from the bottom) into image, converted to
+    // its format and bottom row first. False, with the image zero-filled, when the surface cannot
+    // be read.
+    bool CopySurfaceToImageMetal(ImageReference& image, RenderSurfaceBase* surface, int x, int y, int width, int height);
     void EnsureRenderPassOpen();
     void BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil);
 

@@ -12,6 +12,8 @@ struct HostDisplaySurface;
 
 // Prepares the main display for rendering (before the device is made).
 void HostInitMainDisplayRendering();
+// The Metal framework bundle the host loaded (opaque), or null.
+void* HostMetalBundle();
 // The system Metal device, or null when the system has none. Not retained for the caller.
 MTLDevice* HostMetalDevice();
 // The main display's command queue. Not retained for the caller.

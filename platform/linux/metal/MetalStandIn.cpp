@@ -718,6 +718,13 @@ void HostInitMainDisplayRendering()
 }
 
 MTLDevice* HostMetalDevice() { return System().device; }
+
+void* HostMetalBundle()
+{
+    // No framework bundle on Linux: a token that stands for it while a device exists.
+    static char s_MetalFrameworkBundle;
+    return System().device != nullptr ? &s_MetalFrameworkBundle : nullptr;
+}
 MTLCommandQueue* HostMainDisplayCommandQueue() { return System().queue; }
 int32_t HostMetalSystemVersion() { return MetalStandInCurrentProfile().osVersion; }
 bool HostDisplayIsP3() { return MetalStandInCurrentProfile().displayP3; }
