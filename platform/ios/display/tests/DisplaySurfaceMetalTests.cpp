@@ -147,6 +147,21 @@ TEST_F(DisplaySurfaceMetalTest, HalfSizeAndMultisampledRenderingResolveIntoTheDr
     EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
 }
 
+TEST_F(DisplaySurfaceMetalTest, ANewRenderingResolutionReachesTheDeviceOnTheNextFrame)
+{
+    RederDisplaySurfaceMTL& surface = Build(1, -1, -1);
+    DisplayManager::Instance()->MainDisplay().RequestRenderingResolution(32, 24);
+    // Rebuilt at the end of this present; the device's back buffer follows when the next frame begins.
+    ClearAndPresent(ColorRGBAf(0, 0, 1, 1));
+    ASSERT_TRUE(surface.targetColorRT);
+    EXPECT_EQ(32u, surface.renderWidth);
+    EXPECT_EQ(SurfaceTextureMetal(surface.engineColorSurface), SurfaceTextureMetal(device->GetBackBufferColorSurface()));
+    EXPECT_EQ(32, device->GetBackBufferColorSurface()->width);
+    ClearAndPresent(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_TRUE(FrameIs(255, 0, 0));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
+}
+
 TEST_F(DisplaySurfaceMetalTest, ColourFormatsFollowWideGamutAndSRGB)
 {
     RederDisplaySurfaceMTL record;
