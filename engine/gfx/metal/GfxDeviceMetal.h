@@ -355,7 +355,10 @@ private:
     ComputeBufferID m_RandomWriteBuffers[8] = {};
     int m_RandomWriteHighest = -1;
     std::map<std::string, MetalRef<MTLComputePipelineState>> m_StageInPipelines;
-    const GpuProgramParameters* m_StageParameters[3] = {};
+    // By program stage (1 vertex, 2 fragment, 3 to 5 the further stages, which only read the
+    // built-in matrices here).
+    const GpuProgramParameters* m_StageParameters[6] = {};
+    const GpuProgram* m_FurtherStagePrograms[6] = {};   // stages 3 to 5
     dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;

@@ -70,6 +70,13 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
         for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
             m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
     }
+    for (int stage = 3; stage <= 5; ++stage)
+    {
+        const GpuProgramMetal* program = AsGpuProgramMetal(programs != nullptr ? programs[stage] : nullptr);
+        const GpuProgramParameters* given = parameters != nullptr ? parameters[stage] : nullptr;
+        m_FurtherStagePrograms[stage] = program;
+        m_StageParameters[stage] = program == nullptr ? nullptr : given != nullptr ? given : program->parameters;
+    }
     for (int stage = 1; stage <= 2; ++stage)
     {
         uint32_t size;
@@ -127,7 +134,7 @@ void GfxDeviceMetal::RebuildBuiltinMatrixBindings()
     {
         BuiltinMatrixBindingMetal& entry = m_Context.builtinMatrices[group];
         entry = BuiltinMatrixBindingMetal();
-        for (int stage = 1; stage <= 2; ++stage)
+        for (int stage = 1; stage <= 5; ++stage)
         {
             if (m_StageParameters[stage] == nullptr)
                 continue;
@@ -188,6 +195,14 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
 
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
+    for (int stage = 3; stage <= 5; ++stage)
+    {
+        if (program == nullptr || m_FurtherStagePrograms[stage] != program)
+            continue;
+        m_FurtherStagePrograms[stage] = nullptr;
+        m_StageParameters[stage] = nullptr;
+        RebuildBuiltinMatrixBindings();
+    }
     if (program != nullptr && (program == m_VertexProgram || program == m_FragmentProgram))
     {
         m_VertexProgram = m_VertexProgram == program ? nullptr : m_VertexProgram;

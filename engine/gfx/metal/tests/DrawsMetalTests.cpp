@@ -78,7 +78,7 @@ protected:
     }
     void BindPrograms(GpuProgram* vertexProgram, GpuProgram* fragmentProgram)
     {
-        GpuProgram* programs[5] = {nullptr, vertexProgram, fragmentProgram, nullptr, nullptr};
+        GpuProgram* programs[6] = {nullptr, vertexProgram, fragmentProgram, nullptr, nullptr, nullptr};
         device->SetShadersThreadable(programs, nullptr, nullptr);
     }
 

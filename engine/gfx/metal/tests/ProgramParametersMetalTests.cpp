@@ -196,6 +196,22 @@ TEST_F(ProgramParametersMetalTest, TheMatrixTableHasBitsOnlyForMatricesTheProgra
         EXPECT_EQ(0, table[group].stageMask) << group;
 }
 
+TEST_F(ProgramParametersMetalTest, FurtherStagesTakeTheirBitsInTheMatrixTable)
+{
+    std::unique_ptr<GpuProgram> hull(MakeParamsTestProgram(23, "vert"));
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, hull.get(), nullptr};
+    const GpuProgramParameters* stageParameters[6] = {nullptr, &parameters, nullptr, nullptr, &parameters, nullptr};
+    const std::vector<uint8_t> blocks = VertexStageBlocks({});
+    device->SetShadersThreadable(programs, stageParameters, blocks.data());
+    const BuiltinMatrixBindingMetal* table = device->GetCommandContext().builtinMatrices;
+    const int binding = device->GetConstantBuffers().FindBinding(key64);
+    EXPECT_EQ(1 | 8, table[0].stageMask);
+    EXPECT_EQ(binding, table[0].bindings[3]);
+    EXPECT_EQ(0, table[2].stageMask);
+    device->DestroyGpuProgram(hull.release());
+    EXPECT_EQ(1, table[0].stageMask);
+}
+
 TEST_F(ProgramParametersMetalTest, ABlockThatDoesNotFitItsParametersWritesNothing)
 {
     struct Case

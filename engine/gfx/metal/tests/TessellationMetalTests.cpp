@@ -74,7 +74,7 @@ TEST_F(TessellationMetalTest, PatchesAreCountedPerInstanceAndFactorsComputedFirs
     GpuProgramMetal* program = static_cast<GpuProgramMetal*>(vertex.get());
     ASSERT_NE(nullptr, program->GetPatchKernel());
     program->tessellationFactorStepFunction = 3;   // per patch and per instance
-    GpuProgram* programs[5] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr};
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
     device->SetShadersThreadable(programs, nullptr, nullptr);
     MetalStandInClearRecords();
     DrawBuffersRange range;
@@ -107,7 +107,7 @@ TEST_F(TessellationMetalTest, WithoutAPatchKernelNothingIsDrawn)
     std::unique_ptr<GpuProgramMetal> bare(new GpuProgramMetal(23));
     ASSERT_TRUE(GpuProgramMetal::CreateFromSource(bare.get(), 1, noKernel.c_str(), noKernel.size(), "tess"));
     ASSERT_NE(0u, bare->patchType);
-    GpuProgram* programs[5] = {nullptr, bare.get(), fragment.get(), nullptr, nullptr};
+    GpuProgram* programs[6] = {nullptr, bare.get(), fragment.get(), nullptr, nullptr, nullptr};
     device->SetShadersThreadable(programs, nullptr, nullptr);
     MetalStandInClearRecords();
     DrawBuffersRange range;
