@@ -126,6 +126,9 @@ void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameter
         if (id != 0 && index >= 0 && size_t(index) < parameters.buffers.size())
             BindRandomWriteBuffer(id, parameters.buffers[size_t(index)].index, stage, false);
     }
+    // The trailing sampler section, when the block has one, must end inside the block.
+    if (position != nullptr && position < end && ReadSamplerBindings(position, end, *this, stage) == nullptr)
+        ErrorString("Metal: shader parameter samplers run past the end of the values");
 }
 
 void GfxDeviceMetal::RebuildBuiltinMatrixBindings()

@@ -212,6 +212,33 @@ TEST_F(ProgramParametersMetalTest, FurtherStagesTakeTheirBitsInTheMatrixTable)
     EXPECT_EQ(1, table[0].stageMask);
 }
 
+TEST_F(ProgramParametersMetalTest, TheTrailingSamplerSectionIsCheckedAgainstTheBlockEnd)
+{
+    struct Case
+    {
+        uint32_t count, recordWords;
+        size_t errors;
+    };
+    for (const Case& c : {Case{2, 4, 0}, Case{3, 4, 1}, Case{0x40000000, 0, 1}})
+    {
+        ParamsBlockWriter block;
+        block.EndRun();
+        block.Record(0, 1);
+        for (int i = 0; i < 4; ++i)
+            block.Float(2.0f);
+        block.EndRun();
+        block.Word(0);            // no textures
+        block.Word(0xFFFFFFFF);   // no buffers
+        block.Word(c.count);
+        for (uint32_t i = 0; i < c.recordWords; ++i)
+            block.Word(i);
+        ParamsTestConsoleLines().clear();
+        Bind(block.bytes);
+        EXPECT_EQ(c.errors, ParamsTestConsoleLines().size()) << c.count;
+        EXPECT_EQ((std::vector<float>{2.0f, 2.0f, 2.0f, 2.0f}), ReadFloats(0, 4)) << c.count;
+    }
+}
+
 TEST_F(ProgramParametersMetalTest, ABlockThatDoesNotFitItsParametersWritesNothing)
 {
     struct Case
