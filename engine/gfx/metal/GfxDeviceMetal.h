@@ -247,6 +247,7 @@ public:
         uint8_t zero[2];
     };
     MTLComputePipelineState* GetStageInComputePipeline(const StageInKeyMetal& key);
+    static void DescribeStageInputMetal(const StageInKeyMetal& key, MTLComputePipelineDescriptor& descriptor);
     // The formats of the pass shape with that index (zeros for an unknown index).
     AttachmentDescMetal GetAttachmentDesc(int index) const;
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }

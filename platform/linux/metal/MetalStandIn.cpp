@@ -174,6 +174,10 @@ public:
     {
         return metalstandin::NewStandInComputePipeline(function, m_Profile.maxThreadsPerThreadgroup, error);
     }
+    MTLComputePipelineState* newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor& descriptor, NSError** error) override
+    {
+        return metalstandin::NewStandInComputePipeline(descriptor, m_Profile.maxThreadsPerThreadgroup, error);
+    }
     uint64_t maxThreadsPerThreadgroup() const override { return m_Profile.maxThreadsPerThreadgroup; }
     const MetalDeviceProfile& Profile() const { return m_Profile; }
 
@@ -563,6 +567,23 @@ int MetalStandInLibraryCompileCount()
 {
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     return s_LibraryCompiles;
+}
+
+namespace
+{
+MTLComputePipelineDescriptor s_LastComputeDescriptor;
+} // namespace
+
+void metalstandin::RecordComputePipelineDescriptor(const MTLComputePipelineDescriptor& descriptor)
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    s_LastComputeDescriptor = descriptor;
+}
+
+MTLComputePipelineDescriptor MetalStandInLastComputePipelineDescriptor()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LastComputeDescriptor;
 }
 
 std::string MetalStandInLastLibrarySource()

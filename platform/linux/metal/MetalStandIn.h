@@ -86,3 +86,5 @@ void MetalStandInClearRecords();
 int MetalStandInLibraryCompileCount();
 std::string MetalStandInLastLibrarySource();
 bool MetalStandInLastLibraryFastMath();
+// The last compute pipeline descriptor a pipeline was made from.
+MTLComputePipelineDescriptor MetalStandInLastComputePipelineDescriptor();
