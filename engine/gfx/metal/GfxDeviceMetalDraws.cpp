@@ -330,6 +330,17 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
     metal::PipeKey key;
     if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    if (key.tessellation != 0)
+    {
+        // Patches of the program's control points, without vertex streams.
+        DrawBuffersRange range{};
+        range.topology = topology;
+        range.vertexCount = vertexCount > 0 ? uint32_t(vertexCount) : 0;
+        range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
+        EncodeTessellatedDraw(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
+        AfterDrawCall();
+        return;
+    }
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     BindConstantsAndFlush();
     const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
@@ -459,6 +470,18 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
     metal::PipeKey key;
     if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    if (key.tessellation != 0)
+    {
+        DrawBuffersRange range{};
+        range.topology = topology;
+        range.indexCount = uint32_t(indexCount);
+        // From the requested first index, not from the buffer's start.
+        range.firstIndexByte = uint32_t(firstIndex) * indexSize;
+        range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
+        EncodeTessellatedDraw(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
+        AfterDrawCall();
+        return;
+    }
     BindConstantsAndFlush();
     const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
     indices->allocation.frame = GetFrameCounter();

@@ -161,3 +161,20 @@ TEST_F(TessellationMetalTest, ThePatchKernelReadsTheVertexStreamsAsStageInput)
                                       HasTessellationCall("dispatchThreadgroups:threadsPerThreadgroup: 0 1 1")) << c.slot;
     }
 }
+
+TEST_F(TessellationMetalTest, ProceduralDrawsOfATessellatedProgramDrawPatches)
+{
+    std::unique_ptr<GpuProgram> vertex(MakeTessellationProgram(23, "tess"));
+    std::unique_ptr<GpuProgram> fragment(MakeTessellationProgram(24, "frag"));
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, nullptr, nullptr);
+    MetalStandInClearRecords();
+    device->DrawProcedural(0, 6, 1);
+    EXPECT_TRUE(HasTessellationCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 2 1 0"));
+    // 12 indices from index 6 of 96, twice: 4 patches a time.
+    device->DrawProceduralIndexed(0, indices, 12, 2, 6);
+    EXPECT_TRUE(HasTessellationCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 8 1 0"));
+    for (const std::string& call : MetalStandInEncoderCalls())
+        EXPECT_NE(0u, call.rfind("drawPrimitives", 0)) << call;
+    EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
+}
