@@ -2,6 +2,7 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -10,6 +11,7 @@
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalFormats.h"
+#include "engine/gfx/metal/PluginInterfaceMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/image/GraphicsFormat.h"
@@ -19,6 +21,9 @@
 namespace
 {
 GfxDeviceMetal* s_CurrentGfxDeviceMetal = nullptr;
+
+// After the registry (priority -10) made itself.
+RuntimeInitializeAndCleanup s_MetalPluginInterfaceInitializer([](void*) { RegisterMetalPluginInterface(); }, nullptr, 1);
 
 template<class Device, class Desc>
 const Device* FindOrMakeMetalState(std::vector<std::unique_ptr<Device>>& states, const Desc& state)
@@ -196,9 +201,12 @@ void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
 
 bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
-    if (format < 0 || format >= 29)
+    // Colour surfaces arrive with a graphics format; Metal's pixel format comes from its
+    // render-texture format.
+    const bool known = format > 0 && uint32_t(format) < kGraphicsFormatTableSize;
+    if (!known || GetRenderTextureFormat(GraphicsFormat(format)) >= kRenderTextureFormatCount)
     {
-        ErrorString(FormatString("Metal: render texture format %d has no Metal pixel format", format).c_str());
+        ErrorString(FormatString("Metal: graphics format %d has no Metal render target format", format).c_str());
         surface->flags |= kSurfaceCreateFailed;
         return true;
     }
@@ -208,6 +216,9 @@ bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface
         surface->flags |= kSurfaceCreateFailed;
         return true;
     }
+    // Only render textures make colour surfaces through the device; display surfaces are made
+    // by the host.
+    static_cast<ColorSurfaceMetal*>(surface)->ownedByRenderTexture = true;
     SettleSurfaceSampleCountMetal(*surface);
     CreateColorSurfaceTexturesMetal(*surface, format, 0, 0);
     return true;
@@ -265,6 +276,17 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfac
     {
         AssignRetained(to.texture, sourceTexture);
         RegisterTextureMetal(to.textureID, sourceTexture);
+        return;
+    }
+    if (from.ownedByRenderTexture)
+    {
+        // The pass that renders the source resolves it itself; outside that pass the resolve
+        // texture may never have been filled, so nothing is copied.
+        if (MTLTexture* resolved = m_Context.GetResolveTexture(source))
+        {
+            AssignRetained(to.texture, resolved);
+            RegisterTextureMetal(to.textureID, resolved);
+        }
         return;
     }
     if (sourceTexture == nullptr || to.texture == nullptr)

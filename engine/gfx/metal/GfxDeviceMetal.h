@@ -176,9 +176,11 @@ public:
     void EndFrame() override;
     void PresentFrame() override;
     void SubmitAndWait() override;
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    // Read-back (GfxDeviceMetalReadback.cpp): the first two stop the GPU; a grab stays on it
+    // unless the formats differ.
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
+    bool ReadPixels(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     // Opens the pass and binds the random-write targets to the fragment stage at index + 1.
     void BeforeDrawCall() override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
@@ -199,6 +201,10 @@ public:
     // clearColors may be null (all zero).
     void SetRenderTargetsMetal(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, float clearDepth = 0.0f, uint32_t clearStencil = 0);
     void EndCurrentRenderPass(bool keepTargets);
+    // Reads a rectangle of the surface (engine rows: y from the bottom) into image, converted to
+    // its format and bottom row first. False, with the image zero-filled, when the surface cannot
+    // be read.
+    bool CopySurfaceToImageMetal(ImageReference& image, RenderSurfaceBase* surface, int x, int y, int width, int height);
     void EnsureRenderPassOpen();
     void BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil);
 
@@ -241,6 +247,7 @@ public:
         uint8_t zero[2];
     };
     MTLComputePipelineState* GetStageInComputePipeline(const StageInKeyMetal& key);
+    static void DescribeStageInputMetal(const StageInKeyMetal& key, MTLComputePipelineDescriptor& descriptor);
     // The formats of the pass shape with that index (zeros for an unknown index).
     AttachmentDescMetal GetAttachmentDesc(int index) const;
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
@@ -349,7 +356,10 @@ private:
     ComputeBufferID m_RandomWriteBuffers[8] = {};
     int m_RandomWriteHighest = -1;
     std::map<std::string, MetalRef<MTLComputePipelineState>> m_StageInPipelines;
-    const GpuProgramParameters* m_StageParameters[3] = {};
+    // By program stage (1 vertex, 2 fragment, 3 to 5 the further stages, which only read the
+    // built-in matrices here).
+    const GpuProgramParameters* m_StageParameters[6] = {};
+    const GpuProgram* m_FurtherStagePrograms[6] = {};   // stages 3 to 5
     dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
     GpuProgramMetal* m_VertexProgram = nullptr;
     GpuProgramMetal* m_FragmentProgram = nullptr;
@@ -368,6 +378,18 @@ GfxDeviceMetal* GetCurrentGfxDeviceMetal();
 // The current device's command buffer (autoreleased), for the host to present the drawable on;
 // null between a frame's commit and the next command buffer.
 MTLCommandBuffer* PlayerMetalCurrentCommandBuffer();
+
+// A host whose display surfaces take part in the frame: once the device submitted a frame, the
+// displays end it and start the next, and the next frame renders into the main display's
+// surfaces. Without one the back buffer renders into the host's main display drawable.
+struct MetalDisplayFrameHost
+{
+    void (*endFrame)();
+    void (*startFrame)();
+    RenderSurfaceBase* (*mainColorSurface)();
+    RenderSurfaceBase* (*mainDepthSurface)();
+};
+void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host);
 // Runs a member function of an object inside an autorelease pool (the render thread wraps every
 // command batch in one on Metal).
 template<class Object, class Result, class... Args>

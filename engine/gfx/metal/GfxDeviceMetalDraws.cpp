@@ -70,6 +70,13 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
         for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
             m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
     }
+    for (int stage = 3; stage <= 5; ++stage)
+    {
+        const GpuProgramMetal* program = AsGpuProgramMetal(programs != nullptr ? programs[stage] : nullptr);
+        const GpuProgramParameters* given = parameters != nullptr ? parameters[stage] : nullptr;
+        m_FurtherStagePrograms[stage] = program;
+        m_StageParameters[stage] = program == nullptr ? nullptr : given != nullptr ? given : program->parameters;
+    }
     for (int stage = 1; stage <= 2; ++stage)
     {
         uint32_t size;
@@ -119,6 +126,9 @@ void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameter
         if (id != 0 && index >= 0 && size_t(index) < parameters.buffers.size())
             BindRandomWriteBuffer(id, parameters.buffers[size_t(index)].index, stage, false);
     }
+    // The trailing sampler section, when the block has one, must end inside the block.
+    if (position != nullptr && position < end && ReadSamplerBindings(position, end, *this, stage) == nullptr)
+        ErrorString("Metal: shader parameter samplers run past the end of the values");
 }
 
 void GfxDeviceMetal::RebuildBuiltinMatrixBindings()
@@ -127,7 +137,7 @@ void GfxDeviceMetal::RebuildBuiltinMatrixBindings()
     {
         BuiltinMatrixBindingMetal& entry = m_Context.builtinMatrices[group];
         entry = BuiltinMatrixBindingMetal();
-        for (int stage = 1; stage <= 2; ++stage)
+        for (int stage = 1; stage <= 5; ++stage)
         {
             if (m_StageParameters[stage] == nullptr)
                 continue;
@@ -188,6 +198,14 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
 
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
+    for (int stage = 3; stage <= 5; ++stage)
+    {
+        if (program == nullptr || m_FurtherStagePrograms[stage] != program)
+            continue;
+        m_FurtherStagePrograms[stage] = nullptr;
+        m_StageParameters[stage] = nullptr;
+        RebuildBuiltinMatrixBindings();
+    }
     if (program != nullptr && (program == m_VertexProgram || program == m_FragmentProgram))
     {
         m_VertexProgram = m_VertexProgram == program ? nullptr : m_VertexProgram;
@@ -312,6 +330,17 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
     metal::PipeKey key;
     if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    if (key.tessellation != 0)
+    {
+        // Patches of the program's control points, without vertex streams.
+        DrawBuffersRange range{};
+        range.topology = topology;
+        range.vertexCount = vertexCount > 0 ? uint32_t(vertexCount) : 0;
+        range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
+        EncodeTessellatedDraw(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
+        AfterDrawCall();
+        return;
+    }
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     BindConstantsAndFlush();
     const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
@@ -441,6 +470,18 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
     metal::PipeKey key;
     if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    if (key.tessellation != 0)
+    {
+        DrawBuffersRange range{};
+        range.topology = topology;
+        range.indexCount = uint32_t(indexCount);
+        // From the requested first index, not from the buffer's start.
+        range.firstIndexByte = uint32_t(firstIndex) * indexSize;
+        range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
+        EncodeTessellatedDraw(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
+        AfterDrawCall();
+        return;
+    }
     BindConstantsAndFlush();
     const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
     indices->allocation.frame = GetFrameCounter();

@@ -7,9 +7,12 @@
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 
 namespace
 {
+const MetalDisplayFrameHost* s_MetalDisplayFrameHost = nullptr;
+
 // 100-ns ticks since 1 January 1970.
 int64_t FrameTimeNowMetal()
 {
@@ -106,7 +109,20 @@ void GfxDeviceMetal::PresentFrame()
     HostNotifyPresent(&stats);
     HostPresentDrawable(m_Context.GetCommandBuffer());
     FinishFrameSubmission();
-    BeginNextFrame(nullptr, nullptr);
+    if (s_MetalDisplayFrameHost == nullptr)
+    {
+        BeginNextFrame(nullptr, nullptr);
+        return;
+    }
+    s_MetalDisplayFrameHost->endFrame();
+    s_MetalDisplayFrameHost->startFrame();
+    BeginNextFrame(ResolveToBackEndSurface(s_MetalDisplayFrameHost->mainColorSurface()),
+                   ResolveToBackEndSurface(s_MetalDisplayFrameHost->mainDepthSurface()));
+}
+
+void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host)
+{
+    s_MetalDisplayFrameHost = host;
 }
 
 void GfxDeviceMetal::SubmitAndWait()

@@ -8,6 +8,7 @@
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/MetalFormats.h"
 
 namespace
 {
@@ -18,6 +19,48 @@ uint32_t RoundUp64Metal(uint64_t bytes)
 }
 } // namespace
 
+// The kernel reads the draw's vertex streams as its stage input: each channel the program reads at
+// its attribute index, each used stream as a buffer from the first stage-in index on.
+void GfxDeviceMetal::DescribeStageInputMetal(const StageInKeyMetal& key, MTLComputePipelineDescriptor& descriptor)
+{
+    MTLStageInputOutputDescriptor& stageIn = descriptor.stageInputDescriptor;
+    descriptor.hasStageInputDescriptor = true;
+    bool streamUsed[4] = {};
+    const uint32_t mask = uint32_t(key.program->vertexInputMask);
+    for (uint32_t channel = 0; channel < 14 && (1u << channel) <= mask && key.declaration != nullptr; ++channel)
+    {
+        if ((mask & (1u << channel)) == 0)
+            continue;
+        const VertexChannelsInfo::Channel& record = key.declaration->channels.channels[channel];
+        const int32_t slot = key.program->vertexInputSlots[channel];
+        if (record.stream >= 4 || slot < 0 || slot >= 31 || key.firstStageInIndex + record.stream >= 31)
+            continue;
+        MTLAttributeDescriptor& attribute = stageIn.attributes[slot];
+        attribute.format = MetalVertexFormatForChannel(record.format, record.dimension);
+        attribute.offset = record.offset;
+        attribute.bufferIndex = key.firstStageInIndex + record.stream;
+        streamUsed[record.stream] = true;
+    }
+    const bool indexed = key.indexSize != 0;
+    for (uint32_t stream = 0; stream < 4; ++stream)
+    {
+        const uint32_t index = key.firstStageInIndex + stream;
+        if (!streamUsed[stream] || key.strides[stream] == 255 || index >= 31)
+            continue;
+        MTLBufferLayoutDescriptor& layout = stageIn.layouts[index];
+        layout.stride = key.strides[stream] != 0 ? key.strides[stream] : 16;
+        layout.stepFunction = key.strides[stream] == 0 ? MTLStepFunctionConstant
+                              : indexed                ? MTLStepFunctionThreadPositionInGridXIndexed
+                                                       : MTLStepFunctionThreadPositionInGridX;
+        layout.stepRate = key.strides[stream] != 0 ? 1 : 0;
+    }
+    if (indexed)
+    {
+        stageIn.indexType = key.indexSize == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16;
+        stageIn.indexBufferIndex = key.firstStageInIndex - 1u;
+    }
+}
+
 MTLComputePipelineState* GfxDeviceMetal::GetStageInComputePipeline(const StageInKeyMetal& key)
 {
     std::string bytes(reinterpret_cast<const char*>(&key), sizeof(key));
@@ -27,8 +70,21 @@ MTLComputePipelineState* GfxDeviceMetal::GetStageInComputePipeline(const StageIn
     MTLDevice* device = HostMetalDevice();
     NSError* error = nullptr;
     MetalRef<MTLComputePipelineState> pipeline;
-    if (device != nullptr)
+    const GraphicsCaps::Metal& caps = GetGraphicsCaps().metal;
+    if (device != nullptr && caps.hasComputePipelineDescriptors)
+    {
+        MTLComputePipelineDescriptor descriptor;
+        descriptor.computeFunction = key.kernel;
+        if (caps.hasObjectLabels && key.kernel != nullptr)
+            descriptor.label = key.kernel->label();
+        if (key.program != nullptr)
+            DescribeStageInputMetal(key, descriptor);
+        pipeline = MetalRef<MTLComputePipelineState>::Adopt(device->newComputePipelineStateWithDescriptor(descriptor, &error));
+    }
+    else if (device != nullptr)
+    {
         pipeline = MetalRef<MTLComputePipelineState>::Adopt(device->newComputePipelineStateWithFunction(key.kernel, &error));
+    }
     if (error != nullptr)
     {
         const std::string text = "Metal: Error creating compute pipeline state: " + error->localizedDescription + "\n" + error->localizedFailureReason + "\n";

@@ -12,12 +12,16 @@ struct HostDisplaySurface;
 
 // Prepares the main display for rendering (before the device is made).
 void HostInitMainDisplayRendering();
+// The Metal framework bundle the host loaded (opaque), or null.
+void* HostMetalBundle();
 // The system Metal device, or null when the system has none. Not retained for the caller.
 MTLDevice* HostMetalDevice();
 // The main display's command queue. Not retained for the caller.
 MTLCommandQueue* HostMainDisplayCommandQueue();
 // The system version as major x 10000 + minor x 100 + patch.
 int32_t HostMetalSystemVersion();
+// Whether the main screen shows the P3 colour gamut.
+bool HostDisplayIsP3();
 // The main display's size in pixels.
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height);
 // The main display's record, whose drawables the back buffer presents.

@@ -23,6 +23,8 @@ enum : MTLPixelFormat
     MTLPixelFormatRGBA32Float = 125,
     MTLPixelFormatDepth32Float = 252,
     MTLPixelFormatStencil8 = 253,
+    MTLPixelFormatBGR10_XR = 554,
+    MTLPixelFormatBGR10_XR_sRGB = 555,
 };
 
 enum MTLTextureType : uint32_t
@@ -327,6 +329,47 @@ struct MTLVertexDescriptor
     MTLVertexBufferLayoutDescriptor layouts[31];
 };
 
+// How a compute kernel's [[stage_in]] reads buffers: per thread position, or one constant value.
+enum MTLStepFunction : uint32_t
+{
+    MTLStepFunctionConstant = 0,
+    MTLStepFunctionThreadPositionInGridX = 5,
+    MTLStepFunctionThreadPositionInGridXIndexed = 7,
+};
+enum MTLIndexType : uint32_t
+{
+    MTLIndexTypeUInt16 = 0,
+    MTLIndexTypeUInt32 = 1,
+};
+// format 0 (invalid): the attribute is not set; stride 0: the layout is not set.
+struct MTLAttributeDescriptor
+{
+    uint32_t format = 0;
+    uint64_t offset = 0;
+    uint64_t bufferIndex = 0;
+};
+struct MTLBufferLayoutDescriptor
+{
+    uint64_t stride = 0;
+    uint32_t stepFunction = MTLStepFunctionThreadPositionInGridX;
+    uint64_t stepRate = 1;
+};
+struct MTLStageInputOutputDescriptor
+{
+    MTLAttributeDescriptor attributes[31];
+    MTLBufferLayoutDescriptor layouts[31];
+    uint32_t indexType = MTLIndexTypeUInt32;
+    uint64_t indexBufferIndex = 0;
+};
+// Names the kernel without holding it.
+struct MTLComputePipelineDescriptor
+{
+    MTLFunction* computeFunction = nullptr;
+    std::string label;
+    bool hasStageInputDescriptor = false;
+    MTLStageInputOutputDescriptor stageInputDescriptor;
+};
+
 // Names the functions without holding them.
 struct MTLRenderPipelineDescriptor
 {
@@ -586,6 +629,7 @@ public:
     virtual MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options, NSError** error) = 0;
     virtual MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor, NSError** error) = 0;
     virtual MTLComputePipelineState* newComputePipelineStateWithFunction(MTLFunction* function, NSError** error) = 0;
+    virtual MTLComputePipelineState* newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor& descriptor, NSError** error) = 0;
     virtual uint64_t maxThreadsPerThreadgroup() const = 0;
 };
 

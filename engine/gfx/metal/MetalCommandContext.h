@@ -55,6 +55,8 @@ public:
     MTLCommandBuffer* GetCommandBuffer() const { return m_CommandBuffer.Get(); }
     MTLCommandBuffer* GetPrePassCommandBuffer() const { return m_PrePassCommandBuffer.Get(); }
     MTLRenderCommandEncoder* GetRenderEncoder() const { return m_RenderEncoder.Get(); }
+    // The open pass's descriptor (empty without one).
+    const MTLRenderPassDescriptor& GetPassDescriptor() const { return m_Descriptor; }
     MTLComputeCommandEncoder* GetComputeEncoder() const { return m_ComputeEncoder.Get(); }
     bool IsPassOpen() const { return m_PassOpen; }
     void SetCommitAfterPass(bool commit) { m_CommitAfterPass = commit; }

@@ -6,6 +6,7 @@
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalFormats.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
+#include "engine/image/GraphicsFormat.h"
 
 namespace
 {
@@ -148,7 +149,10 @@ void CreateColorSurfaceTexturesMetal(RenderSurfaceBase& base, int32_t format, ui
 {
     ColorSurfaceMetal& surface = static_cast<ColorSurfaceMetal&>(base);
     surface.colorFormat = format;
-    const MTLPixelFormat pixelFormat = MetalPixelFormatForRenderTextureFormat(format, (surface.flags & kSurfaceMetalSRGB) != 0);
+    const bool known = format > 0 && uint32_t(format) < kGraphicsFormatTableSize;
+    const int renderFormat = known ? GetRenderTextureFormat(GraphicsFormat(format)) : kRenderTextureFormatCount;
+    const bool sRGB = (surface.flags & kSurfaceMetalSRGB) != 0 || (known && IsSRGBGraphicsFormat(GraphicsFormat(format)));
+    const MTLPixelFormat pixelFormat = MetalPixelFormatForRenderTextureFormat(renderFormat, sRGB);
     if ((surface.flags & kSurfaceCreateFailed) != 0)
         return;
     ReleaseSurfaceTextureSlotMetal(surface.texture);
@@ -293,7 +297,19 @@ bool AcquirePendingDrawableMetal(RenderSurfaceBase& surface)
     MTLTexture* drawable = HostMetalDrawableTexture(color.displaySurface);
     if (drawable == nullptr)
         return false;   // still pending: the next pass tries again
-    AssignRetained(color.resolveTexture != nullptr ? color.resolveTexture : color.texture, drawable);
+    // The texture ID's record follows, so later passes of the frame find the drawable too.
+    if (color.resolveTexture != nullptr)
+    {
+        AssignRetained(color.resolveTexture, drawable);
+        if (color.textureID != 0)
+            SetResolveTextureMetal(color.textureID, drawable);
+    }
+    else
+    {
+        AssignRetained(color.texture, drawable);
+        if (color.textureID != 0)
+            RegisterTextureMetal(color.textureID, drawable);
+    }
     color.displaySurface = nullptr;
     return true;
 }

@@ -21,7 +21,9 @@ struct ColorSurfaceMetal : RenderSurfaceMetal
     // The display whose next drawable this surface renders into, fetched when a pass first needs
     // it; null once fetched.
     HostDisplaySurface* displaySurface;
-    int32_t colorFormat;
+    int32_t colorFormat;   // the graphics format the surface was made with
+    // Made for a render texture: the passes that render it resolve it.
+    bool ownedByRenderTexture;
 };
 
 struct DepthSurfaceMetal : RenderSurfaceMetal
@@ -54,7 +56,7 @@ void FillTextureDescriptorMetal(MTLTextureDescriptor& descriptor, const MetalTex
 // 1 to 4; 4 when the system device refuses the count.
 int ClampSampleCountMetal(int samples);
 void SettleSurfaceSampleCountMetal(RenderSurfaceBase& surface);
-// Width or height 0 means the surface's own size.
+// Width or height 0 means the surface's own size. `format` is a graphics format.
 void CreateColorSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t format, uint32_t width, uint32_t height);
 void CreateDepthSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t depthFormat, uint32_t width, uint32_t height);
 void ResizeScaledSurfaceMetal(RenderSurfaceBase& surface, float scaleX, float scaleY);

@@ -174,6 +174,10 @@ public:
     {
         return metalstandin::NewStandInComputePipeline(function, m_Profile.maxThreadsPerThreadgroup, error);
     }
+    MTLComputePipelineState* newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor& descriptor, NSError** error) override
+    {
+        return metalstandin::NewStandInComputePipeline(descriptor, m_Profile.maxThreadsPerThreadgroup, error);
+    }
     uint64_t maxThreadsPerThreadgroup() const override { return m_Profile.maxThreadsPerThreadgroup; }
     const MetalDeviceProfile& Profile() const { return m_Profile; }
 
@@ -565,6 +569,23 @@ int MetalStandInLibraryCompileCount()
     return s_LibraryCompiles;
 }
 
+namespace
+{
+MTLComputePipelineDescriptor s_LastComputeDescriptor;
+} // namespace
+
+void metalstandin::RecordComputePipelineDescriptor(const MTLComputePipelineDescriptor& descriptor)
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    s_LastComputeDescriptor = descriptor;
+}
+
+MTLComputePipelineDescriptor MetalStandInLastComputePipelineDescriptor()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_LastComputeDescriptor;
+}
+
 std::string MetalStandInLastLibrarySource()
 {
     std::lock_guard<std::mutex> lock(s_RecordMutex);
@@ -718,8 +739,16 @@ void HostInitMainDisplayRendering()
 }
 
 MTLDevice* HostMetalDevice() { return System().device; }
+
+void* HostMetalBundle()
+{
+    // No framework bundle on Linux: a token that stands for it while a device exists.
+    static char s_MetalFrameworkBundle;
+    return System().device != nullptr ? &s_MetalFrameworkBundle : nullptr;
+}
 MTLCommandQueue* HostMainDisplayCommandQueue() { return System().queue; }
 int32_t HostMetalSystemVersion() { return MetalStandInCurrentProfile().osVersion; }
+bool HostDisplayIsP3() { return MetalStandInCurrentProfile().displayP3; }
 
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height)
 {
@@ -727,15 +756,20 @@ void HostMainDisplayPixelSize(int32_t& width, int32_t& height)
     height = MetalStandInCurrentProfile().screenHeight;
 }
 
-struct HostDisplaySurface
+namespace
 {
-    int index;
-};
+HostDisplaySurface* s_HostMainDisplay = nullptr;
+} // namespace
 
 HostDisplaySurface* HostMainDisplaySurface()
 {
-    static HostDisplaySurface s_MainDisplay{0};
-    return &s_MainDisplay;
+    static HostDisplaySurface s_StandInMainDisplay;
+    return s_HostMainDisplay != nullptr ? s_HostMainDisplay : &s_StandInMainDisplay;
+}
+
+void MetalStandInSetMainDisplaySurface(HostDisplaySurface* display)
+{
+    s_HostMainDisplay = display;
 }
 
 void MetalStandInSetDrawablesAvailable(bool available)
@@ -743,10 +777,19 @@ void MetalStandInSetDrawablesAvailable(bool available)
     System().drawablesAvailable = available;
 }
 
+bool MetalStandInDrawablesAvailable()
+{
+    return System().drawablesAvailable;
+}
+
 MTLTexture* HostMetalDrawableTexture(HostDisplaySurface* display)
 {
     StandInSystem& system = System();
-    if (system.device == nullptr || display == nullptr || !system.drawablesAvailable)
+    if (display == nullptr)
+        return nullptr;
+    if (display->drawableTexture != nullptr)
+        return display->drawableTexture(display->context);
+    if (system.device == nullptr || !system.drawablesAvailable)
         return nullptr;
     // The ring is made whole at first use, so its size stays put afterwards.
     for (MetalRef<MTLTexture>& drawable : system.drawables)

@@ -26,6 +26,7 @@ struct MetalDeviceProfile
     uint32_t maxThreadsPerThreadgroup = 512;
     int32_t screenWidth = 1125;
     int32_t screenHeight = 2436;
+    bool displayP3 = true;   // the main screen shows the P3 gamut
     bool hasDevice = true;
 };
 
@@ -57,6 +58,18 @@ void MetalStandInReportValidationFailure(const std::string& message);
 int MetalStandInLiveObjectCount();
 // Off: the host has no drawable free (HostMetalDrawableTexture answers null).
 void MetalStandInSetDrawablesAvailable(bool available);
+bool MetalStandInDrawablesAvailable();
+
+// A display the back end renders into (engine/gfx/metal/HostMetal.h): the host answers the
+// texture of its frame's drawable. Without a function the stand-in's own ring of the screen's
+// size answers.
+struct HostDisplaySurface
+{
+    MTLTexture* (*drawableTexture)(void* context) = nullptr;
+    void* context = nullptr;
+};
+// The host's main display replaces the stand-in's own; null puts it back.
+void MetalStandInSetMainDisplaySurface(HostDisplaySurface* display);
 // Command buffers committed since the profile was set.
 int MetalStandInCommittedCount();
 
@@ -73,3 +86,5 @@ void MetalStandInClearRecords();
 int MetalStandInLibraryCompileCount();
 std::string MetalStandInLastLibrarySource();
 bool MetalStandInLastLibraryFastMath();
+// The last compute pipeline descriptor a pipeline was made from.
+MTLComputePipelineDescriptor MetalStandInLastComputePipelineDescriptor();

@@ -326,4 +326,30 @@ MTLComputePipelineState* NewStandInComputePipeline(MTLFunction* function, uint64
     }
     return new StandInComputePipeline(maxThreads);
 }
+
+MTLComputePipelineState* NewStandInComputePipeline(const MTLComputePipelineDescriptor& descriptor, uint64_t maxThreads, NSError** error)
+{
+    RecordComputePipelineDescriptor(descriptor);
+    MTLFunction* kernel = descriptor.computeFunction;
+    if (kernel != nullptr && kernel->functionType() == MTLFunctionTypeKernel && !kernel->stageInputAttributes().empty())
+    {
+        const MTLStageInputOutputDescriptor& stageIn = descriptor.stageInputDescriptor;
+        for (const MTLAttribute& input : kernel->stageInputAttributes())
+        {
+            const bool described = descriptor.hasStageInputDescriptor && input.attributeIndex < 31 && stageIn.attributes[input.attributeIndex].format != 0 &&
+                                   stageIn.attributes[input.attributeIndex].bufferIndex < 31 &&
+                                   stageIn.layouts[stageIn.attributes[input.attributeIndex].bufferIndex].stride != 0;
+            if (!described)
+            {
+                if (error != nullptr)
+                    *error = NewStandInError("Compute pipeline creation failed", "a stage input attribute has no format or buffer layout");
+                return nullptr;
+            }
+        }
+    }
+    MTLComputePipelineState* pipeline = NewStandInComputePipeline(kernel, maxThreads, error);
+    if (pipeline != nullptr)
+        pipeline->setLabel(descriptor.label);
+    return pipeline;
+}
 } // namespace metalstandin

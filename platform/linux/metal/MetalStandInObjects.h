@@ -208,6 +208,9 @@ MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions
 void RecordLibraryCompile(const std::string& source, const MTLCompileOptions& options);
 MTLRenderPipelineState* NewStandInPipeline(const MTLRenderPipelineDescriptor& descriptor, NSError** error);
 MTLComputePipelineState* NewStandInComputePipeline(MTLFunction* function, uint64_t maxThreads, NSError** error);
+// Fails when the kernel's [[stage_in]] attributes have no format or their buffers no layout.
+MTLComputePipelineState* NewStandInComputePipeline(const MTLComputePipelineDescriptor& descriptor, uint64_t maxThreads, NSError** error);
+void RecordComputePipelineDescriptor(const MTLComputePipelineDescriptor& descriptor);
 
 // Adds to the records that MetalStandInEncoderCalls reads.
 void LogEncoderCall(const std::string& call);

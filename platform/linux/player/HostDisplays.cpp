@@ -2,12 +2,12 @@
 #include <cmath>
 #include <vector>
 #include "engine/gfx/PlayerSurfaces.h"
-#include "engine/gfx/metal/DisplayReadbackMetal.h"
-#include "engine/gfx/metal/MetalApi.h"
+#include "engine/gfx/metal/PlayerSurfacesMetal.h"
 #include "platform/ios/app/GLESContext.h"
 #include "platform/ios/app/RederAppController.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
+#include "platform/ios/display/DisplaySurfaceMetal.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/linux/player/FrameDump.h"
 #include "platform/linux/view/HostView.h"
@@ -48,15 +48,15 @@ void HostDisplays::StartGraphics(int32_t api)
         m_SurfaceApi.reset(gles);
     }
 #endif
-    if (api == apiMetal && m_FrameDump)
+    if (api == apiMetal)
     {
-        // The frame's drawable is written once the GPU is past it: at the next present.
-        m_Controller.SetMainDisplayPresenter([this] {
-            WritePendingDrawable();
-            m_PendingDrawable = AcquireBackBufferDrawableMetal();
-            m_MetalFramePending = true;
-        });
-        return;
+        auto* metal = new DisplaySurfaceApiMetal();
+        if (m_FrameDump)
+            metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { m_FrameDump->Write(rgba, width, height); });
+        m_SurfaceApi.reset(metal);
+        RegisterPlayerSurfacesMetal();
+        // The device ends and starts the displays' frames around its own.
+        ConnectMetalDisplayFrames(true);
     }
     if (!m_SurfaceApi)
         return;
@@ -94,38 +94,12 @@ void HostDisplays::FollowScreenSize()
     PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
 }
 
-// A frame that took no drawable leaves the screen as it was: its file repeats the last image
-// (a cleared screen before the first).
-void HostDisplays::WritePendingDrawable()
-{
-    if (!m_MetalFramePending)
-        return;
-    m_MetalFramePending = false;
-    if (m_PendingDrawable == nullptr || !ReadDrawableRGBA8Metal(m_PendingDrawable, m_LastFrame, m_LastFrameWidth, m_LastFrameHeight))
-    {
-        if (m_LastFrame.empty())
-        {
-            m_LastFrameWidth = m_MainScreen->widthPixels;
-            m_LastFrameHeight = m_MainScreen->heightPixels;
-            m_LastFrame.assign(size_t(m_LastFrameWidth) * m_LastFrameHeight * 4, 0);
-        }
-    }
-    if (m_PendingDrawable != nullptr)
-        m_PendingDrawable->release();
-    m_PendingDrawable = nullptr;
-    m_FrameDump->Write(m_LastFrame.data(), m_LastFrameWidth, m_LastFrameHeight);
-}
-
 void HostDisplays::Release()
 {
-    if (m_MetalFramePending)
-    {
-        WritePendingDrawable();
-        m_Controller.SetMainDisplayPresenter(nullptr);
-    }
     if (!m_SurfaceApi)
         return;
     m_Controller.SetMainDisplayPresenter(nullptr);
+    ConnectMetalDisplayFrames(false);
     DisplayManager::Shutdown();
     m_SurfaceApi.reset();
 }

@@ -1,5 +1,5 @@
 // The player's displays: the main screen of the device profile under the display manager, the
-// surfaces of the selected API (OpenGL ES where it is built), their present from the application
+// surfaces of the selected API (OpenGL ES where it is built, Metal on its stand-in), their present from the application
 // controller, and --dump-frames behind it.
 #pragma once
 #include <cstdint>
@@ -10,7 +10,6 @@
 class DisplaySurfaceApi;
 class FrameDump;
 class HostView;
-class MTLTexture;
 class RederAppController;
 struct UIScreen;
 
@@ -33,7 +32,6 @@ public:
 private:
     void Present();
     void FollowScreenSize();
-    void WritePendingDrawable();
 
     HostView& m_View;
     RederAppController& m_Controller;
@@ -41,8 +39,4 @@ private:
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
     std::unique_ptr<FrameDump> m_FrameDump;
-    MTLTexture* m_PendingDrawable = nullptr;   // retained
-    bool m_MetalFramePending = false;
-    std::vector<uint8_t> m_LastFrame;
-    uint32_t m_LastFrameWidth = 0, m_LastFrameHeight = 0;
 };

@@ -10,7 +10,7 @@ protected:
     {
         MetalDeviceTest::SetUp();
         for (RenderSurfaceBase*& color : colors)
-            color = device->CreateRenderColorSurface(device->CreateTextureID(), 4, 4, 1, 1, 2, 0, 0);
+            color = device->CreateRenderColorSurface(device->CreateTextureID(), 4, 4, 1, 1, 2, kColorFormatForTest, 0);
         depth = device->CreateRenderDepthSurface(0, 4, 4, 1, 1, 2, 2, 0);
         setup.color[0] = colors[0];
         setup.color[1] = colors[1];

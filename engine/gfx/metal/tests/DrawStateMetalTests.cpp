@@ -81,7 +81,7 @@ TEST_F(DrawStateMetalTest, StatesAreSentOnlyWhenChanged)
 
 TEST_F(DrawStateMetalTest, APassWithoutDepthGetsOnlyTheStencilReference)
 {
-    RenderSurfaceBase* color = device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* color = device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, kColorFormatForTest, 0);
     GfxRenderTargetSetup setup{};
     setup.color[0] = color;
     setup.colorCount = 1;

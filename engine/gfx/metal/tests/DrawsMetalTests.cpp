@@ -78,7 +78,7 @@ protected:
     }
     void BindPrograms(GpuProgram* vertexProgram, GpuProgram* fragmentProgram)
     {
-        GpuProgram* programs[5] = {nullptr, vertexProgram, fragmentProgram, nullptr, nullptr};
+        GpuProgram* programs[6] = {nullptr, vertexProgram, fragmentProgram, nullptr, nullptr, nullptr};
         device->SetShadersThreadable(programs, nullptr, nullptr);
     }
 
@@ -150,7 +150,7 @@ TEST_F(DrawsMetalTest, RectanglesFlipOnTheBackBufferOnly)
     device->SetScissorRect(RectInt{2, 40, 10, 20});
     EXPECT_EQ((RectInt{2, 0, 10, 8}), device->GetScissorRect()) << "clamped at the top";
 
-    RenderSurfaceBase* texture = device->CreateRenderColorSurface(device->CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* texture = device->CreateRenderColorSurface(device->CreateTextureID(), 32, 32, 1, 1, 2, kColorFormatForTest, 0);
     GfxRenderTargetSetup setup{};
     setup.color[0] = texture;
     setup.colorCount = 1;

@@ -5,6 +5,9 @@
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
+// Colour surfaces are made with graphics formats: RGBA8 UNorm renders into BGRA8Unorm on Metal.
+inline constexpr int kColorFormatForTest = 8;
+
 class MetalDeviceTest : public ::testing::Test
 {
 protected:

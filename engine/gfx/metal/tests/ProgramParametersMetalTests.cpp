@@ -196,6 +196,49 @@ TEST_F(ProgramParametersMetalTest, TheMatrixTableHasBitsOnlyForMatricesTheProgra
         EXPECT_EQ(0, table[group].stageMask) << group;
 }
 
+TEST_F(ProgramParametersMetalTest, FurtherStagesTakeTheirBitsInTheMatrixTable)
+{
+    std::unique_ptr<GpuProgram> hull(MakeParamsTestProgram(23, "vert"));
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, hull.get(), nullptr};
+    const GpuProgramParameters* stageParameters[6] = {nullptr, &parameters, nullptr, nullptr, &parameters, nullptr};
+    const std::vector<uint8_t> blocks = VertexStageBlocks({});
+    device->SetShadersThreadable(programs, stageParameters, blocks.data());
+    const BuiltinMatrixBindingMetal* table = device->GetCommandContext().builtinMatrices;
+    const int binding = device->GetConstantBuffers().FindBinding(key64);
+    EXPECT_EQ(1 | 8, table[0].stageMask);
+    EXPECT_EQ(binding, table[0].bindings[3]);
+    EXPECT_EQ(0, table[2].stageMask);
+    device->DestroyGpuProgram(hull.release());
+    EXPECT_EQ(1, table[0].stageMask);
+}
+
+TEST_F(ProgramParametersMetalTest, TheTrailingSamplerSectionIsCheckedAgainstTheBlockEnd)
+{
+    struct Case
+    {
+        uint32_t count, recordWords;
+        size_t errors;
+    };
+    for (const Case& c : {Case{2, 4, 0}, Case{3, 4, 1}, Case{0x40000000, 0, 1}})
+    {
+        ParamsBlockWriter block;
+        block.EndRun();
+        block.Record(0, 1);
+        for (int i = 0; i < 4; ++i)
+            block.Float(2.0f);
+        block.EndRun();
+        block.Word(0);            // no textures
+        block.Word(0xFFFFFFFF);   // no buffers
+        block.Word(c.count);
+        for (uint32_t i = 0; i < c.recordWords; ++i)
+            block.Word(i);
+        ParamsTestConsoleLines().clear();
+        Bind(block.bytes);
+        EXPECT_EQ(c.errors, ParamsTestConsoleLines().size()) << c.count;
+        EXPECT_EQ((std::vector<float>{2.0f, 2.0f, 2.0f, 2.0f}), ReadFloats(0, 4)) << c.count;
+    }
+}
+
 TEST_F(ProgramParametersMetalTest, ABlockThatDoesNotFitItsParametersWritesNothing)
 {
     struct Case

@@ -14,7 +14,7 @@ protected:
         MetalDeviceTest::TearDown();
     }
 
-    RenderSurfaceBase* MakeColor(int width, int height, int samples, int dimension = 2, uint32_t flags = 0, int format = 0)
+    RenderSurfaceBase* MakeColor(int width, int height, int samples, int dimension = 2, uint32_t flags = 0, int format = kColorFormatForTest)
     {
         m_Surfaces.push_back(device->CreateRenderColorSurface(device->CreateTextureID(), width, height, samples, 1, dimension, format, flags));
         return m_Surfaces.back();

@@ -52,7 +52,7 @@ TEST_F(SurfacesTexturesMetalTest, SampleCountsSettleOnWhatTheDeviceSupports)
     };
     for (const Case& c : {Case{8, 4}, Case{0, 1}, Case{3, 4}, Case{2, 2}})
     {
-        RenderSurfaceBase* surface = Track(device->CreateRenderColorSurface(0, 4, 4, c.requested, 1, 2, 0, 0));
+        RenderSurfaceBase* surface = Track(device->CreateRenderColorSurface(0, 4, 4, c.requested, 1, 2, kColorFormatForTest, 0));
         EXPECT_EQ(c.settled, surface->samples) << c.requested;
         EXPECT_EQ(uint64_t(c.settled), SurfaceTextureMetal(surface)->sampleCount()) << c.requested;
     }
@@ -60,12 +60,12 @@ TEST_F(SurfacesTexturesMetalTest, SampleCountsSettleOnWhatTheDeviceSupports)
 
 TEST_F(SurfacesTexturesMetalTest, SurfacesOwnTheirTextures)
 {
-    const ColorSurfaceMetal* color = static_cast<ColorSurfaceMetal*>(Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, 7, 0)));
+    const ColorSurfaceMetal* color = static_cast<ColorSurfaceMetal*>(Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, kColorFormatForTest, 0)));
     ASSERT_NE(nullptr, color->texture);
     EXPECT_EQ(MTLTextureType2DMultisample, color->texture->textureType());
     ASSERT_NE(nullptr, color->resolveTexture);
     EXPECT_EQ(MTLTextureType2D, color->resolveTexture->textureType());
-    EXPECT_EQ(MTLPixelFormatRGBA8Unorm, color->resolveTexture->pixelFormat());
+    EXPECT_EQ(MTLPixelFormatBGRA8Unorm, color->resolveTexture->pixelFormat());
 
     const DepthSurfaceMetal* depth = static_cast<DepthSurfaceMetal*>(Track(device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0)));
     EXPECT_EQ(MTLPixelFormatDepth32Float, depth->texture->pixelFormat());
@@ -75,7 +75,7 @@ TEST_F(SurfacesTexturesMetalTest, SurfacesOwnTheirTextures)
 
 TEST_F(SurfacesTexturesMetalTest, AScaledSurfaceIsMadeAgainOnlyWhenItsSizeChanges)
 {
-    RenderSurfaceBase* surface = Track(device->CreateRenderColorSurface(0, 1000, 601, 1, 1, 2, 0, kSurfaceCreateDynamicScale));
+    RenderSurfaceBase* surface = Track(device->CreateRenderColorSurface(0, 1000, 601, 1, 1, 2, kColorFormatForTest, kSurfaceCreateDynamicScale));
     device->ScaleRenderSurface(surface, 0.5f, 0.5f);
     EXPECT_EQ(500, surface->scaledWidth);
     EXPECT_EQ(301, surface->scaledHeight);
@@ -211,8 +211,8 @@ TEST_F(SurfacesTexturesMetalTest, OutsideInputIsRefusedBeforeAnyCopy)
              const GfxTextureBinding binding{0, 32, 0, int32_t(id)};
              device->SetTextures(2, 1, &binding);
          }},
-        {"cube array surface", [&] { Track(device->CreateRenderColorSurface(0, 4, 4, 1, 2, 6, 0, 0)); }},
-        {"render-texture format 29", [&] { Track(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 29, 0)); }},
+        {"cube array surface", [&] { Track(device->CreateRenderColorSurface(0, 4, 4, 1, 2, 6, kColorFormatForTest, 0)); }},
+        {"graphics format without a render-texture format", [&] { Track(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 3, 0)); }},
     };
     for (const Case& c : cases)
     {
@@ -247,9 +247,9 @@ TEST(MetalFormats, TablesMapEngineFormatsToMetal)
 
 TEST_F(SurfacesTexturesMetalTest, DepthResolvesCopyTheActiveDepthSurface)
 {
-    RenderSurfaceBase* color = Track(device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0));
+    RenderSurfaceBase* color = Track(device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, kColorFormatForTest, 0));
     RenderSurfaceBase* depth = Track(device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 1, 0));
-    RenderSurfaceBase* other = Track(device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0));
+    RenderSurfaceBase* other = Track(device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, kColorFormatForTest, 0));
     RenderSurfaceBase* target = Track(device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 1, 0));
     GfxRenderTargetSetup setup{};
     setup.color[0] = color;
@@ -271,8 +271,8 @@ TEST_F(SurfacesTexturesMetalTest, DepthResolvesCopyTheActiveDepthSurface)
 
 TEST_F(SurfacesTexturesMetalTest, SingleSampleRequestsOnBoundSurfacesNeedMemorylessTargets)
 {
-    RenderSurfaceBase* bound = Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, 0, 0));
-    RenderSurfaceBase* unbound = Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, 0, 0));
+    RenderSurfaceBase* bound = Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, kColorFormatForTest, 0));
+    RenderSurfaceBase* unbound = Track(device->CreateRenderColorSurface(0, 8, 8, 2, 1, 2, kColorFormatForTest, 0));
     GfxRenderTargetSetup setup{};
     setup.color[0] = bound;
     setup.colorCount = 1;
@@ -295,7 +295,7 @@ TEST_F(SurfacesTexturesMetalTest, SingleSampleRequestsOnBoundSurfacesNeedMemoryl
 TEST_F(SurfacesTexturesMetalTest, LabelsNameTexturesAndTheirResolveTargets)
 {
     const TextureID id = NewTexture();
-    RenderSurfaceBase* color = Track(device->CreateRenderColorSurface(id, 8, 8, 2, 1, 2, 0, 0));
+    RenderSurfaceBase* color = Track(device->CreateRenderColorSurface(id, 8, 8, 2, 1, 2, kColorFormatForTest, 0));
     device->SetTextureName(id, "Scene");
     EXPECT_EQ("Scene MSAA", TextureOf(id)->label());
     EXPECT_EQ("Scene MSAA resolved", static_cast<ColorSurfaceMetal*>(color)->resolveTexture->label());
@@ -314,7 +314,7 @@ TEST_F(SurfacesTexturesMetalTest, LabelsNameTexturesAndTheirResolveTargets)
 
 TEST_F(SurfacesTexturesMetalTest, AClonedSurfaceRegistersItsTextureUnderTheNewID)
 {
-    RenderSurfaceBase* source = Track(device->CreateRenderColorSurface(NewTexture(), 8, 8, 1, 1, 2, 0, 0));
+    RenderSurfaceBase* source = Track(device->CreateRenderColorSurface(NewTexture(), 8, 8, 1, 1, 2, kColorFormatForTest, 0));
     const TextureID cloneID = NewTexture();
     Track(device->CloneRenderSurface(cloneID, *source));
     EXPECT_EQ(SurfaceTextureMetal(source), TextureOf(cloneID));

@@ -74,7 +74,7 @@ TEST_F(TessellationMetalTest, PatchesAreCountedPerInstanceAndFactorsComputedFirs
     GpuProgramMetal* program = static_cast<GpuProgramMetal*>(vertex.get());
     ASSERT_NE(nullptr, program->GetPatchKernel());
     program->tessellationFactorStepFunction = 3;   // per patch and per instance
-    GpuProgram* programs[5] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr};
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
     device->SetShadersThreadable(programs, nullptr, nullptr);
     MetalStandInClearRecords();
     DrawBuffersRange range;
@@ -107,7 +107,7 @@ TEST_F(TessellationMetalTest, WithoutAPatchKernelNothingIsDrawn)
     std::unique_ptr<GpuProgramMetal> bare(new GpuProgramMetal(23));
     ASSERT_TRUE(GpuProgramMetal::CreateFromSource(bare.get(), 1, noKernel.c_str(), noKernel.size(), "tess"));
     ASSERT_NE(0u, bare->patchType);
-    GpuProgram* programs[5] = {nullptr, bare.get(), fragment.get(), nullptr, nullptr};
+    GpuProgram* programs[6] = {nullptr, bare.get(), fragment.get(), nullptr, nullptr, nullptr};
     device->SetShadersThreadable(programs, nullptr, nullptr);
     MetalStandInClearRecords();
     DrawBuffersRange range;
@@ -117,4 +117,64 @@ TEST_F(TessellationMetalTest, WithoutAPatchKernelNothingIsDrawn)
     device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
     for (const std::string& call : MetalStandInEncoderCalls())
         EXPECT_EQ(std::string::npos, call.find("draw")) << call;
+}
+
+TEST_F(TessellationMetalTest, ThePatchKernelReadsTheVertexStreamsAsStageInput)
+{
+    const std::string source = std::string(kTessellatedSource).replace(std::string(kTessellatedSource).find("uint id [[thread_position_in_grid]]"),
+                                                                         std::strlen("uint id [[thread_position_in_grid]]"),
+                                                                         "ControlPoint cp [[stage_in]], uint id [[thread_position_in_grid]]");
+    struct Case
+    {
+        int32_t slot;   // the program reads channel 0 at this attribute
+        bool drawsFactors;
+    };
+    for (const Case& c : {Case{0, true}, Case{5, false}})
+    {
+        std::unique_ptr<GpuProgramMetal> vertex(new GpuProgramMetal(23));
+        ASSERT_TRUE(GpuProgramMetal::CreateFromSource(vertex.get(), 1, source.c_str(), source.size(), "tess"));
+        ASSERT_NE(nullptr, vertex->GetPatchKernel());
+        vertex->vertexInputMask = 1;
+        vertex->vertexInputSlots[0] = c.slot;
+        std::unique_ptr<GpuProgram> fragment(MakeTessellationProgram(24, "frag"));
+        GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+        device->SetShadersThreadable(programs, nullptr, nullptr);
+        MetalStandInClearRecords();
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        const int stride = 16;
+        device->DrawBuffers(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+        device->SetShadersThreadable(nullptr, nullptr, nullptr);
+
+        const MTLComputePipelineDescriptor descriptor = MetalStandInLastComputePipelineDescriptor();
+        ASSERT_TRUE(descriptor.hasStageInputDescriptor) << c.slot;
+        // Without outputs: factors at T, parameters at T + 1, indices at T + 2, stream 0 at T + 3.
+        const MTLAttributeDescriptor& attribute = descriptor.stageInputDescriptor.attributes[c.slot];
+        EXPECT_EQ(31u, attribute.format) << c.slot;   // Float4
+        const uint64_t streamIndex = attribute.bufferIndex;
+        EXPECT_EQ(16u, descriptor.stageInputDescriptor.layouts[streamIndex].stride);
+        EXPECT_EQ(MTLStepFunctionThreadPositionInGridXIndexed, descriptor.stageInputDescriptor.layouts[streamIndex].stepFunction);
+        EXPECT_EQ(MTLIndexTypeUInt16, descriptor.stageInputDescriptor.indexType);
+        EXPECT_EQ(streamIndex - 1, descriptor.stageInputDescriptor.indexBufferIndex);
+        // An attribute the draw does not feed fails the pipeline: nothing is dispatched.
+        EXPECT_EQ(c.drawsFactors, HasTessellationCall("dispatchThreadgroups:threadsPerThreadgroup: 1 1 1") ||
+                                      HasTessellationCall("dispatchThreadgroups:threadsPerThreadgroup: 0 1 1")) << c.slot;
+    }
+}
+
+TEST_F(TessellationMetalTest, ProceduralDrawsOfATessellatedProgramDrawPatches)
+{
+    std::unique_ptr<GpuProgram> vertex(MakeTessellationProgram(23, "tess"));
+    std::unique_ptr<GpuProgram> fragment(MakeTessellationProgram(24, "frag"));
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, nullptr, nullptr);
+    MetalStandInClearRecords();
+    device->DrawProcedural(0, 6, 1);
+    EXPECT_TRUE(HasTessellationCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 2 1 0"));
+    // 12 indices from index 6 of 96, twice: 4 patches a time.
+    device->DrawProceduralIndexed(0, indices, 12, 2, 6);
+    EXPECT_TRUE(HasTessellationCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 8 1 0"));
+    for (const std::string& call : MetalStandInEncoderCalls())
+        EXPECT_NE(0u, call.rfind("drawPrimitives", 0)) << call;
+    EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
 }

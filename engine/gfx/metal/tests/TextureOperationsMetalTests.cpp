@@ -161,13 +161,13 @@ TEST_F(TextureOperationsMetalTest, PluginUpdatesUploadOnlyWhatThePluginGives)
 
 TEST_F(TextureOperationsMetalTest, MipmapsAreMadeOnlyForSurfacesWithLevels)
 {
-    RenderSurfaceBase* plain = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* plain = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, kColorFormatForTest, 0);
     device->EnsureRenderPassOpen();
     MetalStandInClearRecords();
     device->GenerateMips(plain);
     EXPECT_TRUE(MetalStandInEncoderCalls().empty());
     EXPECT_TRUE(device->GetCommandContext().IsPassOpen());
-    RenderSurfaceBase* mipped = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 2);
+    RenderSurfaceBase* mipped = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, kColorFormatForTest, 2);
     device->GenerateMips(mipped);
     const std::vector<std::string> calls = MetalStandInEncoderCalls();
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "generateMipmapsForTexture:"));
