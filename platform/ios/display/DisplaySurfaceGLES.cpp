@@ -332,6 +332,28 @@ void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
                              surface.systemDepthBuffer);
         ++m_Counts.surfaceCopies;
     }
+    if (PlayerGLESCanDiscard())
+        DiscardFrameBuffers(surface);
+}
+
+void DisplaySurfaceApiGLES::DiscardFrameBuffers(RederDisplaySurfaceGLES& surface)
+{
+    // Nothing rendered this frame is read again: only the present buffer's colour goes on screen.
+    const DisplayGLCalls& gl = DisplayGL();
+    const GLenum everything[3] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    if (surface.multisampleFramebuffer != 0)
+    {
+        BindDisplayFramebuffer(1, surface.multisampleFramebuffer);
+        gl.invalidateFramebuffer(GL_READ_FRAMEBUFFER, 3, everything);
+    }
+    if (surface.scaledFramebuffer != 0)
+    {
+        BindDisplayFramebuffer(0, surface.scaledFramebuffer);
+        gl.invalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 3, everything);
+    }
+    BindDisplayFramebuffer(0, surface.presentFramebuffer);
+    gl.invalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, everything + 1);
+    ++m_Counts.discards;
 }
 
 void DisplaySurfaceApiGLES::Present(RederDisplaySurfaceBase& base)

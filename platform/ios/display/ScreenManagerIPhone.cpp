@@ -3,7 +3,9 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/gfx/PlayerSurfaces.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/render/camera/Camera.h"
 
 namespace
 {
@@ -166,9 +168,19 @@ bool ScreenManagerIPhone::IsOrientationAllowed(int32_t code) const
     return code >= 1 && code <= 4 && (s_Screen.allowedMask & (1u << (code - 1))) != 0;
 }
 
+void FollowMainDisplaySurface(uint32_t width, uint32_t height)
+{
+    s_Screen.renderingWidth = int32_t(width);
+    s_Screen.renderingHeight = int32_t(height);
+    // Setting the viewport again recomputes the aspect of exactly the cameras that follow the screen.
+    for (Camera* camera : Camera::GetAllCameras())
+        camera->SetNormalizedViewportRect(camera->GetNormalizedViewportRect());
+}
+
 void InstallScreenManagerIPhone()
 {
     SetScreenManagerFactory(&MakeScreenManagerIPhone);
+    SetPlayerSurfaceSizeListener(&FollowMainDisplaySurface);
 }
 
 void ResetScreenRecord()

@@ -39,8 +39,11 @@ public:
     bool IsOrientationAllowed(int32_t code) const;
 };
 
-// Installs the phone screen manager as the one the engine makes.
+// Installs the phone screen manager as the one the engine makes, and has the screen record and
+// the cameras follow the main display's surfaces (FollowMainDisplaySurface).
 void InstallScreenManagerIPhone();
+// The main display's new rendering size: Screen.width and height, and automatic camera aspects.
+void FollowMainDisplaySurface(uint32_t width, uint32_t height);
 // The whole record back to its start (tests; a new process starts there).
 void ResetScreenRecord();
 

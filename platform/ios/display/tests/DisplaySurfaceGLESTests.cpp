@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/math/Color.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         DisplayManager::Shutdown();
+        SetActiveColorSpaceQuery(nullptr);
         SetPlayerSurfaceApiSource(nullptr);
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
@@ -112,8 +114,31 @@ TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeSc
     RenderAndPresent(ColorRGBAf{1, 0, 0, 1});
     EXPECT_EQ(surfaceApi.GetCounts().resolveBlits, 1u);
     EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u);
+    EXPECT_EQ(surfaceApi.GetCounts().discards, 1u) << "the buffers are dropped once the frame is on the present buffer";
     EXPECT_EQ(frameWidth, 64u);
     EXPECT_TRUE(EveryPixelIs(255, 0, 0));
+}
+
+// The display's buffers are RGBA8 whatever the colour space: in linear space the copy onto the
+// screen encodes the engine's linear colour as sRGB, in gamma space it copies the bytes.
+TEST_F(DisplaySurfaceGLESTest, TheScreenCopyEncodesLinearColourAsSRGB)
+{
+    struct Case
+    {
+        int32_t colorSpace;
+        uint8_t expected;
+    };
+    for (const Case& c : {Case{1, 188}, Case{0, 128}, Case{1, 188}})
+    {
+        static int32_t s_ColorSpace;
+        s_ColorSpace = c.colorSpace;
+        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        Build(1, 32, 16);
+        RenderAndPresent(ColorRGBAf{0.5f, 0.5f, 0.5f, 1});
+        ASSERT_FALSE(frame.empty());
+        for (size_t i : {size_t(0), frame.size() / 2, frame.size() - 4})
+            EXPECT_NEAR(frame[i], c.expected, 1) << "colour space " << c.colorSpace << " at byte " << i;
+    }
 }
 
 TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)
