@@ -138,6 +138,8 @@ void DisplayConnection::PrepareForEngine()
     params.metalMemorylessDepth = PlayerMemorylessDepth();
     params.disableDepthAndStencil = PlayerDisableDepthAndStencil();
     RecreateSurface(params);
+    // The engine asks only once its graphics device runs: screenshots may read the frame now.
+    m_Surface->allowCapture = 1;
 }
 
 DisplayManager& DisplayManager::Initialize(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi)

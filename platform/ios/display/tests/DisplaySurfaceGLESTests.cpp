@@ -4,6 +4,8 @@
 #include "engine/core/math/Color.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/gles/GLIncludes.h"
+#include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
@@ -149,5 +151,32 @@ TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)
     EXPECT_NE(surface.engineDepthSurface->flags & 0x40u, 0u);
     RenderAndPresent(ColorRGBAf{1, 1, 1, 1});
     EXPECT_TRUE(EveryPixelIs(255, 255, 255));
+}
+
+// A pending screenshot reads the resolved frame, before it is scaled onto the screen, from the
+// read framebuffer the display binds for it.
+uint32_t s_CapturedPixel = 0;
+bool s_CapturePending = false;
+const PlayerScreenCapture kReadOnePixel = {[] { return s_CapturePending; },
+                                           [] {
+                                               s_CapturePending = false;
+                                               using ReadPixels = void (*)(int, int, int, int, uint32_t, uint32_t, void*);
+                                               reinterpret_cast<ReadPixels>(HostLookupGLFunction("glReadPixels"))(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                                                                                  &s_CapturedPixel);
+                                           }};
+
+TEST_F(DisplaySurfaceGLESTest, APendingScreenshotReadsTheResolvedFrame)
+{
+    SetPlayerScreenCapture(&kReadOnePixel);
+    RederDisplaySurfaceGLES& surface = Build(4, 32, 16);
+    s_CapturePending = true;
+    s_CapturedPixel = 0;
+    RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
+    EXPECT_TRUE(s_CapturePending) << "no capture before the engine's device allows it";
+    surface.allowCapture = 1;
+    RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
+    EXPECT_FALSE(s_CapturePending);
+    EXPECT_EQ(s_CapturedPixel, 0xFFFF0000u) << "opaque blue, read from the resolved target";
+    SetPlayerScreenCapture(nullptr);
 }
 } // namespace
