@@ -12,6 +12,8 @@
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceGLES.h"
+#include "platform/ios/display/TextureCache.h"
+#include "platform/linux/corevideo/CoreVideo.h"
 
 namespace
 {
@@ -48,9 +50,10 @@ protected:
         SetRealGfxDevice(nullptr);
         DeviceOnMesa::TearDown();
     }
-    RederDisplaySurfaceGLES& Build(int samples, int width, int height, bool noDepth = false)
+    RederDisplaySurfaceGLES& Build(int samples, int width, int height, bool noDepth = false, bool textureCache = false)
     {
         RenderingSurfaceParams params;
+        params.useCVTextureCache = textureCache;
         params.msaaSampleCount = samples;
         params.renderW = width;
         params.renderH = height;
@@ -119,6 +122,25 @@ TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeSc
     EXPECT_EQ(surfaceApi.GetCounts().discards, 1u) << "the buffers are dropped once the frame is on the present buffer";
     EXPECT_EQ(frameWidth, 64u);
     EXPECT_TRUE(EveryPixelIs(255, 0, 0));
+}
+
+// A target in the texture cache is the cache's texture over a pixel buffer of rendering size, even
+// at screen size; it goes with the display.
+TEST_F(DisplaySurfaceGLESTest, ATargetInTheTextureCacheIsTheCachesTexture)
+{
+    const int32_t liveBefore = CVLiveObjectCount();
+    RederDisplaySurfaceGLES& surface = Build(1, -1, -1, false, true);
+    ASSERT_NE(surface.textureCacheTexture, nullptr);
+    EXPECT_EQ(surface.scaledColorTexture, GetGLTextureFromCVTextureCache(surface.textureCacheTexture));
+    EXPECT_EQ(CVPixelBufferGetWidth(static_cast<CVPixelBufferRef>(surface.pixelBuffer)), 64u);
+    RenderAndPresent(ColorRGBAf{1, 0, 1, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u);
+    EXPECT_TRUE(EveryPixelIs(255, 0, 255));
+
+    Build(1, -1, -1, false, false);
+    EXPECT_EQ(surface.textureCacheTexture, nullptr);
+    EXPECT_EQ(surface.scaledColorTexture, 0u) << "screen size without the cache has no target";
+    EXPECT_EQ(CVLiveObjectCount(), liveBefore);
 }
 
 // The display's buffers are RGBA8 whatever the colour space: in linear space the copy onto the
