@@ -124,6 +124,27 @@ TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeSc
     EXPECT_TRUE(EveryPixelIs(255, 0, 0));
 }
 
+// A requested resolution rebuilds the buffers after the next present, and the engine adopts the
+// new surfaces: its screen takes their size.
+TEST_F(DisplaySurfaceGLESTest, ARequestedResolutionReachesTheEngineAfterPresent)
+{
+    static uint32_t s_AdoptedWidth, s_AdoptedHeight;
+    s_AdoptedWidth = s_AdoptedHeight = 0;
+    SetPlayerSurfaceSizeListener([](uint32_t width, uint32_t height) {
+        s_AdoptedWidth = width;
+        s_AdoptedHeight = height;
+    });
+    Build(1, -1, -1);
+    DisplayManager::Instance()->MainDisplay().RequestRenderingResolution(32.0f, 16.0f);
+    RenderAndPresent(ColorRGBAf{0, 1, 0, 1});
+    EXPECT_EQ(s_AdoptedWidth, 32u);
+    EXPECT_EQ(s_AdoptedHeight, 16u);
+    RenderAndPresent(ColorRGBAf{0, 1, 0, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u) << "the half-size frame is scaled onto the screen";
+    EXPECT_TRUE(EveryPixelIs(0, 255, 0));
+    SetPlayerSurfaceSizeListener(nullptr);
+}
+
 // A target in the texture cache is the cache's texture over a pixel buffer of rendering size, even
 // at screen size; it goes with the display.
 TEST_F(DisplaySurfaceGLESTest, ATargetInTheTextureCacheIsTheCachesTexture)
