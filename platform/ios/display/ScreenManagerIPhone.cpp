@@ -1,5 +1,6 @@
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/HostFacts.h"
@@ -177,10 +178,20 @@ void FollowMainDisplaySurface(uint32_t width, uint32_t height)
         camera->SetNormalizedViewportRect(camera->GetNormalizedViewportRect());
 }
 
+void ResetCamerasOfDisconnectedDisplay(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    for (Camera* camera : Camera::GetAllCameras())
+        if ((color != nullptr && camera->GetTargetColorBuffer(0) == color) || (depth != nullptr && camera->GetTargetDepthBuffer() == depth))
+            camera->SetTargetTexture(nullptr);
+}
+
 void InstallScreenManagerIPhone()
 {
     SetScreenManagerFactory(&MakeScreenManagerIPhone);
     SetPlayerSurfaceSizeListener(&FollowMainDisplaySurface);
+    CallbackArray<RenderSurfaceBase*, RenderSurfaceBase*>& disconnected = GetGlobalCallbacks().displayDisconnected;
+    if (!disconnected.IsRegistered(&ResetCamerasOfDisconnectedDisplay))
+        disconnected.RegisterCallback(&ResetCamerasOfDisconnectedDisplay);
 }
 
 void ResetScreenRecord()
