@@ -17,6 +17,8 @@ const PlayerSurfaceBackEnd* s_PlayerSurfaceBackEnds[5] = {};
 int (*s_PlayerSurfaceApiSource)() = nullptr;
 bool s_MemorylessDepthSupported = false;
 bool s_AutomaticMemorylessDepth = true;
+const PlayerScreenCapture* s_ScreenCapture = nullptr;
+PlayerSurfaceSizeListener s_SurfaceSizeListener = nullptr;
 
 int PlayerSurfaceApi()
 {
@@ -139,13 +141,17 @@ RenderSurfaceBase* PlayerCreateDummyDepthSurface(RenderSurfaceBase* surface, int
 
 void PlayerDestroyRenderSurface(RenderSurfaceBase* surface)
 {
-    GfxDevice* device = GetGfxDevice();
-    if (surface == nullptr || device == nullptr)
+    if (surface == nullptr)
         return;
-    if (surface->textureID != 0)
-        if (GfxDevice* real = GetRealGfxDevice(); real != nullptr)
-            real->DeleteTexture(surface->textureID);
-    device->DeallocRenderSurface(surface);
+    GfxDevice* real = GetRealGfxDevice();
+    if (surface->textureID != 0 && real != nullptr)
+        real->DeleteTexture(surface->textureID);
+    // A record goes back to the device that made it: the threaded client's own records carry its
+    // marker, while OpenGL ES host surfaces are the back end's records and would be freed twice
+    // by the client.
+    GfxDevice* owner = surface->proxyMarker != 0 ? GetGfxDevice() : real;
+    if (owner != nullptr)
+        owner->DeallocRenderSurface(surface);
 }
 
 void PlayerResolveSurface(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth)
@@ -165,6 +171,8 @@ void PlayerSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     if (foreign)
         device->AcquireThreadOwnership();
     device->SetBackBufferColorDepthSurface(color, depth);
+    if (color != nullptr && s_SurfaceSizeListener != nullptr)
+        s_SurfaceSizeListener(color->width, color->height);
     PlayerSetRenderTarget(color, depth);
     if (foreign)
         device->ReleaseThreadOwnership();
@@ -182,12 +190,23 @@ void PlayerDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* dept
 
 bool PlayerScreenCapturePending()
 {
-    // No screenshot implementation is registered on this player.
-    return false;
+    return s_ScreenCapture != nullptr && s_ScreenCapture->isCapturePending != nullptr && s_ScreenCapture->isCapturePending();
 }
 
 void PlayerScreenCaptureFromFramebuffer()
 {
+    if (s_ScreenCapture != nullptr && s_ScreenCapture->captureNow != nullptr)
+        s_ScreenCapture->captureNow();
+}
+
+void SetPlayerScreenCapture(const PlayerScreenCapture* capture)
+{
+    s_ScreenCapture = capture;
+}
+
+void SetPlayerSurfaceSizeListener(PlayerSurfaceSizeListener listener)
+{
+    s_SurfaceSizeListener = listener;
 }
 
 void SetPlayerSurfaceBackEnd(int api, const PlayerSurfaceBackEnd* backEnd)

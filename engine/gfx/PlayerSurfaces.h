@@ -36,8 +36,23 @@ void PlayerResolveSurface(RenderSurfaceBase* source, RenderSurfaceBase* targetCo
 void PlayerSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Cameras that render to a display that went away are told (displayDisconnected).
 void PlayerDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// A screenshot waits for the next OpenGL ES frame; the capture reads the bound read framebuffer.
 bool PlayerScreenCapturePending();
 void PlayerScreenCaptureFromFramebuffer();
+
+// The screenshot module (ICaptureScreenshot, above the device) registers its two operations;
+// without them no capture is ever pending. Null unregisters.
+struct PlayerScreenCapture
+{
+    bool (*isCapturePending)();
+    void (*captureNow)();
+};
+void SetPlayerScreenCapture(const PlayerScreenCapture* capture);
+
+// Who follows the main display's new rendering size: the screen record and the cameras with an
+// automatic aspect live above the device, so the host installs it. Null removes it.
+using PlayerSurfaceSizeListener = void (*)(uint32_t width, uint32_t height);
+void SetPlayerSurfaceSizeListener(PlayerSurfaceSizeListener listener);
 
 // What a back end does for the functions above; null members fall back to nothing.
 struct PlayerSurfaceBackEnd

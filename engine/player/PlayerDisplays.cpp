@@ -1,6 +1,11 @@
 #include "engine/player/PlayerDisplays.h"
 #include <algorithm>
+#include <cstring>
 #include <utility>
+#include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/ManagedArray.h"
 
 namespace
 {
@@ -15,6 +20,19 @@ int32_t PlayerDisplaySlotOf(void* handle)
         if (handle != nullptr && s_PlayerDisplays[i] == handle)
             return i;
     return -1;
+}
+
+// A static method of the core module; exceptions are the call's to log.
+void InvokeDisplayMethod(int32_t slot, System::ArrayBase* argument)
+{
+    ManagedMethod* method = GetCoreModuleLookupTable()[slot].method;
+    if (method == nullptr)
+        return;
+    ManagedMethodCall call(method);
+    if (argument != nullptr)
+        call.AddArray(argument);
+    System::Object* exception = nullptr;
+    call.Invoke(&exception);
 }
 } // namespace
 
@@ -72,6 +90,26 @@ bool SetPlayerDisplayPending(void* handle)
 bool TakePlayerDisplayListChanged()
 {
     return std::exchange(s_PlayerDisplayListChanged, false);
+}
+
+void SendPlayerDisplayListToScripts(bool changed)
+{
+    if (FindMonoManager() == nullptr)
+        return;
+    // Freed slots go as null handles, so the indices scripts hold stay valid.
+    System::ArrayBase* handles = NewManagedArray(GetCommonManagedClasses().intPtr, uint32_t(s_PlayerDisplayCount));
+    std::memcpy(handles->Data(), s_PlayerDisplays, size_t(s_PlayerDisplayCount) * sizeof(void*));
+    InvokeDisplayMethod(kCore_Display_RecreateDisplayList, handles);
+    if (changed)
+        InvokeDisplayMethod(kCore_Display_FireDisplaysUpdated, nullptr);
+}
+
+bool DeliverPlayerDisplayListChange()
+{
+    if (!TakePlayerDisplayListChanged())
+        return false;
+    SendPlayerDisplayListToScripts(true);
+    return true;
 }
 
 void ResetPlayerDisplays()

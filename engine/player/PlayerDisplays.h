@@ -19,4 +19,10 @@ bool IsPlayerDisplayPending(int32_t index);
 bool SetPlayerDisplayPending(void* handle);
 // The display-list event: true once after each update.
 bool TakePlayerDisplayListChanged();
+// The managed RederEngine.Display rebuilds its list from the handles ("RecreateDisplayList");
+// after a change its listeners hear of it too ("FireDisplaysUpdated"). Nothing while scripting
+// is down.
+void SendPlayerDisplayListToScripts(bool changed);
+// The platform-events step: a queued display-list event reaches the scripts once. True when one did.
+bool DeliverPlayerDisplayListChange();
 void ResetPlayerDisplays();

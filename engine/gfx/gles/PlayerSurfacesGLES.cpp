@@ -1,13 +1,17 @@
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include <cstring>
+#include <utility>
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/BlitProgramGLES.h"
 #include "engine/gfx/gles/FormatTablesGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
+#include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/player/plugins/GraphicsPluginInterface.h"
 
 namespace
 {
@@ -54,6 +58,51 @@ void SetRenderTargetPlayerGLES(const GfxRenderTargetSetup& setup)
         device->CurrentFramebufferCache().RequestSetup(setup);
 }
 
+// The screen copy's own program. The display's buffers are plain RGBA8, so in linear colour space
+// the copy itself encodes sRGB; the device's blit helper never converts.
+BlitProgramGLES s_ScreenBlit;
+GfxDeviceGLES* s_ScreenBlitDevice = nullptr;
+bool s_ScreenBlitConverts = false;
+
+void ReleaseScreenBlit()
+{
+    if (s_ScreenBlitDevice != nullptr)
+        s_ScreenBlit.Release(s_ScreenBlitDevice->GetApi());
+    s_ScreenBlitDevice = nullptr;
+}
+
+void OnDeviceEventPlayerGLES(int32_t eventType)
+{
+    if (eventType == kGraphicsDeviceEventShutdown)
+        ReleaseScreenBlit();
+}
+
+BlitProgramGLES& ScreenBlit(GfxDeviceGLES& device, bool convertToSRGB)
+{
+    if (s_ScreenBlitDevice != &device || s_ScreenBlitConverts != convertToSRGB)
+        ReleaseScreenBlit();
+    if (s_ScreenBlit.program != 0)
+        return s_ScreenBlit;
+    ApiGLESImpl& api = device.GetApi();
+    s_ScreenBlitDevice = &device;
+    s_ScreenBlitConverts = convertToSRGB;
+    // Prepare makes the buffers and states; the converting copy then swaps in its own program.
+    if (!s_ScreenBlit.Prepare(api, 0, false) || !convertToSRGB)
+        return s_ScreenBlit;
+    api.DeleteProgram(s_ScreenBlit.program);
+    const int level = int(GetGraphicsCapsGLES().contextLevel);
+    uint32_t vertex = api.CompileShader(0, BlitVertexTextGLES(level).c_str());
+    uint32_t fragment = api.CompileShader(4, BlitFragmentTextGLES(level, 0, true).c_str());
+    s_ScreenBlit.program = api.CreateProgram(vertex, 0, 0, 0, fragment);
+    api.gl.glBindAttribLocation(s_ScreenBlit.program, 0, "vertex");
+    api.LinkProgram(s_ScreenBlit.program);
+    api.DeleteShader(vertex);
+    api.DeleteShader(fragment);
+    s_ScreenBlit.texLocation = api.gl.glGetUniformLocation(s_ScreenBlit.program, "tex");
+    s_ScreenBlit.uvLocation = api.gl.glGetUniformLocation(s_ScreenBlit.program, "uvOffsetAndScale");
+    return s_ScreenBlit;
+}
+
 // Draws the source's texture over the whole target: the screen may differ in size.
 void ResolvePlayerGLES(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth)
 {
@@ -73,7 +122,7 @@ void ResolvePlayerGLES(RenderSurfaceBase* source, RenderSurfaceBase* targetColor
     cache.ApplyPendingSetup(true);
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     cache.ClearTarget(1u, transparent, 1.0f, 0);
-    cache.BlitHelper().BlitWhole(device->GetApi(), *device, source->textureID);
+    ScreenBlit(*device, PlayerIsLinearColorSpace()).BlitWhole(device->GetApi(), *device, source->textureID);
 }
 
 const PlayerSurfaceBackEnd kPlayerSurfaceBackEndGLES = {&CreateDummySurfacePlayerGLES, &SetRenderTargetPlayerGLES, &ResolvePlayerGLES};
@@ -104,8 +153,16 @@ void PlayerGLESTextureDeleted(uint32_t texture)
         device->GetApi().UnbindTextureEverywhere(texture);
 }
 
+bool PlayerGLESCanDiscard()
+{
+    return PlayerDeviceGLES() != nullptr && GetGraphicsCapsGLES().hasFramebufferInvalidate;
+}
+
 void RegisterPlayerSurfacesGLES()
 {
+    static bool s_Registered = false;
+    if (!std::exchange(s_Registered, true))
+        GetDeviceEventCallbackList().Register(&OnDeviceEventPlayerGLES, nullptr, nullptr);
     SetPlayerSurfaceBackEnd(2, &kPlayerSurfaceBackEndGLES);
     SetPlayerSurfaceBackEnd(3, &kPlayerSurfaceBackEndGLES);
 }

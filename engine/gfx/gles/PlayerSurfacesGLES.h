@@ -13,5 +13,7 @@ RenderSurfaceBase* PlayerCreateSurfaceGLES(RenderSurfaceBase* surface, int color
 // target: 1 read, 0 draw.
 void PlayerGLESBindFramebuffer(int target, uint32_t framebuffer);
 void PlayerGLESTextureDeleted(uint32_t texture);
+// Whether framebuffer contents can be dropped once a frame no longer needs them.
+bool PlayerGLESCanDiscard();
 // Installs the OpenGL ES side of the player's surface functions (APIs 2 and 3).
 void RegisterPlayerSurfacesGLES();

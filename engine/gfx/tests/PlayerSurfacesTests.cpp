@@ -2,7 +2,9 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerSettings.h"
@@ -96,5 +98,34 @@ TEST_F(PlayerSurfacesTest, AGrabEndsAutomaticMemorylessDepthOnly)
     settings->framebufferDepthMemorylessMode = 0;
     SetMemorylessDepthSupported(true);
     EXPECT_FALSE(PlayerMemorylessDepth());
+}
+
+// OpenGL ES host surfaces are the back end's own records, Metal ones the main-thread device's: in
+// every threading mode each goes back to the device that made it, exactly once.
+TEST_F(PlayerSurfacesTest, ASurfaceIsReleasedByTheDeviceThatMadeIt)
+{
+    for (int mode : {0, 1, 2})
+    {
+        ThreadedDevice<> threaded(mode);
+        SetGfxDevice(threaded.device);
+        SetRealGfxDevice(threaded.recorder);
+        RenderSurfaceBase* backEndRecord = threaded.recorder->AllocRenderSurface(true);
+        RenderSurfaceBase* mainThreadRecord = threaded.device->AllocRenderSurface(false);
+        threaded.Drain();
+        const std::string backEndLine = "DeallocRenderSurface(#" + std::to_string(threaded.recorder->PointerNumber(backEndRecord)) + ")";
+        threaded.recorder->ClearTrace();
+
+        LogCapture capture;
+        PlayerDestroyRenderSurface(backEndRecord);
+        PlayerDestroyRenderSurface(mainThreadRecord);
+        PlayerDestroyRenderSurface(nullptr);
+        threaded.Drain();
+        EXPECT_EQ(capture.ConsoleText(), "") << "mode " << mode << ": nothing is freed twice";
+        const std::vector<std::string> releases = threaded.recorder->TraceOf({"DeallocRenderSurface"});
+        ASSERT_EQ(releases.size(), 2u) << "mode " << mode;
+        EXPECT_EQ(releases[0], backEndLine) << "mode " << mode;
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+    }
 }
 } // namespace

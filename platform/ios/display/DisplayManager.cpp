@@ -115,6 +115,9 @@ void DisplayConnection::Present()
     params.disableDepthAndStencil = m_Surface->noDepth;
     params.useCVTextureCache = m_Surface->textureCache != nullptr;
     RecreateSurface(params);
+    // The engine renders the main display at its new size from the next frame on.
+    if (this == &s_DisplayManager->MainDisplay())
+        PlayerSurfaceRecreated(m_Surface->engineColorSurface, m_Surface->engineDepthSurface);
     m_NeedRecreateSurface = false;
     m_RequestedWidth = float(m_Surface->renderWidth);
     m_RequestedHeight = float(m_Surface->renderHeight);
@@ -138,6 +141,8 @@ void DisplayConnection::PrepareForEngine()
     params.metalMemorylessDepth = PlayerMemorylessDepth();
     params.disableDepthAndStencil = PlayerDisableDepthAndStencil();
     RecreateSurface(params);
+    // The engine asks only once its graphics device runs: screenshots may read the frame now.
+    m_Surface->allowCapture = 1;
 }
 
 DisplayManager& DisplayManager::Initialize(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi)

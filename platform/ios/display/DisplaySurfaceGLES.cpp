@@ -6,6 +6,8 @@
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
+#include "platform/ios/display/TextureCache.h"
+#include "platform/linux/corevideo/CoreVideo.h"
 
 namespace
 {
@@ -190,10 +192,17 @@ void DisplaySurfaceApiGLES::CreateTargetBuffers(RederDisplaySurfaceBase& base)
     DisplayContextGuard guard(surface);
     DropTargetBuffers(surface);
     const DisplayGLCalls& gl = DisplayGL();
-    // No CoreVideo cache stands behind OpenGL ES on Linux: the target is an ordinary texture.
     if (surface.renderWidth != surface.screenWidth || surface.renderHeight != surface.screenHeight || surface.useTextureCache)
     {
-        gl.genTextures(1, &surface.scaledColorTexture);
+        // A cache that cannot be made leaves an ordinary texture as the target.
+        if (surface.useTextureCache && (surface.textureCache = CreateCVTextureCache()) != nullptr)
+        {
+            surface.textureCacheTexture = CreateReadableRTFromCVTextureCache(surface.textureCache, surface.renderWidth, surface.renderHeight, &surface.pixelBuffer);
+            if (surface.textureCacheTexture != nullptr)
+                surface.scaledColorTexture = GetGLTextureFromCVTextureCache(surface.textureCacheTexture);
+        }
+        if (surface.scaledColorTexture == 0)
+            gl.genTextures(1, &surface.scaledColorTexture);
         GLint previous = 0;
         gl.getIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         gl.bindTexture(GL_TEXTURE_2D, surface.scaledColorTexture);
@@ -201,7 +210,8 @@ void DisplaySurfaceApiGLES::CreateTargetBuffers(RederDisplaySurfaceBase& base)
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface.renderWidth), GLsizei(surface.renderHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (surface.textureCacheTexture == nullptr)
+            gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface.renderWidth), GLsizei(surface.renderHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl.bindTexture(GL_TEXTURE_2D, GLuint(previous));
         gl.genFramebuffers(1, &surface.scaledFramebuffer);
         BindDisplayFramebuffer(0, surface.scaledFramebuffer);
@@ -223,13 +233,20 @@ void DisplaySurfaceApiGLES::DropTargetBuffers(RederDisplaySurfaceGLES& surface)
     if (surface.scaledColorTexture != 0)
     {
         PlayerGLESTextureDeleted(surface.scaledColorTexture);
-        DisplayGL().deleteTextures(1, &surface.scaledColorTexture);
+        // The cache's own texture goes with the cache texture below.
+        if (surface.textureCacheTexture == nullptr)
+            DisplayGL().deleteTextures(1, &surface.scaledColorTexture);
         surface.scaledColorTexture = 0;
     }
     if (surface.scaledFramebuffer != 0 || surface.multisampleFramebuffer != 0)
     {
         BindDisplayFramebuffer(0, 0);
         BindDisplayFramebuffer(1, 0);
+    }
+    for (void** cacheObject : {&surface.textureCacheTexture, &surface.pixelBuffer, &surface.textureCache})
+    {
+        CFRelease(*cacheObject);
+        *cacheObject = nullptr;
     }
     DeleteDisplayFramebuffer(surface.scaledFramebuffer);
     DeleteDisplayRenderbuffer(surface.multisampleColorRenderbuffer);
@@ -332,6 +349,28 @@ void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
                              surface.systemDepthBuffer);
         ++m_Counts.surfaceCopies;
     }
+    if (PlayerGLESCanDiscard())
+        DiscardFrameBuffers(surface);
+}
+
+void DisplaySurfaceApiGLES::DiscardFrameBuffers(RederDisplaySurfaceGLES& surface)
+{
+    // Nothing rendered this frame is read again: only the present buffer's colour goes on screen.
+    const DisplayGLCalls& gl = DisplayGL();
+    const GLenum everything[3] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    if (surface.multisampleFramebuffer != 0)
+    {
+        BindDisplayFramebuffer(1, surface.multisampleFramebuffer);
+        gl.invalidateFramebuffer(GL_READ_FRAMEBUFFER, 3, everything);
+    }
+    if (surface.scaledFramebuffer != 0)
+    {
+        BindDisplayFramebuffer(0, surface.scaledFramebuffer);
+        gl.invalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 3, everything);
+    }
+    BindDisplayFramebuffer(0, surface.presentFramebuffer);
+    gl.invalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, everything + 1);
+    ++m_Counts.discards;
 }
 
 void DisplaySurfaceApiGLES::Present(RederDisplaySurfaceBase& base)

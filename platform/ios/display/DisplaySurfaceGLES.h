@@ -25,6 +25,7 @@ struct DisplayPresentCountsGLES
 {
     uint32_t resolveBlits = 0;     // multisample resolves
     uint32_t surfaceCopies = 0;    // PlayerResolveSurface calls
+    uint32_t discards = 0;         // frames whose buffers were dropped after the copy
 };
 
 class DisplaySurfaceApiGLES final : public DisplaySurfaceApi
@@ -54,6 +55,7 @@ private:
     void DropSystemBuffer(RederDisplaySurfaceGLES& surface);
     void DropTargetBuffers(RederDisplaySurfaceGLES& surface);
     void DropDepthBuffer(RederDisplaySurfaceGLES& surface);
+    void DiscardFrameBuffers(RederDisplaySurfaceGLES& surface);
 
     bool m_PackedDepthStencil;
     FrameSink m_Sink;

@@ -1,9 +1,12 @@
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/gfx/PlayerSurfaces.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/render/camera/Camera.h"
 
 namespace
 {
@@ -166,9 +169,29 @@ bool ScreenManagerIPhone::IsOrientationAllowed(int32_t code) const
     return code >= 1 && code <= 4 && (s_Screen.allowedMask & (1u << (code - 1))) != 0;
 }
 
+void FollowMainDisplaySurface(uint32_t width, uint32_t height)
+{
+    s_Screen.renderingWidth = int32_t(width);
+    s_Screen.renderingHeight = int32_t(height);
+    // Setting the viewport again recomputes the aspect of exactly the cameras that follow the screen.
+    for (Camera* camera : Camera::GetAllCameras())
+        camera->SetNormalizedViewportRect(camera->GetNormalizedViewportRect());
+}
+
+void ResetCamerasOfDisconnectedDisplay(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    for (Camera* camera : Camera::GetAllCameras())
+        if ((color != nullptr && camera->GetTargetColorBuffer(0) == color) || (depth != nullptr && camera->GetTargetDepthBuffer() == depth))
+            camera->SetTargetTexture(nullptr);
+}
+
 void InstallScreenManagerIPhone()
 {
     SetScreenManagerFactory(&MakeScreenManagerIPhone);
+    SetPlayerSurfaceSizeListener(&FollowMainDisplaySurface);
+    CallbackArray<RenderSurfaceBase*, RenderSurfaceBase*>& disconnected = GetGlobalCallbacks().displayDisconnected;
+    if (!disconnected.IsRegistered(&ResetCamerasOfDisconnectedDisplay))
+        disconnected.RegisterCallback(&ResetCamerasOfDisconnectedDisplay);
 }
 
 void ResetScreenRecord()

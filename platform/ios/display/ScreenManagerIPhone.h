@@ -8,6 +8,8 @@
 #include <cstdint>
 #include "engine/textures/ScreenManager.h"
 
+struct RenderSurfaceBase;
+
 class ScreenManagerIPhone final : public ScreenManager
 {
 public:
@@ -39,8 +41,13 @@ public:
     bool IsOrientationAllowed(int32_t code) const;
 };
 
-// Installs the phone screen manager as the one the engine makes.
+// Installs the phone screen manager as the one the engine makes, and has the screen record and
+// the cameras follow the main display's surfaces and displays going away.
 void InstallScreenManagerIPhone();
+// The main display's new rendering size: Screen.width and height, and automatic camera aspects.
+void FollowMainDisplaySurface(uint32_t width, uint32_t height);
+// Cameras that render into a display that went away render to the back buffer again.
+void ResetCamerasOfDisconnectedDisplay(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // The whole record back to its start (tests; a new process starts there).
 void ResetScreenRecord();
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/math/Color.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/gles/GLIncludes.h"
+#include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceGLES.h"
+#include "platform/ios/display/TextureCache.h"
+#include "platform/linux/corevideo/CoreVideo.h"
 
 namespace
 {
@@ -39,14 +44,16 @@ protected:
     void TearDown() override
     {
         DisplayManager::Shutdown();
+        SetActiveColorSpaceQuery(nullptr);
         SetPlayerSurfaceApiSource(nullptr);
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
         DeviceOnMesa::TearDown();
     }
-    RederDisplaySurfaceGLES& Build(int samples, int width, int height, bool noDepth = false)
+    RederDisplaySurfaceGLES& Build(int samples, int width, int height, bool noDepth = false, bool textureCache = false)
     {
         RenderingSurfaceParams params;
+        params.useCVTextureCache = textureCache;
         params.msaaSampleCount = samples;
         params.renderW = width;
         params.renderH = height;
@@ -112,8 +119,71 @@ TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeSc
     RenderAndPresent(ColorRGBAf{1, 0, 0, 1});
     EXPECT_EQ(surfaceApi.GetCounts().resolveBlits, 1u);
     EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u);
+    EXPECT_EQ(surfaceApi.GetCounts().discards, 1u) << "the buffers are dropped once the frame is on the present buffer";
     EXPECT_EQ(frameWidth, 64u);
     EXPECT_TRUE(EveryPixelIs(255, 0, 0));
+}
+
+// A requested resolution rebuilds the buffers after the next present, and the engine adopts the
+// new surfaces: its screen takes their size.
+TEST_F(DisplaySurfaceGLESTest, ARequestedResolutionReachesTheEngineAfterPresent)
+{
+    static uint32_t s_AdoptedWidth, s_AdoptedHeight;
+    s_AdoptedWidth = s_AdoptedHeight = 0;
+    SetPlayerSurfaceSizeListener([](uint32_t width, uint32_t height) {
+        s_AdoptedWidth = width;
+        s_AdoptedHeight = height;
+    });
+    Build(1, -1, -1);
+    DisplayManager::Instance()->MainDisplay().RequestRenderingResolution(32.0f, 16.0f);
+    RenderAndPresent(ColorRGBAf{0, 1, 0, 1});
+    EXPECT_EQ(s_AdoptedWidth, 32u);
+    EXPECT_EQ(s_AdoptedHeight, 16u);
+    RenderAndPresent(ColorRGBAf{0, 1, 0, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u) << "the half-size frame is scaled onto the screen";
+    EXPECT_TRUE(EveryPixelIs(0, 255, 0));
+    SetPlayerSurfaceSizeListener(nullptr);
+}
+
+// A target in the texture cache is the cache's texture over a pixel buffer of rendering size, even
+// at screen size; it goes with the display.
+TEST_F(DisplaySurfaceGLESTest, ATargetInTheTextureCacheIsTheCachesTexture)
+{
+    const int32_t liveBefore = CVLiveObjectCount();
+    RederDisplaySurfaceGLES& surface = Build(1, -1, -1, false, true);
+    ASSERT_NE(surface.textureCacheTexture, nullptr);
+    EXPECT_EQ(surface.scaledColorTexture, GetGLTextureFromCVTextureCache(surface.textureCacheTexture));
+    EXPECT_EQ(CVPixelBufferGetWidth(static_cast<CVPixelBufferRef>(surface.pixelBuffer)), 64u);
+    RenderAndPresent(ColorRGBAf{1, 0, 1, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u);
+    EXPECT_TRUE(EveryPixelIs(255, 0, 255));
+
+    Build(1, -1, -1, false, false);
+    EXPECT_EQ(surface.textureCacheTexture, nullptr);
+    EXPECT_EQ(surface.scaledColorTexture, 0u) << "screen size without the cache has no target";
+    EXPECT_EQ(CVLiveObjectCount(), liveBefore);
+}
+
+// The display's buffers are RGBA8 whatever the colour space: in linear space the copy onto the
+// screen encodes the engine's linear colour as sRGB, in gamma space it copies the bytes.
+TEST_F(DisplaySurfaceGLESTest, TheScreenCopyEncodesLinearColourAsSRGB)
+{
+    struct Case
+    {
+        int32_t colorSpace;
+        uint8_t expected;
+    };
+    for (const Case& c : {Case{1, 188}, Case{0, 128}, Case{1, 188}})
+    {
+        static int32_t s_ColorSpace;
+        s_ColorSpace = c.colorSpace;
+        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        Build(1, 32, 16);
+        RenderAndPresent(ColorRGBAf{0.5f, 0.5f, 0.5f, 1});
+        ASSERT_FALSE(frame.empty());
+        for (size_t i : {size_t(0), frame.size() / 2, frame.size() - 4})
+            EXPECT_NEAR(frame[i], c.expected, 1) << "colour space " << c.colorSpace << " at byte " << i;
+    }
 }
 
 TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)
@@ -124,5 +194,32 @@ TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)
     EXPECT_NE(surface.engineDepthSurface->flags & 0x40u, 0u);
     RenderAndPresent(ColorRGBAf{1, 1, 1, 1});
     EXPECT_TRUE(EveryPixelIs(255, 255, 255));
+}
+
+// A pending screenshot reads the resolved frame, before it is scaled onto the screen, from the
+// read framebuffer the display binds for it.
+uint32_t s_CapturedPixel = 0;
+bool s_CapturePending = false;
+const PlayerScreenCapture kReadOnePixel = {[] { return s_CapturePending; },
+                                           [] {
+                                               s_CapturePending = false;
+                                               using ReadPixels = void (*)(int, int, int, int, uint32_t, uint32_t, void*);
+                                               reinterpret_cast<ReadPixels>(HostLookupGLFunction("glReadPixels"))(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                                                                                  &s_CapturedPixel);
+                                           }};
+
+TEST_F(DisplaySurfaceGLESTest, APendingScreenshotReadsTheResolvedFrame)
+{
+    SetPlayerScreenCapture(&kReadOnePixel);
+    RederDisplaySurfaceGLES& surface = Build(4, 32, 16);
+    s_CapturePending = true;
+    s_CapturedPixel = 0;
+    RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
+    EXPECT_TRUE(s_CapturePending) << "no capture before the engine's device allows it";
+    surface.allowCapture = 1;
+    RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
+    EXPECT_FALSE(s_CapturePending);
+    EXPECT_EQ(s_CapturedPixel, 0xFFFF0000u) << "opaque blue, read from the resolved target";
+    SetPlayerScreenCapture(nullptr);
 }
 } // namespace

@@ -3,6 +3,9 @@
 #include <unistd.h>
 #include <vector>
 #include <string>
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
@@ -27,6 +30,24 @@ protected:
         EXPECT_EQ(area.height, height);
     }
 };
+
+// The main display's new surfaces set Screen.width and height, whatever was requested before.
+TEST_F(ScreenTest, ANewMainSurfaceSetsTheRenderingSize)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    SetRealGfxDevice(&device);
+    PlayerSetScreenSize(1125, 2436, 1);
+    RenderSurfaceBase color{};
+    color.colorSurface = true;
+    color.width = 562;
+    color.height = 1218;
+    PlayerSurfaceRecreated(&color, nullptr);
+    EXPECT_EQ(Screen().GetWidth(), 562);
+    EXPECT_EQ(Screen().GetHeight(), 1218);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+}
 
 TEST_F(ScreenTest, TheReportedShapeCorrectsTheOrientation)
 {
