@@ -5,8 +5,11 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/QualitySettings.h"
+// Header-only interface of the screen capture module, published in the module registry.
+#include "engine/textures/ICaptureScreenshot.h"
 
 namespace
 {
@@ -182,12 +185,14 @@ void PlayerDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* dept
 
 bool PlayerScreenCapturePending()
 {
-    // No screenshot implementation is registered on this player.
-    return false;
+    ICaptureScreenshot* capture = GetCaptureScreenshotInterface();
+    return capture != nullptr && capture->IsCapturePending();
 }
 
 void PlayerScreenCaptureFromFramebuffer()
 {
+    if (ICaptureScreenshot* capture = GetCaptureScreenshotInterface())
+        capture->CaptureNow();
 }
 
 void SetPlayerSurfaceBackEnd(int api, const PlayerSurfaceBackEnd* backEnd)
