@@ -7,6 +7,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Matrix4x4.h"
 
+class Material;
 class Texture;
 class RenderTexture;
 
@@ -32,6 +33,10 @@ struct TextureRenderServices
     // none) with a built-in blit material; flags bit 0 makes the destination the active target;
     // faceIndex goes into the blit's "_faceIndex".
     void (*blit)(Texture& source, RenderTexture& destination, BuiltinBlitMaterial material, uint32_t flags, int destinationFace, float faceIndex) = nullptr;
+    // Graphics.Blit with a script's material: source slice (-1 all), pass, flags as above,
+    // destination face, then scale and offset of the source coordinates.
+    void (*blitMaterial)(Texture* source, RenderTexture* destination, int sourceSlice, Material& material, int pass, uint32_t flags, int destinationFace,
+                         const float scale[2], const float offset[2]) = nullptr;
     // The render manager's screen cameras, by instance ID.
     void (*getScreenCameras)(dynamic_array<int32_t>& cameras) = nullptr;
     // False when the camera is gone.
