@@ -440,6 +440,8 @@ bool WritePng(const ImageReference& image, dynamic_array<uint8_t>& output)
     }
     png_set_write_fn(png, &output, PngWriteData, PngFlushNothing);
     png_set_compression_level(png, 1);
+    // One cheap row filter: trying all five per row costs more than level 1 compression saves.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     const bool alpha = image.GetFormat() == kTexFormatRGBA32;
     png_set_IHDR(png, info, png_uint_32(image.GetWidth()), png_uint_32(image.GetHeight()), 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
