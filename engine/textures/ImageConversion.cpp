@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <jpeglib.h>
 #include <png.h>
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -12,6 +13,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturePixelData.h"
 
@@ -492,4 +494,23 @@ bool ImageConversion_LoadImage(System::Object* tex, System::ArrayBase* data, boo
 void RegisterImageConversionInternalCalls()
 {
     RegisterInternalCall("RederEngine.ImageConversion::LoadImage", &ImageConversion_LoadImage);
+}
+
+namespace
+{
+bool s_ImageConversionLoaded = false;
+}
+
+void RegisterImageConversionModule(ModuleRegistrationCallbacks& registry)
+{
+    static const ModuleRequiredComponents kImageConversionModule = {nullptr, 0};
+    registry.modules.push_back(&kImageConversionModule);
+    registry.initialize.RegisterCallback([](void*) { s_ImageConversionLoaded = true; });
+    registry.secondStage.RegisterCallback([](void*) {});
+    registry.cleanup.RegisterCallback([](void*) { s_ImageConversionLoaded = false; });
+}
+
+bool IsImageConversionModuleLoaded()
+{
+    return s_ImageConversionLoaded;
 }

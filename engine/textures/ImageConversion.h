@@ -83,6 +83,11 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
 // row first, zlib level 1. False on a library error.
 bool EncodeImageToPNG(const ImageReference& image, dynamic_array<uint8_t>& output);
 
+struct ModuleRegistrationCallbacks;
+// The module's entry and its callbacks; they only mark the module loaded.
+void RegisterImageConversionModule(ModuleRegistrationCallbacks& registry);
+bool IsImageConversionModuleLoaded();
+
 // The internal call "RederEngine.ImageConversion::LoadImage".
 bool ImageConversion_LoadImage(System::Object* tex, System::ArrayBase* data, bool markNonReadable);
 void RegisterImageConversionInternalCalls();

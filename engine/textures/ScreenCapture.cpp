@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/paths/PathUtilities.h"
 #include "engine/core/system/CoreFileSystem.h"
 #include "engine/core/text/StringFormat.h"
@@ -16,6 +17,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerLoop.h"
@@ -329,6 +331,15 @@ bool WriteScreenshotFile(const core::string& path, ImageBuffer& image)
     if (!stored)
         ErrorString(FormatString("Failed to store screen shot (%s)", path.c_str()).c_str());
     return stored;
+}
+
+void RegisterScreenCaptureModule(ModuleRegistrationCallbacks& registry)
+{
+    static const ModuleRequiredComponents kScreenCaptureModule = {nullptr, 0};
+    registry.modules.push_back(&kScreenCaptureModule);
+    registry.initialize.RegisterCallback([](void*) { InitializeScreenCaptureModule(); });
+    registry.secondStage.RegisterCallback([](void*) {});
+    registry.cleanup.RegisterCallback([](void*) { CleanupScreenCaptureModule(); });
 }
 
 void InitializeScreenCaptureModule()

@@ -36,6 +36,11 @@ bool WriteScreenshotFile(const core::string& path, ImageBuffer& image);
 // The path with "." and ".." resolved lexically and repeated '/' folded.
 core::string NormalizeScreenshotPath(const core::string& path);
 
+struct ModuleRegistrationCallbacks;
+// The module's entry and callbacks: initialisation runs InitializeScreenCaptureModule, clean-up
+// CleanupScreenCaptureModule.
+void RegisterScreenCaptureModule(ModuleRegistrationCallbacks& registry);
+
 // Module life: creates and publishes the implementation and installs the player-loop step.
 void InitializeScreenCaptureModule();
 // Joins the writer and unpublishes the implementation.
