@@ -15,6 +15,7 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/textures/ImageConversion.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureScripting.h"
@@ -119,4 +120,12 @@ TEST_F(TextureScriptingTest, MaterialsFromStringsAreRefusedButUsable)
     EXPECT_EQ(material->GetShader(), error);
     DestroyObject(material);
     DestroyObject(error);
+}
+
+// The texture is checked before the bytes are even looked at.
+TEST_F(TextureScriptingTest, LoadingAnImageIntoNoTextureThrowsForTex)
+{
+    const std::string thrown = Thrown([] { ImageConversion_LoadImage(nullptr, nullptr, false); });
+    EXPECT_EQ(thrown.rfind("ArgumentNullException: ", 0), 0u) << thrown;
+    EXPECT_NE(thrown.find("tex"), std::string::npos) << thrown;
 }
