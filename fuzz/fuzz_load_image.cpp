@@ -1,5 +1,6 @@
 // Images that scripts load: the input is handed to LoadImageIntoTexture as PNG or JPEG bytes (or
 // anything else, which leaves the fallback image), then the texture is encoded back to PNG.
+#include <cstdio>   // jpeglib.h needs FILE
 #include <cstdlib>
 #include <vector>
 #include <jpeglib.h>

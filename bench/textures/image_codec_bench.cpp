@@ -2,6 +2,7 @@
 // engine's decoder beside a plain libpng loop into the same buffer, JPEG decode at 2048 x 2048,
 // and EncodeImageToPNG of a 2436 x 1125 RGB24 screenshot (aim: under 100 ms).
 #include <benchmark/benchmark.h>
+#include <cstdio>   // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
 #include <vector>
