@@ -5,8 +5,11 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/QualitySettings.h"
+// Header-only interface of the screen capture module, published in the module registry.
+#include "engine/textures/ICaptureScreenshot.h"
 
 namespace
 {
@@ -17,7 +20,6 @@ const PlayerSurfaceBackEnd* s_PlayerSurfaceBackEnds[5] = {};
 int (*s_PlayerSurfaceApiSource)() = nullptr;
 bool s_MemorylessDepthSupported = false;
 bool s_AutomaticMemorylessDepth = true;
-const PlayerScreenCapture* s_ScreenCapture = nullptr;
 PlayerSurfaceSizeListener s_SurfaceSizeListener = nullptr;
 
 int PlayerSurfaceApi()
@@ -190,18 +192,14 @@ void PlayerDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* dept
 
 bool PlayerScreenCapturePending()
 {
-    return s_ScreenCapture != nullptr && s_ScreenCapture->isCapturePending != nullptr && s_ScreenCapture->isCapturePending();
+    ICaptureScreenshot* capture = GetCaptureScreenshotInterface();
+    return capture != nullptr && capture->IsCapturePending();
 }
 
 void PlayerScreenCaptureFromFramebuffer()
 {
-    if (s_ScreenCapture != nullptr && s_ScreenCapture->captureNow != nullptr)
-        s_ScreenCapture->captureNow();
-}
-
-void SetPlayerScreenCapture(const PlayerScreenCapture* capture)
-{
-    s_ScreenCapture = capture;
+    if (ICaptureScreenshot* capture = GetCaptureScreenshotInterface())
+        capture->CaptureNow();
 }
 
 void SetPlayerSurfaceSizeListener(PlayerSurfaceSizeListener listener)

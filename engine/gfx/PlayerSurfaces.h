@@ -40,14 +40,6 @@ void PlayerDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* dept
 bool PlayerScreenCapturePending();
 void PlayerScreenCaptureFromFramebuffer();
 
-// The screenshot module (ICaptureScreenshot, above the device) registers its two operations;
-// without them no capture is ever pending. Null unregisters.
-struct PlayerScreenCapture
-{
-    bool (*isCapturePending)();
-    void (*captureNow)();
-};
-void SetPlayerScreenCapture(const PlayerScreenCapture* capture);
 
 // Who follows the main display's new rendering size: the screen record and the cameras with an
 // automatic aspect live above the device, so the host installs it. Null removes it.

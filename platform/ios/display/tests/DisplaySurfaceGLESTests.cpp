@@ -9,6 +9,8 @@
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/textures/ICaptureScreenshot.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceGLES.h"
@@ -200,17 +202,22 @@ TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)
 // read framebuffer the display binds for it.
 uint32_t s_CapturedPixel = 0;
 bool s_CapturePending = false;
-const PlayerScreenCapture kReadOnePixel = {[] { return s_CapturePending; },
-                                           [] {
-                                               s_CapturePending = false;
-                                               using ReadPixels = void (*)(int, int, int, int, uint32_t, uint32_t, void*);
-                                               reinterpret_cast<ReadPixels>(HostLookupGLFunction("glReadPixels"))(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                                                                                                  &s_CapturedPixel);
-                                           }};
+class ReadOnePixel : public ICaptureScreenshot
+{
+public:
+    bool IsCapturePending() override { return s_CapturePending; }
+    void CaptureNow() override
+    {
+        s_CapturePending = false;
+        using ReadPixels = void (*)(int, int, int, int, uint32_t, uint32_t, void*);
+        reinterpret_cast<ReadPixels>(HostLookupGLFunction("glReadPixels"))(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &s_CapturedPixel);
+    }
+};
 
 TEST_F(DisplaySurfaceGLESTest, APendingScreenshotReadsTheResolvedFrame)
 {
-    SetPlayerScreenCapture(&kReadOnePixel);
+    ReadOnePixel readOnePixel;
+    SetCaptureScreenshotInterface(&readOnePixel);
     RederDisplaySurfaceGLES& surface = Build(4, 32, 16);
     s_CapturePending = true;
     s_CapturedPixel = 0;
@@ -220,6 +227,6 @@ TEST_F(DisplaySurfaceGLESTest, APendingScreenshotReadsTheResolvedFrame)
     RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
     EXPECT_FALSE(s_CapturePending);
     EXPECT_EQ(s_CapturedPixel, 0xFFFF0000u) << "opaque blue, read from the resolved target";
-    SetPlayerScreenCapture(nullptr);
+    SetCaptureScreenshotInterface(nullptr);
 }
 } // namespace

@@ -1,0 +1,7 @@
+#include "engine/textures/TextureRenderServices.h"
+
+TextureRenderServices& GetTextureRenderServices()
+{
+    static TextureRenderServices services;
+    return services;
+}

@@ -1,0 +1,131 @@
+// The native entry points behind script calls on textures, materials, compute shaders and
+// graphics: defaults, managed errors and object lifetimes.
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/materials/ComputeShader.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ManagedString.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/textures/ImageConversion.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureScripting.h"
+
+class TextureScriptingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 16384;
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        SetErrorShader(nullptr);
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+    }
+
+    // The managed exception a call throws, "Class: message"; "" when it throws none.
+    static std::string Thrown(const std::function<void()>& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const ThrownException& thrown)
+        {
+            Ref<System::Exception> exception = thrown.GetException();
+            return ManagedObjectClass(exception.Get())->name + ": " + exception->get_Message()->ToUtf8();
+        }
+        return std::string();
+    }
+
+    static size_t CountOf(const TypeRecord* type)
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        CollectObjectsOfType(type, found, false);
+        return found.size();
+    }
+
+    RecordingGfxDevice m_Device;
+    LogCapture m_Log;
+};
+
+TEST_F(TextureScriptingTest, DepthBitsSelectTheDepthFormat)
+{
+    RenderTexture* texture = RenderTextureScripting::Create(nullptr);
+    EXPECT_NE(texture->GetRenderTextureDesc().flags & kRTFromScript, 0);
+    const std::pair<int, int> cases[] = {{24, 2}, {32, 2}, {17, 2}, {16, 1}, {1, 1}, {0, 0}, {-4, 0}};
+    for (auto [bits, format] : cases)
+    {
+        RenderTextureScripting::SetDepth(*texture, bits);
+        EXPECT_EQ(texture->GetRenderTextureDesc().depthFormat, format) << bits;
+    }
+    DestroyObject(texture);
+}
+
+TEST_F(TextureScriptingTest, AFailedTextureCreateLeavesNoObject)
+{
+    const size_t before = CountOf(TypeOf<Texture2D>());
+    EXPECT_EQ(Texture2DScripting::Create(100000, 4, 8, 0, nullptr), nullptr);
+    EXPECT_EQ(CountOf(TypeOf<Texture2D>()), before);
+}
+
+// The block's reference goes; a renderer holding the sheet keeps it alive.
+TEST_F(TextureScriptingTest, DestroyingAPropertyBlockDropsOnlyItsOwnReference)
+{
+    ShaderPropertySheet* sheet = MaterialPropertyBlockScripting::Create();
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+    sheet->AddRef();   // the renderer's
+    MaterialPropertyBlockScripting::Destroy(sheet);
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+    sheet->Release();
+    MaterialPropertyBlockScripting::Destroy(nullptr);
+}
+
+TEST_F(TextureScriptingTest, ManagedErrorsNameTheArgumentOrTheKernel)
+{
+    ComputeShader* shader = NewObject<ComputeShader>();
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(Thrown([&] { ComputeShaderScripting::FindKernel(*shader, "Missing"); }), "ArgumentException: Kernel 'Missing' not found.");
+    DestroyObject(shader);
+    EXPECT_EQ(Thrown([] { GraphicsScripting::BlitMaterial(nullptr, nullptr, nullptr, 0, true); }).rfind("ArgumentNullException: ", 0), 0u);
+    EXPECT_NE(Thrown([] { GraphicsScripting::BlitMaterial(nullptr, nullptr, nullptr, 0, true); }).find("mat"), std::string::npos);
+    EXPECT_EQ(GraphicsScripting::GetMaxDrawMeshInstanceCount(), 1023);
+    EXPECT_EQ(ShaderScripting::PropertyToID(nullptr), -1);
+    EXPECT_EQ(ShaderScripting::PropertyToID("_ScriptingProbe"), ShaderScripting::PropertyToID("_ScriptingProbe"));
+}
+
+TEST_F(TextureScriptingTest, MaterialsFromStringsAreRefusedButUsable)
+{
+    Shader* error = NewObject<Shader>();
+    error->SetName("Hidden/InternalErrorShader");
+    error->AwakeAfterLoad(kAwakeAfterLoad);
+    SetErrorShader(error);
+    Material* material = MaterialScripting::CreateWithString(nullptr);
+    EXPECT_TRUE(m_Log.HasMessage("Trying to create a material from string - this is no longer supported."));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetShader(), error);
+    DestroyObject(material);
+    DestroyObject(error);
+}
+
+// The texture is checked before the bytes are even looked at.
+TEST_F(TextureScriptingTest, LoadingAnImageIntoNoTextureThrowsForTex)
+{
+    const std::string thrown = Thrown([] { ImageConversion_LoadImage(nullptr, nullptr, false); });
+    EXPECT_EQ(thrown.rfind("ArgumentNullException: ", 0), 0u) << thrown;
+    EXPECT_NE(thrown.find("tex"), std::string::npos) << thrown;
+}
