@@ -7,20 +7,14 @@ AABB Box(float x, float y, float z, float extent)
     return AABB(Vector3f(x, y, z), Vector3f(extent, extent, extent));
 }
 
-void ExpectVector(const Vector3f& actual, float x, float y, float z)
-{
-    EXPECT_FLOAT_EQ(actual.x, x);
-    EXPECT_FLOAT_EQ(actual.y, y);
-    EXPECT_FLOAT_EQ(actual.z, z);
-}
 } // namespace
 
 TEST_F(RendererTest, MeshRendererWithoutAMeshHasNoNodeAndZeroBounds)
 {
     MeshRenderer& renderer = MakeMeshRenderer();
     EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
-    ExpectVector(renderer.GetLocalAABB().GetExtent(), 0, 0, 0);
-    ExpectVector(renderer.GetLocalAABB().GetCenter(), 0, 0, 0);
+    ExpectVector3(renderer.GetLocalAABB().GetExtent(), 0, 0, 0);
+    ExpectVector3(renderer.GetLocalAABB().GetCenter(), 0, 0, 0);
 }
 
 TEST_F(RendererTest, NewMeshClearsStaticBatchOnlyWhenOneWasCached)
@@ -44,7 +38,7 @@ TEST_F(RendererTest, BoundsComeFromTheMeshOrTheBatchedSubMeshes)
     mesh.subMeshes = {Box(0, 0, 0, 1), Box(4, 0, 0, 1), Box(0, 9, 0, 2)};
     MeshRenderer& renderer = MakeMeshRenderer();
     renderer.SetSharedMesh(&mesh);
-    ExpectVector(renderer.GetLocalAABB().GetCenter(), 0, 1, 0);
+    ExpectVector3(renderer.GetLocalAABB().GetCenter(), 0, 1, 0);
 
     struct Case
     {
@@ -63,8 +57,8 @@ TEST_F(RendererTest, BoundsComeFromTheMeshOrTheBatchedSubMeshes)
         renderer.SetStaticBatchInfo(c.first, c.count);
         renderer.UpdateLocalBounds();
         const AABB& bounds = renderer.GetLocalAABB();
-        ExpectVector(bounds.GetCenter(), c.centre.x, c.centre.y, c.centre.z);
-        ExpectVector(bounds.GetExtent(), c.extent.x, c.extent.y, c.extent.z);
+        ExpectVector3(bounds.GetCenter(), c.centre.x, c.centre.y, c.centre.z);
+        ExpectVector3(bounds.GetExtent(), c.extent.x, c.extent.y, c.extent.z);
     }
 }
 
@@ -75,10 +69,10 @@ TEST_F(RendererTest, MeshMessagesRecomputeBoundsAndDeleteForgetsTheMesh)
     renderer.SetSharedMesh(&mesh);
     mesh.bounds = Box(3, 0, 0, 2);
     renderer.GetGameObject().SendMessage(kOnDidModifyMeshBounds);
-    ExpectVector(renderer.GetLocalAABB().GetCenter(), 3, 0, 0);
+    ExpectVector3(renderer.GetLocalAABB().GetCenter(), 3, 0, 0);
     renderer.GetGameObject().SendMessage(kOnDidModifyMeshDelete);
     EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
-    ExpectVector(renderer.GetLocalAABB().GetExtent(), 0, 0, 0);
+    ExpectVector3(renderer.GetLocalAABB().GetExtent(), 0, 0, 0);
 }
 
 TEST_F(RendererTest, TransformUpdateWritesMatricesAndWorldBounds)
@@ -93,10 +87,10 @@ TEST_F(RendererTest, TransformUpdateWritesMatricesAndWorldBounds)
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     const BaseRendererData& data = renderer.GetRendererData();
     EXPECT_FLOAT_EQ(data.worldMatrix.Get(0, 3), 10.0f);
-    ExpectVector(data.worldBounds.GetCenter(), 12, 0, 0);
-    ExpectVector(data.worldBounds.GetExtent(), 2, 1, 1);
+    ExpectVector3(data.worldBounds.GetCenter(), 12, 0, 0);
+    ExpectVector3(data.worldBounds.GetExtent(), 2, 1, 1);
     const AABB& slot = GetRendererScene().GetBounds(renderer.GetSceneSlot());
-    ExpectVector(slot.GetCenter(), 12, 0, 0);
+    ExpectVector3(slot.GetCenter(), 12, 0, 0);
 }
 
 TEST_F(RendererTest, TwoUpdatesInOneFrameKeepThePreviousFramesMatrix)
@@ -150,11 +144,11 @@ TEST_F(RendererTest, GettersBringARendererUpToDateAtOnce)
     MeshRenderer& renderer = MakeMeshRenderer();
     renderer.SetSharedMesh(&mesh);
     TransformOf(renderer).SetLocalPosition(Vector3f(0, 0, 4));
-    ExpectVector(renderer.GetWorldAABB().GetCenter(), 0, 1, 4);
+    ExpectVector3(renderer.GetWorldAABB().GetCenter(), 0, 1, 4);
     // Out of the scene the getter still computes.
     renderer.SetEnabled(false);
     TransformOf(renderer).SetLocalPosition(Vector3f(0, 0, 6));
-    ExpectVector(renderer.GetWorldAABB().GetCenter(), 0, 1, 6);
+    ExpectVector3(renderer.GetWorldAABB().GetCenter(), 0, 1, 6);
 }
 
 TEST_F(RendererTest, SingleNodeUploadsPendingChangesAndUsesTheAdditionalStreams)

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/PageAllocator.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -13,7 +14,15 @@
 #include "engine/objects/TagManager.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/tests/RenderShaderSupport.h"
+
+inline void ExpectVector3(const Vector3f& actual, float x, float y, float z)
+{
+    EXPECT_FLOAT_EQ(actual.x, x);
+    EXPECT_FLOAT_EQ(actual.y, y);
+    EXPECT_FLOAT_EQ(actual.z, z);
+}
 
 // Records the renderer messages its GameObject receives.
 class RendererMessageProbe : public Reder::Component
@@ -78,6 +87,61 @@ private:
     static inline std::map<InstanceID, TestMesh*> s_Meshes;
 };
 
+// A sprite of rectSize pixels at 100 pixels per unit, usable without a texture.
+class TestSprite : public SpriteRendererSpriteSource
+{
+public:
+    TestSprite(InstanceID id, Vector2f rectSize) : id(id), rectSize(rectSize)
+    {
+        s_Sprites[id] = this;
+        renderData.settingsRaw = kSpriteUsableWithoutTexture;
+        renderData.subMeshCount = 1;
+        renderData.vertexCount = 4;
+        renderData.indexCount = 6;
+    }
+    ~TestSprite() override
+    {
+        s_Sprites.erase(id);
+        std::vector<SpriteRenderer*> leaving;
+        leaving.swap(users);
+        for (SpriteRenderer* user : leaving)
+            user->OnSpriteDestroyed();
+    }
+    static SpriteRendererSpriteSource* Resolve(InstanceID sprite)
+    {
+        auto found = s_Sprites.find(sprite);
+        return found == s_Sprites.end() ? nullptr : found->second;
+    }
+
+    InstanceID GetSpriteInstanceID() const override { return id; }
+    Vector2f GetRectSize() const override { return rectSize; }
+    Vector4f GetBorder() const override { return border; }
+    Vector2f GetPivot() const override { return pivot; }
+    float GetPixelsPerUnit() const override { return 100.0f; }
+    AABB GetBounds(bool flipX, bool flipY) const override
+    {
+        Vector2f size = GetWorldSize();
+        float x = (0.5f - pivot.x) * size.x * (flipX ? -1.0f : 1.0f);
+        float y = (0.5f - pivot.y) * size.y * (flipY ? -1.0f : 1.0f);
+        return AABB(Vector3f(x, y, 0.0f), Vector3f(size.x * 0.5f, size.y * 0.5f, 0.0f));
+    }
+    SpriteRendererRenderData& GetRenderData() override { return renderData; }
+    void PrepareRenderData() override { renderData.Upload(); }
+    bool IsRenderDataReady() const override { return renderData.hasDeviceBuffers; }
+    void AddUser(SpriteRenderer& renderer) override { users.push_back(&renderer); }
+    void RemoveUser(SpriteRenderer& renderer) override { std::erase(users, &renderer); }
+
+    InstanceID id;
+    Vector2f rectSize;
+    Vector4f border{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector2f pivot{0.5f, 0.5f};
+    SpriteRendererRenderData renderData;
+    std::vector<SpriteRenderer*> users;
+
+private:
+    static inline std::map<InstanceID, TestSprite*> s_Sprites;
+};
+
 class RendererTest : public RenderShaderTest
 {
 protected:
@@ -91,6 +155,10 @@ protected:
             SetGameManagerByIndex(kManagerTagManager, tags);
         }
         SetMeshRendererMeshResolver(TestMesh::Resolve);
+        SetSpriteRendererSpriteResolver(TestSprite::Resolve);
+        // Sliced sprite meshes are made in jobs; here they run where they are scheduled.
+        if (GetJobQueue() == nullptr)
+            InitializeSynchronousJobQueues();
         static bool s_SupportBuilt = false;
         if (!s_SupportBuilt)
             GetMessageHandler().BuildSupportMatrix();
@@ -105,6 +173,7 @@ protected:
                 DestroyObjectHighLevel(gameObject);
         m_Queue.Clear();
         SetMeshRendererMeshResolver(nullptr);
+        SetSpriteRendererSpriteResolver(nullptr);
         RenderShaderTest::TearDown();
     }
     GameObject& MakeGameObject(const char* name, std::initializer_list<const char*> components)
@@ -116,6 +185,10 @@ protected:
     MeshRenderer& MakeMeshRenderer(const char* name = "Mesh")
     {
         return *MakeGameObject(name, {"Transform", "MeshRenderer", "RendererMessageProbe"}).QueryComponent<MeshRenderer>();
+    }
+    SpriteRenderer& MakeSpriteRenderer(const char* name = "Sprite")
+    {
+        return *MakeGameObject(name, {"Transform", "SpriteRenderer", "RendererMessageProbe"}).QueryComponent<SpriteRenderer>();
     }
     static RendererMessageProbe& ProbeOf(Renderer& renderer) { return *renderer.GetGameObject().QueryComponent<RendererMessageProbe>(); }
     static Transform& TransformOf(Renderer& renderer) { return *renderer.GetGameObject().GetTransform(); }
