@@ -72,11 +72,8 @@ void ApplyRendererTransform(RendererUpdateContext& context, Renderer& renderer, 
 
 RendererUpdateManager::RendererUpdateManager() = default;
 
-RendererUpdateManager::~RendererUpdateManager()
-{
-    for (uint32_t kind = 0; kind < kRendererKindCount; ++kind)
-        UnregisterKind(kind);
-}
+// The kinds unregister their systems at class clean-up, while the change dispatch still exists.
+RendererUpdateManager::~RendererUpdateManager() = default;
 
 void RendererUpdateManager::RegisterKind(uint32_t kind, const RendererUpdateCallbacksOfKind& callbacks, uint64_t extraInterest)
 {

@@ -73,22 +73,37 @@ const MessageId* FindMessage(const char* name)
     return nullptr;
 }
 
+constexpr double kMaxSlicedVertices = 65534.0;
+constexpr double kMaxSlicedIndices = 196604.0;
+
 void GenerateSlicedSpriteMesh(void* userData)
 {
     SlicedSpriteGenerationParameters& parameters = *static_cast<SlicedSpriteGenerationParameters*>(userData);
     SpriteRendererRenderData* target = parameters.target;
     if (target == nullptr || parameters.sprite == nullptr)
         return;
-    int32_t quads = 9;
+    double quads = 9.0;
     if (parameters.drawMode == kSpriteDrawModeTiled)
     {
         Vector2f tile = parameters.sprite->GetWorldSize();
-        auto along = [](float size, float tileSize) { return tileSize > 0.0f ? std::max(1, int32_t(std::ceil(std::fabs(size) / tileSize))) : 1; };
+        auto along = [](float size, float tileSize) { return tileSize > 0.0f ? std::max(1.0, std::ceil(std::fabs(double(size)) / tileSize)) : 1.0; };
         quads = along(parameters.size.x, tile.x) * along(parameters.size.y, tile.y);
     }
+    // Sizes too big for 16-bit indices (or not finite) fall back to one quad.
+    double vertices = quads * 4.0;
+    double indices = quads * 6.0;
+    if (!(vertices > 0.0 && vertices <= kMaxSlicedVertices && indices <= kMaxSlicedIndices))
+    {
+        auto asInt = [](double value) { return std::isfinite(value) && value < 2147483647.0 ? int(value) : 2147483647; };
+        core::string message = FormatString("Cannot generate 9 slice most likely because the size is too big. Requires %d vertices and %d indices",
+                                            asInt(vertices), asInt(indices));
+        WarningString(message.c_str());
+        vertices = 4.0;
+        indices = 6.0;
+    }
     target->subMeshCount = 1;
-    target->vertexCount = quads * 4;
-    target->indexCount = quads * 6;
+    target->vertexCount = int32_t(vertices);
+    target->indexCount = int32_t(indices);
     target->geometryID = uint64_t(reinterpret_cast<uintptr_t>(target));
 }
 } // namespace

@@ -217,3 +217,17 @@ TEST_F(RendererTest, SpriteTransformUpdateDropsTheMirroredBit)
     ExpectVector3(data.worldBounds.GetCenter(), 3, 0, 0);
     ExpectVector3(data.worldBounds.GetExtent(), 1, 0.5f, 0);
 }
+
+TEST_F(RendererTest, TiledSizeBeyondSixteenBitIndicesFallsBackToOneQuad)
+{
+    TestSprite sprite(80012, Vector2f(100, 100));
+    SpriteRenderer& renderer = MakeSpriteRenderer();
+    renderer.SetSprite(80012);
+    renderer.SetSize(Vector2f(1000, 1000));
+    LogCapture log;
+    renderer.SetDrawMode(kSpriteDrawModeTiled);
+    ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
+    EXPECT_TRUE(log.HasMessage("Cannot generate 9 slice most likely because the size is too big. Requires 4000000 vertices and 6000000 indices"));
+    EXPECT_EQ(renderer.GetSlicedRenderData()->vertexCount, 4);
+    EXPECT_EQ(renderer.GetSlicedRenderData()->indexCount, 6);
+}
