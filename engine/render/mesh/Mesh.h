@@ -304,6 +304,15 @@ private:
     InstanceID m_Owner = 0;
 };
 
+// What to draw for one sub-mesh: strips (with tessellation) or quads (without) from their
+// triangle-list copy.
+MeshDrawRange GetSubMeshDrawRange(const SharedMeshGeometry& shared, int subMesh, bool stripsAsTriangles);
+
+// Strip and quad conversion to triangle lists (degenerate strip triangles skipped).
+size_t CountStripTriangles(const uint32_t* strip, size_t count);
+void AppendStripAsTriangles(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& out);
+void AppendQuadsAsTriangles(const uint32_t* quads, size_t count, dynamic_array<uint32_t>& out);
+
 // The channel names messages use ("vertices", "normals", ... "blend indices").
 const char* GetMeshChannelName(int channel);
 

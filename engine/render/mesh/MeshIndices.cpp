@@ -348,7 +348,12 @@ void Mesh::BuildTriangleListCopies(dynamic_array<uint8_t>& buffer)
 
 MeshDrawRange Mesh::GetSubMeshDrawRange(int subMesh, bool stripsAsTriangles) const
 {
-    const SubMesh& sub = m_SharedData->m_SubMeshes[size_t(subMesh)];
+    return ::GetSubMeshDrawRange(*m_SharedData, subMesh, stripsAsTriangles);
+}
+
+MeshDrawRange GetSubMeshDrawRange(const SharedMeshGeometry& shared, int subMesh, bool stripsAsTriangles)
+{
+    const SubMesh& sub = shared.m_SubMeshes[size_t(subMesh)];
     MeshDrawRange range{sub.topology, sub.firstByte, sub.indexCount, sub.baseVertex, sub.firstVertex, sub.vertexCount};
     const bool useCopy = stripsAsTriangles ? sub.topology == kPrimitiveTriangleStrip : sub.topology == kPrimitiveQuads;
     if (useCopy)
