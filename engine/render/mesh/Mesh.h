@@ -286,7 +286,7 @@ private:
     void DeleteSkinBuffers();
     void ExtendBoundsByPositions(Vector3f& min, Vector3f& max) const;
     // Refuses stored data that cannot describe a mesh (logged, mesh cleared): true when it is sound.
-    bool ValidateLoadedData();
+    bool ValidateLoadedData(bool readFailed);
     void ReleaseCPUData();
 
     SharedMeshGeometry* m_SharedData = nullptr;

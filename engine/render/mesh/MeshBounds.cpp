@@ -9,10 +9,16 @@ namespace
 {
 constexpr float kBoundsInfinity = std::numeric_limits<float>::infinity();
 
+// A NaN component sticks, so that a broken vertex shows in the box (the upload refuses such boxes).
 void Extend(Vector3f& min, Vector3f& max, const Vector3f& p)
 {
-    min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-    max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    for (int k = 0; k < 3; ++k)
+    {
+        if (p[k] < min[k] || std::isnan(p[k]))
+            min[k] = p[k];
+        if (p[k] > max[k] || std::isnan(p[k]))
+            max[k] = p[k];
+    }
 }
 
 AABB BoxFromMinMax(const Vector3f& min, const Vector3f& max)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "engine/objects/Component.h"
 #include "engine/objects/PPtr.h"
+#include "engine/render/mesh/Mesh.h"
 
 class Mesh;
 

@@ -107,14 +107,14 @@ void Mesh::Transfer(TransferFunction& transfer)
             if (compressedStored && compressed.HasGeometry() && shared.m_VertexData.GetVertexCount() == 0)
                 ErrorStringObject(FormatString("Mesh '%s': compressed mesh data cannot be read; the mesh is loaded empty.", GetName()).c_str(),
                                   GetInstanceID());
-            ValidateLoadedData();
+            ValidateLoadedData(transfer.GetReader().HasFailed());
         }
     }
 }
 
-bool Mesh::ValidateLoadedData()
+bool Mesh::ValidateLoadedData(bool readFailed)
 {
-    const core::string problem = FindCorruption(*m_SharedData, m_Shapes);
+    const core::string problem = readFailed ? core::string("the stream ends early or holds a bad value") : FindCorruption(*m_SharedData, m_Shapes);
     if (problem.empty())
         return true;
     ErrorStringObject(FormatString("Mesh '%s': the stored mesh data is corrupt (%s); the mesh is loaded empty.", GetName(), problem.c_str()).c_str(),

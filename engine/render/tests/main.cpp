@@ -1,5 +1,6 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/mesh/MeshFilter.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
         RenderTexture::RegisterClass("Textures");
         Material::RegisterClass("Shaders");
         Camera::RegisterClass("Core");
+        Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
     });
 }
