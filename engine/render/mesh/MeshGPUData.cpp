@@ -5,7 +5,8 @@
 
 void DeleteMeshBuffer(GfxBuffer* buffer)
 {
-    if (buffer == nullptr)
+    // Without a device (shut down) its buffers are already gone.
+    if (buffer == nullptr || GetGfxDevice() == nullptr)
         return;
     const ComputeBufferID id = buffer->desc.bufferID;
     GetGfxDevice()->DeleteBuffer(buffer);
