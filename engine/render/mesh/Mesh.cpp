@@ -9,11 +9,8 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/ObjectBytes.h"
 
-REDER_IMPLEMENT_CLASS(Mesh, "Mesh", "", 43, kTypeConcrete)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Mesh, "Mesh", "", 43, kTypeConcrete, Mesh::InitializeClass, nullptr, nullptr)
 
-MessageId kOnDidModifyMeshDelete("OnDidModifyMeshDelete", 0, &Mesh::s_TypeRecord);
-MessageId kOnDidModifyMeshBounds("OnDidModifyMeshBounds", 0);
-MessageId kOnDidModifyMesh("OnDidModifyMesh", 0);
 MessageId kOnMeshFilterChanged("OnMeshFilterChanged", 0);
 
 namespace

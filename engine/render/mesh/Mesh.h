@@ -18,6 +18,7 @@
 #include "engine/render/mesh/MeshBuffers.h"
 #include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/renderer/MeshRendererMeshSource.h"
 
 class GfxDevice;
 namespace Reder
@@ -130,7 +131,8 @@ private:
 
 MeshIDGenerator& GetMeshIDGenerator();
 
-class Mesh : public NamedObject
+// A mesh is also what mesh renderers draw (MeshRendererLink.cpp).
+class Mesh : public NamedObject, public MeshRendererMeshSource
 {
     REDER_DECLARE_CLASS(Mesh, NamedObject)
     REDER_DECLARE_TRANSFER()
@@ -161,7 +163,6 @@ public:
 
     int32_t GetIndexFormat() const { return m_SharedData->m_IndexFormat; }
     void SetIndexFormat(int32_t format);
-    int32_t GetSubMeshCount() const { return int32_t(m_SharedData->m_SubMeshes.size()); }
     const SubMesh& GetSubMesh(int index) const { return m_SharedData->m_SubMeshes[size_t(index)]; }
     uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
     uint32_t GetChannelMask() const { return m_SharedData->m_VertexData.GetChannelMask(); }
@@ -258,6 +259,19 @@ public:
     void RemoveObjectUser(Reder::Component* user);
     void AddAssetUser(AssetUser* user);
     void RemoveAssetUser(AssetUser* user);
+
+    // What mesh renderers ask of their mesh.
+    InstanceID GetMeshInstanceID() const override { return GetInstanceID(); }
+    AABB GetLocalBounds() const override { return m_LocalAABB; }
+    int GetSubMeshCount() const override { return int(m_SharedData->m_SubMeshes.size()); }
+    AABB GetSubMeshBounds(int index) const override { return m_SharedData->m_SubMeshes[size_t(index)].localAABB; }
+    uint64_t GetGeometryID() const override { return m_MeshID; }
+    bool HasPendingDeviceChanges() const override { return (m_StateBits & (kVerticesChanged | kIndicesChanged)) != 0; }
+    void CreateGPUBuffersIfDirty() override;
+    void* FillRenderData(PagedBuffer& allocator, MeshRendererMeshSource* additionalStreams) override;
+    void AddUser(MeshRenderer& renderer) override;
+    void RemoveUser(MeshRenderer& renderer) override;
+    static void InitializeClass();
 
     // The private copy a component may change: the same one on later calls for that owner.
     static Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);

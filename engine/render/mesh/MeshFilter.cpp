@@ -1,6 +1,7 @@
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/objects/GameObject.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -9,18 +10,11 @@ REDER_IMPLEMENT_TRANSFER(MeshFilter)
 
 namespace
 {
-MeshFilterRendererHooks s_RendererHooks;
-
-Reder::Component* FindMeshRenderer(GameObject* gameObject)
+MeshRenderer* FindMeshRenderer(GameObject* gameObject)
 {
-    return gameObject != nullptr && s_RendererHooks.findRenderer != nullptr ? s_RendererHooks.findRenderer(*gameObject) : nullptr;
+    return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
 }
 } // namespace
-
-void SetMeshFilterRendererHooks(const MeshFilterRendererHooks& hooks)
-{
-    s_RendererHooks = hooks;
-}
 
 void MeshFilter::InitializeClass()
 {
@@ -44,9 +38,9 @@ void MeshFilter::AssignMeshToRenderer()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    Reder::Component* renderer = FindMeshRenderer(gameObject);
-    if (renderer != nullptr && s_RendererHooks.getMesh(*renderer) != m_Mesh.GetInstanceID())
-        s_RendererHooks.setMesh(*renderer, m_Mesh.GetInstanceID());
+    MeshRenderer* renderer = FindMeshRenderer(gameObject);
+    if (renderer != nullptr && renderer->GetSharedMesh() != m_Mesh.GetInstanceID())
+        renderer->SetSharedMesh(m_Mesh.GetInstanceID());
     gameObject->SendMessage(kOnMeshFilterChanged);
 }
 
@@ -56,8 +50,8 @@ void MeshFilter::SetSharedMesh(Mesh* mesh)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    if (Reder::Component* renderer = FindMeshRenderer(gameObject))
-        s_RendererHooks.setMesh(*renderer, m_Mesh.GetInstanceID());
+    if (MeshRenderer* renderer = FindMeshRenderer(gameObject))
+        renderer->SetSharedMesh(m_Mesh.GetInstanceID());
     gameObject->SendMessage(kOnMeshFilterChanged);
 }
 
@@ -67,14 +61,13 @@ Mesh* MeshFilter::GetInstantiatedMesh()
     Mesh* mesh = Mesh::GetInstantiatedMesh(shared, *this);
     if (mesh == shared)
         return mesh;
-    Reder::Component* renderer = FindMeshRenderer(GetGameObjectPtr());
-    if (renderer != nullptr && s_RendererHooks.getSubsetRange != nullptr && s_RendererHooks.setSubsetRange != nullptr)
+    MeshRenderer* renderer = FindMeshRenderer(GetGameObjectPtr());
+    if (renderer != nullptr)
     {
-        // Changing the mesh resets the renderer's sub-mesh range; the instance keeps the old one.
-        uint16_t first = 0, count = 0;
-        s_RendererHooks.getSubsetRange(*renderer, first, count);
+        // Changing the mesh may reset the renderer's sub-mesh range; the instance keeps the old one.
+        const StaticBatchInfo range = renderer->GetStaticBatchInfo();
         SetSharedMesh(mesh);
-        s_RendererHooks.setSubsetRange(*renderer, first, count);
+        renderer->SetStaticBatchInfo(range.firstSubMesh, range.subMeshCount);
     }
     else
         SetSharedMesh(mesh);
@@ -86,8 +79,8 @@ void MeshFilter::WillDestroyComponent()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    Reder::Component* renderer = FindMeshRenderer(gameObject);
-    if (renderer != nullptr && s_RendererHooks.getMesh(*renderer) != 0)
-        s_RendererHooks.setMesh(*renderer, 0);
+    MeshRenderer* renderer = FindMeshRenderer(gameObject);
+    if (renderer != nullptr && renderer->GetSharedMesh() != 0)
+        renderer->SetSharedMesh(InstanceID(0));
     gameObject->SendMessage(kOnMeshFilterChanged);
 }

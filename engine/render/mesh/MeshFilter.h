@@ -9,19 +9,6 @@
 
 class Mesh;
 
-// How a filter reaches its GameObject's MeshRenderer; set by the renderer module.
-struct MeshFilterRendererHooks
-{
-    // The GameObject's MeshRenderer, or null.
-    Reder::Component* (*findRenderer)(GameObject& gameObject) = nullptr;
-    InstanceID (*getMesh)(Reder::Component& renderer) = nullptr;
-    void (*setMesh)(Reder::Component& renderer, InstanceID mesh) = nullptr;
-    // The renderer's two 16-bit sub-mesh range values.
-    void (*getSubsetRange)(Reder::Component& renderer, uint16_t& first, uint16_t& count) = nullptr;
-    void (*setSubsetRange)(Reder::Component& renderer, uint16_t first, uint16_t count) = nullptr;
-};
-void SetMeshFilterRendererHooks(const MeshFilterRendererHooks& hooks);
-
 class MeshFilter : public Reder::Component
 {
     REDER_DECLARE_CLASS(MeshFilter, Reder::Component)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,8 +8,9 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/batching/RenderNodeData.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
@@ -19,27 +21,6 @@
 
 namespace
 {
-// The hooks reach a stand-in renderer: any component serves, here the GameObject's Camera.
-std::map<const Reder::Component*, InstanceID> g_RendererMeshes;
-std::map<const Reder::Component*, std::pair<uint16_t, uint16_t>> g_RendererRanges;
-
-MeshFilterRendererHooks StandInRendererHooks()
-{
-    MeshFilterRendererHooks hooks;
-    hooks.findRenderer = [](GameObject& gameObject) -> Reder::Component* { return gameObject.QueryComponentByType(TypeOf<Camera>()); };
-    hooks.getMesh = [](Reder::Component& renderer) { return g_RendererMeshes[&renderer]; };
-    hooks.setMesh = [](Reder::Component& renderer, InstanceID mesh) {
-        g_RendererMeshes[&renderer] = mesh;
-        g_RendererRanges[&renderer] = {0, 0}; // a new mesh resets the range
-    };
-    hooks.getSubsetRange = [](Reder::Component& renderer, uint16_t& first, uint16_t& count) {
-        first = g_RendererRanges[&renderer].first;
-        count = g_RendererRanges[&renderer].second;
-    };
-    hooks.setSubsetRange = [](Reder::Component& renderer, uint16_t first, uint16_t count) { g_RendererRanges[&renderer] = {first, count}; };
-    return hooks;
-}
-
 class MeshFilterTest : public testing::Test
 {
 protected:
@@ -47,7 +28,6 @@ protected:
     {
         m_Previous = GetGfxDevice();
         SetGfxDevice(&m_Device);
-        SetMeshFilterRendererHooks(StandInRendererHooks());
         // The render tests' start-up leaves the message matrix unbuilt.
         GetMessageHandler().BuildSupportMatrix();
     }
@@ -55,9 +35,6 @@ protected:
     {
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroyObjectHighLevel(*it);
-        SetMeshFilterRendererHooks(MeshFilterRendererHooks());
-        g_RendererMeshes.clear();
-        g_RendererRanges.clear();
         SetGfxDevice(m_Previous);
     }
     template<class T>
@@ -81,10 +58,10 @@ protected:
         core::string error;
         return static_cast<MeshFilter*>(AddComponent(gameObject, TypeOf<MeshFilter>(), nullptr, error));
     }
-    Reder::Component* AddRenderer(GameObject& gameObject)
+    MeshRenderer* AddRenderer(GameObject& gameObject)
     {
         core::string error;
-        return AddComponent(gameObject, TypeOf<Camera>(), nullptr, error);
+        return static_cast<MeshRenderer*>(AddComponent(gameObject, TypeOf<MeshRenderer>(), nullptr, error));
     }
 
     RecordingGfxDevice m_Device;
@@ -100,22 +77,22 @@ TEST_F(MeshFilterTest, ARendererAddedAfterTheFilterGetsItsMesh)
     Mesh* mesh = TriangleMesh("Shared");
     filter->SetSharedMesh(mesh);
     EXPECT_EQ(mesh, filter->GetSharedMesh());
-    Reder::Component* renderer = AddRenderer(*gameObject);
+    MeshRenderer* renderer = AddRenderer(*gameObject);
     ASSERT_NE(nullptr, renderer);
-    EXPECT_EQ(mesh->GetInstanceID(), g_RendererMeshes[renderer]);
+    EXPECT_EQ(mesh->GetInstanceID(), renderer->GetSharedMesh());
 
     filter->SetSharedMesh(nullptr);
-    EXPECT_EQ(0, g_RendererMeshes[renderer]);
+    EXPECT_EQ(0, renderer->GetSharedMesh());
 }
 
 TEST_F(MeshFilterTest, TheInstantiatedMeshIsMadeOnceAndNamedAfterTheSharedOne)
 {
     GameObject* gameObject = Track(CreateGameObject("Owner", {}));
     MeshFilter* filter = AddFilter(*gameObject);
-    Reder::Component* renderer = AddRenderer(*gameObject);
+    MeshRenderer* renderer = AddRenderer(*gameObject);
     Mesh* shared = TriangleMesh("X");
     filter->SetSharedMesh(shared);
-    g_RendererRanges[renderer] = {1, 2};
+    renderer->SetStaticBatchInfo(1, 2);
 
     Mesh* instance = Track(filter->GetInstantiatedMesh());
     ASSERT_NE(shared, instance);
@@ -123,8 +100,9 @@ TEST_F(MeshFilterTest, TheInstantiatedMeshIsMadeOnceAndNamedAfterTheSharedOne)
     EXPECT_EQ(3u, instance->GetVertexCount());
     EXPECT_EQ(filter->GetInstanceID(), instance->GetOwnerInstanceID());
     EXPECT_EQ(instance, filter->GetSharedMesh());
-    EXPECT_EQ(instance->GetInstanceID(), g_RendererMeshes[renderer]);
-    EXPECT_EQ((std::pair<uint16_t, uint16_t>{1, 2}), g_RendererRanges[renderer]);
+    EXPECT_EQ(instance->GetInstanceID(), renderer->GetSharedMesh());
+    EXPECT_EQ(1, renderer->GetStaticBatchInfo().firstSubMesh);
+    EXPECT_EQ(2, renderer->GetStaticBatchInfo().subMeshCount);
     EXPECT_EQ(instance, filter->GetInstantiatedMesh());
     EXPECT_STREQ("X", shared->GetName());
 }
@@ -148,11 +126,11 @@ TEST_F(MeshFilterTest, DestroyingTheGameObjectTakesTheMeshFromTheRendererFirst)
 {
     GameObject* gameObject = CreateGameObject("Doomed", {});
     MeshFilter* filter = AddFilter(*gameObject);
-    Reder::Component* renderer = AddRenderer(*gameObject);
+    MeshRenderer* renderer = AddRenderer(*gameObject);
     filter->SetSharedMesh(TriangleMesh("M"));
-    ASSERT_NE(0, g_RendererMeshes[renderer]);
+    ASSERT_NE(0, renderer->GetSharedMesh());
     DestroyObjectHighLevel(gameObject);
-    EXPECT_EQ(0, g_RendererMeshes[renderer]);
+    EXPECT_EQ(0, renderer->GetSharedMesh());
 }
 
 // The filter as stored before its field was renamed.
@@ -197,5 +175,43 @@ TEST_F(MeshFilterTest, DataStoredAsLodMeshLoadsIntoTheMesh)
     filter->ReadTypeTree(read);
     read.GetReader().End();
     EXPECT_EQ(mesh->GetInstanceID(), filter->GetSharedMeshID());
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshFilterTest, TheRendererDrawsTheFiltersMeshThroughNodesThatHoldItsGeometry)
+{
+    GameObject* gameObject = Track(CreateGameObject("Drawn", {}));
+    MeshFilter* filter = AddFilter(*gameObject);
+    MeshRenderer* renderer = AddRenderer(*gameObject);
+    Mesh* mesh = TriangleMesh("Drawn");
+    filter->SetSharedMesh(mesh);
+    ASSERT_EQ(static_cast<MeshRendererMeshSource*>(mesh), renderer->GetCachedMesh());
+    EXPECT_TRUE(renderer->GetCachedMesh()->HasPendingDeviceChanges());
+    renderer->GetCachedMesh()->CreateGPUBuffersIfDirty();
+    EXPECT_FALSE(mesh->HasPendingDeviceChanges());
+
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(1);
+    PagedBuffer allocator(queue.pages);
+    queue.nodes[0].drawData = mesh->FillRenderData(allocator, nullptr);
+    const BatchMeshData* batch = static_cast<const BatchMeshData*>(queue.nodes[0].drawData);
+    ASSERT_NE(nullptr, batch);
+    EXPECT_EQ(3u, batch->vertexCount);
+    EXPECT_EQ(1, batch->subMeshCount);
+    EXPECT_EQ(3u, batch->subMeshes[0].indexCount);
+    EXPECT_NE(nullptr, batch->indexBuffer);
+    EXPECT_EQ(3, mesh->GetSharedMeshData().GetRefCount()); // the node's data and batching's
+    m_Device.ClearTrace();
+    GetMeshRendererNodeCallbacks().draw(queue, 0, 0);
+    EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
+    GetMeshRendererNodeCallbacks().cleanup(queue, 0);
+    EXPECT_EQ(1, mesh->GetSharedMeshData().GetRefCount());
+
+    // A destroyed mesh leaves the renderer without one.
+    DestroyObject(mesh);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), mesh));
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh());
 }
 } // namespace

@@ -1,6 +1,9 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
@@ -17,6 +20,10 @@ int main(int argc, char** argv)
         RenderTexture::RegisterClass("Textures");
         Material::RegisterClass("Shaders");
         Camera::RegisterClass("Core");
+        Renderer::RegisterClass("Core");
+        MeshRenderer::RegisterClass("Core");
+        SpriteRenderer::RegisterClass("Core");
+        RendererMessageProbe::RegisterClass("Test");
         Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
     });
 }
