@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -532,5 +533,28 @@ TEST_F(MeshTest, AMetricIndexPastTheTwoLogsAndAnswersOne)
     LogCapture log;
     EXPECT_EQ(1.0f, mesh.GetMeshMetric(2));
     EXPECT_TRUE(log.HasMessage("Invalid uvSetIndex 2 for GetMeshMetric on Metrics"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshTest, OnlyTheRecordThatOwnsTheBuffersDeletesThem)
+{
+    MeshGPUData* first = REDER_NEW(MeshGPUData, kMemGeometry)(kMemGeometry);
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 12;
+    first->SetVertexBuffer(0, m_Device.CreateBuffer(desc), 12);
+    first->AddRef(); // a render node's reference
+    MeshGPUData* second = first->Unshare();
+    EXPECT_TRUE(second->OwnsBuffers());
+    EXPECT_FALSE(first->OwnsBuffers());
+    m_Device.ClearTrace();
+    MeshGPUData::Release(first);
+    MeshGPUData::Release(first);
+    EXPECT_TRUE(m_Device.TraceOf({"DeleteBuffer"}).empty());
+    MeshGPUData::Release(second);
+    EXPECT_EQ(1u, m_Device.TraceOf({"DeleteBuffer"}).size());
 }
 } // namespace
