@@ -1,5 +1,6 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
         MeshRenderer::RegisterClass("Core");
         SpriteRenderer::RegisterClass("Core");
         RendererMessageProbe::RegisterClass("Test");
+        Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
     });
 }

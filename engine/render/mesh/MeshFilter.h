@@ -1,0 +1,42 @@
+// The component that names the mesh a GameObject shows: it hands the mesh to the GameObject's
+// MeshRenderer and tells the GameObject when it changes. Its instantiated mesh is a private copy a
+// script may change without changing the asset.
+#pragma once
+#include <cstdint>
+#include "engine/objects/Component.h"
+#include "engine/objects/PPtr.h"
+#include "engine/render/mesh/Mesh.h"
+
+class Mesh;
+
+class MeshFilter : public Reder::Component
+{
+    REDER_DECLARE_CLASS(MeshFilter, Reder::Component)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit MeshFilter(MemLabelId label) : Reder::Component(label) {}
+
+    void AwakeAfterLoad(AwakeMode mode) override;
+    // The GameObject goes away: its renderer drops the mesh first.
+    void WillDestroyComponent() override;
+
+    void SetSharedMesh(Mesh* mesh);
+    Mesh* GetSharedMesh() const { return m_Mesh.Resolve(); }
+    InstanceID GetSharedMeshID() const { return m_Mesh.GetInstanceID(); }
+    Mesh* GetInstantiatedMesh();
+    void AssignMeshToRenderer();
+
+    static void InitializeClass();
+
+private:
+    void OnDidAddComponent(const MessageData& data);
+
+    PPtr<Mesh> m_Mesh;
+};
+
+template<class TransferFunction>
+void MeshFilter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Mesh, "m_Mesh");
+}
