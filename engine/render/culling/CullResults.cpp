@@ -1,0 +1,214 @@
+#include "engine/render/culling/CullResults.h"
+#include <cmath>
+#include <cstring>
+#include "engine/core/geometry/Intersection.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/jobs/ParallelFor.h"
+#include "engine/core/memory/Memory.h"
+
+void CullingParameters::Init(const LODParameters& lod, uint32_t mask, uint64_t sceneMask, const Plane* source, int count)
+{
+    lodParameters = lod;
+    cullingMask = mask;
+    sceneCullMask = sceneMask;
+    planeCount = count < 6 ? count : 6;
+    for (int i = 0; i < planeCount; ++i)
+        planes[i] = source[i];
+    layerCull = kLayerCullNone;
+}
+
+void SharedRendererScene::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    queue.Clear();
+    secondQueue.Clear();
+    REDER_DELETE(this, kMemTempJobAlloc);
+}
+
+CullResults::CullResults() = default;
+
+CullResults::~CullResults()
+{
+    SyncFences();
+    if (sharedScene != nullptr)
+        sharedScene->Release();
+    for (CullingIndexBuffer& buffer : sceneCullingParameters.visible)
+        FreeIndexBuffer(buffer);
+}
+
+void CullResults::SyncFences()
+{
+    for (JobFence& fence : listFences)
+        if (fence.group != nullptr)
+            SyncFence(fence);
+    for (JobFence& fence : fences)
+        if (fence.group != nullptr)
+            SyncFence(fence);
+}
+
+void CullResults::AllocateIndexBuffer(CullingIndexBuffer& buffer, int32_t count)
+{
+    FreeIndexBuffer(buffer);
+    buffer.indices = count > 0 ? static_cast<uint32_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, size_t(count) * 4, 16)) : nullptr;
+    buffer.size = 0;
+    buffer.capacity = count;
+}
+
+void CullResults::FreeIndexBuffer(CullingIndexBuffer& buffer)
+{
+    if (buffer.indices != nullptr)
+        REDER_FREE(kMemTempJobAlloc, buffer.indices);
+    buffer = CullingIndexBuffer();
+}
+
+SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
+{
+    if (sharedScene != nullptr)
+        return sharedScene;
+    SyncFences();
+    sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
+    RenderNodeQueue& queue = sharedScene->queue;
+    PagedBuffer allocator(queue.pages);
+    // Filled on the main thread: mesh intermediate renderers may rebuild a stale mesh here.
+    for (int list = 0; list < kCullListCount; ++list)
+    {
+        const SceneNodeList* nodes = sceneCullingParameters.lists[list];
+        const CullingIndexBuffer& visible = sceneCullingParameters.visible[list];
+        if (nodes == nullptr)
+            continue;
+        for (int32_t i = 0; i < visible.size; ++i)
+        {
+            BaseRenderer* renderer = nodes->nodes[visible.indices[i]].renderer;
+            if (renderer == nullptr)
+                continue;
+            RenderNodeFillContext context;
+            context.nodeIndex = uint32_t(queue.nodes.size());
+            context.allocator = &allocator;
+            queue.nodes.emplace_back();
+            if (renderer->FillRenderNode(queue, context) == ~0u)
+                queue.nodes.pop_back();
+            else
+                queue.nodes.back().renderer = renderer;
+        }
+    }
+    return sharedScene;
+}
+
+namespace
+{
+struct ListCullingWork
+{
+    const CullingParameters* parameters;
+    const SceneNodeList* list;
+    CullingIndexBuffer* output;
+    ParallelForRange ranges[kMaxParallelForJobs];
+    int32_t rangeCount;
+};
+
+void CullListRangeJob(void* userData, uint32_t rangeIndex)
+{
+    ListCullingWork& work = *static_cast<ListCullingWork*>(userData);
+    ParallelForRange& range = work.ranges[rangeIndex];
+    uint32_t* out = work.output->indices + range.first;
+    int32_t count = CullNodeRange(*work.parameters, *work.list, int32_t(range.first), int32_t(range.count), out);
+    if (work.parameters->customCull != nullptr)
+        work.parameters->customCull(work.list->bounds.data(), work.list->nodes.data(), out, count, work.parameters->customCullUserData);
+    range.count = count;
+}
+
+// Moves each range's survivors down behind the previous ranges', in range order.
+void CombineListRanges(void* userData)
+{
+    ListCullingWork& work = *static_cast<ListCullingWork*>(userData);
+    int32_t total = 0;
+    for (int32_t r = 0; r < work.rangeCount; ++r)
+    {
+        const ParallelForRange& range = work.ranges[r];
+        if (total != range.first)
+            std::memmove(work.output->indices + total, work.output->indices + range.first, size_t(range.count) * 4);
+        total += int32_t(range.count);
+    }
+    work.output->size = total;
+    REDER_DELETE(&work, kMemTempJobAlloc);
+}
+
+float AbsDot(const Vector3f& extent, const Vector3f& normal)
+{
+    return std::fabs(extent.x * normal.x) + std::fabs(extent.y * normal.y) + std::fabs(extent.z * normal.z);
+}
+
+bool PassesLayerDistance(const CullingParameters& parameters, const AABB& bounds, uint32_t layer)
+{
+    float distance = parameters.layerCullDistances[layer & 31];
+    if (parameters.layerCull == kLayerCullPlanar)
+    {
+        // The far plane moved to the layer's distance.
+        const Vector3f& normal = parameters.planes[5].normal;
+        return Dot(normal, bounds.GetCenter()) + distance + AbsDot(bounds.GetExtent(), normal) >= 0.0f;
+    }
+    if (parameters.layerCull == kLayerCullSpherical && distance > 0.0f)
+    {
+        Vector3f offset = bounds.GetCenter() - parameters.position;
+        float reach = distance + std::sqrt(Dot(bounds.GetExtent(), bounds.GetExtent()));
+        return Dot(offset, offset) <= reach * reach;
+    }
+    return true;
+}
+} // namespace
+
+int32_t CullNodeRange(const CullingParameters& parameters, const SceneNodeList& list, int32_t first, int32_t count, uint32_t* out)
+{
+    int32_t kept = 0;
+    for (int32_t i = first; i < first + count; ++i)
+    {
+        const SceneNode& node = list.nodes[size_t(i)];
+        if ((node.flags & kSceneNodeShadowsOnly) == kSceneNodeShadowsOnly || (node.flags & kSceneNodeInvisible) != 0)
+            continue;
+        if (node.renderer == nullptr || (parameters.cullingMask & (1u << (node.layer & 31))) == 0)
+            continue;
+        if ((node.sceneCullMask & parameters.sceneCullMask) == 0)
+            continue;
+        const AABB& bounds = list.bounds[size_t(i)];
+        if (!IntersectAABBPlanes(bounds, parameters.planes, parameters.planeCount))
+            continue;
+        if (!PassesLayerDistance(parameters, bounds, node.layer))
+            continue;
+        out[kept++] = uint32_t(i);
+    }
+    return kept;
+}
+
+int CountNonEmptyRendererLists(const SceneNodeList* const* lists, int count)
+{
+    int nonEmpty = 0;
+    for (int i = 0; i < count; ++i)
+        if (lists[i] != nullptr && lists[i]->size() != 0)
+            ++nonEmpty;
+    return nonEmpty;
+}
+
+void ScheduleRendererCullingJobs(CullResults& results)
+{
+    SceneCullingParameters& scene = results.sceneCullingParameters;
+    for (int j = 0; j < kCullListCount; ++j)
+    {
+        const SceneNodeList* list = scene.lists[j];
+        if (list == nullptr || list->size() == 0)
+            continue;
+        results.AllocateIndexBuffer(scene.visible[j], int32_t(list->size()));
+        ListCullingWork* work = REDER_NEW(ListCullingWork, kMemTempJobAlloc)();
+        work->parameters = &results.cullingParameters;
+        work->list = list;
+        work->output = &scene.visible[j];
+        work->rangeCount = SetupParallelForJobCount(work->ranges, int64_t(list->size()), 256);
+        if (GetJobQueue() == nullptr)
+        {
+            for (int32_t r = 0; r < work->rangeCount; ++r)
+                CullListRangeJob(work, uint32_t(r));
+            CombineListRanges(work);
+            continue;
+        }
+        ScheduleJobForEach(results.listFences[j], &CullListRangeJob, work, uint32_t(work->rangeCount), &CombineListRanges);
+    }
+}
