@@ -1,4 +1,5 @@
 #include "engine/render/camera/Camera.h"
+#include "engine/render/culling/RendererScene.h"
 #include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -239,6 +240,7 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    ClearCameraIntermediateRenderers(GetInstanceID());
     if (GetCameraRenderManagerHooks().removeCamera != nullptr)
         GetCameraRenderManagerHooks().removeCamera(*this);
 }
