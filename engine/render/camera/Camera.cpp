@@ -1,5 +1,4 @@
 #include "engine/render/camera/Camera.h"
-#include "engine/render/culling/RendererScene.h"
 #include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -9,6 +8,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/LayerMask.h"
+#include "engine/render/culling/RendererScene.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/Shader.h"
