@@ -179,15 +179,13 @@ typedef void (*CameraRenderCallbackFunction)(Camera& camera, void* user);
 typedef void (*CameraAfterHaloCallback)(Camera& camera);
 
 // What the camera's render asks of other modules: the managed Camera class's static events
-// (installed when the scripting runtime has RederEngine.Camera), the scene's sky material and the
-// device's need for a full clear. Null entries answer nothing.
+// (installed when the scripting runtime has RederEngine.Camera) and the scene's sky material (the
+// Skybox component's, else the render settings'). Null entries answer nothing.
 struct CameraRenderHooks
 {
     // method: "FireOnPreCull", "FireOnPreRender" or "FireOnPostRender".
     void (*fireManagedEvent)(Camera& camera, const char* method) = nullptr;
     Material* (*skyboxMaterial)(Camera& camera) = nullptr;
-    // Draws the sky for the camera; installed by the skybox module.
-    void (*renderSkybox)(Material& material, Camera& camera) = nullptr;
 };
 CameraRenderHooks& GetCameraRenderHooks();
 

@@ -14,6 +14,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/Skybox.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/culling/RendererScene.h"
@@ -392,10 +393,8 @@ void Camera::RenderSkybox()
 {
     if (m_ClearFlags != 1)
         return;
-    Material* sky = GetSkyboxMaterial();
-    CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (sky != nullptr && hooks.renderSkybox != nullptr)
-        hooks.renderSkybox(*sky, *this);
+    if (Material* sky = GetSkyboxMaterial())
+        ::RenderSkybox(sky, *this);
 }
 
 void Camera::AddRenderCallback(CameraRenderCallbackFunction function, void* user, int stage)
