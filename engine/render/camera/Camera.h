@@ -189,6 +189,23 @@ struct CameraRenderHooks
 };
 CameraRenderHooks& GetCameraRenderHooks();
 
+// The device state a render outside the frame changes, saved before it and put back after it.
+struct DeviceStateSnapshot
+{
+    void Save();
+    void Restore();
+
+    RectInt viewport;
+    RectInt scissor;
+    bool scissorEnabled = false;
+    RenderTexture* activeTexture = nullptr;
+    bool sRGBWrite = false;
+    InstanceID currentCamera = 0;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
 class Camera : public Behaviour
 {
     REDER_DECLARE_CLASS(Camera, Behaviour)

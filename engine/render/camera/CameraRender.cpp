@@ -82,6 +82,46 @@ public:
 };
 } // namespace
 
+void DeviceStateSnapshot::Save()
+{
+    GfxDevice& device = *GetGfxDevice();
+    viewport = device.GetViewport();
+    scissorEnabled = device.IsScissorEnabled();
+    scissor = device.GetScissorRect();
+    activeTexture = RenderTexture::GetActive();
+    sRGBWrite = device.GetSRGBWrite();
+    currentCamera = GetCurrentCamera() != nullptr ? GetCurrentCamera()->GetInstanceID() : 0;
+    world = device.GetWorldMatrix();
+    view = device.GetViewMatrix();
+    projection = device.GetProjectionMatrix();
+}
+
+void DeviceStateSnapshot::Restore()
+{
+    GfxDevice& device = *GetGfxDevice();
+    Camera* camera = ObjectCast<Camera>(FindRegisteredObject(currentCamera));
+    SetCurrentCamera(camera);
+    if (camera != nullptr)
+    {
+        static ShaderPassContext s_LocalState;
+        ShaderPassContext* global = GetGlobalShaderPassContext();
+        camera->SetupRender(global != nullptr ? *global : s_LocalState, camera->GetRenderMatrices(), 0);
+    }
+    if (activeTexture != nullptr)
+        RenderTexture::SetActive(activeTexture);
+    else
+        RenderTexture::SetBackBufferActive();
+    device.SetSRGBWrite(sRGBWrite);
+    device.SetViewport(viewport);
+    if (scissorEnabled)
+        device.SetScissorRect(scissor);
+    else
+        device.DisableScissor();
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+}
+
 CameraRenderHooks& GetCameraRenderHooks()
 {
     static CameraRenderHooks hooks;
@@ -123,6 +163,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         return;
     }
 
+    // Lines, trails and particles build their camera-facing geometry before the nodes are filled.
+    InvokeRendererUpdateCallbacks(results.GetVisibleRenderersByKind(), RendererUpdateCameraData::FromCamera(*this, GetWorldToCameraMatrix()));
     PrepareFrameRender();
     m_CurrentTargetTexture = GetTargetTexture();
     results.GetOrCreateSharedRendererScene();
@@ -153,10 +195,10 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     PrepareFrameRender();
 
     GfxDevice* device = GetGfxDevice();
-    RectInt savedViewport;
-    Camera* savedCamera = GetCurrentCamera();
-    if (device != nullptr && (flags & kRenderFlagDontRestoreRenderState) == 0)
-        savedViewport = device->GetViewport();
+    const bool restore = device != nullptr && (flags & kRenderFlagDontRestoreRenderState) == 0;
+    DeviceStateSnapshot snapshot;
+    if (restore)
+        snapshot.Save();
     if (m_ImplicitAspect)
         ResetAspect();
     bool beganFrame = false;
@@ -181,11 +223,8 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     Render(results, global != nullptr ? *global : s_LocalState, renderFlags, DefaultPerformRenderFunction(), nullptr);
     ClearCameraIntermediateRenderers(GetInstanceID());
 
-    if (device != nullptr && (flags & kRenderFlagDontRestoreRenderState) == 0)
-    {
-        SetCurrentCamera(savedCamera);
-        device->SetViewport(savedViewport);
-    }
+    if (restore)
+        snapshot.Restore();
     if (beganFrame)
         device->EndFrame();
     m_IsRenderingFromScript = false;

@@ -62,6 +62,27 @@ void CullResults::FreeIndexBuffer(CullingIndexBuffer& buffer)
     buffer = CullingIndexBuffer();
 }
 
+const VisibleRenderersByKind& CullResults::GetVisibleRenderersByKind()
+{
+    SyncFences();
+    for (dynamic_array<BaseRenderer*>& renderers : m_VisibleByKind)
+        renderers.clear();
+    for (int list = 0; list < kCullListCount; ++list)
+    {
+        const SceneNodeList* nodes = sceneCullingParameters.lists[list];
+        const CullingIndexBuffer& visible = sceneCullingParameters.visible[list];
+        for (int32_t i = 0; nodes != nullptr && i < visible.size; ++i)
+            if (BaseRenderer* renderer = nodes->nodes[visible.indices[i]].renderer)
+                m_VisibleByKind[renderer->GetRendererKind() % kRendererKindCount].push_back(renderer);
+    }
+    for (int kind = 0; kind < int(kRendererKindCount); ++kind)
+    {
+        m_VisibleRenderersByKind.renderers[kind] = m_VisibleByKind[kind].data();
+        m_VisibleRenderersByKind.counts[kind] = int(m_VisibleByKind[kind].size());
+    }
+    return m_VisibleRenderersByKind;
+}
+
 SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
 {
     if (sharedScene != nullptr)

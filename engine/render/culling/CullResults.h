@@ -89,6 +89,8 @@ struct CullResults
     void SyncFences();
     // Fills the first queue on the main thread on first call; the same object afterwards.
     SharedRendererScene* GetOrCreateSharedRendererScene();
+    // The visible renderers of every list grouped by renderer kind; valid while the results live.
+    const VisibleRenderersByKind& GetVisibleRenderersByKind();
     void AllocateIndexBuffer(CullingIndexBuffer& buffer, int32_t count);
     void FreeIndexBuffer(CullingIndexBuffer& buffer);
 
@@ -103,6 +105,10 @@ struct CullResults
     int32_t renderingPath = 1;
     bool isValid = false;
     SharedRendererScene* sharedScene = nullptr;
+
+private:
+    dynamic_array<BaseRenderer*> m_VisibleByKind[kRendererKindCount];
+    VisibleRenderersByKind m_VisibleRenderersByKind;
 };
 
 // Each non-empty list gets jobs writing the visible indices into its buffer (in place, without a

@@ -278,3 +278,22 @@ TEST_F(CameraClearTest, ARenderedFrameClearsThroughTheViewportOfTheCamera)
     EXPECT_EQ(last[1], "SetScissorRect((500,0,500,500))");
     EXPECT_EQ(last[2].rfind("Clear(7, ", 0), 0u);
 }
+
+TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCameraBack)
+{
+    Camera& current = MakeCamera("Current");
+    Camera& other = MakeCamera("Other");
+    other.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    SetCurrentCamera(&current);
+    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    // Scripts' Camera.Render asks for the camera's target and viewport.
+    other.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, core::string());
+    EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Other"}));
+    EXPECT_EQ(GetCurrentCamera(), &current);
+    EXPECT_EQ(m_Device.GetViewport(), RectInt(1, 2, 3, 4));
+    EXPECT_FALSE(m_Device.IsScissorEnabled());
+
+    // Told not to restore, the device keeps the render's viewport.
+    other.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, core::string());
+    EXPECT_EQ(m_Device.GetViewport(), RectInt(500, 250, 500, 250));
+}

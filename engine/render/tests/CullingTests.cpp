@@ -236,6 +236,25 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     kept->Release();
 }
 
+TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBeforeDrawing)
+{
+    ForwardCamera();
+    AddBox(Vector3f(0, 0, 5), 0);
+    AddBox(Vector3f(0, 0, -5), 0);
+    AddBox(Vector3f(0, 0, 8), 0, 0, 3);
+    static int s_Calls, s_Count;
+    s_Calls = s_Count = 0;
+    RendererUpdateCallbacks::Callback callback = [](BaseRenderer* const*, int count, const RendererUpdateCameraData&) {
+        ++s_Calls;
+        s_Count += count;
+    };
+    GetRendererUpdateCallbacks(kRendererMesh).RegisterCallback(callback);
+    RenderFrame();
+    GetRendererUpdateCallbacks(kRendererMesh).UnregisterCallback(callback);
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_EQ(s_Count, 2);
+}
+
 class DrawMeshTest : public CullingTest
 {
 protected:
