@@ -1,4 +1,4 @@
-// One camera's Cull and Render over 1,000 small renderers in front of it on the null device, the
+// One camera's Cull and Render over 1,000 small renderers (in the scene's intermediate list) in front of it on the null device, the
 // way the render manager runs each camera every frame. Argument: main job-queue workers (0 runs
 // the culling ranges on the calling thread). Counter: microseconds per Cull + Render.
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
-#include "engine/render/culling/RendererScene.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -76,12 +76,12 @@ Camera* SetUpCameraBench()
     s_Camera = gameObject->QueryComponent<Camera>();
     s_Camera->SetClearFlags(2);
     // A grid of small boxes in front of the camera, a fifth of them beyond its far plane.
-    SceneNodeList& list = GetRendererScene().lists[1];
+    SceneNodeList& list = GetSceneIntermediateRenderers();
     for (int i = 0; i < kRendererCount; ++i)
     {
         SceneNode node;
         node.sceneCullMask = ~0ull;
-        node.renderer = new SmallRenderer();
+        node.renderer = REDER_NEW(SmallRenderer, kMemRenderer)();
         list.nodes.push_back(node);
         float z = i % 5 == 0 ? 2000.0f : 5.0f + float(i % 50);
         list.bounds.push_back(AABB(Vector3f(float(i % 7) - 3.0f, float(i % 11) - 5.0f, z), Vector3f(0.5f, 0.5f, 0.5f)));

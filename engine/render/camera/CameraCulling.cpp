@@ -9,7 +9,9 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/culling/CullResults.h"
-#include "engine/render/culling/RendererScene.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/ShaderTags.h"
 
 MessageId kOnPreCull("OnPreCull", kMessageSendToScripts);
@@ -82,16 +84,24 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     results.stereo = (options.flags & kCullFlagStereo) != 0;
     results.renderingPath = CalculateRenderingPath();
 
-    // The intermediate lists refuse new renderers from here until they are cleared.
+    // Renderers moved since the last cull bring their bounds up to date first; the scene then stays
+    // locked until the results are gone, so the visible indices keep naming the same renderers.
     RendererScene& scene = GetRendererScene();
+    if (!scene.IsLocked())
+    {
+        GetRendererUpdateManager().UpdateAll(scene);
+        scene.Lock();
+        results.unlocksRendererScene = true;
+    }
     SceneCullingParameters& lists = results.sceneCullingParameters;
-    for (int i = 0; i < kRendererListCount; ++i)
-        lists.lists[i] = &scene.lists[i];
-    scene.intermediateRenderers.culling = true;
-    lists.lists[kCullListSceneIntermediate] = &scene.intermediateRenderers;
+    lists.rendererScene = &scene;
+    // The intermediate lists refuse new renderers from here until they are cleared.
+    SceneNodeList& shared = GetSceneIntermediateRenderers();
+    shared.culling = true;
+    lists.intermediate[0] = &shared;
     SceneNodeList* own = GetCameraIntermediateRenderers(GetInstanceID(), true);
     own->culling = true;
-    lists.lists[kCullListCameraIntermediate] = own;
+    lists.intermediate[1] = own;
     ScheduleRendererCullingJobs(results);
 
     results.isValid = true;

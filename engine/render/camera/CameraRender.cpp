@@ -17,7 +17,7 @@
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
-#include "engine/render/culling/RendererScene.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"

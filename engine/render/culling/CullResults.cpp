@@ -5,6 +5,8 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/RendererScene.h"
 
 void CullingParameters::Init(const LODParameters& lod, uint32_t mask, uint64_t sceneMask, const Plane* source, int count)
 {
@@ -26,11 +28,27 @@ void SharedRendererScene::Release()
     REDER_DELETE(this, kMemTempJobAlloc);
 }
 
+BaseRenderer* SceneCullingParameters::RendererAt(int list, uint32_t index) const
+{
+    if (list == kCullListRenderers)
+        return rendererScene != nullptr ? rendererScene->GetEntry(int32_t(index))->renderer : nullptr;
+    return intermediate[list - 1]->nodes[index].renderer;
+}
+
+int32_t SceneCullingParameters::ListSize(int list) const
+{
+    if (list == kCullListRenderers)
+        return rendererScene != nullptr ? int32_t(rendererScene->GetCount()) : 0;
+    return intermediate[list - 1] != nullptr ? int32_t(intermediate[list - 1]->size()) : 0;
+}
+
 CullResults::CullResults() = default;
 
 CullResults::~CullResults()
 {
     SyncFences();
+    if (unlocksRendererScene && sceneCullingParameters.rendererScene != nullptr)
+        sceneCullingParameters.rendererScene->Unlock();
     if (sharedScene != nullptr)
         sharedScene->Release();
     for (CullingIndexBuffer& buffer : sceneCullingParameters.visible)
@@ -69,10 +87,9 @@ const VisibleRenderersByKind& CullResults::GetVisibleRenderersByKind()
         renderers.clear();
     for (int list = 0; list < kCullListCount; ++list)
     {
-        const SceneNodeList* nodes = sceneCullingParameters.lists[list];
         const CullingIndexBuffer& visible = sceneCullingParameters.visible[list];
-        for (int32_t i = 0; nodes != nullptr && i < visible.size; ++i)
-            if (BaseRenderer* renderer = nodes->nodes[visible.indices[i]].renderer)
+        for (int32_t i = 0; i < visible.size; ++i)
+            if (BaseRenderer* renderer = sceneCullingParameters.RendererAt(list, visible.indices[i]))
                 m_VisibleByKind[renderer->GetRendererKind() % kRendererKindCount].push_back(renderer);
     }
     for (int kind = 0; kind < int(kRendererKindCount); ++kind)
@@ -94,13 +111,10 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     // Filled on the main thread: mesh intermediate renderers may rebuild a stale mesh here.
     for (int list = 0; list < kCullListCount; ++list)
     {
-        const SceneNodeList* nodes = sceneCullingParameters.lists[list];
         const CullingIndexBuffer& visible = sceneCullingParameters.visible[list];
-        if (nodes == nullptr)
-            continue;
         for (int32_t i = 0; i < visible.size; ++i)
         {
-            BaseRenderer* renderer = nodes->nodes[visible.indices[i]].renderer;
+            BaseRenderer* renderer = sceneCullingParameters.RendererAt(list, visible.indices[i]);
             if (renderer == nullptr)
                 continue;
             RenderNodeFillContext context;
@@ -118,41 +132,22 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
 
 namespace
 {
+// The node fields the tests read, for both kinds of list.
+uint64_t SceneMaskOf(const SceneNode& node) { return node.sceneCullMask; }
+uint64_t SceneMaskOf(const RendererSceneEntry&) { return ~0ull; }
+const void* RendererOf(const SceneNode& node) { return node.renderer; }
+const void* RendererOf(const RendererSceneEntry& entry) { return entry.renderer; }
+
 struct ListCullingWork
 {
     const CullingParameters* parameters;
-    const SceneNodeList* list;
+    const SceneNode* sceneNodes;
+    const RendererSceneEntry* rendererEntries;
+    const AABB* bounds;
     CullingIndexBuffer* output;
     ParallelForRange ranges[kMaxParallelForJobs];
     int32_t rangeCount;
 };
-
-void CullListRangeJob(void* userData, uint32_t rangeIndex)
-{
-    ListCullingWork& work = *static_cast<ListCullingWork*>(userData);
-    ParallelForRange& range = work.ranges[rangeIndex];
-    uint32_t* out = work.output->indices + range.first;
-    int32_t count = CullNodeRange(*work.parameters, *work.list, int32_t(range.first), int32_t(range.count), out);
-    if (work.parameters->customCull != nullptr)
-        work.parameters->customCull(work.list->bounds.data(), work.list->nodes.data(), out, count, work.parameters->customCullUserData);
-    range.count = count;
-}
-
-// Moves each range's survivors down behind the previous ranges', in range order.
-void CombineListRanges(void* userData)
-{
-    ListCullingWork& work = *static_cast<ListCullingWork*>(userData);
-    int32_t total = 0;
-    for (int32_t r = 0; r < work.rangeCount; ++r)
-    {
-        const ParallelForRange& range = work.ranges[r];
-        if (total != range.first)
-            std::memmove(work.output->indices + total, work.output->indices + range.first, size_t(range.count) * 4);
-        total += int32_t(range.count);
-    }
-    work.output->size = total;
-    REDER_DELETE(&work, kMemTempJobAlloc);
-}
 
 float AbsDot(const Vector3f& extent, const Vector3f& normal)
 {
@@ -176,35 +171,66 @@ bool PassesLayerDistance(const CullingParameters& parameters, const AABB& bounds
     }
     return true;
 }
-} // namespace
 
-int32_t CullNodeRange(const CullingParameters& parameters, const SceneNodeList& list, int32_t first, int32_t count, uint32_t* out)
+// The frustum, layer, scene and distance tests of one range, in order; answers the survivors.
+template<class Entry>
+int32_t CullRange(const CullingParameters& parameters, const Entry* entries, const AABB* bounds, int32_t first, int32_t count, uint32_t* out)
 {
     int32_t kept = 0;
     for (int32_t i = first; i < first + count; ++i)
     {
-        const SceneNode& node = list.nodes[size_t(i)];
+        const Entry& node = entries[i];
         if ((node.flags & kSceneNodeShadowsOnly) == kSceneNodeShadowsOnly || (node.flags & kSceneNodeInvisible) != 0)
             continue;
-        if (node.renderer == nullptr || (parameters.cullingMask & (1u << (node.layer & 31))) == 0)
+        if (RendererOf(node) == nullptr || (parameters.cullingMask & (1u << (uint32_t(node.layer) & 31))) == 0)
             continue;
-        if ((node.sceneCullMask & parameters.sceneCullMask) == 0)
+        if ((SceneMaskOf(node) & parameters.sceneCullMask) == 0)
             continue;
-        const AABB& bounds = list.bounds[size_t(i)];
-        if (!IntersectAABBPlanes(bounds, parameters.planes, parameters.planeCount))
+        if (!IntersectAABBPlanes(bounds[i], parameters.planes, parameters.planeCount))
             continue;
-        if (!PassesLayerDistance(parameters, bounds, node.layer))
+        if (!PassesLayerDistance(parameters, bounds[i], uint32_t(node.layer)))
             continue;
         out[kept++] = uint32_t(i);
     }
     return kept;
 }
 
-int CountNonEmptyRendererLists(const SceneNodeList* const* lists, int count)
+void CullListRangeJob(void* userData, uint32_t rangeIndex)
+{
+    ListCullingWork& work = *static_cast<ListCullingWork*>(userData);
+    ParallelForRange& range = work.ranges[rangeIndex];
+    uint32_t* out = work.output->indices + range.first;
+    const CullingParameters& parameters = *work.parameters;
+    int32_t count = work.sceneNodes != nullptr
+                        ? CullRange(parameters, work.sceneNodes, work.bounds, int32_t(range.first), int32_t(range.count), out)
+                        : CullRange(parameters, work.rendererEntries, work.bounds, int32_t(range.first), int32_t(range.count), out);
+    if (parameters.customCull != nullptr)
+        parameters.customCull(work.bounds, out, count, parameters.customCullUserData);
+    range.count = count;
+}
+
+// Moves each range's survivors down behind the previous ranges', in range order.
+void CombineListRanges(void* userData)
+{
+    ListCullingWork& work = *static_cast<ListCullingWork*>(userData);
+    int32_t total = 0;
+    for (int32_t r = 0; r < work.rangeCount; ++r)
+    {
+        const ParallelForRange& range = work.ranges[r];
+        if (total != range.first)
+            std::memmove(work.output->indices + total, work.output->indices + range.first, size_t(range.count) * 4);
+        total += int32_t(range.count);
+    }
+    work.output->size = total;
+    REDER_DELETE(&work, kMemTempJobAlloc);
+}
+} // namespace
+
+int CountNonEmptyRendererLists(const SceneCullingParameters& lists)
 {
     int nonEmpty = 0;
-    for (int i = 0; i < count; ++i)
-        if (lists[i] != nullptr && lists[i]->size() != 0)
+    for (int i = 0; i < kCullListCount; ++i)
+        if (lists.ListSize(i) != 0)
             ++nonEmpty;
     return nonEmpty;
 }
@@ -214,15 +240,26 @@ void ScheduleRendererCullingJobs(CullResults& results)
     SceneCullingParameters& scene = results.sceneCullingParameters;
     for (int j = 0; j < kCullListCount; ++j)
     {
-        const SceneNodeList* list = scene.lists[j];
-        if (list == nullptr || list->size() == 0)
+        int32_t size = scene.ListSize(j);
+        if (size == 0)
             continue;
-        results.AllocateIndexBuffer(scene.visible[j], int32_t(list->size()));
+        results.AllocateIndexBuffer(scene.visible[j], size);
         ListCullingWork* work = REDER_NEW(ListCullingWork, kMemTempJobAlloc)();
         work->parameters = &results.cullingParameters;
-        work->list = list;
+        if (j == kCullListRenderers)
+        {
+            work->rendererEntries = scene.rendererScene->GetEntry(0);
+            work->sceneNodes = nullptr;
+            work->bounds = scene.rendererScene->GetBounds();
+        }
+        else
+        {
+            work->sceneNodes = scene.intermediate[j - 1]->nodes.data();
+            work->rendererEntries = nullptr;
+            work->bounds = scene.intermediate[j - 1]->bounds.data();
+        }
         work->output = &scene.visible[j];
-        work->rangeCount = SetupParallelForJobCount(work->ranges, int64_t(list->size()), 256);
+        work->rangeCount = SetupParallelForJobCount(work->ranges, int64_t(size), 256);
         if (GetJobQueue() == nullptr)
         {
             for (int32_t r = 0; r < work->rangeCount; ++r)

@@ -7,7 +7,7 @@
 #include "engine/core/geometry/Plane.h"
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
-#include "engine/render/culling/RendererScene.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
 
@@ -27,8 +27,10 @@ enum LayerCullKind : int32_t
     kLayerCullSpherical = 2,
 };
 
+class RendererScene;
+
 // Called by each culling job on its range after the built-in tests; it may remove indices.
-typedef void (*CustomCullingCallback)(const AABB* bounds, const SceneNode* nodes, uint32_t* indices, int32_t& count, void* userData);
+typedef void (*CustomCullingCallback)(const AABB* bounds, uint32_t* indices, int32_t& count, void* userData);
 
 struct CullingParameters
 {
@@ -49,10 +51,14 @@ struct CullingParameters
     void* customCullUserData = nullptr;
 };
 
-// The six renderer lists, then the scene's and the camera's intermediate renderers.
-inline constexpr int kCullListCount = kRendererListCount + 2;
-inline constexpr int kCullListSceneIntermediate = kRendererListCount;
-inline constexpr int kCullListCameraIntermediate = kRendererListCount + 1;
+// The renderer scene, then the scene's and the camera's intermediate renderers.
+enum CullList : int
+{
+    kCullListRenderers = 0,
+    kCullListSceneIntermediate = 1,
+    kCullListCameraIntermediate = 2,
+    kCullListCount = 3,
+};
 
 struct CullingIndexBuffer
 {
@@ -63,9 +69,14 @@ struct CullingIndexBuffer
 
 struct SceneCullingParameters
 {
-    const SceneNodeList* lists[kCullListCount] = {};
+    RendererScene* rendererScene = nullptr;
+    const SceneNodeList* intermediate[2] = {};
     CullingIndexBuffer visible[kCullListCount];
     bool useOcclusion = false;
+
+    // The renderer behind a visible index of a list.
+    BaseRenderer* RendererAt(int list, uint32_t index) const;
+    int32_t ListSize(int list) const;
 };
 
 // The snapshot render loops read. Reference-counted: it outlives the results while jobs hold it.
@@ -104,6 +115,8 @@ struct CullResults
     bool stereo = false;
     int32_t renderingPath = 1;
     bool isValid = false;
+    // This cull locked the renderer scene; destroying the results unlocks it.
+    bool unlocksRendererScene = false;
     SharedRendererScene* sharedScene = nullptr;
 
 private:
@@ -114,6 +127,4 @@ private:
 // Each non-empty list gets jobs writing the visible indices into its buffer (in place, without a
 // job queue), guarded by that list's fence.
 void ScheduleRendererCullingJobs(CullResults& results);
-int CountNonEmptyRendererLists(const SceneNodeList* const* lists, int count);
-// One range's built-in tests; the indices of the survivors go to out, their count is answered.
-int32_t CullNodeRange(const CullingParameters& parameters, const SceneNodeList& list, int32_t first, int32_t count, uint32_t* out);
+int CountNonEmptyRendererLists(const SceneCullingParameters& lists);

@@ -160,7 +160,7 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& mat
     renderer->m_Data.rendererData.staticBatchFirstSubMesh = uint16_t(subMeshIndex >= 0 && subMeshIndex < subMeshCount ? subMeshIndex : 0);
     renderer->Initialize(matrix, bounds, materialID, layer, castShadows, receiveShadows);
 
-    SceneNodeList& list = cameraID == 0 ? GetRendererScene().intermediateRenderers : *GetCameraIntermediateRenderers(cameraID, true);
+    SceneNodeList& list = cameraID == 0 ? GetSceneIntermediateRenderers() : *GetCameraIntermediateRenderers(cameraID, true);
     if (!IntermediateRenderers::Add(list, *renderer, sceneCullMask))
     {
         REDER_DELETE(renderer, kMemRenderer);

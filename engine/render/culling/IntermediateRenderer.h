@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/math/Matrix4x4.h"
-#include "engine/render/culling/RendererScene.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/nodes/BaseRenderer.h"
 
 class Camera;

@@ -6,7 +6,7 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
-#include "engine/render/culling/RendererScene.h"
+#include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
@@ -242,7 +242,7 @@ void CreateRenderManager()
     player.renderFrameCameras = []() { GetRenderManager().RenderOffscreenCameras(); };
     player.renderDisplayCameras = [](int32_t display) { GetRenderManager().RenderCameras(display, nullptr); };
     player.savePreviousCameraMatrices = []() { GetRenderManager().UpdatePreviousViewProjections(); };
-    player.clearImmediateRenderers = []() { IntermediateRenderers::Clear(GetRendererScene().intermediateRenderers, 0); };
+    player.clearImmediateRenderers = []() { IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0); };
 }
 
 void DestroyRenderManager()
@@ -255,7 +255,7 @@ void DestroyRenderManager()
     player.renderDisplayCameras = nullptr;
     player.savePreviousCameraMatrices = nullptr;
     player.clearImmediateRenderers = nullptr;
-    ResetRendererScene();
+    ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
 }

@@ -10,7 +10,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
-#include "engine/render/culling/RendererScene.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 
 class CameraRenderTest : public RenderShaderTest

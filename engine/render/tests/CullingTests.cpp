@@ -62,7 +62,7 @@ void InstallFakeMeshHooks()
 
 std::mutex s_RangeMutex;
 std::vector<int32_t> s_RangeCounts;
-void RecordRange(const AABB*, const SceneNode*, uint32_t*, int32_t& count, void*)
+void RecordRange(const AABB*, uint32_t*, int32_t& count, void*)
 {
     std::lock_guard<std::mutex> lock(s_RangeMutex);
     s_RangeCounts.push_back(count);
@@ -80,9 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetRendererScene();
-        for (BoxRenderer* renderer : m_Renderers)
-            delete renderer;
+        ResetIntermediateRenderers();
         GetIntermediateMeshHooks() = IntermediateMeshHooks();
         GetGraphicsCaps().hasDeferredShading = false;
         CameraRenderTest::TearDown();
@@ -94,11 +92,11 @@ protected:
         camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 0));
         return camera;
     }
-    int AddBox(const Vector3f& center, int layer, uint32_t flags = 0, int list = 1)
+    // Into the scene's intermediate list, which destroys its renderers when cleared.
+    int AddBox(const Vector3f& center, int layer, uint32_t flags = 0)
     {
-        BoxRenderer* renderer = new BoxRenderer(layer);
-        m_Renderers.push_back(renderer);
-        SceneNodeList& nodes = GetRendererScene().lists[list];
+        BoxRenderer* renderer = REDER_NEW(BoxRenderer, kMemRenderer)(layer);
+        SceneNodeList& nodes = GetSceneIntermediateRenderers();
         SceneNode node;
         node.sceneCullMask = ~0ull;
         node.renderer = renderer;
@@ -108,13 +106,12 @@ protected:
         nodes.bounds.push_back(AABB(center, Vector3f(0.1f, 0.1f, 0.1f)));
         return int(nodes.nodes.size() - 1);
     }
-    static std::vector<uint32_t> Visible(CullResults& results, int list)
+    static std::vector<uint32_t> Visible(CullResults& results, int list = kCullListSceneIntermediate)
     {
         results.SyncFences();
         const CullingIndexBuffer& buffer = results.sceneCullingParameters.visible[list];
         return std::vector<uint32_t>(buffer.indices, buffer.indices + buffer.size);
     }
-    std::vector<BoxRenderer*> m_Renderers;
 };
 
 TEST_F(CullingTest, ThreeHundredNodesAreCulledInTwoRangesWithWorkersAndOneWithout)
@@ -138,7 +135,7 @@ TEST_F(CullingTest, ThreeHundredNodesAreCulledInTwoRangesWithWorkersAndOneWithou
             CullResults results;
             results.cullingParameters.customCull = &RecordRange;
             camera.Cull(results, 0);
-            EXPECT_EQ(Visible(results, 1), expected);
+            EXPECT_EQ(Visible(results), expected);
         }
         std::vector<int32_t> ranges = s_RangeCounts;
         std::sort(ranges.begin(), ranges.end());
@@ -157,12 +154,12 @@ TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
     AddBox(Vector3f(0, 0, 5), 0, kSceneNodeShadowsOnly);
     AddBox(Vector3f(0, 0, 5), 0, kSceneNodeInvisible);
     AddBox(Vector3f(0, 0, 5), 3);
-    GetRendererScene().lists[1].nodes.back().sceneCullMask = 1;
+    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
     AddBox(Vector3f(0, 0, 5), 0);
-    GetRendererScene().lists[1].nodes.back().sceneCullMask = 1;
+    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
     CullResults results;
     camera.Cull(results, 0);
-    EXPECT_EQ(Visible(results, 1), (std::vector<uint32_t>{uint32_t(visible)}));
+    EXPECT_EQ(Visible(results), (std::vector<uint32_t>{uint32_t(visible)}));
 }
 
 TEST_F(CullingTest, LayerDistancesCullPlanarOrSpherical)
@@ -180,14 +177,14 @@ TEST_F(CullingTest, LayerDistancesCullPlanarOrSpherical)
     CullResults planar;
     camera.Cull(planar, 0);
     EXPECT_EQ(planar.cullingParameters.layerCull, kLayerCullPlanar);
-    EXPECT_EQ(Visible(planar, 1), (std::vector<uint32_t>{uint32_t(near6), uint32_t(diagonal6), uint32_t(far5)}));
+    EXPECT_EQ(Visible(planar), (std::vector<uint32_t>{uint32_t(near6), uint32_t(diagonal6), uint32_t(far5)}));
 
     // Spherical: (15, 0, 15) is 21.2 away although only 15 deep.
     camera.SetLayerCullSpherical(true);
     CullResults spherical;
     camera.Cull(spherical, 0);
     EXPECT_EQ(spherical.cullingParameters.layerCull, kLayerCullSpherical);
-    EXPECT_EQ(Visible(spherical, 1), (std::vector<uint32_t>{uint32_t(near6), uint32_t(far5)}));
+    EXPECT_EQ(Visible(spherical), (std::vector<uint32_t>{uint32_t(near6), uint32_t(far5)}));
 }
 
 TEST_F(CullingTest, DeferredPathsNeedTheCapabilityAPerspectiveAndNoObliqueProjection)
@@ -241,7 +238,7 @@ TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBefo
     ForwardCamera();
     AddBox(Vector3f(0, 0, 5), 0);
     AddBox(Vector3f(0, 0, -5), 0);
-    AddBox(Vector3f(0, 0, 8), 0, 0, 3);
+    AddBox(Vector3f(0, 0, 8), 0);
     static int s_Calls, s_Count;
     s_Calls = s_Count = 0;
     RendererUpdateCallbacks::Callback callback = [](BaseRenderer* const*, int count, const RendererUpdateCameraData&) {
@@ -260,7 +257,7 @@ class DrawMeshTest : public CullingTest
 protected:
     MeshIntermediateRenderer* LastSceneRenderer()
     {
-        SceneNodeList& list = GetRendererScene().intermediateRenderers;
+        SceneNodeList& list = GetSceneIntermediateRenderers();
         return list.nodes.empty() ? nullptr : static_cast<MeshIntermediateRenderer*>(list.nodes.back().renderer);
     }
     void Draw(FakeMesh& mesh, int subMesh, int layer, ShaderPropertySheet* block = nullptr)
@@ -280,7 +277,7 @@ TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
     MeshIntermediateRenderer* renderer = LastSceneRenderer();
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->GetLayer(), 0);
-    EXPECT_EQ(GetRendererScene().intermediateRenderers.nodes.back().layer, 0u);
+    EXPECT_EQ(GetSceneIntermediateRenderers().nodes.back().layer, 0u);
     EXPECT_EQ(renderer->GetSubMeshIndex(), 1);
     EXPECT_EQ(renderer->GetRendererData().worldBounds.GetCenter(), Vector3f(0, 0, 5));
     for (int subMesh : {-1, 2})
@@ -290,7 +287,7 @@ TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
         EXPECT_EQ(LastSceneRenderer()->GetLayer(), 3);
     }
     EXPECT_EQ(mesh.users.size(), 3u);
-    IntermediateRenderers::Clear(GetRendererScene().intermediateRenderers, 0);
+    IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
     EXPECT_TRUE(mesh.users.empty());
 }
 
@@ -320,11 +317,11 @@ TEST_F(DrawMeshTest, ADrawAfterCullingIsRefusedWithTheError)
     EXPECT_TRUE(log.HasMessage("Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as "
                                "OnPreRender, called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier "
                                "in the frame, to in OnPreCull, for example."));
-    EXPECT_TRUE(GetRendererScene().intermediateRenderers.nodes.empty());
+    EXPECT_TRUE(GetSceneIntermediateRenderers().nodes.empty());
     EXPECT_TRUE(mesh.users.empty());
 
     // Cleared for the next frame, the list takes draws again, also from OnPreCull.
-    IntermediateRenderers::Clear(GetRendererScene().intermediateRenderers, 0);
+    IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
     Reaction() = [&](Camera&, const std::string& method) {
         if (method == "FireOnPreCull")
             Draw(mesh, 0, 0);

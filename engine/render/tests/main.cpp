@@ -1,5 +1,8 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
@@ -16,5 +19,9 @@ int main(int argc, char** argv)
         RenderTexture::RegisterClass("Textures");
         Material::RegisterClass("Shaders");
         Camera::RegisterClass("Core");
+        Renderer::RegisterClass("Core");
+        MeshRenderer::RegisterClass("Core");
+        SpriteRenderer::RegisterClass("Core");
+        RendererMessageProbe::RegisterClass("Test");
     });
 }

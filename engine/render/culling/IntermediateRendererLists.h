@@ -1,6 +1,6 @@
-// The renderers culling sees: the frame's intermediate renderers, the six renderer lists the
-// persistent renderers are kept in, and one intermediate list per camera. Each list is a pair of
-// parallel arrays, scene nodes and their world bounds.
+// The frame's intermediate renderers, in the list every camera culls and in one list per camera.
+// Each list is a pair of parallel arrays, scene nodes and their world bounds. The persistent
+// renderers are in the renderer scene (engine/render/renderer/RendererScene.h).
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
@@ -9,7 +9,8 @@
 
 class BaseRenderer;
 
-// Scene-node flag bits: LOD group in 0-27, invisible in 29, cast-shadows mode in 30-31.
+// Scene-node flag bits: LOD group in 0-27, invisible in 29, cast-shadows mode in 30-31 (the
+// renderer scene's entries use the same bits).
 enum SceneNodeFlags : uint32_t
 {
     kSceneNodeLODGroupMask = 0x0FFFFFFFu,
@@ -40,25 +41,12 @@ struct SceneNodeList
     size_t size() const { return nodes.size(); }
 };
 
-inline constexpr int kRendererListCount = 6;
-
-struct RendererScene
-{
-    SceneNodeList intermediateRenderers;
-    SceneNodeList lists[kRendererListCount];
-    struct CameraList
-    {
-        InstanceID cameraID;
-        SceneNodeList* list;
-    };
-    dynamic_array<CameraList> cameraLists;
-};
-
-RendererScene& GetRendererScene();
-// The camera's intermediate list; created on first use unless create is false (null then).
+// The scene's list, drawn by every camera; cleared once a frame.
+SceneNodeList& GetSceneIntermediateRenderers();
+// The camera's list; created on first use unless create is false (null then).
 SceneNodeList* GetCameraIntermediateRenderers(InstanceID cameraID, bool create);
 // Clears and forgets the camera's list (after it rendered, or when it goes away).
 void ClearCameraIntermediateRenderers(InstanceID cameraID);
 void ClearAllCameraIntermediateRenderers();
 // Destroys every intermediate renderer and the camera lists (shut-down, tests).
-void ResetRendererScene();
+void ResetIntermediateRenderers();

@@ -1,0 +1,161 @@
+// The renderer of one sprite with a tint, mirroring and a sprite-mask interaction, in three draw
+// modes: simple draws the sprite's own geometry; sliced and tiled draw a mesh of its own generated
+// from the sprite's borders for the renderer's size. It follows its sprite as one of the sprite's
+// users and tells 2D colliders about its tiling.
+#pragma once
+#include <cstdint>
+#include "engine/core/math/Color.h"
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/SpriteRendererSpriteSource.h"
+
+enum SpriteDrawMode : int32_t
+{
+    kSpriteDrawModeSimple = 0,
+    kSpriteDrawModeSliced = 1,
+    kSpriteDrawModeTiled = 2,
+};
+
+enum SpriteMaskInteraction : int32_t
+{
+    kSpriteMaskInteractionNone = 0,
+    kSpriteMaskInteractionVisibleInside = 1,
+    kSpriteMaskInteractionVisibleOutside = 2,
+};
+
+// The payload of "OnSpriteTilingPropertyChange", laid out as the 2D colliders read it: the
+// sprite's border and size in world units, its pivot, the renderer's size, the draw mode and the
+// adaptive tiling settings.
+struct SpriteTilingMessage
+{
+    Vector4f border;
+    Vector2f pivot;
+    Vector2f spriteSize;
+    Vector2f rendererSize;
+    float adaptiveThreshold = 0.0f;
+    int32_t drawMode = 0;
+    bool adaptiveTiling = false;
+};
+
+// A sprite node's draw data; begins as the batching code's sprite record.
+struct SpriteRendererNodeData
+{
+    float color[4];
+    uint8_t flipX;
+    uint8_t flipY;
+    int32_t maskInteraction;
+    SpriteRendererRenderData* renderData;
+    void* externalVertexBuffer;
+};
+
+// Node callbacks of sprite nodes (draw, batching, release); the sprite drawing code installs them.
+struct SpriteRendererNodeCallbacks
+{
+    RenderNodeDrawCallback draw = nullptr;
+    RenderNodeDrawCallback drawBatch = nullptr;
+    RenderNodeCleanupCallback cleanup = nullptr;
+};
+void SetSpriteRendererNodeCallbacks(const SpriteRendererNodeCallbacks& callbacks);
+
+// A sprite reference stored as "PPtr<Sprite>".
+struct SpriteReference
+{
+    InstanceID instanceID = 0;
+    static const char* GetTypeString() { return "PPtr<Sprite>"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { TransferInstanceID(transfer, instanceID, kReferenceMetaFlags); }
+};
+
+class SpriteRenderer : public Renderer
+{
+    REDER_DECLARE_CLASS(SpriteRenderer, Renderer)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit SpriteRenderer(MemLabelId label);
+    ~SpriteRenderer() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
+
+    // The sprite's users' notifications.
+    void OnSpriteDestroyed();
+    void RefreshSprite();
+    void UpdateSpriteBinding(bool updateBounds);
+
+    void SetSprite(InstanceID sprite);
+    InstanceID GetSprite() const { return m_Sprite.instanceID; }
+    SpriteRendererSpriteSource* GetCachedSprite() const { return m_CachedSprite; }
+    void SetDrawMode(int32_t mode);
+    int32_t GetDrawMode() const { return m_DrawMode; }
+    void SetSize(const Vector2f& size);
+    const Vector2f& GetSize() const { return m_Size; }
+    void SetFlip(bool flipX, bool flipY);
+    void SetColor(const ColorRGBAf& color) { m_Color = color; }
+    void SetMaskInteraction(int32_t interaction);
+    int32_t GetMaskInteraction() const { return m_MaskInteraction; }
+    void SetTileMode(int32_t mode, float adaptiveThreshold);
+
+    AABB GetSpriteBounds(int32_t drawMode) const;
+    SpriteRendererRenderData* GetRenderData();
+    void PrepareRenderData();
+    // Whether the render data is ready, starting a pending generation's job.
+    bool IsRenderDataReady();
+    SpriteRendererRenderData* GetSlicedRenderData() const { return m_SlicedRenderData; }
+    bool IsGenerationPending() const { return m_GenerationPending; }
+
+    void UpdateMaterialProperties();
+    void UpdateRenderData();
+    void KeepVisualSize();
+
+    // The stencil state of a mask interaction (0, 1 or 2).
+    static const GfxStencilState& GetMaskInteractionStencilState(int32_t interaction);
+    static void RegisterSlicedRenderData(SpriteRendererRenderData* record);
+    static void UnregisterSlicedRenderData(SpriteRendererRenderData* record);
+    static bool IsSlicedRenderDataRegistered(const SpriteRendererRenderData* record);
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    void ReplaceSlicedRenderData();
+
+    SpriteRendererSpriteSource* m_CachedSprite = nullptr;
+    SpriteReference m_Sprite;
+    ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_FlipX = false;
+    bool m_FlipY = false;
+    int32_t m_MaskInteraction = 0;
+    int32_t m_SpriteSortPoint = 0;
+    JobFence m_GenerationFence;
+    SpriteRendererRenderData* m_SlicedRenderData = nullptr;
+    Vector2f m_Size{1.0f, 1.0f};
+    int32_t m_DrawMode = 0;
+    float m_AdaptiveModeThreshold = 0.5f;
+    int32_t m_SpriteTileMode = 0;
+    int32_t m_PreviousDrawMode = 0;
+    bool m_WasSpriteAssigned = false;
+    bool m_GenerationPending = false;
+    SlicedSpriteGenerationParameters m_GenerationParameters;
+};
+
+template<class TransferFunction>
+void SpriteRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Sprite, "m_Sprite");
+    transfer.Transfer(m_Color, "m_Color");
+    transfer.Align();
+    transfer.Transfer(m_FlipX, "m_FlipX");
+    transfer.Transfer(m_FlipY, "m_FlipY");
+    transfer.Align();
+    transfer.Transfer(m_DrawMode, "m_DrawMode");
+    transfer.Transfer(m_Size, "m_Size", 0x200000);
+    transfer.Transfer(m_AdaptiveModeThreshold, "m_AdaptiveModeThreshold");
+    transfer.Transfer(m_SpriteTileMode, "m_SpriteTileMode");
+    transfer.Transfer(m_WasSpriteAssigned, "m_WasSpriteAssigned", 0x800001);
+    transfer.Align();
+    transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
+    transfer.Transfer(m_SpriteSortPoint, "m_SpriteSortPoint", 0x800000);
+}

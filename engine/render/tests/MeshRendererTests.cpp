@@ -1,0 +1,215 @@
+#include "engine/render/tests/RendererTestSupport.h"
+
+namespace
+{
+AABB Box(float x, float y, float z, float extent)
+{
+    return AABB(Vector3f(x, y, z), Vector3f(extent, extent, extent));
+}
+
+} // namespace
+
+TEST_F(RendererTest, MeshRendererWithoutAMeshHasNoNodeAndZeroBounds)
+{
+    MeshRenderer& renderer = MakeMeshRenderer();
+    EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
+    ExpectVector3(renderer.GetLocalAABB().GetExtent(), 0, 0, 0);
+    ExpectVector3(renderer.GetLocalAABB().GetCenter(), 0, 0, 0);
+}
+
+TEST_F(RendererTest, NewMeshClearsStaticBatchOnlyWhenOneWasCached)
+{
+    TestMesh first(90001), second(90002);
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetMaterialCount(2);
+    renderer.SetStaticBatchInfo(0, 1);
+    renderer.SetSharedMesh(&first);
+    EXPECT_EQ(renderer.GetStaticBatchInfo().subMeshCount, 1);
+    EXPECT_EQ(first.users.size(), 1u);
+    renderer.SetSharedMesh(&second);
+    EXPECT_EQ(renderer.GetStaticBatchInfo().subMeshCount, 0);
+    EXPECT_TRUE(first.users.empty());
+    EXPECT_EQ(second.users.size(), 1u);
+}
+
+TEST_F(RendererTest, BoundsComeFromTheMeshOrTheBatchedSubMeshes)
+{
+    TestMesh mesh(90003);
+    mesh.subMeshes = {Box(0, 0, 0, 1), Box(4, 0, 0, 1), Box(0, 9, 0, 2)};
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    ExpectVector3(renderer.GetLocalAABB().GetCenter(), 0, 1, 0);
+
+    struct Case
+    {
+        int first, count;
+        Vector3f centre, extent;
+    };
+    const Case cases[] = {
+        {0, 2, Vector3f(2, 0, 0), Vector3f(3, 1, 1)},
+        {2, 1, Vector3f(0, 9, 0), Vector3f(2, 2, 2)},
+        // A stored range past the sub-meshes is cut to those the mesh has.
+        {1, 9, Vector3f(1.5f, 5, 0), Vector3f(3.5f, 6, 2)},
+        {7, 2, Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        renderer.SetStaticBatchInfo(c.first, c.count);
+        renderer.UpdateLocalBounds();
+        const AABB& bounds = renderer.GetLocalAABB();
+        ExpectVector3(bounds.GetCenter(), c.centre.x, c.centre.y, c.centre.z);
+        ExpectVector3(bounds.GetExtent(), c.extent.x, c.extent.y, c.extent.z);
+    }
+}
+
+TEST_F(RendererTest, MeshMessagesRecomputeBoundsAndDeleteForgetsTheMesh)
+{
+    TestMesh mesh(90004);
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    mesh.bounds = Box(3, 0, 0, 2);
+    renderer.GetGameObject().SendMessage(kOnDidModifyMeshBounds);
+    ExpectVector3(renderer.GetLocalAABB().GetCenter(), 3, 0, 0);
+    renderer.GetGameObject().SendMessage(kOnDidModifyMeshDelete);
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
+    ExpectVector3(renderer.GetLocalAABB().GetExtent(), 0, 0, 0);
+}
+
+TEST_F(RendererTest, TransformUpdateWritesMatricesAndWorldBounds)
+{
+    TestMesh mesh(90005);
+    mesh.bounds = Box(1, 0, 0, 1);
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    Transform& transform = TransformOf(renderer);
+    transform.SetLocalPosition(Vector3f(10, 0, 0));
+    transform.SetLocalScale(Vector3f(2, 1, 1));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    const BaseRendererData& data = renderer.GetRendererData();
+    EXPECT_FLOAT_EQ(data.worldMatrix.Get(0, 3), 10.0f);
+    ExpectVector3(data.worldBounds.GetCenter(), 12, 0, 0);
+    ExpectVector3(data.worldBounds.GetExtent(), 2, 1, 1);
+    const AABB& slot = GetRendererScene().GetBounds(renderer.GetSceneSlot());
+    ExpectVector3(slot.GetCenter(), 12, 0, 0);
+}
+
+TEST_F(RendererTest, TwoUpdatesInOneFrameKeepThePreviousFramesMatrix)
+{
+    TestMesh mesh(90006);
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    Transform& transform = TransformOf(renderer);
+    RendererUpdateManager& manager = GetRendererUpdateManager();
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    manager.UpdateAll(GetRendererScene());
+    // The first update after entering the scene has no earlier matrix.
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().previousMatrix.Get(0, 3), 1.0f);
+
+    manager.AdvanceFrame();
+    transform.SetLocalPosition(Vector3f(2, 0, 0));
+    manager.UpdateAll(GetRendererScene());
+    transform.SetLocalPosition(Vector3f(3, 0, 0));
+    manager.UpdateAll(GetRendererScene());
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().worldMatrix.Get(0, 3), 3.0f);
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().previousMatrix.Get(0, 3), 1.0f);
+}
+
+TEST_F(RendererTest, BatchRootInAnotherHierarchyGivesTheMatrix)
+{
+    TestMesh mesh(90007);
+    mesh.subMeshes = {Box(0, 0, 0, 1)};
+    MeshRenderer& renderer = MakeMeshRenderer();
+    GameObject& root = MakeGameObject("Root", {"Transform"});
+    root.GetTransform()->SetLocalPosition(Vector3f(0, 5, 0));
+    renderer.SetSharedMesh(&mesh);
+    renderer.SetMaterialCount(1);
+    renderer.SetStaticBatchRoot(root.GetTransform()->GetInstanceID());
+    renderer.SetStaticBatchInfo(0, 1);
+    TransformOf(renderer).SetLocalPosition(Vector3f(7, 0, 0));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().worldMatrix.Get(0, 3), 0.0f);
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().worldMatrix.Get(1, 3), 5.0f);
+    EXPECT_EQ(renderer.GetStaticBatchMeshID(), 90007);
+
+    // Without a root the identity transform places it.
+    renderer.SetStaticBatchRoot(0);
+    renderer.MarkTransformDirty();
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().worldMatrix.Get(1, 3), 0.0f);
+}
+
+TEST_F(RendererTest, GettersBringARendererUpToDateAtOnce)
+{
+    TestMesh mesh(90008);
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    TransformOf(renderer).SetLocalPosition(Vector3f(0, 0, 4));
+    ExpectVector3(renderer.GetWorldAABB().GetCenter(), 0, 1, 4);
+    // Out of the scene the getter still computes.
+    renderer.SetEnabled(false);
+    TransformOf(renderer).SetLocalPosition(Vector3f(0, 0, 6));
+    ExpectVector3(renderer.GetWorldAABB().GetCenter(), 0, 1, 6);
+}
+
+TEST_F(RendererTest, SingleNodeUploadsPendingChangesAndUsesTheAdditionalStreams)
+{
+    TestMesh mesh(90009), streams(90010);
+    mesh.pendingChanges = true;
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    renderer.SetAdditionalVertexStreams(90010);
+    uint32_t index = renderer.FillRenderNode(m_Queue, FillContext(0));
+    ASSERT_EQ(index, 0u);
+    EXPECT_EQ(mesh.uploads, 1);
+    EXPECT_EQ(mesh.lastAdditional, &streams);
+    EXPECT_NE(m_Queue.nodes[0].drawData, nullptr);
+    EXPECT_EQ(streams.users.size(), 1u);
+}
+
+TEST_F(RendererTest, QueueFillingSkipsMeshlessRenderersAndSetsTheBatchFlag)
+{
+    TestMesh mesh(90011);
+    MeshRenderer& plain = MakeMeshRenderer("Plain");
+    MeshRenderer& meshless = MakeMeshRenderer("Meshless");
+    MeshRenderer& batched = MakeMeshRenderer("Batched");
+    plain.SetSharedMesh(&mesh);
+    batched.SetSharedMesh(&mesh);
+    batched.SetMaterialCount(1);
+    batched.SetStaticBatchInfo(0, 1);
+    RendererScene& scene = GetRendererScene();
+    std::vector<RendererSceneEntry> entries = {*scene.GetEntry(plain.GetSceneSlot()), *scene.GetEntry(meshless.GetSceneSlot()),
+                                               *scene.GetEntry(batched.GetSceneSlot())};
+    m_Queue.nodes.resize_initialized(3);
+    RendererQueueFillContext context;
+    context.queue = &m_Queue;
+    context.allocator = &m_Buffer;
+    uint32_t consumed = 0;
+    uint32_t end = MeshRenderer::FillQueueMainThread(context, entries.data(), uint32_t(entries.size()), consumed, 0);
+    EXPECT_EQ(end, 2u);
+    EXPECT_EQ(consumed, 3u);
+    EXPECT_EQ(m_Queue.nodes[0].meshDataWord, 3u);
+    EXPECT_EQ(m_Queue.nodes[1].meshDataWord, 1u);
+    EXPECT_EQ(m_Queue.nodes[1].renderer, static_cast<BaseRenderer*>(&batched));
+}
+
+TEST_F(RendererTest, JobFormHandsPendingMeshesToTheMainThread)
+{
+    TestMesh mesh(90012);
+    mesh.pendingChanges = true;
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    RendererSceneEntry entry = *GetRendererScene().GetEntry(renderer.GetSceneSlot());
+    dynamic_array<Renderer*> fallback(kMemTempAlloc);
+    m_Queue.nodes.resize_initialized(1);
+    RendererQueueFillContext context;
+    context.queue = &m_Queue;
+    context.allocator = &m_Buffer;
+    context.mainThreadFallback = &fallback;
+    uint32_t consumed = 0;
+    EXPECT_EQ(MeshRenderer::FillQueueJob(context, &entry, 1, consumed, 0), 0u);
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(fallback[0], &renderer);
+    EXPECT_EQ(mesh.uploads, 0);
+    EXPECT_EQ(MeshRenderer::FillQueueMainThread(context, &entry, 1, consumed, 0), 1u);
+    EXPECT_EQ(mesh.uploads, 1);
+}
