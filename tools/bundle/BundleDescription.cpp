@@ -166,6 +166,48 @@ std::string ParsePhysics2D(const std::vector<std::string>& words, BundleScene& s
     return std::string();
 }
 
+// "camera on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]"; the error is empty on success.
+std::string ParseCamera(const std::vector<std::string>& words, BundleScene& scene)
+{
+    if (words.size() < 3 || words[1] != "on")
+        return "camera expects 'on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]'";
+    BundleCamera camera;
+    camera.object = FindObject(scene, words[2]);
+    if (camera.object == -1)
+        return "'" + words[2] + "' is not an earlier object of this scene";
+    for (size_t i = 3; i < words.size();)
+    {
+        const std::string& option = words[i];
+        size_t count = option == "solid" ? 4 : (option == "orthographic" || option == "depth") ? 1 : 0;
+        if (count == 0)
+            return "expected 'solid R G B A', 'orthographic SIZE' or 'depth DEPTH', got '" + option + "'";
+        if (i + count >= words.size())
+            return option + " needs " + std::to_string(count) + (count == 1 ? " number" : " numbers");
+        float values[4] = {};
+        for (size_t k = 0; k < count; ++k)
+        {
+            const std::string& text = words[i + 1 + k];
+            if (!ParseFloat(text, values[k]))
+                return "'" + text + "' is not a finite number";
+            bool inRange = option == "solid" ? values[k] >= 0.0f && values[k] <= 1.0f : option == "orthographic" ? values[k] > 0.0f : true;
+            if (!inRange)
+                return "'" + text + "' is out of range for " + option;
+        }
+        if (option == "solid")
+        {
+            camera.solid = true;
+            std::copy(values, values + 4, camera.color);
+        }
+        else if (option == "orthographic")
+            camera.orthographic = true, camera.orthographicSize = values[0];
+        else
+            camera.depth = values[0];
+        i += 1 + count;
+    }
+    scene.cameras.push_back(camera);
+    return std::string();
+}
+
 std::string ParseStatement(std::string_view line, BundleDescription& description)
 {
     std::vector<std::string> words = SplitWords(line);
@@ -240,6 +282,12 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
         if (description.scenes.empty())
             return keyword + " before the first scene";
         return ParsePhysics2D(words, description.scenes.back());
+    }
+    if (keyword == "camera")
+    {
+        if (description.scenes.empty())
+            return "camera before the first scene";
+        return ParseCamera(words, description.scenes.back());
     }
     return "unknown statement '" + keyword + "'";
 }

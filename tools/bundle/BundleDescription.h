@@ -24,6 +24,9 @@
 //   box-collider2d on NAME WIDTH HEIGHT
 //   circle-collider2d on NAME RADIUS
 //                                 a BoxCollider2D or CircleCollider2D on an earlier object
+//   camera on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]
+//                                 a Camera on an earlier object; solid clears with that colour
+//                                 (components 0 to 1) instead of the sky
 #pragma once
 #include <cstdint>
 #include <string>
@@ -60,12 +63,24 @@ struct BundlePhysics2D
     float size[2] = {1.0f, 1.0f}; // box width and height; a circle's radius is size[0]
 };
 
+// A Camera with the camera's defaults except what the statement gives.
+struct BundleCamera
+{
+    int object = -1;   // index of an object of the same scene
+    bool solid = false;
+    float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float depth = 0.0f;
+};
+
 struct BundleScene
 {
     std::string path;
     std::vector<BundleObject> objects;
     std::vector<BundleScript> scripts;
     std::vector<BundlePhysics2D> physics2d;
+    std::vector<BundleCamera> cameras;
 };
 
 struct BundleDescription

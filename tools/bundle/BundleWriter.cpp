@@ -24,6 +24,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
@@ -317,8 +318,30 @@ void AddScenePhysics2D(const BundleScene& scene, std::vector<StoredObject>& stor
     }
 }
 
+// Cameras on the scene's GameObjects, in description order: the camera's defaults with the
+// statement's settings.
+void AddSceneCameras(const BundleScene& scene, std::vector<StoredObject>& stored)
+{
+    for (const BundleCamera& description : scene.cameras)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
+        auto* camera = static_cast<Camera*>(AddComponentUnchecked(gameObject, TypeOf<Camera>()));
+        camera->ResetToDefaults();
+        if (description.solid)
+        {
+            camera->SetClearFlags(2);
+            const float* c = description.color;
+            camera->SetBackgroundColor(ColorRGBAf(c[0], c[1], c[2], c[3]));
+        }
+        camera->SetOrthographic(description.orthographic);
+        camera->SetOrthographicSize(description.orthographicSize);
+        camera->SetDepth(description.depth);
+        stored.push_back(StoredObject{camera, int64_t(stored.size()) + 1});
+    }
+}
+
 // GameObjects with their Transforms: object i is local ID 2i + 1, its Transform 2i + 2; then the
-// scripts and the 2D physics components.
+// scripts, the 2D physics components and the cameras.
 std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const ScriptAssets& scripts)
 {
     std::vector<StoredObject> stored;
@@ -337,6 +360,7 @@ std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const Scrip
     }
     AddSceneScripts(scene, scripts, stored);
     AddScenePhysics2D(scene, stored);
+    AddSceneCameras(scene, stored);
     return stored;
 }
 

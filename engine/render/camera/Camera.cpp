@@ -8,6 +8,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/LayerMask.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/Shader.h"
@@ -239,6 +240,7 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    ClearCameraIntermediateRenderers(GetInstanceID());
     if (GetCameraRenderManagerHooks().removeCamera != nullptr)
         GetCameraRenderManagerHooks().removeCamera(*this);
 }

@@ -16,8 +16,13 @@
 #include "engine/objects/PPtr.h"
 
 class Camera;
+class Material;
 class RenderTexture;
 class Shader;
+struct CullingParameters;
+struct CullResults;
+struct Plane;
+struct ShaderPassContext;
 class ShadowMapCache;
 struct RenderSurfaceBase;
 
@@ -123,6 +128,84 @@ struct CameraRenderManagerHooks
 };
 CameraRenderManagerHooks& GetCameraRenderManagerHooks();
 
+// Option bits of a cull.
+enum CullingOptionFlags : uint32_t
+{
+    kCullFlagForceEvenIfCameraIsNotActive = 1,
+    kCullFlagOcclusionCull = 2,
+    kCullFlagNeedsShadowCasters = 4,
+    kCullFlagNeedsLights = 8,
+    kCullFlagStereo = 16,
+};
+
+struct CullingOptions
+{
+    Camera* camera = nullptr;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    uint32_t flags = 0;
+    void* passThrough[2] = {};
+};
+
+// Flags passed through every step of one camera render.
+enum CameraRenderFlags : uint32_t
+{
+    kRenderFlagExplicitlyRequested = 1,
+    kRenderFlagSinglePassStereo = 2,
+    kRenderFlagSetRenderTarget = 4,
+    kRenderFlagDontRestoreRenderState = 0x10,
+    kRenderFlagReplacementShader = 0x40,
+    kRenderFlagMultiview = 0x100,
+    kRenderFlagInstancedStereo = 0x200,
+};
+
+// The drawing of a culled camera; the default runs the render loop of the rendering path.
+class PerformRenderFunction
+{
+public:
+    virtual ~PerformRenderFunction() = default;
+    virtual void operator()(Camera& camera, int renderingPath, CullResults& results) = 0;
+};
+
+struct CameraRenderMatrices
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+    float stereoSeparation = 0.0f;
+};
+
+typedef void (*CameraRenderCallbackFunction)(Camera& camera, void* user);
+typedef void (*CameraAfterHaloCallback)(Camera& camera);
+
+// What the camera's render asks of other modules: the managed Camera class's static events
+// (installed when the scripting runtime has RederEngine.Camera) and the scene's sky material (the
+// Skybox component's, else the render settings'). Null entries answer nothing.
+struct CameraRenderHooks
+{
+    // method: "FireOnPreCull", "FireOnPreRender" or "FireOnPostRender".
+    void (*fireManagedEvent)(Camera& camera, const char* method) = nullptr;
+    Material* (*skyboxMaterial)(Camera& camera) = nullptr;
+};
+CameraRenderHooks& GetCameraRenderHooks();
+
+// The device state a render outside the frame changes, saved before it and put back after it.
+struct DeviceStateSnapshot
+{
+    void Save();
+    void Restore();
+
+    RectInt viewport;
+    RectInt scissor;
+    bool scissorEnabled = false;
+    RenderTexture* activeTexture = nullptr;
+    bool sRGBWrite = false;
+    InstanceID currentCamera = 0;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
 class Camera : public Behaviour
 {
     REDER_DECLARE_CLASS(Camera, Behaviour)
@@ -167,6 +250,7 @@ public:
     int32_t GetCameraType() const { return m_CameraType; }
     void SetCameraType(int32_t type) { m_CameraType = type; }
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const float distances[32]);
     Shader* GetReplacementShader() const;
@@ -284,6 +368,51 @@ public:
     // The all-cameras registry.
     static const dynamic_array<Camera*>& GetAllCameras();
 
+    // Culling (CameraCulling.cpp). Results are valid only after a cull that was not refused.
+    void Cull(CullResults& results, uint32_t extraFlags);
+    void CullWithReplacement(Shader* shader, const core::string& tag, CullResults& results);
+    void CustomCull(const CullingOptions& options, CullResults& results, bool sendPreCull);
+    void CalculateCullingParameters(CullingParameters& out);
+    // Writes the six planes; farOffset is what the layer distances are measured from.
+    void CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& cullingMatrix, float& farOffset, bool forceCameraPlanes, float farClip);
+    // The path actually used: tier default resolved, deferred only where the device and the
+    // projection allow it.
+    int32_t CalculateRenderingPath();
+    bool IsCulling() const { return m_IsCulling; }
+
+    // Rendering (CameraRender.cpp).
+    void Render(CullResults& results, ShaderPassContext& state, uint32_t flags, PerformRenderFunction& perform,
+                CameraAfterHaloCallback afterHalo);
+    void StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag);
+    static PerformRenderFunction& DefaultPerformRenderFunction();
+    // The forward loop of this build: clear, the queue in order with pass 0 of each material, sky.
+    void DoRenderPath(int32_t renderingPath, CullResults& results);
+    void UpdateVelocity();
+    void PrepareFrameRender();
+    void SendPostRender(uint32_t flags);
+    void RenderHalosAndFlares(ShaderPassContext& state, uint32_t flags, CameraAfterHaloCallback callback);
+    bool IsRendering() const { return m_IsRendering; }
+
+    // Set-up and clear (CameraRender.cpp).
+    CameraRenderMatrices GetRenderMatrices();
+    void SetupRender(ShaderPassContext& state, const CameraRenderMatrices& matrices, uint32_t flags);
+    void SetupTargetAndViewport();
+    bool ActivateTarget();
+    RectInt GetRenderRect();
+    void SetCameraShaderConstants(ShaderPassContext& state, const CameraRenderMatrices& matrices);
+    void Clear(bool colorOnly);
+    void RenderSkybox();
+    Material* GetSkyboxMaterial();
+    void AddRenderCallback(CameraRenderCallbackFunction function, void* user, int stage);
+    void RemoveRenderCallback(CameraRenderCallbackFunction function, void* user, int stage);
+    // Render callbacks of the event's stage (events 10, 16 and 17).
+    void InvokeCameraEvent(int event);
+    int GetRenderCallbackCount() const { return int(m_RenderCallbacks.size()); }
+
+    void UpdatePreviousViewProjection();
+    const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+    bool GetImplicitAspect() const { return m_ImplicitAspect; }
+
 private:
     void MarkProjectionDirty() { m_ProjectionDirty = m_NonJitteredProjectionDirty = true; }
     void CopyTransparencySortSettings();
@@ -362,6 +491,13 @@ private:
     bool m_UsesExplicitTargetBuffers = false;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
+    struct RenderCallback
+    {
+        CameraRenderCallbackFunction function;
+        void* user;
+        int32_t stage;
+    };
+    dynamic_array<RenderCallback> m_RenderCallbacks;
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_CurrentViewProjection;
     float m_PhysicalFieldOfView = 60.0f;

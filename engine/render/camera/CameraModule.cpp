@@ -6,6 +6,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
@@ -94,4 +95,5 @@ void RegisterCameraModule()
     InstallCameraRenderTextureHooks();
     InstallCameraDisplayHooks();
     InstallRenderTargetCameraHooks();
+    CreateRenderManager();
 }

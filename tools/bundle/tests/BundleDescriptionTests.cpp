@@ -82,6 +82,30 @@ TEST(BundleDescription, PhysicsStatementsPlaceTwoDimensionalComponents)
     EXPECT_EQ(components[3].size[0], 0.5f);
 }
 
+TEST(BundleDescription, CameraStatementsSetClearColourProjectionAndDepth)
+{
+    BundleDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseBundleDescription("scene A\n"
+                                       "object Main\n"
+                                       "object Overlay\n"
+                                       "camera on Main solid 0 0 1 1 orthographic 5\n"
+                                       "camera on Overlay depth -1\n",
+                                       description, errors))
+        << errors[0];
+    const std::vector<BundleCamera>& cameras = description.scenes[0].cameras;
+    ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_EQ(cameras[0].object, 0);
+    EXPECT_TRUE(cameras[0].solid);
+    EXPECT_EQ(cameras[0].color[2], 1.0f);
+    EXPECT_TRUE(cameras[0].orthographic);
+    EXPECT_EQ(cameras[0].orthographicSize, 5.0f);
+    EXPECT_EQ(cameras[1].object, 1);
+    EXPECT_FALSE(cameras[1].solid);
+    EXPECT_FALSE(cameras[1].orthographic);
+    EXPECT_EQ(cameras[1].depth, -1.0f);
+}
+
 TEST(BundleDescription, BadLinesAreReportedAndSkipped)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -112,6 +136,14 @@ TEST(BundleDescription, BadLinesAreReportedAndSkipped)
         {"scene A\nobject Hero\nbox-collider2d on Hero 1", "line 3: box-collider2d expects 'on NAME WIDTH HEIGHT'"},
         {"scene A\nobject Hero\nbox-collider2d on Hero 1 0", "line 3: '0' is not a positive finite number"},
         {"scene A\nobject Hero\ncircle-collider2d on Hero inf", "line 3: 'inf' is not a positive finite number"},
+        {"camera on Hero", "line 1: camera before the first scene"},
+        {"scene A\ncamera on Hero", "line 2: 'Hero' is not an earlier object of this scene"},
+        {"scene A\nobject Hero\ncamera Hero", "line 3: camera expects 'on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]'"},
+        {"scene A\nobject Hero\ncamera on Hero solid 0 0 1", "line 3: solid needs 4 numbers"},
+        {"scene A\nobject Hero\ncamera on Hero solid 0 0 2 1", "line 3: '2' is out of range for solid"},
+        {"scene A\nobject Hero\ncamera on Hero orthographic 0", "line 3: '0' is out of range for orthographic"},
+        {"scene A\nobject Hero\ncamera on Hero depth nan", "line 3: 'nan' is not a finite number"},
+        {"scene A\nobject Hero\ncamera on Hero fov 60", "line 3: expected 'solid R G B A', 'orthographic SIZE' or 'depth DEPTH', got 'fov'"},
     };
     for (const auto& [text, expected] : cases)
     {

@@ -1,0 +1,175 @@
+// A camera's side of culling: the re-entry guard, OnPreCull, the rendering path, the culling
+// parameters and planes, and the hand-over to the renderer culling jobs.
+#include <cmath>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/string/CoreString.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/MessageId.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraCullingParameters.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/shaders/ShaderTags.h"
+
+MessageId kOnPreCull("OnPreCull", kMessageSendToScripts);
+
+namespace
+{
+bool IsActiveAndEnabled(Camera& camera)
+{
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive() && camera.GetEnabled();
+}
+
+// OnPreCull and the managed event; false when they disabled a camera that may only render enabled.
+bool SendPreCull(Camera& camera, uint32_t optionFlags)
+{
+    Camera* current = GetCurrentCamera();
+    if (GameObject* gameObject = camera.GetGameObjectPtr())
+        gameObject->SendMessage(kOnPreCull);
+    if (CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.fireManagedEvent != nullptr)
+        hooks.fireManagedEvent(camera, "FireOnPreCull");
+    if (!IsActiveAndEnabled(camera) && (optionFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+        return false;
+    if (GetCurrentCamera() != current)
+        SetCurrentCamera(current);
+    return true;
+}
+} // namespace
+
+void Camera::Cull(CullResults& results, uint32_t extraFlags)
+{
+    CullingOptions options;
+    options.camera = this;
+    options.flags = extraFlags | kCullFlagNeedsShadowCasters | kCullFlagNeedsLights | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0u);
+    CustomCull(options, results, true);
+}
+
+void Camera::CullWithReplacement(Shader* shader, const core::string& tag, CullResults& results)
+{
+    CullingOptions options;
+    options.camera = this;
+    options.replacementShader = shader;
+    options.replacementTagID = tag.empty() ? 0 : GetShaderTagID(tag);
+    options.flags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsShadowCasters | kCullFlagNeedsLights |
+                    (m_OcclusionCulling ? kCullFlagOcclusionCull : 0u);
+    CustomCull(options, results, true);
+}
+
+void Camera::CustomCull(const CullingOptions& options, CullResults& results, bool sendPreCull)
+{
+    if (m_IsCulling)
+    {
+        core::string message =
+            FormatString("Recursive culling with the same camera is not possible for camera with name '%s'.", GetName());
+        ErrorStringObject(message.c_str(), GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    // Set before OnPreCull: a Cull of this camera from its own OnPreCull is refused, not recursed.
+    m_IsCulling = true;
+    if (sendPreCull && !SendPreCull(*this, options.flags))
+    {
+        m_IsCulling = false;
+        return;
+    }
+
+    CalculateCullingParameters(results.cullingParameters);
+    results.cullShadowCasters = (options.flags & kCullFlagNeedsShadowCasters) != 0;
+    results.cullLights = (options.flags & kCullFlagNeedsLights) != 0;
+    results.stereo = (options.flags & kCullFlagStereo) != 0;
+    results.renderingPath = CalculateRenderingPath();
+
+    // Renderers moved since the last cull bring their bounds up to date first; the scene then stays
+    // locked until the results are gone, so the visible indices keep naming the same renderers.
+    RendererScene& scene = GetRendererScene();
+    if (!scene.IsLocked())
+    {
+        GetRendererUpdateManager().UpdateAll(scene);
+        scene.Lock();
+        results.unlocksRendererScene = true;
+    }
+    SceneCullingParameters& lists = results.sceneCullingParameters;
+    lists.rendererScene = &scene;
+    // The intermediate lists refuse new renderers from here until they are cleared.
+    SceneNodeList& shared = GetSceneIntermediateRenderers();
+    shared.culling = true;
+    lists.intermediate[0] = &shared;
+    SceneNodeList* own = GetCameraIntermediateRenderers(GetInstanceID(), true);
+    own->culling = true;
+    lists.intermediate[1] = own;
+    ScheduleRendererCullingJobs(results);
+
+    results.isValid = true;
+    m_IsCulling = false;
+}
+
+int32_t Camera::CalculateRenderingPath()
+{
+    // The tier settings' default is forward in this build.
+    int32_t path = m_RenderingPath == -1 ? 1 : m_RenderingPath;
+    if (path != 2 && path != 3)
+        return path;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!(path == 2 ? caps.hasDeferredLighting : caps.hasDeferredShading))
+        return 1;
+    if (m_Orthographic)
+        return 1;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    if (projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
+        return 1;
+    return path;
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& out)
+{
+    out.cullingMatrix = GetCullingMatrix();
+    out.position = GetTransformPosition();
+    float farOffset = 0.0f;
+    Plane planes[6];
+    CalculateCullingPlanes(planes, out.cullingMatrix, farOffset, false, m_FarClip);
+
+    LODParameters lod;
+    lod.orthographic = m_Orthographic;
+    lod.cameraPosition = out.position;
+    lod.fieldOfView = m_projectionMatrixMode == kProjectionPhysical ? m_PhysicalFieldOfView : m_FieldOfView;
+    lod.orthoSize = m_OrthographicSize;
+    lod.cameraPixelHeight = int32_t(GetScreenPixelRect(false).height);
+    out.Init(lod, m_CullingMask, 0x8000000000000000ull, planes, 6);
+
+    if (m_LayerCullSpherical)
+    {
+        for (int i = 0; i < 32; ++i)
+            out.layerCullDistances[i] = m_LayerCullDistances[i];
+        out.layerCull = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < 32; ++i)
+            out.layerCullDistances[i] = farOffset + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
+        out.layerCull = kLayerCullPlanar;
+    }
+}
+
+void Camera::CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& cullingMatrix, float& farOffset, bool forceCameraPlanes, float farClip)
+{
+    ExtractProjectionPlanes(cullingMatrix, planes);
+    if (!m_ImplicitWorldToCameraMatrix && !forceCameraPlanes)
+    {
+        farOffset = planes[kCullingPlaneFar].distance - farClip;
+        return;
+    }
+    Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    Vector3f z(cameraToWorld.Get(0, 2), cameraToWorld.Get(1, 2), cameraToWorld.Get(2, 2));
+    float length = std::sqrt(Dot(z, z));
+    z = length > 0.00001f ? z * (1.0f / length) : Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f p(cameraToWorld.Get(0, 3), cameraToWorld.Get(1, 3), cameraToWorld.Get(2, 3));
+    float along = Dot(p, z);
+    planes[kCullingPlaneNear] = Plane(-z, along - m_NearClip);
+    planes[kCullingPlaneFar] = Plane(z, -along + farClip);
+    farOffset = -along;
+}

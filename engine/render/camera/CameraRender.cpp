@@ -1,0 +1,475 @@
+// One camera's render from its cull results: the guards and script messages around it, the
+// set-up of target, viewport, matrices and built-in constants, the clear by clear flags, the
+// scene drawn through the perform function, and the render outside the frame.
+#include <cmath>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/MessageId.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/Skybox.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/culling/RenderManager.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
+
+MessageId kOnPreRender("OnPreRender", kMessageSendToScripts);
+MessageId kOnPostRender("OnPostRender", kMessageSendToScripts);
+
+namespace
+{
+void SendCameraMessage(Camera& camera, const MessageId& message, const char* managedEvent)
+{
+    if (GameObject* gameObject = camera.GetGameObjectPtr())
+        gameObject->SendMessage(message);
+    if (CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.fireManagedEvent != nullptr)
+        hooks.fireManagedEvent(camera, managedEvent);
+}
+
+RectInt RoundRectToPixels(const Rectf& rect)
+{
+    int x = int(std::floor(rect.x + 0.5f));
+    int y = int(std::floor(rect.y + 0.5f));
+    int width = int(std::trunc(rect.x + rect.width + 0.5f)) - x;
+    int height = int(std::trunc(rect.y + rect.height + 0.5f)) - y;
+    return RectInt(x, y, width, height);
+}
+
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = 0;
+    if (FindBuiltinVectorParam(name, &index))
+    {
+        device.GetBuiltinParams().vectors[index] = value;
+        device.GetBuiltinParams().dirty = true;
+    }
+}
+
+void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
+{
+    int index = 0;
+    if (FindBuiltinMatrixParamByName(name, &index))
+    {
+        device.GetBuiltinParams().matrices[index] = value;
+        device.GetBuiltinParams().dirty = true;
+    }
+}
+
+float GammaToLinear(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+
+class ForwardPerformRenderFunction : public PerformRenderFunction
+{
+public:
+    void operator()(Camera& camera, int renderingPath, CullResults& results) override { camera.DoRenderPath(renderingPath, results); }
+};
+} // namespace
+
+void DeviceStateSnapshot::Save()
+{
+    GfxDevice& device = *GetGfxDevice();
+    viewport = device.GetViewport();
+    scissorEnabled = device.IsScissorEnabled();
+    scissor = device.GetScissorRect();
+    activeTexture = RenderTexture::GetActive();
+    sRGBWrite = device.GetSRGBWrite();
+    currentCamera = GetCurrentCamera() != nullptr ? GetCurrentCamera()->GetInstanceID() : 0;
+    world = device.GetWorldMatrix();
+    view = device.GetViewMatrix();
+    projection = device.GetProjectionMatrix();
+}
+
+void DeviceStateSnapshot::Restore()
+{
+    GfxDevice& device = *GetGfxDevice();
+    Camera* camera = ObjectCast<Camera>(FindRegisteredObject(currentCamera));
+    SetCurrentCamera(camera);
+    if (camera != nullptr)
+    {
+        static ShaderPassContext s_LocalState;
+        ShaderPassContext* global = GetGlobalShaderPassContext();
+        camera->SetupRender(global != nullptr ? *global : s_LocalState, camera->GetRenderMatrices(), 0);
+    }
+    if (activeTexture != nullptr)
+        RenderTexture::SetActive(activeTexture);
+    else
+        RenderTexture::SetBackBufferActive();
+    device.SetSRGBWrite(sRGBWrite);
+    device.SetViewport(viewport);
+    if (scissorEnabled)
+        device.SetScissorRect(scissor);
+    else
+        device.DisableScissor();
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+}
+
+CameraRenderHooks& GetCameraRenderHooks()
+{
+    static CameraRenderHooks hooks;
+    return hooks;
+}
+
+PerformRenderFunction& Camera::DefaultPerformRenderFunction()
+{
+    static ForwardPerformRenderFunction s_Function;
+    return s_Function;
+}
+
+void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t flags, PerformRenderFunction& perform,
+                    CameraAfterHaloCallback afterHalo)
+{
+    if (!IsValidToRender() || !results.isValid)
+        return;
+    if (m_IsRendering)
+    {
+        core::string message = FormatString("Attempting to render from camera '%s' that is currently being used to render. Create a copy of "
+                                            "the camera (Camera.CopyFrom) if you wish to do this.",
+                                            GetName());
+        WarningStringObject(message.c_str(), GetInstanceID());
+        return;
+    }
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && !device->IsInsideFrame())
+        device->BeginFrame();
+    m_IsRendering = true;
+
+    if ((flags & kRenderFlagReplacementShader) == 0)
+        SendCameraMessage(*this, kOnPreRender, "FireOnPreRender");
+    if (!IsValidToRender())
+    {
+        core::string message =
+            FormatString("After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.", GetName());
+        WarningStringObject(message.c_str(), GetInstanceID());
+        m_IsRendering = false;
+        return;
+    }
+
+    // Lines, trails and particles build their camera-facing geometry before the nodes are filled.
+    InvokeRendererUpdateCallbacks(results.GetVisibleRenderersByKind(), RendererUpdateCameraData::FromCamera(*this, GetWorldToCameraMatrix()));
+    PrepareFrameRender();
+    m_CurrentTargetTexture = GetTargetTexture();
+    results.GetOrCreateSharedRendererScene();
+    SetupRender(state, GetRenderMatrices(), flags);
+    m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
+
+    if (IsValidToRender())
+    {
+        perform(*this, results.renderingPath, results);
+        SendPostRender(flags);
+    }
+    if ((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled())
+    {
+        if ((flags & kRenderFlagReplacementShader) == 0)
+            RenderHalosAndFlares(state, flags, afterHalo);
+    }
+    if (!m_KeepTargetAfterRender)
+        m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    results.SyncFences();
+}
+
+void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)
+{
+    if (m_IsRenderingFromScript)
+        return;
+    m_IsRenderingFromScript = true;
+    PrepareFrameRender();
+
+    GfxDevice* device = GetGfxDevice();
+    const bool restore = device != nullptr && (flags & kRenderFlagDontRestoreRenderState) == 0;
+    DeviceStateSnapshot snapshot;
+    if (restore)
+        snapshot.Save();
+    if (m_ImplicitAspect)
+        ResetAspect();
+    bool beganFrame = false;
+    if (device != nullptr && !device->IsInsideFrame())
+    {
+        device->BeginFrame();
+        beganFrame = true;
+        if (!device->IsValidState())
+        {
+            device->EndFrame();
+            m_IsRenderingFromScript = false;
+            return;
+        }
+    }
+    UpdateVelocity();
+
+    CullResults results;
+    CullWithReplacement(replacementShader, replacementTag, results);
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    static ShaderPassContext s_LocalState;
+    uint32_t renderFlags = flags | kRenderFlagExplicitlyRequested | (replacementShader != nullptr ? kRenderFlagReplacementShader : 0u);
+    Render(results, global != nullptr ? *global : s_LocalState, renderFlags, DefaultPerformRenderFunction(), nullptr);
+    ClearCameraIntermediateRenderers(GetInstanceID());
+
+    if (restore)
+        snapshot.Restore();
+    if (beganFrame)
+        device->EndFrame();
+    m_IsRenderingFromScript = false;
+}
+
+void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
+{
+    Clear(renderingPath == 2 || renderingPath == 3);
+    GfxDevice* device = GetGfxDevice();
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ShaderPassContext* context = GetGlobalShaderPassContext();
+    InvokeCameraEvent(10);
+    if (device != nullptr && scene != nullptr && context != nullptr)
+    {
+        RenderNodeQueue& queue = scene->queue;
+        for (uint32_t i = 0; i < queue.nodes.size(); ++i)
+        {
+            RenderNode& node = queue.nodes[i];
+            if (node.drawCallback == nullptr || node.materialCount < 1)
+                continue;
+            Material* material = ObjectCast<Material>(FindRegisteredObject(node.renderer->GetMaterialID(0)));
+            if (material == nullptr || material->GetPassCount() < 1)
+                continue;
+            device->SetWorldMatrix(node.worldMatrix);
+            material->SetPass(0, *context);
+            node.drawCallback(queue, i, 0);
+        }
+    }
+    RenderSkybox();
+    InvokeCameraEvent(16);
+    InvokeCameraEvent(17);
+}
+
+void Camera::UpdateVelocity()
+{
+    Vector3f position = GetTransformPosition();
+    TimeManager* time = FindTimeManager();
+    float inverseDelta = time != nullptr ? time->GetInverseDeltaTime() : 0.0f;
+    m_Velocity = (position - m_LastPosition) * inverseDelta;
+    m_LastPosition = position;
+}
+
+void Camera::PrepareFrameRender()
+{
+    // Renderer update manager, particles, light flares and proxy volumes come with their modules.
+}
+
+void Camera::SendPostRender(uint32_t flags)
+{
+    if ((flags & kRenderFlagReplacementShader) == 0)
+        SendCameraMessage(*this, kOnPostRender, "FireOnPostRender");
+}
+
+void Camera::RenderHalosAndFlares(ShaderPassContext&, uint32_t, CameraAfterHaloCallback callback)
+{
+    if (callback != nullptr)
+        callback(*this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->InvokeOnRenderObject();
+}
+
+CameraRenderMatrices Camera::GetRenderMatrices()
+{
+    CameraRenderMatrices matrices;
+    matrices.worldToCamera = GetWorldToCameraMatrix();
+    matrices.projection = GetProjectionMatrix();
+    matrices.position = GetCameraToWorldMatrix().GetPosition();
+    matrices.stereoSeparation = m_StereoSeparation;
+    return matrices;
+}
+
+void Camera::SetupRender(ShaderPassContext& state, const CameraRenderMatrices& matrices, uint32_t flags)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    state.firstWord &= ~0x800000;
+    device->SetSRGBWrite(GetActiveColorSpace() == 1);
+    if ((flags & kRenderFlagSetRenderTarget) != 0)
+        SetupTargetAndViewport();
+    device->SetProjectionMatrix(matrices.projection);
+    device->SetViewMatrix(matrices.worldToCamera);
+    SetCameraShaderConstants(state, matrices);
+}
+
+void Camera::SetupTargetAndViewport()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (m_CurrentTargetTexture != nullptr)
+    {
+        CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
+        if (textures.create != nullptr)
+            textures.create(*m_CurrentTargetTexture);
+    }
+    ActivateTarget();
+    if (device != nullptr)
+        device->SetViewport(GetRenderRect());
+}
+
+bool Camera::ActivateTarget()
+{
+    if (m_CurrentTargetTexture != nullptr)
+    {
+        RenderTexture::SetActive(m_CurrentTargetTexture);
+        return false;
+    }
+    if (m_UsesExplicitTargetBuffers || m_TargetColorBuffers[0] != nullptr)
+    {
+        RenderTexture::SetActive(m_TargetColorBufferCount, m_TargetColorBuffers, m_TargetDepthBuffer, m_TargetBufferTextures[0], 0, -1, 0, 0);
+        if (!m_UsesExplicitTargetBuffers)
+            m_CurrentTargetTexture = m_TargetBufferTextures[0];
+        return m_TargetBufferTextures[0] == nullptr;
+    }
+    RenderTexture::SetBackBufferActive();
+    return true;
+}
+
+RectInt Camera::GetRenderRect()
+{
+    return RoundRectToPixels(GetScreenPixelRect(true));
+}
+
+void Camera::SetCameraShaderConstants(ShaderPassContext& state, const CameraRenderMatrices& m)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    SetBuiltinVector(*device, "_WorldSpaceCameraPos", Vector4f(m.position.x, m.position.y, m.position.z, 0.0f));
+
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f worldToCamera = flipZ * m.worldToCamera;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f::InvertAffine(worldToCamera, cameraToWorld);
+    SetBuiltinMatrix(*device, "reder_WorldToCamera", worldToCamera);
+    SetBuiltinMatrix(*device, "reder_CameraToWorld", cameraToWorld);
+    Matrix4x4f reflection = worldToCamera;
+    reflection.Get(0, 3) = reflection.Get(1, 3) = reflection.Get(2, 3) = 0.0f;
+    Matrix4x4f flipY;
+    flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
+    state.properties.SetMatrix(GetShaderPropertyID("_Reflection"), reflection * flipY);
+
+    float n = GetProjectionNear();
+    float f = GetProjectionFar();
+    SetBuiltinVector(*device, "_ProjectionParams", Vector4f(device->GetInvertProjection() ? -1.0f : 1.0f, n, f, f != 0.0f ? 1.0f / f : 1.0f));
+    Rectf pixels = GetScreenPixelRect(true);
+    SetBuiltinVector(*device, "_ScreenParams", Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height));
+    float x = 1.0f - f / n;
+    float y = f / n;
+    if (GetGraphicsCaps().usesReverseZ)
+        SetBuiltinVector(*device, "_ZBufferParams", Vector4f(-x, y + x, -x / f, y / f + x / f));
+    else
+        SetBuiltinVector(*device, "_ZBufferParams", Vector4f(x, y, x / f, y / f));
+    const Matrix4x4f& projection = m.projection;
+    bool orthographic = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f && projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
+    SetBuiltinVector(*device, "reder_OrthoParams", Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, orthographic ? 1.0f : 0.0f));
+    Matrix4x4f inverseProjection;
+    Matrix4x4f::Invert(projection, inverseProjection);
+    SetBuiltinMatrix(*device, "reder_CameraProjection", projection);
+    SetBuiltinMatrix(*device, "reder_CameraInvProjection", inverseProjection);
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    Material* sky = GetSkyboxMaterial();
+    ColorRGBAf color(0.0f, 0.0f, 0.0f, 0.0f);
+    uint32_t kind = m_ClearFlags;
+    if (!(m_ClearFlags == 1 && sky != nullptr))
+    {
+        color = m_BackGroundColor;
+        GfxDeviceRenderer renderer = device->GetRenderer();
+        bool linear = renderer == GfxDeviceRenderer(11) || renderer == GfxDeviceRenderer(16) ? GetActiveColorSpace() == 1 : device->GetSRGBWrite();
+        if (linear)
+        {
+            color.r = GammaToLinear(color.r);
+            color.g = GammaToLinear(color.g);
+            color.b = GammaToLinear(color.b);
+        }
+    }
+    uint32_t bits = 0;
+    switch (kind)
+    {
+        case 1: bits = sky != nullptr ? 6u : 7u; break;
+        case 2: bits = 7u; break;
+        case 3: bits = 6u; break;
+        default: return;
+    }
+    if (colorOnly)
+        bits &= 1u;
+    device->SetScissorRect(GetRenderRect());
+    device->Clear(bits, &color, 1.0f, 0);
+    device->DisableScissor();
+}
+
+Material* Camera::GetSkyboxMaterial()
+{
+    CameraRenderHooks& hooks = GetCameraRenderHooks();
+    return hooks.skyboxMaterial != nullptr ? hooks.skyboxMaterial(*this) : nullptr;
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != 1)
+        return;
+    if (Material* sky = GetSkyboxMaterial())
+        ::RenderSkybox(sky, *this);
+}
+
+void Camera::AddRenderCallback(CameraRenderCallbackFunction function, void* user, int stage)
+{
+    if (function == nullptr)
+        return;
+    for (const RenderCallback& entry : m_RenderCallbacks)
+        if (entry.function == function && entry.user == user && entry.stage == stage)
+            return;
+    m_RenderCallbacks.push_back(RenderCallback{function, user, stage});
+}
+
+void Camera::RemoveRenderCallback(CameraRenderCallbackFunction function, void* user, int stage)
+{
+    for (size_t i = 0; i < m_RenderCallbacks.size(); ++i)
+    {
+        const RenderCallback& entry = m_RenderCallbacks[i];
+        if (entry.function == function && entry.user == user && entry.stage == stage)
+        {
+            m_RenderCallbacks.erase(m_RenderCallbacks.begin() + i);
+            return;
+        }
+    }
+}
+
+void Camera::InvokeCameraEvent(int event)
+{
+    int stage = event == 10 ? 1 : event == 16 ? 0 : event == 17 ? 2 : -1;
+    if (stage < 0)
+        return;
+    for (size_t i = 0; i < m_RenderCallbacks.size(); ++i)
+        if (m_RenderCallbacks[i].stage == stage)
+            m_RenderCallbacks[i].function(*this, m_RenderCallbacks[i].user);
+}
+
+void Camera::UpdatePreviousViewProjection()
+{
+    m_PreviousViewProjection = m_CurrentViewProjection;
+}

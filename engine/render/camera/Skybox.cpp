@@ -1,0 +1,231 @@
+#include "engine/render/camera/Skybox.h"
+#include <cmath>
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/shaders/ShaderPassContext.h"
+
+namespace
+{
+// Position, colour, texture coordinate: 24 bytes; the sphere's texture coordinate has three
+// components (28 bytes).
+struct BoxVertex
+{
+    Vector3f position;
+    uint32_t color;
+    float uv[2];
+};
+static_assert(sizeof(BoxVertex) == 24);
+struct SphereVertex
+{
+    Vector3f position;
+    uint32_t color;
+    Vector3f uv;
+};
+static_assert(sizeof(SphereVertex) == 28);
+
+std::vector<BoxVertex>* s_Box = nullptr;
+std::vector<SphereVertex>* s_Sphere = nullptr;
+
+const std::vector<BoxVertex>& BoxVertices()
+{
+    if (s_Box != nullptr)
+        return *s_Box;
+    // TL, TR, BR, BL of each face.
+    static const float kCorners[6][4][3] = {
+        {{-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}},     {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
+        {{1, 1, 1}, {1, 1, -1}, {1, -1, -1}, {1, -1, 1}},     {{-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
+        {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
+    };
+    static const float kUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    s_Box = new std::vector<BoxVertex>();
+    for (int face = 0; face < 6; ++face)
+        for (int corner : kOrder)
+        {
+            const float* p = kCorners[face][corner];
+            s_Box->push_back(BoxVertex{Vector3f(p[0], p[1], p[2]), 0xFFFFFFFFu, {kUV[corner][0], kUV[corner][1]}});
+        }
+    return *s_Box;
+}
+
+Vector3f Mid(const Vector3f& a, const Vector3f& b)
+{
+    Vector3f m = a * 0.5f + b * 0.5f;
+    return m * (1.0f / std::sqrt(Dot(m, m)));
+}
+
+float SqrLength(const Vector3f& v)
+{
+    return Dot(v, v);
+}
+
+void SplitNearHorizon(std::vector<Vector3f>& triangles, float limit)
+{
+    std::vector<Vector3f> out;
+    out.reserve(triangles.size() * 2);
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const Vector3f v[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+        if (!(std::fabs(v[0].y) <= limit && std::fabs(v[1].y) <= limit && std::fabs(v[2].y) <= limit))
+        {
+            out.insert(out.end(), v, v + 3);
+            continue;
+        }
+        float ab = std::fabs(v[0].y - v[1].y);
+        float bc = std::fabs(v[1].y - v[2].y);
+        float ca = std::fabs(v[2].y - v[0].y);
+        int edge = 2; // CA
+        if (ab < bc && ab < ca)
+            edge = 0;
+        else if (bc < ab && bc < ca)
+            edge = 1;
+        const Vector3f& s = v[edge];
+        const Vector3f& p = v[(edge + 1) % 3];
+        const Vector3f& o = v[(edge + 2) % 3];
+        Vector3f m1 = Mid(o, s);
+        Vector3f m2 = Mid(o, p);
+        out.insert(out.end(), {o, m1, m2});
+        if (SqrLength(m2 - s) > SqrLength(m1 - p))
+            out.insert(out.end(), {m1, s, p, m2, m1, p});
+        else
+            out.insert(out.end(), {m2, m1, s, m2, s, p});
+    }
+    triangles.swap(out);
+}
+
+const std::vector<SphereVertex>& SphereVertices()
+{
+    if (s_Sphere != nullptr)
+        return *s_Sphere;
+    s_Sphere = new std::vector<SphereVertex>();
+    for (const Vector3f& p : BuildSkySphereTriangles(2))
+        s_Sphere->push_back(SphereVertex{p, 0xFFFFFFFFu, p});
+    return *s_Sphere;
+}
+
+ShaderPassContext& PassContext()
+{
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        return *global;
+    static ShaderPassContext s_Context;
+    return s_Context;
+}
+
+int ShaderPassCount(Material& material)
+{
+    return material.GetPassCount();
+}
+} // namespace
+
+std::vector<Vector3f> BuildSkySphereTriangles(int horizonPasses)
+{
+    const Vector3f yp(0, 1, 0), yn(0, -1, 0), xp(1, 0, 0), xn(-1, 0, 0), zp(0, 0, 1), zn(0, 0, -1);
+    std::vector<Vector3f> triangles = {yp, zn, xp, yp, xp, zp, yp, zp, xn, yp, xn, zn,
+                                       yn, xp, zn, yn, zp, xp, yn, xn, zp, yn, zn, xn};
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        std::vector<Vector3f> out;
+        out.reserve(triangles.size() * 4);
+        for (size_t t = 0; t < triangles.size(); t += 3)
+        {
+            const Vector3f& a = triangles[t];
+            const Vector3f& b = triangles[t + 1];
+            const Vector3f& c = triangles[t + 2];
+            Vector3f ab = Mid(a, b), ac = Mid(a, c), bc = Mid(b, c);
+            out.insert(out.end(), {a, ab, ac, ab, b, bc, bc, ac, ab, c, ac, bc});
+        }
+        triangles.swap(out);
+    }
+    const float limits[2] = {0.5f, 0.25f};
+    for (int pass = 0; pass < horizonPasses && pass < 2; ++pass)
+        SplitNearHorizon(triangles, limits[pass]);
+    return triangles;
+}
+
+void DrawSkyboxFace(Material& material, int face)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const std::vector<BoxVertex>& box = BoxVertices();
+    if (material.SetPass(face, PassContext()) == -1)
+        return;
+    device->DrawUserPrimitives(kPrimitiveTriangles, 6, int(sizeof(BoxVertex)), box.data() + 6 * face);
+}
+
+void DrawSkyboxSphere(Material& material)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const std::vector<SphereVertex>& sphere = SphereVertices();
+    int passes = ShaderPassCount(material);
+    for (int pass = 0; pass < passes; ++pass)
+        if (material.SetPass(pass, PassContext()) != -1)
+            device->DrawUserPrimitives(kPrimitiveTriangles, int(sphere.size()), int(sizeof(SphereVertex)), sphere.data());
+}
+
+void SetupSkyboxSun(Camera&, GfxDevice& device)
+{
+    // No light is registered as a component in this build: the sky shader gets no sun.
+    BuiltinShaderParamValues& values = device.GetBuiltinParams();
+    int index = 0;
+    if (FindBuiltinVectorParam("_LightColor0", &index))
+        values.vectors[index] = Vector4f(0, 0, 0, 0);
+    if (FindBuiltinVectorParam("_WorldSpaceLightPos0", &index))
+        values.vectors[index] = Vector4f(0, 0, -1, 0);
+    values.dirty = true;
+}
+
+void RenderSkybox(Material* material, Camera& camera)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (material == nullptr || device == nullptr)
+        return;
+    Matrix4x4f savedView = device->GetViewMatrix();
+    Matrix4x4f savedProjection = device->GetProjectionMatrix();
+    Matrix4x4f savedWorld = device->GetWorldMatrix();
+
+    Matrix4x4f translate, scale;
+    translate.SetTranslate(camera.GetCameraToWorldMatrix().GetPosition());
+    float size = 10.0f * camera.GetFar();
+    scale.SetScale(Vector3f(size, size, size));
+    device->SetWorldMatrix(translate * scale);
+    float nearClip = 0.01f * camera.GetNear();
+    const float epsilon = 1e-6f;
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    if (!camera.GetOrthographic())
+    {
+        projection = camera.GetSkyboxProjectionMatrix(nearClip);
+        projection.Get(2, 2) = epsilon - 1.0f;
+        projection.Get(3, 2) = -1.0f;
+        projection.Get(2, 3) = nearClip * (epsilon - 2.0f);
+    }
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    SetupSkyboxSun(camera, *device);
+
+    if (ShaderPassCount(*material) == 6)
+        for (int face = 0; face < 6; ++face)
+            DrawSkyboxFace(*material, face);
+    else
+        DrawSkyboxSphere(*material);
+
+    device->SetViewMatrix(savedView);
+    device->SetProjectionMatrix(savedProjection);
+    device->SetWorldMatrix(savedWorld);
+}
+
+void ReleaseSkyboxBuffers()
+{
+    delete s_Box;
+    delete s_Sphere;
+    s_Box = nullptr;
+    s_Sphere = nullptr;
+}

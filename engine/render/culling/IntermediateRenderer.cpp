@@ -1,0 +1,267 @@
+#include "engine/render/culling/IntermediateRenderer.h"
+#include <cmath>
+#include <cstring>
+#include "engine/core/geometry/AABBUtility.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+
+namespace
+{
+bool IsFiniteBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+bool IsFiniteBounds(const AABB& bounds)
+{
+    const Vector3f& c = bounds.GetCenter();
+    const Vector3f& e = bounds.GetExtent();
+    return IsFiniteBits(c.x) && IsFiniteBits(c.y) && IsFiniteBits(c.z) && IsFiniteBits(e.x) && IsFiniteBits(e.y) && IsFiniteBits(e.z);
+}
+
+const char* const kAddAfterCullingError =
+    "Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as OnPreRender, called "
+    "Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier in the frame, to in OnPreCull, for example.";
+} // namespace
+
+uint32_t ClassifyMatrixTransform(const Matrix4x4f& m, float tolerance)
+{
+    float lengths[3];
+    for (int column = 0; column < 3; ++column)
+    {
+        float x = m.Get(0, column), y = m.Get(1, column), z = m.Get(2, column);
+        lengths[column] = std::sqrt(x * x + y * y + z * z);
+    }
+    uint32_t type = 0;
+    bool unit = std::fabs(lengths[0] - 1.0f) <= tolerance && std::fabs(lengths[1] - 1.0f) <= tolerance && std::fabs(lengths[2] - 1.0f) <= tolerance;
+    if (!unit)
+    {
+        bool uniform = std::fabs(lengths[0] - lengths[1]) <= tolerance && std::fabs(lengths[0] - lengths[2]) <= tolerance;
+        type = uniform ? 1u : 2u;
+    }
+    float determinant = m.Get(0, 0) * (m.Get(1, 1) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 1)) -
+                        m.Get(0, 1) * (m.Get(1, 0) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 0)) +
+                        m.Get(0, 2) * (m.Get(1, 0) * m.Get(2, 1) - m.Get(1, 1) * m.Get(2, 0));
+    if (determinant < 0.0f)
+        type |= 4u;
+    return type;
+}
+
+IntermediateRenderer::IntermediateRenderer() : BaseRenderer(kRendererIntermediate)
+{
+}
+
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds, InstanceID materialID, int layer, int castShadows,
+                                      bool receiveShadows)
+{
+    m_Material = materialID;
+    m_Layer = layer <= 31 && layer >= 0 ? layer : 0;
+    uint32_t& flags = m_Data.rendererData.flags;
+    flags &= ~(0x7Fu << 6);
+    flags |= (uint32_t(castShadows) & 3u) << kRendererCastShadowsShift;
+    if (receiveShadows)
+        flags |= kRendererReceiveShadows;
+    flags |= kRendererIsIntermediate;
+    m_Data.worldMatrix = matrix;
+    m_Data.transformType = ClassifyMatrixTransform(matrix, 1e-5f);
+    if (IsFiniteBounds(localBounds))
+    {
+        m_Data.localBounds = localBounds;
+        m_Data.worldBounds = TransformAABB(localBounds, matrix);
+    }
+    else
+    {
+        m_Data.localBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        m_Data.worldBounds = m_Data.localBounds;
+    }
+}
+
+uint32_t IntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
+{
+    RenderNode& node = queue.nodes[context.nodeIndex];
+    InitRenderNode(*this, node, context.lodFade);
+    if (m_CustomProperties != nullptr)
+    {
+        m_CustomProperties->AddRef();
+        node.customProperties.pointer = m_CustomProperties;
+        node.customProperties.hashWord = m_CustomProperties->GetValuesHash() << 1;
+        node.customProperties.layoutHash = m_CustomProperties->GetLayoutHash();
+    }
+    node.kindByte = 0;
+    node.callbackKind[0] = 0;
+    node.rendererData.flags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
+    node.lightProbeProxyVolumeIndex = 0xFFFF;
+    node.reflectionProbeIndex = -1;
+    FillRenderNodeMaterialList(*this, *context.allocator, node);
+    node.drawData = nullptr;
+    node.drawCallback = nullptr;
+    node.drawBatchCallback = nullptr;
+    node.cleanupCallback = nullptr;
+    node.callbackKind[1] = 0;
+    return context.nodeIndex;
+}
+
+void IntermediateRenderer::SetPropertyBlock(ShaderPropertySheet& sheet)
+{
+    uint32_t hash = sheet.ComputeHash();
+    if (m_CustomProperties != nullptr && m_CustomProperties->ComputeHash() == hash)
+        return;
+    ShaderPropertySheet* own = m_CustomProperties;
+    if (own == nullptr)
+    {
+        own = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        SetCustomProperties(own);
+        own->Release();
+    }
+    else if (own->GetRefCount() != 1)
+    {
+        // Shared with a node still being drawn: the queued draw keeps the old contents.
+        own = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        SetCustomProperties(own);
+        own->Release();
+    }
+    own->CopyFrom(sheet);
+    own->ComputeHash();
+}
+
+IntermediateMeshHooks& GetIntermediateMeshHooks()
+{
+    static IntermediateMeshHooks hooks;
+    return hooks;
+}
+
+MeshIntermediateRenderer::~MeshIntermediateRenderer()
+{
+    if (m_Mesh != nullptr && GetIntermediateMeshHooks().removeUser != nullptr)
+        GetIntermediateMeshHooks().removeUser(*m_Mesh, *this);
+}
+
+MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& matrix, Mesh* mesh, InstanceID materialID, int layer,
+                                                           int castShadows, bool receiveShadows, int subMeshIndex, uint64_t sceneCullMask,
+                                                           InstanceID cameraID)
+{
+    const IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
+    MeshIntermediateRenderer* renderer = REDER_NEW(MeshIntermediateRenderer, kMemRenderer)();
+    renderer->m_Mesh = mesh;
+    int subMeshCount = 0;
+    AABB bounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    if (mesh != nullptr)
+    {
+        if (hooks.addUser != nullptr)
+            hooks.addUser(*mesh, *renderer);
+        subMeshCount = hooks.subMeshCount != nullptr ? hooks.subMeshCount(*mesh) : 0;
+        if (hooks.bounds != nullptr)
+            bounds = hooks.bounds(*mesh);
+    }
+    renderer->m_Data.rendererData.staticBatchFirstSubMesh = uint16_t(subMeshIndex >= 0 && subMeshIndex < subMeshCount ? subMeshIndex : 0);
+    renderer->Initialize(matrix, bounds, materialID, layer, castShadows, receiveShadows);
+
+    SceneNodeList& list = cameraID == 0 ? GetSceneIntermediateRenderers() : *GetCameraIntermediateRenderers(cameraID, true);
+    if (!IntermediateRenderers::Add(list, *renderer, sceneCullMask))
+    {
+        REDER_DELETE(renderer, kMemRenderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
+{
+    if (m_Mesh == nullptr)
+        return ~0u;
+    const IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
+    if (hooks.prepareForDraw != nullptr)
+        hooks.prepareForDraw(*m_Mesh);
+    IntermediateRenderer::FillRenderNode(queue, context);
+    RenderNode& node = queue.nodes[context.nodeIndex];
+    uint32_t probeBits = m_Data.rendererData.flags & (0x1Fu << kRendererReflectionProbeUsageShift);
+    if (probeBits != 0)
+    {
+        node.rendererData.flags |= probeBits;
+        if (context.lightProbes != nullptr)
+        {
+            int32_t hint = -1;
+            SetupNodeProbes(0, hint, 0xFFFF, *context.lightProbes, node);
+        }
+    }
+    node.meshDataWord = hooks.meshID != nullptr ? hooks.meshID(*m_Mesh) : 0;
+    node.callbackKind[0] = 3;
+    if (hooks.fillDrawData != nullptr)
+        hooks.fillDrawData(*m_Mesh, GetSubMeshIndex(), *context.allocator, node);
+    return context.nodeIndex;
+}
+
+void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, bool hasProbeAnchor)
+{
+    uint32_t& flags = m_Data.rendererData.flags;
+    flags = (flags & ~kRendererLightProbeUsageMask) | ((lightProbeUsage & 7u) << kRendererLightProbeUsageShift);
+    if ((lightProbeUsage & 7u) == kLightProbeUsageProxyVolume)
+        m_ProxyVolume = proxyVolumeID;
+    if (hasProbeAnchor)
+        flags |= 3u << kRendererReflectionProbeUsageShift;
+}
+
+namespace IntermediateRenderers
+{
+bool Add(SceneNodeList& list, BaseRenderer& renderer, uint64_t sceneCullMask)
+{
+    if (list.culling)
+    {
+        ErrorString(kAddAfterCullingError);
+        return false;
+    }
+    SceneNode node;
+    node.sceneCullMask = sceneCullMask;
+    node.renderer = &renderer;
+    node.layer = uint32_t(renderer.GetLayer());
+    node.lodIndex = -1;
+    node.byte1 = 1;
+    uint32_t castShadows = (renderer.GetRendererData().rendererData.flags >> kRendererCastShadowsShift) & 3u;
+    node.flags = castShadows << kSceneNodeCastShadowsShift;
+    list.nodes.push_back(node);
+    list.bounds.push_back(renderer.GetRendererData().worldBounds);
+    return true;
+}
+
+void Clear(SceneNodeList& list, size_t from)
+{
+    for (size_t i = from; i < list.nodes.size(); ++i)
+    {
+        if (list.nodes[i].renderer != nullptr)
+        {
+            BaseRenderer* renderer = list.nodes[i].renderer;
+            list.nodes[i].renderer = nullptr;
+            REDER_DELETE(renderer, kMemRenderer);
+        }
+    }
+    if (from < list.nodes.size())
+    {
+        list.nodes.resize_uninitialized(from);
+        list.bounds.resize_uninitialized(from);
+    }
+    // Emptied by its owner: the list takes renderers again until its next cull.
+    if (from == 0)
+        list.culling = false;
+}
+} // namespace IntermediateRenderers
+
+void DrawMeshIntermediate(Mesh* mesh, int subMeshIndex, const Matrix4x4f& matrix, InstanceID materialID, int layer, Camera* camera,
+                          ShaderPropertySheet* properties, int castShadows, bool receiveShadows, bool hasProbeAnchor,
+                          uint32_t lightProbeUsage, InstanceID proxyVolumeID)
+{
+    uint64_t sceneMask = 0x8000000000000000ull;
+    if (camera != nullptr && camera->GetSceneCullingMask() != 0)
+        sceneMask = camera->GetSceneCullingMask();
+    InstanceID cameraID = camera != nullptr ? camera->GetInstanceID() : 0;
+    MeshIntermediateRenderer* renderer =
+        MeshIntermediateRenderer::Create(matrix, mesh, materialID, layer, castShadows, receiveShadows, subMeshIndex, sceneMask, cameraID);
+    if (renderer == nullptr)
+        return;
+    if (properties != nullptr)
+        renderer->SetPropertyBlock(*properties);
+    renderer->SetProbes(lightProbeUsage, proxyVolumeID, hasProbeAnchor);
+}

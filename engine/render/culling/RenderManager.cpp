@@ -1,0 +1,271 @@
+#include "engine/render/culling/RenderManager.h"
+#include <algorithm>
+#include "engine/core/memory/Memory.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerModuleHooks.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/shaders/ShaderPassContext.h"
+
+namespace
+{
+RenderManager* s_RenderManager = nullptr;
+InvokeOnRenderObjectFunction s_InvokeOnRenderObject = nullptr;
+
+Camera* ResolveCamera(InstanceID id)
+{
+    return ObjectCast<Camera>(FindRegisteredObject(id));
+}
+
+bool IsCameraEnabled(Camera& camera)
+{
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    return camera.GetEnabled() && gameObject != nullptr && gameObject->IsActive();
+}
+
+void RemoveID(dynamic_array<InstanceID>& list, InstanceID id)
+{
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+
+ShaderPassContext& RenderState()
+{
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        return *global;
+    static ShaderPassContext s_State;
+    return s_State;
+}
+
+void RenderOneCamera(Camera& camera, CameraAfterHaloCallback afterHalo)
+{
+    CullResults results;
+    if (IsCameraEnabled(camera))
+        camera.Cull(results, 0);
+    if (IsCameraEnabled(camera))
+    {
+        camera.UpdateVelocity();
+        camera.Render(results, RenderState(), kRenderFlagSetRenderTarget, Camera::DefaultPerformRenderFunction(), afterHalo);
+    }
+}
+} // namespace
+
+RenderManager::RenderManager()
+    : m_OnscreenCameras(kMemRenderer), m_OffscreenCameras(kMemRenderer), m_PendingAdds(kMemRenderer), m_PendingRemoves(kMemRenderer),
+      m_OnRenderObjectScripts(kMemRenderer)
+{
+}
+
+void RenderManager::AddCamera(Camera& camera)
+{
+    InstanceID id = camera.GetInstanceID();
+    if (m_InsideRenderPass)
+    {
+        RemoveID(m_PendingRemoves, id);
+        m_PendingAdds.push_back(id);
+        return;
+    }
+    RemoveID(m_PendingAdds, id);
+    RemoveID(m_PendingRemoves, id);
+    RemoveID(m_OnscreenCameras, id);
+    RemoveID(m_OffscreenCameras, id);
+    dynamic_array<InstanceID>& list = camera.GetTargetTexture() != nullptr ? m_OffscreenCameras : m_OnscreenCameras;
+    // Equal depths keep the order in which they were added.
+    auto position = std::find_if(list.begin(), list.end(), [&camera](InstanceID other) {
+        Camera* resolved = ResolveCamera(other);
+        return resolved != nullptr && resolved->GetDepth() > camera.GetDepth();
+    });
+    list.insert(position, id);
+}
+
+void RenderManager::RemoveCamera(Camera& camera)
+{
+    InstanceID id = camera.GetInstanceID();
+    RemoveID(m_PendingAdds, id);
+    RemoveID(m_PendingRemoves, id);
+    if (m_InsideRenderPass)
+    {
+        m_PendingRemoves.push_back(id);
+        return;
+    }
+    RemoveID(m_OnscreenCameras, id);
+    RemoveID(m_OffscreenCameras, id);
+    if (::GetCurrentCamera() == &camera)
+        ::SetCurrentCamera(m_OnscreenCameras.empty() ? nullptr : ResolveCamera(m_OnscreenCameras[0]));
+}
+
+Camera* RenderManager::GetCurrentCamera() const
+{
+    return ::GetCurrentCamera();
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    ::SetCurrentCamera(camera);
+}
+
+void RenderManager::ApplyPendingChanges()
+{
+    dynamic_array<InstanceID> removes(m_PendingRemoves);
+    dynamic_array<InstanceID> adds(m_PendingAdds);
+    m_PendingRemoves.clear();
+    m_PendingAdds.clear();
+    for (InstanceID id : removes)
+    {
+        // A camera destroyed meanwhile only leaves the lists.
+        if (Camera* camera = ResolveCamera(id))
+            RemoveCamera(*camera);
+        else
+        {
+            RemoveID(m_OnscreenCameras, id);
+            RemoveID(m_OffscreenCameras, id);
+        }
+    }
+    for (InstanceID id : adds)
+        if (Camera* camera = ResolveCamera(id))
+            AddCamera(*camera);
+}
+
+void RenderManager::RenderCameraList(const dynamic_array<InstanceID>& list, bool onscreen, int32_t displayIndex,
+                                     CameraAfterHaloCallback afterHalo)
+{
+    m_InsideRenderPass = true;
+    // The list itself does not change during the pass: changes wait in the pending lists.
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        Camera* camera = ResolveCamera(list[i]);
+        if (camera == nullptr || !IsCameraEnabled(*camera))
+            continue;
+        if (onscreen && displayIndex != 0)
+            continue;
+        SetCurrentCamera(camera);
+        RenderOneCamera(*camera, onscreen ? afterHalo : nullptr);
+        ClearCameraIntermediateRenderers(camera->GetInstanceID());
+    }
+    m_InsideRenderPass = false;
+    ApplyPendingChanges();
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    RenderCameraList(m_OffscreenCameras, false, 0, nullptr);
+}
+
+void RenderManager::RenderCameras(int32_t displayIndex, CameraAfterHaloCallback afterHalo)
+{
+    RenderCameraList(m_OnscreenCameras, true, displayIndex, afterHalo);
+}
+
+int RenderManager::GetAllCameras(dynamic_array<Camera*>& out) const
+{
+    out.clear();
+    for (const dynamic_array<InstanceID>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+        for (InstanceID id : *list)
+            if (Camera* camera = ResolveCamera(id))
+                out.push_back(camera);
+    return int(out.size());
+}
+
+bool RenderManager::AnyCameraWantsMotionVectors() const
+{
+    for (const dynamic_array<InstanceID>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+        for (InstanceID id : *list)
+            if (Camera* camera = ResolveCamera(id))
+                if (IsCameraEnabled(*camera) && (camera->GetDepthTextureMode() & 4u) != 0)
+                    return true;
+    return false;
+}
+
+void RenderManager::UpdatePreviousViewProjections()
+{
+    for (const dynamic_array<InstanceID>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+        for (InstanceID id : *list)
+            if (Camera* camera = ResolveCamera(id))
+                camera->UpdatePreviousViewProjection();
+}
+
+void RenderManager::ResetAspectOfOnscreenCameras()
+{
+    for (InstanceID id : m_OnscreenCameras)
+        if (Camera* camera = ResolveCamera(id))
+            if (camera->GetImplicitAspect())
+                camera->ResetAspect();
+}
+
+void RenderManager::ClearAllIntermediateRenderers()
+{
+    ClearAllCameraIntermediateRenderers();
+}
+
+void RenderManager::AddOnRenderObject(Object& script)
+{
+    InstanceID id = script.GetInstanceID();
+    if (std::find(m_OnRenderObjectScripts.begin(), m_OnRenderObjectScripts.end(), id) == m_OnRenderObjectScripts.end())
+        m_OnRenderObjectScripts.push_back(id);
+}
+
+void RenderManager::RemoveOnRenderObject(Object& script)
+{
+    RemoveID(m_OnRenderObjectScripts, script.GetInstanceID());
+}
+
+void RenderManager::InvokeOnRenderObject()
+{
+    if (s_InvokeOnRenderObject == nullptr)
+        return;
+    // Scripts may add or remove entries while the loop runs: work on a copy, skip removed ones.
+    dynamic_array<InstanceID> scripts(m_OnRenderObjectScripts);
+    for (InstanceID id : scripts)
+    {
+        if (std::find(m_OnRenderObjectScripts.begin(), m_OnRenderObjectScripts.end(), id) == m_OnRenderObjectScripts.end())
+            continue;
+        if (Object* script = FindRegisteredObject(id))
+            s_InvokeOnRenderObject(*script);
+    }
+}
+
+void SetInvokeOnRenderObjectFunction(InvokeOnRenderObjectFunction function)
+{
+    s_InvokeOnRenderObject = function;
+}
+
+void CreateRenderManager()
+{
+    if (s_RenderManager != nullptr)
+        return;
+    s_RenderManager = REDER_NEW(RenderManager, kMemRenderer)();
+    CameraRenderManagerHooks& cameras = GetCameraRenderManagerHooks();
+    cameras.addCamera = [](Camera& camera) { GetRenderManager().AddCamera(camera); };
+    cameras.removeCamera = [](Camera& camera) { GetRenderManager().RemoveCamera(camera); };
+    PlayerModuleHooks& player = GetPlayerModuleHooks();
+    player.renderFrameCameras = []() { GetRenderManager().RenderOffscreenCameras(); };
+    player.renderDisplayCameras = [](int32_t display) { GetRenderManager().RenderCameras(display, nullptr); };
+    player.savePreviousCameraMatrices = []() { GetRenderManager().UpdatePreviousViewProjections(); };
+    player.clearImmediateRenderers = []() { IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0); };
+}
+
+void DestroyRenderManager()
+{
+    if (s_RenderManager == nullptr)
+        return;
+    GetCameraRenderManagerHooks() = CameraRenderManagerHooks();
+    PlayerModuleHooks& player = GetPlayerModuleHooks();
+    player.renderFrameCameras = nullptr;
+    player.renderDisplayCameras = nullptr;
+    player.savePreviousCameraMatrices = nullptr;
+    player.clearImmediateRenderers = nullptr;
+    ResetIntermediateRenderers();
+    REDER_DELETE(s_RenderManager, kMemRenderer);
+    s_RenderManager = nullptr;
+}
+
+RenderManager& GetRenderManager()
+{
+    return *s_RenderManager;
+}
+
+RenderManager* GetRenderManagerPtr()
+{
+    return s_RenderManager;
+}

@@ -1,0 +1,61 @@
+// The registry of active cameras and the driver of each frame's camera rendering: cameras that
+// draw into a render texture first, then the on-screen cameras of each display, each list in
+// depth order. List changes made while a pass iterates are applied after it.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/objects/Object.h"
+#include "engine/render/camera/Camera.h"
+
+class RenderManager
+{
+public:
+    RenderManager();
+
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    Camera* GetCurrentCamera() const;
+    void SetCurrentCamera(Camera* camera);
+
+    void RenderOffscreenCameras();
+    void RenderCameras(int32_t displayIndex, CameraAfterHaloCallback afterHalo = nullptr);
+
+    int GetAllCamerasCount() const { return int(m_OnscreenCameras.size() + m_OffscreenCameras.size()); }
+    // On-screen cameras first, then off-screen ones, each in depth order; answers the count.
+    int GetAllCameras(dynamic_array<Camera*>& out) const;
+    bool AnyCameraWantsMotionVectors() const;
+    void UpdatePreviousViewProjections();
+    void ResetAspectOfOnscreenCameras();
+    void ClearAllIntermediateRenderers();
+
+    // Scripts that implement OnRenderObject; the scripting module adds and removes them.
+    void AddOnRenderObject(Object& script);
+    void RemoveOnRenderObject(Object& script);
+    void InvokeOnRenderObject();
+
+    bool IsInsideRenderPass() const { return m_InsideRenderPass; }
+    const dynamic_array<InstanceID>& GetOnscreenCameras() const { return m_OnscreenCameras; }
+    const dynamic_array<InstanceID>& GetOffscreenCameras() const { return m_OffscreenCameras; }
+
+private:
+    void RenderCameraList(const dynamic_array<InstanceID>& list, bool onscreen, int32_t displayIndex, CameraAfterHaloCallback afterHalo);
+    void ApplyPendingChanges();
+
+    dynamic_array<InstanceID> m_OnscreenCameras;
+    dynamic_array<InstanceID> m_OffscreenCameras;
+    dynamic_array<InstanceID> m_PendingAdds;
+    dynamic_array<InstanceID> m_PendingRemoves;
+    dynamic_array<InstanceID> m_OnRenderObjectScripts;
+    bool m_InsideRenderPass = false;
+};
+
+// Created with the graphics settings' class start and destroyed at shut-down; it installs itself
+// as the camera's list hooks and the player's frame hooks.
+void CreateRenderManager();
+void DestroyRenderManager();
+RenderManager& GetRenderManager();
+RenderManager* GetRenderManagerPtr();
+
+// What OnRenderObject runs on a script; the scripting module installs it.
+typedef void (*InvokeOnRenderObjectFunction)(Object& script);
+void SetInvokeOnRenderObjectFunction(InvokeOnRenderObjectFunction function);

@@ -1,0 +1,99 @@
+#include <cmath>
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/render/camera/Skybox.h"
+#include "engine/render/tests/CameraRenderTestSupport.h"
+
+namespace
+{
+int CountTriangles(const std::vector<Vector3f>& triangles, float limit)
+{
+    int count = 0;
+    for (size_t t = 0; t < triangles.size(); t += 3)
+        if (std::fabs(triangles[t].y) <= limit && std::fabs(triangles[t + 1].y) <= limit && std::fabs(triangles[t + 2].y) <= limit)
+            ++count;
+    return count;
+}
+} // namespace
+
+class SkyboxTest : public CameraRenderTest
+{
+protected:
+    void TearDown() override
+    {
+        ReleaseSkyboxBuffers();
+        CameraRenderTest::TearDown();
+    }
+    Material* SkyWithPasses(int passes)
+    {
+        Material* material = Track(NewObject<Material>());
+        material->SetShader(ShaderWithPasses("Skybox/Test", passes));
+        return material;
+    }
+    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawUserPrimitives"}); }
+};
+
+TEST_F(SkyboxTest, SixPassesDrawTheBoxFacesOtherCountsTheSphere)
+{
+    Camera& camera = MakeCamera("Main");
+    m_Device.ClearTrace();
+    RenderSkybox(SkyWithPasses(6), camera);
+    std::vector<std::string> draws = Draws();
+    ASSERT_EQ(draws.size(), 6u);
+    for (const std::string& draw : draws)
+        EXPECT_EQ(draw.rfind("DrawUserPrimitives(0, 6, 24, ", 0), 0u) << draw;
+
+    const int sphereVertices = int(BuildSkySphereTriangles(2).size());
+    for (int passes : {5, 7})
+    {
+        m_Device.ClearTrace();
+        RenderSkybox(SkyWithPasses(passes), camera);
+        draws = Draws();
+        ASSERT_EQ(draws.size(), size_t(passes));
+        EXPECT_EQ(draws[0].rfind("DrawUserPrimitives(0, " + std::to_string(sphereVertices) + ", 28, ", 0), 0u) << draws[0];
+    }
+    m_Device.ClearTrace();
+    RenderSkybox(nullptr, camera);
+    EXPECT_TRUE(m_Device.GetTrace().empty());
+}
+
+TEST_F(SkyboxTest, TheSphereHas512TrianglesAndTheHorizonPassesSplitOnlyTrianglesNearIt)
+{
+    std::vector<Vector3f> sphere = BuildSkySphereTriangles(0);
+    ASSERT_EQ(sphere.size(), 512u * 3u);
+    for (const Vector3f& v : sphere)
+        EXPECT_NEAR(Dot(v, v), 1.0f, 1e-5f);
+    // A split turns one triangle into three.
+    int nearHalf = CountTriangles(sphere, 0.5f);
+    std::vector<Vector3f> first = BuildSkySphereTriangles(1);
+    EXPECT_EQ(first.size() / 3, size_t(512 + 2 * nearHalf));
+    int nearQuarter = CountTriangles(first, 0.25f);
+    EXPECT_EQ(BuildSkySphereTriangles(2).size() / 3, first.size() / 3 + size_t(2 * nearQuarter));
+    EXPECT_GT(nearQuarter, 0);
+}
+
+TEST_F(SkyboxTest, WithoutASunTheSkyGetsBlackFromStraightAhead)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderSkybox(SkyWithPasses(1), camera);
+    int colour = -1, position = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &colour));
+    ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[colour], Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[position], Vector4f(0, 0, -1, 0));
+}
+
+TEST_F(SkyboxTest, ACameraClearingWithTheSkyDrawsItAfterTheScene)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetClearFlags(1);
+    static Material* s_Sky;
+    s_Sky = SkyWithPasses(6);
+    GetCameraRenderHooks().skyboxMaterial = [](Camera&) { return s_Sky; };
+    m_Device.ClearTrace();
+    RenderFrame();
+    EXPECT_EQ(Draws().size(), 6u);
+    camera.SetClearFlags(2);
+    m_Device.ClearTrace();
+    RenderFrame();
+    EXPECT_TRUE(Draws().empty());
+}

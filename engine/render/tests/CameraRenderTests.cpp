@@ -1,0 +1,299 @@
+#include <cstdio>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/shaders/ShaderPassContext.h"
+
+using Names = std::vector<std::string>;
+
+namespace
+{
+struct ClearCall
+{
+    unsigned bits = 0;
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+std::vector<ClearCall> ClearsIn(const std::vector<std::string>& trace)
+{
+    std::vector<ClearCall> clears;
+    for (const std::string& line : trace)
+    {
+        ClearCall call;
+        if (std::sscanf(line.c_str(), "Clear(%u, (%f,%f,%f,%f)", &call.bits, &call.r, &call.g, &call.b, &call.a) == 5)
+            clears.push_back(call);
+    }
+    return clears;
+}
+
+Vector4f BuiltinVector(RecordingGfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVectorParam(name, &index));
+    return index >= 0 ? device.GetBuiltinParams().vectors[index] : Vector4f(0, 0, 0, 0);
+}
+} // namespace
+
+class CameraRenderGuardsTest : public CameraRenderTest
+{
+protected:
+    ShaderPassContext m_State;
+};
+
+TEST_F(CameraRenderGuardsTest, RenderingTheSameCameraFromItsOnPreRenderWarnsAndTheOuterRenderCompletes)
+{
+    Camera& camera = MakeCamera("Main");
+    bool nested = false;
+    Reaction() = [&](Camera& self, const std::string& method) {
+        if (method != "FireOnPreRender" || nested)
+            return;
+        nested = true;
+        CullResults results;
+        results.isValid = true;
+        self.Render(results, m_State, kRenderFlagSetRenderTarget, Camera::DefaultPerformRenderFunction(), nullptr);
+    };
+    LogCapture log;
+    RenderFrame();
+    EXPECT_TRUE(log.HasMessage("Attempting to render from camera 'Main' that is currently being used to render. Create a copy of the "
+                               "camera (Camera.CopyFrom) if you wish to do this."));
+    EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Main"}));
+    EXPECT_FALSE(camera.IsRendering());
+}
+
+TEST_F(CameraRenderGuardsTest, CullingTheSameCameraFromItsOnPreCullIsRefusedAndTheOuterCullContinues)
+{
+    Camera& camera = MakeCamera("Main");
+    int innerCulls = 0;
+    Reaction() = [&](Camera& self, const std::string& method) {
+        if (method != "FireOnPreCull" || ++innerCulls > 3)
+            return;
+        CullResults inner;
+        self.Cull(inner, 0);
+        EXPECT_FALSE(inner.isValid);
+    };
+    LogCapture log;
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(innerCulls, 1);
+    EXPECT_TRUE(log.HasMessage("Recursive culling with the same camera is not possible for camera with name 'Main'."));
+    EXPECT_TRUE(results.isValid);
+    EXPECT_FALSE(camera.IsCulling());
+}
+
+TEST_F(CameraRenderGuardsTest, AViewportEmptiedInOnPreRenderStopsThatRenderOnly)
+{
+    Camera& camera = MakeCamera("Main");
+    Reaction() = [](Camera& self, const std::string& method) {
+        if (method == "FireOnPreRender")
+            self.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 0.0f));
+    };
+    LogCapture log;
+    RenderFrame();
+    EXPECT_TRUE(log.HasMessage("After executing OnPreRender callback, Camera 'Main' is no longer valid to use for rendering."));
+    EXPECT_TRUE(CamerasWith("FireOnPostRender").empty());
+    EXPECT_FALSE(camera.IsRendering());
+
+    // Invalid now: the next frame neither culls nor renders it ...
+    Reaction() = nullptr;
+    Events().clear();
+    RenderFrame();
+    EXPECT_TRUE(Events().empty());
+    // ... and once restored it renders again.
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    RenderFrame();
+    EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Main"}));
+}
+
+TEST_F(CameraRenderGuardsTest, OnPreCullDisablingItsCameraStopsAFrameCullButNotAScriptRender)
+{
+    Camera& camera = MakeCamera("Main");
+    Reaction() = [](Camera& self, const std::string& method) {
+        if (method == "FireOnPreCull")
+            self.SetEnabled(false);
+    };
+    RenderFrame();
+    EXPECT_TRUE(CamerasWith("FireOnPreRender").empty());
+
+    Events().clear();
+    camera.StandaloneRender(0, nullptr, core::string());
+    EXPECT_EQ(CamerasWith("FireOnPreRender"), (Names{"Main"}));
+    EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Main"}));
+}
+
+TEST_F(CameraRenderGuardsTest, AReplacementRenderSendsNeitherPreNorPostRender)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.StandaloneRender(0, ShaderWithPasses("Replacement", 1), core::string("RenderType"));
+    EXPECT_EQ(CamerasWith("FireOnPreCull"), (Names{"Main"}));
+    EXPECT_TRUE(CamerasWith("FireOnPreRender").empty());
+    EXPECT_TRUE(CamerasWith("FireOnPostRender").empty());
+}
+
+TEST_F(CameraRenderGuardsTest, ResultsThatWereNotCulledRenderNothing)
+{
+    Camera& camera = MakeCamera("Main");
+    CullResults results;
+    camera.Render(results, m_State, kRenderFlagSetRenderTarget, Camera::DefaultPerformRenderFunction(), nullptr);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(m_Device.TraceOf({"Clear"}).empty());
+}
+
+class CameraClearTest : public CameraRenderTest
+{
+protected:
+    void TearDown() override
+    {
+        SetActiveColorSpaceQuery(nullptr);
+        GetGraphicsCaps().usesReverseZ = false;
+        CameraRenderTest::TearDown();
+    }
+    std::vector<ClearCall> ClearOnce(Camera& camera, bool colorOnly = false)
+    {
+        m_Device.ClearTrace();
+        camera.Clear(colorOnly);
+        return ClearsIn(m_Device.GetTrace());
+    }
+};
+
+TEST_F(CameraClearTest, ClearFlagsChooseWhatIsCleared)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetBackgroundColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    struct Case
+    {
+        uint32_t flags;
+        bool colorOnly;
+        size_t clears;
+        unsigned bits;
+    };
+    // 1 without a sky material clears all three with the background, like 2; 3 depth and
+    // stencil; 4 nothing; a deferred render keeps only the colour.
+    for (Case c : {Case{1, false, 1, 7}, Case{2, false, 1, 7}, Case{3, false, 1, 6}, Case{4, false, 0, 0}, Case{2, true, 1, 1}})
+    {
+        SCOPED_TRACE(c.flags);
+        camera.SetClearFlags(c.flags);
+        std::vector<ClearCall> clears = ClearOnce(camera, c.colorOnly);
+        ASSERT_EQ(clears.size(), c.clears);
+        if (c.clears == 0)
+            continue;
+        EXPECT_EQ(clears[0].bits, c.bits);
+        EXPECT_FLOAT_EQ(clears[0].g, 0.5f);
+    }
+}
+
+TEST_F(CameraClearTest, WithASkyMaterialTheSkyboxClearKeepsColourBlackAndLeavesColourToTheSky)
+{
+    Camera& camera = MakeCamera("Main");
+    static Material* s_Sky;
+    s_Sky = Track(NewObject<Material>());
+    GetCameraRenderHooks().skyboxMaterial = [](Camera&) { return s_Sky; };
+    camera.SetClearFlags(1);
+    std::vector<ClearCall> clears = ClearOnce(camera);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].bits, 6u);
+    EXPECT_EQ(clears[0].r + clears[0].g + clears[0].b + clears[0].a, 0.0f);
+}
+
+TEST_F(CameraClearTest, LinearSpaceOnMetalClearsWithTheLinearBackgroundAndKeepsAlpha)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetBackgroundColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    m_Device.SetRendererCode(GfxDeviceRenderer(16));
+    SetActiveColorSpaceQuery([] { return int32_t(1); });
+    std::vector<ClearCall> clears = ClearOnce(camera);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_NEAR(clears[0].r, 0.214f, 0.001f);
+    EXPECT_NEAR(clears[0].b, 0.214f, 0.001f);
+    EXPECT_FLOAT_EQ(clears[0].a, 0.5f);
+
+    // Gamma space leaves the colour as it is.
+    SetActiveColorSpaceQuery([] { return int32_t(0); });
+    clears = ClearOnce(camera);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_FLOAT_EQ(clears[0].r, 0.5f);
+}
+
+TEST_F(CameraClearTest, ZBufferParamsFollowNearFarAndReversedDepth)
+{
+    Camera& camera = MakeCamera("Main");
+    ShaderPassContext state;
+    camera.SetCameraShaderConstants(state, camera.GetRenderMatrices());
+    Vector4f z = BuiltinVector(m_Device, "_ZBufferParams");
+    EXPECT_NEAR(z.x, -3332.33f, 0.01f);
+    EXPECT_NEAR(z.y, 3333.33f, 0.01f);
+    EXPECT_NEAR(z.z, -3.33233f, 0.00001f);
+    EXPECT_NEAR(z.w, 3.33333f, 0.00001f);
+
+    GetGraphicsCaps().usesReverseZ = true;
+    camera.SetCameraShaderConstants(state, camera.GetRenderMatrices());
+    z = BuiltinVector(m_Device, "_ZBufferParams");
+    EXPECT_NEAR(z.x, 3332.33f, 0.01f);
+    EXPECT_NEAR(z.y, 1.0f, 0.0001f);
+    EXPECT_NEAR(z.z, 3.33233f, 0.00001f);
+    EXPECT_NEAR(z.w, 0.001f, 0.0000001f);
+
+    Vector4f projection = BuiltinVector(m_Device, "_ProjectionParams");
+    EXPECT_FLOAT_EQ(projection.y, 0.3f);
+    EXPECT_FLOAT_EQ(projection.z, 1000.0f);
+    Vector4f screen = BuiltinVector(m_Device, "_ScreenParams");
+    EXPECT_FLOAT_EQ(screen.x, 1000.0f);
+    EXPECT_FLOAT_EQ(screen.y, 500.0f);
+}
+
+TEST_F(CameraClearTest, RenderCallbacksAreKeptOnceAndRunAtTheirStage)
+{
+    Camera& camera = MakeCamera("Main");
+    static std::vector<int> s_Calls;
+    s_Calls.clear();
+    CameraRenderCallbackFunction callback = [](Camera&, void* user) { s_Calls.push_back(int(reinterpret_cast<intptr_t>(user))); };
+    camera.AddRenderCallback(callback, reinterpret_cast<void*>(1), 0);
+    camera.AddRenderCallback(callback, reinterpret_cast<void*>(1), 0);
+    camera.AddRenderCallback(callback, reinterpret_cast<void*>(2), 1);
+    camera.AddRenderCallback(nullptr, nullptr, 0);
+    EXPECT_EQ(camera.GetRenderCallbackCount(), 2);
+    camera.RemoveRenderCallback(callback, reinterpret_cast<void*>(3), 0);
+    EXPECT_EQ(camera.GetRenderCallbackCount(), 2);
+
+    // Opaque (event 10) runs stage 1; event 16 stage 0.
+    camera.InvokeCameraEvent(10);
+    camera.InvokeCameraEvent(16);
+    EXPECT_EQ(s_Calls, (std::vector<int>{2, 1}));
+    camera.RemoveRenderCallback(callback, reinterpret_cast<void*>(1), 0);
+    EXPECT_EQ(camera.GetRenderCallbackCount(), 1);
+}
+
+TEST_F(CameraClearTest, ARenderedFrameClearsThroughTheViewportOfTheCamera)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    m_Device.ClearTrace();
+    RenderFrame();
+    std::vector<std::string> setup = m_Device.TraceOf({"SetViewport", "SetScissorRect", "Clear"});
+    // Activating the back buffer resets the viewport first; the camera's own rectangle follows.
+    ASSERT_GE(setup.size(), 3u);
+    std::vector<std::string> last(setup.end() - 3, setup.end());
+    EXPECT_EQ(last[0], "SetViewport((500,0,500,500))");
+    EXPECT_EQ(last[1], "SetScissorRect((500,0,500,500))");
+    EXPECT_EQ(last[2].rfind("Clear(7, ", 0), 0u);
+}
+
+TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCameraBack)
+{
+    Camera& current = MakeCamera("Current");
+    Camera& other = MakeCamera("Other");
+    other.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    SetCurrentCamera(&current);
+    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    // Scripts' Camera.Render asks for the camera's target and viewport.
+    other.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, core::string());
+    EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Other"}));
+    EXPECT_EQ(GetCurrentCamera(), &current);
+    EXPECT_EQ(m_Device.GetViewport(), RectInt(1, 2, 3, 4));
+    EXPECT_FALSE(m_Device.IsScissorEnabled());
+
+    // Told not to restore, the device keeps the render's viewport.
+    other.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, core::string());
+    EXPECT_EQ(m_Device.GetViewport(), RectInt(500, 250, 500, 250));
+}

@@ -1,0 +1,62 @@
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/tests/RendererTestSupport.h"
+
+namespace
+{
+AABB UnitBox()
+{
+    return AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+}
+} // namespace
+
+// Component renderers in the renderer scene, culled by a camera at the origin looking along +z.
+class CullingRendererSceneTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
+            width = 1000;
+            height = 500;
+        };
+    }
+    void TearDown() override
+    {
+        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RendererTest::TearDown();
+    }
+    MeshRenderer& MeshRendererAt(TestMesh& mesh, float z)
+    {
+        MeshRenderer& renderer = MakeMeshRenderer();
+        renderer.SetSharedMesh(&mesh);
+        TransformOf(renderer).SetLocalPosition(Vector3f(0, 0, z));
+        return renderer;
+    }
+};
+
+TEST_F(CullingRendererSceneTest, MovedRenderersAreCulledAtTheirNewBoundsAndTheSceneStaysLockedWhileTheResultsLive)
+{
+    TestMesh mesh(90101);
+    mesh.bounds = UnitBox();
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    MeshRenderer& ahead = MeshRendererAt(mesh, 5.0f);
+    MeshRenderer& behind = MeshRendererAt(mesh, -5.0f);
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        EXPECT_TRUE(GetRendererScene().IsLocked());
+        const VisibleRenderersByKind& visible = results.GetVisibleRenderersByKind();
+        ASSERT_EQ(visible.counts[kRendererMesh], 1);
+        EXPECT_EQ(visible.renderers[kRendererMesh][0], static_cast<BaseRenderer*>(&ahead));
+    }
+    EXPECT_FALSE(GetRendererScene().IsLocked());
+
+    // The cull brings moved renderers' bounds up to date before testing them.
+    TransformOf(behind).SetLocalPosition(Vector3f(0, 0, 7));
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(results.GetVisibleRenderersByKind().counts[kRendererMesh], 2);
+}

@@ -1,0 +1,363 @@
+#include <algorithm>
+#include <mutex>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+
+namespace
+{
+class BoxRenderer : public BaseRenderer
+{
+public:
+    explicit BoxRenderer(int layer) : BaseRenderer(kRendererMesh), m_Layer(layer) {}
+    uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
+    {
+        InitRenderNode(*this, queue.nodes[context.nodeIndex], context.lodFade);
+        return context.nodeIndex;
+    }
+    int GetLayer() const override { return m_Layer; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+
+private:
+    int m_Layer;
+};
+
+// A mesh as the intermediate renderers see it through their hooks.
+struct FakeMesh
+{
+    int subMeshCount = 2;
+    uint32_t id = 77;
+    int prepared = 0;
+    std::vector<MeshIntermediateRenderer*> users;
+
+    Mesh* AsMesh() { return reinterpret_cast<Mesh*>(this); }
+    static FakeMesh& Of(Mesh& mesh) { return *reinterpret_cast<FakeMesh*>(&mesh); }
+    void Destroy()
+    {
+        for (MeshIntermediateRenderer* user : users)
+            user->OnMeshDeleted();
+        users.clear();
+    }
+};
+
+void InstallFakeMeshHooks()
+{
+    IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
+    hooks.subMeshCount = [](Mesh& mesh) { return FakeMesh::Of(mesh).subMeshCount; };
+    hooks.bounds = [](Mesh&) { return AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)); };
+    hooks.meshID = [](Mesh& mesh) { return FakeMesh::Of(mesh).id; };
+    hooks.addUser = [](Mesh& mesh, MeshIntermediateRenderer& user) { FakeMesh::Of(mesh).users.push_back(&user); };
+    hooks.removeUser = [](Mesh& mesh, MeshIntermediateRenderer& user) {
+        std::vector<MeshIntermediateRenderer*>& users = FakeMesh::Of(mesh).users;
+        users.erase(std::remove(users.begin(), users.end(), &user), users.end());
+    };
+    hooks.prepareForDraw = [](Mesh& mesh) { ++FakeMesh::Of(mesh).prepared; };
+}
+
+std::mutex s_RangeMutex;
+std::vector<int32_t> s_RangeCounts;
+void RecordRange(const AABB*, uint32_t*, int32_t& count, void*)
+{
+    std::lock_guard<std::mutex> lock(s_RangeMutex);
+    s_RangeCounts.push_back(count);
+}
+} // namespace
+
+class CullingTest : public CameraRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraRenderTest::SetUp();
+        InstallFakeMeshHooks();
+        s_RangeCounts.clear();
+    }
+    void TearDown() override
+    {
+        ResetIntermediateRenderers();
+        GetIntermediateMeshHooks() = IntermediateMeshHooks();
+        GetGraphicsCaps().hasDeferredShading = false;
+        CameraRenderTest::TearDown();
+    }
+    // A camera at the origin looking along +z.
+    Camera& ForwardCamera()
+    {
+        Camera& camera = MakeCamera("Main");
+        camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 0));
+        return camera;
+    }
+    // Into the scene's intermediate list, which destroys its renderers when cleared.
+    int AddBox(const Vector3f& center, int layer, uint32_t flags = 0)
+    {
+        BoxRenderer* renderer = REDER_NEW(BoxRenderer, kMemRenderer)(layer);
+        SceneNodeList& nodes = GetSceneIntermediateRenderers();
+        SceneNode node;
+        node.sceneCullMask = ~0ull;
+        node.renderer = renderer;
+        node.layer = uint32_t(layer);
+        node.flags = flags;
+        nodes.nodes.push_back(node);
+        nodes.bounds.push_back(AABB(center, Vector3f(0.1f, 0.1f, 0.1f)));
+        return int(nodes.nodes.size() - 1);
+    }
+    static std::vector<uint32_t> Visible(CullResults& results, int list = kCullListSceneIntermediate)
+    {
+        results.SyncFences();
+        const CullingIndexBuffer& buffer = results.sceneCullingParameters.visible[list];
+        return std::vector<uint32_t>(buffer.indices, buffer.indices + buffer.size);
+    }
+};
+
+TEST_F(CullingTest, ThreeHundredNodesAreCulledInTwoRangesWithWorkersAndOneWithout)
+{
+    Camera& camera = ForwardCamera();
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 300; ++i)
+    {
+        // Every third node sits behind the camera.
+        bool inFront = i % 3 != 0;
+        AddBox(Vector3f(0, 0, inFront ? 10.0f : -10.0f), 0);
+        if (inFront)
+            expected.push_back(uint32_t(i));
+    }
+    for (int workers : {0, 2})
+    {
+        SCOPED_TRACE(workers);
+        InitializeJobQueuesWithWorkers(workers);
+        s_RangeCounts.clear();
+        {
+            CullResults results;
+            results.cullingParameters.customCull = &RecordRange;
+            camera.Cull(results, 0);
+            EXPECT_EQ(Visible(results), expected);
+        }
+        std::vector<int32_t> ranges = s_RangeCounts;
+        std::sort(ranges.begin(), ranges.end());
+        // 100 of each 150 survive the planes before the callback sees them.
+        EXPECT_EQ(ranges, workers == 0 ? (std::vector<int32_t>{200}) : (std::vector<int32_t>{100, 100}));
+        StopJobQueueWorkers();
+        ShutdownJobQueues();
+    }
+}
+
+TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
+{
+    Camera& camera = ForwardCamera();
+    camera.SetCullingMask(~(1u << 3));
+    int visible = AddBox(Vector3f(0, 0, 5), 0);
+    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeShadowsOnly);
+    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeInvisible);
+    AddBox(Vector3f(0, 0, 5), 3);
+    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
+    AddBox(Vector3f(0, 0, 5), 0);
+    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(Visible(results), (std::vector<uint32_t>{uint32_t(visible)}));
+}
+
+TEST_F(CullingTest, LayerDistancesCullPlanarOrSpherical)
+{
+    Camera& camera = ForwardCamera();
+    float distances[32] = {};
+    distances[6] = 20.0f;
+    camera.SetLayerCullDistances(distances);
+    int near6 = AddBox(Vector3f(0, 0, 19), 6);
+    AddBox(Vector3f(0, 0, 21), 6);
+    int diagonal6 = AddBox(Vector3f(15, 0, 15), 6);
+    int far5 = AddBox(Vector3f(0, 0, 999), 5);
+    AddBox(Vector3f(0, 0, 1001), 5);
+
+    CullResults planar;
+    camera.Cull(planar, 0);
+    EXPECT_EQ(planar.cullingParameters.layerCull, kLayerCullPlanar);
+    EXPECT_EQ(Visible(planar), (std::vector<uint32_t>{uint32_t(near6), uint32_t(diagonal6), uint32_t(far5)}));
+
+    // Spherical: (15, 0, 15) is 21.2 away although only 15 deep.
+    camera.SetLayerCullSpherical(true);
+    CullResults spherical;
+    camera.Cull(spherical, 0);
+    EXPECT_EQ(spherical.cullingParameters.layerCull, kLayerCullSpherical);
+    EXPECT_EQ(Visible(spherical), (std::vector<uint32_t>{uint32_t(near6), uint32_t(far5)}));
+}
+
+TEST_F(CullingTest, DeferredPathsNeedTheCapabilityAPerspectiveAndNoObliqueProjection)
+{
+    Camera& camera = ForwardCamera();
+    camera.SetRenderingPath(3);
+    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    GetGraphicsCaps().hasDeferredShading = true;
+    EXPECT_EQ(camera.CalculateRenderingPath(), 3);
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(results.renderingPath, 3);
+
+    camera.SetOrthographic(true);
+    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    camera.SetOrthographic(false);
+    Matrix4x4f oblique = camera.GetProjectionMatrix();
+    oblique.Get(2, 0) = 0.25f;
+    camera.SetProjectionMatrix(oblique);
+    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    camera.SetRenderingPath(0);
+    EXPECT_EQ(camera.CalculateRenderingPath(), 0);
+}
+
+TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced)
+{
+    // Never culled: nothing to wait on or free.
+    {
+        CullResults unused;
+        EXPECT_FALSE(unused.isValid);
+    }
+    Camera& camera = ForwardCamera();
+    AddBox(Vector3f(0, 0, 5), 0);
+    SharedRendererScene* kept = nullptr;
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        EXPECT_EQ(results.GetOrCreateSharedRendererScene(), scene);
+        ASSERT_EQ(scene->queue.nodes.size(), 1u);
+        scene->AddRef();
+        kept = scene;
+    }
+    EXPECT_EQ(kept->refCount.load(), 1);
+    EXPECT_EQ(kept->queue.nodes.size(), 1u);
+    kept->Release();
+}
+
+TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBeforeDrawing)
+{
+    ForwardCamera();
+    AddBox(Vector3f(0, 0, 5), 0);
+    AddBox(Vector3f(0, 0, -5), 0);
+    AddBox(Vector3f(0, 0, 8), 0);
+    static int s_Calls, s_Count;
+    s_Calls = s_Count = 0;
+    RendererUpdateCallbacks::Callback callback = [](BaseRenderer* const*, int count, const RendererUpdateCameraData&) {
+        ++s_Calls;
+        s_Count += count;
+    };
+    GetRendererUpdateCallbacks(kRendererMesh).RegisterCallback(callback);
+    RenderFrame();
+    GetRendererUpdateCallbacks(kRendererMesh).UnregisterCallback(callback);
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_EQ(s_Count, 2);
+}
+
+class DrawMeshTest : public CullingTest
+{
+protected:
+    MeshIntermediateRenderer* LastSceneRenderer()
+    {
+        SceneNodeList& list = GetSceneIntermediateRenderers();
+        return list.nodes.empty() ? nullptr : static_cast<MeshIntermediateRenderer*>(list.nodes.back().renderer);
+    }
+    void Draw(FakeMesh& mesh, int subMesh, int layer, ShaderPropertySheet* block = nullptr)
+    {
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(0, 0, 5));
+        DrawMeshIntermediate(mesh.AsMesh(), subMesh, matrix, 0, layer, nullptr, block, 1, true, false, 1, 0);
+    }
+    // Outlive the renderers the fixture's tear-down destroys.
+    FakeMesh mesh;
+    FakeMesh gone;
+};
+
+TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
+{
+    Draw(mesh, 1, 40);
+    MeshIntermediateRenderer* renderer = LastSceneRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetLayer(), 0);
+    EXPECT_EQ(GetSceneIntermediateRenderers().nodes.back().layer, 0u);
+    EXPECT_EQ(renderer->GetSubMeshIndex(), 1);
+    EXPECT_EQ(renderer->GetRendererData().worldBounds.GetCenter(), Vector3f(0, 0, 5));
+    for (int subMesh : {-1, 2})
+    {
+        Draw(mesh, subMesh, 3);
+        EXPECT_EQ(LastSceneRenderer()->GetSubMeshIndex(), 0);
+        EXPECT_EQ(LastSceneRenderer()->GetLayer(), 3);
+    }
+    EXPECT_EQ(mesh.users.size(), 3u);
+    IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
+    EXPECT_TRUE(mesh.users.empty());
+}
+
+TEST_F(DrawMeshTest, TheQueuedDrawKeepsItsOwnCopyOfThePropertyBlock)
+{
+    int32_t tint = GetShaderPropertyID("_Tint");
+    ShaderPropertySheet* block = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    block->SetFloat(tint, 1.0f);
+    Draw(mesh, 0, 0, block);
+    block->SetFloat(tint, 2.0f);
+    ShaderPropertySheet* own = LastSceneRenderer()->GetCustomProperties();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, block);
+    EXPECT_EQ(own->GetFloat(own->FindProperty(tint, kShaderPropFloat)), 1.0f);
+    block->Release();
+}
+
+TEST_F(DrawMeshTest, ADrawAfterCullingIsRefusedWithTheError)
+{
+    Camera& camera = ForwardCamera();
+    Reaction() = [&](Camera&, const std::string& method) {
+        if (method == "FireOnPreRender")
+            Draw(mesh, 0, 0);
+    };
+    LogCapture log;
+    RenderFrame();
+    EXPECT_TRUE(log.HasMessage("Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as "
+                               "OnPreRender, called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier "
+                               "in the frame, to in OnPreCull, for example."));
+    EXPECT_TRUE(GetSceneIntermediateRenderers().nodes.empty());
+    EXPECT_TRUE(mesh.users.empty());
+
+    // Cleared for the next frame, the list takes draws again, also from OnPreCull.
+    IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
+    Reaction() = [&](Camera&, const std::string& method) {
+        if (method == "FireOnPreCull")
+            Draw(mesh, 0, 0);
+    };
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(Visible(results, kCullListSceneIntermediate).size(), 1u);
+}
+
+TEST_F(DrawMeshTest, AMeshIsPreparedOnTheMainThreadAndAGoneMeshFillsNoNode)
+{
+    Camera& camera = ForwardCamera();
+    FakeMesh& kept = mesh;
+    Draw(kept, 0, 0);
+    Draw(gone, 0, 0);
+    gone.Destroy();
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(Visible(results, kCullListSceneIntermediate).size(), 2u);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ASSERT_EQ(scene->queue.nodes.size(), 1u);
+    EXPECT_EQ(scene->queue.nodes[0].meshDataWord, 77u);
+    EXPECT_EQ(scene->queue.nodes[0].GetRendererKind(), uint32_t(kRendererIntermediate));
+    EXPECT_EQ(kept.prepared, 1);
+    EXPECT_EQ(gone.prepared, 0);
+}
+
+TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
+{
+    Camera& camera = ForwardCamera();
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0, 0, 5));
+    DrawMeshIntermediate(mesh.AsMesh(), 0, matrix, 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    ASSERT_NE(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
+    EXPECT_EQ(mesh.users.size(), 1u);
+    RenderFrame();
+    EXPECT_EQ(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
+    EXPECT_TRUE(mesh.users.empty());
+}
