@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LogCapture quiet;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign(data + 1, data + size);
-    SharedMeshData mesh;
+    SharedMeshGeometry mesh;
     VertexData& vertices = mesh.GetVertexData();
     {
         MemoryCacheReader source(bytes);

@@ -1,7 +1,37 @@
 #include "engine/render/mesh/SharedMeshData.h"
 #include <cstring>
 
-const BoneWeights4* SharedMeshData::GetFourBoneWeights()
+SharedMeshGeometry::SharedMeshGeometry(MemLabelId label)
+    : SharedMeshData(label)
+{
+}
+
+SharedMeshGeometry::SharedMeshGeometry(MemLabelId label, const SharedMeshGeometry& source)
+    : SharedMeshData(label), m_VertexData(source.m_VertexData.GetOwnerLabel(), source.m_VertexData, source.m_VertexData.GetChannelMask()),
+      m_IndexFormat(source.m_IndexFormat)
+{
+    m_IndexBuffer.assign(source.m_IndexBuffer.begin(), source.m_IndexBuffer.end());
+    m_SubMeshes.assign(source.m_SubMeshes.begin(), source.m_SubMeshes.end());
+    m_BindPoses.assign(source.m_BindPoses.begin(), source.m_BindPoses.end());
+    m_SkinWeights1.assign(source.m_SkinWeights1.begin(), source.m_SkinWeights1.end());
+    m_SkinWeights2.assign(source.m_SkinWeights2.begin(), source.m_SkinWeights2.end());
+    m_SkinWeights4.assign(source.m_SkinWeights4.begin(), source.m_SkinWeights4.end());
+}
+
+uint32_t SharedMeshGeometry::GetIndexAt(uint32_t byteOffset) const
+{
+    if (m_IndexFormat == kMeshIndexFormat32)
+    {
+        uint32_t value;
+        std::memcpy(&value, m_IndexBuffer.data() + byteOffset, 4);
+        return value;
+    }
+    uint16_t value;
+    std::memcpy(&value, m_IndexBuffer.data() + byteOffset, 2);
+    return value;
+}
+
+const BoneWeights4* SharedMeshGeometry::GetFourBoneWeights()
 {
     const VertexData& data = m_VertexData;
     const ChannelInfo& weights = data.GetChannel(kShaderChannelBlendWeight);
@@ -30,7 +60,7 @@ const BoneWeights4* SharedMeshData::GetFourBoneWeights()
     return m_SkinWeights4.data();
 }
 
-const void* SharedMeshData::GetSkinWeights(int bonesPerVertex)
+const void* SharedMeshGeometry::GetSkinWeights(int bonesPerVertex)
 {
     if (!HasBoneIndices() || m_VertexData.GetData() == nullptr)
         return nullptr;
@@ -65,8 +95,9 @@ const void* SharedMeshData::GetSkinWeights(int bonesPerVertex)
     return m_SkinWeights1.data();
 }
 
-void SharedMeshData::ClearSkinCache()
+void SharedMeshGeometry::ClearSkinCache()
 {
     m_SkinWeights1.clear();
     m_SkinWeights2.clear();
+    m_SkinWeights4.clear();
 }

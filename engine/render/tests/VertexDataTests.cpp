@@ -4,7 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
-#include "engine/render/mesh/MeshBuffers.h"
+#include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/mesh/VertexData.h"
 #include "engine/serialize/BinaryReadTransfer.h"
@@ -282,7 +282,7 @@ TEST(VertexDataDevice, FallbacksAndSkinnedPositionsWithoutAttributeSkinning)
 
 TEST(VertexDataSkin, WeightsFromTheChannels)
 {
-    SharedMeshData mesh;
+    SharedMeshGeometry mesh;
     EXPECT_EQ(nullptr, mesh.GetSkinWeights(4));
     VertexData& data = mesh.GetVertexData();
     VertexChannelFormats formats = kDefaultVertexChannelFormats;
@@ -307,7 +307,7 @@ TEST(VertexDataSkin, WeightsFromTheChannels)
 
 TEST(VertexDataSkin, TwoBoneWeightsWithZeroSumFollowTheFirstBone)
 {
-    SharedMeshData mesh;
+    SharedMeshGeometry mesh;
     VertexData& data = mesh.GetVertexData();
     data.SetLayout(1, Bit(kShaderChannelBlendWeight) | Bit(kShaderChannelBlendIndices), 0, PlainOrder(), kDefaultVertexChannelFormats);
     data.AllocateData();
@@ -471,7 +471,7 @@ TEST(MeshBuffersTests, IndexBufferUpdatesInPlaceOnlyWhenDynamicAndEqual)
     desc.target = kGfxBufferTargetIndex;
     desc.stride = 2;
     desc.usage = 1;
-    MeshBuffers buffers(kMemVertexData);
+    MeshGPUData buffers(kMemVertexData);
     buffers.SetIndexBuffer(desc, indices, 0);
     GfxBuffer* first = buffers.GetIndexBuffer();
     buffers.SetIndexBuffer(desc, indices, 0);
@@ -486,7 +486,7 @@ TEST(MeshBuffersTests, IndexBufferUpdatesInPlaceOnlyWhenDynamicAndEqual)
                   return names;
               }());
     buffers.SetVertexBuffer(2, device.CreateBuffer(desc), 8);
-    buffers.ReleaseAll();
+    buffers.ReleaseBuffers();
     EXPECT_EQ(nullptr, buffers.GetIndexBuffer());
     EXPECT_EQ(nullptr, buffers.GetVertexBuffer(2).buffer);
     EXPECT_EQ(0u, buffers.GetVertexBuffer(2).stride);

@@ -1,0 +1,229 @@
+#include "engine/render/mesh/Mesh.h"
+#include <algorithm>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/serialize/ObjectBytes.h"
+
+REDER_IMPLEMENT_CLASS(Mesh, "Mesh", "", 43, kTypeConcrete)
+
+MessageId kOnDidModifyMeshDelete("OnDidModifyMeshDelete", 0, &Mesh::s_TypeRecord);
+MessageId kOnDidModifyMeshBounds("OnDidModifyMeshBounds", 0);
+MessageId kOnDidModifyMesh("OnDidModifyMesh", 0);
+MessageId kOnMeshFilterChanged("OnMeshFilterChanged", 0);
+
+namespace
+{
+const char* const kChannelNames[kShaderChannelCount] = {"vertices", "normals", "tangents", "colors", "uv", "uv2", "uv3",
+                                                        "uv4", "uv5", "uv6", "uv7", "uv8", "blend weights", "blend indices"};
+constexpr uint32_t kNoFreeEntry = 0xFFFFFF;
+} // namespace
+
+const char* GetMeshChannelName(int channel)
+{
+    return channel >= 0 && channel < kShaderChannelCount ? kChannelNames[channel] : "";
+}
+
+MeshIDGenerator::MeshIDGenerator()
+{
+    m_Entries.push_back({kNoFreeEntry, 0});
+}
+
+uint32_t MeshIDGenerator::Allocate()
+{
+    if (m_FreeHead >= m_Entries.size())
+    {
+        // No freed entry: a new one at the end.
+        m_Entries.push_back({kNoFreeEntry, 0});
+        m_FreeHead = uint32_t(m_Entries.size());
+        return uint32_t(m_Entries.size() - 1);
+    }
+    const uint32_t index = m_FreeHead;
+    Entry& entry = m_Entries[index];
+    m_FreeHead = entry.link == kNoFreeEntry ? uint32_t(m_Entries.size()) : entry.link;
+    entry.link = kNoFreeEntry;
+    return index | (uint32_t(entry.generation) << 24);
+}
+
+void MeshIDGenerator::Free(uint32_t index)
+{
+    index &= 0xFFFFFF;
+    if (index == 0 || index >= m_Entries.size())
+        return;
+    Entry& entry = m_Entries[index];
+    ++entry.generation;
+    entry.link = m_FreeHead < m_Entries.size() ? m_FreeHead : kNoFreeEntry;
+    m_FreeHead = index;
+}
+
+MeshIDGenerator& GetMeshIDGenerator()
+{
+    static MeshIDGenerator generator;
+    return generator;
+}
+
+Mesh::Mesh(MemLabelId label)
+    : NamedObject(label)
+{
+    m_SharedData = REDER_NEW(SharedMeshGeometry, kMemGeometry)(kMemGeometry);
+    m_SharedData->m_SubMeshes.push_back(SubMesh());
+    m_GPUData = REDER_NEW(MeshGPUData, kMemGeometry)(kMemGeometry);
+}
+
+Mesh::~Mesh()
+{
+    m_CollisionMeshes.Cleanup();
+    // Objects destroyed without the clean-up step (never registered) still drop their records.
+    SharedGfxData::Release(m_SharedData);
+    MeshGPUData::Release(m_GPUData);
+}
+
+void Mesh::CleanupBeforeDestroy()
+{
+    NotifyObjectUsers(kOnDidModifyMeshDelete);
+    m_ObjectUsers.clear();
+    dynamic_array<AssetUser*> assetUsers(m_AssetUsers);
+    m_AssetUsers.clear();
+    for (AssetUser* user : assetUsers)
+        user->OnAssetDeleted();
+    m_CollisionMeshes.Cleanup();
+    if (m_GPUData != nullptr && GetGfxDevice() != nullptr)
+    {
+        UnshareGPUData();
+        m_GPUData->ReleaseBuffers();
+    }
+    DeleteSkinBuffers();
+    m_StateBits |= kVerticesChanged | kIndicesChanged;
+    SharedGfxData::Release(m_SharedData);
+    m_SharedData = nullptr;
+    MeshGPUData::Release(m_GPUData);
+    m_GPUData = nullptr;
+    if (m_MeshID != 0)
+        GetMeshIDGenerator().Free(m_MeshID);
+    m_MeshID = 0;
+    Super::CleanupBeforeDestroy();
+}
+
+void Mesh::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    Clear(false);
+    m_IsReadable = true;
+    m_KeepVertices = false;
+    m_KeepIndices = false;
+    m_MeshCompression = 0;
+    m_MeshUsageFlags = 0;
+    m_MeshMetrics[0] = m_MeshMetrics[1] = 1.0f;
+}
+
+void Mesh::UnshareMeshData()
+{
+    if (m_SharedData->GetRefCount() == 1)
+        return;
+    SharedMeshGeometry* copy = REDER_NEW(SharedMeshGeometry, kMemGeometry)(kMemGeometry, *m_SharedData);
+    SharedGfxData::Release(m_SharedData);
+    m_SharedData = copy;
+}
+
+void Mesh::UnshareGPUData()
+{
+    if (m_GPUData->GetRefCount() == 1)
+        return;
+    MeshGPUData* copy = m_GPUData->Unshare();
+    MeshGPUData::Release(m_GPUData);
+    m_GPUData = copy;
+}
+
+SharedMeshGeometry* Mesh::AcquireSharedMeshData()
+{
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+void Mesh::SetIndexFormat(int32_t format)
+{
+    UnshareMeshData();
+    m_SharedData->m_IndexFormat = format;
+}
+
+bool Mesh::HasChannel(int channel) const
+{
+    return channel >= 0 && channel < kShaderChannelCount && m_SharedData->m_VertexData.HasChannel(channel);
+}
+
+void Mesh::AddObjectUser(Reder::Component* user)
+{
+    if (std::find(m_ObjectUsers.begin(), m_ObjectUsers.end(), user) == m_ObjectUsers.end())
+        m_ObjectUsers.push_back(user);
+}
+
+void Mesh::RemoveObjectUser(Reder::Component* user)
+{
+    auto it = std::find(m_ObjectUsers.begin(), m_ObjectUsers.end(), user);
+    if (it != m_ObjectUsers.end())
+        m_ObjectUsers.erase(it);
+}
+
+void Mesh::AddAssetUser(AssetUser* user)
+{
+    if (std::find(m_AssetUsers.begin(), m_AssetUsers.end(), user) == m_AssetUsers.end())
+        m_AssetUsers.push_back(user);
+}
+
+void Mesh::RemoveAssetUser(AssetUser* user)
+{
+    auto it = std::find(m_AssetUsers.begin(), m_AssetUsers.end(), user);
+    if (it != m_AssetUsers.end())
+        m_AssetUsers.erase(it);
+}
+
+void Mesh::NotifyObjectUsers(const MessageId& message)
+{
+    // A receiver may unregister itself while it handles the message.
+    dynamic_array<Reder::Component*> users(m_ObjectUsers);
+    const MessageData data = message.GetParameterType() != nullptr ? MessageData{message.GetParameterType(), this} : MessageData();
+    for (Reder::Component* user : users)
+        SendMessageToComponent(*user, message, data);
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
+    dynamic_array<AssetUser*> users(m_AssetUsers);
+    for (AssetUser* user : users)
+        user->OnAssetBoundsChanged();
+}
+
+Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
+{
+    if (mesh != nullptr && mesh->m_Owner == owner.GetInstanceID())
+        return mesh;
+    if (mesh != nullptr && mesh->HasVertexData())
+    {
+        Mesh* copy = NewObject<Mesh>(kMemGeometry);
+        CopyObjectData(*mesh, *copy);
+        copy->SetName(FormatString("%s Instance", mesh->GetName()).c_str());
+        copy->m_Owner = owner.GetInstanceID();
+        return copy;
+    }
+    // A shared mesh without vertex bytes stays as it is for its other users: the owner gets a new
+    // empty mesh of its own.
+    Mesh* created = NewObject<Mesh>(kMemGeometry);
+    created->ResetToDefaults();
+    created->SetName(owner.GetName());
+    created->m_Owner = owner.GetInstanceID();
+    created->AwakeAfterLoad(kAwakeAfterCreation);
+    return created;
+}
+
+float Mesh::GetMeshMetric(int uvSetIndex) const
+{
+    if (uvSetIndex == 0 || uvSetIndex == 1)
+        return m_MeshMetrics[uvSetIndex];
+    ErrorString(FormatString("Invalid uvSetIndex %d for GetMeshMetric on %s", uvSetIndex, GetName()).c_str());
+    return 1.0f;
+}
