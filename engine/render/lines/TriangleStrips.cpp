@@ -1,5 +1,7 @@
 #include "engine/render/lines/TriangleStrips.h"
 
+// The 32-bit CountStripTriangles and AppendStripAsTriangles are the mesh's own (Mesh.h).
+
 namespace
 {
 template<class Index>
@@ -49,8 +51,6 @@ void Append(const Index* indices, size_t indexCount, dynamic_array<uint32_t>& tr
 }
 
 size_t CountStripTriangles(const uint16_t* indices, size_t indexCount) { return CountTriangles(indices, indexCount); }
-size_t CountStripTriangles(const uint32_t* indices, size_t indexCount) { return CountTriangles(indices, indexCount); }
 size_t StripToTriangles(const uint16_t* indices, size_t indexCount, uint32_t* output) { return WriteTriangles(indices, indexCount, output); }
 size_t StripToTriangles(const uint32_t* indices, size_t indexCount, uint32_t* output) { return WriteTriangles(indices, indexCount, output); }
 void AppendStripAsTriangles(const uint16_t* indices, size_t indexCount, dynamic_array<uint32_t>& triangles) { Append(indices, indexCount, triangles); }
-void AppendStripAsTriangles(const uint32_t* indices, size_t indexCount, dynamic_array<uint32_t>& triangles) { Append(indices, indexCount, triangles); }

@@ -1,6 +1,7 @@
 // Triangle strips to triangle lists. Windows with a repeated index are degenerate and skipped;
 // odd windows swap their first two indices so every triangle keeps the strip's winding. The
 // parity is the window's position in the strip, not the count of triangles written.
+// The 32-bit CountStripTriangles and AppendStripAsTriangles live with the mesh's index code.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "engine/render/skinning/BlendShapes.h"
 #include <cstring>
 
-bool BlendShapeData::HasNegativeFrameWeight() const
+bool HasNegativeFrameWeight(const BlendShapeData& data)
 {
-    for (float weight : fullWeights)
+    for (float weight : data.fullWeights)
         if (weight < 0.0f)
             return true;
     return false;
@@ -16,9 +16,9 @@ void GetActiveBlendShapes(const BlendShapeData& data, const float* weights, size
     const size_t count = weightCount < data.channels.size() ? weightCount : data.channels.size();
     for (size_t c = 0; c < count; ++c)
     {
-        const BlendShapeChannel& channel = data.channels[c];
-        if (channel.frameCount <= 0 || channel.frameIndex + uint32_t(channel.frameCount) > data.shapes.size() ||
-            channel.frameIndex + uint32_t(channel.frameCount) > data.fullWeights.size())
+        const MeshBlendShapeChannel& channel = data.channels[c];
+        if (channel.frameCount <= 0 || channel.frameIndex < 0 || size_t(channel.frameIndex) + size_t(channel.frameCount) > data.shapes.size() ||
+            size_t(channel.frameIndex) + size_t(channel.frameCount) > data.fullWeights.size())
             continue;
         float w = weights[c];
         w = w < clampMin ? clampMin : (w > clampMax ? clampMax : w);
@@ -28,7 +28,7 @@ void GetActiveBlendShapes(const BlendShapeData& data, const float* weights, size
         // Below the first frame's full weight the first frame scales; between frames they blend.
         if (channel.frameCount == 1 || w <= full[0])
         {
-            out.push_back({channel.frameIndex, full[0] != 0.0f ? w / full[0] : 0.0f});
+            out.push_back({uint32_t(channel.frameIndex), full[0] != 0.0f ? w / full[0] : 0.0f});
             continue;
         }
         int32_t k = 0;
@@ -36,13 +36,13 @@ void GetActiveBlendShapes(const BlendShapeData& data, const float* weights, size
             ++k;
         if (k + 1 == channel.frameCount)
         {
-            out.push_back({channel.frameIndex + uint32_t(k), full[k] != 0.0f ? w / full[k] : 0.0f});
+            out.push_back({uint32_t(channel.frameIndex + k), full[k] != 0.0f ? w / full[k] : 0.0f});
             continue;
         }
         const float span = full[k + 1] - full[k];
         const float t = span > 0.0f ? (w - full[k]) / span : 1.0f;
-        out.push_back({channel.frameIndex + uint32_t(k), 1.0f - t});
-        out.push_back({channel.frameIndex + uint32_t(k + 1), t});
+        out.push_back({uint32_t(channel.frameIndex + k), 1.0f - t});
+        out.push_back({uint32_t(channel.frameIndex + k + 1), t});
     }
 }
 
@@ -55,7 +55,7 @@ void ApplyBlendShapes(const void* source, void* destination, size_t vertexCount,
     uint8_t* bytes = static_cast<uint8_t*>(destination);
     for (const BlendShapeWeight& pair : active)
     {
-        const BlendShape& shape = data.shapes[pair.shape];
+        const MeshBlendShape& shape = data.shapes[pair.shape];
         if (size_t(shape.firstVertex) + shape.vertexCount > data.vertices.size())
             continue;
         for (uint32_t i = 0; i < shape.vertexCount; ++i)
