@@ -67,9 +67,14 @@ void CompressedAnimationCurve::DecompressQuaternionCurve(const CompressedAnimati
     size_t n = source.m_Times.m_NumItems;
     const size_t valueCount = source.m_Values.m_NumItems;
     const size_t slopeCount = source.m_Slopes.m_NumItems;
-    // Zero-bit times take no bytes, so only the values can vouch for more keys than that.
-    if (source.m_Times.m_BitSize == 0 && n > valueCount)
-        n = valueCount;
+    // Keys are sized from what the stored bytes can hold: times without the bits for their count
+    // give no keys, and zero-bit times (no bytes at all) no more keys than there are values.
+    const uint8_t timeBits = source.m_Times.m_BitSize;
+    const size_t backedValues = valueCount < source.m_Values.m_Data.size() / 4 ? valueCount : source.m_Values.m_Data.size() / 4;
+    if (timeBits == 0 && n > backedValues)
+        n = backedValues;
+    if (timeBits != 0 && uint64_t(source.m_Times.m_Data.size()) * 8 < uint64_t(n) * timeBits)
+        n = 0;
     if (valueCount != n || (slopeCount != 4 * n && slopeCount != 8 * n))
     {
         core::string message = FormatString("Compressed rotation curve \"%s\" holds %u keys, %u values and %u slopes; missing ones read 0.",
@@ -84,7 +89,7 @@ void CompressedAnimationCurve::DecompressQuaternionCurve(const CompressedAnimati
     values.resize_initialized(valueCount < n ? valueCount : n, Quaternionf(0, 0, 0, 0));
     dynamic_array<float> slopes(kMemTempAlloc);
     slopes.resize_initialized(slopeCount < 8 * n ? slopeCount : 8 * n, 0.0f);
-    if (!source.m_Times.UnpackInts(deltas.data(), deltas.size()))
+    if (n > 0 && !source.m_Times.UnpackInts(deltas.data(), deltas.size()))
         n = 0;
     if (!source.m_Values.UnpackQuats(values.data(), values.size()))
         values.resize_initialized(0);

@@ -147,4 +147,18 @@ TEST(CompressedAnimationCurveTests, DisagreeingCountsReadMissingValuesAsZeroWith
     QuaternionCurve small;
     CompressedAnimationCurve::DecompressQuaternionCurve(huge, small);
     EXPECT_EQ(small.curve.GetKeyCount(), 1);
+
+    // Nor can counts that their bytes do not hold.
+    CompressedAnimationCurve unbacked;
+    unbacked.m_Times.m_NumItems = 0x7FFFFFFFu;
+    unbacked.m_Times.m_BitSize = 7;
+    unbacked.m_Times.m_Data.resize_initialized(16, 0);
+    unbacked.m_Values.m_NumItems = 0x7FFFFFFFu;
+    unbacked.m_Slopes.m_NumItems = 0x7FFFFFFFu;
+    QuaternionCurve none;
+    CompressedAnimationCurve::DecompressQuaternionCurve(unbacked, none);
+    EXPECT_EQ(none.curve.GetKeyCount(), 0);
+    unbacked.m_Times.m_BitSize = 0;
+    CompressedAnimationCurve::DecompressQuaternionCurve(unbacked, none);
+    EXPECT_EQ(none.curve.GetKeyCount(), 0);
 }
