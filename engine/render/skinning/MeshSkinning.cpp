@@ -3,6 +3,8 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/core/math/AABB.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshBlendShape.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/skinning/BlendShapes.h"
@@ -96,4 +98,35 @@ SkinDeformInfo* PrepareMeshSkinInfo(const MeshSkinInputs& inputs)
     info->skinNormals = vertices.HasChannel(kShaderChannelNormal) ? 1 : 0;
     info->skinTangents = vertices.HasChannel(kShaderChannelTangent) ? 1 : 0;
     return info;
+}
+
+bool ComputeSkinnedBounds(const MinMaxBox* boneBoxes, size_t boxCount, const Matrix4x4f* boneMatrices, size_t matrixCount, AABB& out)
+{
+    if (boxCount < matrixCount)
+        return false;
+    bool any = false;
+    Vector3f low, high;
+    for (size_t i = 0; i < matrixCount; ++i)
+    {
+        const MinMaxBox& box = boneBoxes[i];
+        if (!std::isfinite(box.min.x) || !std::isfinite(box.max.x))
+            continue;
+        const Matrix4x4f& m = boneMatrices[i];
+        const Vector3f centre = m.MultiplyPoint3((box.min + box.max) * 0.5f);
+        const Vector3f extent = (box.max - box.min) * 0.5f;
+        Vector3f carried;
+        for (int r = 0; r < 3; ++r)
+            carried[r] = std::fabs(m.Get(r, 0)) * extent.x + std::fabs(m.Get(r, 1)) * extent.y + std::fabs(m.Get(r, 2)) * extent.z;
+        const Vector3f boxLow = centre - carried, boxHigh = centre + carried;
+        for (int a = 0; a < 3; ++a)
+        {
+            low[a] = any && low[a] < boxLow[a] ? low[a] : boxLow[a];
+            high[a] = any && high[a] > boxHigh[a] ? high[a] : boxHigh[a];
+        }
+        any = true;
+    }
+    if (!any)
+        return false;
+    out.SetCenterAndExtent((low + high) * 0.5f, (high - low) * 0.5f);
+    return true;
 }

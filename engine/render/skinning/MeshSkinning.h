@@ -9,7 +9,9 @@
 #include "engine/objects/Object.h"
 
 class SharedMeshGeometry;
+struct AABB;
 struct BlendShapeData;
+struct MinMaxBox;
 struct SkinDeformInfo;
 
 // Blend-shape weights at or below this magnitude count as off.
@@ -49,3 +51,8 @@ struct MeshSkinInputs
 // The CPU deform record of a mesh, or null: no geometry, no sub-meshes, no vertex data, missing
 // skin matrices, or bone indices outside the bind poses ("Bone weights do not match bones.").
 SkinDeformInfo* PrepareMeshSkinInfo(const MeshSkinInputs& inputs);
+
+// The union of the bones' boxes, each carried by its bone's matrix (centre by the matrix, extent
+// by its absolute values); bones without vertices (an infinite box) are skipped. False, with out
+// untouched, when there are fewer boxes than matrices or no bone has vertices.
+bool ComputeSkinnedBounds(const MinMaxBox* boneBoxes, size_t boxCount, const Matrix4x4f* boneMatrices, size_t matrixCount, AABB& out);

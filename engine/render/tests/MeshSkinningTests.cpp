@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <limits>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/math/AABB.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshBlendShape.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/skinning/CPUSkinning.h"
@@ -177,4 +180,28 @@ TEST(MeshSkinningTests, ActiveBlendShapesGoToTheGPUWhenTheDeviceBlendsThem)
     EXPECT_FALSE(CanUseGPUSkinning(1, kGPUSkinningDevice, true));
     EXPECT_TRUE(CanUseGPUSkinning(0, 0, true));
     EXPECT_FALSE(CanUseGPUSkinning(0, kGPUSkinningBlendShapes, false));
+}
+
+TEST(MeshSkinningTests, SkinnedBoundsJoinTheBonesBoxesWhereTheBonesAre)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const MinMaxBox boxes[3] = {{Vector3f(-1, -1, -1), Vector3f(1, 1, 1)}, {Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)},
+                                {Vector3f(0, 0, 0), Vector3f(2, 0, 0)}};
+    Matrix4x4f matrices[3];
+    matrices[0].SetTranslate(Vector3f(10, 0, 0));
+    matrices[1].SetTranslate(Vector3f(100, 0, 0)); // a bone without vertices adds nothing
+    Matrix4x4f rotate;
+    rotate.SetTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0.70710678f, 0.70710678f), Vector3f(1, 1, 1));
+    matrices[2] = rotate; // the box along x turns to lie along y
+    AABB bounds;
+    ASSERT_TRUE(ComputeSkinnedBounds(boxes, 3, matrices, 3, bounds));
+    EXPECT_NEAR(bounds.CalculateMin().x, -1e-6f, 1e-5f);
+    EXPECT_NEAR(bounds.CalculateMax().x, 11.0f, 1e-5f);
+    EXPECT_NEAR(bounds.CalculateMin().y, -1.0f, 1e-5f);
+    EXPECT_NEAR(bounds.CalculateMax().y, 2.0f, 1e-5f);
+
+    AABB untouched(Vector3f(7, 7, 7), Vector3f(1, 1, 1));
+    EXPECT_FALSE(ComputeSkinnedBounds(boxes, 2, matrices, 3, untouched)); // fewer boxes than bones
+    EXPECT_FALSE(ComputeSkinnedBounds(boxes + 1, 1, matrices + 1, 1, untouched)); // no bone has vertices
+    EXPECT_EQ(untouched.GetCenter().x, 7.0f);
 }
