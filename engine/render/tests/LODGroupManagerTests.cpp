@@ -177,3 +177,40 @@ TEST_F(LODGroupManagerFixture, CameraRecordsArePurgedAfterTheCrossFadeDuration)
     manager.RemoveCamera(2);
     EXPECT_EQ(manager.GetCameraRecordCount(), 0u);
 }
+
+TEST_F(LODGroupManagerFixture, SpeedTreeLODsBlendWithinTheirBandAndOrthographicCamerasIgnoreDistance)
+{
+    LODGroupManager manager;
+    LODGroupDesc group = MakeGroup(2);
+    const uint32_t index = manager.AddGroupRecord();
+    manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
+    EXPECT_EQ(manager.GetRecord(index).fade[0], kLODFadeSpeedTree);
+    EXPECT_EQ(manager.GetRecord(index).fade[1], kLODFadeSpeedTree);
+    EXPECT_EQ(manager.GetRecord(index).fade[2], 0u); // the last LOD has no coarser one to blend into
+    // d = 3 lies in LOD 1's band between thresholds 2 and 4.
+    clock.AdvanceSeconds(0.01);
+    LODCameraResults results = manager.ComputeCameraLODs(1, CameraAt(1.5f), 0.0f);
+    EXPECT_EQ(results.masks[index], 0b010);
+    EXPECT_FLOAT_EQ(results.fades[index], 0.5f);
+
+    LODCameraParameters orthographic;
+    orthographic.orthographic = true;
+    orthographic.orthographicSize = 0.75f; // V = 1.5 wherever the camera is
+    orthographic.position = Vector3f(0, 0, 1000);
+    clock.AdvanceSeconds(0.01);
+    EXPECT_EQ(manager.ComputeCameraLODs(2, orthographic, 0.0f).masks[index], 0b001);
+}
+
+TEST_F(LODGroupManagerFixture, AnAnimatedLastLODFadesOutBeforeTheGroupIsCulled)
+{
+    LODGroupManager manager;
+    LODGroupDesc group = MakeGroup(1, true, 2);
+    const uint32_t index = manager.AddGroupRecord();
+    manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
+    EXPECT_EQ(MaskAt(manager, index, 1.5f, 0.125f), 0b010);
+    // Past the largest threshold (4): the last LOD and the cull bit, fading from 1 by 0.25 a frame.
+    EXPECT_EQ(MaskAt(manager, index, 3.0f, 0.125f), 0b110);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(MaskAt(manager, index, 3.0f, 0.125f), 0b110);
+    EXPECT_EQ(MaskAt(manager, index, 3.0f, 0.125f), 0b100); // only the cull bit: nothing drawn
+}
