@@ -1,0 +1,54 @@
+// How animation curves reach component state: per (component class, custom binding kind) a binding
+// object turns a property path into a generic binding, binds it to a concrete object and then
+// reads and writes the animated value.
+#pragma once
+#include <cstdint>
+#include "engine/core/string/CoreString.h"
+#include "engine/objects/Object.h"
+
+// What the binding's value is: a float, a bool, an int or a reference to an object of a type.
+enum class AnimationValueKind : int32_t
+{
+    kFloat,
+    kBool,
+    kInt,
+    kObjectReference,
+};
+
+struct AnimationValueType
+{
+    AnimationValueKind kind = AnimationValueKind::kFloat;
+    const TypeRecord* objectType = nullptr; // for object references
+};
+
+struct GenericBinding
+{
+    uint32_t attribute = 0;
+    uint8_t isObjectReferenceCurve = 0;
+    uint8_t isIntCurve = 0;
+};
+
+struct BoundCurve
+{
+    int32_t boundValue = 0;
+    Object* targetObject = nullptr;
+};
+
+class IAnimationBinding
+{
+public:
+    virtual ~IAnimationBinding() = default;
+    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
+    virtual void SetObjectReferenceValue(const BoundCurve& bound, InstanceID value) const = 0;
+    virtual InstanceID GetObjectReferenceValue(const BoundCurve& bound) const = 0;
+    virtual bool GenerateBinding(const core::string& path, bool isObjectReference, GenericBinding& out) const = 0;
+    // The value type, or null when the binding does not apply to the target.
+    virtual const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
+    virtual core::string GetCurveAttributeName(const GenericBinding&) const { return core::string(); }
+    virtual core::string GetSerializedPropertyPath(const GenericBinding&) const { return core::string(); }
+};
+
+extern const AnimationValueType kAnimationFloatValue;
+extern const AnimationValueType kAnimationBoolValue;
+extern const AnimationValueType kAnimationIntValue;

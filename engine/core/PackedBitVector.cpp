@@ -1,0 +1,207 @@
+#include "engine/core/PackedBitVector.h"
+#include <cmath>
+#include <limits>
+#include "engine/core/logging/LogAssert.h"
+
+namespace
+{
+size_t PackedByteCount(uint64_t items, uint64_t bits)
+{
+    return size_t((items * bits + 7) / 8);
+}
+
+class BitWriter
+{
+public:
+    explicit BitWriter(uint8_t* bytes) : m_Bytes(bytes) {}
+    void Write(uint32_t value, int bits)
+    {
+        for (int i = 0; i < bits; ++i, ++m_Bit)
+            m_Bytes[m_Bit >> 3] |= uint8_t(((value >> i) & 1u) << (m_Bit & 7));
+    }
+
+private:
+    uint8_t* m_Bytes;
+    uint64_t m_Bit = 0;
+};
+
+class BitReader
+{
+public:
+    explicit BitReader(const uint8_t* bytes) : m_Bytes(bytes) {}
+    uint32_t Read(int bits)
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < bits; ++i, ++m_Bit)
+            value |= uint32_t((m_Bytes[m_Bit >> 3] >> (m_Bit & 7)) & 1u) << i;
+        return value;
+    }
+
+private:
+    const uint8_t* m_Bytes;
+    uint64_t m_Bit = 0;
+};
+
+bool HasBytesFor(const dynamic_array<uint8_t>& data, uint32_t items, int bits, const char* kind)
+{
+    if (bits <= 32 && data.size() >= PackedByteCount(items, uint64_t(bits)))
+        return true;
+    ErrorString(kind);
+    return false;
+}
+
+uint32_t ItemsToRead(uint32_t items, size_t capacity)
+{
+    return capacity < items ? uint32_t(capacity) : items;
+}
+
+uint32_t MaxValue(int bits)
+{
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+}
+}
+
+void PackedBitVectorInt::PackInts(const uint32_t* items, size_t count)
+{
+    uint32_t largest = 0;
+    for (size_t i = 0; i < count; ++i)
+        largest = items[i] > largest ? items[i] : largest;
+    int bits = 0;
+    while (bits < 32 && (largest >> bits) != 0)
+        ++bits;
+    m_NumItems = uint32_t(count);
+    m_BitSize = uint8_t(bits);
+    m_Data.clear();
+    m_Data.resize_initialized(PackedByteCount(count, uint64_t(bits)), 0);
+    BitWriter writer(m_Data.data());
+    for (size_t i = 0; i < count; ++i)
+        writer.Write(items[i], bits);
+}
+
+bool PackedBitVectorInt::UnpackInts(uint32_t* out, size_t capacity) const
+{
+    const uint32_t count = ItemsToRead(m_NumItems, capacity);
+    if (!HasBytesFor(m_Data, count, m_BitSize, "Packed integer vector holds fewer bytes than its items need."))
+        return false;
+    BitReader reader(m_Data.data());
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = reader.Read(m_BitSize) & MaxValue(m_BitSize);
+    return true;
+}
+
+void PackedBitVectorFloat::PackFloats(const float* items, size_t count, int bitSize)
+{
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < count; ++i)
+    {
+        low = items[i] < low ? items[i] : low;
+        high = items[i] > high ? items[i] : high;
+    }
+    m_NumItems = uint32_t(count);
+    m_Range = high - low;
+    m_Start = low;
+    m_BitSize = low == high ? 0 : uint8_t(bitSize < 24 ? bitSize : 24);
+    m_Data.clear();
+    m_Data.resize_initialized(PackedByteCount(count, m_BitSize), 0);
+    if (m_BitSize == 0)
+        return;
+
+    const uint32_t steps = MaxValue(m_BitSize);
+    const float scale = m_Range > 0.0f ? 1.0f / m_Range : 0.0f;
+    BitWriter writer(m_Data.data());
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t quantised = 0;
+        if (!std::isnan(items[i]))
+        {
+            float unit = (items[i] - m_Start) * scale;
+            unit = unit < 0.0f ? 0.0f : (unit > 1.0f ? 1.0f : unit);
+            quantised = uint32_t(float(steps) * unit + 0.5f);
+            quantised = quantised < steps ? quantised : steps;
+        }
+        writer.Write(quantised, m_BitSize);
+    }
+}
+
+bool PackedBitVectorFloat::UnpackFloats(float* out, size_t capacity) const
+{
+    const uint32_t count = ItemsToRead(m_NumItems, capacity);
+    if (!HasBytesFor(m_Data, count, m_BitSize, "Packed float vector holds fewer bytes than its items need."))
+        return false;
+    const float step = m_BitSize == 0 ? m_Range : m_Range / float(MaxValue(m_BitSize));
+    BitReader reader(m_Data.data());
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = m_Start + float(reader.Read(m_BitSize)) * step;
+    return true;
+}
+
+namespace
+{
+int LargestComponent(const float (&c)[4])
+{
+    const float a[4] = {std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2]), std::fabs(c[3])};
+    if (a[3] > a[0] && a[3] > a[1] && a[3] > a[2])
+        return 3;
+    if (a[2] > a[0] && a[2] > a[1])
+        return 2;
+    return a[0] >= a[1] ? 0 : 1;
+}
+
+int ComponentBits(int component, int largest)
+{
+    return component == (largest + 1) % 4 ? 9 : 10;
+}
+}
+
+void PackedBitVectorQuat::PackQuats(const Quaternionf* items, size_t count)
+{
+    m_NumItems = uint32_t(count);
+    m_Data.clear();
+    m_Data.resize_initialized(count * 4, 0);
+    BitWriter writer(m_Data.data());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float c[4] = {items[i].x, items[i].y, items[i].z, items[i].w};
+        const int largest = LargestComponent(c);
+        writer.Write(uint32_t(largest) | (c[largest] < 0.0f ? 4u : 0u), 3);
+        for (int k = 0; k < 4; ++k)
+        {
+            if (k == largest)
+                continue;
+            const int bits = ComponentBits(k, largest);
+            float unit = (c[k] + 1.0f) * 0.5f;
+            unit = unit < 0.0f ? 0.0f : (unit > 1.0f ? 1.0f : unit);
+            writer.Write(uint32_t(float(MaxValue(bits)) * unit), bits);
+        }
+    }
+}
+
+bool PackedBitVectorQuat::UnpackQuats(Quaternionf* out, size_t capacity) const
+{
+    const uint32_t count = ItemsToRead(m_NumItems, capacity);
+    if (!HasBytesFor(m_Data, count, 32, "Packed quaternion vector holds fewer bytes than its items need."))
+        return false;
+    BitReader reader(m_Data.data());
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t flags = reader.Read(3);
+        const int largest = int(flags & 3u);
+        float c[4] = {};
+        float sumOfSquares = 0.0f;
+        for (int k = 0; k < 4; ++k)
+        {
+            if (k == largest)
+                continue;
+            const int bits = ComponentBits(k, largest);
+            c[k] = float(double(reader.Read(bits)) / (double(MaxValue(bits)) / 2.0) - 1.0);
+            sumOfSquares += c[k] * c[k];
+        }
+        // Rounding can push the sum just past 1; the largest component is then 0, not NaN.
+        c[largest] = std::sqrt(sumOfSquares < 1.0f ? 1.0f - sumOfSquares : 0.0f);
+        if (flags & 4u)
+            c[largest] = -c[largest];
+        out[i] = Quaternionf(c[0], c[1], c[2], c[3]);
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+// Level-of-detail selection. Each group record lists per LOD a distance threshold and a fade
+// parameter; for every camera the manager picks the LOD (or the two LODs of a cross-fade) of each
+// group and a fade value that weighs the finer of the two. Record 0 is reserved: renderers outside
+// any group carry index 0 and mask 0. No group component exists, so records are fed directly.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Vector3.h"
+
+inline constexpr int kMaximumLODLevels = 8;
+
+// Fade parameters of a LOD: 0, a positive float band width, or one of these markers.
+inline constexpr uint32_t kLODFadeSpeedTree = 0x80000000u;
+inline constexpr uint32_t kLODFadeAnimated = 0x80000001u;
+inline constexpr uint32_t kLODFadeAnimatedFromFiner = 0x80000003u;
+
+struct LODGroupLOD
+{
+    float screenRelativeHeight = 0.0f;
+    float fadeTransitionWidth = 0.0f;
+    dynamic_array<int32_t> rendererIDs;
+    dynamic_array<uint32_t> rendererKinds; // RendererKind of each renderer, same order
+};
+
+// What the manager reads of a group.
+struct LODGroupDesc
+{
+    int32_t instanceID = 0;
+    float size = 1.0f;
+    int32_t fadeMode = 0; // 0 none, 1 cross-fade, 2 speed-tree
+    bool animateCrossFading = false;
+    bool lastLODIsBillboard = false;
+    dynamic_array<LODGroupLOD> lods;
+};
+
+struct LODGroupRecord
+{
+    Vector3f worldReferencePoint;
+    float worldSize = 0.0f;
+    float largestThreshold = 0.0f;
+    uint32_t lodCount = 0;
+    float thresholds[kMaximumLODLevels] = {};
+    uint32_t fade[kMaximumLODLevels] = {};
+    const LODGroupDesc* group = nullptr;
+    uint8_t forcedLODMask = 0;
+};
+
+struct LODCameraParameters
+{
+    bool orthographic = false;
+    Vector3f position;
+    float fieldOfView = 60.0f; // degrees
+    float orthographicSize = 5.0f;
+};
+
+// Per camera, one mask byte and one fade value per group record; element 0 is always 0.
+struct LODCameraResults
+{
+    const uint8_t* masks = nullptr;
+    const float* fades = nullptr;
+    size_t count = 0;
+};
+
+class LODGroupManager
+{
+public:
+    LODGroupManager();
+    ~LODGroupManager();
+
+    // Appends a zero record and returns its index (what a group component would do on enable).
+    uint32_t AddGroupRecord();
+    LODGroupRecord& GetRecord(uint32_t index) { return m_Records[index]; }
+    size_t GetRecordCount() const { return m_Records.size(); }
+    void UpdateGroupRecord(uint32_t index, const LODGroupDesc& group, const Vector3f& worldReferencePoint, float worldSize);
+
+    LODCameraResults ComputeCameraLODs(int32_t cameraID, const LODCameraParameters& camera, float deltaTime);
+    void PurgeCameraRecords();
+    void RemoveCamera(int32_t cameraID);
+    size_t GetCameraRecordCount() const { return m_Cameras.size(); }
+
+    void SetLODBias(float bias) { m_LODBias = bias; }
+    float GetLODBias() const { return m_LODBias; }
+    void SetMaximumLODLevel(int32_t level) { m_MaximumLODLevel = level; }
+    int32_t GetMaximumLODLevel() const { return m_MaximumLODLevel; }
+    void SetCrossFadeDuration(float seconds) { m_CrossFadeDuration = seconds; }
+
+private:
+    struct CameraRecord
+    {
+        int32_t cameraID = 0;
+        double lastComputation = 0.0;
+        dynamic_array<uint8_t> masks;
+        dynamic_array<float> fades;
+    };
+
+    CameraRecord& FindOrCreateCamera(int32_t cameraID);
+    void SelectLOD(const LODGroupRecord& record, float distance, float fadeStep, uint8_t& mask, float& fade) const;
+
+    dynamic_array<LODGroupRecord> m_Records;
+    dynamic_array<CameraRecord*> m_Cameras;
+    float m_LODBias = 1.0f;
+    int32_t m_MaximumLODLevel = 0;
+    float m_CrossFadeDuration = 0.5f;
+};
+
+// The fade value a renderer draws with, from its LOD mask and the camera's mask and fade for its group.
+float ComputeLODFade(uint8_t rendererMask, uint8_t cameraMask, float fade);
+
+LODGroupManager& GetLODGroupManager();
+void CreateLODGroupManager();
+void DestroyLODGroupManager();

@@ -1,0 +1,95 @@
+// Animation bindings of renderer state: material slots (object-reference curves on
+// "m_Materials.Array.data[i]"), material properties through the renderer's property block
+// ("material.<name>[.<component>]") and plain fields through a small table of getters and setters.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "engine/animation/AnimationBinding.h"
+#include "engine/core/hash/Crc32.h"
+
+// Material property attribute: bits 0-27 the name (CRC bits, then the property ID once bound),
+// bits 28-29 the component, bits 30-31 the kind.
+enum MaterialPropertyKind : uint32_t
+{
+    kMaterialPropertyVectorComponent = 0,
+    kMaterialPropertyColorComponent = 1,
+    kMaterialPropertyFloat = 2,
+};
+inline constexpr uint32_t kMaterialPropertyNameMask = 0x0FFFFFFFu;
+inline uint32_t MaterialPropertyComponent(uint32_t attribute) { return (attribute >> 28) & 3u; }
+inline uint32_t MaterialPropertyKindOf(uint32_t attribute) { return attribute >> 30; }
+
+// "m_Materials.Array.data[<index>]" on an object-reference curve. Negative indices are refused.
+bool ParseMaterialSlotPath(const core::string& path, bool isObjectReference, uint32_t& attribute);
+// "material.<name>" (a float) or "material.<name>.<x|y|z|w|r|g|b|a>" on a float curve; registers
+// the name as a shader property name.
+bool ParseMaterialPropertyPath(const core::string& path, bool isObjectReference, uint32_t& attribute);
+// Replaces the CRC bits by the registered property ID's low 28 bits (all ones when none matches).
+uint32_t BindMaterialPropertyAttribute(uint32_t attribute);
+
+// Curve values of the plain fields: the sorting order rounds half up; receive shadows is on
+// outside (-0.001, 0.001).
+int16_t SortingOrderFromCurveValue(float value);
+bool ReceiveShadowsFromCurveValue(float value);
+
+// Up to N plain fields found by the CRC-32 of their path.
+template<size_t N>
+class GenericPropertyBindingT final : public IAnimationBinding
+{
+public:
+    typedef float (*Getter)(Object& target);
+    typedef void (*Setter)(Object& target, float value);
+
+    void Register(const char* path, Getter getter, Setter setter, const AnimationValueType& type, bool isIntCurve)
+    {
+        if (m_Count < N)
+            m_Entries[m_Count++] = {ComputeCrc32(path), getter, setter, &type, uint8_t(isIntCurve ? 1 : 0)};
+    }
+
+    float GetFloatValue(const BoundCurve& bound) const override { return m_Entries[bound.boundValue].getter(*bound.targetObject); }
+    void SetFloatValue(const BoundCurve& bound, float value) const override { m_Entries[bound.boundValue].setter(*bound.targetObject, value); }
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+
+    bool GenerateBinding(const core::string& path, bool isObjectReference, GenericBinding& out) const override
+    {
+        const uint32_t crc = ComputeCrc32(path.c_str());
+        const Entry* entry = Find(crc);
+        if (entry == nullptr || isObjectReference)
+            return false;
+        out.attribute = crc;
+        out.isIntCurve = entry->isIntCurve;
+        return true;
+    }
+
+    const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        const Entry* entry = Find(binding.attribute);
+        if (entry == nullptr || binding.isObjectReferenceCurve)
+            return nullptr;
+        bound.boundValue = int32_t(entry - m_Entries);
+        bound.targetObject = &target;
+        return entry->type;
+    }
+
+private:
+    struct Entry
+    {
+        uint32_t crc;
+        Getter getter;
+        Setter setter;
+        const AnimationValueType* type;
+        uint8_t isIntCurve;
+    };
+
+    const Entry* Find(uint32_t crc) const
+    {
+        for (uint32_t i = 0; i < m_Count; ++i)
+            if (m_Entries[i].crc == crc)
+                return &m_Entries[i];
+        return nullptr;
+    }
+
+    Entry m_Entries[N] = {};
+    uint32_t m_Count = 0;
+};

@@ -1,0 +1,156 @@
+#include "engine/render/skinning/SkinningDispatch.h"
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include "engine/core/bootconfig/BootConfigOptions.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GeometryJobs.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/player/PlayerSettings.h"
+#include "engine/render/skinning/CPUSkinning.h"
+#include "engine/render/skinning/SkinDeformInfo.h"
+
+namespace
+{
+constexpr size_t kPoseHeaderBytes = (sizeof(SkinPoseBlock) + 63) & ~size_t(63);
+
+// The device hands a buffer-write job its output record, which is the deform record's first field.
+void SkinDeformBufferWriteJob(BufferWriteOutput* output)
+{
+    static_assert(std::is_standard_layout_v<SkinDeformInfo> && offsetof(SkinDeformInfo, output) == 0);
+    SkinDeformJob(reinterpret_cast<SkinDeformInfo*>(output));
+}
+
+bool IsOpenGLRenderer(int32_t rendererCode)
+{
+    return rendererCode == kGfxRendererOpenGLES20 || rendererCode == kGfxRendererOpenGLES3x || rendererCode == kGfxRendererOpenGLCore;
+}
+}
+
+bool IsGPUSkinningEnabled()
+{
+    return GetPlayerSettings().gpuSkinning && (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningDevice) != 0 && !kBootDisableGpuSkinning.Read();
+}
+
+GfxBufferDesc DescribeSkinnedVertexBuffer(uint32_t vertexCount, uint32_t stride, uint32_t usage, bool computeWritesVertexBuffers,
+                                          int32_t rendererCode, bool openGLStreamingMode)
+{
+    GfxBufferDesc desc;
+    desc.size = vertexCount * stride;
+    desc.stride = stride;
+    desc.target = kGfxBufferTargetVertex;
+    const bool computeWritten = (usage & (kSkinnedBufferComputeSkinning | kSkinnedBufferBlendShapes)) != 0 && computeWritesVertexBuffers;
+    if (computeWritten)
+        desc.target |= kGfxBufferTargetStructured;
+    if (usage & kSkinnedBufferBlendShapes)
+        desc.target |= 8;
+    if (usage & kSkinnedBufferGPUSkinning)
+        desc.usage = 3;
+    else if (computeWritten)
+        desc.usage = 0;
+    else
+        desc.usage = IsOpenGLRenderer(rendererCode) && openGLStreamingMode ? 2 : 1;
+    return desc;
+}
+
+GfxBufferDesc DescribeComputeSkinPoseBuffer(uint32_t matrixCount)
+{
+    GfxBufferDesc desc;
+    desc.size = 64 * matrixCount;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 64;
+    desc.usage = 0;
+    return desc;
+}
+
+SkinPoseBlock* SkinPoseBlock::Create(int32_t count)
+{
+    count = count > 0 ? count : 0;
+    uint8_t* bytes = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, kPoseHeaderBytes + sizeof(Matrix4x4f) * size_t(count), 64));
+    SkinPoseBlock* block = new (bytes) SkinPoseBlock();
+    block->matrices = reinterpret_cast<Matrix4x4f*>(bytes + kPoseHeaderBytes);
+    for (int32_t i = 0; i < count; ++i)
+        new (block->matrices + i) Matrix4x4f();
+    block->count = count;
+    return block;
+}
+
+void SkinPoseBlock::Release(SkinPoseBlock* block)
+{
+    if (block == nullptr || block->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    SyncFence(block->fence);
+    block->~SkinPoseBlock();
+    REDER_FREE(kMemTempJobAlloc, block);
+}
+
+bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseBlock* block)
+{
+    SyncFence(block->fence);
+    const uint32_t bytes = 64u * uint32_t(block->count);
+    if (poseBuffer == nullptr || poseBuffer->desc.size != bytes)
+    {
+        GfxBufferDesc desc = DescribeComputeSkinPoseBuffer(uint32_t(block->count));
+        if (poseBuffer != nullptr)
+        {
+            desc.bufferID = poseBuffer->desc.bufferID;
+            device.DeleteBuffer(poseBuffer);
+            poseBuffer = nullptr;
+        }
+        if (desc.bufferID == 0)
+            desc.bufferID = device.CreateComputeBufferID();
+        poseBuffer = device.CreateBuffer(desc);
+        if (poseBuffer == nullptr)
+        {
+            ErrorString("Failed to create compute skin pose buffer!");
+            SkinPoseBlock::Release(block);
+            return false;
+        }
+        device.InitBuffer(poseBuffer, nullptr, 0);
+    }
+    SkinPoseData poses;
+    poses.matrices = block->matrices;
+    poses.boneCount = block->count;
+    device.UpdateComputeSkinPoseBuffer(poseBuffer, &poses);
+    SkinPoseBlock::Release(block);
+    return true;
+}
+
+bool UploadGPUSkinPose(GfxDevice& device, SkinPoseBuffer*& poseBuffer, SkinPoseBlock* block)
+{
+    SyncFence(block->fence);
+    if (poseBuffer == nullptr)
+        poseBuffer = device.CreateSkinPoseBuffer();
+    if (poseBuffer == nullptr)
+    {
+        ErrorString("Failed to create GPU skin pose buffer!");
+        SkinPoseBlock::Release(block);
+        return false;
+    }
+    SkinPoseData poses;
+    poses.matrices = block->matrices;
+    poses.boneCount = block->count;
+    device.UpdateSkinPoseBuffer(poseBuffer, &poses);
+    SkinPoseBlock::Release(block);
+    return true;
+}
+
+void ScheduleCPUSkinning(GfxDevice& device, SkinDeformInfo* const* infos, GfxBuffer* const* buffers, int32_t* geometryJobs, int count)
+{
+    dynamic_array<BufferWriteJob> jobs(kMemTempAlloc);
+    jobs.resize_initialized(size_t(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+    {
+        geometryJobs[i] = AllocGeometryJobFence(false);
+        BufferWriteJob& job = jobs[size_t(i)];
+        job.fence = geometryJobs[i];
+        job.output = &infos[i]->output;
+        job.vertexBuffer = buffers[i];
+        job.vertexOffset = 0;
+        job.vertexSize = buffers[i] != nullptr ? buffers[i]->desc.size : 0;
+    }
+    device.ScheduleBufferWriteJobs(SkinDeformBufferWriteJob, jobs.data(), count);
+}
