@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
 #include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/batching/DrawCallBatching.h"
 #include "engine/render/batching/InstancingBatcher.h"
@@ -254,6 +255,58 @@ TEST_F(InstancingTest, BatchedRunsKeepEachFillJobsFenceInTheirQueue)
     EXPECT_EQ(2u, queue.pendingFences.size());
     queue.Clear();
     EXPECT_FALSE(queue.HasPendingFences());
+}
+
+// The render thread uploads scratch blocks block by block.
+class BlockRecordingDevice : public BatchTestDevice
+{
+public:
+    void SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size) override
+    {
+        BatchTestDevice::SetConstantBufferData(handle, data, size);
+        blocks.emplace_back(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    }
+    std::vector<std::vector<uint8_t>> blocks;
+};
+
+TEST_F(InstancingTest, AQueueRefilledRightAfterAThreadedDrawKeepsTheValuesTheFillsRead)
+{
+    SetInstancingTestCaps(kGfxRendererNull, 65536);
+    InstancingBatcher batcher = BuildColorAndMatrix(250);
+    std::vector<InstanceEntry> entries(300);
+    for (uint32_t i = 0; i < 300; ++i)
+        entries[i].words[0] = i, entries[i].words[1] = 0;
+    ThreadedDevice<BlockRecordingDevice> threaded(2);
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(300);
+    for (uint32_t i = 0; i < 300; ++i)
+        queue.nodes[i].worldMatrix.Get(0, 3) = float(i);
+    int setups = 0;
+    BatchRun run;
+    run.queue = &queue;
+    run.count = 300;
+    run.instancing = &batcher;
+    run.instancedDraw.entries = entries.data();
+    run.instancedDraw.entryCount = 300;
+    run.instancedDraw.setup = SetupForDraw;
+    run.instancedDraw.setupData = &setups;
+    threaded.device->BeginFrame();
+    RenderBatchedMeshes(*threaded.device, run);
+    // The next camera reuses the queue at once.
+    queue.Clear();
+    queue.nodes.resize_initialized(300);
+    for (RenderNode& node : queue.nodes)
+        node.worldMatrix.Get(0, 3) = -1.0f;
+    threaded.device->EndFrame();
+    threaded.Drain();
+    const std::vector<std::vector<uint8_t>>& uploads = threaded.recorder->blocks;
+    ASSERT_EQ(2u, uploads.size());
+    for (uint32_t i = 0; i < 300; ++i)
+    {
+        float translation = 0.0f;
+        std::memcpy(&translation, uploads[i / 250].data() + (i % 250) * 80 + 16 + 12 * 4, 4);
+        ASSERT_EQ(float(i), translation) << i;
+    }
 }
 
 TEST_F(InstancingTest, SheetDrawsFillEachBatchFromTheArrays)
