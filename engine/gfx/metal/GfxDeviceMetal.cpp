@@ -6,6 +6,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/metal/BlitProgramMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
@@ -76,6 +77,8 @@ GfxDevice* CreateGfxDeviceMetal()
     if (device == nullptr)
         return nullptr;
     InitMetalGraphicsCaps(GetGraphicsCaps(), *device);
+    // Display surfaces may keep depth without memory only where the system offers it.
+    SetMemorylessDepthSupported(GetGraphicsCaps().metal.isOS10);
     return REDER_NEW(GfxDeviceMetal, kMemGfxDevice)();
 }
 

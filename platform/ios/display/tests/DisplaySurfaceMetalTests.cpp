@@ -11,6 +11,7 @@
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "platform/linux/metal/MetalStandIn.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
@@ -256,5 +257,54 @@ TEST_F(DisplaySurfaceMetalTest, MemorylessHostTexturesNeverLoadOrStoreAndLogThat
     EXPECT_EQ(depth, device->GetCommandContext().setup.depth);
     PlayerDestroyRenderSurface(color);
     PlayerDestroyRenderSurface(depth);
+}
+} // namespace
+
+namespace
+{
+// Display surfaces made while the device renders on a thread of its own: records come from the
+// client and go back to it, whatever the render thread did with their real records.
+TEST(DisplaySurfaceMetalThreaded, SurfacesMadeThroughTheClientAreReleasedThroughIt)
+{
+    void* pool = objc_autoreleasePoolPush();
+    MetalDeviceProfile profile;
+    profile.screenWidth = 64;
+    profile.screenHeight = 48;
+    MetalStandInSetProfile(profile);
+    GfxDevice* real = CreateGfxDeviceMetal();
+    ASSERT_NE(nullptr, real);
+    GfxDevice* client = CreateGfxDeviceClientOver(GfxThreadingMode(2), real, GfxDeviceClient::kRingSize);
+    SetGfxDevice(client);
+    SetPlayerSurfaceApiSource(&AnswerMetalApi);
+    RegisterPlayerSurfacesMetal();
+    const int liveBefore = MetalStandInLiveObjectCount();
+    {
+        UIScreen screen{64, 48};
+        DisplaySurfaceApiMetal surfaceApi;
+        DisplayManager::Initialize(&screen, apiMetal, &surfaceApi).SetMsaaSupported(true);
+        for (int samples : {1, 4, 1})
+        {
+            RenderingSurfaceParams params;
+            params.msaaSampleCount = samples;
+            params.renderW = samples == 4 ? 32 : -1;
+            params.renderH = samples == 4 ? 24 : -1;
+            DisplayManager::Instance()->MainDisplay().RecreateSurface(params);
+            PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+            RenderSurfaceBase* color = HostMainDisplayColorSurface();
+            ASSERT_NE(nullptr, color);
+            EXPECT_EQ(1, color->proxyMarker) << "a client record";
+            EXPECT_EQ(samples == 4 ? 32 : 64, color->width);
+        }
+        DisplayManager::Shutdown();
+    }
+    client->AcquireThreadOwnership();
+    client->ReleaseThreadOwnership();
+    EXPECT_LE(MetalStandInLiveObjectCount(), liveBefore + 8) << "the display's textures went with its surfaces";
+    SetPlayerSurfaceApiSource(nullptr);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    REDER_DELETE(client, kMemGfxDevice);
+    objc_autoreleasePoolPop(pool);
+    ResetGraphicsCaps();
 }
 } // namespace
