@@ -155,7 +155,8 @@ void PlayerGLESTextureDeleted(uint32_t texture)
 
 bool PlayerGLESCanDiscard()
 {
-    return PlayerDeviceGLES() != nullptr && GetGraphicsCapsGLES().hasFramebufferInvalidate;
+    GfxDeviceGLES* device = PlayerDeviceGLES();
+    return device != nullptr && GetGraphicsCapsGLES().hasFramebufferInvalidate && device->GetApi().gl.glInvalidateFramebuffer != nullptr;
 }
 
 void RegisterPlayerSurfacesGLES()

@@ -349,7 +349,7 @@ void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
                              surface.systemDepthBuffer);
         ++m_Counts.surfaceCopies;
     }
-    if (PlayerGLESCanDiscard())
+    if (PlayerGLESCanDiscard() && DisplayGL().invalidateFramebuffer != nullptr)
         DiscardFrameBuffers(surface);
 }
 

@@ -166,6 +166,34 @@ TEST_F(DisplaySurfaceGLESTest, ATargetInTheTextureCacheIsTheCachesTexture)
     EXPECT_EQ(CVLiveObjectCount(), liveBefore);
 }
 
+// What the video player uses: textures over BGRA and half-float images on the main display's
+// context; an image of the other kind makes none, and Metal has no cache on Linux.
+TEST_F(DisplaySurfaceGLESTest, TheTextureCacheMakesTexturesOfItsImagesKind)
+{
+    const int32_t liveBefore = CVLiveObjectCount();
+    Build(1, -1, -1);
+    void* cache = CreateCVTextureCache();
+    ASSERT_NE(cache, nullptr);
+    void* bgra = nullptr;
+    void* target = CreateReadableRTFromCVTextureCache(cache, 8, 4, &bgra);
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(GetTextureFromCVTextureCache(target), 0u);
+    CVPixelBufferRef half = nullptr;
+    ASSERT_EQ(CVPixelBufferCreate(nullptr, 8, 4, kCVPixelFormatType_OneComponent16Half, nullptr, &half), kCVReturnSuccess);
+    void* halfTexture = CreateHalfFloatTextureFromCVTextureCache(cache, half, 8, 4);
+    EXPECT_NE(GetGLTextureFromCVTextureCache(halfTexture), 0u);
+    EXPECT_EQ(CreateHalfFloatTextureFromCVTextureCache(cache, bgra, 8, 4), nullptr);
+    EXPECT_EQ(CreateTextureFromCVTextureCache(cache, half, 8, 4), nullptr);
+    FlushCVTextureCache(cache);
+    for (void* object : {target, halfTexture, bgra, static_cast<void*>(half), cache})
+        CFRelease(object);
+    EXPECT_EQ(CVLiveObjectCount(), liveBefore);
+
+    TestSelectedRenderingApi() = 4;
+    EXPECT_EQ(CreateCVTextureCache(), nullptr);
+    TestSelectedRenderingApi() = 3;
+}
+
 // The display's buffers are RGBA8 whatever the colour space: in linear space the copy onto the
 // screen encodes the engine's linear colour as sRGB, in gamma space it copies the bytes.
 TEST_F(DisplaySurfaceGLESTest, TheScreenCopyEncodesLinearColourAsSRGB)
