@@ -153,7 +153,14 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     m_IsRendering = true;
 
     if ((flags & kRenderFlagReplacementShader) == 0)
+    {
+        // Scripts may not destroy the camera from its own OnPreRender.
+        uint32_t hideFlags = GetHideFlags();
+        SetHideFlags(hideFlags | kHideFlagDontUnload);
         SendCameraMessage(*this, kOnPreRender, "FireOnPreRender");
+        if ((hideFlags & kHideFlagDontUnload) == 0)
+            SetHideFlags(GetHideFlags() & ~uint32_t(kHideFlagDontUnload));
+    }
     if (!IsValidToRender())
     {
         core::string message =

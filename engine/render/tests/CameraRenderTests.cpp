@@ -62,6 +62,21 @@ TEST_F(CameraRenderGuardsTest, RenderingTheSameCameraFromItsOnPreRenderWarnsAndT
     EXPECT_FALSE(camera.IsRendering());
 }
 
+TEST_F(CameraRenderGuardsTest, ACameraCannotBeDestroyedFromItsOwnOnPreRender)
+{
+    Camera& camera = MakeCamera("Main");
+    bool allowed = true;
+    Reaction() = [&](Camera& self, const std::string& method) {
+        if (method == "FireOnPreRender")
+            allowed = CheckDestroyAllowedByHideFlags(&self);
+    };
+    LogCapture log;
+    RenderFrame();
+    EXPECT_FALSE(allowed);
+    EXPECT_TRUE(log.HasMessage("Destroying object \"Main\" is not allowed at this time."));
+    EXPECT_TRUE(CheckDestroyAllowedByHideFlags(&camera));
+}
+
 TEST_F(CameraRenderGuardsTest, CullingTheSameCameraFromItsOnPreCullIsRefusedAndTheOuterCullContinues)
 {
     Camera& camera = MakeCamera("Main");
