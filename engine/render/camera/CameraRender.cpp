@@ -256,8 +256,10 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
             if (material == nullptr || material->GetPassCount() < 1)
                 continue;
             device->SetWorldMatrix(node.worldMatrix);
-            material->SetPass(0, *context);
-            node.drawCallback(queue, i, 0);
+            const int32_t channels = material->SetPass(0, *context);
+            if (channels < 0)
+                continue;
+            node.drawCallback(queue, i, uint32_t(channels), 0);
         }
     }
     RenderSkybox();

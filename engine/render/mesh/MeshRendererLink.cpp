@@ -25,7 +25,7 @@ MeshRendererMeshSource* ResolveMesh(InstanceID id)
     return ObjectCast<Mesh>(ResolveInstanceID(id));
 }
 
-void DrawMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int subsetIndex)
+void DrawMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*channelMask*/, int subsetIndex)
 {
     const MeshNodeDrawData* data = static_cast<const MeshNodeDrawData*>(queue.nodes[nodeIndex].drawData);
     GfxDevice* device = GetGfxDevice();

@@ -204,7 +204,7 @@ TEST_F(MeshFilterTest, TheRendererDrawsTheFiltersMeshThroughNodesThatHoldItsGeom
     EXPECT_NE(nullptr, batch->indexBuffer);
     EXPECT_EQ(3, mesh->GetSharedMeshData().GetRefCount()); // the node's data and batching's
     m_Device.ClearTrace();
-    GetMeshRendererNodeCallbacks().draw(queue, 0, 0);
+    GetMeshRendererNodeCallbacks().draw(queue, 0, 0, 0);
     EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
     GetMeshRendererNodeCallbacks().cleanup(queue, 0);
     EXPECT_EQ(1, mesh->GetSharedMeshData().GetRefCount());
