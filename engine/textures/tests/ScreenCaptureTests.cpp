@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 #include <png.h>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/files/FileSystem.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/gfx/PlayerSurfaces.h"
+#include "engine/player/PlayerLoop.h"
 #include "engine/textures/ScreenCapture.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/textures/Texture2D.h"
@@ -314,4 +316,25 @@ TEST_F(ScreenCaptureTest, FailuresAreLoggedAndWriteNothing)
     RequestScreenshot("missing/folder/shot.png", 0, 1);
     CaptureAndWrite();
     EXPECT_TRUE(log.HasMessage("Failed to store screen shot (" + documents + "/missing/folder/shot.png)"));
+}
+
+// On Metal the player loop's step captures at the end of a normal frame; other devices leave it to
+// the present.
+TEST_F(ScreenCaptureTest, ThePlayerLoopStepCapturesOnMetalOnly)
+{
+    PlayerLoopStepTable::NativeStepFunction step = nullptr;
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::string(GetPlayerLoopStepName(i)) == "PostLateUpdate/UpdateCaptureScreenshot")
+            step = GetPlayerLoopStepTable().nativeSteps[i];
+    ASSERT_NE(step, nullptr);
+    SetIsNormalFrameUpdate(true);
+    RequestScreenshot("step.png", 0, 1);
+    captureDevice.SetRendererCode(GfxDeviceRenderer(11));
+    step();
+    EXPECT_TRUE(capture->IsCapturePending());
+    captureDevice.SetRendererCode(GfxDeviceRenderer(16));
+    step();
+    WaitForScreenshotWriter();
+    EXPECT_FALSE(capture->IsCapturePending());
+    EXPECT_FALSE(Written("step.png").empty());
 }
