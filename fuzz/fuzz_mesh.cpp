@@ -1,9 +1,10 @@
 // A stored Mesh from outside: read in the binary form, then awoken (uploaded to a null device) and
-// used as renderers and scripts use it: triangles, bounds, normals, bone boxes, draw buffers and a
-// change of its positions.
+// used as renderers and scripts use it: triangles, bounds, normals, bone boxes, draw buffers, a mesh
+// renderer's node and a change of its positions.
 #include <cstdlib>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/PageAllocator.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -104,6 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MeshBuffers buffers;
         MeshDrawRange range;
         node.GetDrawBuffers(buffers, 0x1F, 0, range);
+    }
+    {
+        // A mesh renderer's node: filled, drawn for every sub-mesh, released.
+        RenderNodeQueue queue;
+        queue.nodes.resize_initialized(1);
+        PagedBuffer allocator(queue.pages);
+        queue.nodes[0].drawData = mesh->FillRenderData(allocator, nullptr);
+        for (int s = 0; s < mesh->GetSubMeshCount() && s < 8; ++s)
+            GetMeshRendererNodeCallbacks().draw(queue, 0, s);
+        GetMeshRendererNodeCallbacks().cleanup(queue, 0);
     }
     if (hasBytes && mesh->m_IsReadable)
     {
