@@ -35,15 +35,6 @@ void SendCameraMessage(Camera& camera, const MessageId& message, const char* man
         hooks.fireManagedEvent(camera, managedEvent);
 }
 
-RectInt RoundRectToPixels(const Rectf& rect)
-{
-    int x = int(std::floor(rect.x + 0.5f));
-    int y = int(std::floor(rect.y + 0.5f));
-    int width = int(std::trunc(rect.x + rect.width + 0.5f)) - x;
-    int height = int(std::trunc(rect.y + rect.height + 0.5f)) - y;
-    return RectInt(x, y, width, height);
-}
-
 void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
 {
     int index = 0;
@@ -353,7 +344,7 @@ bool Camera::ActivateTarget()
 
 RectInt Camera::GetRenderRect()
 {
-    return RoundRectToPixels(GetScreenPixelRect(true));
+    return GetPixelRectInt(true);
 }
 
 void Camera::SetCameraShaderConstants(ShaderPassContext& state, const CameraRenderMatrices& m)
