@@ -170,8 +170,9 @@ void PackedBitVectorQuat::PackQuats(const Quaternionf* items, size_t count)
             if (k == largest)
                 continue;
             const int bits = ComponentBits(k, largest);
+            // NaN packs as 0, like a component at -1.
             float unit = (c[k] + 1.0f) * 0.5f;
-            unit = unit < 0.0f ? 0.0f : (unit > 1.0f ? 1.0f : unit);
+            unit = !(unit > 0.0f) ? 0.0f : (unit > 1.0f ? 1.0f : unit);
             writer.Write(uint32_t(float(MaxValue(bits)) * unit), bits);
         }
     }

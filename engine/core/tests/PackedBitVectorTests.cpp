@@ -118,6 +118,17 @@ TEST(PackedBitVectorTests, QuaternionsRoundTripWithinTheirPrecision)
     }
 }
 
+TEST(PackedBitVectorTests, NaNQuaternionComponentsPackAsMinusOne)
+{
+    const Quaternionf items[] = {Quaternionf(std::nanf(""), 0.0f, 0.0f, 1.0f)};
+    PackedBitVectorQuat packed;
+    packed.PackQuats(items, 1);
+    Quaternionf back[1];
+    ASSERT_TRUE(packed.UnpackQuats(back, 1));
+    EXPECT_FLOAT_EQ(back[0].x, -1.0f);
+    EXPECT_FALSE(std::isnan(back[0].w));
+}
+
 TEST(PackedBitVectorTests, ShortStoredDataUnpacksToNothingWithAnError)
 {
     LogCapture log;
