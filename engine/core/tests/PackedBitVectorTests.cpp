@@ -53,6 +53,13 @@ TEST(PackedBitVectorTests, FloatsQuantiseBetweenMinimumAndMaximum)
     EXPECT_FLOAT_EQ(back[2], 2.0f);
     EXPECT_FLOAT_EQ(back[3], -1.0f); // NaN is stored as 0
 
+    const float tiny[] = {0.0f, 1e-45f};
+    PackedBitVectorFloat subnormal;
+    subnormal.PackFloats(tiny, 2, 6);
+    float tinyBack[2];
+    ASSERT_TRUE(subnormal.UnpackFloats(tinyBack, 2));
+    EXPECT_EQ(tinyBack[0], 0.0f);
+
     PackedBitVectorFloat wide;
     wide.PackFloats(items, 3, 30);
     EXPECT_EQ(wide.m_BitSize, 24);
