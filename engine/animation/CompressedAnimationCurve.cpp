@@ -32,7 +32,8 @@ void CompressedAnimationCurve::CompressQuaternionCurve(CompressedAnimationCurve&
     for (size_t i = 0; i < n; ++i)
     {
         const float hundredths = (keys[i].time - origin) * 100.0f;
-        const uint32_t ticks = hundredths > 0.0f ? uint32_t(hundredths) : 0u;
+        // Below 0 (or NaN) is 0; past the 32-bit range the last tick.
+        const uint32_t ticks = !(hundredths > 0.0f) ? 0u : (hundredths >= 4294967295.0f ? 0xFFFFFFFFu : uint32_t(hundredths));
         deltas[i] = ticks - previous;
         previous = ticks;
     }

@@ -115,8 +115,9 @@ void PackedBitVectorFloat::PackFloats(const float* items, size_t count, int bitS
         uint32_t quantised = 0;
         if (!std::isnan(items[i]))
         {
+            // A subnormal range makes the scale infinite: 0 × infinity is NaN, taken as 0.
             float unit = (items[i] - m_Start) * scale;
-            unit = unit < 0.0f ? 0.0f : (unit > 1.0f ? 1.0f : unit);
+            unit = !(unit > 0.0f) ? 0.0f : (unit > 1.0f ? 1.0f : unit);
             quantised = uint32_t(float(steps) * unit + 0.5f);
             quantised = quantised < steps ? quantised : steps;
         }
@@ -170,8 +171,9 @@ void PackedBitVectorQuat::PackQuats(const Quaternionf* items, size_t count)
             if (k == largest)
                 continue;
             const int bits = ComponentBits(k, largest);
+            // NaN packs as 0, like a component at -1.
             float unit = (c[k] + 1.0f) * 0.5f;
-            unit = unit < 0.0f ? 0.0f : (unit > 1.0f ? 1.0f : unit);
+            unit = !(unit > 0.0f) ? 0.0f : (unit > 1.0f ? 1.0f : unit);
             writer.Write(uint32_t(float(MaxValue(bits)) * unit), bits);
         }
     }

@@ -38,6 +38,7 @@ TEST(CompressedAnimationCurveTests, KeyTimesBecomeHundredthDeltasAndComeBack)
         {{0.0f, 0.5f, 1.0f}, {0, 50, 50}, {0.0f, 0.5f, 1.0f}},
         {{0.019f}, {1}, {0.01f}},
         {{-1.0f, 0.0f, 1.0f}, {0, 100, 100}, {0.0f, 1.0f, 2.0f}},
+        {{0.0f, 1e9f}, {0, 0xFFFFFFFFu}, {0.0f, 42949672.95f}}, // past the 32-bit tick range
     };
     for (const Case& c : cases)
     {

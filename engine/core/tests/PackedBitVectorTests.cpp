@@ -53,6 +53,13 @@ TEST(PackedBitVectorTests, FloatsQuantiseBetweenMinimumAndMaximum)
     EXPECT_FLOAT_EQ(back[2], 2.0f);
     EXPECT_FLOAT_EQ(back[3], -1.0f); // NaN is stored as 0
 
+    const float tiny[] = {0.0f, 1e-45f};
+    PackedBitVectorFloat subnormal;
+    subnormal.PackFloats(tiny, 2, 6);
+    float tinyBack[2];
+    ASSERT_TRUE(subnormal.UnpackFloats(tinyBack, 2));
+    EXPECT_EQ(tinyBack[0], 0.0f);
+
     PackedBitVectorFloat wide;
     wide.PackFloats(items, 3, 30);
     EXPECT_EQ(wide.m_BitSize, 24);
@@ -116,6 +123,17 @@ TEST(PackedBitVectorTests, QuaternionsRoundTripWithinTheirPrecision)
         EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f) << i;
         EXPECT_FALSE(std::isnan(back[i].x + back[i].y + back[i].z + back[i].w));
     }
+}
+
+TEST(PackedBitVectorTests, NaNQuaternionComponentsPackAsMinusOne)
+{
+    const Quaternionf items[] = {Quaternionf(std::nanf(""), 0.0f, 0.0f, 1.0f)};
+    PackedBitVectorQuat packed;
+    packed.PackQuats(items, 1);
+    Quaternionf back[1];
+    ASSERT_TRUE(packed.UnpackQuats(back, 1));
+    EXPECT_FLOAT_EQ(back[0].x, -1.0f);
+    EXPECT_FALSE(std::isnan(back[0].w));
 }
 
 TEST(PackedBitVectorTests, ShortStoredDataUnpacksToNothingWithAnError)

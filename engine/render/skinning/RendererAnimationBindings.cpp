@@ -92,7 +92,11 @@ uint32_t BindMaterialPropertyAttribute(uint32_t attribute)
 
 int16_t SortingOrderFromCurveValue(float value)
 {
-    return int16_t(int32_t(std::floor(value + 0.5f)));
+    // Values outside the 16-bit range (and NaN) would make the conversion undefined.
+    const float rounded = std::floor(value + 0.5f);
+    if (!(rounded == rounded))
+        return 0;
+    return int16_t(rounded < -32768.0f ? -32768.0f : (rounded > 32767.0f ? 32767.0f : rounded));
 }
 
 bool ReceiveShadowsFromCurveValue(float value)

@@ -27,8 +27,8 @@ bool ParseMaterialPropertyPath(const core::string& path, bool isObjectReference,
 // Replaces the CRC bits by the registered property ID's low 28 bits (all ones when none matches).
 uint32_t BindMaterialPropertyAttribute(uint32_t attribute);
 
-// Curve values of the plain fields: the sorting order rounds half up; receive shadows is on
-// outside (-0.001, 0.001).
+// Curve values of the plain fields: the sorting order rounds half up (clamped to 16 bits, NaN 0);
+// receive shadows is on outside (-0.001, 0.001).
 int16_t SortingOrderFromCurveValue(float value);
 bool ReceiveShadowsFromCurveValue(float value);
 

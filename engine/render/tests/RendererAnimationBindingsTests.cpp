@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include "engine/render/skinning/RendererAnimationBindings.h"
 #include "engine/shaders/ShaderPropertyName.h"
 
@@ -63,6 +64,9 @@ TEST(RendererAnimationBindingsTests, PlainFieldCurveValuesRoundAndThreshold)
     EXPECT_EQ(SortingOrderFromCurveValue(-1.5f), -1);
     EXPECT_EQ(SortingOrderFromCurveValue(2.5f), 3);
     EXPECT_EQ(SortingOrderFromCurveValue(2.49f), 2);
+    EXPECT_EQ(SortingOrderFromCurveValue(1e9f), 32767);
+    EXPECT_EQ(SortingOrderFromCurveValue(-1e9f), -32768);
+    EXPECT_EQ(SortingOrderFromCurveValue(std::nanf("")), 0);
     EXPECT_FALSE(ReceiveShadowsFromCurveValue(0.0005f));
     EXPECT_FALSE(ReceiveShadowsFromCurveValue(-0.001f));
     EXPECT_TRUE(ReceiveShadowsFromCurveValue(0.002f));
