@@ -300,12 +300,12 @@ TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCame
     Camera& other = MakeCamera("Other");
     other.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
     SetCurrentCamera(&current);
-    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    m_Device.SetViewport(RectInt{1, 2, 3, 4});
     // Scripts' Camera.Render asks for the camera's target and viewport.
     other.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, core::string());
     EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Other"}));
     EXPECT_EQ(GetCurrentCamera(), &current);
-    EXPECT_EQ(m_Device.GetViewport(), RectInt(1, 2, 3, 4));
+    EXPECT_EQ(m_Device.GetViewport(), (RectInt{1, 2, 3, 4}));
     EXPECT_FALSE(m_Device.IsScissorEnabled());
 
     // Told not to restore, the device keeps the render's viewport.
