@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PagedBuffer allocator(queue.pages);
         queue.nodes[0].drawData = mesh->FillRenderData(allocator, nullptr);
         for (int s = 0; s < mesh->GetSubMeshCount() && s < 8; ++s)
-            GetMeshRendererNodeCallbacks().draw(queue, 0, s);
+            GetMeshRendererNodeCallbacks().draw(queue, 0, 0, s);
         GetMeshRendererNodeCallbacks().cleanup(queue, 0);
     }
     if (hasBytes && mesh->m_IsReadable)

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include "engine/gfx/HostPresent.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/MetalApi.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/linux/metal/MetalStandIn.h"
 #include "tools/shaders/ShaderPackWriter.h"
+
+// The harness has no host to present to; the device library refers to it all the same.
+void HostNotifyPresent(const RederFrameStats*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -310,5 +310,5 @@ TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCame
 
     // Told not to restore, the device keeps the render's viewport.
     other.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, core::string());
-    EXPECT_EQ(m_Device.GetViewport(), RectInt(500, 250, 500, 250));
+    EXPECT_EQ(m_Device.GetViewport(), (RectInt{500, 250, 500, 250}));
 }
