@@ -5,6 +5,7 @@
 // keeps the main view's size, safe area and orientation in step with the engine's screen, and
 // carries out the orientation requests of scripts.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include "platform/ios/app/GLESContext.h"
@@ -41,6 +42,9 @@ public:
     virtual int KeepRunningWhenInactive() = 0;
     virtual void SetFocus(int focused) = 0;
     virtual void LowMemory() = 0;
+    // Returns once every frame submitted so far has been presented: a threaded device presents
+    // on its render thread, after the frame's loop step returned.
+    virtual void FinishPresents() {}
 };
 
 class RederAppController
@@ -134,6 +138,7 @@ private:
     void AddSnapshotViewController();
     void RemoveSnapshotViewController();
     void HostRepaint();
+    void SkipPresents(bool skip);
     void CreateUI();
     void ShowGameUI();
     int32_t CreateRootViewController();
@@ -166,7 +171,7 @@ private:
     bool m_StartScheduled = false;
     bool m_StartPending = false;
     bool m_Terminated = false;
-    bool m_SkipPresent = false;
+    std::atomic<bool> m_SkipPresent{false}; // read by the render thread's present
     bool m_InTick = false;
     bool m_SnapshotShown = false;
     SurfaceCapabilities m_SurfaceCapabilities;

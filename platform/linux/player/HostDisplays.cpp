@@ -44,7 +44,7 @@ void HostDisplays::StartGraphics(int32_t api)
     {
         auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil);
         if (m_FrameDump)
-            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { m_FrameDump->Write(rgba, width, height); });
+            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { DumpFrame(rgba, width, height); });
         m_SurfaceApi.reset(gles);
     }
 #endif
@@ -52,7 +52,7 @@ void HostDisplays::StartGraphics(int32_t api)
     {
         auto* metal = new DisplaySurfaceApiMetal();
         if (m_FrameDump)
-            metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { m_FrameDump->Write(rgba, width, height); });
+            metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { DumpFrame(rgba, width, height); });
         m_SurfaceApi.reset(metal);
         RegisterPlayerSurfacesMetal();
         // The device ends and starts the displays' frames around its own.
@@ -102,6 +102,12 @@ void HostDisplays::Release()
     ConnectMetalDisplayFrames(false);
     DisplayManager::Shutdown();
     m_SurfaceApi.reset();
+}
+
+void HostDisplays::DumpFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
+{
+    if (m_DumpStarted)
+        m_FrameDump->Write(rgba, width, height);
 }
 
 uint32_t HostDisplays::GetDumpedFrameCount() const

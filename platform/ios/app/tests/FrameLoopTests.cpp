@@ -194,6 +194,35 @@ TEST_F(FrameLoopTest, TheGameUIsExtraFramePresentsNothing)
     m_Engine.onLoopStep = nullptr;
 }
 
+// A threaded device presents each frame on its render thread, at the latest when the next frame
+// starts: the frames run unpresented stay unseen all the same, and the frames before them are seen.
+TEST_F(FrameLoopTest, FramesPresentedLaterByARenderThreadKeepTheirSkip)
+{
+    RederFrameStats stats{};
+    int queued = 0;
+    auto presentQueued = [&queued, &stats] {
+        for (; queued > 0; --queued)
+            HostNotifyPresent(&stats);
+    };
+    m_Engine.onLoopStep = [&queued, &presentQueued] {
+        presentQueued();
+        ++queued;
+    };
+    m_Engine.onFinishPresents = presentQueued;
+    ASSERT_TRUE(Launch());
+    presentQueued();
+    EXPECT_EQ(m_Controller->GetPresentedFrameCount(), 1u) << "the unpresented frame, then a normal repaint";
+
+    Tick();
+    // The tick's frame is still queued when a turned surface gets its unpresented frames.
+    static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())->RequestOrientation(3);
+    Tick();
+    presentQueued();
+    EXPECT_EQ(m_Controller->GetPresentedFrameCount(), 3u) << "the two ticks' own frames";
+    m_Engine.onLoopStep = nullptr;
+    m_Engine.onFinishPresents = nullptr;
+}
+
 // Contexts are plain tokens here: the EGL layer's are its own.
 struct FakeGLES
 {
