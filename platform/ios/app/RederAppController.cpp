@@ -611,6 +611,8 @@ void RederAppController::RecreateRenderingSurface()
         {
             // The new surface gets a frame at once, not presented; a second while rotating.
             SkipPresents(true);
+            if (m_Follower)
+                m_Follower();
             if (m_Engine.IsPaused() == 0)
             {
                 HostRepaint();

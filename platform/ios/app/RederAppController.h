@@ -90,6 +90,8 @@ public:
     void CallbackPresent(const RederFrameStats* stats);
     // How the main display presents (the window or the frame writer); none: presenting only counts.
     void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
+    // Called when the rendering surface is recreated, before the new surface's unpresented frames.
+    void SetMainDisplayFollower(std::function<void()> follower) { m_Follower = std::move(follower); }
     uint64_t GetPresentedFrameCount() const { return m_PresentedFrames; }
     void CallbackFramerateChange(int32_t target);
     int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
@@ -176,6 +178,7 @@ private:
     bool m_SnapshotShown = false;
     SurfaceCapabilities m_SurfaceCapabilities;
     std::function<void()> m_Presenter;
+    std::function<void()> m_Follower;
     uint64_t m_PresentedFrames = 0;
 
     bool m_DisplayLinkRunning = false;

@@ -68,6 +68,7 @@ void HostDisplays::StartGraphics(int32_t api)
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->MainDisplayInited(manager.MainDisplay().GetSurface());
     m_Controller.SetMainDisplayPresenter([this] { Present(); });
+    m_Controller.SetMainDisplayFollower([this] { FollowScreenSize(); });
 }
 
 void HostDisplays::Present()
@@ -77,7 +78,8 @@ void HostDisplays::Present()
     FollowScreenSize();
 }
 
-// A turned interface turns the screen's buffers with it, from the next frame on.
+// A turned interface turns the screen's buffers with it: at once when the controller recreates
+// its surface, else from the frame after the present that noticed.
 void HostDisplays::FollowScreenSize()
 {
     UIScreen turned;
@@ -99,6 +101,7 @@ void HostDisplays::Release()
     if (!m_SurfaceApi)
         return;
     m_Controller.SetMainDisplayPresenter(nullptr);
+    m_Controller.SetMainDisplayFollower(nullptr);
     ConnectMetalDisplayFrames(false);
     DisplayManager::Shutdown();
     m_SurfaceApi.reset();

@@ -168,14 +168,20 @@ TEST_F(FrameLoopTest, OnlyFramesMeantToBeSeenArePresented)
     int presented = 0;
     m_Controller->SetMainDisplayPresenter([&presented] { ++presented; });
 
+    std::vector<uint64_t> followedAtFrame;
+    m_Controller->SetMainDisplayFollower([this, &followedAtFrame] { followedAtFrame.push_back(m_Engine.frames); });
     Tick();
     EXPECT_EQ(presented, 1);
+    EXPECT_TRUE(followedAtFrame.empty());
     // A surface of another size gets two frames at once, while the view rotates; neither is shown.
+    // The displays follow the new surface before those frames render.
     static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())->RequestOrientation(3);
     const uint64_t frames = m_Engine.frames;
     Tick();
     EXPECT_GT(m_Engine.frames, frames + 1);
     EXPECT_EQ(presented, 2) << "only the tick's own frame";
+    EXPECT_EQ(followedAtFrame, (std::vector<uint64_t>{frames}));
+    m_Controller->SetMainDisplayFollower(nullptr);
 
     m_Controller->WillResignActive();
     const int beforeInactive = presented;

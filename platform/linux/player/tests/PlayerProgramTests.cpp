@@ -436,9 +436,11 @@ TEST_F(PlayerProgramTest, DumpFramesFollowTheTurnedScreenIntoARelativeFolder)
             GTEST_SKIP() << "no Mesa GL context on this machine";
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         ASSERT_EQ(FileNames(folder).size(), 4u);
+        // The tick that turns already shows the turned screen.
         EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000001.png")), std::make_pair(1125u, 2436u));
+        EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000002.png")), std::make_pair(2436u, 1125u));
         EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000004.png")), std::make_pair(2436u, 1125u));
-        EXPECT_EQ(PngPixel(folder + "/frame-000004.png", 8, 8), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+        EXPECT_EQ(PngPixel(folder + "/frame-000002.png", 8, 8), (std::array<uint8_t, 4>{0, 0, 255, 255}));
     }
 }
 
