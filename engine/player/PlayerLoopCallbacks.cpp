@@ -16,6 +16,7 @@
 #include "engine/player/FirstSceneLoad.h"
 #include "engine/input/InputManager.h"
 #include "engine/input/NativeInput.h"
+#include "engine/player/PlayerDisplays.h"
 #include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerModuleHooks.h"
@@ -140,6 +141,8 @@ void ScriptRunDelayedStartupFrame()
 
 void DeliverIosPlatformEvents()
 {
+    // A new display list reaches the scripts before the host's own queued notices.
+    DeliverPlayerDisplayListChange();
     CallHook(GetPlayerHostHooks().deliverPendingHostEvents);
 }
 

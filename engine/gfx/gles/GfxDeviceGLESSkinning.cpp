@@ -1,6 +1,7 @@
 // The OpenGL ES device's GPU-skinning operations, handed to transform-feedback skinning.
 #include <algorithm>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/BufferGLES.h"
@@ -41,7 +42,11 @@ void GfxDeviceGLES::DeleteSkinPoseBuffer(SkinPoseBuffer* buffer)
 
 void GfxDeviceGLES::UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses)
 {
-    if (buffer == nullptr || poses == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
+    if (poses == nullptr)
+        return;
+    // The matrices are still being written until the producing job is done.
+    SyncFenceNoClear(poses->fence);
+    if (buffer == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
         return;
     static_cast<TransformFeedbackSkinPoseBuffer*>(buffer)->Update(m_Api, static_cast<const float*>(poses->matrices), uint32_t(poses->boneCount));
 }

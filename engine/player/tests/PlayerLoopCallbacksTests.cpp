@@ -9,9 +9,11 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/input/InputManager.h"
+#include "engine/player/PlayerDisplays.h"
 #include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerLoopCallbacks.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/player/tests/PlayerTestSupport.h"
 #include "engine/player/tests/StubPlayerGfxDevice.h"
 
@@ -195,5 +197,36 @@ TEST_F(PlayerLoopCallbacksTest, InputAxesResetOnlyWhenATextFieldTookTheFocusThis
     RunStep(51);  // the focus was there at the start of this frame
     RunStep(106);
     EXPECT_TRUE(input->GetKey(32));
+}
+} // namespace
+
+namespace
+{
+// What the host's own delivery finds: whether the display-list event was still queued.
+std::vector<bool> s_HostSawQueuedDisplayList;
+void RecordHostDelivery()
+{
+    s_HostSawQueuedDisplayList.push_back(TakePlayerDisplayListChanged());
+}
+
+TEST_F(PlayerLoopCallbacksTest, AConnectedDisplayIsDeliveredOnceBeforeTheHostNotices)
+{
+    ResetPlayerDisplays();
+    s_HostSawQueuedDisplayList.clear();
+    PlayerHostHooks hooks{};
+    hooks.deliverPendingHostEvents = &RecordHostDelivery;
+    SetPlayerHostHooks(hooks);
+    int mainScreen = 0, external = 0;
+    void* const list[] = {&mainScreen, &external};
+    PlayerUpdateDisplayList(list, 2);
+
+    RunStep(30); // DeliverIosPlatformEvents
+    RunStep(30);
+    EXPECT_EQ(s_HostSawQueuedDisplayList, (std::vector<bool>{false, false}));
+    ASSERT_EQ(GetPlayerDisplayCount(), 2);
+    EXPECT_EQ(GetPlayerDisplay(1), &external);
+    EXPECT_FALSE(TakePlayerDisplayListChanged());
+    SetPlayerHostHooks(PlayerHostHooks{});
+    ResetPlayerDisplays();
 }
 } // namespace

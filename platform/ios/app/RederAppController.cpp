@@ -288,6 +288,16 @@ void RederAppController::Repaint()
         HostRepaint();
 }
 
+// A threaded device presents a frame on its render thread after the frame's loop step: the
+// frames before the switch are presented first, so that exactly the frames run while skipping
+// stay unseen.
+void RederAppController::SkipPresents(bool skip)
+{
+    if (m_EngineReady)
+        m_Engine.FinishPresents();
+    m_SkipPresent = skip;
+}
+
 void RederAppController::HostRepaint()
 {
     {
@@ -417,10 +427,10 @@ void RederAppController::ShowGameUI()
     UpdateAppOrientation(ControllerOrientation(m_RootSlot));
     m_EngineReady = true;
     // One frame that is not presented, then a normal one.
-    m_SkipPresent = true;
+    SkipPresents(true);
     if (m_Engine.IsPaused() == 0)
         HostRepaint();
-    m_SkipPresent = false;
+    SkipPresents(false);
     if (m_EngineReady)
         Repaint();
 }
@@ -600,14 +610,16 @@ void RederAppController::RecreateRenderingSurface()
         if (m_EngineReady)
         {
             // The new surface gets a frame at once, not presented; a second while rotating.
-            m_SkipPresent = true;
+            SkipPresents(true);
+            if (m_Follower)
+                m_Follower();
             if (m_Engine.IsPaused() == 0)
             {
                 HostRepaint();
                 if (m_ViewIsRotating && m_EngineReady)
                     HostRepaint();
             }
-            m_SkipPresent = false;
+            SkipPresents(false);
         }
     }
     m_ShouldRecreateView = false;

@@ -5,6 +5,7 @@
 // keeps the main view's size, safe area and orientation in step with the engine's screen, and
 // carries out the orientation requests of scripts.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include "platform/ios/app/GLESContext.h"
@@ -41,6 +42,9 @@ public:
     virtual int KeepRunningWhenInactive() = 0;
     virtual void SetFocus(int focused) = 0;
     virtual void LowMemory() = 0;
+    // Returns once every frame submitted so far has been presented: a threaded device presents
+    // on its render thread, after the frame's loop step returned.
+    virtual void FinishPresents() {}
 };
 
 class RederAppController
@@ -86,6 +90,8 @@ public:
     void CallbackPresent(const RederFrameStats* stats);
     // How the main display presents (the window or the frame writer); none: presenting only counts.
     void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
+    // Called when the rendering surface is recreated, before the new surface's unpresented frames.
+    void SetMainDisplayFollower(std::function<void()> follower) { m_Follower = std::move(follower); }
     uint64_t GetPresentedFrameCount() const { return m_PresentedFrames; }
     void CallbackFramerateChange(int32_t target);
     int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
@@ -134,6 +140,7 @@ private:
     void AddSnapshotViewController();
     void RemoveSnapshotViewController();
     void HostRepaint();
+    void SkipPresents(bool skip);
     void CreateUI();
     void ShowGameUI();
     int32_t CreateRootViewController();
@@ -166,11 +173,12 @@ private:
     bool m_StartScheduled = false;
     bool m_StartPending = false;
     bool m_Terminated = false;
-    bool m_SkipPresent = false;
+    std::atomic<bool> m_SkipPresent{false}; // read by the render thread's present
     bool m_InTick = false;
     bool m_SnapshotShown = false;
     SurfaceCapabilities m_SurfaceCapabilities;
     std::function<void()> m_Presenter;
+    std::function<void()> m_Follower;
     uint64_t m_PresentedFrames = 0;
 
     bool m_DisplayLinkRunning = false;

@@ -44,7 +44,7 @@ void HostDisplays::StartGraphics(int32_t api)
     {
         auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil);
         if (m_FrameDump)
-            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { m_FrameDump->Write(rgba, width, height); });
+            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { DumpFrame(rgba, width, height); });
         m_SurfaceApi.reset(gles);
     }
 #endif
@@ -52,7 +52,7 @@ void HostDisplays::StartGraphics(int32_t api)
     {
         auto* metal = new DisplaySurfaceApiMetal();
         if (m_FrameDump)
-            metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { m_FrameDump->Write(rgba, width, height); });
+            metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { DumpFrame(rgba, width, height); });
         m_SurfaceApi.reset(metal);
         RegisterPlayerSurfacesMetal();
         // The device ends and starts the displays' frames around its own.
@@ -68,6 +68,7 @@ void HostDisplays::StartGraphics(int32_t api)
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->MainDisplayInited(manager.MainDisplay().GetSurface());
     m_Controller.SetMainDisplayPresenter([this] { Present(); });
+    m_Controller.SetMainDisplayFollower([this] { FollowScreenSize(); });
 }
 
 void HostDisplays::Present()
@@ -77,7 +78,8 @@ void HostDisplays::Present()
     FollowScreenSize();
 }
 
-// A turned interface turns the screen's buffers with it, from the next frame on.
+// A turned interface turns the screen's buffers with it: at once when the controller recreates
+// its surface, else from the frame after the present that noticed.
 void HostDisplays::FollowScreenSize()
 {
     UIScreen turned;
@@ -99,9 +101,16 @@ void HostDisplays::Release()
     if (!m_SurfaceApi)
         return;
     m_Controller.SetMainDisplayPresenter(nullptr);
+    m_Controller.SetMainDisplayFollower(nullptr);
     ConnectMetalDisplayFrames(false);
     DisplayManager::Shutdown();
     m_SurfaceApi.reset();
+}
+
+void HostDisplays::DumpFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
+{
+    if (m_DumpStarted)
+        m_FrameDump->Write(rgba, width, height);
 }
 
 uint32_t HostDisplays::GetDumpedFrameCount() const

@@ -2,6 +2,7 @@
 // surfaces of the selected API (OpenGL ES where it is built, Metal on its stand-in), their present from the application
 // controller, and --dump-frames behind it.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
     // After the graphics device started: builds the main display's surfaces and hands them to
     // the engine. Nothing for an API without display surfaces (the null device).
     void StartGraphics(int32_t api);
+    // Frames presented from now on are written to the dump folder (start-up's are not).
+    void StartFrameDump() { m_DumpStarted = true; }
     // Before the graphics device goes.
     void Release();
     uint32_t GetDumpedFrameCount() const;
@@ -32,6 +35,7 @@ public:
 private:
     void Present();
     void FollowScreenSize();
+    void DumpFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
 
     HostView& m_View;
     RederAppController& m_Controller;
@@ -39,4 +43,5 @@ private:
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
     std::unique_ptr<FrameDump> m_FrameDump;
+    std::atomic<bool> m_DumpStarted{false}; // the sink runs on the device's present thread
 };

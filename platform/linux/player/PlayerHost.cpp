@@ -12,9 +12,11 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/files/LocalFileSystemLinux.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/input/InputManager.h"
+#include "engine/player/PlayerDisplays.h"
 #include "engine/player/PlayerExit.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerPause.h"
@@ -55,9 +57,9 @@ uint64_t WallNanoseconds()
     return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// The bundle as an absolute path without a trailing '/', so that what the engine prints and keeps
-// does not depend on the working directory.
-std::string AbsoluteBundlePath(const std::string& path)
+// A path (the bundle's) as an absolute path without a trailing '/', so that what the engine prints
+// and keeps does not depend on the working directory.
+std::string AbsolutePath(const std::string& path)
 {
     std::error_code error;
     std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
@@ -148,6 +150,8 @@ public:
     {
         // At once: this host shows no start-up splash screen to load behind.
         GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
+        // Scripts of the first scene find the displays already listed.
+        SendPlayerDisplayListToScripts(false);
         ::LoadFirstScene(false);
         dynamic_array<Object*> objects(kMemTempAlloc);
         CollectObjectsOfType(TypeOf<Object>(), objects, false);
@@ -186,6 +190,8 @@ public:
             return;
         m_CleanedUp = true;
         GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
+        // The last frames reach the displays (and the frame dump) before they go.
+        FinishPresents();
         PlayerQuit(true);
         ShutdownInputBackends();
         HostStopMotionSensors();
@@ -202,6 +208,11 @@ public:
     int KeepRunningWhenInactive() override { return PlayerKeepRunningWhenInactive(); }
     void SetFocus(int focused) override { PlayerSetFocus(focused); }
     void LowMemory() override { PlayerLowMemory(); }
+    void FinishPresents() override
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->SubmitAndWait();
+    }
 
 private:
     PlayerHost& m_Host;
@@ -209,9 +220,12 @@ private:
 };
 
 PlayerHost::PlayerHost(const char* programName, const HostOptions& options, const PlayerProgramLists& lists)
-    : m_ProgramName(programName), m_Options(options), m_Lists(lists), m_BundlePath(AbsoluteBundlePath(options.bundlePath)),
+    : m_ProgramName(programName), m_Options(options), m_Lists(lists), m_BundlePath(AbsolutePath(options.bundlePath)),
       m_DataFolder(m_BundlePath + "/Data"), m_CreatedNanoseconds(WallNanoseconds())
 {
+    // The engine works in the data folder: a relative dump folder names one from where the player started.
+    if (!options.dumpFramesPath.empty())
+        m_DumpFramesPath = AbsolutePath(options.dumpFramesPath);
     if (options.UsesFixedStep())
         m_Clock.reset(new FixedStepHostClock(options.GetFixedStepFPS()));
     else
@@ -307,7 +321,7 @@ bool PlayerHost::Start()
     m_InputDriver.reset(new InputDriver(*m_MainView, std::move(targets)));
     m_Engine.reset(new EnginePlayer(*this));
     m_Controller.reset(new RederAppController(*m_Engine, *m_View, m_BundlePath.c_str(), RequestedApi(m_Options.graphics)));
-    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_Options.dumpFramesPath));
+    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath));
     // Headless, the clock steps at the rate the host selects unless --fixed-step holds it.
     if (m_Options.fixedStepFPS == 0)
         if (FixedStepHostClock* fixed = dynamic_cast<FixedStepHostClock*>(m_Clock.get()))
@@ -317,7 +331,12 @@ bool PlayerHost::Start()
         return false;
     m_Controller->DidBecomeActive();
     // The run loop's first turn runs what the activation scheduled: graphics and the first scene.
-    return m_Controller->RunScheduled();
+    if (!m_Controller->RunScheduled())
+        return false;
+    // --dump-frames writes the frames of the player's ticks: the frame start-up presents is not one.
+    m_Engine->FinishPresents();
+    m_Displays->StartFrameDump();
+    return true;
 }
 
 bool PlayerHost::StopRequested() const

@@ -84,6 +84,7 @@ private:
     std::unique_ptr<HostDisplays> m_Displays;
     ScriptedInput m_Input;
     std::string m_BundlePath; // absolute
+    std::string m_DumpFramesPath; // absolute, or empty
     std::string m_DataFolder;
     size_t m_ArgumentCount = 0;
     const char* const* m_Arguments = nullptr;

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <cstring>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -217,6 +219,53 @@ TEST_F(SkinningOnMesa, ProgramsAreBuiltOncePerKeyAndQueuedRequestsRunInProgramOr
     EXPECT_EQ(order, (std::vector<std::string>{"glBeginTransformFeedback", "glBeginTransformFeedback", "glUseProgram", "glBeginTransformFeedback"}));
     EXPECT_EQ(ReadFloats(second, 3), (std::vector<float>{0, 1, 0}));
 }
+
+// The pose job's only worker is held busy, so the job runs only when the upload waits for it.
+TEST_F(SkinningOnMesa, APoseUploadWaitsForTheJobWritingItsMatrices)
+{
+    InitializeJobQueuesWithWorkers(1);
+    struct Gate
+    {
+        std::atomic<bool> started{false};
+        std::atomic<bool> open{false};
+    } gate;
+    const JobFence blocker = GetJobQueue()->ScheduleJob(
+        [](void* data) {
+            Gate& g = *static_cast<Gate*>(data);
+            g.started = true;
+            while (!g.open)
+            {
+            }
+        },
+        &gate, JobFence(), kJobFlagReleaseNow);
+    while (!gate.started)
+    {
+    }
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SkinPoseData data;
+    data.matrices = matrix;
+    data.boneCount = 1;
+    data.fence = GetJobQueue()->ScheduleJob(
+        [](void* m) {
+            float* translation = static_cast<float*>(m) + 12;
+            translation[0] = 1.0f;
+            translation[1] = 2.0f;
+            translation[2] = 3.0f;
+        },
+        matrix, JobFence(), kJobFlagReleaseNow);
+    SkinPoseBuffer* poses = device->CreateSkinPoseBuffer();
+    poseBuffers.push_back(poses);
+    device->UpdateSkinPoseBuffer(poses, &data);
+    const bool written = IsFenceDone(data.fence);
+    gate.open = true;
+    SyncFenceNoClear(blocker);
+    ShutdownJobQueues();
+    EXPECT_TRUE(written);
+    GfxBuffer* output = MakeBuffer(3 * 12, nullptr);
+    Skin(static_cast<TransformFeedbackSkinPoseBuffer*>(poses), output, kSkinPositions, true);
+    EXPECT_EQ(ReadFloats(output, 9), (std::vector<float>{1, 2, 3, 2, 2, 3, 1, 3, 3}));
+}
+
 // Desktop contexts take the "#version 150" program with explicit attribute locations.
 class SkinningOnDesktopGL : public SkinningOnMesa
 {

@@ -168,14 +168,20 @@ TEST_F(FrameLoopTest, OnlyFramesMeantToBeSeenArePresented)
     int presented = 0;
     m_Controller->SetMainDisplayPresenter([&presented] { ++presented; });
 
+    std::vector<uint64_t> followedAtFrame;
+    m_Controller->SetMainDisplayFollower([this, &followedAtFrame] { followedAtFrame.push_back(m_Engine.frames); });
     Tick();
     EXPECT_EQ(presented, 1);
+    EXPECT_TRUE(followedAtFrame.empty());
     // A surface of another size gets two frames at once, while the view rotates; neither is shown.
+    // The displays follow the new surface before those frames render.
     static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())->RequestOrientation(3);
     const uint64_t frames = m_Engine.frames;
     Tick();
     EXPECT_GT(m_Engine.frames, frames + 1);
     EXPECT_EQ(presented, 2) << "only the tick's own frame";
+    EXPECT_EQ(followedAtFrame, (std::vector<uint64_t>{frames}));
+    m_Controller->SetMainDisplayFollower(nullptr);
 
     m_Controller->WillResignActive();
     const int beforeInactive = presented;
@@ -192,6 +198,35 @@ TEST_F(FrameLoopTest, TheGameUIsExtraFramePresentsNothing)
     EXPECT_EQ(m_Engine.frames, 2u);
     EXPECT_EQ(m_Controller->GetPresentedFrameCount(), 1u) << "the unpresented frame, then a normal repaint";
     m_Engine.onLoopStep = nullptr;
+}
+
+// A threaded device presents each frame on its render thread, at the latest when the next frame
+// starts: the frames run unpresented stay unseen all the same, and the frames before them are seen.
+TEST_F(FrameLoopTest, FramesPresentedLaterByARenderThreadKeepTheirSkip)
+{
+    RederFrameStats stats{};
+    int queued = 0;
+    auto presentQueued = [&queued, &stats] {
+        for (; queued > 0; --queued)
+            HostNotifyPresent(&stats);
+    };
+    m_Engine.onLoopStep = [&queued, &presentQueued] {
+        presentQueued();
+        ++queued;
+    };
+    m_Engine.onFinishPresents = presentQueued;
+    ASSERT_TRUE(Launch());
+    presentQueued();
+    EXPECT_EQ(m_Controller->GetPresentedFrameCount(), 1u) << "the unpresented frame, then a normal repaint";
+
+    Tick();
+    // The tick's frame is still queued when a turned surface gets its unpresented frames.
+    static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())->RequestOrientation(3);
+    Tick();
+    presentQueued();
+    EXPECT_EQ(m_Controller->GetPresentedFrameCount(), 3u) << "the two ticks' own frames";
+    m_Engine.onLoopStep = nullptr;
+    m_Engine.onFinishPresents = nullptr;
 }
 
 // Contexts are plain tokens here: the EGL layer's are its own.

@@ -32,6 +32,11 @@ public:
     int KeepRunningWhenInactive() override;
     void SetFocus(int focused) override;
     void LowMemory() override {}
+    void FinishPresents() override
+    {
+        if (onFinishPresents)
+            onFinishPresents();
+    }
 
     uint64_t frames = 0;
     int32_t graphicsApi = -1;
@@ -39,6 +44,7 @@ public:
     int32_t quitRequest = 0; // answered once
     int32_t quitCode = 0;
     std::function<void()> onLoopStep; // runs inside each engine frame
+    std::function<void()> onFinishPresents;
 };
 
 class HostControllerTest : public PlayerObjectTest

@@ -4,7 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <png.h>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -354,54 +356,92 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
     return {word(16), word(20)};
 }
 
-// Every presented frame is a PNG of the screen: the launch presents one frame before the ticks.
-TEST_F(PlayerProgramTest, DumpFramesWritesEachPresentedFrameAtTheScreenSize)
+// The RGBA pixel (x, y) of a PNG file (top row first); all zero when it cannot be read.
+std::array<uint8_t, 4> PngPixel(const std::string& path, uint32_t x, uint32_t y)
 {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::array<uint8_t, 4> pixel{};
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return pixel;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) && x < image.width && y < image.height)
+        std::copy_n(&rgba[(size_t(y) * image.width + x) * 4], 4, pixel.begin());
+    png_image_free(&image);
+    return pixel;
+}
+
+std::vector<std::string> FileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The back ends that can present here: Metal on its stand-in, OpenGL ES where it is built.
+std::vector<std::string> PresentingBackEnds()
+{
+    std::vector<std::string> backEnds{"metal"};
 #if REDER_HAS_GLES
-    const std::string bundle = MakeBundle();
     setenv("EGL_PLATFORM", "surfaceless", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    const std::string folder = Path("frames");
-    ProcessResult result = Play({"--device", "iPhone10,3", "--gfx", "gles3", "--frames", "3", "--dump-frames", folder, bundle});
-    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
-        GTEST_SKIP() << "no Mesa GL context on this machine";
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    ASSERT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png", "frame-000004.png"}));
-    for (const std::string& name : names)
-        EXPECT_EQ(PngSize(ReadFile(folder + "/" + name)), std::make_pair(1125u, 2436u)) << name;
-
-    // Turned to landscape, the frames turn with the screen.
-    std::ofstream(Path("turn.txt")) << "@1 rotate 3\n";
-    const std::string turned = Path("turned");
-    result = Play({"--gfx", "gles3", "--script", Path("turn.txt"), "--frames", "4", "--dump-frames", turned, bundle});
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(PngSize(ReadFile(turned + "/frame-000005.png")), std::make_pair(2436u, 1125u));
-#else
-    GTEST_SKIP() << "built without the OpenGL ES back end";
+    backEnds.push_back("gles3");
 #endif
+    return backEnds;
 }
 
-// On the Metal stand-in a frame that took no drawable repeats the screen as it was.
-TEST_F(PlayerProgramTest, DumpFramesWritesTheMetalScreenToo)
+// One PNG per tick's presented frame (the frame start-up presents is not a tick's), at the
+// screen size, showing the sample camera's solid blue.
+TEST_F(PlayerProgramTest, DumpFramesWritesEachTicksPresentedFrameAtTheScreenSize)
 {
     const std::string bundle = MakeBundle();
-    const std::string folder = Path("metal-frames");
-    ProcessResult result = Play({"--gfx", "metal", "--frames", "3", "--dump-frames", folder, bundle});
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const std::string& gfx : PresentingBackEnds())
     {
-        ++count;
-        EXPECT_EQ(PngSize(ReadFile(entry.path().string())), std::make_pair(1125u, 2436u)) << entry.path();
+        SCOPED_TRACE(gfx);
+        const std::string folder = Path("frames-" + gfx);
+        ProcessResult result = Play({"--device", "iPhone10,3", "--gfx", gfx, "--frames", "3", "--dump-frames", folder, bundle});
+        if (gfx == "gles3" && result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            GTEST_SKIP() << "no Mesa GL context on this machine";
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const std::vector<std::string> names = FileNames(folder);
+        ASSERT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png"}));
+        for (const std::string& name : names)
+        {
+            EXPECT_EQ(PngSize(ReadFile(folder + "/" + name)), std::make_pair(1125u, 2436u)) << name;
+            EXPECT_EQ(PngPixel(folder + "/" + name, 8, 8), (std::array<uint8_t, 4>{0, 0, 255, 255})) << name;
+        }
     }
-    EXPECT_GE(count, 3u);
-    EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000003.png")), std::make_pair(1125u, 2436u));
+}
+
+// Turned to landscape, the frames turn with the screen; a relative folder is one of the working
+// directory the player was started in, not of the data folder the engine works in.
+TEST_F(PlayerProgramTest, DumpFramesFollowTheTurnedScreenIntoARelativeFolder)
+{
+    const std::string bundle = MakeBundle();
+    std::ofstream(Path("turn.txt")) << "@1 rotate 3\n";
+    for (const std::string& gfx : PresentingBackEnds())
+    {
+        SCOPED_TRACE(gfx);
+        const std::string folder = Path("turned-" + gfx);
+        const std::string relative = std::filesystem::relative(folder).string();
+        ASSERT_NE(relative.front(), '/');
+        ProcessResult result = Play({"--gfx", gfx, "--script", Path("turn.txt"), "--frames", "4", "--dump-frames", relative, bundle});
+        if (gfx == "gles3" && result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            GTEST_SKIP() << "no Mesa GL context on this machine";
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        ASSERT_EQ(FileNames(folder).size(), 4u);
+        // The tick that turns already shows the turned screen.
+        EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000001.png")), std::make_pair(1125u, 2436u));
+        EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000002.png")), std::make_pair(2436u, 1125u));
+        EXPECT_EQ(PngSize(ReadFile(folder + "/frame-000004.png")), std::make_pair(2436u, 1125u));
+        EXPECT_EQ(PngPixel(folder + "/frame-000002.png", 8, 8), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    }
 }
 
 // The application's life cycle comes from the input script: a resign and an activation print
