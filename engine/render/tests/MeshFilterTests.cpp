@@ -129,10 +129,13 @@ TEST_F(MeshFilterTest, DestroyingTheGameObjectTakesTheMeshFromTheRendererFirst)
     GameObject* gameObject = CreateGameObject("Doomed", {});
     MeshFilter* filter = AddFilter(*gameObject);
     MeshRenderer* renderer = AddRenderer(*gameObject);
-    filter->SetSharedMesh(TriangleMesh("M"));
+    Mesh* mesh = TriangleMesh("M");
+    filter->SetSharedMesh(mesh);
     ASSERT_NE(0, renderer->GetSharedMesh());
     DestroyObjectHighLevel(gameObject);
-    EXPECT_EQ(0, renderer->GetSharedMesh());
+    // A renderer still among the mesh's users would be sent this after it is gone (the renderer
+    // itself may no longer be touched).
+    mesh->RecalculateBoundsAndNotify();
 }
 
 // The filter as stored before its field was renamed.
