@@ -339,7 +339,8 @@ StrideIterator<T> Mesh::ChannelBegin(int channel, uint8_t format, uint32_t minDi
         return {};
     uint32_t stride;
     uint8_t* p = data.GetChannelData(ShaderChannel(channel), 0, stride);
-    if (p == nullptr)
+    // Stored layouts may put a channel at any byte offset; typed access needs aligned elements.
+    if (p == nullptr || (reinterpret_cast<uintptr_t>(p) | stride) % alignof(T) != 0)
         return {};
     return {p, stride};
 }

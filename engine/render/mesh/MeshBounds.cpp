@@ -54,7 +54,8 @@ void Mesh::RecalculateBounds()
     if (GetVertexCount() != 0)
     {
         ExtendBoundsByPositions(min, max);
-        m_LocalAABB = BoxFromMinMax(min, max);
+        // Positions in another format (or misaligned) contribute nothing: the zero box, not +/-infinity.
+        m_LocalAABB = min.x > max.x ? AABB() : BoxFromMinMax(min, max);
     }
     else
         m_LocalAABB = AABB();

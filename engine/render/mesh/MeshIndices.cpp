@@ -73,7 +73,7 @@ void Mesh::GetTriangles(int subMesh, bool applyBaseVertex, dynamic_array<uint32_
 {
     out.clear();
     const SharedMeshGeometry& shared = *m_SharedData;
-    if (subMesh >= GetSubMeshCount())
+    if (subMesh < -1 || subMesh >= GetSubMeshCount())
     {
         ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.", GetInstanceID());
         return;

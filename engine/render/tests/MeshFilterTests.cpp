@@ -28,8 +28,10 @@ protected:
     {
         m_Previous = GetGfxDevice();
         SetGfxDevice(&m_Device);
-        // The render tests' start-up leaves the message matrix unbuilt.
+        // The render tests' start-up leaves the message matrix unbuilt, and renderer tests install
+        // resolvers of their own.
         GetMessageHandler().BuildSupportMatrix();
+        Mesh::InitializeClass();
     }
     void TearDown() override
     {

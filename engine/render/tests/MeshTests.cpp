@@ -123,8 +123,17 @@ TEST_F(MeshTest, TypedChannelAccessIsEmptyForAnotherFormatAndNormalsConvertBack)
     mesh.SetNormals(normals.data(), 2);
     mesh.SetChannelFormat(kShaderChannelNormal, kVertexFormatFloat16, 3);
     EXPECT_TRUE((mesh.ChannelBegin<Vector3f>(kShaderChannelNormal, kVertexFormatFloat, 3).IsEmpty()));
-    mesh.SetChannelFormat(kShaderChannelColor, kVertexFormatColor, 3);
-    EXPECT_TRUE((mesh.ChannelBegin<ColorRGBA32>(kShaderChannelColor, kVertexFormatColor, 4).IsEmpty()));
+    Mesh& coloured = LineOfVertices(2);
+    coloured.SetChannelFormat(kShaderChannelColor, kVertexFormatColor, 3);
+    EXPECT_TRUE((coloured.ChannelBegin<ColorRGBA32>(kShaderChannelColor, kVertexFormatColor, 4).IsEmpty()));
+    // Three colour bytes make the stride odd: later floats are misaligned, so typed access gives nothing
+    // and the bounds of positions it cannot read are the zero box.
+    coloured.SetChannelFormat(kShaderChannelVertex, kVertexFormatFloat, 3);
+    coloured.SetChannelFormat(kShaderChannelColor, kVertexFormatUInt8, 1);
+    EXPECT_EQ(13u, coloured.GetSharedMeshData().m_VertexData.GetStream(0).stride);
+    EXPECT_TRUE((coloured.ChannelBegin<Vector3f>(kShaderChannelVertex, kVertexFormatFloat, 3).IsEmpty()));
+    coloured.RecalculateBounds();
+    EXPECT_TRUE(coloured.GetLocalAABB() == AABB());
 
     const std::vector<Vector3f> up(2, Vector3f(0, 1, 0));
     ASSERT_TRUE(mesh.SetNormals(up.data(), 2));
