@@ -555,6 +555,7 @@ uint32_t Renderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillCo
 {
     RenderNode& node = queue.nodes[context.nodeIndex];
     InitRenderNode(*this, node, context.lodFade);
+    node.rendererInstanceID = GetInstanceID();
     if (!m_PerMaterialBlocks.empty())
     {
         int count = GetMaterialCount();
