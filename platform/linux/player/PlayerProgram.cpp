@@ -36,6 +36,11 @@
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -106,6 +111,11 @@ const NativeClassEntry kNativeClasses[] = {
     {&Texture2DArray::RegisterClass, "Core"},
     {&CubemapArray::RegisterClass, "Core"},
     {&Camera::RegisterClass, "Core"},
+    {&Renderer::RegisterClass, "Core"},
+    {&MeshRenderer::RegisterClass, "Core"},
+    {&SpriteRenderer::RegisterClass, "Core"},
+    {&Mesh::RegisterClass, "Core"},
+    {&MeshFilter::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
