@@ -72,8 +72,9 @@
 
 namespace
 {
-// The scripting manager, script components, scene loading and 2D physics; the object model's
-// and the player's own classes are registered by the engine itself.
+// The scripting manager, script components, scene loading, 2D physics, shaders, textures, cameras,
+// renderers and meshes; the object model's and the player's own classes are registered by the
+// engine itself.
 const NativeClassEntry kNativeClasses[] = {
     {&MonoManager::RegisterClass, "Core"},
     {&TextAsset::RegisterClass, "Core"},
