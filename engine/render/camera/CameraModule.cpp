@@ -7,6 +7,7 @@
 #include "engine/textures/ScreenManager.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
@@ -95,5 +96,6 @@ void RegisterCameraModule()
     InstallCameraRenderTextureHooks();
     InstallCameraDisplayHooks();
     InstallRenderTargetCameraHooks();
+    InstallMeshIntermediateHooks();
     CreateRenderManager();
 }

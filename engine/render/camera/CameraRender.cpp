@@ -250,7 +250,8 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
             const int32_t channels = material->SetPass(0, *context);
             if (channels < 0)
                 continue;
-            node.drawCallback(queue, i, uint32_t(channels), 0);
+            // Material 0 draws the renderer's first sub-mesh (a DrawMesh's chosen one).
+            node.drawCallback(queue, i, uint32_t(channels), int(node.rendererData.staticBatchFirstSubMesh));
         }
     }
     RenderSkybox();

@@ -3,16 +3,20 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
 {
 RenderManager* s_RenderManager = nullptr;
 InvokeOnRenderObjectFunction s_InvokeOnRenderObject = nullptr;
+int64_t s_LastRendererUpdateFrame = -1;
 
 Camera* ResolveCamera(InstanceID id)
 {
@@ -230,6 +234,24 @@ void SetInvokeOnRenderObjectFunction(InvokeOnRenderObjectFunction function)
     s_InvokeOnRenderObject = function;
 }
 
+void UpdateAllRenderersOfFrame()
+{
+    // Also run after a level load: the update frame moves on once per player frame, so a
+    // renderer's previous matrix stays the one of the frame before.
+    RendererUpdateManager& updates = GetRendererUpdateManager();
+    const TimeManager* time = FindTimeManager();
+    int64_t frame = time != nullptr ? time->GetFrameCount() : s_LastRendererUpdateFrame + 1;
+    if (frame != s_LastRendererUpdateFrame)
+    {
+        updates.AdvanceFrame();
+        s_LastRendererUpdateFrame = frame;
+    }
+    // A locked scene belongs to live cull results; their cull already updated it.
+    RendererScene& scene = GetRendererScene();
+    if (!scene.IsLocked())
+        updates.UpdateAll(scene);
+}
+
 void CreateRenderManager()
 {
     if (s_RenderManager != nullptr)
@@ -243,6 +265,8 @@ void CreateRenderManager()
     player.renderDisplayCameras = [](int32_t display) { GetRenderManager().RenderCameras(display, nullptr); };
     player.savePreviousCameraMatrices = []() { GetRenderManager().UpdatePreviousViewProjections(); };
     player.clearImmediateRenderers = []() { IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0); };
+    player.updateAllRenderers = &UpdateAllRenderersOfFrame;
+    s_LastRendererUpdateFrame = -1;
 }
 
 void DestroyRenderManager()
@@ -255,6 +279,7 @@ void DestroyRenderManager()
     player.renderDisplayCameras = nullptr;
     player.savePreviousCameraMatrices = nullptr;
     player.clearImmediateRenderers = nullptr;
+    player.updateAllRenderers = nullptr;
     ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;

@@ -52,6 +52,8 @@ private:
 // Created with the graphics settings' class start and destroyed at shut-down; it installs itself
 // as the camera's list hooks and the player's frame hooks.
 void CreateRenderManager();
+// The player's "PostLateUpdate/UpdateAllRenderers" step (installed by CreateRenderManager).
+void UpdateAllRenderersOfFrame();
 void DestroyRenderManager();
 RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();

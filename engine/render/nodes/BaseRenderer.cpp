@@ -116,6 +116,9 @@ void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.lodFade = lodFade;
     node.layer = renderer.GetLayer();
     node.renderer = const_cast<BaseRenderer*>(&renderer);
+    // Batching groups statically batched nodes by this key; the instance ID is the owner's to set.
+    node.staticBatchID = renderer.GetStaticBatchMeshID();
+    node.rendererInstanceID = 0;
 }
 
 void BaseRenderer::FillRenderNodeCustomProperties(ShaderPropertySheet* const* sheets, int count, PagedBuffer& allocator, RenderNode& node)

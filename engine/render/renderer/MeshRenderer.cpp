@@ -332,6 +332,7 @@ uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const 
         // No LOD groups yet: the fade value is 0.
         RenderNode& node = context.queue->nodes[outputIndex];
         InitRenderNode(renderer, node, 0.0f);
+        node.rendererInstanceID = renderer.GetInstanceID();
         ShaderPropertySheet* block = renderer.m_CustomProperties;
         if (!renderer.m_PerMaterialBlocks.empty())
         {

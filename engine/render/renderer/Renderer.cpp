@@ -6,6 +6,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectEvents.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/TagManager.h"
 #include "engine/objects/Transform.h"
@@ -25,7 +26,8 @@ MessageId kOnWillRenderObject("OnWillRenderObject", kMessageSendToScripts | kMes
 
 namespace
 {
-GameObject* s_IdentityGameObject = nullptr;
+// By ID: shut-down and scene clean-up may destroy it before the class cleans up.
+InstanceID s_IdentityGameObject = 0;
 int32_t s_ParentHierarchySystem = -1;
 RendererSortingGroupHook s_SortingGroupHook = nullptr;
 RendererStreamingHooks s_StreamingHooks;
@@ -109,9 +111,9 @@ void Renderer::InitializeClass()
 void Renderer::CleanupClass()
 {
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentHierarchySystem);
-    if (s_IdentityGameObject != nullptr)
-        DestroyObjectHighLevel(s_IdentityGameObject);
-    s_IdentityGameObject = nullptr;
+    if (Object* identity = FindRegisteredObject(s_IdentityGameObject))
+        DestroyObjectHighLevel(identity);
+    s_IdentityGameObject = 0;
     GetRenderersPerGameObject().clear();
 }
 
@@ -123,9 +125,13 @@ int32_t Renderer::GetParentHierarchySystem()
 Transform* Renderer::GetIdentityTransform()
 {
     // Made on first use: class start-up runs before objects can be created.
-    if (s_IdentityGameObject == nullptr)
-        s_IdentityGameObject = CreateGameObjectWithHideFlags("InternalIdentityTransform", true, 125, {"Transform"});
-    return s_IdentityGameObject != nullptr ? s_IdentityGameObject->GetTransform() : nullptr;
+    GameObject* identity = ObjectCast<GameObject>(FindRegisteredObject(s_IdentityGameObject));
+    if (identity == nullptr)
+    {
+        identity = CreateGameObjectWithHideFlags("InternalIdentityTransform", true, 125, {"Transform"});
+        s_IdentityGameObject = identity != nullptr ? identity->GetInstanceID() : 0;
+    }
+    return identity != nullptr ? identity->GetTransform() : nullptr;
 }
 
 int Renderer::GetRendererCountInScene(const GameObject& gameObject)
@@ -555,6 +561,7 @@ uint32_t Renderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillCo
 {
     RenderNode& node = queue.nodes[context.nodeIndex];
     InitRenderNode(*this, node, context.lodFade);
+    node.rendererInstanceID = GetInstanceID();
     if (!m_PerMaterialBlocks.empty())
     {
         int count = GetMaterialCount();

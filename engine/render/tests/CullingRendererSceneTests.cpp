@@ -1,4 +1,6 @@
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -59,4 +61,37 @@ TEST_F(CullingRendererSceneTest, MovedRenderersAreCulledAtTheirNewBoundsAndTheSc
     CullResults results;
     camera.Cull(results, 0);
     EXPECT_EQ(results.GetVisibleRenderersByKind().counts[kRendererMesh], 2);
+}
+
+TEST_F(CullingRendererSceneTest, ThePlayersUpdateStepMovesTheFrameOnAndUpdatesRenderersOutsideACull)
+{
+    TestMesh mesh(90102);
+    mesh.bounds = UnitBox();
+    MeshRenderer& renderer = MeshRendererAt(mesh, 1.0f);
+    CreateRenderManager();
+    void (*updateAll)() = GetPlayerModuleHooks().updateAllRenderers;
+    ASSERT_NE(updateAll, nullptr);
+    updateAll();
+    int32_t frame = GetRendererUpdateManager().GetFrame();
+
+    // Each player frame (no time manager here: each call) is a new update frame.
+    TransformOf(renderer).SetLocalPosition(Vector3f(0, 0, 2));
+    updateAll();
+    EXPECT_EQ(GetRendererUpdateManager().GetFrame(), frame + 1);
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().worldBounds.GetCenter().z, 2.0f);
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().previousMatrix.Get(2, 3), 1.0f);
+
+    // Live cull results keep the scene as they culled it.
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        TransformOf(renderer).SetLocalPosition(Vector3f(0, 0, 3));
+        updateAll();
+        EXPECT_FLOAT_EQ(renderer.GetRendererData().worldBounds.GetCenter().z, 2.0f);
+    }
+    updateAll();
+    EXPECT_FLOAT_EQ(renderer.GetRendererData().worldBounds.GetCenter().z, 3.0f);
+    DestroyRenderManager();
+    EXPECT_EQ(GetPlayerModuleHooks().updateAllRenderers, nullptr);
 }

@@ -213,3 +213,42 @@ TEST_F(RendererTest, JobFormHandsPendingMeshesToTheMainThread)
     EXPECT_EQ(MeshRenderer::FillQueueMainThread(context, &entry, 1, consumed, 0), 1u);
     EXPECT_EQ(mesh.uploads, 1);
 }
+
+TEST_F(RendererTest, NodesCarryTheStaticBatchKeyAndTheRenderersInstanceID)
+{
+    TestMesh mesh(90013);
+    mesh.subMeshes = {Box(0, 0, 0, 1)};
+    MeshRenderer& plain = MakeMeshRenderer("Plain");
+    MeshRenderer& batched = MakeMeshRenderer("Batched");
+    plain.SetSharedMesh(&mesh);
+    batched.SetSharedMesh(&mesh);
+    batched.SetMaterialCount(1);
+    batched.SetStaticBatchInfo(0, 1);
+
+    // Single fills, into nodes left over from another renderer.
+    m_Queue.nodes.resize_initialized(2);
+    for (RenderNode& node : m_Queue.nodes)
+    {
+        node.staticBatchID = 77;
+        node.rendererInstanceID = 77;
+    }
+    ASSERT_EQ(plain.FillRenderNode(m_Queue, FillContext(0)), 0u);
+    ASSERT_EQ(batched.FillRenderNode(m_Queue, FillContext(1)), 1u);
+    EXPECT_EQ(m_Queue.nodes[0].staticBatchID, 0);
+    EXPECT_EQ(m_Queue.nodes[0].rendererInstanceID, plain.GetInstanceID());
+    EXPECT_EQ(m_Queue.nodes[1].staticBatchID, 90013);
+    EXPECT_EQ(m_Queue.nodes[1].rendererInstanceID, batched.GetInstanceID());
+
+    // Queue fills set the same fields.
+    RendererScene& scene = GetRendererScene();
+    std::vector<RendererSceneEntry> entries = {*scene.GetEntry(batched.GetSceneSlot()), *scene.GetEntry(plain.GetSceneSlot())};
+    RendererQueueFillContext context;
+    context.queue = &m_Queue;
+    context.allocator = &m_Buffer;
+    uint32_t consumed = 0;
+    ASSERT_EQ(MeshRenderer::FillQueueMainThread(context, entries.data(), 2, consumed, 0), 2u);
+    EXPECT_EQ(m_Queue.nodes[0].staticBatchID, 90013);
+    EXPECT_EQ(m_Queue.nodes[0].rendererInstanceID, batched.GetInstanceID());
+    EXPECT_EQ(m_Queue.nodes[1].staticBatchID, 0);
+    EXPECT_EQ(m_Queue.nodes[1].rendererInstanceID, plain.GetInstanceID());
+}

@@ -155,6 +155,9 @@ protected:
             SetGameManagerByIndex(kManagerTagManager, tags);
         }
         SetMeshRendererMeshResolver(TestMesh::Resolve);
+        // Test meshes' draw data are not the real mesh's: no real callback may read them.
+        m_MeshNodeCallbacks = GetMeshRendererNodeCallbacks();
+        SetMeshRendererNodeCallbacks(MeshRendererNodeCallbacks());
         SetSpriteRendererSpriteResolver(TestSprite::Resolve);
         // The mesh module's node callbacks (installed by mesh tests) read node data test meshes never write.
         SetMeshRendererNodeCallbacks(MeshRendererNodeCallbacks());
@@ -174,6 +177,7 @@ protected:
             if (Object* gameObject = FindRegisteredObject(*it))
                 DestroyObjectHighLevel(gameObject);
         m_Queue.Clear();
+        SetMeshRendererNodeCallbacks(m_MeshNodeCallbacks);
         SetMeshRendererMeshResolver(nullptr);
         SetSpriteRendererSpriteResolver(nullptr);
         RenderShaderTest::TearDown();
@@ -213,4 +217,5 @@ protected:
     std::vector<InstanceID> m_GameObjects;
     RenderNodeQueue m_Queue;
     PagedBuffer m_Buffer{m_Queue.pages};
+    MeshRendererNodeCallbacks m_MeshNodeCallbacks;
 };

@@ -256,3 +256,16 @@ TEST(RendererCallbackList, UnregisterDuringInvokeLeavesTheCountUntilCompaction)
     s_InvokedList.UnregisterCallback(RemoveNeighbour, nullptr);
     EXPECT_EQ(s_InvokedList.GetCount(), 0u);
 }
+
+TEST_F(RendererTest, TheIdentityTransformIsMadeAgainOnceItsObjectWasDestroyed)
+{
+    Transform* identity = Renderer::GetIdentityTransform();
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(Renderer::GetIdentityTransform(), identity);
+    // Shut-down destroys every object before the class cleans up.
+    DestroyObjectHighLevel(&identity->GetGameObject());
+    Transform* again = Renderer::GetIdentityTransform();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FindRegisteredObject(again->GetInstanceID()), static_cast<Object*>(again));
+    EXPECT_STREQ(again->GetGameObject().GetName(), "InternalIdentityTransform");
+}

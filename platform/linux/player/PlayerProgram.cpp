@@ -36,6 +36,11 @@
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -67,8 +72,9 @@
 
 namespace
 {
-// The scripting manager, script components, scene loading and 2D physics; the object model's
-// and the player's own classes are registered by the engine itself.
+// The scripting manager, script components, scene loading, 2D physics, shaders, textures, cameras,
+// renderers and meshes; the object model's and the player's own classes are registered by the
+// engine itself.
 const NativeClassEntry kNativeClasses[] = {
     {&MonoManager::RegisterClass, "Core"},
     {&TextAsset::RegisterClass, "Core"},
@@ -106,6 +112,11 @@ const NativeClassEntry kNativeClasses[] = {
     {&Texture2DArray::RegisterClass, "Core"},
     {&CubemapArray::RegisterClass, "Core"},
     {&Camera::RegisterClass, "Core"},
+    {&Renderer::RegisterClass, "Core"},
+    {&MeshRenderer::RegisterClass, "Core"},
+    {&SpriteRenderer::RegisterClass, "Core"},
+    {&Mesh::RegisterClass, "Core"},
+    {&MeshFilter::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
