@@ -159,8 +159,6 @@ protected:
         m_MeshNodeCallbacks = GetMeshRendererNodeCallbacks();
         SetMeshRendererNodeCallbacks(MeshRendererNodeCallbacks());
         SetSpriteRendererSpriteResolver(TestSprite::Resolve);
-        // The mesh module's node callbacks (installed by mesh tests) read node data test meshes never write.
-        SetMeshRendererNodeCallbacks(MeshRendererNodeCallbacks());
         // Sliced sprite meshes are made in jobs; here they run where they are scheduled.
         if (GetJobQueue() == nullptr)
             InitializeSynchronousJobQueues();

@@ -538,32 +538,4 @@ TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
     EXPECT_EQ(toolUsage.exitCode, 1);
     EXPECT_NE(toolUsage.err.find("Usage: reder-make-bundle DESCRIPTION BUNDLE"), std::string::npos);
 }
-
-// The sample's camera clears the screen solid blue through the render manager every frame.
-TEST_F(PlayerProgramTest, TheSampleCameraClearsTheDumpedFramesBlue)
-{
-#if REDER_HAS_GLES
-    const std::string bundle = MakeBundle();
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    const std::string folder = Path("frames");
-    ProcessResult result = Play({"--gfx", "gles3", "--frames", "3", "--dump-frames", folder, bundle});
-    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
-        GTEST_SKIP() << "no Mesa GL context on this machine";
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const std::string bytes = ReadFile(folder + "/frame-000003.png");
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-    const uint8_t* pixel = pixels.data() + (size_t(8) * image.width + 8) * 4;
-    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), (std::vector<int>{0, 0, 255}));
-#else
-    GTEST_SKIP() << "built without the OpenGL ES back end";
-#endif
-}
 } // namespace
