@@ -200,31 +200,36 @@ Texture2D* SpriteRenderData::GenerateUVs(bool force, const Vector2f& pivot, cons
     const uint8_t* positions = data.GetChannelData(kShaderChannelVertex, 0, positionStride);
     uint8_t* uvs = data.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
     const float W = float(resolved->GetDataWidth()), H = float(resolved->GetDataHeight());
-    const uint32_t rotation = GetPackingRotation();
-    if (positions != nullptr && uvs != nullptr && rotation <= 3 && W > 0.0f && H > 0.0f)
+    if (positions != nullptr && uvs != nullptr && GetPackingRotation() <= 3 && W > 0.0f && H > 0.0f)
     {
-        const Vector4f& t = uvTransform;
-        const Rectf& T = textureRect;
-        const Vector2f& o = textureRectOffset;
-        const float u = o.x + T.width + t.y - rect.width * pivot.x;
-        const float v = o.y + T.height + t.w - rect.height * pivot.y;
         for (uint32_t i = 0; i < data.GetVertexCount(); ++i)
         {
             Vector3f p;
             std::memcpy(&p, positions + i * positionStride, sizeof(p));
-            float U = (p.x * t.x + t.y) / W;
-            float V = (p.y * t.z + t.w) / H;
-            if (rotation == 1 || rotation == 3)
-                U = (u - T.width) / W + (u / W - U);
-            if (rotation == 2 || rotation == 3)
-                V = (v - T.height) / H + (v / H - V);
-            const Vector2f uv(U * downscaleMultiplier, V * downscaleMultiplier);
+            const Vector2f uv = MapToUV(p.x, p.y, W, H, pivot, rect);
             std::memcpy(uvs + i * uvStride, &uv, sizeof(uv));
         }
     }
     uvsDirty = false;
     gpuDirty = true;
     return resolved;
+}
+
+Vector2f SpriteRenderData::MapToUV(float x, float y, float W, float H, const Vector2f& pivot, const Rectf& rect) const
+{
+    const Vector4f& t = uvTransform;
+    const Rectf& T = textureRect;
+    const Vector2f& o = textureRectOffset;
+    const float u = o.x + T.width + t.y - rect.width * pivot.x;
+    const float v = o.y + T.height + t.w - rect.height * pivot.y;
+    const uint32_t rotation = GetPackingRotation();
+    float U = (x * t.x + t.y) / W;
+    float V = (y * t.z + t.w) / H;
+    if (rotation == 1 || rotation == 3)
+        U = (u - T.width) / W + (u / W - U);
+    if (rotation == 2 || rotation == 3)
+        V = (v - T.height) / H + (v / H - V);
+    return Vector2f(U * downscaleMultiplier, V * downscaleMultiplier);
 }
 
 void SpriteRenderData::UploadGfxBuffers()

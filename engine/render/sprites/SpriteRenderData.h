@@ -84,6 +84,8 @@ public:
                            const dynamic_array<dynamic_array<Vector2f>>* outline, float pixelsPerUnit, float detail);
     // The resolved texture, or null (and nothing done) without one.
     Texture2D* GenerateUVs(bool force, const Vector2f& pivot, const Rectf& rect);
+    // The UV of a mesh position on a W x H texture, packing rotation applied (0 to 3).
+    Vector2f MapToUV(float x, float y, float W, float H, const Vector2f& pivot, const Rectf& rect) const;
     void UploadGfxBuffers();
     static void UploadMeshToGfxData(const SharedMeshGeometry& mesh, MeshGPUData& gpuData);
 
