@@ -7,6 +7,7 @@
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/sprites/SpriteOutline.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/textures/Texture2D.h"
 
@@ -61,6 +62,7 @@ void SpriteUser::Unlink()
 void Sprite::InitializeClass()
 {
     InstallSpriteRendererSpriteResolver();
+    InstallSpriteNodeCallbacks();
 }
 
 void Sprite::CleanupClass()
@@ -68,10 +70,14 @@ void Sprite::CleanupClass()
     SetSpriteRendererSpriteResolver(nullptr);
 }
 
-Sprite::Sprite(MemLabelId label) : NamedObject(label) {}
+Sprite::Sprite(MemLabelId label) : NamedObject(label)
+{
+    RegisterSpriteRendererView(m_RendererView);
+}
 
 Sprite::~Sprite()
 {
+    UnregisterSpriteRendererView(m_RendererView);
     while (SpriteUser* user = m_FirstUser)
     {
         user->Unlink();
@@ -253,7 +259,7 @@ bool Sprite::IsRenderDataReady() const
 
 SpriteRendererRenderData& Sprite::GetRenderData()
 {
-    SpriteRendererRenderData& view = m_RendererView;
+    SpriteRendererRenderData& view = m_RendererView.view;
     view.texture = m_RD.texture;
     view.alphaTexture = m_RD.alphaTexture;
     view.settingsRaw = m_RD.settingsRaw;

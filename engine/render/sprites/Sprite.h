@@ -82,6 +82,18 @@ struct SpriteAtlasReference
 
 using SpritePhysicsShape = dynamic_array<dynamic_array<Vector2f>>;
 
+// A sprite's render data as sprite renderers and their nodes see it: the draw callbacks find the
+// sprite behind the record they were given.
+struct SpriteRendererView
+{
+    SpriteRendererRenderData view;
+    Sprite* owner;
+};
+// The sprite behind a node's render data; null for anything but a live sprite's view.
+Sprite* GetSpriteOfRenderData(const SpriteRendererRenderData* data);
+void RegisterSpriteRendererView(SpriteRendererView& view);
+void UnregisterSpriteRendererView(SpriteRendererView& view);
+
 class Sprite : public NamedObject, public SpriteRendererSpriteSource
 {
     REDER_DECLARE_CLASS(Sprite, NamedObject)
@@ -162,7 +174,7 @@ private:
     dynamic_array<SpriteBone> m_Bones = dynamic_array<SpriteBone>(kMemSprites);
     uint32_t m_SpriteID = 0;
     // What sprite renderers read of the render data, refreshed when they ask.
-    SpriteRendererRenderData m_RendererView;
+    SpriteRendererView m_RendererView{{}, this};
 };
 
 // Sprite renderers resolve their sprites to Sprite objects; tests that install their own

@@ -10,6 +10,8 @@
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/sprites/SpriteOutline.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
+#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/textures/Texture2D.h"
 #include "gtest/gtest.h"
@@ -407,4 +409,35 @@ TEST(BatchAllocatorTest, PlacesMembersAndFillsNestedPointers)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(records), static_cast<uint8_t*>(block) + 48);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(records[0].values), static_cast<uint8_t*>(block) + 80);
     FreeWithLabel(block, kMemTempAlloc);
+}
+
+TEST_F(SpriteTest, NodesDrawTheUploadedMeshAndRefuseIncompleteOnes)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    sprite.PrepareRenderData();
+    SpriteRendererNodeData nodeData{};
+    nodeData.renderData = &sprite.GetRenderData();
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(1);
+    queue.nodes[0].drawData = &nodeData;
+    m_Device.ClearTrace();
+    DrawSpriteRenderNode(queue, 0, 0x11, 0);
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+
+    // Anything but a live sprite's record is left alone.
+    SpriteRendererRenderData other;
+    nodeData.renderData = &other;
+    DrawSpriteRenderNode(queue, 0, 0x11, 0);
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+
+    nodeData.renderData = &sprite.GetRenderData();
+    SharedMeshGeometry* mesh = sprite.GetSpriteRenderData().AcquireUniqueSharedMeshData();
+    mesh->m_SubMeshes.push_back(SubMesh());
+    SharedGfxData::Release(mesh);
+    LogCapture log;
+    DrawSpriteRenderNode(queue, 0, 0x11, 0);
+    EXPECT_TRUE(log.HasMessage("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."));
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+    queue.nodes[0].drawData = nullptr;
 }
