@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 #include "engine/render/sprites/BatchTransformVertices.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/null/GfxDeviceNull.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/render/sprites/SpriteTiling.h"
 
 namespace
@@ -69,4 +74,35 @@ void BM_CountTiledGeometry(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CountTiledGeometry);
+
+// 2,000 quad sprite nodes of one mask through DrawSpriteRenderNodeList on the null device.
+void BM_DrawSpriteRenderNodeList(benchmark::State& state)
+{
+    static GfxDeviceNull device;
+    if (GetGfxDevice() == nullptr)
+        SetGfxDevice(&device);
+    Sprite* sprite = new Sprite(kMemBaseObject);
+    sprite->GetSpriteRenderData().settingsRaw |= kSpritePreparableWithoutTexture;
+    sprite->GetSpriteRenderData().GenerateQuadMesh(Rectf(0, 0, 32, 32), Vector2f(0, 0), 100.0f);
+    sprite->PrepareRenderData();
+    std::vector<SpriteRendererNodeData> data(kSprites);
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(kSprites);
+    std::vector<uint32_t> order(kSprites);
+    for (size_t i = 0; i < kSprites; ++i)
+    {
+        data[i] = SpriteRendererNodeData{{1, 1, 1, 1}, 0, 0, 0, &sprite->GetRenderData(), nullptr};
+        queue.nodes[i].drawData = &data[i];
+        queue.nodes[i].worldMatrix.Get(0, 3) = float(i);
+        order[i] = uint32_t(i);
+    }
+    uint32_t draws = 0;
+    for (auto _ : state)
+        draws = DrawSpriteRenderNodeList(queue, order.data(), uint32_t(kSprites), 0x11, false);
+    state.counters["draws"] = double(draws);
+    for (RenderNode& node : queue.nodes)
+        node.drawData = nullptr;
+    delete sprite;
+}
+BENCHMARK(BM_DrawSpriteRenderNodeList)->Unit(benchmark::kMillisecond);
 } // namespace
