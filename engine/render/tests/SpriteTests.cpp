@@ -473,3 +473,20 @@ TEST_F(SpriteTest, NodeListsBatchRunsOfOneMaskAndDrawBigSpritesAlone)
     for (RenderNode& node : queue.nodes)
         node.drawData = nullptr;
 }
+
+TEST_F(SpriteTest, UploadOfAnEmptiedMeshReleasesItsBuffers)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    sprite.PrepareRenderingData(true);
+    ASSERT_NE(rd.GetGPUData()->GetVertexBuffer(0).buffer, nullptr);
+    rd.SetVertexCount(0);
+    rd.SetIndexCount(0);
+    rd.gpuDirty = true;
+    rd.UploadGfxBuffers();
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        EXPECT_EQ(rd.GetGPUData()->GetVertexBuffer(s).buffer, nullptr);
+    EXPECT_EQ(rd.GetGPUData()->GetIndexBuffer(), nullptr);
+    EXPECT_FALSE(rd.gpuDirty);
+}
