@@ -151,8 +151,12 @@ bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nod
         const uint32_t flags = kBatchWriteColor | kBatchNegateConstants | (nodeData->flipX ? kBatchMirrorX : 0u) | (nodeData->flipY ? kBatchMirrorY : 0u);
         BatchTransformVertices(vertices + size_t(base) * (sizeof(BatchedSpriteVertex) / 4), queue.nodes[nodeIndices[i]].worldMatrix,
                                data.GetVertexCount(), positions, positionStride, uvs, uvStride, 8, flags, packed);
+        // A stored index past the sprite's vertices would read another sprite's, or past the chunk.
         for (uint32_t j = 0; j < mesh->GetIndexCount(); ++j)
-            indices[written++] = uint16_t(base + mesh->GetIndexAt(j * 2));
+        {
+            const uint32_t index = mesh->GetIndexAt(j * 2);
+            indices[written++] = uint16_t(base + (index < data.GetVertexCount() ? index : 0));
+        }
         base += data.GetVertexCount();
     }
     vbo.CommitChunk(base, written);
