@@ -1,0 +1,129 @@
+#include "engine/render/sprites/BatchTransformVertices.h"
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kConstantBits = kBatchWriteConstantNormal | kBatchWriteColor | kBatchWriteZeros | kBatchWriteConstantTangent;
+
+// Row-major 3x3: n[r][c].
+struct Basis
+{
+    float n[3][3];
+    void Apply(const float* v, float* out) const
+    {
+        for (int r = 0; r < 3; ++r)
+            out[r] = n[r][0] * v[0] + n[r][1] * v[1] + n[r][2] * v[2];
+    }
+};
+
+Basis BasisOf(const Matrix4x4f& m)
+{
+    Basis b;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            b.n[r][c] = m.Get(r, c);
+    return b;
+}
+
+// The inverse transpose is the cofactor matrix over the determinant; a singular basis keeps the basis.
+Basis InverseTranspose(const Basis& a)
+{
+    Basis cof;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof.n[r][c] = a.n[r1][c1] * a.n[r2][c2] - a.n[r1][c2] * a.n[r2][c1];
+        }
+    const float det = a.n[0][0] * cof.n[0][0] + a.n[0][1] * cof.n[0][1] + a.n[0][2] * cof.n[0][2];
+    if (det == 0.0f)
+        return a;
+    for (auto& row : cof.n)
+        for (float& v : row)
+            v /= det;
+    return cof;
+}
+
+void Write(uint32_t*& out, const float* values, int count)
+{
+    std::memcpy(out, values, size_t(count) * 4);
+    out += count;
+}
+} // namespace
+
+void BatchTransformVertices(uint32_t* destination, const Matrix4x4f& matrix, size_t count, const void* source, size_t sourceStride,
+                            const void* extra, size_t extraStride, size_t extraSize, uint32_t flags, uint32_t color)
+{
+    Matrix4x4f positionMatrix = matrix;
+    for (int r = 0; r < 4; ++r)
+    {
+        if (flags & kBatchMirrorX)
+            positionMatrix.Get(r, 0) = -positionMatrix.Get(r, 0);
+        if (flags & kBatchMirrorY)
+            positionMatrix.Get(r, 1) = -positionMatrix.Get(r, 1);
+    }
+    const Basis basis = BasisOf(matrix);
+    const Basis normalBasis = (flags & kBatchNormalsInverseTranspose) ? InverseTranspose(basis) : basis;
+    const float sign = (flags & kBatchNegateConstants) ? -1.0f : 1.0f;
+    const float constantNormal[3] = {sign * normalBasis.n[0][2], sign * normalBasis.n[1][2], sign * normalBasis.n[2][2]};
+    const float constantTangent[4] = {basis.n[0][0], basis.n[1][0], basis.n[2][0], sign};
+    const bool constants = (flags & kConstantBits) != 0;
+    const size_t tangentOffset = (flags & kBatchSourceHasNormals) ? 24 : 12;
+    const size_t extraWords = extraSize / 4;
+    const uint8_t* in = static_cast<const uint8_t*>(source);
+    const uint8_t* extraIn = static_cast<const uint8_t*>(extra);
+    uint32_t* out = destination;
+    for (size_t i = 0; i < count; ++i, in += sourceStride)
+    {
+        float v[4];
+        std::memcpy(v, in, 12);
+        float p[3];
+        for (int r = 0; r < 3; ++r)
+            p[r] = positionMatrix.Get(r, 0) * v[0] + positionMatrix.Get(r, 1) * v[1] + positionMatrix.Get(r, 2) * v[2] + positionMatrix.Get(r, 3);
+        Write(out, p, 3);
+        if (flags & kBatchWriteSourceNormal)
+        {
+            float n[3];
+            std::memcpy(v, in + 12, 12);
+            normalBasis.Apply(v, n);
+            Write(out, n, 3);
+        }
+        else if (constants && (flags & kBatchWriteConstantNormal))
+            Write(out, constantNormal, 3);
+        if (flags & kBatchWriteSourceTangent)
+        {
+            float t[4];
+            std::memcpy(v, in + tangentOffset, 16);
+            basis.Apply(v, t);
+            t[3] = v[3];
+            Write(out, t, 4);
+        }
+        else if (constants && (flags & kBatchWriteConstantTangent))
+            Write(out, constantTangent, 4);
+        if (constants && (flags & kBatchWriteColor))
+            *out++ = color;
+        if (extraIn != nullptr)
+        {
+            std::memcpy(out, extraIn, extraWords * 4);
+            out += extraWords;
+            extraIn += extraStride;
+        }
+        if (constants && (flags & kBatchWriteZeros))
+        {
+            *out++ = 0;
+            *out++ = 0;
+        }
+    }
+}
+
+void BatchTransformVerticesFromStreams(uint32_t* destination, const Matrix4x4f& matrix, const uint8_t* base, size_t firstVertex, size_t count,
+                                       uint64_t streams, uint32_t flags, uint32_t color)
+{
+    const size_t sourceStride = size_t((streams >> 48) & 0xFF);
+    const size_t extraStride = size_t((streams >> 40) & 0xFF);
+    const size_t extraSize = size_t((streams >> 32) & 0xFF);
+    const size_t extraOffset = size_t(streams & 0xFFFFFFFFu);
+    const uint8_t* extra = extraSize != 0 ? base + extraOffset + firstVertex * extraStride : nullptr;
+    BatchTransformVertices(destination, matrix, count, base + firstVertex * sourceStride, sourceStride, extra, extraStride, extraSize, flags,
+                           color);
+}

@@ -1,0 +1,133 @@
+#include "engine/render/sprites/SortingGroupManager.h"
+#include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/renderer/Renderer.h"
+
+SortingGroup::~SortingGroup()
+{
+    SortingGroupManager::Get().Unregister(*this);
+}
+
+SortingGroupManager& SortingGroupManager::Get()
+{
+    static SortingGroupManager manager;
+    return manager;
+}
+
+void InstallSortingGroupHooks()
+{
+    SetRendererSortingGroupHook([](uint32_t id) { SortingGroupManager::Get().MarkGroupDirty(id); });
+}
+
+void SortingGroupManager::Register(SortingGroup& group)
+{
+    if (group.index != kSortingGroupNone)
+        return;
+    group.index = uint32_t(m_Groups.size());
+    m_Groups.push_back(&group);
+}
+
+void SortingGroupManager::Unregister(SortingGroup& group)
+{
+    UnlinkDirty(group);
+    if (group.index == kSortingGroupNone || group.index >= m_Groups.size() || m_Groups[group.index] != &group)
+        return;
+    SortingGroup* last = m_Groups.back();
+    m_Groups[group.index] = last;
+    last->index = group.index;
+    m_Groups.pop_back();
+    group.index = kSortingGroupNone;
+}
+
+void SortingGroupManager::LinkDirty(SortingGroup& group)
+{
+    if (m_DirtyHead == &group)
+        return;
+    UnlinkDirty(group);
+    group.m_Next = m_DirtyHead;
+    if (m_DirtyHead != nullptr)
+        m_DirtyHead->m_Previous = &group;
+    m_DirtyHead = &group;
+    group.m_Linked = true;
+}
+
+void SortingGroupManager::UnlinkDirty(SortingGroup& group)
+{
+    if (!group.m_Linked)
+        return;
+    (group.m_Previous != nullptr ? group.m_Previous->m_Next : m_DirtyHead) = group.m_Next;
+    if (group.m_Next != nullptr)
+        group.m_Next->m_Previous = group.m_Previous;
+    group.m_Previous = group.m_Next = nullptr;
+    group.m_Linked = false;
+}
+
+size_t SortingGroupManager::GetDirtyCount() const
+{
+    size_t count = 0;
+    for (const SortingGroup* group = m_DirtyHead; group != nullptr; group = group->m_Next)
+        ++count;
+    return count;
+}
+
+void SortingGroupManager::Update()
+{
+    if (m_Groups.empty())
+        return;
+    for (SortingGroup* group = m_DirtyHead; group != nullptr;)
+    {
+        SortingGroup* next = group->m_Next;
+        UnlinkDirty(*group);
+        group->UpdateSortingGroup();
+        group = next;
+    }
+    m_Infos.resize_initialized(m_Groups.size());
+    for (size_t i = 0; i < m_Groups.size(); ++i)
+    {
+        const SortingGroup& group = *m_Groups[i];
+        if (group.parentID != kSortingGroupNone)
+            continue;
+        m_Infos[i].center = group.GetWorldPosition();
+        m_Infos[i].extent = Vector3f(1, 1, 1);
+        m_Infos[i].sortKey = MakeSortingGroupKey(group.sortingLayerValue, group.sortingOrder);
+    }
+}
+
+void SortingGroupManager::MarkGroupDirty(uint32_t index)
+{
+    if (index == kSortingGroupNone || index >= m_Groups.size())
+        return;
+    SortingGroup& group = *m_Groups[index];
+    group.dirty = 1;
+    if (group.index != kSortingGroupNone)
+        LinkDirty(group);
+}
+
+void SortingGroupManager::OnRendererSortingChanged(BaseRenderer& renderer)
+{
+    if (renderer.GetSortingGroupID() != kSortingGroupNone)
+    {
+        MarkGroupDirty(renderer.GetSortingGroupID());
+        return;
+    }
+    SortingGroup* group = m_Finder != nullptr ? m_Finder(renderer) : nullptr;
+    if (group == nullptr)
+    {
+        ClearRendererSortingGroup(renderer);
+        return;
+    }
+    group->dirty = 1;
+    if (group->index != kSortingGroupNone)
+        LinkDirty(*group);
+}
+
+void SortingGroupManager::ClearRendererSortingGroup(BaseRenderer& renderer)
+{
+    for (int slot = 0; slot < renderer.GetSortingGroupSlotCount(); ++slot)
+        renderer.SetSortingGroupID(kSortingGroupNone);
+}
+
+void SortingGroupManager::CopyInfos(dynamic_array<SortingGroupInfo>& out) const
+{
+    out.assign(m_Infos.begin(), m_Infos.end());
+    out.resize_initialized(m_Groups.size());
+}

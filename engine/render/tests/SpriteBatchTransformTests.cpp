@@ -1,0 +1,94 @@
+#include <cstring>
+#include <vector>
+#include "engine/render/sprites/BatchTransformVertices.h"
+#include "gtest/gtest.h"
+
+namespace
+{
+struct SpriteSourceVertex
+{
+    float position[3];
+    uint32_t extra[2]; // interleaved: the UV
+};
+
+float AsFloat(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, 4);
+    return value;
+}
+
+Matrix4x4f RotationZ90()
+{
+    Matrix4x4f m; // columns: x -> (0, 1, 0), y -> (-1, 0, 0)
+    m.Get(0, 0) = 0, m.Get(1, 0) = 1;
+    m.Get(0, 1) = -1, m.Get(1, 1) = 0;
+    return m;
+}
+} // namespace
+
+TEST(SpriteBatchTransformTest, LayoutFollowsTheFlags)
+{
+    const SpriteSourceVertex source[2] = {{{1, 2, 3}, {0xAAAA, 0xBBBB}}, {{4, 5, 6}, {0xCCCC, 0xDDDD}}};
+    Matrix4x4f move;
+    move.Get(0, 3) = 10;
+    std::vector<uint32_t> out(32, 0xFFFFFFFF);
+
+    // Flags 0 with 8 interleaved extra bytes: 5 words per vertex.
+    BatchTransformVertices(out.data(), move, 2, source, sizeof(SpriteSourceVertex), &source[0].extra, sizeof(SpriteSourceVertex), 8, 0, 0);
+    EXPECT_FLOAT_EQ(AsFloat(out[0]), 11.0f);
+    EXPECT_EQ(out[3], 0xAAAAu);
+    EXPECT_FLOAT_EQ(AsFloat(out[5]), 14.0f);
+    EXPECT_EQ(out[9], 0xDDDDu);
+    EXPECT_EQ(out[10], 0xFFFFFFFFu);
+
+    // Constant normal negated, then the colour, the extra words and the zero words.
+    BatchTransformVertices(out.data(), Matrix4x4f(), 1, source, sizeof(SpriteSourceVertex), &source[0].extra, sizeof(SpriteSourceVertex), 8,
+                           kBatchWriteConstantNormal | kBatchWriteColor | kBatchNegateConstants | kBatchWriteZeros, 0x11223344);
+    EXPECT_FLOAT_EQ(AsFloat(out[3]), 0.0f);
+    EXPECT_FLOAT_EQ(AsFloat(out[5]), -1.0f);
+    EXPECT_EQ(out[6], 0x11223344u);
+    EXPECT_EQ(out[7], 0xAAAAu);
+    EXPECT_EQ(out[9], 0u);
+    EXPECT_EQ(out[10], 0u);
+
+    // The constant tangent under a quarter turn about z.
+    BatchTransformVertices(out.data(), RotationZ90(), 1, source, sizeof(SpriteSourceVertex), nullptr, 0, 0, kBatchWriteConstantTangent, 0);
+    EXPECT_FLOAT_EQ(AsFloat(out[3]), 0.0f);
+    EXPECT_FLOAT_EQ(AsFloat(out[4]), 1.0f);
+    EXPECT_FLOAT_EQ(AsFloat(out[6]), 1.0f);
+}
+
+TEST(SpriteBatchTransformTest, MirrorsMovePositionsOnlyAndNormalsUseTheInverseTranspose)
+{
+    const float source[10] = {1, 2, 3, 1, 0, 0, 7, 8, 9, -1}; // position, normal, tangent
+    uint32_t out[16] = {};
+    BatchTransformVertices(out, Matrix4x4f(), 1, source, sizeof(source), nullptr, 0, 0, kBatchMirrorX | kBatchWriteSourceNormal, 0);
+    EXPECT_FLOAT_EQ(AsFloat(out[0]), -1.0f);
+    EXPECT_FLOAT_EQ(AsFloat(out[1]), 2.0f);
+    EXPECT_FLOAT_EQ(AsFloat(out[3]), 1.0f);
+
+    Matrix4x4f scale;
+    scale.Get(0, 0) = 2;
+    const float tilted[6] = {0, 0, 0, 1, 1, 0};
+    BatchTransformVertices(out, scale, 1, tilted, sizeof(tilted), nullptr, 0, 0, kBatchWriteSourceNormal | kBatchNormalsInverseTranspose, 0);
+    EXPECT_FLOAT_EQ(AsFloat(out[3]), 0.5f);
+    EXPECT_FLOAT_EQ(AsFloat(out[4]), 1.0f);
+
+    // The tangent sits at 24 when the source has normals, at 12 otherwise.
+    BatchTransformVertices(out, Matrix4x4f(), 1, source, sizeof(source), nullptr, 0, 0, kBatchWriteSourceTangent | kBatchSourceHasNormals, 0);
+    EXPECT_FLOAT_EQ(AsFloat(out[3]), 7.0f);
+    EXPECT_FLOAT_EQ(AsFloat(out[6]), -1.0f);
+    BatchTransformVertices(out, Matrix4x4f(), 1, source, sizeof(source), nullptr, 0, 0, kBatchWriteSourceTangent, 0);
+    EXPECT_FLOAT_EQ(AsFloat(out[3]), 1.0f);
+}
+
+TEST(SpriteBatchTransformTest, StreamDescriptionUnpacks)
+{
+    const SpriteSourceVertex source[2] = {{{1, 2, 3}, {0xAAAA, 0xBBBB}}, {{4, 5, 6}, {0xCCCC, 0xDDDD}}};
+    const uint64_t streams = (uint64_t(sizeof(SpriteSourceVertex)) << 48) | (uint64_t(sizeof(SpriteSourceVertex)) << 40) | (8ull << 32) | 12;
+    uint32_t out[5] = {};
+    BatchTransformVerticesFromStreams(out, Matrix4x4f(), reinterpret_cast<const uint8_t*>(source), 1, 1, streams, 0, 0);
+    EXPECT_FLOAT_EQ(AsFloat(out[0]), 4.0f);
+    EXPECT_EQ(out[3], 0xCCCCu);
+}

@@ -1,0 +1,492 @@
+#include <cstring>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/render/sprites/BatchAllocator.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/sprites/SpriteAtlas.h"
+#include "engine/render/sprites/SpriteOutline.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/serialize/ObjectBytes.h"
+#include "engine/textures/Texture2D.h"
+#include "gtest/gtest.h"
+
+namespace
+{
+constexpr uint32_t kPositionUVMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+
+class SpriteTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetGfxDevice();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = FindRegisteredObject(*it))
+                DestroyObject(object);
+        SetGfxDevice(m_Previous);
+    }
+    template<class T>
+    T& Track(T* object)
+    {
+        m_Objects.push_back(object->GetInstanceID());
+        return *object;
+    }
+    // Opaque where filled says so; everything else transparent.
+    Texture2D& MakeTexture(int width, int height, bool opaque = true, bool readable = true)
+    {
+        Texture2D& texture = Track(NewObject<Texture2D>(kMemTexture));
+        texture.ResetToDefaults();
+        EXPECT_TRUE(texture.InitStorage(width, height, kTexFormatRGBA32, 0, 1, 1));
+        std::vector<ColorRGBA32> pixels(size_t(width) * height, ColorRGBA32(255, 255, 255, opaque ? 255 : 0));
+        texture.SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+        texture.SetIsReadable(readable);
+        return texture;
+    }
+    Sprite& MakeSprite(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float ppu = 100.0f, int32_t meshType = 0)
+    {
+        Sprite* sprite = Sprite::CreateSprite(texture, rect, pivot, ppu, 0, meshType, Vector4f(0, 0, 0, 0), false);
+        return Track(sprite);
+    }
+    static std::vector<Vector3f> Positions(const SpriteRenderData& rd)
+    {
+        uint32_t stride = 0;
+        const uint8_t* data = rd.GetMesh()->m_VertexData.GetChannelData(kShaderChannelVertex, 0, stride);
+        std::vector<Vector3f> out(rd.GetMesh()->GetVertexCount());
+        for (size_t i = 0; i < out.size(); ++i)
+            std::memcpy(&out[i], data + i * stride, sizeof(Vector3f));
+        return out;
+    }
+    static std::vector<Vector2f> UVs(const SpriteRenderData& rd)
+    {
+        uint32_t stride = 0;
+        const uint8_t* data = rd.GetMesh()->m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, stride);
+        std::vector<Vector2f> out(rd.GetMesh()->GetVertexCount());
+        for (size_t i = 0; i < out.size(); ++i)
+            std::memcpy(&out[i], data + i * stride, sizeof(Vector2f));
+        return out;
+    }
+    static std::vector<uint16_t> Indices(const SpriteRenderData& rd)
+    {
+        const auto& bytes = rd.GetMesh()->m_IndexBuffer;
+        std::vector<uint16_t> out(bytes.size() / 2);
+        std::memcpy(out.data(), bytes.data(), bytes.size());
+        return out;
+    }
+
+    RecordingGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    std::vector<InstanceID> m_Objects;
+};
+
+class RecordingUser : public SpriteUser
+{
+public:
+    RecordingUser(std::vector<int>& log, int id) : log(log), id(id) {}
+    void OnSpriteDestroyed() override { log.push_back(id); }
+    void OnSpriteRenderDataChanged() override { log.push_back(100 + id); }
+    std::vector<int>& log;
+    int id;
+};
+} // namespace
+
+TEST_F(SpriteTest, QuadMeshPositionsIndicesAndUVs)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    const std::vector<Vector3f> positions = Positions(rd);
+    ASSERT_EQ(positions.size(), 4u);
+    const float expected[4][2] = {{-0.5f, 0.25f}, {0.5f, 0.25f}, {-0.5f, -0.25f}, {0.5f, -0.25f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(positions[i].x, expected[i][0]);
+        EXPECT_FLOAT_EQ(positions[i].y, expected[i][1]);
+    }
+    EXPECT_EQ(Indices(rd), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(rd.uvTransform, Vector4f(100, 60, 100, 45));
+    ASSERT_EQ(rd.GetMesh()->m_SubMeshes.size(), 1u);
+    EXPECT_EQ(rd.GetMesh()->m_SubMeshes[0].indexCount, 6u);
+
+    ASSERT_TRUE(sprite.PrepareRenderingData(true));
+    EXPECT_TRUE(sprite.IsRenderDataReady());
+    EXPECT_FLOAT_EQ(UVs(rd)[0].x, 0.05f);
+    EXPECT_FLOAT_EQ(UVs(rd)[0].y, 0.7f);
+    EXPECT_NE(rd.GetGPUData()->GetIndexBuffer(), nullptr);
+    EXPECT_NE(rd.GetGPUData()->GetVertexBuffer(0).buffer, nullptr);
+
+    // Packing rotation 1: the sprite's left edge maps to the texture rectangle's right edge.
+    rd.settingsRaw |= 1u << kSpritePackingRotationShift;
+    rd.GenerateUVs(true, Vector2f(0.5f, 0.5f), sprite.GetRect());
+    EXPECT_FLOAT_EQ(UVs(rd)[0].x, 110.0f / 200.0f);
+    EXPECT_FLOAT_EQ(UVs(rd)[1].x, 10.0f / 200.0f);
+}
+
+TEST_F(SpriteTest, FinalUVsStayUnlessForced)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    rd.settingsRaw |= kSpriteUVsFinal;
+    rd.SetDirty();
+    rd.GenerateUVs(false, sprite.GetPivot(), sprite.GetRect());
+    EXPECT_EQ(UVs(rd)[0], Vector2f(0, 0));
+    EXPECT_TRUE(rd.uvsDirty);
+    rd.GenerateUVs(true, sprite.GetPivot(), sprite.GetRect());
+    EXPECT_FLOAT_EQ(UVs(rd)[0].x, 0.05f);
+    EXPECT_EQ(rd.settingsRaw & kSpriteUVsFinal, 0u);
+
+    // Without a texture nothing changes and preparing fails unless bit 8 allows it.
+    Sprite& bare = MakeSprite(nullptr, Rectf(0, 0, 10, 10), Vector2f(0.5f, 0.5f));
+    EXPECT_FALSE(bare.PrepareRenderingData(true));
+    bare.GetSpriteRenderData().settingsRaw |= kSpritePreparableWithoutTexture;
+    EXPECT_TRUE(bare.PrepareRenderingData(true));
+}
+
+TEST_F(SpriteTest, BoundsFollowPivotFlipAndSymmetry)
+{
+    Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 200, 100), Vector2f(0, 0));
+    struct Case
+    {
+        bool flipX, symmetric;
+        float x0, x1, y0, y1;
+    } cases[] = {{false, false, 0, 2, 0, 1}, {true, false, -2, 0, 0, 1}, {false, true, -2, 2, -1, 1}};
+    for (const Case& c : cases)
+    {
+        AABB box = sprite.GetBounds(c.flipX, false, c.symmetric);
+        EXPECT_FLOAT_EQ(box.CalculateMin().x, c.x0);
+        EXPECT_FLOAT_EQ(box.CalculateMax().x, c.x1);
+        EXPECT_FLOAT_EQ(box.CalculateMin().y, c.y0);
+        EXPECT_FLOAT_EQ(box.CalculateMax().y, c.y1);
+        EXPECT_FLOAT_EQ(box.CalculateMin().z, -0.1f);
+        EXPECT_FLOAT_EQ(box.CalculateMax().z, 0.1f);
+    }
+}
+
+TEST_F(SpriteTest, TightMeshRulesAndFallbacks)
+{
+    // Under 32 pixels: the quad, but bit 6 is kept.
+    Texture2D& texture = MakeTexture(64, 64);
+    Sprite& small = MakeSprite(&texture, Rectf(0, 0, 16, 64), Vector2f(0.5f, 0.5f), 100.0f, 1);
+    EXPECT_EQ(small.GetSpriteRenderData().GetMesh()->GetVertexCount(), 4u);
+    EXPECT_NE(small.GetSpriteRenderData().settingsRaw & kSpriteMeshTight, 0u);
+
+    // An opaque 64x64 traces to a mesh whose indices are the tessellation's, reversed.
+    Sprite& tight = MakeSprite(&texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 100.0f, 1);
+    const SpriteRenderData& rd = tight.GetSpriteRenderData();
+    EXPECT_NE(rd.settingsRaw & kSpriteMeshTight, 0u);
+    EXPECT_GE(rd.GetMesh()->GetIndexCount(), 6u);
+    for (const Vector3f& p : Positions(rd))
+    {
+        EXPECT_GE(p.x, -0.32f - 1e-5f);
+        EXPECT_LE(p.x, 0.32f + 1e-5f);
+    }
+
+    // Fully transparent pixels: no paths and the quad.
+    Texture2D& clear = MakeTexture(64, 64, false);
+    Sprite& empty = MakeSprite(&clear, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 100.0f, 1);
+    EXPECT_EQ(empty.GetSpriteRenderData().GetMesh()->GetVertexCount(), 4u);
+    SpritePhysicsShape shapes(kMemTempAlloc);
+    empty.GeneratePhysicsShape(0, true, shapes, 0, 0.25f);
+    EXPECT_TRUE(shapes.empty());
+}
+
+TEST_F(SpriteTest, UnreadableTextureLogsAndGetsTheQuad)
+{
+    Texture2D& texture = MakeTexture(64, 64, true, true);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 100.0f, 0);
+    texture.Apply(false, true); // drops the CPU copy
+    LogCapture log;
+    Rectf covered;
+    sprite.GetSpriteRenderData().GenerateTightMesh(sprite.GetRect(), sprite.GetOffset(), 0, covered, false, nullptr, 100.0f, 0.25f);
+    EXPECT_TRUE(log.HasMessage("Sprite outline generation failed - could not read texture pixel data. Did you forget to make the texture readable?"));
+    EXPECT_EQ(sprite.GetSpriteRenderData().GetMesh()->GetVertexCount(), 4u);
+}
+
+TEST_F(SpriteTest, OutlineParametersAndPixelBounds)
+{
+    EXPECT_EQ(ClampOutlineExtrude(0), 1);
+    EXPECT_EQ(ClampOutlineExtrude(40), 32);
+    EXPECT_FLOAT_EQ(OutlineSimplification(0.25f), 0.75f);
+    EXPECT_FLOAT_EQ(OutlineSimplification(-1.0f), -1.0f);
+
+    SpritePixelBounds b;
+    EXPECT_TRUE(GetSpritePixelBounds(64, 64, Rectf(0.5f, 0, 64, 10), b));
+    EXPECT_EQ(b.x1, 64); // 65 is clamped
+    // Script rectangles: empty, inverted, starting past the texture, more than a pixel outside.
+    for (const Rectf& bad : {Rectf(0, 0, 0, 10), Rectf(0, 0, 10, -5), Rectf(64, 0, 1, 1), Rectf(0, 64, 1, 1), Rectf(-1, 0, 4, 4), Rectf(0, 0, 66, 4)})
+        EXPECT_FALSE(GetSpritePixelBounds(64, 64, bad, b));
+}
+
+TEST_F(SpriteTest, OutlineFromTriangles)
+{
+    const Vector3f quad[4] = {{0, 1, 0}, {1, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+    const uint16_t one[6] = {0, 1, 2, 2, 1, 3};
+    dynamic_array<Vector2f> path(kMemTempAlloc);
+    BuildOutlineFromTriangles(one, 6, quad, sizeof(Vector3f), 4, path);
+    ASSERT_EQ(path.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) // consecutive points are quad edges, never the diagonal
+    {
+        const Vector2f a = path[i], b = path[(i + 1) % 4];
+        EXPECT_FLOAT_EQ(std::fabs(a.x - b.x) + std::fabs(a.y - b.y), 1.0f);
+    }
+
+    const Vector3f two[8] = {{0, 1, 0}, {1, 1, 0}, {0, 0, 0}, {1, 0, 0}, {5, 1, 0}, {6, 1, 0}, {5, 0, 0}, {6, 0, 0}};
+    const uint16_t both[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    BuildOutlineFromTriangles(both, 12, two, sizeof(Vector3f), 8, path);
+    EXPECT_EQ(path.size(), 8u);
+    // An index past the vertices is dropped, not read.
+    const uint16_t stray[3] = {0, 1, 900};
+    BuildOutlineFromTriangles(stray, 3, quad, sizeof(Vector3f), 4, path);
+    EXPECT_EQ(path.size(), 2u);
+}
+
+TEST_F(SpriteTest, UsersHearOfDestructionOnceInLinkOrder)
+{
+    std::vector<int> log;
+    RecordingUser a(log, 1), b(log, 2), c(log, 3);
+    Sprite* sprite = Sprite::CreateSprite(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    sprite->AddUser(b);
+    sprite->AddUser(a);
+    sprite->AddUser(c);
+    sprite->AddUser(a); // already linked: keeps its place
+    sprite->NotifyRenderDataChanged();
+    DestroyObject(sprite);
+    EXPECT_EQ(log, (std::vector<int>{102, 101, 103, 2, 1, 3}));
+    EXPECT_EQ(a.GetOwner(), nullptr);
+}
+
+TEST_F(SpriteTest, SpriteIDsAreReused)
+{
+    Sprite* first = Sprite::CreateSprite(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    const uint32_t id = first->GetSpriteID();
+    EXPECT_NE(id, 0u);
+    DestroyObject(first);
+    Sprite& second = MakeSprite(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(second.GetSpriteID(), id);
+}
+
+TEST_F(SpriteTest, ReleasedRenderDataKeepsReadersDrawing)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    sprite.PrepareRenderingData(true);
+    MeshGPUData* held = rd.GetGPUData();
+    held->AddRef();
+    SharedMeshGeometry* mesh = rd.AcquireSharedMeshData();
+    m_Device.ClearTrace();
+    // A change while a reader holds both: the reader's copies stay as they were.
+    rd.GenerateQuadMesh(Rectf(0, 0, 50, 50), Vector2f(0, 0), 100.0f);
+    rd.ResetGfxData();
+    EXPECT_NE(rd.GetMesh(), mesh);
+    EXPECT_EQ(mesh->GetVertexCount(), 4u);
+    EXPECT_NE(held->GetIndexBuffer(), nullptr);
+    EXPECT_TRUE(m_Device.TraceOf({"DeleteBuffer"}).empty());
+    SharedGfxData::Release(mesh);
+    MeshGPUData::Release(held);
+    EXPECT_FALSE(m_Device.TraceOf({"DeleteBuffer"}).empty());
+}
+
+TEST_F(SpriteTest, SkinAddsAndRemovesChannels)
+{
+    Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    BoneWeights4 weights[4] = {};
+    weights[2].weight[0] = 1.0f;
+    weights[2].boneIndex[0] = 7;
+    rd.SetSkin(weights, 4);
+    const VertexData& data = rd.GetMesh()->m_VertexData;
+    EXPECT_TRUE(data.HasChannel(kShaderChannelBlendIndices));
+    EXPECT_NE(data.GetChannel(kShaderChannelBlendWeight).stream, data.GetChannel(kShaderChannelVertex).stream);
+    EXPECT_FLOAT_EQ(Positions(rd)[3].x, 0.04f);
+    rd.SetSkin(nullptr, 0);
+    EXPECT_FALSE(rd.GetMesh()->m_VertexData.HasChannel(kShaderChannelBlendWeight));
+    EXPECT_EQ(rd.GetMesh()->GetVertexCount(), 4u);
+}
+
+TEST_F(SpriteTest, StoredFormRoundTrips)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.25f, 0.5f));
+    sprite.SetName("Hero");
+    sprite.GetAtlasTags().push_back(core::string("tag"));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(sprite, bytes, 0));
+    Sprite& copy = Track(NewObject<Sprite>(kMemBaseObject));
+    ASSERT_TRUE(ReadObjectFromBytes(copy, bytes, 0));
+    EXPECT_EQ(copy.GetRect(), sprite.GetRect());
+    EXPECT_EQ(copy.GetPivot(), sprite.GetPivot());
+    EXPECT_EQ(copy.GetAtlasTags().size(), 1u);
+    EXPECT_EQ(Indices(copy.GetSpriteRenderData()), Indices(sprite.GetSpriteRenderData()));
+    EXPECT_EQ(Positions(copy.GetSpriteRenderData())[3].x, Positions(sprite.GetSpriteRenderData())[3].x);
+    EXPECT_TRUE(copy.GetSpriteRenderData().uvsDirty);
+
+    // Cut short anywhere: a clean failure, never a crash.
+    for (size_t size = 0; size < bytes.size(); size += 7)
+    {
+        dynamic_array<uint8_t> cut(kMemTempAlloc);
+        cut.assign(bytes.begin(), bytes.begin() + size);
+        Sprite& partial = Track(NewObject<Sprite>(kMemBaseObject));
+        LogCapture log;
+        ReadObjectFromBytes(partial, cut, 0);
+    }
+}
+
+TEST_F(SpriteTest, AtlasBindingCopiesTheMappingNotTheMesh)
+{
+    SpriteAtlas& atlas = Track(NewObject<SpriteAtlas>(kMemBaseObject));
+    SpriteRenderDataKey key;
+    key.first.data[0] = 42;
+    key.second = 7;
+    SpriteAtlasData first;
+    first.textureRect = Rectf(1, 2, 3, 4);
+    first.downscaleMultiplier = 0.5f;
+    first.settingsRaw = kSpritePacked;
+    SpriteAtlasData second = first;
+    second.textureRect = Rectf(9, 9, 9, 9);
+    EXPECT_TRUE(atlas.AddRenderData(key, first));
+    EXPECT_FALSE(atlas.AddRenderData(key, second));
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(atlas, bytes, 0));
+    SpriteAtlas& loaded = Track(NewObject<SpriteAtlas>(kMemBaseObject));
+    ASSERT_TRUE(ReadObjectFromBytes(loaded, bytes, 0));
+    ASSERT_EQ(loaded.GetRenderDataMap().size(), 1u);
+
+    Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f));
+    EXPECT_FALSE(loaded.CanBindTo(&sprite));
+    EXPECT_FALSE(loaded.CanBindTo(nullptr));
+    sprite.SetRenderDataKey(key);
+    EXPECT_TRUE(loaded.CanBindTo(&sprite));
+    SharedMeshGeometry* meshBefore = sprite.GetSpriteRenderData().GetMesh();
+    sprite.SetSpriteAtlas(loaded.GetInstanceID());
+    const SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    EXPECT_EQ(rd.textureRect, Rectf(1, 2, 3, 4));
+    EXPECT_FLOAT_EQ(rd.downscaleMultiplier, 0.5f);
+    EXPECT_EQ(rd.settingsRaw, kSpritePacked);
+    EXPECT_EQ(rd.GetMesh(), meshBefore);
+    EXPECT_TRUE(rd.gpuDirty);
+}
+
+TEST_F(SpriteTest, AtlasEntryIs104Bytes)
+{
+    SpriteAtlas& empty = Track(NewObject<SpriteAtlas>(kMemBaseObject));
+    SpriteAtlas& one = Track(NewObject<SpriteAtlas>(kMemBaseObject));
+    one.AddRenderData(SpriteRenderDataKey(), SpriteAtlasData());
+    dynamic_array<uint8_t> a(kMemTempAlloc), b(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(empty, a, 0));
+    ASSERT_TRUE(WriteObjectToBytes(one, b, 0));
+    EXPECT_EQ(b.size() - a.size(), 104u);
+}
+
+TEST(BatchAllocatorTest, PlacesMembersAndFillsNestedPointers)
+{
+    struct Record
+    {
+        int32_t* values;
+    };
+    BatchAllocator batch;
+    uint8_t* twelves = nullptr;
+    Record* records = nullptr;
+    batch.Add(reinterpret_cast<void**>(&twelves), -1, 12, 3, 4);
+    batch.Add(reinterpret_cast<void**>(&records), -1, 16, 2, 16);
+    EXPECT_EQ(batch.GetMemberOffset(0), 0u);
+    EXPECT_EQ(batch.GetMemberOffset(1), 48u);
+    EXPECT_EQ(batch.GetTotalSize(), 80u);
+    EXPECT_EQ(batch.GetAlignment(), 16u);
+    // The pointer inside the first record is filled after the record is placed.
+    batch.Add(reinterpret_cast<void**>(offsetof(Record, values)), 1, sizeof(int32_t), 4, 4);
+    void* block = batch.Allocate(kMemTempAlloc);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(records), static_cast<uint8_t*>(block) + 48);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(records[0].values), static_cast<uint8_t*>(block) + 80);
+    FreeWithLabel(block, kMemTempAlloc);
+}
+
+TEST_F(SpriteTest, NodesDrawTheUploadedMeshAndRefuseIncompleteOnes)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    sprite.PrepareRenderData();
+    SpriteRendererNodeData nodeData{};
+    nodeData.renderData = &sprite.GetRenderData();
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(1);
+    queue.nodes[0].drawData = &nodeData;
+    m_Device.ClearTrace();
+    DrawSpriteRenderNode(queue, 0, 0x11, 0);
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+
+    // Anything but a live sprite's record is left alone.
+    SpriteRendererRenderData other;
+    nodeData.renderData = &other;
+    DrawSpriteRenderNode(queue, 0, 0x11, 0);
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+
+    nodeData.renderData = &sprite.GetRenderData();
+    SharedMeshGeometry* mesh = sprite.GetSpriteRenderData().AcquireUniqueSharedMeshData();
+    mesh->m_SubMeshes.push_back(SubMesh());
+    SharedGfxData::Release(mesh);
+    LogCapture log;
+    DrawSpriteRenderNode(queue, 0, 0x11, 0);
+    EXPECT_TRUE(log.HasMessage("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."));
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+    queue.nodes[0].drawData = nullptr;
+}
+
+TEST_F(SpriteTest, NodeListsBatchRunsOfOneMaskAndDrawBigSpritesAlone)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& quad = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    Sprite& big = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    big.GetSpriteRenderData().SetVertexCount(301);
+    big.GetSpriteRenderData().GetMesh()->m_SubMeshes[0].vertexCount = 301;
+    quad.PrepareRenderData();
+    big.PrepareRenderData();
+
+    SpriteRendererNodeData data[4] = {};
+    const int32_t masks[4] = {0, 0, 1, 0};
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(4);
+    for (int i = 0; i < 4; ++i)
+    {
+        data[i].color[0] = data[i].color[1] = data[i].color[2] = data[i].color[3] = 1.0f;
+        data[i].maskInteraction = masks[i];
+        data[i].renderData = i == 3 ? &big.GetRenderData() : &quad.GetRenderData();
+        queue.nodes[i].drawData = &data[i];
+    }
+    const uint32_t order[4] = {0, 1, 2, 3};
+    m_Device.ClearTrace();
+    // Quads 0 and 1 in one batch, quad 2 (mask 1) in a second, the 301-vertex sprite alone.
+    EXPECT_EQ(DrawSpriteRenderNodeList(queue, order, 4, kPositionUVMask, false), 3u);
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 3u);
+    for (RenderNode& node : queue.nodes)
+        node.drawData = nullptr;
+}
+
+TEST_F(SpriteTest, UploadOfAnEmptiedMeshReleasesItsBuffers)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    sprite.PrepareRenderingData(true);
+    ASSERT_NE(rd.GetGPUData()->GetVertexBuffer(0).buffer, nullptr);
+    rd.SetVertexCount(0);
+    rd.SetIndexCount(0);
+    rd.gpuDirty = true;
+    rd.UploadGfxBuffers();
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        EXPECT_EQ(rd.GetGPUData()->GetVertexBuffer(s).buffer, nullptr);
+    EXPECT_EQ(rd.GetGPUData()->GetIndexBuffer(), nullptr);
+    EXPECT_FALSE(rd.gpuDirty);
+}
