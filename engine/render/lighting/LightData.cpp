@@ -1,0 +1,122 @@
+#include "engine/render/lighting/LightData.h"
+#include <algorithm>
+#include <cmath>
+
+void LightData::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void LightData::Precalc()
+{
+    linearColor = ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
+    shaderColor = linearColor;
+    const float halfAngle = std::clamp(spotAngle, 0.0001f, 179.9f) * 0.5f * 0.017453292f;
+    spotCotangent = 1.0f / std::tan(halfAngle);
+    // The sphere around the cone: its far cap reaches range / cos(half angle) from the apex.
+    spotBoundingSphereFactor = 1.0f / std::cos(std::min(halfAngle, 1.5706f));
+}
+
+LightData* LightData::MakeUnique(LightData* data)
+{
+    if (data->refCount.load(std::memory_order_acquire) == 1)
+        return data;
+    LightData* copy = new LightData();
+    const int32_t keep = 1;
+    // Everything but the count is plain data.
+    copy->instanceID = data->instanceID;
+    copy->sceneCullMask = data->sceneCullMask;
+    copy->type = data->type;
+    copy->color = data->color;
+    copy->intensity = data->intensity;
+    copy->range = data->range;
+    copy->spotAngle = data->spotAngle;
+    copy->areaSize = data->areaSize;
+    copy->cookieSize = data->cookieSize;
+    copy->cookieID = data->cookieID;
+    copy->cullingMask = data->cullingMask;
+    copy->renderMode = data->renderMode;
+    copy->lightmappingMode = data->lightmappingMode;
+    copy->bakingOutput = data->bakingOutput;
+    copy->bakedShadowIndex = data->bakedShadowIndex;
+    copy->shadowCasterMode = data->shadowCasterMode;
+    copy->shadowType = data->shadowType;
+    copy->shadowStrength = data->shadowStrength;
+    std::copy(std::begin(data->layerShadowCullDistances), std::end(data->layerShadowCullDistances), copy->layerShadowCullDistances);
+    copy->hasLayerShadowDistances = data->hasLayerShadowDistances;
+    copy->localToWorld = data->localToWorld;
+    copy->worldToLocal = data->worldToLocal;
+    copy->linearColor = data->linearColor;
+    copy->shaderColor = data->shaderColor;
+    copy->spotBoundingSphereFactor = data->spotBoundingSphereFactor;
+    copy->spotCotangent = data->spotCotangent;
+    copy->refCount.store(keep, std::memory_order_relaxed);
+    data->Release();
+    return copy;
+}
+
+int GetLightBakeKind(const LightData& light)
+{
+    if (light.type == kLightRectangle || light.type == kLightDisc)
+        return 2;
+    if (light.bakingOutput.lightmapBakeType == 1)
+        return light.bakingOutput.mixedLightingMode == 1 ? 1 : 0;
+    if (light.bakingOutput.lightmapBakeType == 2)
+        return 2;
+    return 0;
+}
+
+bool GetShadowCasterFilter(const LightData& light, bool flag)
+{
+    if (GetLightBakeKind(light) != 0)
+        return true;
+    if (light.bakedShadowIndex == -1)
+        return false;
+    if (light.bakingOutput.lightmapBakeType == 1 && light.bakingOutput.mixedLightingMode == 1)
+        return true;
+    if (light.shadowCasterMode != 0)
+        return light.shadowCasterMode == 1;
+    return flag;
+}
+
+bool IsLightValid(const LightData& light)
+{
+    if (light.type == kLightPoint)
+        return light.range >= 1e-8f;
+    if (light.type == kLightSpot)
+        return light.range >= 0.001f && light.spotAngle >= 0.001f;
+    return true;
+}
+
+void LightManager::AddLight(LightData* light)
+{
+    light->AddRef();
+    m_Lights.push_back(light);
+}
+
+void LightManager::RemoveLight(LightData* light)
+{
+    for (size_t i = 0; i < m_Lights.size(); ++i)
+    {
+        if (m_Lights[i] == light)
+        {
+            m_Lights.erase(m_Lights.begin() + i);
+            light->Release();
+            return;
+        }
+    }
+}
+
+void LightManager::Clear()
+{
+    for (LightData* light : m_Lights)
+        light->Release();
+    m_Lights.clear();
+}
+
+LightManager& GetLightManager()
+{
+    static LightManager manager;
+    return manager;
+}
