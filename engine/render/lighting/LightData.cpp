@@ -22,36 +22,7 @@ LightData* LightData::MakeUnique(LightData* data)
 {
     if (data->refCount.load(std::memory_order_acquire) == 1)
         return data;
-    LightData* copy = new LightData();
-    const int32_t keep = 1;
-    // Everything but the count is plain data.
-    copy->instanceID = data->instanceID;
-    copy->sceneCullMask = data->sceneCullMask;
-    copy->type = data->type;
-    copy->color = data->color;
-    copy->intensity = data->intensity;
-    copy->range = data->range;
-    copy->spotAngle = data->spotAngle;
-    copy->areaSize = data->areaSize;
-    copy->cookieSize = data->cookieSize;
-    copy->cookieID = data->cookieID;
-    copy->cullingMask = data->cullingMask;
-    copy->renderMode = data->renderMode;
-    copy->lightmappingMode = data->lightmappingMode;
-    copy->bakingOutput = data->bakingOutput;
-    copy->bakedShadowIndex = data->bakedShadowIndex;
-    copy->shadowCasterMode = data->shadowCasterMode;
-    copy->shadowType = data->shadowType;
-    copy->shadowStrength = data->shadowStrength;
-    std::copy(std::begin(data->layerShadowCullDistances), std::end(data->layerShadowCullDistances), copy->layerShadowCullDistances);
-    copy->hasLayerShadowDistances = data->hasLayerShadowDistances;
-    copy->localToWorld = data->localToWorld;
-    copy->worldToLocal = data->worldToLocal;
-    copy->linearColor = data->linearColor;
-    copy->shaderColor = data->shaderColor;
-    copy->spotBoundingSphereFactor = data->spotBoundingSphereFactor;
-    copy->spotCotangent = data->spotCotangent;
-    copy->refCount.store(keep, std::memory_order_relaxed);
+    LightData* copy = new LightData(*data);
     data->Release();
     return copy;
 }

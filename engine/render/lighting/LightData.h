@@ -34,13 +34,9 @@ struct LightBakingOutput
     bool isBaked = false;
 };
 
-struct LightData
+// The plain values of a light record.
+struct LightDataFields
 {
-    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
-    // Deletes the record when the last reference goes.
-    void Release();
-
-    std::atomic<int32_t> refCount{1};
     int32_t instanceID = 0;
     uint64_t sceneCullMask = 0x8000000000000000ull;
 
@@ -75,6 +71,24 @@ struct LightData
     // matrix's cone value (the cotangent of the half angle).
     float spotBoundingSphereFactor = 1.0f;
     float spotCotangent = 1.0f;
+};
+
+struct LightData : LightDataFields
+{
+    LightData() = default;
+    // A copy starts with its own single reference.
+    LightData(const LightData& other) : LightDataFields(other) {}
+    LightData& operator=(const LightData& other)
+    {
+        LightDataFields::operator=(other);
+        return *this;
+    }
+
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // Deletes the record when the last reference goes.
+    void Release();
+
+    std::atomic<int32_t> refCount{1};
 
     bool HasCookie() const { return cookieID != 0; }
     Vector3f GetPosition() const { return localToWorld.GetPosition(); }
@@ -82,7 +96,7 @@ struct LightData
     Vector3f GetDirection() const { return localToWorld.GetAxisZ(); }
     float GetLuminance() const { return intensity * (0.3f * color.r + 0.59f * color.g + 0.11f * color.b); }
     // The range, or the area's size for the area kinds.
-    float GetRangeOrArea() const { return type >= kLightRectangle ? areaSize.x : range; }
+    float GetRangeOrArea() const { return type == kLightRectangle || type == kLightDisc ? areaSize.x : range; }
     bool HasShadows() const { return shadowType != 0 && shadowStrength >= 1.0f; }
     // Brings the derived values up to date after a change of colour, angle or matrices.
     void Precalc();
