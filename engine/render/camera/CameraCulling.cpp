@@ -10,6 +10,7 @@
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/lighting/LightCulling.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/ShaderTags.h"
@@ -37,6 +38,26 @@ bool SendPreCull(Camera& camera, uint32_t optionFlags)
     if (GetCurrentCamera() != current)
         SetCurrentCamera(current);
     return true;
+}
+
+// Lights that can affect the camera, against the camera planes of this cull.
+void CullCameraLights(Camera& camera, CullResults& results)
+{
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f forward = NormalizeSafe(-cameraToWorld.GetAxisZ());
+    LightCullingView view;
+    view.viewPlane = Plane(forward, -Dot(forward, cameraToWorld.GetPosition()));
+    view.nearDistance = camera.GetNear();
+    view.farDistance = camera.GetFar();
+    view.cullingMask = camera.GetCullingMask();
+    view.sceneCullMask = results.cullingParameters.sceneCullMask;
+    LightCullingContext context;
+    context.planes = results.cullingParameters.planes;
+    context.planeCount = results.cullingParameters.planeCount;
+    context.stereo = results.stereo;
+    context.worldToClip[0] = camera.GetWorldToClipMatrix();
+    context.worldToClip[1] = context.worldToClip[0];
+    CullLightsForCamera(GetLightManager().GetLights(), view, context, results.activeLights);
 }
 } // namespace
 
@@ -103,6 +124,8 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     own->culling = true;
     lists.intermediate[1] = own;
     ScheduleRendererCullingJobs(results);
+    if (results.cullLights)
+        CullCameraLights(*this, results);
 
     results.isValid = true;
     m_IsCulling = false;
