@@ -188,6 +188,21 @@ int FindMainLightIndex(LightData* const* lights, int count)
     return best;
 }
 
+LightData* FindBrightestDirectionalLight(const std::vector<LightData*>& lightList, bool onlyRelevant, uint64_t sceneCullMask)
+{
+    std::vector<LightData*> candidates;
+    for (LightData* light : lightList)
+    {
+        if (light->type != kLightDirectional || (light->sceneCullMask & sceneCullMask) == 0)
+            continue;
+        if (onlyRelevant && !IsLightRelevant(*light, 0xFFFFFFFFu))
+            continue;
+        candidates.push_back(light);
+    }
+    const int index = FindMainLightIndex(candidates.data(), int(candidates.size()));
+    return index >= 0 ? candidates[size_t(index)] : nullptr;
+}
+
 namespace
 {
 bool IsMixedSubtractive(const LightData& light)

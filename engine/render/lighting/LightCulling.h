@@ -120,6 +120,9 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
                       bool visible, ActiveLight& out, float fade);
 void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredLights& lights, const LightCullingOutput& culled,
                                    bool stereo, ActiveLights& out);
+// The light FindMainLightIndex picks among the directional lights of the list in the scene mask
+// (and relevant for all layers when onlyRelevant); null when none.
+LightData* FindBrightestDirectionalLight(const std::vector<LightData*>& lightList, bool onlyRelevant, uint64_t sceneCullMask);
 // The whole step: gather, cull, build.
 void CullLightsForCamera(const std::vector<LightData*>& lightList, const LightCullingView& view, const LightCullingContext& context,
                          ActiveLights& out);

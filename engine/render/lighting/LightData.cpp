@@ -86,6 +86,15 @@ void LightManager::Clear()
     m_Lights.clear();
 }
 
+void LightManager::UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld)
+{
+    LightData* light = LightData::MakeUnique(m_Lights[index]);
+    m_Lights[index] = light;
+    light->localToWorld = localToWorld;
+    Matrix4x4f::InvertAffine(localToWorld, light->worldToLocal);
+    light->Precalc();
+}
+
 LightManager& GetLightManager()
 {
     static LightManager manager;

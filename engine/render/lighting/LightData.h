@@ -120,6 +120,9 @@ public:
     void RemoveLight(LightData* light);
     void Clear();
     const std::vector<LightData*>& GetLights() const { return m_Lights; }
+    // A light's Transform moved: its record (copied first when jobs or render nodes still share
+    // it) takes the matrices and recomputes what derives from them.
+    void UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld);
 
 private:
     std::vector<LightData*> m_Lights;

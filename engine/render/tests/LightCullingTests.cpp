@@ -188,3 +188,42 @@ TEST(LightScreenRects, StereoLightSeenByOneEyeHasOneBitAndOneRect)
     light->Release();
 }
 } // namespace
+
+namespace
+{
+TEST(LightList, BrightestDirectionalAndCopyOnWriteTransform)
+{
+    LightManager manager;
+    LightData* dim = new LightData();
+    dim->type = kLightDirectional;
+    dim->intensity = 0.5f;
+    LightData* bright = new LightData();
+    bright->type = kLightDirectional;
+    bright->intensity = 2.0f;
+    bright->bakingOutput.lightmapBakeType = 2;   // baked only
+    manager.AddLight(dim);
+    manager.AddLight(bright);
+    dim->Release();
+    bright->Release();
+    EXPECT_EQ(FindBrightestDirectionalLight(manager.GetLights(), false, ~0ull), bright);
+    EXPECT_EQ(FindBrightestDirectionalLight(manager.GetLights(), true, ~0ull), dim);
+    EXPECT_EQ(FindBrightestDirectionalLight(manager.GetLights(), false, 1ull), nullptr);
+
+    // A record a job still reads is copied before the move; the job keeps the old matrices.
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(1, 2, 3));
+    manager.UpdateSharedTransform(0, moved);
+    EXPECT_EQ(manager.GetLights()[0], dim);   // unshared: changed in place
+    dim->AddRef();
+    moved.SetTranslate(Vector3f(4, 5, 6));
+    manager.UpdateSharedTransform(0, moved);
+    LightData* copy = manager.GetLights()[0];
+    ASSERT_NE(copy, dim);
+    EXPECT_EQ(dim->refCount.load(), 1);
+    EXPECT_EQ(dim->GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(copy->GetPosition(), Vector3f(4, 5, 6));
+    EXPECT_EQ(copy->worldToLocal.GetPosition(), Vector3f(-4, -5, -6));
+    EXPECT_EQ(copy->intensity, 0.5f);
+    dim->Release();
+}
+} // namespace
