@@ -1,4 +1,5 @@
 #include "engine/render/lighting/LightCulling.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "engine/core/geometry/FrustumGeometry.h"
@@ -17,6 +18,21 @@ GatheredLights::~GatheredLights()
 {
     for (LightData* light : lights)
         light->Release();
+}
+
+namespace
+{
+std::vector<LightTypeCallback> g_LightTypeCallbacks;
+}
+
+void RegisterLightTypeCallback(LightTypeCallback callback)
+{
+    g_LightTypeCallbacks.push_back(callback);
+}
+
+void UnregisterLightTypeCallback(LightTypeCallback callback)
+{
+    g_LightTypeCallbacks.erase(std::remove(g_LightTypeCallbacks.begin(), g_LightTypeCallbacks.end(), callback), g_LightTypeCallbacks.end());
 }
 
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask)
@@ -351,6 +367,15 @@ void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredL
             active.eyeMask = culled.eyeMasks[j];
             out.lights.push_back(active);
             out.localMixedSubtractive |= IsMixedSubtractive(light);
+            ++appended;
+        }
+        std::vector<ActiveLight> extra;
+        for (LightTypeCallback callback : g_LightTypeCallbacks)
+            callback(view, type, extra);
+        for (ActiveLight& active : extra)
+        {
+            active.light->AddRef();
+            out.lights.push_back(active);
             ++appended;
         }
         (type == kLightSpot ? out.visibleSpotCount : out.visiblePointCount) = appended;

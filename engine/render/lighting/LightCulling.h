@@ -109,6 +109,12 @@ struct LightCullingOutput
     std::vector<uint32_t> eyeMasks;
 };
 
+// Extra lights of a type (for example particle lights) that join the visible ones of the type.
+// The callback fills records whose light it keeps alive; the set takes its own reference.
+typedef void (*LightTypeCallback)(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra);
+void RegisterLightTypeCallback(LightTypeCallback callback);
+void UnregisterLightTypeCallback(LightTypeCallback callback);
+
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask);
 void GatherLightsForCulling(const std::vector<LightData*>& lightList, const LightCullingView& view, GatheredLights& out);
 // Range jobs of at least 16 lights each, combined in range order.

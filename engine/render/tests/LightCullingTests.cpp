@@ -143,6 +143,33 @@ TEST_F(CullFixture, ActiveLightsAreOrderedByKindAndVisibility)
     EXPECT_EQ(list[0]->refCount.load(), 1);
 }
 
+LightData* s_ExtraPoint = nullptr;
+void AddExtraPoint(const LightCullingView&, LightType type, std::vector<ActiveLight>& extra)
+{
+    if (type != kLightPoint)
+        return;
+    ActiveLight active;
+    active.light = s_ExtraPoint;
+    active.type = kLightPoint;
+    active.visible = true;
+    extra.push_back(active);
+}
+
+TEST_F(CullFixture, TypeCallbacksAddVisibleLightsWithTheirOwnReference)
+{
+    Add(MakeLight(kLightPoint, Vector3f(0, 0, 5)));
+    s_ExtraPoint = Add(MakeLight(kLightPoint, Vector3f(100, 0, 5)));
+    s_ExtraPoint->intensity = 0.0f;   // never gathered itself
+    RegisterLightTypeCallback(AddExtraPoint);
+    ActiveLights active;
+    CullLightsForCamera(list, view, context, active);
+    UnregisterLightTypeCallback(AddExtraPoint);
+    ASSERT_EQ(active.lights.size(), 2u);
+    EXPECT_EQ(active.lights[1].light, s_ExtraPoint);
+    EXPECT_EQ(active.visiblePointCount, 2);
+    EXPECT_EQ(s_ExtraPoint->refCount.load(), 2);
+}
+
 TEST(MainLight, FirstOfEqualsWinsShadowsWeighSixteenAndModeTwoNeverWins)
 {
     LightData a, b;
