@@ -28,6 +28,39 @@ void GetStereoEyeRange(int32_t targetEye, int& first, int& last)
     last = (targetEye >> 1) & 1;
 }
 
+bool CanUseSinglePass(const StereoCamera& camera, bool stereoscopicDisplay)
+{
+    const VRDevice* device = GetVRDevice();
+    return IsStereoEnabled(camera, stereoscopicDisplay) && device != nullptr && device->SupportsSinglePass();
+}
+
+int GetStereoRenderingMode(const StereoCamera& camera, bool stereoscopicDisplay, int playerStereoSetting, int preferredSinglePassMode,
+                           bool supportsInstancing)
+{
+    if (!CanCullBothEyesTogether(camera, stereoscopicDisplay) || !CanUseSinglePass(camera, stereoscopicDisplay))
+        return 0;
+    if (playerStereoSetting == 1)
+        return preferredSinglePassMode;
+    if (playerStereoSetting == 2)
+        return supportsInstancing ? 2 : 0;
+    return 0;
+}
+
+uint32_t GetStereoRenderFlag(int mode)
+{
+    switch (mode)
+    {
+    case 1:
+        return 2u;
+    case 2:
+        return 0x100u;
+    case 3:
+        return 0x200u;
+    default:
+        return 0u;
+    }
+}
+
 bool CanCullBothEyesTogether(const StereoCamera& camera, bool stereoscopicDisplay)
 {
     if (!IsStereoEnabled(camera, stereoscopicDisplay) || camera.stereoViewMatrixMode == 1)

@@ -40,6 +40,14 @@ bool IsStereoEnabled(const StereoCamera& camera, bool stereoscopicDisplay);
 // First and last eye of the target-eye bits; first > last renders none.
 void GetStereoEyeRange(int32_t targetEye, int& first, int& last);
 bool CanCullBothEyesTogether(const StereoCamera& camera, bool stereoscopicDisplay);
+bool CanUseSinglePass(const StereoCamera& camera, bool stereoscopicDisplay);
+// 0 (two passes) unless the camera is stereo, both eyes share a cull and the device renders
+// single-pass; then by the player's stereo setting: 1 the device's preferred single-pass mode,
+// 2 instancing when supported.
+int GetStereoRenderingMode(const StereoCamera& camera, bool stereoscopicDisplay, int playerStereoSetting, int preferredSinglePassMode,
+                           bool supportsInstancing);
+// The camera render flag of a stereo rendering mode.
+uint32_t GetStereoRenderFlag(int mode);
 
 // Culls and renders each wanted eye with its view and projection; the camera counts as stereo
 // (even with a target texture) for the duration.

@@ -89,10 +89,11 @@ public:
     }
     Matrix4x4f GetEyeProjection(int) const override { return Matrix4x4f::identity; }
     Rectf GetEyeViewport(int eye) const override { return Rectf(eye * 0.5f, 0, 0.5f, 1); }
-    bool SupportsSinglePass() const override { return false; }
+    bool SupportsSinglePass() const override { return singlePass; }
     void BeginEye(int eye) override { begun.push_back(eye); }
     void EndEye(int eye) override { ended.push_back(eye); }
     std::vector<int> begun, ended;
+    bool singlePass = false;
 };
 
 struct EyeLog
@@ -137,6 +138,17 @@ TEST(StereoRendering, NoDeviceMeansMonoAndTargetEyesPickTheLoop)
     StereoRender(camera, RecordEye, &log);
     EXPECT_TRUE(log.eyes.empty());
     EXPECT_EQ(device.begun, device.ended);
+
+    // Without single-pass support every mode falls back to two passes.
+    camera.targetEye = 3;
+    camera.hasTargetTexture = false;
+    EXPECT_TRUE(CanCullBothEyesTogether(camera, false));
+    EXPECT_EQ(GetStereoRenderingMode(camera, false, 1, 3, true), 0);
+    device.singlePass = true;
+    EXPECT_EQ(GetStereoRenderingMode(camera, false, 1, 3, true), 3);
+    EXPECT_EQ(GetStereoRenderingMode(camera, false, 2, 3, false), 0);
+    camera.hasExplicitProjection[0] = true;   // one explicit eye projection: no shared cull
+    EXPECT_EQ(GetStereoRenderingMode(camera, false, 2, 3, true), 0);
     SetVRDevice(nullptr);
 }
 } // namespace
