@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/ForwardLights.h"
 
 float LightAttenuateNormalized(float t)
@@ -325,4 +326,20 @@ RectT<int> CalculateLightScissorRect(const Rectf& normalized, const Rectf& viewp
     rect.width = int(std::trunc(x + width + 0.5f)) - rect.x;
     rect.height = int(std::trunc(y + height + 0.5f)) - rect.y;
     return rect;
+}
+
+void ApplyLightPassState(const LightPassState& state, BuiltinShaderParamValues& values)
+{
+    int index = 0;
+    for (const auto& [name, value] : state.vectors)
+    {
+        if (FindBuiltinVectorParam(name.c_str(), &index))
+            values.vectors[index] = value;
+    }
+    for (const auto& [name, value] : state.matrices)
+    {
+        if (FindBuiltinMatrixParamByName(name.c_str(), &index))
+            values.matrices[index] = value;
+    }
+    values.dirty = true;
 }

@@ -43,6 +43,11 @@ struct PackedLightData
 static_assert(sizeof(PackedLightData) == 64);
 
 struct ForwardLightsBlock;
+struct BuiltinShaderParamValues;
+
+// Hands a pass state's constants to the device's built-in values (names the tables do not know
+// are left out); the light texture and keywords go through the pass.
+void ApplyLightPassState(const LightPassState& state, BuiltinShaderParamValues& values);
 
 float LightAttenuateNormalized(float t);
 // 1 / (1 + 25 d² / r²) per lane, without the fade toward the range.

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/ForwardLights.h"
 #include "engine/render/lighting/LightConstants.h"
 
@@ -104,6 +105,26 @@ TEST(LightConstants, PackedLightDataPerTypeAndColourSpace)
     EXPECT_TRUE(log.HasMessage("Unsupported light type"));
     EXPECT_EQ(oddPacked.range, 3.0f);
     EXPECT_EQ(oddPacked.color.x, 1.0f);
+}
+
+TEST(LightConstants, PassStateReachesTheDeviceBuiltins)
+{
+    BuildBuiltinNameTables();
+    LightData light;
+    light.type = kLightPoint;
+    light.range = 2.0f;
+    light.color = ColorRGBAf(0.25f, 0.5f, 1.0f, 1.0f);
+    light.Precalc();
+    LightPassState state;
+    SetupForwardAddLight(light, state, 0, 7, 8, 2.0f);
+    BuiltinShaderParamValues values;
+    ApplyLightPassState(state, values);
+    int colour = 0, matrix = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &colour));
+    ASSERT_TRUE(FindBuiltinMatrixParamByName("_LightMatrix0", &matrix));
+    EXPECT_EQ(values.vectors[colour].y, 1.0f);
+    EXPECT_FLOAT_EQ(values.matrices[matrix].Get(0, 0), 0.5f);
+    EXPECT_TRUE(values.dirty);
 }
 
 TEST(LightConstants, ScissorRectRoundsToPixels)
