@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
@@ -20,6 +22,7 @@ protected:
         light->type = kLightPoint;
         light->range = 1.0f;
         light->localToWorld.SetTranslate(position);
+        light->shadowType = 1;
         light->Precalc();
         GetLightManager().AddLight(light);
         light->Release();
@@ -40,5 +43,31 @@ TEST_F(LightCameraCullingTest, CameraCullFillsTheActiveLightsFromTheLightList)
     EXPECT_EQ(results.activeLights.lights[0].light, front);
     EXPECT_EQ(results.activeLights.visiblePointCount, 1);
     EXPECT_GT(results.activeLights.lights[0].screenRects[0].width, 0.0f);
+}
+TEST_F(LightCameraCullingTest, LightsCastShadowsOnlyWithinTheShadowDistance)
+{
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    level.shadowDistance = 50.0f;
+    level.shadows = 1;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+
+    Camera& camera = MakeCamera("Main");
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 0));
+    LightData* near = AddPointLight(Vector3f(0, 0, 20));
+    AddPointLight(Vector3f(0, 0, 80));
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        results.SyncFences();
+        ASSERT_TRUE(results.hasShadowCullData);
+        EXPECT_FLOAT_EQ(results.shadowCullData.shadowDistance, 50.0f);
+        ASSERT_EQ(results.activeLights.lights.size(), 2u);
+        for (const ActiveLight& active : results.activeLights.lights)
+            EXPECT_EQ(active.castsShadows, active.light == near);
+    }
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    DestroyObject(quality);
 }
 } // namespace
