@@ -1,5 +1,6 @@
 // A camera's side of culling: the re-entry guard, OnPreCull, the rendering path, the culling
 // parameters and planes, and the hand-over to the renderer culling jobs.
+#include <algorithm>
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
@@ -10,6 +11,9 @@
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/ShaderTags.h"
@@ -37,6 +41,58 @@ bool SendPreCull(Camera& camera, uint32_t optionFlags)
     if (GetCurrentCamera() != current)
         SetCurrentCamera(current);
     return true;
+}
+
+// The shadow snapshot for a shadow distance of min(far, the quality level's distance); none
+// without quality settings.
+void SetupCameraShadowCullData(Camera& camera, CullResults& results)
+{
+    results.hasShadowCullData = false;
+    const QualitySettings* quality = static_cast<const QualitySettings*>(GetGameManagerByIndex(kManagerQualitySettings));
+    if (quality == nullptr || quality->GetLevelCount() == 0)
+        return;
+    CameraCullingParameters parameters;
+    if (!FillCameraCullingParameters(camera, false, parameters))
+        return;
+    ShadowCullCamera shadowCamera;
+    shadowCamera.orthographic = camera.GetOrthographic();
+    shadowCamera.orthographicSize = camera.GetOrthographicSize();
+    shadowCamera.fieldOfView = camera.GetFieldOfView();
+    shadowCamera.stereo = results.stereo;
+    shadowCamera.pixelHeight = results.cullingParameters.lodParameters.cameraPixelHeight;
+    const float distance = std::min(camera.GetFar(), quality->GetShadowDistance());
+    SetupShadowCullData(parameters, shadowCamera, &results.sceneCullingParameters, quality->GetCurrent().shadowProjection, distance,
+                        results.shadowCullData);
+    results.hasShadowCullData = true;
+}
+
+// Lights that can affect the camera, against the camera planes of this cull.
+void CullCameraLights(Camera& camera, CullResults& results)
+{
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f forward = NormalizeSafe(-cameraToWorld.GetAxisZ());
+    LightCullingView view;
+    view.viewPlane = Plane(forward, -Dot(forward, cameraToWorld.GetPosition()));
+    view.nearDistance = camera.GetNear();
+    view.farDistance = camera.GetFar();
+    view.cullingMask = camera.GetCullingMask();
+    view.sceneCullMask = results.cullingParameters.sceneCullMask;
+    if (results.hasShadowCullData)
+    {
+        const ShadowCullData& shadows = results.shadowCullData;
+        view.shadowDistance = shadows.shadowDistance;
+        view.shadowsPossible = shadows.shadowDistance > view.nearDistance;
+        view.useSphereCulling = shadows.useSphereCulling;
+        view.shadowCullCenter = shadows.shadowCullCenter;
+        view.shadowCullSquaredRadius = shadows.shadowCullSquaredRadius;
+    }
+    LightCullingContext context;
+    context.planes = results.cullingParameters.planes;
+    context.planeCount = results.cullingParameters.planeCount;
+    context.stereo = results.stereo;
+    context.worldToClip[0] = camera.GetWorldToClipMatrix();
+    context.worldToClip[1] = context.worldToClip[0];
+    CullLightsForCamera(GetLightManager().GetLights(), view, context, results.activeLights);
 }
 } // namespace
 
@@ -103,6 +159,10 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     own->culling = true;
     lists.intermediate[1] = own;
     ScheduleRendererCullingJobs(results);
+    if (results.cullShadowCasters)
+        SetupCameraShadowCullData(*this, results);
+    if (results.cullLights)
+        CullCameraLights(*this, results);
 
     results.isValid = true;
     m_IsCulling = false;

@@ -7,6 +7,8 @@
 #include "engine/core/geometry/Plane.h"
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
@@ -114,6 +116,11 @@ struct CullResults
     bool cullLights = false;
     bool stereo = false;
     int32_t renderingPath = 1;
+    // The lights that can affect the camera, filled by the light culling of the cull.
+    ActiveLights activeLights;
+    // The camera's shadow snapshot, valid when hasShadowCullData.
+    ShadowCullData shadowCullData;
+    bool hasShadowCullData = false;
     bool isValid = false;
     // This cull locked the renderer scene; destroying the results unlocks it.
     bool unlocksRendererScene = false;

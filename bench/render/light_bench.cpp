@@ -1,0 +1,76 @@
+// Light culling of 64 point lights against a camera, and shadow-caster culling of 10,000
+// renderers for one point light split for 0, 1 and 3 workers.
+#include <vector>
+#include <benchmark/benchmark.h>
+#include "engine/render/lighting/ShadowCasterCulling.h"
+
+namespace
+{
+const Plane kPlanes[6] = {Plane(Vector3f(1, 0, 0), 50), Plane(Vector3f(-1, 0, 0), 50), Plane(Vector3f(0, 1, 0), 50),
+                          Plane(Vector3f(0, -1, 0), 50), Plane(Vector3f(0, 0, 1), -0.3f), Plane(Vector3f(0, 0, -1), 100)};
+
+void BM_LightCulling64PointLights(benchmark::State& state)
+{
+    std::vector<LightData*> lights;
+    for (int i = 0; i < 64; ++i)
+    {
+        LightData* light = new LightData();
+        light->type = kLightPoint;
+        light->range = 3.0f;
+        light->localToWorld.SetTranslate(Vector3f(float(i % 8) * 15.0f - 60.0f, float(i / 8) * 15.0f - 60.0f, 20.0f));
+        light->Precalc();
+        lights.push_back(light);
+    }
+    LightCullingView view;
+    view.viewPlane = Plane(Vector3f(0, 0, 1), 0);
+    LightCullingContext context;
+    context.planes = kPlanes;
+    context.planeCount = 6;
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.3f, 100.0f);
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    context.worldToClip[0] = projection;
+    context.worldToClip[0] *= flip;
+    for (auto _ : state)
+    {
+        ActiveLights active;
+        CullLightsForCamera(lights, view, context, active);
+        benchmark::DoNotOptimize(active.lights.data());
+    }
+    for (LightData* light : lights)
+        light->Release();
+}
+BENCHMARK(BM_LightCulling64PointLights);
+
+void BM_CasterCulling10000Renderers(benchmark::State& state)
+{
+    LightData* light = new LightData();
+    light->type = kLightPoint;
+    light->range = 30.0f;
+    light->Precalc();
+    ActiveLights lights;
+    lights.lights.push_back(ActiveLight());
+    lights.lights[0].light = light;
+    lights.lights[0].type = kLightPoint;
+    lights.lights[0].castsShadows = true;
+    lights.lights[0].boundingSphere = {Vector3f::zero, 30.0f};
+    ShadowCullData data;
+    data.shadowDistance = 100.0f;
+    data.shadowRangeFar = 100.0f;
+    std::copy(kPlanes, kPlanes + 6, data.shadowCullPlanes);
+    std::vector<AABB> bounds;
+    std::vector<int32_t> layers(10000, 0);
+    for (int i = 0; i < 10000; ++i)
+        bounds.push_back(AABB(Vector3f(float(i % 100) - 50.0f, float(i / 100) - 50.0f, 10.0f), Vector3f(0.5f, 0.5f, 0.5f)));
+    ShadowCasterList lists[kShadowCasterListCount];
+    lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
+    std::vector<ShadowCasterCull> culls;
+    for (auto _ : state)
+    {
+        CullShadowCasters(lights, data, lists, int(state.range(0)), true, JobFence(), culls);
+        benchmark::DoNotOptimize(culls.data());
+    }
+}
+BENCHMARK(BM_CasterCulling10000Renderers)->Arg(0)->Arg(1)->Arg(3);
+} // namespace

@@ -1,0 +1,187 @@
+#include "engine/render/lighting/ForwardLights.h"
+#include <algorithm>
+#include <cmath>
+
+int GetProbeOcclusionChannel(const ActiveLight& light)
+{
+    return light.light != nullptr ? light.light->bakingOutput.probeOcclusionLightIndex : -1;
+}
+
+int GetBakedOcclusionChannel(const ActiveLight& light)
+{
+    return light.light != nullptr ? light.light->bakingOutput.occlusionMaskChannel : -1;
+}
+
+void AddLightToSH(const ActiveLight& active, const AABB& objectBounds, float weight, SphericalHarmonicsL2& sh)
+{
+    const LightData& light = *active.light;
+    Vector3f direction;
+    ColorRGBAf color = light.linearColor;
+    if (light.type == kLightDirectional)
+    {
+        direction = -light.GetDirection();
+    }
+    else
+    {
+        const Vector3f toLight = light.GetPosition() - objectBounds.GetCenter();
+        const float d2 = SqrMagnitude(toLight);
+        direction = d2 > 1e-30f ? toLight / std::sqrt(d2) : Vector3f::zero;
+        const float r = light.GetRangeOrArea();
+        const float r2 = r * r;
+        const float e2 = SqrMagnitude(objectBounds.GetExtent());
+        float attenuation = 1.0f / (1.0f + 25.0f / r2 * std::max(d2, e2));
+        if (e2 > r2)
+            attenuation *= r2 / e2;
+        color = color * attenuation;
+    }
+    sh.AddDirectionalLight(direction, color * weight);
+}
+
+namespace
+{
+float FadeBetween(const std::vector<LightImportance>& list, int c)
+{
+    return (list[c].importance - list[c + 1].importance) / (list[c - 1].importance - list[c + 1].importance + 0.001f);
+}
+
+bool HasNeighbours(const std::vector<LightImportance>& list, int c)
+{
+    return c > 0 && c < int(list.size()) - 1 && list[c - 1].importance - list[c + 1].importance < 1000.0f;
+}
+
+float ComputeOcclusion(const ActiveLight* light, const ForwardLightsRequest& request, const ForwardLightsObject& object, int lightmapMode)
+{
+    const bool lightmapped = (request.flags & 0x18) != 0;
+    if (lightmapMode == 5 && object.hasProbesOcclusion)
+    {
+        const int channel = light != nullptr ? GetProbeOcclusionChannel(*light) : -1;
+        return channel < 0 || channel > 3 ? 1.0f : (&object.probesOcclusion.x)[channel];
+    }
+    if (lightmapped && (request.occlusionFlags & 2) != 0)
+    {
+        const int channel = light != nullptr ? GetBakedOcclusionChannel(*light) : -1;
+        return channel < 0 || channel > 3 ? 1.0f : (&object.bakedOcclusion.x)[channel];
+    }
+    return 1.0f;
+}
+} // namespace
+
+void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, const ActiveLights& activeLights,
+                             const ForwardLightsRequest& request, const ForwardLightsObject& object, bool dropOffscreen,
+                             ForwardLightsBlock& out)
+{
+    const bool vertexLit = (request.flags & kForwardLightsVertexLit) != 0;
+    std::vector<LightImportance> filtered;
+    const std::vector<LightImportance>* listPtr = &sourceList;
+    if (!vertexLit && dropOffscreen)
+    {
+        for (const LightImportance& entry : sourceList)
+        {
+            if (!activeLights.lights[entry.activeLightIndex].offscreen)
+                filtered.push_back(entry);
+        }
+        listPtr = &filtered;
+    }
+    const std::vector<LightImportance>& list = *listPtr;
+
+    out = ForwardLightsBlock();
+    out.lightmapMode = (request.flags & kForwardLightsLightmapModeMask) >> kForwardLightsLightmapModeShift;
+    SphericalHarmonicsL2 sh;
+    sh.Clear();
+
+    if (vertexLit)
+    {
+        out.vertexLightCount = std::min<int32_t>(int32_t(list.size()), 8);
+        for (int i = 0; i < out.vertexLightCount; ++i)
+            out.lights.push_back(&activeLights.lights[list[i].activeLightIndex]);
+    }
+    else
+    {
+        if (activeLights.hasMainLight && !activeLights.lights.empty())
+        {
+            const ActiveLight& first = activeLights.lights[0];
+            if ((first.cullingMask & (1u << object.layer)) != 0 && !first.light->HasCookie())
+                out.mainLight = &first;
+        }
+        if ((request.flags & 0x18) == 0)
+            sh = request.lightProbeSH;
+
+        std::vector<const ActiveLight*> pixel;
+        std::vector<const ActiveLight*> vertex;
+        int cutOff = -1;
+        if ((request.flags & kForwardLightsNoLightProcessing) == 0)
+        {
+            for (int i = 0; i < int(list.size()); ++i)
+            {
+                if (list[i].activeLightIndex == 0 && out.mainLight != nullptr)
+                    continue;
+                const ActiveLight& active = activeLights.lights[list[i].activeLightIndex];
+                const int mode = active.light->renderMode;
+                if (out.mainLight == nullptr && mode != kLightRenderModeForceVertex && active.type == kLightDirectional &&
+                    !active.light->HasCookie())
+                {
+                    out.mainLight = &active;
+                }
+                else if ((request.flags & kForwardLightsNoPixelLights) == 0 &&
+                         (mode == kLightRenderModeForcePixel ||
+                          (mode != kLightRenderModeForceVertex && int32_t(pixel.size()) < request.pixelLightCount)))
+                {
+                    pixel.push_back(&active);
+                    if (int32_t(pixel.size()) == request.pixelLightCount && mode != kLightRenderModeForcePixel)
+                        cutOff = i;
+                }
+                else if ((request.flags & kForwardLightsPixelAndMainOnly) == 0)
+                {
+                    if (active.type == kLightDirectional || vertex.size() == 4)
+                        AddLightToSH(active, object.bounds, 1.0f, sh);
+                    else
+                        vertex.push_back(&active);
+                }
+            }
+
+            bool dropped = false;
+            if (HasNeighbours(list, cutOff))
+            {
+                out.lastAddLightFade = std::clamp(FadeBetween(list, cutOff), 0.0f, 1.0f);
+                if ((request.flags & kForwardLightsPixelAndMainOnly) == 0)
+                {
+                    const ActiveLight& cut = activeLights.lights[list[cutOff].activeLightIndex];
+                    if (cut.type == kLightDirectional)
+                    {
+                        AddLightToSH(cut, object.bounds, 1.0f - out.lastAddLightFade, sh);
+                    }
+                    else
+                    {
+                        vertex.insert(vertex.begin(), pixel.back());
+                        if (vertex.size() > 4)
+                        {
+                            vertex.pop_back();
+                            dropped = true;
+                        }
+                    }
+                }
+            }
+            if (!vertex.empty())
+            {
+                const int v = int(pixel.size() + vertex.size()) - 1 - (dropped ? 1 : 0);
+                out.lastVertexLightFade = 1.0f;
+                if (HasNeighbours(list, v))
+                    out.lastVertexLightFade = std::max(FadeBetween(list, v), 0.0f);
+            }
+        }
+        out.addLightCount = int32_t(pixel.size());
+        out.vertexLightCount = int32_t(vertex.size());
+        out.lights = pixel;
+        out.lights.insert(out.lights.end(), vertex.begin(), vertex.end());
+    }
+
+    if (out.lightmapMode == 5)
+        object.propertySheetSH.GetShaderConstants(out.sh);
+    else
+        sh.GetShaderConstants(out.sh);
+
+    if (out.mainLight != nullptr)
+        out.mainLightOcclusion = std::max(ComputeOcclusion(out.mainLight, request, object, out.lightmapMode) + object.fadeBias, 0.0f);
+    for (const ActiveLight* light : out.lights)
+        out.occlusions.push_back(std::clamp(ComputeOcclusion(light, request, object, out.lightmapMode) + object.fadeBias, 0.0f, 1.0f));
+}

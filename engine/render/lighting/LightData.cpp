@@ -1,0 +1,102 @@
+#include "engine/render/lighting/LightData.h"
+#include <algorithm>
+#include <cmath>
+
+void LightData::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void LightData::Precalc()
+{
+    linearColor = ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
+    shaderColor = linearColor;
+    const float halfAngle = std::clamp(spotAngle, 0.0001f, 179.9f) * 0.5f * 0.017453292f;
+    spotCotangent = 1.0f / std::tan(halfAngle);
+    // The sphere around the cone: its far cap reaches range / cos(half angle) from the apex.
+    spotBoundingSphereFactor = 1.0f / std::cos(std::min(halfAngle, 1.5706f));
+}
+
+LightData* LightData::MakeUnique(LightData* data)
+{
+    if (data->refCount.load(std::memory_order_acquire) == 1)
+        return data;
+    LightData* copy = new LightData(*data);
+    data->Release();
+    return copy;
+}
+
+int GetLightBakeKind(const LightData& light)
+{
+    if (light.type == kLightRectangle || light.type == kLightDisc)
+        return 2;
+    if (light.bakingOutput.lightmapBakeType == 1)
+        return light.bakingOutput.mixedLightingMode == 1 ? 1 : 0;
+    if (light.bakingOutput.lightmapBakeType == 2)
+        return 2;
+    return 0;
+}
+
+bool GetShadowCasterFilter(const LightData& light, bool flag)
+{
+    if (GetLightBakeKind(light) != 0)
+        return true;
+    if (light.bakedShadowIndex == -1)
+        return false;
+    if (light.bakingOutput.lightmapBakeType == 1 && light.bakingOutput.mixedLightingMode == 1)
+        return true;
+    if (light.shadowCasterMode != 0)
+        return light.shadowCasterMode == 1;
+    return flag;
+}
+
+bool IsLightValid(const LightData& light)
+{
+    if (light.type == kLightPoint)
+        return light.range >= 1e-8f;
+    if (light.type == kLightSpot)
+        return light.range >= 0.001f && light.spotAngle >= 0.001f;
+    return true;
+}
+
+void LightManager::AddLight(LightData* light)
+{
+    light->AddRef();
+    m_Lights.push_back(light);
+}
+
+void LightManager::RemoveLight(LightData* light)
+{
+    for (size_t i = 0; i < m_Lights.size(); ++i)
+    {
+        if (m_Lights[i] == light)
+        {
+            m_Lights.erase(m_Lights.begin() + i);
+            light->Release();
+            return;
+        }
+    }
+}
+
+void LightManager::Clear()
+{
+    for (LightData* light : m_Lights)
+        light->Release();
+    m_Lights.clear();
+}
+
+void LightManager::UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld)
+{
+    LightData* light = LightData::MakeUnique(m_Lights[index]);
+    m_Lights[index] = light;
+    light->localToWorld = localToWorld;
+    Matrix4x4f::InvertAffine(localToWorld, light->worldToLocal);
+    light->Precalc();
+}
+
+LightManager& GetLightManager()
+{
+    static LightManager manager;
+    return manager;
+}

@@ -1,0 +1,131 @@
+// A light's shared record, read by culling, shadow and constant code on the main thread and in
+// jobs, and the light list those parts walk. Records are reference-counted and copy-on-write.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <vector>
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+
+enum LightType : int32_t
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2,
+    kLightRectangle = 3,
+    kLightDisc = 4,
+};
+
+enum LightRenderMode : int32_t
+{
+    kLightRenderModeAuto = 0,
+    kLightRenderModeForcePixel = 1,
+    kLightRenderModeForceVertex = 2,
+};
+
+// What baking left for a light: its kind (1 mixed, 2 baked), the mixed-lighting mode and
+// whether it was baked.
+struct LightBakingOutput
+{
+    int32_t occlusionMaskChannel = -1;
+    int32_t probeOcclusionLightIndex = -1;
+    int32_t lightmapBakeType = 0;
+    int32_t mixedLightingMode = 0;
+    bool isBaked = false;
+};
+
+// The plain values of a light record.
+struct LightDataFields
+{
+    int32_t instanceID = 0;
+    uint64_t sceneCullMask = 0x8000000000000000ull;
+
+    LightType type = kLightPoint;
+    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
+    float intensity = 1.0f;
+    float range = 10.0f;
+    float spotAngle = 30.0f;
+    Vector3f areaSize{1.0f, 1.0f, 0.0f};
+    float cookieSize = 10.0f;
+    int32_t cookieID = 0;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    int32_t renderMode = kLightRenderModeAuto;
+    int32_t lightmappingMode = 4;
+    LightBakingOutput bakingOutput;
+    int32_t bakedShadowIndex = -1;
+    int32_t shadowCasterMode = 0;
+    // 0 no shadows; a shadowed light also needs its shadow strength at 1 or more to count.
+    int32_t shadowType = 0;
+    float shadowStrength = 1.0f;
+    // Per-layer shadow cull distances, 0 = none; used when hasLayerShadowDistances.
+    float layerShadowCullDistances[32] = {};
+    bool hasLayerShadowDistances = false;
+
+    Matrix4x4f localToWorld = Matrix4x4f::identity;
+    Matrix4x4f worldToLocal = Matrix4x4f::identity;
+
+    // Derived: colour × intensity (linear) and the colour shaders get.
+    ColorRGBAf linearColor{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBAf shaderColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Derived from the spot angle: the bounding-sphere factor of the range and the cookie
+    // matrix's cone value (the cotangent of the half angle).
+    float spotBoundingSphereFactor = 1.0f;
+    float spotCotangent = 1.0f;
+};
+
+struct LightData : LightDataFields
+{
+    LightData() = default;
+    // A copy starts with its own single reference.
+    LightData(const LightData& other) : LightDataFields(other) {}
+    LightData& operator=(const LightData& other)
+    {
+        LightDataFields::operator=(other);
+        return *this;
+    }
+
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // Deletes the record when the last reference goes.
+    void Release();
+
+    std::atomic<int32_t> refCount{1};
+
+    bool HasCookie() const { return cookieID != 0; }
+    Vector3f GetPosition() const { return localToWorld.GetPosition(); }
+    // The forward axis.
+    Vector3f GetDirection() const { return localToWorld.GetAxisZ(); }
+    float GetLuminance() const { return intensity * (0.3f * color.r + 0.59f * color.g + 0.11f * color.b); }
+    // The range, or the area's size for the area kinds.
+    float GetRangeOrArea() const { return type == kLightRectangle || type == kLightDisc ? areaSize.x : range; }
+    bool HasShadows() const { return shadowType != 0 && shadowStrength >= 1.0f; }
+    // Brings the derived values up to date after a change of colour, angle or matrices.
+    void Precalc();
+    // The record ready for writing: this one when unshared, else a copy that replaces it.
+    static LightData* MakeUnique(LightData* data);
+};
+
+// 2 for the area kinds and baked lights, 1 for mixed lights in mixed mode 1, else 0.
+int GetLightBakeKind(const LightData& light);
+// Which casters count for a light's shadow.
+bool GetShadowCasterFilter(const LightData& light, bool flag);
+// Point lights need a range of at least 1e-8, spot lights range and angle of at least 0.001.
+bool IsLightValid(const LightData& light);
+
+// The engine's light list; the list holds one reference on each record.
+class LightManager
+{
+public:
+    ~LightManager() { Clear(); }
+    void AddLight(LightData* light);
+    void RemoveLight(LightData* light);
+    void Clear();
+    const std::vector<LightData*>& GetLights() const { return m_Lights; }
+    // A light's Transform moved: its record (copied first when jobs or render nodes still share
+    // it) takes the matrices and recomputes what derives from them.
+    void UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld);
+
+private:
+    std::vector<LightData*> m_Lights;
+};
+
+LightManager& GetLightManager();

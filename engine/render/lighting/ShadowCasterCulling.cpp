@@ -1,0 +1,260 @@
+#include "engine/render/lighting/ShadowCasterCulling.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "engine/core/geometry/Intersection.h"
+#include "engine/core/geometry/Primitives.h"
+#include "engine/core/jobs/ParallelFor.h"
+#include "engine/render/camera/CameraCullingParameters.h"
+
+int CalculateCasterRangeCount(int64_t renderers, int workerCount)
+{
+    return ComputeParallelForJobCount(renderers, kMinCastersPerRange, workerCount);
+}
+
+void CombineLayerShadowDistances(const float camera[32], const LightData& light, float out[32])
+{
+    for (int i = 0; i < 32; ++i)
+    {
+        if (!light.hasLayerShadowDistances)
+        {
+            out[i] = camera[i];
+            continue;
+        }
+        const float inf = std::numeric_limits<float>::infinity();
+        const float a = camera[i] == 0.0f ? inf : camera[i];
+        const float b = light.layerShadowCullDistances[i] == 0.0f ? inf : light.layerShadowCullDistances[i];
+        const float m = std::min(a, b);
+        out[i] = m == inf ? 0.0f : m;
+    }
+}
+
+void CalculateLightCasterCullingParameters(const ActiveLight& light, const ShadowCullData& data, ShadowCasterCull& out)
+{
+    const Vector3f lightVector = light.type == kLightDirectional ? light.light->GetDirection() : light.light->GetPosition();
+    const bool skip[6] = {};
+    CalculateCasterCullingPlanes(data.orthographic, data.shadowCullPlanes, data.shadowRangeClipToWorld, data.cameraPosition, light.type,
+                                 lightVector, skip, 1.0f, data.shadowDistance / data.shadowRangeFar, out.planes);
+    out.cullingMask = data.cullingMask & light.light->cullingMask;
+}
+
+namespace
+{
+struct LightVolume
+{
+    LightType type;
+    LightSphere sphere;
+    Plane spotPlanes[6];
+    float layerDistances[32];
+};
+
+bool PassesLightVolume(const LightVolume& volume, const ShadowCullData& data, const AABB& bounds, int layer)
+{
+    const float limit = volume.layerDistances[layer & 31];
+    if (limit > 0.0f && SqrMagnitude(bounds.GetCenter() - data.cameraPosition) > limit * limit)
+        return false;
+    if (volume.type == kLightPoint)
+        return IntersectSphereAABB(Sphere(volume.sphere.center, volume.sphere.radius), bounds);
+    if (volume.type == kLightSpot)
+        return IntersectAABBPlanes(bounds, volume.spotPlanes, 6);
+    return true;
+}
+
+void CullRange(const ShadowCasterList& list, const ShadowCasterCull& cull, const LightVolume& volume, const ShadowCullData& data,
+               const ParallelForRange& range, uint32_t* out, int64_t& kept, MinMaxAABB& bounds)
+{
+    kept = 0;
+    for (int64_t i = range.first; i < range.first + range.count; ++i)
+    {
+        const AABB& box = list.bounds[i];
+        const int layer = list.layers[i];
+        if (list.castsShadows != nullptr && list.castsShadows[i] == 0)
+            continue;
+        if ((cull.cullingMask & (1u << (layer & 31))) == 0 || !IntersectAABBPlanes(box, cull.planes.planes, cull.planes.count))
+            continue;
+        if (!PassesLightVolume(volume, data, box, layer))
+            continue;
+        out[range.first + kept++] = uint32_t(i);
+        bounds.Encapsulate(box.CalculateMin());
+        bounds.Encapsulate(box.CalculateMax());
+    }
+}
+
+void MakeLightVolume(const ActiveLight& light, const ShadowCullData& data, LightVolume& volume)
+{
+    volume.type = light.type;
+    volume.sphere = light.boundingSphere;
+    CombineLayerShadowDistances(data.layerCullDistances, *light.light, volume.layerDistances);
+    if (light.type != kLightSpot)
+        return;
+    Matrix4x4f projection;
+    projection.SetPerspective(light.light->spotAngle, 1.0f, 1e-4f, light.light->GetRangeOrArea());
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    projection *= flip;
+    projection *= light.light->worldToLocal;
+    ExtractProjectionPlanes(projection, volume.spotPlanes);
+}
+} // namespace
+
+void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterList lists[kShadowCasterListCount],
+                       int workerCount, bool wantBounds, JobFence dependency, std::vector<ShadowCasterCull>& out)
+{
+    out.clear();
+    for (size_t l = 0; l < lights.lights.size(); ++l)
+    {
+        const ActiveLight& light = lights.lights[l];
+        if (!light.castsShadows)
+            continue;
+        out.emplace_back();
+        ShadowCasterCull& cull = out.back();
+        cull.activeLightIndex = int32_t(l);
+        cull.fence = dependency;
+        CalculateLightCasterCullingParameters(light, data, cull);
+        LightVolume volume;
+        MakeLightVolume(light, data, volume);
+        for (int list = 0; list < kShadowCasterListCount; ++list)
+        {
+            const ShadowCasterList& source = lists[list];
+            if (source.count == 0)
+                continue;
+            std::vector<uint32_t>& visible = cull.visible[list];
+            visible.resize(size_t(source.count));
+            ParallelForRange ranges[kMaxParallelForJobs];
+            const int rangeCount = SetupParallelForRanges(ranges, source.count, CalculateCasterRangeCount(source.count, workerCount));
+            int64_t total = 0;
+            MinMaxAABB listBounds;
+            for (int r = 0; r < rangeCount; ++r)
+            {
+                int64_t kept = 0;
+                MinMaxAABB rangeBounds;
+                CullRange(source, cull, volume, data, ranges[r], visible.data(), kept, rangeBounds);
+                // Compact: this range's survivors follow the previous ranges'.
+                std::copy(visible.begin() + ranges[r].first, visible.begin() + ranges[r].first + kept, visible.begin() + total);
+                total += kept;
+                if (!rangeBounds.IsEmpty())
+                {
+                    listBounds.Encapsulate(rangeBounds.m_Min);
+                    listBounds.Encapsulate(rangeBounds.m_Max);
+                }
+            }
+            visible.resize(size_t(total));
+            if (wantBounds && !listBounds.IsEmpty())
+            {
+                cull.casterBounds.Encapsulate(listBounds.m_Min);
+                cull.casterBounds.Encapsulate(listBounds.m_Max);
+            }
+        }
+    }
+}
+
+namespace
+{
+// How far a caster's shadow can reach along the light before it leaves the camera volume.
+float CalculateSweepLength(const Plane planes[6], const Vector3f& center, const Vector3f& forward, float radius)
+{
+    float exit = std::numeric_limits<float>::infinity();
+    int exitPlane = -1;
+    for (int i = 0; i < 6; ++i)
+    {
+        const float facing = Dot(planes[i].normal, forward);
+        if (facing >= 0.0f)
+            continue;
+        const float t = -planes[i].GetDistanceToPoint(center) / facing;
+        if (t >= 0.0f && t < exit)
+        {
+            exit = t;
+            exitPlane = i;
+        }
+    }
+    if (exitPlane < 0)
+        return 0.0f;
+    const float s = std::min(std::fabs(planes[exitPlane].GetDistanceToPoint(center)) / (exit + 1e-4f), 0.9999f);
+    return exit + radius / (s / std::sqrt(1.0f - s * s) + 1e-4f);
+}
+} // namespace
+
+void CalculateCascadeCasterMasks(std::vector<uint32_t>& masks, const std::vector<AABB>& casters, const ShadowCascade* cascades,
+                                 int cascadeCount, const Matrix4x4f& lightBasis, const ShadowCullData& data, LightType type)
+{
+    masks.assign(casters.size(), 0u);
+    if (cascadeCount == 1 && type != kLightDirectional)
+        return;
+    const uint32_t all = (1u << cascadeCount) - 1u;
+    const Vector3f ax = lightBasis.GetAxisX(), ay = lightBasis.GetAxisY(), az = lightBasis.GetAxisZ();
+    std::vector<CasterCullingPlanes> cascadePlanes(static_cast<size_t>(cascadeCount));
+    if (cascadeCount > 1)
+    {
+        for (int c = 0; c < cascadeCount; ++c)
+        {
+            Plane planes[6];
+            std::copy(data.shadowCullPlanes, data.shadowCullPlanes + 6, planes);
+            planes[kCullingPlaneNear].distance -= cascades[c].nearDistance - data.cameraNear;
+            planes[kCullingPlaneFar].distance += cascades[c].farDistance - data.shadowDistance;
+            bool skip[6] = {true, true, true, true, c == 0, c == cascadeCount - 1};
+            CalculateCasterCullingPlanes(data.orthographic, planes, data.shadowRangeClipToWorld, data.cameraPosition, kLightDirectional, az,
+                                         skip, cascades[c].nearDistance / data.projectionNear,
+                                         cascades[c].farDistance / data.shadowRangeFar, cascadePlanes[size_t(c)]);
+        }
+    }
+    for (size_t i = 0; i < casters.size(); ++i)
+    {
+        const AABB& box = casters[i];
+        if (type != kLightDirectional)
+        {
+            masks[i] = all;
+        }
+        else
+        {
+            const Vector3f c = box.GetCenter();
+            const float w = Magnitude(box.GetExtent());
+            const float sweep = CalculateSweepLength(data.shadowCullPlanes, c, az, w);
+            for (int k = 0; k < cascadeCount; ++k)
+            {
+                const Vector3f offset = c - cascades[k].splitCenter;
+                const float h = Dot(offset, ax), v = Dot(offset, ay), depth = Dot(offset, az);
+                const float reach = w + cascades[k].splitRadius;
+                const float lateral = h * h + v * v;
+                if (lateral > reach * reach || depth > std::sqrt(reach * reach - lateral))
+                    continue;
+                masks[i] |= 1u << k;
+                // The swept sphere (the caster from c to c + sweep along the light) inside this split sphere.
+                const float r = cascades[k].splitRadius;
+                const bool startInside = Magnitude(offset) + w <= r;
+                const bool endInside = Magnitude(offset + az * sweep) + w <= r;
+                if (startInside && endInside)
+                    break;
+            }
+        }
+        if (cascadeCount > 1)
+        {
+            for (int k = 0; k < cascadeCount; ++k)
+            {
+                const CasterCullingPlanes& planes = cascadePlanes[size_t(k)];
+                if ((masks[i] & (1u << k)) != 0 && !IntersectAABBPlanes(box, planes.planes, planes.count))
+                    masks[i] &= ~(1u << k);
+            }
+        }
+    }
+}
+
+void CalculatePointLightFaceMasks(std::vector<uint32_t>& masks, const std::vector<AABB>& casters, const Matrix4x4f faceViews[6],
+                                  const Matrix4x4f faceProjections[6])
+{
+    Plane facePlanes[6][6];
+    for (int f = 0; f < 6; ++f)
+    {
+        Matrix4x4f m = faceProjections[f];
+        m *= faceViews[f];
+        ExtractProjectionPlanes(m, facePlanes[f]);
+    }
+    masks.assign(casters.size(), 0u);
+    for (size_t i = 0; i < casters.size(); ++i)
+    {
+        for (int f = 0; f < 6; ++f)
+        {
+            if (IntersectAABBPlaneMask(casters[i], facePlanes[f], 15u))
+                masks[i] |= 1u << f;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// Per shadow-casting light, the renderers that can throw a shadow into the camera's view: caster
+// culling planes from the camera's shadow cull data, range jobs per renderer list, compaction and
+// caster bounds; and the masks that split casters over cascades and cube faces.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "engine/core/geometry/MinMaxAABB.h"
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ShadowCullData.h"
+
+inline constexpr int kShadowCasterListCount = 6;
+inline constexpr int kMinCastersPerRange = 4096;
+
+// The renderers shadow culling looks at, per list: world bounds, layers and whether they cast.
+struct ShadowCasterList
+{
+    const AABB* bounds = nullptr;
+    const int32_t* layers = nullptr;
+    const uint8_t* castsShadows = nullptr;
+    int32_t count = 0;
+};
+
+struct ShadowCasterCull
+{
+    int32_t activeLightIndex = -1;
+    CasterCullingPlanes planes;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    std::vector<uint32_t> visible[kShadowCasterListCount];
+    MinMaxAABB casterBounds;
+    JobFence fence;
+};
+
+// Ranges of at least 4096 renderers, at most 16, one without workers.
+int CalculateCasterRangeCount(int64_t renderers, int workerCount);
+// The camera's distance per layer against the light's own: the smaller, 0 counting as unlimited.
+void CombineLayerShadowDistances(const float camera[32], const LightData& light, float out[32]);
+void CalculateLightCasterCullingParameters(const ActiveLight& light, const ShadowCullData& data, ShadowCasterCull& out);
+// Culls every list for every shadow-casting active light; lights without work take the
+// dependency fence.
+void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterList lists[kShadowCasterListCount],
+                       int workerCount, bool wantBounds, JobFence dependency, std::vector<ShadowCasterCull>& out);
+
+struct ShadowCascade
+{
+    Vector3f splitCenter;
+    float splitRadius = 0.0f;
+    float nearDistance = 0.0f;
+    float farDistance = 0.0f;
+};
+
+// Per caster, the cascades of a directional light it can shadow.
+void CalculateCascadeCasterMasks(std::vector<uint32_t>& masks, const std::vector<AABB>& casters, const ShadowCascade* cascades,
+                                 int cascadeCount, const Matrix4x4f& lightBasis, const ShadowCullData& data, LightType type);
+// Per caster, the cube faces whose four side planes it touches.
+void CalculatePointLightFaceMasks(std::vector<uint32_t>& masks, const std::vector<AABB>& casters, const Matrix4x4f faceViews[6],
+                                  const Matrix4x4f faceProjections[6]);

@@ -1,0 +1,194 @@
+#include <cmath>
+#include <limits>
+#include <gtest/gtest.h>
+#include "engine/render/camera/CameraCullingParameters.h"
+#include "engine/render/lighting/ShadowCasterCulling.h"
+
+namespace
+{
+TEST(ShadowCullData, SphereOffsetFadeAndLightShadowData)
+{
+    EXPECT_EQ(CalculateShadowSphereOffset(false, 180.0f), 0.0f);
+    EXPECT_EQ(CalculateShadowSphereOffset(false, 200.0f), 0.0f);
+    EXPECT_FLOAT_EQ(CalculateShadowSphereOffset(false, 90.0f), 0.2f);
+    EXPECT_FLOAT_EQ(CalculateShadowSphereOffset(true, 60.0f), 0.4f);
+
+    CameraCullingParameters parameters;
+    parameters.position = Vector3f(1, 2, 3);
+    parameters.cameraProperties.cameraToWorld.SetIdentity();
+    parameters.cameraProperties.clipToWorld.SetIdentity();
+    ShadowCullCamera camera;
+    ShadowCullData data;
+    SetupShadowCullData(parameters, camera, nullptr, 0, 40.0f, data);
+    EXPECT_EQ(data.shadowCullRadius, 1e15f);
+    EXPECT_FALSE(data.useSphereCulling);
+    Vector4f centerAndType;
+    float distance = 0.0f, fade = 0.0f;
+    GetShadowFadeCenterAndType(data, centerAndType, distance, fade);
+    EXPECT_EQ(centerAndType.w, 0.0f);
+    EXPECT_EQ(fade, 40.0f);
+
+    // Stable fit: the sphere moves along the camera's forward axis (-z in camera space).
+    camera.orthographic = true;
+    SetupShadowCullData(parameters, camera, nullptr, 1, 40.0f, data);
+    EXPECT_TRUE(data.useSphereCulling);
+    EXPECT_FLOAT_EQ(data.shadowCullRadius, 24.0f);
+    EXPECT_FLOAT_EQ(data.shadowCullCenter.z, 3.0f - 16.0f);
+
+    const Vector4f none = CalculateLightShadowData(100.0f, 0.75f, 40.0f, 0.0f);
+    EXPECT_FLOAT_EQ(none.x, 0.25f);
+    EXPECT_EQ(none.y, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(none.z, 0.0f);
+    EXPECT_EQ(none.w, 1.0f);
+    const Vector4f faded = CalculateLightShadowData(100.0f, 1.0f, 40.0f, 40.0f);
+    EXPECT_FLOAT_EQ(faded.y, 2.5f);
+    EXPECT_FLOAT_EQ(faded.z, 1.0f / 8.0f);
+    EXPECT_FLOAT_EQ(faded.w, -32.0f / 8.0f);
+}
+
+// A unit cube frustum: clip space is world space.
+struct CasterPlanesFixture : ::testing::Test
+{
+    Plane planes[6] = {Plane(Vector3f(1, 0, 0), 1), Plane(Vector3f(-1, 0, 0), 1), Plane(Vector3f(0, 1, 0), 1),
+                       Plane(Vector3f(0, -1, 0), 1), Plane(Vector3f(0, 0, 1), 1), Plane(Vector3f(0, 0, -1), 1)};
+    bool skip[6] = {};
+    CasterCullingPlanes out;
+
+    void Run(LightType type, const Vector3f& lightVector)
+    {
+        CalculateCasterCullingPlanes(true, planes, Matrix4x4f::identity, Vector3f(0, 0, -5), type, lightVector, skip, 1.0f, 1.0f, out);
+    }
+    bool HasPlane(const Plane& p) const
+    {
+        for (int i = 0; i < out.count; ++i)
+            if (CompareApproximately(out.planes[i].normal, p.normal, 1e-5f) && std::fabs(out.planes[i].distance - p.distance) < 1e-5f)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(CasterPlanesFixture, DirectionalParallelToASidePlaneBuildsNoEdgeOnIt)
+{
+    // Along +z: parallel to all four side planes, so only the far plane faces it.
+    Run(kLightDirectional, Vector3f(0, 0, 1));
+    EXPECT_EQ(out.count, 1);
+    EXPECT_TRUE(HasPlane(planes[5]));
+
+    // Tilted toward +x: the right plane faces it too and the edges between facing and
+    // non-facing side planes appear.
+    Run(kLightDirectional, Normalize(Vector3f(0.5f, 0, 1)));
+    EXPECT_GT(out.count, 2);
+    EXPECT_LE(out.count, kShadowCullingMaxPlanes);
+}
+
+TEST_F(CasterPlanesFixture, PointLightNearAPlaneKeepsItWithoutEdgesAndMovesIt)
+{
+    // Within 0.01 inside the left plane: kept, unusable for edges.
+    Run(kLightPoint, Vector3f(-0.995f, 0, 0));
+    EXPECT_EQ(out.count, 6);
+    // Slightly outside: the plane moves onto the light.
+    Run(kLightPoint, Vector3f(-1.005f, 0, 0));
+    EXPECT_TRUE(HasPlane(Plane(Vector3f(1, 0, 0), 1.005f)));
+}
+
+TEST_F(CasterPlanesFixture, NeverMoreThanTenPlanes)
+{
+    // A point light outside a corner: three planes drop out and many edges qualify.
+    for (float x : {-3.0f, 3.0f})
+        for (float y : {-3.0f, 0.5f, 3.0f})
+        {
+            Run(kLightPoint, Vector3f(x, y, 0.2f));
+            EXPECT_LE(out.count, kShadowCullingMaxPlanes);
+        }
+}
+
+TEST(ShadowCasterCulling, RangesLayerDistancesAndDependencyFence)
+{
+    EXPECT_EQ(CalculateCasterRangeCount(10000, 8), 3);
+    EXPECT_EQ(CalculateCasterRangeCount(10000, 0), 1);
+
+    LightData light;
+    light.hasLayerShadowDistances = true;
+    light.layerShadowCullDistances[3] = 20.0f;
+    float camera[32] = {};
+    camera[5] = 7.0f;
+    float out[32];
+    CombineLayerShadowDistances(camera, light, out);
+    EXPECT_EQ(out[3], 20.0f);
+    EXPECT_EQ(out[4], 0.0f);
+    EXPECT_EQ(out[5], 7.0f);
+
+    // A shadowed light with nothing to cull completes with the dependency fence.
+    LightData* directional = new LightData();
+    directional->type = kLightDirectional;
+    ActiveLights lights;
+    lights.lights.push_back(ActiveLight());
+    lights.lights[0].light = directional;
+    lights.lights[0].type = kLightDirectional;
+    lights.lights[0].castsShadows = true;
+    ShadowCullData data;
+    data.shadowDistance = 10.0f;
+    data.shadowRangeFar = 10.0f;
+    ShadowCasterList lists[kShadowCasterListCount];
+    JobFence dependency;
+    std::vector<ShadowCasterCull> culls;
+    CullShadowCasters(lights, data, lists, 4, true, dependency, culls);
+    ASSERT_EQ(culls.size(), 1u);
+    EXPECT_TRUE(culls[0].fence == dependency);
+    EXPECT_TRUE(culls[0].casterBounds.IsEmpty());
+}
+
+TEST(ShadowCasterCulling, PointLightKeepsCastersInItsSphereAcrossRanges)
+{
+    LightData* point = new LightData();
+    point->type = kLightPoint;
+    point->range = 5.0f;
+    ActiveLights lights;
+    lights.lights.push_back(ActiveLight());
+    ActiveLight& active = lights.lights[0];
+    active.light = point;
+    active.type = kLightPoint;
+    active.castsShadows = true;
+    active.boundingSphere = {Vector3f::zero, 5.0f};
+
+    ShadowCullData data;
+    data.shadowDistance = 100.0f;
+    data.shadowRangeFar = 100.0f;
+    data.orthographic = true;
+    const float big = 1000.0f;
+    Plane planes[6] = {Plane(Vector3f(1, 0, 0), big), Plane(Vector3f(-1, 0, 0), big), Plane(Vector3f(0, 1, 0), big),
+                       Plane(Vector3f(0, -1, 0), big), Plane(Vector3f(0, 0, 1), big), Plane(Vector3f(0, 0, -1), big)};
+    std::copy(planes, planes + 6, data.shadowCullPlanes);
+
+    std::vector<AABB> bounds;
+    std::vector<int32_t> layers(10000, 0);
+    for (int i = 0; i < 10000; ++i)
+        bounds.push_back(AABB(Vector3f(i % 2 ? 2.0f : 50.0f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+    ShadowCasterList lists[kShadowCasterListCount];
+    lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
+    std::vector<ShadowCasterCull> culls;
+    CullShadowCasters(lights, data, lists, 8, true, JobFence(), culls);
+    ASSERT_EQ(culls.size(), 1u);
+    const std::vector<uint32_t>& visible = culls[0].visible[0];
+    ASSERT_EQ(visible.size(), 5000u);
+    EXPECT_EQ(visible.front(), 1u);
+    EXPECT_EQ(visible.back(), 9999u);
+    EXPECT_EQ(culls[0].casterBounds.m_Min.x, 1.5f);
+    EXPECT_EQ(culls[0].casterBounds.m_Max.x, 2.5f);
+}
+
+TEST(ShadowCascades, CasterInsideTheFirstSplitSphereGetsOnlyThatCascade)
+{
+    ShadowCullData data;
+    const float big = 1000.0f;
+    Plane planes[6] = {Plane(Vector3f(1, 0, 0), big), Plane(Vector3f(-1, 0, 0), big), Plane(Vector3f(0, 1, 0), big),
+                       Plane(Vector3f(0, -1, 0), big), Plane(Vector3f(0, 0, 1), big), Plane(Vector3f(0, 0, -1), 5.0f)};
+    std::copy(planes, planes + 6, data.shadowCullPlanes);
+    ShadowCascade cascades[1] = {{Vector3f(0, 0, 0), 100.0f, 0.0f, 10.0f}};
+    std::vector<AABB> casters = {AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(500, 0, 0), Vector3f(1, 1, 1))};
+    std::vector<uint32_t> masks;
+    CalculateCascadeCasterMasks(masks, casters, cascades, 1, Matrix4x4f::identity, data, kLightDirectional);
+    EXPECT_EQ(masks[0], 1u);
+    EXPECT_EQ(masks[1], 0u);
+}
+} // namespace
