@@ -126,11 +126,6 @@ void XRPostPresent()
     GetXRLoopCallbacks().postPresent.InvokeCallbacks();
 }
 
-void* GetVRDevice()
-{
-    return nullptr;
-}
-
 void RegisterXRSubsystemDescriptor(const void* record)
 {
     if (record == nullptr)

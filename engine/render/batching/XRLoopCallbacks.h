@@ -39,9 +39,6 @@ void XRFrameStarted();
 void XREndOfFrame();
 void XRPostPresent();
 
-// Always null in this player: no VR device is ever made.
-void* GetVRDevice();
-
 // A subsystem descriptor an XR plug-in registers: an 856-byte record led by a pointer to its
 // zero-terminated identifier.
 inline constexpr size_t kXRSubsystemDescriptorSize = 856;

@@ -907,15 +907,19 @@ void ResolveSamples(StandInTexture& source, uint64_t sourceLevel, uint64_t sourc
     const uint64_t width = std::min(source.LevelWidth(sourceLevel), destination.LevelWidth(destinationLevel));
     const uint64_t height = std::min(source.LevelHeight(sourceLevel), destination.LevelHeight(destinationLevel));
     const ChannelKind kind = ChannelKindOf(source.pixelFormat());
+    const uint64_t sourceRowBytes = source.RowBytes(sourceLevel);
+    const uint64_t destinationRowBytes = destination.RowBytes(destinationLevel);
     std::vector<const uint8_t*> texels(static_cast<size_t>(samples));
     for (uint64_t y = 0; y < height; ++y)
     {
+        const uint8_t* sourceRow = from + y * sourceRowBytes;
+        uint8_t* destinationRow = to + y * destinationRowBytes;
         for (uint64_t x = 0; x < width; ++x)
         {
-            const uint8_t* pixel = from + y * source.RowBytes(sourceLevel) + x * pixelBytes * uint64_t(samples);
+            const uint8_t* pixel = sourceRow + x * pixelBytes * uint64_t(samples);
             for (int s = 0; s < samples; ++s)
                 texels[size_t(s)] = pixel + uint64_t(s) * pixelBytes;
-            AverageTexels(kind, texels.data(), samples, pixelBytes, to + y * destination.RowBytes(destinationLevel) + x * pixelBytes);
+            AverageTexels(kind, texels.data(), samples, pixelBytes, destinationRow + x * pixelBytes);
         }
     }
 }

@@ -41,6 +41,8 @@
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -56,8 +58,11 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/textures/Cubemap.h"
+#include "engine/textures/AsyncGPUReadback.h"
 #include "engine/textures/CubemapArray.h"
+#include "engine/textures/ImageConversion.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/ScreenCapture.h"
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
 #include "engine/textures/Texture2D.h"
@@ -117,6 +122,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&SpriteRenderer::RegisterClass, "Core"},
     {&Mesh::RegisterClass, "Core"},
     {&MeshFilter::RegisterClass, "Core"},
+    {&Sprite::RegisterClass, "Core"},
+    {&SpriteAtlas::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -125,6 +132,8 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.AssetBundle", &RegisterAssetBundleInternalCalls},
     {"RederEngine.AsyncOperation", &RegisterAsyncOperationInternalCalls},
     {"RederEngine.SceneManagement.SceneManager", &RegisterSceneManagerInternalCalls},
+    {"RederEngine.ImageConversion", &RegisterImageConversionInternalCalls},
+    {"RederEngine.ScreenCapture", &RegisterScreenCaptureInternalCalls},
     kJsonUtilityBindingClass,
 };
 
@@ -179,6 +188,9 @@ void RegisterGLESBackEndStatic()
 void RegisterTexturesModuleStatic()
 {
     RegisterTexturesModule();
+    RegisterImageConversionModule(GetModuleRegistrationCallbacks());
+    RegisterScreenCaptureModule(GetModuleRegistrationCallbacks());
+    AsyncGPUReadbackManager::Create();
     InstallPooledGrabPassEnvironment();
     SetQualityPreferenceQuery([](const char* key, int32_t defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); });
 }

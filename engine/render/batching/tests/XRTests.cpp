@@ -14,6 +14,7 @@
 #include "engine/render/batching/XRInputToISX.h"
 #include "engine/render/batching/XRLoopCallbacks.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
+#include "engine/render/lighting/StereoRendering.h"
 
 namespace
 {
