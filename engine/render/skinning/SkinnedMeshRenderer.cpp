@@ -45,8 +45,9 @@ void DrawSkinnedNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int subse
     MeshDrawRange range;
     if (!data->rendering.GetDrawBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), subsetIndex, range))
         return;
-    if (withPrevious)
-        data->rendering.GetBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), false, true);
+    // The draw range's buffers carry the previous frame's stream; only the motion-vector draw keeps it.
+    if (!withPrevious)
+        data->rendering.GetBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), false, false);
     GfxBuffer* streams[kMaxVertexStreams + 1] = {};
     int strides[kMaxVertexStreams + 1] = {};
     for (uint32_t s = 0; s < buffers.streamCount; ++s)

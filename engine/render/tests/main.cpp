@@ -3,6 +3,7 @@
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv)
         SpriteRenderer::RegisterClass("Core");
         RendererMessageProbe::RegisterClass("Test");
         Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
+        SkinnedMeshRenderer::RegisterClass("Core");
     });
 }
