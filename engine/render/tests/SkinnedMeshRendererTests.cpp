@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -364,4 +365,41 @@ TEST_F(SkinnedMeshRendererTest, ARootBoneThatNoLongerResolvesFallsBackToTheRende
     EXPECT_EQ(renderer.GetActualRootBone(), root.GetTransform());
     DestroyObjectHighLevel(&root);
     EXPECT_EQ(renderer.GetActualRootBone(), renderer.GetTransformForRendering());
+}
+
+TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndKeepsIndicesDense)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& hidden = MakeSkinned("Hidden");
+    SkinnedMeshRenderer& seen = MakeSkinned("Seen");
+    SkinnedMeshRenderer& offscreen = MakeSkinned("Offscreen");
+    ASSERT_TRUE(hidden.IsInScene());
+    const int base = manager.GetRendererCount() - 3;
+    EXPECT_EQ(hidden.GetManagerIndex(), base);
+    EXPECT_EQ(offscreen.GetManagerIndex(), base + 2);
+    for (SkinnedMeshRenderer* renderer : {&hidden, &seen, &offscreen})
+    {
+        renderer->SetMesh(MakeMesh(2));
+        renderer->SetBones(MakeBones());
+    }
+    seen.BecameVisible();
+    offscreen.SetUpdateWhenOffscreen(true);
+    manager.UpdateAll();
+    m_Device.EndAllGeometryJobs();
+    EXPECT_EQ(hidden.GetSkinnedVertexBuffer(), nullptr);
+    ASSERT_NE(seen.GetSkinnedVertexBuffer(), nullptr);
+    ASSERT_NE(offscreen.GetSkinnedVertexBuffer(), nullptr);
+    ExpectVector3(ReadPosition(offscreen.GetSkinnedVertexBuffer(), 1), 3, 0, 0);
+
+    // Leaving the scene hands the freed slot to the last record.
+    hidden.SetEnabled(false);
+    EXPECT_EQ(hidden.GetManagerIndex(), -1);
+    EXPECT_EQ(offscreen.GetManagerIndex(), base);
+    EXPECT_EQ(seen.GetManagerIndex(), base + 1);
+    EXPECT_TRUE(manager.IsVisible(seen));
+
+    manager.SetLegacyClampBlendShapeWeights(true);
+    EXPECT_EQ(manager.GetBlendWeightMax(), 1.0f);
+    manager.SetLegacyClampBlendShapeWeights(false);
+    EXPECT_EQ(manager.GetBlendWeightMax(), std::numeric_limits<float>::infinity());
 }
