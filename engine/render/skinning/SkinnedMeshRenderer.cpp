@@ -9,9 +9,11 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/skinning/DeviceSkinning.h"
 #include "engine/render/skinning/MeshSkinning.h"
 #include "engine/render/skinning/SkinDeformInfo.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
@@ -596,8 +598,37 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
         if (!uploaded)
             return false;
     }
-    (void)last;
-    return m_SkinnedBuffer != nullptr;
+    if (m_SkinnedBuffer == nullptr)
+        return false;
+    // The device's own skinning reading the mesh's attributes. Compute kernels, the packed skin-data
+    // stream and blend shapes on the GPU are not dispatched yet.
+    const bool attributes = (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningAttributes) != 0;
+    if (!skinned || compute || blend > 0 || !attributes || m_GPUSkinPoseBuffer == nullptr)
+        return false;
+    mesh->CreateGPUBuffersIfDirty();
+    const MeshGPUData* gpu = mesh->GetGPUData();
+    if (gpu == nullptr)
+        return false;
+    const VertexData& vertices = shared.m_VertexData;
+    GfxBuffer* streams[kMaxVertexStreams] = {};
+    uint32_t strides[kMaxVertexStreams] = {};
+    int streamCount = 0;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        if (vertices.GetStream(s).stride == 0)
+            continue;
+        streams[s] = gpu->GetVertexBuffer(s).buffer;
+        strides[s] = vertices.GetStream(s).stride;
+        streamCount = s + 1;
+    }
+    ChannelInfo channels[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        channels[c] = vertices.GetChannel(c);
+    const uint32_t flags = kDeviceSkinPositions | (vertices.HasChannel(kShaderChannelNormal) ? kDeviceSkinNormals : 0u) |
+                           (vertices.HasChannel(kShaderChannelTangent) ? kDeviceSkinTangents : 0u);
+    DispatchDeviceSkinning(*device, streams, strides, streamCount, channels, m_GPUSkinPoseBuffer, int(vertices.GetVertexCount()),
+                           GetBonesPerVertex(), m_SkinnedBuffer, flags, last);
+    return true;
 }
 
 bool SkinnedMeshRenderer::Skin()
