@@ -121,6 +121,9 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     SyncFence(m_SkinMatrixFence);
+    // The manager must never keep a pointer to a renderer that is gone.
+    if (m_ManagerIndex != -1)
+        SkinnedMeshRendererManager::Get().Remove(*this);
 }
 
 void SkinnedMeshRenderer::InitializeClass()
@@ -172,6 +175,7 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
     ClearAnimatorBinding();
     DeleteBuffers();
     Renderer::CleanupBeforeDestroy();
+    SkinnedMeshRendererManager::Get().Remove(*this);
 }
 
 void SkinnedMeshRenderer::AwakeAfterLoad(AwakeMode mode)
