@@ -403,3 +403,31 @@ TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndKe
     manager.SetLegacyClampBlendShapeWeights(false);
     EXPECT_EQ(manager.GetBlendWeightMax(), std::numeric_limits<float>::infinity());
 }
+
+TEST_F(SkinnedMeshRendererTest, DirtyBoundsComeFromTheBonesRelativeToTheRoot)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    TransformOf(renderer).SetPosition(Vector3f(0, 1, 0));
+    // Stored data asks for bounds: "m_DirtyAABB" is the last byte before the final padding.
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(renderer);
+    bytes[bytes.size() - 4] = 1;
+    ASSERT_TRUE(ReadBinaryBytes(renderer, bytes));
+    ASSERT_TRUE(renderer.IsAABBDirty());
+    renderer.UpdateTransformInfo();
+    EXPECT_FALSE(renderer.IsAABBDirty());
+    // Bones at x 2 and 4 seen from a root at y 1: the box spans x 2..4 at y -1.
+    ExpectVector3(renderer.GetStoredLocalAABB().GetCenter(), 3, -1, 0);
+    ExpectVector3(renderer.GetStoredLocalAABB().GetExtent(), 1, 0, 0);
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 3, 0, 0);
+    // Bones per vertex other than 1 adds type bit 2.
+    EXPECT_EQ(renderer.GetRenderDataInternal().transformType & 2u, 2u);
+
+    // Updated offscreen, the world bounds follow the bones at once.
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.GetBones()[1].Resolve()->SetPosition(Vector3f(6, 0, 0));
+    renderer.UpdateTransformInfo();
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 4, 0, 0);
+    ExpectVector3(renderer.GetRenderDataInternal().localBounds.GetCenter(), 4, -1, 0);
+}
