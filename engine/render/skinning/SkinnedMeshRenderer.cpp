@@ -1,6 +1,7 @@
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/PageAllocator.h"
@@ -12,6 +13,7 @@
 #include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/skinning/DeviceSkinning.h"
 #include "engine/render/skinning/MeshSkinning.h"
@@ -106,6 +108,55 @@ uint32_t ComputeTransformPathHash(void* animator, Transform& transform)
 {
     return s_AnimatorHooks.transformPathHash != nullptr ? s_AnimatorHooks.transformPathHash(animator, transform) : 0;
 }
+// Moved skinned renderers are gathered by the jobs and updated on the main thread: their bounds
+// read other hierarchies' bones and fill the mesh's lazily built bone boxes.
+struct SkinnedUpdateContext : RendererUpdateContext
+{
+    std::mutex lock;
+    dynamic_array<SkinnedMeshRenderer*> moved{kMemTempAlloc};
+};
+
+RendererUpdateContext* MakeSkinnedContext(RendererScene* scene, MemLabelId label)
+{
+    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
+    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
+    return context;
+}
+
+RendererUpdateContext* MakeSkinnedContextForOne(RendererScene* scene, Renderer&, MemLabelId label)
+{
+    return MakeSkinnedContext(scene, label);
+}
+
+void GatherMovedSkinned(RendererUpdateContext& baseContext, const TransformAccess* accesses, uint32_t count)
+{
+    SkinnedUpdateContext& context = static_cast<SkinnedUpdateContext&>(baseContext);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = accesses[i].hierarchy->m_Transforms[accesses[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        SkinnedMeshRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        std::lock_guard<std::mutex> guard(context.lock);
+        context.moved.push_back(renderer);
+    }
+}
+
+void FinishSkinnedContext(RendererUpdateContext* baseContext, MemLabelId label)
+{
+    SkinnedUpdateContext* context = static_cast<SkinnedUpdateContext*>(baseContext);
+    for (SkinnedMeshRenderer* renderer : context->moved)
+    {
+        BaseRendererData& data = renderer->GetRenderDataInternal();
+        const Matrix4x4f previous = data.worldMatrix;
+        renderer->UpdateTransformInfo();
+        const Matrix4x4f current = data.worldMatrix;
+        data.worldMatrix = previous;
+        ApplyRendererTransform(*context, *renderer, current, data.transformType);
+    }
+    REDER_DELETE(context, label);
+}
 } // namespace
 
 void SetSkinnedMeshAnimatorHooks(const SkinnedMeshAnimatorHooks& hooks)
@@ -133,10 +184,17 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     SkinnedMeshRendererManager::Initialize();
+    RendererUpdateCallbacksOfKind callbacks;
+    callbacks.makeAll = MakeSkinnedContext;
+    callbacks.makeOne = MakeSkinnedContextForOne;
+    callbacks.finish = FinishSkinnedContext;
+    callbacks.update = GatherMovedSkinned;
+    GetRendererUpdateManager().RegisterKind(kRendererSkinnedMesh, callbacks);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
+    GetRendererUpdateManager().UnregisterKind(kRendererSkinnedMesh);
     SkinnedMeshRendererManager::Destroy();
 }
 

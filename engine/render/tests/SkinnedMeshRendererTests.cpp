@@ -431,3 +431,15 @@ TEST_F(SkinnedMeshRendererTest, DirtyBoundsComeFromTheBonesRelativeToTheRoot)
     ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 4, 0, 0);
     ExpectVector3(renderer.GetRenderDataInternal().localBounds.GetCenter(), 4, -1, 0);
 }
+
+TEST_F(SkinnedMeshRendererTest, AMovedRendererGetsItsBoundsFromTheRootThroughTheUpdateManager)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    TransformOf(renderer).SetPosition(Vector3f(5, 0, 0));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 5, 0, 0);
+    ExpectVector3(GetRendererScene().GetBounds(renderer.GetSceneSlot()).GetCenter(), 5, 0, 0);
+    EXPECT_FLOAT_EQ(renderer.GetRenderDataInternal().worldMatrix.Get(0, 3), 5.0f);
+}
