@@ -10,6 +10,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/SharedMeshData.h"
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         WriteSkinnedFuzzSeed();
         std::exit(0);
     }
+    // The batched renderers' identity transform lives for the whole process, as in the player.
+    Renderer::GetIdentityTransform();
     KeepCurrentObjects();
     return 0;
 }
@@ -143,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (renderer->FillRenderNode(queue, context) != ~0u && queue.nodes[0].cleanupCallback != nullptr)
             queue.nodes[0].cleanupCallback(queue, 0);
     }
-    DestroyObject(renderer);
+    // Detached first: the stored GameObject reference may name one that outlives the input.
+    DestroyObjectHighLevel(renderer);
+    DestroyAllObjects();
     return 0;
 }
