@@ -32,7 +32,9 @@ bool IsOpenGLRenderer(int32_t rendererCode)
 
 bool IsGPUSkinningEnabled()
 {
-    return GetPlayerSettings().gpuSkinning && (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningDevice) != 0 && !kBootDisableGpuSkinning.Read();
+    // Without player settings (tools, early start-up) skinning stays on the CPU.
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->gpuSkinning && (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningDevice) != 0 && !kBootDisableGpuSkinning.Read();
 }
 
 GfxBufferDesc DescribeSkinnedVertexBuffer(uint32_t vertexCount, uint32_t stride, uint32_t usage, bool computeWritesVertexBuffers,

@@ -3,6 +3,7 @@
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv)
         RendererMessageProbe::RegisterClass("Test");
         Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
         Sprite::RegisterClass("Core"), SpriteAtlas::RegisterClass("Core");
+        SkinnedMeshRenderer::RegisterClass("Core");
     });
 }

@@ -1,0 +1,815 @@
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <new>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/PageAllocator.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshGPUData.h"
+#include "engine/render/mesh/MeshRenderingData.h"
+#include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/skinning/DeviceSkinning.h"
+#include "engine/render/skinning/MeshSkinning.h"
+#include "engine/render/skinning/SkinDeformInfo.h"
+#include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include "engine/render/skinning/SkinningDispatch.h"
+#include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(SkinnedMeshRenderer, "SkinnedMeshRenderer", "", 137, kTypeConcrete, SkinnedMeshRenderer::InitializeClass,
+                                     nullptr, SkinnedMeshRenderer::CleanupClass)
+REDER_IMPLEMENT_TRANSFER(SkinnedMeshRenderer)
+
+namespace
+{
+SkinnedMeshAnimatorHooks s_AnimatorHooks;
+
+// A skinned node's draw data: the mesh's geometry with the skinned buffer as stream 0, and the
+// previous frame's skinned buffer as the extra stream of the motion-vector draw.
+struct SkinnedNodeDrawData
+{
+    MeshRenderingData rendering;
+};
+
+void DrawSkinnedNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int subsetIndex, bool withPrevious)
+{
+    const RenderNode& node = queue.nodes[nodeIndex];
+    const SkinnedNodeDrawData* data = static_cast<const SkinnedNodeDrawData*>(node.drawData);
+    GfxDevice* device = GetGfxDevice();
+    if (data == nullptr || device == nullptr)
+        return;
+    MeshBuffers buffers;
+    MeshDrawRange range;
+    if (!data->rendering.GetDrawBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), subsetIndex, range))
+        return;
+    // The draw range's buffers carry the previous frame's stream; only the motion-vector draw keeps it.
+    if (!withPrevious)
+        data->rendering.GetBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), false, false);
+    GfxBuffer* streams[kMaxVertexStreams + 1] = {};
+    int strides[kMaxVertexStreams + 1] = {};
+    for (uint32_t s = 0; s < buffers.streamCount; ++s)
+    {
+        streams[s] = buffers.streams[s].buffer;
+        strides[s] = int(buffers.streams[s].stride);
+    }
+    device->SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+    DrawBuffersRange draw;
+    draw.topology = range.topology;
+    draw.firstIndexByte = range.firstByte;
+    draw.indexCount = range.indexCount;
+    draw.baseVertex = int32_t(range.baseVertex);
+    draw.firstVertex = range.firstVertex;
+    draw.vertexCount = range.vertexCount;
+    device->DrawBuffers(buffers.indexBuffer, streams, strides, int(buffers.streamCount), &draw, 1, buffers.declaration);
+}
+
+void DrawSkinnedNodePlain(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int subsetIndex)
+{
+    DrawSkinnedNode(queue, nodeIndex, subsetIndex, false);
+}
+
+void DrawSkinnedNodeMotionVectors(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int subsetIndex)
+{
+    DrawSkinnedNode(queue, nodeIndex, subsetIndex, true);
+}
+
+void ReleaseSkinnedNode(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    SkinnedNodeDrawData* data = static_cast<SkinnedNodeDrawData*>(queue.nodes[nodeIndex].drawData);
+    if (data == nullptr)
+        return;
+    data->~SkinnedNodeDrawData();
+    queue.nodes[nodeIndex].drawData = nullptr;
+}
+
+AABB TransformBounds(const AABB& bounds, const Matrix4x4f& matrix)
+{
+    Vector3f extent;
+    for (int row = 0; row < 3; ++row)
+        extent[row] = std::fabs(matrix.Get(row, 0)) * bounds.m_Extent.x + std::fabs(matrix.Get(row, 1)) * bounds.m_Extent.y +
+                      std::fabs(matrix.Get(row, 2)) * bounds.m_Extent.z;
+    return AABB(matrix.MultiplyPoint3(bounds.m_Center), extent);
+}
+
+bool IsMeshSkinned(const Mesh* mesh)
+{
+    return mesh == nullptr || mesh->GetSharedMeshData().HasBoneIndices();
+}
+
+// The standard reflected CRC-32 of a transform path (no animator module supplies one).
+uint32_t ComputeTransformPathHash(void* animator, Transform& transform)
+{
+    return s_AnimatorHooks.transformPathHash != nullptr ? s_AnimatorHooks.transformPathHash(animator, transform) : 0;
+}
+// Moved skinned renderers are gathered by the jobs and updated on the main thread: their bounds
+// read other hierarchies' bones and fill the mesh's lazily built bone boxes.
+struct SkinnedUpdateContext : RendererUpdateContext
+{
+    std::mutex lock;
+    dynamic_array<SkinnedMeshRenderer*> moved{kMemTempAlloc};
+};
+
+RendererUpdateContext* MakeSkinnedContext(RendererScene* scene, MemLabelId label)
+{
+    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
+    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
+    return context;
+}
+
+RendererUpdateContext* MakeSkinnedContextForOne(RendererScene* scene, Renderer&, MemLabelId label)
+{
+    return MakeSkinnedContext(scene, label);
+}
+
+void GatherMovedSkinned(RendererUpdateContext& baseContext, const TransformAccess* accesses, uint32_t count)
+{
+    SkinnedUpdateContext& context = static_cast<SkinnedUpdateContext&>(baseContext);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = accesses[i].hierarchy->m_Transforms[accesses[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        SkinnedMeshRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        std::lock_guard<std::mutex> guard(context.lock);
+        context.moved.push_back(renderer);
+    }
+}
+
+void FinishSkinnedContext(RendererUpdateContext* baseContext, MemLabelId label)
+{
+    SkinnedUpdateContext* context = static_cast<SkinnedUpdateContext*>(baseContext);
+    for (SkinnedMeshRenderer* renderer : context->moved)
+    {
+        BaseRendererData& data = renderer->GetRenderDataInternal();
+        const Matrix4x4f previous = data.worldMatrix;
+        renderer->UpdateTransformInfo();
+        const Matrix4x4f current = data.worldMatrix;
+        data.worldMatrix = previous;
+        ApplyRendererTransform(*context, *renderer, current, data.transformType);
+    }
+    REDER_DELETE(context, label);
+}
+} // namespace
+
+void SetSkinnedMeshAnimatorHooks(const SkinnedMeshAnimatorHooks& hooks)
+{
+    s_AnimatorHooks = hooks;
+}
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
+    : Renderer(label, kRendererSkinnedMesh), m_Bones(kMemRenderer), m_AnimatorBoneIndices(kMemRenderer)
+{
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer()
+{
+    SyncFence(m_SkinMatrixFence);
+    // The manager must never keep a pointer to a renderer that is gone.
+    if (m_ManagerIndex != -1)
+        SkinnedMeshRendererManager::Get().Remove(*this);
+}
+
+void SkinnedMeshRenderer::InitializeClass()
+{
+    RegisterMessageMethod<SkinnedMeshRenderer, &SkinnedMeshRenderer::OnDidModifyMesh>(kOnDidModifyMesh);
+    RegisterMessageMethod<SkinnedMeshRenderer, &SkinnedMeshRenderer::OnDidModifyMeshDelete>(kOnDidModifyMeshDelete);
+    RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
+    SkinnedMeshRendererManager::Initialize();
+    RendererUpdateCallbacksOfKind callbacks;
+    callbacks.makeAll = MakeSkinnedContext;
+    callbacks.makeOne = MakeSkinnedContextForOne;
+    callbacks.finish = FinishSkinnedContext;
+    callbacks.update = GatherMovedSkinned;
+    GetRendererUpdateManager().RegisterKind(kRendererSkinnedMesh, callbacks);
+}
+
+void SkinnedMeshRenderer::CleanupClass()
+{
+    GetRendererUpdateManager().UnregisterKind(kRendererSkinnedMesh);
+    SkinnedMeshRendererManager::Destroy();
+}
+
+void SkinnedMeshRenderer::SyncGeometryJob()
+{
+    if (m_GeometryJob == -1)
+        return;
+    if (GfxDevice* device = GetGfxDevice())
+        device->EndGeometryJob(&m_GeometryJob);
+    m_GeometryJob = -1;
+}
+
+void SkinnedMeshRenderer::DeleteBuffers()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if (m_GPUSkinPoseBuffer != nullptr)
+        device->DeleteSkinPoseBuffer(m_GPUSkinPoseBuffer);
+    m_GPUSkinPoseBuffer = nullptr;
+    SyncGeometryJob();
+    for (GfxBuffer** buffer : {&m_ComputeSkinPoseBuffer, &m_SkinnedBuffer, &m_PreviousSkinnedBuffer})
+    {
+        if (*buffer != nullptr)
+            device->DeleteBuffer(*buffer);
+        *buffer = nullptr;
+    }
+}
+
+void SkinnedMeshRenderer::CleanupBeforeDestroy()
+{
+    if (m_LinkedMesh != nullptr)
+        m_LinkedMesh->RemoveObjectUser(this);
+    m_LinkedMesh = nullptr;
+    m_CachedMesh = nullptr;
+    ClearAnimatorBinding();
+    DeleteBuffers();
+    Renderer::CleanupBeforeDestroy();
+    SkinnedMeshRendererManager::Get().Remove(*this);
+}
+
+void SkinnedMeshRenderer::AwakeAfterLoad(AwakeMode mode)
+{
+    Renderer::AwakeAfterLoad(mode);
+    UpdateCachedMesh();
+    SkinnedMeshRendererManager::Get().OnAwake(*this);
+    if (m_PreviousSkinnedBuffer != nullptr)
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->DeleteBuffer(m_PreviousSkinnedBuffer);
+        m_PreviousSkinnedBuffer = nullptr;
+    }
+}
+
+void SkinnedMeshRenderer::ResetToDefaults()
+{
+    Renderer::ResetToDefaults();
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+    m_SkinnedMotionVectors = true;
+    m_DirtyAABB = false;
+    m_AABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::Deactivate(DeactivateMode mode)
+{
+    Renderer::Deactivate(mode);
+    ClearAnimatorBinding();
+}
+
+void SkinnedMeshRenderer::BecameVisible()
+{
+    Renderer::BecameVisible();
+    m_NeedsSkin = true;
+    if (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0)
+        MarkTransformDirty();
+    SkinnedMeshRendererManager::Get().SetVisible(*this, true);
+}
+
+void SkinnedMeshRenderer::BecameInvisible()
+{
+    Renderer::BecameInvisible();
+    SkinnedMeshRendererManager::Get().SetVisible(*this, false);
+}
+
+void SkinnedMeshRenderer::OnAddedToScene()
+{
+    Renderer::OnAddedToScene();
+    SkinnedMeshRendererManager::Get().Add(*this);
+}
+
+void SkinnedMeshRenderer::OnRemovedFromScene()
+{
+    Renderer::OnRemovedFromScene();
+    SkinnedMeshRendererManager::Get().Remove(*this);
+}
+
+Mesh* SkinnedMeshRenderer::GetMesh() const
+{
+    return m_Mesh.Resolve();
+}
+
+void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
+{
+    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    m_Mesh = PPtr<Mesh>(mesh);
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh.Resolve();
+    if (mesh != m_CachedMesh || mesh != m_LinkedMesh)
+    {
+        m_CachedMesh = mesh;
+        MarkTransformDirty();
+        if (m_LinkedMesh != nullptr)
+            m_LinkedMesh->RemoveObjectUser(this);
+        m_LinkedMesh = mesh;
+        if (mesh != nullptr)
+            mesh->AddObjectUser(this);
+    }
+    ClearAnimatorBinding();
+}
+
+void SkinnedMeshRenderer::OnDidModifyMesh(const MessageData&)
+{
+    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::OnDidModifyMeshDelete(const MessageData&)
+{
+    if (m_LinkedMesh != nullptr)
+        m_LinkedMesh->RemoveObjectUser(this);
+    m_LinkedMesh = nullptr;
+    m_CachedMesh = nullptr;
+    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
+{
+    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    m_Bones = bones;
+    if (!m_Bones.empty())
+        ClearAnimatorBinding();
+}
+
+void SkinnedMeshRenderer::SetRootBone(Transform* root)
+{
+    m_RootBone = PPtr<Transform>(root);
+    SkinnedMeshRendererManager::Get().OnRootBoneChanged(*this);
+}
+
+Transform* SkinnedMeshRenderer::GetActualRootBone() const
+{
+    if (Transform* root = m_RootBone.Resolve())
+        return root;
+    return GetTransformForRendering();
+}
+
+void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool on)
+{
+    m_UpdateWhenOffscreen = on;
+    SkinnedMeshRendererManager::Get().SetUpdateWhenOffscreen(*this, on);
+}
+
+void SkinnedMeshRenderer::SetLocalAABB(const AABB& bounds)
+{
+    m_AABB = bounds;
+    m_DirtyAABB = false;
+    SkinnedMeshRendererManager::Get().SetLocalBounds(*this, bounds);
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const
+{
+    Mesh* mesh = m_CachedMesh;
+    return GetBlendShapeWeightAt(m_BlendShapeWeights, index, mesh != nullptr ? int(mesh->GetBlendShapeData().channels.size()) : 0);
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float value)
+{
+    Mesh* mesh = m_CachedMesh;
+    SetBlendShapeWeightAt(m_BlendShapeWeights, index, value, mesh != nullptr ? int(mesh->GetBlendShapeData().channels.size()) : 0,
+                          GetInstanceID());
+}
+
+int SkinnedMeshRenderer::GetBonesPerVertex() const
+{
+    const Mesh* mesh = m_CachedMesh;
+    const int dimension = mesh != nullptr ? int(mesh->GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelBlendIndices).dimension) : 0;
+    return BonesPerVertexFor(m_Quality, SkinnedMeshRendererManager::Get().GetQualityBlendWeights(), dimension);
+}
+
+int SkinnedMeshRenderer::GetActiveBlendShapeCount() const
+{
+    if (m_CachedMesh == nullptr)
+        return 0;
+    return CountActiveBlendShapes(m_BlendShapeWeights.data(), m_BlendShapeWeights.size(), &m_CachedMesh->GetBlendShapeData());
+}
+
+int SkinnedMeshRenderer::GetBindposeCount() const
+{
+    return m_CachedMesh != nullptr ? int(m_CachedMesh->GetBindPoses().size()) : 0;
+}
+
+void SkinnedMeshRenderer::BindToAnimator()
+{
+    ClearAnimatorBinding();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    if (mesh->m_BoneNameHashes.size() != mesh->GetBindPoses().size())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
+        return;
+    }
+    if (s_AnimatorHooks.findAnimator == nullptr || s_AnimatorHooks.skeletonIndex == nullptr)
+        return;
+    bool onOwnObject = false;
+    void* animator = s_AnimatorHooks.findAnimator(GetGameObject(), onOwnObject);
+    if (animator == nullptr)
+        return;
+    m_Animator = animator;
+    SyncFence(m_SkinMatrixFence);
+    if (onOwnObject)
+    {
+        m_AnimatorOwnIndex = 0;
+    }
+    else
+    {
+        uint32_t hash = mesh->m_RootBoneNameHash;
+        if (hash == 0)
+            hash = ComputeTransformPathHash(animator, *GetGameObject().GetTransform());
+        if (hash == 0 || !s_AnimatorHooks.skeletonIndex(animator, hash, m_AnimatorOwnIndex))
+            return;
+    }
+    m_AnimatorBoneIndices.resize_uninitialized(mesh->m_BoneNameHashes.size());
+    for (size_t i = 0; i < m_AnimatorBoneIndices.size(); ++i)
+    {
+        if (!s_AnimatorHooks.skeletonIndex(animator, mesh->m_BoneNameHashes[i], m_AnimatorBoneIndices[i]))
+        {
+            m_AnimatorBoneIndices.clear();
+            break;
+        }
+    }
+}
+
+void SkinnedMeshRenderer::ClearAnimatorBinding()
+{
+    if (m_Animator == nullptr)
+        return;
+    SyncFence(m_SkinMatrixFence);
+    m_AnimatorBoneIndices.clear();
+    m_Animator = nullptr;
+    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+}
+
+bool SkinnedMeshRenderer::ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr || !mesh->BoneIndicesFitBoneCount(count))
+        return false;
+    const dynamic_array<MinMaxBox>& boxes = mesh->GetCachedBoneBounds();
+    if (premultiply == nullptr)
+        return ComputeSkinnedBounds(boxes.data(), boxes.size(), boneWorld, size_t(count), out);
+    dynamic_array<Matrix4x4f> matrices(kMemTempAlloc);
+    matrices.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+        matrices[size_t(i)] = *premultiply * boneWorld[i];
+    return ComputeSkinnedBounds(boxes.data(), boxes.size(), matrices.data(), size_t(count), out);
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    Transform* root = GetActualRootBone();
+    if (root == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    root->GetPositionAndRotation(position, rotation);
+    TransformAccess access = root->GetTransformAccess();
+    const uint32_t rootType = access.hierarchy->GetWorldTransformType(access.index);
+    const bool skinned = IsMeshSkinned(m_CachedMesh);
+    Matrix4x4f rotationPosition;
+    rotationPosition.SetTR(position, rotation);
+    const Matrix4x4f full = root->GetLocalToWorldMatrix();
+    BaseRendererData& data = m_Data;
+    if (skinned)
+    {
+        data.worldMatrix = rotationPosition;
+        data.transformType = rootType & 4u;
+    }
+    else if (rootType == 0)
+    {
+        data.worldMatrix = rotationPosition;
+        data.transformType = 0;
+    }
+    else
+    {
+        data.worldMatrix = full;
+        data.transformType = rootType;
+    }
+    if (GetBonesPerVertex() != 1)
+        data.transformType |= 2u;
+
+    const int bones = GetBindposeCount();
+    if (m_UpdateWhenOffscreen && skinned && bones > 0)
+    {
+        dynamic_array<Matrix4x4f> world(kMemTempAlloc);
+        world.resize_uninitialized(size_t(bones));
+        AABB bounds;
+        if (SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(*this, world.data(), bones) &&
+            ComputeBoneBounds(world.data(), bones, nullptr, bounds))
+        {
+            Matrix4x4f inverse;
+            inverse.SetTRInverse(position, rotation);
+            data.worldBounds = bounds;
+            data.localBounds = TransformBounds(bounds, inverse);
+            return;
+        }
+    }
+    if (m_DirtyAABB)
+    {
+        if (skinned)
+        {
+            AABB bounds;
+            dynamic_array<Matrix4x4f> world(kMemTempAlloc);
+            world.resize_uninitialized(size_t(bones));
+            const Matrix4x4f worldToLocal = root->GetWorldToLocalMatrix();
+            if (bones > 0 && SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(*this, world.data(), bones) &&
+                ComputeBoneBounds(world.data(), bones, &worldToLocal, bounds))
+            {
+                m_AABB = bounds;
+                m_DirtyAABB = false;
+                SkinnedMeshRendererManager::Get().SetLocalBounds(*this, m_AABB);
+            }
+            else
+            {
+                m_AABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+            }
+        }
+        else
+        {
+            m_AABB = m_CachedMesh->GetLocalAABB();
+            m_DirtyAABB = false;
+            SkinnedMeshRendererManager::Get().SetLocalBounds(*this, m_AABB);
+        }
+    }
+    data.localBounds = m_AABB;
+    data.worldBounds = TransformBounds(m_AABB, rootType == 0 ? rotationPosition : full);
+    if (skinned && rootType != 0)
+    {
+        Matrix4x4f inverse;
+        inverse.SetTRInverse(position, rotation);
+        data.localBounds = TransformBounds(m_AABB, inverse * full);
+    }
+}
+
+bool SkinnedMeshRenderer::CanUseGPUSkinning() const
+{
+    const Mesh* mesh = m_CachedMesh;
+    const bool skinnable = mesh != nullptr && !mesh->GetBindPoses().empty() && mesh->GetSharedMeshData().HasBoneIndices() && mesh->HasVertexData();
+    return ::CanUseGPUSkinning(GetActiveBlendShapeCount(), GetGraphicsCaps().gpuSkinningCaps, skinnable);
+}
+
+bool SkinnedMeshRenderer::ComputeSkinMatrices(Matrix4x4f* out, int count)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return false;
+    if (m_Bones.empty() && !mesh->GetBindPoses().empty())
+    {
+        if (m_Animator == nullptr)
+            BindToAnimator();
+        if (m_Animator == nullptr || m_AnimatorBoneIndices.empty() || s_AnimatorHooks.skinMatrices == nullptr)
+            return false;
+        if ((reinterpret_cast<uintptr_t>(out) & 15u) != 0)
+            ErrorString("Skin matrices must be 16-byte aligned");
+        const int bound = std::min(count, int(m_AnimatorBoneIndices.size()));
+        return s_AnimatorHooks.skinMatrices(m_Animator, m_AnimatorBoneIndices.data(), bound, m_AnimatorOwnIndex, mesh->GetBindPoses().data(), out);
+    }
+    Transform* root = GetActualRootBone();
+    if (root == nullptr)
+        return false;
+    const Matrix4x4f rootInverse = root->GetWorldToLocalMatrixNoScale();
+    return SkinnedMeshRendererManager::Get().ComputeSkinMatrices(*this, rootInverse, mesh->GetBindPoses().data(), out, count);
+}
+
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo()
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return nullptr;
+    SharedMeshGeometry& shared = mesh->GetSharedMeshData();
+    const int bones = int(shared.m_BindPoses.size());
+    MeshSkinInputs inputs;
+    inputs.shared = &shared;
+    inputs.blendShapes = &mesh->GetBlendShapeData();
+    inputs.boneIndicesFit = bones == 0 || mesh->BoneIndicesFitBoneCount(bones);
+    inputs.bonesPerVertex = GetBonesPerVertex();
+    inputs.blendShapeWeights = m_BlendShapeWeights.data();
+    inputs.activeBlendShapes = GetActiveBlendShapeCount();
+    inputs.blendWeightMin = SkinnedMeshRendererManager::Get().GetBlendWeightMin();
+    inputs.blendWeightMax = SkinnedMeshRendererManager::Get().GetBlendWeightMax();
+    inputs.reportTo = GetInstanceID();
+    dynamic_array<Matrix4x4f, 16> matrices(kMemTempAlloc);
+    if (bones > 0 && shared.HasBoneIndices() && inputs.boneIndicesFit && !shared.m_SubMeshes.empty() && mesh->HasVertexData())
+    {
+        matrices.resize_uninitialized(size_t(bones));
+        if (!ComputeSkinMatrices(matrices.data(), bones))
+            return nullptr;
+        inputs.skinMatrices = matrices.data();
+    }
+    return PrepareMeshSkinInfo(inputs);
+}
+
+void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(uint32_t usage)
+{
+    GfxDevice* device = GetGfxDevice();
+    Mesh* mesh = m_CachedMesh;
+    if (device == nullptr || mesh == nullptr)
+        return;
+    SyncGeometryJob();
+    const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
+    GfxBufferDesc desc = DescribeSkinnedVertexBuffer(vertices.GetVertexCount(), vertices.GetStream(0).stride, usage,
+                                                     false, int32_t(device->GetRenderer()), false);
+    if (m_SkinnedBuffer != nullptr)
+    {
+        GfxBufferDesc current = m_SkinnedBuffer->desc;
+        desc.bufferID = current.bufferID;
+        if (current.size == desc.size && current.stride == desc.stride && current.target == desc.target && current.usage == desc.usage)
+            return;
+        device->DeleteBuffer(m_SkinnedBuffer);
+        m_SkinnedBuffer = nullptr;
+    }
+    if ((desc.target & kGfxBufferTargetStructured) != 0 && desc.bufferID == 0)
+        desc.bufferID = device->CreateComputeBufferID();
+    m_SkinnedBuffer = device->CreateBuffer(desc);
+    if (m_SkinnedBuffer != nullptr)
+        device->InitBuffer(m_SkinnedBuffer, nullptr, 0);
+}
+
+bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
+{
+    GfxDevice* device = GetGfxDevice();
+    Mesh* mesh = m_CachedMesh;
+    if (device == nullptr || mesh == nullptr)
+    {
+        SkinPoseBlock::Release(block);
+        return false;
+    }
+    const int blend = GetActiveBlendShapeCount();
+    const SharedMeshGeometry& shared = mesh->GetSharedMeshData();
+    const bool skinned = !shared.m_BindPoses.empty() && shared.HasBoneIndices() && mesh->HasVertexData();
+    const bool compute = skinned && (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningCompute) != 0;
+    EnsureSkinnedVertexBuffer((compute ? kSkinnedBufferComputeSkinning : skinned ? kSkinnedBufferGPUSkinning : 0u) |
+                              (blend > 0 ? kSkinnedBufferBlendShapes : 0u));
+    if (block != nullptr)
+    {
+        const bool uploaded = compute ? UploadComputeSkinPose(*device, m_ComputeSkinPoseBuffer, block)
+                                      : UploadGPUSkinPose(*device, m_GPUSkinPoseBuffer, block);
+        if (!uploaded)
+            return false;
+    }
+    if (m_SkinnedBuffer == nullptr)
+        return false;
+    // The device's own skinning reading the mesh's attributes. Compute kernels, the packed skin-data
+    // stream and blend shapes on the GPU are not dispatched yet.
+    const bool attributes = (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningAttributes) != 0;
+    if (!skinned || compute || blend > 0 || !attributes || m_GPUSkinPoseBuffer == nullptr)
+        return false;
+    mesh->CreateGPUBuffersIfDirty();
+    const MeshGPUData* gpu = mesh->GetGPUData();
+    if (gpu == nullptr)
+        return false;
+    const VertexData& vertices = shared.m_VertexData;
+    GfxBuffer* streams[kMaxVertexStreams] = {};
+    uint32_t strides[kMaxVertexStreams] = {};
+    int streamCount = 0;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        if (vertices.GetStream(s).stride == 0)
+            continue;
+        streams[s] = gpu->GetVertexBuffer(s).buffer;
+        strides[s] = vertices.GetStream(s).stride;
+        streamCount = s + 1;
+    }
+    ChannelInfo channels[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        channels[c] = vertices.GetChannel(c);
+    const uint32_t flags = kDeviceSkinPositions | (vertices.HasChannel(kShaderChannelNormal) ? kDeviceSkinNormals : 0u) |
+                           (vertices.HasChannel(kShaderChannelTangent) ? kDeviceSkinTangents : 0u);
+    DispatchDeviceSkinning(*device, streams, strides, streamCount, channels, m_GPUSkinPoseBuffer, int(vertices.GetVertexCount()),
+                           GetBonesPerVertex(), m_SkinnedBuffer, flags, last);
+    return true;
+}
+
+bool SkinnedMeshRenderer::Skin()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return false;
+    if (IsGPUSkinningEnabled() && CanUseGPUSkinning())
+    {
+        SkinPoseBlock* block = nullptr;
+        const int bones = GetBindposeCount();
+        if (bones > 0)
+        {
+            block = SkinPoseBlock::Create(bones);
+            if (!ComputeSkinMatrices(block->matrices, bones))
+            {
+                SkinPoseBlock::Release(block);
+                return false;
+            }
+        }
+        return SkinOnGPU(block, true);
+    }
+    SkinDeformInfo* info = PrepareSkinInfo();
+    if (info == nullptr)
+        return false;
+    EnsureSkinnedVertexBuffer(0);
+    if (m_SkinnedBuffer == nullptr)
+    {
+        SkinDeformInfo::Release(info);
+        return false;
+    }
+    ScheduleCPUSkinning(*device, &info, &m_SkinnedBuffer, &m_GeometryJob, 1);
+    return true;
+}
+
+void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int count)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || count <= 0)
+        return;
+    const bool gpu = IsGPUSkinningEnabled();
+    dynamic_array<SkinnedMeshRenderer*> gpuList(kMemTempAlloc), cpuList(kMemTempAlloc);
+    for (int i = 0; i < count; ++i)
+        (gpu && renderers[i]->CanUseGPUSkinning() ? gpuList : cpuList).push_back(renderers[i]);
+
+    dynamic_array<SkinnedMeshRenderer*> kept(kMemTempAlloc);
+    dynamic_array<SkinPoseBlock*> blocks(kMemTempAlloc);
+    for (SkinnedMeshRenderer* renderer : gpuList)
+    {
+        const int bones = renderer->GetBindposeCount();
+        SkinPoseBlock* block = nullptr;
+        if (bones > 0)
+        {
+            block = SkinPoseBlock::Create(bones);
+            if (!renderer->ComputeSkinMatrices(block->matrices, bones))
+            {
+                SkinPoseBlock::Release(block);
+                continue;
+            }
+        }
+        kept.push_back(renderer);
+        blocks.push_back(block);
+    }
+    for (size_t i = 0; i < kept.size(); ++i)
+        kept[i]->SkinOnGPU(blocks[i], i + 1 == kept.size());
+
+    dynamic_array<SkinDeformInfo*> infos(kMemTempAlloc);
+    dynamic_array<GfxBuffer*> buffers(kMemTempAlloc);
+    dynamic_array<SkinnedMeshRenderer*> skinned(kMemTempAlloc);
+    for (SkinnedMeshRenderer* renderer : cpuList)
+    {
+        SkinDeformInfo* info = renderer->PrepareSkinInfo();
+        if (info == nullptr)
+            continue;
+        renderer->EnsureSkinnedVertexBuffer(0);
+        if (renderer->m_SkinnedBuffer == nullptr)
+        {
+            SkinDeformInfo::Release(info);
+            continue;
+        }
+        infos.push_back(info);
+        buffers.push_back(renderer->m_SkinnedBuffer);
+        skinned.push_back(renderer);
+    }
+    dynamic_array<int32_t> jobs(kMemTempAlloc);
+    jobs.resize_initialized(infos.size(), -1);
+    ScheduleCPUSkinning(*device, infos.data(), buffers.data(), jobs.data(), int(infos.size()));
+    for (size_t i = 0; i < skinned.size(); ++i)
+        skinned[i]->m_GeometryJob = jobs[i];
+}
+
+void SkinnedMeshRenderer::SwapSkinnedVertexBuffers()
+{
+    SyncGeometryJob();
+    std::swap(m_SkinnedBuffer, m_PreviousSkinnedBuffer);
+}
+
+uint32_t SkinnedMeshRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr || !mesh->HasVertexData())
+        return ~0u;
+    if (mesh->HasPendingDeviceChanges())
+        mesh->CreateGPUBuffersIfDirty();
+    if (m_NeedsSkin || m_SkinnedBuffer == nullptr)
+    {
+        m_NeedsSkin = false;
+        if (!Skin())
+            return ~0u;
+    }
+    SyncGeometryJob();
+    const uint32_t index = Renderer::FillRenderNode(queue, context);
+    RenderNode& node = queue.nodes[index];
+    void* memory = context.allocator->Reserve(int32_t(sizeof(SkinnedNodeDrawData)));
+    if (memory != nullptr)
+        node.drawData = new (memory) SkinnedNodeDrawData{MeshRenderingData(*mesh, nullptr, m_SkinnedBuffer, m_PreviousSkinnedBuffer)};
+    node.cleanupCallback = ReleaseSkinnedNode;
+    node.drawCallback = DrawSkinnedNodePlain;
+    node.drawBatchCallback = DrawSkinnedNodeMotionVectors;
+    node.meshDataWord = m_SkinnedMotionVectors ? (node.meshDataWord | 0x200u) : (node.meshDataWord & ~0x200u);
+    return index;
+}

@@ -1,0 +1,152 @@
+// The renderer of a mesh deformed by bones and blend shapes: its mesh, bones, root bone, weights and
+// local bounds, the binding to an animator when it has no explicit bones, the skinning of its
+// private vertex buffer on the CPU or the GPU, and the node that draws that buffer in place of the
+// mesh's first stream.
+#pragma once
+#include <cstdint>
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/core/math/AABB.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/Renderer.h"
+
+class Mesh;
+class GfxDevice;
+struct SkinDeformInfo;
+struct SkinPoseBlock;
+struct SkinPoseBuffer;
+
+// What the animation module answers for renderers bound to an animator; installed at its start-up.
+// Until then no renderer finds an animator.
+struct SkinnedMeshAnimatorHooks
+{
+    // The animator on the GameObject or its nearest ancestor, or null; onOwnObject tells which.
+    void* (*findAnimator)(GameObject& gameObject, bool& onOwnObject) = nullptr;
+    // The hash of the transform path from the animator's transform to the renderer's.
+    uint32_t (*transformPathHash)(void* animator, Transform& transform) = nullptr;
+    bool (*skeletonIndex)(void* animator, uint32_t hash, uint16_t& index) = nullptr;
+    // Skin matrices (bind poses applied) or bone world matrices (bindPoses null) of the bound bones.
+    bool (*skinMatrices)(void* animator, const uint16_t* boneIndices, int count, uint16_t ownIndex, const Matrix4x4f* bindPoses, Matrix4x4f* out) = nullptr;
+};
+void SetSkinnedMeshAnimatorHooks(const SkinnedMeshAnimatorHooks& hooks);
+
+class SkinnedMeshRenderer : public Renderer
+{
+    REDER_DECLARE_CLASS(SkinnedMeshRenderer, Renderer)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit SkinnedMeshRenderer(MemLabelId label);
+    ~SkinnedMeshRenderer() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void ResetToDefaults() override;
+    void Deactivate(DeactivateMode mode) override;
+    void BecameVisible() override;
+    void BecameInvisible() override;
+    void OnAddedToScene() override;
+    void OnRemovedFromScene() override;
+    uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
+
+    Mesh* GetMesh() const;
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    void SetMesh(Mesh* mesh);
+    void UpdateCachedMesh();
+    const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
+    void SetBones(const dynamic_array<PPtr<Transform>>& bones);
+    PPtr<Transform> GetRootBone() const { return m_RootBone; }
+    void SetRootBone(Transform* root);
+    Transform* GetActualRootBone() const;
+    int GetQuality() const { return m_Quality; }
+    void SetQuality(int quality) { m_Quality = quality; }
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+    void SetUpdateWhenOffscreen(bool on);
+    bool GetSkinnedMotionVectors() const { return m_SkinnedMotionVectors; }
+    void SetSkinnedMotionVectors(bool on) { m_SkinnedMotionVectors = on; }
+    const AABB& GetStoredLocalAABB() const { return m_AABB; }
+    bool IsAABBDirty() const { return m_DirtyAABB; }
+    void SetLocalAABB(const AABB& bounds);
+
+    float GetBlendShapeWeight(int index) const;
+    void SetBlendShapeWeight(int index, float value);
+    const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
+    int GetBonesPerVertex() const;
+    int GetActiveBlendShapeCount() const;
+    int GetBindposeCount() const;
+
+    void BindToAnimator();
+    void ClearAnimatorBinding();
+    bool IsBoundToAnimator() const { return m_Animator != nullptr; }
+
+    // World matrix, transform type and bounds of the renderer, from the root bone.
+    void UpdateTransformInfo();
+
+    // Skinning.
+    bool CanUseGPUSkinning() const;
+    bool ComputeSkinMatrices(Matrix4x4f* out, int count);
+    SkinDeformInfo* PrepareSkinInfo();
+    void EnsureSkinnedVertexBuffer(uint32_t usage);
+    bool SkinOnGPU(SkinPoseBlock* block, bool last);
+    bool Skin();
+    static void SkinAll(SkinnedMeshRenderer* const* renderers, int count);
+    GfxBuffer* GetSkinnedVertexBuffer() const { return m_SkinnedBuffer; }
+    GfxBuffer* GetPreviousSkinnedVertexBuffer() const { return m_PreviousSkinnedBuffer; }
+    void SwapSkinnedVertexBuffers();
+    int32_t GetGeometryJob() const { return m_GeometryJob; }
+    bool NeedsSkin() const { return m_NeedsSkin; }
+
+    int32_t GetManagerIndex() const { return m_ManagerIndex; }
+    void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
+
+    void OnDidModifyMesh(const MessageData& data);
+    void OnDidModifyMeshDelete(const MessageData& data);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    void SyncGeometryJob();
+    void DeleteBuffers();
+    bool ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out);
+
+    JobFence m_SkinMatrixFence;
+    int32_t m_GeometryJob = -1;
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_CachedMesh = nullptr;
+    dynamic_array<PPtr<Transform>> m_Bones;
+    PPtr<Transform> m_RootBone;
+    dynamic_array<uint16_t> m_AnimatorBoneIndices;
+    uint16_t m_AnimatorOwnIndex = 0;
+    void* m_Animator = nullptr;
+    dynamic_array<float> m_BlendShapeWeights;
+    AABB m_AABB{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
+    int32_t m_Quality = 0;
+    bool m_UpdateWhenOffscreen = false;
+    bool m_SkinnedMotionVectors = true;
+    bool m_DirtyAABB = true;
+    bool m_NeedsSkin = false;
+    GfxBuffer* m_SkinnedBuffer = nullptr;
+    GfxBuffer* m_PreviousSkinnedBuffer = nullptr;
+    SkinPoseBuffer* m_GPUSkinPoseBuffer = nullptr;
+    GfxBuffer* m_ComputeSkinPoseBuffer = nullptr;
+    Mesh* m_LinkedMesh = nullptr;
+    int32_t m_ManagerIndex = -1;
+};
+
+template<class TransferFunction>
+void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Quality, "m_Quality", 0x800000);
+    transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen");
+    transfer.Transfer(m_SkinnedMotionVectors, "m_SkinnedMotionVectors");
+    transfer.Align();
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    TransferArray(transfer, m_Bones, "m_Bones", 4, 1);
+    transfer.Align();
+    TransferArray(transfer, m_BlendShapeWeights, "m_BlendShapeWeights", 4);
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    transfer.Transfer(m_AABB, "m_AABB");
+    transfer.Transfer(m_DirtyAABB, "m_DirtyAABB", 1);
+    transfer.Align();
+}

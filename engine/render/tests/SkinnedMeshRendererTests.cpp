@@ -1,0 +1,445 @@
+#include <cstring>
+#include <limits>
+#include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/player/PlayerSettings.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include "engine/render/skinning/SkinningDispatch.h"
+#include "engine/render/tests/RenderTestSupport.h"
+#include "engine/render/tests/RendererTestSupport.h"
+#include "engine/serialize/FieldRenameRegistry.h"
+
+namespace
+{
+// The animator double: one animator for every GameObject, every hash its own skeleton index.
+struct AnimatorDouble
+{
+    static inline int found = 0;
+    static inline bool present = true;
+    static void* Find(GameObject&, bool& onOwnObject)
+    {
+        ++found;
+        onOwnObject = true;
+        return present ? &found : nullptr;
+    }
+    static bool SkeletonIndex(void*, uint32_t hash, uint16_t& index)
+    {
+        index = uint16_t(hash);
+        return true;
+    }
+    static bool SkinMatrices(void*, const uint16_t*, int count, uint16_t, const Matrix4x4f*, Matrix4x4f* out)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i].SetTranslate(Vector3f(10, 0, 0));
+        return true;
+    }
+    static void Install()
+    {
+        found = 0;
+        present = true;
+        SkinnedMeshAnimatorHooks hooks;
+        hooks.findAnimator = Find;
+        hooks.skeletonIndex = SkeletonIndex;
+        hooks.skinMatrices = SkinMatrices;
+        SetSkinnedMeshAnimatorHooks(hooks);
+    }
+};
+
+Vector3f ReadPosition(const GfxBuffer* buffer, int vertex)
+{
+    Vector3f position;
+    std::memcpy(&position, static_cast<const uint8_t*>(buffer->data) + size_t(vertex) * buffer->desc.stride, sizeof(position));
+    return position;
+}
+} // namespace
+
+class SkinnedMeshRendererTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        SetSkinnedMeshAnimatorHooks(SkinnedMeshAnimatorHooks());
+        SkinnedMeshRendererManager::Get().SetQualityBlendWeights(4);
+    }
+    void TearDown() override
+    {
+        SetSkinnedMeshAnimatorHooks(SkinnedMeshAnimatorHooks());
+        GetBootConfigData().RemoveAll();
+        RendererTest::TearDown();
+    }
+
+    SkinnedMeshRenderer& MakeSkinned(const char* name = "Skinned")
+    {
+        return *MakeGameObject(name, {"Transform", "SkinnedMeshRenderer"}).QueryComponent<SkinnedMeshRenderer>();
+    }
+    // A triangle at the origin whose vertices blend bones 0 and 1 at half weight each (the second
+    // index is `secondBone`), with `bindPoses` identity bind poses and `shapes` blend-shape channels.
+    Mesh* MakeMesh(int bindPoses, int32_t secondBone = 1, int shapes = 0)
+    {
+        Mesh* mesh = Track(NewObject<Mesh>(kMemGeometry));
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+        mesh->SetPositions(positions, 3);
+        const uint32_t triangle[3] = {0, 1, 2};
+        mesh->SetIndices(-1, kPrimitiveTriangles, triangle, 3, true, 0);
+        if (bindPoses > 0)
+        {
+            BoneWeights4 weights[3];
+            for (BoneWeights4& w : weights)
+                w = BoneWeights4{{0.5f, 0.5f, 0, 0}, {0, secondBone, 0, 0}};
+            mesh->SetBoneWeights(weights, 3);
+            dynamic_array<Matrix4x4f> poses(kMemTempAlloc);
+            poses.resize_initialized(size_t(bindPoses));
+            mesh->SetBindPoses(poses.data(), poses.size());
+        }
+        for (int i = 0; i < shapes; ++i)
+            mesh->GetBlendShapeDataForWrite().channels.push_back(MeshBlendShapeChannel{});
+        return mesh;
+    }
+    // Two bones translating by (2, 0, 0) and (4, 0, 0).
+    dynamic_array<PPtr<Transform>> MakeBones()
+    {
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        for (float x : {2.0f, 4.0f})
+        {
+            Transform& bone = *MakeGameObject("Bone", {"Transform"}).GetTransform();
+            bone.SetPosition(Vector3f(x, 0, 0));
+            bones.push_back(PPtr<Transform>(&bone));
+        }
+        return bones;
+    }
+};
+
+TEST_F(SkinnedMeshRendererTest, TwoBonesAtHalfWeightDrawTheSkinnedBufferInPlaceOfTheMesh)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    const uint32_t index = renderer.FillRenderNode(m_Queue, FillContext(0));
+    ASSERT_EQ(index, 0u);
+    GfxBuffer* skinned = renderer.GetSkinnedVertexBuffer();
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->desc.target, uint32_t(kGfxBufferTargetVertex));
+    EXPECT_EQ(skinned->desc.usage, 1u);
+    ExpectVector3(ReadPosition(skinned, 2), 3, 0, 0);
+    const RenderNode& node = m_Queue.nodes[0];
+    EXPECT_NE(node.drawData, nullptr);
+    EXPECT_NE(node.drawCallback, nullptr);
+    EXPECT_NE(node.drawBatchCallback, nullptr);
+    EXPECT_EQ(node.meshDataWord & 0x200u, 0x200u);
+    node.cleanupCallback(m_Queue, 0);
+
+    // A new frame keeps the last skinned positions for motion vectors: the motion-vector draw
+    // binds them as one more stream.
+    renderer.SwapSkinnedVertexBuffers();
+    ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
+    ASSERT_NE(renderer.GetPreviousSkinnedVertexBuffer(), nullptr);
+    m_Device.ClearTrace();
+    m_Queue.nodes[0].drawCallback(m_Queue, 0, 0, 0);
+    m_Queue.nodes[0].drawBatchCallback(m_Queue, 0, 0, 0);
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NE(draws[0].find("&12, 2,"), std::string::npos) << draws[0];
+    EXPECT_NE(draws[1].find("&12, 3,"), std::string::npos) << draws[1];
+    EXPECT_EQ(m_Device.TraceOf({"SetWorldMatrixAndType"}).size(), 2u);
+    m_Queue.nodes[0].cleanupCallback(m_Queue, 0);
+
+    // Without motion vectors the bit is clear; without a mesh there is no node.
+    renderer.SetSkinnedMotionVectors(false);
+    EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
+    EXPECT_EQ(m_Queue.nodes[0].meshDataWord & 0x200u, 0u);
+    m_Queue.nodes[0].cleanupCallback(m_Queue, 0);
+    renderer.SetMesh(nullptr);
+    EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
+}
+
+TEST_F(SkinnedMeshRendererTest, ABoneIndexEqualToTheBindPoseCountIsReportedAtEveryAttemptAndNeverSkins)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2, 2));
+    renderer.SetBones(MakeBones());
+    LogCapture log;
+    EXPECT_FALSE(renderer.Skin());
+    EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Messages()[0], "Bone weights do not match bones.");
+    EXPECT_EQ(log.Records()[0].instanceID, renderer.GetInstanceID());
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer(), nullptr);
+}
+
+TEST_F(SkinnedMeshRendererTest, WithoutBonesOrShapesStreamZeroIsCopiedAndWithoutAnAnimatorNothingIsSkinned)
+{
+    SkinnedMeshRenderer& unskinned = MakeSkinned("Plain");
+    unskinned.SetMesh(MakeMesh(0));
+    ASSERT_TRUE(unskinned.Skin());
+    ASSERT_NE(unskinned.GetSkinnedVertexBuffer(), nullptr);
+    m_Device.EndAllGeometryJobs();
+    ExpectVector3(ReadPosition(unskinned.GetSkinnedVertexBuffer(), 1), 0, 0, 0);
+
+    // Bind poses but no explicit bones: the animator is asked; without one nothing is skinned.
+    AnimatorDouble::Install();
+    AnimatorDouble::present = false;
+    SkinnedMeshRenderer& animated = MakeSkinned("Animated");
+    Mesh* mesh = MakeMesh(2);
+    mesh->m_BoneNameHashes = {11u, 12u};
+    animated.SetMesh(mesh);
+    EXPECT_FALSE(animated.Skin());
+    EXPECT_EQ(AnimatorDouble::found, 1);
+    EXPECT_EQ(animated.GetSkinnedVertexBuffer(), nullptr);
+
+    // With one, its skin matrices are used.
+    AnimatorDouble::present = true;
+    ASSERT_TRUE(animated.Skin());
+    EXPECT_TRUE(animated.IsBoundToAnimator());
+    m_Device.EndAllGeometryJobs();
+    ExpectVector3(ReadPosition(animated.GetSkinnedVertexBuffer(), 0), 10, 0, 0);
+}
+
+TEST_F(SkinnedMeshRendererTest, BootOptionSendsEveryRendererToTheCPUAndBlendShapesAloneMayUseTheGPU)
+{
+    PlayerSettings& settings = GetPlayerSettings();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSetting = settings.gpuSkinning;
+    const int32_t savedCaps = caps.gpuSkinningCaps;
+    settings.gpuSkinning = true;
+    caps.gpuSkinningCaps = kGPUSkinningDevice;
+
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    EXPECT_TRUE(renderer.CanUseGPUSkinning());
+    GetBootConfigData().AddValue("disable-gpu-skinning", "1");
+    SkinnedMeshRenderer* all[] = {&renderer};
+    SkinnedMeshRenderer::SkinAll(all, 1);
+    ASSERT_NE(renderer.GetSkinnedVertexBuffer(), nullptr);
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer()->desc.usage, 1u); // the CPU path's buffer
+    m_Device.EndAllGeometryJobs();
+    ExpectVector3(ReadPosition(renderer.GetSkinnedVertexBuffer(), 0), 3, 0, 0);
+    GetBootConfigData().RemoveAll();
+
+    // The device's own skinning writes a mode-3 buffer; this device makes no pose buffers.
+    {
+        LogCapture log;
+        SkinnedMeshRenderer::SkinAll(all, 1);
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to create GPU skin pose buffer!"}));
+    }
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer()->desc.usage, 3u);
+
+    // Active blend shapes without bones: the GPU blend-shape capability decides alone.
+    SkinnedMeshRenderer& shaped = MakeSkinned("Shaped");
+    shaped.SetMesh(MakeMesh(0, 1, 1));
+    shaped.SetBlendShapeWeight(0, 50.0f);
+    caps.gpuSkinningCaps = kGPUSkinningDevice | kGPUSkinningBlendShapes;
+    EXPECT_TRUE(shaped.CanUseGPUSkinning());
+    caps.gpuSkinningCaps = kGPUSkinningDevice;
+    EXPECT_FALSE(shaped.CanUseGPUSkinning());
+    // Weights at or below 0.0001 are no blend shapes: then the mesh decides (no bones: CPU).
+    shaped.SetBlendShapeWeight(0, 0.0001f);
+    EXPECT_EQ(shaped.GetActiveBlendShapeCount(), 0);
+    EXPECT_FALSE(shaped.CanUseGPUSkinning());
+
+    settings.gpuSkinning = savedSetting;
+    caps.gpuSkinningCaps = savedCaps;
+}
+
+TEST_F(SkinnedMeshRendererTest, AResetRendererWithoutBoundsKeepsZeroBounds)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.ResetToDefaults();
+    EXPECT_FALSE(renderer.IsAABBDirty());
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    renderer.UpdateTransformInfo();
+    const AABB zero(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    EXPECT_EQ(renderer.GetStoredLocalAABB(), zero);
+    EXPECT_EQ(renderer.GetRenderDataInternal().localBounds, zero);
+    EXPECT_EQ(renderer.GetRenderDataInternal().worldBounds, zero);
+
+    const AABB given(Vector3f(1, 0, 0), Vector3f(2, 2, 2));
+    renderer.SetLocalAABB(given);
+    renderer.UpdateTransformInfo();
+    EXPECT_EQ(renderer.GetRenderDataInternal().localBounds, given);
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsReadZeroPastTheStoredOnesAndGrowWithZeros)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(0, 1, 3));
+    EXPECT_EQ(renderer.GetBlendShapeWeight(2), 0.0f);
+    renderer.SetBlendShapeWeight(1, 0.5f);
+    ASSERT_EQ(renderer.GetBlendShapeWeights().size(), 3u);
+    EXPECT_EQ(renderer.GetBlendShapeWeights()[0], 0.0f);
+    EXPECT_EQ(renderer.GetBlendShapeWeight(1), 0.5f);
+
+    LogCapture log;
+    renderer.SetBlendShapeWeight(3, 1.0f);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Array index (3) is out of bounds (size=3)"}));
+    EXPECT_EQ(renderer.GetBlendShapeWeights().size(), 3u);
+}
+
+TEST_F(SkinnedMeshRendererTest, QualityIsCappedByTheMeshsBoneIndicesAndZeroFollowsTheQualityLevel)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    Mesh* mesh = MakeMesh(2);
+    renderer.SetMesh(mesh);
+    renderer.SetQuality(2);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 2);
+    mesh->SetChannelFormat(kShaderChannelBlendIndices, kVertexFormatUInt32, 1);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 1);
+    mesh->SetChannelFormat(kShaderChannelBlendIndices, kVertexFormatUInt32, 4);
+    renderer.SetQuality(0);
+    SkinnedMeshRendererManager::Get().SetQualityBlendWeights(2);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 2);
+    SkinnedMeshRendererManager::Get().SetQualityBlendWeights(4);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 4);
+    renderer.SetMesh(nullptr);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 0);
+}
+
+TEST_F(SkinnedMeshRendererTest, AnimatorBindingSurvivesEmptyBonesAndNeedsMatchingBindPoses)
+{
+    AnimatorDouble::Install();
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    Mesh* mesh = MakeMesh(2);
+    mesh->m_BoneNameHashes = {11u, 12u};
+    renderer.SetMesh(mesh);
+    renderer.BindToAnimator();
+    ASSERT_TRUE(renderer.IsBoundToAnimator());
+    renderer.SetBones(dynamic_array<PPtr<Transform>>(kMemTempAlloc));
+    EXPECT_TRUE(renderer.IsBoundToAnimator());
+    renderer.SetBones(MakeBones());
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
+
+    mesh->m_BoneNameHashes = {11u};
+    LogCapture log;
+    renderer.BindToAnimator();
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0], "Bones do not match bindpose.");
+    EXPECT_EQ(log.Records()[0].instanceID, mesh->GetInstanceID());
+}
+
+TEST_F(SkinnedMeshRendererTest, StoredFormRoundTripsAndReadsTheOldMeshName)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    Mesh* mesh = MakeMesh(2, 1, 2);
+    renderer.SetMesh(mesh);
+    renderer.SetBones(MakeBones());
+    renderer.SetQuality(2);
+    renderer.SetBlendShapeWeight(1, 0.25f);
+    renderer.SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(renderer);
+
+    SkinnedMeshRenderer& read = MakeSkinned("Read");
+    int32_t id = read.GetGameObject().GetInstanceID();
+    std::memcpy(bytes.data(), &id, 4);
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    read.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(read.GetMesh(), mesh);
+    EXPECT_EQ(read.GetCachedMesh(), mesh);
+    EXPECT_EQ(read.GetQuality(), 2);
+    EXPECT_EQ(read.GetBones().size(), 2u);
+    EXPECT_EQ(read.GetBlendShapeWeight(1), 0.25f);
+    EXPECT_EQ(read.GetStoredLocalAABB(), AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    EXPECT_FALSE(read.IsAABBDirty());
+
+    ASSERT_NE(GetFieldRenameRegistry(), nullptr);
+    EXPECT_TRUE(GetFieldRenameRegistry()->IsOldName("SkinnedMeshRenderer", "m_Mesh", "m_LodMesh"));
+
+    // The mesh going away leaves no dangling pointer.
+    std::erase(m_Objects, mesh);
+    DestroyObjectHighLevel(mesh);
+    EXPECT_EQ(read.GetCachedMesh(), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
+}
+
+TEST_F(SkinnedMeshRendererTest, ARootBoneThatNoLongerResolvesFallsBackToTheRenderersTransform)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    GameObject& root = MakeGameObject("Root", {"Transform"});
+    renderer.SetRootBone(root.GetTransform());
+    EXPECT_EQ(renderer.GetActualRootBone(), root.GetTransform());
+    DestroyObjectHighLevel(&root);
+    EXPECT_EQ(renderer.GetActualRootBone(), renderer.GetTransformForRendering());
+}
+
+TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndKeepsIndicesDense)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& hidden = MakeSkinned("Hidden");
+    SkinnedMeshRenderer& seen = MakeSkinned("Seen");
+    SkinnedMeshRenderer& offscreen = MakeSkinned("Offscreen");
+    ASSERT_TRUE(hidden.IsInScene());
+    const int base = manager.GetRendererCount() - 3;
+    EXPECT_EQ(hidden.GetManagerIndex(), base);
+    EXPECT_EQ(offscreen.GetManagerIndex(), base + 2);
+    for (SkinnedMeshRenderer* renderer : {&hidden, &seen, &offscreen})
+    {
+        renderer->SetMesh(MakeMesh(2));
+        renderer->SetBones(MakeBones());
+    }
+    seen.BecameVisible();
+    offscreen.SetUpdateWhenOffscreen(true);
+    manager.UpdateAll();
+    m_Device.EndAllGeometryJobs();
+    EXPECT_EQ(hidden.GetSkinnedVertexBuffer(), nullptr);
+    ASSERT_NE(seen.GetSkinnedVertexBuffer(), nullptr);
+    ASSERT_NE(offscreen.GetSkinnedVertexBuffer(), nullptr);
+    ExpectVector3(ReadPosition(offscreen.GetSkinnedVertexBuffer(), 1), 3, 0, 0);
+
+    // Leaving the scene hands the freed slot to the last record.
+    hidden.SetEnabled(false);
+    EXPECT_EQ(hidden.GetManagerIndex(), -1);
+    EXPECT_EQ(offscreen.GetManagerIndex(), base);
+    EXPECT_EQ(seen.GetManagerIndex(), base + 1);
+    EXPECT_TRUE(manager.IsVisible(seen));
+
+    manager.SetLegacyClampBlendShapeWeights(true);
+    EXPECT_EQ(manager.GetBlendWeightMax(), 1.0f);
+    manager.SetLegacyClampBlendShapeWeights(false);
+    EXPECT_EQ(manager.GetBlendWeightMax(), std::numeric_limits<float>::infinity());
+}
+
+TEST_F(SkinnedMeshRendererTest, DirtyBoundsComeFromTheBonesRelativeToTheRoot)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    TransformOf(renderer).SetPosition(Vector3f(0, 1, 0));
+    // Stored data asks for bounds: "m_DirtyAABB" is the last byte before the final padding.
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(renderer);
+    bytes[bytes.size() - 4] = 1;
+    ASSERT_TRUE(ReadBinaryBytes(renderer, bytes));
+    ASSERT_TRUE(renderer.IsAABBDirty());
+    renderer.UpdateTransformInfo();
+    EXPECT_FALSE(renderer.IsAABBDirty());
+    // Bones at x 2 and 4 seen from a root at y 1: the box spans x 2..4 at y -1.
+    ExpectVector3(renderer.GetStoredLocalAABB().GetCenter(), 3, -1, 0);
+    ExpectVector3(renderer.GetStoredLocalAABB().GetExtent(), 1, 0, 0);
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 3, 0, 0);
+    // Bones per vertex other than 1 adds type bit 2.
+    EXPECT_EQ(renderer.GetRenderDataInternal().transformType & 2u, 2u);
+
+    // Updated offscreen, the world bounds follow the bones at once.
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.GetBones()[1].Resolve()->SetPosition(Vector3f(6, 0, 0));
+    renderer.UpdateTransformInfo();
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 4, 0, 0);
+    ExpectVector3(renderer.GetRenderDataInternal().localBounds.GetCenter(), 4, -1, 0);
+}
+
+TEST_F(SkinnedMeshRendererTest, AMovedRendererGetsItsBoundsFromTheRootThroughTheUpdateManager)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    TransformOf(renderer).SetPosition(Vector3f(5, 0, 0));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 5, 0, 0);
+    ExpectVector3(GetRendererScene().GetBounds(renderer.GetSceneSlot()).GetCenter(), 5, 0, 0);
+    EXPECT_FLOAT_EQ(renderer.GetRenderDataInternal().worldMatrix.Get(0, 3), 5.0f);
+}
