@@ -254,7 +254,7 @@ size_t LineBuilder::Build(void* destination, size_t capacity, const LineParamete
     const float uScale = params.textureMode == 1 ? total : (params.textureMode == 3 ? float(e - 1) : 1.0f);
 
     Emitter out{fromBuildSpace, params.generateLightingData ? nullptr : static_cast<LineVertex*>(destination),
-                params.generateLightingData ? static_cast<LineLitVertex*>(destination) : nullptr};
+                params.generateLightingData ? static_cast<LineLitVertex*>(destination) : nullptr, ColorRGBA32()};
 
     float travelled = 0.0f;
     for (size_t k = 0; k <= (loop ? count : count - 1); ++k)

@@ -97,7 +97,6 @@ public:
     std::vector<int>& log;
     int id;
 };
-} // namespace
 
 TEST_F(SpriteTest, QuadMeshPositionsIndicesAndUVs)
 {
@@ -490,3 +489,4 @@ TEST_F(SpriteTest, UploadOfAnEmptiedMeshReleasesItsBuffers)
     EXPECT_EQ(rd.GetGPUData()->GetIndexBuffer(), nullptr);
     EXPECT_FALSE(rd.gpuDirty);
 }
+} // namespace

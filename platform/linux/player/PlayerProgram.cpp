@@ -41,6 +41,7 @@
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/scripting/MonoManager.h"
@@ -124,6 +125,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&MeshFilter::RegisterClass, "Core"},
     {&Sprite::RegisterClass, "Core"},
     {&SpriteAtlas::RegisterClass, "Core"},
+    {&SkinnedMeshRenderer::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
