@@ -6,8 +6,11 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TagManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+#include "engine/serialize/MemoryCacheWriter.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -71,4 +74,18 @@ void AddSeedObjects(SerializedFileBuilder& builder, const std::vector<std::pair<
             builder.AddObject(*object, localID);
     }
     DestroyAllObjects();
+}
+
+void WriteObjectFuzzSeed(const char* name, uint8_t kind, Object& object)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.push_back(kind);
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetWriter().Init(&sink);
+        object.BinaryWrite(transfer);
+        transfer.GetWriter().Finish();
+    }
+    WriteFuzzSeed(name, bytes.data(), bytes.size());
 }

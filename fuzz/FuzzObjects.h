@@ -20,3 +20,5 @@ void KeepCurrentObjects();
 std::vector<std::pair<Object*, int64_t>> CreateSeedScene(int64_t first);
 // Writes the objects (references by their local IDs), then destroys every live object.
 void AddSeedObjects(SerializedFileBuilder& builder, const std::vector<std::pair<Object*, int64_t>>& objects);
+// A seed of one stored object: the kind byte the harness reads first, then the object's binary form.
+void WriteObjectFuzzSeed(const char* name, uint8_t kind, Object& object);

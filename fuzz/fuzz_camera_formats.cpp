@@ -32,21 +32,6 @@ void RegisterCameraFuzzClasses()
     Camera::RegisterClass("Core");
 }
 
-void WriteCameraFuzzSeed(const char* name, uint8_t kind, Object& object)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetWriter().Init(&sink);
-        object.BinaryWrite(transfer);
-        transfer.GetWriter().Finish();
-    }
-    std::vector<uint8_t> block{kind};
-    block.insert(block.end(), bytes.begin(), bytes.end());
-    WriteFuzzSeed(name, block.data(), block.size());
-}
-
 void WriteCameraFormatSeeds()
 {
     GraphicsSettings* settings = NewObject<GraphicsSettings>();
@@ -56,12 +41,12 @@ void WriteCameraFormatSeeds()
     defines.shaderPlatform = 9;
     defines.defines_Tier1 = 5;
     settings->m_ShaderDefinesPerShaderCompiler.push_back(defines);
-    WriteCameraFuzzSeed("graphics-settings", 0, *settings);
+    WriteObjectFuzzSeed("graphics-settings", 0, *settings);
 
     Camera* camera = NewObject<Camera>();
     camera->SetUsePhysicalProperties(true);
     camera->SetNormalizedViewportRect(Rectf(0.25f, 0.0f, 0.5f, 1.0f));
-    WriteCameraFuzzSeed("camera", 1, *camera);
+    WriteObjectFuzzSeed("camera", 1, *camera);
     DestroyObject(camera);
     DestroyObject(settings);
 }

@@ -29,21 +29,6 @@ void RegisterMaterialFuzzClasses()
     ComputeShader::RegisterClass("Shaders");
 }
 
-void WriteMaterialFuzzSeed(const char* name, uint8_t kind, Object& object)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetWriter().Init(&sink);
-        object.BinaryWrite(transfer);
-        transfer.GetWriter().Finish();
-    }
-    std::vector<uint8_t> block{kind};
-    block.insert(block.end(), bytes.begin(), bytes.end());
-    WriteFuzzSeed(name, block.data(), block.size());
-}
-
 void WriteMaterialFormatSeeds()
 {
     Material* material = NewObject<Material>();
@@ -54,7 +39,7 @@ void WriteMaterialFormatSeeds()
     material->EnableKeyword("_FOG");
     material->SetOverrideTag(GetShaderTagID("RenderType"), GetShaderTagID("Opaque"));
     material->SetShaderPassEnabled(GetShaderTagID("ShadowCaster"), false);
-    WriteMaterialFuzzSeed("material", 0, *material);
+    WriteObjectFuzzSeed("material", 0, *material);
 
     ComputeShader* compute = NewObject<ComputeShader>();
     ComputeShaderVariant& variant = compute->GetVariants().emplace_back();
@@ -79,7 +64,7 @@ void WriteMaterialFormatSeeds()
     param.offset = 16;
     param.rowCount = 1;
     param.colCount = 4;
-    WriteMaterialFuzzSeed("compute", 1, *compute);
+    WriteObjectFuzzSeed("compute", 1, *compute);
     DestroyObject(compute);
     DestroyObject(material);
 }

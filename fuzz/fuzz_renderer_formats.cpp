@@ -76,32 +76,17 @@ void RegisterRendererFuzzClasses()
     SpriteRenderer::RegisterClass("Core");
 }
 
-void WriteRendererFuzzSeed(const char* name, uint8_t kind, Object& object)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetWriter().Init(&sink);
-        object.BinaryWrite(transfer);
-        transfer.GetWriter().Finish();
-    }
-    std::vector<uint8_t> block{kind};
-    block.insert(block.end(), bytes.begin(), bytes.end());
-    WriteFuzzSeed(name, block.data(), block.size());
-}
-
 void WriteRendererFormatSeeds()
 {
     MeshRenderer* mesh = NewObject<MeshRenderer>();
     mesh->SetMaterialCount(2);
     mesh->SetStaticBatchInfo(1, 2);
     mesh->SetSortingOrder(4);
-    WriteRendererFuzzSeed("mesh-renderer", 0, *mesh);
+    WriteObjectFuzzSeed("mesh-renderer", 0, *mesh);
     SpriteRenderer* sprite = NewObject<SpriteRenderer>();
     sprite->SetSprite(8);
     sprite->SetDrawMode(kSpriteDrawModeTiled);
-    WriteRendererFuzzSeed("sprite-renderer", 1, *sprite);
+    WriteObjectFuzzSeed("sprite-renderer", 1, *sprite);
     DestroyObject(sprite);
     DestroyObject(mesh);
 }

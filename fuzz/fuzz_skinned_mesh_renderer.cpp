@@ -69,17 +69,7 @@ void WriteSkinnedFuzzSeed()
     renderer->SetQuality(2);
     renderer->SetBlendShapeWeight(1, 0.5f);
     renderer->SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)));
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetWriter().Init(&sink);
-        renderer->BinaryWrite(transfer);
-        transfer.GetWriter().Finish();
-    }
-    std::vector<uint8_t> block{0x21};
-    block.insert(block.end(), bytes.begin(), bytes.end());
-    WriteFuzzSeed("skinned-mesh-renderer", block.data(), block.size());
+    WriteObjectFuzzSeed("skinned-mesh-renderer", 0x21, *renderer);
     DestroyObject(renderer);
 }
 } // namespace

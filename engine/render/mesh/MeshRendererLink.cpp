@@ -36,21 +36,7 @@ void DrawMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*c
     // The node's own channels: the shader's request is applied by the declaration's default streams.
     if (!data->rendering.GetDrawBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), subsetIndex, range))
         return;
-    GfxBuffer* streams[kMaxVertexStreams] = {};
-    int strides[kMaxVertexStreams] = {};
-    for (uint32_t s = 0; s < buffers.streamCount; ++s)
-    {
-        streams[s] = buffers.streams[s].buffer;
-        strides[s] = int(buffers.streams[s].stride);
-    }
-    DrawBuffersRange draw;
-    draw.topology = range.topology;
-    draw.firstIndexByte = range.firstByte;
-    draw.indexCount = range.indexCount;
-    draw.baseVertex = int32_t(range.baseVertex);
-    draw.firstVertex = range.firstVertex;
-    draw.vertexCount = range.vertexCount;
-    device->DrawBuffers(buffers.indexBuffer, streams, strides, int(buffers.streamCount), &draw, 1, buffers.declaration);
+    DrawMeshBuffers(*device, buffers, range);
 }
 
 void ReleaseMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex)

@@ -52,3 +52,22 @@ bool MeshRenderingData::GetDrawBuffers(MeshBuffers& buffers, uint32_t requestedC
     range = GetSubMeshDrawRange(*m_SharedData, std::min(subMesh, subMeshCount - 1), tessellating);
     return true;
 }
+
+void DrawMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const MeshDrawRange& range)
+{
+    GfxBuffer* streams[kMaxVertexStreams] = {};
+    int strides[kMaxVertexStreams] = {};
+    for (uint32_t s = 0; s < buffers.streamCount; ++s)
+    {
+        streams[s] = buffers.streams[s].buffer;
+        strides[s] = int(buffers.streams[s].stride);
+    }
+    DrawBuffersRange draw;
+    draw.topology = range.topology;
+    draw.firstIndexByte = range.firstByte;
+    draw.indexCount = range.indexCount;
+    draw.baseVertex = int32_t(range.baseVertex);
+    draw.firstVertex = range.firstVertex;
+    draw.vertexCount = range.vertexCount;
+    device.DrawBuffers(buffers.indexBuffer, streams, strides, int(buffers.streamCount), &draw, 1, buffers.declaration);
+}

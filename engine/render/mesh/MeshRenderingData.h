@@ -33,3 +33,7 @@ private:
     GfxBuffer* m_ReplacementBuffer;
     GfxBuffer* m_ExtraBuffer;
 };
+
+class GfxDevice;
+// Draws one range of the buffers as they stand (streams in slot order).
+void DrawMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const MeshDrawRange& range);

@@ -52,22 +52,8 @@ void DrawSkinnedNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int subse
     // The draw range's buffers carry the previous frame's stream; only the motion-vector draw keeps it.
     if (!withPrevious)
         data->rendering.GetBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), false, false);
-    GfxBuffer* streams[kMaxVertexStreams + 1] = {};
-    int strides[kMaxVertexStreams + 1] = {};
-    for (uint32_t s = 0; s < buffers.streamCount; ++s)
-    {
-        streams[s] = buffers.streams[s].buffer;
-        strides[s] = int(buffers.streams[s].stride);
-    }
     device->SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
-    DrawBuffersRange draw;
-    draw.topology = range.topology;
-    draw.firstIndexByte = range.firstByte;
-    draw.indexCount = range.indexCount;
-    draw.baseVertex = int32_t(range.baseVertex);
-    draw.firstVertex = range.firstVertex;
-    draw.vertexCount = range.vertexCount;
-    device->DrawBuffers(buffers.indexBuffer, streams, strides, int(buffers.streamCount), &draw, 1, buffers.declaration);
+    DrawMeshBuffers(*device, buffers, range);
 }
 
 void DrawSkinnedNodePlain(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int subsetIndex)
