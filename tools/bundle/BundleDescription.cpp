@@ -208,6 +208,22 @@ std::string ParseCamera(const std::vector<std::string>& words, BundleScene& scen
     return std::string();
 }
 
+// "mesh-filter on NAME quad WIDTH HEIGHT"; the error is empty on success.
+std::string ParseQuadMesh(const std::vector<std::string>& words, BundleScene& scene)
+{
+    if (words.size() != 6 || words[1] != "on" || words[3] != "quad")
+        return "mesh-filter expects 'on NAME quad WIDTH HEIGHT'";
+    BundleQuadMesh mesh;
+    mesh.object = FindObject(scene, words[2]);
+    if (mesh.object == -1)
+        return "'" + words[2] + "' is not an earlier object of this scene";
+    for (size_t i = 0; i < 2; ++i)
+        if (!ParseFloat(words[4 + i], mesh.size[i]) || !(mesh.size[i] > 0.0f))
+            return "'" + words[4 + i] + "' is not a positive finite number";
+    scene.meshes.push_back(mesh);
+    return std::string();
+}
+
 std::string ParseStatement(std::string_view line, BundleDescription& description)
 {
     std::vector<std::string> words = SplitWords(line);
@@ -262,7 +278,8 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
     {
         if (words.size() != 2)
             return "scene expects one path";
-        description.scenes.push_back(BundleScene{words[1], {}, {}, {}});
+        description.scenes.emplace_back();
+        description.scenes.back().path = words[1];
         return std::string();
     }
     if (keyword == "object")
@@ -288,6 +305,12 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
         if (description.scenes.empty())
             return "camera before the first scene";
         return ParseCamera(words, description.scenes.back());
+    }
+    if (keyword == "mesh-filter")
+    {
+        if (description.scenes.empty())
+            return "mesh-filter before the first scene";
+        return ParseQuadMesh(words, description.scenes.back());
     }
     return "unknown statement '" + keyword + "'";
 }

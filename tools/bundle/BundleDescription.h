@@ -74,6 +74,14 @@ struct BundleCamera
     float depth = 0.0f;
 };
 
+// A MeshFilter whose mesh is a quad of the given width and height in the object's XY plane,
+// centred on it, stored in the scene's file.
+struct BundleQuadMesh
+{
+    int object = -1;   // index of an object of the same scene
+    float size[2] = {1.0f, 1.0f};
+};
+
 struct BundleScene
 {
     std::string path;
@@ -81,6 +89,7 @@ struct BundleScene
     std::vector<BundleScript> scripts;
     std::vector<BundlePhysics2D> physics2d;
     std::vector<BundleCamera> cameras;
+    std::vector<BundleQuadMesh> meshes;
 };
 
 struct BundleDescription

@@ -25,6 +25,8 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshFilter.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
@@ -340,8 +342,33 @@ void AddSceneCameras(const BundleScene& scene, std::vector<StoredObject>& stored
     }
 }
 
+// Quad meshes, each stored in the scene's file just before the MeshFilter that holds it.
+void AddSceneMeshes(const BundleScene& scene, std::vector<StoredObject>& stored)
+{
+    for (const BundleQuadMesh& description : scene.meshes)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
+        const float x = description.size[0] * 0.5f;
+        const float y = description.size[1] * 0.5f;
+        const Vector3f positions[4] = {{-x, -y, 0}, {x, -y, 0}, {-x, y, 0}, {x, y, 0}};
+        const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+        const uint32_t indices[6] = {0, 2, 1, 2, 3, 1};
+        Mesh* mesh = NewObject<Mesh>();
+        mesh->SetName((std::string(gameObject.GetName()) + " Quad").c_str());
+        mesh->SetPositions(positions, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetUvChannel(0, uvs, 2, 4);
+        mesh->SetIndices(0, kPrimitiveTriangles, indices, 6, true, 0);
+        stored.push_back(StoredObject{mesh, int64_t(stored.size()) + 1});
+        auto* filter = static_cast<MeshFilter*>(AddComponentUnchecked(gameObject, TypeOf<MeshFilter>()));
+        filter->SetSharedMesh(mesh);
+        stored.push_back(StoredObject{filter, int64_t(stored.size()) + 1});
+    }
+}
+
 // GameObjects with their Transforms: object i is local ID 2i + 1, its Transform 2i + 2; then the
-// scripts, the 2D physics components and the cameras.
+// scripts, the 2D physics components, the cameras and the quad meshes with their filters.
 std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const ScriptAssets& scripts)
 {
     std::vector<StoredObject> stored;
@@ -361,6 +388,7 @@ std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const Scrip
     AddSceneScripts(scene, scripts, stored);
     AddScenePhysics2D(scene, stored);
     AddSceneCameras(scene, stored);
+    AddSceneMeshes(scene, stored);
     return stored;
 }
 

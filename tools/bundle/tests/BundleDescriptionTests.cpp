@@ -106,6 +106,18 @@ TEST(BundleDescription, CameraStatementsSetClearColourProjectionAndDepth)
     EXPECT_EQ(cameras[1].depth, -1.0f);
 }
 
+TEST(BundleDescription, MeshFilterStatementsGiveQuadSizes)
+{
+    BundleDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseBundleDescription("scene A\nobject Floor\nobject Wall\nmesh-filter on Wall quad 8 1.5\n", description, errors)) << errors[0];
+    const std::vector<BundleQuadMesh>& meshes = description.scenes[0].meshes;
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].object, 1);
+    EXPECT_EQ(meshes[0].size[0], 8.0f);
+    EXPECT_EQ(meshes[0].size[1], 1.5f);
+}
+
 TEST(BundleDescription, BadLinesAreReportedAndSkipped)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -137,6 +149,11 @@ TEST(BundleDescription, BadLinesAreReportedAndSkipped)
         {"scene A\nobject Hero\nbox-collider2d on Hero 1 0", "line 3: '0' is not a positive finite number"},
         {"scene A\nobject Hero\ncircle-collider2d on Hero inf", "line 3: 'inf' is not a positive finite number"},
         {"camera on Hero", "line 1: camera before the first scene"},
+        {"mesh-filter on Hero quad 1 1", "line 1: mesh-filter before the first scene"},
+        {"scene A\nobject Hero\nmesh-filter on Hero quad 1", "line 3: mesh-filter expects 'on NAME quad WIDTH HEIGHT'"},
+        {"scene A\nobject Hero\nmesh-filter on Hero cube 1 1", "line 3: mesh-filter expects 'on NAME quad WIDTH HEIGHT'"},
+        {"scene A\nmesh-filter on Hero quad 1 1", "line 2: 'Hero' is not an earlier object of this scene"},
+        {"scene A\nobject Hero\nmesh-filter on Hero quad 2 -1", "line 3: '-1' is not a positive finite number"},
         {"scene A\ncamera on Hero", "line 2: 'Hero' is not an earlier object of this scene"},
         {"scene A\nobject Hero\ncamera Hero", "line 3: camera expects 'on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]'"},
         {"scene A\nobject Hero\ncamera on Hero solid 0 0 1", "line 3: solid needs 4 numbers"},
