@@ -15,7 +15,8 @@ bool GetSpritePixelBounds(int32_t textureWidth, int32_t textureHeight, const Rec
     const double x0 = std::floor(double(rect.x)), y0 = std::floor(double(rect.y));
     const double x1 = std::ceil(double(rect.x) + rect.width), y1 = std::ceil(double(rect.y) + rect.height);
     // Script rectangles may be empty, inverted, far outside or not finite.
-    if (!(x0 >= 0.0 && y0 >= 0.0 && x1 <= textureWidth + 1.0 && y1 <= textureHeight + 1.0) || x0 >= textureWidth || y0 >= textureHeight)
+    if (!(x0 >= 0.0 && y0 >= 0.0 && x1 > x0 && y1 > y0 && x1 <= textureWidth + 1.0 && y1 <= textureHeight + 1.0) || x0 >= textureWidth ||
+        y0 >= textureHeight)
         return false;
     bounds.x0 = int32_t(x0);
     bounds.y0 = int32_t(y0);

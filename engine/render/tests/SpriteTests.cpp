@@ -221,8 +221,10 @@ TEST_F(SpriteTest, OutlineParametersAndPixelBounds)
     SpritePixelBounds b;
     EXPECT_TRUE(GetSpritePixelBounds(64, 64, Rectf(0.5f, 0, 64, 10), b));
     EXPECT_EQ(b.x1, 64); // 65 is clamped
-    // Script rectangles: empty, inverted, starting past the texture, more than a pixel outside.
-    for (const Rectf& bad : {Rectf(0, 0, 0, 10), Rectf(0, 0, 10, -5), Rectf(64, 0, 1, 1), Rectf(0, 64, 1, 1), Rectf(-1, 0, 4, 4), Rectf(0, 0, 66, 4)})
+    // Script rectangles: empty, inverted (also far past what an int holds), starting past the
+    // texture, more than a pixel outside.
+    for (const Rectf& bad : {Rectf(0, 0, 0, 10), Rectf(0, 0, 10, -5), Rectf(0, 0, -2.6e33f, 4), Rectf(64, 0, 1, 1), Rectf(0, 64, 1, 1),
+                             Rectf(-1, 0, 4, 4), Rectf(0, 0, 66, 4)})
         EXPECT_FALSE(GetSpritePixelBounds(64, 64, bad, b));
 }
 
