@@ -4,26 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
+#include "bench/render/RenderBenchStart.h"
 #include "engine/core/jobs/JobQueue.h"
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/null/GfxDeviceNull.h"
-#include "engine/materials/Material.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
-#include "engine/player/PlayerClasses.h"
-#include "engine/player/PlayerStartup.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
-#include "engine/shaders/Shader.h"
-#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
-#include "engine/shaders/ShaderPropertyName.h"
-#include "engine/shaders/ShaderTags.h"
 
 namespace
 {
@@ -48,25 +36,9 @@ Camera* SetUpCameraBench()
     static Camera* s_Camera = nullptr;
     if (s_Camera != nullptr)
         return s_Camera;
-    InitializeEngineRuntime();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    Shader::RegisterClass("Shaders");
-    Material::RegisterClass("Shaders");
-    Camera::RegisterClass("Core");
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    GfxDeviceNull* device = new GfxDeviceNull();
-    SetGfxDevice(device);
-    SetRealGfxDevice(device);
+    StartRenderBenchEngine([] {
+        Camera::RegisterClass("Core");
+    });
     GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
         width = 1125;
         height = 2436;

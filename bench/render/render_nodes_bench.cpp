@@ -6,22 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
+#include "bench/render/RenderBenchStart.h"
 #include "engine/core/jobs/JobQueue.h"
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/null/GfxDeviceNull.h"
-#include "engine/materials/Material.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
-#include "engine/player/PlayerClasses.h"
-#include "engine/player/PlayerStartup.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/shaders/SerializedShader.h"
-#include "engine/shaders/Shader.h"
-#include "engine/shaders/ShaderKeywords.h"
-#include "engine/shaders/ShaderPropertyName.h"
-#include "engine/shaders/ShaderTags.h"
 
 namespace
 {
@@ -91,24 +79,7 @@ void SetUpRenderBench()
     if (done)
         return;
     done = true;
-    InitializeEngineRuntime();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    Shader::RegisterClass("Shaders");
-    Material::RegisterClass("Shaders");
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    GfxDeviceNull* device = new GfxDeviceNull();
-    SetGfxDevice(device);
-    SetRealGfxDevice(device);
+    StartRenderBenchEngine(nullptr);
     SetErrorShader(MakeBenchShader());
 }
 

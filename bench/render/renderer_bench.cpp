@@ -5,24 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
+#include "bench/render/RenderBenchStart.h"
 #include "engine/core/jobs/JobQueue.h"
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/null/GfxDeviceNull.h"
-#include "engine/materials/Material.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
-#include "engine/player/PlayerClasses.h"
-#include "engine/player/PlayerStartup.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/renderer/SpriteRenderer.h"
-#include "engine/shaders/Shader.h"
-#include "engine/shaders/ShaderKeywords.h"
-#include "engine/shaders/ShaderPropertyName.h"
-#include "engine/shaders/ShaderTags.h"
 
 namespace
 {
@@ -79,28 +67,12 @@ void SetUpRendererBench()
     if (done)
         return;
     done = true;
-    InitializeEngineRuntime();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    Shader::RegisterClass("Shaders");
-    Material::RegisterClass("Shaders");
-    Renderer::RegisterClass("Core");
-    MeshRenderer::RegisterClass("Core");
-    SpriteRenderer::RegisterClass("Core");
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
+    StartRenderBenchEngine([] {
+        Renderer::RegisterClass("Core");
+        MeshRenderer::RegisterClass("Core");
+        SpriteRenderer::RegisterClass("Core");
+    });
     GetMessageHandler().BuildSupportMatrix();
-    GfxDeviceNull* device = new GfxDeviceNull();
-    SetGfxDevice(device);
-    SetRealGfxDevice(device);
     SetMeshRendererMeshResolver([](InstanceID) -> MeshRendererMeshSource* { return &s_Mesh; });
     SetSpriteRendererSpriteResolver([](InstanceID) -> SpriteRendererSpriteSource* { return &s_Sprite; });
 }
