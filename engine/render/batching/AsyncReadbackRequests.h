@@ -1,8 +1,10 @@
 // What command buffers ask of the asynchronous read-back manager: start a request from a compute
-// buffer or a texture region, and hand the script's callback to it. The manager registers itself
-// when rendering starts; until then read-back commands are skipped with a warning.
+// buffer or a texture region, and hand the script's callback to it. The engine's manager answers
+// once rendering has started and created it; until then read-back commands are skipped with a
+// warning. Tests may set requests of their own in its place.
 #pragma once
 #include <cstdint>
+#include "engine/textures/AsyncGPUReadback.h"
 
 class Texture;
 class ComputeBuffer;
@@ -35,6 +37,24 @@ public:
     virtual void InvokeWithFailure(uint32_t callback) = 0;
 };
 
-// Null unregisters.
+// The requests over AsyncGPUReadbackManager. A callback handle is a strong runtime handle on the
+// script's delegate that the command buffer keeps (it may run again): each request takes a handle
+// of its own through makeCallback, which tests replace.
+class ManagerReadbackRequests : public AsyncReadbackRequests
+{
+public:
+    typedef AsyncReadbackCallback (*CallbackMaker)(uint32_t callback);
+    explicit ManagerReadbackRequests(CallbackMaker makeCallback);
+
+    AsyncReadbackHandle RequestBuffer(ComputeBuffer* buffer, uint32_t size, uint32_t offset) override;
+    AsyncReadbackHandle RequestTexture(Texture* texture, const AsyncReadbackTextureRegion& region) override;
+    void SetCallback(const AsyncReadbackHandle& request, uint32_t callback) override;
+    void InvokeWithFailure(uint32_t callback) override;
+
+private:
+    CallbackMaker m_MakeCallback;
+};
+
+// Null unregisters: then the engine's manager answers while it exists.
 void SetAsyncReadbackRequests(AsyncReadbackRequests* requests);
 AsyncReadbackRequests* GetAsyncReadbackRequests();
