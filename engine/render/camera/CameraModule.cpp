@@ -4,12 +4,15 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerLoop.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/TextureRenderServices.h"
 
 namespace
 {
@@ -89,6 +92,90 @@ void InstallRenderTargetCameraHooks()
     hooks.onSurfaceReleased = [](RenderSurfaceBase* surface) { Camera::OnRenderSurfaceReleased(surface, nullptr); };
     hooks.onTextureDestroyed = [](RenderTexture* texture) { Camera::OnRenderTextureReleased(texture); };
 }
+
+Camera* ResolveCamera(int32_t id)
+{
+    return ObjectCast<Camera>(ResolveInstanceID(id));
+}
+
+// One frame as the player draws it, for a super-size capture: the before-render hook, every camera
+// (those drawing into textures, then the screen's), then the overlays without sRGB conversion.
+void RenderCaptureFrame()
+{
+    if (void (*beforeRender)() = GetPlayerLoopFrameHooks().OnBeforeRender)
+        beforeRender();
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager != nullptr)
+    {
+        manager->RenderOffscreenCameras();
+        manager->RenderCameras(0);
+    }
+    GfxDevice* device = GetGfxDevice();
+    const bool sRGB = device != nullptr && device->GetSRGBWrite();
+    if (device != nullptr)
+        device->SetSRGBWrite(false);
+    CallDisplayOverlayHook(0);
+    if (void (*draw)(int32_t, const Matrix4x4f&) = GetPlayerModuleHooks().drawDisplayOverlay)
+        draw(0, CallDisplayGUIHook(0, Matrix4x4f::identity));
+    if (device != nullptr)
+        device->SetSRGBWrite(sRGB);
+}
+
+void InstallTextureRenderServices()
+{
+    TextureRenderServices& services = GetTextureRenderServices();
+    services.getScreenCameras = [](dynamic_array<int32_t>& cameras) {
+        cameras.clear();
+        if (RenderManager* manager = GetRenderManagerPtr())
+            for (InstanceID id : manager->GetOnscreenCameras())
+                cameras.push_back(id);
+    };
+    services.getCameraState = [](int32_t id, CameraProjectionState& state) {
+        Camera* camera = ResolveCamera(id);
+        if (camera == nullptr)
+            return false;
+        const Rectf& viewport = camera->GetNormalizedViewportRect();
+        state.viewport[0] = viewport.x;
+        state.viewport[1] = viewport.y;
+        state.viewport[2] = viewport.width;
+        state.viewport[3] = viewport.height;
+        state.implicitProjection = camera->GetProjectionMatrixMode() != kProjectionExplicit;
+        state.physicalProperties = camera->GetUsePhysicalProperties();
+        state.projection = camera->GetProjectionMatrix();
+        return true;
+    };
+    services.restoreCameraProjection = [](int32_t id, const CameraProjectionState& state) {
+        Camera* camera = ResolveCamera(id);
+        if (camera == nullptr)
+            return;
+        if (state.physicalProperties)
+            camera->SetUsePhysicalProperties(true);
+        else if (state.implicitProjection)
+            camera->ResetProjectionMatrix();
+        else
+            camera->SetProjectionMatrix(state.projection);
+    };
+    services.setCameraViewport = [](int32_t id, const float viewport[4]) {
+        if (Camera* camera = ResolveCamera(id))
+            camera->SetNormalizedViewportRect(Rectf(viewport[0], viewport[1], viewport[2], viewport[3]));
+    };
+    services.getCameraProjection = [](int32_t id, Matrix4x4f& projection, float& pixelWidth, float& pixelHeight, bool& orthographic) {
+        Camera* camera = ResolveCamera(id);
+        if (camera == nullptr)
+            return false;
+        projection = camera->GetProjectionMatrix();
+        const Rectf pixels = camera->GetScreenPixelRect(true);
+        pixelWidth = pixels.width;
+        pixelHeight = pixels.height;
+        orthographic = camera->GetOrthographic();
+        return true;
+    };
+    services.setCameraProjection = [](int32_t id, const Matrix4x4f& projection) {
+        if (Camera* camera = ResolveCamera(id))
+            camera->SetProjectionMatrix(projection);
+    };
+    services.renderFrame = RenderCaptureFrame;
+}
 } // namespace
 
 void RegisterCameraModule()
@@ -97,5 +184,6 @@ void RegisterCameraModule()
     InstallCameraDisplayHooks();
     InstallRenderTargetCameraHooks();
     InstallMeshIntermediateHooks();
+    InstallTextureRenderServices();
     CreateRenderManager();
 }
