@@ -3,6 +3,7 @@
 // and visibility, and the sleep timeout. Each platform derives its own; the host installs a maker.
 #pragma once
 #include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
 
 class LowerResBlitTexture;
 
@@ -45,6 +46,8 @@ public:
     virtual bool SetResolutionImmediate(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate);
     virtual ScreenResolution GetCurrentResolution() const { return GetScreenResolution(); }
     virtual ScreenResolution GetScreenResolution() const;
+    // The full-screen modes the display offers; a phone offers none, so the list is emptied.
+    virtual void GetResolutions(dynamic_array<ScreenResolution>& resolutions) const { resolutions.clear(); }
     virtual bool GetShowCursor() const { return true; }
     virtual void SetShowCursor(bool) {}
     virtual bool IsCursorLockSuspended() const { return false; }

@@ -780,3 +780,9 @@ void Texture2D::Transfer(TransferFunction& transfer)
 }
 
 REDER_IMPLEMENT_TRANSFER(Texture2D)
+
+void Texture2DScripting::SetPixels(Texture2D& texture, int x, int y, int width, int height, const ColorRGBAf* colors, int64_t colorCount, int mipLevel,
+                                   int element)
+{
+    texture.SetPixels(x, y, width, height, colorCount, colors, mipLevel, element);
+}

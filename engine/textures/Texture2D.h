@@ -136,4 +136,6 @@ private:
 namespace Texture2DScripting
 {
 Texture2D* Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
+// Texture2D.SetPixels: the colours into the rectangle of the level and element.
+void SetPixels(Texture2D& texture, int x, int y, int width, int height, const ColorRGBAf* colors, int64_t colorCount, int mipLevel, int element);
 }

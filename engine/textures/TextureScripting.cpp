@@ -1,9 +1,12 @@
 #include "engine/textures/TextureScripting.h"
+#include "engine/core/geometry/Intersection.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/render/camera/CameraCullingParameters.h"
+#include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -83,6 +86,18 @@ int32_t ComputeShaderScripting::FindKernel(ComputeShader& shader, const char* na
     return kernel;
 }
 
+void GraphicsScripting::DrawMesh(Mesh* mesh, int subMeshIndex, const Matrix4x4f& matrix, Material* material, int layer, Camera* camera,
+                                 ShaderPropertySheet* properties, int castShadows, bool receiveShadows, Transform* probeAnchor, int lightProbeUsage,
+                                 Object* lightProbeProxyVolume)
+{
+    if (properties != nullptr)
+        properties->ComputeHash();
+    const InstanceID materialID = material != nullptr ? material->GetInstanceID() : 0;
+    const InstanceID proxyVolumeID = lightProbeProxyVolume != nullptr ? lightProbeProxyVolume->GetInstanceID() : 0;
+    DrawMeshIntermediate(mesh, subMeshIndex, matrix, materialID, layer, camera, properties, castShadows, receiveShadows, probeAnchor != nullptr,
+                         uint32_t(lightProbeUsage), proxyVolumeID);
+}
+
 void GraphicsScripting::BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int pass, bool setRenderTarget)
 {
     if (material == nullptr)
@@ -99,4 +114,22 @@ void GraphicsScripting::BlitMaterial(Texture* source, RenderTexture* destination
 int GraphicsScripting::GetMaxDrawMeshInstanceCount()
 {
     return 1023;
+}
+
+dynamic_array<ScreenResolution> ScreenScripting::GetResolutions()
+{
+    dynamic_array<ScreenResolution> resolutions(kMemTempAlloc);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->GetResolutions(resolutions);
+    return resolutions;
+}
+
+void FrustumPlanesFromMatrix(const Matrix4x4f& matrix, Plane planes[6])
+{
+    ExtractProjectionPlanes(matrix, planes);
+}
+
+bool PlanesOverlapBounds(const Plane* planes, int count, const AABB& bounds)
+{
+    return IntersectAABBPlanes(bounds, planes, count);
 }

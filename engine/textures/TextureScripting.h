@@ -3,13 +3,22 @@
 // they raise. The internal-call bindings convert the managed arguments and call these.
 #pragma once
 #include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/textures/ScreenManager.h"
 
+class AABB;
+class Camera;
 class ComputeShader;
 class Material;
+class Matrix4x4f;
+class Mesh;
+class Object;
 class RenderTexture;
 class Shader;
 class ShaderPropertySheet;
 class Texture;
+class Transform;
+struct Plane;
 namespace System
 {
 class Object;
@@ -53,7 +62,23 @@ int32_t FindKernel(ComputeShader& shader, const char* name);
 
 namespace GraphicsScripting
 {
+// Queues the mesh for this frame: for the camera only when one is given, else for every camera.
+// The block, when given, is copied into the queued renderer.
+void DrawMesh(Mesh* mesh, int subMeshIndex, const Matrix4x4f& matrix, Material* material, int layer, Camera* camera, ShaderPropertySheet* properties,
+              int castShadows, bool receiveShadows, Transform* probeAnchor, int lightProbeUsage, Object* lightProbeProxyVolume);
 // Throws the managed ArgumentNullException for "mat" without a material.
 void BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int pass, bool setRenderTarget);
 int GetMaxDrawMeshInstanceCount();
 }
+
+namespace ScreenScripting
+{
+// What the screen manager lists; empty without one.
+dynamic_array<ScreenResolution> GetResolutions();
+}
+
+// GeometryUtility: the six planes (left, right, bottom, top, near, far) of a projection or
+// view-projection matrix, and whether bounds lie on the inner side of every plane given (true for
+// none).
+void FrustumPlanesFromMatrix(const Matrix4x4f& matrix, Plane planes[6]);
+bool PlanesOverlapBounds(const Plane* planes, int count, const AABB& bounds);

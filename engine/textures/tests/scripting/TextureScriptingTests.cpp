@@ -19,6 +19,9 @@
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureScripting.h"
+#include "engine/core/geometry/Plane.h"
+#include "engine/core/math/AABB.h"
+#include "engine/core/math/Matrix4x4.h"
 
 class TextureScriptingTest : public testing::Test
 {
@@ -128,4 +131,36 @@ TEST_F(TextureScriptingTest, LoadingAnImageIntoNoTextureThrowsForTex)
     const std::string thrown = Thrown([] { ImageConversion_LoadImage(nullptr, nullptr, false); });
     EXPECT_EQ(thrown.rfind("ArgumentNullException: ", 0), 0u) << thrown;
     EXPECT_NE(thrown.find("tex"), std::string::npos) << thrown;
+}
+
+// GeometryUtility: an orthographic box from x -2..2, y -1..1, z 0.5..10 in front of the camera
+// (looking down -z); bounds overlapping a plane still pass, and no planes pass everything.
+TEST(GeometryUtilityTest, FrustumPlanesOfAMatrixTestBounds)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(-2.0f, 2.0f, -1.0f, 1.0f, 0.5f, 10.0f);
+    Plane planes[6];
+    FrustumPlanesFromMatrix(projection, planes);
+    EXPECT_NEAR(planes[0].normal.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(planes[0].distance, 2.0f, 1e-6f);
+    EXPECT_NEAR(planes[3].normal.y, -1.0f, 1e-6f);
+    EXPECT_NEAR(planes[3].distance, 1.0f, 1e-6f);
+    EXPECT_NEAR(planes[5].normal.z, 1.0f, 1e-6f) << "far plane at z = -10 faces back toward the camera";
+    EXPECT_NEAR(planes[5].distance, 10.0f, 1e-5f);
+
+    struct Case
+    {
+        Vector3f center, extent;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {{0, 0, -5}, {0.5f, 0.5f, 0.5f}, true},
+        {{2.2f, 0, -5}, {0.5f, 0.5f, 0.5f}, true},    // across the right plane
+        {{3.0f, 0, -5}, {0.5f, 0.5f, 0.5f}, false},
+        {{0, 0, 2}, {0.5f, 0.5f, 0.5f}, false},       // behind the camera
+        {{0, 0, -12}, {1.0f, 1.0f, 1.0f}, false},     // beyond the far plane
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanesOverlapBounds(planes, 6, AABB(c.center, c.extent)), c.overlaps) << c.center.x << " " << c.center.z;
+    EXPECT_TRUE(PlanesOverlapBounds(nullptr, 0, AABB(Vector3f(100, 100, 100), Vector3f(1, 1, 1))));
 }
