@@ -22,6 +22,8 @@
 #include "engine/core/geometry/Plane.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/shaders/ShaderPropertyName.h"
 
 class TextureScriptingTest : public testing::Test
 {
@@ -131,6 +133,38 @@ TEST_F(TextureScriptingTest, LoadingAnImageIntoNoTextureThrowsForTex)
     const std::string thrown = Thrown([] { ImageConversion_LoadImage(nullptr, nullptr, false); });
     EXPECT_EQ(thrown.rfind("ArgumentNullException: ", 0), 0u) << thrown;
     EXPECT_NE(thrown.find("tex"), std::string::npos) << thrown;
+}
+
+// Without a camera the draw goes to the scene's list, with the material's ID (0 for none) and a
+// copy of the property block.
+TEST_F(TextureScriptingTest, DrawMeshQueuesAnIntermediateRendererForEveryCamera)
+{
+    Shader* shader = NewObject<Shader>();
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    Material* material = MaterialScripting::CreateWithShader(nullptr, shader);
+    ShaderPropertySheet* block = MaterialPropertyBlockScripting::Create();
+    const int32_t tint = GetShaderPropertyID("_Tint");
+    block->SetFloat(tint, 0.5f);
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(1, 2, 3));
+    GraphicsScripting::DrawMesh(nullptr, 0, matrix, material, 7, nullptr, block, 1, true, nullptr, 0, nullptr);
+    GraphicsScripting::DrawMesh(nullptr, 0, matrix, nullptr, 2, nullptr, nullptr, 0, false, nullptr, 0, nullptr);
+
+    SceneNodeList& list = GetSceneIntermediateRenderers();
+    ASSERT_EQ(list.nodes.size(), 2u);
+    const BaseRenderer& first = *list.nodes[0].renderer;
+    EXPECT_EQ(first.GetMaterialID(0), material->GetInstanceID());
+    EXPECT_EQ(first.GetLayer(), 7);
+    ASSERT_NE(first.GetCustomProperties(), nullptr);
+    EXPECT_NE(first.GetCustomProperties(), block);
+    EXPECT_EQ(first.GetCustomProperties()->GetFloat(first.GetCustomProperties()->FindProperty(tint, kShaderPropFloat)), 0.5f);
+    EXPECT_EQ(list.nodes[1].renderer->GetMaterialID(0), 0);
+    EXPECT_EQ(list.nodes[1].renderer->GetLayer(), 2);
+
+    IntermediateRenderers::Clear(list, 0);
+    MaterialPropertyBlockScripting::Destroy(block);
+    DestroyObject(material);
+    DestroyObject(shader);
 }
 
 // GeometryUtility: an orthographic box from x -2..2, y -1..1, z 0.5..10 in front of the camera
