@@ -638,6 +638,12 @@ Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFo
     return texture;
 }
 
+void Texture2DScripting::SetPixels(Texture2D& texture, int x, int y, int width, int height, const ColorRGBAf* colors, int64_t colorCount, int mipLevel,
+                                   int element)
+{
+    texture.SetPixels(x, y, width, height, colorCount, colors, mipLevel, element);
+}
+
 struct Texture2D::StoredFields
 {
     int32_t width = 0;
@@ -780,9 +786,3 @@ void Texture2D::Transfer(TransferFunction& transfer)
 }
 
 REDER_IMPLEMENT_TRANSFER(Texture2D)
-
-void Texture2DScripting::SetPixels(Texture2D& texture, int x, int y, int width, int height, const ColorRGBAf* colors, int64_t colorCount, int mipLevel,
-                                   int element)
-{
-    texture.SetPixels(x, y, width, height, colorCount, colors, mipLevel, element);
-}
