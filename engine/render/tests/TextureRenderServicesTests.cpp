@@ -1,5 +1,6 @@
 // The camera module's services for textures: a super-size screen capture renders its tiles
 // through the real cameras and render manager and leaves every camera as it found it.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
