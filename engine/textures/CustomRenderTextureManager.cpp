@@ -6,6 +6,7 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/CopyTexture.h"
 #include "engine/textures/RenderTexture.h"
@@ -455,4 +456,13 @@ void DestroyCustomRenderTextureManager()
 {
     delete s_CustomRenderTextureManager;
     s_CustomRenderTextureManager = nullptr;
+}
+
+void InstallCustomRenderTextures()
+{
+    CreateCustomRenderTextureManager();
+    GetPlayerModuleHooks().updateCustomRenderTextures = []() {
+        if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+            manager->Update(false);
+    };
 }

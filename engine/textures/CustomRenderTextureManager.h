@@ -143,3 +143,5 @@ void SetCustomRenderTextureServices(const CustomRenderTextureServices& services)
 CustomRenderTextureManager* GetCustomRenderTextureManager();
 void CreateCustomRenderTextureManager();
 void DestroyCustomRenderTextureManager();
+// Makes the manager and hands it the player loop's "UpdateCustomRenderTextures" step.
+void InstallCustomRenderTextures();

@@ -6,6 +6,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/Texture2D.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kActiveBit = 1u << 31;
 constexpr float kRendererCompactThreshold = 0.2f;
 constexpr float kUpdateCompactThreshold = 0.1f;
 constexpr float kResultsShrinkThreshold = 0.1f;
+constexpr size_t kResultsMinimumCapacity = 100;
 
 TextureStreamingRendererAccess s_RendererAccess;
 TextureStreamingManager* s_TextureStreamingManager = nullptr;
@@ -232,6 +234,8 @@ TextureStreamingManager::TextureStreamingManager() : m_Table(TextureStreamingTab
 TextureStreamingManager::~TextureStreamingManager()
 {
     WaitForJob();
+    if (m_Job.results != nullptr)
+        m_Job.results->Release();
     for (Texture2D* texture : m_Textures)
         if (texture != nullptr)
             texture->SetStreamingSlot(-1);
@@ -683,7 +687,10 @@ void TextureStreamingManager::RunJob(JobData* data)
                 if (d2 >= 1e-6f)
                 {
                     const float level = 0.5f * std::log2(d2 * t.texelCount / (kk * references[n].uvDensity)) + camera.mipBias;
-                    mip = std::isfinite(level) ? int(std::floor(std::clamp(level, -1000.0f, 1000.0f))) : 0;
+                    // A camera without pixels (or a bad bias) tells nothing about this texture.
+                    if (std::isnan(level))
+                        continue;
+                    mip = int(std::floor(std::clamp(level, -1000.0f, 1000.0f)));
                 }
                 entry.mip = std::min(entry.mip, clampMip(mip));
                 entry.requirement = d2;
@@ -783,12 +790,14 @@ void TextureStreamingManager::Update()
             m_Table->Release();
             m_Table = compacted;
         }
-        if (m_Results->NeedsShrink(kResultsShrinkThreshold))
+        // A rebuilt table keeps every slice's results; below the arrays' smallest growth step
+        // there is nothing to give back.
+        if (m_Results->textureResults.capacity() > kResultsMinimumCapacity && m_Results->NeedsShrink(kResultsShrinkThreshold))
         {
-            TextureStreamingResultTable* fresh = TextureStreamingResultTable::Create();
-            fresh->SetItemsPerJob(m_Results->itemsPerJob);
-            m_Results->Release();
-            m_Results = fresh;
+            TextureStreamingResultTable* original = m_Results;
+            original->AddReference();
+            m_Results = original->MakeUnique();
+            original->Release();
         }
         RefreshRendererSlice();
         if (PrepareJob())
@@ -868,4 +877,21 @@ void DestroyTextureStreamingManager()
 {
     delete s_TextureStreamingManager;
     s_TextureStreamingManager = nullptr;
+}
+
+void InstallTextureStreaming()
+{
+    CreateTextureStreamingManager();
+    GetPlayerModuleHooks().updateTextureStreaming = []() {
+        if (TextureStreamingManager* manager = GetTextureStreamingManager())
+            manager->Update();
+    };
+    GetQualityLevelServices().setStreamingMipmaps = [](bool active, float memoryBudgetMB, int renderersPerFrame) {
+        if (TextureStreamingManager* manager = GetTextureStreamingManager())
+        {
+            manager->SetActive(active);
+            manager->SetMemoryBudget(memoryBudgetMB);
+            manager->SetRenderersPerFrame(renderersPerFrame);
+        }
+    };
 }

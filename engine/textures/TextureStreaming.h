@@ -197,3 +197,6 @@ void SetTextureStreamingTextureOps(const TextureStreamingTextureOps* ops);
 TextureStreamingManager* GetTextureStreamingManager();
 void CreateTextureStreamingManager();
 void DestroyTextureStreamingManager();
+// Makes the manager and hands it the player loop's per-frame step and the quality settings'
+// streaming settings.
+void InstallTextureStreaming();

@@ -270,6 +270,24 @@ TEST_F(TextureStreamingTest, NearerTextureKeepsDetailUnderAShortBudget)
     EXPECT_LE(manager->GetStats().desiredMemory, 2 * 349524);
 }
 
+TEST_F(TextureStreamingTest, RendererSlicesKeepTheirResultsBetweenFrames)
+{
+    Start(64.0f);
+    manager->SetRenderersPerFrame(1);
+    Texture2D* a = MakeTexture(256);
+    Texture2D* b = MakeTexture(256);
+    manager->AddTexture(*a);
+    manager->AddTexture(*b);
+    AddRenderer({a}, Vector3f(0, 0, 0));
+    AddRenderer({b}, Vector3f(0, 0, 0));
+    Frame(); // slice 0: the first renderer
+    Frame(); // slice 1: the second; slice 0's wishes still count
+    Frame();
+    EXPECT_EQ(manager->GetResults().jobCount, 2);
+    EXPECT_EQ(manager->GetDesiredMip(*a), 0);
+    EXPECT_EQ(manager->GetDesiredMip(*b), 0);
+}
+
 TEST_F(TextureStreamingTest, ChangesWhileAJobHoldsTheTableGoToACopy)
 {
     Start(64.0f);
