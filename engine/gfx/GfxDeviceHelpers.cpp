@@ -245,7 +245,10 @@ bool CanClearDirectly(GfxDevice& device)
 
 void ClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, ShaderPassContext& context, float depth)
 {
-    GfxDevice& device = *GetGfxDevice();
+    GfxDevice* mainDevice = GetGfxDevice();
+    if (mainDevice == nullptr)
+        return;
+    GfxDevice& device = *mainDevice;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool full = CanClearDirectly(device);
     const int stereoMode = device.GetSinglePassStereo();
