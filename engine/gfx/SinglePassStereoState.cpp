@@ -5,16 +5,16 @@
 
 namespace
 {
-constexpr int kLeftRightBlock = 1;
-constexpr int kSingleViewBlock = 0;
-constexpr int kEyeIndexBuffer = 2;
+constexpr int kStereoLeftRightBlock = 1;
+constexpr int kStereoSingleViewBlock = 0;
+constexpr int kStereoEyeIndexBuffer = 2;
 
-int EyeSlot(int eye)
+int StereoEyeSlot(int eye)
 {
     return eye == 1 ? 1 : 0;
 }
 
-int MatrixOffset(size_t fieldOffset, int eye)
+int StereoMatrixOffset(size_t fieldOffset, int eye)
 {
     return int(fieldOffset) + 64 * eye;
 }
@@ -36,25 +36,25 @@ void SinglePassStereoState::Init(ISinglePassStereoImpl* impl, GfxDevice* device)
         m_Impl = impl;
     m_Device = device;
     for (int eye = 0; eye < 2; ++eye)
-        m_Blocks[kSingleViewBlock].scaleOffset[eye] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+        m_Blocks[kStereoSingleViewBlock].scaleOffset[eye] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     // Each eye draws into one half of a double-wide target.
-    m_Blocks[kLeftRightBlock].scaleOffset[0] = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
-    m_Blocks[kLeftRightBlock].scaleOffset[1] = Vector4f(0.5f, 1.0f, 0.5f, 0.0f);
-    m_Impl->SetupConstantBuffer(kSingleViewBlock, kSingleViewBlock, sizeof(StereoGlobalsBlock), &m_Blocks[kSingleViewBlock]);
-    m_Impl->SetupConstantBuffer(kLeftRightBlock, kLeftRightBlock, sizeof(StereoGlobalsBlock), &m_Blocks[kLeftRightBlock]);
+    m_Blocks[kStereoLeftRightBlock].scaleOffset[0] = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
+    m_Blocks[kStereoLeftRightBlock].scaleOffset[1] = Vector4f(0.5f, 1.0f, 0.5f, 0.0f);
+    m_Impl->SetupConstantBuffer(kStereoSingleViewBlock, kStereoSingleViewBlock, sizeof(StereoGlobalsBlock), &m_Blocks[kStereoSingleViewBlock]);
+    m_Impl->SetupConstantBuffer(kStereoLeftRightBlock, kStereoLeftRightBlock, sizeof(StereoGlobalsBlock), &m_Blocks[kStereoLeftRightBlock]);
     if (m_Device != nullptr)
-        m_Device->SetStereoConstantBuffers(kSingleViewBlock, kLeftRightBlock, kLeftRightBlock, int(sizeof(StereoGlobalsBlock)));
+        m_Device->SetStereoConstantBuffers(kStereoSingleViewBlock, kStereoLeftRightBlock, kStereoLeftRightBlock, int(sizeof(StereoGlobalsBlock)));
     if (m_Impl->takesEyeIndexArray)
     {
         const Vector4f eyeIndices[2] = {Vector4f(0, 0, 0, 0), Vector4f(1, 0, 0, 0)};
-        m_Impl->SetupConstantBuffer(kEyeIndexBuffer, kEyeIndexBuffer, sizeof(eyeIndices), eyeIndices);
+        m_Impl->SetupConstantBuffer(kStereoEyeIndexBuffer, kStereoEyeIndexBuffer, sizeof(eyeIndices), eyeIndices);
     }
     else
     {
         for (int eye = 0; eye < 2; ++eye)
         {
             const Vector4f index(float(eye), 0, 0, 0);
-            m_Impl->SetupConstantBuffer(kEyeIndexBuffer + eye, kEyeIndexBuffer + eye, sizeof(index), &index);
+            m_Impl->SetupConstantBuffer(kStereoEyeIndexBuffer + eye, kStereoEyeIndexBuffer + eye, sizeof(index), &index);
         }
     }
 }
@@ -79,7 +79,7 @@ void SinglePassStereoState::UploadVector(int block, int offset, const Vector4f& 
 
 void SinglePassStereoState::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
-    const int slot = EyeSlot(eye);
+    const int slot = StereoEyeSlot(eye);
     EyeMatrices& device = m_Eyes[slot];
     switch (kind)
     {
@@ -113,40 +113,40 @@ void SinglePassStereoState::SetStereoMatrix(int eye, int kind, const Matrix4x4f&
         }
     }
 
-    const int block = eye == 2 ? kSingleViewBlock : kLeftRightBlock;
+    const int block = eye == 2 ? kStereoSingleViewBlock : kStereoLeftRightBlock;
     StereoGlobalsBlock& globals = m_Blocks[block];
     switch (kind)
     {
     case kStereoProjection:
         globals.projection[slot] = DeviceProjection(matrix);
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, projection), slot), globals.projection[slot]);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, projection), slot), globals.projection[slot]);
         break;
     case kStereoView:
         globals.view[slot] = matrix;
         Matrix4x4f::InvertAffine(matrix, globals.inverseView[slot]);
         globals.viewProjection[slot] = globals.projection[slot] * globals.view[slot];
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, view), slot), globals.view[slot]);
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, inverseView), slot), globals.inverseView[slot]);
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, viewProjection), slot), globals.viewProjection[slot]);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, view), slot), globals.view[slot]);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, inverseView), slot), globals.inverseView[slot]);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, viewProjection), slot), globals.viewProjection[slot]);
         break;
     case kStereoWorldToCamera:
         globals.worldToCamera[slot] = matrix;
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, worldToCamera), slot), matrix);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, worldToCamera), slot), matrix);
         break;
     case kStereoCameraProjection:
         globals.cameraProjection[slot] = matrix;
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, cameraProjection), slot), matrix);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, cameraProjection), slot), matrix);
         break;
     case kStereoCameraInverseProjection:
         globals.cameraInverseProjection[slot] = matrix;
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, cameraInverseProjection), slot), matrix);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, cameraInverseProjection), slot), matrix);
         break;
     case kStereoCameraToWorld:
     {
         globals.cameraToWorld[slot] = matrix;
         const Vector3f position = matrix.GetPosition();
         globals.cameraPosition[slot] = Vector4f(position.x, position.y, position.z, 1.0f);
-        UploadMatrix(block, MatrixOffset(offsetof(StereoGlobalsBlock, cameraToWorld), slot), matrix);
+        UploadMatrix(block, StereoMatrixOffset(offsetof(StereoGlobalsBlock, cameraToWorld), slot), matrix);
         UploadVector(block, int(offsetof(StereoGlobalsBlock, cameraPosition)) + 16 * slot, globals.cameraPosition[slot]);
         break;
     }
@@ -156,7 +156,7 @@ void SinglePassStereoState::SetStereoMatrix(int eye, int kind, const Matrix4x4f&
 
 Matrix4x4f SinglePassStereoState::GetStereoMatrix(int eye, int kind) const
 {
-    const EyeMatrices& device = m_Eyes[EyeSlot(eye)];
+    const EyeMatrices& device = m_Eyes[StereoEyeSlot(eye)];
     switch (kind)
     {
     case kStereoProjection: return device.deviceProjection;
@@ -172,18 +172,18 @@ Matrix4x4f SinglePassStereoState::GetStereoMatrix(int eye, int kind) const
 
 void SinglePassStereoState::UpdateStereoViewProjection(int eye, bool deviceCopyOnly)
 {
-    const int slot = EyeSlot(eye);
+    const int slot = StereoEyeSlot(eye);
     m_Eyes[slot].viewProjection = m_Eyes[slot].deviceProjection * m_Eyes[slot].view;
     if (deviceCopyOnly)
         return;
-    StereoGlobalsBlock& globals = m_Blocks[kLeftRightBlock];
+    StereoGlobalsBlock& globals = m_Blocks[kStereoLeftRightBlock];
     globals.viewProjection[slot] = globals.projection[slot] * globals.view[slot];
-    UploadMatrix(kLeftRightBlock, MatrixOffset(offsetof(StereoGlobalsBlock, viewProjection), slot), globals.viewProjection[slot]);
+    UploadMatrix(kStereoLeftRightBlock, StereoMatrixOffset(offsetof(StereoGlobalsBlock, viewProjection), slot), globals.viewProjection[slot]);
 }
 
 void SinglePassStereoState::SetStereoViewport(int eye, const RectInt& rect)
 {
-    const int slot = EyeSlot(eye);
+    const int slot = StereoEyeSlot(eye);
     m_Viewports[slot] = rect;
     if (m_Mode == 1 && slot == m_CurrentEye)
         m_Impl->SetViewport(rect);
@@ -208,14 +208,14 @@ void SinglePassStereoState::SetStereoTargetEyeMask(int mask)
 
 void SinglePassStereoState::SaveStereoConstants()
 {
-    m_SavedBlock = m_Blocks[kLeftRightBlock];
+    m_SavedBlock = m_Blocks[kStereoLeftRightBlock];
     m_ConstantsSaved = true;
 }
 
 void SinglePassStereoState::RestoreStereoConstants()
 {
-    m_Blocks[kLeftRightBlock] = m_SavedBlock;
-    m_Impl->SetMatrixBlock(kLeftRightBlock, &m_Blocks[kLeftRightBlock]);
+    m_Blocks[kStereoLeftRightBlock] = m_SavedBlock;
+    m_Impl->SetMatrixBlock(kStereoLeftRightBlock, &m_Blocks[kStereoLeftRightBlock]);
     m_ConstantsSaved = false;
 }
 
@@ -250,15 +250,15 @@ void SinglePassStereoState::MirrorViewMatrices(const Matrix4x4f& projection, con
 void SinglePassStereoState::MirrorViewMatrices(const Matrix4x4f& view, const Matrix4x4f& inverseView, const Matrix4x4f& viewProjection)
 {
     MirrorViewMatrix(kStereoView, view);
-    StereoGlobalsBlock& globals = m_Blocks[kSingleViewBlock];
+    StereoGlobalsBlock& globals = m_Blocks[kStereoSingleViewBlock];
     globals.inverseView[0] = inverseView;
-    UploadMatrix(kSingleViewBlock, int(offsetof(StereoGlobalsBlock, inverseView)), inverseView);
+    UploadMatrix(kStereoSingleViewBlock, int(offsetof(StereoGlobalsBlock, inverseView)), inverseView);
     MirrorViewMatrix(kStereoViewProjection, viewProjection);
 }
 
 void SinglePassStereoState::MirrorViewMatrix(int kind, const Matrix4x4f& matrix)
 {
-    StereoGlobalsBlock& globals = m_Blocks[kSingleViewBlock];
+    StereoGlobalsBlock& globals = m_Blocks[kStereoSingleViewBlock];
     Matrix4x4f* target = nullptr;
     size_t offset = 0;
     switch (kind)
@@ -269,7 +269,7 @@ void SinglePassStereoState::MirrorViewMatrix(int kind, const Matrix4x4f& matrix)
     default: return;
     }
     *target = matrix;
-    UploadMatrix(kSingleViewBlock, int(offset), matrix);
+    UploadMatrix(kStereoSingleViewBlock, int(offset), matrix);
 }
 
 void SinglePassStereoState::PassEyeViewportAndScissor(int eye)
@@ -285,12 +285,12 @@ void SinglePassStereoState::BeforeDraw()
     {
         // One eye only: its slots get the fixed (identity) matrix and the draw is not doubled.
         const int eye = m_EyeMask == 2 ? 1 : 0;
-        StereoGlobalsBlock& globals = m_Blocks[kLeftRightBlock];
+        StereoGlobalsBlock& globals = m_Blocks[kStereoLeftRightBlock];
         const Matrix4x4f identity;
         globals.viewProjection[eye] = identity;
         globals.projection[eye] = identity;
-        UploadMatrix(kLeftRightBlock, MatrixOffset(offsetof(StereoGlobalsBlock, viewProjection), eye), identity);
-        UploadMatrix(kLeftRightBlock, MatrixOffset(offsetof(StereoGlobalsBlock, projection), eye), identity);
+        UploadMatrix(kStereoLeftRightBlock, StereoMatrixOffset(offsetof(StereoGlobalsBlock, viewProjection), eye), identity);
+        UploadMatrix(kStereoLeftRightBlock, StereoMatrixOffset(offsetof(StereoGlobalsBlock, projection), eye), identity);
         m_InstancedDraw = m_EyeMask != 1;
         if (eye == 1)
             PassEyeViewportAndScissor(1);

@@ -13,17 +13,17 @@
 
 namespace
 {
-constexpr int kZoneArraySize = 16;
-constexpr uint8_t kDepthCompareAlways = 8;
+constexpr int kCustomTextureZoneArraySize = 16;
+constexpr uint8_t kCustomTextureDepthAlways = 8;
 
-struct CustomTextureProperties
+struct CustomTexturePropertyNames
 {
     int32_t centers, sizesAndRotations, primitiveIDs, parameters, info, self2D, self3D, selfCube, color, mainTex;
 };
 
-const CustomTextureProperties& Properties()
+const CustomTexturePropertyNames& CustomTexturePropertyIDs()
 {
-    static const CustomTextureProperties s_Properties = {
+    static const CustomTexturePropertyNames s_Properties = {
         GetShaderPropertyID("CustomRenderTextureCenters"),
         GetShaderPropertyID("CustomRenderTextureSizesAndRotations"),
         GetShaderPropertyID("CustomRenderTexturePrimitiveIDs"),
@@ -38,52 +38,52 @@ const CustomTextureProperties& Properties()
     return s_Properties;
 }
 
-void DefaultSetActiveTarget(CustomRenderTexture& texture, bool secondBuffer, int face, int slice)
+void DefaultCustomTextureSetTarget(CustomRenderTexture& texture, bool secondBuffer, int face, int slice)
 {
     RenderTexture* target = secondBuffer && texture.secondBuffer != nullptr ? texture.secondBuffer : texture.texture;
     RenderTexture::SetActive(target, 0, face, slice);
 }
 
-void* DefaultGetActiveTarget()
+void* DefaultCustomTextureGetTarget()
 {
     return RenderTexture::GetActive(0);
 }
 
-void DefaultRestoreActiveTarget(void* target)
+void DefaultCustomTextureRestoreTarget(void* target)
 {
     RenderTexture::SetActive(static_cast<RenderTexture*>(target));
 }
 
-void DefaultCopySecondBuffer(CustomRenderTexture& texture)
+void DefaultCustomTextureCopySecondBuffer(CustomRenderTexture& texture)
 {
     CopyTexture(texture.secondBuffer, texture.texture);
 }
 
-CustomRenderTextureServices DefaultServices()
+CustomRenderTextureServices DefaultCustomTextureServices()
 {
     CustomRenderTextureServices services;
-    services.setActiveTarget = &DefaultSetActiveTarget;
-    services.getActiveTarget = &DefaultGetActiveTarget;
-    services.restoreActiveTarget = &DefaultRestoreActiveTarget;
-    services.copySecondBuffer = &DefaultCopySecondBuffer;
+    services.setActiveTarget = &DefaultCustomTextureSetTarget;
+    services.getActiveTarget = &DefaultCustomTextureGetTarget;
+    services.restoreActiveTarget = &DefaultCustomTextureRestoreTarget;
+    services.copySecondBuffer = &DefaultCustomTextureCopySecondBuffer;
     return services;
 }
 
-CustomRenderTextureServices s_Services = DefaultServices();
+CustomRenderTextureServices s_CustomTextureServices = DefaultCustomTextureServices();
 CustomRenderTextureManager* s_CustomRenderTextureManager = nullptr;
 
-void AddOnce(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
+void AddCustomTextureOnce(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
 {
     if (std::find(list.begin(), list.end(), texture) == list.end())
         list.push_back(texture);
 }
 
-void RemoveAll(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
+void RemoveCustomTexture(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
 {
     list.erase(std::remove(list.begin(), list.end(), texture), list.end());
 }
 
-int TargetCount(const CustomRenderTexture& texture)
+int CustomTextureTargetCount(const CustomRenderTexture& texture)
 {
     if (texture.dimension == 4)
         return 6;
@@ -93,7 +93,7 @@ int TargetCount(const CustomRenderTexture& texture)
 }
 
 // The slices that a 3D texture's update zones touch, within the texture.
-void ZoneSliceRange(const CustomRenderTexture& texture, int& begin, int& end)
+void CustomTextureZoneSliceRange(const CustomRenderTexture& texture, int& begin, int& end)
 {
     begin = 0;
     end = texture.depth;
@@ -121,7 +121,7 @@ void ZoneSliceRange(const CustomRenderTexture& texture, int& begin, int& end)
 
 // Stable dependency order: each step takes the first remaining texture that nothing remaining
 // must precede (the comparison is not a strict weak order, so a plain sort could misplace one).
-void SortByDependencies(std::vector<CustomRenderTexture*>& list)
+void SortCustomTexturesByDependencies(std::vector<CustomRenderTexture*>& list)
 {
     std::vector<CustomRenderTexture*> remaining = list;
     list.clear();
@@ -154,13 +154,13 @@ CustomRenderTextureManager::~CustomRenderTextureManager()
 
 void CustomRenderTextureManager::CreateResources()
 {
-    if (s_Services.createBlitMaterial != nullptr)
-        m_BlitMaterial = s_Services.createBlitMaterial();
+    if (s_CustomTextureServices.createBlitMaterial != nullptr)
+        m_BlitMaterial = s_CustomTextureServices.createBlitMaterial();
     if (GfxDevice* device = GetGfxDevice())
     {
         GfxDepthState state;
         state.depthWrite = 0;
-        state.depthFunc = kDepthCompareAlways;
+        state.depthFunc = kCustomTextureDepthAlways;
         m_NoDepthState = device->CreateDepthState(state);
     }
     m_Initialized = true;
@@ -168,8 +168,8 @@ void CustomRenderTextureManager::CreateResources()
 
 void CustomRenderTextureManager::ReleaseResources()
 {
-    if (m_BlitMaterial != nullptr && s_Services.destroyMaterial != nullptr)
-        s_Services.destroyMaterial(m_BlitMaterial);
+    if (m_BlitMaterial != nullptr && s_CustomTextureServices.destroyMaterial != nullptr)
+        s_CustomTextureServices.destroyMaterial(m_BlitMaterial);
     m_BlitMaterial = nullptr;
     m_NoDepthState = nullptr;
     m_Initialized = false;
@@ -177,19 +177,19 @@ void CustomRenderTextureManager::ReleaseResources()
 
 void CustomRenderTextureManager::AddTexture(CustomRenderTexture* texture)
 {
-    AddOnce(m_AllTextures, texture);
+    AddCustomTextureOnce(m_AllTextures, texture);
 }
 
 void CustomRenderTextureManager::RemoveTexture(CustomRenderTexture* texture)
 {
     for (std::vector<CustomRenderTexture*>* list : {&m_AllTextures, &m_InitRequests, &m_InitEveryFrame, &m_UpdateEveryFrame, &m_UpdateRequests,
                                                     &m_PendingRefresh[0], &m_PendingRefresh[1]})
-        RemoveAll(*list, texture);
+        RemoveCustomTexture(*list, texture);
 }
 
 void CustomRenderTextureManager::SetUpdateEveryFrame(CustomRenderTexture* texture, bool everyFrame)
 {
-    RemoveAll(m_UpdateEveryFrame, texture);
+    RemoveCustomTexture(m_UpdateEveryFrame, texture);
     if (everyFrame)
         m_UpdateEveryFrame.push_back(texture);
     m_UpdateOrderDirty = true;
@@ -197,21 +197,21 @@ void CustomRenderTextureManager::SetUpdateEveryFrame(CustomRenderTexture* textur
 
 void CustomRenderTextureManager::SetInitializeEveryFrame(CustomRenderTexture* texture, bool everyFrame)
 {
-    RemoveAll(m_InitEveryFrame, texture);
+    RemoveCustomTexture(m_InitEveryFrame, texture);
     if (everyFrame)
         m_InitEveryFrame.push_back(texture);
 }
 
 void CustomRenderTextureManager::QueueRefresh(CustomRenderTexture* texture)
 {
-    AddOnce(m_PendingRefresh[m_PendingIndex], texture);
+    AddCustomTextureOnce(m_PendingRefresh[m_PendingIndex], texture);
     m_UpdateOrderDirty = true;
 }
 
 void CustomRenderTextureManager::RequestInitialize(CustomRenderTexture* texture)
 {
     if (texture->initializationMode != 1)
-        AddOnce(m_InitRequests, texture);
+        AddCustomTextureOnce(m_InitRequests, texture);
 }
 
 void CustomRenderTextureManager::RequestUpdate(CustomRenderTexture* texture, int count)
@@ -241,9 +241,9 @@ void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, boo
         std::vector<CustomRenderTexture*> current;
         current.swap(m_PendingRefresh[m_PendingIndex]);
         m_PendingIndex ^= 1;
-        if (s_Services.refresh != nullptr)
+        if (s_CustomTextureServices.refresh != nullptr)
             for (CustomRenderTexture* texture : current)
-                s_Services.refresh(*texture);
+                s_CustomTextureServices.refresh(*texture);
     }
 
     for (CustomRenderTexture* texture : m_AllTextures)
@@ -266,42 +266,42 @@ Vector4f CustomRenderTextureManager::TargetParameters(const CustomRenderTexture&
 
 void CustomRenderTextureManager::InitializeList(const std::vector<CustomRenderTexture*>& list)
 {
-    if (list.empty() || s_Services.setActiveTarget == nullptr)
+    if (list.empty() || s_CustomTextureServices.setActiveTarget == nullptr)
         return;
-    void* previous = s_Services.getActiveTarget != nullptr ? s_Services.getActiveTarget() : nullptr;
+    void* previous = s_CustomTextureServices.getActiveTarget != nullptr ? s_CustomTextureServices.getActiveTarget() : nullptr;
     bool drew = false;
     for (CustomRenderTexture* texture : list)
     {
-        const int targets = TargetCount(*texture);
+        const int targets = CustomTextureTargetCount(*texture);
         for (int i = 0; i < targets; ++i)
         {
             const int face = texture->dimension == 4 ? i : -1;
             const int slice = texture->dimension == 3 ? i : 0;
-            s_Services.setActiveTarget(*texture, texture->doubleBuffered, face, slice);
+            s_CustomTextureServices.setActiveTarget(*texture, texture->doubleBuffered, face, slice);
             InitializeTarget(*texture, i);
             if (texture->doubleBuffered)
             {
-                s_Services.setActiveTarget(*texture, false, face, slice);
+                s_CustomTextureServices.setActiveTarget(*texture, false, face, slice);
                 InitializeTarget(*texture, i);
             }
             drew = true;
         }
     }
-    if (drew && s_Services.restoreActiveTarget != nullptr)
-        s_Services.restoreActiveTarget(previous);
+    if (drew && s_CustomTextureServices.restoreActiveTarget != nullptr)
+        s_CustomTextureServices.restoreActiveTarget(previous);
 }
 
 void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, int target)
 {
-    const CustomTextureProperties& names = Properties();
+    const CustomTexturePropertyNames& names = CustomTexturePropertyIDs();
     if (texture.initializationSource == 1 && texture.initializationMaterial != nullptr)
     {
-        if (s_Services.setVector == nullptr || s_Services.blit == nullptr)
+        if (s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.blit == nullptr)
             return;
-        s_Services.setVector(texture.initializationMaterial, names.parameters, TargetParameters(texture, target));
-        s_Services.setVector(texture.initializationMaterial, names.info,
+        s_CustomTextureServices.setVector(texture.initializationMaterial, names.parameters, TargetParameters(texture, target));
+        s_CustomTextureServices.setVector(texture.initializationMaterial, names.info,
                              Vector4f(float(texture.width), float(texture.height), float(texture.depth), float(target)));
-        s_Services.blit(texture.initializationMaterial);
+        s_CustomTextureServices.blit(texture.initializationMaterial);
         return;
     }
     if (texture.initializationTexture == nullptr)
@@ -310,27 +310,27 @@ void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, 
             device->Clear(kClearColor, &texture.initializationColor, 1.0f, 0);
         return;
     }
-    if (m_BlitMaterial == nullptr || s_Services.setVector == nullptr || s_Services.setTexture == nullptr || s_Services.blit == nullptr)
+    if (m_BlitMaterial == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr || s_CustomTextureServices.blit == nullptr)
         return;
     const ColorRGBAf& c = texture.initializationColor;
-    s_Services.setVector(m_BlitMaterial, names.color, Vector4f(c.r, c.g, c.b, c.a));
-    s_Services.setTexture(m_BlitMaterial, names.mainTex, texture.initializationTexture);
-    s_Services.blit(m_BlitMaterial);
+    s_CustomTextureServices.setVector(m_BlitMaterial, names.color, Vector4f(c.r, c.g, c.b, c.a));
+    s_CustomTextureServices.setTexture(m_BlitMaterial, names.mainTex, texture.initializationTexture);
+    s_CustomTextureServices.blit(m_BlitMaterial);
 }
 
 void CustomRenderTextureManager::SwapBuffers(CustomRenderTexture& texture)
 {
-    if (texture.doubleBuffered && texture.secondBuffer != nullptr && s_Services.copySecondBuffer != nullptr)
-        s_Services.copySecondBuffer(texture);
+    if (texture.doubleBuffered && texture.secondBuffer != nullptr && s_CustomTextureServices.copySecondBuffer != nullptr)
+        s_CustomTextureServices.copySecondBuffer(texture);
 }
 
 void CustomRenderTextureManager::UpdateList(std::vector<CustomRenderTexture*>& list, bool sort)
 {
-    if (list.empty() || s_Services.setActiveTarget == nullptr)
+    if (list.empty() || s_CustomTextureServices.setActiveTarget == nullptr)
         return;
     if (sort)
-        SortByDependencies(list);
-    void* previous = s_Services.getActiveTarget != nullptr ? s_Services.getActiveTarget() : nullptr;
+        SortCustomTexturesByDependencies(list);
+    void* previous = s_CustomTextureServices.getActiveTarget != nullptr ? s_CustomTextureServices.getActiveTarget() : nullptr;
     bool drew = false;
     for (CustomRenderTexture* texture : list)
     {
@@ -339,39 +339,39 @@ void CustomRenderTextureManager::UpdateList(std::vector<CustomRenderTexture*>& l
         texture->updateTimer = 0.0f;
         SwapBuffers(*texture);
 
-        int begin = 0, end = TargetCount(*texture);
+        int begin = 0, end = CustomTextureTargetCount(*texture);
         if (texture->dimension == 3)
-            ZoneSliceRange(*texture, begin, end);
+            CustomTextureZoneSliceRange(*texture, begin, end);
         for (int i = begin; i < end; ++i)
         {
             if (texture->dimension == 4 && (texture->cubemapFaceMask & (1u << i)) == 0)
                 continue;
-            s_Services.setActiveTarget(*texture, texture->doubleBuffered, texture->dimension == 4 ? i : -1, texture->dimension == 3 ? i : 0);
+            s_CustomTextureServices.setActiveTarget(*texture, texture->doubleBuffered, texture->dimension == 4 ? i : -1, texture->dimension == 3 ? i : 0);
             UpdateTarget(*texture, i);
             drew = true;
         }
         ++texture->updateCount;
     }
-    if (drew && s_Services.restoreActiveTarget != nullptr)
-        s_Services.restoreActiveTarget(previous);
+    if (drew && s_CustomTextureServices.restoreActiveTarget != nullptr)
+        s_CustomTextureServices.restoreActiveTarget(previous);
 }
 
 void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int target)
 {
     void* material = texture.updateMaterial;
     GfxDevice* device = GetGfxDevice();
-    if (material == nullptr || device == nullptr || s_Services.setVector == nullptr || s_Services.setTexture == nullptr ||
-        s_Services.setVectorArray == nullptr || s_Services.setFloatArray == nullptr || s_Services.applyPass == nullptr)
+    if (material == nullptr || device == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr ||
+        s_CustomTextureServices.setVectorArray == nullptr || s_CustomTextureServices.setFloatArray == nullptr || s_CustomTextureServices.applyPass == nullptr)
         return;
-    const CustomTextureProperties& names = Properties();
+    const CustomTexturePropertyNames& names = CustomTexturePropertyIDs();
     device->SetViewport({0, 0, texture.width, texture.height});
 
     Texture* self = texture.doubleBuffered ? static_cast<Texture*>(texture.texture) : nullptr;
-    s_Services.setTexture(material, names.self2D, texture.dimension == 2 ? self : nullptr);
-    s_Services.setTexture(material, names.self3D, texture.dimension == 3 ? self : nullptr);
-    s_Services.setTexture(material, names.selfCube, texture.dimension == 4 ? self : nullptr);
-    s_Services.setVector(material, names.info, Vector4f(float(texture.width), float(texture.height), float(texture.depth), float(target)));
-    s_Services.setVector(material, names.parameters, TargetParameters(texture, target));
+    s_CustomTextureServices.setTexture(material, names.self2D, texture.dimension == 2 ? self : nullptr);
+    s_CustomTextureServices.setTexture(material, names.self3D, texture.dimension == 3 ? self : nullptr);
+    s_CustomTextureServices.setTexture(material, names.selfCube, texture.dimension == 4 ? self : nullptr);
+    s_CustomTextureServices.setVector(material, names.info, Vector4f(float(texture.width), float(texture.height), float(texture.depth), float(target)));
+    s_CustomTextureServices.setVector(material, names.parameters, TargetParameters(texture, target));
     device->SetDepthState(m_NoDepthState);
 
     for (size_t r = 0; r < texture.zoneRuns.size(); ++r)
@@ -385,24 +385,24 @@ void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int 
             first + count > texture.zonePrimitiveIDs.size())
             continue;
         const int pass = run.pass == -1 ? texture.shaderPass : run.pass;
-        s_Services.setVectorArray(material, names.centers, texture.zoneCenters.data() + first, int(count));
-        s_Services.setVectorArray(material, names.sizesAndRotations, texture.zoneSizesAndRotations.data() + first, int(count));
-        s_Services.setFloatArray(material, names.primitiveIDs, texture.zonePrimitiveIDs.data() + first, int(count));
-        if (s_Services.applyPass(material, pass))
+        s_CustomTextureServices.setVectorArray(material, names.centers, texture.zoneCenters.data() + first, int(count));
+        s_CustomTextureServices.setVectorArray(material, names.sizesAndRotations, texture.zoneSizesAndRotations.data() + first, int(count));
+        s_CustomTextureServices.setFloatArray(material, names.primitiveIDs, texture.zonePrimitiveIDs.data() + first, int(count));
+        if (s_CustomTextureServices.applyPass(material, pass))
             device->DrawProcedural(kPrimitiveTriangles, int(count) * 6, 1);
     }
 }
 
 void CustomRenderTextureManager::ResetZoneArrays(CustomRenderTexture& texture)
 {
-    if (texture.updateMaterial == nullptr || s_Services.setVectorArray == nullptr || s_Services.setFloatArray == nullptr)
+    if (texture.updateMaterial == nullptr || s_CustomTextureServices.setVectorArray == nullptr || s_CustomTextureServices.setFloatArray == nullptr)
         return;
-    const CustomTextureProperties& names = Properties();
-    const Vector4f zeros[kZoneArraySize] = {};
-    const float ids[kZoneArraySize] = {};
-    s_Services.setVectorArray(texture.updateMaterial, names.centers, zeros, kZoneArraySize);
-    s_Services.setVectorArray(texture.updateMaterial, names.sizesAndRotations, zeros, kZoneArraySize);
-    s_Services.setFloatArray(texture.updateMaterial, names.primitiveIDs, ids, kZoneArraySize);
+    const CustomTexturePropertyNames& names = CustomTexturePropertyIDs();
+    const Vector4f zeros[kCustomTextureZoneArraySize] = {};
+    const float ids[kCustomTextureZoneArraySize] = {};
+    s_CustomTextureServices.setVectorArray(texture.updateMaterial, names.centers, zeros, kCustomTextureZoneArraySize);
+    s_CustomTextureServices.setVectorArray(texture.updateMaterial, names.sizesAndRotations, zeros, kCustomTextureZoneArraySize);
+    s_CustomTextureServices.setFloatArray(texture.updateMaterial, names.primitiveIDs, ids, kCustomTextureZoneArraySize);
 }
 
 void CustomRenderTextureManager::OnDeviceRecreated()
@@ -428,17 +428,17 @@ bool CustomRenderTextureManager::UpdatesBefore(const CustomRenderTexture* a, con
 
 void SetCustomRenderTextureServices(const CustomRenderTextureServices& services)
 {
-    s_Services = DefaultServices();
+    s_CustomTextureServices = DefaultCustomTextureServices();
     CustomRenderTextureServices merged = services;
     if (merged.setActiveTarget == nullptr)
-        merged.setActiveTarget = s_Services.setActiveTarget;
+        merged.setActiveTarget = s_CustomTextureServices.setActiveTarget;
     if (merged.getActiveTarget == nullptr)
-        merged.getActiveTarget = s_Services.getActiveTarget;
+        merged.getActiveTarget = s_CustomTextureServices.getActiveTarget;
     if (merged.restoreActiveTarget == nullptr)
-        merged.restoreActiveTarget = s_Services.restoreActiveTarget;
+        merged.restoreActiveTarget = s_CustomTextureServices.restoreActiveTarget;
     if (merged.copySecondBuffer == nullptr)
-        merged.copySecondBuffer = s_Services.copySecondBuffer;
-    s_Services = merged;
+        merged.copySecondBuffer = s_CustomTextureServices.copySecondBuffer;
+    s_CustomTextureServices = merged;
 }
 
 CustomRenderTextureManager* GetCustomRenderTextureManager()

@@ -13,26 +13,26 @@
 
 namespace
 {
-constexpr uint8_t kNoForcedMip = 255;
-constexpr uint8_t kNoMipWanted = 127;
-constexpr uint8_t kMipMask = 0x7F;
-constexpr uint8_t kReferencedBit = 0x80;
-constexpr uint32_t kRebuildBit = 1u << 30;
-constexpr uint32_t kActiveBit = 1u << 31;
-constexpr float kRendererCompactThreshold = 0.2f;
-constexpr float kUpdateCompactThreshold = 0.1f;
-constexpr float kResultsShrinkThreshold = 0.1f;
-constexpr size_t kResultsMinimumCapacity = 100;
+constexpr uint8_t kStreamingNoForcedMip = 255;
+constexpr uint8_t kStreamingNoMipWanted = 127;
+constexpr uint8_t kStreamingMipMask = 0x7F;
+constexpr uint8_t kStreamingReferencedBit = 0x80;
+constexpr uint32_t kStreamingRebuildBit = 1u << 30;
+constexpr uint32_t kStreamingActiveBit = 1u << 31;
+constexpr float kStreamingRendererCompactThreshold = 0.2f;
+constexpr float kStreamingUpdateCompactThreshold = 0.1f;
+constexpr float kStreamingResultsShrinkThreshold = 0.1f;
+constexpr size_t kStreamingResultsMinimumCapacity = 100;
 
-TextureStreamingRendererAccess s_RendererAccess;
+TextureStreamingRendererAccess s_StreamingRendererAccess;
 TextureStreamingManager* s_TextureStreamingManager = nullptr;
 
-bool DefaultRequestMip(Texture2D& texture, int mip)
+bool DefaultStreamingRequestMip(Texture2D& texture, int mip)
 {
     return texture.BeginStreamedLevelRead(mip);
 }
 
-bool DefaultIsMipLoaded(Texture2D& texture, int)
+bool DefaultStreamingMipLoaded(Texture2D& texture, int)
 {
     return GetAsyncUploadManager().IsUploadComplete(texture.GetUploadFence());
 }
@@ -42,8 +42,8 @@ void RunStreamingJob(void* data)
     TextureStreamingManager::RunJob(static_cast<TextureStreamingManager::JobData*>(data));
 }
 
-const TextureStreamingTextureOps s_DefaultTextureOps = {&DefaultRequestMip, &DefaultIsMipLoaded};
-const TextureStreamingTextureOps* s_TextureOps = &s_DefaultTextureOps;
+const TextureStreamingTextureOps s_DefaultStreamingTextureOps = {&DefaultStreamingRequestMip, &DefaultStreamingMipLoaded};
+const TextureStreamingTextureOps* s_StreamingTextureOps = &s_DefaultStreamingTextureOps;
 
 uint64_t StreamingImageSize(int32_t width, int32_t height, int32_t format)
 {
@@ -51,19 +51,19 @@ uint64_t StreamingImageSize(int32_t width, int32_t height, int32_t format)
 }
 
 // Memory of a texture whose top level is mip; levels past the table's 9 count nothing.
-int64_t MipSize(const TextureStreamingTexture& t, int mip)
+int64_t StreamingMipSize(const TextureStreamingTexture& t, int mip)
 {
     if (mip < 0)
         mip = 0;
     return mip >= kTextureStreamingMipLevels ? 0 : t.sizes[mip];
 }
 
-bool IsValid(const TextureStreamingTable& table, size_t index)
+bool IsValidStreamingRecord(const TextureStreamingTable& table, size_t index)
 {
     return table.GetValidFlags()[index] != 0;
 }
 
-float SqrDistanceToBounds(const Vector3f& point, const AABB& bounds)
+float StreamingSqrDistance(const Vector3f& point, const AABB& bounds)
 {
     const Vector3f lo = bounds.CalculateMin();
     const Vector3f hi = bounds.CalculateMax();
@@ -79,20 +79,20 @@ float SqrDistanceToBounds(const Vector3f& point, const AABB& bounds)
     return sum;
 }
 
-float ColumnLength(const Matrix4x4f& m, int column)
+float StreamingColumnLength(const Matrix4x4f& m, int column)
 {
     const float x = m.Get(0, column), y = m.Get(1, column), z = m.Get(2, column);
     return std::sqrt(x * x + y * y + z * z);
 }
 
-void ReduceToBudget(TextureStreamingManager::JobData& job, int64_t& total)
+void ReduceStreamingToBudget(TextureStreamingManager::JobData& job, int64_t& total)
 {
     const TextureStreamingTable& table = *job.table;
     TextureStreamingResultTable& results = *job.results;
     const auto& textures = table.GetTextures();
     int level = 127;
     for (size_t i = 0; i < textures.size(); ++i)
-        if (IsValid(table, i))
+        if (IsValidStreamingRecord(table, i))
             level = std::min<int>(level, textures[i].mipOffset);
 
     while (total > job.budget)
@@ -102,7 +102,7 @@ void ReduceToBudget(TextureStreamingManager::JobData& job, int64_t& total)
         {
             const int32_t index = results.loadOrder[n];
             TextureStreamingTextureResult& result = results.textureResults[size_t(index)];
-            if (!IsValid(table, size_t(index)) || result.keptMip > 7)
+            if (!IsValidStreamingRecord(table, size_t(index)) || result.keptMip > 7)
                 continue;
             const TextureStreamingTexture& t = textures[size_t(index)];
             if (t.mipOffset > level)
@@ -112,7 +112,7 @@ void ReduceToBudget(TextureStreamingManager::JobData& job, int64_t& total)
             }
             if (result.keptMip >= job.maximumReduction)
                 continue;
-            total += MipSize(t, result.keptMip + 1) - MipSize(t, result.keptMip);
+            total += StreamingMipSize(t, result.keptMip + 1) - StreamingMipSize(t, result.keptMip);
             ++result.keptMip;
             changed = true;
             withinBudget = total <= job.budget;
@@ -123,20 +123,20 @@ void ReduceToBudget(TextureStreamingManager::JobData& job, int64_t& total)
     }
 }
 
-void KeepRequestedWithinBudget(TextureStreamingManager::JobData& job, int64_t& total)
+void KeepStreamingRequestsWithinBudget(TextureStreamingManager::JobData& job, int64_t& total)
 {
     const TextureStreamingTable& table = *job.table;
     TextureStreamingResultTable& results = *job.results;
     for (int32_t index : results.loadOrder)
     {
-        if (!IsValid(table, size_t(index)))
+        if (!IsValidStreamingRecord(table, size_t(index)))
             continue;
         const TextureStreamingTexture& t = table.GetTextures()[size_t(index)];
         TextureStreamingTextureResult& result = results.textureResults[size_t(index)];
-        const int requested = t.requested & kMipMask;
-        if (requested == kNoMipWanted || requested >= result.keptMip)
+        const int requested = t.requested & kStreamingMipMask;
+        if (requested == kStreamingNoMipWanted || requested >= result.keptMip)
             continue;
-        const int64_t difference = MipSize(t, requested) - MipSize(t, result.keptMip);
+        const int64_t difference = StreamingMipSize(t, requested) - StreamingMipSize(t, result.keptMip);
         if (total + difference > job.budget)
             break;
         total += difference;
@@ -144,7 +144,7 @@ void KeepRequestedWithinBudget(TextureStreamingManager::JobData& job, int64_t& t
     }
 }
 
-void ChooseActions(TextureStreamingManager::JobData& job)
+void ChooseStreamingActions(TextureStreamingManager::JobData& job)
 {
     const TextureStreamingTable& table = *job.table;
     TextureStreamingResultTable& results = *job.results;
@@ -155,17 +155,17 @@ void ChooseActions(TextureStreamingManager::JobData& job)
     for (size_t i = 0; i < textures.size(); ++i)
     {
         const TextureStreamingTexture& t = textures[i];
-        if (IsValid(table, i) && (t.requested & kMipMask) != (t.loaded & kMipMask))
-            inFlight += MipSize(t, t.requested & kMipMask) - MipSize(t, t.loaded & kMipMask);
+        if (IsValidStreamingRecord(table, i) && (t.requested & kStreamingMipMask) != (t.loaded & kStreamingMipMask))
+            inFlight += StreamingMipSize(t, t.requested & kStreamingMipMask) - StreamingMipSize(t, t.loaded & kStreamingMipMask);
     }
     int64_t freeMemory = job.budget - job.currentMemory - inFlight;
 
     auto isCandidate = [&](int32_t index, bool drop) {
-        if (!IsValid(table, size_t(index)))
+        if (!IsValidStreamingRecord(table, size_t(index)))
             return false;
         const TextureStreamingTexture& t = textures[size_t(index)];
-        const int loaded = t.loaded & kMipMask;
-        if ((t.requested & kMipMask) != loaded)
+        const int loaded = t.loaded & kStreamingMipMask;
+        if ((t.requested & kStreamingMipMask) != loaded)
             return false;
         const int kept = results.textureResults[size_t(index)].keptMip;
         return drop ? kept > loaded : kept < loaded;
@@ -187,7 +187,7 @@ void ChooseActions(TextureStreamingManager::JobData& job)
         {
             const int32_t index = results.loadOrder[size_t(loadCursor)];
             const TextureStreamingTexture& t = textures[size_t(index)];
-            loadCost = MipSize(t, results.textureResults[size_t(index)].keptMip) - MipSize(t, t.loaded & kMipMask);
+            loadCost = StreamingMipSize(t, results.textureResults[size_t(index)].keptMip) - StreamingMipSize(t, t.loaded & kStreamingMipMask);
         }
         if (!hasLoad || (hasDrop && loadCost > freeMemory))
         {
@@ -195,7 +195,7 @@ void ChooseActions(TextureStreamingManager::JobData& job)
                 break;
             const int32_t index = results.loadOrder[size_t(dropCursor--)];
             const TextureStreamingTexture& t = textures[size_t(index)];
-            freeMemory += MipSize(t, t.loaded & kMipMask) - MipSize(t, results.textureResults[size_t(index)].keptMip);
+            freeMemory += StreamingMipSize(t, t.loaded & kStreamingMipMask) - StreamingMipSize(t, results.textureResults[size_t(index)].keptMip);
             results.actions[actions++] = index;
         }
         else
@@ -217,13 +217,13 @@ void TextureStreamingReferenceBuilder::Add(Texture* texture, float uvMetric, con
     float density = 1.0f;
     if (scale > 1e-6f)
     {
-        density = uvMetric * ColumnLength(localToWorld, 0) * ColumnLength(localToWorld, 1) * ColumnLength(localToWorld, 2) / scale;
+        density = uvMetric * StreamingColumnLength(localToWorld, 0) * StreamingColumnLength(localToWorld, 1) * StreamingColumnLength(localToWorld, 2) / scale;
         if (!(density >= 1e-6f))
             density = 1.0f;
     }
     m_References.push_back({record, density});
     TextureStreamingTexture& t = m_Manager.EditTable().GetTextures()[size_t(record)];
-    t.loaded |= kReferencedBit;
+    t.loaded |= kStreamingReferencedBit;
 }
 
 TextureStreamingManager::TextureStreamingManager() : m_Table(TextureStreamingTable::Create()), m_Results(TextureStreamingResultTable::Create())
@@ -241,9 +241,9 @@ TextureStreamingManager::~TextureStreamingManager()
             texture->SetStreamingSlot(-1);
     for (Texture2D* texture : m_NonStreamed)
         texture->SetStreamingSlot(-1);
-    if (s_RendererAccess.slot != nullptr)
+    if (s_StreamingRendererAccess.slot != nullptr)
         for (void* renderer : m_Renderers)
-            *s_RendererAccess.slot(renderer) = -1;
+            *s_StreamingRendererAccess.slot(renderer) = -1;
     m_Table->Release();
     m_Results->Release();
 }
@@ -257,7 +257,7 @@ TextureStreamingManager::Settings TextureStreamingManager::GetSettings() const
         const QualitySetting& level = quality->GetCurrent();
         settings = {level.streamingMipmapsMaxLevelReduction, level.streamingMipmapsMaxFileIORequests, level.streamingMipmapsAddAllCameras};
     }
-    settings.maximumLevelReduction = std::clamp(settings.maximumLevelReduction, 0, int(kNoMipWanted));
+    settings.maximumLevelReduction = std::clamp(settings.maximumLevelReduction, 0, int(kStreamingNoMipWanted));
     settings.maxFileIORequests = std::max(settings.maxFileIORequests, 0);
     return settings;
 }
@@ -351,10 +351,10 @@ void TextureStreamingManager::ApplyActivation()
             for (Object* object : textures)
                 AddTexture(*static_cast<Texture2D*>(object));
         }
-        if (s_RendererAccess.collectSceneRenderers != nullptr)
+        if (s_StreamingRendererAccess.collectSceneRenderers != nullptr)
         {
             std::vector<void*> renderers;
-            s_RendererAccess.collectSceneRenderers(renderers);
+            s_StreamingRendererAccess.collectSceneRenderers(renderers);
             for (void* renderer : renderers)
                 AddRenderer(renderer);
         }
@@ -373,7 +373,7 @@ void TextureStreamingManager::AddTexture(Texture2D& texture)
     if (streamed)
     {
         const int start = IsRunning() ? GetMaximumReduction() : 0;
-        const int32_t record = EditTable().AddTexture(texture.GetDataWidth(), texture.GetDataHeight(), texture.GetTextureFormat(), kNoForcedMip,
+        const int32_t record = EditTable().AddTexture(texture.GetDataWidth(), texture.GetDataHeight(), texture.GetTextureFormat(), kStreamingNoForcedMip,
                                                       texture.GetStreamingMipmapsPriority(), uint8_t(start));
         if (size_t(record) >= m_Textures.size())
         {
@@ -424,15 +424,15 @@ bool TextureStreamingManager::RemoveTexture(Texture2D& texture)
 
 void TextureStreamingManager::AddRenderer(void* renderer)
 {
-    if (!m_Initialized || s_RendererAccess.slot == nullptr)
+    if (!m_Initialized || s_StreamingRendererAccess.slot == nullptr)
         return;
-    if (m_Table->NeedsCompaction(kRendererCompactThreshold))
+    if (m_Table->NeedsCompaction(kStreamingRendererCompactThreshold))
     {
         TextureStreamingTable* compacted = m_Table->CloneCompacted();
         m_Table->Release();
         m_Table = compacted;
     }
-    int32_t& slot = *s_RendererAccess.slot(renderer);
+    int32_t& slot = *s_StreamingRendererAccess.slot(renderer);
     if (slot == -1)
     {
         slot = EditTable().AddRenderer();
@@ -443,9 +443,9 @@ void TextureStreamingManager::AddRenderer(void* renderer)
 
 bool TextureStreamingManager::RemoveRenderer(void* renderer)
 {
-    if (s_RendererAccess.slot == nullptr)
+    if (s_StreamingRendererAccess.slot == nullptr)
         return false;
-    int32_t& slot = *s_RendererAccess.slot(renderer);
+    int32_t& slot = *s_StreamingRendererAccess.slot(renderer);
     if (slot < 0 || size_t(slot) >= m_Renderers.size() || m_Renderers[size_t(slot)] != renderer)
         return false;
     EditTable().RemoveRenderer(slot);
@@ -453,16 +453,16 @@ bool TextureStreamingManager::RemoveRenderer(void* renderer)
     m_Renderers[size_t(slot)] = last;
     m_Renderers.pop_back();
     if (last != renderer)
-        *s_RendererAccess.slot(last) = slot;
+        *s_StreamingRendererAccess.slot(last) = slot;
     slot = -1;
     return true;
 }
 
 void TextureStreamingManager::OnMaterialTextureChanged(void* ownerRenderer)
 {
-    if (ownerRenderer == nullptr || s_RendererAccess.slot == nullptr)
+    if (ownerRenderer == nullptr || s_StreamingRendererAccess.slot == nullptr)
         return;
-    const int32_t slot = *s_RendererAccess.slot(ownerRenderer);
+    const int32_t slot = *s_StreamingRendererAccess.slot(ownerRenderer);
     if (slot < 0 || size_t(slot) >= m_Renderers.size() || m_Renderers[size_t(slot)] != ownerRenderer)
         return;
     EditTable().FreeRendererTextures(slot);
@@ -472,22 +472,22 @@ void TextureStreamingManager::OnMaterialTextureChanged(void* ownerRenderer)
 void TextureStreamingManager::UpdateRendererActiveBits(int32_t record, bool forceRefresh)
 {
     void* renderer = m_Renderers[size_t(record)];
-    const bool active = s_RendererAccess.isActive != nullptr && s_RendererAccess.isActive(renderer);
+    const bool active = s_StreamingRendererAccess.isActive != nullptr && s_StreamingRendererAccess.isActive(renderer);
     const uint32_t word = m_Table->GetRenderers()[size_t(record)].countWord;
     uint32_t updated = word;
-    if (active && ((word & kActiveBit) == 0 || forceRefresh))
-        updated |= kRebuildBit;
-    updated = active ? (updated | kActiveBit) : (updated & ~kActiveBit);
+    if (active && ((word & kStreamingActiveBit) == 0 || forceRefresh))
+        updated |= kStreamingRebuildBit;
+    updated = active ? (updated | kStreamingActiveBit) : (updated & ~kStreamingActiveBit);
     if (updated != word)
         EditTable().GetRenderers()[size_t(record)].countWord = updated;
 }
 
 void TextureStreamingManager::RebuildRendererTextures(int32_t record)
 {
-    if (s_RendererAccess.collectTextures == nullptr)
+    if (s_StreamingRendererAccess.collectTextures == nullptr)
         return;
     TextureStreamingReferenceBuilder builder(*this);
-    if (!s_RendererAccess.collectTextures(m_Renderers[size_t(record)], builder))
+    if (!s_StreamingRendererAccess.collectTextures(m_Renderers[size_t(record)], builder))
         return;
     EditTable().SetRendererTextures(record, int32_t(builder.m_References.size()), builder.m_References.data());
 }
@@ -501,13 +501,13 @@ void TextureStreamingManager::RecountRequests()
         const TextureStreamingTexture& t = textures[i];
         if (t.texelCount < 0 || m_Textures[i] == nullptr)
             continue;
-        const int requested = t.requested & kMipMask;
-        if (requested == (t.loaded & kMipMask))
+        const int requested = t.requested & kStreamingMipMask;
+        if (requested == (t.loaded & kStreamingMipMask))
             continue;
-        if (s_TextureOps->isMipLoaded(*m_Textures[i], requested))
+        if (s_StreamingTextureOps->isMipLoaded(*m_Textures[i], requested))
         {
             TextureStreamingTexture& edited = EditTable().GetTextures()[i];
-            edited.loaded = uint8_t((edited.loaded & kReferencedBit) | requested);
+            edited.loaded = uint8_t((edited.loaded & kStreamingReferencedBit) | requested);
         }
         else
             ++m_InFlight;
@@ -523,11 +523,11 @@ void TextureStreamingManager::ApplyActions(int actionCount)
         if (index < 0 || size_t(index) >= m_Textures.size() || m_Textures[size_t(index)] == nullptr)
             continue;
         const TextureStreamingTexture& t = m_Table->GetTextures()[size_t(index)];
-        const int loaded = t.loaded & kMipMask;
+        const int loaded = t.loaded & kStreamingMipMask;
         const int kept = m_KeptMips[size_t(index)];
-        if ((t.requested & kMipMask) != loaded || kept == loaded)
+        if ((t.requested & kStreamingMipMask) != loaded || kept == loaded)
             continue;
-        if (!s_TextureOps->requestMip(*m_Textures[size_t(index)], kept))
+        if (!s_StreamingTextureOps->requestMip(*m_Textures[size_t(index)], kept))
             continue;
         TextureStreamingTexture& edited = EditTable().GetTextures()[size_t(index)];
         edited.requested = uint8_t((edited.requested & 0x80) | kept);
@@ -563,13 +563,13 @@ void TextureStreamingManager::RequestMipSkipForAll()
         if (texture == nullptr)
             continue;
         const TextureStreamingTexture& t = m_Table->GetTextures()[i];
-        const int loaded = t.loaded & kMipMask;
+        const int loaded = t.loaded & kStreamingMipMask;
         if (loaded == target)
             continue;
         pending = true;
-        if (budget <= 0 || (t.requested & kMipMask) != loaded)
+        if (budget <= 0 || (t.requested & kStreamingMipMask) != loaded)
             continue;
-        if (!s_TextureOps->requestMip(*texture, target))
+        if (!s_StreamingTextureOps->requestMip(*texture, target))
             continue;
         TextureStreamingTexture& edited = EditTable().GetTextures()[i];
         edited.requested = uint8_t((edited.requested & 0x80) | target);
@@ -590,13 +590,13 @@ void TextureStreamingManager::RefreshRendererSlice()
     for (size_t r = begin; r < end; ++r)
     {
         UpdateRendererActiveBits(int32_t(r), false);
-        if ((m_Table->GetRenderers()[r].countWord & kRebuildBit) != 0)
+        if ((m_Table->GetRenderers()[r].countWord & kStreamingRebuildBit) != 0)
         {
             RebuildRendererTextures(int32_t(r));
-            EditTable().GetRenderers()[r].countWord &= ~kRebuildBit;
+            EditTable().GetRenderers()[r].countWord &= ~kStreamingRebuildBit;
         }
-        if (s_RendererAccess.worldBounds != nullptr)
-            EditTable().GetRenderers()[r].bounds = s_RendererAccess.worldBounds(m_Renderers[r]);
+        if (s_StreamingRendererAccess.worldBounds != nullptr)
+            EditTable().GetRenderers()[r].bounds = s_StreamingRendererAccess.worldBounds(m_Renderers[r]);
     }
 }
 
@@ -605,7 +605,7 @@ bool TextureStreamingManager::PrepareJob()
     if (m_TextureCount == 0 || m_Renderers.empty())
         return false;
     const Settings settings = GetSettings();
-    const int skip = std::clamp(GetGlobalMipSkip(), 0, int(kNoMipWanted));
+    const int skip = std::clamp(GetGlobalMipSkip(), 0, int(kStreamingNoMipWanted));
     const int maximumReduction = std::max(settings.maximumLevelReduction, skip);
 
     m_Results = m_Results->MakeUnique();
@@ -627,8 +627,8 @@ bool TextureStreamingManager::PrepareJob()
     job.minimumMip = uint8_t(skip);
     job.forceReduction = m_ForceReduction;
     job.cameras = m_Cameras;
-    if (m_AllowAllCameras && settings.addAllCameras && s_RendererAccess.collectCameras != nullptr)
-        s_RendererAccess.collectCameras(job.cameras);
+    if (m_AllowAllCameras && settings.addAllCameras && s_StreamingRendererAccess.collectCameras != nullptr)
+        s_StreamingRendererAccess.collectCameras(job.cameras);
     EditTable().RefreshValidTextureFlags();
     m_Table->AddReference();
     m_Results->AddReference();
@@ -650,8 +650,8 @@ void TextureStreamingManager::RunJob(JobData* data)
     dynamic_array<TextureStreamingJobResult>& slice = results.jobResults[size_t(job.slice)];
     for (size_t i = 0; i < textureCount; ++i)
     {
-        const bool forced = IsValid(table, i) && textures[i].value != kNoForcedMip;
-        slice[i] = {FLT_MAX, clampMip(forced ? textures[i].value : kNoMipWanted)};
+        const bool forced = IsValidStreamingRecord(table, i) && textures[i].value != kStreamingNoForcedMip;
+        slice[i] = {FLT_MAX, clampMip(forced ? textures[i].value : kStreamingNoMipWanted)};
     }
 
     // 2. Each camera asks each reference of the slice's renderers for a level.
@@ -670,15 +670,15 @@ void TextureStreamingManager::RunJob(JobData* data)
             if (count == 0 || renderer.firstReference < 0)
                 continue;
             const TextureStreamingReference* references = table.GetReferences().data() + renderer.firstReference;
-            const float d2 = SqrDistanceToBounds(camera.position, renderer.bounds);
+            const float d2 = StreamingSqrDistance(camera.position, renderer.bounds);
             for (uint32_t n = 0; n < count; ++n)
             {
                 const int32_t index = references[n].textureIndex;
-                if (index < 0 || size_t(index) >= textureCount || !IsValid(table, size_t(index)))
+                if (index < 0 || size_t(index) >= textureCount || !IsValidStreamingRecord(table, size_t(index)))
                     continue;
                 const TextureStreamingTexture& t = textures[size_t(index)];
                 TextureStreamingJobResult& entry = slice[size_t(index)];
-                if (t.value != kNoForcedMip)
+                if (t.value != kStreamingNoForcedMip)
                 {
                     entry = {FLT_MAX, t.value};
                     continue;
@@ -715,11 +715,11 @@ void TextureStreamingManager::RunJob(JobData* data)
     int64_t full = 0, desired = 0, current = 0;
     for (size_t i = 0; i < textureCount; ++i)
     {
-        if (!IsValid(table, i))
+        if (!IsValidStreamingRecord(table, i))
             continue;
-        full += MipSize(textures[i], 0);
-        desired += MipSize(textures[i], results.textureResults[i].desiredMip);
-        current += MipSize(textures[i], textures[i].loaded & kMipMask);
+        full += StreamingMipSize(textures[i], 0);
+        desired += StreamingMipSize(textures[i], results.textureResults[i].desiredMip);
+        current += StreamingMipSize(textures[i], textures[i].loaded & kStreamingMipMask);
     }
     job.fullResolutionMemory = full + job.nonStreamedMemory;
     job.desiredMemory = desired + job.nonStreamedMemory;
@@ -739,13 +739,13 @@ void TextureStreamingManager::RunJob(JobData* data)
     // 6. Fit the budget.
     int64_t total = job.desiredMemory;
     if (job.forceReduction || total > job.budget)
-        ReduceToBudget(job, total);
+        ReduceStreamingToBudget(job, total);
     else
-        KeepRequestedWithinBudget(job, total);
+        KeepStreamingRequestsWithinBudget(job, total);
     job.keptMemory = total;
 
     // 7. What to load and drop next.
-    ChooseActions(job);
+    ChooseStreamingActions(job);
 
     job.table->Release();
     job.table = nullptr;
@@ -784,7 +784,7 @@ void TextureStreamingManager::Update()
             m_Results->Resize(m_Results->textureCount, int32_t(m_Renderers.size()));
         }
         ApplyActions(actionCount);
-        if (m_Table->NeedsCompaction(kUpdateCompactThreshold))
+        if (m_Table->NeedsCompaction(kStreamingUpdateCompactThreshold))
         {
             TextureStreamingTable* compacted = m_Table->CloneCompacted();
             m_Table->Release();
@@ -792,7 +792,7 @@ void TextureStreamingManager::Update()
         }
         // A rebuilt table keeps every slice's results; below the arrays' smallest growth step
         // there is nothing to give back.
-        if (m_Results->textureResults.capacity() > kResultsMinimumCapacity && m_Results->NeedsShrink(kResultsShrinkThreshold))
+        if (m_Results->textureResults.capacity() > kStreamingResultsMinimumCapacity && m_Results->NeedsShrink(kStreamingResultsShrinkThreshold))
         {
             TextureStreamingResultTable* original = m_Results;
             original->AddReference();
@@ -817,7 +817,7 @@ void TextureStreamingManager::Update()
             const auto& textures = m_Table->GetTextures();
             for (size_t i = 0; i < textures.size(); ++i)
                 if (textures[i].texelCount >= 0)
-                    full += MipSize(textures[i], 0);
+                    full += StreamingMipSize(textures[i], 0);
             m_Stats.currentMemory = m_Stats.desiredMemory = m_Stats.fullResolutionMemory = full + m_Stats.nonStreamedMemory;
             m_Dirty = false;
         }
@@ -836,7 +836,7 @@ int TextureStreamingManager::GetDesiredMip(const Texture2D& texture) const
 int TextureStreamingManager::GetLoadedMip(const Texture2D& texture) const
 {
     const int32_t record = FindStreamedRecord(&texture);
-    return record < 0 ? 0 : m_Table->GetTextures()[size_t(record)].loaded & kMipMask;
+    return record < 0 ? 0 : m_Table->GetTextures()[size_t(record)].loaded & kStreamingMipMask;
 }
 
 int TextureStreamingManager::GetForcedMip(const Texture2D& texture) const
@@ -849,17 +849,17 @@ void TextureStreamingManager::SetForcedMip(const Texture2D& texture, int mip)
 {
     const int32_t record = FindStreamedRecord(&texture);
     if (record >= 0)
-        EditTable().GetTextures()[size_t(record)].value = mip < 0 ? kNoForcedMip : uint8_t(std::min(mip, int(kNoMipWanted)));
+        EditTable().GetTextures()[size_t(record)].value = mip < 0 ? kStreamingNoForcedMip : uint8_t(std::min(mip, int(kStreamingNoMipWanted)));
 }
 
 void SetTextureStreamingRendererAccess(const TextureStreamingRendererAccess& access)
 {
-    s_RendererAccess = access;
+    s_StreamingRendererAccess = access;
 }
 
 void SetTextureStreamingTextureOps(const TextureStreamingTextureOps* ops)
 {
-    s_TextureOps = ops != nullptr ? ops : &s_DefaultTextureOps;
+    s_StreamingTextureOps = ops != nullptr ? ops : &s_DefaultStreamingTextureOps;
 }
 
 TextureStreamingManager* GetTextureStreamingManager()
