@@ -270,6 +270,22 @@ TEST_F(TextureStreamingTest, NearerTextureKeepsDetailUnderAShortBudget)
     EXPECT_LE(manager->GetStats().desiredMemory, 2 * 349524);
 }
 
+TEST_F(TextureStreamingTest, HigherPriorityKeepsDetailOverNearness)
+{
+    Start(0.5f);
+    Texture2D* important = MakeTexture(256);
+    Texture2D* near = MakeTexture(256);
+    important->SetStreamingMipmapsPriority(1);
+    manager->AddTexture(*important);
+    manager->AddTexture(*near);
+    AddRenderer({important}, Vector3f(0, 0, 4));
+    AddRenderer({near}, Vector3f(0, 0, 1));
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetResults().textureResults[size_t(important->GetStreamingSlot())].keptMip, 0);
+    EXPECT_EQ(manager->GetResults().textureResults[size_t(near->GetStreamingSlot())].keptMip, 1);
+}
+
 TEST_F(TextureStreamingTest, RendererSlicesKeepTheirResultsBetweenFrames)
 {
     Start(64.0f);
