@@ -157,4 +157,35 @@ TEST(SinglePassStereoStateTest, InstancingDrawsOnceAndOneEyeOnlyIsNotInstanced)
     EXPECT_FALSE(state.IsInstancedDraw());
     EXPECT_EQ(impl.calls, (std::vector<std::string>{"matrix 1 384", "matrix 1 0", "eye 0 0", "draw"}));
 }
+
+TEST(SinglePassStereoStateTest, InitCreatesBothBlocksAndTheEyeIndexBuffersOfTheImpl)
+{
+    for (bool array : {false, true})
+    {
+        FakeStereoImpl impl;
+        impl.takesEyeIndexArray = array;
+        SinglePassStereoState state;
+        state.Init(&impl, nullptr);
+        const std::vector<std::string> expected =
+            array ? std::vector<std::string>{"setup 0 1088", "setup 1 1088", "setup 2 32"}
+                  : std::vector<std::string>{"setup 0 1088", "setup 1 1088", "setup 2 16", "setup 3 16"};
+        EXPECT_EQ(impl.calls, expected);
+    }
+}
+
+TEST(SinglePassStereoStateTest, ScissorRectanglesFollowTheCurrentEye)
+{
+    FakeStereoImpl impl;
+    SinglePassStereoState state;
+    state.Init(&impl, nullptr);
+    state.SetSinglePassStereo(1);
+    state.SetStereoTargetEyeMask(3);
+    impl.calls.clear();
+    const RectInt rects[2] = {{1, 0, 8, 8}, {9, 0, 8, 8}};
+    state.SetStereoScissorRects(rects);
+    EXPECT_EQ(impl.calls, (std::vector<std::string>{"scissor on", "scissor 1"}));
+    impl.calls.clear();
+    state.Draw(nullptr);
+    EXPECT_EQ(impl.calls, (std::vector<std::string>{"draw", "viewport 0", "scissor 9", "eye 1 1", "draw"}));
+}
 }
