@@ -16,6 +16,7 @@
 #include "engine/gfx/DeviceFrameStats.h"
 #include "engine/gfx/GfxDeviceOperations.h"
 #include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/SinglePassStereoState.h"
 
 class ImmediateModeData;
 struct GfxDynamicBatch;
@@ -132,6 +133,9 @@ public:
     int GetForcedCullMode() const { return m_ForcedCullMode; }
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     int GetActiveCubemapFace() const { return m_ActiveCubemapFace; }
+    int GetActiveMipLevel() const { return m_ActiveMipLevel; }
+    // The single-pass stereo state; back ends hand it their implementation at start-up.
+    SinglePassStereoState& GetSinglePassStereoState() { return m_SinglePassStereoState; }
     int GetCurrentSubPass() const { return m_CurrentSubPass; }
     bool IsStateDirty() const { return m_StateDirty; }
     int GetMatrixChangeFlags() const { return m_MatrixChangeFlags; }
@@ -170,6 +174,7 @@ protected:
     };
 
     GfxStereoState m_Stereo;
+    SinglePassStereoState m_SinglePassStereoState{this};
     MemLabelId m_MemLabel;
     BuiltinShaderParamValues m_BuiltinParams;
     Matrix4x4f m_WorldMatrix;

@@ -1,6 +1,17 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include <algorithm>
+#include <cstring>
+#include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/PlayerSurfaces.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderValueBinding.h"
 
 RectInt AspectFitRect(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
 {
@@ -137,4 +148,255 @@ int GetMipSkipForLimit(int limit, int mipCount, int width, int height, bool keep
         h = std::max(h / 2, 1);
     }
     return skip;
+}
+
+namespace
+{
+constexpr float kClearQuadDepth = -100.0f;
+constexpr int kClearShaderPassCount = 8;
+constexpr uint32_t kBlitQuadChannels = (1u << 0) | (1u << 4);
+constexpr int kBlitQuadDeclarationCache = 2;
+
+int DefaultClearPassCount()
+{
+    Shader* shader = GetClearShader();
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || size_t(runtime->activeSubShader) >= runtime->subShaders.size())
+        return 0;
+    return int(runtime->subShaders[runtime->activeSubShader]->passes.size());
+}
+
+uint32_t DefaultApplyClearPass(int pass, ShaderPassContext& context)
+{
+    Shader* shader = GetClearShader();
+    ShaderLabShader* runtime = shader->GetShaderLabShader();
+    ShaderLabPass* shaderPass = runtime->subShaders[runtime->activeSubShader]->passes[pass];
+    static ShaderPropertySheet s_NoMaterialProperties{MemLabelId(kMemShader)};
+    ShaderLabSubProgram* programs[6] = {};
+    const int32_t channels = shaderPass->Apply(0, s_NoMaterialProperties, context, shader, programs);
+    return channels < 0 ? 0u : uint32_t(channels);
+}
+
+const ClearShaderAccess s_DefaultClearShaderAccess = {&DefaultClearPassCount, &DefaultApplyClearPass};
+const ClearShaderAccess* s_ClearShaderAccess = &s_DefaultClearShaderAccess;
+
+Matrix4x4f UnitOrthoMatrix()
+{
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    return ortho;
+}
+
+struct BlitVertex
+{
+    float x, y, z;
+    float u, v;
+};
+static_assert(sizeof(BlitVertex) == 20);
+
+VertexChannelsInfo BlitQuadChannels(uint32_t channelMask)
+{
+    VertexChannelsInfo info;
+    std::memset(&info, 0, sizeof(info));
+    if ((channelMask & (1u << 0)) != 0)
+        info.channels[0] = {0, 0, 0, 3};
+    if ((channelMask & (1u << 4)) != 0)
+        info.channels[4] = {0, 12, 0, 2};
+    return info;
+}
+}
+
+DeviceMatrixScope::DeviceMatrixScope(GfxDevice& device)
+    : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+{
+}
+
+DeviceMatrixScope::~DeviceMatrixScope()
+{
+    m_Device.SetProjectionMatrix(m_Projection);
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetWorldMatrix(m_World);
+}
+
+void LoadUnitOrthoProjection(GfxDevice& device)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(UnitOrthoMatrix());
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+}
+
+void SetClearShaderAccess(const ClearShaderAccess* access)
+{
+    s_ClearShaderAccess = access != nullptr ? access : &s_DefaultClearShaderAccess;
+}
+
+bool CanClearDirectly(GfxDevice& device)
+{
+    const RectInt viewport = device.GetViewport();
+    if (viewport.x != 0 || viewport.y != 0)
+        return false;
+    const int mip = device.GetActiveMipLevel();
+    const int width = std::max(device.GetActiveRenderSurfaceWidth() >> mip, 1);
+    const int height = std::max(device.GetActiveRenderSurfaceHeight() >> mip, 1);
+    return viewport.width == width && viewport.height == height;
+}
+
+void ClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, ShaderPassContext& context, float depth)
+{
+    GfxDevice* mainDevice = GetGfxDevice();
+    if (mainDevice == nullptr)
+        return;
+    GfxDevice& device = *mainDevice;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool full = CanClearDirectly(device);
+    const int stereoMode = device.GetSinglePassStereo();
+    // Multiview clears every slice of the target; the other stereo modes need the per-eye quads.
+    const bool stereoNeedsDraw = stereoMode != 0 && stereoMode != 3;
+    if ((!full && !caps.hasScissoredClear) || stereoNeedsDraw || caps.drawClears)
+    {
+        ClearWithShader(device, clearFlags, color, context);
+        return;
+    }
+    if (full)
+    {
+        device.Clear(clearFlags, &color, depth, stencil);
+        return;
+    }
+    const bool scissorWasOn = device.IsScissorEnabled();
+    const RectInt previousScissor = device.GetScissorRect();
+    device.SetScissorRect(device.GetViewport());
+    device.Clear(clearFlags, &color, depth, stencil);
+    if (scissorWasOn)
+        device.SetScissorRect(previousScissor);
+    else
+        device.DisableScissor();
+}
+
+void ClearWithShader(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, ShaderPassContext& context)
+{
+    if (s_ClearShaderAccess->passCount() != kClearShaderPassCount)
+        return;
+
+    DeviceMatrixScope matrices(device);
+    LoadUnitOrthoProjection(device);
+    device.SaveStereoMatrices();
+    if (device.GetSinglePassStereo() != 0)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        const Matrix4x4f ortho = UnitOrthoMatrix();
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            device.SetStereoMatrix(eye, 0, ortho);
+            device.SetStereoMatrix(eye, 1, identity);
+            device.SetStereoMatrix(eye, 4, identity);
+        }
+    }
+    const bool passStencil = context.passStencil;
+    context.passStencil = true;
+    const uint32_t channels = s_ClearShaderAccess->applyPass(int(clearFlags & kClearAll), context);
+
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateColor(color.r, color.g, color.b, color.a);
+    device.ImmediateVertex(0.0f, 0.0f, kClearQuadDepth);
+    device.ImmediateVertex(0.0f, 1.0f, kClearQuadDepth);
+    device.ImmediateVertex(1.0f, 1.0f, kClearQuadDepth);
+    device.ImmediateVertex(1.0f, 0.0f, kClearQuadDepth);
+    device.ImmediateEnd();
+
+    device.SetWireframe(wireframe);
+    context.passStencil = passStencil;
+    device.RestoreStereoMatrices();
+}
+
+bool FillBlitQuad(GfxDevice& device, bool flipVertically, const Rectf& source)
+{
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    void* vertices = nullptr;
+    if (!vbo.AcquireChunk(sizeof(BlitVertex), 4, 0, 0, kPrimitiveQuads, &vertices, nullptr) || vertices == nullptr)
+        return false;
+    float vA = source.y;
+    float vB = source.y + source.height;
+    if (flipVertically)
+        std::swap(vA, vB);
+    const float uA = source.x;
+    const float uB = source.x + source.width;
+    const BlitVertex quad[4] = {
+        {0.0f, 0.0f, 0.1f, uA, vA},
+        {0.0f, 1.0f, 0.1f, uA, vB},
+        {1.0f, 1.0f, 0.1f, uB, vB},
+        {1.0f, 0.0f, 0.1f, uB, vA},
+    };
+    std::memcpy(vertices, quad, sizeof(quad));
+    vbo.CommitChunk(4, 0);
+    return true;
+}
+
+void DrawBlitQuad(GfxDevice& device, uint32_t channelMask)
+{
+    VertexDeclaration* declaration = device.GetCachedVertexDeclaration(kBlitQuadDeclarationCache, BlitQuadChannels(channelMask & kBlitQuadChannels));
+    device.GetDynamicVBO().DrawCommittedChunk(declaration);
+}
+
+void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[6], const GpuProgramParameters* parameters[6],
+                            const uint8_t* values[6], ShaderLabSubProgram* const stages[6], const ShaderPropertySheet* material,
+                            const ShaderPropertySheet* global)
+{
+    GfxDevice* device = GetGfxDevice();
+    size_t offsets[6] = {};
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        programs[stage] = nullptr;
+        parameters[stage] = nullptr;
+        values[stage] = nullptr;
+        if (stages[stage] == nullptr)
+            continue;
+        offsets[stage] = buffer.size();
+        const GpuProgramParameters& stageParameters = stages[stage]->GetParameters();
+        if (device != nullptr)
+            PrepareShaderValues(stageParameters, material, global, device->GetBuiltinParams(), buffer, 0, nullptr, nullptr);
+        programs[stage] = stages[stage]->GetGpuProgram();
+        parameters[stage] = &stageParameters;
+    }
+    // Later stages may have moved the buffer: the pointers are taken once it is complete.
+    for (int stage = 0; stage < 6; ++stage)
+        if (stages[stage] != nullptr)
+            values[stage] = buffer.data() + offsets[stage];
+}
+
+void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel,
+                                  int face, int depthSlice, uint32_t flags)
+{
+    GfxRenderTargetSetup setup;
+    std::memset(&setup, 0, sizeof(setup));
+    setup.colorCount = std::clamp(colorCount, 0, 8);
+    for (int i = 0; i < setup.colorCount; ++i)
+    {
+        RenderSurfaceBase* surface = colors[i];
+        setup.color[i] = surface;
+        if (surface == nullptr)
+            continue;
+        setup.colorLoadAction[i] = surface->loadAction;
+        setup.colorStoreAction[i] = surface->storeAction;
+        if ((LoadSurfaceFlags(*surface) & kSurfaceCreateMemoryless) == 0)
+            surface->loadAction = surface->storeAction = 0;
+    }
+    setup.depth = depth;
+    if (depth != nullptr)
+    {
+        setup.depthLoadAction = depth->loadAction;
+        setup.depthStoreAction = depth->storeAction;
+        if ((LoadSurfaceFlags(*depth) & kSurfaceCreateMemoryless) == 0)
+            depth->loadAction = depth->storeAction = 0;
+    }
+    setup.mipLevel = mipLevel;
+    setup.cubemapFace = face;
+    setup.depthSlice = depthSlice;
+    setup.flags = int32_t(flags);
+    DropMemorylessLoadStoreActions(setup);
+    device.SetRenderTargets(setup);
 }

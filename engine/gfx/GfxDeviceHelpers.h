@@ -1,6 +1,10 @@
 // Small helpers that texture and back-end code share.
 #pragma once
 #include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Rect.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 
 // The largest rectangle of the source's aspect centred inside the target (integer arithmetic);
@@ -19,3 +23,72 @@ int GetDecompressionFormat(int textureFormat);
 // The first mip level to keep so that the top level fits both the limit and the maximum texture
 // size.
 int GetMipSkipForLimit(int limit, int mipCount, int width, int height, bool keepOneMore);
+
+class GfxDevice;
+class GpuProgram;
+class GpuProgramParameters;
+class ShaderLabSubProgram;
+class ShaderPropertySheet;
+struct ShaderPassContext;
+
+// Clear flags: bit 0 colour, bit 1 depth, bit 2 stencil.
+enum ClearFlags : uint32_t
+{
+    kClearColor = 1,
+    kClearDepth = 2,
+    kClearStencil = 4,
+    kClearAll = 7,
+};
+
+// Saves the device's world, view and projection matrices and puts them back when it ends.
+class DeviceMatrixScope
+{
+public:
+    explicit DeviceMatrixScope(GfxDevice& device);
+    ~DeviceMatrixScope();
+    DeviceMatrixScope(const DeviceMatrixScope&) = delete;
+    DeviceMatrixScope& operator=(const DeviceMatrixScope&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World, m_View, m_Projection;
+};
+
+// An orthographic projection over 0..1 x 0..1 (near -1, far 100) with an identity view and world.
+void LoadUnitOrthoProjection(GfxDevice& device);
+
+// Clears the current render target of the main-thread device: directly, limited to the viewport by
+// the scissor when it does not cover the target, or drawn with the clear shader where a direct
+// clear cannot be used (then depth and stencil come from the shader's passes).
+void ClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, ShaderPassContext& context, float depth);
+void ClearWithShader(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, ShaderPassContext& context);
+// Whether the viewport covers the whole active target at its mip level.
+bool CanClearDirectly(GfxDevice& device);
+
+// The clear shader as the drawn clear sees it: the active subshader's pass count and the
+// application of one pass, answering the vertex channels it reads. The default reads the built-in
+// "Internal-Clear.shader"; tests install their own.
+struct ClearShaderAccess
+{
+    int (*passCount)() = nullptr;
+    uint32_t (*applyPass)(int pass, ShaderPassContext& context) = nullptr;
+};
+void SetClearShaderAccess(const ClearShaderAccess* access);
+
+// The blit's unit quad: four 20-byte vertices (position, first texture coordinate) over 0..1 at
+// z 0.1 with the source rectangle's coordinates, v flipped when asked. False when the dynamic
+// vertex buffer gives no chunk.
+bool FillBlitQuad(GfxDevice& device, bool flipVertically, const Rectf& source);
+// Draws the last filled quad with the channels of the bound pass (bit 0 position, bit 4 UV 0).
+void DrawBlitQuad(GfxDevice& device, uint32_t channelMask);
+
+// Appends the values of each of the six stages that has a program to the buffer; clears the
+// outputs of the others. Value pointers point into the buffer as it is at the end.
+void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[6], const GpuProgramParameters* parameters[6],
+                            const uint8_t* values[6], ShaderLabSubProgram* const stages[6], const ShaderPropertySheet* material,
+                            const ShaderPropertySheet* global);
+
+// Binds colour and depth surfaces with their one-shot load and store actions (which the surfaces
+// then forget, unless memoryless).
+void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel,
+                                  int face, int depthSlice, uint32_t flags);

@@ -79,6 +79,14 @@ struct GraphicsCaps
     bool hasImplicitMSResolve2DArray = false;
     bool hasSampleableDepthOfColorRT = false;
     int32_t attenuationTextureFormat = -1;   // a TextureFormat; -1 picks one by format support
+    // Clears: whether a clear may be limited by the scissor rectangle, and whether clears must be
+    // drawn as quads instead.
+    bool hasScissoredClear = true;
+    bool drawClears = false;
+    // GPU fences between queues; no back end of ours has them.
+    bool hasGPUFences = false;
+    // Mip streaming of textures: whether the device profile allows it.
+    bool hasTextureStreaming = false;
 
     uint32_t formatCaps[kGraphicsFormatCount];
     int32_t defaultFormats[6] = {4, 8, 48, 92, 90, 141};

@@ -82,6 +82,14 @@ public:
     // False when the layouts differ; else the texture shares the record.
     bool SetPixelData(TexturePixelData* record);
     int GetModificationCount() const { return m_ModificationCount; }
+    // Mip streaming: whether the texture streams its levels, its priority, and its slot in the
+    // streaming manager (-1 while not registered).
+    bool GetStreamingMipmaps() const { return m_StreamingMipmaps; }
+    void SetStreamingMipmaps(bool streaming) { m_StreamingMipmaps = streaming; }
+    int32_t GetStreamingMipmapsPriority() const { return m_StreamingMipmapsPriority; }
+    void SetStreamingMipmapsPriority(int32_t priority) { m_StreamingMipmapsPriority = priority; }
+    int32_t GetStreamingSlot() const { return m_StreamingSlot; }
+    void SetStreamingSlot(int32_t slot) { m_StreamingSlot = slot; }
 
     void Apply(bool updateMipLevels, bool makeUnreadable);
     // Makes the pixels private and describes one level of one image; false for compressed data.

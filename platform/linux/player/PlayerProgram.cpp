@@ -28,6 +28,8 @@
 #include "engine/physics2d/SpringJoint2D.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerStartup.h"
+#include "engine/textures/CustomRenderTextureManager.h"
+#include "engine/textures/TextureStreaming.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
@@ -190,6 +192,8 @@ void RegisterGLESBackEndStatic()
 void RegisterTexturesModuleStatic()
 {
     RegisterTexturesModule();
+    InstallTextureStreaming();
+    InstallCustomRenderTextures();
     RegisterImageConversionModule(GetModuleRegistrationCallbacks());
     RegisterScreenCaptureModule(GetModuleRegistrationCallbacks());
     AsyncGPUReadbackManager::Create();

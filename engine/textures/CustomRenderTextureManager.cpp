@@ -1,0 +1,468 @@
+#include "engine/textures/CustomRenderTextureManager.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/player/PlayerModuleHooks.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/CopyTexture.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+constexpr int kCustomTextureZoneArraySize = 16;
+constexpr uint8_t kCustomTextureDepthAlways = 8;
+
+struct CustomTexturePropertyNames
+{
+    int32_t centers, sizesAndRotations, primitiveIDs, parameters, info, self2D, self3D, selfCube, color, mainTex;
+};
+
+const CustomTexturePropertyNames& CustomTexturePropertyIDs()
+{
+    static const CustomTexturePropertyNames s_Properties = {
+        GetShaderPropertyID("CustomRenderTextureCenters"),
+        GetShaderPropertyID("CustomRenderTextureSizesAndRotations"),
+        GetShaderPropertyID("CustomRenderTexturePrimitiveIDs"),
+        GetShaderPropertyID("CustomRenderTextureParameters"),
+        GetShaderPropertyID("_CustomRenderTextureInfo"),
+        GetShaderPropertyID("_SelfTexture2D"),
+        GetShaderPropertyID("_SelfTexture3D"),
+        GetShaderPropertyID("_SelfTextureCube"),
+        GetShaderPropertyID("_Color"),
+        GetShaderPropertyID("_MainTex"),
+    };
+    return s_Properties;
+}
+
+void DefaultCustomTextureSetTarget(CustomRenderTexture& texture, bool secondBuffer, int face, int slice)
+{
+    RenderTexture* target = secondBuffer && texture.secondBuffer != nullptr ? texture.secondBuffer : texture.texture;
+    RenderTexture::SetActive(target, 0, face, slice);
+}
+
+void* DefaultCustomTextureGetTarget()
+{
+    return RenderTexture::GetActive(0);
+}
+
+void DefaultCustomTextureRestoreTarget(void* target)
+{
+    RenderTexture::SetActive(static_cast<RenderTexture*>(target));
+}
+
+void DefaultCustomTextureCopySecondBuffer(CustomRenderTexture& texture)
+{
+    CopyTexture(texture.secondBuffer, texture.texture);
+}
+
+CustomRenderTextureServices DefaultCustomTextureServices()
+{
+    CustomRenderTextureServices services;
+    services.setActiveTarget = &DefaultCustomTextureSetTarget;
+    services.getActiveTarget = &DefaultCustomTextureGetTarget;
+    services.restoreActiveTarget = &DefaultCustomTextureRestoreTarget;
+    services.copySecondBuffer = &DefaultCustomTextureCopySecondBuffer;
+    return services;
+}
+
+CustomRenderTextureServices s_CustomTextureServices = DefaultCustomTextureServices();
+CustomRenderTextureManager* s_CustomRenderTextureManager = nullptr;
+
+void AddCustomTextureOnce(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
+{
+    if (std::find(list.begin(), list.end(), texture) == list.end())
+        list.push_back(texture);
+}
+
+void RemoveCustomTexture(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
+{
+    list.erase(std::remove(list.begin(), list.end(), texture), list.end());
+}
+
+int CustomTextureTargetCount(const CustomRenderTexture& texture)
+{
+    if (texture.dimension == 4)
+        return 6;
+    if (texture.dimension == 3)
+        return std::max(texture.depth, 0);
+    return 1;
+}
+
+// The slices that a 3D texture's update zones touch, within the texture.
+void CustomTextureZoneSliceRange(const CustomRenderTexture& texture, int& begin, int& end)
+{
+    begin = 0;
+    end = texture.depth;
+    if (texture.updateZones.empty())
+        return;
+    int lowest = INT_MAX, highest = 0;
+    for (const CustomRenderTextureUpdateZone& zone : texture.updateZones)
+    {
+        float a = zone.center.z - 0.5f * zone.size.z;
+        float b = zone.size.z;
+        if (texture.updateZoneSpace == 0)
+        {
+            a *= float(texture.depth);
+            b *= float(texture.depth);
+        }
+        const int low = int(std::clamp(std::trunc(a), -1e9f, 1e9f));
+        const int high = low + int(std::clamp(std::trunc(b), -1e9f, 1e9f));
+        lowest = std::min(lowest, low);
+        highest = std::max(highest, high);
+    }
+    // Zones come from scripts: a slice outside the texture would bind an invalid target.
+    begin = std::max(lowest, 0);
+    end = std::min(highest, texture.depth);
+}
+
+// Stable dependency order: each step takes the first remaining texture that nothing remaining
+// must precede (the comparison is not a strict weak order, so a plain sort could misplace one).
+void SortCustomTexturesByDependencies(std::vector<CustomRenderTexture*>& list)
+{
+    std::vector<CustomRenderTexture*> remaining = list;
+    list.clear();
+    while (!remaining.empty())
+    {
+        size_t pick = 0;
+        for (size_t i = 0; i < remaining.size(); ++i)
+        {
+            bool free = true;
+            for (size_t j = 0; j < remaining.size() && free; ++j)
+                free = j == i || !CustomRenderTextureManager::UpdatesBefore(remaining[j], remaining[i]);
+            if (free)
+            {
+                pick = i;
+                break;
+            }
+        }
+        list.push_back(remaining[pick]);
+        remaining.erase(remaining.begin() + std::ptrdiff_t(pick));
+    }
+}
+}
+
+CustomRenderTextureManager::CustomRenderTextureManager() = default;
+
+CustomRenderTextureManager::~CustomRenderTextureManager()
+{
+    ReleaseResources();
+}
+
+void CustomRenderTextureManager::CreateResources()
+{
+    if (s_CustomTextureServices.createBlitMaterial != nullptr)
+        m_BlitMaterial = s_CustomTextureServices.createBlitMaterial();
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        GfxDepthState state;
+        state.depthWrite = 0;
+        state.depthFunc = kCustomTextureDepthAlways;
+        m_NoDepthState = device->CreateDepthState(state);
+    }
+    m_Initialized = true;
+}
+
+void CustomRenderTextureManager::ReleaseResources()
+{
+    if (m_BlitMaterial != nullptr && s_CustomTextureServices.destroyMaterial != nullptr)
+        s_CustomTextureServices.destroyMaterial(m_BlitMaterial);
+    m_BlitMaterial = nullptr;
+    m_NoDepthState = nullptr;
+    m_Initialized = false;
+}
+
+void CustomRenderTextureManager::AddTexture(CustomRenderTexture* texture)
+{
+    AddCustomTextureOnce(m_AllTextures, texture);
+}
+
+void CustomRenderTextureManager::RemoveTexture(CustomRenderTexture* texture)
+{
+    for (std::vector<CustomRenderTexture*>* list : {&m_AllTextures, &m_InitRequests, &m_InitEveryFrame, &m_UpdateEveryFrame, &m_UpdateRequests,
+                                                    &m_PendingRefresh[0], &m_PendingRefresh[1]})
+        RemoveCustomTexture(*list, texture);
+}
+
+void CustomRenderTextureManager::SetUpdateEveryFrame(CustomRenderTexture* texture, bool everyFrame)
+{
+    RemoveCustomTexture(m_UpdateEveryFrame, texture);
+    if (everyFrame)
+        m_UpdateEveryFrame.push_back(texture);
+    m_UpdateOrderDirty = true;
+}
+
+void CustomRenderTextureManager::SetInitializeEveryFrame(CustomRenderTexture* texture, bool everyFrame)
+{
+    RemoveCustomTexture(m_InitEveryFrame, texture);
+    if (everyFrame)
+        m_InitEveryFrame.push_back(texture);
+}
+
+void CustomRenderTextureManager::QueueRefresh(CustomRenderTexture* texture)
+{
+    AddCustomTextureOnce(m_PendingRefresh[m_PendingIndex], texture);
+    m_UpdateOrderDirty = true;
+}
+
+void CustomRenderTextureManager::RequestInitialize(CustomRenderTexture* texture)
+{
+    if (texture->initializationMode != 1)
+        AddCustomTextureOnce(m_InitRequests, texture);
+}
+
+void CustomRenderTextureManager::RequestUpdate(CustomRenderTexture* texture, int count)
+{
+    if (texture->updateMode == 1)
+        return;
+    for (int i = 0; i < count; ++i)
+        m_UpdateRequests.push_back(texture);
+}
+
+void CustomRenderTextureManager::Update(bool force)
+{
+    TimeManager* time = FindTimeManager();
+    Update(time != nullptr ? time->GetFrameCount() : 0, time != nullptr ? time->GetDeltaTime() : 0.0f, force);
+}
+
+void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, bool force)
+{
+    if (frameCount == m_LastFrame && !force)
+        return;
+    m_LastFrame = frameCount;
+    if (!m_Initialized)
+        CreateResources();
+
+    while (!m_PendingRefresh[m_PendingIndex].empty())
+    {
+        std::vector<CustomRenderTexture*> current;
+        current.swap(m_PendingRefresh[m_PendingIndex]);
+        m_PendingIndex ^= 1;
+        if (s_CustomTextureServices.refresh != nullptr)
+            for (CustomRenderTexture* texture : current)
+                s_CustomTextureServices.refresh(*texture);
+    }
+
+    for (CustomRenderTexture* texture : m_AllTextures)
+        texture->updateTimer += deltaTime;
+
+    InitializeList(m_InitRequests);
+    InitializeList(m_InitEveryFrame);
+    UpdateList(m_UpdateRequests, true);
+    UpdateList(m_UpdateEveryFrame, m_UpdateOrderDirty);
+    m_UpdateRequests.clear();
+    m_InitRequests.clear();
+    m_UpdateOrderDirty = false;
+}
+
+Vector4f CustomRenderTextureManager::TargetParameters(const CustomRenderTexture& texture, int target) const
+{
+    const float depth = float(std::max(texture.depth, 1));
+    return Vector4f(texture.updateZoneSpace == 1 ? 1.0f : 0.0f, float(target) / depth, texture.dimension == 3 ? 1.0f : 0.0f, 0.0f);
+}
+
+void CustomRenderTextureManager::InitializeList(const std::vector<CustomRenderTexture*>& list)
+{
+    if (list.empty() || s_CustomTextureServices.setActiveTarget == nullptr)
+        return;
+    void* previous = s_CustomTextureServices.getActiveTarget != nullptr ? s_CustomTextureServices.getActiveTarget() : nullptr;
+    bool drew = false;
+    for (CustomRenderTexture* texture : list)
+    {
+        const int targets = CustomTextureTargetCount(*texture);
+        for (int i = 0; i < targets; ++i)
+        {
+            const int face = texture->dimension == 4 ? i : -1;
+            const int slice = texture->dimension == 3 ? i : 0;
+            s_CustomTextureServices.setActiveTarget(*texture, texture->doubleBuffered, face, slice);
+            InitializeTarget(*texture, i);
+            if (texture->doubleBuffered)
+            {
+                s_CustomTextureServices.setActiveTarget(*texture, false, face, slice);
+                InitializeTarget(*texture, i);
+            }
+            drew = true;
+        }
+    }
+    if (drew && s_CustomTextureServices.restoreActiveTarget != nullptr)
+        s_CustomTextureServices.restoreActiveTarget(previous);
+}
+
+void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, int target)
+{
+    const CustomTexturePropertyNames& names = CustomTexturePropertyIDs();
+    if (texture.initializationSource == 1 && texture.initializationMaterial != nullptr)
+    {
+        if (s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.blit == nullptr)
+            return;
+        s_CustomTextureServices.setVector(texture.initializationMaterial, names.parameters, TargetParameters(texture, target));
+        s_CustomTextureServices.setVector(texture.initializationMaterial, names.info,
+                             Vector4f(float(texture.width), float(texture.height), float(texture.depth), float(target)));
+        s_CustomTextureServices.blit(texture.initializationMaterial);
+        return;
+    }
+    if (texture.initializationTexture == nullptr)
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->Clear(kClearColor, &texture.initializationColor, 1.0f, 0);
+        return;
+    }
+    if (m_BlitMaterial == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr || s_CustomTextureServices.blit == nullptr)
+        return;
+    const ColorRGBAf& c = texture.initializationColor;
+    s_CustomTextureServices.setVector(m_BlitMaterial, names.color, Vector4f(c.r, c.g, c.b, c.a));
+    s_CustomTextureServices.setTexture(m_BlitMaterial, names.mainTex, texture.initializationTexture);
+    s_CustomTextureServices.blit(m_BlitMaterial);
+}
+
+void CustomRenderTextureManager::SwapBuffers(CustomRenderTexture& texture)
+{
+    if (texture.doubleBuffered && texture.secondBuffer != nullptr && s_CustomTextureServices.copySecondBuffer != nullptr)
+        s_CustomTextureServices.copySecondBuffer(texture);
+}
+
+void CustomRenderTextureManager::UpdateList(std::vector<CustomRenderTexture*>& list, bool sort)
+{
+    if (list.empty() || s_CustomTextureServices.setActiveTarget == nullptr)
+        return;
+    if (sort)
+        SortCustomTexturesByDependencies(list);
+    void* previous = s_CustomTextureServices.getActiveTarget != nullptr ? s_CustomTextureServices.getActiveTarget() : nullptr;
+    bool drew = false;
+    for (CustomRenderTexture* texture : list)
+    {
+        if (texture->updateMode == 1 && texture->updatePeriod > texture->updateTimer)
+            continue;
+        texture->updateTimer = 0.0f;
+        SwapBuffers(*texture);
+
+        int begin = 0, end = CustomTextureTargetCount(*texture);
+        if (texture->dimension == 3)
+            CustomTextureZoneSliceRange(*texture, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            if (texture->dimension == 4 && (texture->cubemapFaceMask & (1u << i)) == 0)
+                continue;
+            s_CustomTextureServices.setActiveTarget(*texture, texture->doubleBuffered, texture->dimension == 4 ? i : -1, texture->dimension == 3 ? i : 0);
+            UpdateTarget(*texture, i);
+            drew = true;
+        }
+        ++texture->updateCount;
+    }
+    if (drew && s_CustomTextureServices.restoreActiveTarget != nullptr)
+        s_CustomTextureServices.restoreActiveTarget(previous);
+}
+
+void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int target)
+{
+    void* material = texture.updateMaterial;
+    GfxDevice* device = GetGfxDevice();
+    if (material == nullptr || device == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr ||
+        s_CustomTextureServices.setVectorArray == nullptr || s_CustomTextureServices.setFloatArray == nullptr || s_CustomTextureServices.applyPass == nullptr)
+        return;
+    const CustomTexturePropertyNames& names = CustomTexturePropertyIDs();
+    device->SetViewport({0, 0, texture.width, texture.height});
+
+    Texture* self = texture.doubleBuffered ? static_cast<Texture*>(texture.texture) : nullptr;
+    s_CustomTextureServices.setTexture(material, names.self2D, texture.dimension == 2 ? self : nullptr);
+    s_CustomTextureServices.setTexture(material, names.self3D, texture.dimension == 3 ? self : nullptr);
+    s_CustomTextureServices.setTexture(material, names.selfCube, texture.dimension == 4 ? self : nullptr);
+    s_CustomTextureServices.setVector(material, names.info, Vector4f(float(texture.width), float(texture.height), float(texture.depth), float(target)));
+    s_CustomTextureServices.setVector(material, names.parameters, TargetParameters(texture, target));
+    device->SetDepthState(m_NoDepthState);
+
+    for (size_t r = 0; r < texture.zoneRuns.size(); ++r)
+    {
+        const CustomRenderTextureZoneRun& run = texture.zoneRuns[r];
+        if (r > 0 && run.swapBefore)
+            SwapBuffers(texture);
+        const size_t first = size_t(std::max(run.first, 0));
+        const size_t count = size_t(std::max(run.count, 0));
+        if (first + count > texture.zoneCenters.size() || first + count > texture.zoneSizesAndRotations.size() ||
+            first + count > texture.zonePrimitiveIDs.size())
+            continue;
+        const int pass = run.pass == -1 ? texture.shaderPass : run.pass;
+        s_CustomTextureServices.setVectorArray(material, names.centers, texture.zoneCenters.data() + first, int(count));
+        s_CustomTextureServices.setVectorArray(material, names.sizesAndRotations, texture.zoneSizesAndRotations.data() + first, int(count));
+        s_CustomTextureServices.setFloatArray(material, names.primitiveIDs, texture.zonePrimitiveIDs.data() + first, int(count));
+        if (s_CustomTextureServices.applyPass(material, pass))
+            device->DrawProcedural(kPrimitiveTriangles, int(count) * 6, 1);
+    }
+}
+
+void CustomRenderTextureManager::ResetZoneArrays(CustomRenderTexture& texture)
+{
+    if (texture.updateMaterial == nullptr || s_CustomTextureServices.setVectorArray == nullptr || s_CustomTextureServices.setFloatArray == nullptr)
+        return;
+    const CustomTexturePropertyNames& names = CustomTexturePropertyIDs();
+    const Vector4f zeros[kCustomTextureZoneArraySize] = {};
+    const float ids[kCustomTextureZoneArraySize] = {};
+    s_CustomTextureServices.setVectorArray(texture.updateMaterial, names.centers, zeros, kCustomTextureZoneArraySize);
+    s_CustomTextureServices.setVectorArray(texture.updateMaterial, names.sizesAndRotations, zeros, kCustomTextureZoneArraySize);
+    s_CustomTextureServices.setFloatArray(texture.updateMaterial, names.primitiveIDs, ids, kCustomTextureZoneArraySize);
+}
+
+void CustomRenderTextureManager::OnDeviceRecreated()
+{
+    ReleaseResources();
+    CreateResources();
+    for (CustomRenderTexture* texture : m_AllTextures)
+    {
+        ResetZoneArrays(*texture);
+        RequestInitialize(texture);
+        RequestUpdate(texture, 1);
+    }
+}
+
+bool CustomRenderTextureManager::UpdatesBefore(const CustomRenderTexture* a, const CustomRenderTexture* b)
+{
+    const bool aDepends = !a->dependencies.empty();
+    const bool bDepends = !b->dependencies.empty();
+    if (aDepends != bDepends)
+        return !aDepends;
+    return std::find(b->dependencies.begin(), b->dependencies.end(), a->instanceID) != b->dependencies.end();
+}
+
+void SetCustomRenderTextureServices(const CustomRenderTextureServices& services)
+{
+    s_CustomTextureServices = DefaultCustomTextureServices();
+    CustomRenderTextureServices merged = services;
+    if (merged.setActiveTarget == nullptr)
+        merged.setActiveTarget = s_CustomTextureServices.setActiveTarget;
+    if (merged.getActiveTarget == nullptr)
+        merged.getActiveTarget = s_CustomTextureServices.getActiveTarget;
+    if (merged.restoreActiveTarget == nullptr)
+        merged.restoreActiveTarget = s_CustomTextureServices.restoreActiveTarget;
+    if (merged.copySecondBuffer == nullptr)
+        merged.copySecondBuffer = s_CustomTextureServices.copySecondBuffer;
+    s_CustomTextureServices = merged;
+}
+
+CustomRenderTextureManager* GetCustomRenderTextureManager()
+{
+    return s_CustomRenderTextureManager;
+}
+
+void CreateCustomRenderTextureManager()
+{
+    if (s_CustomRenderTextureManager == nullptr)
+        s_CustomRenderTextureManager = new CustomRenderTextureManager();
+}
+
+void DestroyCustomRenderTextureManager()
+{
+    delete s_CustomRenderTextureManager;
+    s_CustomRenderTextureManager = nullptr;
+}
+
+void InstallCustomRenderTextures()
+{
+    CreateCustomRenderTextureManager();
+    GetPlayerModuleHooks().updateCustomRenderTextures = []() {
+        if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+            manager->Update(false);
+    };
+}

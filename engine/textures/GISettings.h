@@ -1,0 +1,32 @@
+// The global illumination settings record that the lightmap settings keep, and the two questions
+// the renderers ask of it together with what the active render pipeline supports.
+#pragma once
+#include <cstdint>
+
+struct GISettings
+{
+    int32_t m_TemporalCoherenceThreshold = 8; // not stored in the player; nothing reads it here
+    float m_Reserved = 1.0f;                  // not stored in the player; nothing reads it here
+    float m_BounceScale = 1.0f;
+    float m_AlbedoBoost = 1.0f;
+    uint32_t m_EnvironmentLightingMode = 0; // 0 real-time, 1 baked
+    float m_IndirectOutputScale = 1.0f;
+    bool m_EnableBakedLightmaps = true;
+    bool m_EnableRealtimeLightmaps = true;
+};
+
+void ResetGISettings(GISettings& settings);
+
+// The record of the lightmap settings; the refresher they install (null: none) brings it up to
+// date first.
+typedef void (*GISettingsRefresher)(GISettings& settings);
+void SetGISettingsRefresher(GISettingsRefresher refresher);
+GISettings& GetGISettings();
+
+// Whether the render pipeline supports a lightmap bake type (4 real-time). The scripting layer
+// installs the managed "IsLightmapBakeTypeSupportedByRef"; without one every type is supported.
+typedef bool (*LightmapBakeTypeQuery)(int bakeType);
+void SetLightmapBakeTypeQuery(LightmapBakeTypeQuery query);
+
+bool IsRealtimeGIEnabled(const GISettings& settings);
+bool IsRealtimeEnvironmentLighting(const GISettings& settings);

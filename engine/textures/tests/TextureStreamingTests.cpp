@@ -1,0 +1,336 @@
+// Mip streaming on the synchronous job executor: fake renderers and cameras, textures that accept
+// every level request, a budget set by each test.
+#include <algorithm>
+#include <vector>
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureStreaming.h"
+#include "engine/textures/tests/TextureFixture.h"
+
+namespace
+{
+struct FakeRenderer
+{
+    bool active = true;
+    AABB bounds;
+    int32_t slot = -1;
+    std::vector<Texture2D*> textures;
+};
+
+bool RendererActive(void* renderer)
+{
+    return static_cast<FakeRenderer*>(renderer)->active;
+}
+AABB RendererBounds(void* renderer)
+{
+    return static_cast<FakeRenderer*>(renderer)->bounds;
+}
+int32_t* RendererSlot(void* renderer)
+{
+    return &static_cast<FakeRenderer*>(renderer)->slot;
+}
+bool RendererTextures(void* renderer, TextureStreamingReferenceBuilder& builder)
+{
+    for (Texture2D* texture : static_cast<FakeRenderer*>(renderer)->textures)
+        builder.Add(texture, 1.0f, Matrix4x4f(), 1.0f, 1.0f);
+    return true;
+}
+
+struct Request
+{
+    Texture2D* texture;
+    int mip;
+};
+std::vector<Request> s_Requests;
+bool s_LevelsArrive = false;
+
+bool AcceptRequest(Texture2D& texture, int mip)
+{
+    s_Requests.push_back({&texture, mip});
+    return true;
+}
+bool LevelArrived(Texture2D&, int)
+{
+    return s_LevelsArrive;
+}
+const TextureStreamingTextureOps kFakeTextureOps = {&AcceptRequest, &LevelArrived};
+
+class TextureStreamingTest : public TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        GetGraphicsCaps().hasTextureStreaming = true;
+        quality = NewObject<QualitySettings>();
+        if (quality->GetLevelCount() == 0)
+            quality->ResetToDefaults();
+        SetGameManagerByIndex(kManagerQualitySettings, quality);
+        TextureStreamingRendererAccess access;
+        access.isActive = &RendererActive;
+        access.worldBounds = &RendererBounds;
+        access.slot = &RendererSlot;
+        access.collectTextures = &RendererTextures;
+        SetTextureStreamingRendererAccess(access);
+        SetTextureStreamingTextureOps(&kFakeTextureOps);
+        s_Requests.clear();
+        s_LevelsArrive = false;
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        SetTextureStreamingRendererAccess(TextureStreamingRendererAccess());
+        SetTextureStreamingTextureOps(nullptr);
+        SetGlobalMipSkip(0, false);
+        TextureTest::TearDown();
+    }
+    QualitySetting& Level() { return quality->GetLevel(quality->GetCurrentIndex()); }
+
+    void Start(float budgetMB)
+    {
+        manager = std::make_unique<TextureStreamingManager>();
+        manager->SetMemoryBudget(budgetMB);
+        manager->SetActive(true);
+    }
+    static Texture2D* MakeTexture(int size, bool streaming = true, uint32_t flags = kTexCreateMips)
+    {
+        Texture2D* texture = NewObject<Texture2D>();
+        EXPECT_TRUE(texture->InitStorage(size, size, kTexFormatRGBA32, flags, 1, -1));
+        texture->SetStreamingMipmaps(streaming);
+        return texture;
+    }
+    FakeRenderer& AddRenderer(std::vector<Texture2D*> textures, const Vector3f& center)
+    {
+        renderers.push_back(std::make_unique<FakeRenderer>());
+        FakeRenderer& renderer = *renderers.back();
+        renderer.textures = std::move(textures);
+        renderer.bounds = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        manager->AddRenderer(&renderer);
+        return renderer;
+    }
+    void Frame(const Vector3f& cameraPosition = Vector3f(0, 0, 0))
+    {
+        TextureStreamingCamera camera;
+        camera.position = cameraPosition;
+        camera.pixelHeight = 1080;
+        manager->AddCamera(camera);
+        manager->Update();
+    }
+    int RequestedMip(const Texture2D* texture) const
+    {
+        int mip = -1;
+        for (const Request& request : s_Requests)
+            if (request.texture == texture)
+                mip = request.mip;
+        return mip;
+    }
+
+    QualitySettings* quality = nullptr;
+    std::unique_ptr<TextureStreamingManager> manager;
+    std::vector<std::unique_ptr<FakeRenderer>> renderers;
+};
+
+TEST_F(TextureStreamingTest, TexturesThatCannotStreamCountAsNonStreamedMemory)
+{
+    Start(64.0f);
+    Texture2D* oneMip = MakeTexture(64, true, 0);
+    Texture2D* notStreaming = MakeTexture(64, false);
+    Texture2D* released = MakeTexture(64);
+    released->Apply(false, true); // drops the CPU pixels
+    ASSERT_EQ(released->GetPixelData(), nullptr);
+    Texture2D* streamed = MakeTexture(64);
+
+    int64_t expected = 0;
+    for (Texture2D* texture : {oneMip, notStreaming, released, streamed})
+    {
+        manager->AddTexture(*texture);
+        if (texture != streamed)
+            expected += texture->GetRuntimeMemorySize();
+    }
+    EXPECT_EQ(manager->GetStats().nonStreamedMemory, expected);
+    EXPECT_EQ(manager->GetTable().GetTextureCount(), 1);
+    EXPECT_EQ(manager->GetDesiredMip(*oneMip), -1);
+    EXPECT_EQ(manager->GetForcedMip(*oneMip), -1);
+    EXPECT_EQ(manager->GetForcedMip(*streamed), 255);
+
+    // Removal moves the last non-streamed texture into the freed place.
+    EXPECT_TRUE(manager->RemoveTexture(*oneMip));
+    EXPECT_EQ(manager->GetStats().nonStreamedMemory, expected - oneMip->GetRuntimeMemorySize());
+    EXPECT_EQ(released->GetStreamingSlot(), 0);
+    EXPECT_FALSE(manager->RemoveTexture(*oneMip));
+    EXPECT_TRUE(manager->RemoveTexture(*streamed));
+    EXPECT_EQ(manager->GetTable().GetTextureCount(), 0);
+}
+
+TEST_F(TextureStreamingTest, UnseenTexturesEndAtTheMaximumReductionAndSeenOnesAtFullDetail)
+{
+    Start(64.0f);
+    Texture2D* seen = MakeTexture(256);
+    Texture2D* unseen = MakeTexture(256);
+    manager->AddTexture(*seen);
+    manager->AddTexture(*unseen);
+    EXPECT_EQ(manager->GetLoadedMip(*seen), 2); // registered while running: starts reduced
+    AddRenderer({seen}, Vector3f(0, 0, 0));
+    Frame(); // schedules the first job
+    Frame(); // applies its results
+    EXPECT_EQ(manager->GetDesiredMip(*unseen), 2);
+    // The camera is inside the renderer's bounds: the seen texture wants its top level.
+    EXPECT_EQ(manager->GetDesiredMip(*seen), 0);
+    EXPECT_EQ(RequestedMip(seen), 0);
+    EXPECT_EQ(RequestedMip(unseen), -1); // already at the maximum reduction
+    EXPECT_EQ(manager->GetInFlightCount(), 1);
+
+    s_LevelsArrive = true;
+    Frame();
+    EXPECT_EQ(manager->GetLoadedMip(*seen), 0);
+    EXPECT_EQ(manager->GetInFlightCount(), 0);
+}
+
+TEST_F(TextureStreamingTest, CameraInsideTheBoundsAsksForMipZeroRaisedToTheGlobalSkip)
+{
+    SetGlobalMipSkip(1, false);
+    Start(64.0f);
+    Texture2D* texture = MakeTexture(256);
+    manager->AddTexture(*texture);
+    AddRenderer({texture}, Vector3f(0, 0, 0));
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetDesiredMip(*texture), 1);
+    EXPECT_EQ(RequestedMip(texture), 1);
+}
+
+TEST_F(TextureStreamingTest, ZeroBudgetStopsStreamingAndBringsTexturesBackToTheSkip)
+{
+    Start(64.0f);
+    Texture2D* a = MakeTexture(256);
+    Texture2D* b = MakeTexture(128);
+    manager->AddTexture(*a);
+    manager->AddTexture(*b);
+    ASSERT_EQ(manager->GetLoadedMip(*a), 2);
+    manager->SetMemoryBudget(0.0f);
+    EXPECT_FALSE(manager->IsRunning());
+    EXPECT_EQ(manager->GetDesiredMip(*a), 0);
+    Frame();
+    EXPECT_EQ(RequestedMip(a), 0);
+    EXPECT_EQ(RequestedMip(b), 0);
+    s_LevelsArrive = true;
+    s_Requests.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetLoadedMip(*a), 0);
+    EXPECT_EQ(manager->GetLoadedMip(*b), 0);
+    EXPECT_TRUE(s_Requests.empty());
+}
+
+TEST_F(TextureStreamingTest, NoNewRequestsWhileTheFileRequestLimitIsInFlight)
+{
+    Level().streamingMipmapsMaxFileIORequests = 2;
+    Start(64.0f);
+    std::vector<Texture2D*> textures;
+    for (int i = 0; i < 3; ++i)
+    {
+        textures.push_back(MakeTexture(256));
+        manager->AddTexture(*textures.back());
+    }
+    AddRenderer(textures, Vector3f(0, 0, 0));
+    Frame();
+    Frame();
+    EXPECT_EQ(s_Requests.size(), 2u);
+    EXPECT_EQ(manager->GetInFlightCount(), 2);
+    Frame();
+    Frame();
+    EXPECT_EQ(s_Requests.size(), 2u);
+    EXPECT_EQ(manager->GetIssuedRequestCount(), 2u);
+
+    // Once they arrive, the third one is asked for.
+    s_LevelsArrive = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(s_Requests.size(), 3u);
+}
+
+TEST_F(TextureStreamingTest, NearerTextureKeepsDetailUnderAShortBudget)
+{
+    // Each full chain of 256 x 256 RGBA32 is about 0.33 MB; both do not fit in 0.5 MB.
+    Start(0.5f);
+    Texture2D* near = MakeTexture(256);
+    Texture2D* far = MakeTexture(256);
+    manager->AddTexture(*near);
+    manager->AddTexture(*far);
+    AddRenderer({near}, Vector3f(0, 0, 1));
+    AddRenderer({far}, Vector3f(0, 0, 4));
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetResults().textureResults[size_t(near->GetStreamingSlot())].keptMip, 0);
+    EXPECT_EQ(manager->GetResults().textureResults[size_t(far->GetStreamingSlot())].keptMip, 1);
+    EXPECT_EQ(RequestedMip(near), 0);
+    EXPECT_LE(manager->GetStats().desiredMemory, 2 * 349524);
+}
+
+TEST_F(TextureStreamingTest, HigherPriorityKeepsDetailOverNearness)
+{
+    Start(0.5f);
+    Texture2D* important = MakeTexture(256);
+    Texture2D* near = MakeTexture(256);
+    important->SetStreamingMipmapsPriority(1);
+    manager->AddTexture(*important);
+    manager->AddTexture(*near);
+    AddRenderer({important}, Vector3f(0, 0, 4));
+    AddRenderer({near}, Vector3f(0, 0, 1));
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetResults().textureResults[size_t(important->GetStreamingSlot())].keptMip, 0);
+    EXPECT_EQ(manager->GetResults().textureResults[size_t(near->GetStreamingSlot())].keptMip, 1);
+}
+
+TEST_F(TextureStreamingTest, RendererSlicesKeepTheirResultsBetweenFrames)
+{
+    Start(64.0f);
+    manager->SetRenderersPerFrame(1);
+    Texture2D* a = MakeTexture(256);
+    Texture2D* b = MakeTexture(256);
+    manager->AddTexture(*a);
+    manager->AddTexture(*b);
+    AddRenderer({a}, Vector3f(0, 0, 0));
+    AddRenderer({b}, Vector3f(0, 0, 0));
+    Frame(); // slice 0: the first renderer
+    Frame(); // slice 1: the second; slice 0's wishes still count
+    Frame();
+    EXPECT_EQ(manager->GetResults().jobCount, 2);
+    EXPECT_EQ(manager->GetDesiredMip(*a), 0);
+    EXPECT_EQ(manager->GetDesiredMip(*b), 0);
+}
+
+TEST_F(TextureStreamingTest, ChangesWhileAJobHoldsTheTableGoToACopy)
+{
+    Start(64.0f);
+    Texture2D* first = MakeTexture(64);
+    manager->AddTexture(*first);
+    TextureStreamingTable& held = manager->GetSharedTable();
+    held.AddReference(); // as a running job would
+    Texture2D* second = MakeTexture(64);
+    manager->AddTexture(*second);
+    EXPECT_NE(&manager->GetTable(), &held);
+    EXPECT_EQ(held.GetTextureCount(), 1);
+    EXPECT_EQ(manager->GetTable().GetTextureCount(), 2);
+    held.Release();
+}
+
+TEST_F(TextureStreamingTest, RenderersLeaveTheirSlotToTheLastOne)
+{
+    Start(64.0f);
+    Texture2D* texture = MakeTexture(64);
+    manager->AddTexture(*texture);
+    FakeRenderer& a = AddRenderer({texture}, Vector3f(0, 0, 0));
+    FakeRenderer& b = AddRenderer({texture}, Vector3f(0, 0, 0));
+    EXPECT_EQ(b.slot, 1);
+    EXPECT_TRUE(manager->RemoveRenderer(&a));
+    EXPECT_EQ(a.slot, -1);
+    EXPECT_EQ(b.slot, 0);
+    EXPECT_FALSE(manager->RemoveRenderer(&a));
+    EXPECT_EQ(manager->GetTable().GetRenderers().size(), 1u);
+}
+}
