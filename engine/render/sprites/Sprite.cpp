@@ -72,12 +72,10 @@ void Sprite::CleanupClass()
 
 Sprite::Sprite(MemLabelId label) : NamedObject(label)
 {
-    RegisterSpriteRendererView(m_RendererView);
 }
 
 Sprite::~Sprite()
 {
-    UnregisterSpriteRendererView(m_RendererView);
     while (SpriteUser* user = m_FirstUser)
     {
         user->Unlink();
@@ -259,7 +257,7 @@ bool Sprite::IsRenderDataReady() const
 
 SpriteRendererRenderData& Sprite::GetRenderData()
 {
-    SpriteRendererRenderData& view = m_RendererView.view;
+    SpriteRendererRenderData& view = m_RendererView;
     view.texture = m_RD.texture;
     view.alphaTexture = m_RD.alphaTexture;
     view.settingsRaw = m_RD.settingsRaw;
@@ -270,6 +268,8 @@ SpriteRendererRenderData& Sprite::GetRenderData()
     view.indexCount = mesh != nullptr ? int32_t(mesh->m_IndexBuffer.size() / 2) : 0;
     view.hasDeviceBuffers = m_RD.GetGPUData() != nullptr && m_RD.GetGPUData()->GetIndexBuffer() != nullptr;
     view.markedForUpload = m_RD.gpuDirty;
+    view.mesh = m_RD.GetMesh();
+    view.gpuData = m_RD.GetGPUData();
     return view;
 }
 

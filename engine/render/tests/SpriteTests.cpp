@@ -10,7 +10,6 @@
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/sprites/SpriteOutline.h"
-#include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/textures/Texture2D.h"
@@ -18,8 +17,6 @@
 
 namespace
 {
-constexpr uint32_t kPositionUVMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-
 class SpriteTest : public testing::Test
 {
 protected:
@@ -412,67 +409,6 @@ TEST(BatchAllocatorTest, PlacesMembersAndFillsNestedPointers)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(records), static_cast<uint8_t*>(block) + 48);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(records[0].values), static_cast<uint8_t*>(block) + 80);
     FreeWithLabel(block, kMemTempAlloc);
-}
-
-TEST_F(SpriteTest, NodesDrawTheUploadedMeshAndRefuseIncompleteOnes)
-{
-    Texture2D& texture = MakeTexture(200, 100);
-    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
-    sprite.PrepareRenderData();
-    SpriteRendererNodeData nodeData{};
-    nodeData.renderData = &sprite.GetRenderData();
-    RenderNodeQueue queue;
-    queue.nodes.resize_initialized(1);
-    queue.nodes[0].drawData = &nodeData;
-    m_Device.ClearTrace();
-    DrawSpriteRenderNode(queue, 0, 0x11, 0);
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
-
-    // Anything but a live sprite's record is left alone.
-    SpriteRendererRenderData other;
-    nodeData.renderData = &other;
-    DrawSpriteRenderNode(queue, 0, 0x11, 0);
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
-
-    nodeData.renderData = &sprite.GetRenderData();
-    SharedMeshGeometry* mesh = sprite.GetSpriteRenderData().AcquireUniqueSharedMeshData();
-    mesh->m_SubMeshes.push_back(SubMesh());
-    SharedGfxData::Release(mesh);
-    LogCapture log;
-    DrawSpriteRenderNode(queue, 0, 0x11, 0);
-    EXPECT_TRUE(log.HasMessage("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."));
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
-    queue.nodes[0].drawData = nullptr;
-}
-
-TEST_F(SpriteTest, NodeListsBatchRunsOfOneMaskAndDrawBigSpritesAlone)
-{
-    Texture2D& texture = MakeTexture(200, 100);
-    Sprite& quad = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
-    Sprite& big = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
-    big.GetSpriteRenderData().SetVertexCount(301);
-    big.GetSpriteRenderData().GetMesh()->m_SubMeshes[0].vertexCount = 301;
-    quad.PrepareRenderData();
-    big.PrepareRenderData();
-
-    SpriteRendererNodeData data[4] = {};
-    const int32_t masks[4] = {0, 0, 1, 0};
-    RenderNodeQueue queue;
-    queue.nodes.resize_initialized(4);
-    for (int i = 0; i < 4; ++i)
-    {
-        data[i].color[0] = data[i].color[1] = data[i].color[2] = data[i].color[3] = 1.0f;
-        data[i].maskInteraction = masks[i];
-        data[i].renderData = i == 3 ? &big.GetRenderData() : &quad.GetRenderData();
-        queue.nodes[i].drawData = &data[i];
-    }
-    const uint32_t order[4] = {0, 1, 2, 3};
-    m_Device.ClearTrace();
-    // Quads 0 and 1 in one batch, quad 2 (mask 1) in a second, the 301-vertex sprite alone.
-    EXPECT_EQ(DrawSpriteRenderNodeList(queue, order, 4, kPositionUVMask, false), 3u);
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 3u);
-    for (RenderNode& node : queue.nodes)
-        node.drawData = nullptr;
 }
 
 TEST_F(SpriteTest, UploadOfAnEmptiedMeshReleasesItsBuffers)
