@@ -80,7 +80,7 @@ GfxBuffer* CreateThreadScratchBuffer(GfxDevice& device, ScratchBufferHandle& han
     GfxBuffer* buffer = device.CreateScratchBuffer(&scratchMemory, uint32_t(size), kind == kScratchVertex ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, mode);
     // The base device hands back the buffer itself as its "memory": there is none behind it.
     handle.scratchMemory = scratchMemory != buffer ? scratchMemory : nullptr;
-    if (buffer != nullptr && handle.scratchMemory == nullptr && buffer->data == nullptr)
+    if (buffer != nullptr && handle.scratchMemory == nullptr)
         device.InitBuffer(buffer, nullptr, 0);
     return buffer;
 }
@@ -217,7 +217,7 @@ ScratchBufferHandle AllocateTransientGeometryBuffer(GfxDevice& device, uint32_t 
         handle.scratchMemory = scratchMemory != handle.buffer ? scratchMemory : nullptr;
         if (handle.buffer == nullptr)
             return handle;
-        if (handle.scratchMemory == nullptr && handle.buffer->data == nullptr)
+        if (handle.scratchMemory == nullptr)
             device.InitBuffer(handle.buffer, nullptr, 0);
     }
     handle.mapped = device.MapScratchBuffer(0, handle.buffer, handle.buffer->desc.size);

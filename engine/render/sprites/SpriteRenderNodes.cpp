@@ -21,15 +21,15 @@ struct BatchedSpriteVertex
     uint32_t color;
     float uv[2];
 };
-constexpr uint32_t kBatchedSpriteChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
-MeshVertexFormat* GetBatchedSpriteFormat()
+// From the device's own cache of raw layouts: a declaration belongs to the device that made it.
+VertexDeclaration* GetBatchedSpriteDeclaration(GfxDevice& device)
 {
-    ChannelInfoArray layout{};
-    layout[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    layout[kShaderChannelColor] = {0, 12, kVertexFormatColor, 4};
-    layout[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
-    return GetMeshVertexFormatManager().GetVertexFormat(layout);
+    VertexChannelsInfo info{};
+    info.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    info.channels[kShaderChannelColor] = {0, 12, kVertexFormatColor, 4};
+    info.channels[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
+    return device.GetCachedVertexDeclaration(1, info);
 }
 
 const SpriteRendererNodeData* NodeData(const RenderNodeQueue& queue, uint32_t nodeIndex)
@@ -119,7 +119,7 @@ bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint
     vbo.CommitChunk(base, written);
     // Colour and flips are in the vertices.
     SetColorAndFlip(device, Vector4f(1, 1, 1, 1), Vector4f(1, 1, 0, 0));
-    vbo.DrawCommittedChunk(GetBatchedSpriteFormat()->GetVertexDeclaration(device, kBatchedSpriteChannels, nullptr));
+    vbo.DrawCommittedChunk(GetBatchedSpriteDeclaration(device));
     return true;
 }
 } // namespace
