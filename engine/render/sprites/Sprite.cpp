@@ -250,6 +250,12 @@ bool Sprite::PrepareRenderingData(bool upload)
     return true;
 }
 
+dynamic_array<Vector2f> Sprite::GetUVs()
+{
+    PrepareRenderingData(true);
+    return m_RD.GetUVs();
+}
+
 bool Sprite::IsRenderDataReady() const
 {
     return m_RD.GetGPUData() != nullptr && !m_RD.uvsDirty && !m_RD.gpuDirty;

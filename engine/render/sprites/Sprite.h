@@ -111,6 +111,8 @@ public:
     Vector4f GetOuterUVs() const;
     Vector4f GetInnerUVs() const;
     Vector4f GetPadding() const;
+    // The UVs scripts read, regenerated first when stale.
+    dynamic_array<Vector2f> GetUVs();
     void GeneratePhysicsShape(uint8_t alphaTolerance, bool holeDetection, SpritePhysicsShape& shapes, int32_t extrude, float detail) const;
 
     SpriteRenderData& GetSpriteRenderData() { return m_RD; }
