@@ -294,6 +294,9 @@ bool DynamicVBO::ReserveIndices(uint32_t count, uint32_t size, void** out)
     *out = m_IndexHandle.buffer != nullptr
                ? m_Device.BeginBufferWrite(m_IndexHandle.buffer, size_t(GetScratchChunkOffset(m_IndexHandle)), size_t(count) * size)
                : nullptr;
+    // No write begun: none to end.
+    if (*out == nullptr)
+        m_IndexHandle = ScratchBufferHandle();
     return *out != nullptr;
 }
 
@@ -392,7 +395,6 @@ void DynamicVBO::ConvertQuads()
     if (!ReserveIndices(written * 6, 2, &out))
     {
         m_VertexCount = m_IndexCount = 0;
-        m_IndexHandle = ScratchBufferHandle();
         return;
     }
     uint16_t* dst = static_cast<uint16_t*>(out);

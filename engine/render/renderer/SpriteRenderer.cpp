@@ -406,6 +406,9 @@ void SpriteRenderer::UpdateRenderData()
             m_GenerationPending = SetupSlicedTiledMesh(*m_SlicedMesh, m_Size, m_DrawMode, m_SpriteTileMode == 1, *real, m_TilingJob, m_AdaptiveModeThreshold);
         else
             m_GenerationPending = false;
+        // The job fills the mesh while the frame goes on; preparation waits for it.
+        if (m_GenerationPending)
+            ScheduleSlicedTiledMeshJob(m_GenerationFence, m_TilingJob);
         m_SlicedMesh->gpuDirty = true;
         RefreshSlicedView();
     }
@@ -477,22 +480,18 @@ void SpriteRenderer::PrepareRenderData()
         m_CachedSprite->PrepareRenderData();
         return;
     }
-    if (m_GenerationPending && m_GenerationFence.group == nullptr)
-        ScheduleSlicedTiledMeshJob(m_GenerationFence, m_TilingJob);
     SyncFence(m_GenerationFence);
     m_GenerationPending = false;
     m_SlicedMesh->UploadGfxBuffers();
     RefreshSlicedView();
 }
 
-bool SpriteRenderer::IsRenderDataReady()
+bool SpriteRenderer::IsRenderDataReady() const
 {
     if (m_CachedSprite == nullptr)
         return false;
     if (m_DrawMode == kSpriteDrawModeSimple)
         return m_CachedSprite->IsRenderDataReady();
-    if (m_GenerationPending && m_GenerationFence.group == nullptr)
-        ScheduleSlicedTiledMeshJob(m_GenerationFence, m_TilingJob);
     return !m_GenerationPending && !m_SlicedMesh->gpuDirty;
 }
 

@@ -123,8 +123,8 @@ public:
     AABB GetSpriteBounds(int32_t drawMode) const;
     SpriteRendererRenderData* GetRenderData();
     void PrepareRenderData();
-    // Whether the render data is ready, starting a pending generation's job.
-    bool IsRenderDataReady();
+    // Whether the render data can be drawn as it is; builds and waits for nothing (jobs ask).
+    bool IsRenderDataReady() const;
     SpriteRendererRenderData* GetSlicedRenderData() const { return m_SlicedRenderData; }
     SpriteRenderData* GetSlicedMesh() const { return m_SlicedMesh; }
     // The node bounds of sort point "pivot": the local box kept around the (flipped) pivot.
