@@ -147,7 +147,7 @@ TEST_F(RendererTest, SimpleNodeCarriesColourFlipsAndNoProbes)
     EXPECT_EQ(log.Messages().size(), 1u);
 }
 
-TEST_F(RendererTest, TightSpriteInTiledModeWarnsAndStillTiles)
+TEST_F(RendererTest, TightSpriteInTiledModeWarnsAndKeepsTheMode)
 {
     TestSprite sprite(80008, Vector2f(100, 100));
     sprite.renderData.settingsRaw |= kSpriteMeshNotFullRect;
