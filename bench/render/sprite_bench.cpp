@@ -91,14 +91,18 @@ void BM_DrawSpriteRenderNodeList(benchmark::State& state)
     std::vector<uint32_t> order(kSprites);
     for (size_t i = 0; i < kSprites; ++i)
     {
-        data[i] = SpriteRendererNodeData{{1, 1, 1, 1}, 0, 0, 0, &sprite->GetRenderData(), nullptr};
+        data[i] = SpriteRendererNodeData{sprite->GetRenderData().gpuData, sprite->GetRenderData().mesh, {1, 1, 1, 1}, 0, 0, 0, nullptr};
         queue.nodes[i].drawData = &data[i];
         queue.nodes[i].worldMatrix.Get(0, 3) = float(i);
         order[i] = uint32_t(i);
     }
-    uint32_t draws = 0;
+    int32_t draws = 0;
     for (auto _ : state)
-        draws = DrawSpriteRenderNodeList(queue, order.data(), uint32_t(kSprites), 0x11, false);
+    {
+        const int32_t before = GetGfxDevice()->GetFrameStats().drawCalls;
+        DrawSpriteRenderNodeList(queue, order.data(), uint32_t(kSprites), 0x11);
+        draws = GetGfxDevice()->GetFrameStats().drawCalls - before;
+    }
     state.counters["draws"] = double(draws);
     for (RenderNode& node : queue.nodes)
         node.drawData = nullptr;

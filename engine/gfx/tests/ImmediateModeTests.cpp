@@ -38,7 +38,8 @@ TEST_F(ImmediateModeTest, QuadsDrawWholeQuadsOnly)
     {
         Draw(kPrimitiveQuads, vertices);
         EXPECT_EQ(std::vector<uint32_t>{uint32_t(vertices)}, DrawnVertexCounts());
-        EXPECT_EQ(1u, device.GetFrameStats().drawnPrimitives);
+        // Without native quads the chunk draws the quad as two triangles.
+        EXPECT_EQ(2u, device.GetFrameStats().drawnPrimitives);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "engine/objects/TransformValues.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/sprites/SpriteBatching.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -15,9 +17,6 @@
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(SpriteRenderer, "SpriteRenderer", "", 212, kTypeConcrete, SpriteRenderer::InitializeClass, nullptr,
                                      SpriteRenderer::CleanupClass)
 REDER_IMPLEMENT_TRANSFER(SpriteRenderer)
-
-static_assert(offsetof(SpriteRendererNodeData, flipX) == 16 && offsetof(SpriteRendererNodeData, flipY) == 17,
-              "the batching code reads the colour and flips at the front");
 
 namespace
 {
@@ -73,39 +72,6 @@ const MessageId* FindMessage(const char* name)
     return nullptr;
 }
 
-constexpr double kMaxSlicedVertices = 65534.0;
-constexpr double kMaxSlicedIndices = 196604.0;
-
-void GenerateSlicedSpriteMesh(void* userData)
-{
-    SlicedSpriteGenerationParameters& parameters = *static_cast<SlicedSpriteGenerationParameters*>(userData);
-    SpriteRendererRenderData* target = parameters.target;
-    if (target == nullptr || parameters.sprite == nullptr)
-        return;
-    double quads = 9.0;
-    if (parameters.drawMode == kSpriteDrawModeTiled)
-    {
-        Vector2f tile = parameters.sprite->GetWorldSize();
-        auto along = [](float size, float tileSize) { return tileSize > 0.0f ? std::max(1.0, std::ceil(std::fabs(double(size)) / tileSize)) : 1.0; };
-        quads = along(parameters.size.x, tile.x) * along(parameters.size.y, tile.y);
-    }
-    // Sizes too big for 16-bit indices (or not finite) fall back to one quad.
-    double vertices = quads * 4.0;
-    double indices = quads * 6.0;
-    if (!(vertices > 0.0 && vertices <= kMaxSlicedVertices && indices <= kMaxSlicedIndices))
-    {
-        auto asInt = [](double value) { return std::isfinite(value) && value < 2147483647.0 ? int(value) : 2147483647; };
-        core::string message = FormatString("Cannot generate 9 slice most likely because the size is too big. Requires %d vertices and %d indices",
-                                            asInt(vertices), asInt(indices));
-        WarningString(message.c_str());
-        vertices = 4.0;
-        indices = 6.0;
-    }
-    target->subMeshCount = 1;
-    target->vertexCount = int32_t(vertices);
-    target->indexCount = int32_t(indices);
-    target->geometryID = uint64_t(reinterpret_cast<uintptr_t>(target));
-}
 } // namespace
 
 void SetSpriteRendererSpriteResolver(SpriteRendererSpriteResolver resolver)
@@ -118,32 +84,27 @@ SpriteRendererSpriteSource* ResolveSpriteRendererSprite(InstanceID sprite)
     return sprite != 0 && s_SpriteResolver != nullptr ? s_SpriteResolver(sprite) : nullptr;
 }
 
-bool PrepareSlicedSpriteGeneration(SpriteRendererRenderData& target, const Vector2f& size, int32_t drawMode, bool adaptive,
-                                   SpriteRendererSpriteSource* sprite, float threshold, SlicedSpriteGenerationParameters& parameters)
-{
-    if (sprite == nullptr)
-        return false;
-    parameters.target = &target;
-    parameters.size = size;
-    parameters.drawMode = drawMode;
-    parameters.adaptive = adaptive;
-    parameters.adaptiveThreshold = threshold;
-    parameters.sprite = sprite;
-    return true;
-}
-
-void ScheduleSlicedSpriteGeneration(JobFence& fence, SlicedSpriteGenerationParameters& parameters)
-{
-    ScheduleJob(fence, GenerateSlicedSpriteMesh, &parameters);
-}
-
 void SetSpriteRendererNodeCallbacks(const SpriteRendererNodeCallbacks& callbacks)
 {
     s_NodeCallbacks = callbacks;
 }
 
+void ReleaseSpriteRenderNodeData(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    auto* data = static_cast<SpriteRendererNodeData*>(queue.nodes[nodeIndex].drawData);
+    if (data == nullptr)
+        return;
+    if (data->mesh != nullptr)
+        SharedGfxData::Release(data->mesh);
+    if (data->gpuData != nullptr)
+        MeshGPUData::Release(data->gpuData);
+    data->mesh = nullptr;
+    data->gpuData = nullptr;
+}
+
 SpriteRenderer::SpriteRenderer(MemLabelId label) : Renderer(label, kRendererSprite)
 {
+    m_SlicedMesh = REDER_NEW(SpriteRenderData, kMemSprites)();
     m_SlicedRenderData = REDER_NEW(SpriteRendererRenderData, kMemSprites)();
     RegisterSlicedRenderData(m_SlicedRenderData);
 }
@@ -156,6 +117,7 @@ SpriteRenderer::~SpriteRenderer()
         UnregisterSlicedRenderData(m_SlicedRenderData);
         REDER_DELETE(m_SlicedRenderData, kMemSprites);
     }
+    REDER_DELETE(m_SlicedMesh, kMemSprites);
 }
 
 void SpriteRenderer::InitializeClass()
@@ -218,6 +180,8 @@ void SpriteRenderer::CleanupBeforeDestroy()
         REDER_DELETE(m_SlicedRenderData, kMemSprites);
         m_SlicedRenderData = nullptr;
     }
+    REDER_DELETE(m_SlicedMesh, kMemSprites);
+    m_SlicedMesh = nullptr;
 }
 
 void SpriteRenderer::AwakeAfterLoad(AwakeMode mode)
@@ -399,6 +363,26 @@ void SpriteRenderer::ReplaceSlicedRenderData()
     REDER_DELETE(m_SlicedRenderData, kMemSprites);
     m_SlicedRenderData = REDER_NEW(SpriteRendererRenderData, kMemSprites)();
     RegisterSlicedRenderData(m_SlicedRenderData);
+    // Nodes still drawing the old mesh keep their references to it.
+    REDER_DELETE(m_SlicedMesh, kMemSprites);
+    m_SlicedMesh = REDER_NEW(SpriteRenderData, kMemSprites)();
+}
+
+void SpriteRenderer::RefreshSlicedView()
+{
+    SpriteRendererRenderData& view = *m_SlicedRenderData;
+    const SharedMeshGeometry* mesh = m_SlicedMesh->GetMesh();
+    view.texture = m_SlicedMesh->texture;
+    view.alphaTexture = m_SlicedMesh->alphaTexture;
+    view.settingsRaw = m_SlicedMesh->settingsRaw;
+    view.geometryID = uint64_t(reinterpret_cast<uintptr_t>(m_SlicedMesh));
+    view.subMeshCount = mesh != nullptr ? int32_t(mesh->m_SubMeshes.size()) : 0;
+    view.vertexCount = mesh != nullptr ? int32_t(mesh->GetVertexCount()) : 0;
+    view.indexCount = mesh != nullptr ? int32_t(mesh->m_IndexBuffer.size() / 2) : 0;
+    view.hasDeviceBuffers = m_SlicedMesh->GetGPUData() != nullptr && m_SlicedMesh->GetGPUData()->GetIndexBuffer() != nullptr;
+    view.markedForUpload = m_SlicedMesh->gpuDirty;
+    view.mesh = m_SlicedMesh->GetMesh();
+    view.gpuData = m_SlicedMesh->GetGPUData();
 }
 
 void SpriteRenderer::UpdateRenderData()
@@ -413,14 +397,20 @@ void SpriteRenderer::UpdateRenderData()
 
     if (m_DrawMode != kSpriteDrawModeSimple && sprite != nullptr)
     {
-        m_SlicedRenderData->texture = sprite->GetRenderData().texture;
-        m_SlicedRenderData->alphaTexture = sprite->GetRenderData().alphaTexture;
-        // A job still holding the old parameters must finish before they are rewritten.
+        // A job still filling the mesh must finish before the mesh is set up again.
         SyncFence(m_GenerationFence);
-        m_GenerationParameters.target = nullptr;
-        m_GenerationPending = PrepareSlicedSpriteGeneration(*m_SlicedRenderData, m_Size, m_DrawMode, m_SpriteTileMode == 1, sprite,
-                                                            m_AdaptiveModeThreshold, m_GenerationParameters);
-        m_SlicedRenderData->ReleaseDeviceBuffers();
+        m_SlicedMesh->texture = sprite->GetRenderData().texture;
+        m_SlicedMesh->alphaTexture = sprite->GetRenderData().alphaTexture;
+        // Only real sprites have the cells and UVs a mesh is generated from.
+        if (const Sprite* real = dynamic_cast<const Sprite*>(sprite))
+            m_GenerationPending = SetupSlicedTiledMesh(*m_SlicedMesh, m_Size, m_DrawMode, m_SpriteTileMode == 1, *real, m_TilingJob, m_AdaptiveModeThreshold);
+        else
+            m_GenerationPending = false;
+        // The job fills the mesh while the frame goes on; preparation waits for it.
+        if (m_GenerationPending)
+            ScheduleSlicedTiledMeshJob(m_GenerationFence, m_TilingJob);
+        m_SlicedMesh->gpuDirty = true;
+        RefreshSlicedView();
     }
 
     if (m_DrawMode == kSpriteDrawModeSimple || sprite != nullptr)
@@ -451,8 +441,11 @@ void SpriteRenderer::UpdateRenderData()
     if (!usable)
     {
         m_WasSpriteAssigned = false;
-        if (m_SlicedRenderData->HoldsGeometry())
+        if (m_SlicedMesh->GetMesh() != nullptr && m_SlicedMesh->GetMesh()->GetVertexCount() != 0)
+        {
             ReplaceSlicedRenderData();
+            RefreshSlicedView();
+        }
     }
 }
 
@@ -487,36 +480,98 @@ void SpriteRenderer::PrepareRenderData()
         m_CachedSprite->PrepareRenderData();
         return;
     }
-    if (m_GenerationPending)
-        SyncFence(m_GenerationFence);
-    if (m_GenerationPending || m_SlicedRenderData->markedForUpload)
-        m_SlicedRenderData->Upload();
+    SyncFence(m_GenerationFence);
     m_GenerationPending = false;
+    m_SlicedMesh->UploadGfxBuffers();
+    RefreshSlicedView();
 }
 
-bool SpriteRenderer::IsRenderDataReady()
+bool SpriteRenderer::IsRenderDataReady() const
 {
     if (m_CachedSprite == nullptr)
         return false;
     if (m_DrawMode == kSpriteDrawModeSimple)
         return m_CachedSprite->IsRenderDataReady();
-    if (m_GenerationPending && m_GenerationFence.group == nullptr)
-        ScheduleSlicedSpriteGeneration(m_GenerationFence, m_GenerationParameters);
-    return m_SlicedRenderData->hasDeviceBuffers && !m_SlicedRenderData->markedForUpload;
+    return !m_GenerationPending && !m_SlicedMesh->gpuDirty;
 }
 
 SpriteRendererRenderData* SpriteRenderer::GetRenderData()
 {
     if (m_CachedSprite == nullptr)
         return nullptr;
-    if (m_DrawMode != kSpriteDrawModeSimple)
-    {
-        SyncFence(m_GenerationFence);
-        if (m_SlicedRenderData->subMeshCount == 1 && m_SlicedRenderData->indexCount > 0)
-            return m_SlicedRenderData;
-    }
+    if (m_DrawMode != kSpriteDrawModeSimple && !m_GenerationPending && m_SlicedRenderData->subMeshCount == 1 && m_SlicedRenderData->indexCount > 0)
+        return m_SlicedRenderData;
     return &m_CachedSprite->GetRenderData();
 }
+
+AABB SpriteRenderer::CalculateSpriteNodeBounds() const
+{
+    if (m_CachedSprite == nullptr)
+        return m_Data.localBounds;
+    if (m_DrawMode == kSpriteDrawModeSimple)
+        return m_CachedSprite->GetSymmetricBounds(m_FlipX, m_FlipY);
+    return CenterSpriteBoundsOnPivot(GetSpriteBounds(m_DrawMode), m_CachedSprite->GetPivot(), m_FlipX, m_FlipY);
+}
+
+bool SpriteRenderer::FillSpriteNode(RenderNode& node, PagedBuffer& allocator, SpriteRendererRenderData& data)
+{
+    if (m_SpriteSortPoint == 1)
+    {
+        const AABB local = CalculateSpriteNodeBounds();
+        const Matrix4x4f& matrix = node.worldMatrix;
+        const Vector3f& extent = local.GetExtent();
+        Vector3f worldExtent;
+        for (int axis = 0; axis < 3; ++axis)
+            worldExtent[axis] = std::fabs(matrix.Get(axis, 0)) * extent.x + std::fabs(matrix.Get(axis, 1)) * extent.y +
+                                std::fabs(matrix.Get(axis, 2)) * extent.z;
+        node.worldBounds = AABB(matrix.MultiplyPoint3(local.GetCenter()), worldExtent);
+    }
+    auto* nodeData = static_cast<SpriteRendererNodeData*>(allocator.Reserve(int32_t(sizeof(SpriteRendererNodeData))));
+    nodeData->gpuData = data.gpuData;
+    nodeData->mesh = data.mesh;
+    if (nodeData->gpuData != nullptr)
+        nodeData->gpuData->AddRef();
+    if (nodeData->mesh != nullptr)
+        nodeData->mesh->AddRef();
+    nodeData->color[0] = m_Color.r;
+    nodeData->color[1] = m_Color.g;
+    nodeData->color[2] = m_Color.b;
+    nodeData->color[3] = m_Color.a;
+    nodeData->flipX = m_FlipX ? 1 : 0;
+    nodeData->flipY = m_FlipY ? 1 : 0;
+    nodeData->maskInteraction = m_MaskInteraction;
+    nodeData->deformBuffer = m_DeformBuffer;
+    node.meshDataWord = m_CachedSprite->GetSpriteID();
+    node.drawData = nodeData;
+    node.cleanupCallback = ReleaseSpriteRenderNodeData;
+    if (m_DeformBuffer != nullptr)
+    {
+        node.drawCallback = s_NodeCallbacks.drawDeformed;
+        node.drawBatchCallback = nullptr;
+        node.callbackKind[0] = 0;
+    }
+    else
+    {
+        node.drawCallback = s_NodeCallbacks.draw;
+        node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(s_NodeCallbacks.drawList);
+        node.callbackKind[0] = s_NodeCallbacks.drawList != nullptr ? kSpriteNodeListCallbackKind : 0;
+    }
+    return true;
+}
+
+namespace
+{
+// Step 3 of a fill: a mesh of one sub-mesh with indices and vertices, or nothing drawn.
+bool IsDrawableSpriteData(const SpriteRendererRenderData& data, InstanceID sprite)
+{
+    if (data.subMeshCount != 1 || data.indexCount == 0)
+    {
+        WarningStringObject("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", sprite);
+        return false;
+    }
+    return data.vertexCount != 0;
+}
+} // namespace
 
 uint32_t SpriteRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
 {
@@ -531,30 +586,85 @@ uint32_t SpriteRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNode
     UpdateSpriteBinding(true);
     if (m_CachedSprite == nullptr)
         return ~0u;
-    if (m_GenerationPending && m_DrawMode != kSpriteDrawModeSimple)
-        ScheduleSlicedSpriteGeneration(m_GenerationFence, m_GenerationParameters);
     PrepareRenderData();
     SpriteRendererRenderData* data = GetRenderData();
-    if (data == nullptr || data->subMeshCount != 1 || data->vertexCount == 0 || data->indexCount == 0)
+    if (data == nullptr || !IsDrawableSpriteData(*data, m_CachedSprite->GetSpriteInstanceID()))
         return ~0u;
 
     uint32_t index = Renderer::FillRenderNode(queue, context);
     RenderNode& node = queue.nodes[index];
     ClearNodeProbes(node);
     node.lightProbeReference = -1;
-    auto* nodeData = static_cast<SpriteRendererNodeData*>(context.allocator->Reserve(int32_t(sizeof(SpriteRendererNodeData))));
-    nodeData->color[0] = m_Color.r;
-    nodeData->color[1] = m_Color.g;
-    nodeData->color[2] = m_Color.b;
-    nodeData->color[3] = m_Color.a;
-    nodeData->flipX = m_FlipX ? 1 : 0;
-    nodeData->flipY = m_FlipY ? 1 : 0;
-    nodeData->maskInteraction = m_MaskInteraction;
-    nodeData->renderData = data;
-    nodeData->externalVertexBuffer = nullptr;
-    node.drawData = nodeData;
-    node.drawCallback = s_NodeCallbacks.draw;
-    node.drawBatchCallback = s_NodeCallbacks.drawBatch;
-    node.cleanupCallback = s_NodeCallbacks.cleanup;
+    FillSpriteNode(node, *context.allocator, *data);
     return index;
+}
+
+template<bool JobForm>
+uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+                                   uint32_t outputIndex)
+{
+    consumed = 0;
+    for (; consumed < count; ++consumed)
+    {
+        const RendererSceneEntry& entry = entries[consumed];
+        if ((entry.flags & kSceneEntryRemovalPending) != 0)
+            continue;
+        if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererSprite)
+            break;
+        SpriteRenderer& renderer = static_cast<SpriteRenderer&>(*entry.renderer);
+        if (renderer.m_CachedSprite == nullptr || renderer.GetMaterialCount() >= 2)
+            continue;
+        if constexpr (JobForm)
+        {
+            // Readiness only: building the data and its buffers is the main thread's.
+            if (!renderer.IsRenderDataReady() || !AreMaterialsReadyForThreadedFill(renderer))
+            {
+                if (context.mainThreadFallback != nullptr)
+                    context.mainThreadFallback->push_back(&renderer);
+                continue;
+            }
+        }
+        else
+        {
+            renderer.PrepareRenderData();
+        }
+        SpriteRendererRenderData* data = renderer.GetRenderData();
+        if (data == nullptr || !IsDrawableSpriteData(*data, renderer.m_CachedSprite->GetSpriteInstanceID()))
+            continue;
+
+        RenderNode& node = context.queue->nodes[outputIndex];
+        InitRenderNode(renderer, node, 0.0f);
+        node.rendererInstanceID = renderer.GetInstanceID();
+        ShaderPropertySheet* block = renderer.m_CustomProperties;
+        if (!renderer.m_PerMaterialBlocks.empty())
+        {
+            ShaderPropertySheet* sheet = renderer.m_PerMaterialBlocks[0] != nullptr ? renderer.m_PerMaterialBlocks[0] : block;
+            FillRenderNodeCustomProperties(&sheet, 1, *context.allocator, node);
+        }
+        else
+        {
+            FillRenderNodeCustomProperties(&block, 1, *context.allocator, node);
+        }
+        if (context.lightProbes != nullptr)
+            SetupNodeProbes(renderer.m_ProbeAnchor.GetInstanceID(), renderer.m_LightProbeCellHint, 0xFFFF, *context.lightProbes, node);
+        if constexpr (JobForm)
+            FillRenderNodeMaterialListThreaded(renderer, *context.allocator, node);
+        else
+            FillRenderNodeMaterialList(renderer, *context.allocator, node);
+        renderer.FillSpriteNode(node, *context.allocator, *data);
+        ++outputIndex;
+    }
+    return outputIndex;
+}
+
+uint32_t SpriteRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+                                             uint32_t& consumed, uint32_t outputIndex)
+{
+    return FillQueue<false>(context, entries, count, consumed, outputIndex);
+}
+
+uint32_t SpriteRenderer::FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+                                      uint32_t& consumed, uint32_t outputIndex)
+{
+    return FillQueue<true>(context, entries, count, consumed, outputIndex);
 }

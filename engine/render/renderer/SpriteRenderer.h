@@ -7,7 +7,9 @@
 #include "engine/core/math/Color.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRendererSpriteSource.h"
+#include "engine/render/sprites/SpriteTiling.h"
 
 enum SpriteDrawMode : int32_t
 {
@@ -37,25 +39,36 @@ struct SpriteTilingMessage
     bool adaptiveTiling = false;
 };
 
-// A sprite node's draw data; begins as the batching code's sprite record.
+// A sprite node's draw record. It holds a reference on the mesh and on the device record it draws,
+// so the sprite may change or go while the frame's nodes still draw it; the node's cleanup drops
+// them (the last holder frees).
 struct SpriteRendererNodeData
 {
+    MeshGPUData* gpuData;
+    SharedMeshGeometry* mesh;
     float color[4];
     uint8_t flipX;
     uint8_t flipY;
     int32_t maskInteraction;
-    SpriteRendererRenderData* renderData;
-    void* externalVertexBuffer;
+    // Replaces the first vertex stream of a deformed sprite; such nodes never batch.
+    GfxBuffer* deformBuffer;
 };
 
-// Node callbacks of sprite nodes (draw, batching, release); the sprite drawing code installs them.
+// Draws a run of sprite nodes (indices into the queue) for a pass reading the given channels.
+typedef void (*SpriteNodeListDrawCallback)(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask);
+// A node's batch slot holds a SpriteNodeListDrawCallback when its callbackKind[0] is this.
+constexpr uint32_t kSpriteNodeListCallbackKind = 3;
+
+// Node callbacks of sprite nodes; the sprite drawing code installs them.
 struct SpriteRendererNodeCallbacks
 {
     RenderNodeDrawCallback draw = nullptr;
-    RenderNodeDrawCallback drawBatch = nullptr;
-    RenderNodeCleanupCallback cleanup = nullptr;
+    RenderNodeDrawCallback drawDeformed = nullptr;
+    SpriteNodeListDrawCallback drawList = nullptr;
 };
 void SetSpriteRendererNodeCallbacks(const SpriteRendererNodeCallbacks& callbacks);
+// The node cleanup: drops the record's two references.
+void ReleaseSpriteRenderNodeData(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 // A sprite reference stored as "PPtr<Sprite>".
 struct SpriteReference
@@ -79,6 +92,12 @@ public:
     void CheckConsistency() override;
     void ResetToDefaults() override;
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
+    // Entries of one run while their renderer kind is 3; answers the next output index. The job
+    // form builds nothing: renderers whose data or materials are not ready go to the fallback list.
+    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+                                        uint32_t& consumed, uint32_t outputIndex);
+    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+                                 uint32_t& consumed, uint32_t outputIndex);
 
     // The sprite's users' notifications.
     void OnSpriteDestroyed();
@@ -95,15 +114,21 @@ public:
     void SetFlip(bool flipX, bool flipY);
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
     void SetMaskInteraction(int32_t interaction);
+    // A vertex buffer drawn in place of the sprite's first stream (null: none).
+    void SetDeformBuffer(GfxBuffer* buffer) { m_DeformBuffer = buffer; }
+    void SetSpriteSortPoint(int32_t point) { m_SpriteSortPoint = point; }
     int32_t GetMaskInteraction() const { return m_MaskInteraction; }
     void SetTileMode(int32_t mode, float adaptiveThreshold);
 
     AABB GetSpriteBounds(int32_t drawMode) const;
     SpriteRendererRenderData* GetRenderData();
     void PrepareRenderData();
-    // Whether the render data is ready, starting a pending generation's job.
-    bool IsRenderDataReady();
+    // Whether the render data can be drawn as it is; builds and waits for nothing (jobs ask).
+    bool IsRenderDataReady() const;
     SpriteRendererRenderData* GetSlicedRenderData() const { return m_SlicedRenderData; }
+    SpriteRenderData* GetSlicedMesh() const { return m_SlicedMesh; }
+    // The node bounds of sort point "pivot": the local box kept around the (flipped) pivot.
+    AABB CalculateSpriteNodeBounds() const;
     bool IsGenerationPending() const { return m_GenerationPending; }
 
     void UpdateMaterialProperties();
@@ -120,6 +145,12 @@ public:
 
 private:
     void ReplaceSlicedRenderData();
+    void RefreshSlicedView();
+    template<bool JobForm>
+    static uint32_t FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+                              uint32_t outputIndex);
+    // False (and nothing filled) when the render data holds nothing to draw.
+    bool FillSpriteNode(RenderNode& node, PagedBuffer& allocator, SpriteRendererRenderData& data);
 
     SpriteRendererSpriteSource* m_CachedSprite = nullptr;
     SpriteReference m_Sprite;
@@ -129,7 +160,10 @@ private:
     int32_t m_MaskInteraction = 0;
     int32_t m_SpriteSortPoint = 0;
     JobFence m_GenerationFence;
+    // The generated mesh of sliced and tiled modes and what the renderer's readers see of it.
+    SpriteRenderData* m_SlicedMesh = nullptr;
     SpriteRendererRenderData* m_SlicedRenderData = nullptr;
+    GfxBuffer* m_DeformBuffer = nullptr;
     Vector2f m_Size{1.0f, 1.0f};
     int32_t m_DrawMode = 0;
     float m_AdaptiveModeThreshold = 0.5f;
@@ -137,7 +171,7 @@ private:
     int32_t m_PreviousDrawMode = 0;
     bool m_WasSpriteAssigned = false;
     bool m_GenerationPending = false;
-    SlicedSpriteGenerationParameters m_GenerationParameters;
+    SpriteTilingJobData m_TilingJob;
 };
 
 template<class TransferFunction>

@@ -1,14 +1,15 @@
-// What a SpriteRenderer needs of its sprite and of sprite render data, and the sliced and tiled
-// mesh generation: the sprites module implements the sprite, installs the resolver from instance
-// IDs and replaces the generation; until then tests supply their own sprites.
+// What a SpriteRenderer needs of its sprite and of sprite render data: the sprites module
+// implements the sprite and installs the resolver from instance IDs; tests may supply their own
+// sprites, which have no mesh of their own.
 #pragma once
 #include <cstdint>
-#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/objects/Object.h"
 
+class MeshGPUData;
+class SharedMeshGeometry;
 class SpriteRenderer;
 
 // Bits of a sprite render data's "settingsRaw".
@@ -30,6 +31,10 @@ struct SpriteRendererRenderData
     int32_t indexCount = 0;
     bool hasDeviceBuffers = false;
     bool markedForUpload = false;
+    // The counted geometry and device record behind it (null for sprites without a mesh); nodes
+    // take a reference on each.
+    SharedMeshGeometry* mesh = nullptr;
+    MeshGPUData* gpuData = nullptr;
 
     bool HoldsGeometry() const { return vertexCount != 0 || indexCount != 0; }
     // Device buffers go; the data is uploaded again before it is drawn.
@@ -51,6 +56,8 @@ public:
     virtual ~SpriteRendererSpriteSource() = default;
 
     virtual InstanceID GetSpriteInstanceID() const = 0;
+    // The key dynamic batching groups nodes by.
+    virtual uint32_t GetSpriteID() const { return 0; }
     // Pixels; the world size divides by the pixels per unit.
     virtual Vector2f GetRectSize() const = 0;
     virtual Vector4f GetBorder() const = 0;
@@ -58,6 +65,8 @@ public:
     virtual Vector2f GetPivot() const = 0;
     virtual float GetPixelsPerUnit() const = 0;
     virtual AABB GetBounds(bool flipX, bool flipY) const = 0;
+    // The box that stays put around the pivot whatever the flips.
+    virtual AABB GetSymmetricBounds(bool flipX, bool flipY) const { return GetBounds(flipX, flipY); }
     virtual SpriteRendererRenderData& GetRenderData() = 0;
     virtual void PrepareRenderData() = 0;
     virtual bool IsRenderDataReady() const = 0;
@@ -75,19 +84,3 @@ public:
 typedef SpriteRendererSpriteSource* (*SpriteRendererSpriteResolver)(InstanceID sprite);
 void SetSpriteRendererSpriteResolver(SpriteRendererSpriteResolver resolver);
 SpriteRendererSpriteSource* ResolveSpriteRendererSprite(InstanceID sprite);
-
-// The sliced and tiled mesh generation's parameters, filled by the set-up and read by the job.
-struct SlicedSpriteGenerationParameters
-{
-    SpriteRendererRenderData* target = nullptr;
-    Vector2f size;
-    int32_t drawMode = 0;
-    bool adaptive = false;
-    float adaptiveThreshold = 0.5f;
-    SpriteRendererSpriteSource* sprite = nullptr;
-};
-
-// Set-up: answers whether a generation is pending. The job fills the target's mesh.
-bool PrepareSlicedSpriteGeneration(SpriteRendererRenderData& target, const Vector2f& size, int32_t drawMode, bool adaptive,
-                                   SpriteRendererSpriteSource* sprite, float threshold, SlicedSpriteGenerationParameters& parameters);
-void ScheduleSlicedSpriteGeneration(JobFence& fence, SlicedSpriteGenerationParameters& parameters);

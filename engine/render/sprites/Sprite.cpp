@@ -72,12 +72,10 @@ void Sprite::CleanupClass()
 
 Sprite::Sprite(MemLabelId label) : NamedObject(label)
 {
-    RegisterSpriteRendererView(m_RendererView);
 }
 
 Sprite::~Sprite()
 {
-    UnregisterSpriteRendererView(m_RendererView);
     while (SpriteUser* user = m_FirstUser)
     {
         user->Unlink();
@@ -252,6 +250,12 @@ bool Sprite::PrepareRenderingData(bool upload)
     return true;
 }
 
+dynamic_array<Vector2f> Sprite::GetUVs()
+{
+    PrepareRenderingData(true);
+    return m_RD.GetUVs();
+}
+
 bool Sprite::IsRenderDataReady() const
 {
     return m_RD.GetGPUData() != nullptr && !m_RD.uvsDirty && !m_RD.gpuDirty;
@@ -259,7 +263,7 @@ bool Sprite::IsRenderDataReady() const
 
 SpriteRendererRenderData& Sprite::GetRenderData()
 {
-    SpriteRendererRenderData& view = m_RendererView.view;
+    SpriteRendererRenderData& view = m_RendererView;
     view.texture = m_RD.texture;
     view.alphaTexture = m_RD.alphaTexture;
     view.settingsRaw = m_RD.settingsRaw;
@@ -270,6 +274,8 @@ SpriteRendererRenderData& Sprite::GetRenderData()
     view.indexCount = mesh != nullptr ? int32_t(mesh->m_IndexBuffer.size() / 2) : 0;
     view.hasDeviceBuffers = m_RD.GetGPUData() != nullptr && m_RD.GetGPUData()->GetIndexBuffer() != nullptr;
     view.markedForUpload = m_RD.gpuDirty;
+    view.mesh = m_RD.GetMesh();
+    view.gpuData = m_RD.GetGPUData();
     return view;
 }
 

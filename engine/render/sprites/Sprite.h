@@ -82,18 +82,6 @@ struct SpriteAtlasReference
 
 using SpritePhysicsShape = dynamic_array<dynamic_array<Vector2f>>;
 
-// A sprite's render data as sprite renderers and their nodes see it: the draw callbacks find the
-// sprite behind the record they were given.
-struct SpriteRendererView
-{
-    SpriteRendererRenderData view;
-    Sprite* owner;
-};
-// The sprite behind a node's render data; null for anything but a live sprite's view.
-Sprite* GetSpriteOfRenderData(const SpriteRendererRenderData* data);
-void RegisterSpriteRendererView(SpriteRendererView& view);
-void UnregisterSpriteRendererView(SpriteRendererView& view);
-
 class Sprite : public NamedObject, public SpriteRendererSpriteSource
 {
     REDER_DECLARE_CLASS(Sprite, NamedObject)
@@ -123,6 +111,8 @@ public:
     Vector4f GetOuterUVs() const;
     Vector4f GetInnerUVs() const;
     Vector4f GetPadding() const;
+    // The UVs scripts read, regenerated first when stale.
+    dynamic_array<Vector2f> GetUVs();
     void GeneratePhysicsShape(uint8_t alphaTolerance, bool holeDetection, SpritePhysicsShape& shapes, int32_t extrude, float detail) const;
 
     SpriteRenderData& GetSpriteRenderData() { return m_RD; }
@@ -134,7 +124,7 @@ public:
     const Rectf& GetRect() const { return m_Rect; }
     const Vector2f& GetOffset() const { return m_Offset; }
     const SpritePhysicsShape& GetPhysicsShape() const { return m_PhysicsShape; }
-    uint32_t GetSpriteID() const { return m_SpriteID; }
+    uint32_t GetSpriteID() const override { return m_SpriteID; }
 
     // What sprite renderers read.
     InstanceID GetSpriteInstanceID() const override { return GetInstanceID(); }
@@ -143,6 +133,7 @@ public:
     Vector2f GetPivot() const override { return m_Pivot; }
     float GetPixelsPerUnit() const override { return m_PixelsToUnits; }
     AABB GetBounds(bool flipX, bool flipY) const override { return GetBounds(flipX, flipY, false); }
+    AABB GetSymmetricBounds(bool flipX, bool flipY) const override { return GetBounds(flipX, flipY, true); }
     SpriteRendererRenderData& GetRenderData() override;
     void PrepareRenderData() override { PrepareRenderingData(true); }
     bool IsRenderDataReady() const override;
@@ -174,7 +165,7 @@ private:
     dynamic_array<SpriteBone> m_Bones = dynamic_array<SpriteBone>(kMemSprites);
     uint32_t m_SpriteID = 0;
     // What sprite renderers read of the render data, refreshed when they ask.
-    SpriteRendererView m_RendererView{{}, this};
+    SpriteRendererRenderData m_RendererView;
 };
 
 // Sprite renderers resolve their sprites to Sprite objects; tests that install their own

@@ -294,3 +294,40 @@ void SpriteRenderData::UploadMeshToGfxData(const SharedMeshGeometry& mesh, MeshG
     if (gpuData.GetIndexBuffer() != nullptr)
         device.SetBufferName(gpuData.GetIndexBuffer(), "Sprite-Mesh-IB");
 }
+
+namespace
+{
+dynamic_array<Vector2f> ReadChannelXY(const SharedMeshGeometry* mesh, ShaderChannel channel)
+{
+    dynamic_array<Vector2f> out(kMemSprites);
+    uint32_t stride = 0;
+    const uint8_t* data = mesh != nullptr ? mesh->m_VertexData.GetChannelData(channel, 0, stride) : nullptr;
+    if (data == nullptr)
+        return out;
+    out.resize_uninitialized(mesh->GetVertexCount());
+    for (size_t i = 0; i < out.size(); ++i)
+        std::memcpy(&out[i], data + i * stride, sizeof(Vector2f));
+    return out;
+}
+} // namespace
+
+dynamic_array<Vector2f> SpriteRenderData::GetVertices() const
+{
+    return ReadChannelXY(m_Mesh, kShaderChannelVertex);
+}
+
+dynamic_array<uint16_t> SpriteRenderData::GetTriangles() const
+{
+    dynamic_array<uint16_t> out(kMemSprites);
+    if (m_Mesh == nullptr)
+        return out;
+    out.resize_uninitialized(m_Mesh->m_IndexBuffer.size() / 2);
+    if (!out.empty())
+        std::memcpy(out.data(), m_Mesh->m_IndexBuffer.data(), out.size() * 2);
+    return out;
+}
+
+dynamic_array<Vector2f> SpriteRenderData::GetUVs() const
+{
+    return ReadChannelXY(m_Mesh, kShaderChannelTexCoord0);
+}

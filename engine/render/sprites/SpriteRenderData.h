@@ -54,6 +54,24 @@ struct SpriteVertex
     }
 };
 
+// A stored "BoneWeights4" of the old "m_SourceSkin" field.
+struct StoredBoneWeights4
+{
+    BoneWeights4 value{};
+
+    static const char* GetTypeString() { return "BoneWeights4"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+        static const char* const kIndices[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(value.weight[i], kWeights[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(value.boneIndex[i], kIndices[i]);
+    }
+};
+
 class SpriteRenderData
 {
 public:
@@ -88,6 +106,12 @@ public:
     Vector2f MapToUV(float x, float y, float W, float H, const Vector2f& pivot, const Rectf& rect) const;
     void UploadGfxBuffers();
     static void UploadMeshToGfxData(const SharedMeshGeometry& mesh, MeshGPUData& gpuData);
+
+    // What scripts read: x and y of each position, the 16-bit indices, the UVs as stored (the
+    // sprite regenerates stale UVs first, Sprite::GetUVs).
+    dynamic_array<Vector2f> GetVertices() const;
+    dynamic_array<uint16_t> GetTriangles() const;
+    dynamic_array<Vector2f> GetUVs() const;
 
     uint32_t GetPackingRotation() const { return (settingsRaw & kSpritePackingRotationMask) >> kSpritePackingRotationShift; }
     void SetDirty() { uvsDirty = gpuDirty = true; }
@@ -138,6 +162,17 @@ void SpriteRenderData::Transfer(TransferFunction& transfer)
             transfer.Transfer(mesh.m_VertexData, "m_VertexData", kSpriteMeshFieldMetaFlags);
             TransferArray(transfer, mesh.m_BindPoses, "m_Bindpose", 64, kSpriteMeshFieldMetaFlags | kMetaAlign);
             transfer.Align();
+            // Before version 3 the skin was stored beside the mesh; an absent one removes it.
+            if constexpr (TransferFunction::kIsReading)
+                if (transfer.IsVersionSmallerOrEqual(2))
+            {
+                dynamic_array<StoredBoneWeights4> skin(kMemTempAlloc);
+                TransferArray(transfer, skin, "m_SourceSkin", 32);
+                dynamic_array<BoneWeights4> weights(kMemTempAlloc);
+                for (const StoredBoneWeights4& entry : skin)
+                    weights.push_back(entry.value);
+                SetSkin(weights.data(), int32_t(weights.size()));
+            }
         }
         mesh.m_IndexFormat = kMeshIndexFormat16;
     }

@@ -1,83 +1,16 @@
 #include "engine/render/sprites/SpriteRenderNodes.h"
-#include <mutex>
-#include <unordered_map>
-#include "engine/core/logging/LogAssert.h"
+#include <cstring>
+#include <vector>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/BatchTransformVertices.h"
-#include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteBatching.h"
-#include "engine/gfx/DynamicVBO.h"
-#include <cstring>
-#include <vector>
-
-namespace
-{
-// Live sprites' views: a node may hold a sliced renderer's own record, a test double's or, once its
-// sprite is gone, a stale address; only registered views are followed.
-std::mutex s_ViewsMutex;
-std::unordered_map<const SpriteRendererRenderData*, Sprite*> s_Views;
-} // namespace
-
-void RegisterSpriteRendererView(SpriteRendererView& view)
-{
-    std::lock_guard<std::mutex> lock(s_ViewsMutex);
-    s_Views[&view.view] = view.owner;
-}
-
-void UnregisterSpriteRendererView(SpriteRendererView& view)
-{
-    std::lock_guard<std::mutex> lock(s_ViewsMutex);
-    s_Views.erase(&view.view);
-}
-
-Sprite* GetSpriteOfRenderData(const SpriteRendererRenderData* data)
-{
-    std::lock_guard<std::mutex> lock(s_ViewsMutex);
-    auto found = s_Views.find(data);
-    return found != s_Views.end() ? found->second : nullptr;
-}
-
-void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
-{
-    const RenderNode& node = queue.nodes[nodeIndex];
-    const auto* nodeData = static_cast<const SpriteRendererNodeData*>(node.drawData);
-    GfxDevice* device = GetGfxDevice();
-    Sprite* sprite = nodeData != nullptr ? GetSpriteOfRenderData(nodeData->renderData) : nullptr;
-    if (sprite == nullptr || device == nullptr)
-        return;
-    const SpriteRenderData& data = sprite->GetSpriteRenderData();
-    const SharedMeshGeometry* mesh = data.GetMesh();
-    const MeshGPUData* gpu = data.GetGPUData();
-    if (mesh == nullptr || gpu == nullptr || mesh->m_SubMeshes.size() != 1)
-    {
-        ErrorStringObject("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", sprite->GetInstanceID());
-        return;
-    }
-    if (gpu->GetIndexBuffer() == nullptr || gpu->GetVertexFormat() == nullptr)
-        return;
-    GfxBuffer* streams[kMaxVertexStreams] = {};
-    int strides[kMaxVertexStreams] = {};
-    int streamCount = 0;
-    for (int s = 0; s < kMaxVertexStreams; ++s)
-        if (gpu->GetVertexBuffer(s).buffer != nullptr)
-        {
-            streams[streamCount] = gpu->GetVertexBuffer(s).buffer;
-            strides[streamCount++] = int(gpu->GetVertexBuffer(s).stride);
-        }
-    const SubMesh& subMesh = mesh->m_SubMeshes[0];
-    DrawBuffersRange range;
-    range.topology = 0;
-    range.firstIndexByte = subMesh.firstByte;
-    range.indexCount = subMesh.indexCount;
-    range.baseVertex = int32_t(subMesh.baseVertex);
-    range.firstVertex = subMesh.firstVertex;
-    range.vertexCount = subMesh.vertexCount;
-    VertexDeclaration* declaration = gpu->GetVertexFormat()->GetVertexDeclaration(*device, channelMask, nullptr);
-    device->DrawBuffers(gpu->GetIndexBuffer(), streams, strides, streamCount, &range, 1, declaration);
-}
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -89,121 +22,239 @@ struct BatchedSpriteVertex
     float uv[2];
 };
 
-MeshVertexFormat* GetBatchedSpriteFormat()
+// From the device's own cache of raw layouts: a declaration belongs to the device that made it.
+VertexDeclaration* GetBatchedSpriteDeclaration(GfxDevice& device)
 {
-    ChannelInfoArray layout{};
-    layout[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    layout[kShaderChannelColor] = {0, 12, kVertexFormatColor, 4};
-    layout[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
-    return GetMeshVertexFormatManager().GetVertexFormat(layout);
+    VertexChannelsInfo info{};
+    info.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    info.channels[kShaderChannelColor] = {0, 12, kVertexFormatColor, 4};
+    info.channels[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
+    return device.GetCachedVertexDeclaration(1, info);
 }
 
-const SharedMeshGeometry* MeshOfNode(const RenderNodeQueue& queue, uint32_t nodeIndex, const SpriteRendererNodeData*& nodeData)
+const SpriteRendererNodeData* NodeData(const RenderNodeQueue& queue, uint32_t nodeIndex)
 {
-    nodeData = static_cast<const SpriteRendererNodeData*>(queue.nodes[nodeIndex].drawData);
-    Sprite* sprite = nodeData != nullptr ? GetSpriteOfRenderData(nodeData->renderData) : nullptr;
-    const SharedMeshGeometry* mesh = sprite != nullptr ? sprite->GetSpriteRenderData().GetMesh() : nullptr;
-    return mesh != nullptr && mesh->m_SubMeshes.size() == 1 ? mesh : nullptr;
+    return static_cast<const SpriteRendererNodeData*>(queue.nodes[nodeIndex].drawData);
 }
-} // namespace
 
-bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, bool linearColorSpace)
+// The node's mesh when it has the one sub-mesh a sprite draws.
+const SharedMeshGeometry* DrawableMesh(const SpriteRendererNodeData* data)
 {
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || count == 0)
-        return false;
+    const SharedMeshGeometry* mesh = data != nullptr ? data->mesh : nullptr;
+    return mesh != nullptr && mesh->m_SubMeshes.size() == 1 && mesh->GetVertexCount() != 0 ? mesh : nullptr;
+}
+
+void ApplyNodeProperties(GfxDevice& device, const RenderNode& node)
+{
+    if (node.customProperties.GetCount() == 0)
+        return;
+    const auto* sheet = static_cast<const ShaderPropertySheet*>(node.customProperties.GetEntries()[0].pointer);
+    if (sheet != nullptr)
+        device.SetShaderPropertiesCopied(*sheet);
+}
+
+void SetColorAndFlip(GfxDevice& device, const Vector4f& color, const Vector4f& flip)
+{
+    static const int32_t rendererColor = GetShaderPropertyID("_RendererColor");
+    static const int32_t flipName = GetShaderPropertyID("_Flip");
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetVector(rendererColor, color);
+    sheet.SetVector(flipName, flip);
+    device.SetShaderPropertiesCopied(sheet);
+}
+
+uint32_t PackedNodeColor(const SpriteRendererNodeData& data)
+{
+    const ColorRGBA32 color =
+        ConvertColorToVertexColor(ColorRGBAf{data.color[0], data.color[1], data.color[2], data.color[3]}, GetActiveColorSpace() == 1);
+    uint32_t packed;
+    std::memcpy(&packed, &color, 4);
+    return packed;
+}
+
+// Writes the nodes' vertices and indices into one DynamicVBO chunk and draws it. With identity the
+// vertices stay in the sprite's space (the device holds the node's matrix).
+bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, bool identity)
+{
     uint32_t vertexCount = 0, indexCount = 0;
     for (uint32_t i = 0; i < count; ++i)
-    {
-        const SpriteRendererNodeData* nodeData = nullptr;
-        if (const SharedMeshGeometry* mesh = MeshOfNode(queue, nodeIndices[i], nodeData))
+        if (const SharedMeshGeometry* mesh = DrawableMesh(NodeData(queue, nodeIndices[i])))
         {
             vertexCount += mesh->GetVertexCount();
             indexCount += mesh->GetIndexCount();
         }
-    }
     if (vertexCount == 0 || indexCount == 0 || vertexCount > kSpriteBatchMaxVertices)
         return false;
-    DynamicVBO& vbo = device->GetDynamicVBO();
-    void* vertexOut = nullptr;
-    void* indexOut = nullptr;
-    if (!vbo.AcquireChunk(sizeof(BatchedSpriteVertex), vertexCount, 2, indexCount, 0, &vertexOut, &indexOut))
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunk chunk;
+    if (!vbo.GetChunkUInt16(sizeof(BatchedSpriteVertex), vertexCount, indexCount, kPrimitiveTriangles, chunk))
         return false;
-    uint32_t* vertices = static_cast<uint32_t*>(vertexOut);
-    uint16_t* indices = static_cast<uint16_t*>(indexOut);
+    uint32_t* vertices = static_cast<uint32_t*>(chunk.vertices);
+    uint16_t* indices = static_cast<uint16_t*>(chunk.indices);
     uint32_t base = 0, written = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const SpriteRendererNodeData* nodeData = nullptr;
-        const SharedMeshGeometry* mesh = MeshOfNode(queue, nodeIndices[i], nodeData);
+        const SpriteRendererNodeData* data = NodeData(queue, nodeIndices[i]);
+        const SharedMeshGeometry* mesh = DrawableMesh(data);
         if (mesh == nullptr)
             continue;
-        const VertexData& data = mesh->m_VertexData;
+        const VertexData& vertexData = mesh->m_VertexData;
         uint32_t positionStride = 0, uvStride = 0;
-        const uint8_t* positions = data.GetChannelData(kShaderChannelVertex, 0, positionStride);
-        const uint8_t* uvs = data.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
+        const uint8_t* positions = vertexData.GetChannelData(kShaderChannelVertex, 0, positionStride);
+        const uint8_t* uvs = vertexData.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
         if (positions == nullptr || uvs == nullptr)
             continue;
-        const ColorRGBA32 color =
-            ConvertColorToVertexColor(ColorRGBAf{nodeData->color[0], nodeData->color[1], nodeData->color[2], nodeData->color[3]}, linearColorSpace);
-        uint32_t packed;
-        std::memcpy(&packed, &color, 4);
-        const uint32_t flags = kBatchWriteColor | kBatchNegateConstants | (nodeData->flipX ? kBatchMirrorX : 0u) | (nodeData->flipY ? kBatchMirrorY : 0u);
-        BatchTransformVertices(vertices + size_t(base) * (sizeof(BatchedSpriteVertex) / 4), queue.nodes[nodeIndices[i]].worldMatrix,
-                               data.GetVertexCount(), positions, positionStride, uvs, uvStride, 8, flags, packed);
+        const uint32_t flags = kBatchWriteColor | kBatchNegateConstants | (data->flipX ? kBatchMirrorX : 0u) | (data->flipY ? kBatchMirrorY : 0u);
+        const Matrix4x4f& matrix = identity ? Matrix4x4f::identity : queue.nodes[nodeIndices[i]].worldMatrix;
+        BatchTransformVertices(vertices + size_t(base) * (sizeof(BatchedSpriteVertex) / 4), matrix, vertexData.GetVertexCount(), positions,
+                               positionStride, uvs, uvStride, 8, flags, PackedNodeColor(*data));
         // A stored index past the sprite's vertices would read another sprite's, or past the chunk.
         for (uint32_t j = 0; j < mesh->GetIndexCount(); ++j)
         {
             const uint32_t index = mesh->GetIndexAt(j * 2);
-            indices[written++] = uint16_t(base + (index < data.GetVertexCount() ? index : 0));
+            indices[written++] = uint16_t(base + (index < vertexData.GetVertexCount() ? index : 0));
         }
-        base += data.GetVertexCount();
+        base += vertexData.GetVertexCount();
     }
     vbo.CommitChunk(base, written);
-    VertexDeclaration* declaration = GetBatchedSpriteFormat()->GetVertexDeclaration(*device, 0x19, nullptr);
-    vbo.DrawCommittedChunk(declaration);
+    // Colour and flips are in the vertices.
+    SetColorAndFlip(device, Vector4f(1, 1, 1, 1), Vector4f(1, 1, 0, 0));
+    vbo.DrawCommittedChunk(GetBatchedSpriteDeclaration(device));
+    return true;
+}
+} // namespace
+
+const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t interaction)
+{
+    if (interaction < 0 || interaction > 2)
+        return nullptr;
+    return device.CreateStencilState(SpriteRenderer::GetMaskInteractionStencilState(interaction));
+}
+
+void SetSpriteMaskStencilState(GfxDevice& device, int32_t interaction)
+{
+    if (interaction == 0)
+        return;
+    if (const DeviceStencilState* state = CreateSpriteMaskStencilState(device, interaction))
+        device.SetStencilState(state, 1);
+}
+
+void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*channelMask*/, int /*subsetIndex*/)
+{
+    GfxDevice* device = GetGfxDevice();
+    const SpriteRendererNodeData* data = NodeData(queue, nodeIndex);
+    if (device == nullptr || data == nullptr)
+        return;
+    ApplyNodeProperties(*device, queue.nodes[nodeIndex]);
+    SetSpriteMaskStencilState(*device, data->maskInteraction);
+    DrawSpriteChunk(*device, queue, &nodeIndex, 1, true);
+}
+
+bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out)
+{
+    const MeshGPUData* gpu = data.gpuData;
+    const SharedMeshGeometry* mesh = DrawableMesh(&data);
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || gpu == nullptr || mesh == nullptr || gpu->GetVertexFormat() == nullptr || gpu->GetIndexBuffer() == nullptr)
+        return false;
+    const uint32_t needed = std::min<uint32_t>(gpu->GetVertexFormat()->GetStreamCountForChannels(channelMask), kMaxVertexStreams);
+    out.streamCount = 0;
+    for (uint32_t s = 0; s < needed; ++s)
+    {
+        out.streams[s] = gpu->GetVertexBuffer(int(s)).buffer;
+        out.strides[s] = int(gpu->GetVertexBuffer(int(s)).stride);
+        out.streamCount = int(s) + 1;
+    }
+    if (out.streamCount == 0)
+        return false;
+    const SubMesh& subMesh = mesh->m_SubMeshes[0];
+    out.indexBuffer = gpu->GetIndexBuffer();
+    out.range = DrawBuffersRange();
+    // Quads draw from the triangle-list copy made at upload.
+    const bool quads = subMesh.topology == kPrimitiveQuads;
+    out.range.topology = quads ? kPrimitiveTriangles : subMesh.topology;
+    out.range.firstIndexByte = quads ? subMesh.triangleListFirstByte : subMesh.firstByte;
+    out.range.indexCount = quads ? subMesh.triangleListIndexCount : subMesh.indexCount;
+    out.range.baseVertex = int32_t(subMesh.baseVertex);
+    out.range.firstVertex = subMesh.firstVertex;
+    out.range.vertexCount = subMesh.vertexCount;
+    out.declaration = gpu->GetVertexFormat()->GetVertexDeclaration(*device, channelMask, nullptr);
     return true;
 }
 
-uint32_t DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t passChannels,
-                                  bool linearColorSpace)
+void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
 {
+    GfxDevice* device = GetGfxDevice();
+    const SpriteRendererNodeData* data = NodeData(queue, nodeIndex);
+    SpriteDrawBuffers buffers;
+    if (device == nullptr || data == nullptr || !GetSpriteDrawBuffers(*data, channelMask, buffers))
+        return;
+    if (data->deformBuffer != nullptr)
+        buffers.streams[0] = data->deformBuffer;
+    ApplyNodeProperties(*device, queue.nodes[nodeIndex]);
+    const uint32_t packed = PackedNodeColor(*data);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &packed, 4);
+    SetColorAndFlip(*device, Vector4f(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f),
+                    Vector4f(data->flipX ? -1.0f : 1.0f, data->flipY ? -1.0f : 1.0f, 0.0f, 0.0f));
+    SetSpriteMaskStencilState(*device, data->maskInteraction);
+    device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.strides, buffers.streamCount, &buffers.range, 1, buffers.declaration);
+}
+
+bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || count == 0)
+        return false;
+    // The vertices are already in world space.
+    device->SetWorldMatrix(Matrix4x4f::identity);
+    return DrawSpriteChunk(*device, queue, nodeIndices, count, false);
+}
+
+void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || count == 0)
+        return;
     std::vector<SpriteBatchEntry> entries(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const SpriteRendererNodeData* nodeData = nullptr;
-        if (const SharedMeshGeometry* mesh = MeshOfNode(queue, nodeIndices[i], nodeData))
+        const SpriteRendererNodeData* data = NodeData(queue, nodeIndices[i]);
+        if (const SharedMeshGeometry* mesh = DrawableMesh(data))
         {
             entries[i].vertexCount = mesh->GetVertexCount();
             entries[i].indexCount = mesh->GetIndexCount();
             entries[i].channelMask = mesh->m_VertexData.GetChannelMask();
             entries[i].channels = &mesh->m_VertexData.GetChannels();
         }
-        entries[i].stencilIndex = nodeData != nullptr ? nodeData->maskInteraction : 0;
-        entries[i].deformed = nodeData != nullptr && nodeData->externalVertexBuffer != nullptr;
+        entries[i].stencilIndex = data != nullptr ? data->maskInteraction : 0;
+        entries[i].deformed = data != nullptr && data->deformBuffer != nullptr;
     }
-    uint32_t draws = 0;
+    ApplyNodeProperties(*device, queue.nodes[nodeIndices[0]]);
     for (uint32_t start = 0; start < count;)
     {
-        const uint32_t run = FindSpriteBatchRun(entries.data(), count, start, passChannels);
+        const uint32_t run = FindSpriteBatchRun(entries.data(), count, start, channelMask);
+        const RenderNode& node = queue.nodes[nodeIndices[start]];
         if (run == 0)
         {
-            DrawSpriteRenderNode(queue, nodeIndices[start], passChannels, 0);
+            // Drawn alone, with its own matrix and callback.
+            device->SetWorldMatrix(node.worldMatrix);
+            if (node.drawCallback != nullptr)
+                node.drawCallback(queue, nodeIndices[start], channelMask, 0);
             ++start;
+            continue;
         }
-        else
-        {
-            DrawSpriteRenderNodeBatch(queue, nodeIndices + start, run, linearColorSpace);
-            start += run;
-        }
-        ++draws;
+        SetSpriteMaskStencilState(*device, entries[start].stencilIndex);
+        DrawSpriteRenderNodeBatch(queue, nodeIndices + start, run);
+        start += run;
     }
-    return draws;
 }
 
 void InstallSpriteNodeCallbacks()
 {
     SpriteRendererNodeCallbacks callbacks;
     callbacks.draw = DrawSpriteRenderNode;
+    callbacks.drawDeformed = DrawSpriteRenderNodeDeformed;
+    callbacks.drawList = DrawSpriteRenderNodeList;
     SetSpriteRendererNodeCallbacks(callbacks);
 }

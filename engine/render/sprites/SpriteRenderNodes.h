@@ -1,15 +1,40 @@
-// Drawing sprite renderers' nodes: the sprite's uploaded mesh through the device.
+// Drawing sprite renderers' nodes. Plain sprites are written through the device's DynamicVBO with
+// their colour and flips baked into the vertices, alone or many to one CPU batch; deformed sprites
+// draw their own buffers and get colour and flips as the "_RendererColor" and "_Flip" properties.
 #pragma once
 #include <cstdint>
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/nodes/RenderNode.h"
 
+struct SpriteRendererNodeData;
+struct DeviceStencilState;
+
+// The device already holds the node's world matrix.
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex);
-// Draws a run of sprite nodes as one CPU batch: each sprite's vertices transformed by its node's
-// matrix with its flips and colour. False for an empty run or when no chunk could be had.
-bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, bool linearColorSpace);
-// Draws the nodes in batch runs; nodes that may not join a batch are drawn alone. Answers the
-// number of draws.
-uint32_t DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t passChannels,
-                                  bool linearColorSpace);
+void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex);
+// One CPU batch of a run of nodes: each sprite's vertices transformed by its node's matrix with its
+// flips and colour. False for an empty run or when no chunk could be had.
+bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count);
+// The list form of a node's batch slot: runs of nodes batched, the rest drawn alone.
+void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask);
+
+// A node's buffers and draw range for instanced drawing.
+struct SpriteDrawBuffers
+{
+    GfxBuffer* indexBuffer = nullptr;
+    GfxBuffer* streams[kMaxVertexStreams] = {};
+    int strides[kMaxVertexStreams] = {};
+    int streamCount = 0;
+    DrawBuffersRange range;
+    VertexDeclaration* declaration = nullptr;
+};
+// False when the record has no vertex format or buffers, the mesh no vertices, or no stream is needed.
+bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out);
+
+// Mask interaction 0 none, 1 visible inside the mask, 2 outside; other values have no state.
+const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t interaction);
+// Sets the state of a non-zero interaction with reference 1; interaction 0 leaves the stencil alone.
+void SetSpriteMaskStencilState(GfxDevice& device, int32_t interaction);
 // Installs the node callbacks sprite renderers hand to their nodes.
 void InstallSpriteNodeCallbacks();

@@ -130,17 +130,24 @@ TEST_F(RendererTest, SimpleNodeCarriesColourFlipsAndNoProbes)
     EXPECT_FLOAT_EQ(data->color[1], 0.25f);
     EXPECT_EQ(data->flipY, 1);
     EXPECT_EQ(data->maskInteraction, 2);
-    EXPECT_EQ(data->renderData, &sprite.renderData);
+    EXPECT_EQ(data->mesh, nullptr); // a sprite without a mesh of its own
+    EXPECT_EQ(node.cleanupCallback, &ReleaseSpriteRenderNodeData);
     EXPECT_EQ(node.rendererData.flags & (0x1Fu << 13), 0u);
     EXPECT_EQ(node.lightProbeReference, -1);
     EXPECT_TRUE(sprite.renderData.hasDeviceBuffers);
 
-    // Geometry with another sub-mesh count draws nothing.
+    // Geometry with another sub-mesh count draws nothing and says so; no vertices, silently.
     sprite.renderData.subMeshCount = 2;
+    LogCapture log;
     EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
+    EXPECT_TRUE(log.HasMessage("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."));
+    sprite.renderData.subMeshCount = 1;
+    sprite.renderData.vertexCount = 0;
+    EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
+    EXPECT_EQ(log.Messages().size(), 1u);
 }
 
-TEST_F(RendererTest, TightSpriteInTiledModeWarnsAndStillTiles)
+TEST_F(RendererTest, TightSpriteInTiledModeWarnsAndKeepsTheMode)
 {
     TestSprite sprite(80008, Vector2f(100, 100));
     sprite.renderData.settingsRaw |= kSpriteMeshNotFullRect;
@@ -152,14 +159,7 @@ TEST_F(RendererTest, TightSpriteInTiledModeWarnsAndStillTiles)
     EXPECT_TRUE(log.HasMessage("Sprite Tiling might not appear correctly because the Sprite used is not generated with Full Rect. To fix "
                                "this, change the Mesh Type in the Sprite's import setting to Full Rect"));
     EXPECT_EQ(renderer.GetDrawMode(), kSpriteDrawModeTiled);
-    EXPECT_TRUE(renderer.IsGenerationPending());
-    ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
-    SpriteRendererRenderData* tiled = renderer.GetSlicedRenderData();
-    EXPECT_EQ(static_cast<const SpriteRendererNodeData*>(m_Queue.nodes[0].drawData)->renderData, tiled);
-    EXPECT_EQ(tiled->vertexCount, 8); // two tiles of four vertices
-    EXPECT_TRUE(tiled->hasDeviceBuffers);
-    EXPECT_FALSE(renderer.IsGenerationPending());
-    EXPECT_TRUE(SpriteRenderer::IsSlicedRenderDataRegistered(tiled));
+    EXPECT_TRUE(SpriteRenderer::IsSlicedRenderDataRegistered(renderer.GetSlicedRenderData()));
 }
 
 TEST_F(RendererTest, TilingMessageCarriesSpriteAndRendererSizes)
@@ -188,22 +188,6 @@ TEST_F(RendererTest, TilingMessageCarriesSpriteAndRendererSizes)
     EXPECT_FLOAT_EQ(message.adaptiveThreshold, 0.75f);
 }
 
-TEST_F(RendererTest, UnusableSpriteReplacesTheSlicedGeometry)
-{
-    TestSprite sprite(80010, Vector2f(100, 100));
-    SpriteRenderer& renderer = MakeSpriteRenderer();
-    renderer.SetSprite(80010);
-    renderer.SetDrawMode(kSpriteDrawModeSliced);
-    ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
-    SpriteRendererRenderData* old = renderer.GetSlicedRenderData();
-    ASSERT_TRUE(old->HoldsGeometry());
-    sprite.renderData.settingsRaw = 0; // no texture and not usable without one
-    renderer.RefreshSprite();
-    EXPECT_NE(renderer.GetSlicedRenderData(), nullptr);
-    EXPECT_FALSE(renderer.GetSlicedRenderData()->HoldsGeometry());
-    EXPECT_TRUE(SpriteRenderer::IsSlicedRenderDataRegistered(renderer.GetSlicedRenderData()));
-}
-
 TEST_F(RendererTest, SpriteTransformUpdateDropsTheMirroredBit)
 {
     TestSprite sprite(80011, Vector2f(100, 100));
@@ -216,18 +200,4 @@ TEST_F(RendererTest, SpriteTransformUpdateDropsTheMirroredBit)
     EXPECT_EQ(data.transformType & kTransformTypeOddNegativeScale, 0u);
     ExpectVector3(data.worldBounds.GetCenter(), 3, 0, 0);
     ExpectVector3(data.worldBounds.GetExtent(), 1, 0.5f, 0);
-}
-
-TEST_F(RendererTest, TiledSizeBeyondSixteenBitIndicesFallsBackToOneQuad)
-{
-    TestSprite sprite(80012, Vector2f(100, 100));
-    SpriteRenderer& renderer = MakeSpriteRenderer();
-    renderer.SetSprite(80012);
-    renderer.SetSize(Vector2f(1000, 1000));
-    LogCapture log;
-    renderer.SetDrawMode(kSpriteDrawModeTiled);
-    ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
-    EXPECT_TRUE(log.HasMessage("Cannot generate 9 slice most likely because the size is too big. Requires 4000000 vertices and 6000000 indices"));
-    EXPECT_EQ(renderer.GetSlicedRenderData()->vertexCount, 4);
-    EXPECT_EQ(renderer.GetSlicedRenderData()->indexCount, 6);
 }

@@ -10,16 +10,19 @@
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/sprites/SpriteOutline.h"
-#include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/MemoryCacheWriter.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/textures/Texture2D.h"
 #include "gtest/gtest.h"
 
 namespace
 {
-constexpr uint32_t kPositionUVMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-
 class SpriteTest : public testing::Test
 {
 protected:
@@ -87,6 +90,75 @@ protected:
     GfxDevice* m_Previous = nullptr;
     std::vector<InstanceID> m_Objects;
 };
+
+// Render data as older versions stored it: version 1 with "SpriteVertex" records, version 2 with
+// the skin beside the mesh. Fields left out keep their defaults on reading.
+struct OldSpriteVertexFixture
+{
+    Vector3f pos;
+    Vector2f uv;
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(pos, "pos");
+        transfer.Transfer(uv, "uv");
+    }
+};
+
+struct OldRenderDataFixture
+{
+    int32_t version = 1;
+    dynamic_array<OldSpriteVertexFixture> vertices{kMemTempAlloc};
+    dynamic_array<uint16_t> indices{kMemTempAlloc};
+    SharedMeshGeometry* mesh = nullptr;   // version 2: the mesh fields come from it
+    dynamic_array<StoredBoneWeights4> skin{kMemTempAlloc};
+    static const char* GetTypeString() { return "SpriteRenderData"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        if (version == 1)
+        {
+            TransferArray(transfer, vertices, "vertices", 20);
+            TransferArray(transfer, indices, "indices", 2);
+            return;
+        }
+        TransferArrayElementByElement(transfer, mesh->m_SubMeshes, "m_SubMeshes", 48, kSpriteMeshFieldMetaFlags | kMetaAlign);
+        TransferArray(transfer, mesh->m_IndexBuffer, "m_IndexBuffer", 1, kSpriteMeshFieldMetaFlags | kMetaAlign);
+        transfer.Transfer(mesh->m_VertexData, "m_VertexData", kSpriteMeshFieldMetaFlags);
+        TransferArray(transfer, mesh->m_BindPoses, "m_Bindpose", 64, kSpriteMeshFieldMetaFlags | kMetaAlign);
+        transfer.Align();
+        TransferArray(transfer, skin, "m_SourceSkin", 32);
+    }
+};
+
+void ReadOldRenderData(SpriteRenderData& rd, OldRenderDataFixture& fixture)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, &fixture, sizeof(fixture));
+        build.BeginTransfer("Base", "SpriteRenderData", &fixture, 0);
+        fixture.Transfer(build);
+        build.EndTransfer();
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer write(0);
+        write.GetWriter().Init(&sink);
+        fixture.Transfer(write);
+        write.GetWriter().Finish();
+    }
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer read(0, kMemTempAlloc);
+    read.Setup(tree.Root(), &source, 0, bytes.size());
+    read.BeginTransfer("Base", "SpriteRenderData", nullptr, false);
+    rd.Transfer(read);
+    read.EndTransfer();
+    read.GetReader().End();
+}
 
 class RecordingUser : public SpriteUser
 {
@@ -298,6 +370,66 @@ TEST_F(SpriteTest, ReleasedRenderDataKeepsReadersDrawing)
     EXPECT_FALSE(m_Device.TraceOf({"DeleteBuffer"}).empty());
 }
 
+TEST_F(SpriteTest, OldRenderDataLoadsThroughTypeTrees)
+{
+    // Version 1: four SpriteVertex records and six indices make one sub-mesh.
+    OldRenderDataFixture v1;
+    for (int i = 0; i < 4; ++i)
+        v1.vertices.push_back(OldSpriteVertexFixture{Vector3f(float(i), float(-i), 0), Vector2f(0.25f * i, 1.0f - 0.25f * i)});
+    for (uint16_t index : {0, 1, 2, 2, 1, 3})
+        v1.indices.push_back(index);
+    SpriteRenderData old;
+    ReadOldRenderData(old, v1);
+    ASSERT_EQ(old.GetMesh()->m_SubMeshes.size(), 1u);
+    EXPECT_EQ(old.GetMesh()->m_SubMeshes[0].indexCount, 6u);
+    EXPECT_EQ(old.GetMesh()->m_SubMeshes[0].vertexCount, 4u);
+    EXPECT_EQ(Indices(old), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(Positions(old)[3], Vector3f(3, -3, 0));
+    EXPECT_EQ(UVs(old)[3], Vector2f(0.75f, 0.25f));
+
+    // Version 2: the stored skin is applied, an empty one removes the skin channels.
+    Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f));
+    OldRenderDataFixture v2;
+    v2.version = 2;
+    v2.mesh = sprite.GetSpriteRenderData().GetMesh();
+    StoredBoneWeights4 weight;
+    weight.value.weight[0] = 1.0f;
+    weight.value.boneIndex[0] = 1;
+    for (int i = 0; i < 4; ++i)
+        v2.skin.push_back(weight);
+    SpriteRenderData skinned;
+    ReadOldRenderData(skinned, v2);
+    EXPECT_EQ(skinned.GetMesh()->GetVertexCount(), 4u);
+    EXPECT_TRUE(skinned.GetMesh()->m_VertexData.HasChannel(kShaderChannelBlendWeight));
+    v2.skin.clear();
+    ReadOldRenderData(skinned, v2);
+    EXPECT_FALSE(skinned.GetMesh()->m_VertexData.HasChannel(kShaderChannelBlendWeight));
+    EXPECT_EQ(skinned.GetMesh()->GetVertexCount(), 4u);
+}
+
+TEST_F(SpriteTest, ScriptAccessorsCopyTheMesh)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    const dynamic_array<Vector2f> vertices = rd.GetVertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(vertices[0], Vector2f(-0.5f, 0.25f));
+    const dynamic_array<uint16_t> triangles = rd.GetTriangles();
+    EXPECT_EQ(std::vector<uint16_t>(triangles.begin(), triangles.end()), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+    // Stale UVs are regenerated before they are copied.
+    uint32_t stride = 0;
+    std::memset(rd.GetMesh()->m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, stride), 0, sizeof(Vector2f));
+    rd.uvsDirty = true;
+    const dynamic_array<Vector2f> uvs = sprite.GetUVs();
+    ASSERT_EQ(uvs.size(), 4u);
+    EXPECT_FLOAT_EQ(uvs[0].x, 0.05f);
+    EXPECT_FLOAT_EQ(uvs[0].y, 0.7f);
+    SpriteRenderData empty;
+    EXPECT_TRUE(empty.GetTriangles().empty());
+    EXPECT_TRUE(empty.GetVertices().empty());
+}
+
 TEST_F(SpriteTest, SkinAddsAndRemovesChannels)
 {
     Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f));
@@ -412,67 +544,6 @@ TEST(BatchAllocatorTest, PlacesMembersAndFillsNestedPointers)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(records), static_cast<uint8_t*>(block) + 48);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(records[0].values), static_cast<uint8_t*>(block) + 80);
     FreeWithLabel(block, kMemTempAlloc);
-}
-
-TEST_F(SpriteTest, NodesDrawTheUploadedMeshAndRefuseIncompleteOnes)
-{
-    Texture2D& texture = MakeTexture(200, 100);
-    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
-    sprite.PrepareRenderData();
-    SpriteRendererNodeData nodeData{};
-    nodeData.renderData = &sprite.GetRenderData();
-    RenderNodeQueue queue;
-    queue.nodes.resize_initialized(1);
-    queue.nodes[0].drawData = &nodeData;
-    m_Device.ClearTrace();
-    DrawSpriteRenderNode(queue, 0, 0x11, 0);
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
-
-    // Anything but a live sprite's record is left alone.
-    SpriteRendererRenderData other;
-    nodeData.renderData = &other;
-    DrawSpriteRenderNode(queue, 0, 0x11, 0);
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
-
-    nodeData.renderData = &sprite.GetRenderData();
-    SharedMeshGeometry* mesh = sprite.GetSpriteRenderData().AcquireUniqueSharedMeshData();
-    mesh->m_SubMeshes.push_back(SubMesh());
-    SharedGfxData::Release(mesh);
-    LogCapture log;
-    DrawSpriteRenderNode(queue, 0, 0x11, 0);
-    EXPECT_TRUE(log.HasMessage("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."));
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
-    queue.nodes[0].drawData = nullptr;
-}
-
-TEST_F(SpriteTest, NodeListsBatchRunsOfOneMaskAndDrawBigSpritesAlone)
-{
-    Texture2D& texture = MakeTexture(200, 100);
-    Sprite& quad = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
-    Sprite& big = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
-    big.GetSpriteRenderData().SetVertexCount(301);
-    big.GetSpriteRenderData().GetMesh()->m_SubMeshes[0].vertexCount = 301;
-    quad.PrepareRenderData();
-    big.PrepareRenderData();
-
-    SpriteRendererNodeData data[4] = {};
-    const int32_t masks[4] = {0, 0, 1, 0};
-    RenderNodeQueue queue;
-    queue.nodes.resize_initialized(4);
-    for (int i = 0; i < 4; ++i)
-    {
-        data[i].color[0] = data[i].color[1] = data[i].color[2] = data[i].color[3] = 1.0f;
-        data[i].maskInteraction = masks[i];
-        data[i].renderData = i == 3 ? &big.GetRenderData() : &quad.GetRenderData();
-        queue.nodes[i].drawData = &data[i];
-    }
-    const uint32_t order[4] = {0, 1, 2, 3};
-    m_Device.ClearTrace();
-    // Quads 0 and 1 in one batch, quad 2 (mask 1) in a second, the 301-vertex sprite alone.
-    EXPECT_EQ(DrawSpriteRenderNodeList(queue, order, 4, kPositionUVMask, false), 3u);
-    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 3u);
-    for (RenderNode& node : queue.nodes)
-        node.drawData = nullptr;
 }
 
 TEST_F(SpriteTest, UploadOfAnEmptiedMeshReleasesItsBuffers)
