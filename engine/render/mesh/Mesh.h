@@ -301,6 +301,8 @@ private:
     void ExtendBoundsByPositions(Vector3f& min, Vector3f& max) const;
     // Refuses stored data that cannot describe a mesh (logged, mesh cleared): true when it is sound.
     bool ValidateLoadedData(bool readFailed);
+    // The channel arrays of versions up to 5 (an OldVertexArrays of MeshTransfer.cpp) into the vertex data.
+    void ConvertOldVertexArrays(const void* stored);
     void ReleaseCPUData();
 
     SharedMeshGeometry* m_SharedData = nullptr;
