@@ -84,9 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mesh->AwakeAfterLoad(kAwakeAfterLoad);
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
     mesh->GetTriangles(-1, true, triangles);
-    std::vector<float> values(size_t(mesh->GetVertexCount()) * 4);
-    for (int channel = 0; channel < kShaderChannelBlendWeight; ++channel)
-        mesh->CopyChannelToFloats(channel, values.data(), 4);
+    // A layout without its bytes (streamed data) has nothing to copy out.
+    if (mesh->HasVertexData())
+    {
+        std::vector<float> values(size_t(mesh->GetVertexCount()) * 4);
+        for (int channel = 0; channel < kShaderChannelBlendWeight; ++channel)
+            mesh->CopyChannelToFloats(channel, values.data(), 4);
+    }
     size_t skinCount = 0;
     mesh->GetBoneWeights(skinCount);
     mesh->GetCachedBoneBounds();

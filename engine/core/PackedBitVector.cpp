@@ -15,10 +15,17 @@ class BitWriter
 {
 public:
     explicit BitWriter(uint8_t* bytes) : m_Bytes(bytes) {}
+    // The bytes are zeroed beforehand: the value's bits are ORed in a byte at a time.
     void Write(uint32_t value, int bits)
     {
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            m_Bytes[m_Bit >> 3] |= uint8_t(((value >> i) & 1u) << (m_Bit & 7));
+        if (bits == 0)
+            return;
+        uint64_t window = (uint64_t(value) & (bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1)) << (m_Bit & 7);
+        const int bytes = int(((m_Bit & 7) + uint64_t(bits) + 7) >> 3);
+        uint8_t* out = m_Bytes + (m_Bit >> 3);
+        for (int i = 0; i < bytes; ++i, window >>= 8)
+            out[i] |= uint8_t(window);
+        m_Bit += uint64_t(bits);
     }
 
 private:
@@ -30,11 +37,18 @@ class BitReader
 {
 public:
     explicit BitReader(const uint8_t* bytes, uint64_t firstBit = 0) : m_Bytes(bytes), m_Bit(firstBit) {}
+    // Touches only the bytes that hold the item's bits.
     uint32_t Read(int bits)
     {
-        uint32_t value = 0;
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            value |= uint32_t((m_Bytes[m_Bit >> 3] >> (m_Bit & 7)) & 1u) << i;
+        if (bits == 0)
+            return 0;
+        const int bytes = int(((m_Bit & 7) + uint64_t(bits) + 7) >> 3);
+        const uint8_t* in = m_Bytes + (m_Bit >> 3);
+        uint64_t window = 0;
+        for (int i = 0; i < bytes; ++i)
+            window |= uint64_t(in[i]) << (8 * i);
+        const uint32_t value = uint32_t((window >> (m_Bit & 7)) & (bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1));
+        m_Bit += uint64_t(bits);
         return value;
     }
 

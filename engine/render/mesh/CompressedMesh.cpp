@@ -131,6 +131,9 @@ bool CompressedMesh::IsValid() const
 
     if (m_Weights.m_NumItems == 0)
         return true;
+    // At most three stored weights and four bones a vertex.
+    if (m_Weights.m_NumItems > 3 * v || m_BoneIndices.m_NumItems > 4 * v)
+        return false;
     const dynamic_array<uint32_t> weights = UnpackAll(m_Weights);
     const dynamic_array<uint32_t> bones = UnpackAll(m_BoneIndices);
     return WalkSkinWeights(weights.data(), weights.size(), bones.data(), bones.size(), uint32_t(v), nullptr);
