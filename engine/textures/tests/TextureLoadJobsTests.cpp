@@ -4,10 +4,19 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/CrunchDecoder.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileAccessor.h"
+#include "engine/files/FileEntry.h"
+#include "engine/files/FileSystem.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureLoadJobs.h"
+#include "engine/textures/tests/TextureFixture.h"
 
 namespace
 {
@@ -131,5 +140,70 @@ TEST_F(TextureLoadJobsTest, UnknownPixelFormatsGetTheDefaultDescriptor)
     const PixelFormatDesc& rgb565 = GetPixelFormatDesc(7);
     EXPECT_EQ(rgb565.layout, 0x558005u);
     EXPECT_EQ(rgb565.greenMask, 0x7E0u);
+}
+
+class ImmediateReads : public AsyncUploadReadService
+{
+public:
+    void Request(AsyncReadCommand* command) override
+    {
+        FileAccessor file;
+        uint64_t read = 0;
+        const bool ok = file.Open(command->path.c_str(), kFileRead, 0) && file.ReadAt(command->offset, command->size, command->buffer, read) &&
+                        read == command->size;
+        command->callback(command, ok ? kAsyncReadDone : kAsyncReadFailed);
+    }
+    void CloseFile(const char*) override {}
+};
+
+class StreamedCrunchTest : public TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        if (GetFileSystem() == nullptr)
+        {
+            CreateFileSystem();
+            m_OwnsFileSystem = true;
+        }
+        GetFileSystem()->AcquireMemoryFileSystem();
+        GetAsyncUploadManager().SetReadService(&m_Reads);
+        SetCrunchDecoder(&m_Decoder);
+    }
+    void TearDown() override
+    {
+        SetCrunchDecoder(nullptr);
+        TextureTest::TearDown();
+        FileEntry("mem:/crunch").Delete(true);
+        GetFileSystem()->ReleaseMemoryFileSystem();
+        if (m_OwnsFileSystem)
+            DestroyFileSystem();
+    }
+    ImmediateReads m_Reads;
+    FakeCrunchDecoder m_Decoder;
+    bool m_OwnsFileSystem = false;
+};
+
+TEST_F(StreamedCrunchTest, StreamedCrunchedTexturesAreDecrunchedBeforeTheUpload)
+{
+    {
+        FileAccessor file;
+        uint64_t written = 0;
+        ASSERT_TRUE(file.Open("mem:/crunch/data.resS", kFileWrite, 0));
+        ASSERT_TRUE(file.Write(16, "crunchedcrunched", written));
+    }
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(8, 8, kTexFormatDXT1, kTexCreateCrunched | kTexCreateDontFill, 1, 1));
+    StreamingInfo info;
+    info.size = 16;
+    info.path = "mem:/crunch/data.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    EXPECT_TRUE(texture->UploadFromStreamedData());
+    ASSERT_EQ(device.uploads.size(), 1u);
+    const int format = device.uploads[0].format;
+    EXPECT_TRUE(format == int(GetGraphicsFormat(kTexFormatDXT1, false)) || format == int(GetGraphicsFormat(kTexFormatDXT1, true))) << format;
+    EXPECT_EQ(device.uploads[0].bytes, std::vector<uint8_t>(32, 1));   // the decoder's level 0
 }
 }
