@@ -107,17 +107,19 @@ SpriteAtlasManager::SpriteAtlasManager()
     for (int step = 0; step < kPlayerLoopStepCount; ++step)
         if (std::strcmp(GetPlayerLoopStepName(step), "EarlyUpdate/SpriteAtlasManagerUpdate") == 0)
             GetPlayerLoopStepTable().nativeSteps[step] = SpriteAtlasManagerStep;
+    m_PreviousLookupManager = s_LookupManager;
     s_LookupManager = this;
     SetSpriteAtlasLookup(LookupAtlasForSprite);
 }
 
 SpriteAtlasManager::~SpriteAtlasManager()
 {
-    if (s_LookupManager == this)
-    {
-        s_LookupManager = nullptr;
+    if (s_LookupManager != this)
+        return;
+    // A manager made for a while (a test's) hands the sprites back to the one before it.
+    s_LookupManager = m_PreviousLookupManager;
+    if (s_LookupManager == nullptr)
         SetSpriteAtlasLookup(nullptr);
-    }
 }
 
 SpriteAtlasManager& GetSpriteAtlasManager()

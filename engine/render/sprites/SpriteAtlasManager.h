@@ -57,6 +57,7 @@ private:
     dynamic_array<core::string> m_RequestedTags = dynamic_array<core::string>(kMemSprites);
     bool m_RequestPending = false;
     bool m_PruneNeeded = false;
+    SpriteAtlasManager* m_PreviousLookupManager = nullptr;
 };
 
 // Made on first use; the clean-up pass destroys it.
