@@ -1,4 +1,5 @@
 #include "engine/core/PackedBitVector.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "engine/core/logging/LogAssert.h"
@@ -14,10 +15,17 @@ class BitWriter
 {
 public:
     explicit BitWriter(uint8_t* bytes) : m_Bytes(bytes) {}
+    // The bytes are zeroed beforehand: the value's bits are ORed in a byte at a time.
     void Write(uint32_t value, int bits)
     {
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            m_Bytes[m_Bit >> 3] |= uint8_t(((value >> i) & 1u) << (m_Bit & 7));
+        if (bits == 0)
+            return;
+        uint64_t window = (uint64_t(value) & (bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1)) << (m_Bit & 7);
+        const int bytes = int(((m_Bit & 7) + uint64_t(bits) + 7) >> 3);
+        uint8_t* out = m_Bytes + (m_Bit >> 3);
+        for (int i = 0; i < bytes; ++i, window >>= 8)
+            out[i] |= uint8_t(window);
+        m_Bit += uint64_t(bits);
     }
 
 private:
@@ -28,12 +36,19 @@ private:
 class BitReader
 {
 public:
-    explicit BitReader(const uint8_t* bytes) : m_Bytes(bytes) {}
+    explicit BitReader(const uint8_t* bytes, uint64_t firstBit = 0) : m_Bytes(bytes), m_Bit(firstBit) {}
+    // Touches only the bytes that hold the item's bits.
     uint32_t Read(int bits)
     {
-        uint32_t value = 0;
-        for (int i = 0; i < bits; ++i, ++m_Bit)
-            value |= uint32_t((m_Bytes[m_Bit >> 3] >> (m_Bit & 7)) & 1u) << i;
+        if (bits == 0)
+            return 0;
+        const int bytes = int(((m_Bit & 7) + uint64_t(bits) + 7) >> 3);
+        const uint8_t* in = m_Bytes + (m_Bit >> 3);
+        uint64_t window = 0;
+        for (int i = 0; i < bytes; ++i)
+            window |= uint64_t(in[i]) << (8 * i);
+        const uint32_t value = uint32_t((window >> (m_Bit & 7)) & (bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1));
+        m_Bit += uint64_t(bits);
         return value;
     }
 
@@ -61,80 +76,149 @@ uint32_t MaxValue(int bits)
 }
 }
 
-void PackedBitVectorInt::PackInts(const uint32_t* items, size_t count)
+namespace
+{
+template<class T>
+void PackIntItems(PackedBitVectorInt& vector, const T* items, size_t count)
 {
     uint32_t largest = 0;
     for (size_t i = 0; i < count; ++i)
-        largest = items[i] > largest ? items[i] : largest;
+        largest = items[i] > largest ? uint32_t(items[i]) : largest;
     int bits = 0;
     while (bits < 32 && (largest >> bits) != 0)
         ++bits;
-    m_NumItems = uint32_t(count);
-    m_BitSize = uint8_t(bits);
-    m_Data.clear();
-    m_Data.resize_initialized(PackedByteCount(count, uint64_t(bits)), 0);
-    BitWriter writer(m_Data.data());
+    vector.m_NumItems = uint32_t(count);
+    vector.m_BitSize = uint8_t(bits);
+    vector.m_Data.clear();
+    vector.m_Data.resize_initialized(PackedByteCount(count, uint64_t(bits)), 0);
+    BitWriter writer(vector.m_Data.data());
     for (size_t i = 0; i < count; ++i)
-        writer.Write(items[i], bits);
+        writer.Write(uint32_t(items[i]), bits);
+}
+
+template<class T>
+bool UnpackIntItems(const PackedBitVectorInt& vector, T* out, size_t capacity)
+{
+    const uint32_t count = ItemsToRead(vector.m_NumItems, capacity);
+    if (!HasBytesFor(vector.m_Data, count, vector.m_BitSize, "Packed integer vector holds fewer bytes than its items need."))
+        return false;
+    BitReader reader(vector.m_Data.data());
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = T(reader.Read(vector.m_BitSize) & MaxValue(vector.m_BitSize));
+    return true;
+}
+}
+
+void PackedBitVectorInt::PackInts(const uint32_t* items, size_t count)
+{
+    PackIntItems(*this, items, count);
+}
+
+void PackedBitVectorInt::PackInts(const uint16_t* items, size_t count)
+{
+    PackIntItems(*this, items, count);
 }
 
 bool PackedBitVectorInt::UnpackInts(uint32_t* out, size_t capacity) const
 {
-    const uint32_t count = ItemsToRead(m_NumItems, capacity);
-    if (!HasBytesFor(m_Data, count, m_BitSize, "Packed integer vector holds fewer bytes than its items need."))
-        return false;
-    BitReader reader(m_Data.data());
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = reader.Read(m_BitSize) & MaxValue(m_BitSize);
-    return true;
+    return UnpackIntItems(*this, out, capacity);
+}
+
+bool PackedBitVectorInt::UnpackInts(uint16_t* out, size_t capacity) const
+{
+    return UnpackIntItems(*this, out, capacity);
+}
+
+bool PackedBitVectorInt::IsConsistent() const
+{
+    return m_BitSize <= 32 && m_Data.size() >= PackedByteCount(m_NumItems, m_BitSize);
 }
 
 void PackedBitVectorFloat::PackFloats(const float* items, size_t count, int bitSize)
 {
+    PackFloats(items, 1, sizeof(float), uint32_t(count), bitSize, false);
+}
+
+void PackedBitVectorFloat::PackFloats(const float* data, uint32_t itemsPerChunk, size_t strideBytes, uint32_t chunkCount, int bitSize,
+                                      bool adjustBitSize)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data);
     float low = std::numeric_limits<float>::infinity();
     float high = -std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < count; ++i)
+    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk)
     {
-        low = items[i] < low ? items[i] : low;
-        high = items[i] > high ? items[i] : high;
+        const float* items = reinterpret_cast<const float*>(bytes + chunk * strideBytes);
+        for (uint32_t i = 0; i < itemsPerChunk; ++i)
+        {
+            low = items[i] < low ? items[i] : low;
+            high = items[i] > high ? items[i] : high;
+        }
     }
-    m_NumItems = uint32_t(count);
+    m_NumItems = itemsPerChunk * chunkCount;
     m_Range = high - low;
     m_Start = low;
-    m_BitSize = low == high ? 0 : uint8_t(bitSize < 24 ? bitSize : 24);
+    if (adjustBitSize && m_Range > 0.0f)
+        bitSize += std::max(0, int(std::ceil(std::log2(m_Range))));
+    m_BitSize = low == high ? 0 : uint8_t(std::clamp(bitSize, 0, 24));
     m_Data.clear();
-    m_Data.resize_initialized(PackedByteCount(count, m_BitSize), 0);
+    m_Data.resize_initialized(PackedByteCount(m_NumItems, m_BitSize), 0);
     if (m_BitSize == 0)
         return;
 
     const uint32_t steps = MaxValue(m_BitSize);
     const float scale = m_Range > 0.0f ? 1.0f / m_Range : 0.0f;
     BitWriter writer(m_Data.data());
-    for (size_t i = 0; i < count; ++i)
+    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk)
     {
-        uint32_t quantised = 0;
-        if (!std::isnan(items[i]))
+        const float* items = reinterpret_cast<const float*>(bytes + chunk * strideBytes);
+        for (uint32_t i = 0; i < itemsPerChunk; ++i)
         {
-            // A subnormal range makes the scale infinite: 0 × infinity is NaN, taken as 0.
-            float unit = (items[i] - m_Start) * scale;
-            unit = !(unit > 0.0f) ? 0.0f : (unit > 1.0f ? 1.0f : unit);
-            quantised = uint32_t(float(steps) * unit + 0.5f);
-            quantised = quantised < steps ? quantised : steps;
+            uint32_t quantised = 0;
+            if (!std::isnan(items[i]))
+            {
+                // A subnormal range makes the scale infinite: 0 × infinity is NaN, taken as 0.
+                float unit = (items[i] - m_Start) * scale;
+                unit = !(unit > 0.0f) ? 0.0f : (unit > 1.0f ? 1.0f : unit);
+                quantised = uint32_t(float(steps) * unit + 0.5f);
+                quantised = quantised < steps ? quantised : steps;
+            }
+            writer.Write(quantised, m_BitSize);
         }
-        writer.Write(quantised, m_BitSize);
     }
 }
 
 bool PackedBitVectorFloat::UnpackFloats(float* out, size_t capacity) const
 {
     const uint32_t count = ItemsToRead(m_NumItems, capacity);
-    if (!HasBytesFor(m_Data, count, m_BitSize, "Packed float vector holds fewer bytes than its items need."))
+    return UnpackFloats(out, 1, sizeof(float), 0, count);
+}
+
+bool PackedBitVectorFloat::UnpackFloats(float* out, uint32_t itemsPerChunk, size_t strideBytes, uint32_t startItem, int64_t chunkCount) const
+{
+    if (chunkCount < 0)
+        chunkCount = itemsPerChunk == 0 ? 0 : m_NumItems / itemsPerChunk;
+    const uint64_t endItem = uint64_t(startItem) + uint64_t(itemsPerChunk) * uint64_t(chunkCount);
+    if (endItem > m_NumItems || !HasBytesFor(m_Data, uint32_t(endItem), m_BitSize, "Packed float vector holds fewer bytes than its items need."))
+    {
+        if (endItem > m_NumItems)
+            ErrorString("Packed float vector holds fewer items than asked for.");
         return false;
-    const float step = m_BitSize == 0 ? m_Range : m_Range / float(MaxValue(m_BitSize));
-    BitReader reader(m_Data.data());
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = m_Start + float(reader.Read(m_BitSize)) * step;
+    }
+    const double scale = m_BitSize == 0 ? double(m_Range) : double(m_Range) / double(MaxValue(m_BitSize));
+    BitReader reader(m_Data.data(), uint64_t(startItem) * m_BitSize);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+    for (int64_t chunk = 0; chunk < chunkCount; ++chunk)
+    {
+        float* items = reinterpret_cast<float*>(bytes + size_t(chunk) * strideBytes);
+        for (uint32_t i = 0; i < itemsPerChunk; ++i)
+            items[i] = float(scale * double(reader.Read(m_BitSize)) + double(m_Start));
+    }
     return true;
+}
+
+bool PackedBitVectorFloat::IsConsistent() const
+{
+    return m_BitSize <= 32 && m_Data.size() >= PackedByteCount(m_NumItems, m_BitSize);
 }
 
 namespace

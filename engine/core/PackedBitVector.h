@@ -45,9 +45,13 @@ struct PackedBitVectorInt
     uint8_t m_BitSize = 0;
 
     void PackInts(const uint32_t* items, size_t count);
+    void PackInts(const uint16_t* items, size_t count);
     // Writes the first min(m_NumItems, capacity) items; false (out untouched) when the data is
-    // shorter than they need.
+    // shorter than they need. The 16-bit form keeps each item's low 16 bits.
     bool UnpackInts(uint32_t* out, size_t capacity) const;
+    bool UnpackInts(uint16_t* out, size_t capacity) const;
+    // The bit size fits 32 bits and the data holds every item.
+    bool IsConsistent() const;
 
     static const char* GetTypeString() { return "PackedBitVector"; }
     template<class TransferFunction>
@@ -71,7 +75,15 @@ struct PackedBitVectorFloat
 
     // bitSize is the requested width; it is capped at 24 and is 0 when all items are equal.
     void PackFloats(const float* items, size_t count, int bitSize);
+    // chunkCount chunks of itemsPerChunk floats, chunk i at data + i × strideBytes. adjustBitSize adds
+    // ceil(log2(range)) bits for ranges above 1, so wide ranges keep their precision.
+    void PackFloats(const float* data, uint32_t itemsPerChunk, size_t strideBytes, uint32_t chunkCount, int bitSize, bool adjustBitSize);
     bool UnpackFloats(float* out, size_t capacity) const;
+    // Items startItem onwards, itemsPerChunk to each chunk of out (strideBytes apart); chunkCount -1
+    // means every whole chunk the vector holds. False (out untouched) when the vector holds fewer
+    // items or bytes than asked.
+    bool UnpackFloats(float* out, uint32_t itemsPerChunk, size_t strideBytes, uint32_t startItem, int64_t chunkCount) const;
+    bool IsConsistent() const;
 
     static const char* GetTypeString() { return "PackedBitVector"; }
     template<class TransferFunction>

@@ -112,6 +112,20 @@ void ConvertStreamedTextureJob(void* data)
     request.converted[1] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
 }
 
+// Off the device thread: the crunched bytes become the plain compressed chain the upload sends.
+void DecrunchStreamedTextureJob(void* data)
+{
+    AsyncTextureLoadRequest& request = *static_cast<AsyncTextureLoadRequest*>(data);
+    TextureLoadJobRecord& job = request.decrunch;
+    DecrunchTextureJob(&job);
+    request.data = job.data;
+    request.dataSize = job.dataSize;
+    request.format = job.format;
+    request.width = job.width;
+    request.height = job.height;
+    request.mipCount = job.mipCount;
+}
+
 JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
 {
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
@@ -123,6 +137,24 @@ JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
         ErrorString(FormatString("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str()).c_str());
         REDER_DELETE(request, kMemTexture);
         return JobFence();
+    }
+    if (IsCrunchedTextureFormat(request->format))
+    {
+        TextureLoadJobRecord& job = request->decrunch;
+        job.data = request->data;
+        job.dataSize = request->dataSize;
+        job.format = request->format;
+        job.width = request->width;
+        job.height = request->height;
+        job.mipCount = std::max(request->mipCount, 1);
+        job.imageCount = request->imageCount;
+        job.flags = request->settingsWord;
+        if (GetJobQueue() == nullptr || GetJobQueueWorkerCount() < 1)
+        {
+            DecrunchStreamedTextureJob(request);
+            return JobFence();
+        }
+        return ScheduleJob(&DecrunchStreamedTextureJob, request);
     }
     if ((request->flags & kTextureLoadConvert) == 0)
         return JobFence();

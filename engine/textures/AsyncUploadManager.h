@@ -14,6 +14,7 @@
 #include "engine/core/threads/Semaphore.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/textures/Texture.h"
+#include "engine/textures/TextureLoadJobs.h"
 
 class GfxDevice;
 class TexturePixelData;
@@ -175,6 +176,8 @@ struct AsyncTextureLoadRequest
     // Made by the conversion job from the read data: the scaled main image (null for lightmaps)
     // and the padded one, both of the device size.
     TexturePixelData* converted[2] = {};
+    // Crunched data is decrunched by a job after the read; data then points into its bytes.
+    TextureLoadJobRecord decrunch;
 };
 
 // Queues the read and upload of the texture's streamed data from mip mipsToSkip on.

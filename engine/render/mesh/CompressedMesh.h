@@ -1,63 +1,44 @@
-// The stored record of a compressed mesh: packed bit vectors of quantised vertices, UVs, normals,
-// tangents, weights, colours, bone indices and triangles. Meshes are written uncompressed for now;
-// a stored record is read past and kept nowhere.
+// The stored record of a compressed mesh: quantised positions, normals, tangents, UVs and colours,
+// 5-bit skin weights and bit-packed indices, each in a packed bit vector.
 #pragma once
 #include <cstdint>
-#include "engine/core/containers/DynamicArray.h"
-#include "engine/objects/Serialize.h"
+#include "engine/core/PackedBitVector.h"
 
-struct PackedBitVectorFloat
+class Mesh;
+
+// Bits for positions, normals and tangents, UVs and colours per compression level; level 0 is
+// no compression.
+struct MeshCompressionBits
 {
-    uint32_t m_NumItems = 0;
-    float m_Range = 0.0f;
-    float m_Start = 0.0f;
-    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
-    uint8_t m_BitSize = 0;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Range, "m_Range");
-        transfer.Transfer(m_Start, "m_Start");
-        TransferArray(transfer, m_Data, "m_Data", 1);
-        transfer.Transfer(m_BitSize, "m_BitSize", kMetaAlign);
-    }
+    int positions;
+    int normals;
+    int uvs;
+    int colors;
 };
-
-struct PackedBitVectorInt
-{
-    uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
-    uint8_t m_BitSize = 0;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_NumItems, "m_NumItems");
-        TransferArray(transfer, m_Data, "m_Data", 1);
-        transfer.Transfer(m_BitSize, "m_BitSize", kMetaAlign);
-    }
-};
+extern const MeshCompressionBits kMeshCompressionBits[4];
 
 struct CompressedMesh
 {
     PackedBitVectorFloat m_Vertices;
     PackedBitVectorFloat m_UV;
     PackedBitVectorFloat m_Normals;
-    PackedBitVectorFloat m_Tangents;
-    PackedBitVectorInt m_Weights;
     PackedBitVectorInt m_NormalSigns;
+    PackedBitVectorFloat m_Tangents;
     PackedBitVectorInt m_TangentSigns;
     PackedBitVectorFloat m_FloatColors;
+    PackedBitVectorInt m_Weights;
     PackedBitVectorInt m_BoneIndices;
     PackedBitVectorInt m_Triangles;
     uint32_t m_UVInfo = 0;
 
-    // True when the record holds geometry (a mesh stored in the compressed form).
-    bool HasGeometry() const { return m_Vertices.m_NumItems != 0 || m_Triangles.m_NumItems != 0; }
+    // The counts agree with each other and every vector holds the bytes its items need, so that
+    // decoding touches nothing outside the record or the vertices it makes.
+    bool IsValid() const;
+    // compression: the mesh's level, 1..3 (higher levels use 3's bits).
+    void Compress(const Mesh& mesh, int compression);
+    // Rebuilds the mesh's vertices, indices and skin; a corrupt record logs "Corrupt compressed mesh"
+    // and leaves the mesh as it was. False then.
+    bool Decompress(Mesh& mesh) const;
 
     static const char* GetTypeString() { return "CompressedMesh"; }
     template<class TransferFunction>

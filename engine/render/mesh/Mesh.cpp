@@ -81,6 +81,9 @@ Mesh::~Mesh()
 
 void Mesh::CleanupBeforeDestroy()
 {
+    // A pending upload lands first, so its buffers go with the mesh's.
+    if (GetGfxDevice() != nullptr)
+        CompleteAsyncUpload();
     NotifyObjectUsers(kOnDidModifyMeshDelete);
     m_ObjectUsers.clear();
     dynamic_array<AssetUser*> assetUsers(m_AssetUsers);

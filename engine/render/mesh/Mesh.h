@@ -21,6 +21,8 @@
 #include "engine/render/renderer/MeshRendererMeshSource.h"
 
 class GfxDevice;
+struct MeshAsyncUploadRecord;
+struct AsyncUploadFence;
 namespace Reder
 {
 class Component;
@@ -150,6 +152,8 @@ public:
     // The main-thread clean-up: tells the users, deletes the buffers, drops both records and the ID.
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeMode mode) override;
+    // The loading thread starts the read of streamed vertex bytes.
+    void AwakeAfterThreadedLoad() override;
     void ResetToDefaults() override;
 
     // Copy on write.
@@ -250,6 +254,11 @@ public:
                                 const MeshGPUData* gpuData, const MeshGPUData* additionalGpuData, uint32_t requestedChannels, GfxBuffer* extraBuffer,
                                 bool appendMode);
     void UploadAfterLoad(bool markNoLongerReadable);
+    // Streamed vertex bytes (m_StreamData): start the background read and upload, and on the main
+    // thread wait for it and install the buffers; a failure is logged and leaves no buffers.
+    void StartAsyncUpload();
+    void CompleteAsyncUpload();
+    AsyncUploadFence GetAsyncUploadHandle() const;
     void Clear(bool keepVertexLayout);
     void MarkDynamic();
     float GetMeshMetric(int uvSetIndex) const;
@@ -301,6 +310,8 @@ private:
     void ExtendBoundsByPositions(Vector3f& min, Vector3f& max) const;
     // Refuses stored data that cannot describe a mesh (logged, mesh cleared): true when it is sound.
     bool ValidateLoadedData(bool readFailed);
+    // The channel arrays of versions up to 5 (an OldVertexArrays of MeshTransfer.cpp) into the vertex data.
+    void ConvertOldVertexArrays(const void* stored);
     void ReleaseCPUData();
 
     SharedMeshGeometry* m_SharedData = nullptr;
@@ -316,6 +327,7 @@ private:
     dynamic_array<Reder::Component*> m_ObjectUsers = dynamic_array<Reder::Component*>(kMemGeometry);
     dynamic_array<AssetUser*> m_AssetUsers = dynamic_array<AssetUser*>(kMemGeometry);
     InstanceID m_Owner = 0;
+    MeshAsyncUploadRecord* m_AsyncUpload = nullptr;
 };
 
 // What to draw for one sub-mesh: strips (with tessellation) or quads (without) from their

@@ -33,6 +33,12 @@ public:
     void SetIndexBuffer(const GfxBufferDesc& desc, const void* data, int flags);
 
     GfxBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
+    // Takes a buffer made elsewhere (the asynchronous upload) in place of the current one.
+    void AdoptIndexBuffer(GfxBuffer* buffer)
+    {
+        ReleaseIndexBuffer();
+        m_IndexBuffer = buffer;
+    }
     const MeshVertexBufferSlot& GetVertexBuffer(int stream) const { return m_VertexBuffers[stream]; }
     void SetVertexBuffer(int stream, GfxBuffer* buffer, uint32_t stride) { m_VertexBuffers[stream] = {buffer, stride}; }
     MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }

@@ -1,6 +1,10 @@
 // The Mesh's stored form, version 9, and the checks that keep corrupt stored data from reaching
 // the setters, the upload and the renderers.
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/Vector2.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/render/mesh/CompressedMesh.h"
 #include "engine/render/mesh/Mesh.h"
@@ -59,6 +63,128 @@ core::string FindCorruption(const SharedMeshGeometry& shared, const BlendShapeDa
 }
 } // namespace
 
+namespace
+{
+// The four-bone skin record as versions up to 8 stored it.
+struct StoredBoneWeights4
+{
+    BoneWeights4 value{};
+
+    static const char* GetTypeString() { return "BoneWeights4"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value.weight[0], "weight[0]");
+        transfer.Transfer(value.weight[1], "weight[1]");
+        transfer.Transfer(value.weight[2], "weight[2]");
+        transfer.Transfer(value.weight[3], "weight[3]");
+        transfer.Transfer(value.boneIndex[0], "boneIndex[0]");
+        transfer.Transfer(value.boneIndex[1], "boneIndex[1]");
+        transfer.Transfer(value.boneIndex[2], "boneIndex[2]");
+        transfer.Transfer(value.boneIndex[3], "boneIndex[3]");
+    }
+};
+
+// A four-byte colour of the old vertex arrays.
+struct StoredColor32
+{
+    uint32_t rgba = 0;
+
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rgba, "rgba");
+    }
+};
+
+// Versions up to 5 kept each channel in an array of its own.
+struct OldVertexArrays
+{
+    dynamic_array<Vector3f> vertices = dynamic_array<Vector3f>(kMemTempAlloc);
+    dynamic_array<Vector2f> uv = dynamic_array<Vector2f>(kMemTempAlloc);
+    dynamic_array<Vector2f> uv1 = dynamic_array<Vector2f>(kMemTempAlloc);
+    dynamic_array<Vector4f> tangents = dynamic_array<Vector4f>(kMemTempAlloc);
+    dynamic_array<Vector3f> normals = dynamic_array<Vector3f>(kMemTempAlloc);
+    dynamic_array<StoredColor32> colors = dynamic_array<StoredColor32>(kMemTempAlloc);
+
+    void Read(TypeTreeReadTransfer& transfer)
+    {
+        TransferArray(transfer, vertices, "m_Vertices", 12);
+        TransferArray(transfer, uv, "m_UV", 8);
+        TransferArray(transfer, uv1, "m_UV1", 8);
+        TransferArray(transfer, tangents, "m_Tangents", 16);
+        TransferArray(transfer, normals, "m_Normals", 12);
+        TransferArray(transfer, colors, "m_Colors", 4);
+    }
+};
+
+template<class T, class Source>
+void CopyIntoChannel(const Mesh& mesh, int channel, uint8_t format, uint32_t dimension, const dynamic_array<Source>& values)
+{
+    StrideIterator<T> it = mesh.ChannelBegin<T>(channel, format, dimension);
+    if (it.IsEmpty())
+        return;
+    const size_t count = std::min<size_t>(values.size(), mesh.GetVertexCount());
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(&it[i], &values[i], sizeof(T));
+}
+
+// True when the stored tree has the field (type-tree reads only know; others always have it).
+template<class TransferFunction, class T>
+bool TransferIfPresent(TransferFunction& transfer, T& value, const char* name, uint32_t metaFlags)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        StoredValueConverter converter = nullptr;
+        const StoredFieldMatch match = transfer.BeginTransfer(name, T::GetTypeString(), &converter, false);
+        if (match == kStoredFieldAbsent)
+            return false;
+        if (match == kStoredFieldConvert)
+        {
+            const bool converted = converter != nullptr && converter(&value, transfer);
+            transfer.EndTransfer();
+            return converted;
+        }
+        value.Transfer(transfer);
+        transfer.EndTransfer();
+        return true;
+    }
+    else
+    {
+        transfer.Transfer(value, name, metaFlags);
+        return true;
+    }
+}
+} // namespace
+
+void Mesh::ConvertOldVertexArrays(const void* stored)
+{
+    const OldVertexArrays& arrays = *static_cast<const OldVertexArrays*>(stored);
+    const uint32_t count = uint32_t(arrays.vertices.size());
+    uint32_t mask = 0;
+    if (count > 0)
+        mask |= 1u << kShaderChannelVertex;
+    if (!arrays.normals.empty())
+        mask |= 1u << kShaderChannelNormal;
+    if (!arrays.tangents.empty())
+        mask |= 1u << kShaderChannelTangent;
+    if (!arrays.colors.empty())
+        mask |= 1u << kShaderChannelColor;
+    if (!arrays.uv.empty())
+        mask |= 1u << kShaderChannelTexCoord0;
+    if (!arrays.uv1.empty())
+        mask |= 1u << (kShaderChannelTexCoord0 + 1);
+    if (GetVertexCount() != count || GetChannelMask() != mask)
+        SetVertexCountAndChannels(count, mask, 0, kDefaultVertexChannelFormats, GetStreamOrder(mask));
+    CopyIntoChannel<Vector3f>(*this, kShaderChannelVertex, kVertexFormatFloat, 3, arrays.vertices);
+    CopyIntoChannel<Vector2f>(*this, kShaderChannelTexCoord0, kVertexFormatFloat, 2, arrays.uv);
+    CopyIntoChannel<Vector2f>(*this, kShaderChannelTexCoord0 + 1, kVertexFormatFloat, 2, arrays.uv1);
+    CopyIntoChannel<Vector4f>(*this, kShaderChannelTangent, kVertexFormatFloat, 4, arrays.tangents);
+    CopyIntoChannel<Vector3f>(*this, kShaderChannelNormal, kVertexFormatFloat, 3, arrays.normals);
+    CopyIntoChannel<uint32_t>(*this, kShaderChannelColor, kVertexFormatColor, 4, arrays.colors);
+}
+
 template<class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
 {
@@ -69,6 +195,7 @@ void Mesh::Transfer(TransferFunction& transfer)
         return;
     else
     {
+        constexpr bool kTypeTreeRead = std::is_same_v<TransferFunction, TypeTreeReadTransfer>;
         SharedMeshGeometry& shared = *m_SharedData;
         TransferArrayElementByElement(transfer, shared.m_SubMeshes, "m_SubMeshes", 48, kMeshFieldMetaFlags);
         transfer.Transfer(m_Shapes, "m_Shapes", kMeshFieldMetaFlags);
@@ -80,13 +207,71 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_KeepVertices, "m_KeepVertices", kMeshFieldMetaFlags);
         transfer.Transfer(m_KeepIndices, "m_KeepIndices", kMeshFieldMetaFlags | kMetaAlign);
 
-        // Meshes are written in the uncompressed form; a compressed one read back has no decoder yet.
-        const bool compressedStored = m_MeshCompression != 0 && (transfer.GetFlags() & kTransferJsonSerialization) == 0;
-        transfer.Transfer(shared.m_IndexFormat, "m_IndexFormat", kMeshFieldMetaFlags);
-        TransferArray(transfer, shared.m_IndexBuffer, "m_IndexBuffer", 1, kMeshFieldMetaFlags);
-        transfer.Transfer(shared.m_VertexData, "m_VertexData", kMeshFieldMetaFlags | kMetaAlign);
+        // Compressed meshes travel as their CompressedMesh, except through JSON.
+        const bool compressedForm = m_MeshCompression != 0 && (transfer.GetFlags() & kTransferJsonSerialization) == 0;
+        bool oldSkinVersion = false;
+        bool oldVertexVersion = false;
+        if constexpr (kTypeTreeRead)
+        {
+            oldSkinVersion = transfer.IsVersionSmallerOrEqual(8);
+            oldVertexVersion = transfer.IsVersionSmallerOrEqual(5);
+        }
+        dynamic_array<StoredBoneWeights4> storedSkin(kMemTempAlloc);
         CompressedMesh compressed;
-        transfer.Transfer(compressed, "m_CompressedMesh", kMeshFieldMetaFlags);
+        transfer.Transfer(shared.m_IndexFormat, "m_IndexFormat", kMeshFieldMetaFlags);
+        if (compressedForm)
+        {
+            if constexpr (TransferFunction::kIsWriting)
+                compressed.Compress(*this, m_MeshCompression);
+            // The stream's index and vertex data are empty; whatever a reader finds there is dropped.
+            dynamic_array<uint8_t> indices(kMemTempAlloc);
+            TransferArray(transfer, indices, "m_IndexBuffer", 1, kMeshFieldMetaFlags);
+            if (oldSkinVersion)
+                TransferArray(transfer, storedSkin, "m_Skin", 32);
+            VertexData vertices;
+            transfer.Transfer(vertices, "m_VertexData", kMeshFieldMetaFlags | kMetaAlign);
+            storedSkin.clear();
+        }
+        else
+        {
+            TransferArray(transfer, shared.m_IndexBuffer, "m_IndexBuffer", 1, kMeshFieldMetaFlags);
+            if constexpr (kTypeTreeRead)
+            {
+                if ((transfer.GetFlags() & kTransferSwapEndianess) != 0)
+                    SwapIndexByteOrder();
+                if (oldSkinVersion)
+                    TransferArray(transfer, storedSkin, "m_Skin", 32);
+                if (oldVertexVersion)
+                {
+                    OldVertexArrays arrays;
+                    arrays.Read(transfer);
+                    ConvertOldVertexArrays(&arrays);
+                }
+            }
+            if (!oldVertexVersion)
+                transfer.Transfer(shared.m_VertexData, "m_VertexData", kMeshFieldMetaFlags | kMetaAlign);
+            if (storedSkin.size() == GetVertexCount() && !storedSkin.empty())
+            {
+                dynamic_array<BoneWeights4> skin(kMemTempAlloc);
+                for (const StoredBoneWeights4& record : storedSkin)
+                    skin.push_back(record.value);
+                AssignBoneWeights(skin.data(), skin.size());
+            }
+            else if (!storedSkin.empty())
+                ErrorStringObject("Serialized bone weights have unexpected size", GetInstanceID());
+        }
+        const bool compressedPresent = TransferIfPresent(transfer, compressed, "m_CompressedMesh", kMeshFieldMetaFlags);
+
+        if constexpr (TransferFunction::kIsReading)
+        {
+            if (compressedForm && compressedPresent)
+            {
+                // Before version 11 of the compressed layout only 16-bit indices were compressed.
+                if (kTypeTreeRead && shared.m_IndexFormat >= 2)
+                    shared.m_IndexFormat = kMeshIndexFormat16;
+                compressed.Decompress(*this);
+            }
+        }
 
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMeshFieldMetaFlags);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMeshFieldMetaFlags);
@@ -104,9 +289,6 @@ void Mesh::Transfer(TransferFunction& transfer)
         {
             ClearSkinCaches();
             m_StateBits |= kVerticesChanged | kIndicesChanged;
-            if (compressedStored && compressed.HasGeometry() && shared.m_VertexData.GetVertexCount() == 0)
-                ErrorStringObject(FormatString("Mesh '%s': compressed mesh data cannot be read; the mesh is loaded empty.", GetName()).c_str(),
-                                  GetInstanceID());
             ValidateLoadedData(transfer.GetReader().HasFailed());
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshAsyncUpload.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
 
 namespace
@@ -263,12 +264,60 @@ void Mesh::ReleaseCPUData()
         m_SharedData->m_IndexBuffer.clear_and_free();
 }
 
+void Mesh::AwakeAfterThreadedLoad()
+{
+    Super::AwakeAfterThreadedLoad();
+    StartAsyncUpload();
+}
+
+void Mesh::StartAsyncUpload()
+{
+    if (m_StreamData.path.empty() || m_AsyncUpload != nullptr)
+        return;
+    m_AsyncUpload = StartMeshAsyncUpload(*this);
+}
+
+AsyncUploadFence Mesh::GetAsyncUploadHandle() const
+{
+    if (m_AsyncUpload == nullptr || m_AsyncUpload->state.load() != kMeshAsyncUploadPending)
+        return AsyncUploadFence();
+    return m_AsyncUpload->handle;
+}
+
+void Mesh::CompleteAsyncUpload()
+{
+    if (m_AsyncUpload == nullptr)
+        return;
+    MeshAsyncUploadRecord* record = m_AsyncUpload;
+    m_AsyncUpload = nullptr;
+    if (WaitForMeshAsyncUpload(*record) == kMeshAsyncUploadDone)
+    {
+        UnshareGPUData();
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            m_GPUData->ReleaseVertexBuffer(s);
+            m_GPUData->SetVertexBuffer(s, record->vertexBuffers[s], record->vertexBuffers[s] != nullptr ? record->convertedLayout.GetStream(s).stride : 0);
+        }
+        m_GPUData->AdoptIndexBuffer(record->indexBuffer);
+        m_GPUData->SetVertexFormat(GetMeshVertexFormatManager().GetVertexFormat(m_SharedData->m_VertexData.GetChannels()));
+        m_StateBits &= uint8_t(~(kVerticesChanged | kIndicesChanged));
+    }
+    else
+        ErrorStringObject("Failed loading async data for mesh", GetInstanceID());
+    ReleaseMeshAsyncUploadRecord(record);
+}
+
 void Mesh::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    // Streamed vertex bytes are uploaded by the asynchronous path once they arrive.
+    // Streamed vertex bytes come through the asynchronous path.
     if (m_StreamData.path.empty())
         UploadAfterLoad(!m_IsReadable);
+    else if (mode != kAwakeAfterCreation)
+    {
+        StartAsyncUpload();
+        CompleteAsyncUpload();
+    }
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().Allocate() & 0xFFFFFF;
 }

@@ -4,6 +4,7 @@
 // device can drop the last reference after the render thread has read the bytes.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
@@ -94,4 +95,14 @@ void SubMesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(firstVertex, "firstVertex");
     transfer.Transfer(vertexCount, "vertexCount");
     transfer.Transfer(localAABB, "localAABB");
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        // Version-1 sub-meshes marked strips with a flag instead of a topology.
+        if (transfer.StoredVersionEquals(1))
+        {
+            uint32_t isTriStrip = 0;
+            transfer.Transfer(isTriStrip, "isTriStrip");
+            topology = isTriStrip != 0 ? 1 : 0;
+        }
+    }
 }

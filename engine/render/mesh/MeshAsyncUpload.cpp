@@ -1,0 +1,289 @@
+#include "engine/render/mesh/MeshAsyncUpload.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/core/threads/AtomicStack.h"
+#include "engine/core/threads/CappedSemaphore.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/render/mesh/Mesh.h"
+
+namespace
+{
+constexpr int kInitialPoolRecords = 32;
+
+AtomicStack* s_Pool = nullptr;
+std::atomic<int32_t> s_Made{0};
+std::atomic<int32_t> s_Pooled{0};
+// Any finished record wakes one waiter; a waiter re-checks its own record.
+CappedSemaphore s_Finished(1);
+
+VertexFormatSupport MakeFullSupport()
+{
+    VertexFormatSupport support;
+    support.dimensionMasks.fill(0xF);
+    support.attributeSkinning = true;
+    return support;
+}
+VertexFormatSupport s_Support = MakeFullSupport();
+
+MeshAsyncUploadRecord* NewRecord()
+{
+    MeshAsyncUploadRecord* record = new MeshAsyncUploadRecord();
+    record->poolLink.data[0] = record;
+    s_Made.fetch_add(1);
+    return record;
+}
+
+void CreatePool(void*)
+{
+    if (s_Pool != nullptr)
+        return;
+    s_Pool = CreateAtomicStack();
+    for (int i = 0; i < kInitialPoolRecords; ++i)
+    {
+        s_Pool->Push(&NewRecord()->poolLink);
+        s_Pooled.fetch_add(1);
+    }
+}
+
+void DestroyPool(void*)
+{
+    if (s_Pool == nullptr)
+        return;
+    while (AtomicNode* node = s_Pool->Pop())
+    {
+        delete static_cast<MeshAsyncUploadRecord*>(node->data[0]);
+        s_Pooled.fetch_sub(1);
+        s_Made.fetch_sub(1);
+    }
+    DestroyAtomicStack(s_Pool);
+    s_Pool = nullptr;
+}
+RuntimeInitializeAndCleanup s_PoolLifetime(CreatePool, DestroyPool);
+
+MeshAsyncUploadRecord* TakeRecord()
+{
+    if (s_Pool == nullptr)
+        CreatePool(nullptr);
+    if (AtomicNode* node = s_Pool->Pop())
+    {
+        s_Pooled.fetch_sub(1);
+        return static_cast<MeshAsyncUploadRecord*>(node->data[0]);
+    }
+    return NewRecord();
+}
+
+void ResetRecord(MeshAsyncUploadRecord& record)
+{
+    record.offset = record.size = 0;
+    record.path.clear();
+    record.storedLayout.Deallocate();
+    record.convertedLayout.Deallocate();
+    record.needsConversion = false;
+    record.indexData = nullptr;
+    record.ownedIndices.clear_and_free();
+    record.indexElementSize = 2;
+    record.indexCount = 0;
+    record.dynamic = false;
+    record.name.clear();
+    record.readBuffer = record.vertexBytes = nullptr;
+    record.readSize = 0;
+    for (GfxBuffer*& buffer : record.vertexBuffers)
+        buffer = nullptr;
+    record.indexBuffer = nullptr;
+    record.state.store(kMeshAsyncUploadPending);
+    record.handle = AsyncUploadFence();
+}
+
+void Finish(MeshAsyncUploadRecord& record, MeshAsyncUploadState state)
+{
+    record.state.store(state);
+    s_Finished.Signal(1);
+}
+
+// The file names the path: only relative paths below the mounted archives or the data folder.
+bool IsStreamPathAllowed(const core::string& path)
+{
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() > 2 && path[1] == ':' && (path[2] == '/' || path[2] == '\\')))
+        return false;
+    return IsStreamingPathAllowed(path.c_str());
+}
+
+void ConvertJob(void* data)
+{
+    MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(data);
+    if (!record.needsConversion)
+        return;
+    const VertexData& from = record.storedLayout;
+    const VertexData& to = record.convertedLayout;
+    ConvertVertexChannels(from.GetVertexCount(), from.GetChannelMask(), from.GetStreams(), from.GetChannels(), record.readBuffer, to.GetStreams(),
+                          to.GetChannels(), record.vertexBytes);
+}
+
+JobFence OnReadDone(bool success, const UploadBuffers& buffers)
+{
+    MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(buffers.userData);
+    // The file's bytes must hold the stored layout before anything reads them as vertices.
+    if (!success || buffers.buffer == nullptr || buffers.size < record.storedLayout.GetDataSize() ||
+        (record.needsConversion && buffers.extraSize < record.convertedLayout.GetDataSize()))
+    {
+        Finish(record, kMeshAsyncUploadFailed);
+        if (!success)
+            ReleaseMeshAsyncUploadRecord(&record);   // no upload follows a failed read
+        return JobFence();
+    }
+    record.readBuffer = buffers.buffer;
+    record.readSize = buffers.size;
+    record.vertexBytes = record.needsConversion ? buffers.extraBuffer : buffers.buffer;
+    if (GetJobQueue() == nullptr || GetJobQueueWorkerCount() < 1)
+    {
+        ConvertJob(&record);
+        return JobFence();
+    }
+    return ScheduleJob(&ConvertJob, &record);
+}
+
+UploadResult OnUpload(GfxDevice& device, const UploadBuffers& buffers)
+{
+    MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(buffers.userData);
+    if (record.state.load() == kMeshAsyncUploadFailed)
+    {
+        ReleaseMeshAsyncUploadRecord(&record);
+        return kUploadDone;
+    }
+    const VertexData& layout = record.convertedLayout;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = layout.GetStream(s);
+        if (stream.channelMask == 0 || layout.GetVertexCount() == 0)
+            continue;
+        GfxBufferDesc desc;
+        desc.size = stream.stride * layout.GetVertexCount();
+        desc.target = kGfxBufferTargetVertex;
+        desc.usage = record.dynamic ? 1 : 0;
+        desc.stride = stream.stride;
+        GfxBuffer* buffer = device.CreateBuffer(desc);
+        if (buffer != nullptr)
+        {
+            device.InitBuffer(buffer, record.vertexBytes + stream.offset, 0);
+            device.SetBufferName(buffer, record.name.c_str());
+        }
+        record.vertexBuffers[s] = buffer;
+    }
+    if (record.indexCount != 0 && record.indexData != nullptr)
+    {
+        GfxBufferDesc desc;
+        desc.size = record.indexCount * record.indexElementSize;
+        desc.target = kGfxBufferTargetIndex;
+        desc.usage = record.dynamic ? 1 : 0;
+        desc.stride = record.indexElementSize;
+        record.indexBuffer = device.CreateBuffer(desc);
+        if (record.indexBuffer != nullptr)
+        {
+            device.InitBuffer(record.indexBuffer, record.indexData, 0);
+            device.SetBufferName(record.indexBuffer, record.name.c_str());
+        }
+    }
+    record.ownedIndices.clear_and_free();
+    record.indexData = nullptr;
+    Finish(record, kMeshAsyncUploadDone);
+    ReleaseMeshAsyncUploadRecord(&record);
+    return kUploadDone;
+}
+} // namespace
+
+void SetMeshAsyncUploadVertexFormatSupport(const VertexFormatSupport& support)
+{
+    s_Support = support;
+}
+
+MeshAsyncUploadPoolCounts GetMeshAsyncUploadPoolCounts()
+{
+    return {s_Made.load(), s_Pooled.load()};
+}
+
+void ReleaseMeshAsyncUploadRecord(MeshAsyncUploadRecord* record)
+{
+    if (record == nullptr || record->refCount.fetch_sub(1) != 1)
+        return;
+    ResetRecord(*record);
+    s_Pool->Push(&record->poolLink);
+    s_Pooled.fetch_add(1);
+}
+
+MeshAsyncUploadRecord* StartMeshAsyncUpload(Mesh& mesh)
+{
+    MeshAsyncUploadRecord* record = TakeRecord();
+    ResetRecord(*record);
+    record->refCount.store(1);
+    mesh.UnshareMeshData();
+    SharedMeshGeometry& shared = mesh.GetSharedMeshData();
+    record->offset = mesh.m_StreamData.offset;
+    record->size = mesh.m_StreamData.size;
+    record->path = mesh.m_StreamData.path;
+    record->dynamic = (mesh.GetStateBits() & Mesh::kDynamic) != 0;
+    record->name = mesh.GetName();
+
+    const VertexData& meshLayout = shared.m_VertexData;
+    VertexData::CopyLayout(meshLayout, record->storedLayout);
+    VertexChannelFormats formats = meshLayout.GetChannelFormats();
+    uint32_t changed = 0;
+    AdaptVertexFormatsToDevice(s_Support, meshLayout, formats, changed);
+    record->needsConversion = changed != 0;
+    if (record->needsConversion)
+        record->convertedLayout.SetLayout(meshLayout.GetVertexCount(), meshLayout.GetChannelMask(), 0, meshLayout.GetChannelOrder(), formats);
+    else
+        VertexData::CopyLayout(meshLayout, record->convertedLayout);
+
+    record->indexElementSize = shared.GetIndexElementSize();
+    record->indexCount = shared.GetIndexCount();
+    if (!mesh.m_KeepIndices)
+    {
+        record->ownedIndices.assign(shared.m_IndexBuffer.begin(), shared.m_IndexBuffer.end());
+        shared.m_IndexBuffer.clear_and_free();
+        record->indexData = record->ownedIndices.data();
+    }
+    else
+        record->indexData = shared.m_IndexBuffer.data();
+    // The mesh has no vertex bytes yet; it takes the layout its buffers will have.
+    shared.m_VertexData.Deallocate();
+    VertexData::CopyLayout(record->convertedLayout, shared.m_VertexData);
+
+    if (!IsStreamPathAllowed(record->path))
+    {
+        record->state.store(kMeshAsyncUploadFailed);
+        return record;
+    }
+    record->refCount.fetch_add(1);
+    AsyncUploadCallbacks callbacks;
+    callbacks.readCallback = &OnReadDone;
+    callbacks.uploadCallback = &OnUpload;
+    callbacks.userData = record;
+    const uint32_t extra = record->needsConversion ? uint32_t(std::min<uint64_t>(record->convertedLayout.GetDataSize(), UINT32_MAX)) : 0;
+    record->handle = GetAsyncUploadManager().QueueUploadRequest(record->path.c_str(), record->offset, record->size, extra, callbacks);
+    if (record->handle.request == nullptr)
+    {
+        record->state.store(kMeshAsyncUploadFailed);
+        record->refCount.fetch_sub(1);
+    }
+    return record;
+}
+
+MeshAsyncUploadState WaitForMeshAsyncUpload(MeshAsyncUploadRecord& record)
+{
+    AsyncUploadManager& manager = GetAsyncUploadManager();
+    if (record.handle.request != nullptr && !manager.IsUploadComplete(record.handle))
+    {
+        // Only the device runs uploads: without one the data never arrives.
+        GfxDevice* device = GetGfxDevice();
+        if (device == nullptr)
+            return kMeshAsyncUploadFailed;
+        manager.SyncUpload(*device, record.handle, GetCurrentAsyncUploadSettings());
+    }
+    while (record.state.load() == kMeshAsyncUploadPending)
+        s_Finished.WaitForSignal();
+    return MeshAsyncUploadState(record.state.load());
+}

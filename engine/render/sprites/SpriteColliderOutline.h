@@ -1,0 +1,30 @@
+// 2D collider shapes that follow a sliced or tiled sprite renderer: the collider's paths (or box),
+// authored for the sprite's own size, are cut along the sprite's border lines into nine regions
+// and re-laid with the renderer's nine-slice rules for its current size. Jobs do the work; the
+// collider waits on the fence and then reads the output.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/core/math/Vector2.h"
+#include "engine/physics2d/ColliderTilingExtension.h"
+
+using ColliderPath = dynamic_array<Vector2f>;
+using ColliderPaths = dynamic_array<ColliderPath>;
+
+// Equal when everything matches exactly except the thresholds, which may differ by 1e-6.
+bool operator==(const SpriteTilingProperty& a, const SpriteTilingProperty& b);
+inline bool operator!=(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return !(a == b);
+}
+
+// The parts of every path in each of the nine regions of the old layout (row × 3 + column, rows
+// from the bottom), in region-local coordinates; crossings of the border lines go to both sides.
+void SplitColliderPathsIntoRegions(const SpriteTilingProperty& property, const ColliderPaths& paths, ColliderPaths (&regions)[9]);
+
+// Polygon colliders: the re-laid paths are appended to output once the fence is done.
+void GenerateTiledColliderPaths(JobFence& fence, const SpriteTilingProperty& property, int32_t pathListCapacity, const ColliderPaths& paths,
+                                ColliderPaths& output, float tolerance);
+// Box colliders: corners[0] and corners[1] (minimum, maximum) re-laid into output[0] and output[1].
+void GenerateTiledColliderBox(JobFence& fence, const SpriteTilingProperty& property, const Vector2f* corners, Vector2f* output, float tolerance);

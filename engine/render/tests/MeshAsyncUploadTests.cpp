@@ -1,0 +1,205 @@
+#include <cstring>
+#include <string>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileAccessor.h"
+#include "engine/files/FileEntry.h"
+#include "engine/files/FileSystem.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshAsyncUpload.h"
+#include "engine/textures/AsyncUploadManager.h"
+#include "gtest/gtest.h"
+
+namespace
+{
+constexpr const char* kResourcePath = "mem:/meshes/data.resS";
+constexpr const char* kFailedMessage = "Failed loading async data for mesh";
+
+// Reads through the file system on the calling thread.
+class SynchronousReadService : public AsyncUploadReadService
+{
+public:
+    void Request(AsyncReadCommand* command) override
+    {
+        FileAccessor file;
+        uint64_t read = 0;
+        const bool ok = file.Open(command->path.c_str(), kFileRead, 0) && file.ReadAt(command->offset, command->size, command->buffer, read) &&
+                        read == command->size;
+        command->callback(command, ok ? kAsyncReadDone : kAsyncReadFailed);
+    }
+    void CloseFile(const char*) override {}
+};
+
+class MeshAsyncUploadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetGfxDevice();
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
+        if (GetFileSystem() == nullptr)
+        {
+            CreateFileSystem();
+            m_OwnsFileSystem = true;
+        }
+        GetFileSystem()->AcquireMemoryFileSystem();
+        CreateAsyncUploadManager();
+        GetAsyncUploadManager().SetReadService(&m_Reads);
+        VertexFormatSupport all;
+        all.dimensionMasks.fill(0xF);
+        all.attributeSkinning = true;
+        SetMeshAsyncUploadVertexFormatSupport(all);
+    }
+    void TearDown() override
+    {
+        for (Mesh* mesh : m_Meshes)
+            DestroyObject(mesh);
+        DestroyAsyncUploadManager();
+        FileEntry("mem:/meshes").Delete(true);
+        GetFileSystem()->ReleaseMemoryFileSystem();
+        if (m_OwnsFileSystem)
+            DestroyFileSystem();
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(m_Previous);
+    }
+
+    // A triangle whose vertex bytes go to the resource file at offset; the mesh keeps only their layout.
+    Mesh& StreamedMesh(uint32_t offset, bool keepIndices, bool halfUVs = false)
+    {
+        Mesh* mesh = NewObject<Mesh>(kMemGeometry);
+        m_Meshes.push_back(mesh);
+        mesh->SetName("Streamed");
+        const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, float(offset), 0}};
+        mesh->SetPositions(positions, 3);
+        const float uvs[6] = {0, 0, 1, 0, 0, 1};
+        mesh->SetUvChannel(0, uvs, 2, 3);
+        if (halfUVs)
+            mesh->SetChannelFormat(kShaderChannelTexCoord0, kVertexFormatFloat16, 2);
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh->SetIndices(0, kPrimitiveTriangles, indices, 3, true, 0);
+        VertexData& data = mesh->GetSharedMeshData().m_VertexData;
+        const std::string bytes(reinterpret_cast<const char*>(data.GetData()), size_t(data.GetDataSize()));
+        m_File.resize(std::max<size_t>(m_File.size(), offset + bytes.size()));
+        m_File.replace(offset, bytes.size(), bytes);
+        WriteResourceFile();
+        data.Deallocate();
+        mesh->m_StreamData.offset = offset;
+        mesh->m_StreamData.size = uint32_t(bytes.size());
+        mesh->m_StreamData.path = kResourcePath;
+        mesh->m_KeepIndices = keepIndices;
+        return *mesh;
+    }
+    void WriteResourceFile()
+    {
+        FileAccessor file;
+        uint64_t written = 0;
+        ASSERT_TRUE(file.Open(kResourcePath, kFileWrite, 0));
+        ASSERT_TRUE(file.Write(m_File.size(), m_File.data(), written));
+    }
+    const uint8_t* FileBytes(uint32_t offset) const { return reinterpret_cast<const uint8_t*>(m_File.data()) + offset; }
+
+    RecordingGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    SynchronousReadService m_Reads;
+    bool m_OwnsFileSystem = false;
+    std::vector<Mesh*> m_Meshes;
+    std::string m_File;
+};
+
+TEST_F(MeshAsyncUploadTest, StreamedBytesBecomeTheMeshBuffers)
+{
+    for (bool keepIndices : {false, true})
+    {
+        Mesh& mesh = StreamedMesh(64, keepIndices);
+        const uint32_t storedStride = mesh.GetSharedMeshData().m_VertexData.GetStream(0).stride;
+        LogCapture log;
+        mesh.StartAsyncUpload();
+        mesh.CompleteAsyncUpload();
+        EXPECT_EQ(log.Count(), 0u);
+        const MeshGPUData& gpu = *mesh.GetGPUData();
+        GfxBuffer* vertices = gpu.GetVertexBuffer(0).buffer;
+        ASSERT_NE(vertices, nullptr);
+        // Formats the device reads are uploaded as stored: same stride, the file's bytes.
+        EXPECT_EQ(gpu.GetVertexBuffer(0).stride, storedStride);
+        ASSERT_NE(vertices->data, nullptr);
+        EXPECT_EQ(std::memcmp(vertices->data, FileBytes(64), 3 * storedStride), 0);
+        ASSERT_NE(gpu.GetIndexBuffer(), nullptr);
+        EXPECT_EQ(gpu.GetIndexBuffer()->desc.size, 6u);
+        EXPECT_NE(gpu.GetVertexFormat(), nullptr);
+        EXPECT_EQ(mesh.GetSharedMeshData().m_IndexBuffer.empty(), !keepIndices);
+        EXPECT_FALSE(mesh.HasPendingDeviceChanges());
+        EXPECT_EQ(mesh.GetAsyncUploadHandle().request, nullptr);
+    }
+}
+
+TEST_F(MeshAsyncUploadTest, FormatsTheDeviceLacksAreConverted)
+{
+    VertexFormatSupport noHalf;
+    noHalf.dimensionMasks.fill(0xF);
+    noHalf.dimensionMasks[kVertexFormatFloat16] = 0;
+    noHalf.attributeSkinning = true;
+    SetMeshAsyncUploadVertexFormatSupport(noHalf);
+    Mesh& mesh = StreamedMesh(0, true, true);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetStream(0).stride, 16u);   // 12 + two halves
+    mesh.StartAsyncUpload();
+    mesh.CompleteAsyncUpload();
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelTexCoord0).format, kVertexFormatFloat);
+    const MeshVertexBufferSlot& slot = mesh.GetGPUData()->GetVertexBuffer(0);
+    ASSERT_NE(slot.buffer, nullptr);
+    EXPECT_EQ(slot.stride, 20u);
+    float uv[2];
+    std::memcpy(uv, slot.buffer->data + 2 * 20 + 12, sizeof(uv));
+    EXPECT_EQ(uv[1], 1.0f);
+}
+
+TEST_F(MeshAsyncUploadTest, MoreMeshesThanPooledRecordsAllComplete)
+{
+    std::vector<Mesh*> meshes;
+    for (uint32_t i = 0; i < 33; ++i)
+        meshes.push_back(&StreamedMesh(i * 64, false));
+    for (Mesh* mesh : meshes)
+        mesh->StartAsyncUpload();
+    const MeshAsyncUploadPoolCounts during = GetMeshAsyncUploadPoolCounts();
+    EXPECT_GE(during.made, 33);
+    // Completed in reverse order: every waiter finds its own record done.
+    LogCapture log;
+    for (auto it = meshes.rbegin(); it != meshes.rend(); ++it)
+        (*it)->CompleteAsyncUpload();
+    EXPECT_EQ(log.Count(), 0u);
+    for (Mesh* mesh : meshes)
+        EXPECT_NE(mesh->GetGPUData()->GetVertexBuffer(0).buffer, nullptr);
+    const MeshAsyncUploadPoolCounts after = GetMeshAsyncUploadPoolCounts();
+    EXPECT_EQ(after.made, during.made);
+    EXPECT_EQ(after.pooled, after.made);
+}
+
+TEST_F(MeshAsyncUploadTest, UnreadableOrRefusedDataFailsWithoutBuffers)
+{
+    struct Case { const char* name; const char* path; int32_t sizeChange; };
+    const Case cases[] = {
+        {"missing file", "mem:/meshes/missing.resS", 0},
+        {"parent folder", "mem:/meshes/../meshes/data.resS", 0},
+        {"absolute path", "/meshes/data.resS", 0},
+        {"short data", kResourcePath, -4},
+        {"past the end", kResourcePath, 4096},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& mesh = StreamedMesh(0, true);
+        mesh.m_StreamData.path = c.path;
+        mesh.m_StreamData.size = uint32_t(int32_t(mesh.m_StreamData.size) + c.sizeChange);
+        LogCapture log;
+        mesh.StartAsyncUpload();
+        mesh.CompleteAsyncUpload();
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{kFailedMessage}) << c.name;
+        EXPECT_EQ(mesh.GetGPUData()->GetVertexBuffer(0).buffer, nullptr) << c.name;
+    }
+    const MeshAsyncUploadPoolCounts counts = GetMeshAsyncUploadPoolCounts();
+    EXPECT_EQ(counts.pooled, counts.made);
+}
+}
