@@ -1,8 +1,9 @@
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <cstring>
 #include <new>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/PageAllocator.h"
 #include "engine/gfx/GfxDevice.h"
@@ -13,14 +14,15 @@
 #include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/SharedMeshData.h"
-#include "engine/render/renderer/RendererScene.h"
-#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/batching/ComputeSkinning.h"
+#include "engine/render/skinning/BlendShapes.h"
 #include "engine/render/skinning/DeviceSkinning.h"
 #include "engine/render/skinning/MeshSkinning.h"
 #include "engine/render/skinning/SkinDeformInfo.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
 #include "engine/render/skinning/SkinningDispatch.h"
 #include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/textures/RenderBufferManager.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(SkinnedMeshRenderer, "SkinnedMeshRenderer", "", 137, kTypeConcrete, SkinnedMeshRenderer::InitializeClass,
@@ -94,54 +96,17 @@ uint32_t ComputeTransformPathHash(void* animator, Transform& transform)
 {
     return s_AnimatorHooks.transformPathHash != nullptr ? s_AnimatorHooks.transformPathHash(animator, transform) : 0;
 }
-// Moved skinned renderers are gathered by the jobs and updated on the main thread: their bounds
-// read other hierarchies' bones and fill the mesh's lazily built bone boxes.
-struct SkinnedUpdateContext : RendererUpdateContext
+void UpdateAllSkinnedMeshesStep()
 {
-    std::mutex lock;
-    dynamic_array<SkinnedMeshRenderer*> moved{kMemTempAlloc};
-};
-
-RendererUpdateContext* MakeSkinnedContext(RendererScene* scene, MemLabelId label)
-{
-    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
-    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
-    return context;
+    if (GetGfxDevice() != nullptr)
+        SkinnedMeshRendererManager::Get().UpdateAll();
 }
 
-RendererUpdateContext* MakeSkinnedContextForOne(RendererScene* scene, Renderer&, MemLabelId label)
+void InstallUpdateAllSkinnedMeshesStep(PlayerLoopStepTable::NativeStepFunction function)
 {
-    return MakeSkinnedContext(scene, label);
-}
-
-void GatherMovedSkinned(RendererUpdateContext& baseContext, const TransformAccess* accesses, uint32_t count)
-{
-    SkinnedUpdateContext& context = static_cast<SkinnedUpdateContext&>(baseContext);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Transform* transform = accesses[i].hierarchy->m_Transforms[accesses[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        SkinnedMeshRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
-        if (renderer == nullptr)
-            continue;
-        std::lock_guard<std::mutex> guard(context.lock);
-        context.moved.push_back(renderer);
-    }
-}
-
-void FinishSkinnedContext(RendererUpdateContext* baseContext, MemLabelId label)
-{
-    SkinnedUpdateContext* context = static_cast<SkinnedUpdateContext*>(baseContext);
-    for (SkinnedMeshRenderer* renderer : context->moved)
-    {
-        BaseRendererData& data = renderer->GetRenderDataInternal();
-        const Matrix4x4f previous = data.worldMatrix;
-        renderer->UpdateTransformInfo();
-        const Matrix4x4f current = data.worldMatrix;
-        data.worldMatrix = previous;
-        ApplyRendererTransform(*context, *renderer, current, data.transformType);
-    }
-    REDER_DELETE(context, label);
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/UpdateAllSkinnedMeshes") == 0)
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
 }
 } // namespace
 
@@ -170,17 +135,12 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     SkinnedMeshRendererManager::Initialize();
-    RendererUpdateCallbacksOfKind callbacks;
-    callbacks.makeAll = MakeSkinnedContext;
-    callbacks.makeOne = MakeSkinnedContextForOne;
-    callbacks.finish = FinishSkinnedContext;
-    callbacks.update = GatherMovedSkinned;
-    GetRendererUpdateManager().RegisterKind(kRendererSkinnedMesh, callbacks);
+    InstallUpdateAllSkinnedMeshesStep(UpdateAllSkinnedMeshesStep);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
-    GetRendererUpdateManager().UnregisterKind(kRendererSkinnedMesh);
+    InstallUpdateAllSkinnedMeshesStep(nullptr);
     SkinnedMeshRendererManager::Destroy();
 }
 
@@ -202,6 +162,7 @@ void SkinnedMeshRenderer::DeleteBuffers()
         device->DeleteSkinPoseBuffer(m_GPUSkinPoseBuffer);
     m_GPUSkinPoseBuffer = nullptr;
     SyncGeometryJob();
+    DeleteMeshGPUCopies();
     for (GfxBuffer** buffer : {&m_ComputeSkinPoseBuffer, &m_SkinnedBuffer, &m_PreviousSkinnedBuffer})
     {
         if (*buffer != nullptr)
@@ -297,6 +258,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     if (mesh != m_CachedMesh || mesh != m_LinkedMesh)
     {
         m_CachedMesh = mesh;
+        DeleteMeshGPUCopies();
         MarkTransformDirty();
         if (m_LinkedMesh != nullptr)
             m_LinkedMesh->RemoveObjectUser(this);
@@ -309,6 +271,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
 
 void SkinnedMeshRenderer::OnDidModifyMesh(const MessageData&)
 {
+    DeleteMeshGPUCopies();
     SkinnedMeshRendererManager::Get().MarkDirty(*this);
 }
 
@@ -318,6 +281,7 @@ void SkinnedMeshRenderer::OnDidModifyMeshDelete(const MessageData&)
         m_LinkedMesh->RemoveObjectUser(this);
     m_LinkedMesh = nullptr;
     m_CachedMesh = nullptr;
+    DeleteMeshGPUCopies();
     SkinnedMeshRendererManager::Get().MarkDirty(*this);
 }
 
@@ -547,6 +511,16 @@ bool SkinnedMeshRenderer::CanUseGPUSkinning() const
     return ::CanUseGPUSkinning(GetActiveBlendShapeCount(), GetGraphicsCaps().gpuSkinningCaps, skinnable);
 }
 
+bool SkinnedMeshRenderer::ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count)
+{
+    if (m_Animator == nullptr)
+        BindToAnimator();
+    if (m_Animator == nullptr || m_AnimatorBoneIndices.empty() || s_AnimatorHooks.skinMatrices == nullptr)
+        return false;
+    const int bound = std::min(count, int(m_AnimatorBoneIndices.size()));
+    return s_AnimatorHooks.skinMatrices(m_Animator, m_AnimatorBoneIndices.data(), bound, m_AnimatorOwnIndex, nullptr, out);
+}
+
 bool SkinnedMeshRenderer::ComputeSkinMatrices(Matrix4x4f* out, int count)
 {
     Mesh* mesh = m_CachedMesh;
@@ -606,8 +580,10 @@ void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(uint32_t usage)
         return;
     SyncGeometryJob();
     const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
+    const int32_t caps = GetGraphicsCaps().gpuSkinningCaps;
     GfxBufferDesc desc = DescribeSkinnedVertexBuffer(vertices.GetVertexCount(), vertices.GetStream(0).stride, usage,
-                                                     false, int32_t(device->GetRenderer()), false);
+                                                     (caps & kGPUSkinningComputeWritesVertexBuffers) != 0, int32_t(device->GetRenderer()),
+                                                     (caps & kGPUSkinningGLStreamingBuffers) != 0);
     if (m_SkinnedBuffer != nullptr)
     {
         GfxBufferDesc current = m_SkinnedBuffer->desc;
@@ -624,6 +600,71 @@ void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(uint32_t usage)
         device->InitBuffer(m_SkinnedBuffer, nullptr, 0);
 }
 
+GfxBuffer* SkinnedMeshRenderer::EnsureSkinDataBuffer(int bonesPerVertex, bool compute)
+{
+    GfxDevice* device = GetGfxDevice();
+    Mesh* mesh = m_CachedMesh;
+    if (device == nullptr || mesh == nullptr)
+        return nullptr;
+    const uint32_t stride = bonesPerVertex == 1 ? 4u : bonesPerVertex == 2 ? 16u : 32u;
+    const uint32_t target = kGfxBufferTargetVertex | (compute ? uint32_t(kGfxBufferTargetStructured) : 0u);
+    const uint32_t size = mesh->GetVertexCount() * stride;
+    if (m_SkinDataBuffer != nullptr && m_SkinDataBuffer->desc.stride == stride && m_SkinDataBuffer->desc.target == target &&
+        m_SkinDataBuffer->desc.size == size)
+        return m_SkinDataBuffer;
+    if (m_SkinDataBuffer != nullptr)
+        device->DeleteBuffer(m_SkinDataBuffer);
+    m_SkinDataBuffer = nullptr;
+    const void* weights = mesh->GetSharedMeshData().GetSkinWeights(bonesPerVertex);
+    if (weights == nullptr || size == 0)
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.stride = stride;
+    desc.target = target;
+    desc.usage = 0;
+    if (compute)
+        desc.bufferID = device->CreateComputeBufferID();
+    m_SkinDataBuffer = device->CreateBuffer(desc);
+    if (m_SkinDataBuffer != nullptr)
+        device->InitBuffer(m_SkinDataBuffer, weights, 0);
+    return m_SkinDataBuffer;
+}
+
+GfxBuffer* SkinnedMeshRenderer::EnsureBlendShapeVertexBuffer()
+{
+    GfxDevice* device = GetGfxDevice();
+    Mesh* mesh = m_CachedMesh;
+    if (device == nullptr || mesh == nullptr)
+        return nullptr;
+    if (m_BlendShapeVertexBuffer != nullptr)
+        return m_BlendShapeVertexBuffer;
+    const dynamic_array<BlendShapeVertex>& deltas = mesh->GetBlendShapeData().vertices;
+    if (deltas.empty())
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = uint32_t(deltas.size() * sizeof(BlendShapeVertex));
+    desc.stride = sizeof(BlendShapeVertex);
+    desc.target = kGfxBufferTargetStructured;
+    desc.usage = 0;
+    desc.bufferID = device->CreateComputeBufferID();
+    m_BlendShapeVertexBuffer = device->CreateBuffer(desc);
+    if (m_BlendShapeVertexBuffer != nullptr)
+        device->InitBuffer(m_BlendShapeVertexBuffer, deltas.data(), 0);
+    return m_BlendShapeVertexBuffer;
+}
+
+void SkinnedMeshRenderer::DeleteMeshGPUCopies()
+{
+    GfxDevice* device = GetGfxDevice();
+    for (GfxBuffer** buffer : {&m_SkinDataBuffer, &m_BlendShapeVertexBuffer})
+    {
+        if (*buffer != nullptr && device != nullptr)
+            device->DeleteBuffer(*buffer);
+        *buffer = nullptr;
+    }
+}
+
 bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
 {
     GfxDevice* device = GetGfxDevice();
@@ -633,10 +674,12 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
         SkinPoseBlock::Release(block);
         return false;
     }
+    const int32_t caps = GetGraphicsCaps().gpuSkinningCaps;
     const int blend = GetActiveBlendShapeCount();
     const SharedMeshGeometry& shared = mesh->GetSharedMeshData();
     const bool skinned = !shared.m_BindPoses.empty() && shared.HasBoneIndices() && mesh->HasVertexData();
-    const bool compute = skinned && (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningCompute) != 0;
+    const bool compute = skinned && (caps & kGPUSkinningCompute) != 0;
+    const bool computeWritesVertices = (caps & kGPUSkinningComputeWritesVertexBuffers) != 0;
     EnsureSkinnedVertexBuffer((compute ? kSkinnedBufferComputeSkinning : skinned ? kSkinnedBufferGPUSkinning : 0u) |
                               (blend > 0 ? kSkinnedBufferBlendShapes : 0u));
     if (block != nullptr)
@@ -648,34 +691,102 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
     }
     if (m_SkinnedBuffer == nullptr)
         return false;
-    // The device's own skinning reading the mesh's attributes. Compute kernels, the packed skin-data
-    // stream and blend shapes on the GPU are not dispatched yet.
-    const bool attributes = (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningAttributes) != 0;
-    if (!skinned || compute || blend > 0 || !attributes || m_GPUSkinPoseBuffer == nullptr)
-        return false;
     mesh->CreateGPUBuffersIfDirty();
     const MeshGPUData* gpu = mesh->GetGPUData();
-    if (gpu == nullptr)
+    if (gpu == nullptr || gpu->GetVertexBuffer(0).buffer == nullptr)
         return false;
     const VertexData& vertices = shared.m_VertexData;
-    GfxBuffer* streams[kMaxVertexStreams] = {};
-    uint32_t strides[kMaxVertexStreams] = {};
-    int streamCount = 0;
-    for (int s = 0; s < kMaxVertexStreams; ++s)
+    const int vertexCount = int(vertices.GetVertexCount());
+    const uint32_t stride = vertices.GetStream(0).stride;
+    const int bonesPerVertex = GetBonesPerVertex();
+    const uint32_t channels = kDeviceSkinPositions | (vertices.HasChannel(kShaderChannelNormal) ? kDeviceSkinNormals : 0u) |
+                              (vertices.HasChannel(kShaderChannelTangent) ? kDeviceSkinTangents : 0u);
+    if (skinned && (compute || (caps & kGPUSkinningAttributes) == 0) && EnsureSkinDataBuffer(bonesPerVertex, compute) == nullptr)
+        return false;
+    if (skinned && !compute && m_GPUSkinPoseBuffer == nullptr)
+        return false;
+
+    GfxBuffer* source = gpu->GetVertexBuffer(0).buffer;
+    GfxBuffer* temporaries[2] = {};
+    if (blend > 0)
     {
-        if (vertices.GetStream(s).stride == 0)
-            continue;
-        streams[s] = gpu->GetVertexBuffer(s).buffer;
-        strides[s] = vertices.GetStream(s).stride;
-        streamCount = s + 1;
+        GfxBuffer* shapes = EnsureBlendShapeVertexBuffer();
+        if (shapes == nullptr || !HasRenderBufferManager())
+            return false;
+        RenderBufferManager::Buffers& pool = GetRenderBufferManager().GetBuffers();
+        GfxBuffer* target = m_SkinnedBuffer;
+        if (skinned || !computeWritesVertices)
+            target = temporaries[0] = pool.GetTemporary(m_SkinnedBuffer->desc.size, computeWritesVertices ? 0x18u : 0x1Cu, stride);
+        device->CopyBuffer(source, target);
+        dynamic_array<BlendShapeWeight> weights(kMemTempAlloc);
+        const SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+        GetActiveBlendShapes(mesh->GetBlendShapeData(), m_BlendShapeWeights.data(), size_t(blend), manager.GetBlendWeightMin(),
+                             manager.GetBlendWeightMax(), weights);
+        for (const BlendShapeWeight& weight : weights)
+        {
+            const MeshBlendShape& shape = mesh->GetBlendShapeData().shapes[weight.shape];
+            device->ApplyBlendShape(target, shapes, int(shape.firstVertex), int(shape.vertexCount), channels, weight.weight);
+        }
+        source = target;
+        // Compute kernels that cannot write vertex buffers wrote a structured copy: bring it back.
+        if (!computeWritesVertices)
+        {
+            GfxBuffer* copy = skinned ? (temporaries[1] = pool.GetTemporary(m_SkinnedBuffer->desc.size, 9u, stride)) : m_SkinnedBuffer;
+            device->CopyBuffer(target, copy);
+            source = copy;
+        }
     }
-    ChannelInfo channels[kShaderChannelCount];
-    for (int c = 0; c < kShaderChannelCount; ++c)
-        channels[c] = vertices.GetChannel(c);
-    const uint32_t flags = kDeviceSkinPositions | (vertices.HasChannel(kShaderChannelNormal) ? kDeviceSkinNormals : 0u) |
-                           (vertices.HasChannel(kShaderChannelTangent) ? kDeviceSkinTangents : 0u);
-    DispatchDeviceSkinning(*device, streams, strides, streamCount, channels, m_GPUSkinPoseBuffer, int(vertices.GetVertexCount()),
-                           GetBonesPerVertex(), m_SkinnedBuffer, flags, last);
+
+    if (compute)
+    {
+        SkinSources sources;
+        sources.vertices = source;
+        sources.skin = m_SkinDataBuffer;
+        device->SkinOnGPUWithCompute(sources, m_ComputeSkinPoseBuffer, m_SkinnedBuffer, vertexCount, bonesPerVertex, channels);
+    }
+    else if (skinned)
+    {
+        GfxBuffer* streams[kMaxVertexStreams] = {};
+        uint32_t strides[kMaxVertexStreams] = {};
+        ChannelInfo layout[kShaderChannelCount];
+        int streamCount = 0;
+        const bool packed = (caps & kGPUSkinningAttributes) == 0;
+        // Packed skin data replaces the mesh's bone channels: only the streams of the skinned
+        // channels are read from the mesh.
+        uint32_t usedStreams = 0;
+        for (int c : {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent})
+            if (vertices.HasChannel(c))
+                usedStreams |= 1u << vertices.GetChannel(c).stream;
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            if (vertices.GetStream(s).stride == 0 || (packed && (usedStreams & (1u << s)) == 0))
+                continue;
+            streams[s] = s == 0 ? source : gpu->GetVertexBuffer(s).buffer;
+            strides[s] = vertices.GetStream(s).stride;
+            streamCount = s + 1;
+        }
+        for (int c = 0; c < kShaderChannelCount; ++c)
+            layout[c] = vertices.GetChannel(c);
+        if (packed)
+        {
+            // The device reads bones from the packed skin data: one more stream of 4, 16 or 32
+            // bytes a vertex (index; two weights, two indices; four weights, four indices).
+            if (streamCount >= kMaxVertexStreams)
+                return false;
+            const uint8_t extra = uint8_t(streamCount);
+            streams[extra] = m_SkinDataBuffer;
+            strides[extra] = m_SkinDataBuffer->desc.stride;
+            streamCount = extra + 1;
+            const uint8_t bones = uint8_t(bonesPerVertex == 1 ? 1 : bonesPerVertex == 2 ? 2 : 4);
+            layout[kShaderChannelBlendWeight] = bones == 1 ? ChannelInfo{} : ChannelInfo{extra, 0, kVertexFormatFloat, bones};
+            layout[kShaderChannelBlendIndices] = ChannelInfo{extra, uint8_t(bones == 1 ? 0 : 4 * bones), kVertexFormatSInt32, bones};
+        }
+        DispatchDeviceSkinning(*device, streams, strides, streamCount, layout, m_GPUSkinPoseBuffer, vertexCount, bonesPerVertex, m_SkinnedBuffer,
+                               channels, last);
+    }
+    for (GfxBuffer* temporary : temporaries)
+        if (temporary != nullptr)
+            GetRenderBufferManager().GetBuffers().Release(temporary);
     return true;
 }
 

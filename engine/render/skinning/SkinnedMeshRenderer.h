@@ -83,6 +83,8 @@ public:
     // Skinning.
     bool CanUseGPUSkinning() const;
     bool ComputeSkinMatrices(Matrix4x4f* out, int count);
+    // The bound animator's bone world matrices (binding first when there is none yet).
+    bool ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count);
     SkinDeformInfo* PrepareSkinInfo();
     void EnsureSkinnedVertexBuffer(uint32_t usage);
     bool SkinOnGPU(SkinPoseBlock* block, bool last);
@@ -106,6 +108,11 @@ public:
 private:
     void SyncGeometryJob();
     void DeleteBuffers();
+    // The mesh's skin weights (4, 16 or 32 bytes a vertex) and blend-shape deltas as GPU buffers,
+    // kept per renderer and rebuilt when the mesh changes.
+    GfxBuffer* EnsureSkinDataBuffer(int bonesPerVertex, bool compute);
+    GfxBuffer* EnsureBlendShapeVertexBuffer();
+    void DeleteMeshGPUCopies();
     bool ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out);
 
     JobFence m_SkinMatrixFence;
@@ -128,6 +135,8 @@ private:
     GfxBuffer* m_PreviousSkinnedBuffer = nullptr;
     SkinPoseBuffer* m_GPUSkinPoseBuffer = nullptr;
     GfxBuffer* m_ComputeSkinPoseBuffer = nullptr;
+    GfxBuffer* m_SkinDataBuffer = nullptr;
+    GfxBuffer* m_BlendShapeVertexBuffer = nullptr;
     Mesh* m_LinkedMesh = nullptr;
     int32_t m_ManagerIndex = -1;
 };

@@ -12,6 +12,7 @@
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/textures/RenderBufferManager.h"
 
 namespace
 {
@@ -442,4 +443,233 @@ TEST_F(SkinnedMeshRendererTest, AMovedRendererGetsItsBoundsFromTheRootThroughThe
     ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 5, 0, 0);
     ExpectVector3(GetRendererScene().GetBounds(renderer.GetSceneSlot()).GetCenter(), 5, 0, 0);
     EXPECT_FLOAT_EQ(renderer.GetRenderDataInternal().worldMatrix.Get(0, 3), 5.0f);
+}
+
+namespace
+{
+// A device with its own skinning that reads bones from a packed stream: it makes pose buffers and
+// keeps what the last skinning call was given.
+// The device's stream record (its header clashes with the mesh's channel record by name).
+struct DeviceStream
+{
+    GfxBuffer* buffer;
+    uint32_t stride;
+};
+
+struct PackedSkinDevice : RecordingGfxDevice
+{
+    struct Poses : SkinPoseBuffer
+    {
+    };
+    SkinPoseBuffer* CreateSkinPoseBuffer() override { return new Poses(); }
+    void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override { delete buffer; }
+    void SkinOnGPU(const VertexStreamSource* streams, int count, SkinPoseBuffer*, uint64_t layout, int vertices, int bones, GfxBuffer*,
+                   uint32_t flags, bool last) override
+    {
+        const DeviceStream* records = reinterpret_cast<const DeviceStream*>(streams);
+        streamCount = count;
+        lastStride = records[count - 1].stride;
+        lastStream = records[count - 1].buffer;
+        std::memcpy(channels, reinterpret_cast<const void*>(uintptr_t(layout)), sizeof(channels));
+        vertexCount = vertices;
+        bonesPerVertex = bones;
+        channelFlags = flags;
+        wasLast = last;
+    }
+    int streamCount = 0, vertexCount = 0, bonesPerVertex = 0;
+    uint32_t lastStride = 0, channelFlags = 0;
+    GfxBuffer* lastStream = nullptr;
+    ChannelInfo channels[kShaderChannelCount];
+    bool wasLast = false;
+};
+
+// GPU skinning on for one test with the given device capabilities.
+struct GPUSkinningOn
+{
+    explicit GPUSkinningOn(int32_t caps)
+        : savedSetting(GetPlayerSettings().gpuSkinning), savedCaps(GetGraphicsCaps().gpuSkinningCaps)
+    {
+        GetPlayerSettings().gpuSkinning = true;
+        GetGraphicsCaps().gpuSkinningCaps = caps;
+    }
+    ~GPUSkinningOn()
+    {
+        GetPlayerSettings().gpuSkinning = savedSetting;
+        GetGraphicsCaps().gpuSkinningCaps = savedCaps;
+    }
+    bool savedSetting;
+    int32_t savedCaps;
+};
+} // namespace
+
+class SkinnedMeshGPUTest : public SkinnedMeshRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinnedMeshRendererTest::SetUp();
+        m_OwnsBufferPool = !HasRenderBufferManager();
+        if (m_OwnsBufferPool)
+            CreateRenderBufferManager();
+    }
+    // The pooled temporary buffers belong to this test's device.
+    void TearDown() override
+    {
+        if (m_OwnsBufferPool)
+            DestroyRenderBufferManager();
+        SkinnedMeshRendererTest::TearDown();
+    }
+    bool m_OwnsBufferPool = false;
+    // One channel whose single frame moves vertex 1 by (0, 1, 0) at full weight 100.
+    Mesh* MakeShapedMesh(int bindPoses)
+    {
+        Mesh* mesh = MakeMesh(bindPoses, 1, 0);
+        BlendShapeData& shapes = mesh->GetBlendShapeDataForWrite();
+        BlendShapeVertex delta;
+        delta.vertex = Vector3f(0, 1, 0);
+        delta.index = 1;
+        shapes.vertices.push_back(delta);
+        shapes.shapes.push_back(MeshBlendShape{0, 1, false, false});
+        MeshBlendShapeChannel channel;
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+        return mesh;
+    }
+};
+
+TEST_F(SkinnedMeshGPUTest, ComputeSkinningUploadsThePoseAndDispatchesIntoAComputeWritableBuffer)
+{
+    GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningCompute | kGPUSkinningComputeWritesVertexBuffers);
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    SkinnedMeshRenderer* all[] = {&renderer};
+    m_Device.ClearTrace();
+    SkinnedMeshRenderer::SkinAll(all, 1);
+    GfxBuffer* skinned = renderer.GetSkinnedVertexBuffer();
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->desc.target, uint32_t(kGfxBufferTargetVertex | kGfxBufferTargetStructured));
+    EXPECT_EQ(skinned->desc.usage, 0u);
+    EXPECT_NE(skinned->desc.bufferID, 0u);
+    EXPECT_EQ(m_Device.TraceOf({"UpdateComputeSkinPoseBuffer"}).size(), 1u);
+    const std::vector<std::string> dispatches = m_Device.TraceOf({"SkinOnGPUWithCompute"});
+    ASSERT_EQ(dispatches.size(), 1u);
+    // Three vertices, four bones a vertex, positions only.
+    EXPECT_NE(dispatches[0].find(", 3, 4, 1)"), std::string::npos) << dispatches[0];
+
+    // The same pose size reuses the pose buffer; a second frame uploads into it again.
+    const size_t created = m_Device.TraceOf({"CreateBuffer"}).size();
+    SkinnedMeshRenderer::SkinAll(all, 1);
+    EXPECT_EQ(m_Device.TraceOf({"CreateBuffer"}).size(), created);
+    EXPECT_EQ(m_Device.TraceOf({"SkinOnGPUWithCompute"}).size(), 2u);
+}
+
+TEST_F(SkinnedMeshGPUTest, WithoutAttributeSkinningTheDeviceReadsBonesFromAPackedStream)
+{
+    PackedSkinDevice device;
+    SetGfxDevice(&device);
+    struct Restore
+    {
+        GfxDevice* device;
+        ~Restore() { SetGfxDevice(device); }
+    } restore{&m_Device};
+    {
+        GPUSkinningOn on(kGPUSkinningDevice);
+        GameObject& gameObject = MakeGameObject("Packed", {"Transform", "SkinnedMeshRenderer"});
+        SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+        Mesh* mesh = MakeMesh(2);
+        renderer.SetMesh(mesh);
+        renderer.SetBones(MakeBones());
+        ASSERT_TRUE(renderer.Skin());
+        EXPECT_EQ(renderer.GetSkinnedVertexBuffer()->desc.usage, 3u);
+        ASSERT_EQ(device.streamCount, 2);
+        // Four weights then four indices a vertex, 32 bytes.
+        EXPECT_EQ(device.lastStride, 32u);
+        ASSERT_NE(device.lastStream, nullptr);
+        EXPECT_EQ(device.lastStream->desc.size, 3u * 32u);
+        const ChannelInfo& indices = device.channels[kShaderChannelBlendIndices];
+        const ChannelInfo& weights = device.channels[kShaderChannelBlendWeight];
+        EXPECT_EQ(int(indices.stream), 1);
+        EXPECT_EQ(int(indices.offset), 16);
+        EXPECT_EQ(int(indices.dimension), 4);
+        EXPECT_EQ(int(weights.stream), 1);
+        EXPECT_EQ(int(weights.offset), 0);
+        EXPECT_EQ(device.vertexCount, 3);
+        EXPECT_EQ(device.bonesPerVertex, 4);
+        EXPECT_TRUE(device.wasLast);
+
+        // One bone a vertex: just the index, 4 bytes.
+        renderer.SetQuality(1);
+        ASSERT_TRUE(renderer.Skin());
+        EXPECT_EQ(device.lastStride, 4u);
+        EXPECT_EQ(int(device.channels[kShaderChannelBlendIndices].offset), 0);
+        EXPECT_FALSE(device.channels[kShaderChannelBlendWeight].IsValid());
+
+        // With attribute skinning the mesh's own streams carry the bones.
+        GetGraphicsCaps().gpuSkinningCaps = kGPUSkinningDevice | kGPUSkinningAttributes;
+        ASSERT_TRUE(renderer.Skin());
+        EXPECT_EQ(device.streamCount, 2);
+        const ChannelInfo own = mesh->GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelBlendIndices);
+        EXPECT_EQ(device.channels[kShaderChannelBlendIndices].stream, own.stream);
+        EXPECT_EQ(device.channels[kShaderChannelBlendIndices].format, own.format);
+        // Everything made on this device goes with it.
+        DestroyObjectHighLevel(&gameObject);
+        std::erase(m_Objects, static_cast<Object*>(mesh));
+        DestroyObject(mesh);
+    }
+}
+
+TEST_F(SkinnedMeshGPUTest, BlendShapesOnTheGPUGoThroughATemporaryCopyUnlessComputeWritesVertexBuffers)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeShapedMesh(0));
+    renderer.SetBlendShapeWeight(0, 50.0f);
+    SkinnedMeshRenderer* all[] = {&renderer};
+    {
+        GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningBlendShapes);
+        m_Device.ClearTrace();
+        SkinnedMeshRenderer::SkinAll(all, 1);
+        const std::vector<std::string> trace = m_Device.TraceOf({"CopyBuffer", "ApplyBlendShape"});
+        ASSERT_EQ(trace.size(), 3u);
+        EXPECT_EQ(trace[0].rfind("CopyBuffer", 0), 0u);
+        // Half the full weight, on the shape's one vertex, positions only.
+        EXPECT_NE(trace[1].find(", 0, 1, 1, 0.5)"), std::string::npos) << trace[1];
+        EXPECT_EQ(trace[2].rfind("CopyBuffer", 0), 0u);
+        // The last copy lands in the skinned buffer (flags: vertex + 8 for blend shapes).
+        GfxBuffer* skinned = renderer.GetSkinnedVertexBuffer();
+        ASSERT_NE(skinned, nullptr);
+        EXPECT_EQ(skinned->desc.target, 9u);
+        EXPECT_NE(trace[2].find("#" + std::to_string(m_Device.PointerNumber(skinned)) + ")"), std::string::npos) << trace[2];
+    }
+    {
+        GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningBlendShapes | kGPUSkinningComputeWritesVertexBuffers);
+        m_Device.ClearTrace();
+        SkinnedMeshRenderer::SkinAll(all, 1);
+        GfxBuffer* skinned = renderer.GetSkinnedVertexBuffer();
+        EXPECT_EQ(skinned->desc.target, 0x19u);
+        const std::vector<std::string> trace = m_Device.TraceOf({"CopyBuffer", "ApplyBlendShape"});
+        ASSERT_EQ(trace.size(), 2u);
+        const std::string target = "#" + std::to_string(m_Device.PointerNumber(skinned));
+        EXPECT_NE(trace[0].find(target + ")"), std::string::npos) << trace[0];
+        EXPECT_NE(trace[1].find("(" + target + ","), std::string::npos) << trace[1];
+    }
+}
+
+TEST_F(SkinnedMeshGPUTest, BlendShapesBeforeComputeSkinningFeedTheKernelFromATemporaryBuffer)
+{
+    GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningCompute | kGPUSkinningBlendShapes | kGPUSkinningComputeWritesVertexBuffers);
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeShapedMesh(2));
+    renderer.SetBones(MakeBones());
+    renderer.SetBlendShapeWeight(0, 100.0f);
+    m_Device.ClearTrace();
+    ASSERT_TRUE(renderer.Skin());
+    const std::vector<std::string> trace = m_Device.TraceOf({"CopyBuffer", "ApplyBlendShape", "SkinOnGPUWithCompute"});
+    ASSERT_EQ(trace.size(), 3u);
+    EXPECT_EQ(trace[2].rfind("SkinOnGPUWithCompute", 0), 0u);
+    // The skinned buffer is the dispatch's output, not the blend target.
+    const std::string skinned = "#" + std::to_string(m_Device.PointerNumber(renderer.GetSkinnedVertexBuffer()));
+    EXPECT_EQ(trace[1].find("(" + skinned + ","), std::string::npos) << trace[1];
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer()->desc.target, 0x19u);
 }
