@@ -1,9 +1,11 @@
 #include <cstring>
 #include <limits>
 #include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
@@ -672,4 +674,205 @@ TEST_F(SkinnedMeshGPUTest, BlendShapesBeforeComputeSkinningFeedTheKernelFromATem
     const std::string skinned = "#" + std::to_string(m_Device.PointerNumber(renderer.GetSkinnedVertexBuffer()));
     EXPECT_EQ(trace[1].find("(" + skinned + ","), std::string::npos) << trace[1];
     EXPECT_EQ(renderer.GetSkinnedVertexBuffer()->desc.target, 0x19u);
+}
+
+class SkinnedMeshCacheTest : public SkinnedMeshRendererTest
+{
+protected:
+    // A renderer at (0, 1, 0) scaled by 2 whose two bones are its children at local x 1 and 2.
+    SkinnedMeshRenderer& MakeRig(Transform* parent = nullptr)
+    {
+        SkinnedMeshRenderer& renderer = MakeSkinned("Body");
+        Transform& body = TransformOf(renderer);
+        if (parent != nullptr)
+            body.SetParent(parent, false);
+        body.SetPosition(Vector3f(0, 1, 0));
+        body.SetLocalScale(Vector3f(2, 2, 2));
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        for (float x : {1.0f, 2.0f})
+        {
+            Transform& bone = *MakeGameObject("Bone", {"Transform"}).GetTransform();
+            bone.SetParent(&body, false);
+            bone.SetLocalPosition(Vector3f(x, 0, 0));
+            bones.push_back(PPtr<Transform>(&bone));
+        }
+        renderer.SetMesh(MakeMesh(2));
+        renderer.SetBones(bones);
+        renderer.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+        return renderer;
+    }
+    static void BuildCaches() { GetRendererUpdateManager().UpdateAll(GetRendererScene()); }
+    static void ExpectSameMatrices(const Matrix4x4f* a, const Matrix4x4f* b, int count)
+    {
+        for (int m = 0; m < count; ++m)
+            for (int e = 0; e < 16; ++e)
+                EXPECT_NEAR(a[m].m_Data[e], b[m].m_Data[e], 1e-5f) << "matrix " << m << " element " << e;
+    }
+};
+
+TEST_F(SkinnedMeshCacheTest, CachedSkinMatricesEqualTheTransformsOwnAndMissingBonesAreIdentity)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& renderer = MakeRig();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Matrix4x4f cached[2], own[2];
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(cached, 2));
+    manager.MarkDirty(renderer);
+    ASSERT_FALSE(manager.HasCache(renderer));
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(own, 2));
+    ExpectSameMatrices(cached, own, 2);
+    // Bones at world x 2 and 4 (scale 2) seen from the unscaled root: the origin goes to (3, 0, 0).
+    BuildCaches();
+    ASSERT_TRUE(renderer.Skin());
+    m_Device.EndAllGeometryJobs();
+    ExpectVector3(ReadPosition(renderer.GetSkinnedVertexBuffer(), 0), 3, 0, 0);
+
+    // A bone that no longer resolves maps to the virtual root: identity.
+    dynamic_array<PPtr<Transform>> bones = renderer.GetBones();
+    DestroyObjectHighLevel(&bones[1].Resolve()->GetGameObject());
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Matrix4x4f world[2];
+    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, world, 2));
+    ExpectSameMatrices(&world[1], &Matrix4x4f::identity, 1);
+    EXPECT_FLOAT_EQ(world[0].Get(0, 3), 2.0f);
+    // More matrices than the cache knows bones fail.
+    Matrix4x4f three[3];
+    EXPECT_FALSE(manager.ComputeSkinMatrices(renderer, Matrix4x4f::identity, nullptr, three, 3));
+}
+
+TEST_F(SkinnedMeshCacheTest, RenderersThatCannotBeCachedKeepTheirOwnUpdate)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    // Bones in another hierarchy.
+    SkinnedMeshRenderer& apart = MakeSkinned("Apart");
+    apart.SetMesh(MakeMesh(2));
+    apart.SetBones(MakeBones());
+    apart.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    // Bounds still to be computed by the renderer: no cache until then.
+    SkinnedMeshRenderer& dirty = MakeRig();
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(dirty);
+    bytes[bytes.size() - 4] = 1;
+    ASSERT_TRUE(ReadBinaryBytes(dirty, bytes));
+    ASSERT_TRUE(dirty.IsAABBDirty());
+    // Updated offscreen with a bone index beyond the bones.
+    SkinnedMeshRenderer& beyond = MakeRig();
+    beyond.SetMesh(MakeMesh(2, 5));
+    beyond.SetUpdateWhenOffscreen(true);
+    BuildCaches();
+    EXPECT_FALSE(manager.HasCache(apart));
+    EXPECT_FALSE(manager.HasCache(beyond));
+    // The pass refreshed the dirty renderer's box; the next pass caches it.
+    EXPECT_FALSE(dirty.IsAABBDirty());
+    EXPECT_FALSE(manager.HasCache(dirty));
+    BuildCaches();
+    EXPECT_TRUE(manager.HasCache(dirty));
+    // Without a cache the bone matrices still come from the transforms.
+    Matrix4x4f skin[2];
+    EXPECT_TRUE(apart.ComputeSkinMatrices(skin, 2));
+}
+
+TEST_F(SkinnedMeshCacheTest, AChangeUnderASharedRootDropsEveryCacheOfThatRoot)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& first = MakeRig(&rig);
+    SkinnedMeshRenderer& second = MakeRig(&rig);
+    // Both skin the same bones, children of the rig: the rig is both caches' root.
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    for (float x : {1.0f, 2.0f})
+    {
+        Transform& bone = *MakeGameObject("Bone", {"Transform"}).GetTransform();
+        bone.SetParent(&rig, false);
+        bone.SetLocalPosition(Vector3f(x, 0, 0));
+        bones.push_back(PPtr<Transform>(&bone));
+    }
+    first.SetBones(bones);
+    second.SetBones(bones);
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(first));
+    ASSERT_TRUE(manager.HasCache(second));
+
+    // A bone moved under its sibling: the chains changed, both caches go.
+    bones[1].Resolve()->SetParent(bones[0].Resolve(), true);
+    EXPECT_FALSE(manager.HasCache(first));
+    EXPECT_FALSE(manager.HasCache(second));
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(first));
+    ASSERT_TRUE(manager.HasCache(second));
+    Matrix4x4f cached[2], own[2];
+    ASSERT_TRUE(second.ComputeSkinMatrices(cached, 2));
+
+    // One renderer leaving keeps the root watched for the other.
+    first.SetEnabled(false);
+    bones[1].Resolve()->SetParent(&rig, true);
+    EXPECT_FALSE(manager.HasCache(second));
+    ASSERT_TRUE(second.ComputeSkinMatrices(own, 2));
+    ExpectSameMatrices(cached, own, 2);
+}
+
+TEST_F(SkinnedMeshCacheTest, PendingRenderersAreRefreshedEachFrameAndSwapTheirMotionVectorBuffers)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& seen = MakeRig();
+    SkinnedMeshRenderer& hidden = MakeRig();
+    seen.BecameVisible();
+    BuildCaches();
+    ASSERT_TRUE(seen.Skin());
+    GfxBuffer* first = seen.GetSkinnedVertexBuffer();
+
+    GetRendererUpdateManager().AdvanceFrame();
+    EXPECT_TRUE(manager.IsUpdatePending(seen));
+    EXPECT_FALSE(manager.IsUpdatePending(hidden));
+    BuildCaches();
+    EXPECT_FALSE(manager.IsUpdatePending(seen));
+    // The new frame keeps last frame's skinned vertices for motion vectors.
+    EXPECT_EQ(seen.GetPreviousSkinnedVertexBuffer(), first);
+    EXPECT_EQ(seen.GetSkinnedVertexBuffer(), nullptr);
+    // A second refresh in the same frame swaps nothing.
+    TransformOf(seen).SetPosition(Vector3f(0, 2, 0));
+    BuildCaches();
+    EXPECT_EQ(seen.GetPreviousSkinnedVertexBuffer(), first);
+    EXPECT_FLOAT_EQ(seen.GetRenderDataInternal().worldMatrix.Get(1, 3), 2.0f);
+}
+
+TEST_F(SkinnedMeshCacheTest, ThePlayerLoopStepSkinsVisibleRenderersWithTheSettingsClampRange)
+{
+    int step = 0;
+    while (step < kPlayerLoopStepCount && std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/UpdateAllSkinnedMeshes") != 0)
+        ++step;
+    ASSERT_LT(step, kPlayerLoopStepCount);
+    PlayerLoopStepTable::NativeStepFunction function = GetPlayerLoopStepTable().nativeSteps[step];
+    ASSERT_NE(function, nullptr);
+    SkinnedMeshRenderer& seen = MakeRig();
+    seen.BecameVisible();
+    PlayerSettings& settings = GetPlayerSettings();
+    const bool saved = settings.legacyClampBlendShapeWeights;
+    settings.legacyClampBlendShapeWeights = true;
+    function();
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMax(), 1.0f);
+    settings.legacyClampBlendShapeWeights = false;
+    function();
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMin(), -std::numeric_limits<float>::infinity());
+    settings.legacyClampBlendShapeWeights = saved;
+    m_Device.EndAllGeometryJobs();
+    ASSERT_NE(seen.GetSkinnedVertexBuffer(), nullptr);
+    ExpectVector3(ReadPosition(seen.GetSkinnedVertexBuffer(), 1), 3, 0, 0);
+}
+
+TEST_F(SkinnedMeshCacheTest, AutomaticQualityFollowsTheCurrentQualityLevel)
+{
+    SkinnedMeshRenderer& renderer = MakeRig();
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).blendWeights = 2;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 2);
+    quality->GetLevel(quality->GetCurrentIndex()).blendWeights = 1;
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 1);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    DestroyObject(quality);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 4);
 }
