@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/hash/Crc32.h"
+#include "engine/core/jobs/JobBatchDispatcher.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/PageAllocator.h"
 #include "engine/gfx/GfxDevice.h"
@@ -31,7 +34,15 @@ REDER_IMPLEMENT_TRANSFER(SkinnedMeshRenderer)
 
 namespace
 {
-SkinnedMeshAnimatorHooks s_AnimatorHooks;
+ISkinnedMeshAnimation* s_Animation = nullptr;
+
+void AnimatorMatricesJob(void* data)
+{
+    SkinMatricesRequest* request = static_cast<SkinMatricesRequest*>(data);
+    if (s_Animation != nullptr)
+        s_Animation->ComputeSkinMatrices(*request);
+    REDER_DELETE(request, kMemTempJobAlloc);
+}
 
 // A skinned node's draw data: the mesh's geometry with the skinned buffer as stream 0, and the
 // previous frame's skinned buffer as the extra stream of the motion-vector draw.
@@ -91,11 +102,6 @@ bool IsMeshSkinned(const Mesh* mesh)
     return mesh == nullptr || mesh->GetSharedMeshData().HasBoneIndices();
 }
 
-// The standard reflected CRC-32 of a transform path (no animator module supplies one).
-uint32_t ComputeTransformPathHash(void* animator, Transform& transform)
-{
-    return s_AnimatorHooks.transformPathHash != nullptr ? s_AnimatorHooks.transformPathHash(animator, transform) : 0;
-}
 void UpdateAllSkinnedMeshesStep()
 {
     if (GetGfxDevice() != nullptr)
@@ -110,9 +116,9 @@ void InstallUpdateAllSkinnedMeshesStep(PlayerLoopStepTable::NativeStepFunction f
 }
 } // namespace
 
-void SetSkinnedMeshAnimatorHooks(const SkinnedMeshAnimatorHooks& hooks)
+void SetSkinnedMeshAnimation(ISkinnedMeshAnimation* animation)
 {
-    s_AnimatorHooks = hooks;
+    s_Animation = animation;
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
@@ -362,45 +368,52 @@ void SkinnedMeshRenderer::BindToAnimator()
         ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
         return;
     }
-    if (s_AnimatorHooks.findAnimator == nullptr || s_AnimatorHooks.skeletonIndex == nullptr)
+    if (s_Animation == nullptr)
         return;
-    bool onOwnObject = false;
-    void* animator = s_AnimatorHooks.findAnimator(GetGameObject(), onOwnObject);
+    GameObject* animatorObject = nullptr;
+    void* animator = s_Animation->FindAnimator(GetGameObject(), animatorObject);
     if (animator == nullptr)
         return;
     m_Animator = animator;
     SyncFence(m_SkinMatrixFence);
-    if (onOwnObject)
+    if (animatorObject == &GetGameObject())
     {
         m_AnimatorOwnIndex = 0;
     }
     else
     {
         uint32_t hash = mesh->m_RootBoneNameHash;
-        if (hash == 0)
-            hash = ComputeTransformPathHash(animator, *GetGameObject().GetTransform());
-        if (hash == 0 || !s_AnimatorHooks.skeletonIndex(animator, hash, m_AnimatorOwnIndex))
+        Transform* animatorTransform = animatorObject != nullptr ? animatorObject->GetTransform() : nullptr;
+        if (hash == 0 && animatorTransform != nullptr)
+        {
+            const core::string path = Transform::CalculateTransformPath(*GetGameObject().GetTransform(), animatorTransform);
+            hash = ComputeCrc32(path.data(), path.size());
+        }
+        if (hash == 0 || !s_Animation->GetSkeletonIndex(animator, hash, m_AnimatorOwnIndex))
             return;
     }
     m_AnimatorBoneIndices.resize_uninitialized(mesh->m_BoneNameHashes.size());
-    for (size_t i = 0; i < m_AnimatorBoneIndices.size(); ++i)
-    {
-        if (!s_AnimatorHooks.skeletonIndex(animator, mesh->m_BoneNameHashes[i], m_AnimatorBoneIndices[i]))
-        {
-            m_AnimatorBoneIndices.clear();
-            break;
-        }
-    }
+    if (!s_Animation->GetSkeletonIndices(animator, mesh->m_BoneNameHashes.data(), int(m_AnimatorBoneIndices.size()), m_AnimatorBoneIndices.data()))
+        m_AnimatorBoneIndices.clear();
+    s_Animation->RegisterEvents(animator, *this);
 }
 
 void SkinnedMeshRenderer::ClearAnimatorBinding()
 {
     if (m_Animator == nullptr)
         return;
+    if (s_Animation != nullptr)
+        s_Animation->UnregisterEvents(m_Animator, *this);
     SyncFence(m_SkinMatrixFence);
     m_AnimatorBoneIndices.clear();
     m_Animator = nullptr;
     SkinnedMeshRendererManager::Get().MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(int event)
+{
+    if (event == 3)
+        ClearAnimatorBinding();
 }
 
 bool SkinnedMeshRenderer::ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out)
@@ -511,32 +524,49 @@ bool SkinnedMeshRenderer::CanUseGPUSkinning() const
     return ::CanUseGPUSkinning(GetActiveBlendShapeCount(), GetGraphicsCaps().gpuSkinningCaps, skinnable);
 }
 
-bool SkinnedMeshRenderer::ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count)
+bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, const Matrix4x4f* bindPoses,
+                                                   JobBatchDispatcher* batch)
 {
     if (m_Animator == nullptr)
         BindToAnimator();
-    if (m_Animator == nullptr || m_AnimatorBoneIndices.empty() || s_AnimatorHooks.skinMatrices == nullptr)
+    if (m_Animator == nullptr || m_AnimatorBoneIndices.empty() || s_Animation == nullptr)
         return false;
-    const int bound = std::min(count, int(m_AnimatorBoneIndices.size()));
-    return s_AnimatorHooks.skinMatrices(m_Animator, m_AnimatorBoneIndices.data(), bound, m_AnimatorOwnIndex, nullptr, out);
+    if ((reinterpret_cast<uintptr_t>(out) & 15u) != 0)
+        ErrorString("Skin matrices must be 16-byte aligned");
+    SkinMatricesRequest* request = REDER_NEW(SkinMatricesRequest, kMemTempJobAlloc)();
+    request->animator = m_Animator;
+    request->boneIndices = m_AnimatorBoneIndices.data();
+    request->ownIndex = m_AnimatorOwnIndex;
+    // The binding's bone count bounds what the module may write.
+    request->count = std::min(count, int(m_AnimatorBoneIndices.size()));
+    request->bindPoses = bindPoses;
+    request->outputKind = bindPoses != nullptr ? 0 : 1;
+    request->out = out;
+    const JobFence animatorJobs = s_Animation->GetAnimatorFence(m_Animator);
+    if (batch != nullptr)
+        batch->ScheduleJobDepends(m_SkinMatrixFence, AnimatorMatricesJob, request, animatorJobs);
+    else
+        ScheduleJobDepends(m_SkinMatrixFence, AnimatorMatricesJob, request, animatorJobs);
+    fence = m_SkinMatrixFence;
+    return true;
 }
 
-bool SkinnedMeshRenderer::ComputeSkinMatrices(Matrix4x4f* out, int count)
+bool SkinnedMeshRenderer::ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count)
+{
+    JobFence fence;
+    if (!ScheduleAnimatorMatrices(fence, out, count, nullptr, nullptr))
+        return false;
+    SyncFence(fence);
+    return true;
+}
+
+bool SkinnedMeshRenderer::ComputeSkinMatrices(JobFence& fence, Matrix4x4f* out, int count, JobBatchDispatcher* batch)
 {
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
         return false;
     if (m_Bones.empty() && !mesh->GetBindPoses().empty())
-    {
-        if (m_Animator == nullptr)
-            BindToAnimator();
-        if (m_Animator == nullptr || m_AnimatorBoneIndices.empty() || s_AnimatorHooks.skinMatrices == nullptr)
-            return false;
-        if ((reinterpret_cast<uintptr_t>(out) & 15u) != 0)
-            ErrorString("Skin matrices must be 16-byte aligned");
-        const int bound = std::min(count, int(m_AnimatorBoneIndices.size()));
-        return s_AnimatorHooks.skinMatrices(m_Animator, m_AnimatorBoneIndices.data(), bound, m_AnimatorOwnIndex, mesh->GetBindPoses().data(), out);
-    }
+        return ScheduleAnimatorMatrices(fence, out, count, mesh->GetBindPoses().data(), batch);
     Transform* root = GetActualRootBone();
     if (root == nullptr)
         return false;
@@ -544,7 +574,7 @@ bool SkinnedMeshRenderer::ComputeSkinMatrices(Matrix4x4f* out, int count)
     return SkinnedMeshRendererManager::Get().ComputeSkinMatrices(*this, rootInverse, mesh->GetBindPoses().data(), out, count);
 }
 
-SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo()
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo(JobBatchDispatcher* batch)
 {
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
@@ -561,15 +591,17 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo()
     inputs.blendWeightMin = SkinnedMeshRendererManager::Get().GetBlendWeightMin();
     inputs.blendWeightMax = SkinnedMeshRendererManager::Get().GetBlendWeightMax();
     inputs.reportTo = GetInstanceID();
-    dynamic_array<Matrix4x4f, 16> matrices(kMemTempAlloc);
-    if (bones > 0 && shared.HasBoneIndices() && inputs.boneIndicesFit && !shared.m_SubMeshes.empty() && mesh->HasVertexData())
+    // The matrices go straight into the record; an animator's job writes them under its fence,
+    // which the deform waits for.
+    inputs.matricesFilledLater = true;
+    SkinDeformInfo* info = PrepareMeshSkinInfo(inputs);
+    if (info != nullptr && info->boneCount > 0 && info->influences != nullptr &&
+        !ComputeSkinMatrices(info->fence, info->matrices, info->boneCount, batch))
     {
-        matrices.resize_uninitialized(size_t(bones));
-        if (!ComputeSkinMatrices(matrices.data(), bones))
-            return nullptr;
-        inputs.skinMatrices = matrices.data();
+        SkinDeformInfo::Release(info);
+        return nullptr;
     }
-    return PrepareMeshSkinInfo(inputs);
+    return info;
 }
 
 void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(uint32_t usage)
@@ -802,7 +834,7 @@ bool SkinnedMeshRenderer::Skin()
         if (bones > 0)
         {
             block = SkinPoseBlock::Create(bones);
-            if (!ComputeSkinMatrices(block->matrices, bones))
+            if (!ComputeSkinMatrices(block->fence, block->matrices, bones))
             {
                 SkinPoseBlock::Release(block);
                 return false;
@@ -835,6 +867,7 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
 
     dynamic_array<SkinnedMeshRenderer*> kept(kMemTempAlloc);
     dynamic_array<SkinPoseBlock*> blocks(kMemTempAlloc);
+    JobBatchDispatcher gpuBatch;
     for (SkinnedMeshRenderer* renderer : gpuList)
     {
         const int bones = renderer->GetBindposeCount();
@@ -842,7 +875,7 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
         if (bones > 0)
         {
             block = SkinPoseBlock::Create(bones);
-            if (!renderer->ComputeSkinMatrices(block->matrices, bones))
+            if (!renderer->ComputeSkinMatrices(block->fence, block->matrices, bones, &gpuBatch))
             {
                 SkinPoseBlock::Release(block);
                 continue;
@@ -851,15 +884,17 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
         kept.push_back(renderer);
         blocks.push_back(block);
     }
+    gpuBatch.KickJobs();
     for (size_t i = 0; i < kept.size(); ++i)
         kept[i]->SkinOnGPU(blocks[i], i + 1 == kept.size());
 
     dynamic_array<SkinDeformInfo*> infos(kMemTempAlloc);
     dynamic_array<GfxBuffer*> buffers(kMemTempAlloc);
     dynamic_array<SkinnedMeshRenderer*> skinned(kMemTempAlloc);
+    JobBatchDispatcher cpuBatch;
     for (SkinnedMeshRenderer* renderer : cpuList)
     {
-        SkinDeformInfo* info = renderer->PrepareSkinInfo();
+        SkinDeformInfo* info = renderer->PrepareSkinInfo(&cpuBatch);
         if (info == nullptr)
             continue;
         renderer->EnsureSkinnedVertexBuffer(0);
@@ -872,6 +907,7 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
         buffers.push_back(renderer->m_SkinnedBuffer);
         skinned.push_back(renderer);
     }
+    cpuBatch.KickJobs();
     dynamic_array<int32_t> jobs(kMemTempAlloc);
     jobs.resize_initialized(infos.size(), -1);
     ScheduleCPUSkinning(*device, infos.data(), buffers.data(), jobs.data(), int(infos.size()));

@@ -2,6 +2,7 @@
 #include <limits>
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/PlayerSettings.h"
@@ -18,37 +19,51 @@
 
 namespace
 {
-// The animator double: one animator for every GameObject, every hash its own skeleton index.
-struct AnimatorDouble
+// The animator double: one animator above every GameObject (on a parent when there is one),
+// every hash its own skeleton index, each bone moved by (10, 0, 0).
+struct AnimatorDouble : ISkinnedMeshAnimation
 {
-    static inline int found = 0;
-    static inline bool present = true;
-    static void* Find(GameObject&, bool& onOwnObject)
+    int found = 0;
+    bool present = true;
+    int registered = 0;
+    uint32_t lastHash = 0;
+    std::vector<SkinMatricesRequest> requests;
+
+    void* FindAnimator(GameObject& gameObject, GameObject*& animatorObject) override
     {
         ++found;
-        onOwnObject = true;
-        return present ? &found : nullptr;
+        Transform* parent = gameObject.GetTransform()->GetParent();
+        animatorObject = parent != nullptr ? &parent->GetGameObject() : &gameObject;
+        return present ? this : nullptr;
     }
-    static bool SkeletonIndex(void*, uint32_t hash, uint16_t& index)
+    bool GetSkeletonIndex(void*, uint32_t hash, uint16_t& index) override
     {
+        lastHash = hash;
         index = uint16_t(hash);
         return true;
     }
-    static bool SkinMatrices(void*, const uint16_t*, int count, uint16_t, const Matrix4x4f*, Matrix4x4f* out)
+    bool GetSkeletonIndices(void*, const uint32_t* hashes, int count, uint16_t* out) override
     {
         for (int i = 0; i < count; ++i)
-            out[i].SetTranslate(Vector3f(10, 0, 0));
+            out[i] = uint16_t(hashes[i]);
         return true;
     }
-    static void Install()
+    JobFence GetAnimatorFence(void*) override { return JobFence(); }
+    void ComputeSkinMatrices(const SkinMatricesRequest& request) override
     {
-        found = 0;
-        present = true;
-        SkinnedMeshAnimatorHooks hooks;
-        hooks.findAnimator = Find;
-        hooks.skeletonIndex = SkeletonIndex;
-        hooks.skinMatrices = SkinMatrices;
-        SetSkinnedMeshAnimatorHooks(hooks);
+        requests.push_back(request);
+        for (int i = 0; i < request.count; ++i)
+            request.out[i].SetTranslate(Vector3f(10, 0, 0));
+    }
+    void RegisterEvents(void*, SkinnedMeshRenderer&) override { ++registered; }
+    void UnregisterEvents(void*, SkinnedMeshRenderer&) override { --registered; }
+
+    static AnimatorDouble& Install()
+    {
+        static AnimatorDouble animator;
+        animator = AnimatorDouble();
+        SetSkinnedMeshAnimation(&animator);
+        return animator;
     }
 };
 
@@ -66,12 +81,12 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        SetSkinnedMeshAnimatorHooks(SkinnedMeshAnimatorHooks());
+        SetSkinnedMeshAnimation(nullptr);
         SkinnedMeshRendererManager::Get().SetQualityBlendWeights(4);
     }
     void TearDown() override
     {
-        SetSkinnedMeshAnimatorHooks(SkinnedMeshAnimatorHooks());
+        SetSkinnedMeshAnimation(nullptr);
         GetBootConfigData().RemoveAll();
         RendererTest::TearDown();
     }
@@ -184,18 +199,18 @@ TEST_F(SkinnedMeshRendererTest, WithoutBonesOrShapesStreamZeroIsCopiedAndWithout
     ExpectVector3(ReadPosition(unskinned.GetSkinnedVertexBuffer(), 1), 0, 0, 0);
 
     // Bind poses but no explicit bones: the animator is asked; without one nothing is skinned.
-    AnimatorDouble::Install();
-    AnimatorDouble::present = false;
+    AnimatorDouble& animator = AnimatorDouble::Install();
+    animator.present = false;
     SkinnedMeshRenderer& animated = MakeSkinned("Animated");
     Mesh* mesh = MakeMesh(2);
     mesh->m_BoneNameHashes = {11u, 12u};
     animated.SetMesh(mesh);
     EXPECT_FALSE(animated.Skin());
-    EXPECT_EQ(AnimatorDouble::found, 1);
+    EXPECT_EQ(animator.found, 1);
     EXPECT_EQ(animated.GetSkinnedVertexBuffer(), nullptr);
 
     // With one, its skin matrices are used.
-    AnimatorDouble::present = true;
+    animator.present = true;
     ASSERT_TRUE(animated.Skin());
     EXPECT_TRUE(animated.IsBoundToAnimator());
     m_Device.EndAllGeometryJobs();
@@ -305,7 +320,7 @@ TEST_F(SkinnedMeshRendererTest, QualityIsCappedByTheMeshsBoneIndicesAndZeroFollo
 
 TEST_F(SkinnedMeshRendererTest, AnimatorBindingSurvivesEmptyBonesAndNeedsMatchingBindPoses)
 {
-    AnimatorDouble::Install();
+    AnimatorDouble& animator = AnimatorDouble::Install();
     SkinnedMeshRenderer& renderer = MakeSkinned();
     Mesh* mesh = MakeMesh(2);
     mesh->m_BoneNameHashes = {11u, 12u};
@@ -316,6 +331,7 @@ TEST_F(SkinnedMeshRendererTest, AnimatorBindingSurvivesEmptyBonesAndNeedsMatchin
     EXPECT_TRUE(renderer.IsBoundToAnimator());
     renderer.SetBones(MakeBones());
     EXPECT_FALSE(renderer.IsBoundToAnimator());
+    EXPECT_EQ(animator.registered, 0);
 
     mesh->m_BoneNameHashes = {11u};
     LogCapture log;
@@ -718,10 +734,11 @@ TEST_F(SkinnedMeshCacheTest, CachedSkinMatricesEqualTheTransformsOwnAndMissingBo
     BuildCaches();
     ASSERT_TRUE(manager.HasCache(renderer));
     Matrix4x4f cached[2], own[2];
-    ASSERT_TRUE(renderer.ComputeSkinMatrices(cached, 2));
+    JobFence fence;
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, cached, 2));
     manager.MarkDirty(renderer);
     ASSERT_FALSE(manager.HasCache(renderer));
-    ASSERT_TRUE(renderer.ComputeSkinMatrices(own, 2));
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, own, 2));
     ExpectSameMatrices(cached, own, 2);
     // Bones at world x 2 and 4 (scale 2) seen from the unscaled root: the origin goes to (3, 0, 0).
     BuildCaches();
@@ -771,7 +788,8 @@ TEST_F(SkinnedMeshCacheTest, RenderersThatCannotBeCachedKeepTheirOwnUpdate)
     EXPECT_TRUE(manager.HasCache(dirty));
     // Without a cache the bone matrices still come from the transforms.
     Matrix4x4f skin[2];
-    EXPECT_TRUE(apart.ComputeSkinMatrices(skin, 2));
+    JobFence fence;
+    EXPECT_TRUE(apart.ComputeSkinMatrices(fence, skin, 2));
 }
 
 TEST_F(SkinnedMeshCacheTest, AChangeUnderASharedRootDropsEveryCacheOfThatRoot)
@@ -803,13 +821,14 @@ TEST_F(SkinnedMeshCacheTest, AChangeUnderASharedRootDropsEveryCacheOfThatRoot)
     ASSERT_TRUE(manager.HasCache(first));
     ASSERT_TRUE(manager.HasCache(second));
     Matrix4x4f cached[2], own[2];
-    ASSERT_TRUE(second.ComputeSkinMatrices(cached, 2));
+    JobFence fence;
+    ASSERT_TRUE(second.ComputeSkinMatrices(fence, cached, 2));
 
     // One renderer leaving keeps the root watched for the other.
     first.SetEnabled(false);
     bones[1].Resolve()->SetParent(&rig, true);
     EXPECT_FALSE(manager.HasCache(second));
-    ASSERT_TRUE(second.ComputeSkinMatrices(own, 2));
+    ASSERT_TRUE(second.ComputeSkinMatrices(fence, own, 2));
     ExpectSameMatrices(cached, own, 2);
 }
 
@@ -875,4 +894,48 @@ TEST_F(SkinnedMeshCacheTest, AutomaticQualityFollowsTheCurrentQualityLevel)
     SetGameManagerByIndex(kManagerQualitySettings, nullptr);
     DestroyObject(quality);
     EXPECT_EQ(renderer.GetBonesPerVertex(), 4);
+}
+
+TEST_F(SkinnedMeshRendererTest, AnimatorMatricesComeFromTheModulesJobAndEventThreeDropsTheBinding)
+{
+    AnimatorDouble& animator = AnimatorDouble::Install();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& renderer = MakeSkinned("Body");
+    TransformOf(renderer).SetParent(&rig, false);
+    Mesh* mesh = MakeMesh(2);
+    mesh->m_BoneNameHashes = {11u, 12u};
+    renderer.SetMesh(mesh);
+
+    // The animator sits above: without a root-bone hash the path below it names the renderer.
+    SkinnedMeshRenderer* all[] = {&renderer};
+    SkinnedMeshRenderer::SkinAll(all, 1);
+    m_Device.EndAllGeometryJobs();
+    ASSERT_TRUE(renderer.IsBoundToAnimator());
+    EXPECT_EQ(animator.lastHash, ComputeCrc32(std::string_view("Body")));
+    EXPECT_EQ(animator.registered, 1);
+    ASSERT_EQ(animator.requests.size(), 1u);
+    const SkinMatricesRequest& skin = animator.requests[0];
+    EXPECT_EQ(skin.outputKind, 0);
+    EXPECT_EQ(skin.count, 2);
+    EXPECT_EQ(skin.bindPoses, mesh->GetBindPoses().data());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(skin.out) & 15u, 0u);
+    EXPECT_EQ(skin.boneIndices[1], 12u);
+    ExpectVector3(ReadPosition(renderer.GetSkinnedVertexBuffer(), 2), 10, 0, 0);
+
+    // Offscreen bounds ask for the bones' world matrices instead.
+    Matrix4x4f world[2];
+    ASSERT_TRUE(SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(renderer, world, 2));
+    EXPECT_EQ(animator.requests.back().outputKind, 1);
+    EXPECT_EQ(animator.requests.back().bindPoses, nullptr);
+    EXPECT_FLOAT_EQ(world[1].Get(0, 3), 10.0f);
+
+    // A stored root-bone hash wins over the path.
+    renderer.OnAnimatorEvent(1);
+    EXPECT_TRUE(renderer.IsBoundToAnimator());
+    renderer.OnAnimatorEvent(3);
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
+    EXPECT_EQ(animator.registered, 0);
+    mesh->m_RootBoneNameHash = 77u;
+    renderer.BindToAnimator();
+    EXPECT_EQ(animator.lastHash, 77u);
 }
