@@ -102,6 +102,18 @@ bool IsMeshSkinned(const Mesh* mesh)
     return mesh == nullptr || mesh->GetSharedMeshData().HasBoneIndices();
 }
 
+// A buffer's compute identifier goes back to the device with it.
+void DeleteBufferAndID(GfxDevice& device, GfxBuffer*& buffer)
+{
+    if (buffer == nullptr)
+        return;
+    const ComputeBufferID id = buffer->desc.bufferID;
+    device.DeleteBuffer(buffer);
+    if (id != 0)
+        device.FreeComputeBufferID(id);
+    buffer = nullptr;
+}
+
 void UpdateAllSkinnedMeshesStep()
 {
     if (GetGfxDevice() != nullptr)
@@ -170,11 +182,7 @@ void SkinnedMeshRenderer::DeleteBuffers()
     SyncGeometryJob();
     DeleteMeshGPUCopies();
     for (GfxBuffer** buffer : {&m_ComputeSkinPoseBuffer, &m_SkinnedBuffer, &m_PreviousSkinnedBuffer})
-    {
-        if (*buffer != nullptr)
-            device->DeleteBuffer(*buffer);
-        *buffer = nullptr;
-    }
+        DeleteBufferAndID(*device, *buffer);
 }
 
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
@@ -194,12 +202,8 @@ void SkinnedMeshRenderer::AwakeAfterLoad(AwakeMode mode)
     Renderer::AwakeAfterLoad(mode);
     UpdateCachedMesh();
     SkinnedMeshRendererManager::Get().OnAwake(*this);
-    if (m_PreviousSkinnedBuffer != nullptr)
-    {
-        if (GfxDevice* device = GetGfxDevice())
-            device->DeleteBuffer(m_PreviousSkinnedBuffer);
-        m_PreviousSkinnedBuffer = nullptr;
-    }
+    if (GfxDevice* device = GetGfxDevice())
+        DeleteBufferAndID(*device, m_PreviousSkinnedBuffer);
 }
 
 void SkinnedMeshRenderer::ResetToDefaults()
@@ -691,8 +695,8 @@ void SkinnedMeshRenderer::DeleteMeshGPUCopies()
     GfxDevice* device = GetGfxDevice();
     for (GfxBuffer** buffer : {&m_SkinDataBuffer, &m_BlendShapeVertexBuffer})
     {
-        if (*buffer != nullptr && device != nullptr)
-            device->DeleteBuffer(*buffer);
+        if (device != nullptr)
+            DeleteBufferAndID(*device, *buffer);
         *buffer = nullptr;
     }
 }
@@ -743,7 +747,7 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
     if (blend > 0)
     {
         GfxBuffer* shapes = EnsureBlendShapeVertexBuffer();
-        if (shapes == nullptr || !HasRenderBufferManager())
+        if (shapes == nullptr)
             return false;
         RenderBufferManager::Buffers& pool = GetRenderBufferManager().GetBuffers();
         GfxBuffer* target = m_SkinnedBuffer;

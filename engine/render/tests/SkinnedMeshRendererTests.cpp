@@ -581,6 +581,27 @@ TEST_F(SkinnedMeshGPUTest, ComputeSkinningUploadsThePoseAndDispatchesIntoAComput
     SkinnedMeshRenderer::SkinAll(all, 1);
     EXPECT_EQ(m_Device.TraceOf({"CreateBuffer"}).size(), created);
     EXPECT_EQ(m_Device.TraceOf({"SkinOnGPUWithCompute"}).size(), 2u);
+
+    // Going away hands back the identifiers of the skinned, pose and skin-data buffers.
+    m_Device.ClearTrace();
+    DestroyObjectHighLevel(&renderer.GetGameObject());
+    EXPECT_EQ(m_Device.TraceOf({"FreeComputeBufferID"}).size(), 3u);
+}
+
+TEST_F(SkinnedMeshRendererTest, BecomingVisibleMarksTheTransformOnlyWithARootBoneOrOffscreenUpdates)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    const TransformAccess access = TransformOf(renderer).GetTransformAccess();
+    const uint64_t bit = uint64_t(1) << GetRendererUpdateManager().GetSystemID(kRendererSkinnedMesh);
+    renderer.BecameVisible();
+    EXPECT_EQ(access.hierarchy->m_ChangedMasks[access.index] & bit, 0u);
+    EXPECT_TRUE(renderer.NeedsSkin());
+    renderer.BecameInvisible();
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.BecameVisible();
+    EXPECT_EQ(access.hierarchy->m_ChangedMasks[access.index] & bit, bit);
 }
 
 TEST_F(SkinnedMeshGPUTest, WithoutAttributeSkinningTheDeviceReadsBonesFromAPackedStream)
