@@ -960,3 +960,21 @@ TEST_F(SkinnedMeshRendererTest, AnimatorMatricesComeFromTheModulesJobAndEventThr
     renderer.BindToAnimator();
     EXPECT_EQ(animator.lastHash, 77u);
 }
+
+TEST_F(SkinnedMeshCacheTest, AScaledRootLeavesScaleToTheSkinMatricesUnlessTheMeshHasNoBoneWeights)
+{
+    SkinnedMeshRenderer& skinned = MakeRig();
+    SkinnedMeshRenderer& plain = MakeRig();
+    plain.SetMesh(MakeMesh(0));
+    BuildCaches();
+    const BaseRendererData& skinnedData = skinned.GetRenderDataInternal();
+    const BaseRendererData& plainData = plain.GetRenderDataInternal();
+    EXPECT_FLOAT_EQ(skinnedData.worldMatrix.Get(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(plainData.worldMatrix.Get(0, 0), 2.0f);
+    // Bones per vertex other than 1 (0 without bone weights) marks non-uniform scale.
+    EXPECT_EQ(plainData.transformType & 2u, 2u);
+    skinned.SetQuality(1);
+    TransformOf(skinned).SetPosition(Vector3f(0, 3, 0));
+    BuildCaches();
+    EXPECT_EQ(skinnedData.transformType & 2u, 0u);
+}
