@@ -12,6 +12,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshGPUData.h"
@@ -41,6 +42,7 @@ void AnimatorMatricesJob(void* data)
     SkinMatricesRequest* request = static_cast<SkinMatricesRequest*>(data);
     if (s_Animation != nullptr)
         s_Animation->ComputeSkinMatrices(*request);
+    SharedGfxData::Release(request->sharedMesh);
     REDER_DELETE(request, kMemTempJobAlloc);
 }
 
@@ -287,6 +289,9 @@ void SkinnedMeshRenderer::OnDidModifyMesh(const MessageData&)
 
 void SkinnedMeshRenderer::OnDidModifyMeshDelete(const MessageData&)
 {
+    // Jobs may still read the mesh's blend shapes and bind poses.
+    SyncFence(m_SkinMatrixFence);
+    SyncGeometryJob();
     if (m_LinkedMesh != nullptr)
         m_LinkedMesh->RemoveObjectUser(this);
     m_LinkedMesh = nullptr;
@@ -528,8 +533,7 @@ bool SkinnedMeshRenderer::CanUseGPUSkinning() const
     return ::CanUseGPUSkinning(GetActiveBlendShapeCount(), GetGraphicsCaps().gpuSkinningCaps, skinnable);
 }
 
-bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, const Matrix4x4f* bindPoses,
-                                                   JobBatchDispatcher* batch)
+bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, bool withBindPoses, JobBatchDispatcher* batch)
 {
     if (m_Animator == nullptr)
         BindToAnimator();
@@ -543,8 +547,13 @@ bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* 
     request->ownIndex = m_AnimatorOwnIndex;
     // The binding's bone count bounds what the module may write.
     request->count = std::min(count, int(m_AnimatorBoneIndices.size()));
-    request->bindPoses = bindPoses;
-    request->outputKind = bindPoses != nullptr ? 0 : 1;
+    if (withBindPoses && m_CachedMesh != nullptr)
+    {
+        SharedMeshGeometry* shared = m_CachedMesh->AcquireSharedMeshData();
+        request->sharedMesh = shared;
+        request->bindPoses = shared->m_BindPoses.data();
+    }
+    request->outputKind = request->bindPoses != nullptr ? 0 : 1;
     request->out = out;
     const JobFence animatorJobs = s_Animation->GetAnimatorFence(m_Animator);
     if (batch != nullptr)
@@ -558,7 +567,7 @@ bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* 
 bool SkinnedMeshRenderer::ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count)
 {
     JobFence fence;
-    if (!ScheduleAnimatorMatrices(fence, out, count, nullptr, nullptr))
+    if (!ScheduleAnimatorMatrices(fence, out, count, false, nullptr))
         return false;
     SyncFence(fence);
     return true;
@@ -570,7 +579,7 @@ bool SkinnedMeshRenderer::ComputeSkinMatrices(JobFence& fence, Matrix4x4f* out, 
     if (mesh == nullptr)
         return false;
     if (m_Bones.empty() && !mesh->GetBindPoses().empty())
-        return ScheduleAnimatorMatrices(fence, out, count, mesh->GetBindPoses().data(), batch);
+        return ScheduleAnimatorMatrices(fence, out, count, true, batch);
     Transform* root = GetActualRootBone();
     if (root == nullptr)
         return false;
@@ -599,6 +608,9 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo(JobBatchDispatcher* batch)
     // which the deform waits for.
     inputs.matricesFilledLater = true;
     SkinDeformInfo* info = PrepareMeshSkinInfo(inputs);
+    // The deform reads the geometry from a job: a mesh that changes meanwhile copies it first.
+    if (info != nullptr)
+        info->sharedMesh = mesh->AcquireSharedMeshData();
     if (info != nullptr && info->boneCount > 0 && info->influences != nullptr &&
         !ComputeSkinMatrices(info->fence, info->matrices, info->boneCount, batch))
     {

@@ -12,6 +12,7 @@
 class Mesh;
 class GfxDevice;
 class JobBatchDispatcher;
+class SharedGfxData;
 class SkinnedMeshRenderer;
 struct SkinDeformInfo;
 struct SkinPoseBlock;
@@ -27,6 +28,7 @@ struct SkinMatricesRequest
     const Matrix4x4f* bindPoses = nullptr;   // set: skin matrices; null: bone world matrices
     int32_t outputKind = 0;                  // 0 skin matrices, 1 bone world matrices
     Matrix4x4f* out = nullptr;               // 16-byte aligned
+    SharedGfxData* sharedMesh = nullptr;     // holds the bind poses until the job is done
 };
 
 // What the animation module answers for renderers bound to an animator; installed at its start-up.
@@ -139,7 +141,7 @@ private:
     GfxBuffer* EnsureBlendShapeVertexBuffer();
     void DeleteMeshGPUCopies();
     // Schedules the animation module's skinning callback for the bound bones.
-    bool ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, const Matrix4x4f* bindPoses, JobBatchDispatcher* batch);
+    bool ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, bool withBindPoses, JobBatchDispatcher* batch);
     bool ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out);
 
     JobFence m_SkinMatrixFence;

@@ -3,6 +3,7 @@
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/hash/Crc32.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/PlayerSettings.h"
@@ -27,6 +28,7 @@ struct AnimatorDouble : ISkinnedMeshAnimation
     bool present = true;
     int registered = 0;
     uint32_t lastHash = 0;
+    int heldReferences = 0;
     std::vector<SkinMatricesRequest> requests;
 
     void* FindAnimator(GameObject& gameObject, GameObject*& animatorObject) override
@@ -52,6 +54,7 @@ struct AnimatorDouble : ISkinnedMeshAnimation
     void ComputeSkinMatrices(const SkinMatricesRequest& request) override
     {
         requests.push_back(request);
+        heldReferences = request.sharedMesh != nullptr ? request.sharedMesh->GetRefCount() : 0;
         for (int i = 0; i < request.count; ++i)
             request.out[i].SetTranslate(Vector3f(10, 0, 0));
     }
@@ -942,6 +945,9 @@ TEST_F(SkinnedMeshRendererTest, AnimatorMatricesComeFromTheModulesJobAndEventThr
     EXPECT_EQ(reinterpret_cast<uintptr_t>(skin.out) & 15u, 0u);
     EXPECT_EQ(skin.boneIndices[1], 12u);
     ExpectVector3(ReadPosition(renderer.GetSkinnedVertexBuffer(), 2), 10, 0, 0);
+    // The matrix job and the deform each held the mesh's geometry, and gave it back.
+    EXPECT_EQ(animator.heldReferences, 3);
+    EXPECT_EQ(mesh->GetSharedMeshData().GetRefCount(), 1);
 
     // Offscreen bounds ask for the bones' world matrices instead.
     Matrix4x4f world[2];
