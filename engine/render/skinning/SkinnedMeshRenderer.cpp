@@ -589,6 +589,16 @@ bool SkinnedMeshRenderer::ComputeSkinMatrices(JobFence& fence, Matrix4x4f* out, 
 
 SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo(JobBatchDispatcher* batch)
 {
+    return PrepareSkinInfoWith(nullptr, batch);
+}
+
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfoNow(const Matrix4x4f& rootWorldToLocal)
+{
+    return PrepareSkinInfoWith(&rootWorldToLocal, nullptr);
+}
+
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfoWith(const Matrix4x4f* rootWorldToLocal, JobBatchDispatcher* batch)
+{
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
         return nullptr;
@@ -608,11 +618,17 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo(JobBatchDispatcher* batch)
     // which the deform waits for.
     inputs.matricesFilledLater = true;
     SkinDeformInfo* info = PrepareMeshSkinInfo(inputs);
+    if (info == nullptr)
+        return nullptr;
     // The deform reads the geometry from a job: a mesh that changes meanwhile copies it first.
-    if (info != nullptr)
-        info->sharedMesh = mesh->AcquireSharedMeshData();
-    if (info != nullptr && info->boneCount > 0 && info->influences != nullptr &&
-        !ComputeSkinMatrices(info->fence, info->matrices, info->boneCount, batch))
+    info->sharedMesh = mesh->AcquireSharedMeshData();
+    if (info->boneCount == 0)
+        return info;
+    const bool computed = rootWorldToLocal != nullptr
+                              ? SkinnedMeshRendererManager::Get().ComputeSkinMatrices(*this, *rootWorldToLocal, shared.m_BindPoses.data(),
+                                                                                       info->matrices, info->boneCount)
+                              : ComputeSkinMatrices(info->fence, info->matrices, info->boneCount, batch);
+    if (!computed)
     {
         SkinDeformInfo::Release(info);
         return nullptr;

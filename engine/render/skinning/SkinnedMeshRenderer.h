@@ -113,6 +113,9 @@ public:
     // The bound animator's bone world matrices, waited for (binding first when there is none yet).
     bool ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count);
     SkinDeformInfo* PrepareSkinInfo(JobBatchDispatcher* batch = nullptr);
+    // The same with the skin matrices made at once on this thread from the given root frame; the
+    // caller runs DeformSkinnedMesh itself (emitting particles from the skinned surface).
+    SkinDeformInfo* PrepareSkinInfoNow(const Matrix4x4f& rootWorldToLocal);
     void EnsureSkinnedVertexBuffer(uint32_t usage);
     bool SkinOnGPU(SkinPoseBlock* block, bool last);
     bool Skin();
@@ -140,6 +143,7 @@ private:
     GfxBuffer* EnsureSkinDataBuffer(int bonesPerVertex, bool compute);
     GfxBuffer* EnsureBlendShapeVertexBuffer();
     void DeleteMeshGPUCopies();
+    SkinDeformInfo* PrepareSkinInfoWith(const Matrix4x4f* rootWorldToLocal, JobBatchDispatcher* batch);
     // Schedules the animation module's skinning callback for the bound bones.
     bool ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, bool withBindPoses, JobBatchDispatcher* batch);
     bool ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out);

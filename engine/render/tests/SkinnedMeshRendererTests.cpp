@@ -12,6 +12,8 @@
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include "engine/render/skinning/CPUSkinning.h"
+#include "engine/render/skinning/SkinDeformInfo.h"
 #include "engine/render/skinning/SkinningDispatch.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -983,4 +985,30 @@ TEST_F(SkinnedMeshCacheTest, AScaledRootLeavesScaleToTheSkinMatricesUnlessTheMes
     TransformOf(skinned).SetPosition(Vector3f(0, 3, 0));
     BuildCaches();
     EXPECT_EQ(skinnedData.transformType & 2u, 0u);
+}
+
+TEST_F(SkinnedMeshRendererTest, SkinInfoNowDeformsInTheGivenRootFrameOnTheCallingThread)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    TransformOf(renderer).SetPosition(Vector3f(0, 1, 0));
+    struct Case { Matrix4x4f root; float y; };
+    Matrix4x4f local;
+    local.SetTranslate(Vector3f(0, -1, 0));
+    for (const Case& c : {Case{Matrix4x4f::identity, 0.0f}, Case{local, -1.0f}})
+    {
+        SkinDeformInfo* info = renderer.PrepareSkinInfoNow(c.root);
+        ASSERT_NE(info, nullptr);
+        std::vector<Vector3f> out(3);
+        info->destination = out.data();
+        DeformSkinnedMesh(*info);
+        SkinDeformInfo::Release(info);
+        ExpectVector3(out[1], 3, c.y, 0);
+    }
+    // A mesh whose bone indices exceed the bind poses gives nothing, with the error.
+    renderer.SetMesh(MakeMesh(2, 2));
+    LogCapture log;
+    EXPECT_EQ(renderer.PrepareSkinInfoNow(Matrix4x4f::identity), nullptr);
+    EXPECT_EQ(log.Count(), 1u);
 }
