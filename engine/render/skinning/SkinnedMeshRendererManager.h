@@ -105,7 +105,7 @@ private:
     static void ComposeCache(const BoneCache& cache, const Matrix4x4f& base, dynamic_array<Matrix4x4f>& out);
 
     dynamic_array<Record> m_Records;
-    bool m_ClampWeights = false;
+    bool m_ClampWeights = true;   // [0, 1] until the first frame step reads the player setting
     int m_QualityBlendWeights = 4;
     int32_t m_RendererSystem = -1;
     int32_t m_RootSystem = -1;

@@ -885,6 +885,10 @@ TEST_F(SkinnedMeshCacheTest, PendingRenderersAreRefreshedEachFrameAndSwapTheirMo
 
 TEST_F(SkinnedMeshCacheTest, ThePlayerLoopStepSkinsVisibleRenderersWithTheSettingsClampRange)
 {
+    // A new manager clamps to [0, 1] until the step reads the setting.
+    SkinnedMeshRendererManager::Destroy();
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMax(), 1.0f);
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMin(), 0.0f);
     int step = 0;
     while (step < kPlayerLoopStepCount && std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/UpdateAllSkinnedMeshes") != 0)
         ++step;
