@@ -531,6 +531,8 @@ protected:
     void SetUp() override
     {
         SkinnedMeshRendererTest::SetUp();
+        // Weights pass unclamped, as without "legacyClampBlendShapeWeights".
+        SkinnedMeshRendererManager::Get().SetLegacyClampBlendShapeWeights(false);
         m_OwnsBufferPool = !HasRenderBufferManager();
         if (m_OwnsBufferPool)
             CreateRenderBufferManager();
