@@ -1,4 +1,5 @@
 #include "engine/render/lod/LODGroupManager.h"
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -6,6 +7,8 @@
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
 
 namespace
 {
@@ -101,12 +104,80 @@ bool AnimatedStep(uint32_t marker, uint32_t b, float fadeStep, uint8_t& mask, fl
 LODGroupManager::LODGroupManager()
 {
     m_Records.resize_initialized(1);
+    m_PositionRotationSystem = GetTransformChangeDispatch().RegisterSystem("kSystemLODGroupPositionRotation", 3);
+    m_ScaleSystem = GetTransformChangeDispatch().RegisterSystem("kSystemLODGroupScale", 4);
 }
 
 LODGroupManager::~LODGroupManager()
 {
     for (CameraRecord* camera : m_Cameras)
         delete camera;
+    while (!m_Watched.empty())
+        StopWatchingGroupTransform(m_Watched.back().record);
+    GetTransformChangeDispatch().UnregisterSystem(m_PositionRotationSystem);
+    GetTransformChangeDispatch().UnregisterSystem(m_ScaleSystem);
+}
+
+void LODGroupManager::WatchGroupTransform(uint32_t index, const LODGroupDesc& group)
+{
+    if (index == 0 || index >= m_Records.size() || group.transform == nullptr)
+        return;
+    StopWatchingGroupTransform(index);
+    m_Watched.push_back(WatchedGroup{index, &group});
+    TransformAccess access = group.transform->GetTransformAccess();
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_PositionRotationSystem, true);
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, m_ScaleSystem, true);
+    // The scale system's update fills every field of the record.
+    access.hierarchy->MarkChanges(access.index, uint64_t(1) << m_ScaleSystem, 0);
+    dispatch.OfferHierarchy(*access.hierarchy);
+}
+
+void LODGroupManager::StopWatchingGroupTransform(uint32_t index)
+{
+    for (size_t i = 0; i < m_Watched.size(); ++i)
+    {
+        if (m_Watched[i].record != index)
+            continue;
+        TransformAccess access = m_Watched[i].group->transform->GetTransformAccess();
+        if (access.hierarchy != nullptr)
+        {
+            TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+            dispatch.SetSystemInterested(*access.hierarchy, access.index, m_PositionRotationSystem, false);
+            dispatch.SetSystemInterested(*access.hierarchy, access.index, m_ScaleSystem, false);
+        }
+        m_Watched[i] = m_Watched.back();
+        m_Watched.pop_back();
+        return;
+    }
+}
+
+void LODGroupManager::UpdateGroups()
+{
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    for (int32_t system : {m_PositionRotationSystem, m_ScaleSystem})
+    {
+        changed.clear();
+        GetTransformChangeDispatch().GetChangedTransforms(system, changed);
+        for (const TransformAccess& access : changed)
+        {
+            Transform* transform = access.hierarchy->m_Transforms[access.index];
+            for (const WatchedGroup& watched : m_Watched)
+            {
+                if (watched.group->transform != transform)
+                    continue;
+                const Vector3f point = transform->GetLocalToWorldMatrix().MultiplyPoint3(watched.group->localReferencePoint);
+                if (system == m_PositionRotationSystem)
+                {
+                    m_Records[watched.record].worldReferencePoint = point;
+                    continue;
+                }
+                const Vector3f scale = transform->GetLossyScale();
+                const float largest = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
+                UpdateGroupRecord(watched.record, *watched.group, point, watched.group->size * largest);
+            }
+        }
+    }
 }
 
 uint32_t LODGroupManager::AddGroupRecord()

@@ -8,6 +8,8 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector3.h"
 
+class Transform;
+
 inline constexpr int kMaximumLODLevels = 8;
 
 // Fade parameters of a LOD: 0, a positive float band width, or one of these markers.
@@ -27,6 +29,8 @@ struct LODGroupLOD
 struct LODGroupDesc
 {
     int32_t instanceID = 0;
+    Transform* transform = nullptr;       // the group's own; its moves update the record
+    Vector3f localReferencePoint{0.0f, 0.0f, 0.0f};
     float size = 1.0f;
     int32_t fadeMode = 0; // 0 none, 1 cross-fade, 2 speed-tree
     bool animateCrossFading = false;
@@ -73,6 +77,13 @@ public:
     LODGroupRecord& GetRecord(uint32_t index) { return m_Records[index]; }
     size_t GetRecordCount() const { return m_Records.size(); }
     void UpdateGroupRecord(uint32_t index, const LODGroupDesc& group, const Vector3f& worldReferencePoint, float worldSize);
+    // Makes the group's transform update the record (what a group component does when enabled);
+    // the next UpdateGroups fills it. Stop before the transform or the group goes away.
+    void WatchGroupTransform(uint32_t index, const LODGroupDesc& group);
+    void StopWatchingGroupTransform(uint32_t index);
+    // Applies the watched transforms' changes: position or rotation moves the reference point,
+    // scale also the world size and with it the thresholds.
+    void UpdateGroups();
 
     LODCameraResults ComputeCameraLODs(int32_t cameraID, const LODCameraParameters& camera, float deltaTime);
     void PurgeCameraRecords();
@@ -94,11 +105,19 @@ private:
         dynamic_array<float> fades;
     };
 
+    struct WatchedGroup
+    {
+        uint32_t record;
+        const LODGroupDesc* group;
+    };
     CameraRecord& FindOrCreateCamera(int32_t cameraID);
     void SelectLOD(const LODGroupRecord& record, float distance, float fadeStep, uint8_t& mask, float& fade) const;
 
     dynamic_array<LODGroupRecord> m_Records;
     dynamic_array<CameraRecord*> m_Cameras;
+    dynamic_array<WatchedGroup> m_Watched;
+    int32_t m_PositionRotationSystem = -1;
+    int32_t m_ScaleSystem = -1;
     float m_LODBias = 1.0f;
     int32_t m_MaximumLODLevel = 0;
     float m_CrossFadeDuration = 0.5f;

@@ -75,8 +75,12 @@ public:
     // The frame number contexts carry; a renderer keeps its previous matrix from another frame.
     int32_t GetFrame() const { return m_Frame; }
     void SetFrame(int32_t frame) { m_Frame = frame; }
-    // Once per player frame, before the first camera.
-    void AdvanceFrame() { ++m_Frame; }
+    // Once per player frame, before the first camera; the kinds' pre-update hooks run with it.
+    void AdvanceFrame()
+    {
+        ++m_Frame;
+        RunHooks();
+    }
     uint64_t GetCombinedMask() const { return m_CombinedMask; }
 
 private:

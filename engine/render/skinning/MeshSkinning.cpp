@@ -78,12 +78,13 @@ SkinDeformInfo* PrepareMeshSkinInfo(const MeshSkinInputs& inputs)
     {
         info->bonesPerVertex = inputs.bonesPerVertex;
         info->influences = shared->GetSkinWeights(inputs.bonesPerVertex);
-        if (inputs.skinMatrices == nullptr || info->influences == nullptr)
+        if ((inputs.skinMatrices == nullptr && !inputs.matricesFilledLater) || info->influences == nullptr)
         {
             SkinDeformInfo::Release(info);
             return nullptr;
         }
-        std::memcpy(static_cast<void*>(info->matrices), inputs.skinMatrices, sizeof(Matrix4x4f) * size_t(bones));
+        if (inputs.skinMatrices != nullptr)
+            std::memcpy(static_cast<void*>(info->matrices), inputs.skinMatrices, sizeof(Matrix4x4f) * size_t(bones));
     }
     if (blend > 0)
     {

@@ -45,6 +45,7 @@ struct MeshSkinInputs
     float blendWeightMin = 0.0f;
     float blendWeightMax = 1.0f;
     const Matrix4x4f* skinMatrices = nullptr;  // one per bind pose
+    bool matricesFilledLater = false;          // the caller writes the record's matrices itself
     InstanceID reportTo = 0;
 };
 

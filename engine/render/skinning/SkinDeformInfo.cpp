@@ -2,6 +2,7 @@
 #include <new>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/SharedGfxData.h"
 
 namespace
 {
@@ -38,6 +39,7 @@ void SkinDeformInfo::Release(SkinDeformInfo* info)
     if (info == nullptr || info->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     SyncFence(info->fence);
+    SharedGfxData::Release(info->sharedMesh);
     info->~SkinDeformInfo();
     REDER_FREE(kMemTempJobAlloc, info);
 }

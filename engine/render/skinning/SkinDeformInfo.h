@@ -8,6 +8,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 
 struct BlendShapeData;
+class SharedGfxData;
 
 struct alignas(64) SkinDeformInfo
 {
@@ -30,13 +31,14 @@ struct alignas(64) SkinDeformInfo
     float blendWeightMin = 0.0f;
     float blendWeightMax = 1.0f;
     JobFence fence;
+    SharedGfxData* sharedMesh = nullptr;   // the mesh geometry the deform reads, held until the last release
     uint8_t owned = 0;
     std::atomic<int32_t> referenceCount{1};
 
     // Zeroed header, one reference, owned; matrices right behind the header with the first one
     // identity; weights behind the matrices. boneCount and blendShapeCount are stored.
     static SkinDeformInfo* Create(int32_t boneCount, int32_t blendShapeCount);
-    // Drops one reference; the last waits for the fence and frees the record.
+    // Drops one reference; the last waits for the fence, drops the mesh geometry and frees the record.
     static void Release(SkinDeformInfo* info);
 };
 

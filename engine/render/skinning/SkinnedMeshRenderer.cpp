@@ -1,26 +1,32 @@
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <cstring>
 #include <new>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/hash/Crc32.h"
+#include "engine/core/jobs/JobBatchDispatcher.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/PageAllocator.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/SharedMeshData.h"
-#include "engine/render/renderer/RendererScene.h"
-#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/batching/ComputeSkinning.h"
+#include "engine/render/skinning/BlendShapes.h"
 #include "engine/render/skinning/DeviceSkinning.h"
 #include "engine/render/skinning/MeshSkinning.h"
 #include "engine/render/skinning/SkinDeformInfo.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
 #include "engine/render/skinning/SkinningDispatch.h"
 #include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/textures/RenderBufferManager.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(SkinnedMeshRenderer, "SkinnedMeshRenderer", "", 137, kTypeConcrete, SkinnedMeshRenderer::InitializeClass,
@@ -29,7 +35,16 @@ REDER_IMPLEMENT_TRANSFER(SkinnedMeshRenderer)
 
 namespace
 {
-SkinnedMeshAnimatorHooks s_AnimatorHooks;
+ISkinnedMeshAnimation* s_Animation = nullptr;
+
+void AnimatorMatricesJob(void* data)
+{
+    SkinMatricesRequest* request = static_cast<SkinMatricesRequest*>(data);
+    if (s_Animation != nullptr)
+        s_Animation->ComputeSkinMatrices(*request);
+    SharedGfxData::Release(request->sharedMesh);
+    REDER_DELETE(request, kMemTempJobAlloc);
+}
 
 // A skinned node's draw data: the mesh's geometry with the skinned buffer as stream 0, and the
 // previous frame's skinned buffer as the extra stream of the motion-vector draw.
@@ -89,65 +104,35 @@ bool IsMeshSkinned(const Mesh* mesh)
     return mesh == nullptr || mesh->GetSharedMeshData().HasBoneIndices();
 }
 
-// The standard reflected CRC-32 of a transform path (no animator module supplies one).
-uint32_t ComputeTransformPathHash(void* animator, Transform& transform)
+// A buffer's compute identifier goes back to the device with it.
+void DeleteBufferAndID(GfxDevice& device, GfxBuffer*& buffer)
 {
-    return s_AnimatorHooks.transformPathHash != nullptr ? s_AnimatorHooks.transformPathHash(animator, transform) : 0;
-}
-// Moved skinned renderers are gathered by the jobs and updated on the main thread: their bounds
-// read other hierarchies' bones and fill the mesh's lazily built bone boxes.
-struct SkinnedUpdateContext : RendererUpdateContext
-{
-    std::mutex lock;
-    dynamic_array<SkinnedMeshRenderer*> moved{kMemTempAlloc};
-};
-
-RendererUpdateContext* MakeSkinnedContext(RendererScene* scene, MemLabelId label)
-{
-    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
-    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
-    return context;
+    if (buffer == nullptr)
+        return;
+    const ComputeBufferID id = buffer->desc.bufferID;
+    device.DeleteBuffer(buffer);
+    if (id != 0)
+        device.FreeComputeBufferID(id);
+    buffer = nullptr;
 }
 
-RendererUpdateContext* MakeSkinnedContextForOne(RendererScene* scene, Renderer&, MemLabelId label)
+void UpdateAllSkinnedMeshesStep()
 {
-    return MakeSkinnedContext(scene, label);
+    if (GetGfxDevice() != nullptr)
+        SkinnedMeshRendererManager::Get().UpdateAll();
 }
 
-void GatherMovedSkinned(RendererUpdateContext& baseContext, const TransformAccess* accesses, uint32_t count)
+void InstallUpdateAllSkinnedMeshesStep(PlayerLoopStepTable::NativeStepFunction function)
 {
-    SkinnedUpdateContext& context = static_cast<SkinnedUpdateContext&>(baseContext);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Transform* transform = accesses[i].hierarchy->m_Transforms[accesses[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        SkinnedMeshRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
-        if (renderer == nullptr)
-            continue;
-        std::lock_guard<std::mutex> guard(context.lock);
-        context.moved.push_back(renderer);
-    }
-}
-
-void FinishSkinnedContext(RendererUpdateContext* baseContext, MemLabelId label)
-{
-    SkinnedUpdateContext* context = static_cast<SkinnedUpdateContext*>(baseContext);
-    for (SkinnedMeshRenderer* renderer : context->moved)
-    {
-        BaseRendererData& data = renderer->GetRenderDataInternal();
-        const Matrix4x4f previous = data.worldMatrix;
-        renderer->UpdateTransformInfo();
-        const Matrix4x4f current = data.worldMatrix;
-        data.worldMatrix = previous;
-        ApplyRendererTransform(*context, *renderer, current, data.transformType);
-    }
-    REDER_DELETE(context, label);
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/UpdateAllSkinnedMeshes") == 0)
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
 }
 } // namespace
 
-void SetSkinnedMeshAnimatorHooks(const SkinnedMeshAnimatorHooks& hooks)
+void SetSkinnedMeshAnimation(ISkinnedMeshAnimation* animation)
 {
-    s_AnimatorHooks = hooks;
+    s_Animation = animation;
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
@@ -170,17 +155,12 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     SkinnedMeshRendererManager::Initialize();
-    RendererUpdateCallbacksOfKind callbacks;
-    callbacks.makeAll = MakeSkinnedContext;
-    callbacks.makeOne = MakeSkinnedContextForOne;
-    callbacks.finish = FinishSkinnedContext;
-    callbacks.update = GatherMovedSkinned;
-    GetRendererUpdateManager().RegisterKind(kRendererSkinnedMesh, callbacks);
+    InstallUpdateAllSkinnedMeshesStep(UpdateAllSkinnedMeshesStep);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
-    GetRendererUpdateManager().UnregisterKind(kRendererSkinnedMesh);
+    InstallUpdateAllSkinnedMeshesStep(nullptr);
     SkinnedMeshRendererManager::Destroy();
 }
 
@@ -202,12 +182,9 @@ void SkinnedMeshRenderer::DeleteBuffers()
         device->DeleteSkinPoseBuffer(m_GPUSkinPoseBuffer);
     m_GPUSkinPoseBuffer = nullptr;
     SyncGeometryJob();
+    DeleteMeshGPUCopies();
     for (GfxBuffer** buffer : {&m_ComputeSkinPoseBuffer, &m_SkinnedBuffer, &m_PreviousSkinnedBuffer})
-    {
-        if (*buffer != nullptr)
-            device->DeleteBuffer(*buffer);
-        *buffer = nullptr;
-    }
+        DeleteBufferAndID(*device, *buffer);
 }
 
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
@@ -227,12 +204,8 @@ void SkinnedMeshRenderer::AwakeAfterLoad(AwakeMode mode)
     Renderer::AwakeAfterLoad(mode);
     UpdateCachedMesh();
     SkinnedMeshRendererManager::Get().OnAwake(*this);
-    if (m_PreviousSkinnedBuffer != nullptr)
-    {
-        if (GfxDevice* device = GetGfxDevice())
-            device->DeleteBuffer(m_PreviousSkinnedBuffer);
-        m_PreviousSkinnedBuffer = nullptr;
-    }
+    if (GfxDevice* device = GetGfxDevice())
+        DeleteBufferAndID(*device, m_PreviousSkinnedBuffer);
 }
 
 void SkinnedMeshRenderer::ResetToDefaults()
@@ -297,6 +270,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     if (mesh != m_CachedMesh || mesh != m_LinkedMesh)
     {
         m_CachedMesh = mesh;
+        DeleteMeshGPUCopies();
         MarkTransformDirty();
         if (m_LinkedMesh != nullptr)
             m_LinkedMesh->RemoveObjectUser(this);
@@ -309,15 +283,20 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
 
 void SkinnedMeshRenderer::OnDidModifyMesh(const MessageData&)
 {
+    DeleteMeshGPUCopies();
     SkinnedMeshRendererManager::Get().MarkDirty(*this);
 }
 
 void SkinnedMeshRenderer::OnDidModifyMeshDelete(const MessageData&)
 {
+    // Jobs may still read the mesh's blend shapes and bind poses.
+    SyncFence(m_SkinMatrixFence);
+    SyncGeometryJob();
     if (m_LinkedMesh != nullptr)
         m_LinkedMesh->RemoveObjectUser(this);
     m_LinkedMesh = nullptr;
     m_CachedMesh = nullptr;
+    DeleteMeshGPUCopies();
     SkinnedMeshRendererManager::Get().MarkDirty(*this);
 }
 
@@ -398,45 +377,52 @@ void SkinnedMeshRenderer::BindToAnimator()
         ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
         return;
     }
-    if (s_AnimatorHooks.findAnimator == nullptr || s_AnimatorHooks.skeletonIndex == nullptr)
+    if (s_Animation == nullptr)
         return;
-    bool onOwnObject = false;
-    void* animator = s_AnimatorHooks.findAnimator(GetGameObject(), onOwnObject);
+    GameObject* animatorObject = nullptr;
+    void* animator = s_Animation->FindAnimator(GetGameObject(), animatorObject);
     if (animator == nullptr)
         return;
     m_Animator = animator;
     SyncFence(m_SkinMatrixFence);
-    if (onOwnObject)
+    if (animatorObject == &GetGameObject())
     {
         m_AnimatorOwnIndex = 0;
     }
     else
     {
         uint32_t hash = mesh->m_RootBoneNameHash;
-        if (hash == 0)
-            hash = ComputeTransformPathHash(animator, *GetGameObject().GetTransform());
-        if (hash == 0 || !s_AnimatorHooks.skeletonIndex(animator, hash, m_AnimatorOwnIndex))
+        Transform* animatorTransform = animatorObject != nullptr ? animatorObject->GetTransform() : nullptr;
+        if (hash == 0 && animatorTransform != nullptr)
+        {
+            const core::string path = Transform::CalculateTransformPath(*GetGameObject().GetTransform(), animatorTransform);
+            hash = ComputeCrc32(path.data(), path.size());
+        }
+        if (hash == 0 || !s_Animation->GetSkeletonIndex(animator, hash, m_AnimatorOwnIndex))
             return;
     }
     m_AnimatorBoneIndices.resize_uninitialized(mesh->m_BoneNameHashes.size());
-    for (size_t i = 0; i < m_AnimatorBoneIndices.size(); ++i)
-    {
-        if (!s_AnimatorHooks.skeletonIndex(animator, mesh->m_BoneNameHashes[i], m_AnimatorBoneIndices[i]))
-        {
-            m_AnimatorBoneIndices.clear();
-            break;
-        }
-    }
+    if (!s_Animation->GetSkeletonIndices(animator, mesh->m_BoneNameHashes.data(), int(m_AnimatorBoneIndices.size()), m_AnimatorBoneIndices.data()))
+        m_AnimatorBoneIndices.clear();
+    s_Animation->RegisterEvents(animator, *this);
 }
 
 void SkinnedMeshRenderer::ClearAnimatorBinding()
 {
     if (m_Animator == nullptr)
         return;
+    if (s_Animation != nullptr)
+        s_Animation->UnregisterEvents(m_Animator, *this);
     SyncFence(m_SkinMatrixFence);
     m_AnimatorBoneIndices.clear();
     m_Animator = nullptr;
     SkinnedMeshRendererManager::Get().MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(int event)
+{
+    if (event == 3)
+        ClearAnimatorBinding();
 }
 
 bool SkinnedMeshRenderer::ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out)
@@ -547,22 +533,53 @@ bool SkinnedMeshRenderer::CanUseGPUSkinning() const
     return ::CanUseGPUSkinning(GetActiveBlendShapeCount(), GetGraphicsCaps().gpuSkinningCaps, skinnable);
 }
 
-bool SkinnedMeshRenderer::ComputeSkinMatrices(Matrix4x4f* out, int count)
+bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, bool withBindPoses, JobBatchDispatcher* batch)
+{
+    if (m_Animator == nullptr)
+        BindToAnimator();
+    if (m_Animator == nullptr || m_AnimatorBoneIndices.empty() || s_Animation == nullptr)
+        return false;
+    if ((reinterpret_cast<uintptr_t>(out) & 15u) != 0)
+        ErrorString("Skin matrices must be 16-byte aligned");
+    SkinMatricesRequest* request = REDER_NEW(SkinMatricesRequest, kMemTempJobAlloc)();
+    request->animator = m_Animator;
+    request->boneIndices = m_AnimatorBoneIndices.data();
+    request->ownIndex = m_AnimatorOwnIndex;
+    // The binding's bone count bounds what the module may write.
+    request->count = std::min(count, int(m_AnimatorBoneIndices.size()));
+    if (withBindPoses && m_CachedMesh != nullptr)
+    {
+        SharedMeshGeometry* shared = m_CachedMesh->AcquireSharedMeshData();
+        request->sharedMesh = shared;
+        request->bindPoses = shared->m_BindPoses.data();
+    }
+    request->outputKind = request->bindPoses != nullptr ? 0 : 1;
+    request->out = out;
+    const JobFence animatorJobs = s_Animation->GetAnimatorFence(m_Animator);
+    if (batch != nullptr)
+        batch->ScheduleJobDepends(m_SkinMatrixFence, AnimatorMatricesJob, request, animatorJobs);
+    else
+        ScheduleJobDepends(m_SkinMatrixFence, AnimatorMatricesJob, request, animatorJobs);
+    fence = m_SkinMatrixFence;
+    return true;
+}
+
+bool SkinnedMeshRenderer::ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count)
+{
+    JobFence fence;
+    if (!ScheduleAnimatorMatrices(fence, out, count, false, nullptr))
+        return false;
+    SyncFence(fence);
+    return true;
+}
+
+bool SkinnedMeshRenderer::ComputeSkinMatrices(JobFence& fence, Matrix4x4f* out, int count, JobBatchDispatcher* batch)
 {
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
         return false;
     if (m_Bones.empty() && !mesh->GetBindPoses().empty())
-    {
-        if (m_Animator == nullptr)
-            BindToAnimator();
-        if (m_Animator == nullptr || m_AnimatorBoneIndices.empty() || s_AnimatorHooks.skinMatrices == nullptr)
-            return false;
-        if ((reinterpret_cast<uintptr_t>(out) & 15u) != 0)
-            ErrorString("Skin matrices must be 16-byte aligned");
-        const int bound = std::min(count, int(m_AnimatorBoneIndices.size()));
-        return s_AnimatorHooks.skinMatrices(m_Animator, m_AnimatorBoneIndices.data(), bound, m_AnimatorOwnIndex, mesh->GetBindPoses().data(), out);
-    }
+        return ScheduleAnimatorMatrices(fence, out, count, true, batch);
     Transform* root = GetActualRootBone();
     if (root == nullptr)
         return false;
@@ -570,7 +587,17 @@ bool SkinnedMeshRenderer::ComputeSkinMatrices(Matrix4x4f* out, int count)
     return SkinnedMeshRendererManager::Get().ComputeSkinMatrices(*this, rootInverse, mesh->GetBindPoses().data(), out, count);
 }
 
-SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo()
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo(JobBatchDispatcher* batch)
+{
+    return PrepareSkinInfoWith(nullptr, batch);
+}
+
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfoNow(const Matrix4x4f& rootWorldToLocal)
+{
+    return PrepareSkinInfoWith(&rootWorldToLocal, nullptr);
+}
+
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfoWith(const Matrix4x4f* rootWorldToLocal, JobBatchDispatcher* batch)
 {
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
@@ -587,15 +614,26 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo()
     inputs.blendWeightMin = SkinnedMeshRendererManager::Get().GetBlendWeightMin();
     inputs.blendWeightMax = SkinnedMeshRendererManager::Get().GetBlendWeightMax();
     inputs.reportTo = GetInstanceID();
-    dynamic_array<Matrix4x4f, 16> matrices(kMemTempAlloc);
-    if (bones > 0 && shared.HasBoneIndices() && inputs.boneIndicesFit && !shared.m_SubMeshes.empty() && mesh->HasVertexData())
+    // The matrices go straight into the record; an animator's job writes them under its fence,
+    // which the deform waits for.
+    inputs.matricesFilledLater = true;
+    SkinDeformInfo* info = PrepareMeshSkinInfo(inputs);
+    if (info == nullptr)
+        return nullptr;
+    // The deform reads the geometry from a job: a mesh that changes meanwhile copies it first.
+    info->sharedMesh = mesh->AcquireSharedMeshData();
+    if (info->boneCount == 0)
+        return info;
+    const bool computed = rootWorldToLocal != nullptr
+                              ? SkinnedMeshRendererManager::Get().ComputeSkinMatrices(*this, *rootWorldToLocal, shared.m_BindPoses.data(),
+                                                                                       info->matrices, info->boneCount)
+                              : ComputeSkinMatrices(info->fence, info->matrices, info->boneCount, batch);
+    if (!computed)
     {
-        matrices.resize_uninitialized(size_t(bones));
-        if (!ComputeSkinMatrices(matrices.data(), bones))
-            return nullptr;
-        inputs.skinMatrices = matrices.data();
+        SkinDeformInfo::Release(info);
+        return nullptr;
     }
-    return PrepareMeshSkinInfo(inputs);
+    return info;
 }
 
 void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(uint32_t usage)
@@ -606,8 +644,10 @@ void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(uint32_t usage)
         return;
     SyncGeometryJob();
     const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
+    const int32_t caps = GetGraphicsCaps().gpuSkinningCaps;
     GfxBufferDesc desc = DescribeSkinnedVertexBuffer(vertices.GetVertexCount(), vertices.GetStream(0).stride, usage,
-                                                     false, int32_t(device->GetRenderer()), false);
+                                                     (caps & kGPUSkinningComputeWritesVertexBuffers) != 0, int32_t(device->GetRenderer()),
+                                                     (caps & kGPUSkinningGLStreamingBuffers) != 0);
     if (m_SkinnedBuffer != nullptr)
     {
         GfxBufferDesc current = m_SkinnedBuffer->desc;
@@ -624,6 +664,71 @@ void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(uint32_t usage)
         device->InitBuffer(m_SkinnedBuffer, nullptr, 0);
 }
 
+GfxBuffer* SkinnedMeshRenderer::EnsureSkinDataBuffer(int bonesPerVertex, bool compute)
+{
+    GfxDevice* device = GetGfxDevice();
+    Mesh* mesh = m_CachedMesh;
+    if (device == nullptr || mesh == nullptr)
+        return nullptr;
+    const uint32_t stride = bonesPerVertex == 1 ? 4u : bonesPerVertex == 2 ? 16u : 32u;
+    const uint32_t target = kGfxBufferTargetVertex | (compute ? uint32_t(kGfxBufferTargetStructured) : 0u);
+    const uint32_t size = mesh->GetVertexCount() * stride;
+    if (m_SkinDataBuffer != nullptr && m_SkinDataBuffer->desc.stride == stride && m_SkinDataBuffer->desc.target == target &&
+        m_SkinDataBuffer->desc.size == size)
+        return m_SkinDataBuffer;
+    if (m_SkinDataBuffer != nullptr)
+        device->DeleteBuffer(m_SkinDataBuffer);
+    m_SkinDataBuffer = nullptr;
+    const void* weights = mesh->GetSharedMeshData().GetSkinWeights(bonesPerVertex);
+    if (weights == nullptr || size == 0)
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.stride = stride;
+    desc.target = target;
+    desc.usage = 0;
+    if (compute)
+        desc.bufferID = device->CreateComputeBufferID();
+    m_SkinDataBuffer = device->CreateBuffer(desc);
+    if (m_SkinDataBuffer != nullptr)
+        device->InitBuffer(m_SkinDataBuffer, weights, 0);
+    return m_SkinDataBuffer;
+}
+
+GfxBuffer* SkinnedMeshRenderer::EnsureBlendShapeVertexBuffer()
+{
+    GfxDevice* device = GetGfxDevice();
+    Mesh* mesh = m_CachedMesh;
+    if (device == nullptr || mesh == nullptr)
+        return nullptr;
+    if (m_BlendShapeVertexBuffer != nullptr)
+        return m_BlendShapeVertexBuffer;
+    const dynamic_array<BlendShapeVertex>& deltas = mesh->GetBlendShapeData().vertices;
+    if (deltas.empty())
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = uint32_t(deltas.size() * sizeof(BlendShapeVertex));
+    desc.stride = sizeof(BlendShapeVertex);
+    desc.target = kGfxBufferTargetStructured;
+    desc.usage = 0;
+    desc.bufferID = device->CreateComputeBufferID();
+    m_BlendShapeVertexBuffer = device->CreateBuffer(desc);
+    if (m_BlendShapeVertexBuffer != nullptr)
+        device->InitBuffer(m_BlendShapeVertexBuffer, deltas.data(), 0);
+    return m_BlendShapeVertexBuffer;
+}
+
+void SkinnedMeshRenderer::DeleteMeshGPUCopies()
+{
+    GfxDevice* device = GetGfxDevice();
+    for (GfxBuffer** buffer : {&m_SkinDataBuffer, &m_BlendShapeVertexBuffer})
+    {
+        if (device != nullptr)
+            DeleteBufferAndID(*device, *buffer);
+        *buffer = nullptr;
+    }
+}
+
 bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
 {
     GfxDevice* device = GetGfxDevice();
@@ -633,10 +738,12 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
         SkinPoseBlock::Release(block);
         return false;
     }
+    const int32_t caps = GetGraphicsCaps().gpuSkinningCaps;
     const int blend = GetActiveBlendShapeCount();
     const SharedMeshGeometry& shared = mesh->GetSharedMeshData();
     const bool skinned = !shared.m_BindPoses.empty() && shared.HasBoneIndices() && mesh->HasVertexData();
-    const bool compute = skinned && (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningCompute) != 0;
+    const bool compute = skinned && (caps & kGPUSkinningCompute) != 0;
+    const bool computeWritesVertices = (caps & kGPUSkinningComputeWritesVertexBuffers) != 0;
     EnsureSkinnedVertexBuffer((compute ? kSkinnedBufferComputeSkinning : skinned ? kSkinnedBufferGPUSkinning : 0u) |
                               (blend > 0 ? kSkinnedBufferBlendShapes : 0u));
     if (block != nullptr)
@@ -648,34 +755,102 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
     }
     if (m_SkinnedBuffer == nullptr)
         return false;
-    // The device's own skinning reading the mesh's attributes. Compute kernels, the packed skin-data
-    // stream and blend shapes on the GPU are not dispatched yet.
-    const bool attributes = (GetGraphicsCaps().gpuSkinningCaps & kGPUSkinningAttributes) != 0;
-    if (!skinned || compute || blend > 0 || !attributes || m_GPUSkinPoseBuffer == nullptr)
-        return false;
     mesh->CreateGPUBuffersIfDirty();
     const MeshGPUData* gpu = mesh->GetGPUData();
-    if (gpu == nullptr)
+    if (gpu == nullptr || gpu->GetVertexBuffer(0).buffer == nullptr)
         return false;
     const VertexData& vertices = shared.m_VertexData;
-    GfxBuffer* streams[kMaxVertexStreams] = {};
-    uint32_t strides[kMaxVertexStreams] = {};
-    int streamCount = 0;
-    for (int s = 0; s < kMaxVertexStreams; ++s)
+    const int vertexCount = int(vertices.GetVertexCount());
+    const uint32_t stride = vertices.GetStream(0).stride;
+    const int bonesPerVertex = GetBonesPerVertex();
+    const uint32_t channels = kDeviceSkinPositions | (vertices.HasChannel(kShaderChannelNormal) ? kDeviceSkinNormals : 0u) |
+                              (vertices.HasChannel(kShaderChannelTangent) ? kDeviceSkinTangents : 0u);
+    if (skinned && (compute || (caps & kGPUSkinningAttributes) == 0) && EnsureSkinDataBuffer(bonesPerVertex, compute) == nullptr)
+        return false;
+    if (skinned && !compute && m_GPUSkinPoseBuffer == nullptr)
+        return false;
+
+    GfxBuffer* source = gpu->GetVertexBuffer(0).buffer;
+    GfxBuffer* temporaries[2] = {};
+    if (blend > 0)
     {
-        if (vertices.GetStream(s).stride == 0)
-            continue;
-        streams[s] = gpu->GetVertexBuffer(s).buffer;
-        strides[s] = vertices.GetStream(s).stride;
-        streamCount = s + 1;
+        GfxBuffer* shapes = EnsureBlendShapeVertexBuffer();
+        if (shapes == nullptr)
+            return false;
+        RenderBufferManager::Buffers& pool = GetRenderBufferManager().GetBuffers();
+        GfxBuffer* target = m_SkinnedBuffer;
+        if (skinned || !computeWritesVertices)
+            target = temporaries[0] = pool.GetTemporary(m_SkinnedBuffer->desc.size, computeWritesVertices ? 0x18u : 0x1Cu, stride);
+        device->CopyBuffer(source, target);
+        dynamic_array<BlendShapeWeight> weights(kMemTempAlloc);
+        const SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+        GetActiveBlendShapes(mesh->GetBlendShapeData(), m_BlendShapeWeights.data(), size_t(blend), manager.GetBlendWeightMin(),
+                             manager.GetBlendWeightMax(), weights);
+        for (const BlendShapeWeight& weight : weights)
+        {
+            const MeshBlendShape& shape = mesh->GetBlendShapeData().shapes[weight.shape];
+            device->ApplyBlendShape(target, shapes, int(shape.firstVertex), int(shape.vertexCount), channels, weight.weight);
+        }
+        source = target;
+        // Compute kernels that cannot write vertex buffers wrote a structured copy: bring it back.
+        if (!computeWritesVertices)
+        {
+            GfxBuffer* copy = skinned ? (temporaries[1] = pool.GetTemporary(m_SkinnedBuffer->desc.size, 9u, stride)) : m_SkinnedBuffer;
+            device->CopyBuffer(target, copy);
+            source = copy;
+        }
     }
-    ChannelInfo channels[kShaderChannelCount];
-    for (int c = 0; c < kShaderChannelCount; ++c)
-        channels[c] = vertices.GetChannel(c);
-    const uint32_t flags = kDeviceSkinPositions | (vertices.HasChannel(kShaderChannelNormal) ? kDeviceSkinNormals : 0u) |
-                           (vertices.HasChannel(kShaderChannelTangent) ? kDeviceSkinTangents : 0u);
-    DispatchDeviceSkinning(*device, streams, strides, streamCount, channels, m_GPUSkinPoseBuffer, int(vertices.GetVertexCount()),
-                           GetBonesPerVertex(), m_SkinnedBuffer, flags, last);
+
+    if (compute)
+    {
+        SkinSources sources;
+        sources.vertices = source;
+        sources.skin = m_SkinDataBuffer;
+        device->SkinOnGPUWithCompute(sources, m_ComputeSkinPoseBuffer, m_SkinnedBuffer, vertexCount, bonesPerVertex, channels);
+    }
+    else if (skinned)
+    {
+        GfxBuffer* streams[kMaxVertexStreams] = {};
+        uint32_t strides[kMaxVertexStreams] = {};
+        ChannelInfo layout[kShaderChannelCount];
+        int streamCount = 0;
+        const bool packed = (caps & kGPUSkinningAttributes) == 0;
+        // Packed skin data replaces the mesh's bone channels: only the streams of the skinned
+        // channels are read from the mesh.
+        uint32_t usedStreams = 0;
+        for (int c : {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent})
+            if (vertices.HasChannel(c))
+                usedStreams |= 1u << vertices.GetChannel(c).stream;
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            if (vertices.GetStream(s).stride == 0 || (packed && (usedStreams & (1u << s)) == 0))
+                continue;
+            streams[s] = s == 0 ? source : gpu->GetVertexBuffer(s).buffer;
+            strides[s] = vertices.GetStream(s).stride;
+            streamCount = s + 1;
+        }
+        for (int c = 0; c < kShaderChannelCount; ++c)
+            layout[c] = vertices.GetChannel(c);
+        if (packed)
+        {
+            // The device reads bones from the packed skin data: one more stream of 4, 16 or 32
+            // bytes a vertex (index; two weights, two indices; four weights, four indices).
+            if (streamCount >= kMaxVertexStreams)
+                return false;
+            const uint8_t extra = uint8_t(streamCount);
+            streams[extra] = m_SkinDataBuffer;
+            strides[extra] = m_SkinDataBuffer->desc.stride;
+            streamCount = extra + 1;
+            const uint8_t bones = uint8_t(bonesPerVertex == 1 ? 1 : bonesPerVertex == 2 ? 2 : 4);
+            layout[kShaderChannelBlendWeight] = bones == 1 ? ChannelInfo{} : ChannelInfo{extra, 0, kVertexFormatFloat, bones};
+            layout[kShaderChannelBlendIndices] = ChannelInfo{extra, uint8_t(bones == 1 ? 0 : 4 * bones), kVertexFormatSInt32, bones};
+        }
+        DispatchDeviceSkinning(*device, streams, strides, streamCount, layout, m_GPUSkinPoseBuffer, vertexCount, bonesPerVertex, m_SkinnedBuffer,
+                               channels, last);
+    }
+    for (GfxBuffer* temporary : temporaries)
+        if (temporary != nullptr)
+            GetRenderBufferManager().GetBuffers().Release(temporary);
     return true;
 }
 
@@ -691,7 +866,7 @@ bool SkinnedMeshRenderer::Skin()
         if (bones > 0)
         {
             block = SkinPoseBlock::Create(bones);
-            if (!ComputeSkinMatrices(block->matrices, bones))
+            if (!ComputeSkinMatrices(block->fence, block->matrices, bones))
             {
                 SkinPoseBlock::Release(block);
                 return false;
@@ -724,6 +899,7 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
 
     dynamic_array<SkinnedMeshRenderer*> kept(kMemTempAlloc);
     dynamic_array<SkinPoseBlock*> blocks(kMemTempAlloc);
+    JobBatchDispatcher gpuBatch;
     for (SkinnedMeshRenderer* renderer : gpuList)
     {
         const int bones = renderer->GetBindposeCount();
@@ -731,7 +907,7 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
         if (bones > 0)
         {
             block = SkinPoseBlock::Create(bones);
-            if (!renderer->ComputeSkinMatrices(block->matrices, bones))
+            if (!renderer->ComputeSkinMatrices(block->fence, block->matrices, bones, &gpuBatch))
             {
                 SkinPoseBlock::Release(block);
                 continue;
@@ -740,15 +916,17 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
         kept.push_back(renderer);
         blocks.push_back(block);
     }
+    gpuBatch.KickJobs();
     for (size_t i = 0; i < kept.size(); ++i)
         kept[i]->SkinOnGPU(blocks[i], i + 1 == kept.size());
 
     dynamic_array<SkinDeformInfo*> infos(kMemTempAlloc);
     dynamic_array<GfxBuffer*> buffers(kMemTempAlloc);
     dynamic_array<SkinnedMeshRenderer*> skinned(kMemTempAlloc);
+    JobBatchDispatcher cpuBatch;
     for (SkinnedMeshRenderer* renderer : cpuList)
     {
-        SkinDeformInfo* info = renderer->PrepareSkinInfo();
+        SkinDeformInfo* info = renderer->PrepareSkinInfo(&cpuBatch);
         if (info == nullptr)
             continue;
         renderer->EnsureSkinnedVertexBuffer(0);
@@ -761,6 +939,7 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
         buffers.push_back(renderer->m_SkinnedBuffer);
         skinned.push_back(renderer);
     }
+    cpuBatch.KickJobs();
     dynamic_array<int32_t> jobs(kMemTempAlloc);
     jobs.resize_initialized(infos.size(), -1);
     ScheduleCPUSkinning(*device, infos.data(), buffers.data(), jobs.data(), int(infos.size()));

@@ -11,23 +11,46 @@
 
 class Mesh;
 class GfxDevice;
+class JobBatchDispatcher;
+class SharedGfxData;
+class SkinnedMeshRenderer;
 struct SkinDeformInfo;
 struct SkinPoseBlock;
 struct SkinPoseBuffer;
 
+// A request for the bound bones' matrices, filled by the animation module inside a job.
+struct SkinMatricesRequest
+{
+    void* animator = nullptr;
+    const uint16_t* boneIndices = nullptr;   // skeleton index of each bone
+    uint16_t ownIndex = 0;                   // skeleton index of the renderer's own transform
+    int32_t count = 0;
+    const Matrix4x4f* bindPoses = nullptr;   // set: skin matrices; null: bone world matrices
+    int32_t outputKind = 0;                  // 0 skin matrices, 1 bone world matrices
+    Matrix4x4f* out = nullptr;               // 16-byte aligned
+    SharedGfxData* sharedMesh = nullptr;     // holds the bind poses until the job is done
+};
+
 // What the animation module answers for renderers bound to an animator; installed at its start-up.
 // Until then no renderer finds an animator.
-struct SkinnedMeshAnimatorHooks
+class ISkinnedMeshAnimation
 {
-    // The animator on the GameObject or its nearest ancestor, or null; onOwnObject tells which.
-    void* (*findAnimator)(GameObject& gameObject, bool& onOwnObject) = nullptr;
-    // The hash of the transform path from the animator's transform to the renderer's.
-    uint32_t (*transformPathHash)(void* animator, Transform& transform) = nullptr;
-    bool (*skeletonIndex)(void* animator, uint32_t hash, uint16_t& index) = nullptr;
-    // Skin matrices (bind poses applied) or bone world matrices (bindPoses null) of the bound bones.
-    bool (*skinMatrices)(void* animator, const uint16_t* boneIndices, int count, uint16_t ownIndex, const Matrix4x4f* bindPoses, Matrix4x4f* out) = nullptr;
+public:
+    virtual ~ISkinnedMeshAnimation() = default;
+    // The animator on the GameObject or its nearest ancestor, with the GameObject holding it; null for none.
+    virtual void* FindAnimator(GameObject& gameObject, GameObject*& animatorObject) = 0;
+    virtual bool GetSkeletonIndex(void* animator, uint32_t hash, uint16_t& index) = 0;
+    virtual bool GetSkeletonIndices(void* animator, const uint32_t* hashes, int count, uint16_t* out) = 0;
+    // The fence of the animator's own jobs of this frame; skin matrices are computed after them.
+    virtual JobFence GetAnimatorFence(void* animator) = 0;
+    // The skinning callback, run as a job.
+    virtual void ComputeSkinMatrices(const SkinMatricesRequest& request) = 0;
+    // The renderer hears the animator's change events through OnAnimatorEvent.
+    virtual void RegisterEvents(void* animator, SkinnedMeshRenderer& renderer) = 0;
+    virtual void UnregisterEvents(void* animator, SkinnedMeshRenderer& renderer) = 0;
 };
-void SetSkinnedMeshAnimatorHooks(const SkinnedMeshAnimatorHooks& hooks);
+// Null removes the module.
+void SetSkinnedMeshAnimation(ISkinnedMeshAnimation* animation);
 
 class SkinnedMeshRenderer : public Renderer
 {
@@ -75,6 +98,8 @@ public:
 
     void BindToAnimator();
     void ClearAnimatorBinding();
+    // Event 3 (the animator's skeleton is going away) drops the binding.
+    void OnAnimatorEvent(int event);
     bool IsBoundToAnimator() const { return m_Animator != nullptr; }
 
     // World matrix, transform type and bounds of the renderer, from the root bone.
@@ -82,8 +107,15 @@ public:
 
     // Skinning.
     bool CanUseGPUSkinning() const;
-    bool ComputeSkinMatrices(Matrix4x4f* out, int count);
-    SkinDeformInfo* PrepareSkinInfo();
+    // Animator-bound renderers get their matrices from a job (into the batch when one is given)
+    // whose fence comes back in fence; others are computed at once and leave it untouched.
+    bool ComputeSkinMatrices(JobFence& fence, Matrix4x4f* out, int count, JobBatchDispatcher* batch = nullptr);
+    // The bound animator's bone world matrices, waited for (binding first when there is none yet).
+    bool ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count);
+    SkinDeformInfo* PrepareSkinInfo(JobBatchDispatcher* batch = nullptr);
+    // The same with the skin matrices made at once on this thread from the given root frame; the
+    // caller runs DeformSkinnedMesh itself (emitting particles from the skinned surface).
+    SkinDeformInfo* PrepareSkinInfoNow(const Matrix4x4f& rootWorldToLocal);
     void EnsureSkinnedVertexBuffer(uint32_t usage);
     bool SkinOnGPU(SkinPoseBlock* block, bool last);
     bool Skin();
@@ -106,6 +138,14 @@ public:
 private:
     void SyncGeometryJob();
     void DeleteBuffers();
+    // The mesh's skin weights (4, 16 or 32 bytes a vertex) and blend-shape deltas as GPU buffers,
+    // kept per renderer and rebuilt when the mesh changes.
+    GfxBuffer* EnsureSkinDataBuffer(int bonesPerVertex, bool compute);
+    GfxBuffer* EnsureBlendShapeVertexBuffer();
+    void DeleteMeshGPUCopies();
+    SkinDeformInfo* PrepareSkinInfoWith(const Matrix4x4f* rootWorldToLocal, JobBatchDispatcher* batch);
+    // Schedules the animation module's skinning callback for the bound bones.
+    bool ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* out, int count, bool withBindPoses, JobBatchDispatcher* batch);
     bool ComputeBoneBounds(const Matrix4x4f* boneWorld, int count, const Matrix4x4f* premultiply, AABB& out);
 
     JobFence m_SkinMatrixFence;
@@ -128,6 +168,8 @@ private:
     GfxBuffer* m_PreviousSkinnedBuffer = nullptr;
     SkinPoseBuffer* m_GPUSkinPoseBuffer = nullptr;
     GfxBuffer* m_ComputeSkinPoseBuffer = nullptr;
+    GfxBuffer* m_SkinDataBuffer = nullptr;
+    GfxBuffer* m_BlendShapeVertexBuffer = nullptr;
     Mesh* m_LinkedMesh = nullptr;
     int32_t m_ManagerIndex = -1;
 };

@@ -17,7 +17,9 @@ enum GPUSkinningCapsBits : int32_t
     kGPUSkinningDevice = 0x1,       // the device's own GPU skinning
     kGPUSkinningAttributes = 0x4,   // reads the mesh's vertex attributes in any format
     kGPUSkinningCompute = 0x10,
+    kGPUSkinningComputeWritesVertexBuffers = 0x20,
     kGPUSkinningBlendShapes = 0x40,
+    kGPUSkinningGLStreamingBuffers = 0x80,   // OpenGL renderers: skinned buffers in streaming mode
 };
 
 // Usage bits of a skinned vertex buffer.

@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
 #include "engine/render/lod/LODGroupManager.h"
+#include "engine/render/tests/RendererTestSupport.h"
 
 TEST(LODGroupManagerTests, ComputeLODFadeWeighsTheFinerLODOfTwo)
 {
@@ -213,4 +214,46 @@ TEST_F(LODGroupManagerFixture, AnAnimatedLastLODFadesOutBeforeTheGroupIsCulled)
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(MaskAt(manager, index, 3.0f, 0.125f), 0b110);
     EXPECT_EQ(MaskAt(manager, index, 3.0f, 0.125f), 0b100); // only the cull bit: nothing drawn
+}
+
+class LODGroupTransformTest : public RendererTest
+{
+};
+
+TEST_F(LODGroupTransformTest, MovingOrScalingTheGroupsTransformUpdatesItsRecord)
+{
+    LODGroupManager manager;
+    const uint32_t index = manager.AddGroupRecord();
+    Transform& transform = *MakeGameObject("Group", {"Transform"}).GetTransform();
+    transform.SetPosition(Vector3f(0, 0, 10));
+    LODGroupDesc group;
+    group.transform = &transform;
+    group.localReferencePoint = Vector3f(0, 1, 0);
+    group.lods.resize_initialized(1);
+    group.lods[0].screenRelativeHeight = 0.5f;
+    manager.WatchGroupTransform(index, group);
+    manager.UpdateGroups();
+    const LODGroupRecord& record = manager.GetRecord(index);
+    ExpectVector3(record.worldReferencePoint, 0, 1, 10);
+    EXPECT_FLOAT_EQ(record.worldSize, 1.0f);
+    EXPECT_FLOAT_EQ(record.thresholds[0], 2.0f);
+
+    // A move carries the reference point only.
+    transform.SetPosition(Vector3f(5, 0, 10));
+    manager.UpdateGroups();
+    ExpectVector3(record.worldReferencePoint, 5, 1, 10);
+    EXPECT_FLOAT_EQ(record.thresholds[0], 2.0f);
+
+    // Scale: the largest absolute component sizes the group.
+    transform.SetLocalScale(Vector3f(3, -4, 1));
+    manager.UpdateGroups();
+    ExpectVector3(record.worldReferencePoint, 5, -4, 10);
+    EXPECT_FLOAT_EQ(record.worldSize, 4.0f);
+    EXPECT_FLOAT_EQ(record.thresholds[0], 8.0f);
+
+    // Unwatched, the record keeps its last values.
+    manager.StopWatchingGroupTransform(index);
+    transform.SetPosition(Vector3f(0, 0, 0));
+    manager.UpdateGroups();
+    ExpectVector3(record.worldReferencePoint, 5, -4, 10);
 }

@@ -1,51 +1,74 @@
 #include <cstring>
 #include <limits>
 #include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/hash/Crc32.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include "engine/render/skinning/CPUSkinning.h"
+#include "engine/render/skinning/SkinDeformInfo.h"
 #include "engine/render/skinning/SkinningDispatch.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/textures/RenderBufferManager.h"
 
 namespace
 {
-// The animator double: one animator for every GameObject, every hash its own skeleton index.
-struct AnimatorDouble
+// The animator double: one animator above every GameObject (on a parent when there is one),
+// every hash its own skeleton index, each bone moved by (10, 0, 0).
+struct AnimatorDouble : ISkinnedMeshAnimation
 {
-    static inline int found = 0;
-    static inline bool present = true;
-    static void* Find(GameObject&, bool& onOwnObject)
+    int found = 0;
+    bool present = true;
+    int registered = 0;
+    uint32_t lastHash = 0;
+    int heldReferences = 0;
+    std::vector<SkinMatricesRequest> requests;
+
+    void* FindAnimator(GameObject& gameObject, GameObject*& animatorObject) override
     {
         ++found;
-        onOwnObject = true;
-        return present ? &found : nullptr;
+        Transform* parent = gameObject.GetTransform()->GetParent();
+        animatorObject = parent != nullptr ? &parent->GetGameObject() : &gameObject;
+        return present ? this : nullptr;
     }
-    static bool SkeletonIndex(void*, uint32_t hash, uint16_t& index)
+    bool GetSkeletonIndex(void*, uint32_t hash, uint16_t& index) override
     {
+        lastHash = hash;
         index = uint16_t(hash);
         return true;
     }
-    static bool SkinMatrices(void*, const uint16_t*, int count, uint16_t, const Matrix4x4f*, Matrix4x4f* out)
+    bool GetSkeletonIndices(void*, const uint32_t* hashes, int count, uint16_t* out) override
     {
         for (int i = 0; i < count; ++i)
-            out[i].SetTranslate(Vector3f(10, 0, 0));
+            out[i] = uint16_t(hashes[i]);
         return true;
     }
-    static void Install()
+    JobFence GetAnimatorFence(void*) override { return JobFence(); }
+    void ComputeSkinMatrices(const SkinMatricesRequest& request) override
     {
-        found = 0;
-        present = true;
-        SkinnedMeshAnimatorHooks hooks;
-        hooks.findAnimator = Find;
-        hooks.skeletonIndex = SkeletonIndex;
-        hooks.skinMatrices = SkinMatrices;
-        SetSkinnedMeshAnimatorHooks(hooks);
+        requests.push_back(request);
+        heldReferences = request.sharedMesh != nullptr ? request.sharedMesh->GetRefCount() : 0;
+        for (int i = 0; i < request.count; ++i)
+            request.out[i].SetTranslate(Vector3f(10, 0, 0));
+    }
+    void RegisterEvents(void*, SkinnedMeshRenderer&) override { ++registered; }
+    void UnregisterEvents(void*, SkinnedMeshRenderer&) override { --registered; }
+
+    static AnimatorDouble& Install()
+    {
+        static AnimatorDouble animator;
+        animator = AnimatorDouble();
+        SetSkinnedMeshAnimation(&animator);
+        return animator;
     }
 };
 
@@ -63,12 +86,12 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        SetSkinnedMeshAnimatorHooks(SkinnedMeshAnimatorHooks());
+        SetSkinnedMeshAnimation(nullptr);
         SkinnedMeshRendererManager::Get().SetQualityBlendWeights(4);
     }
     void TearDown() override
     {
-        SetSkinnedMeshAnimatorHooks(SkinnedMeshAnimatorHooks());
+        SetSkinnedMeshAnimation(nullptr);
         GetBootConfigData().RemoveAll();
         RendererTest::TearDown();
     }
@@ -181,18 +204,18 @@ TEST_F(SkinnedMeshRendererTest, WithoutBonesOrShapesStreamZeroIsCopiedAndWithout
     ExpectVector3(ReadPosition(unskinned.GetSkinnedVertexBuffer(), 1), 0, 0, 0);
 
     // Bind poses but no explicit bones: the animator is asked; without one nothing is skinned.
-    AnimatorDouble::Install();
-    AnimatorDouble::present = false;
+    AnimatorDouble& animator = AnimatorDouble::Install();
+    animator.present = false;
     SkinnedMeshRenderer& animated = MakeSkinned("Animated");
     Mesh* mesh = MakeMesh(2);
     mesh->m_BoneNameHashes = {11u, 12u};
     animated.SetMesh(mesh);
     EXPECT_FALSE(animated.Skin());
-    EXPECT_EQ(AnimatorDouble::found, 1);
+    EXPECT_EQ(animator.found, 1);
     EXPECT_EQ(animated.GetSkinnedVertexBuffer(), nullptr);
 
     // With one, its skin matrices are used.
-    AnimatorDouble::present = true;
+    animator.present = true;
     ASSERT_TRUE(animated.Skin());
     EXPECT_TRUE(animated.IsBoundToAnimator());
     m_Device.EndAllGeometryJobs();
@@ -302,7 +325,7 @@ TEST_F(SkinnedMeshRendererTest, QualityIsCappedByTheMeshsBoneIndicesAndZeroFollo
 
 TEST_F(SkinnedMeshRendererTest, AnimatorBindingSurvivesEmptyBonesAndNeedsMatchingBindPoses)
 {
-    AnimatorDouble::Install();
+    AnimatorDouble& animator = AnimatorDouble::Install();
     SkinnedMeshRenderer& renderer = MakeSkinned();
     Mesh* mesh = MakeMesh(2);
     mesh->m_BoneNameHashes = {11u, 12u};
@@ -313,6 +336,7 @@ TEST_F(SkinnedMeshRendererTest, AnimatorBindingSurvivesEmptyBonesAndNeedsMatchin
     EXPECT_TRUE(renderer.IsBoundToAnimator());
     renderer.SetBones(MakeBones());
     EXPECT_FALSE(renderer.IsBoundToAnimator());
+    EXPECT_EQ(animator.registered, 0);
 
     mesh->m_BoneNameHashes = {11u};
     LogCapture log;
@@ -442,4 +466,555 @@ TEST_F(SkinnedMeshRendererTest, AMovedRendererGetsItsBoundsFromTheRootThroughThe
     ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 5, 0, 0);
     ExpectVector3(GetRendererScene().GetBounds(renderer.GetSceneSlot()).GetCenter(), 5, 0, 0);
     EXPECT_FLOAT_EQ(renderer.GetRenderDataInternal().worldMatrix.Get(0, 3), 5.0f);
+}
+
+namespace
+{
+// A device with its own skinning that reads bones from a packed stream: it makes pose buffers and
+// keeps what the last skinning call was given.
+// The device's stream record (its header clashes with the mesh's channel record by name).
+struct DeviceStream
+{
+    GfxBuffer* buffer;
+    uint32_t stride;
+};
+
+struct PackedSkinDevice : RecordingGfxDevice
+{
+    struct Poses : SkinPoseBuffer
+    {
+    };
+    SkinPoseBuffer* CreateSkinPoseBuffer() override { return new Poses(); }
+    void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override { delete buffer; }
+    void SkinOnGPU(const VertexStreamSource* streams, int count, SkinPoseBuffer*, uint64_t layout, int vertices, int bones, GfxBuffer*,
+                   uint32_t flags, bool last) override
+    {
+        const DeviceStream* records = reinterpret_cast<const DeviceStream*>(streams);
+        streamCount = count;
+        lastStride = records[count - 1].stride;
+        lastStream = records[count - 1].buffer;
+        std::memcpy(channels, reinterpret_cast<const void*>(uintptr_t(layout)), sizeof(channels));
+        vertexCount = vertices;
+        bonesPerVertex = bones;
+        channelFlags = flags;
+        wasLast = last;
+    }
+    int streamCount = 0, vertexCount = 0, bonesPerVertex = 0;
+    uint32_t lastStride = 0, channelFlags = 0;
+    GfxBuffer* lastStream = nullptr;
+    ChannelInfo channels[kShaderChannelCount];
+    bool wasLast = false;
+};
+
+// GPU skinning on for one test with the given device capabilities.
+struct GPUSkinningOn
+{
+    explicit GPUSkinningOn(int32_t caps)
+        : savedSetting(GetPlayerSettings().gpuSkinning), savedCaps(GetGraphicsCaps().gpuSkinningCaps)
+    {
+        GetPlayerSettings().gpuSkinning = true;
+        GetGraphicsCaps().gpuSkinningCaps = caps;
+    }
+    ~GPUSkinningOn()
+    {
+        GetPlayerSettings().gpuSkinning = savedSetting;
+        GetGraphicsCaps().gpuSkinningCaps = savedCaps;
+    }
+    bool savedSetting;
+    int32_t savedCaps;
+};
+} // namespace
+
+class SkinnedMeshGPUTest : public SkinnedMeshRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinnedMeshRendererTest::SetUp();
+        // Weights pass unclamped, as without "legacyClampBlendShapeWeights".
+        SkinnedMeshRendererManager::Get().SetLegacyClampBlendShapeWeights(false);
+        m_OwnsBufferPool = !HasRenderBufferManager();
+        if (m_OwnsBufferPool)
+            CreateRenderBufferManager();
+    }
+    // The pooled temporary buffers belong to this test's device.
+    void TearDown() override
+    {
+        if (m_OwnsBufferPool)
+            DestroyRenderBufferManager();
+        SkinnedMeshRendererTest::TearDown();
+    }
+    bool m_OwnsBufferPool = false;
+    // One channel whose single frame moves vertex 1 by (0, 1, 0) at full weight 100.
+    Mesh* MakeShapedMesh(int bindPoses)
+    {
+        Mesh* mesh = MakeMesh(bindPoses, 1, 0);
+        BlendShapeData& shapes = mesh->GetBlendShapeDataForWrite();
+        BlendShapeVertex delta;
+        delta.vertex = Vector3f(0, 1, 0);
+        delta.index = 1;
+        shapes.vertices.push_back(delta);
+        shapes.shapes.push_back(MeshBlendShape{0, 1, false, false});
+        MeshBlendShapeChannel channel;
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+        return mesh;
+    }
+};
+
+TEST_F(SkinnedMeshGPUTest, ComputeSkinningUploadsThePoseAndDispatchesIntoAComputeWritableBuffer)
+{
+    GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningCompute | kGPUSkinningComputeWritesVertexBuffers);
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    SkinnedMeshRenderer* all[] = {&renderer};
+    m_Device.ClearTrace();
+    SkinnedMeshRenderer::SkinAll(all, 1);
+    GfxBuffer* skinned = renderer.GetSkinnedVertexBuffer();
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->desc.target, uint32_t(kGfxBufferTargetVertex | kGfxBufferTargetStructured));
+    EXPECT_EQ(skinned->desc.usage, 0u);
+    EXPECT_NE(skinned->desc.bufferID, 0u);
+    EXPECT_EQ(m_Device.TraceOf({"UpdateComputeSkinPoseBuffer"}).size(), 1u);
+    const std::vector<std::string> dispatches = m_Device.TraceOf({"SkinOnGPUWithCompute"});
+    ASSERT_EQ(dispatches.size(), 1u);
+    // Three vertices, four bones a vertex, positions only.
+    EXPECT_NE(dispatches[0].find(", 3, 4, 1)"), std::string::npos) << dispatches[0];
+
+    // The same pose size reuses the pose buffer; a second frame uploads into it again.
+    const size_t created = m_Device.TraceOf({"CreateBuffer"}).size();
+    SkinnedMeshRenderer::SkinAll(all, 1);
+    EXPECT_EQ(m_Device.TraceOf({"CreateBuffer"}).size(), created);
+    EXPECT_EQ(m_Device.TraceOf({"SkinOnGPUWithCompute"}).size(), 2u);
+
+    // Going away hands back the identifiers of the skinned, pose and skin-data buffers.
+    m_Device.ClearTrace();
+    DestroyObjectHighLevel(&renderer.GetGameObject());
+    EXPECT_EQ(m_Device.TraceOf({"FreeComputeBufferID"}).size(), 3u);
+}
+
+TEST_F(SkinnedMeshRendererTest, BecomingVisibleMarksTheTransformOnlyWithARootBoneOrOffscreenUpdates)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    const TransformAccess access = TransformOf(renderer).GetTransformAccess();
+    const uint64_t bit = uint64_t(1) << GetRendererUpdateManager().GetSystemID(kRendererSkinnedMesh);
+    renderer.BecameVisible();
+    EXPECT_EQ(access.hierarchy->m_ChangedMasks[access.index] & bit, 0u);
+    EXPECT_TRUE(renderer.NeedsSkin());
+    renderer.BecameInvisible();
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.BecameVisible();
+    EXPECT_EQ(access.hierarchy->m_ChangedMasks[access.index] & bit, bit);
+}
+
+TEST_F(SkinnedMeshGPUTest, WithoutAttributeSkinningTheDeviceReadsBonesFromAPackedStream)
+{
+    PackedSkinDevice device;
+    SetGfxDevice(&device);
+    struct Restore
+    {
+        GfxDevice* device;
+        ~Restore() { SetGfxDevice(device); }
+    } restore{&m_Device};
+    {
+        GPUSkinningOn on(kGPUSkinningDevice);
+        GameObject& gameObject = MakeGameObject("Packed", {"Transform", "SkinnedMeshRenderer"});
+        SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+        Mesh* mesh = MakeMesh(2);
+        renderer.SetMesh(mesh);
+        renderer.SetBones(MakeBones());
+        ASSERT_TRUE(renderer.Skin());
+        EXPECT_EQ(renderer.GetSkinnedVertexBuffer()->desc.usage, 3u);
+        ASSERT_EQ(device.streamCount, 2);
+        // Four weights then four indices a vertex, 32 bytes.
+        EXPECT_EQ(device.lastStride, 32u);
+        ASSERT_NE(device.lastStream, nullptr);
+        EXPECT_EQ(device.lastStream->desc.size, 3u * 32u);
+        const ChannelInfo& indices = device.channels[kShaderChannelBlendIndices];
+        const ChannelInfo& weights = device.channels[kShaderChannelBlendWeight];
+        EXPECT_EQ(int(indices.stream), 1);
+        EXPECT_EQ(int(indices.offset), 16);
+        EXPECT_EQ(int(indices.dimension), 4);
+        EXPECT_EQ(int(weights.stream), 1);
+        EXPECT_EQ(int(weights.offset), 0);
+        EXPECT_EQ(device.vertexCount, 3);
+        EXPECT_EQ(device.bonesPerVertex, 4);
+        EXPECT_TRUE(device.wasLast);
+
+        // One bone a vertex: just the index, 4 bytes.
+        renderer.SetQuality(1);
+        ASSERT_TRUE(renderer.Skin());
+        EXPECT_EQ(device.lastStride, 4u);
+        EXPECT_EQ(int(device.channels[kShaderChannelBlendIndices].offset), 0);
+        EXPECT_FALSE(device.channels[kShaderChannelBlendWeight].IsValid());
+
+        // With attribute skinning the mesh's own streams carry the bones.
+        GetGraphicsCaps().gpuSkinningCaps = kGPUSkinningDevice | kGPUSkinningAttributes;
+        ASSERT_TRUE(renderer.Skin());
+        EXPECT_EQ(device.streamCount, 2);
+        const ChannelInfo own = mesh->GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelBlendIndices);
+        EXPECT_EQ(device.channels[kShaderChannelBlendIndices].stream, own.stream);
+        EXPECT_EQ(device.channels[kShaderChannelBlendIndices].format, own.format);
+        // Everything made on this device goes with it.
+        DestroyObjectHighLevel(&gameObject);
+        std::erase(m_Objects, static_cast<Object*>(mesh));
+        DestroyObject(mesh);
+    }
+}
+
+TEST_F(SkinnedMeshGPUTest, BlendShapesOnTheGPUGoThroughATemporaryCopyUnlessComputeWritesVertexBuffers)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeShapedMesh(0));
+    renderer.SetBlendShapeWeight(0, 50.0f);
+    SkinnedMeshRenderer* all[] = {&renderer};
+    {
+        GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningBlendShapes);
+        m_Device.ClearTrace();
+        SkinnedMeshRenderer::SkinAll(all, 1);
+        const std::vector<std::string> trace = m_Device.TraceOf({"CopyBuffer", "ApplyBlendShape"});
+        ASSERT_EQ(trace.size(), 3u);
+        EXPECT_EQ(trace[0].rfind("CopyBuffer", 0), 0u);
+        // Half the full weight, on the shape's one vertex, positions only.
+        EXPECT_NE(trace[1].find(", 0, 1, 1, 0.5)"), std::string::npos) << trace[1];
+        EXPECT_EQ(trace[2].rfind("CopyBuffer", 0), 0u);
+        // The last copy lands in the skinned buffer (flags: vertex + 8 for blend shapes).
+        GfxBuffer* skinned = renderer.GetSkinnedVertexBuffer();
+        ASSERT_NE(skinned, nullptr);
+        EXPECT_EQ(skinned->desc.target, 9u);
+        EXPECT_NE(trace[2].find("#" + std::to_string(m_Device.PointerNumber(skinned)) + ")"), std::string::npos) << trace[2];
+    }
+    {
+        GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningBlendShapes | kGPUSkinningComputeWritesVertexBuffers);
+        m_Device.ClearTrace();
+        SkinnedMeshRenderer::SkinAll(all, 1);
+        GfxBuffer* skinned = renderer.GetSkinnedVertexBuffer();
+        EXPECT_EQ(skinned->desc.target, 0x19u);
+        const std::vector<std::string> trace = m_Device.TraceOf({"CopyBuffer", "ApplyBlendShape"});
+        ASSERT_EQ(trace.size(), 2u);
+        const std::string target = "#" + std::to_string(m_Device.PointerNumber(skinned));
+        EXPECT_NE(trace[0].find(target + ")"), std::string::npos) << trace[0];
+        EXPECT_NE(trace[1].find("(" + target + ","), std::string::npos) << trace[1];
+    }
+}
+
+TEST_F(SkinnedMeshGPUTest, BlendShapesBeforeComputeSkinningFeedTheKernelFromATemporaryBuffer)
+{
+    GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningCompute | kGPUSkinningBlendShapes | kGPUSkinningComputeWritesVertexBuffers);
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeShapedMesh(2));
+    renderer.SetBones(MakeBones());
+    renderer.SetBlendShapeWeight(0, 100.0f);
+    m_Device.ClearTrace();
+    ASSERT_TRUE(renderer.Skin());
+    const std::vector<std::string> trace = m_Device.TraceOf({"CopyBuffer", "ApplyBlendShape", "SkinOnGPUWithCompute"});
+    ASSERT_EQ(trace.size(), 3u);
+    EXPECT_EQ(trace[2].rfind("SkinOnGPUWithCompute", 0), 0u);
+    // The skinned buffer is the dispatch's output, not the blend target.
+    const std::string skinned = "#" + std::to_string(m_Device.PointerNumber(renderer.GetSkinnedVertexBuffer()));
+    EXPECT_EQ(trace[1].find("(" + skinned + ","), std::string::npos) << trace[1];
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer()->desc.target, 0x19u);
+}
+
+class SkinnedMeshCacheTest : public SkinnedMeshRendererTest
+{
+protected:
+    // A renderer at (0, 1, 0) scaled by 2 whose two bones are its children at local x 1 and 2.
+    SkinnedMeshRenderer& MakeRig(Transform* parent = nullptr)
+    {
+        SkinnedMeshRenderer& renderer = MakeSkinned("Body");
+        Transform& body = TransformOf(renderer);
+        if (parent != nullptr)
+            body.SetParent(parent, false);
+        body.SetPosition(Vector3f(0, 1, 0));
+        body.SetLocalScale(Vector3f(2, 2, 2));
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        for (float x : {1.0f, 2.0f})
+        {
+            Transform& bone = *MakeGameObject("Bone", {"Transform"}).GetTransform();
+            bone.SetParent(&body, false);
+            bone.SetLocalPosition(Vector3f(x, 0, 0));
+            bones.push_back(PPtr<Transform>(&bone));
+        }
+        renderer.SetMesh(MakeMesh(2));
+        renderer.SetBones(bones);
+        renderer.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+        return renderer;
+    }
+    static void BuildCaches() { GetRendererUpdateManager().UpdateAll(GetRendererScene()); }
+    static void ExpectSameMatrices(const Matrix4x4f* a, const Matrix4x4f* b, int count)
+    {
+        for (int m = 0; m < count; ++m)
+            for (int e = 0; e < 16; ++e)
+                EXPECT_NEAR(a[m].m_Data[e], b[m].m_Data[e], 1e-5f) << "matrix " << m << " element " << e;
+    }
+};
+
+TEST_F(SkinnedMeshCacheTest, CachedSkinMatricesEqualTheTransformsOwnAndMissingBonesAreIdentity)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& renderer = MakeRig();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Matrix4x4f cached[2], own[2];
+    JobFence fence;
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, cached, 2));
+    manager.MarkDirty(renderer);
+    ASSERT_FALSE(manager.HasCache(renderer));
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, own, 2));
+    ExpectSameMatrices(cached, own, 2);
+    // Bones at world x 2 and 4 (scale 2) seen from the unscaled root: the origin goes to (3, 0, 0).
+    BuildCaches();
+    ASSERT_TRUE(renderer.Skin());
+    m_Device.EndAllGeometryJobs();
+    ExpectVector3(ReadPosition(renderer.GetSkinnedVertexBuffer(), 0), 3, 0, 0);
+
+    // A bone that no longer resolves maps to the virtual root: identity.
+    dynamic_array<PPtr<Transform>> bones = renderer.GetBones();
+    DestroyObjectHighLevel(&bones[1].Resolve()->GetGameObject());
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Matrix4x4f world[2];
+    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, world, 2));
+    ExpectSameMatrices(&world[1], &Matrix4x4f::identity, 1);
+    EXPECT_FLOAT_EQ(world[0].Get(0, 3), 2.0f);
+    // More matrices than the cache knows bones fail.
+    Matrix4x4f three[3];
+    EXPECT_FALSE(manager.ComputeSkinMatrices(renderer, Matrix4x4f::identity, nullptr, three, 3));
+}
+
+TEST_F(SkinnedMeshCacheTest, RenderersThatCannotBeCachedKeepTheirOwnUpdate)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    // Bones in another hierarchy.
+    SkinnedMeshRenderer& apart = MakeSkinned("Apart");
+    apart.SetMesh(MakeMesh(2));
+    apart.SetBones(MakeBones());
+    apart.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    // Bounds still to be computed by the renderer: no cache until then.
+    SkinnedMeshRenderer& dirty = MakeRig();
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(dirty);
+    bytes[bytes.size() - 4] = 1;
+    ASSERT_TRUE(ReadBinaryBytes(dirty, bytes));
+    ASSERT_TRUE(dirty.IsAABBDirty());
+    // Updated offscreen with a bone index beyond the bones.
+    SkinnedMeshRenderer& beyond = MakeRig();
+    beyond.SetMesh(MakeMesh(2, 5));
+    beyond.SetUpdateWhenOffscreen(true);
+    BuildCaches();
+    EXPECT_FALSE(manager.HasCache(apart));
+    EXPECT_FALSE(manager.HasCache(beyond));
+    // The pass refreshed the dirty renderer's box; the next pass caches it.
+    EXPECT_FALSE(dirty.IsAABBDirty());
+    EXPECT_FALSE(manager.HasCache(dirty));
+    BuildCaches();
+    EXPECT_TRUE(manager.HasCache(dirty));
+    // Without a cache the bone matrices still come from the transforms.
+    Matrix4x4f skin[2];
+    JobFence fence;
+    EXPECT_TRUE(apart.ComputeSkinMatrices(fence, skin, 2));
+}
+
+TEST_F(SkinnedMeshCacheTest, AChangeUnderASharedRootDropsEveryCacheOfThatRoot)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& first = MakeRig(&rig);
+    SkinnedMeshRenderer& second = MakeRig(&rig);
+    // Both skin the same bones, children of the rig: the rig is both caches' root.
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    for (float x : {1.0f, 2.0f})
+    {
+        Transform& bone = *MakeGameObject("Bone", {"Transform"}).GetTransform();
+        bone.SetParent(&rig, false);
+        bone.SetLocalPosition(Vector3f(x, 0, 0));
+        bones.push_back(PPtr<Transform>(&bone));
+    }
+    first.SetBones(bones);
+    second.SetBones(bones);
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(first));
+    ASSERT_TRUE(manager.HasCache(second));
+
+    // A bone moved under its sibling: the chains changed, both caches go.
+    bones[1].Resolve()->SetParent(bones[0].Resolve(), true);
+    EXPECT_FALSE(manager.HasCache(first));
+    EXPECT_FALSE(manager.HasCache(second));
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(first));
+    ASSERT_TRUE(manager.HasCache(second));
+    Matrix4x4f cached[2], own[2];
+    JobFence fence;
+    ASSERT_TRUE(second.ComputeSkinMatrices(fence, cached, 2));
+
+    // One renderer leaving keeps the root watched for the other.
+    first.SetEnabled(false);
+    bones[1].Resolve()->SetParent(&rig, true);
+    EXPECT_FALSE(manager.HasCache(second));
+    ASSERT_TRUE(second.ComputeSkinMatrices(fence, own, 2));
+    ExpectSameMatrices(cached, own, 2);
+}
+
+TEST_F(SkinnedMeshCacheTest, PendingRenderersAreRefreshedEachFrameAndSwapTheirMotionVectorBuffers)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& seen = MakeRig();
+    SkinnedMeshRenderer& hidden = MakeRig();
+    seen.BecameVisible();
+    BuildCaches();
+    ASSERT_TRUE(seen.Skin());
+    GfxBuffer* first = seen.GetSkinnedVertexBuffer();
+
+    GetRendererUpdateManager().AdvanceFrame();
+    EXPECT_TRUE(manager.IsUpdatePending(seen));
+    EXPECT_FALSE(manager.IsUpdatePending(hidden));
+    BuildCaches();
+    EXPECT_FALSE(manager.IsUpdatePending(seen));
+    // The new frame keeps last frame's skinned vertices for motion vectors.
+    EXPECT_EQ(seen.GetPreviousSkinnedVertexBuffer(), first);
+    EXPECT_EQ(seen.GetSkinnedVertexBuffer(), nullptr);
+    // A second refresh in the same frame swaps nothing.
+    TransformOf(seen).SetPosition(Vector3f(0, 2, 0));
+    BuildCaches();
+    EXPECT_EQ(seen.GetPreviousSkinnedVertexBuffer(), first);
+    EXPECT_FLOAT_EQ(seen.GetRenderDataInternal().worldMatrix.Get(1, 3), 2.0f);
+}
+
+TEST_F(SkinnedMeshCacheTest, ThePlayerLoopStepSkinsVisibleRenderersWithTheSettingsClampRange)
+{
+    // A new manager clamps to [0, 1] until the step reads the setting.
+    SkinnedMeshRendererManager::Destroy();
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMax(), 1.0f);
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMin(), 0.0f);
+    int step = 0;
+    while (step < kPlayerLoopStepCount && std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/UpdateAllSkinnedMeshes") != 0)
+        ++step;
+    ASSERT_LT(step, kPlayerLoopStepCount);
+    PlayerLoopStepTable::NativeStepFunction function = GetPlayerLoopStepTable().nativeSteps[step];
+    ASSERT_NE(function, nullptr);
+    SkinnedMeshRenderer& seen = MakeRig();
+    seen.BecameVisible();
+    PlayerSettings& settings = GetPlayerSettings();
+    const bool saved = settings.legacyClampBlendShapeWeights;
+    settings.legacyClampBlendShapeWeights = true;
+    function();
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMax(), 1.0f);
+    settings.legacyClampBlendShapeWeights = false;
+    function();
+    EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMin(), -std::numeric_limits<float>::infinity());
+    settings.legacyClampBlendShapeWeights = saved;
+    m_Device.EndAllGeometryJobs();
+    ASSERT_NE(seen.GetSkinnedVertexBuffer(), nullptr);
+    ExpectVector3(ReadPosition(seen.GetSkinnedVertexBuffer(), 1), 3, 0, 0);
+}
+
+TEST_F(SkinnedMeshCacheTest, AutomaticQualityFollowsTheCurrentQualityLevel)
+{
+    SkinnedMeshRenderer& renderer = MakeRig();
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).blendWeights = 2;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 2);
+    quality->GetLevel(quality->GetCurrentIndex()).blendWeights = 1;
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 1);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    DestroyObject(quality);
+    EXPECT_EQ(renderer.GetBonesPerVertex(), 4);
+}
+
+TEST_F(SkinnedMeshRendererTest, AnimatorMatricesComeFromTheModulesJobAndEventThreeDropsTheBinding)
+{
+    AnimatorDouble& animator = AnimatorDouble::Install();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& renderer = MakeSkinned("Body");
+    TransformOf(renderer).SetParent(&rig, false);
+    Mesh* mesh = MakeMesh(2);
+    mesh->m_BoneNameHashes = {11u, 12u};
+    renderer.SetMesh(mesh);
+
+    // The animator sits above: without a root-bone hash the path below it names the renderer.
+    SkinnedMeshRenderer* all[] = {&renderer};
+    SkinnedMeshRenderer::SkinAll(all, 1);
+    m_Device.EndAllGeometryJobs();
+    ASSERT_TRUE(renderer.IsBoundToAnimator());
+    EXPECT_EQ(animator.lastHash, ComputeCrc32(std::string_view("Body")));
+    EXPECT_EQ(animator.registered, 1);
+    ASSERT_EQ(animator.requests.size(), 1u);
+    const SkinMatricesRequest& skin = animator.requests[0];
+    EXPECT_EQ(skin.outputKind, 0);
+    EXPECT_EQ(skin.count, 2);
+    EXPECT_EQ(skin.bindPoses, mesh->GetBindPoses().data());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(skin.out) & 15u, 0u);
+    EXPECT_EQ(skin.boneIndices[1], 12u);
+    ExpectVector3(ReadPosition(renderer.GetSkinnedVertexBuffer(), 2), 10, 0, 0);
+    // The matrix job and the deform each held the mesh's geometry, and gave it back.
+    EXPECT_EQ(animator.heldReferences, 3);
+    EXPECT_EQ(mesh->GetSharedMeshData().GetRefCount(), 1);
+
+    // Offscreen bounds ask for the bones' world matrices instead.
+    Matrix4x4f world[2];
+    ASSERT_TRUE(SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(renderer, world, 2));
+    EXPECT_EQ(animator.requests.back().outputKind, 1);
+    EXPECT_EQ(animator.requests.back().bindPoses, nullptr);
+    EXPECT_FLOAT_EQ(world[1].Get(0, 3), 10.0f);
+
+    // A stored root-bone hash wins over the path.
+    renderer.OnAnimatorEvent(1);
+    EXPECT_TRUE(renderer.IsBoundToAnimator());
+    renderer.OnAnimatorEvent(3);
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
+    EXPECT_EQ(animator.registered, 0);
+    mesh->m_RootBoneNameHash = 77u;
+    renderer.BindToAnimator();
+    EXPECT_EQ(animator.lastHash, 77u);
+}
+
+TEST_F(SkinnedMeshCacheTest, AScaledRootLeavesScaleToTheSkinMatricesUnlessTheMeshHasNoBoneWeights)
+{
+    SkinnedMeshRenderer& skinned = MakeRig();
+    SkinnedMeshRenderer& plain = MakeRig();
+    plain.SetMesh(MakeMesh(0));
+    BuildCaches();
+    const BaseRendererData& skinnedData = skinned.GetRenderDataInternal();
+    const BaseRendererData& plainData = plain.GetRenderDataInternal();
+    EXPECT_FLOAT_EQ(skinnedData.worldMatrix.Get(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(plainData.worldMatrix.Get(0, 0), 2.0f);
+    // Bones per vertex other than 1 (0 without bone weights) marks non-uniform scale.
+    EXPECT_EQ(plainData.transformType & 2u, 2u);
+    skinned.SetQuality(1);
+    TransformOf(skinned).SetPosition(Vector3f(0, 3, 0));
+    BuildCaches();
+    EXPECT_EQ(skinnedData.transformType & 2u, 0u);
+}
+
+TEST_F(SkinnedMeshRendererTest, SkinInfoNowDeformsInTheGivenRootFrameOnTheCallingThread)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    TransformOf(renderer).SetPosition(Vector3f(0, 1, 0));
+    struct Case { Matrix4x4f root; float y; };
+    Matrix4x4f local;
+    local.SetTranslate(Vector3f(0, -1, 0));
+    for (const Case& c : {Case{Matrix4x4f::identity, 0.0f}, Case{local, -1.0f}})
+    {
+        SkinDeformInfo* info = renderer.PrepareSkinInfoNow(c.root);
+        ASSERT_NE(info, nullptr);
+        std::vector<Vector3f> out(3);
+        info->destination = out.data();
+        DeformSkinnedMesh(*info);
+        SkinDeformInfo::Release(info);
+        ExpectVector3(out[1], 3, c.y, 0);
+    }
+    // A mesh whose bone indices exceed the bind poses gives nothing, with the error.
+    renderer.SetMesh(MakeMesh(2, 2));
+    LogCapture log;
+    EXPECT_EQ(renderer.PrepareSkinInfoNow(Matrix4x4f::identity), nullptr);
+    EXPECT_EQ(log.Count(), 1u);
 }
