@@ -295,14 +295,14 @@ uint32_t MeshRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFi
 }
 
 template<bool JobForm>
-uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                                  uint32_t outputIndex)
 {
     consumed = 0;
     for (; consumed < count; ++consumed)
     {
-        const RendererSceneEntry& entry = entries[consumed];
-        if ((entry.flags & kSceneEntryRemovalPending) != 0)
+        const SceneNode& entry = entries[consumed];
+        if ((entry.flags & kSceneNodeDisabled) != 0)
             continue;
         if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererMesh)
             break;
@@ -360,13 +360,13 @@ uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const 
     return outputIndex;
 }
 
-uint32_t MeshRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+uint32_t MeshRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                            uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<false>(context, entries, count, consumed, outputIndex);
 }
 
-uint32_t MeshRenderer::FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+uint32_t MeshRenderer::FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                     uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<true>(context, entries, count, consumed, outputIndex);

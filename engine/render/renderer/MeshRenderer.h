@@ -63,9 +63,9 @@ public:
     void OnDidModifyMeshDelete(const MessageData& data);
 
     // Entries of one run while their renderer kind is 1; answers the next output index.
-    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                         uint32_t& consumed, uint32_t outputIndex);
-    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                  uint32_t& consumed, uint32_t outputIndex);
 
     static int GetCountInScene();
@@ -74,7 +74,7 @@ public:
 
 private:
     template<bool JobForm>
-    static uint32_t FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+    static uint32_t FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                               uint32_t outputIndex);
     void FillMeshPart(RenderNode& node, PagedBuffer& allocator, MeshRendererMeshSource* additional);
     AABB ComputeMeshBounds() const;

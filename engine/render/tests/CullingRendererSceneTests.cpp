@@ -50,9 +50,8 @@ TEST_F(CullingRendererSceneTest, MovedRenderersAreCulledAtTheirNewBoundsAndTheSc
         CullResults results;
         camera.Cull(results, 0);
         EXPECT_TRUE(GetRendererScene().IsLocked());
-        const VisibleRenderersByKind& visible = results.GetVisibleRenderersByKind();
-        ASSERT_EQ(visible.counts[kRendererMesh], 1);
-        EXPECT_EQ(visible.renderers[kRendererMesh][0], static_cast<BaseRenderer*>(&ahead));
+        ASSERT_EQ(results.visible[kCullListRenderers].count, 1);
+        EXPECT_EQ(results.VisibleRenderer(kCullListRenderers, 0), static_cast<BaseRenderer*>(&ahead));
     }
     EXPECT_FALSE(GetRendererScene().IsLocked());
 
@@ -60,7 +59,7 @@ TEST_F(CullingRendererSceneTest, MovedRenderersAreCulledAtTheirNewBoundsAndTheSc
     TransformOf(behind).SetLocalPosition(Vector3f(0, 0, 7));
     CullResults results;
     camera.Cull(results, 0);
-    EXPECT_EQ(results.GetVisibleRenderersByKind().counts[kRendererMesh], 2);
+    EXPECT_EQ(results.visible[kCullListRenderers].count, 2);
 }
 
 TEST_F(CullingRendererSceneTest, ThePlayersUpdateStepMovesTheFrameOnAndUpdatesRenderersOutsideACull)

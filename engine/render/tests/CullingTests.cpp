@@ -98,7 +98,7 @@ protected:
         BoxRenderer* renderer = REDER_NEW(BoxRenderer, kMemRenderer)(layer);
         SceneNodeList& nodes = GetSceneIntermediateRenderers();
         SceneNode node;
-        node.sceneCullMask = ~0ull;
+        node.sceneMask = ~0ull;
         node.renderer = renderer;
         node.layer = uint32_t(layer);
         node.flags = flags;
@@ -109,8 +109,8 @@ protected:
     static std::vector<uint32_t> Visible(CullResults& results, int list = kCullListSceneIntermediate)
     {
         results.SyncFences();
-        const CullingIndexBuffer& buffer = results.sceneCullingParameters.visible[list];
-        return std::vector<uint32_t>(buffer.indices, buffer.indices + buffer.size);
+        const IndexList& visible = results.visible[list];
+        return std::vector<uint32_t>(visible.indices, visible.indices + visible.count);
     }
 };
 
@@ -152,11 +152,11 @@ TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
     camera.SetCullingMask(~(1u << 3));
     int visible = AddBox(Vector3f(0, 0, 5), 0);
     AddBox(Vector3f(0, 0, 5), 0, kSceneNodeShadowsOnly);
-    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeInvisible);
+    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeDisabled);
     AddBox(Vector3f(0, 0, 5), 3);
-    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
+    GetSceneIntermediateRenderers().nodes.back().sceneMask = 1;
     AddBox(Vector3f(0, 0, 5), 0);
-    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
+    GetSceneIntermediateRenderers().nodes.back().sceneMask = 1;
     CullResults results;
     camera.Cull(results, 0);
     EXPECT_EQ(Visible(results), (std::vector<uint32_t>{uint32_t(visible)}));
