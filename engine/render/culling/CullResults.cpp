@@ -87,25 +87,14 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         return sharedScene;
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
-    RenderNodeQueue& queue = sharedScene->queue;
-    PagedBuffer allocator(queue.pages);
-    // Filled on the main thread: mesh intermediate renderers may rebuild a stale mesh here.
-    for (int list = 0; list < kCullListCount; ++list)
-    {
-        for (int32_t i = 0; i < visible[list].count; ++i)
-        {
-            BaseRenderer* renderer = VisibleRenderer(list, i);
-            if (renderer == nullptr)
-                continue;
-            RenderNodeFillContext context;
-            context.nodeIndex = uint32_t(queue.nodes.size());
-            context.allocator = &allocator;
-            queue.nodes.emplace_back();
-            if (renderer->FillRenderNode(queue, context) == ~0u)
-                queue.nodes.pop_back();
-            else
-                queue.nodes.back().renderer = renderer;
-        }
-    }
+    PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue);
     return sharedScene;
+}
+
+bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue)
+{
+    // The camera's intermediate renderers are culled with the scene (list 3): none come on top.
+    RenderNodeQueuePrepareContext* context = PrepareRenderNodeQueue(queue, results.visible, results.sceneCullingParameters.renderers,
+                                                                    results.sceneCullingParameters.lodDataSets, 0, flags, nullptr);
+    return FinishRenderNodeQueue(context, nullptr);
 }

@@ -15,6 +15,7 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/nodes/RenderNodeQueuePrepare.h"
 
 struct LODParameters
 {
@@ -148,6 +149,9 @@ private:
 // renderers that want "OnWillRenderObject" or a per-kind update, light culling with shadow
 // indices, caster culling, the renderer scene's visibility and the script messages.
 void CullScene(CullResults& results);
+// Fills the queue from the cull's visible lists (flags of RenderNodeQueueFlags); true when nodes
+// were added.
+bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
 // Shadow indices of the active lights [from, to): a visible light that casts shadows gets the
 // next shadow record, every other one -1.
 void AssignShadowIndices(ActiveLights& lights, size_t from, size_t to, std::vector<ShadowRecord>& records);

@@ -10,21 +10,12 @@
 #include "engine/render/scene/SceneNode.h"
 
 inline constexpr int kSceneCullingMaxPlanes = 12;
-inline constexpr int kSceneNodeListCount = 6;
 
 enum LayerDistanceMode : int32_t
 {
     kLayerDistanceNone = 0,
     kLayerDistancePlanar = 1,
     kLayerDistanceSpherical = 2,
-};
-
-// One list of the renderer scene culled for a camera: nodes with their parallel world bounds.
-struct SceneNodeListView
-{
-    const SceneNode* nodes = nullptr;
-    const AABB* bounds = nullptr;
-    int32_t count = 0;
 };
 
 // Called by each visibility job on its survivors; it may drop indices (compacting in place).

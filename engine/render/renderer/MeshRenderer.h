@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/renderer/MeshRendererMeshSource.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -73,6 +74,9 @@ public:
     static void CleanupClass();
 
 private:
+    // The node queue's fills of a run of mesh renderers.
+    template<bool JobForm>
+    static void FillNodesOfQueue(RenderNodeQueueJobState& state);
     template<bool JobForm>
     static uint32_t FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                               uint32_t outputIndex);

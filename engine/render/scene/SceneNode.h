@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+class AABB;
 class BaseRenderer;
 
 // Flags word: bits 0-27 LOD group index (0: none), 28 the GameObject handles
@@ -28,6 +29,18 @@ struct SceneNode
     uint8_t lodLevelMask = 0;
     uint8_t occlusion = 1;
     uint32_t flags = 0;
+};
+
+// Node lists of a cull: static, dynamic, the scene's and the camera's intermediate renderers,
+// two for an occlusion module.
+inline constexpr int kSceneNodeListCount = 6;
+
+// One culled list: nodes with their parallel world bounds.
+struct SceneNodeListView
+{
+    const SceneNode* nodes = nullptr;
+    const AABB* bounds = nullptr;
+    int32_t count = 0;
 };
 
 // Node indices written by the kernels from position 0 and compacted in place by the filters.

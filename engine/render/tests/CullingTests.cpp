@@ -14,7 +14,7 @@ namespace
 class BoxRenderer : public BaseRenderer
 {
 public:
-    explicit BoxRenderer(int layer) : BaseRenderer(kRendererMesh), m_Layer(layer) {}
+    explicit BoxRenderer(int layer) : BaseRenderer(kRendererIntermediate), m_Layer(layer) {}
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
     {
         InitRenderNode(*this, queue.nodes[context.nodeIndex], context.lodFade);
@@ -245,9 +245,9 @@ TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBefo
         ++s_Calls;
         s_Count += count;
     };
-    GetRendererUpdateCallbacks(kRendererMesh).RegisterCallback(callback);
+    GetRendererUpdateCallbacks(kRendererIntermediate).RegisterCallback(callback);
     RenderFrame();
-    GetRendererUpdateCallbacks(kRendererMesh).UnregisterCallback(callback);
+    GetRendererUpdateCallbacks(kRendererIntermediate).UnregisterCallback(callback);
     EXPECT_EQ(s_Calls, 1);
     EXPECT_EQ(s_Count, 2);
 }
