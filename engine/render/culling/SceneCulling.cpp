@@ -193,10 +193,19 @@ void CullSceneLights(CullResults& results)
     AssignShadowIndices(lights, 0, shadows ? lights.lights.size() : 0, results.shadowRecords);
     for (size_t i = shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
         lights.lights[i].shadowMapIndex = -1;
+}
+
+// After the scripts' moves are in the bounds: caster jobs read them.
+void CullSceneShadowCasters(CullResults& results)
+{
+    for (ShadowCasterCull& casters : results.shadowCasters)
+        SyncFence(casters.fence);
+    results.shadowCasters.clear();
     if (results.shadowRecords.empty())
         return;
     BuildCasterLists(results);
-    CullShadowCasters(lights, results.shadowCullData, results.casterLists, GetJobQueueWorkerCount(), true, JobFence(), results.shadowCasters);
+    CullShadowCasters(results.activeLights, results.shadowCullData, results.casterLists, GetJobQueueWorkerCount(), true, JobFence(),
+                      results.shadowCasters);
 }
 } // namespace
 
@@ -251,4 +260,5 @@ void CullScene(CullResults& results)
     SendOnWillRenderObject(results.willRenderObject, results.sceneCullingParameters);
     // The scripts may have moved objects.
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    CullSceneShadowCasters(results);
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/player/PlayerModuleHooks.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
@@ -149,4 +151,18 @@ TEST_F(RendererSceneTest, DisabledNodesGetNoVisibilityMessages)
     scene.SetLocked(false);
     scene.ApplyPendingChanges();
     EXPECT_FALSE(renderer.IsInScene());
+}
+
+TEST_F(RendererSceneTest, ThePlayersInvisibilityStepRunsTheScenesEndOfFrame)
+{
+    MeshRenderer& renderer = MakeMeshRenderer();
+    CreateRenderManager();
+    void (*notify)() = GetPlayerModuleHooks().notifyInvisibleRenderers;
+    ASSERT_NE(notify, nullptr);
+    MarkVisible({&renderer});
+    notify();
+    notify();
+    EXPECT_EQ(Messages(renderer, "OnBecameInvisible"), 1);
+    DestroyRenderManager();
+    EXPECT_EQ(GetPlayerModuleHooks().notifyInvisibleRenderers, nullptr);
 }
