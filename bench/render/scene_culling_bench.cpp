@@ -24,7 +24,8 @@ public:
     InstanceID GetMaterialID(int) const override { return 0; }
 };
 
-// A grid in front of a camera at the origin looking along +z; about half is inside the frustum.
+// Grids of 40 × 40 in front of a camera at the origin looking along +z, inside its frustum; the
+// even layers' spherical distance of 45 culls the farther part of those.
 struct BenchScene
 {
     std::vector<std::unique_ptr<BenchSpriteRenderer>> renderers;
@@ -41,7 +42,7 @@ struct BenchScene
             node.layer = uint32_t(i % 4);
             node.flags = 1u << kSceneNodeCastShadowsShift;
             nodes.push_back(node);
-            bounds.emplace_back(Vector3f(float(i % 100) - 50.0f, float((i / 100) % 100) - 50.0f, 5.0f + float(i % 37)),
+            bounds.emplace_back(Vector3f(float(i % 40 - 20) * 0.5f, float((i / 40) % 40 - 20) * 0.5f, 20.0f + float(i % 37)),
                                 Vector3f(0.5f, 0.5f, 0.5f));
         }
     }
@@ -58,7 +59,7 @@ void SetCameraPlanes(SceneCullingParameters& parameters)
     parameters.planes[5] = Plane(Vector3f(0, 0, -1), 1000.0f);
     parameters.planeCount = 6;
     for (int i = 0; i < 32; ++i)
-        parameters.layerCullDistances[i] = i % 2 == 0 ? 30.0f : 0.0f;
+        parameters.layerCullDistances[i] = i % 2 == 0 ? 45.0f : 0.0f;
 }
 
 void BM_SceneCullingKernel(benchmark::State& state)
