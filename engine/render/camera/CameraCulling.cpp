@@ -123,8 +123,6 @@ void SetupSceneCullingParameters(CullResults& results, RendererScene& scene, con
     out.renderers[kCullListSceneIntermediate] = ViewOf(shared);
     out.renderers[kCullListCameraIntermediate] = ViewOf(own);
     out.cullLights = results.cullLights;
-    out.stereo = results.stereo;
-    out.shadows = results.cullShadowCasters;
 }
 } // namespace
 

@@ -39,12 +39,7 @@ struct SceneCullingParameters
     SceneNodeListView renderers[kSceneNodeListCount];
     CustomCullingCallback customCull = nullptr;
     void* customCullUserData = nullptr;
-
     bool cullLights = false;
-    bool cullReflectionProbes = false;
-    bool stereo = false;
-    bool shadows = false;
-    bool skipLightmappedCasters = false;
 };
 
 // The camera-side values the caster filters read.

@@ -129,9 +129,7 @@ void RendererScene::ApplyPendingChanges()
 
 void RendererScene::SetLocked(bool locked)
 {
-    int32_t step = locked ? 1 : -1;
-    m_NodeLockCount += step;
-    m_IntermediateLockCount += step;
+    m_NodeLockCount += locked ? 1 : -1;
 }
 
 void RendererScene::MarkVisible(const IndexList* visibleLists)

@@ -36,7 +36,7 @@ public:
     bool IsPendingAddition(const Renderer& renderer) const;
     void ApplyPendingChanges();
 
-    // Adds 1 or -1 to both lock counts.
+    // Adds 1 or -1 to the lock count.
     void SetLocked(bool locked);
     bool IsLocked() const { return m_NodeLockCount != 0; }
 
@@ -72,7 +72,6 @@ private:
     dynamic_array<AABB> m_Bounds;
     dynamic_array<uint8_t> m_Visibility;
     int32_t m_NodeLockCount = 0;
-    int32_t m_IntermediateLockCount = 0;
 };
 
 RendererScene& GetRendererScene();

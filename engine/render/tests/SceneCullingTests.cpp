@@ -110,7 +110,8 @@ TEST_F(SceneCulling, GatheredRenderersComeOutInListJobAndPositionOrderWithAnyWor
 {
     CulledLists lists;
     std::vector<BaseRenderer*> expected;
-    for (int i = 0; i < 600; ++i)
+    // 600 visible nodes: two gathering jobs with workers, one without.
+    for (int i = 0; i < 800; ++i)
     {
         // Every fourth node behind the camera, every third without the callback bit.
         bool visible = i % 4 != 0;
@@ -129,7 +130,7 @@ TEST_F(SceneCulling, GatheredRenderersComeOutInListJobAndPositionOrderWithAnyWor
             CullResults results;
             lists.Setup(results);
             CullScene(results);
-            EXPECT_EQ(results.visible[kCullListSceneIntermediate].count, 450);
+            EXPECT_EQ(results.visible[kCullListSceneIntermediate].count, 600);
             std::vector<BaseRenderer*> gathered;
             for (const WillRenderObjectEntry& entry : results.willRenderObject)
                 gathered.push_back(entry.renderer);
