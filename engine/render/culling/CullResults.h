@@ -149,6 +149,8 @@ private:
 // renderers that want "OnWillRenderObject" or a per-kind update, light culling with shadow
 // indices, caster culling, the renderer scene's visibility and the script messages.
 void CullScene(CullResults& results);
+// Visibility jobs over every non-empty node list (at least 256 nodes a job), one fence for all.
+void ScheduleRendererCullingJobs(CullResults& results);
 // Fills the queue from the cull's visible lists (flags of RenderNodeQueueFlags); true when nodes
 // were added.
 bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue);

@@ -62,32 +62,6 @@ void CombineVisibility(void* userData)
     REDER_DELETE(&work, kMemTempJobAlloc);
 }
 
-void ScheduleVisibilityJobs(CullResults& results)
-{
-    VisibilityWork* work = REDER_NEW(VisibilityWork, kMemTempJobAlloc)();
-    work->results = &results;
-    work->rangeCount = 0;
-    for (int list = 0; list < kCullListCount; ++list)
-    {
-        int32_t count = results.sceneCullingParameters.renderers[list].count;
-        results.AllocateVisibleList(list, count);
-        if (count == 0)
-            continue;
-        ParallelForRange ranges[kMaxParallelForJobs];
-        int rangeCount = SetupParallelForJobCount(ranges, count, kMinNodesPerVisibilityJob);
-        for (int r = 0; r < rangeCount; ++r)
-            work->ranges[work->rangeCount++] = VisibilityRange{list, int32_t(ranges[r].first), int32_t(ranges[r].count), 0};
-    }
-    if (GetJobQueue() == nullptr)
-    {
-        for (int32_t r = 0; r < work->rangeCount; ++r)
-            VisibilityJob(work, uint32_t(r));
-        CombineVisibility(work);
-        return;
-    }
-    ScheduleJobForEach(results.visibilityFence, &VisibilityJob, work, uint32_t(work->rangeCount), &CombineVisibility);
-}
-
 struct GatheringWork
 {
     CullResults* results;
@@ -209,6 +183,32 @@ void CullSceneShadowCasters(CullResults& results)
 }
 } // namespace
 
+void ScheduleRendererCullingJobs(CullResults& results)
+{
+    VisibilityWork* work = REDER_NEW(VisibilityWork, kMemTempJobAlloc)();
+    work->results = &results;
+    work->rangeCount = 0;
+    for (int list = 0; list < kCullListCount; ++list)
+    {
+        int32_t count = results.sceneCullingParameters.renderers[list].count;
+        results.AllocateVisibleList(list, count);
+        if (count == 0)
+            continue;
+        ParallelForRange ranges[kMaxParallelForJobs];
+        int rangeCount = SetupParallelForJobCount(ranges, count, kMinNodesPerVisibilityJob);
+        for (int r = 0; r < rangeCount; ++r)
+            work->ranges[work->rangeCount++] = VisibilityRange{list, int32_t(ranges[r].first), int32_t(ranges[r].count), 0};
+    }
+    if (GetJobQueue() == nullptr)
+    {
+        for (int32_t r = 0; r < work->rangeCount; ++r)
+            VisibilityJob(work, uint32_t(r));
+        CombineVisibility(work);
+        return;
+    }
+    ScheduleJobForEach(results.visibilityFence, &VisibilityJob, work, uint32_t(work->rangeCount), &CombineVisibility);
+}
+
 void AssignShadowIndices(ActiveLights& lights, size_t from, size_t to, std::vector<ShadowRecord>& records)
 {
     for (size_t i = from; i < to && i < lights.lights.size(); ++i)
@@ -250,7 +250,7 @@ void CullScene(CullResults& results)
     for (dynamic_array<BaseRenderer*>& renderers : results.visibleByType)
         renderers.clear();
     results.shadowRecords.clear();
-    ScheduleVisibilityJobs(results);
+    ScheduleRendererCullingJobs(results);
     ScheduleGathering(results);
     if (results.sceneCullingParameters.cullLights)
         CullSceneLights(results);
