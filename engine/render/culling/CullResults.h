@@ -1,6 +1,7 @@
-// What culling one camera produces: the visible nodes of every renderer list with the job fences
-// that guard them, and, once rendering starts, the shared renderer scene the render loops and
-// their jobs read instead of live objects.
+// What culling one camera produces: the visible nodes of every node list with the job fences that
+// guard them, the gathered script-message and per-kind lists, lights with their shadow records and
+// casters, and, once rendering starts, the shared renderer scene (its render-node queue) the render
+// loops and their jobs read instead of live objects.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -33,8 +34,7 @@ enum LayerCullKind : int32_t
     kLayerCullSpherical = 2,
 };
 
-class RendererScene;
-
+// The camera's side of its culling parameters; the cull copies them into the kernels' record.
 struct CullingParameters
 {
     void Init(const LODParameters& lod, uint32_t cullingMask, uint64_t sceneCullMask, const Plane* planes, int planeCount);
