@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
@@ -93,4 +94,31 @@ TEST_F(CullingRendererSceneTest, ThePlayersUpdateStepMovesTheFrameOnAndUpdatesRe
     EXPECT_FLOAT_EQ(renderer.GetRendererData().worldBounds.GetCenter().z, 3.0f);
     DestroyRenderManager();
     EXPECT_EQ(GetPlayerModuleHooks().updateAllRenderers, nullptr);
+}
+
+TEST_F(CullingRendererSceneTest, ACameraCullMakesTheRenderersItSeesVisibleAndTheirNodesDrawable)
+{
+    TestMesh mesh(90103);
+    mesh.bounds = UnitBox();
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    MeshRenderer& ahead = MeshRendererAt(mesh, 5.0f);
+    MeshRenderer& behind = MeshRendererAt(mesh, -5.0f);
+    auto messages = [](Renderer& renderer, const char* name) {
+        const std::vector<std::string>& received = ProbeOf(renderer).received;
+        return std::count(received.begin(), received.end(), name);
+    };
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        EXPECT_EQ(messages(ahead, "OnBecameVisible"), 1);
+        EXPECT_EQ(messages(behind, "OnBecameVisible"), 0);
+        // The mesh renderer's job fill wrote its node.
+        const RenderNodeQueue& queue = results.GetOrCreateSharedRendererScene()->queue;
+        ASSERT_EQ(queue.nodes.size(), 1u);
+        EXPECT_EQ(queue.nodes[0].renderer, static_cast<BaseRenderer*>(&ahead));
+    }
+    GetRendererScene().EndFrameVisibility();
+    GetRendererScene().EndFrameVisibility();
+    EXPECT_EQ(messages(ahead, "OnBecameInvisible"), 1);
+    EXPECT_FALSE(ahead.IsVisible());
 }
