@@ -52,7 +52,7 @@ Camera* SetUpCameraBench()
     for (int i = 0; i < kRendererCount; ++i)
     {
         SceneNode node;
-        node.sceneCullMask = ~0ull;
+        node.sceneMask = ~0ull;
         node.renderer = REDER_NEW(SmallRenderer, kMemRenderer)();
         list.nodes.push_back(node);
         float z = i % 5 == 0 ? 2000.0f : 5.0f + float(i % 50);

@@ -12,6 +12,7 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -66,12 +67,13 @@ void SetupCameraShadowCullData(Camera& camera, CullResults& results)
     results.hasShadowCullData = true;
 }
 
-// Lights that can affect the camera, against the camera planes of this cull.
-void CullCameraLights(Camera& camera, CullResults& results)
+// What light culling needs of the camera, for the scene culling pass.
+void SetupLightCulling(Camera& camera, CullResults& results)
 {
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     const Vector3f forward = NormalizeSafe(-cameraToWorld.GetAxisZ());
-    LightCullingView view;
+    LightCullingView& view = results.lightView;
+    view = LightCullingView();
     view.viewPlane = Plane(forward, -Dot(forward, cameraToWorld.GetPosition()));
     view.nearDistance = camera.GetNear();
     view.farDistance = camera.GetFar();
@@ -86,13 +88,41 @@ void CullCameraLights(Camera& camera, CullResults& results)
         view.shadowCullCenter = shadows.shadowCullCenter;
         view.shadowCullSquaredRadius = shadows.shadowCullSquaredRadius;
     }
-    LightCullingContext context;
+    LightCullingContext& context = results.lightContext;
+    context = LightCullingContext();
     context.planes = results.cullingParameters.planes;
     context.planeCount = results.cullingParameters.planeCount;
     context.stereo = results.stereo;
     context.worldToClip[0] = camera.GetWorldToClipMatrix();
     context.worldToClip[1] = context.worldToClip[0];
-    CullLightsForCamera(GetLightManager().GetLights(), view, context, results.activeLights);
+}
+
+SceneNodeListView ViewOf(const SceneNodeList& list)
+{
+    return SceneNodeListView{list.nodes.data(), list.bounds.data(), int32_t(list.size())};
+}
+
+// The kernel side of the camera's parameters and the node lists it culls.
+void SetupSceneCullingParameters(CullResults& results, RendererScene& scene, const SceneNodeList& shared, const SceneNodeList& own)
+{
+    const CullingParameters& camera = results.cullingParameters;
+    SceneCullingParameters& out = results.sceneCullingParameters;
+    out = SceneCullingParameters();
+    for (int i = 0; i < camera.planeCount; ++i)
+        out.planes[i] = camera.planes[i];
+    out.planeCount = camera.planeCount;
+    out.layerMask = camera.cullingMask;
+    out.sceneMask = camera.sceneCullMask;
+    for (int i = 0; i < 32; ++i)
+        out.layerCullDistances[i] = camera.layerCullDistances[i];
+    out.layerDistanceMode = camera.layerCull;
+    out.eyePosition = camera.position;
+    out.customCull = camera.customCull;
+    out.customCullUserData = camera.customCullUserData;
+    out.renderers[kCullListRenderers] = SceneNodeListView{scene.GetNodes(), scene.GetBounds(), int32_t(scene.GetCount())};
+    out.renderers[kCullListSceneIntermediate] = ViewOf(shared);
+    out.renderers[kCullListCameraIntermediate] = ViewOf(own);
+    out.cullLights = results.cullLights;
 }
 } // namespace
 
@@ -143,26 +173,24 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     // Renderers moved since the last cull bring their bounds up to date first; the scene then stays
     // locked until the results are gone, so the visible indices keep naming the same renderers.
     RendererScene& scene = GetRendererScene();
-    if (!scene.IsLocked())
+    if (!results.unlocksRendererScene)
     {
-        GetRendererUpdateManager().UpdateAll(scene);
-        scene.Lock();
+        if (!scene.IsLocked())
+            GetRendererUpdateManager().UpdateAll(scene);
+        scene.SetLocked(true);
         results.unlocksRendererScene = true;
     }
-    SceneCullingParameters& lists = results.sceneCullingParameters;
-    lists.rendererScene = &scene;
     // The intermediate lists refuse new renderers from here until they are cleared.
     SceneNodeList& shared = GetSceneIntermediateRenderers();
     shared.culling = true;
-    lists.intermediate[0] = &shared;
     SceneNodeList* own = GetCameraIntermediateRenderers(GetInstanceID(), true);
     own->culling = true;
-    lists.intermediate[1] = own;
-    ScheduleRendererCullingJobs(results);
     if (results.cullShadowCasters)
         SetupCameraShadowCullData(*this, results);
     if (results.cullLights)
-        CullCameraLights(*this, results);
+        SetupLightCulling(*this, results);
+    SetupSceneCullingParameters(results, scene, shared, *own);
+    CullScene(results);
 
     results.isValid = true;
     m_IsCulling = false;

@@ -11,14 +11,6 @@
 
 namespace
 {
-Plane NormalizedCullingPlane(float a, float b, float c, float d)
-{
-    float length = std::sqrt(a * a + b * b + c * c);
-    if (length <= 0.0f)
-        return Plane(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
-    return Plane(Vector3f(a / length, b / length, c / length), d / length);
-}
-
 // A camera whose world-to-clip frustum has its edges meet at the camera position (no oblique
 // near plane, no lens shift past the apex) can cull with it as it is.
 bool FrustumEdgesMeetAtCamera(const Matrix4x4f& clipToWorld, const Vector3f& position, float nearDistance, float farDistance)
@@ -36,17 +28,6 @@ bool FrustumEdgesMeetAtCamera(const Matrix4x4f& clipToWorld, const Vector3f& pos
     return true;
 }
 } // namespace
-
-void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
-{
-    auto row = [&m](int r, int c) { return m.Get(r, c); };
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        // Row 3 + row axis and row 3 - row axis: the lower and upper bounds of that clip axis.
-        planes[axis * 2] = NormalizedCullingPlane(row(3, 0) + row(axis, 0), row(3, 1) + row(axis, 1), row(3, 2) + row(axis, 2), row(3, 3) + row(axis, 3));
-        planes[axis * 2 + 1] = NormalizedCullingPlane(row(3, 0) - row(axis, 0), row(3, 1) - row(axis, 1), row(3, 2) - row(axis, 2), row(3, 3) - row(axis, 3));
-    }
-}
 
 bool FillCameraCullingParameters(Camera& camera, bool, CameraCullingParameters& out)
 {

@@ -6,6 +6,7 @@
 #include "engine/core/geometry/Plane.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Rect.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
 
 class Camera;
 
@@ -76,8 +77,6 @@ struct CameraCullingParameters
     float lodBias = -1.0f;
 };
 
-// The six planes of a projection (left, right, bottom, top, near, far), normalised, facing in.
-void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);
 // False, out untouched beyond what was filled, when the camera cannot render. No VR device: the
 // stereo request is ignored.
 bool FillCameraCullingParameters(Camera& camera, bool stereo, CameraCullingParameters& out);

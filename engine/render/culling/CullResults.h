@@ -1,17 +1,22 @@
-// What culling one camera produces: the visible nodes of every renderer list with the job fences
-// that guard them, and, once rendering starts, the shared renderer scene the render loops and
-// their jobs read instead of live objects.
+// What culling one camera produces: the visible nodes of every node list with the job fences that
+// guard them, the gathered script-message and per-kind lists, lights with their shadow records and
+// casters, and, once rendering starts, the shared renderer scene (its render-node queue) the render
+// loops and their jobs read instead of live objects.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "engine/core/geometry/MinMaxAABB.h"
 #include "engine/core/geometry/Plane.h"
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/lighting/ShadowCullData.h"
+#include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/nodes/RenderNodeQueuePrepare.h"
 
 struct LODParameters
 {
@@ -29,11 +34,7 @@ enum LayerCullKind : int32_t
     kLayerCullSpherical = 2,
 };
 
-class RendererScene;
-
-// Called by each culling job on its range after the built-in tests; it may remove indices.
-typedef void (*CustomCullingCallback)(const AABB* bounds, uint32_t* indices, int32_t& count, void* userData);
-
+// The camera's side of its culling parameters; the cull copies them into the kernels' record.
 struct CullingParameters
 {
     void Init(const LODParameters& lod, uint32_t cullingMask, uint64_t sceneCullMask, const Plane* planes, int planeCount);
@@ -53,32 +54,31 @@ struct CullingParameters
     void* customCullUserData = nullptr;
 };
 
-// The renderer scene, then the scene's and the camera's intermediate renderers.
-enum CullList : int
+// The six node lists of a cull (SceneCullingParameters::renderers).
+enum CullNodeList : int
 {
-    kCullListRenderers = 0,
-    kCullListSceneIntermediate = 1,
-    kCullListCameraIntermediate = 2,
-    kCullListCount = 3,
+    kCullListStatic = 0,
+    kCullListRenderers = 1,
+    kCullListSceneIntermediate = 2,
+    kCullListCameraIntermediate = 3,
+    kCullListCount = kSceneNodeListCount,
 };
 
-struct CullingIndexBuffer
+// A renderer whose GameObject handles "OnWillRenderObject", with the node it was visible as: the
+// message goes out only while that node still holds the renderer.
+struct WillRenderObjectEntry
 {
-    uint32_t* indices = nullptr;
-    int32_t size = 0;
-    int32_t capacity = 0;
+    BaseRenderer* renderer;
+    int32_t list;
+    int32_t nodeIndex;
 };
 
-struct SceneCullingParameters
+// One shadow-casting visible light: the index of its record in the active lights and its
+// receivers' bounds (empty until the shadow code fills it).
+struct ShadowRecord
 {
-    RendererScene* rendererScene = nullptr;
-    const SceneNodeList* intermediate[2] = {};
-    CullingIndexBuffer visible[kCullListCount];
-    bool useOcclusion = false;
-
-    // The renderer behind a visible index of a list.
-    BaseRenderer* RendererAt(int list, uint32_t index) const;
-    int32_t ListSize(int list) const;
+    int32_t lightIndex = -1;
+    MinMaxAABB receiverBounds;
 };
 
 // The snapshot render loops read. Reference-counted: it outlives the results while jobs hold it.
@@ -102,36 +102,60 @@ struct CullResults
     void SyncFences();
     // Fills the first queue on the main thread on first call; the same object afterwards.
     SharedRendererScene* GetOrCreateSharedRendererScene();
-    // The visible renderers of every list grouped by renderer kind; valid while the results live.
+    // The visible renderers of the kinds that registered update callbacks, gathered by the cull.
     const VisibleRenderersByKind& GetVisibleRenderersByKind();
-    void AllocateIndexBuffer(CullingIndexBuffer& buffer, int32_t count);
-    void FreeIndexBuffer(CullingIndexBuffer& buffer);
+    // Room for count indices in list's visible index list (count 0 frees it).
+    void AllocateVisibleList(int list, int32_t count);
+    BaseRenderer* VisibleRenderer(int list, int32_t position) const;
 
-    JobFence fences[4];
-    // One per culled list; SyncFences waits on them first.
-    JobFence listFences[kCullListCount];
+    JobFence visibilityFence;
+    JobFence gatheringFence;
+    JobFence lightCullingFence;
+    JobFence reflectionProbeFence;
     CullingParameters cullingParameters;
     SceneCullingParameters sceneCullingParameters;
+    // Per node list, the indices the visibility jobs kept.
+    IndexList visible[kCullListCount];
+    dynamic_array<WillRenderObjectEntry> willRenderObject;
+    dynamic_array<BaseRenderer*> visibleByType[kRendererKindCount];
     bool cullShadowCasters = false;
     bool cullLights = false;
     bool stereo = false;
     int32_t renderingPath = 1;
+    // What the light culling of the pass is given, filled by the camera.
+    LightCullingView lightView;
+    LightCullingContext lightContext;
     // The lights that can affect the camera, filled by the light culling of the cull.
     ActiveLights activeLights;
+    std::vector<ShadowRecord> shadowRecords;
     // The camera's shadow snapshot, valid when hasShadowCullData.
     ShadowCullData shadowCullData;
     bool hasShadowCullData = false;
+    // Per shadow-casting light, its casters; the lists below are what caster culling reads.
+    std::vector<ShadowCasterCull> shadowCasters;
+    ShadowCasterList casterLists[kShadowCasterListCount];
+    std::vector<int32_t> casterLayers[kShadowCasterListCount];
+    std::vector<uint8_t> casterFlags[kShadowCasterListCount];
     bool isValid = false;
     // This cull locked the renderer scene; destroying the results unlocks it.
     bool unlocksRendererScene = false;
     SharedRendererScene* sharedScene = nullptr;
 
 private:
-    dynamic_array<BaseRenderer*> m_VisibleByKind[kRendererKindCount];
     VisibleRenderersByKind m_VisibleRenderersByKind;
 };
 
-// Each non-empty list gets jobs writing the visible indices into its buffer (in place, without a
-// job queue), guarded by that list's fence.
+// The second half of a camera's cull: visibility jobs over the six node lists, the gathering of
+// renderers that want "OnWillRenderObject" or a per-kind update, light culling with shadow
+// indices, caster culling, the renderer scene's visibility and the script messages.
+void CullScene(CullResults& results);
+// Visibility jobs over every non-empty node list (at least 256 nodes a job), one fence for all.
 void ScheduleRendererCullingJobs(CullResults& results);
-int CountNonEmptyRendererLists(const SceneCullingParameters& lists);
+// Fills the queue from the cull's visible lists (flags of RenderNodeQueueFlags); true when nodes
+// were added.
+bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
+// Shadow indices of the active lights [from, to): a visible light that casts shadows gets the
+// next shadow record, every other one -1.
+void AssignShadowIndices(ActiveLights& lights, size_t from, size_t to, std::vector<ShadowRecord>& records);
+// Locks the renderer scene and sends "OnWillRenderObject" to each entry whose node still holds it.
+void SendOnWillRenderObject(const dynamic_array<WillRenderObjectEntry>& entries, const SceneCullingParameters& parameters);

@@ -215,11 +215,9 @@ bool Add(SceneNodeList& list, BaseRenderer& renderer, uint64_t sceneCullMask)
         return false;
     }
     SceneNode node;
-    node.sceneCullMask = sceneCullMask;
+    node.sceneMask = sceneCullMask;
     node.renderer = &renderer;
     node.layer = uint32_t(renderer.GetLayer());
-    node.lodIndex = -1;
-    node.byte1 = 1;
     uint32_t castShadows = (renderer.GetRendererData().rendererData.flags >> kRendererCastShadowsShift) & 3u;
     node.flags = castShadows << kSceneNodeCastShadowsShift;
     list.nodes.push_back(node);

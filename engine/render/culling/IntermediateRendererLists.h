@@ -6,30 +6,9 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/AABB.h"
 #include "engine/objects/Object.h"
+#include "engine/render/scene/SceneNode.h"
 
 class BaseRenderer;
-
-// Scene-node flag bits: LOD group in 0-27, invisible in 29, cast-shadows mode in 30-31 (the
-// renderer scene's entries use the same bits).
-enum SceneNodeFlags : uint32_t
-{
-    kSceneNodeLODGroupMask = 0x0FFFFFFFu,
-    kSceneNodeInvisible = 1u << 29,
-    kSceneNodeCastShadowsShift = 30,
-    kSceneNodeShadowsOnly = 3u << 30,
-};
-
-struct SceneNode
-{
-    uint64_t sceneCullMask = 0;
-    BaseRenderer* renderer = nullptr;
-    uint32_t layer = 0;
-    int32_t lodIndex = -1;
-    uint16_t reserved = 0;
-    uint8_t byte0 = 0;
-    uint8_t byte1 = 0;
-    uint32_t flags = 0;
-};
 
 struct SceneNodeList
 {

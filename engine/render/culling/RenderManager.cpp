@@ -266,6 +266,7 @@ void CreateRenderManager()
     player.savePreviousCameraMatrices = []() { GetRenderManager().UpdatePreviousViewProjections(); };
     player.clearImmediateRenderers = []() { IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0); };
     player.updateAllRenderers = &UpdateAllRenderersOfFrame;
+    player.notifyInvisibleRenderers = []() { GetRendererScene().EndFrameVisibility(); };
     s_LastRendererUpdateFrame = -1;
 }
 
@@ -280,6 +281,7 @@ void DestroyRenderManager()
     player.savePreviousCameraMatrices = nullptr;
     player.clearImmediateRenderers = nullptr;
     player.updateAllRenderers = nullptr;
+    player.notifyInvisibleRenderers = nullptr;
     ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;

@@ -73,6 +73,12 @@ public:
     virtual int GetMaterialCount() const = 0;
     virtual InstanceID GetMaterialID(int index) const = 0;
     virtual InstanceID GetStaticBatchMeshID() const { return 0; }
+    // The renderer scene's notifications; renderers outside the scene ignore them.
+    virtual void BecameVisible() {}
+    virtual void BecameInvisible() {}
+    virtual void SetSceneHandle(int32_t) {}
+    // Sends "OnWillRenderObject" to the renderer's scripts.
+    virtual void OnWillRenderObject() {}
 
     // One sorting-group slot in every kind.
     int GetSortingGroupSlotCount() const { return 1; }

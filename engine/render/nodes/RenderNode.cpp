@@ -36,7 +36,7 @@ void RenderNodeQueue::SyncPendingFences()
     pendingFences.clear();
 }
 
-void RenderNodeQueue::Clear()
+void RenderNodeQueue::Clear(bool keepMemory)
 {
     SyncPendingFences();
     for (uint32_t i = 0; i < nodes.size(); ++i)
@@ -49,6 +49,11 @@ void RenderNodeQueue::Clear()
             if (node.materials[m].sharedData != nullptr)
                 node.materials[m].sharedData->Release();
     }
-    nodes.clear();
+    if (keepMemory)
+        nodes.clear();
+    else
+        nodes.clear_and_free();
     pages.FreeAll();
+    preparedCount = 0;
+    extraCount = 0;
 }

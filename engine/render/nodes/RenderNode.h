@@ -149,8 +149,8 @@ struct RenderNodeQueue
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
-    // Waits for the pending fences first.
-    void Clear();
+    // Waits for the pending fences first; keepMemory keeps the node array's storage for reuse.
+    void Clear(bool keepMemory = false);
     void AddPendingFence(const JobFence& fence);
     void SyncPendingFences();
     bool HasPendingFences() const { return !pendingFences.empty(); }
@@ -158,4 +158,7 @@ struct RenderNodeQueue
     dynamic_array<RenderNode> nodes;
     PageAllocator pages;
     dynamic_array<JobFence> pendingFences;
+    // Nodes of visible and intermediate renderers, then those projectors appended after them.
+    uint32_t preparedCount = 0;
+    uint32_t extraCount = 0;
 };

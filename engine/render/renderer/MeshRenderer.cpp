@@ -144,11 +144,39 @@ void MeshRenderer::InitializeClass()
     callbacks.finish = FinishMeshContext;
     callbacks.update = UpdateMeshTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererMesh, callbacks);
+    RegisterRenderNodeCallbacks(kRendererMesh, &FillNodesOfQueue<false>, &FillNodesOfQueue<true>);
 }
 
 void MeshRenderer::CleanupClass()
 {
     GetRendererUpdateManager().UnregisterKind(kRendererMesh);
+    RegisterRenderNodeCallbacks(kRendererMesh, nullptr, nullptr);
+}
+
+template<bool JobForm>
+void MeshRenderer::FillNodesOfQueue(RenderNodeQueueJobState& state)
+{
+    dynamic_array<Renderer*> fallback(kMemTempJobAlloc);
+    RendererQueueFillContext context;
+    context.queue = state.queue;
+    context.allocator = state.allocator;
+    context.mainThreadFallback = &fallback;
+    for (; state.cursor < state.end; ++state.cursor)
+    {
+        const SceneNode& node = state.CurrentNode();
+        // Disabled nodes are neither filled nor deferred.
+        if ((node.flags & kSceneNodeDisabled) != 0)
+            continue;
+        if (node.renderer == nullptr || node.renderer->GetRendererKind() != kRendererMesh)
+            return;
+        if (!JobForm && state.outputIndex >= state.queue->nodes.size())
+            state.queue->nodes.resize_initialized(state.outputIndex + 1);
+        uint32_t consumed = 0;
+        fallback.clear();
+        state.outputIndex = FillQueue<JobForm>(context, &node, 1, consumed, state.outputIndex);
+        if (!fallback.empty())
+            DeferRenderNodeToMainThread(state);
+    }
 }
 
 int MeshRenderer::GetCountInScene()
@@ -295,14 +323,14 @@ uint32_t MeshRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFi
 }
 
 template<bool JobForm>
-uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                                  uint32_t outputIndex)
 {
     consumed = 0;
     for (; consumed < count; ++consumed)
     {
-        const RendererSceneEntry& entry = entries[consumed];
-        if ((entry.flags & kSceneEntryRemovalPending) != 0)
+        const SceneNode& entry = entries[consumed];
+        if ((entry.flags & kSceneNodeDisabled) != 0)
             continue;
         if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererMesh)
             break;
@@ -360,13 +388,13 @@ uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const 
     return outputIndex;
 }
 
-uint32_t MeshRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+uint32_t MeshRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                            uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<false>(context, entries, count, consumed, outputIndex);
 }
 
-uint32_t MeshRenderer::FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+uint32_t MeshRenderer::FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                     uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<true>(context, entries, count, consumed, outputIndex);

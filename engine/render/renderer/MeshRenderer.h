@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/renderer/MeshRendererMeshSource.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -63,9 +64,9 @@ public:
     void OnDidModifyMeshDelete(const MessageData& data);
 
     // Entries of one run while their renderer kind is 1; answers the next output index.
-    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                         uint32_t& consumed, uint32_t outputIndex);
-    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                  uint32_t& consumed, uint32_t outputIndex);
 
     static int GetCountInScene();
@@ -73,8 +74,11 @@ public:
     static void CleanupClass();
 
 private:
+    // The node queue's fills of a run of mesh renderers.
     template<bool JobForm>
-    static uint32_t FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+    static void FillNodesOfQueue(RenderNodeQueueJobState& state);
+    template<bool JobForm>
+    static uint32_t FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                               uint32_t outputIndex);
     void FillMeshPart(RenderNode& node, PagedBuffer& allocator, MeshRendererMeshSource* additional);
     AABB ComputeMeshBounds() const;

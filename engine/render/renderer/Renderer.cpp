@@ -68,15 +68,6 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
         }
     }
 }
-
-int64_t SceneHandleOf(GameObject& gameObject)
-{
-    Transform* transform = gameObject.GetTransform();
-    Scene* scene = transform != nullptr ? transform->GetRoot().GetSceneRootListScene() : nullptr;
-    if (scene == nullptr && GetSceneManagerInterface() != nullptr)
-        scene = GetSceneManagerInterface()->GetActiveScene();
-    return int64_t(reinterpret_cast<intptr_t>(scene));
-}
 } // namespace
 
 void SetRendererSortingGroupHook(RendererSortingGroupHook hook)
@@ -230,16 +221,16 @@ void Renderer::OnSceneQueueProcessed()
 
 void Renderer::WriteEntryFlags()
 {
-    RendererSceneEntry* entry = GetRendererScene().GetEntry(m_SceneSlot);
-    if (entry == nullptr)
+    SceneNode* node = GetRendererScene().GetNode(m_SceneSlot);
+    if (node == nullptr)
         return;
     GameObject& gameObject = GetGameObject();
     int32_t message = kOnWillRenderObject.GetIndex();
     bool willRender = message >= 0 && message < 32 && (gameObject.GetSupportedMessageMask() & (1u << message)) != 0;
-    entry->flags = (entry->flags & ~(kSceneEntryWillRenderObject | (3u << kSceneEntryShadowCastingShift))) |
-                   (willRender ? kSceneEntryWillRenderObject : 0u) | (uint32_t(GetShadowCastingMode()) << kSceneEntryShadowCastingShift);
-    entry->occludee = GetDynamicOccludee() ? 1 : 0;
-    entry->layer = GetLayer();
+    node->flags = (node->flags & ~(kSceneNodeNeedsCullCallback | kSceneNodeCastShadowsMask)) |
+                  (willRender ? kSceneNodeNeedsCullCallback : 0u) | (uint32_t(GetShadowCastingMode()) << kSceneNodeCastShadowsShift);
+    node->occlusion = GetDynamicOccludee() ? 1 : 0;
+    node->layer = uint32_t(GetLayer());
 }
 
 void Renderer::AddToScene()
@@ -251,10 +242,10 @@ void Renderer::AddToScene()
     m_SceneSlot = slot;
     WriteEntryFlags();
     // No LOD groups yet: index and mask stay 0.
-    RendererSceneEntry* entry = scene.GetEntry(slot);
-    entry->flags &= ~kSceneEntryLODGroupMask;
-    entry->lodMask = 0;
-    entry->lodManagerIndex = 0;
+    SceneNode* node = scene.GetNode(slot);
+    node->flags &= ~kSceneNodeLODGroupMask;
+    node->lodLevelMask = 0;
+    node->lodDataIndex = 0;
     if (s_StreamingHooks.add != nullptr)
         s_StreamingHooks.add(*this);
     m_LastMatrixFrame = -1;
@@ -266,9 +257,6 @@ void Renderer::AddToScene()
         SetParentHierarchyInterest(gameObject, true);
 
     OnAddedToScene();
-    entry = scene.GetEntry(m_SceneSlot);
-    if (entry != nullptr)
-        entry->sceneHandle = SceneHandleOf(gameObject);
 }
 
 void Renderer::RemoveFromScene()
@@ -311,30 +299,15 @@ void Renderer::BecameInvisible()
     InvokeObjectEvent(this, kObjectEventRendererRemoved);
 }
 
-void Renderer::OnLayersChanged(const MessageData&)
+void Renderer::OnWillRenderObject()
 {
-    if (RendererSceneEntry* entry = IsInScene() ? GetRendererScene().GetEntry(m_SceneSlot) : nullptr)
-        entry->layer = GetLayer();
+    SendMessage(kOnWillRenderObject);
 }
 
-void Renderer::OnGameObjectChangedScene(GameObject& gameObject)
+void Renderer::OnLayersChanged(const MessageData&)
 {
-    Transform* root = gameObject.GetTransform();
-    if (root == nullptr)
-        return;
-    int64_t handle = SceneHandleOf(gameObject);
-    dynamic_array<Transform*> pending(kMemTempAlloc);
-    pending.push_back(root);
-    while (!pending.empty())
-    {
-        Transform* transform = pending.back();
-        pending.pop_back();
-        for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
-            pending.push_back(&transform->GetChild(i));
-        Renderer* renderer = transform->GetGameObject().QueryComponent<Renderer>();
-        if (renderer != nullptr && renderer->IsInScene())
-            GetRendererScene().GetEntry(renderer->m_SceneSlot)->sceneHandle = handle;
-    }
+    if (SceneNode* node = IsInScene() ? GetRendererScene().GetNode(m_SceneSlot) : nullptr)
+        node->layer = uint32_t(GetLayer());
 }
 
 int Renderer::GetLayer() const

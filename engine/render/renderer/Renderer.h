@@ -84,6 +84,7 @@ public:
     // Culling reports visibility changes.
     virtual void BecameVisible();
     virtual void BecameInvisible();
+    void OnWillRenderObject() override;
     virtual void OnAddedToScene() {}
     virtual void OnRemovedFromScene() {}
 
@@ -147,12 +148,10 @@ public:
     // Scene membership.
     int32_t GetSceneSlot() const { return m_SceneSlot; }
     bool IsInScene() const { return m_SceneSlot != -1; }
-    void SetSceneSlotInternal(int32_t slot) { m_SceneSlot = slot; }
+    void SetSceneHandle(int32_t slot) override { m_SceneSlot = slot; }
     void UpdateSceneRegistration();
     // The scene worked off its queue of additions made while it was locked.
     void OnSceneQueueProcessed();
-    // The GameObject moved to another scene: the entries of it and its descendants follow.
-    static void OnGameObjectChangedScene(GameObject& gameObject);
     void OnLayersChanged(const MessageData& data);
 
     int32_t GetLastMatrixFrame() const { return m_LastMatrixFrame; }

@@ -1,68 +1,77 @@
-// The flat list of renderers that cameras cull: one entry and one world-bounds slot per renderer
-// that is enabled, allowed to render and active. While culling reads the list it is locked:
-// additions wait in a pending list and removals are marked and carried out when it unlocks.
+// The flat list of renderers that cameras cull: one SceneNode, one world-bounds slot and one
+// visibility byte per renderer that is enabled, allowed to render and active; a renderer's scene
+// handle is its node index. While scripts run in the middle of culling or rendering the scene is
+// locked: additions and removals are queued and applied by ApplyPendingChanges. The scene also
+// turns the cameras' visible lists into BecameVisible / BecameInvisible.
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/AABB.h"
+#include "engine/render/scene/SceneNode.h"
 
 class Renderer;
 
-// Entry flag word: bits 0-27 LOD group index, 28 the GameObject handles "OnWillRenderObject",
-// 29 removal pending, 30-31 shadow casting mode.
-enum RendererSceneEntryFlags : uint32_t
+// Visibility byte bits.
+enum RendererSceneVisibility : uint8_t
 {
-    kSceneEntryLODGroupMask = 0x0FFFFFFFu,
-    kSceneEntryWillRenderObject = 1u << 28,
-    kSceneEntryRemovalPending = 1u << 29,
-    kSceneEntryShadowCastingShift = 30,
-};
-
-struct RendererSceneEntry
-{
-    int64_t sceneHandle = 0;
-    Renderer* renderer = nullptr;
-    int32_t layer = 0;
-    uint16_t lodManagerIndex = 0;
-    uint8_t lodMask = 0;
-    uint8_t occludee = 1;
-    uint32_t flags = 0;
+    kSceneVisibleThisFrame = 1,
+    kSceneVisibleLastFrame = 2,
+    kSceneBecameVisibleSent = 4,
 };
 
 class RendererScene
 {
 public:
     RendererScene();
+    ~RendererScene();
     RendererScene(const RendererScene&) = delete;
     RendererScene& operator=(const RendererScene&) = delete;
 
-    // The new entry's index; -1 while locked, the renderer then waits in the pending list.
+    // The new node's handle; -1 while locked, the renderer then waits in the pending list.
     int32_t AddRenderer(Renderer& renderer);
-    // Swaps the last entry into the slot (telling its renderer); while locked only marks it.
-    void RemoveRenderer(int32_t index);
+    // The removed renderer; null and "Invalid SceneHandle" for a bad handle. The last node moves
+    // into the slot (its renderer is told); while locked the node is only disabled and queued.
+    BaseRenderer* RemoveRenderer(int32_t handle);
     void CancelPendingAddition(Renderer& renderer);
     bool IsPendingAddition(const Renderer& renderer) const;
+    void ApplyPendingChanges();
 
-    // Culling brackets. Unlocking carries out marked removals, then registers pending renderers again.
-    void Lock() { m_Locked = true; }
-    void Unlock();
-    bool IsLocked() const { return m_Locked; }
+    // Adds 1 or -1 to the lock count.
+    void SetLocked(bool locked);
+    bool IsLocked() const { return m_NodeLockCount != 0; }
 
-    // Null and "Invalid SceneHandle" logged for a bad index.
-    RendererSceneEntry* GetEntry(int32_t index);
-    uint32_t GetCount() const { return uint32_t(m_Entries.size()); }
+    // The cull-finished callback: visible lists 0 (static handles) and 1 (dynamic, relative to
+    // the static count).
+    void MarkVisible(const IndexList* visibleLists);
+    // Once a frame before scripts update: BecameInvisible for nodes seen last frame only.
+    void EndFrameVisibility();
+
+    // Null and "Invalid SceneHandle" logged for a bad handle.
+    SceneNode* GetNode(int32_t handle);
+    uint32_t GetCount() const { return uint32_t(m_Nodes.size()); }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
     AABB* GetBounds() { return m_Bounds.data(); }
-    const AABB& GetBounds(int32_t index) const { return m_Bounds[size_t(index)]; }
-    // Drops every entry (engine shut-down); renderers still listed are told they are out.
+    const AABB& GetBounds(int32_t handle) const { return m_Bounds[size_t(handle)]; }
+    uint8_t GetVisibility(int32_t handle) const { return m_Visibility[size_t(handle)]; }
+    // No precomputed occlusion: every node is dynamic.
+    uint32_t GetStaticCount() const { return 0; }
+    // Drops every node (engine shut-down); renderers still listed are told they are out.
     void Clear();
 
 private:
-    void RemoveNow(int32_t index);
+    struct PendingAddition
+    {
+        Renderer* renderer;
+        uint8_t flag;
+    };
+    void RemoveNow(int32_t handle);
 
-    dynamic_array<RendererSceneEntry> m_Entries;
+    dynamic_array<PendingAddition> m_PendingAdditions;
+    dynamic_array<int32_t> m_PendingRemovals;
+    dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
-    dynamic_array<Renderer*> m_PendingAdds;
-    bool m_Locked = false;
+    dynamic_array<uint8_t> m_Visibility;
+    int32_t m_NodeLockCount = 0;
 };
 
 RendererScene& GetRendererScene();

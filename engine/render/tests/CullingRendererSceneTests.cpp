@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
@@ -50,9 +51,8 @@ TEST_F(CullingRendererSceneTest, MovedRenderersAreCulledAtTheirNewBoundsAndTheSc
         CullResults results;
         camera.Cull(results, 0);
         EXPECT_TRUE(GetRendererScene().IsLocked());
-        const VisibleRenderersByKind& visible = results.GetVisibleRenderersByKind();
-        ASSERT_EQ(visible.counts[kRendererMesh], 1);
-        EXPECT_EQ(visible.renderers[kRendererMesh][0], static_cast<BaseRenderer*>(&ahead));
+        ASSERT_EQ(results.visible[kCullListRenderers].count, 1);
+        EXPECT_EQ(results.VisibleRenderer(kCullListRenderers, 0), static_cast<BaseRenderer*>(&ahead));
     }
     EXPECT_FALSE(GetRendererScene().IsLocked());
 
@@ -60,7 +60,7 @@ TEST_F(CullingRendererSceneTest, MovedRenderersAreCulledAtTheirNewBoundsAndTheSc
     TransformOf(behind).SetLocalPosition(Vector3f(0, 0, 7));
     CullResults results;
     camera.Cull(results, 0);
-    EXPECT_EQ(results.GetVisibleRenderersByKind().counts[kRendererMesh], 2);
+    EXPECT_EQ(results.visible[kCullListRenderers].count, 2);
 }
 
 TEST_F(CullingRendererSceneTest, ThePlayersUpdateStepMovesTheFrameOnAndUpdatesRenderersOutsideACull)
@@ -94,4 +94,31 @@ TEST_F(CullingRendererSceneTest, ThePlayersUpdateStepMovesTheFrameOnAndUpdatesRe
     EXPECT_FLOAT_EQ(renderer.GetRendererData().worldBounds.GetCenter().z, 3.0f);
     DestroyRenderManager();
     EXPECT_EQ(GetPlayerModuleHooks().updateAllRenderers, nullptr);
+}
+
+TEST_F(CullingRendererSceneTest, ACameraCullMakesTheRenderersItSeesVisibleAndTheirNodesDrawable)
+{
+    TestMesh mesh(90103);
+    mesh.bounds = UnitBox();
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    MeshRenderer& ahead = MeshRendererAt(mesh, 5.0f);
+    MeshRenderer& behind = MeshRendererAt(mesh, -5.0f);
+    auto messages = [](Renderer& renderer, const char* name) {
+        const std::vector<std::string>& received = ProbeOf(renderer).received;
+        return std::count(received.begin(), received.end(), name);
+    };
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        EXPECT_EQ(messages(ahead, "OnBecameVisible"), 1);
+        EXPECT_EQ(messages(behind, "OnBecameVisible"), 0);
+        // The mesh renderer's job fill wrote its node.
+        const RenderNodeQueue& queue = results.GetOrCreateSharedRendererScene()->queue;
+        ASSERT_EQ(queue.nodes.size(), 1u);
+        EXPECT_EQ(queue.nodes[0].renderer, static_cast<BaseRenderer*>(&ahead));
+    }
+    GetRendererScene().EndFrameVisibility();
+    GetRendererScene().EndFrameVisibility();
+    EXPECT_EQ(messages(ahead, "OnBecameInvisible"), 1);
+    EXPECT_FALSE(ahead.IsVisible());
 }

@@ -14,7 +14,7 @@ namespace
 class BoxRenderer : public BaseRenderer
 {
 public:
-    explicit BoxRenderer(int layer) : BaseRenderer(kRendererMesh), m_Layer(layer) {}
+    explicit BoxRenderer(int layer) : BaseRenderer(kRendererIntermediate), m_Layer(layer) {}
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
     {
         InitRenderNode(*this, queue.nodes[context.nodeIndex], context.lodFade);
@@ -98,7 +98,7 @@ protected:
         BoxRenderer* renderer = REDER_NEW(BoxRenderer, kMemRenderer)(layer);
         SceneNodeList& nodes = GetSceneIntermediateRenderers();
         SceneNode node;
-        node.sceneCullMask = ~0ull;
+        node.sceneMask = ~0ull;
         node.renderer = renderer;
         node.layer = uint32_t(layer);
         node.flags = flags;
@@ -109,8 +109,8 @@ protected:
     static std::vector<uint32_t> Visible(CullResults& results, int list = kCullListSceneIntermediate)
     {
         results.SyncFences();
-        const CullingIndexBuffer& buffer = results.sceneCullingParameters.visible[list];
-        return std::vector<uint32_t>(buffer.indices, buffer.indices + buffer.size);
+        const IndexList& visible = results.visible[list];
+        return std::vector<uint32_t>(visible.indices, visible.indices + visible.count);
     }
 };
 
@@ -152,11 +152,11 @@ TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
     camera.SetCullingMask(~(1u << 3));
     int visible = AddBox(Vector3f(0, 0, 5), 0);
     AddBox(Vector3f(0, 0, 5), 0, kSceneNodeShadowsOnly);
-    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeInvisible);
+    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeDisabled);
     AddBox(Vector3f(0, 0, 5), 3);
-    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
+    GetSceneIntermediateRenderers().nodes.back().sceneMask = 1;
     AddBox(Vector3f(0, 0, 5), 0);
-    GetSceneIntermediateRenderers().nodes.back().sceneCullMask = 1;
+    GetSceneIntermediateRenderers().nodes.back().sceneMask = 1;
     CullResults results;
     camera.Cull(results, 0);
     EXPECT_EQ(Visible(results), (std::vector<uint32_t>{uint32_t(visible)}));
@@ -245,9 +245,9 @@ TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBefo
         ++s_Calls;
         s_Count += count;
     };
-    GetRendererUpdateCallbacks(kRendererMesh).RegisterCallback(callback);
+    GetRendererUpdateCallbacks(kRendererIntermediate).RegisterCallback(callback);
     RenderFrame();
-    GetRendererUpdateCallbacks(kRendererMesh).UnregisterCallback(callback);
+    GetRendererUpdateCallbacks(kRendererIntermediate).UnregisterCallback(callback);
     EXPECT_EQ(s_Calls, 1);
     EXPECT_EQ(s_Count, 2);
 }

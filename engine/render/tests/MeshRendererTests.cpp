@@ -177,8 +177,8 @@ TEST_F(RendererTest, QueueFillingSkipsMeshlessRenderersAndSetsTheBatchFlag)
     batched.SetMaterialCount(1);
     batched.SetStaticBatchInfo(0, 1);
     RendererScene& scene = GetRendererScene();
-    std::vector<RendererSceneEntry> entries = {*scene.GetEntry(plain.GetSceneSlot()), *scene.GetEntry(meshless.GetSceneSlot()),
-                                               *scene.GetEntry(batched.GetSceneSlot())};
+    std::vector<SceneNode> entries = {*scene.GetNode(plain.GetSceneSlot()), *scene.GetNode(meshless.GetSceneSlot()),
+                                               *scene.GetNode(batched.GetSceneSlot())};
     m_Queue.nodes.resize_initialized(3);
     RendererQueueFillContext context;
     context.queue = &m_Queue;
@@ -198,7 +198,7 @@ TEST_F(RendererTest, JobFormHandsPendingMeshesToTheMainThread)
     mesh.pendingChanges = true;
     MeshRenderer& renderer = MakeMeshRenderer();
     renderer.SetSharedMesh(&mesh);
-    RendererSceneEntry entry = *GetRendererScene().GetEntry(renderer.GetSceneSlot());
+    SceneNode entry = *GetRendererScene().GetNode(renderer.GetSceneSlot());
     dynamic_array<Renderer*> fallback(kMemTempAlloc);
     m_Queue.nodes.resize_initialized(1);
     RendererQueueFillContext context;
@@ -241,7 +241,7 @@ TEST_F(RendererTest, NodesCarryTheStaticBatchKeyAndTheRenderersInstanceID)
 
     // Queue fills set the same fields.
     RendererScene& scene = GetRendererScene();
-    std::vector<RendererSceneEntry> entries = {*scene.GetEntry(batched.GetSceneSlot()), *scene.GetEntry(plain.GetSceneSlot())};
+    std::vector<SceneNode> entries = {*scene.GetNode(batched.GetSceneSlot()), *scene.GetNode(plain.GetSceneSlot())};
     RendererQueueFillContext context;
     context.queue = &m_Queue;
     context.allocator = &m_Buffer;

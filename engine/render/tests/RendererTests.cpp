@@ -154,13 +154,14 @@ TEST_F(RendererTest, PropertyBlocksKeepAnEqualSheetAndClearOnNull)
 TEST_F(RendererTest, RendererAddedWhileTheSceneIsLockedWaitsForTheQueue)
 {
     RendererScene& scene = GetRendererScene();
-    scene.Lock();
+    scene.SetLocked(true);
     MeshRenderer& renderer = MakeMeshRenderer();
     EXPECT_FALSE(renderer.IsInScene());
     EXPECT_TRUE(scene.IsPendingAddition(renderer));
-    scene.Unlock();
+    scene.SetLocked(false);
+    scene.ApplyPendingChanges();
     EXPECT_TRUE(renderer.IsInScene());
-    EXPECT_EQ(scene.GetEntry(renderer.GetSceneSlot())->renderer, &renderer);
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneSlot())->renderer, &renderer);
 }
 
 TEST_F(RendererTest, RemovalWhileLockedIsCarriedOutOnUnlockWithSlotsKeptRight)
@@ -169,13 +170,14 @@ TEST_F(RendererTest, RemovalWhileLockedIsCarriedOutOnUnlockWithSlotsKeptRight)
     MeshRenderer& first = MakeMeshRenderer("First");
     MeshRenderer& second = MakeMeshRenderer("Second");
     uint32_t count = scene.GetCount();
-    scene.Lock();
+    scene.SetLocked(true);
     first.SetEnabled(false);
     EXPECT_FALSE(first.IsInScene());
     EXPECT_EQ(scene.GetCount(), count);
-    scene.Unlock();
+    scene.SetLocked(false);
+    scene.ApplyPendingChanges();
     EXPECT_EQ(scene.GetCount(), count - 1);
-    EXPECT_EQ(scene.GetEntry(second.GetSceneSlot())->renderer, &second);
+    EXPECT_EQ(scene.GetNode(second.GetSceneSlot())->renderer, &second);
 }
 
 TEST_F(RendererTest, ParentChangeResetsTheSortingGroup)

@@ -1,0 +1,264 @@
+// CullScene: the visibility jobs, the gathering of renderers that want a script message or a
+// per-kind update, light culling with shadow indices and caster culling, then the renderer
+// scene's visibility and "OnWillRenderObject".
+#include <cstring>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/jobs/ParallelFor.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/scene/CullFinishedCallbacks.h"
+
+namespace
+{
+constexpr int64_t kMinNodesPerVisibilityJob = 256;
+constexpr int64_t kMinNodesPerGatheringJob = 500;
+
+struct VisibilityRange
+{
+    int32_t list;
+    int32_t first;
+    int32_t count;
+    int32_t kept;
+};
+
+struct VisibilityWork
+{
+    CullResults* results;
+    VisibilityRange ranges[kCullListCount * kMaxParallelForJobs];
+    int32_t rangeCount;
+};
+
+void VisibilityJob(void* userData, uint32_t index)
+{
+    VisibilityWork& work = *static_cast<VisibilityWork*>(userData);
+    VisibilityRange& range = work.ranges[index];
+    CullResults& results = *work.results;
+    const SceneCullingParameters& parameters = results.sceneCullingParameters;
+    const SceneNodeListView& list = parameters.renderers[range.list];
+    IndexList out{results.visible[range.list].indices + range.first, 0};
+    CollectCandidateNodes(parameters, list.nodes, range.first, range.first + range.count, out);
+    CullBoundsByPlanes(parameters, list.bounds, out);
+    CullNodesByLayerDistance(parameters, list.nodes, list.bounds, out);
+    if (parameters.customCull != nullptr)
+        parameters.customCull(list.bounds, reinterpret_cast<uint32_t*>(out.indices), out.count, parameters.customCullUserData);
+    range.kept = out.count;
+}
+
+// Each list's survivors move down behind those of its earlier ranges, in range order.
+void CombineVisibility(void* userData)
+{
+    VisibilityWork& work = *static_cast<VisibilityWork*>(userData);
+    for (int32_t r = 0; r < work.rangeCount; ++r)
+    {
+        const VisibilityRange& range = work.ranges[r];
+        IndexList& visible = work.results->visible[range.list];
+        if (visible.count != range.first)
+            std::memmove(visible.indices + visible.count, visible.indices + range.first, size_t(range.kept) * 4);
+        visible.count += range.kept;
+    }
+    REDER_DELETE(&work, kMemTempJobAlloc);
+}
+
+struct GatheringWork
+{
+    CullResults* results;
+    bool typeFlags[kRendererKindCount];
+    ParallelForRange ranges[kCullListCount][kMaxParallelForJobs];
+    int rangeCounts[kCullListCount];
+    // Positions in the list's visible indices, per job.
+    dynamic_array<int32_t> outputs[kCullListCount][kMaxParallelForJobs];
+};
+
+bool WantsGathering(const GatheringWork& work, const SceneNode& node)
+{
+    return (node.flags & kSceneNodeNeedsCullCallback) != 0 || work.typeFlags[node.renderer->GetRendererKind() % kRendererKindCount];
+}
+
+void GatherList(void* userData, uint32_t list)
+{
+    GatheringWork& work = *static_cast<GatheringWork*>(userData);
+    const IndexList& visible = work.results->visible[list];
+    const SceneNode* nodes = work.results->sceneCullingParameters.renderers[list].nodes;
+    work.rangeCounts[list] = visible.count == 0 ? 0 : SetupParallelForJobCount(work.ranges[list], visible.count, kMinNodesPerGatheringJob);
+    for (int job = 0; job < work.rangeCounts[list]; ++job)
+    {
+        const ParallelForRange& range = work.ranges[list][job];
+        dynamic_array<int32_t>& output = work.outputs[list][job];
+        output.reserve(size_t(range.count));
+        for (int64_t position = range.first; position < range.first + range.count; ++position)
+            if (WantsGathering(work, nodes[visible.indices[position]]))
+                output.push_back(int32_t(position));
+    }
+}
+
+// In (list, job, position) order, so the message order does not depend on the workers.
+void CombineGathering(void* userData)
+{
+    GatheringWork& work = *static_cast<GatheringWork*>(userData);
+    CullResults& results = *work.results;
+    for (int list = 0; list < kCullListCount; ++list)
+    {
+        const SceneNode* nodes = results.sceneCullingParameters.renderers[list].nodes;
+        for (int job = 0; job < work.rangeCounts[list]; ++job)
+            for (int32_t position : work.outputs[list][job])
+            {
+                int32_t index = results.visible[list].indices[position];
+                const SceneNode& node = nodes[index];
+                if ((node.flags & kSceneNodeNeedsCullCallback) != 0)
+                    results.willRenderObject.push_back(WillRenderObjectEntry{node.renderer, list, index});
+                uint32_t kind = node.renderer->GetRendererKind() % kRendererKindCount;
+                if (work.typeFlags[kind])
+                    results.visibleByType[kind].push_back(node.renderer);
+            }
+    }
+    REDER_DELETE(&work, kMemTempJobAlloc);
+}
+
+void ScheduleGathering(CullResults& results)
+{
+    GatheringWork* work = REDER_NEW(GatheringWork, kMemTempJobAlloc)();
+    work->results = &results;
+    for (uint32_t kind = 0; kind < kRendererKindCount; ++kind)
+        work->typeFlags[kind] = GetRendererUpdateCallbacks(kind).GetCount() != 0;
+    for (int list = 0; list < kCullListCount; ++list)
+    {
+        work->rangeCounts[list] = 0;
+        for (dynamic_array<int32_t>& output : work->outputs[list])
+            output.set_memory_label(kMemTempJobAlloc);
+    }
+    if (GetJobQueue() == nullptr)
+    {
+        for (uint32_t list = 0; list < kCullListCount; ++list)
+            GatherList(work, list);
+        CombineGathering(work);
+        return;
+    }
+    ScheduleJobForEachDepends(results.gatheringFence, &GatherList, work, kCullListCount, results.visibilityFence, &CombineGathering);
+}
+
+// What caster culling reads of the node lists: bounds, layers and whether a node casts.
+void BuildCasterLists(CullResults& results)
+{
+    for (int list = 0; list < kCullListCount; ++list)
+    {
+        const SceneNodeListView& source = results.sceneCullingParameters.renderers[list];
+        std::vector<int32_t>& layers = results.casterLayers[list];
+        std::vector<uint8_t>& casts = results.casterFlags[list];
+        layers.resize(size_t(source.count));
+        casts.resize(size_t(source.count));
+        for (int32_t i = 0; i < source.count; ++i)
+        {
+            const SceneNode& node = source.nodes[i];
+            layers[size_t(i)] = int32_t(node.layer);
+            casts[size_t(i)] = node.renderer != nullptr && (node.flags & kSceneNodeDisabled) == 0 && (node.flags & kSceneNodeCastShadowsMask) != 0;
+        }
+        results.casterLists[list] = ShadowCasterList{source.bounds, layers.data(), casts.data(), source.count};
+    }
+}
+
+void CullSceneLights(CullResults& results)
+{
+    CullLightsForCamera(GetLightManager().GetLights(), results.lightView, results.lightContext, results.activeLights);
+    ActiveLights& lights = results.activeLights;
+    bool shadows = results.cullShadowCasters && results.hasShadowCullData;
+    AssignShadowIndices(lights, 0, shadows ? lights.lights.size() : 0, results.shadowRecords);
+    for (size_t i = shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
+        lights.lights[i].shadowMapIndex = -1;
+}
+
+// After the scripts' moves are in the bounds: caster jobs read them.
+void CullSceneShadowCasters(CullResults& results)
+{
+    for (ShadowCasterCull& casters : results.shadowCasters)
+        SyncFence(casters.fence);
+    results.shadowCasters.clear();
+    if (results.shadowRecords.empty())
+        return;
+    BuildCasterLists(results);
+    CullShadowCasters(results.activeLights, results.shadowCullData, results.casterLists, GetJobQueueWorkerCount(), true, JobFence(),
+                      results.shadowCasters);
+}
+} // namespace
+
+void ScheduleRendererCullingJobs(CullResults& results)
+{
+    VisibilityWork* work = REDER_NEW(VisibilityWork, kMemTempJobAlloc)();
+    work->results = &results;
+    work->rangeCount = 0;
+    for (int list = 0; list < kCullListCount; ++list)
+    {
+        int32_t count = results.sceneCullingParameters.renderers[list].count;
+        results.AllocateVisibleList(list, count);
+        if (count == 0)
+            continue;
+        ParallelForRange ranges[kMaxParallelForJobs];
+        int rangeCount = SetupParallelForJobCount(ranges, count, kMinNodesPerVisibilityJob);
+        for (int r = 0; r < rangeCount; ++r)
+            work->ranges[work->rangeCount++] = VisibilityRange{list, int32_t(ranges[r].first), int32_t(ranges[r].count), 0};
+    }
+    if (GetJobQueue() == nullptr)
+    {
+        for (int32_t r = 0; r < work->rangeCount; ++r)
+            VisibilityJob(work, uint32_t(r));
+        CombineVisibility(work);
+        return;
+    }
+    ScheduleJobForEach(results.visibilityFence, &VisibilityJob, work, uint32_t(work->rangeCount), &CombineVisibility);
+}
+
+void AssignShadowIndices(ActiveLights& lights, size_t from, size_t to, std::vector<ShadowRecord>& records)
+{
+    for (size_t i = from; i < to && i < lights.lights.size(); ++i)
+    {
+        ActiveLight& light = lights.lights[i];
+        if (light.visible && light.castsShadows && light.light != nullptr && light.light->shadowType != 0)
+        {
+            light.shadowMapIndex = int32_t(records.size());
+            ShadowRecord record;
+            record.lightIndex = int32_t(i);
+            records.push_back(record);
+        }
+        else
+        {
+            light.shadowMapIndex = -1;
+        }
+    }
+}
+
+void SendOnWillRenderObject(const dynamic_array<WillRenderObjectEntry>& entries, const SceneCullingParameters& parameters)
+{
+    RendererScene& scene = GetRendererScene();
+    scene.SetLocked(true);
+    for (const WillRenderObjectEntry& entry : entries)
+    {
+        // A script run by an earlier message may have destroyed this renderer: its node is then
+        // disabled (or holds another renderer) and the pointer must not be followed.
+        const SceneNode& node = parameters.renderers[entry.list].nodes[entry.nodeIndex];
+        if (node.renderer != entry.renderer || (node.flags & kSceneNodeDisabled) != 0)
+            continue;
+        entry.renderer->OnWillRenderObject();
+    }
+    scene.SetLocked(false);
+}
+
+void CullScene(CullResults& results)
+{
+    results.willRenderObject.clear();
+    for (dynamic_array<BaseRenderer*>& renderers : results.visibleByType)
+        renderers.clear();
+    results.shadowRecords.clear();
+    ScheduleRendererCullingJobs(results);
+    ScheduleGathering(results);
+    if (results.sceneCullingParameters.cullLights)
+        CullSceneLights(results);
+    SyncFence(results.visibilityFence);
+    GetCullFinishedCallbacks().InvokeCallbacks(results.visible);
+    SyncFence(results.gatheringFence);
+    SendOnWillRenderObject(results.willRenderObject, results.sceneCullingParameters);
+    // The scripts may have moved objects.
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    CullSceneShadowCasters(results);
+}

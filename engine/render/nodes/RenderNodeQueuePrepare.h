@@ -1,0 +1,67 @@
+// Filling a render-node queue from culled node lists, mostly in jobs: each renderer kind registers
+// a job fill and a main-thread fill; jobs write their nodes from their range start and defer what
+// they cannot fill to the main thread; a combine closes the gaps between jobs, and the finish
+// fills the deferred nodes, intermediate renderers and projectors on the main thread.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/core/memory/PageAllocator.h"
+#include "engine/render/nodes/RenderNode.h"
+#include "engine/render/scene/SceneNode.h"
+
+inline constexpr int kRenderNodeQueueLists = 5;
+inline constexpr int kRenderNodeCallbackTypes = 16;
+
+enum RenderNodeQueueFlags : uint32_t
+{
+    kRenderNodeQueueProjectors = 1,
+    kRenderNodeQueueLightmapData = 2,
+};
+
+struct RenderNodeQueuePrepareContext;
+
+// One job's view of its work; fill functions read the node at visibleIndices[cursor] of the
+// loaded list and advance cursor and outputIndex themselves.
+struct RenderNodeQueueJobState
+{
+    RenderNodeQueue* queue = nullptr;
+    uint32_t outputIndex = 0;
+    int32_t cursor = 0;
+    int32_t end = 0;
+    int32_t listIndex = 0;
+    const int32_t* visibleIndices = nullptr;
+    int32_t visibleCount = 0;
+    const SceneNode* nodes = nullptr;
+    const AABB* bounds = nullptr;
+    int32_t nodeCount = 0;
+    const LODDataSet* lodDataSets = nullptr;
+    PagedBuffer* allocator = nullptr;
+    // (list index, position) pairs for the main thread.
+    dynamic_array<int32_t> deferred;
+    RenderNodeQueuePrepareContext* context = nullptr;
+
+    const SceneNode& CurrentNode() const { return nodes[visibleIndices[cursor]]; }
+};
+
+typedef void (*RenderNodeFillFunction)(RenderNodeQueueJobState& state);
+
+// Both null for a kind without its own fills (the default fills then serve it).
+void RegisterRenderNodeCallbacks(uint32_t rendererType, RenderNodeFillFunction mainThreadFill, RenderNodeFillFunction jobFill);
+void DeferRenderNodeToMainThread(RenderNodeQueueJobState& state);
+
+// Projectors append one node each that redraws queue nodes inside their frustum; the function
+// answers the number of nodes added.
+typedef uint32_t (*RenderNodeProjectorFunction)(RenderNodeQueue& queue, uint32_t nextIndex, void* userData);
+void AddRenderNodeProjector(RenderNodeProjectorFunction function, void* userData);
+void RemoveRenderNodeProjector(RenderNodeProjectorFunction function, void* userData);
+uint32_t GetRenderNodeProjectorCount();
+
+// The five first lists become nodes (the sixth never does here). Null when there is nothing to do;
+// the jobs wait for dependency when it is set.
+RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, const IndexList* visibleLists, const SceneNodeListView* nodeLists,
+                                                      const LODDataSet* lodDataSets, uint32_t expectedIntermediateNodes, uint32_t flags,
+                                                      const JobFence* dependency);
+// Intermediate renderers each fill one node after the others. True when the queue's node count
+// changed; false for a null context.
+bool FinishRenderNodeQueue(RenderNodeQueuePrepareContext* context, const dynamic_array<BaseRenderer*>* intermediateRenderers);
