@@ -206,27 +206,6 @@ VertexChannelsInfo BlitQuadChannels(uint32_t channelMask)
 }
 }
 
-DeviceMatrixScope::DeviceMatrixScope(GfxDevice& device)
-    : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
-{
-}
-
-DeviceMatrixScope::~DeviceMatrixScope()
-{
-    m_Device.SetProjectionMatrix(m_Projection);
-    m_Device.SetViewMatrix(m_View);
-    m_Device.SetWorldMatrix(m_World);
-}
-
-void LoadUnitOrthoProjection(GfxDevice& device)
-{
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetProjectionMatrix(UnitOrthoMatrix());
-    device.SetViewMatrix(identity);
-    device.SetWorldMatrix(identity);
-}
-
 void SetClearShaderAccess(const ClearShaderAccess* access)
 {
     s_ClearShaderAccess = access != nullptr ? access : &s_DefaultClearShaderAccess;
@@ -280,7 +259,7 @@ void ClearWithShader(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& c
         return;
 
     DeviceMatrixScope matrices(device);
-    LoadUnitOrthoProjection(device);
+    LoadUnitOrthoProjection(device, -1.0f, 100.0f);
     device.SaveStereoMatrices();
     if (device.GetSinglePassStereo() != 0)
     {

@@ -5,6 +5,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Rect.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 
 // The largest rectangle of the source's aspect centred inside the target (integer arithmetic);
@@ -39,23 +40,6 @@ enum ClearFlags : uint32_t
     kClearStencil = 4,
     kClearAll = 7,
 };
-
-// Saves the device's world, view and projection matrices and puts them back when it ends.
-class DeviceMatrixScope
-{
-public:
-    explicit DeviceMatrixScope(GfxDevice& device);
-    ~DeviceMatrixScope();
-    DeviceMatrixScope(const DeviceMatrixScope&) = delete;
-    DeviceMatrixScope& operator=(const DeviceMatrixScope&) = delete;
-
-private:
-    GfxDevice& m_Device;
-    Matrix4x4f m_World, m_View, m_Projection;
-};
-
-// An orthographic projection over 0..1 x 0..1 (near -1, far 100) with an identity view and world.
-void LoadUnitOrthoProjection(GfxDevice& device);
 
 // Clears the current render target of the main-thread device: directly, limited to the viewport by
 // the scissor when it does not cover the target, or drawn with the clear shader where a direct

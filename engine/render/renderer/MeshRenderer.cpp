@@ -144,39 +144,14 @@ void MeshRenderer::InitializeClass()
     callbacks.finish = FinishMeshContext;
     callbacks.update = UpdateMeshTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererMesh, callbacks);
-    RegisterRenderNodeCallbacks(kRendererMesh, &FillNodesOfQueue<false>, &FillNodesOfQueue<true>);
+    RegisterRenderNodeCallbacks(kRendererMesh, &FillRenderNodesOfKind<kRendererMesh, &FillQueueMainThread, false>,
+                                &FillRenderNodesOfKind<kRendererMesh, &FillQueueJob, true>);
 }
 
 void MeshRenderer::CleanupClass()
 {
     GetRendererUpdateManager().UnregisterKind(kRendererMesh);
     RegisterRenderNodeCallbacks(kRendererMesh, nullptr, nullptr);
-}
-
-template<bool JobForm>
-void MeshRenderer::FillNodesOfQueue(RenderNodeQueueJobState& state)
-{
-    dynamic_array<Renderer*> fallback(kMemTempJobAlloc);
-    RendererQueueFillContext context;
-    context.queue = state.queue;
-    context.allocator = state.allocator;
-    context.mainThreadFallback = &fallback;
-    for (; state.cursor < state.end; ++state.cursor)
-    {
-        const SceneNode& node = state.CurrentNode();
-        // Disabled nodes are neither filled nor deferred.
-        if ((node.flags & kSceneNodeDisabled) != 0)
-            continue;
-        if (node.renderer == nullptr || node.renderer->GetRendererKind() != kRendererMesh)
-            return;
-        if (!JobForm && state.outputIndex >= state.queue->nodes.size())
-            state.queue->nodes.resize_initialized(state.outputIndex + 1);
-        uint32_t consumed = 0;
-        fallback.clear();
-        state.outputIndex = FillQueue<JobForm>(context, &node, 1, consumed, state.outputIndex);
-        if (!fallback.empty())
-            DeferRenderNodeToMainThread(state);
-    }
 }
 
 int MeshRenderer::GetCountInScene()

@@ -34,6 +34,37 @@ struct RendererQueueFillContext
     dynamic_array<Renderer*>* mainThreadFallback = nullptr;
 };
 
+// A run of entries of one kind; answers the next output index.
+using RendererQueueFillFunction = uint32_t (*)(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                               uint32_t& consumed, uint32_t outputIndex);
+
+// The node queue's fill of a job's range for renderers of one kind, one node at a time: disabled
+// nodes are skipped, and a renderer the fill hands back goes to the main thread.
+template<uint32_t Kind, RendererQueueFillFunction Fill, bool JobForm>
+void FillRenderNodesOfKind(RenderNodeQueueJobState& state)
+{
+    dynamic_array<Renderer*> fallback(kMemTempJobAlloc);
+    RendererQueueFillContext context;
+    context.queue = state.queue;
+    context.allocator = state.allocator;
+    context.mainThreadFallback = &fallback;
+    for (; state.cursor < state.end; ++state.cursor)
+    {
+        const SceneNode& node = state.CurrentNode();
+        if ((node.flags & kSceneNodeDisabled) != 0)
+            continue;
+        if (node.renderer == nullptr || node.renderer->GetRendererKind() != Kind)
+            return;
+        if (!JobForm && state.outputIndex >= state.queue->nodes.size())
+            state.queue->nodes.resize_initialized(state.outputIndex + 1);
+        uint32_t consumed = 0;
+        fallback.clear();
+        state.outputIndex = Fill(context, &node, 1, consumed, state.outputIndex);
+        if (!fallback.empty())
+            DeferRenderNodeToMainThread(state);
+    }
+}
+
 class MeshRenderer : public Renderer
 {
     REDER_DECLARE_CLASS(MeshRenderer, Renderer)
@@ -74,9 +105,6 @@ public:
     static void CleanupClass();
 
 private:
-    // The node queue's fills of a run of mesh renderers.
-    template<bool JobForm>
-    static void FillNodesOfQueue(RenderNodeQueueJobState& state);
     template<bool JobForm>
     static uint32_t FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                               uint32_t outputIndex);

@@ -128,12 +128,15 @@ void SpriteRenderer::InitializeClass()
     callbacks.finish = FinishDefaultRendererUpdateContext;
     callbacks.update = UpdateSpriteTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererSprite, callbacks);
+    RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &FillQueueMainThread, false>,
+                                &FillRenderNodesOfKind<kRendererSprite, &FillQueueJob, true>);
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
 }
 
 void SpriteRenderer::CleanupClass()
 {
     GetRendererUpdateManager().UnregisterKind(kRendererSprite);
+    RegisterRenderNodeCallbacks(kRendererSprite, nullptr, nullptr);
     s_TilingMessage = nullptr;
 }
 
@@ -600,14 +603,14 @@ uint32_t SpriteRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNode
 }
 
 template<bool JobForm>
-uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                                    uint32_t outputIndex)
 {
     consumed = 0;
     for (; consumed < count; ++consumed)
     {
-        const RendererSceneEntry& entry = entries[consumed];
-        if ((entry.flags & kSceneEntryRemovalPending) != 0)
+        const SceneNode& entry = entries[consumed];
+        if ((entry.flags & kSceneNodeDisabled) != 0)
             continue;
         if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererSprite)
             break;
@@ -657,13 +660,13 @@ uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, cons
     return outputIndex;
 }
 
-uint32_t SpriteRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+uint32_t SpriteRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                              uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<false>(context, entries, count, consumed, outputIndex);
 }
 
-uint32_t SpriteRenderer::FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+uint32_t SpriteRenderer::FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                       uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<true>(context, entries, count, consumed, outputIndex);

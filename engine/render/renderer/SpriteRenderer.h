@@ -94,9 +94,9 @@ public:
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
     // Entries of one run while their renderer kind is 3; answers the next output index. The job
     // form builds nothing: renderers whose data or materials are not ready go to the fallback list.
-    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                         uint32_t& consumed, uint32_t outputIndex);
-    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count,
+    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                  uint32_t& consumed, uint32_t outputIndex);
 
     // The sprite's users' notifications.
@@ -147,7 +147,7 @@ private:
     void ReplaceSlicedRenderData();
     void RefreshSlicedView();
     template<bool JobForm>
-    static uint32_t FillQueue(const RendererQueueFillContext& context, const RendererSceneEntry* entries, uint32_t count, uint32_t& consumed,
+    static uint32_t FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
                               uint32_t outputIndex);
     // False (and nothing filled) when the render data holds nothing to draw.
     bool FillSpriteNode(RenderNode& node, PagedBuffer& allocator, SpriteRendererRenderData& data);

@@ -66,7 +66,7 @@ uint32_t AddProjectorNode(RenderNodeQueue& queue, uint32_t nextIndex, void*)
     return 1;
 }
 
-void UseWorkers(int workers)
+void UseQueueWorkers(int workers)
 {
     StopJobQueueWorkers();
     ShutdownJobQueues();
@@ -109,7 +109,7 @@ class RenderNodeQueueTest : public testing::Test
 protected:
     void SetUp() override
     {
-        UseWorkers(0);
+        UseQueueWorkers(0);
         RegisterRenderNodeCallbacks(kFilledKind, &MainFill, &JobFill);
     }
     void TearDown() override
@@ -139,7 +139,7 @@ TEST_F(RenderNodeQueueTest, NodesDeferredByAJobEndContiguousWithEveryRendererOnc
     for (int workers : {0, 3})
     {
         SCOPED_TRACE(workers);
-        UseWorkers(workers);
+        UseQueueWorkers(workers);
         QueueLists lists;
         // 300 nodes make three jobs of 100 with workers: the first defers all of its nodes, the
         // second a few, leaving gaps the combine fills from the last job.
@@ -159,7 +159,7 @@ TEST_F(RenderNodeQueueTest, NodesDeferredByAJobEndContiguousWithEveryRendererOnc
 
 TEST_F(RenderNodeQueueTest, UnregisteredKindsFillOnTheMainThreadAndDisabledNodesNotAtAll)
 {
-    UseWorkers(3);
+    UseQueueWorkers(3);
     QueueLists lists;
     std::vector<QueuedRenderer*> plain;
     for (int i = 0; i < 200; ++i)

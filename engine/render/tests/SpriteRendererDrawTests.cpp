@@ -237,7 +237,7 @@ TEST_F(SpriteDrawTest, JobFillDefersRenderersWhoseDataIsNotReady)
     SpriteRenderer& first = MakeRenderer(ready);
     SpriteRenderer& second = MakeRenderer(stale);
     stale.SetRenderDataDirty();
-    RendererSceneEntry entries[2];
+    SceneNode entries[2];
     entries[0].renderer = &first;
     entries[1].renderer = &second;
     m_Queue.nodes.resize_initialized(2);
