@@ -117,7 +117,8 @@ void UnregisterLightTypeCallback(LightTypeCallback callback);
 
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask);
 void GatherLightsForCulling(const std::vector<LightData*>& lightList, const LightCullingView& view, GatheredLights& out);
-// Range jobs of at least 16 lights each, combined in range order.
+// Range jobs of at least 16 lights each on the main job queue, waited for and combined in range
+// order.
 void CullLights(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out);
 bool CalculateLightScreenRects(const LightCullingContext& context, const LightData& light, Rectf rects[2], uint32_t& eyeMask);
 int FindMainLightIndex(LightData* const* lights, int count);

@@ -4,6 +4,7 @@
 #include <limits>
 #include "engine/core/geometry/Intersection.h"
 #include "engine/core/geometry/Primitives.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 
@@ -60,26 +61,6 @@ bool PassesLightVolume(const LightVolume& volume, const ShadowCullData& data, co
     return true;
 }
 
-void CullRange(const ShadowCasterList& list, const ShadowCasterCull& cull, const LightVolume& volume, const ShadowCullData& data,
-               const ParallelForRange& range, uint32_t* out, int64_t& kept, MinMaxAABB& bounds)
-{
-    kept = 0;
-    for (int64_t i = range.first; i < range.first + range.count; ++i)
-    {
-        const AABB& box = list.bounds[i];
-        const int layer = list.layers[i];
-        if (list.castsShadows != nullptr && list.castsShadows[i] == 0)
-            continue;
-        if ((cull.cullingMask & (1u << (layer & 31))) == 0 || !IntersectAABBPlanes(box, cull.planes.planes, cull.planes.count))
-            continue;
-        if (!PassesLightVolume(volume, data, box, layer))
-            continue;
-        out[range.first + kept++] = uint32_t(i);
-        bounds.Encapsulate(box.CalculateMin());
-        bounds.Encapsulate(box.CalculateMax());
-    }
-}
-
 void MakeLightVolume(const ActiveLight& light, const ShadowCullData& data, LightVolume& volume)
 {
     volume.type = light.type;
@@ -95,12 +76,124 @@ void MakeLightVolume(const ActiveLight& light, const ShadowCullData& data, Light
     projection *= light.light->worldToLocal;
     ExtractProjectionPlanes(projection, volume.spotPlanes);
 }
+
+// One light's job data: everything its range jobs read, copied so the caller's snapshot may go.
+struct LightCasterWork
+{
+    ShadowCasterCull* cull;
+    ShadowCullData data;
+    LightVolume volume;
+    ShadowCasterList lists[kShadowCasterListCount];
+    CustomCullingCallback customCull;
+    void* customCullUserData;
+    bool wantBounds;
+    MinMaxAABB listBounds[kShadowCasterListCount];
+};
+
+struct CasterListWork
+{
+    LightCasterWork* light;
+    int list;
+    int rangeCount;
+    ParallelForRange ranges[kMaxParallelForJobs];
+    MinMaxAABB rangeBounds[kMaxParallelForJobs];
+};
+
+void CullCasterRangeJob(void* userData, uint32_t rangeIndex)
+{
+    CasterListWork& work = *static_cast<CasterListWork*>(userData);
+    const LightCasterWork& light = *work.light;
+    const ShadowCasterList& list = light.lists[work.list];
+    ParallelForRange& range = work.ranges[rangeIndex];
+    uint32_t* out = light.cull->visible[work.list].data() + range.first;
+    int32_t kept = 0;
+    for (int64_t i = range.first; i < range.first + range.count; ++i)
+    {
+        const AABB& box = list.bounds[i];
+        const int layer = list.layers[i];
+        if (list.castsShadows != nullptr && list.castsShadows[i] == 0)
+            continue;
+        const CasterCullingPlanes& planes = light.cull->planes;
+        if ((light.cull->cullingMask & (1u << (layer & 31))) == 0 || !IntersectAABBPlanes(box, planes.planes, planes.count))
+            continue;
+        if (!PassesLightVolume(light.volume, light.data, box, layer))
+            continue;
+        out[kept++] = uint32_t(i);
+    }
+    if (light.customCull != nullptr)
+        light.customCull(list.bounds, out, kept, light.customCullUserData);
+    if (light.wantBounds)
+    {
+        MinMaxAABB& bounds = work.rangeBounds[rangeIndex];
+        for (int32_t k = 0; k < kept; ++k)
+        {
+            const AABB& box = list.bounds[out[k]];
+            bounds.Encapsulate(box.CalculateMin());
+            bounds.Encapsulate(box.CalculateMax());
+        }
+    }
+    range.count = kept;
+}
+
+void MergeMinMaxBounds(const MinMaxAABB* boxes, int count, MinMaxAABB& target)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (boxes[i].IsEmpty())
+            continue;
+        target.Encapsulate(boxes[i].m_Min);
+        target.Encapsulate(boxes[i].m_Max);
+    }
+}
+
+// Each range's survivors move down behind the previous ranges'.
+void CombineCasterRanges(void* userData)
+{
+    CasterListWork& work = *static_cast<CasterListWork*>(userData);
+    std::vector<uint32_t>& visible = work.light->cull->visible[work.list];
+    int64_t total = 0;
+    for (int r = 0; r < work.rangeCount; ++r)
+    {
+        const ParallelForRange& range = work.ranges[r];
+        if (total != range.first)
+            std::copy(visible.begin() + range.first, visible.begin() + range.first + range.count, visible.begin() + total);
+        total += range.count;
+    }
+    visible.resize(size_t(total));
+    MergeMinMaxBounds(work.rangeBounds, work.rangeCount, work.light->listBounds[work.list]);
+    delete &work;
+}
+
+void FinishLightCasters(void* userData)
+{
+    LightCasterWork* work = static_cast<LightCasterWork*>(userData);
+    if (work->wantBounds)
+        MergeMinMaxBounds(work->listBounds, kShadowCasterListCount, work->cull->casterBounds);
+    delete work;
+}
+
+bool AnyCasters(const ShadowCasterScene& scene)
+{
+    for (const ShadowCasterList& list : scene.lists)
+        if (list.count > 0)
+            return true;
+    return false;
+}
 } // namespace
 
-void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterList lists[kShadowCasterListCount],
-                       int workerCount, bool wantBounds, JobFence dependency, std::vector<ShadowCasterCull>& out)
+void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterScene& scene, JobFence dependency,
+                       std::vector<ShadowCasterCull>& out)
 {
     out.clear();
+    size_t shadowed = 0;
+    for (const ActiveLight& light : lights.lights)
+        shadowed += light.castsShadows ? 1 : 0;
+    if (shadowed == 0 || scene.renderingPath == 0)
+        return;
+    // Jobs keep pointers into the records: no reallocation once they run.
+    out.reserve(shadowed);
+    const bool work = AnyCasters(scene);
+    JobQueue* queue = GetJobQueue();
     for (size_t l = 0; l < lights.lights.size(); ++l)
     {
         const ActiveLight& light = lights.lights[l];
@@ -111,41 +204,56 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         cull.activeLightIndex = int32_t(l);
         cull.fence = dependency;
         CalculateLightCasterCullingParameters(light, data, cull);
-        LightVolume volume;
-        MakeLightVolume(light, data, volume);
+        if (!work)
+            continue;
+
+        LightCasterWork* lightWork = new LightCasterWork();
+        lightWork->cull = &cull;
+        lightWork->data = data;
+        MakeLightVolume(light, data, lightWork->volume);
+        std::copy(scene.lists, scene.lists + kShadowCasterListCount, lightWork->lists);
+        lightWork->customCull = scene.customCull;
+        lightWork->customCullUserData = scene.customCullUserData;
+        lightWork->wantBounds = scene.wantBounds;
+
+        JobFence listFences[kShadowCasterListCount];
+        int fenceCount = 0;
         for (int list = 0; list < kShadowCasterListCount; ++list)
         {
-            const ShadowCasterList& source = lists[list];
-            if (source.count == 0)
+            const int32_t count = scene.lists[list].count;
+            if (count == 0)
                 continue;
-            std::vector<uint32_t>& visible = cull.visible[list];
-            visible.resize(size_t(source.count));
-            ParallelForRange ranges[kMaxParallelForJobs];
-            const int rangeCount = SetupParallelForRanges(ranges, source.count, CalculateCasterRangeCount(source.count, workerCount));
-            int64_t total = 0;
-            MinMaxAABB listBounds;
-            for (int r = 0; r < rangeCount; ++r)
+            cull.visible[list].resize(size_t(count));
+            CasterListWork* listWork = new CasterListWork();
+            listWork->light = lightWork;
+            listWork->list = list;
+            listWork->rangeCount = SetupParallelForJobCount(listWork->ranges, count, kMinCastersPerRange);
+            if (queue == nullptr)
             {
-                int64_t kept = 0;
-                MinMaxAABB rangeBounds;
-                CullRange(source, cull, volume, data, ranges[r], visible.data(), kept, rangeBounds);
-                // Compact: this range's survivors follow the previous ranges'.
-                std::copy(visible.begin() + ranges[r].first, visible.begin() + ranges[r].first + kept, visible.begin() + total);
-                total += kept;
-                if (!rangeBounds.IsEmpty())
-                {
-                    listBounds.Encapsulate(rangeBounds.m_Min);
-                    listBounds.Encapsulate(rangeBounds.m_Max);
-                }
+                for (int r = 0; r < listWork->rangeCount; ++r)
+                    CullCasterRangeJob(listWork, uint32_t(r));
+                CombineCasterRanges(listWork);
+                continue;
             }
-            visible.resize(size_t(total));
-            if (wantBounds && !listBounds.IsEmpty())
-            {
-                cull.casterBounds.Encapsulate(listBounds.m_Min);
-                cull.casterBounds.Encapsulate(listBounds.m_Max);
-            }
+            listFences[fenceCount++] = queue->ScheduleJobForEach(&CullCasterRangeJob, listWork, uint32_t(listWork->rangeCount),
+                                                                 &CombineCasterRanges, dependency, kJobFlagReleaseNow);
         }
+        if (queue == nullptr)
+        {
+            FinishLightCasters(lightWork);
+            cull.fence = JobFence();
+            continue;
+        }
+        const JobFence lists = queue->CombineFences(listFences, fenceCount);
+        cull.fence = queue->ScheduleJob(&FinishLightCasters, lightWork, lists, kJobFlagReleaseNow);
     }
+}
+
+void SyncShadowCasterCulls(std::vector<ShadowCasterCull>& culls)
+{
+    for (ShadowCasterCull& cull : culls)
+        if (cull.fence.group != nullptr)
+            SyncFence(cull.fence);
 }
 
 namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/lighting/LightCulling.h"
 
@@ -252,5 +253,29 @@ TEST(LightList, BrightestDirectionalAndCopyOnWriteTransform)
     EXPECT_EQ(copy->worldToLocal.GetPosition(), Vector3f(-4, -5, -6));
     EXPECT_EQ(copy->intensity, 0.5f);
     dim->Release();
+}
+TEST_F(CullFixture, RangeJobsCombineInOrderOnWorkers)
+{
+    // 48 lights: every third one fades (1.5 radii outside the x plane), the rest are visible.
+    for (int i = 0; i < 48; ++i)
+        Add(MakeLight(kLightPoint, i % 3 == 0 ? Vector3f(11.5f, 0, 5) : Vector3f(0, 0, float(i + 1))));
+    GatheredLights gathered;
+    GatherLightsForCulling(list, view, gathered);
+    LightCullingOutput inline_;
+    CullLights(gathered, context, inline_);
+    ASSERT_EQ(inline_.visibleIndices.size(), 32u);
+    ASSERT_EQ(inline_.fadeIndices.size(), 16u);
+    for (int workers : {0, 3})
+    {
+        SCOPED_TRACE(workers);
+        InitializeJobQueuesWithWorkers(workers);
+        LightCullingOutput jobs;
+        CullLights(gathered, context, jobs);
+        ShutdownJobQueues();
+        EXPECT_EQ(jobs.visibleIndices, inline_.visibleIndices);
+        EXPECT_EQ(jobs.fadeIndices, inline_.fadeIndices);
+        EXPECT_EQ(jobs.fadeValues, std::vector<float>(16, 0.5f));
+        EXPECT_EQ(jobs.eyeMasks, inline_.eyeMasks);
+    }
 }
 } // namespace
