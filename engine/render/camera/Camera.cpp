@@ -9,6 +9,7 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/LayerMask.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/lighting/StereoRendering.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/Shader.h"
@@ -250,6 +251,7 @@ void Camera::CleanupBeforeDestroy()
     if (s_CurrentCamera == this)
         s_CurrentCamera = nullptr;
     m_ShadowMapCache->Clear();
+    ReleaseDepthTextures();
     dynamic_array<Camera*>& cameras = AllCamerasRegistry();
     auto it = std::find(cameras.begin(), cameras.end(), this);
     if (it != cameras.end())
@@ -457,4 +459,79 @@ void Camera::OnRenderSurfaceReleased(RenderSurfaceBase* surface, RenderTexture* 
             WarningStringObject(message.c_str(), camera->GetInstanceID());
         }
     }
+}
+
+bool Camera::IsStereoEnabled() const
+{
+    StereoCamera stereo;
+    stereo.targetEye = m_TargetEye;
+    stereo.hasTargetTexture = m_TargetTexture.m_InstanceID != 0;
+    stereo.keepTargetAfterRender = m_KeepTargetAfterRender;
+    // No stereoscopic display exists on this platform.
+    return ::IsStereoEnabled(stereo, false);
+}
+
+float Camera::GetStereoSeparation() const
+{
+    float separation = 0.0f;
+    const VRDevice* device = GetVRDevice();
+    if (device != nullptr && device->GetEyeSeparation(separation))
+        return separation;
+    return m_StereoSeparation;
+}
+
+void Camera::SetStereoViewMatrix(int eye, const Matrix4x4f& matrix)
+{
+    m_StereoViewMatrices[eye & 1] = matrix;
+    m_StereoViewMatrixMode = 1;
+}
+
+void Camera::SetStereoProjectionMatrix(int eye, const Matrix4x4f& matrix)
+{
+    m_StereoProjectionMatrices[eye & 1] = matrix;
+    m_ExplicitStereoProjections[eye & 1] = matrix;
+    m_StereoProjectionSet[eye & 1] = true;
+    m_ImplicitStereoProjection = false;
+}
+
+void Camera::ResetStereoProjectionMatrices()
+{
+    m_StereoProjectionSet[0] = m_StereoProjectionSet[1] = false;
+    m_ImplicitStereoProjection = true;
+}
+
+const Matrix4x4f& Camera::GetStereoViewMatrix(int eye)
+{
+    eye &= 1;
+    if (m_StereoViewMatrixMode == 0 && IsStereoEnabled())
+        m_StereoViewMatrices[eye] = GetVRDevice()->GetEyeView(eye);
+    return m_StereoViewMatrices[eye];
+}
+
+const Matrix4x4f& Camera::GetStereoProjectionMatrix(int eye)
+{
+    eye &= 1;
+    if (m_ImplicitStereoProjection && IsStereoEnabled())
+        m_StereoProjectionMatrices[eye] = GetVRDevice()->GetEyeProjection(eye);
+    return m_StereoProjectionMatrices[eye];
+}
+
+const Matrix4x4f& Camera::GetStereoWorldToClipMatrix(int eye)
+{
+    eye &= 1;
+    Matrix4x4f worldToClip = GetStereoProjectionMatrix(eye);
+    worldToClip *= GetStereoViewMatrix(eye);
+    m_StereoWorldToClipMatrices[eye] = worldToClip;
+    return m_StereoWorldToClipMatrices[eye];
+}
+
+const Matrix4x4f& Camera::GetEyeProjectionForMotionVectors(int eye)
+{
+    eye &= 1;
+    return m_StereoProjectionSet[eye] ? m_ExplicitStereoProjections[eye] : GetStereoProjectionMatrix(eye);
+}
+
+const Matrix4x4f& Camera::GetCurrentProjectionForMotionVectors()
+{
+    return m_UseExplicitEyeProjection ? m_CurrentEyeProjection : GetProjectionMatrix();
 }

@@ -1,0 +1,190 @@
+// A camera's depth textures against the real render-texture pool, and the camera's stereo
+// matrices against a fake VR device.
+#include <gtest/gtest.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/render/camera/CameraModule.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
+#include "engine/render/lighting/StereoRendering.h"
+#include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/render/tests/RenderTestSupport.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+class DepthTextureCameraTest : public RenderShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderShaderTest::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        m_SavedCaps = caps;
+        caps.maxRenderTextureSize = 4096;
+        caps.npotRT = 2;
+        caps.formatCaps[144] = ~0u;
+        CreateRenderSurfaceRegistry();
+        CreateRenderBufferManager();
+        RegisterCameraModule();
+        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
+            width = 400;
+            height = 200;
+        };
+        m_GameObject = CreateGameObject("Camera", {"Transform", "Camera"});
+        m_Camera = m_GameObject->QueryComponent<Camera>();
+    }
+    void TearDown() override
+    {
+        DestroyObjectHighLevel(m_GameObject);
+        RenderShaderTest::TearDown();
+        DestroyRenderBufferManager();
+        DestroyRenderSurfaceRegistry();
+        GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
+        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
+        GetCameraDisplayHooks() = CameraDisplayHooks();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    int32_t PublishedTexture(const char* property) const
+    {
+        const int offset = m_State.properties.FindTextureOffset(GetShaderPropertyID(property));
+        return offset < 0 ? 0 : m_State.properties.GetTextureEntryAtOffset(offset).textureID;
+    }
+
+    GraphicsCaps m_SavedCaps;
+    GameObject* m_GameObject = nullptr;
+    Camera* m_Camera = nullptr;
+    CullResults m_Results;
+    ShaderPassContext m_State;
+};
+
+TEST_F(DepthTextureCameraTest, AForwardCameraWithoutADepthModeMakesNoTexture)
+{
+    m_State.firstWord = int32_t(kRenderStateDepthTextureRead);
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), nullptr);
+    EXPECT_EQ(m_State.firstWord & int32_t(kRenderStateDepthTextureRead), 0);
+    EXPECT_EQ(PublishedTexture("_CameraDepthTexture"), 0);
+}
+
+TEST_F(DepthTextureCameraTest, TheDepthTextureIsMadeClearedPublishedAndGivenBack)
+{
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepth);
+    m_Device.ClearTrace();
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    RenderTexture* depth = m_Camera->GetBuiltinTexture(kBuiltinCameraDepth);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_STREQ(depth->GetName(), "Camera DepthTexture");
+    EXPECT_EQ(depth->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(depth->GetWidth(), 400);
+    EXPECT_EQ(depth->GetHeight(), 200);
+    EXPECT_FALSE(m_Device.TraceOf({"Clear"}).empty());
+    EXPECT_EQ(PublishedTexture("_CameraDepthTexture"), int32_t(depth->GetTextureID()));
+    EXPECT_EQ(PublishedTexture("_LastCameraDepthTexture"), int32_t(depth->GetTextureID()));
+    // Soft particles are off without quality settings: nothing reads the texture by the flag.
+    EXPECT_EQ(m_State.firstWord & int32_t(kRenderStateDepthTextureRead), 0);
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepthNormals), nullptr);
+
+    // The next frame takes the same pooled texture again once this one was given back.
+    m_Camera->ReleaseDepthTextures();
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), nullptr);
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), depth);
+    m_Camera->ReleaseDepthTextures();
+}
+
+TEST_F(DepthTextureCameraTest, NoTextureWithoutARenderableDepthFormatOrADepthNormalsShader)
+{
+    // Depth-normals without the graphics settings' shader is skipped without a word.
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    LogCapture log;
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepthNormals), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+
+    GetGraphicsCaps().formatCaps[144] = 0;
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepth);
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), nullptr);
+}
+
+class EyeDevice : public VRDevice
+{
+public:
+    bool IsActive() const override { return true; }
+    Matrix4x4f GetEyeView(int eye) const override
+    {
+        Matrix4x4f m;
+        m.SetTranslate(Vector3f(eye == 0 ? 1.0f : -1.0f, 0, 0));
+        return m;
+    }
+    Matrix4x4f GetEyeProjection(int eye) const override
+    {
+        Matrix4x4f m;
+        m.SetScale(Vector3f(eye == 0 ? 2.0f : 3.0f, 1, 1));
+        return m;
+    }
+    Rectf GetEyeViewport(int) const override { return Rectf(0, 0, 1, 1); }
+    void GetEyePose(int, const Vector3f& p, const Quaternionf& r, Vector3f& position, Quaternionf& rotation) const override
+    {
+        position = p;
+        rotation = r;
+    }
+    bool GetEyeSeparation(float& separation) const override
+    {
+        separation = 0.064f;
+        return true;
+    }
+    void GetCullingView(Matrix4x4f& view, Matrix4x4f& projection) const override { view = projection = Matrix4x4f::identity; }
+    bool SupportsSinglePass() const override { return false; }
+    float SetupViewportAndAspect() override { return 1.0f; }
+    void BeginCamera(bool) override {}
+    void BeginEye(int) override {}
+    void EndEye(int) override {}
+    void BeginSinglePass(int, int32_t) override {}
+    void EndSinglePass() override {}
+};
+
+TEST_F(DepthTextureCameraTest, StereoMatricesComeFromTheDeviceUnlessSet)
+{
+    EXPECT_FALSE(m_Camera->IsStereoEnabled());
+    EXPECT_EQ(m_Camera->GetStereoSeparation(), 0.022f);
+    EXPECT_EQ(m_Camera->GetStereoViewMatrix(1), Matrix4x4f::identity);
+
+    EyeDevice device;
+    SetVRDevice(&device);
+    EXPECT_TRUE(m_Camera->IsStereoEnabled());
+    EXPECT_EQ(m_Camera->GetStereoSeparation(), 0.064f);
+    EXPECT_EQ(m_Camera->GetStereoViewMatrix(1), device.GetEyeView(1));
+    Matrix4x4f expected = device.GetEyeProjection(0);
+    expected *= device.GetEyeView(0);
+    EXPECT_EQ(m_Camera->GetStereoWorldToClipMatrix(0), expected);
+
+    // Explicit matrices win over the device's; an explicit eye projection also drives motion vectors.
+    Matrix4x4f mine;
+    mine.SetTranslate(Vector3f(0, 5, 0));
+    m_Camera->SetStereoViewMatrix(0, mine);
+    EXPECT_EQ(m_Camera->GetStereoViewMatrix(0), mine);
+    EXPECT_EQ(m_Camera->GetStereoProjectionMatrix(1), device.GetEyeProjection(1));
+    m_Camera->SetStereoProjectionMatrix(1, mine);
+    EXPECT_EQ(m_Camera->GetStereoProjectionMatrix(1), mine);
+    EXPECT_EQ(m_Camera->GetEyeProjectionForMotionVectors(1), mine);
+    EXPECT_EQ(m_Camera->GetCurrentProjectionForMotionVectors(), m_Camera->GetProjectionMatrix());
+
+    // With a target texture the camera is mono outside the eye loop.
+    RenderTexture* texture = NewObject<RenderTexture>(kMemTexture);
+    texture->ResetToDefaults();
+    texture->AwakeAfterLoad(AwakeMode(0));
+    texture->SetWidth(64);
+    texture->SetHeight(64);
+    m_Camera->SetTargetTexture(texture);
+    EXPECT_FALSE(m_Camera->IsStereoEnabled());
+    m_Camera->SetTargetTexture(nullptr);
+    DestroyObject(texture);
+    SetVRDevice(nullptr);
+}
+} // namespace
