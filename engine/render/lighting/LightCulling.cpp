@@ -7,6 +7,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/render/lighting/ShadowCullData.h"
 
 void ActiveLights::Clear()
 {
@@ -355,7 +356,9 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
         if (visible && view.useSphereCulling)
         {
             const float reach = radius + std::sqrt(view.shadowCullSquaredRadius);
-            out.castsShadows = SqrMagnitude(sphere.center - view.shadowCullCenter) <= reach * reach;
+            out.castsShadows = SqrMagnitude(sphere.center - view.shadowCullCenter) <= reach * reach &&
+                               (view.shadowCullData == nullptr ||
+                                PassesShadowCasterCullingTest(*view.shadowCullData, out.bounds));
         }
     }
 }

@@ -9,6 +9,8 @@
 #include "engine/core/math/Rect.h"
 #include "engine/render/lighting/LightData.h"
 
+struct ShadowCullData;
+
 struct LightSphere
 {
     Vector3f center;
@@ -74,6 +76,9 @@ struct LightCullingView
     bool useSphereCulling = false;
     Vector3f shadowCullCenter;
     float shadowCullSquaredRadius = 0.0f;
+    // The camera's shadow snapshot; with sphere culling a light's bounds must also reach into its
+    // shadow range (PassesShadowCasterCullingTest). Null skips that test.
+    const ShadowCullData* shadowCullData = nullptr;
 };
 
 struct LightCullingContext

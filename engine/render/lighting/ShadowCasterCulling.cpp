@@ -366,3 +366,49 @@ void CalculatePointLightFaceMasks(std::vector<uint32_t>& masks, const std::vecto
         }
     }
 }
+
+void SplitCastersByMask(std::vector<std::vector<uint32_t>>& out, const std::vector<uint32_t>& masks, const std::vector<uint32_t>& casterIndices,
+                        int splitCount)
+{
+    out.assign(size_t(std::max(splitCount, 0)), {});
+    for (size_t i = 0; i < casterIndices.size() && i < masks.size(); ++i)
+        for (int split = 0; split < splitCount && split < 32; ++split)
+            if ((masks[i] & (1u << split)) != 0)
+                out[size_t(split)].push_back(casterIndices[i]);
+}
+
+void UpdateShadowCasterRenderers(const ShadowCasterCull& cull, ShadowCasterRendererLookup lookup, void* userData,
+                                 const RendererUpdateCameraData& shadowView)
+{
+    std::vector<BaseRenderer*> byKind[kRendererKindCount];
+    bool anyCallbacks = false;
+    bool wanted[kRendererKindCount];
+    for (uint32_t kind = 0; kind < kRendererKindCount; ++kind)
+    {
+        wanted[kind] = GetRendererUpdateCallbacks(kind).GetCount() > 0;
+        anyCallbacks |= wanted[kind];
+    }
+    if (!anyCallbacks || lookup == nullptr)
+        return;
+    for (int list = 0; list < kShadowCasterListCount; ++list)
+    {
+        for (uint32_t index : cull.visible[list])
+        {
+            BaseRenderer* renderer = lookup(list, index, userData);
+            if (renderer == nullptr)
+                continue;
+            const uint32_t kind = renderer->GetRendererKind() % kRendererKindCount;
+            if (wanted[kind])
+                byKind[kind].push_back(renderer);
+        }
+    }
+    VisibleRenderersByKind visible;
+    for (uint32_t kind = 0; kind < kRendererKindCount; ++kind)
+    {
+        visible.renderers[kind] = byKind[kind].data();
+        visible.counts[kind] = int(byKind[kind].size());
+    }
+    RendererUpdateCameraData view = shadowView;
+    view.isShadowView = 1;
+    InvokeRendererUpdateCallbacks(visible, view);
+}

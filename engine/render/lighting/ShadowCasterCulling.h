@@ -72,3 +72,14 @@ void CalculateCascadeCasterMasks(std::vector<uint32_t>& masks, const std::vector
 // Per caster, the cube faces whose four side planes it touches.
 void CalculatePointLightFaceMasks(std::vector<uint32_t>& masks, const std::vector<AABB>& casters, const Matrix4x4f faceViews[6],
                                   const Matrix4x4f faceProjections[6]);
+
+// Per split i, the casters (from casterIndices) whose mask has bit i.
+void SplitCastersByMask(std::vector<std::vector<uint32_t>>& out, const std::vector<uint32_t>& masks, const std::vector<uint32_t>& casterIndices,
+                        int splitCount);
+
+// The renderer behind a visible index of a caster list; null when there is none.
+typedef BaseRenderer* (*ShadowCasterRendererLookup)(int list, uint32_t index, void* userData);
+// Hands a light's visible casters, grouped by renderer kind, to the kinds' update callbacks for
+// the shadow view (kinds without callbacks are skipped). Read after the cull's fence.
+void UpdateShadowCasterRenderers(const ShadowCasterCull& cull, ShadowCasterRendererLookup lookup, void* userData,
+                                 const RendererUpdateCameraData& shadowView);

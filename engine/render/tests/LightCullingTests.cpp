@@ -2,6 +2,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ShadowCullData.h"
 
 namespace
 {
@@ -276,6 +277,36 @@ TEST_F(CullFixture, RangeJobsCombineInOrderOnWorkers)
         EXPECT_EQ(jobs.fadeIndices, inline_.fadeIndices);
         EXPECT_EQ(jobs.fadeValues, std::vector<float>(16, 0.5f));
         EXPECT_EQ(jobs.eyeMasks, inline_.eyeMasks);
+    }
+}
+TEST_F(CullFixture, ShadowsNeedTheLitBoundsInsideTheShadowRange)
+{
+    // Sphere culling accepts everything; the camera's shadow range is x, y in [-10, 10], z in [0.3, 50].
+    view.shadowsPossible = true;
+    view.shadowDistance = 50.0f;
+    view.useSphereCulling = true;
+    view.shadowCullSquaredRadius = 1e6f;
+    ShadowCullData data;
+    std::copy(planes, planes + 6, data.shadowCullPlanes);
+    data.shadowCullPlanes[5] = Plane(Vector3f(0, 0, -1), 50);
+    struct Case
+    {
+        Vector3f position;
+        bool withData;
+        bool casts;
+    };
+    // A 30 degree spot down +z at x = 12 lights x in [10.66, 13.34]: outside the range.
+    const Case cases[] = {{Vector3f(0, 0, 5), true, true}, {Vector3f(12, 0, 5), true, false}, {Vector3f(12, 0, 5), false, true}};
+    for (const Case& c : cases)
+    {
+        LightData* spot = Add(MakeLight(kLightSpot, c.position, 5.0f));
+        spot->spotAngle = 30.0f;
+        spot->Precalc();
+        view.shadowCullData = c.withData ? &data : nullptr;
+        ActiveLight active;
+        SetupActiveLight(view, *spot, LightSphere{c.position, 5.0f}, nullptr, false, true, active, 1.0f);
+        EXPECT_EQ(active.castsShadows, c.casts) << c.position.x << " " << c.withData;
+        spot->Release();
     }
 }
 } // namespace

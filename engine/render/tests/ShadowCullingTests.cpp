@@ -225,4 +225,46 @@ TEST(ShadowCascades, CasterInsideTheFirstSplitSphereGetsOnlyThatCascade)
     EXPECT_EQ(masks[0], 1u);
     EXPECT_EQ(masks[1], 0u);
 }
+TEST(ShadowCascades, SplitCastersByMaskListsEachCasterInEverySplitItTouches)
+{
+    std::vector<std::vector<uint32_t>> splits;
+    SplitCastersByMask(splits, {1u, 6u, 0u, 3u}, {10, 11, 12, 13}, 3);
+    ASSERT_EQ(splits.size(), 3u);
+    EXPECT_EQ(splits[0], (std::vector<uint32_t>{10, 13}));
+    EXPECT_EQ(splits[1], (std::vector<uint32_t>{11, 13}));
+    EXPECT_EQ(splits[2], (std::vector<uint32_t>{11}));
+}
+
+class CasterRenderer : public BaseRenderer
+{
+public:
+    explicit CasterRenderer(uint32_t kind) : BaseRenderer(kind) {}
+    uint32_t FillRenderNode(RenderNodeQueue&, const RenderNodeFillContext&) override { return ~0u; }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+std::vector<std::pair<int, uint8_t>> s_CasterUpdates;
+
+void RecordCasterUpdate(BaseRenderer* const*, int count, const RendererUpdateCameraData& data)
+{
+    s_CasterUpdates.push_back({count, data.isShadowView});
+}
+
+TEST(ShadowCasterCulling, CasterUpdatesGoToTheKindsWithCallbacksAsAShadowView)
+{
+    CasterRenderer line(kRendererLine), mesh(kRendererMesh);
+    std::vector<BaseRenderer*> renderers = {&line, &mesh, &line, nullptr};
+    ShadowCasterCull cull;
+    cull.visible[0] = {0, 1, 3};
+    cull.visible[2] = {2};
+    auto lookup = [](int, uint32_t index, void* user) { return (*static_cast<std::vector<BaseRenderer*>*>(user))[index]; };
+    s_CasterUpdates.clear();
+    GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(RecordCasterUpdate);
+    UpdateShadowCasterRenderers(cull, lookup, &renderers, RendererUpdateCameraData());
+    GetRendererUpdateCallbacks(kRendererLine).UnregisterCallback(RecordCasterUpdate);
+    // Both line casters in one call; the mesh kind has no callback and the missing renderer is skipped.
+    EXPECT_EQ(s_CasterUpdates, (std::vector<std::pair<int, uint8_t>>{{2, 1}}));
+}
 } // namespace
