@@ -14,6 +14,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/PPtr.h"
+#include "engine/shaders/TextureSource.h"
 
 class Camera;
 class Material;
@@ -204,6 +205,10 @@ struct DeviceStateSnapshot
     Matrix4x4f world;
     Matrix4x4f view;
     Matrix4x4f projection;
+    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture" of the global state: a nested render
+    // publishes its own, the outer camera's come back.
+    ShaderTextureEntry depthTextures[2];
+    bool hasDepthTexture[2] = {};
 };
 
 class Camera : public Behaviour
@@ -540,7 +545,9 @@ private:
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
     RenderTexture* m_ODSWorldTexture = nullptr;
-    Shader* m_ODSWorldShader = nullptr;
+    // Kept by ID: shaders can go with their scene.
+    InstanceID m_ODSWorldShader = 0;
+    bool m_ODSWorldShaderSearched = false;
 
     int32_t m_StereoViewMatrixMode = 0;
     bool m_ImplicitStereoProjection = true;

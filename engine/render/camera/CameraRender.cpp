@@ -63,6 +63,7 @@ void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& val
 }
 
 constexpr uint32_t kRenderStateODSBit = 0x80000000u;
+const char* const kSavedDepthTextureNames[2] = {"_CameraDepthTexture", "_CameraDepthNormalsTexture"};
 constexpr int32_t kDepthGraphicsFormat = 144;
 constexpr int32_t kPointFilter = 0;
 
@@ -126,6 +127,16 @@ void DeviceStateSnapshot::Save()
     world = device.GetWorldMatrix();
     view = device.GetViewMatrix();
     projection = device.GetProjectionMatrix();
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const int offset = global->properties.FindTextureOffset(GetShaderPropertyID(kSavedDepthTextureNames[i]));
+            hasDepthTexture[i] = offset >= 0;
+            if (hasDepthTexture[i])
+                depthTextures[i] = global->properties.GetTextureEntryAtOffset(offset);
+        }
+    }
 }
 
 void DeviceStateSnapshot::Restore()
@@ -152,6 +163,12 @@ void DeviceStateSnapshot::Restore()
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+    {
+        for (int i = 0; i < 2; ++i)
+            if (hasDepthTexture[i])
+                global->properties.SetTextureEntry(GetShaderPropertyID(kSavedDepthTextureNames[i]), depthTextures[i]);
+    }
 }
 
 CameraRenderHooks& GetCameraRenderHooks()
@@ -559,7 +576,9 @@ namespace
 {
 // A point-filtered temporary texture of the camera's size, named and made active; null when the
 // pool has none.
-RenderTexture* TakeCameraTexture(Camera& camera, const char* name, int32_t colorFormat)
+// In stereo the size follows the VR eye texture (scaled by the viewport) and an eye texture array
+// gives two slices; deviceDepth takes the device's depth format there.
+RenderTexture* TakeCameraTexture(Camera& camera, const char* name, int32_t colorFormat, bool deviceDepth)
 {
     if (!HasRenderBufferManager())
         return nullptr;
@@ -567,13 +586,31 @@ RenderTexture* TakeCameraTexture(Camera& camera, const char* name, int32_t color
     if (camera.UsesDynamicResolution())
         requestFlags |= kTempDynamicScale;
     const RectInt rect = camera.GetPixelRectInt(false);
+    int width = rect.width, height = rect.height, slices = 1;
+    int32_t depthFormat = 2;
+    VREyeTextureDesc eye;
+    const VRDevice* device = GetVRDevice();
+    if (device != nullptr && camera.IsStereoEnabled() && device->GetEyeTextureDesc(eye))
+    {
+        const Rectf& viewport = camera.GetNormalizedViewportRect();
+        width = int(std::lround(float(eye.width) * viewport.width));
+        height = int(std::lround(float(eye.height) * viewport.height));
+        if (eye.dimension == 5)
+        {
+            slices = 2;
+            requestFlags |= kTempArray;
+        }
+        if (deviceDepth)
+            depthFormat = eye.depthFormat;
+    }
     RenderTexture* texture =
-        GetRenderBufferManager().GetTextures().GetTemporary(rect.width, rect.height, 2, colorFormat, 1, requestFlags, 1, 0);
+        GetRenderBufferManager().GetTextures().GetTemporary(width, height, slices, depthFormat, colorFormat, 1, requestFlags, 1, 0);
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);
     texture->SetFilterMode(kPointFilter);
-    RenderTexture::SetActive(texture);
+    // Slice -1 binds every slice of an eye array.
+    RenderTexture::SetActive(texture, 0, -1, slices > 1 ? -1 : 0);
     return texture;
 }
 
@@ -594,7 +631,7 @@ void ClearActiveTarget(const ColorRGBAf& color)
 void Camera::RenderDepthTexture(CullResults&, ShaderPassContext& state, uint32_t flags)
 {
     GiveBack(m_DepthTexture);
-    m_DepthTexture = TakeCameraTexture(*this, "Camera DepthTexture", 1);
+    m_DepthTexture = TakeCameraTexture(*this, "Camera DepthTexture", 1, false);
     if (m_DepthTexture == nullptr)
         return;
     ClearActiveTarget(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
@@ -614,7 +651,7 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& 
     if (shader == nullptr)
         return;
     GiveBack(m_DepthNormalsTexture);
-    m_DepthNormalsTexture = TakeCameraTexture(*this, "Camera DepthNormalsTexture", 0);
+    m_DepthNormalsTexture = TakeCameraTexture(*this, "Camera DepthNormalsTexture", 0, true);
     if (m_DepthNormalsTexture == nullptr)
         return;
     RenderWithReplacementIntoTexture(results, state, flags, shader, m_DepthNormalsTexture, "_CameraDepthNormalsTexture",
@@ -627,9 +664,11 @@ void Camera::RenderODSWorldTexture(CullResults& results, ShaderPassContext& stat
         ScriptMapper* mapper = GetScriptMapper();
         return mapper != nullptr ? mapper->FindShader(name) : nullptr;
     };
-    Shader* shader = FindODSWorldShader(m_ODSWorldShader, GetInstanceID(), find);
+    Shader* shader = ObjectCast<Shader>(ResolveInstanceID(m_ODSWorldShader));
+    shader = FindODSWorldShader(shader, m_ODSWorldShaderSearched, GetInstanceID(), find);
+    m_ODSWorldShader = shader != nullptr ? shader->GetInstanceID() : 0;
     GiveBack(m_ODSWorldTexture);
-    m_ODSWorldTexture = TakeCameraTexture(*this, "Camera ODSWorldTexture", 11);
+    m_ODSWorldTexture = TakeCameraTexture(*this, "Camera ODSWorldTexture", 11, true);
     if (m_ODSWorldTexture == nullptr)
         return;
     RenderWithReplacementIntoTexture(results, state, flags, shader, m_ODSWorldTexture, "_CameraODSWorldTexture", ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f),
@@ -679,6 +718,10 @@ int32_t Camera::GetDefaultTargetFormat(bool wantHDR, int msaaSamples, bool noTen
     query.renderable48 = caps.IsFormatSupported(48, kUsageRender, 0);
     query.renderable74 = caps.IsFormatSupported(74, kUsageRender, 0);
     query.renderable75 = caps.IsFormatSupported(75, kUsageRender, 0);
-    query.hasVRDevice = GetVRDevice() != nullptr;
+    const VRDevice* vr = GetVRDevice();
+    query.hasVRDevice = vr != nullptr;
+    VREyeTextureDesc eye;
+    if (vr != nullptr && vr->GetEyeTextureDesc(eye))
+        query.vrEyeTextureFormat = eye.colorFormat;
     return ::GetDefaultTargetFormat(query, wantHDR, msaaSamples, noTenBit);
 }

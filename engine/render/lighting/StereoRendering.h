@@ -9,6 +9,17 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/ModuleInterfaces.h"
 
+// The eye texture the VR device renders into.
+struct VREyeTextureDesc
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    // 2 a plain texture, 5 a texture array with one slice per eye.
+    int32_t dimension = 2;
+    int32_t colorFormat = 7;
+    int32_t depthFormat = 2;
+};
+
 // The VR device as the stereo code sees it (GetVRDevice / SetVRDevice).
 class VRDevice
 {
@@ -26,6 +37,8 @@ public:
     // One view and projection that hold both eyes' frustums.
     virtual void GetCullingView(Matrix4x4f& view, Matrix4x4f& projection) const = 0;
     virtual bool SupportsSinglePass() const = 0;
+    // False when the device has no eye texture.
+    virtual bool GetEyeTextureDesc(VREyeTextureDesc& out) const = 0;
     // Sets up the viewport of the eye texture; answers the eyes' aspect.
     virtual float SetupViewportAndAspect() = 0;
     virtual void BeginCamera(bool sharedCull) = 0;

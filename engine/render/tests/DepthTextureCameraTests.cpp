@@ -141,12 +141,18 @@ public:
     }
     void GetCullingView(Matrix4x4f& view, Matrix4x4f& projection) const override { view = projection = Matrix4x4f::identity; }
     bool SupportsSinglePass() const override { return false; }
+    bool GetEyeTextureDesc(VREyeTextureDesc& out) const override
+    {
+        out = eyeTexture;
+        return true;
+    }
     float SetupViewportAndAspect() override { return 1.0f; }
     void BeginCamera(bool) override {}
     void BeginEye(int) override {}
     void EndEye(int) override {}
     void BeginSinglePass(int, int32_t) override {}
     void EndSinglePass() override {}
+    VREyeTextureDesc eyeTexture{300, 150, 5, 9, 2};
 };
 
 TEST_F(DepthTextureCameraTest, StereoMatricesComeFromTheDeviceUnlessSet)
@@ -186,5 +192,48 @@ TEST_F(DepthTextureCameraTest, StereoMatricesComeFromTheDeviceUnlessSet)
     m_Camera->SetTargetTexture(nullptr);
     DestroyObject(texture);
     SetVRDevice(nullptr);
+}
+TEST_F(DepthTextureCameraTest, InStereoTheDepthTextureFollowsTheEyeTexture)
+{
+    EyeDevice device;
+    SetVRDevice(&device);
+    EXPECT_EQ(m_Camera->GetDefaultTargetFormat(false, 1, true), 9);
+    m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepth);
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    RenderTexture* depth = m_Camera->GetBuiltinTexture(kBuiltinCameraDepth);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->GetWidth(), 150);
+    EXPECT_EQ(depth->GetHeight(), 150);
+    EXPECT_EQ(depth->GetDimension(), int(kRTDimension2DArray));
+    m_Camera->ReleaseDepthTextures();
+    SetVRDevice(nullptr);
+    EXPECT_EQ(m_Camera->GetDefaultTargetFormat(false, 1, true), 7);
+}
+TEST_F(DepthTextureCameraTest, TheODSWorldTextureReportsAMissingShaderOncePerCamera)
+{
+    LogCapture log;
+    m_Camera->RenderODSWorldTexture(m_Results, m_State, 0);
+    m_Camera->RenderODSWorldTexture(m_Results, m_State, 0);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.HasMessage("Unable to find ODSWorldTexture shader"));
+    EXPECT_NE(PublishedTexture("_CameraODSWorldTexture"), 0);
+    m_Camera->ReleaseDepthTextures();
+}
+TEST_F(DepthTextureCameraTest, ASavedDeviceStateBringsBackTheOuterCamerasDepthTexture)
+{
+    const bool ownGlobal = GetGlobalShaderPassContext() == nullptr;
+    if (ownGlobal)
+        CreateGlobalShaderState();
+    ShaderPropertySheet& global = GetGlobalShaderPassContext()->properties;
+    const int32_t name = GetShaderPropertyID("_CameraDepthTexture");
+    global.SetTexture(name, 77, 2, 0);
+    DeviceStateSnapshot snapshot;
+    snapshot.Save();
+    global.SetTexture(name, 88, 2, 0);
+    snapshot.Restore();
+    EXPECT_EQ(global.GetTextureEntryAtOffset(global.FindTextureOffset(name)).textureID, 77);
+    if (ownGlobal)
+        DestroyGlobalShaderState();
 }
 } // namespace

@@ -52,12 +52,21 @@ TEST(CameraDepthTextures, MissingODSShaderIsReportedOnceAndFallsBack)
         return std::string(name) == "Diffuse" ? &diffuse : nullptr;
     };
     int* cached = nullptr;
+    bool searched = false;
     LogCapture log;
-    EXPECT_EQ(FindODSWorldShader(cached, 3, find), &diffuse);
-    EXPECT_EQ(FindODSWorldShader(cached, 3, find), &diffuse);
+    EXPECT_EQ(FindODSWorldShader(cached, searched, 3, find), &diffuse);
+    EXPECT_EQ(FindODSWorldShader(cached, searched, 3, find), &diffuse);
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(log.HasMessage("Unable to find ODSWorldTexture shader"));
     EXPECT_EQ(asked.size(), 2u);
+
+    // Without "Diffuse" either the camera has no shader, and still says so only once.
+    auto findNothing = [](const char*) -> int* { return nullptr; };
+    cached = nullptr;
+    searched = false;
+    EXPECT_EQ(FindODSWorldShader(cached, searched, 3, findNothing), nullptr);
+    EXPECT_EQ(FindODSWorldShader(cached, searched, 3, findNothing), nullptr);
+    EXPECT_EQ(log.Count(), 2u);
 }
 
 TEST(CameraDepthTextures, DefaultTargetFormat)
@@ -105,6 +114,7 @@ public:
         projection = Matrix4x4f::identity;
     }
     bool SupportsSinglePass() const override { return singlePass; }
+    bool GetEyeTextureDesc(VREyeTextureDesc&) const override { return false; }
     float SetupViewportAndAspect() override { return 0.9f; }
     void BeginCamera(bool shared) override { sharedCulls.push_back(shared); }
     void BeginEye(int eye) override { begun.push_back(eye); }
