@@ -8,6 +8,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/LayerMask.h"
+#include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -534,4 +535,81 @@ const Matrix4x4f& Camera::GetEyeProjectionForMotionVectors(int eye)
 const Matrix4x4f& Camera::GetCurrentProjectionForMotionVectors()
 {
     return m_UseExplicitEyeProjection ? m_CurrentEyeProjection : GetProjectionMatrix();
+}
+
+namespace
+{
+struct CameraEyeLoop
+{
+    Camera* camera;
+    CullResults results[2];
+    Camera::EyeRenderFunction render;
+};
+
+void ApplyEyeMatrices(Camera& camera, const StereoCamera& stereo)
+{
+    camera.SetAspect(stereo.aspect);
+    camera.SetWorldToCameraMatrix(stereo.worldToCamera);
+    camera.SetProjectionMatrix(stereo.projection);
+    camera.SetCurrentEyeProjection(stereo.useExplicitEyeProjection, stereo.currentEyeProjection);
+}
+
+void CullEye(StereoCamera& stereo, int slot, uint32_t extraCullFlags, void* userData)
+{
+    CameraEyeLoop& loop = *static_cast<CameraEyeLoop*>(userData);
+    ApplyEyeMatrices(*loop.camera, stereo);
+    loop.camera->Cull(loop.results[slot], extraCullFlags);
+}
+
+void RenderEye(StereoCamera& stereo, int slot, uint32_t flags, void* userData)
+{
+    CameraEyeLoop& loop = *static_cast<CameraEyeLoop*>(userData);
+    ApplyEyeMatrices(*loop.camera, stereo);
+    loop.render(*loop.camera, loop.results[slot], flags);
+}
+} // namespace
+
+void Camera::StereoRender(uint32_t flags, uint32_t extraCullFlags, EyeRenderFunction eyeFunction)
+{
+    if (eyeFunction == nullptr || GetVRDevice() == nullptr)
+        return;
+    m_KeepTargetAfterRender = true;
+    CameraMatricesSnapshot saved;
+    SaveMatrices(saved);
+    StereoCamera stereo;
+    stereo.targetEye = m_TargetEye;
+    stereo.stereoViewMatrixMode = m_StereoViewMatrixMode;
+    stereo.hasTargetTexture = m_TargetTexture.m_InstanceID != 0;
+    stereo.keepTargetAfterRender = true;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        stereo.hasExplicitProjection[eye] = m_StereoProjectionSet[eye];
+        stereo.explicitProjections[eye] = m_ExplicitStereoProjections[eye];
+    }
+    stereo.worldToCamera = saved.worldToCamera;
+    stereo.projection = saved.projection;
+    stereo.aspect = m_Aspect;
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    stereo.position = GetTransformPosition();
+    stereo.rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity();
+    stereo.stereoSeparation = m_StereoSeparation;
+
+    CameraEyeLoop loop;
+    loop.camera = this;
+    loop.render = eyeFunction;
+    StereoEyeFunctions functions;
+    functions.cull = CullEye;
+    functions.render = RenderEye;
+    functions.userData = &loop;
+    ::StereoRender(stereo, flags, extraCullFlags, functions);
+    m_StereoViewMatrixMode = stereo.stereoViewMatrixMode;
+    m_UseExplicitEyeProjection = false;
+
+    m_KeepTargetAfterRender = false;
+    ClearCameraIntermediateRenderers(GetInstanceID());
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_ShadowMapCache->Clear();
+    RestoreMatrices(saved);
+    ResetAspect();
 }

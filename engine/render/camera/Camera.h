@@ -432,6 +432,11 @@ public:
     // Stereo (Camera.cpp). The device's eye matrices are taken while the camera is stereo and the
     // matrices are implicit.
     bool IsStereoEnabled() const;
+    // The eye loop run in place of the plain cull and render while a VR device is present: culls
+    // once for both eyes or once per eye, then calls eyeFunction per eye or once single-pass;
+    // matrices, aspect and target are put back afterwards. Nothing without a device or function.
+    typedef void (*EyeRenderFunction)(Camera& camera, CullResults& results, uint32_t flags);
+    void StereoRender(uint32_t flags, uint32_t extraCullFlags, EyeRenderFunction eyeFunction);
     int32_t GetTargetEye() const { return m_TargetEye; }
     void SetTargetEye(int32_t eye) { m_TargetEye = eye; }
     int32_t GetStereoViewMatrixMode() const { return m_StereoViewMatrixMode; }
@@ -444,6 +449,12 @@ public:
     const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
     const Matrix4x4f& GetEyeProjectionForMotionVectors(int eye);
     const Matrix4x4f& GetCurrentProjectionForMotionVectors();
+    // The eye loop: the eye being rendered uses its explicitly set projection.
+    void SetCurrentEyeProjection(bool use, const Matrix4x4f& projection)
+    {
+        m_UseExplicitEyeProjection = use;
+        m_CurrentEyeProjection = projection;
+    }
     void SetCurrentViewProjection(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
     void SetStereoCurrentViewProjection(int eye, const Matrix4x4f& matrix) { m_StereoCurrentViewProjection[eye & 1] = matrix; }
     const Matrix4x4f& GetStereoCurrentViewProjection(int eye) const { return m_StereoCurrentViewProjection[eye & 1]; }

@@ -146,13 +146,14 @@ public:
         out = eyeTexture;
         return true;
     }
-    float SetupViewportAndAspect() override { return 1.0f; }
+    float SetupViewportAndAspect() override { return 0.8f; }
     void BeginCamera(bool) override {}
-    void BeginEye(int) override {}
+    void BeginEye(int eye) override { eyes.push_back(eye); }
     void EndEye(int) override {}
     void BeginSinglePass(int, int32_t) override {}
     void EndSinglePass() override {}
     VREyeTextureDesc eyeTexture{300, 150, 5, 9, 2};
+    std::vector<int> eyes;
 };
 
 TEST_F(DepthTextureCameraTest, StereoMatricesComeFromTheDeviceUnlessSet)
@@ -235,5 +236,53 @@ TEST_F(DepthTextureCameraTest, ASavedDeviceStateBringsBackTheOuterCamerasDepthTe
     EXPECT_EQ(global.GetTextureEntryAtOffset(global.FindTextureOffset(name)).textureID, 77);
     if (ownGlobal)
         DestroyGlobalShaderState();
+}
+struct EyeCall
+{
+    CullResults* results;
+    bool valid;
+    bool stereo;
+    float aspect;
+    Matrix4x4f view;
+};
+std::vector<EyeCall> s_EyeCalls;
+
+void RecordEyeRender(Camera& camera, CullResults& results, uint32_t)
+{
+    s_EyeCalls.push_back({&results, results.isValid, camera.IsStereoEnabled(), camera.GetAspect(), camera.GetWorldToCameraMatrix()});
+}
+
+TEST_F(DepthTextureCameraTest, TheCamerasEyeLoopCullsOnceAndRendersEachEyeWithItsView)
+{
+    m_Camera->StereoRender(4, 0, RecordEyeRender); // no device: nothing
+    EyeDevice device;
+    SetVRDevice(&device);
+    RenderTexture* texture = NewObject<RenderTexture>(kMemTexture);
+    texture->ResetToDefaults();
+    texture->AwakeAfterLoad(AwakeMode(0));
+    texture->SetWidth(64);
+    texture->SetHeight(32);
+    m_Camera->SetTargetTexture(texture);
+    const Matrix4x4f view = m_Camera->GetWorldToCameraMatrix();
+    const float aspect = m_Camera->GetAspect();
+
+    s_EyeCalls.clear();
+    m_Camera->StereoRender(4, 0, RecordEyeRender);
+    ASSERT_EQ(s_EyeCalls.size(), 2u);
+    EXPECT_EQ(device.eyes, (std::vector<int>{0, 1}));
+    // Both eyes share the one cull; each renders stereo (the target texture notwithstanding) with
+    // its own view and the device's aspect.
+    EXPECT_EQ(s_EyeCalls[0].results, s_EyeCalls[1].results);
+    EXPECT_TRUE(s_EyeCalls[0].valid);
+    EXPECT_TRUE(s_EyeCalls[0].stereo && s_EyeCalls[1].stereo);
+    EXPECT_EQ(s_EyeCalls[0].aspect, 0.8f);
+    EXPECT_EQ(s_EyeCalls[1].view, device.GetEyeView(1));
+    EXPECT_FALSE(m_Camera->IsStereoEnabled());
+    EXPECT_EQ(m_Camera->GetWorldToCameraMatrix(), view);
+    EXPECT_EQ(m_Camera->GetAspect(), aspect);
+
+    m_Camera->SetTargetTexture(nullptr);
+    DestroyObject(texture);
+    SetVRDevice(nullptr);
 }
 } // namespace
