@@ -13,6 +13,8 @@
 #include "engine/objects/MessageId.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/culling/CullResults.h"
@@ -20,8 +22,6 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
-#include "engine/player/GraphicsSettings.h"
-#include "engine/player/QualitySettings.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -564,11 +564,9 @@ void Camera::RenderDepthTextures(CullResults& results, ShaderPassContext& state,
         RenderDepthTexture(results, state, flags);
     if (decision.depthNormals)
         RenderDepthNormalsTexture(results, state, flags);
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || !(decision.depth || decision.depthNormals))
-        return;
-    const GfxDeviceRenderer renderer = device->GetRenderer();
-    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
+    // The camera's own target comes back on every device: a render without the set-target flag
+    // would otherwise draw the scene into the last depth texture.
+    if (decision.depth || decision.depthNormals)
         ActivateTarget();
 }
 

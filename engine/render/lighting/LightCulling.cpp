@@ -140,6 +140,7 @@ void CullLightRange(const GatheredLights& lights, const LightCullingContext& con
         }
     }
 }
+
 struct LightCullingWork
 {
     const GatheredLights* lights;

@@ -184,6 +184,8 @@ bool AnyCasters(const ShadowCasterScene& scene)
 void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterScene& scene, JobFence dependency,
                        std::vector<ShadowCasterCull>& out)
 {
+    // Jobs of an earlier call may still write into the records.
+    SyncShadowCasterCulls(out);
     out.clear();
     size_t shadowed = 0;
     for (const ActiveLight& light : lights.lights)

@@ -53,7 +53,8 @@ void CalculateLightCasterCullingParameters(const ActiveLight& light, const Shado
 // Culls every list for every shadow-casting active light in jobs on the main job queue (inline
 // without one), each after the dependency: range jobs per list, a combine per list, a last job
 // per light for its caster bounds. Lights without work take the dependency fence. The lists'
-// arrays and out must stay untouched until the fences are done; the light data is copied.
+// arrays must stay untouched until the fences are done (a new call on out waits for the old
+// fences first); the light data is copied.
 void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterScene& scene, JobFence dependency,
                        std::vector<ShadowCasterCull>& out);
 void SyncShadowCasterCulls(std::vector<ShadowCasterCull>& culls);

@@ -83,6 +83,8 @@ TEST_F(DepthTextureCameraTest, TheDepthTextureIsMadeClearedPublishedAndGivenBack
     EXPECT_EQ(depth->GetWidth(), 400);
     EXPECT_EQ(depth->GetHeight(), 200);
     EXPECT_FALSE(m_Device.TraceOf({"Clear"}).empty());
+    // The camera's target (here the screen) is active again for the main pass.
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_EQ(PublishedTexture("_CameraDepthTexture"), int32_t(depth->GetTextureID()));
     EXPECT_EQ(PublishedTexture("_LastCameraDepthTexture"), int32_t(depth->GetTextureID()));
     // Soft particles are off without quality settings: nothing reads the texture by the flag.
