@@ -77,7 +77,9 @@ void MakeLightVolume(const ActiveLight& light, const ShadowCullData& data, Light
     ExtractProjectionPlanes(projection, volume.spotPlanes);
 }
 
-// One light's job data: everything its range jobs read, copied so the caller's snapshot may go.
+// One light's job data: everything its range jobs read, copied so the caller's snapshot may go,
+// and each job's (list, range). All lists of a light are one job group whose combine step
+// compacts every list, so the light's fence is that group's.
 struct LightCasterWork
 {
     ShadowCasterCull* cull;
@@ -87,25 +89,23 @@ struct LightCasterWork
     CustomCullingCallback customCull;
     void* customCullUserData;
     bool wantBounds;
-    MinMaxAABB listBounds[kShadowCasterListCount];
+    int rangeCount[kShadowCasterListCount];
+    ParallelForRange ranges[kShadowCasterListCount][kMaxParallelForJobs];
+    MinMaxAABB rangeBounds[kShadowCasterListCount][kMaxParallelForJobs];
+    int jobCount;
+    uint8_t jobList[kShadowCasterListCount * kMaxParallelForJobs];
+    uint8_t jobRange[kShadowCasterListCount * kMaxParallelForJobs];
 };
 
-struct CasterListWork
+void CullCasterRangeJob(void* userData, uint32_t jobIndex)
 {
-    LightCasterWork* light;
-    int list;
-    int rangeCount;
-    ParallelForRange ranges[kMaxParallelForJobs];
-    MinMaxAABB rangeBounds[kMaxParallelForJobs];
-};
-
-void CullCasterRangeJob(void* userData, uint32_t rangeIndex)
-{
-    CasterListWork& work = *static_cast<CasterListWork*>(userData);
-    const LightCasterWork& light = *work.light;
-    const ShadowCasterList& list = light.lists[work.list];
-    ParallelForRange& range = work.ranges[rangeIndex];
-    uint32_t* out = light.cull->visible[work.list].data() + range.first;
+    LightCasterWork& light = *static_cast<LightCasterWork*>(userData);
+    const int listIndex = light.jobList[jobIndex];
+    const int rangeIndex = light.jobRange[jobIndex];
+    const ShadowCasterList& list = light.lists[listIndex];
+    ParallelForRange& range = light.ranges[listIndex][rangeIndex];
+    uint32_t* out = light.cull->visible[listIndex].data() + range.first;
+    const CasterCullingPlanes& planes = light.cull->planes;
     int32_t kept = 0;
     for (int64_t i = range.first; i < range.first + range.count; ++i)
     {
@@ -113,7 +113,6 @@ void CullCasterRangeJob(void* userData, uint32_t rangeIndex)
         const int layer = list.layers[i];
         if (list.castsShadows != nullptr && list.castsShadows[i] == 0)
             continue;
-        const CasterCullingPlanes& planes = light.cull->planes;
         if ((light.cull->cullingMask & (1u << (layer & 31))) == 0 || !IntersectAABBPlanes(box, planes.planes, planes.count))
             continue;
         if (!PassesLightVolume(light.volume, light.data, box, layer))
@@ -124,7 +123,7 @@ void CullCasterRangeJob(void* userData, uint32_t rangeIndex)
         light.customCull(list.bounds, out, kept, light.customCullUserData);
     if (light.wantBounds)
     {
-        MinMaxAABB& bounds = work.rangeBounds[rangeIndex];
+        MinMaxAABB& bounds = light.rangeBounds[listIndex][rangeIndex];
         for (int32_t k = 0; k < kept; ++k)
         {
             const AABB& box = list.bounds[out[k]];
@@ -146,30 +145,29 @@ void MergeMinMaxBounds(const MinMaxAABB* boxes, int count, MinMaxAABB& target)
     }
 }
 
-// Each range's survivors move down behind the previous ranges'.
+// Per list, each range's survivors move down behind the previous ranges'; the range boxes make
+// the light's caster bounds.
 void CombineCasterRanges(void* userData)
 {
-    CasterListWork& work = *static_cast<CasterListWork*>(userData);
-    std::vector<uint32_t>& visible = work.light->cull->visible[work.list];
-    int64_t total = 0;
-    for (int r = 0; r < work.rangeCount; ++r)
+    LightCasterWork* light = static_cast<LightCasterWork*>(userData);
+    for (int list = 0; list < kShadowCasterListCount; ++list)
     {
-        const ParallelForRange& range = work.ranges[r];
-        if (total != range.first)
-            std::copy(visible.begin() + range.first, visible.begin() + range.first + range.count, visible.begin() + total);
-        total += range.count;
+        if (light->rangeCount[list] == 0)
+            continue;
+        std::vector<uint32_t>& visible = light->cull->visible[list];
+        int64_t total = 0;
+        for (int r = 0; r < light->rangeCount[list]; ++r)
+        {
+            const ParallelForRange& range = light->ranges[list][r];
+            if (total != range.first)
+                std::copy(visible.begin() + range.first, visible.begin() + range.first + range.count, visible.begin() + total);
+            total += range.count;
+        }
+        visible.resize(size_t(total));
+        if (light->wantBounds)
+            MergeMinMaxBounds(light->rangeBounds[list], light->rangeCount[list], light->cull->casterBounds);
     }
-    visible.resize(size_t(total));
-    MergeMinMaxBounds(work.rangeBounds, work.rangeCount, work.light->listBounds[work.list]);
-    delete &work;
-}
-
-void FinishLightCasters(void* userData)
-{
-    LightCasterWork* work = static_cast<LightCasterWork*>(userData);
-    if (work->wantBounds)
-        MergeMinMaxBounds(work->listBounds, kShadowCasterListCount, work->cull->casterBounds);
-    delete work;
+    delete light;
 }
 
 bool AnyCasters(const ShadowCasterScene& scene)
@@ -217,37 +215,30 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         lightWork->customCull = scene.customCull;
         lightWork->customCullUserData = scene.customCullUserData;
         lightWork->wantBounds = scene.wantBounds;
-
-        JobFence listFences[kShadowCasterListCount];
-        int fenceCount = 0;
+        lightWork->jobCount = 0;
         for (int list = 0; list < kShadowCasterListCount; ++list)
         {
             const int32_t count = scene.lists[list].count;
-            if (count == 0)
-                continue;
-            cull.visible[list].resize(size_t(count));
-            CasterListWork* listWork = new CasterListWork();
-            listWork->light = lightWork;
-            listWork->list = list;
-            listWork->rangeCount = SetupParallelForJobCount(listWork->ranges, count, kMinCastersPerRange);
-            if (queue == nullptr)
+            lightWork->rangeCount[list] = count > 0 ? SetupParallelForJobCount(lightWork->ranges[list], count, kMinCastersPerRange) : 0;
+            if (count > 0)
+                cull.visible[list].resize(size_t(count));
+            for (int r = 0; r < lightWork->rangeCount[list]; ++r)
             {
-                for (int r = 0; r < listWork->rangeCount; ++r)
-                    CullCasterRangeJob(listWork, uint32_t(r));
-                CombineCasterRanges(listWork);
-                continue;
+                lightWork->jobList[lightWork->jobCount] = uint8_t(list);
+                lightWork->jobRange[lightWork->jobCount] = uint8_t(r);
+                ++lightWork->jobCount;
             }
-            listFences[fenceCount++] = queue->ScheduleJobForEach(&CullCasterRangeJob, listWork, uint32_t(listWork->rangeCount),
-                                                                 &CombineCasterRanges, dependency, kJobFlagReleaseNow);
         }
         if (queue == nullptr)
         {
-            FinishLightCasters(lightWork);
+            for (int j = 0; j < lightWork->jobCount; ++j)
+                CullCasterRangeJob(lightWork, uint32_t(j));
+            CombineCasterRanges(lightWork);
             cull.fence = JobFence();
             continue;
         }
-        const JobFence lists = queue->CombineFences(listFences, fenceCount);
-        cull.fence = queue->ScheduleJob(&FinishLightCasters, lightWork, lists, kJobFlagReleaseNow);
+        cull.fence = queue->ScheduleJobForEach(&CullCasterRangeJob, lightWork, uint32_t(lightWork->jobCount), &CombineCasterRanges, dependency,
+                                               kJobFlagReleaseNow);
     }
 }
 

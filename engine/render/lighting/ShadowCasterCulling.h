@@ -51,10 +51,10 @@ int CalculateCasterRangeCount(int64_t renderers, int workerCount);
 void CombineLayerShadowDistances(const float camera[32], const LightData& light, float out[32]);
 void CalculateLightCasterCullingParameters(const ActiveLight& light, const ShadowCullData& data, ShadowCasterCull& out);
 // Culls every list for every shadow-casting active light in jobs on the main job queue (inline
-// without one), each after the dependency: range jobs per list, a combine per list, a last job
-// per light for its caster bounds. Lights without work take the dependency fence. The lists'
-// arrays must stay untouched until the fences are done (a new call on out waits for the old
-// fences first); the light data is copied.
+// without one), after the dependency: one job group per light with range jobs over all its lists
+// and a combine that compacts them and unites the caster bounds. Lights without work take the
+// dependency fence. The lists' arrays must stay untouched until the fences are done (a new call
+// on out waits for the old fences first); the light data is copied.
 void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterScene& scene, JobFence dependency,
                        std::vector<ShadowCasterCull>& out);
 void SyncShadowCasterCulls(std::vector<ShadowCasterCull>& culls);

@@ -41,8 +41,9 @@ protected:
     void TearDown() override
     {
         DestroyObjectHighLevel(m_GameObject);
-        RenderShaderTest::TearDown();
+        // The pooled textures free their surfaces through the device: before it goes.
         DestroyRenderBufferManager();
+        RenderShaderTest::TearDown();
         DestroyRenderSurfaceRegistry();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
         GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
