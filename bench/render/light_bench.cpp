@@ -1,7 +1,9 @@
 // Light culling of 64 point lights against a camera, and shadow-caster culling of 10,000
-// renderers for one point light split for 0, 1 and 3 workers.
+// renderers for one point light, on job queues of 0, 1 and 3 workers.
 #include <vector>
 #include <benchmark/benchmark.h>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 
 namespace
@@ -32,16 +34,20 @@ void BM_LightCulling64PointLights(benchmark::State& state)
     flip.SetScale(Vector3f(1, 1, -1));
     context.worldToClip[0] = projection;
     context.worldToClip[0] *= flip;
+    InitializeEngineRuntime();
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(int(state.range(0)));
     for (auto _ : state)
     {
         ActiveLights active;
         CullLightsForCamera(lights, view, context, active);
         benchmark::DoNotOptimize(active.lights.data());
     }
+    ShutdownJobQueues();
     for (LightData* light : lights)
         light->Release();
 }
-BENCHMARK(BM_LightCulling64PointLights);
+BENCHMARK(BM_LightCulling64PointLights)->Arg(0)->Arg(1)->Arg(3);
 
 void BM_CasterCulling10000Renderers(benchmark::State& state)
 {
@@ -59,18 +65,24 @@ void BM_CasterCulling10000Renderers(benchmark::State& state)
     data.shadowDistance = 100.0f;
     data.shadowRangeFar = 100.0f;
     std::copy(kPlanes, kPlanes + 6, data.shadowCullPlanes);
+    InitializeEngineRuntime();
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(int(state.range(0)));
     std::vector<AABB> bounds;
     std::vector<int32_t> layers(10000, 0);
     for (int i = 0; i < 10000; ++i)
         bounds.push_back(AABB(Vector3f(float(i % 100) - 50.0f, float(i / 100) - 50.0f, 10.0f), Vector3f(0.5f, 0.5f, 0.5f)));
-    ShadowCasterList lists[kShadowCasterListCount];
-    lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
+    ShadowCasterScene scene;
+    scene.lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
+    scene.wantBounds = true;
     std::vector<ShadowCasterCull> culls;
     for (auto _ : state)
     {
-        CullShadowCasters(lights, data, lists, int(state.range(0)), true, JobFence(), culls);
+        CullShadowCasters(lights, data, scene, JobFence(), culls);
+        SyncShadowCasterCulls(culls);
         benchmark::DoNotOptimize(culls.data());
     }
+    ShutdownJobQueues();
 }
 BENCHMARK(BM_CasterCulling10000Renderers)->Arg(0)->Arg(1)->Arg(3);
 } // namespace

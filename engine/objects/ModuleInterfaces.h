@@ -30,7 +30,7 @@ class IAnimationStateNetworkProvider;
 class IAssetBundle;
 class IAudio;
 class IEnlighten;
-class IVRDeviceShim;
+class VRDevice;
 
 REDER_DECLARE_MODULE_INTERFACE(IIMGUI, GetIMGUIInterface, SetIMGUIInterface)
 REDER_DECLARE_MODULE_INTERFACE(IPhysics, GetPhysicsModuleInterface, SetPhysicsModuleInterface)
@@ -57,8 +57,16 @@ public:
     virtual void DestroyAssetBundle(Object& bundle) = 0;
 };
 
-// No VR device exists in the player; callers skip their VR work.
-inline IVRDeviceShim* GetVRDevice() { return nullptr; }
+// The VR device (engine/render/lighting/StereoRendering.h defines its interface). None exists in
+// the player, so callers skip their VR work; tests install a fake. The slot lives here, inline,
+// so that layers below rendering can ask for it too.
+inline VRDevice*& VRDeviceSlot()
+{
+    static VRDevice* s_Device = nullptr;
+    return s_Device;
+}
+inline VRDevice* GetVRDevice() { return VRDeviceSlot(); }
+inline void SetVRDevice(VRDevice* device) { VRDeviceSlot() = device; }
 
 // Built-in messages of the physics, animation and particle modules.
 extern MessageId kOnCollisionEnter;

@@ -8,7 +8,9 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/LayerMask.h"
+#include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/lighting/StereoRendering.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/Shader.h"
@@ -250,6 +252,7 @@ void Camera::CleanupBeforeDestroy()
     if (s_CurrentCamera == this)
         s_CurrentCamera = nullptr;
     m_ShadowMapCache->Clear();
+    ReleaseDepthTextures();
     dynamic_array<Camera*>& cameras = AllCamerasRegistry();
     auto it = std::find(cameras.begin(), cameras.end(), this);
     if (it != cameras.end())
@@ -457,4 +460,156 @@ void Camera::OnRenderSurfaceReleased(RenderSurfaceBase* surface, RenderTexture* 
             WarningStringObject(message.c_str(), camera->GetInstanceID());
         }
     }
+}
+
+bool Camera::IsStereoEnabled() const
+{
+    StereoCamera stereo;
+    stereo.targetEye = m_TargetEye;
+    stereo.hasTargetTexture = m_TargetTexture.m_InstanceID != 0;
+    stereo.keepTargetAfterRender = m_KeepTargetAfterRender;
+    // No stereoscopic display exists on this platform.
+    return ::IsStereoEnabled(stereo, false);
+}
+
+float Camera::GetStereoSeparation() const
+{
+    float separation = 0.0f;
+    const VRDevice* device = GetVRDevice();
+    if (device != nullptr && device->GetEyeSeparation(separation))
+        return separation;
+    return m_StereoSeparation;
+}
+
+void Camera::SetStereoViewMatrix(int eye, const Matrix4x4f& matrix)
+{
+    m_StereoViewMatrices[eye & 1] = matrix;
+    m_StereoViewMatrixMode = 1;
+}
+
+void Camera::SetStereoProjectionMatrix(int eye, const Matrix4x4f& matrix)
+{
+    m_StereoProjectionMatrices[eye & 1] = matrix;
+    m_ExplicitStereoProjections[eye & 1] = matrix;
+    m_StereoProjectionSet[eye & 1] = true;
+    m_ImplicitStereoProjection = false;
+}
+
+void Camera::ResetStereoProjectionMatrices()
+{
+    m_StereoProjectionSet[0] = m_StereoProjectionSet[1] = false;
+    m_ImplicitStereoProjection = true;
+}
+
+const Matrix4x4f& Camera::GetStereoViewMatrix(int eye)
+{
+    eye &= 1;
+    if (m_StereoViewMatrixMode == 0 && IsStereoEnabled())
+        m_StereoViewMatrices[eye] = GetVRDevice()->GetEyeView(eye);
+    return m_StereoViewMatrices[eye];
+}
+
+const Matrix4x4f& Camera::GetStereoProjectionMatrix(int eye)
+{
+    eye &= 1;
+    if (m_ImplicitStereoProjection && IsStereoEnabled())
+        m_StereoProjectionMatrices[eye] = GetVRDevice()->GetEyeProjection(eye);
+    return m_StereoProjectionMatrices[eye];
+}
+
+const Matrix4x4f& Camera::GetStereoWorldToClipMatrix(int eye)
+{
+    eye &= 1;
+    Matrix4x4f worldToClip = GetStereoProjectionMatrix(eye);
+    worldToClip *= GetStereoViewMatrix(eye);
+    m_StereoWorldToClipMatrices[eye] = worldToClip;
+    return m_StereoWorldToClipMatrices[eye];
+}
+
+const Matrix4x4f& Camera::GetEyeProjectionForMotionVectors(int eye)
+{
+    eye &= 1;
+    return m_StereoProjectionSet[eye] ? m_ExplicitStereoProjections[eye] : GetStereoProjectionMatrix(eye);
+}
+
+const Matrix4x4f& Camera::GetCurrentProjectionForMotionVectors()
+{
+    return m_UseExplicitEyeProjection ? m_CurrentEyeProjection : GetProjectionMatrix();
+}
+
+namespace
+{
+struct CameraEyeLoop
+{
+    Camera* camera;
+    CullResults results[2];
+    Camera::EyeRenderFunction render;
+};
+
+void ApplyEyeMatrices(Camera& camera, const StereoCamera& stereo)
+{
+    camera.SetAspect(stereo.aspect);
+    camera.SetWorldToCameraMatrix(stereo.worldToCamera);
+    camera.SetProjectionMatrix(stereo.projection);
+    camera.SetCurrentEyeProjection(stereo.useExplicitEyeProjection, stereo.currentEyeProjection);
+}
+
+void CullEye(StereoCamera& stereo, int slot, uint32_t extraCullFlags, void* userData)
+{
+    CameraEyeLoop& loop = *static_cast<CameraEyeLoop*>(userData);
+    ApplyEyeMatrices(*loop.camera, stereo);
+    loop.camera->Cull(loop.results[slot], extraCullFlags);
+}
+
+void RenderEye(StereoCamera& stereo, int slot, uint32_t flags, void* userData)
+{
+    CameraEyeLoop& loop = *static_cast<CameraEyeLoop*>(userData);
+    ApplyEyeMatrices(*loop.camera, stereo);
+    loop.render(*loop.camera, loop.results[slot], flags);
+}
+} // namespace
+
+void Camera::StereoRender(uint32_t flags, uint32_t extraCullFlags, EyeRenderFunction eyeFunction)
+{
+    if (eyeFunction == nullptr || GetVRDevice() == nullptr)
+        return;
+    m_KeepTargetAfterRender = true;
+    CameraMatricesSnapshot saved;
+    SaveMatrices(saved);
+    StereoCamera stereo;
+    stereo.targetEye = m_TargetEye;
+    stereo.stereoViewMatrixMode = m_StereoViewMatrixMode;
+    stereo.hasTargetTexture = m_TargetTexture.m_InstanceID != 0;
+    stereo.keepTargetAfterRender = true;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        stereo.hasExplicitProjection[eye] = m_StereoProjectionSet[eye];
+        stereo.explicitProjections[eye] = m_ExplicitStereoProjections[eye];
+    }
+    stereo.worldToCamera = saved.worldToCamera;
+    stereo.projection = saved.projection;
+    stereo.aspect = m_Aspect;
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    stereo.position = GetTransformPosition();
+    stereo.rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity();
+    stereo.stereoSeparation = m_StereoSeparation;
+
+    CameraEyeLoop loop;
+    loop.camera = this;
+    loop.render = eyeFunction;
+    StereoEyeFunctions functions;
+    functions.cull = CullEye;
+    functions.render = RenderEye;
+    functions.userData = &loop;
+    ::StereoRender(stereo, flags, extraCullFlags, functions);
+    m_StereoViewMatrixMode = stereo.stereoViewMatrixMode;
+    m_UseExplicitEyeProjection = false;
+
+    m_KeepTargetAfterRender = false;
+    ClearCameraIntermediateRenderers(GetInstanceID());
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_ShadowMapCache->Clear();
+    RestoreMatrices(saved);
+    ResetAspect();
 }

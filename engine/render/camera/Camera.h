@@ -14,6 +14,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/PPtr.h"
+#include "engine/shaders/TextureSource.h"
 
 class Camera;
 class Material;
@@ -204,6 +205,10 @@ struct DeviceStateSnapshot
     Matrix4x4f world;
     Matrix4x4f view;
     Matrix4x4f projection;
+    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture" of the global state: a nested render
+    // publishes its own, the outer camera's come back.
+    ShaderTextureEntry depthTextures[2];
+    bool hasDepthTexture[2] = {};
 };
 
 class Camera : public Behaviour
@@ -255,7 +260,8 @@ public:
     void SetLayerCullDistances(const float distances[32]);
     Shader* GetReplacementShader() const;
     InstanceID GetReplacementShaderID() const { return m_ReplacementShader.m_InstanceID; }
-    float GetStereoSeparation() const { return m_StereoSeparation; }
+    // The VR device's eye separation when it has one, else the camera's (Camera.cpp).
+    float GetStereoSeparation() const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // 0 for every scene.
     uint64_t GetSceneCullingMask() const { return m_SceneCullingMask; }
@@ -409,6 +415,50 @@ public:
     void InvokeCameraEvent(int event);
     int GetRenderCallbackCount() const { return int(m_RenderCallbacks.size()); }
 
+    // Depth textures (CameraRender.cpp): made from the render-texture pool, cleared and published
+    // as global textures before the main pass; given back after the render.
+    void RenderDepthTextures(CullResults& results, ShaderPassContext& state, uint32_t flags);
+    void RenderDepthTexture(CullResults& results, ShaderPassContext& state, uint32_t flags);
+    void RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& state, uint32_t flags);
+    void RenderODSWorldTexture(CullResults& results, ShaderPassContext& state, uint32_t flags);
+    void RenderWithReplacementIntoTexture(CullResults& results, ShaderPassContext& state, uint32_t flags, Shader* shader,
+                                          RenderTexture* texture, const char* property, const ColorRGBAf& clearColor,
+                                          const char* lastProperty, int beforeEvent, int afterEvent);
+    // 4 depth-normals, 3 depth, 2 the current target; null for other kinds (no camera stacks here).
+    RenderTexture* GetBuiltinTexture(int kind) const;
+    void ReleaseDepthTextures();
+    int32_t GetDefaultTargetFormat(bool wantHDR, int msaaSamples, bool noTenBit) const;
+
+    // Stereo (Camera.cpp). The device's eye matrices are taken while the camera is stereo and the
+    // matrices are implicit.
+    bool IsStereoEnabled() const;
+    // The eye loop run in place of the plain cull and render while a VR device is present: culls
+    // once for both eyes or once per eye, then calls eyeFunction per eye or once single-pass;
+    // matrices, aspect and target are put back afterwards. Nothing without a device or function.
+    typedef void (*EyeRenderFunction)(Camera& camera, CullResults& results, uint32_t flags);
+    void StereoRender(uint32_t flags, uint32_t extraCullFlags, EyeRenderFunction eyeFunction);
+    int32_t GetTargetEye() const { return m_TargetEye; }
+    void SetTargetEye(int32_t eye) { m_TargetEye = eye; }
+    int32_t GetStereoViewMatrixMode() const { return m_StereoViewMatrixMode; }
+    void SetStereoViewMatrix(int eye, const Matrix4x4f& matrix);
+    void ResetStereoViewMatrices() { m_StereoViewMatrixMode = 0; }
+    void SetStereoProjectionMatrix(int eye, const Matrix4x4f& matrix);
+    void ResetStereoProjectionMatrices();
+    const Matrix4x4f& GetStereoViewMatrix(int eye);
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye);
+    const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
+    const Matrix4x4f& GetEyeProjectionForMotionVectors(int eye);
+    const Matrix4x4f& GetCurrentProjectionForMotionVectors();
+    // The eye loop: the eye being rendered uses its explicitly set projection.
+    void SetCurrentEyeProjection(bool use, const Matrix4x4f& projection)
+    {
+        m_UseExplicitEyeProjection = use;
+        m_CurrentEyeProjection = projection;
+    }
+    void SetCurrentViewProjection(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
+    void SetStereoCurrentViewProjection(int eye, const Matrix4x4f& matrix) { m_StereoCurrentViewProjection[eye & 1] = matrix; }
+    const Matrix4x4f& GetStereoCurrentViewProjection(int eye) const { return m_StereoCurrentViewProjection[eye & 1]; }
+
     void UpdatePreviousViewProjection();
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
     bool GetImplicitAspect() const { return m_ImplicitAspect; }
@@ -502,6 +552,25 @@ private:
     Matrix4x4f m_CurrentViewProjection;
     float m_PhysicalFieldOfView = 60.0f;
     Vector2f m_PhysicalLensShift{0.0f, 0.0f};
+
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderTexture* m_ODSWorldTexture = nullptr;
+    // Kept by ID: shaders can go with their scene.
+    InstanceID m_ODSWorldShader = 0;
+    bool m_ODSWorldShaderSearched = false;
+
+    int32_t m_StereoViewMatrixMode = 0;
+    bool m_ImplicitStereoProjection = true;
+    Matrix4x4f m_StereoViewMatrices[2];
+    Matrix4x4f m_StereoProjectionMatrices[2];
+    Matrix4x4f m_StereoWorldToClipMatrices[2];
+    bool m_StereoProjectionSet[2] = {};
+    Matrix4x4f m_ExplicitStereoProjections[2];
+    bool m_UseExplicitEyeProjection = false;
+    Matrix4x4f m_CurrentEyeProjection;
+    Matrix4x4f m_StereoPreviousViewProjection[2];
+    Matrix4x4f m_StereoCurrentViewProjection[2];
 };
 
 // The camera the render manager is drawing, or null; the render manager sets it.

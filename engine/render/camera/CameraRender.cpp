@@ -13,13 +13,20 @@
 #include "engine/objects/MessageId.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
+#include "engine/render/lighting/StereoRendering.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
 MessageId kOnPreRender("OnPreRender", kMessageSendToScripts);
@@ -55,6 +62,41 @@ void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& val
     }
 }
 
+constexpr uint32_t kRenderStateODSBit = 0x80000000u;
+const char* const kSavedDepthTextureNames[2] = {"_CameraDepthTexture", "_CameraDepthNormalsTexture"};
+constexpr int32_t kDepthGraphicsFormat = 144;
+constexpr int32_t kPointFilter = 0;
+
+const TierGraphicsSettings* CurrentTierSettings()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    switch (GetGraphicsCaps().activeTier)
+    {
+        case 0: return &settings->m_TierSettings_Tier1;
+        case 1: return &settings->m_TierSettings_Tier2;
+        default: return &settings->m_TierSettings_Tier3;
+    }
+}
+
+// The graphics settings' shader of a built-in feature when the feature is on and it resolves.
+Shader* EnabledBuiltinShader(int kind)
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& feature = settings->GetBuiltinShaderSettings(kind);
+    if (feature.m_Mode == 0)
+        return nullptr;
+    return ObjectCast<Shader>(ResolveInstanceID(feature.m_Shader.m_InstanceID));
+}
+
+void PublishTexture(ShaderPassContext& state, const char* property, RenderTexture* texture)
+{
+    state.properties.SetTexture(GetShaderPropertyID(property), int32_t(texture->GetTextureID()), texture->GetDimension(), 0);
+}
+
 float GammaToLinear(float v)
 {
     if (v <= 0.04045f)
@@ -85,6 +127,16 @@ void DeviceStateSnapshot::Save()
     world = device.GetWorldMatrix();
     view = device.GetViewMatrix();
     projection = device.GetProjectionMatrix();
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const int offset = global->properties.FindTextureOffset(GetShaderPropertyID(kSavedDepthTextureNames[i]));
+            hasDepthTexture[i] = offset >= 0;
+            if (hasDepthTexture[i])
+                depthTextures[i] = global->properties.GetTextureEntryAtOffset(offset);
+        }
+    }
 }
 
 void DeviceStateSnapshot::Restore()
@@ -111,6 +163,12 @@ void DeviceStateSnapshot::Restore()
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+    {
+        for (int i = 0; i < 2; ++i)
+            if (hasDepthTexture[i])
+                global->properties.SetTextureEntry(GetShaderPropertyID(kSavedDepthTextureNames[i]), depthTextures[i]);
+    }
 }
 
 CameraRenderHooks& GetCameraRenderHooks()
@@ -166,6 +224,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     PrepareFrameRender();
     m_CurrentTargetTexture = GetTargetTexture();
     results.GetOrCreateSharedRendererScene();
+    RenderDepthTextures(results, state, flags);
+    if ((uint32_t(state.firstWord) & kRenderStateODSBit) != 0)
+        RenderODSWorldTexture(results, state, flags);
     SetupRender(state, GetRenderMatrices(), flags);
     m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
 
@@ -183,6 +244,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncFences();
+    ReleaseDepthTextures();
 }
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)
@@ -473,4 +535,191 @@ void Camera::InvokeCameraEvent(int event)
 void Camera::UpdatePreviousViewProjection()
 {
     m_PreviousViewProjection = m_CurrentViewProjection;
+}
+
+void Camera::RenderDepthTextures(CullResults& results, ShaderPassContext& state, uint32_t flags)
+{
+    state.firstWord &= ~int32_t(kRenderStateDepthTextureRead);
+    DepthTextureQuery query;
+    query.orthographic = m_Orthographic;
+    QualitySettings* quality = FindQualitySettings();
+    query.softParticles = quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().softParticles;
+    query.renderingPath = results.renderingPath;
+    query.depthTextureMode = m_DepthTextureMode;
+    query.deferredReadsDepth = GetGraphicsCaps().hasSampleableDepthOfColorRT;
+    const TierGraphicsSettings* tier = CurrentTierSettings();
+    query.cascadedShadowMaps = tier != nullptr && tier->useCascadedShadowMaps;
+    query.replacementAllowsShadows = (flags & kRenderFlagReplacementShader) == 0;
+    GraphicsSettings* settings = FindGraphicsSettings();
+    query.screenSpaceShadowShader = settings != nullptr && settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode != 0;
+    query.cullShadows = results.cullShadowCasters;
+    query.shadowsEnabled = results.hasShadowCullData;
+    query.depthFormatRenderable = GetGraphicsCaps().IsFormatSupported(kDepthGraphicsFormat, kUsageRender, 0);
+    query.validToRender = IsValidToRender();
+    query.depthNormalsShader = EnabledBuiltinShader(kBuiltinShaderDepthNormals) != nullptr;
+    const DepthTextureDecision decision = DecideDepthTextures(query);
+    if (decision.depthTextureRead)
+        state.firstWord |= int32_t(kRenderStateDepthTextureRead);
+    if (decision.depth)
+        RenderDepthTexture(results, state, flags);
+    if (decision.depthNormals)
+        RenderDepthNormalsTexture(results, state, flags);
+    // The camera's own target comes back on every device: a render without the set-target flag
+    // would otherwise draw the scene into the last depth texture.
+    if (decision.depth || decision.depthNormals)
+        ActivateTarget();
+}
+
+namespace
+{
+// A point-filtered temporary texture of the camera's size, named and made active; null when the
+// pool has none.
+// In stereo the size follows the VR eye texture (scaled by the viewport) and an eye texture array
+// gives two slices; deviceDepth takes the device's depth format there.
+RenderTexture* TakeCameraTexture(Camera& camera, const char* name, int32_t colorFormat, bool deviceDepth)
+{
+    if (!HasRenderBufferManager())
+        return nullptr;
+    uint32_t requestFlags = 0;
+    if (camera.UsesDynamicResolution())
+        requestFlags |= kTempDynamicScale;
+    const RectInt rect = camera.GetPixelRectInt(false);
+    int width = rect.width, height = rect.height, slices = 1;
+    int32_t depthFormat = 2;
+    VREyeTextureDesc eye;
+    const VRDevice* device = GetVRDevice();
+    if (device != nullptr && camera.IsStereoEnabled() && device->GetEyeTextureDesc(eye))
+    {
+        const Rectf& viewport = camera.GetNormalizedViewportRect();
+        width = int(std::lround(float(eye.width) * viewport.width));
+        height = int(std::lround(float(eye.height) * viewport.height));
+        if (eye.dimension == 5)
+        {
+            slices = 2;
+            requestFlags |= kTempArray;
+        }
+        if (deviceDepth)
+            depthFormat = eye.depthFormat;
+    }
+    RenderTexture* texture =
+        GetRenderBufferManager().GetTextures().GetTemporary(width, height, slices, depthFormat, colorFormat, 1, requestFlags, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(kPointFilter);
+    // Slice -1 binds every slice of an eye array.
+    RenderTexture::SetActive(texture, 0, -1, slices > 1 ? -1 : 0);
+    return texture;
+}
+
+void GiveBack(RenderTexture*& texture)
+{
+    if (texture != nullptr && HasRenderBufferManager())
+        GetRenderBufferManager().GetTextures().Release(texture);
+    texture = nullptr;
+}
+
+void ClearActiveTarget(const ColorRGBAf& color)
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->Clear(7u, &color, 1.0f, 0);
+}
+} // namespace
+
+void Camera::RenderDepthTexture(CullResults&, ShaderPassContext& state, uint32_t flags)
+{
+    GiveBack(m_DepthTexture);
+    m_DepthTexture = TakeCameraTexture(*this, "Camera DepthTexture", 1, false);
+    if (m_DepthTexture == nullptr)
+        return;
+    ClearActiveTarget(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    // The target stays the depth texture.
+    SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
+    InvokeCameraEvent(0);
+    // The scene's depth is drawn by the shadows' depth pass once it exists; until then soft
+    // particles read a cleared (far) depth.
+    PublishTexture(state, "_CameraDepthTexture", m_DepthTexture);
+    PublishTexture(state, "_LastCameraDepthTexture", m_DepthTexture);
+    InvokeCameraEvent(1);
+}
+
+void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& state, uint32_t flags)
+{
+    Shader* shader = EnabledBuiltinShader(kBuiltinShaderDepthNormals);
+    if (shader == nullptr)
+        return;
+    GiveBack(m_DepthNormalsTexture);
+    m_DepthNormalsTexture = TakeCameraTexture(*this, "Camera DepthNormalsTexture", 0, true);
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    RenderWithReplacementIntoTexture(results, state, flags, shader, m_DepthNormalsTexture, "_CameraDepthNormalsTexture",
+                                     ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), "_LastCameraDepthNormalsTexture", 2, 3);
+}
+
+void Camera::RenderODSWorldTexture(CullResults& results, ShaderPassContext& state, uint32_t flags)
+{
+    auto find = [](const char* name) -> Shader* {
+        ScriptMapper* mapper = GetScriptMapper();
+        return mapper != nullptr ? mapper->FindShader(name) : nullptr;
+    };
+    Shader* shader = ObjectCast<Shader>(ResolveInstanceID(m_ODSWorldShader));
+    shader = FindODSWorldShader(shader, m_ODSWorldShaderSearched, GetInstanceID(), find);
+    m_ODSWorldShader = shader != nullptr ? shader->GetInstanceID() : 0;
+    GiveBack(m_ODSWorldTexture);
+    m_ODSWorldTexture = TakeCameraTexture(*this, "Camera ODSWorldTexture", 11, true);
+    if (m_ODSWorldTexture == nullptr)
+        return;
+    RenderWithReplacementIntoTexture(results, state, flags, shader, m_ODSWorldTexture, "_CameraODSWorldTexture", ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f),
+                                     "_CameraODSWorldTexture", 2, 3);
+}
+
+void Camera::RenderWithReplacementIntoTexture(CullResults&, ShaderPassContext& state, uint32_t flags, Shader*, RenderTexture* texture,
+                                              const char* property, const ColorRGBAf& clearColor, const char* lastProperty, int beforeEvent,
+                                              int afterEvent)
+{
+    ClearActiveTarget(clearColor);
+    SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
+    InvokeCameraEvent(beforeEvent);
+    // The replacement pass with tag "RenderType" comes with the render loops.
+    PublishTexture(state, property, texture);
+    PublishTexture(state, lastProperty, texture);
+    InvokeCameraEvent(afterEvent);
+}
+
+RenderTexture* Camera::GetBuiltinTexture(int kind) const
+{
+    switch (kind)
+    {
+        case kBuiltinCameraDepthNormals: return m_DepthNormalsTexture;
+        case kBuiltinCameraDepth: return m_DepthTexture;
+        case kBuiltinCameraTarget: return m_CurrentTargetTexture;
+        default: return nullptr;
+    }
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    GiveBack(m_DepthTexture);
+    GiveBack(m_DepthNormalsTexture);
+    GiveBack(m_ODSWorldTexture);
+}
+
+int32_t Camera::GetDefaultTargetFormat(bool wantHDR, int msaaSamples, bool noTenBit) const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const TierGraphicsSettings* tier = CurrentTierSettings();
+    TargetFormatQuery query;
+    query.tierAllowsHDR = tier != nullptr && tier->useHDR;
+    query.hdrMode = tier != nullptr ? tier->hdrMode : 1;
+    GfxDevice* device = GetGfxDevice();
+    query.gles2 = device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES20;
+    query.renderable48 = caps.IsFormatSupported(48, kUsageRender, 0);
+    query.renderable74 = caps.IsFormatSupported(74, kUsageRender, 0);
+    query.renderable75 = caps.IsFormatSupported(75, kUsageRender, 0);
+    const VRDevice* vr = GetVRDevice();
+    query.hasVRDevice = vr != nullptr;
+    VREyeTextureDesc eye;
+    if (vr != nullptr && vr->GetEyeTextureDesc(eye))
+        query.vrEyeTextureFormat = eye.colorFormat;
+    return ::GetDefaultTargetFormat(query, wantHDR, msaaSamples, noTenBit);
 }

@@ -50,17 +50,20 @@ enum BuiltinCameraTexture : int32_t
     kBuiltinCameraDepthNormals = 4,
 };
 
-// Finds "Hidden/Internal-ODSWorldTexture" through find; when missing, logs "Unable to find
-// ODSWorldTexture shader" against the camera once (cached in *cached) and falls back to "Diffuse".
+// Finds "Hidden/Internal-ODSWorldTexture" through find on first use (searched); when missing,
+// logs "Unable to find ODSWorldTexture shader" against the camera and falls back to "Diffuse".
+// The answer is kept in cached, so the error comes once per camera even when "Diffuse" is
+// missing too.
 template<class Shader, class Find>
-Shader* FindODSWorldShader(Shader*& cached, int32_t cameraInstanceID, Find find);
+Shader* FindODSWorldShader(Shader*& cached, bool& searched, int32_t cameraInstanceID, Find find);
 void ReportMissingODSWorldShader(int32_t cameraInstanceID);
 
 template<class Shader, class Find>
-Shader* FindODSWorldShader(Shader*& cached, int32_t cameraInstanceID, Find find)
+Shader* FindODSWorldShader(Shader*& cached, bool& searched, int32_t cameraInstanceID, Find find)
 {
-    if (cached != nullptr)
+    if (searched)
         return cached;
+    searched = true;
     cached = find("Hidden/Internal-ODSWorldTexture");
     if (cached == nullptr)
     {

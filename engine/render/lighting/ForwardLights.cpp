@@ -175,6 +175,11 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
         out.lights.insert(out.lights.end(), vertex.begin(), vertex.end());
     }
 
+    // Vertex-lit objects get no SH at all.
+    const bool bakedMode = out.lightmapMode >= 2 && out.lightmapMode <= 4;
+    if (!vertexLit && bakedMode && (!object.usesOcclusionProbe || object.occlusionProbeValid))
+        sh.Add(object.bakedContribution);
+
     if (out.lightmapMode == 5)
         object.propertySheetSH.GetShaderConstants(out.sh);
     else

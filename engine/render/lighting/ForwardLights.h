@@ -46,6 +46,11 @@ struct ForwardLightsObject
     SphericalHarmonicsL2 propertySheetSH;
     // Baked occlusion per channel, for lightmapped objects.
     Vector4f bakedOcclusion{1.0f, 1.0f, 1.0f, 1.0f};
+    // Lightmap modes 2-4: what the baked lighting adds to the object's SH. An object that uses
+    // an occlusion probe gets it only when its probe data (by lightmap index) is valid.
+    SphericalHarmonicsL2 bakedContribution;
+    bool usesOcclusionProbe = false;
+    bool occlusionProbeValid = false;
     float fadeBias = 0.0f;
 };
 

@@ -4,8 +4,10 @@
 #include <limits>
 #include "engine/core/geometry/FrustumGeometry.h"
 #include "engine/core/geometry/Intersection.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/render/lighting/ShadowCullData.h"
 
 void ActiveLights::Clear()
 {
@@ -138,6 +140,21 @@ void CullLightRange(const GatheredLights& lights, const LightCullingContext& con
         }
     }
 }
+
+struct LightCullingWork
+{
+    const GatheredLights* lights;
+    const LightCullingContext* context;
+    LightCullingOutput* out;
+    ParallelForRange ranges[kMaxParallelForJobs];
+    CullRange results[kMaxParallelForJobs];
+};
+
+void CullLightRangeJob(void* userData, uint32_t index)
+{
+    LightCullingWork& work = *static_cast<LightCullingWork*>(userData);
+    CullLightRange(*work.lights, *work.context, work.ranges[index].first, work.ranges[index].count, work.results[index], *work.out);
+}
 } // namespace
 
 bool CalculateLightScreenRects(const LightCullingContext& context, const LightData& light, Rectf rects[2], uint32_t& eyeMask)
@@ -171,11 +188,20 @@ void CullLights(const GatheredLights& lights, const LightCullingContext& context
     out.eyeMasks.assign(size_t(count), 0u);
     if (count == 0)
         return;
-    ParallelForRange ranges[kMaxParallelForJobs];
-    const int rangeCount = SetupParallelForJobCount(ranges, count, 16);
-    CullRange results[kMaxParallelForJobs];
-    for (int i = 0; i < rangeCount; ++i)
-        CullLightRange(lights, context, ranges[i].first, ranges[i].count, results[i], out);
+    LightCullingWork work{&lights, &context, &out, {}, {}};
+    const int rangeCount = SetupParallelForJobCount(work.ranges, count, 16);
+    CullRange* results = work.results;
+    if (JobQueue* queue = GetJobQueue(); queue != nullptr && rangeCount > 1)
+    {
+        const JobFence fence = queue->ScheduleJobForEach(&CullLightRangeJob, &work, uint32_t(rangeCount), nullptr,
+                                                         queue->GetCompletedFence(), kJobFlagReleaseNow);
+        queue->WaitForFence(fence);
+    }
+    else
+    {
+        for (int i = 0; i < rangeCount; ++i)
+            CullLightRangeJob(&work, uint32_t(i));
+    }
     // Combine in range order.
     for (int i = 0; i < rangeCount; ++i)
     {
@@ -331,7 +357,9 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
         if (visible && view.useSphereCulling)
         {
             const float reach = radius + std::sqrt(view.shadowCullSquaredRadius);
-            out.castsShadows = SqrMagnitude(sphere.center - view.shadowCullCenter) <= reach * reach;
+            out.castsShadows = SqrMagnitude(sphere.center - view.shadowCullCenter) <= reach * reach &&
+                               (view.shadowCullData == nullptr ||
+                                PassesShadowCasterCullingTest(*view.shadowCullData, out.bounds));
         }
     }
 }

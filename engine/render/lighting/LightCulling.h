@@ -9,6 +9,8 @@
 #include "engine/core/math/Rect.h"
 #include "engine/render/lighting/LightData.h"
 
+struct ShadowCullData;
+
 struct LightSphere
 {
     Vector3f center;
@@ -74,6 +76,9 @@ struct LightCullingView
     bool useSphereCulling = false;
     Vector3f shadowCullCenter;
     float shadowCullSquaredRadius = 0.0f;
+    // The camera's shadow snapshot; with sphere culling a light's bounds must also reach into its
+    // shadow range (PassesShadowCasterCullingTest). Null skips that test.
+    const ShadowCullData* shadowCullData = nullptr;
 };
 
 struct LightCullingContext
@@ -117,7 +122,8 @@ void UnregisterLightTypeCallback(LightTypeCallback callback);
 
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask);
 void GatherLightsForCulling(const std::vector<LightData*>& lightList, const LightCullingView& view, GatheredLights& out);
-// Range jobs of at least 16 lights each, combined in range order.
+// Range jobs of at least 16 lights each on the main job queue, waited for and combined in range
+// order.
 void CullLights(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out);
 bool CalculateLightScreenRects(const LightCullingContext& context, const LightData& light, Rectf rects[2], uint32_t& eyeMask);
 int FindMainLightIndex(LightData* const* lights, int count);

@@ -1,6 +1,7 @@
 #include "engine/render/lighting/LightData.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/core/color/ColorUtility.h"
 
 void LightData::Release()
 {
@@ -16,6 +17,27 @@ void LightData::Precalc()
     spotCotangent = 1.0f / std::tan(halfAngle);
     // The sphere around the cone: its far cap reaches range / cos(half angle) from the apex.
     spotBoundingSphereFactor = 1.0f / std::cos(std::min(halfAngle, 1.5706f));
+}
+
+namespace
+{
+float GammaToLinear(float v)
+{
+    if (v <= 0.04045f)
+        return v / 12.92f;
+    if (v < 1.0f)
+        return std::pow((v + 0.055f) / 1.055f, 2.4f);
+    if (v == 1.0f)
+        return 1.0f;
+    return std::pow(v, 2.2f);
+}
+} // namespace
+
+void LightData::UpdateRenderingColor(bool linearIntensity, bool linearColorSpace)
+{
+    const float scale = linearIntensity ? intensity : GammaToLinear(intensity);
+    linearColor = ColorRGBAf(GammaToLinear(color.r) * scale, GammaToLinear(color.g) * scale, GammaToLinear(color.b) * scale, color.a * scale);
+    shaderColor = linearColorSpace ? linearColor : ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
 }
 
 LightData* LightData::MakeUnique(LightData* data)
@@ -99,4 +121,14 @@ LightManager& GetLightManager()
 {
     static LightManager manager;
     return manager;
+}
+
+void LightManager::UpdateRenderingColors(bool linearIntensity)
+{
+    const bool linearColorSpace = GetActiveColorSpace() == 1;
+    for (LightData*& light : m_Lights)
+    {
+        light = LightData::MakeUnique(light);
+        light->UpdateRenderingColor(linearIntensity, linearColorSpace);
+    }
 }

@@ -100,6 +100,9 @@ struct LightData : LightDataFields
     bool HasShadows() const { return shadowType != 0 && shadowStrength >= 1.0f; }
     // Brings the derived values up to date after a change of colour, angle or matrices.
     void Precalc();
+    // The colour the light gives: colour and intensity taken to linear space (the intensity as
+    // it is when lights use linear intensity), and for shaders the same in the active space.
+    void UpdateRenderingColor(bool linearIntensity, bool linearColorSpace);
     // The record ready for writing: this one when unshared, else a copy that replaces it.
     static LightData* MakeUnique(LightData* data);
 };
@@ -123,6 +126,9 @@ public:
     // A light's Transform moved: its record (copied first when jobs or render nodes still share
     // it) takes the matrices and recomputes what derives from them.
     void UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld);
+    // The graphics settings' linear-intensity switch changed: every record (copied first when
+    // shared) recomputes its rendering colour for the active colour space.
+    void UpdateRenderingColors(bool linearIntensity);
 
 private:
     std::vector<LightData*> m_Lights;

@@ -4,6 +4,7 @@
 #include <limits>
 #include "engine/core/geometry/Intersection.h"
 #include "engine/core/geometry/Primitives.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 
@@ -60,26 +61,6 @@ bool PassesLightVolume(const LightVolume& volume, const ShadowCullData& data, co
     return true;
 }
 
-void CullRange(const ShadowCasterList& list, const ShadowCasterCull& cull, const LightVolume& volume, const ShadowCullData& data,
-               const ParallelForRange& range, uint32_t* out, int64_t& kept, MinMaxAABB& bounds)
-{
-    kept = 0;
-    for (int64_t i = range.first; i < range.first + range.count; ++i)
-    {
-        const AABB& box = list.bounds[i];
-        const int layer = list.layers[i];
-        if (list.castsShadows != nullptr && list.castsShadows[i] == 0)
-            continue;
-        if ((cull.cullingMask & (1u << (layer & 31))) == 0 || !IntersectAABBPlanes(box, cull.planes.planes, cull.planes.count))
-            continue;
-        if (!PassesLightVolume(volume, data, box, layer))
-            continue;
-        out[range.first + kept++] = uint32_t(i);
-        bounds.Encapsulate(box.CalculateMin());
-        bounds.Encapsulate(box.CalculateMax());
-    }
-}
-
 void MakeLightVolume(const ActiveLight& light, const ShadowCullData& data, LightVolume& volume)
 {
     volume.type = light.type;
@@ -95,12 +76,124 @@ void MakeLightVolume(const ActiveLight& light, const ShadowCullData& data, Light
     projection *= light.light->worldToLocal;
     ExtractProjectionPlanes(projection, volume.spotPlanes);
 }
+
+// One light's job data: everything its range jobs read, copied so the caller's snapshot may go,
+// and each job's (list, range). All lists of a light are one job group whose combine step
+// compacts every list, so the light's fence is that group's.
+struct LightCasterWork
+{
+    ShadowCasterCull* cull;
+    ShadowCullData data;
+    LightVolume volume;
+    ShadowCasterList lists[kShadowCasterListCount];
+    CustomCullingCallback customCull;
+    void* customCullUserData;
+    bool wantBounds;
+    int rangeCount[kShadowCasterListCount];
+    ParallelForRange ranges[kShadowCasterListCount][kMaxParallelForJobs];
+    MinMaxAABB rangeBounds[kShadowCasterListCount][kMaxParallelForJobs];
+    int jobCount;
+    uint8_t jobList[kShadowCasterListCount * kMaxParallelForJobs];
+    uint8_t jobRange[kShadowCasterListCount * kMaxParallelForJobs];
+};
+
+void CullCasterRangeJob(void* userData, uint32_t jobIndex)
+{
+    LightCasterWork& light = *static_cast<LightCasterWork*>(userData);
+    const int listIndex = light.jobList[jobIndex];
+    const int rangeIndex = light.jobRange[jobIndex];
+    const ShadowCasterList& list = light.lists[listIndex];
+    ParallelForRange& range = light.ranges[listIndex][rangeIndex];
+    uint32_t* out = light.cull->visible[listIndex].data() + range.first;
+    const CasterCullingPlanes& planes = light.cull->planes;
+    int32_t kept = 0;
+    for (int64_t i = range.first; i < range.first + range.count; ++i)
+    {
+        const AABB& box = list.bounds[i];
+        const int layer = list.layers[i];
+        if (list.castsShadows != nullptr && list.castsShadows[i] == 0)
+            continue;
+        if ((light.cull->cullingMask & (1u << (layer & 31))) == 0 || !IntersectAABBPlanes(box, planes.planes, planes.count))
+            continue;
+        if (!PassesLightVolume(light.volume, light.data, box, layer))
+            continue;
+        out[kept++] = uint32_t(i);
+    }
+    if (light.customCull != nullptr)
+        light.customCull(list.bounds, out, kept, light.customCullUserData);
+    if (light.wantBounds)
+    {
+        MinMaxAABB& bounds = light.rangeBounds[listIndex][rangeIndex];
+        for (int32_t k = 0; k < kept; ++k)
+        {
+            const AABB& box = list.bounds[out[k]];
+            bounds.Encapsulate(box.CalculateMin());
+            bounds.Encapsulate(box.CalculateMax());
+        }
+    }
+    range.count = kept;
+}
+
+void MergeMinMaxBounds(const MinMaxAABB* boxes, int count, MinMaxAABB& target)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (boxes[i].IsEmpty())
+            continue;
+        target.Encapsulate(boxes[i].m_Min);
+        target.Encapsulate(boxes[i].m_Max);
+    }
+}
+
+// Per list, each range's survivors move down behind the previous ranges'; the range boxes make
+// the light's caster bounds.
+void CombineCasterRanges(void* userData)
+{
+    LightCasterWork* light = static_cast<LightCasterWork*>(userData);
+    for (int list = 0; list < kShadowCasterListCount; ++list)
+    {
+        if (light->rangeCount[list] == 0)
+            continue;
+        std::vector<uint32_t>& visible = light->cull->visible[list];
+        int64_t total = 0;
+        for (int r = 0; r < light->rangeCount[list]; ++r)
+        {
+            const ParallelForRange& range = light->ranges[list][r];
+            if (total != range.first)
+                std::copy(visible.begin() + range.first, visible.begin() + range.first + range.count, visible.begin() + total);
+            total += range.count;
+        }
+        visible.resize(size_t(total));
+        if (light->wantBounds)
+            MergeMinMaxBounds(light->rangeBounds[list], light->rangeCount[list], light->cull->casterBounds);
+    }
+    delete light;
+}
+
+bool AnyCasters(const ShadowCasterScene& scene)
+{
+    for (const ShadowCasterList& list : scene.lists)
+        if (list.count > 0)
+            return true;
+    return false;
+}
 } // namespace
 
-void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterList lists[kShadowCasterListCount],
-                       int workerCount, bool wantBounds, JobFence dependency, std::vector<ShadowCasterCull>& out)
+void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterScene& scene, JobFence dependency,
+                       std::vector<ShadowCasterCull>& out)
 {
+    // Jobs of an earlier call may still write into the records.
+    SyncShadowCasterCulls(out);
     out.clear();
+    size_t shadowed = 0;
+    for (const ActiveLight& light : lights.lights)
+        shadowed += light.castsShadows ? 1 : 0;
+    if (shadowed == 0 || scene.renderingPath == 0)
+        return;
+    // Jobs keep pointers into the records: no reallocation once they run.
+    out.reserve(shadowed);
+    const bool work = AnyCasters(scene);
+    JobQueue* queue = GetJobQueue();
     for (size_t l = 0; l < lights.lights.size(); ++l)
     {
         const ActiveLight& light = lights.lights[l];
@@ -111,41 +204,49 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         cull.activeLightIndex = int32_t(l);
         cull.fence = dependency;
         CalculateLightCasterCullingParameters(light, data, cull);
-        LightVolume volume;
-        MakeLightVolume(light, data, volume);
+        if (!work)
+            continue;
+
+        LightCasterWork* lightWork = new LightCasterWork();
+        lightWork->cull = &cull;
+        lightWork->data = data;
+        MakeLightVolume(light, data, lightWork->volume);
+        std::copy(scene.lists, scene.lists + kShadowCasterListCount, lightWork->lists);
+        lightWork->customCull = scene.customCull;
+        lightWork->customCullUserData = scene.customCullUserData;
+        lightWork->wantBounds = scene.wantBounds;
+        lightWork->jobCount = 0;
         for (int list = 0; list < kShadowCasterListCount; ++list)
         {
-            const ShadowCasterList& source = lists[list];
-            if (source.count == 0)
-                continue;
-            std::vector<uint32_t>& visible = cull.visible[list];
-            visible.resize(size_t(source.count));
-            ParallelForRange ranges[kMaxParallelForJobs];
-            const int rangeCount = SetupParallelForRanges(ranges, source.count, CalculateCasterRangeCount(source.count, workerCount));
-            int64_t total = 0;
-            MinMaxAABB listBounds;
-            for (int r = 0; r < rangeCount; ++r)
+            const int32_t count = scene.lists[list].count;
+            lightWork->rangeCount[list] = count > 0 ? SetupParallelForJobCount(lightWork->ranges[list], count, kMinCastersPerRange) : 0;
+            if (count > 0)
+                cull.visible[list].resize(size_t(count));
+            for (int r = 0; r < lightWork->rangeCount[list]; ++r)
             {
-                int64_t kept = 0;
-                MinMaxAABB rangeBounds;
-                CullRange(source, cull, volume, data, ranges[r], visible.data(), kept, rangeBounds);
-                // Compact: this range's survivors follow the previous ranges'.
-                std::copy(visible.begin() + ranges[r].first, visible.begin() + ranges[r].first + kept, visible.begin() + total);
-                total += kept;
-                if (!rangeBounds.IsEmpty())
-                {
-                    listBounds.Encapsulate(rangeBounds.m_Min);
-                    listBounds.Encapsulate(rangeBounds.m_Max);
-                }
-            }
-            visible.resize(size_t(total));
-            if (wantBounds && !listBounds.IsEmpty())
-            {
-                cull.casterBounds.Encapsulate(listBounds.m_Min);
-                cull.casterBounds.Encapsulate(listBounds.m_Max);
+                lightWork->jobList[lightWork->jobCount] = uint8_t(list);
+                lightWork->jobRange[lightWork->jobCount] = uint8_t(r);
+                ++lightWork->jobCount;
             }
         }
+        if (queue == nullptr)
+        {
+            for (int j = 0; j < lightWork->jobCount; ++j)
+                CullCasterRangeJob(lightWork, uint32_t(j));
+            CombineCasterRanges(lightWork);
+            cull.fence = JobFence();
+            continue;
+        }
+        cull.fence = queue->ScheduleJobForEach(&CullCasterRangeJob, lightWork, uint32_t(lightWork->jobCount), &CombineCasterRanges, dependency,
+                                               kJobFlagReleaseNow);
     }
+}
+
+void SyncShadowCasterCulls(std::vector<ShadowCasterCull>& culls)
+{
+    for (ShadowCasterCull& cull : culls)
+        if (cull.fence.group != nullptr)
+            SyncFence(cull.fence);
 }
 
 namespace
@@ -257,4 +358,50 @@ void CalculatePointLightFaceMasks(std::vector<uint32_t>& masks, const std::vecto
                 masks[i] |= 1u << f;
         }
     }
+}
+
+void SplitCastersByMask(std::vector<std::vector<uint32_t>>& out, const std::vector<uint32_t>& masks, const std::vector<uint32_t>& casterIndices,
+                        int splitCount)
+{
+    out.assign(size_t(std::max(splitCount, 0)), {});
+    for (size_t i = 0; i < casterIndices.size() && i < masks.size(); ++i)
+        for (int split = 0; split < splitCount && split < 32; ++split)
+            if ((masks[i] & (1u << split)) != 0)
+                out[size_t(split)].push_back(casterIndices[i]);
+}
+
+void UpdateShadowCasterRenderers(const ShadowCasterCull& cull, ShadowCasterRendererLookup lookup, void* userData,
+                                 const RendererUpdateCameraData& shadowView)
+{
+    std::vector<BaseRenderer*> byKind[kRendererKindCount];
+    bool anyCallbacks = false;
+    bool wanted[kRendererKindCount];
+    for (uint32_t kind = 0; kind < kRendererKindCount; ++kind)
+    {
+        wanted[kind] = GetRendererUpdateCallbacks(kind).GetCount() > 0;
+        anyCallbacks |= wanted[kind];
+    }
+    if (!anyCallbacks || lookup == nullptr)
+        return;
+    for (int list = 0; list < kShadowCasterListCount; ++list)
+    {
+        for (uint32_t index : cull.visible[list])
+        {
+            BaseRenderer* renderer = lookup(list, index, userData);
+            if (renderer == nullptr)
+                continue;
+            const uint32_t kind = renderer->GetRendererKind() % kRendererKindCount;
+            if (wanted[kind])
+                byKind[kind].push_back(renderer);
+        }
+    }
+    VisibleRenderersByKind visible;
+    for (uint32_t kind = 0; kind < kRendererKindCount; ++kind)
+    {
+        visible.renderers[kind] = byKind[kind].data();
+        visible.counts[kind] = int(byKind[kind].size());
+    }
+    RendererUpdateCameraData view = shadowView;
+    view.isShadowView = 1;
+    InvokeRendererUpdateCallbacks(visible, view);
 }

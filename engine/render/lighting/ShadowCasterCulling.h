@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/core/geometry/MinMaxAABB.h"
 #include "engine/core/jobs/JobTypes.h"
+#include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/ShadowCullData.h"
 
@@ -21,6 +22,19 @@ struct ShadowCasterList
     int32_t count = 0;
 };
 
+// What a camera's cull hands to caster culling.
+struct ShadowCasterScene
+{
+    ShadowCasterList lists[kShadowCasterListCount];
+    // The camera's rendering path; 0 culls no casters.
+    int32_t renderingPath = 1;
+    bool wantBounds = false;
+    // Runs on each range after the built-in tests, as in the renderer culling.
+    CustomCullingCallback customCull = nullptr;
+    void* customCullUserData = nullptr;
+};
+
+// One shadowed light's casters; read them only after its fence (SyncShadowCasterCulls).
 struct ShadowCasterCull
 {
     int32_t activeLightIndex = -1;
@@ -36,10 +50,14 @@ int CalculateCasterRangeCount(int64_t renderers, int workerCount);
 // The camera's distance per layer against the light's own: the smaller, 0 counting as unlimited.
 void CombineLayerShadowDistances(const float camera[32], const LightData& light, float out[32]);
 void CalculateLightCasterCullingParameters(const ActiveLight& light, const ShadowCullData& data, ShadowCasterCull& out);
-// Culls every list for every shadow-casting active light; lights without work take the
-// dependency fence.
-void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterList lists[kShadowCasterListCount],
-                       int workerCount, bool wantBounds, JobFence dependency, std::vector<ShadowCasterCull>& out);
+// Culls every list for every shadow-casting active light in jobs on the main job queue (inline
+// without one), after the dependency: one job group per light with range jobs over all its lists
+// and a combine that compacts them and unites the caster bounds. Lights without work take the
+// dependency fence. The lists' arrays must stay untouched until the fences are done (a new call
+// on out waits for the old fences first); the light data is copied.
+void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterScene& scene, JobFence dependency,
+                       std::vector<ShadowCasterCull>& out);
+void SyncShadowCasterCulls(std::vector<ShadowCasterCull>& culls);
 
 struct ShadowCascade
 {
@@ -55,3 +73,14 @@ void CalculateCascadeCasterMasks(std::vector<uint32_t>& masks, const std::vector
 // Per caster, the cube faces whose four side planes it touches.
 void CalculatePointLightFaceMasks(std::vector<uint32_t>& masks, const std::vector<AABB>& casters, const Matrix4x4f faceViews[6],
                                   const Matrix4x4f faceProjections[6]);
+
+// Per split i, the casters (from casterIndices) whose mask has bit i.
+void SplitCastersByMask(std::vector<std::vector<uint32_t>>& out, const std::vector<uint32_t>& masks, const std::vector<uint32_t>& casterIndices,
+                        int splitCount);
+
+// The renderer behind a visible index of a caster list; null when there is none.
+typedef BaseRenderer* (*ShadowCasterRendererLookup)(int list, uint32_t index, void* userData);
+// Hands a light's visible casters, grouped by renderer kind, to the kinds' update callbacks for
+// the shadow view (kinds without callbacks are skipped). Read after the cull's fence.
+void UpdateShadowCasterRenderers(const ShadowCasterCull& cull, ShadowCasterRendererLookup lookup, void* userData,
+                                 const RendererUpdateCameraData& shadowView);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include "engine/core/geometry/Intersection.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 
 void SetupShadowCullData(const CameraCullingParameters& parameters, const ShadowCullCamera& camera,
@@ -243,4 +244,9 @@ void CalculateCasterCullingPlanes(bool orthographic, const Plane cameraPlanes[6]
                 return;
         }
     }
+}
+
+bool PassesShadowCasterCullingTest(const ShadowCullData& data, const AABB& bounds)
+{
+    return IntersectAABBPlanes(bounds, data.shadowCullPlanes, 6);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/geometry/Plane.h"
+#include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/render/lighting/LightData.h"
@@ -81,3 +82,8 @@ struct CasterCullingPlanes
 void CalculateCasterCullingPlanes(bool orthographic, const Plane cameraPlanes[6], const Matrix4x4f& clipToWorld, const Vector3f& cameraPosition,
                                   LightType type, const Vector3f& lightVector, const bool skipPlane[6], float nearFraction,
                                   float farFraction, CasterCullingPlanes& out);
+
+// Whether bounds a light lights reach into the camera's shadow range (the camera volume with
+// its far plane at the shadow distance): a light whose lit bounds stay outside throws no shadow
+// anyone sees.
+bool PassesShadowCasterCullingTest(const ShadowCullData& data, const AABB& bounds);

@@ -1,19 +1,5 @@
 #include "engine/render/lighting/StereoRendering.h"
-
-namespace
-{
-VRDevice* g_VRDevice = nullptr;
-}
-
-VRDevice* GetVRDevice()
-{
-    return g_VRDevice;
-}
-
-void SetVRDevice(VRDevice* device)
-{
-    g_VRDevice = device;
-}
+#include <cmath>
 
 bool IsStereoEnabled(const StereoCamera& camera, bool stereoscopicDisplay)
 {
@@ -34,16 +20,45 @@ bool CanUseSinglePass(const StereoCamera& camera, bool stereoscopicDisplay)
     return IsStereoEnabled(camera, stereoscopicDisplay) && device != nullptr && device->SupportsSinglePass();
 }
 
-int GetStereoRenderingMode(const StereoCamera& camera, bool stereoscopicDisplay, int playerStereoSetting, int preferredSinglePassMode,
-                           bool supportsInstancing)
+int GetStereoRenderingMode(const StereoCamera& camera, bool stereoscopicDisplay)
 {
     if (!CanCullBothEyesTogether(camera, stereoscopicDisplay) || !CanUseSinglePass(camera, stereoscopicDisplay))
         return 0;
-    if (playerStereoSetting == 1)
-        return preferredSinglePassMode;
-    if (playerStereoSetting == 2)
-        return supportsInstancing ? 2 : 0;
+    if (camera.playerStereoSetting == 1)
+        return camera.preferredSinglePassMode;
+    if (camera.playerStereoSetting == 2)
+        return camera.supportsStereoInstancing ? 2 : 0;
     return 0;
+}
+
+float GetStereoSeparation(const StereoCamera& camera)
+{
+    float separation = 0.0f;
+    const VRDevice* device = GetVRDevice();
+    if (device != nullptr && device->GetEyeSeparation(separation))
+        return separation;
+    return camera.stereoSeparation;
+}
+
+bool EyesShareCullingVolume(const StereoCamera& camera)
+{
+    const VRDevice* device = GetVRDevice();
+    if (device == nullptr)
+        return false;
+    const float reach = GetStereoSeparation(camera) * 0.5f + 0.001f;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        device->GetEyePose(eye, camera.position, camera.rotation, position, rotation);
+        const Quaternionf& c = camera.rotation;
+        if (std::fabs(rotation.x - c.x) >= 0.001f || std::fabs(rotation.y - c.y) >= 0.001f || std::fabs(rotation.z - c.z) >= 0.001f ||
+            std::fabs(rotation.w - c.w) >= 0.001f)
+            return false;
+        if (SqrMagnitude(position - camera.position) > reach * reach)
+            return false;
+    }
+    return true;
 }
 
 uint32_t GetStereoRenderFlag(int mode)
@@ -73,25 +88,66 @@ bool CanCullBothEyesTogether(const StereoCamera& camera, bool stereoscopicDispla
     return !anyExplicit || (camera.hasExplicitProjection[0] && camera.hasExplicitProjection[1]);
 }
 
-void StereoRender(StereoCamera& camera, StereoEyeFunction cullAndRender, void* userData)
+void StereoRender(StereoCamera& camera, uint32_t flags, uint32_t extraCullFlags, const StereoEyeFunctions& functions)
 {
     VRDevice* device = GetVRDevice();
-    if (cullAndRender == nullptr || device == nullptr)
+    if (functions.cull == nullptr || functions.render == nullptr || device == nullptr)
         return;
     camera.keepTargetAfterRender = true;
     const Matrix4x4f savedView = camera.worldToCamera;
     const Matrix4x4f savedProjection = camera.projection;
+    const float savedAspect = camera.aspect;
+    if (camera.stereoViewMatrixMode != 0 && EyesShareCullingVolume(camera))
+        camera.stereoViewMatrixMode = 2;
     int first = 0, last = 0;
     GetStereoEyeRange(camera.targetEye, first, last);
-    for (int eye = first; eye <= last; ++eye)
+    const int mode = GetStereoRenderingMode(camera, false);
+    camera.aspect = device->SetupViewportAndAspect();
+    const bool shared = CanCullBothEyesTogether(camera, false);
+    device->BeginCamera(shared);
+
+    if (shared)
     {
-        device->BeginEye(eye);
-        camera.worldToCamera = device->GetEyeView(eye);
-        camera.projection = device->GetEyeProjection(eye);
-        cullAndRender(camera, eye, userData);
-        device->EndEye(eye);
+        device->GetCullingView(camera.worldToCamera, camera.projection);
+        functions.cull(camera, 0, extraCullFlags | kStereoCullFlagShared, functions.userData);
     }
+    else
+    {
+        for (int eye = first; eye <= last; ++eye)
+        {
+            camera.worldToCamera = device->GetEyeView(eye);
+            camera.projection = device->GetEyeProjection(eye);
+            functions.cull(camera, eye, extraCullFlags, functions.userData);
+        }
+    }
+
+    // A mode other than 0 already means the device renders single-pass.
+    if (mode != 0 && shared)
+    {
+        device->BeginSinglePass(mode, camera.targetEye);
+        camera.worldToCamera = device->GetEyeView(0);
+        camera.projection = device->GetEyeProjection(0);
+        functions.render(camera, 0, flags | GetStereoRenderFlag(mode), functions.userData);
+        device->EndSinglePass();
+    }
+    else
+    {
+        for (int eye = first; eye <= last; ++eye)
+        {
+            device->BeginEye(eye);
+            camera.useExplicitEyeProjection = camera.hasExplicitProjection[eye];
+            if (camera.useExplicitEyeProjection)
+                camera.currentEyeProjection = camera.explicitProjections[eye];
+            camera.worldToCamera = device->GetEyeView(eye);
+            camera.projection = device->GetEyeProjection(eye);
+            functions.render(camera, shared ? 0 : eye, flags, functions.userData);
+            device->EndEye(eye);
+        }
+    }
+
     camera.keepTargetAfterRender = false;
+    camera.useExplicitEyeProjection = false;
     camera.worldToCamera = savedView;
     camera.projection = savedProjection;
+    camera.aspect = savedAspect;
 }

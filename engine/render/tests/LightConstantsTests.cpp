@@ -135,4 +135,41 @@ TEST(LightConstants, ScissorRectRoundsToPixels)
     EXPECT_EQ(rect.width, 50);
     EXPECT_EQ(rect.height, 20);
 }
+TEST(LightColor, RenderingColorFollowsIntensityModeAndColorSpace)
+{
+    // Colour 0.5 (linear 0.21404), intensity 2 (linear 2^2.2 = 4.5948).
+    struct Case
+    {
+        bool linearIntensity;
+        bool linearSpace;
+        float linear;
+        float shader;
+    };
+    const Case cases[] = {
+        {false, true, 0.21404f * 4.5948f, 0.21404f * 4.5948f},
+        {true, true, 0.21404f * 2.0f, 0.21404f * 2.0f},
+        {false, false, 0.21404f * 4.5948f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        LightData light;
+        light.color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+        light.intensity = 2.0f;
+        light.UpdateRenderingColor(c.linearIntensity, c.linearSpace);
+        EXPECT_NEAR(light.linearColor.r, c.linear, 1e-3f) << c.linearIntensity << c.linearSpace;
+        EXPECT_NEAR(light.shaderColor.g, c.shader, 1e-3f) << c.linearIntensity << c.linearSpace;
+    }
+
+    // The manager copies a record that someone else still reads before changing it.
+    LightManager manager;
+    LightData* shared = new LightData();
+    shared->intensity = 2.0f;
+    manager.AddLight(shared); // the test's reference and the list's
+    manager.UpdateRenderingColors(true);
+    LightData* updated = manager.GetLights()[0];
+    EXPECT_NE(updated, shared);
+    EXPECT_EQ(shared->linearColor.r, 1.0f);
+    EXPECT_EQ(updated->linearColor.r, 2.0f);
+    shared->Release();
+}
 } // namespace

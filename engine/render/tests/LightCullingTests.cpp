@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ShadowCullData.h"
 
 namespace
 {
@@ -252,5 +254,59 @@ TEST(LightList, BrightestDirectionalAndCopyOnWriteTransform)
     EXPECT_EQ(copy->worldToLocal.GetPosition(), Vector3f(-4, -5, -6));
     EXPECT_EQ(copy->intensity, 0.5f);
     dim->Release();
+}
+TEST_F(CullFixture, RangeJobsCombineInOrderOnWorkers)
+{
+    // 48 lights: every third one fades (1.5 radii outside the x plane), the rest are visible.
+    for (int i = 0; i < 48; ++i)
+        Add(MakeLight(kLightPoint, i % 3 == 0 ? Vector3f(11.5f, 0, 5) : Vector3f(0, 0, float(i + 1))));
+    GatheredLights gathered;
+    GatherLightsForCulling(list, view, gathered);
+    LightCullingOutput inline_;
+    CullLights(gathered, context, inline_);
+    ASSERT_EQ(inline_.visibleIndices.size(), 32u);
+    ASSERT_EQ(inline_.fadeIndices.size(), 16u);
+    for (int workers : {0, 3})
+    {
+        SCOPED_TRACE(workers);
+        InitializeJobQueuesWithWorkers(workers);
+        LightCullingOutput jobs;
+        CullLights(gathered, context, jobs);
+        ShutdownJobQueues();
+        EXPECT_EQ(jobs.visibleIndices, inline_.visibleIndices);
+        EXPECT_EQ(jobs.fadeIndices, inline_.fadeIndices);
+        EXPECT_EQ(jobs.fadeValues, std::vector<float>(16, 0.5f));
+        EXPECT_EQ(jobs.eyeMasks, inline_.eyeMasks);
+    }
+}
+TEST_F(CullFixture, ShadowsNeedTheLitBoundsInsideTheShadowRange)
+{
+    // Sphere culling accepts everything; the camera's shadow range is x, y in [-10, 10], z in [0.3, 50].
+    view.shadowsPossible = true;
+    view.shadowDistance = 50.0f;
+    view.useSphereCulling = true;
+    view.shadowCullSquaredRadius = 1e6f;
+    ShadowCullData data;
+    std::copy(planes, planes + 6, data.shadowCullPlanes);
+    data.shadowCullPlanes[5] = Plane(Vector3f(0, 0, -1), 50);
+    struct Case
+    {
+        Vector3f position;
+        bool withData;
+        bool casts;
+    };
+    // A 30 degree spot down +z at x = 12 lights x in [10.66, 13.34]: outside the range.
+    const Case cases[] = {{Vector3f(0, 0, 5), true, true}, {Vector3f(12, 0, 5), true, false}, {Vector3f(12, 0, 5), false, true}};
+    for (const Case& c : cases)
+    {
+        LightData* spot = Add(MakeLight(kLightSpot, c.position, 5.0f));
+        spot->spotAngle = 30.0f;
+        spot->Precalc();
+        view.shadowCullData = c.withData ? &data : nullptr;
+        ActiveLight active;
+        SetupActiveLight(view, *spot, LightSphere{c.position, 5.0f}, nullptr, false, true, active, 1.0f);
+        EXPECT_EQ(active.castsShadows, c.casts) << c.position.x << " " << c.withData;
+        spot->Release();
+    }
 }
 } // namespace

@@ -118,4 +118,35 @@ TEST_F(ForwardFixture, LightmapModeFiveWithoutProbeOcclusionUsesBakedOcclusion)
     Build();
     EXPECT_FLOAT_EQ(block.occlusions[0], 0.5f);
 }
+TEST_F(ForwardFixture, BakedContributionJoinsTheSHForLightmapModesTwoToFour)
+{
+    object.bakedContribution.Clear();
+    object.bakedContribution.Get(0, 0) = 2.0f;
+    SphericalHarmonicsL2 expected;
+    expected.Clear();
+    expected.Get(0, 0) = 2.0f;
+    Vector4f withContribution[SphericalHarmonicsL2::kShaderConstantCount];
+    expected.GetShaderConstants(withContribution);
+    struct Case
+    {
+        int mode;
+        bool usesOcclusionProbe;
+        bool probeValid;
+        bool added;
+    };
+    const Case cases[] = {{1, false, false, false}, {2, false, false, true}, {3, false, false, true}, {4, false, false, true},
+                          {4, true, false, false},  {4, true, true, true},   {6, false, false, false}};
+    for (const Case& c : cases)
+    {
+        request.flags = uint8_t(c.mode << kForwardLightsLightmapModeShift);
+        object.usesOcclusionProbe = c.usesOcclusionProbe;
+        object.occlusionProbeValid = c.probeValid;
+        Build();
+        EXPECT_EQ(block.sh[0] == withContribution[0], c.added) << c.mode << c.usesOcclusionProbe << c.probeValid;
+    }
+    // Vertex-lit objects compute no SH, baked or not.
+    request.flags = uint8_t(kForwardLightsVertexLit | (2 << kForwardLightsLightmapModeShift));
+    Build();
+    EXPECT_EQ(block.sh[0].w, 0.0f);
+}
 } // namespace

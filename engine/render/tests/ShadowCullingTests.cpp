@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 
@@ -129,10 +130,11 @@ TEST(ShadowCasterCulling, RangesLayerDistancesAndDependencyFence)
     ShadowCullData data;
     data.shadowDistance = 10.0f;
     data.shadowRangeFar = 10.0f;
-    ShadowCasterList lists[kShadowCasterListCount];
+    ShadowCasterScene scene;
+    scene.wantBounds = true;
     JobFence dependency;
     std::vector<ShadowCasterCull> culls;
-    CullShadowCasters(lights, data, lists, 4, true, dependency, culls);
+    CullShadowCasters(lights, data, scene, dependency, culls);
     ASSERT_EQ(culls.size(), 1u);
     EXPECT_TRUE(culls[0].fence == dependency);
     EXPECT_TRUE(culls[0].casterBounds.IsEmpty());
@@ -164,17 +166,49 @@ TEST(ShadowCasterCulling, PointLightKeepsCastersInItsSphereAcrossRanges)
     std::vector<int32_t> layers(10000, 0);
     for (int i = 0; i < 10000; ++i)
         bounds.push_back(AABB(Vector3f(i % 2 ? 2.0f : 50.0f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
-    ShadowCasterList lists[kShadowCasterListCount];
-    lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
+    ShadowCasterScene scene;
+    scene.lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
+    scene.lists[3] = {bounds.data(), layers.data(), nullptr, 5000};
+    scene.wantBounds = true;
+    // Without a queue, then on a synchronous one and on three workers; the ranges must combine
+    // in order whoever runs them.
+    for (int workers : {-1, 0, 3})
+    {
+        SCOPED_TRACE(workers);
+        if (workers >= 0)
+            InitializeJobQueuesWithWorkers(workers);
+        std::vector<ShadowCasterCull> culls;
+        CullShadowCasters(lights, data, scene, JobFence(), culls);
+        SyncShadowCasterCulls(culls);
+        ASSERT_EQ(culls.size(), 1u);
+        const std::vector<uint32_t>& visible = culls[0].visible[0];
+        ASSERT_EQ(visible.size(), 5000u);
+        for (size_t k = 0; k < visible.size(); ++k)
+            ASSERT_EQ(visible[k], 2 * k + 1);
+        EXPECT_EQ(culls[0].visible[3].size(), 2500u);
+        EXPECT_EQ(culls[0].casterBounds.m_Min.x, 1.5f);
+        EXPECT_EQ(culls[0].casterBounds.m_Max.x, 2.5f);
+        if (workers >= 0)
+            ShutdownJobQueues();
+    }
+
+    // The scene's custom callback runs on each range after the built-in tests; a camera without
+    // a rendering path culls nothing.
+    scene.customCull = [](const AABB*, uint32_t* indices, int32_t& count, void*) {
+        int32_t kept = 0;
+        for (int32_t k = 0; k < count; ++k)
+            if (indices[k] % 4 == 1)
+                indices[kept++] = indices[k];
+        count = kept;
+    };
     std::vector<ShadowCasterCull> culls;
-    CullShadowCasters(lights, data, lists, 8, true, JobFence(), culls);
+    CullShadowCasters(lights, data, scene, JobFence(), culls);
     ASSERT_EQ(culls.size(), 1u);
-    const std::vector<uint32_t>& visible = culls[0].visible[0];
-    ASSERT_EQ(visible.size(), 5000u);
-    EXPECT_EQ(visible.front(), 1u);
-    EXPECT_EQ(visible.back(), 9999u);
-    EXPECT_EQ(culls[0].casterBounds.m_Min.x, 1.5f);
-    EXPECT_EQ(culls[0].casterBounds.m_Max.x, 2.5f);
+    EXPECT_EQ(culls[0].visible[0].size(), 2500u);
+    EXPECT_EQ(culls[0].visible[0][1], 5u);
+    scene.renderingPath = 0;
+    CullShadowCasters(lights, data, scene, JobFence(), culls);
+    EXPECT_TRUE(culls.empty());
 }
 
 TEST(ShadowCascades, CasterInsideTheFirstSplitSphereGetsOnlyThatCascade)
@@ -190,5 +224,47 @@ TEST(ShadowCascades, CasterInsideTheFirstSplitSphereGetsOnlyThatCascade)
     CalculateCascadeCasterMasks(masks, casters, cascades, 1, Matrix4x4f::identity, data, kLightDirectional);
     EXPECT_EQ(masks[0], 1u);
     EXPECT_EQ(masks[1], 0u);
+}
+TEST(ShadowCascades, SplitCastersByMaskListsEachCasterInEverySplitItTouches)
+{
+    std::vector<std::vector<uint32_t>> splits;
+    SplitCastersByMask(splits, {1u, 6u, 0u, 3u}, {10, 11, 12, 13}, 3);
+    ASSERT_EQ(splits.size(), 3u);
+    EXPECT_EQ(splits[0], (std::vector<uint32_t>{10, 13}));
+    EXPECT_EQ(splits[1], (std::vector<uint32_t>{11, 13}));
+    EXPECT_EQ(splits[2], (std::vector<uint32_t>{11}));
+}
+
+class CasterRenderer : public BaseRenderer
+{
+public:
+    explicit CasterRenderer(uint32_t kind) : BaseRenderer(kind) {}
+    uint32_t FillRenderNode(RenderNodeQueue&, const RenderNodeFillContext&) override { return ~0u; }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+std::vector<std::pair<int, uint8_t>> s_CasterUpdates;
+
+void RecordCasterUpdate(BaseRenderer* const*, int count, const RendererUpdateCameraData& data)
+{
+    s_CasterUpdates.push_back({count, data.isShadowView});
+}
+
+TEST(ShadowCasterCulling, CasterUpdatesGoToTheKindsWithCallbacksAsAShadowView)
+{
+    CasterRenderer line(kRendererLine), mesh(kRendererMesh);
+    std::vector<BaseRenderer*> renderers = {&line, &mesh, &line, nullptr};
+    ShadowCasterCull cull;
+    cull.visible[0] = {0, 1, 3};
+    cull.visible[2] = {2};
+    auto lookup = [](int, uint32_t index, void* user) { return (*static_cast<std::vector<BaseRenderer*>*>(user))[index]; };
+    s_CasterUpdates.clear();
+    GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(RecordCasterUpdate);
+    UpdateShadowCasterRenderers(cull, lookup, &renderers, RendererUpdateCameraData());
+    GetRendererUpdateCallbacks(kRendererLine).UnregisterCallback(RecordCasterUpdate);
+    // Both line casters in one call; the mesh kind has no callback and the missing renderer is skipped.
+    EXPECT_EQ(s_CasterUpdates, (std::vector<std::pair<int, uint8_t>>{{2, 1}}));
 }
 } // namespace
