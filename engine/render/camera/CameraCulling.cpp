@@ -87,6 +87,7 @@ void SetupLightCulling(Camera& camera, CullResults& results)
         view.useSphereCulling = shadows.useSphereCulling;
         view.shadowCullCenter = shadows.shadowCullCenter;
         view.shadowCullSquaredRadius = shadows.shadowCullSquaredRadius;
+        view.shadowCullData = &shadows;
     }
     LightCullingContext& context = results.lightContext;
     context = LightCullingContext();

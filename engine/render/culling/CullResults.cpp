@@ -33,8 +33,7 @@ CullResults::CullResults() = default;
 CullResults::~CullResults()
 {
     SyncFences();
-    for (ShadowCasterCull& casters : shadowCasters)
-        SyncFence(casters.fence);
+    SyncShadowCasterCulls(shadowCasters);
     if (unlocksRendererScene)
     {
         RendererScene& scene = GetRendererScene();

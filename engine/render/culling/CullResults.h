@@ -133,7 +133,7 @@ struct CullResults
     bool hasShadowCullData = false;
     // Per shadow-casting light, its casters; the lists below are what caster culling reads.
     std::vector<ShadowCasterCull> shadowCasters;
-    ShadowCasterList casterLists[kShadowCasterListCount];
+    ShadowCasterScene casterScene;
     std::vector<int32_t> casterLayers[kShadowCasterListCount];
     std::vector<uint8_t> casterFlags[kShadowCasterListCount];
     bool isValid = false;

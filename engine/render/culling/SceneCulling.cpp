@@ -155,7 +155,7 @@ void BuildCasterLists(CullResults& results)
             layers[size_t(i)] = int32_t(node.layer);
             casts[size_t(i)] = node.renderer != nullptr && (node.flags & kSceneNodeDisabled) == 0 && (node.flags & kSceneNodeCastShadowsMask) != 0;
         }
-        results.casterLists[list] = ShadowCasterList{source.bounds, layers.data(), casts.data(), source.count};
+        results.casterScene.lists[list] = ShadowCasterList{source.bounds, layers.data(), casts.data(), source.count};
     }
 }
 
@@ -172,14 +172,17 @@ void CullSceneLights(CullResults& results)
 // After the scripts' moves are in the bounds: caster jobs read them.
 void CullSceneShadowCasters(CullResults& results)
 {
-    for (ShadowCasterCull& casters : results.shadowCasters)
-        SyncFence(casters.fence);
+    SyncShadowCasterCulls(results.shadowCasters);
     results.shadowCasters.clear();
     if (results.shadowRecords.empty())
         return;
     BuildCasterLists(results);
-    CullShadowCasters(results.activeLights, results.shadowCullData, results.casterLists, GetJobQueueWorkerCount(), true, JobFence(),
-                      results.shadowCasters);
+    ShadowCasterScene& scene = results.casterScene;
+    scene.renderingPath = results.renderingPath;
+    scene.wantBounds = true;
+    scene.customCull = results.sceneCullingParameters.customCull;
+    scene.customCullUserData = results.sceneCullingParameters.customCullUserData;
+    CullShadowCasters(results.activeLights, results.shadowCullData, scene, JobFence(), results.shadowCasters);
 }
 } // namespace
 

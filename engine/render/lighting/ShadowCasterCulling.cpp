@@ -7,6 +7,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/render/camera/CameraCullingParameters.h"
+#include "engine/render/culling/CullResults.h"
 
 int CalculateCasterRangeCount(int64_t renderers, int workerCount)
 {

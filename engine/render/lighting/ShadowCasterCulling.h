@@ -6,9 +6,12 @@
 #include <vector>
 #include "engine/core/geometry/MinMaxAABB.h"
 #include "engine/core/jobs/JobTypes.h"
-#include "engine/render/culling/CullResults.h"
+#include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/ShadowCullData.h"
+
+class BaseRenderer;
+struct RendererUpdateCameraData;
 
 inline constexpr int kShadowCasterListCount = 6;
 inline constexpr int kMinCastersPerRange = 4096;
