@@ -118,9 +118,11 @@ void GfxDeviceGLES::UploadBuiltinMatrices(const int32_t (&locations)[6])
     }
     if (m_State.builtinMatricesDirty)
     {
-        UploadBuiltinMatrixGLES(m_Api, locations[0], records[0], m_WorldViewMatrix);
+        // "reder_ObjectToWorld" is the world matrix, as on Metal: shaders apply the view themselves
+        // through "reder_MatrixVP", so world-view here would apply it twice.
+        UploadBuiltinMatrixGLES(m_Api, locations[0], records[0], m_WorldMatrix);
         Matrix4x4f inverse;
-        if (locations[1] >= 0 && !Matrix4x4f::InvertAffine(m_WorldViewMatrix, inverse))
+        if (locations[1] >= 0 && !Matrix4x4f::InvertAffine(m_WorldMatrix, inverse))
             std::fill(std::begin(inverse.m_Data), std::end(inverse.m_Data), 0.0f);
         UploadBuiltinMatrixGLES(m_Api, locations[1], records[1], inverse);
     }

@@ -157,7 +157,7 @@ struct CapturingVBO : DynamicVBO
     bool AcquireChunk(uint32_t stride, uint32_t maxVertices, uint32_t, uint32_t maxIndices, int mode, void** vertices, void** indices) override
     {
         storage.assign(size_t(stride) * maxVertices / sizeof(float), 0.0f);
-        acquired = {stride, maxVertices, maxIndices, mode};
+        acquired = {stride, maxVertices, maxIndices, uint32_t(mode)};
         *vertices = storage.data();
         if (indices != nullptr)
             *indices = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageId.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
@@ -22,6 +23,8 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
+#include "engine/render/loops/BillboardParams.h"
+#include "engine/render/renderer/RendererScene.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -206,7 +209,13 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         // Scripts may not destroy the camera from its own OnPreRender.
         uint32_t hideFlags = GetHideFlags();
         SetHideFlags(hideFlags | kHideFlagDontUnload);
+        // Renderers enabled or disabled by OnPreRender join or leave the scene after it.
+        RendererScene& scene = GetRendererScene();
+        scene.SetLocked(true);
         SendCameraMessage(*this, kOnPreRender, "FireOnPreRender");
+        scene.SetLocked(false);
+        if (!scene.IsLocked())
+            scene.ApplyPendingChanges();
         if ((hideFlags & kHideFlagDontUnload) == 0)
             SetHideFlags(GetHideFlags() & ~uint32_t(kHideFlagDontUnload));
     }
@@ -230,15 +239,27 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     SetupRender(state, GetRenderMatrices(), flags);
     m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
 
+    // OnPostRender and OnRenderObject scripts may destroy this camera: nothing of it is touched after.
+    const InstanceID self = GetInstanceID();
     if (IsValidToRender())
     {
         perform(*this, results.renderingPath, results);
         SendPostRender(flags);
+        if (!IsRegisteredInstanceID(self))
+        {
+            results.SyncFences();
+            return;
+        }
     }
     if ((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled())
     {
         if ((flags & kRenderFlagReplacementShader) == 0)
             RenderHalosAndFlares(state, flags, afterHalo);
+        if (!IsRegisteredInstanceID(self))
+        {
+            results.SyncFences();
+            return;
+        }
     }
     if (!m_KeepTargetAfterRender)
         m_CurrentTargetTexture = GetTargetTexture();
@@ -371,6 +392,9 @@ void Camera::SetupRender(ShaderPassContext& state, const CameraRenderMatrices& m
     device->SetProjectionMatrix(matrices.projection);
     device->SetViewMatrix(matrices.worldToCamera);
     SetCameraShaderConstants(state, matrices);
+    const QualitySettings* quality = FindQualitySettings();
+    const bool faceCameraPosition = quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().billboardsFaceCameraPosition;
+    SetBillboardShaderParams(state.keywords, device->GetBuiltinParams(), faceCameraPosition, matrices.worldToCamera, matrices.position);
 }
 
 void Camera::SetupTargetAndViewport()

@@ -77,6 +77,23 @@ TEST_F(CameraRenderGuardsTest, ACameraCannotBeDestroyedFromItsOwnOnPreRender)
     EXPECT_TRUE(CheckDestroyAllowedByHideFlags(&camera));
 }
 
+TEST_F(CameraRenderGuardsTest, ACameraDestroyedFromItsOwnOnPostRenderEndsItsRenderAndTheNextCameraRenders)
+{
+    Camera& leaving = MakeCamera("Leaving");
+    MakeCamera("Stays", 1.0f);
+    GameObject* gameObject = leaving.GetGameObjectPtr();
+    m_GameObjects.erase(m_GameObjects.begin());
+    Reaction() = [gameObject](Camera& self, const std::string& method) {
+        if (method == "FireOnPostRender" && std::string(self.GetName()) == "Leaving")
+            DestroyObjectHighLevel(gameObject);
+    };
+    RenderFrame();
+    EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Leaving", "Stays"}));
+    Events().clear();
+    RenderFrame();
+    EXPECT_EQ(CamerasWith("FireOnPreRender"), (Names{"Stays"}));
+}
+
 TEST_F(CameraRenderGuardsTest, CullingTheSameCameraFromItsOnPreCullIsRefusedAndTheOuterCullContinues)
 {
     Camera& camera = MakeCamera("Main");

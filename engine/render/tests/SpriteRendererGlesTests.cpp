@@ -138,7 +138,8 @@ TEST_F(SpriteRenderOnMesa, SpriteGlesEndToEnd)
 
     GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
     m_GameObjects.push_back(spriteObject);
-    spriteObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -5));
+    // Off the origin, so a view matrix applied twice would move the sprite off the centre.
+    spriteObject->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
     SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
     renderer.SetMaterial(material->GetInstanceID(), 0);
     renderer.SetSprite(sprite->GetInstanceID());
@@ -153,7 +154,7 @@ TEST_F(SpriteRenderOnMesa, SpriteGlesEndToEnd)
 
     GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
     m_GameObjects.push_back(cameraObject);
-    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    cameraObject->GetTransform()->SetLocalPosition(Vector3f(1, 0, -10));
     Camera& camera = *cameraObject->QueryComponent<Camera>();
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(1.0f);
