@@ -145,7 +145,7 @@ void RenderManager::RenderCameraList(const dynamic_array<InstanceID>& list, bool
             continue;
         SetCurrentCamera(camera);
         RenderOneCamera(*camera, onscreen ? afterHalo : nullptr);
-        ClearCameraIntermediateRenderers(camera->GetInstanceID());
+        ClearCameraIntermediateRenderers(list[i]);
     }
     m_InsideRenderPass = false;
     ApplyPendingChanges();

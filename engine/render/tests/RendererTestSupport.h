@@ -212,6 +212,13 @@ protected:
         return context;
     }
 
+    // The queue's pages go with its nodes: the buffer must start a new page after.
+    void ClearQueue()
+    {
+        m_Queue.Clear();
+        m_Buffer.Clear();
+    }
+
     std::vector<InstanceID> m_GameObjects;
     RenderNodeQueue m_Queue;
     PagedBuffer m_Buffer{m_Queue.pages};

@@ -207,7 +207,7 @@ TEST_F(SpriteDrawTest, SlicedAndTiledRenderersDrawTheirOwnMesh)
         EXPECT_NE(DataOf(0).gpuData->GetIndexBuffer(), nullptr);
         if (c.message != nullptr)
             EXPECT_TRUE(log.HasMessage(c.message));
-        m_Queue.Clear();
+        ClearQueue();
     }
 }
 
