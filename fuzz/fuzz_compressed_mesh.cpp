@@ -3,13 +3,10 @@
 #include <cstdlib>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/serialize/ObjectBytes.h"
-#include "fuzz/FuzzObjects.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzRenderAssets.h"
 
 namespace
 {
@@ -59,17 +56,7 @@ void WriteCompressedSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzProcess();
-    StartFuzzObjectModel(&RegisterMeshFuzzClasses);
-    static GfxDeviceNull device;
-    SetRealGfxDevice(&device);
-    SetGfxDevice(&device);
-    if (FuzzSeedFolder() != nullptr)
-    {
-        WriteCompressedSeeds();
-        std::exit(0);
-    }
-    KeepCurrentObjects();
+    StartRenderAssetFuzzing(&RegisterMeshFuzzClasses, &WriteCompressedSeeds);
     return 0;
 }
 

@@ -5,14 +5,11 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/PageAllocator.h"
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/serialize/ObjectBytes.h"
-#include "fuzz/FuzzObjects.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzRenderAssets.h"
 
 namespace
 {
@@ -69,17 +66,7 @@ void WriteMeshSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzProcess();
-    StartFuzzObjectModel(&RegisterMeshFuzzClasses);
-    static GfxDeviceNull device;
-    SetRealGfxDevice(&device);
-    SetGfxDevice(&device);
-    if (FuzzSeedFolder() != nullptr)
-    {
-        WriteMeshSeeds();
-        std::exit(0);
-    }
-    KeepCurrentObjects();
+    StartRenderAssetFuzzing(&RegisterMeshFuzzClasses, &WriteMeshSeeds);
     return 0;
 }
 

@@ -3,16 +3,13 @@
 // device, bounds, UV rectangles and the outline of a polygon sprite's mesh.
 #include <cstdlib>
 #include "engine/core/logging/LogCapture.h"
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "fuzz/FuzzRenderAssets.h"
 #include "engine/textures/Texture2D.h"
-#include "fuzz/FuzzObjects.h"
-#include "fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -49,17 +46,7 @@ void WriteSpriteSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzProcess();
-    StartFuzzObjectModel(&RegisterSpriteFuzzClasses);
-    static GfxDeviceNull device;
-    SetRealGfxDevice(&device);
-    SetGfxDevice(&device);
-    if (FuzzSeedFolder() != nullptr)
-    {
-        WriteSpriteSeeds();
-        std::exit(0);
-    }
-    KeepCurrentObjects();
+    StartRenderAssetFuzzing(&RegisterSpriteFuzzClasses, &WriteSpriteSeeds);
     return 0;
 }
 

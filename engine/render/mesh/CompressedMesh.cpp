@@ -84,6 +84,25 @@ bool WalkSkinWeights(const uint32_t* weights, size_t weightCount, const uint32_t
 }
 
 // Unpacks a sign list; an empty vector gives all zeros.
+// A unit vector from its stored x and y and the sign of its z; x and y past the unit circle are
+// brought back onto it with z 0.
+void ExpandUnitVector(float x, float y, bool positiveZ, float* out)
+{
+    const float zz = 1.0f - x * x - y * y;
+    float z = 0.0f;
+    if (zz >= 0.0f)
+        z = std::sqrt(zz);
+    else
+    {
+        const float length = std::sqrt(x * x + y * y);
+        x /= length;
+        y /= length;
+    }
+    out[0] = x;
+    out[1] = y;
+    out[2] = positiveZ ? z : -z;
+}
+
 dynamic_array<uint32_t> UnpackAll(const PackedBitVectorInt& vector)
 {
     dynamic_array<uint32_t> items(kMemTempAlloc);
@@ -319,21 +338,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         for (uint32_t i = 0; i < v; ++i)
         {
             float* n = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(normals) + size_t(i) * normalStride);
-            float x = xy[2 * i];
-            float y = xy[2 * i + 1];
-            const float zz = 1.0f - x * x - y * y;
-            float z = 0.0f;
-            if (zz >= 0.0f)
-                z = std::sqrt(zz);
-            else
-            {
-                const float length = std::sqrt(x * x + y * y);
-                x /= length;
-                y /= length;
-            }
-            n[0] = x;
-            n[1] = y;
-            n[2] = signs[i] == 0 ? -z : z;
+            ExpandUnitVector(xy[2 * i], xy[2 * i + 1], signs[i] != 0, n);
         }
     }
 
@@ -347,21 +352,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         for (uint32_t i = 0; i < v; ++i)
         {
             float* t = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(tangents) + size_t(i) * tangentStride);
-            float x = xy[2 * i];
-            float y = xy[2 * i + 1];
-            const float zz = 1.0f - x * x - y * y;
-            float z = 0.0f;
-            if (zz >= 0.0f)
-                z = std::sqrt(zz);
-            else
-            {
-                const float length = std::sqrt(x * x + y * y);
-                x /= length;
-                y /= length;
-            }
-            t[0] = x;
-            t[1] = y;
-            t[2] = signs[2 * i] == 0 ? -z : z;
+            ExpandUnitVector(xy[2 * i], xy[2 * i + 1], signs[2 * i] != 0, t);
             t[3] = signs[2 * i + 1] != 0 ? 1.0f : -1.0f;
         }
     }
