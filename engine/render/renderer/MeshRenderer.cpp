@@ -334,28 +334,7 @@ uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const 
 
         // No LOD groups yet: the fade value is 0.
         RenderNode& node = context.queue->nodes[outputIndex];
-        InitRenderNode(renderer, node, 0.0f);
-        node.rendererInstanceID = renderer.GetInstanceID();
-        ShaderPropertySheet* block = renderer.m_CustomProperties;
-        if (!renderer.m_PerMaterialBlocks.empty())
-        {
-            int materials = renderer.GetMaterialCount();
-            dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
-            sheets.resize_uninitialized(size_t(materials));
-            for (int i = 0; i < materials; ++i)
-                sheets[size_t(i)] = renderer.m_PerMaterialBlocks[size_t(i)] != nullptr ? renderer.m_PerMaterialBlocks[size_t(i)] : block;
-            FillRenderNodeCustomProperties(sheets.data(), materials, *context.allocator, node);
-        }
-        else
-        {
-            FillRenderNodeCustomProperties(&block, 1, *context.allocator, node);
-        }
-        if (context.lightProbes != nullptr)
-            SetupNodeProbes(renderer.m_ProbeAnchor.GetInstanceID(), renderer.m_LightProbeCellHint, 0xFFFF, *context.lightProbes, node);
-        if constexpr (JobForm)
-            FillRenderNodeMaterialListThreaded(renderer, *context.allocator, node);
-        else
-            FillRenderNodeMaterialList(renderer, *context.allocator, node);
+        renderer.FillQueuedNode<JobForm>(node, *context.allocator, context.lightProbes, renderer.GetMaterialCount());
         renderer.FillMeshPart(node, *context.allocator, additional);
         node.meshDataWord = (renderer.m_NodeFlagInvert == 0 ? 1u : 0u) | (renderer.IsStaticBatched() ? 0u : 2u);
         ++outputIndex;

@@ -219,6 +219,38 @@ void Renderer::OnSceneQueueProcessed()
         WriteEntryFlags();
 }
 
+template<bool JobForm>
+void Renderer::FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount)
+{
+    // No LOD groups yet: the fade value is 0.
+    InitRenderNode(*this, node, 0.0f);
+    node.rendererInstanceID = GetInstanceID();
+    ShaderPropertySheet* block = m_CustomProperties;
+    if (!m_PerMaterialBlocks.empty())
+    {
+        dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
+        sheets.resize_uninitialized(size_t(sheetCount));
+        for (int i = 0; i < sheetCount; ++i)
+        {
+            ShaderPropertySheet* own = size_t(i) < m_PerMaterialBlocks.size() ? m_PerMaterialBlocks[size_t(i)] : nullptr;
+            sheets[size_t(i)] = own != nullptr ? own : block;
+        }
+        FillRenderNodeCustomProperties(sheets.data(), sheetCount, allocator, node);
+    }
+    else
+    {
+        FillRenderNodeCustomProperties(&block, 1, allocator, node);
+    }
+    if (lightProbes != nullptr)
+        SetupNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeCellHint, 0xFFFF, *lightProbes, node);
+    if constexpr (JobForm)
+        FillRenderNodeMaterialListThreaded(*this, allocator, node);
+    else
+        FillRenderNodeMaterialList(*this, allocator, node);
+}
+template void Renderer::FillQueuedNode<false>(RenderNode&, PagedBuffer&, const LightProbeContext*, int);
+template void Renderer::FillQueuedNode<true>(RenderNode&, PagedBuffer&, const LightProbeContext*, int);
+
 void Renderer::WriteEntryFlags()
 {
     SceneNode* node = GetRendererScene().GetNode(m_SceneSlot);

@@ -168,6 +168,12 @@ public:
     static int32_t GetParentHierarchySystem();
 
 protected:
+    // What a queued node of every renderer kind gets alike: the base node, its custom properties
+    // (one sheet for each of sheetCount materials when per-material blocks exist), probes and the
+    // material list (the job form never builds material data).
+    template<bool JobForm>
+    void FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount);
+
     void AddToScene();
     void RemoveFromScene();
     void WriteEntryFlags();

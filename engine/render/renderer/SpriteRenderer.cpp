@@ -636,24 +636,7 @@ uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, cons
             continue;
 
         RenderNode& node = context.queue->nodes[outputIndex];
-        InitRenderNode(renderer, node, 0.0f);
-        node.rendererInstanceID = renderer.GetInstanceID();
-        ShaderPropertySheet* block = renderer.m_CustomProperties;
-        if (!renderer.m_PerMaterialBlocks.empty())
-        {
-            ShaderPropertySheet* sheet = renderer.m_PerMaterialBlocks[0] != nullptr ? renderer.m_PerMaterialBlocks[0] : block;
-            FillRenderNodeCustomProperties(&sheet, 1, *context.allocator, node);
-        }
-        else
-        {
-            FillRenderNodeCustomProperties(&block, 1, *context.allocator, node);
-        }
-        if (context.lightProbes != nullptr)
-            SetupNodeProbes(renderer.m_ProbeAnchor.GetInstanceID(), renderer.m_LightProbeCellHint, 0xFFFF, *context.lightProbes, node);
-        if constexpr (JobForm)
-            FillRenderNodeMaterialListThreaded(renderer, *context.allocator, node);
-        else
-            FillRenderNodeMaterialList(renderer, *context.allocator, node);
+        renderer.FillQueuedNode<JobForm>(node, *context.allocator, context.lightProbes, 1);
         renderer.FillSpriteNode(node, *context.allocator, *data);
         ++outputIndex;
     }
