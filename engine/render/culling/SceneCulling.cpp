@@ -129,8 +129,13 @@ void ScheduleGathering(CullResults& results)
         for (dynamic_array<int32_t>& output : work->outputs[list])
             output.set_memory_label(kMemTempJobAlloc);
     }
-    if (GetJobQueue() == nullptr)
+    int64_t nodes = 0;
+    for (int list = 0; list < kCullListCount; ++list)
+        nodes += results.sceneCullingParameters.renderers[list].count;
+    // Waking a worker per list costs more than gathering a small scene where it stands.
+    if (GetJobQueue() == nullptr || nodes < kMinNodesPerVisibilityJob)
     {
+        SyncFence(results.visibilityFence);
         for (uint32_t list = 0; list < kCullListCount; ++list)
             GatherList(work, list);
         CombineGathering(work);
@@ -191,9 +196,11 @@ void ScheduleRendererCullingJobs(CullResults& results)
     VisibilityWork* work = REDER_NEW(VisibilityWork, kMemTempJobAlloc)();
     work->results = &results;
     work->rangeCount = 0;
+    int64_t nodes = 0;
     for (int list = 0; list < kCullListCount; ++list)
     {
         int32_t count = results.sceneCullingParameters.renderers[list].count;
+        nodes += count;
         results.AllocateVisibleList(list, count);
         if (count == 0)
             continue;
@@ -202,7 +209,8 @@ void ScheduleRendererCullingJobs(CullResults& results)
         for (int r = 0; r < rangeCount; ++r)
             work->ranges[work->rangeCount++] = VisibilityRange{list, int32_t(ranges[r].first), int32_t(ranges[r].count), 0};
     }
-    if (GetJobQueue() == nullptr)
+    // A scene smaller than one job's share is culled where it stands: waking a worker costs more.
+    if (GetJobQueue() == nullptr || nodes < kMinNodesPerVisibilityJob)
     {
         for (int32_t r = 0; r < work->rangeCount; ++r)
             VisibilityJob(work, uint32_t(r));
