@@ -8,6 +8,7 @@
 #include "engine/core/curves/AnimationCurve.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/Serialize.h"
 
 enum LineAlignment : int32_t
 {
@@ -31,6 +32,35 @@ struct StoredColorRGBA32
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer) { transfer.Transfer(rgba, "rgba"); }
     ColorRGBAf ToFloat() const;
+};
+
+// The width curve in the curve's stored layout: its keys, wrap modes and rotation order.
+struct StoredWidthCurve
+{
+    AnimationCurve& curve;
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        dynamic_array<Keyframe> keys(kMemTempAlloc);
+        int32_t pre = WrapModeToCurveWrapMode(curve.GetPreWrapMode());
+        int32_t post = WrapModeToCurveWrapMode(curve.GetPostWrapMode());
+        int32_t order = curve.GetRotationOrder();
+        if constexpr (!TransferFunction::kIsReading)
+            keys.assign(curve.GetKeys().begin(), curve.GetKeys().end());
+        const bool hasKeys = TransferArray(transfer, keys, "m_Curve", 7 * sizeof(float));
+        transfer.Transfer(pre, "m_PreInfinity");
+        transfer.Transfer(post, "m_PostInfinity");
+        transfer.Transfer(order, "m_RotationOrder");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            if (hasKeys)
+                curve.Assign(keys.begin(), keys.end());
+            curve.SetPreWrapMode(CurveWrapModeToWrapMode(pre));
+            curve.SetPostWrapMode(CurveWrapModeToWrapMode(post));
+            curve.SetRotationOrder(order);
+        }
+    }
 };
 
 struct LineParameters
@@ -83,7 +113,8 @@ void LineParameters::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
     transfer.Transfer(widthMultiplier, "widthMultiplier");
-    transfer.Transfer(widthCurve, "widthCurve");
+    StoredWidthCurve storedCurve{widthCurve};
+    transfer.Transfer(storedCurve, "widthCurve");
     transfer.Transfer(colorGradient, "colorGradient");
     transfer.Transfer(numCornerVertices, "numCornerVertices");
     transfer.Transfer(numCapVertices, "numCapVertices");

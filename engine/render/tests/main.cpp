@@ -1,6 +1,7 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv)
         Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
         Sprite::RegisterClass("Core"), SpriteAtlas::RegisterClass("Core");
         SkinnedMeshRenderer::RegisterClass("Core");
+        LineRenderer::RegisterClass("Core");
     });
 }
