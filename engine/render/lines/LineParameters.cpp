@@ -87,6 +87,24 @@ void LineParameters::ConvertOldColors(const StoredColorRGBA32& start, const Stor
     colorGradient.SetAlphaKeys(alphas, 2);
 }
 
+void LineParameters::ConvertOldColorRamp(const StoredColorRGBA32* colors, int count)
+{
+    GradientColorKey colorKeys[Gradient::kMaxKeys];
+    GradientAlphaKey alphaKeys[Gradient::kMaxKeys];
+    count = std::clamp(count, 2, int(Gradient::kMaxKeys));
+    ColorRGBAf previous(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        if (colors[i].present)
+            previous = colors[i].ToFloat();
+        const float time = float(i) / float(count - 1);
+        colorKeys[i] = {previous, time};
+        alphaKeys[i] = {previous.a, time};
+    }
+    colorGradient.SetColorKeys(colorKeys, count);
+    colorGradient.SetAlphaKeys(alphaKeys, count);
+}
+
 void LineParameters::SetStartWidth(float width)
 {
     // A zero multiplier would make the key infinite.

@@ -28,9 +28,14 @@ enum LineTextureMode : int32_t
 struct StoredColorRGBA32
 {
     uint32_t rgba = 0;
+    bool present = false;   // the stored data had it
     static const char* GetTypeString() { return "ColorRGBA"; }
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { transfer.Transfer(rgba, "rgba"); }
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rgba, "rgba");
+        present = true;
+    }
     ColorRGBAf ToFloat() const;
 };
 
@@ -86,6 +91,9 @@ struct LineParameters
     // Width and colours of data from before the curve and the gradient existed.
     void ConvertOldWidths(float startWidth, float endWidth);
     void ConvertOldColors(const StoredColorRGBA32& start, const StoredColorRGBA32& end);
+    // count evenly spaced keys (2..8); a colour the data lacked repeats the one before it
+    // (transparent black for the first).
+    void ConvertOldColorRamp(const StoredColorRGBA32* colors, int count);
     // Width as a script sets it: the first key's value (added at time 0 on an empty curve), or the
     // last key's (added at time 1 when the curve has a single key). Nothing with a zero multiplier.
     void SetStartWidth(float width);

@@ -20,9 +20,6 @@ REDER_IMPLEMENT_TRANSFER(LineRenderer)
 
 namespace
 {
-// BaseRenderer flag bits a strip renderer starts without.
-constexpr uint32_t kStripClearedRendererFlags = 0x3EC00;
-
 // What one geometry job builds; it holds a reference on both records until it ends.
 struct LineGeometryJobData
 {
@@ -67,14 +64,15 @@ void UpdateLineTransforms(RendererUpdateContext& context, const TransformAccess*
     }
 }
 
-AABB TransformBox(const Matrix4x4f& matrix, const Vector3f& centre, const Vector3f& extent)
+} // namespace
+
+AABB TransformStripBox(const Matrix4x4f& matrix, const Vector3f& centre, const Vector3f& extent)
 {
     Vector3f out;
     for (int axis = 0; axis < 3; ++axis)
         out[axis] = std::fabs(matrix.Get(axis, 0)) * extent.x + std::fabs(matrix.Get(axis, 1)) * extent.y + std::fabs(matrix.Get(axis, 2)) * extent.z;
     return AABB(matrix.MultiplyPoint3(centre), out);
 }
-} // namespace
 
 LinePositions* LinePositions::Create(MemLabelId label)
 {
@@ -262,12 +260,12 @@ void LineRenderer::UpdateTransformInfo(RendererUpdateContext& context, const Mat
             world = AABB(centre, extent);
             Matrix4x4f inverse;
             Matrix4x4f::InvertAffine(matrix, inverse);
-            local = TransformBox(inverse, centre, extent);
+            local = TransformStripBox(inverse, centre, extent);
         }
         else
         {
             local = AABB(centre, extent);
-            world = TransformBox(matrix, centre, extent);
+            world = TransformStripBox(matrix, centre, extent);
         }
     }
     m_Data.localBounds = local;

@@ -31,6 +31,11 @@ struct LinePositions
     dynamic_array<Vector3f> points;
 };
 
+// BaseRenderer flag bits a strip renderer starts without.
+inline constexpr uint32_t kStripClearedRendererFlags = 0x3EC00;
+// A box taken through a matrix: centre transformed, extent through the absolute 3x3 part.
+AABB TransformStripBox(const Matrix4x4f& matrix, const Vector3f& centre, const Vector3f& extent);
+
 // Strips larger than this many bytes are refused.
 inline constexpr uint64_t kMaxLineVertexBytes = 104857600;
 

@@ -4,6 +4,7 @@
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
         Sprite::RegisterClass("Core"), SpriteAtlas::RegisterClass("Core");
         SkinnedMeshRenderer::RegisterClass("Core");
         LineRenderer::RegisterClass("Core");
+        TrailRenderer::RegisterClass("Core");
     });
 }
