@@ -2,6 +2,7 @@
 #include <vector>
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
@@ -153,8 +154,18 @@ TEST_F(TrailRendererTest, NewPointsWhileNotEmittingHaveNoWidth)
 
 TEST_F(TrailRendererTest, AutodestructHandsTheObjectOverOnceAfterTheLastPointExpired)
 {
+    DelayedCallManager* created = nullptr;
+    TimeManager* createdTime = nullptr;
+    if (GetGameManagerByIndex(kManagerTimeManager) == nullptr)
+    {
+        createdTime = NewObject<TimeManager>();
+        SetGameManagerByIndex(kManagerTimeManager, createdTime);
+    }
     if (GetGameManagerByIndex(kManagerDelayedCallManager) == nullptr)
-        GTEST_SKIP() << "no delayed-call manager in this program";
+    {
+        created = NewObject<DelayedCallManager>();
+        SetGameManagerByIndex(kManagerDelayedCallManager, created);
+    }
     DelayedCallManager& calls = GetDelayedCallManagerInstance();
     TrailRenderer& trail = MakeTrail();
     trail.SetAutodestruct(true);
@@ -169,6 +180,16 @@ TEST_F(TrailRendererTest, AutodestructHandsTheObjectOverOnceAfterTheLastPointExp
     EXPECT_EQ(calls.GetCallCount(), before + 1);
     Prepare(trail);
     EXPECT_EQ(calls.GetCallCount(), before + 1);
+    if (created != nullptr)
+    {
+        SetGameManagerByIndex(kManagerDelayedCallManager, nullptr);
+        DestroyObjectHighLevel(created);
+    }
+    if (createdTime != nullptr)
+    {
+        SetGameManagerByIndex(kManagerTimeManager, nullptr);
+        DestroyObjectHighLevel(createdTime);
+    }
 }
 
 TEST(TrailRendererColorTests, FiveOldColoursBecomeEvenlySpacedKeys)
