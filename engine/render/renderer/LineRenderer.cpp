@@ -298,7 +298,11 @@ void LineRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, co
     uint64_t offset = 0;
     for (int i = 0; i < count; ++i)
     {
-        LineRenderer& line = *static_cast<LineRenderer*>(renderers[i]);
+        // Kind 6 renderers that are not components of this class (intermediate ones) have no strip here.
+        LineRenderer* component = dynamic_cast<LineRenderer*>(renderers[i]);
+        if (component == nullptr)
+            continue;
+        LineRenderer& line = *component;
         line.m_Geometry.vertexCount = 0;
         const LineVertexCounts counts = line.GetVertexCounts();
         if (counts.positions < 2 || counts.vertices == 0)

@@ -365,7 +365,11 @@ void TrailRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, c
     const float now = CurrentTime();
     for (int i = 0; i < count; ++i)
     {
-        TrailRenderer& trail = *static_cast<TrailRenderer*>(renderers[i]);
+        // Kind 5 renderers that are not components of this class (intermediate ones) have no strip here.
+        TrailRenderer* component = dynamic_cast<TrailRenderer*>(renderers[i]);
+        if (component == nullptr)
+            continue;
+        TrailRenderer& trail = *component;
         trail.m_Geometry.vertexCount = 0;
         trail.RemoveExpiredPoints(true, now);
         const LineVertexCounts counts = trail.GetVertexCounts();
