@@ -210,3 +210,16 @@ TEST(TrailRendererColorTests, FiveOldColoursBecomeEvenlySpacedKeys)
         EXPECT_NEAR(params.colorGradient.Evaluate(times[i]).a, alphas[i], 1e-3f) << i;
     }
 }
+
+TEST_F(TrailRendererTest, MovingTheTransformRecordsPointsThroughTheUpdateManager)
+{
+    TrailRenderer& trail = MakeTrail();
+    s_Now = 1.0;
+    trail.GetWorldAABB();
+    EXPECT_EQ(trail.GetPointCount(), 0); // never moved
+    TransformOf(trail).SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
+    trail.GetWorldAABB();
+    ASSERT_EQ(trail.GetPointCount(), 2);
+    ExpectVector3(trail.GetPoint(1).position, 0.0f, 3.0f, 0.0f);
+    EXPECT_EQ(trail.GetPoint(1).time, 1.0f);
+}
