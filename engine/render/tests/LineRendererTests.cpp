@@ -228,3 +228,22 @@ TEST_F(LineRendererTest, TheOldWorldSpaceFieldNameIsAccepted)
     ASSERT_NE(registry, nullptr);
     EXPECT_TRUE(registry->IsOldName("LineRenderer", "m_UseWorldSpace", "m_WorldSpace"));
 }
+
+TEST(LineRendererAlignmentTests, TheViewerInverseUndoesScaledRotationsAndIsZeroForAPoint)
+{
+    Matrix4x4f viewer;
+    viewer.SetTRS(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f), Vector3f(2.0f, 2.0f, 2.0f));
+    const Matrix4x4f inverse = InvertAlignmentViewer(viewer);
+    const Vector3f point(0.5f, -4.0f, 7.0f);
+    const Vector3f back = inverse.MultiplyPoint3(viewer.MultiplyPoint3(point));
+    EXPECT_NEAR(back.x, point.x, 1e-4f);
+    EXPECT_NEAR(back.y, point.y, 1e-4f);
+    EXPECT_NEAR(back.z, point.z, 1e-4f);
+
+    Matrix4x4f flat; // axes in one plane: the general inverse, which fails to all zeros
+    flat.SetBasis(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(InvertAlignmentViewer(flat).Get(0, 0), 0.0f);
+    Matrix4x4f point0;
+    point0.SetScale(Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(InvertAlignmentViewer(point0).Get(1, 1), 0.0f);
+}
