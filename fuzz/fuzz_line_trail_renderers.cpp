@@ -9,6 +9,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/TrailRenderer.h"
