@@ -513,11 +513,6 @@ float TrailRenderer::CurrentTime()
     return GetGameManagerByIndex(kManagerTimeManager) != nullptr ? float(GetTimeManager().GetCurTime()) : 0.0f;
 }
 
-int32_t TrailRenderer::GetAddPointSystem()
-{
-    return s_AddPointSystem;
-}
-
 void TrailRenderer::InitializeClass()
 {
     s_AddPointSystem = GetTransformChangeDispatch().RegisterSystem("gTrailRendererAddPointSystem", kTranslationRotationScale);

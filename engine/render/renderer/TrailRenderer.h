@@ -90,8 +90,6 @@ public:
     void SetEmitting(bool on) { m_Emitting = on; }
     const LineParameters& GetParameters() const { return *m_Parameters; }
     LineParameters& GetWritableParameters();
-    // The parameters record itself, for bindings that share or replace it.
-    LineParameters*& ParametersRecord() { return m_Parameters; }
 
     int GetPointCount() const { return m_PointCount; }
     // Age order: 0 is the oldest live point.
@@ -117,7 +115,6 @@ public:
     // The clock trails age by: the time manager's current time unless a source is set (tests).
     static void SetTimeSource(double (*source)());
     static float CurrentTime();
-    static int32_t GetAddPointSystem();
 
     static void InitializeClass();
     static void CleanupClass();
