@@ -61,12 +61,6 @@ struct Emitter
 };
 }
 
-LineParameters::LineParameters()
-{
-    Keyframe key(0.0f, 1.0f);
-    widthCurve.Assign(&key, &key + 1);
-}
-
 LineBuilder::Scratch::Scratch(size_t count, bool loop_) : pointCount(loop_ ? count + 2 : count), inputCount(count), loop(loop_), block(kMemTempAlloc)
 {
     const size_t e = pointCount;

@@ -12,21 +12,7 @@
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
-
-struct LineParameters
-{
-    LineParameters();
-
-    float widthMultiplier = 1.0f;
-    AnimationCurve widthCurve;   // over 0..1; one key of 1 by default
-    Gradient colorGradient;      // over 0..1
-    int32_t numCornerVertices = 0;
-    int32_t numCapVertices = 0;
-    int32_t alignment = 0;       // 0 faces the camera, else lies in the x-y plane
-    int32_t textureMode = 0;     // 0 stretch, 1 tile by distance, 2 per segment, 3 per segment repeated
-    float shadowBias = 0.0f;
-    bool generateLightingData = false;
-};
+#include "engine/render/lines/LineParameters.h"
 
 struct LineVertex
 {

@@ -1,8 +1,10 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -29,5 +31,7 @@ int main(int argc, char** argv)
         Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
         Sprite::RegisterClass("Core"), SpriteAtlas::RegisterClass("Core");
         SkinnedMeshRenderer::RegisterClass("Core");
+        LineRenderer::RegisterClass("Core");
+        TrailRenderer::RegisterClass("Core");
     });
 }
