@@ -2,6 +2,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/SpriteAtlas.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv)
         Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
         Sprite::RegisterClass("Core"), SpriteAtlas::RegisterClass("Core");
         SkinnedMeshRenderer::RegisterClass("Core");
+        RenderSettings::RegisterClass("Core");
     });
 }
