@@ -2,6 +2,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
         Sprite::RegisterClass("Core"), SpriteAtlas::RegisterClass("Core");
         SkinnedMeshRenderer::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
+        LightmapSettings::RegisterClass("Core");
     });
 }
