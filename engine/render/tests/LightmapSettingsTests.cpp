@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
@@ -185,4 +187,166 @@ TEST_F(LightmapSettingsTest, OlderLayoutsUpgrade)
     ReadStored(*version5Settings, version5);
     EXPECT_EQ(version5Settings->GetLightmapsMode(), 1);
     DestroyObject(version5Settings);
+}
+
+namespace
+{
+Hash128 HashOf(uint8_t value)
+{
+    Hash128 hash;
+    hash.bytes[0] = value;
+    return hash;
+}
+
+// systems[i] renderers each, one atlas per atlasesPerSystem systems; renderer IDs from firstRenderer.
+EnlightenSceneMapping MakeMapping(std::initializer_list<uint32_t> renderersPerSystem, int32_t atlasCount, InstanceID firstRenderer)
+{
+    EnlightenSceneMapping mapping;
+    uint32_t rendererIndex = 0;
+    int32_t system = 0;
+    for (uint32_t count : renderersPerSystem)
+    {
+        EnlightenSystemInformation info;
+        info.rendererIndex = rendererIndex;
+        info.rendererSize = count;
+        info.atlasIndex = std::min(system, atlasCount - 1);
+        info.inputSystemHash = HashOf(uint8_t(firstRenderer + system));
+        mapping.m_Systems.push_back(info);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            EnlightenRendererInformation renderer;
+            renderer.renderer = PPtr<Object>::FromInstanceID(firstRenderer + InstanceID(rendererIndex));
+            renderer.systemId = system;
+            mapping.m_Renderers.push_back(renderer);
+            ++rendererIndex;
+        }
+        ++system;
+    }
+    for (int32_t a = 0; a < atlasCount; ++a)
+    {
+        EnlightenSystemAtlasInformation atlas;
+        atlas.firstSystemId = a;
+        mapping.m_SystemAtlases.push_back(atlas);
+    }
+    mapping.RebuildRendererLookup();
+    return mapping;
+}
+} // namespace
+
+TEST(EnlightenSceneMappingTest, QueriesFindTheFirstRecordAndRefuseOutOfRange)
+{
+    EnlightenSceneMapping mapping = MakeMapping({4, 4}, 2, 100);
+    mapping.m_Renderers[7].renderer = mapping.m_Renderers[3].renderer;
+    mapping.RebuildRendererLookup();
+    EXPECT_EQ(mapping.FindRendererInformation(103), &mapping.m_Renderers[3]);
+    EXPECT_EQ(mapping.FindRendererInformation(999), nullptr);
+    for (int32_t bad : {-1, 2})
+    {
+        EXPECT_EQ(mapping.GetRendererInformation(bad), nullptr);
+        EXPECT_EQ(mapping.GetSystemRendererSize(bad), 0u);
+    }
+    EXPECT_EQ(mapping.GetRendererInformation(1), &mapping.m_Renderers[4]);
+    EXPECT_EQ(mapping.FindSystemIndex(HashOf(101)), 1);
+    EXPECT_EQ(mapping.GetRendererInputSystemHash(105), HashOf(101));
+
+    EnlightenSceneMapping empty;
+    EXPECT_EQ(empty.FindSystemIndex(HashOf(1)), -1);
+    EXPECT_EQ(empty.FindSystemAtlasInformation(HashOf(1)), nullptr);
+    EXPECT_TRUE(empty.GetRendererInputSystemHash(5).IsZero());
+    int32_t x = 0, y = 0, first = 0;
+    EXPECT_FALSE(empty.FindTerrainChunksByInputSystemHash(HashOf(1), x, y));
+    EXPECT_FALSE(empty.FindTerrainChunksByRenderer(5, first));
+}
+
+TEST(EnlightenSceneMappingTest, AppendShiftsTheNewRecordsAndRemovalShiftsThemBack)
+{
+    EnlightenSceneMapping mapping = MakeMapping({1, 2, 2, 2, 2}, 3, 0); // 5 systems, 3 atlases, 9 renderers
+    mapping.ResetSceneRanges(1);
+    EnlightenSceneMapping added = MakeMapping({1, 1}, 1, 50);
+    added.m_Probesets.push_back(HashOf(7));
+    mapping.AppendSceneMapping(2, added);
+    EXPECT_EQ(mapping.m_Systems[5].atlasIndex, 3);
+    EXPECT_EQ(mapping.m_Systems[6].atlasIndex, 3);
+    EXPECT_EQ(mapping.m_Systems[5].rendererIndex, 9u);
+    EXPECT_EQ(mapping.m_Systems[6].rendererIndex, 10u);
+    EXPECT_EQ(mapping.m_Renderers[9].systemId, 5);
+    EXPECT_EQ(mapping.m_Renderers[10].systemId, 6);
+    EXPECT_EQ(mapping.m_SystemAtlases[3].firstSystemId, 5);
+    ASSERT_EQ(mapping.m_SceneRanges.size(), 2u);
+    EXPECT_EQ(mapping.m_SceneRanges[1].start, 5);
+    EXPECT_EQ(mapping.FindRendererInformation(51)->systemId, 6);
+
+    // The last scene goes: no shift; the first scene goes: atlases 0..2 move out.
+    EnlightenSceneMapping copy;
+    copy.CopyFrom(mapping);
+    EXPECT_EQ(copy.RemoveSceneMapping(1).offset, 0);
+    EXPECT_EQ(copy.m_Systems.size(), 5u);
+    EXPECT_TRUE(copy.m_Probesets.empty());
+
+    LightmapIndexShift shift = mapping.RemoveSceneMapping(0);
+    EXPECT_EQ(shift.threshold, 3);
+    EXPECT_EQ(shift.offset, -3);
+    ASSERT_EQ(mapping.m_Systems.size(), 2u);
+    EXPECT_EQ(mapping.m_Systems[1].rendererIndex, 1u);
+    EXPECT_EQ(mapping.m_Systems[1].atlasIndex, 0);
+    EXPECT_EQ(mapping.m_Renderers[1].systemId, 1);
+    EXPECT_EQ(mapping.m_SystemAtlases[0].firstSystemId, 0);
+    EXPECT_EQ(mapping.m_SceneRanges[0].start, 0);
+    EXPECT_EQ(mapping.m_SceneRanges[0].secondStart, 0);
+    EXPECT_TRUE(mapping.ValidateIndices());
+}
+
+TEST(EnlightenSceneMappingTest, RemovingTheFirstOfTwoScenesWithTwoAtlases)
+{
+    EnlightenSceneMapping mapping;
+    mapping.AppendSceneMapping(1, MakeMapping({1, 1}, 2, 10));
+    mapping.AppendSceneMapping(2, MakeMapping({1}, 1, 20));
+    LightmapIndexShift shift = mapping.RemoveSceneMapping(size_t(mapping.FindSceneRange(1)));
+    EXPECT_EQ(shift.threshold, 2);
+    EXPECT_EQ(shift.offset, -2);
+    EXPECT_EQ(mapping.m_SceneRanges[0].start, 0);
+}
+
+TEST(EnlightenSceneMappingTest, TerrainChunkScaleOffset)
+{
+    EnlightenSceneMapping mapping = MakeMapping({1, 0, 0, 0, 0, 0, 0, 0}, 1, 40);
+    mapping.m_TerrainChunks.push_back({0, 4, 2});
+    Vector4f st;
+    ASSERT_TRUE(mapping.GetTerrainChunkScaleOffset(40, HashOf(46), st));
+    EXPECT_EQ(st, Vector4f(0.25f, 0.5f, 0.5f, 0.5f));
+    EXPECT_FALSE(mapping.GetTerrainChunkScaleOffset(41, HashOf(46), st));
+    int32_t first = -1, x = 0, y = 0;
+    EXPECT_TRUE(mapping.FindTerrainChunksByRenderer(40, first, &x, &y));
+    EXPECT_EQ(x * y, 8);
+}
+
+TEST(EnlightenSceneMappingTest, BadCrossIndicesReadAsAnEmptyMapping)
+{
+    const struct
+    {
+        const char* name;
+        void (*spoil)(EnlightenSceneMapping&);
+    } cases[] = {
+        {"systemId", [](EnlightenSceneMapping& m) { m.m_Renderers[0].systemId = 5; }},
+        {"rendererSize", [](EnlightenSceneMapping& m) { m.m_Systems[1].rendererSize = 9; }},
+        {"atlasIndex", [](EnlightenSceneMapping& m) { m.m_Systems[0].atlasIndex = -1; }},
+        {"firstSystemId", [](EnlightenSceneMapping& m) { m.m_SystemAtlases[0].firstSystemId = 2; }},
+        {"terrain", [](EnlightenSceneMapping& m) { m.m_TerrainChunks.push_back({1, 2, 1}); }},
+    };
+    for (const auto& c : cases)
+    {
+        EnlightenSceneMapping mapping = MakeMapping({1, 1}, 1, 10);
+        c.spoil(mapping);
+        const dynamic_array<uint8_t> bytes = WriteBinaryBytes(mapping);
+        EnlightenSceneMapping read;
+        LogCapture log;
+        EXPECT_TRUE(ReadBinaryBytes(read, bytes)) << c.name;
+        EXPECT_EQ(log.Count(), 1u) << c.name;
+        EXPECT_TRUE(read.m_Systems.empty() && read.m_Renderers.empty() && read.m_RendererLookup.empty()) << c.name;
+    }
+    EnlightenSceneMapping good = MakeMapping({1, 1}, 1, 10);
+    EnlightenSceneMapping read;
+    ASSERT_TRUE(ReadBinaryBytes(read, WriteBinaryBytes(good)));
+    EXPECT_EQ(read.m_Systems.size(), 2u);
+    EXPECT_EQ(read.FindRendererInformation(11), &read.m_Renderers[1]);
 }
