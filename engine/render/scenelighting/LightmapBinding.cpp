@@ -2,6 +2,7 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Texture2D.h"
 
@@ -120,4 +121,25 @@ void SetupShadowMaskForDraw(bool mixing, const LightDataFields& light, bool ligh
 {
     SetupLightShadowMask(mixing, light, lightAsksForShadowMixing, builtins, keywords);
     BindShadowMask(IsShadowMaskLight(light) && indices.staticIndex != 0xFFFF, data, indices, builtins, keywords, true);
+}
+
+int32_t GetReplacementSubshaderIndex(const ShaderLabShader& shader, const ShaderLabShader* replacement, int32_t replacementTag,
+                                     const std::map<int32_t, int32_t>* tagCache)
+{
+    if (replacement == nullptr)
+        return shader.activeSubShader;
+    if (replacementTag <= 0)
+        return 0;
+    int32_t value = 0;
+    auto cached = tagCache != nullptr ? tagCache->find(replacementTag) : std::map<int32_t, int32_t>::const_iterator();
+    if (tagCache != nullptr && cached != tagCache->end())
+        value = cached->second;
+    else
+        value = shader.GetTag(replacementTag, true);
+    if (value == 0)
+        return -1;
+    for (size_t i = 0; i < replacement->subShaders.size(); ++i)
+        if (replacement->subShaders[i]->GetTag(replacementTag) == value)
+            return int32_t(i);
+    return -1;
 }

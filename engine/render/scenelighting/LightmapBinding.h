@@ -3,12 +3,14 @@
 // keywords of the pass context being drawn with.
 #pragma once
 #include <cstdint>
+#include <map>
 #include "engine/core/math/Vector4.h"
 #include "engine/render/lighting/LightData.h"
 
 struct BuiltinShaderParamValues;
 struct ShaderKeywordSet;
 struct LightmapSettingsSharedData;
+class ShaderLabShader;
 
 // A renderer's static and dynamic lightmap indices; 0xFFFE and 0xFFFF mean none.
 struct LightmapIndices
@@ -52,3 +54,10 @@ void SetupLightShadowMask(bool mixing, const LightDataFields& light, bool lightA
                           ShaderKeywordSet& keywords);
 void SetupShadowMaskForDraw(bool mixing, const LightDataFields& light, bool lightAsksForShadowMixing, const LightmapSettingsSharedData& data,
                             LightmapIndices indices, BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords);
+
+// The subshader of shader to draw with a replacement shader whose subshaders are chosen by the
+// value of replacementTag: no replacement gives the shader's active subshader, a tag name of 0 or
+// less gives 0, a missing value or no matching subshader -1. tagCache (tag name to value, may be
+// null) answers before the shader is asked.
+int32_t GetReplacementSubshaderIndex(const ShaderLabShader& shader, const ShaderLabShader* replacement, int32_t replacementTag,
+                                     const std::map<int32_t, int32_t>* tagCache);

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/MemorylessDepth.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -158,4 +160,21 @@ TEST(TriangleBarycentricTest, VerticesAndCentroidInEveryProjectionPlane)
         EXPECT_NEAR(centroid.y, 1.0f / 3.0f, 1e-6f);
         EXPECT_NEAR(centroid.z, 1.0f / 3.0f, 1e-6f);
     }
+}
+
+TEST(MemorylessDepthTest, AutomaticModeFollowsTheFlagUntilTheNextSceneUnload)
+{
+    InitializeMemorylessDepthAutoFlag();
+    EXPECT_TRUE(UseMemorylessDepth(kMemorylessDepthAutomatic));
+    SetMemorylessDepthAutoFlag(0); // a grab met a memoryless depth buffer
+    EXPECT_FALSE(UseMemorylessDepth(kMemorylessDepthAutomatic));
+    EXPECT_TRUE(UseMemorylessDepth(kMemorylessDepthAlways));
+    EXPECT_FALSE(UseMemorylessDepth(kMemorylessDepthNever));
+    GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(4);
+    EXPECT_TRUE(UseMemorylessDepth(kMemorylessDepthAutomatic));
+    CleanupMemorylessDepthAutoFlag();
+    SetMemorylessDepthAutoFlag(0);
+    GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(5); // no longer hooked
+    EXPECT_EQ(GetMemorylessDepthAutoFlag(), 0);
+    SetMemorylessDepthAutoFlag(1);
 }

@@ -2,6 +2,7 @@
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -130,4 +131,28 @@ TEST(LightmapBindingTest, ShadowMaskLightsBindTheRenderersMask)
 
     LightDataFields unbaked;
     EXPECT_EQ(GetLightBakingMode(unbaked).bakeType, 4);
+}
+
+TEST(ReplacementSubshaderTest, ChoosesByTheTagValue)
+{
+    ShaderLabShader shader, replacement;
+    for (int i = 0; i < 2; ++i)
+    {
+        shader.subShaders.push_back(REDER_NEW(ShaderLabSubShader, kMemShader)());
+        replacement.subShaders.push_back(REDER_NEW(ShaderLabSubShader, kMemShader)());
+    }
+    const int32_t tag = 101, opaque = 201, transparent = 202;
+    shader.activeSubShader = 1;
+    shader.subShaders[1]->tags[tag] = transparent;
+    replacement.subShaders[0]->tags[tag] = opaque;
+    replacement.subShaders[1]->tags[tag] = transparent;
+
+    EXPECT_EQ(GetReplacementSubshaderIndex(shader, nullptr, tag, nullptr), 1);
+    EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, 0, nullptr), 0);
+    EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, tag, nullptr), 1);
+    const std::map<int32_t, int32_t> cache = {{tag, opaque}};
+    EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, tag, &cache), 0);
+    const std::map<int32_t, int32_t> unmatched = {{tag, 999}};
+    EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, tag, &unmatched), -1);
+    EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, 102, nullptr), -1); // the shader has no value
 }
