@@ -1,11 +1,40 @@
 #include "engine/render/scenelighting/LightmapMerging.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 
 namespace
 {
+SceneLightmapGI* s_GI = nullptr;
+
+void AddRenderer(Object* object, dynamic_array<RendererData*>& out)
+{
+    if (Renderer* renderer = ObjectCast<Renderer>(object))
+        out.push_back(&renderer->GetRenderDataInternal().rendererData);
+}
+
+// The scene renderers that stay: every live renderer that is not an asset.
+dynamic_array<RendererData*> CollectSceneRenderers()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(Renderer::GetTypeStatic(), objects, false);
+    dynamic_array<RendererData*> renderers(kMemTempAlloc);
+    for (Object* object : objects)
+        if (!object->IsPersistent())
+            AddRenderer(object, renderers);
+    return renderers;
+}
+
+LightmapSettings* SceneLightmapSettings(const SceneRecord* scene)
+{
+    return ObjectCast<LightmapSettings>(ResolveInstanceID(scene->GetLevelManagerID(kManagerLightmapSettings)));
+}
+
 const char* LightmapsModeName(int32_t mode)
 {
     return mode == 0 ? "Non-Directional" : "Directional";
@@ -102,4 +131,53 @@ void HandOverLightmapsOnActiveSceneChange(LightmapSettings* previous, LightmapSe
 {
     if (previous != nullptr && next != nullptr)
         next->CopyFrom(*previous);
+}
+
+void SetSceneLightmapGI(SceneLightmapGI* gi)
+{
+    s_GI = gi;
+}
+
+void OnSceneLoadedForLightmaps(int32_t sceneHandle, const dynamic_array<InstanceID>& levelManagers, const dynamic_array<InstanceID>& objects,
+                               int32_t loadMode)
+{
+    LightmapSettings* loaded = nullptr;
+    for (InstanceID id : levelManagers)
+    {
+        if ((loaded = ObjectCast<LightmapSettings>(ResolveInstanceID(id))) != nullptr)
+            break;
+    }
+    dynamic_array<RendererData*> renderers(kMemTempAlloc);
+    for (InstanceID id : objects)
+        AddRenderer(FindRegisteredObject(id), renderers);
+    // The scene manager's first load replaces like a single load.
+    MergeLoadedSceneLightmaps(sceneHandle, loadMode == 2 ? 0 : loadMode, FindLightmapSettings(), loaded, renderers, s_GI);
+}
+
+void OnSceneUnloadedForLightmaps(int32_t sceneHandle)
+{
+    if (LightmapSettings* active = FindLightmapSettings())
+        RemoveUnloadedSceneLightmaps(sceneHandle, active, CollectSceneRenderers(), s_GI);
+}
+
+void OnActiveSceneChangedForLightmaps(SceneRecord* previous, SceneRecord* next)
+{
+    if (previous == nullptr || next == nullptr)
+        return;
+    HandOverLightmapsOnActiveSceneChange(SceneLightmapSettings(previous), SceneLightmapSettings(next));
+}
+
+void InstallLightmapMergingCallbacks()
+{
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    if (!callbacks.sceneUnloaded.IsRegistered(&OnSceneUnloadedForLightmaps))
+        callbacks.sceneUnloaded.RegisterCallback(&OnSceneUnloadedForLightmaps);
+    if (!callbacks.activeSceneChanged.IsRegistered(&OnActiveSceneChangedForLightmaps))
+        callbacks.activeSceneChanged.RegisterCallback(&OnActiveSceneChangedForLightmaps);
+}
+
+void UninstallLightmapMergingCallbacks()
+{
+    GetGlobalCallbacks().sceneUnloaded.UnregisterCallback(&OnSceneUnloadedForLightmaps);
+    GetGlobalCallbacks().activeSceneChanged.UnregisterCallback(&OnActiveSceneChangedForLightmaps);
 }

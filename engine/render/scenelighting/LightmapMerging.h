@@ -5,9 +5,11 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/objects/Object.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 
 class LightmapSettings;
+class SceneRecord;
 struct RendererData;
 
 // What the merging asks of the real-time GI module.
@@ -31,3 +33,16 @@ void MergeLoadedSceneLightmaps(int32_t sceneHandle, int32_t loadMode, LightmapSe
 void RemoveUnloadedSceneLightmaps(int32_t sceneHandle, LightmapSettings* active, const dynamic_array<RendererData*>& remainingRenderers,
                                   SceneLightmapGI* gi);
 void HandOverLightmapsOnActiveSceneChange(LightmapSettings* previous, LightmapSettings* next);
+
+// The handlers on the global scene callbacks, over the live renderers and the slot-22 manager.
+// The real-time GI module installs itself as gi (null: absent).
+void SetSceneLightmapGI(SceneLightmapGI* gi);
+// levelManagers: the loaded scene's level-manager instance IDs; objects: its objects' instance
+// IDs (looked up without loading). loadMode: the scene manager's 0 single, 1 additive, 2 first.
+void OnSceneLoadedForLightmaps(int32_t sceneHandle, const dynamic_array<InstanceID>& levelManagers, const dynamic_array<InstanceID>& objects,
+                               int32_t loadMode);
+void OnSceneUnloadedForLightmaps(int32_t sceneHandle);
+void OnActiveSceneChangedForLightmaps(SceneRecord* previous, SceneRecord* next);
+// Registers the unload and active-scene handlers (the scene manager raises no load callback yet).
+void InstallLightmapMergingCallbacks();
+void UninstallLightmapMergingCallbacks();

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ClassRegistration.h"
+#include "engine/render/scenelighting/LightmapMerging.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/TextureSource.h"
 #include "engine/textures/BuiltinTextures.h"
@@ -48,11 +49,13 @@ LightmapSettings::~LightmapSettings()
 void LightmapSettings::InitializeClass()
 {
     SetGISettingsRefresher(RefreshGISettings);
+    InstallLightmapMergingCallbacks();
 }
 
 void LightmapSettings::CleanupClass()
 {
     SetGISettingsRefresher(nullptr);
+    UninstallLightmapMergingCallbacks();
 }
 
 void LightmapSettings::AwakeAfterLoad(AwakeMode mode)

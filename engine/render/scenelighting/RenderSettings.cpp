@@ -1,6 +1,7 @@
 #include "engine/render/scenelighting/RenderSettings.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/color/ColorUtility.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
@@ -70,6 +71,13 @@ const Vector3f kCubeFaceAxes[6][3] = {
     {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
 };
 
+// The new active scene's settings take over the global shader state.
+void ApplyActiveRenderSettings(SceneRecord*, SceneRecord*)
+{
+    if (RenderSettings* settings = FindRenderSettings())
+        settings->Apply();
+}
+
 InstanceID SoftCookieInstanceID()
 {
     return GetBuiltinResourceTable().GetInstanceID(Texture2D::GetTypeStatic(), "Soft.psd");
@@ -127,10 +135,13 @@ void RenderSettings::InitializeClass()
 {
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
+    if (!GetGlobalCallbacks().activeSceneChanged.IsRegistered(&ApplyActiveRenderSettings))
+        GetGlobalCallbacks().activeSceneChanged.RegisterCallback(&ApplyActiveRenderSettings);
 }
 
 void RenderSettings::CleanupClass()
 {
+    GetGlobalCallbacks().activeSceneChanged.UnregisterCallback(&ApplyActiveRenderSettings);
 }
 
 void RenderSettings::ResetToDefaults()

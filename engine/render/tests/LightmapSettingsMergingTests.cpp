@@ -1,7 +1,9 @@
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/LightmapMerging.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "gtest/gtest.h"
@@ -187,4 +189,18 @@ TEST_F(LightmapMergingTest, GIMappingMergesAndSyncsOnUnload)
     HandOverLightmapsOnActiveSceneChange(active, next);
     EXPECT_EQ(next->GetLightmaps().size(), 2u);
     EXPECT_EQ(next->GetLightmapsMode(), 0);
+}
+
+TEST_F(LightmapMergingTest, UnloadHandlerShiftsTheLiveRenderersOfTheActiveManager)
+{
+    LightmapSettings* active = Manager(2, 1);
+    active->AppendLightmaps(2, dynamic_array<LightmapData>(3, LightmapData(), kMemTempAlloc));
+    Renderer* renderer = NewObject<MeshRenderer>();
+    renderer->GetRenderDataInternal().rendererData.lightmapIndex = 3;
+    SetGameManagerByIndex(kManagerLightmapSettings, active);
+    GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(1);
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    EXPECT_EQ(renderer->GetRenderDataInternal().rendererData.lightmapIndex, 1);
+    EXPECT_EQ(active->GetLightmaps().size(), 3u);
+    DestroyObject(renderer);
 }
