@@ -12,6 +12,10 @@
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/TextureSource.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/CubemapSHProjection.h"
@@ -76,6 +80,11 @@ void ApplyActiveRenderSettings(SceneRecord*, SceneRecord*)
 {
     if (RenderSettings* settings = FindRenderSettings())
         settings->Apply();
+}
+
+void SetGlobalTexture(ShaderPropertySheet& sheet, const char* name, const Texture* texture)
+{
+    sheet.SetTexture(GetShaderPropertyID(name), texture != nullptr ? int32_t(texture->GetTextureID()) : 0, kTexDim2D, 0);
 }
 
 InstanceID SoftCookieInstanceID()
@@ -231,9 +240,25 @@ void RenderSettings::Apply()
         Object* cookie = GetBuiltinResourceTable().GetResource(Texture2D::GetTypeStatic(), "Soft.psd");
         m_SpotCookie = PPtr<Texture2D>::FromInstanceID(cookie != nullptr ? cookie->GetInstanceID() : 0);
     }
+    if (ShaderPassContext* context = GetGlobalShaderPassContext())
+        ApplyGlobalProperties(context->properties);
     UpdateAmbientProbe();
     ApplyFog();
     UpdateIndirectSpecularColor();
+}
+
+void RenderSettings::ApplyGlobalProperties(ShaderPropertySheet& sheet) const
+{
+    SetGlobalTexture(sheet, "_LightTextureB0", GetAttenuationTexture());
+    SetGlobalTexture(sheet, "_LightTexture0", GetWhiteTexture());
+    SetGlobalTexture(sheet, "_ShadowMapTexture", GetWhiteTexture());
+    sheet.SetFloat(GetShaderPropertyID("_LightAsQuad"), 0.0f);
+    sheet.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(0, 0, 0, 1));
+    sheet.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(0, 0, 1, 0));
+    for (const char* name : {"_LightColor", "reder_Lightmap_HDR", "reder_DynamicLightmap_HDR"})
+        sheet.SetVector(GetShaderPropertyID(name), Vector4f(0, 0, 0, 0));
+    const Texture2D* halo = m_HaloTexture.Resolve();
+    SetGlobalTexture(sheet, "_HaloFalloff", halo != nullptr ? halo : GetHaloTexture());
 }
 
 void RenderSettings::SetUseFog(bool fog)

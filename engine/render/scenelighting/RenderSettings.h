@@ -17,6 +17,7 @@ class Cubemap;
 class TypeTreeReadTransfer;
 struct BuiltinShaderParamValues;
 struct ShaderKeywordSet;
+class ShaderPropertySheet;
 
 // A reference to a light, held by instance ID; stored as "PPtr<Light>" (the light component has
 // no class of its own here yet).
@@ -73,6 +74,8 @@ public:
     void SetupAmbientConstants();
     void SetupAmbientConstants(BuiltinShaderParamValues& builtins) const;
     void ApplyFog(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const;
+    // The light and halo defaults that every draw starts from.
+    void ApplyGlobalProperties(ShaderPropertySheet& sheet) const;
     void UpdateAmbientProbe();
     void UpdateIndirectSpecularColor();
 

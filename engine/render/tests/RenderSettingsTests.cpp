@@ -13,6 +13,8 @@
 #include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -364,4 +366,18 @@ TEST_F(RenderSettingsTest, Version5TrilightInLinearSpaceConvertsOnlyTheReflectio
     ReadStored(*flat, flatStored);
     EXPECT_FLOAT_EQ(flat->m_AmbientIntensity, LinearToGammaSpace(0.5f));
     DestroyObject(flat);
+}
+
+TEST_F(RenderSettingsTest, GlobalLightPropertiesStartFromNeutralValues)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(1, 2, 3, 4));
+    m_Settings->ApplyGlobalProperties(sheet);
+    auto vector = [&sheet](const char* name) { return sheet.GetVector(sheet.FindVector(GetShaderPropertyID(name))); };
+    EXPECT_EQ(vector("_LightColor"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(vector("_LightPos"), Vector4f(0, 0, 0, 1));
+    EXPECT_EQ(vector("_LightDir"), Vector4f(0, 0, 1, 0));
+    EXPECT_EQ(vector("reder_DynamicLightmap_HDR"), Vector4f(0, 0, 0, 0));
+    for (const char* name : {"_LightTextureB0", "_LightTexture0", "_ShadowMapTexture", "_HaloFalloff"})
+        EXPECT_GE(sheet.FindTexture(GetShaderPropertyID(name)), 0) << name;
 }
