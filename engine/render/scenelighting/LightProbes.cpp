@@ -34,6 +34,8 @@ float SolveCubic(double a, double b, double c)
         return float(E - A - B / E);
     }
     const double r = std::sqrt(-C);
+    if (r == 0.0)
+        return float(-A); // a triple root; the trigonometric form would divide by zero
     const double phi = std::acos(std::clamp(-D / r, -1.0, 1.0));
     const double rootR = CubeRoot(r);
     const double scale = rootR - B / rootR;

@@ -11,7 +11,7 @@ namespace
 // Probes 0..2 on the unit axes, 3 at the origin, 4 at (1, 1, 1). Cell 0 is the corner tetrahedron;
 // cell 1 either the inner tetrahedron beyond its slanted face or an outer cell extruding that face
 // along (1, 1, 1).
-LightProbeTetrahedralization TwoCells(bool outer, int32_t outerKind = -2)
+LightProbeTetrahedralization TwoCells(bool outer, int32_t outerKind = -2, bool tripleRoot = false)
 {
     LightProbeTetrahedralization data;
     data.positions = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0), Vector3f(1, 1, 1)};
@@ -40,6 +40,11 @@ LightProbeTetrahedralization TwoCells(bool outer, int32_t outerKind = -2)
             const float t = 2.0f * k;
             const float cubic[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -t * t * t};
             std::copy(cubic, cubic + 12, beyond.matrix);
+            if (tripleRoot)
+            {
+                // (t - t0)^3: the one-root and three-root forms meet.
+                beyond.matrix[9] = -3.0f * t, beyond.matrix[10] = 3.0f * t * t;
+            }
         }
         else
         {
@@ -91,6 +96,14 @@ TEST(LightProbeLookupTest, OutsideTheHullLandsInAnOuterCell)
         EXPECT_EQ(index, 1) << kind;
         const float third = 1.0f / 3.0f;
         ExpectWeights(w, Vector4f(third, third, third, 0.0f));
+    }
+    {
+        const LightProbeTetrahedralization tripled = TwoCells(true, -1, true);
+        int32_t index = 0;
+        const Vector4f w = FindTetrahedron(tripled, Vector3f(1, 1, 1), index);
+        EXPECT_EQ(index, 1);
+        EXPECT_NEAR(w.x, 1.0f / 3.0f, 1e-2f); // a triple root moves by the cube root of the rounding
+        EXPECT_EQ(w.w, 0.0f);
     }
     // Inside the hull the outer cell sends the walk back across its face.
     const LightProbeTetrahedralization data = TwoCells(true);
