@@ -1,5 +1,6 @@
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include <algorithm>
+#include <cstdint>
 #include "engine/core/logging/LogAssert.h"
 
 namespace
@@ -122,7 +123,7 @@ bool EnlightenSceneMapping::GetTerrainChunkScaleOffset(InstanceID renderer, cons
         if (first == nullptr || first->renderer.GetInstanceID() != renderer)
             continue;
         const int32_t x = terrain.numChunksInX, y = terrain.numChunksInY;
-        for (int32_t j = 0; j < x * y; ++j)
+        for (int32_t j = 0; j < x * y && size_t(terrain.firstSystemId + j) < m_Systems.size(); ++j)
         {
             if (m_Systems[terrain.firstSystemId + j].inputSystemHash == inputSystemHash)
             {
@@ -206,31 +207,40 @@ LightmapIndexShift EnlightenSceneMapping::RemoveSceneMapping(size_t rangeIndex)
     const SceneRange range = m_SceneRanges[rangeIndex];
     m_SceneRanges.erase(m_SceneRanges.begin() + rangeIndex);
     const bool wasLast = rangeIndex == m_SceneRanges.size();
-    const int32_t s0 = range.start, sc = range.count;
+    const int32_t s0 = range.start;
+    // A range that reaches past the systems is cut to them.
+    const int32_t sc = s0 >= 0 && s0 <= int32_t(m_Systems.size()) ? std::min(range.count, int32_t(m_Systems.size()) - s0) : 0;
     if (sc > 0)
     {
-        const uint32_t r0 = m_Systems[s0].rendererIndex;
-        const EnlightenSystemInformation& last = m_Systems[s0 + sc - 1];
-        const uint32_t rc = last.rendererIndex + last.rendererSize - r0;
+        // The scene's renderers and atlases as the smallest block holding all of its systems'
+        // (one contiguous block each when the stored data keeps its order).
+        uint32_t r0 = UINT32_MAX, r1 = 0;
         int32_t amin = int32_t(m_SystemAtlases.size()), amax = 0;
         for (int32_t s = s0; s < s0 + sc; ++s)
         {
+            r0 = std::min(r0, m_Systems[s].rendererIndex);
+            r1 = std::max(r1, m_Systems[s].rendererIndex + m_Systems[s].rendererSize);
             amin = std::min(amin, m_Systems[s].atlasIndex);
             amax = std::max(amax, m_Systems[s].atlasIndex);
         }
+        const uint32_t rc = r1 - r0;
         const int32_t ac = amax - amin + 1;
         EraseRange(m_Renderers, r0, rc);
         EraseRange(m_Systems, size_t(s0), size_t(sc));
         EraseRange(m_SystemAtlases, size_t(amin), size_t(ac));
         for (size_t i = r0; i < m_Renderers.size(); ++i)
-            m_Renderers[i].systemId -= sc;
+            if (m_Renderers[i].systemId >= s0 + sc)
+                m_Renderers[i].systemId -= sc;
         for (size_t i = size_t(s0); i < m_Systems.size(); ++i)
         {
-            m_Systems[i].rendererIndex -= rc;
-            m_Systems[i].atlasIndex -= ac;
+            if (m_Systems[i].rendererIndex >= r1)
+                m_Systems[i].rendererIndex -= rc;
+            if (m_Systems[i].atlasIndex > amax)
+                m_Systems[i].atlasIndex -= ac;
         }
         for (size_t i = size_t(amin); i < m_SystemAtlases.size(); ++i)
-            m_SystemAtlases[i].firstSystemId -= sc;
+            if (m_SystemAtlases[i].firstSystemId >= s0 + sc)
+                m_SystemAtlases[i].firstSystemId -= sc;
         for (size_t i = 0; i < m_TerrainChunks.size();)
         {
             int32_t& first = m_TerrainChunks[i].firstSystemId;
@@ -249,8 +259,8 @@ LightmapIndexShift EnlightenSceneMapping::RemoveSceneMapping(size_t rangeIndex)
             shift.offset = -ac;
         }
     }
-    if (range.secondCount > 0)
-        EraseRange(m_Probesets, size_t(range.secondStart), size_t(range.secondCount));
+    if (range.secondCount > 0 && range.secondStart >= 0 && range.secondStart <= int32_t(m_Probesets.size()))
+        EraseRange(m_Probesets, size_t(range.secondStart), size_t(std::min(range.secondCount, int32_t(m_Probesets.size()) - range.secondStart)));
     for (size_t i = rangeIndex; i < m_SceneRanges.size(); ++i)
     {
         if (m_SceneRanges[i].count > 0)
@@ -258,6 +268,8 @@ LightmapIndexShift EnlightenSceneMapping::RemoveSceneMapping(size_t rangeIndex)
         if (m_SceneRanges[i].secondCount > 0)
             m_SceneRanges[i].secondStart -= range.secondCount;
     }
+    // Stored data out of the usual order can leave indices behind that point nowhere.
+    ValidateIndices();
     RebuildRendererLookup();
     return shift;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -349,4 +350,28 @@ TEST(EnlightenSceneMappingTest, BadCrossIndicesReadAsAnEmptyMapping)
     ASSERT_TRUE(ReadBinaryBytes(read, WriteBinaryBytes(good)));
     EXPECT_EQ(read.m_Systems.size(), 2u);
     EXPECT_EQ(read.FindRendererInformation(11), &read.m_Renderers[1]);
+}
+
+TEST(EnlightenSceneMappingTest, RemovingSystemsStoredOutOfOrderStaysInsideTheLists)
+{
+    // Valid indices, but the systems' renderers run backwards.
+    EnlightenSceneMapping mapping = MakeMapping({1, 1, 1}, 3, 10);
+    std::swap(mapping.m_Systems[0].rendererIndex, mapping.m_Systems[1].rendererIndex);
+    ASSERT_TRUE(mapping.ValidateIndices());
+    mapping.m_SceneRanges.push_back({1, 0, 2, 0, 0});
+    mapping.m_SceneRanges.push_back({2, 2, 1, 0, 0});
+    LogCapture log;
+    mapping.RemoveSceneMapping(0);
+    ASSERT_EQ(mapping.m_Systems.size(), 1u);
+    EXPECT_EQ(mapping.m_Renderers.size(), 1u);
+    EXPECT_EQ(mapping.m_Systems[0].rendererIndex, 0u);
+    EXPECT_EQ(mapping.m_Renderers[0].systemId, 0);
+    EXPECT_EQ(mapping.m_Systems[0].atlasIndex, 0);
+    EXPECT_EQ(log.Count(), 0u);
+
+    // A range reaching past the systems is cut to them.
+    EnlightenSceneMapping overlong = MakeMapping({1}, 1, 10);
+    overlong.m_SceneRanges.push_back({1, 0, 5, 0, 3});
+    overlong.RemoveSceneMapping(0);
+    EXPECT_TRUE(overlong.m_Systems.empty());
 }
