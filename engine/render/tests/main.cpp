@@ -3,6 +3,8 @@
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
@@ -33,5 +35,7 @@ int main(int argc, char** argv)
         SkinnedMeshRenderer::RegisterClass("Core");
         LineRenderer::RegisterClass("Core");
         TrailRenderer::RegisterClass("Core");
+        RenderSettings::RegisterClass("Core");
+        LightmapSettings::RegisterClass("Core");
     });
 }

@@ -1,0 +1,74 @@
+// Light probes: points that store lighting, joined into tetrahedra. A renderer's lighting is
+// interpolated from the four probes of the cell that holds its probe position; the search walks
+// from the cell where the renderer's previous search ended. Cells beyond the hull extrude a hull
+// face outward along per-probe rays.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/hash/Hash128.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/core/math/Vector4.h"
+
+struct Tetrahedron
+{
+    // Index 3 negative marks an outer cell: -1 solved with a cubic, other values a quadratic.
+    int32_t indices[4] = {0, 0, 0, 0};
+    // Neighbour i lies across the face opposite vertex i; an outer cell's neighbour 3 is inside.
+    int32_t neighbours[4] = {-1, -1, -1, -1};
+    // 3 x 4, by columns: inner cells use the first three columns for (p - vertex 3) to weights;
+    // outer cells map p to their polynomial's coefficients with the fourth as translation.
+    float matrix[12] = {};
+};
+
+struct LightProbeTetrahedralization
+{
+    dynamic_array<Tetrahedron> tetrahedra{kMemGI};
+    dynamic_array<Vector3f> hullRays{kMemGI}; // one per probe
+    dynamic_array<Vector3f> positions{kMemGI};
+
+    // Every probe index, neighbour and hull ray points inside the arrays.
+    bool IsValid() const;
+};
+
+// (w0, w1, w2) of q against the triangle, summing to 1; no guard for degenerate triangles.
+Vector3f TriangleBarycentric(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2, const Vector3f& q);
+
+// The walk from startIndex (reset to 0 when out of range; receives where the walk ended). The
+// weights of the last cell visited; a negative weight means no cell holds the position.
+// The walk stops at a neighbour outside the array.
+Vector4f FindTetrahedron(const LightProbeTetrahedralization& tetrahedralization, const Vector3f& position, int32_t& startIndex);
+
+struct ProbeSetIndex
+{
+    Hash128 hash;
+    int32_t offset = 0;
+    int32_t size = 0;
+};
+
+// Where each real-time GI probe set's probes start, by hash.
+class ProbeSetIndexMap
+{
+public:
+    // The first of several records with one hash stays.
+    void Rebuild(const dynamic_array<ProbeSetIndex>& records);
+    // -1 when the hash is not there.
+    int32_t FindOffset(const Hash128& hash) const;
+
+private:
+    dynamic_array<ProbeSetIndex> m_Entries{kMemGI};
+};
+
+// The probe data of the loaded scenes; no stored form is read yet, so scenes bring none.
+class LightProbes
+{
+public:
+    // A tetrahedralization that points outside itself counts as no probes (logged).
+    void SetData(LightProbeTetrahedralization data, const dynamic_array<ProbeSetIndex>& probeSets);
+    int32_t GetProbeCount() const { return int32_t(m_Data.positions.size()); }
+    const LightProbeTetrahedralization& GetTetrahedralization() const { return m_Data; }
+    const ProbeSetIndexMap& GetProbeSetIndexMap() const { return m_ProbeSets; }
+
+private:
+    LightProbeTetrahedralization m_Data;
+    ProbeSetIndexMap m_ProbeSets;
+};
