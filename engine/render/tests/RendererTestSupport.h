@@ -175,6 +175,9 @@ protected:
             if (Object* gameObject = FindRegisteredObject(*it))
                 DestroyObjectHighLevel(gameObject);
         m_Queue.Clear();
+        // Geometry jobs a test left running must not outlive the job queue a later test replaces.
+        if (GfxDevice* current = GetGfxDevice())
+            current->EndAllGeometryJobs();
         SetMeshRendererNodeCallbacks(m_MeshNodeCallbacks);
         SetMeshRendererMeshResolver(nullptr);
         SetSpriteRendererSpriteResolver(nullptr);
