@@ -29,6 +29,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
@@ -98,17 +99,6 @@ Shader* EnabledBuiltinShader(int kind)
 void PublishTexture(ShaderPassContext& state, const char* property, RenderTexture* texture)
 {
     state.properties.SetTexture(GetShaderPropertyID(property), int32_t(texture->GetTextureID()), texture->GetDimension(), 0);
-}
-
-float GammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
 }
 
 class ForwardPerformRenderFunction : public PerformRenderFunction
@@ -489,9 +479,9 @@ void Camera::Clear(bool colorOnly)
         bool linear = renderer == GfxDeviceRenderer(11) || renderer == GfxDeviceRenderer(16) ? GetActiveColorSpace() == 1 : device->GetSRGBWrite();
         if (linear)
         {
-            color.r = GammaToLinear(color.r);
-            color.g = GammaToLinear(color.g);
-            color.b = GammaToLinear(color.b);
+            color.r = GammaToLinearSpace(color.r);
+            color.g = GammaToLinearSpace(color.g);
+            color.b = GammaToLinearSpace(color.b);
         }
     }
     uint32_t bits = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 void LightData::Release()
 {
@@ -19,24 +20,10 @@ void LightData::Precalc()
     spotBoundingSphereFactor = 1.0f / std::cos(std::min(halfAngle, 1.5706f));
 }
 
-namespace
-{
-float GammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
-}
-} // namespace
-
 void LightData::UpdateRenderingColor(bool linearIntensity, bool linearColorSpace)
 {
-    const float scale = linearIntensity ? intensity : GammaToLinear(intensity);
-    linearColor = ColorRGBAf(GammaToLinear(color.r) * scale, GammaToLinear(color.g) * scale, GammaToLinear(color.b) * scale, color.a * scale);
+    const float scale = linearIntensity ? intensity : GammaToLinearSpace(intensity);
+    linearColor = ColorRGBAf(GammaToLinearSpace(color.r) * scale, GammaToLinearSpace(color.g) * scale, GammaToLinearSpace(color.b) * scale, color.a * scale);
     shaderColor = linearColorSpace ? linearColor : ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
 }
 
