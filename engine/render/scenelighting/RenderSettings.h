@@ -4,12 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/SphericalHarmonicsL2.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
-#include "engine/shaders/ShaderPropertySheet.h" // GammaToLinearSpace, LinearToGammaSpace
+#include "engine/shaders/ShaderPropertySheet.h"
 
 class Material;
 class Texture2D;
