@@ -2,8 +2,11 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/scenes/SceneLoadCallbacks.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapMerging.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "gtest/gtest.h"
@@ -202,5 +205,30 @@ TEST_F(LightmapMergingTest, UnloadHandlerShiftsTheLiveRenderersOfTheActiveManage
     SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
     EXPECT_EQ(renderer->GetRenderDataInternal().rendererData.lightmapIndex, 1);
     EXPECT_EQ(active->GetLightmaps().size(), 3u);
+    DestroyObject(renderer);
+}
+
+TEST_F(LightmapMergingTest, SceneLoadListMergesAnAdditiveSceneIntoTheActiveManager)
+{
+    LightmapSettings* active = Manager(5, 1);
+    LightmapSettings* loaded = Manager(3, 2);
+    Renderer* renderer = NewObject<MeshRenderer>();
+    renderer->GetRenderDataInternal().rendererData.lightmapIndex = 2;
+    SetGameManagerByIndex(kManagerLightmapSettings, active);
+    LoadedSceneData scene;
+    scene.levelManagers.push_back(loaded->GetInstanceID());
+    scene.objects.push_back(renderer->GetInstanceID());
+    scene.objects.push_back(InstanceID(999999)); // destroyed while the scene was awoken
+    LightProbes probes;
+    LightProbeTetrahedralization one;
+    one.positions.push_back(Vector3f(0, 0, 0));
+    one.hullRays.push_back(Vector3f(0, 0, 0));
+    probes.SetData(one, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    loaded->SetLightProbes(&probes);
+    GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(2, scene, kLoadSceneAdditive);
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    EXPECT_EQ(active->GetLightmaps().size(), 8u);
+    EXPECT_EQ(renderer->GetRenderDataInternal().rendererData.lightmapIndex, 7);
+    EXPECT_EQ(active->GetLightProbes(), &probes);
     DestroyObject(renderer);
 }
