@@ -15,6 +15,10 @@
 #include "engine/shaders/testing/ShaderTestMain.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
+#include "engine/textures/Texture2DArray.h"
+#include "engine/textures/Texture3D.h"
 
 int main(int argc, char** argv)
 {
@@ -37,5 +41,8 @@ int main(int argc, char** argv)
         TrailRenderer::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
+        Cubemap::RegisterClass("Textures");
+        LayeredTexture::RegisterClass("Textures"), Texture3D::RegisterClass("Textures");
+        Texture2DArray::RegisterClass("Textures"), CubemapArray::RegisterClass("Textures");
     });
 }
