@@ -219,16 +219,33 @@ TEST_F(LightmapMergingTest, SceneLoadListMergesAnAdditiveSceneIntoTheActiveManag
     scene.levelManagers.push_back(loaded->GetInstanceID());
     scene.objects.push_back(renderer->GetInstanceID());
     scene.objects.push_back(InstanceID(999999)); // destroyed while the scene was awoken
-    LightProbes probes;
-    LightProbeTetrahedralization one;
-    one.positions.push_back(Vector3f(0, 0, 0));
-    one.hullRays.push_back(Vector3f(0, 0, 0));
-    probes.SetData(one, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
-    loaded->SetLightProbes(&probes);
     GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(2, scene, kLoadSceneAdditive);
     SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
     EXPECT_EQ(active->GetLightmaps().size(), 8u);
     EXPECT_EQ(renderer->GetRenderDataInternal().rendererData.lightmapIndex, 7);
-    EXPECT_EQ(active->GetLightProbes(), &probes);
     DestroyObject(renderer);
+}
+
+TEST_F(LightmapMergingTest, AnAdditiveSceneWithProbesButNoLightmapsReplacesTheActiveProbes)
+{
+    LightmapSettings* active = Manager(2, 1);
+    LightProbes own, empty, brought;
+    LightProbeTetrahedralization one;
+    one.positions.push_back(Vector3f(0, 0, 0));
+    one.hullRays.push_back(Vector3f(0, 0, 0));
+    own.SetData(one, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    brought.SetData(one, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    active->SetLightProbes(&own);
+    const dynamic_array<RendererData*> none(kMemTempAlloc);
+
+    LightmapSettings* withEmptySet = Manager(0, 2);
+    withEmptySet->SetLightProbes(&empty);
+    MergeLoadedSceneLightmaps(2, 1, active, withEmptySet, none, nullptr);
+    EXPECT_EQ(active->GetLightProbes(), &own);
+
+    LightmapSettings* withProbes = Manager(0, 3);
+    withProbes->SetLightProbes(&brought);
+    MergeLoadedSceneLightmaps(3, 1, active, withProbes, none, nullptr);
+    EXPECT_EQ(active->GetLightProbes(), &brought);
+    EXPECT_EQ(active->GetLightmaps().size(), 2u);
 }
