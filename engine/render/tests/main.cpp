@@ -1,5 +1,6 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/flares/FlareLayer.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
@@ -40,5 +41,6 @@ int main(int argc, char** argv)
         LightmapSettings::RegisterClass("Core");
         LayeredTexture::RegisterClass("Textures");
         Texture3D::RegisterClass("Textures");
+        FlareLayer::RegisterClass("Core");
     });
 }
