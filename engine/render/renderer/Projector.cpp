@@ -117,7 +117,9 @@ bool Projector::AddRenderNode(int32_t nodeLayer, uint32_t nodeIndex, RenderNodeQ
     if (Camera* camera = GetCurrentCamera())
     {
         const uint32_t layerBit = 1u << (m_GameObject.GetLayer() & 31u);
-        if ((camera->GetCullingMask() & layerBit) == 0 || (camera->GetSceneCullingMask() & kDefaultSceneCullMask) == 0 ||
+        // A camera mask of 0 stands for the default scene, as in culling.
+        const uint64_t cameraScenes = camera->GetSceneCullingMask() != 0 ? camera->GetSceneCullingMask() : kDefaultSceneCullMask;
+        if ((camera->GetCullingMask() & layerBit) == 0 || (cameraScenes & kDefaultSceneCullMask) == 0 ||
             camera->GetReplacementShaderID() != 0)
             return false;
     }
