@@ -261,6 +261,10 @@ TEST_F(FlareDrawTest, FlaresSharingATextureAreDrawnTogether)
     m_Device.ClearTrace();
     Manager().RenderFlares(m_Camera->GetWorldToCameraMatrix());
     EXPECT_EQ(DrawCount(), 2u);
+    // One range per flare: two quads each, indices local to the flare from its first vertex.
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffersWithOffsets"});
+    EXPECT_NE(draws[0].find("{topology 0 first 0 indices 12 base 0 firstVertex 0 vertices 8}, 2,"), std::string::npos) << draws[0];
+    EXPECT_NE(draws[1].find("{topology 0 first 48 indices 12 base 16 firstVertex 16 vertices 8}, 1,"), std::string::npos) << draws[1];
 }
 
 TEST_F(FlareDrawTest, MissingShaderAssetOrCameraDrawNothing)
