@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
 #include "engine/player/GraphicsSettings.h"
@@ -167,6 +168,15 @@ TEST_F(FlareManagerTest, NewCamerasAndReusedSlotsStartDark)
     // Switching the flare layer off takes the camera out.
     other.QueryComponent<FlareLayer>()->SetEnabled(false);
     EXPECT_EQ(Manager().GetBrightness(*other.QueryComponent<Camera>()), nullptr);
+}
+
+TEST_F(FlareManagerTest, AReplacedSourceTransformIsFollowed)
+{
+    const int32_t handle = AddPointFlare(Vector3f(0.0f, 0.0f, 5.0f));
+    GameObject& source = Manager().GetFlares()[size_t(handle)].transform->GetGameObject();
+    UI::RectTransform* rect = NewObject<UI::RectTransform>();
+    source.ReplaceTransform(*rect);
+    EXPECT_EQ(Manager().GetFlares()[size_t(handle)].transform, rect);
 }
 
 TEST_F(FlareManagerTest, A2DColliderOccludesWithout3DPhysics)
