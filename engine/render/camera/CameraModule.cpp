@@ -9,7 +9,9 @@
 #include "engine/textures/ScreenManager.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/flares/FlareManager.h"
 #include "engine/render/mesh/MeshIntermediateLink.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/TextureRenderServices.h"
@@ -186,4 +188,6 @@ void RegisterCameraModule()
     InstallMeshIntermediateHooks();
     InstallTextureRenderServices();
     CreateRenderManager();
+    FlareManager::Create();
+    LightProbeProxyVolumeManager::Create();
 }

@@ -23,6 +23,7 @@ protected:
         caps.formatCaps[52] = ~0u;
         s_RealtimeGI = false;
         s_Samples = 0;
+        s_Positions.clear();
         GetLightProbeProxyVolumeHooks().isRealtimeGIActive = [] { return s_RealtimeGI; };
         GetLightProbeProxyVolumeHooks().sample = Sample;
         LightProbeProxyVolumeManager::Create();
@@ -39,6 +40,7 @@ protected:
     static void Sample(const Vector3f& position, int32_t&, LightProbeProxyVolumeSample& combined, LightProbeProxyVolumeSample* realtime)
     {
         ++s_Samples;
+        s_Positions.push_back(position);
         combined.sh.Get(0, 0) = position.x;
         combined.occlusion = Vector4f(position.y, position.z, 0.0f, 1.0f);
         if (realtime != nullptr)
@@ -67,6 +69,7 @@ protected:
 
     static inline bool s_RealtimeGI = false;
     static inline int s_Samples = 0;
+    static inline std::vector<Vector3f> s_Positions;
     GraphicsCaps m_SavedCaps;
     std::vector<std::unique_ptr<LightProbeProxyVolume>> m_Volumes;
 };
@@ -242,6 +245,24 @@ TEST_F(LightProbeProxyVolumeTest, UpdateFillsTheCoefficientTexturesCellBySlab)
     EXPECT_TRUE(record.fullQuality);
     ExpectVector3(record.boxExtent, 1.0f, 0.5f, 0.5f);
     EXPECT_EQ(volume.GetVolumeIndex(), 0);
+}
+
+TEST_F(LightProbeProxyVolumeTest, LocalVolumesSampleAtTheirCellsInWorldSpace)
+{
+    LightProbeProxyVolume& volume = MakeVolume();
+    Transform& transform = *volume.GetGameObject().GetTransform();
+    transform.SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    transform.SetLocalScale(Vector3f(2.0f, 1.0f, 1.0f));
+    volume.resolutionMode = 1;
+    volume.customResolution[0] = 2, volume.customResolution[1] = 1, volume.customResolution[2] = 1;
+    volume.probePositionMode = 1; // cell centres: local x -0.25 and 0.25
+    GetLightProbeProxyVolumeManager()->Update();
+    ASSERT_EQ(s_Positions.size(), 2u);
+    ExpectVector3(s_Positions[0], 9.5f, 0, 0);
+    ExpectVector3(s_Positions[1], 10.5f, 0, 0);
+    const LightProbeProxyVolumeShaderData& record = GetLightProbeProxyVolumeManager()->GetShaderData().at(0);
+    EXPECT_TRUE(record.localSpace);
+    EXPECT_FLOAT_EQ(record.localToWorld.Get(0, 0), 2.0f);
 }
 
 TEST_F(LightProbeProxyVolumeTest, RefreshRunsOnlyWhenSomethingChanged)

@@ -1,5 +1,6 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/flares/FlareLayer.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
@@ -45,5 +46,6 @@ int main(int argc, char** argv)
         Texture3D::RegisterClass("Textures");
         Cubemap::RegisterClass("Textures");
         Texture2DArray::RegisterClass("Textures"), CubemapArray::RegisterClass("Textures");
+        FlareLayer::RegisterClass("Core");
     });
 }

@@ -38,11 +38,14 @@
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/render/flares/FlareLayer.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
@@ -128,6 +131,9 @@ const NativeClassEntry kNativeClasses[] = {
     {&Sprite::RegisterClass, "Core"},
     {&SpriteAtlas::RegisterClass, "Core"},
     {&SkinnedMeshRenderer::RegisterClass, "Core"},
+    {&LineRenderer::RegisterClass, "Core"},
+    {&TrailRenderer::RegisterClass, "Core"},
+    {&FlareLayer::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {

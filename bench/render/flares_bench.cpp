@@ -1,0 +1,105 @@
+// A 32 x 32 x 32 light-probe proxy volume refreshed every update (probe sampling in jobs of 64 cells,
+// two coefficient textures uploaded to the null device), and the visibility pass of 1,000 lens flares
+// for one camera (jobs of ten). Argument: main job-queue workers.
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+#include "bench/render/RenderBenchStart.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/flares/FlareLayer.h"
+#include "engine/render/flares/FlareManager.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/textures/Texture3D.h"
+
+namespace
+{
+void StartFlareBench()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+    StartRenderBenchEngine([] {
+        Texture::RegisterClass("Textures");
+        LayeredTexture::RegisterClass("Textures");
+        Texture3D::RegisterClass("Textures");
+        Camera::RegisterClass("Core");
+        FlareLayer::RegisterClass("Core");
+    });
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.rendererID = 16;
+    caps.has3DTexture = true;
+    caps.npot = 2;
+    caps.maxTextureSize = 4096;
+    caps.formatCaps[52] = ~0u;
+    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
+        width = 1125;
+        height = 2436;
+    };
+    LightProbeProxyVolumeManager::Create();
+    FlareManager::Create();
+}
+
+void SampleAmbient(const Vector3f& position, int32_t&, LightProbeProxyVolumeSample& combined, LightProbeProxyVolumeSample*)
+{
+    combined.sh.AddAmbient(ColorRGBAf(position.x * 0.01f, 0.2f, 0.3f, 1.0f));
+    combined.sh.AddDirectionalLight(Vector3f(0.0f, 1.0f, 0.0f), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void BM_ProxyVolumeRefresh32(benchmark::State& state)
+{
+    StartFlareBench();
+    InitializeJobQueuesWithWorkers(int(state.range(0)));
+    GetLightProbeProxyVolumeHooks().sample = SampleAmbient;
+    GameObject* gameObject = CreateGameObject("Volume", {"Transform"});
+    auto volume = std::make_unique<LightProbeProxyVolume>(*gameObject);
+    volume->resolutionMode = 1;
+    volume->refreshMode = 1;
+    volume->customResolution[0] = volume->customResolution[1] = volume->customResolution[2] = 32;
+    for (auto _ : state)
+        GetLightProbeProxyVolumeManager()->Update();
+    state.counters["cells_per_second"] = benchmark::Counter(32.0 * 32.0 * 32.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    volume.reset();
+    DestroyObjectHighLevel(gameObject);
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+}
+BENCHMARK(BM_ProxyVolumeRefresh32)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_FlareVisibility1000(benchmark::State& state)
+{
+    StartFlareBench();
+    InitializeJobQueuesWithWorkers(int(state.range(0)));
+    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera", "FlareLayer"});
+    SetCurrentCamera(cameraObject->QueryComponent<Camera>());
+    std::vector<GameObject*> sources;
+    FlareManager& manager = *GetFlareManager();
+    for (int i = 0; i < 1000; ++i)
+    {
+        GameObject* source = CreateGameObject("Flare", {"Transform"});
+        source->GetTransform()->SetPosition(Vector3f(float(i % 20) - 10.0f, float(i / 20 % 20) - 10.0f, 5.0f + float(i % 50)));
+        sources.push_back(source);
+        const int32_t handle = manager.AddFlare(0);
+        manager.UpdateFlare(handle, 1, source->GetTransform(), false, ColorRGBAf(1, 1, 1, 1), 1, 0, 1.0f, 3.0f);
+    }
+    for (auto _ : state)
+        manager.UpdateVisibility(0.016f);
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        manager.RemoveFlare(int32_t(i));
+        DestroyObjectHighLevel(sources[i]);
+    }
+    SetCurrentCamera(nullptr);
+    DestroyObjectHighLevel(cameraObject);
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+}
+BENCHMARK(BM_FlareVisibility1000)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
