@@ -11,6 +11,7 @@
 #include "engine/shaders/ShaderPropertySheet.h"
 
 class GfxDevice;
+class GpuProgramParameters;
 class Shader;
 class ShaderLabPass;
 class SharedMaterialData;
@@ -66,12 +67,31 @@ struct DrawBatchDescriptor
     uint32_t instancingFlags = 0;
     const InstancingBatcher* instancing = nullptr;
     const SharedMaterialData* material = nullptr;
+    // The material's instancing property sheet, when it has its own.
+    const ShaderPropertySheet* instancingData = nullptr;
     int32_t passState = -1;
 };
 
-// Draws a batch of nodes of one kind: mesh nodes through dynamic and static batching or instancing,
-// sprite and line nodes through their list callbacks, anything else one by one.
+// Draws a batch of nodes of one kind: mesh nodes through the batching library (dynamic and static
+// batching, instancing), sprite and line nodes through their list callbacks, anything else one by
+// one.
 void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch);
+
+// What the batching library, which sits above the render nodes, lends the batcher; it installs
+// these when it starts. Without them nothing is instanced and mesh batches draw node by node.
+struct DrawBatchingHooks
+{
+    bool (*instancingSupported)() = nullptr;
+    // The instanced layout of a pass's stage programs, built into previous (or a new one).
+    InstancingBatcher* (*buildInstancing)(InstancingBatcher* previous, const GpuProgramParameters* const* programs) = nullptr;
+    void (*releaseInstancing)(InstancingBatcher* layout) = nullptr;
+    bool (*isSheetInstanceable)(const InstancingBatcher& layout, const ShaderPropertySheet& sheet) = nullptr;
+    void (*drawMeshBatch)(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch) = nullptr;
+};
+void SetDrawBatchingHooks(const DrawBatchingHooks& hooks);
+const DrawBatchingHooks& GetDrawBatchingHooks();
+// Defined by the batching library.
+void InstallDrawBatchingHooks();
 
 class DrawBatcher
 {
@@ -81,8 +101,8 @@ public:
     DrawBatcher(const DrawBatcher&) = delete;
     DrawBatcher& operator=(const DrawBatcher&) = delete;
 
-    // grabState is handed to the pass application (the pass does its own grab); instancingData is
-    // the material's instancing property sheet, when it has one.
+    // A non-zero grabState means a grab pass was already taken for this draw list and is skipped;
+    // instancingData is the material's instancing property sheet, when it has one.
     void SetupPass(ShaderPassContext& properties, const SharedMaterialData& material, Shader* shader, ShaderLabPass& pass, int passIndex,
                    uint32_t nodeDrawFlags, bool multiPass, bool occlusionPerInstance, int grabState, const ShaderPropertySheet* instancingData);
     void SubmitSingle(ShaderPassContext& properties, const SharedMaterialData& material, Shader* shader, ShaderLabPass& pass, int passIndex,
@@ -103,7 +123,7 @@ public:
     uint8_t GetInstancingFlags() const { return m_InstancingFlags; }
     // Whether a per-object built-in (instanced mask bit) goes per instance instead of to the sheet.
     bool IsPerInstance(uint32_t builtinMaskBits) const;
-    bool IsInstancing() const { return m_Instancing.HasInstancedData(); }
+    bool IsInstancing() const { return m_Instancing != nullptr && m_Instancing->HasInstancedData(); }
 
     GfxDevice& GetDevice() const { return *m_Device; }
     BuiltinShaderParamValues& GetBuiltins() const { return *m_Builtins; }
@@ -119,6 +139,7 @@ private:
     void ApplySheet();
     void DrawAlone(uint32_t nodeIndex, uint32_t subMesh);
     void AppendInstanceBuiltins();
+    void ResetInstancing();
 
     BuiltinShaderParamValues* m_Builtins = nullptr;
     GfxDevice* m_Device = nullptr;
@@ -141,9 +162,10 @@ private:
     uint32_t m_PropertyBlockKey = 0;
 
     const SharedMaterialData* m_Material = nullptr;
+    const ShaderPropertySheet* m_InstancingData = nullptr;
     // The stage programs the instanced layout was built from.
     const void* m_InstancedLayoutCache[6] = {};
-    InstancingBatcher m_Instancing;
+    InstancingBatcher* m_Instancing = nullptr;
     uint32_t m_BlockLayoutHash = 0;
     uint8_t m_InstancingFlags = 0;
 };
