@@ -8,6 +8,8 @@
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -395,4 +397,76 @@ TEST_F(PerObjectStateTest, EqualReflectionProbeRecordsAreAppliedOnce)
     EXPECT_EQ(Vector4f(-2, 0, 0, 0.25f), DeviceVector(builtins.specCube[1]));
     EXPECT_EQ(Vector4f(2, 0, 0, 1), DeviceVector(builtins.specCube[2]));
     EXPECT_EQ(8, m_Device.GetBuiltinParams().textures[builtins.specCubeTexture[0]].textureID);
+}
+
+namespace
+{
+GpuProgramParameters s_InstancedProgram;
+std::vector<std::vector<Vector4f>> s_InstancedBatches;   // per batch, each instance's reder_LightmapST
+
+// A layout whose one instanced property is reder_LightmapSTArray, whatever the pass's programs.
+InstancingBatcher* BuildLightmapLayout(InstancingBatcher* previous, const GpuProgramParameters* const*)
+{
+    InstancingBatcher* layout = previous != nullptr ? previous : new InstancingBatcher();
+    const GpuProgramParameters* programs[] = {&s_InstancedProgram};
+    layout->Build(programs, 1);
+    return layout;
+}
+
+void RecordInstancedBatch(GfxDevice&, RenderNodeQueue&, const DrawBatchDescriptor& batch)
+{
+    std::vector<Vector4f> lightmapST;
+    for (int i = 0; i < batch.drawCount; ++i)
+    {
+        const float* v = batch.entries[i * batch.entriesPerDraw + 1].values;
+        lightmapST.push_back(Vector4f(v[0], v[1], v[2], v[3]));
+    }
+    s_InstancedBatches.push_back(lightmapST);
+}
+} // namespace
+
+TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnInstancedBatch)
+{
+    GpuProgramConstantBuffer& buffer = s_InstancedProgram.constantBuffers.emplace_back();
+    buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
+    buffer.size = 1600;
+    buffer.usage = 1;
+    GpuProgramStructParam& array = buffer.structs.emplace_back();
+    array.name = GetShaderPropertyID("InstanceArray");
+    array.structSize = 16;
+    array.arraySize = 100;
+    array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
+    DrawBatchingHooks hooks = GetDrawBatchingHooks();
+    hooks.instancingSupported = [] { return true; };
+    hooks.buildInstancing = BuildLightmapLayout;
+    hooks.releaseInstancing = [](InstancingBatcher* layout) { delete layout; };
+    hooks.drawMeshBatch = RecordInstancedBatch;
+    SetDrawBatchingHooks(hooks);
+    s_InstancedBatches.clear();
+    m_Pass->hasInstancingVariant = true;
+    m_Material->SetFlag(SharedMaterialData::kInstancingVariants, true);
+
+    MakeMeshNodes(3);
+    const Vector4f sts[3] = {{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {0.25f, 0.25f, 0, 0.5f}};
+    {
+        DrawBatcher batcher(m_JobState, m_Queue, false, true, false);
+        PerObjectState state(batcher);
+        batcher.SetupPass(m_Context, *m_Material, m_Shader, *m_Pass, 0, GetRenderNodeDrawFlags(m_Queue.nodes[0]), false, false, 0, nullptr);
+        EXPECT_TRUE(m_Context.keywords.IsEnabled(25)) << "INSTANCING_ON";
+        ASSERT_TRUE(batcher.IsPerInstance(kPerInstanceLightmapST));
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            m_Queue.nodes[i].rendererData.lightmapIndex = 1;
+            m_Queue.nodes[i].rendererData.lightmapTilingOffset = sts[i];
+            state.SetLightmapScaleOffsets(m_Queue.nodes[i]);
+            batcher.Add(i, 0);
+        }
+        batcher.Finish();
+    }
+    SetDrawBatchingHooks(DrawBatchingHooks());
+    InstallDrawBatchingHooks();
+    s_InstancedProgram = GpuProgramParameters();
+    ASSERT_EQ(1u, s_InstancedBatches.size());
+    EXPECT_EQ((std::vector<Vector4f>{sts[0], sts[1], sts[2]}), s_InstancedBatches[0]);
+    EXPECT_TRUE(s_Draws.empty());
 }
