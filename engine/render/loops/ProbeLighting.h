@@ -3,6 +3,7 @@
 // to the device's built-ins and the draw batcher's sheet only when they change.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/SphericalHarmonicsL2.h"
 #include "engine/core/math/Vector3.h"
@@ -82,13 +83,14 @@ struct LightProbeContext
     Vector4f GetProbesOcclusion(const ProbeInterpolation& record) const;
 };
 
-// A light-probe proxy volume as a node uses it.
+// A light-probe proxy volume as a node uses it; the default is the state without a volume (an
+// unbounded box).
 struct LightProbeProxyVolumeRecord
 {
     int32_t textures[2] = {0, 0};
     float texelValue = 1.0f;
     Vector3f center{0.0f, 0.0f, 0.0f};
-    Vector3f extent{0.0f, 0.0f, 0.0f};
+    Vector3f extent{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Matrix4x4f worldToObject = Matrix4x4f::identity;
     uint8_t flags = 1;   // non-zero: the volume does not supply the lighting
 };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/loops/DrawBatcher.h"
@@ -166,6 +167,8 @@ TEST_F(ProbeVolumeTest, TheVolumeStateFollowsTheRecordAndProbeMode)
     record.flags = 0;
     ProbeVolumeTracker tracker;
     tracker.Init(batcher, LightProbeProxyVolumeRecord());
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), DeviceVector(builtins.probeVolumeMin).x) << "no volume: an unbounded box";
+    EXPECT_EQ(Vector4f(0, 1, 1, 0), DeviceVector(builtins.probeVolumeParams));
     EXPECT_TRUE(tracker.NeedsApply(-1, 1));
     EXPECT_FALSE(tracker.NeedsApply(-1, 4));
 
