@@ -1,8 +1,10 @@
 #include "engine/render/loops/DrawBatcher.h"
+#include <algorithm>
 #include <cstring>
 #include "engine/core/memory/MemLabel.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/materials/Material.h"
+#include "engine/render/batching/DrawCallBatching.h"
 #include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/RenderNodeDraw.h"
@@ -16,8 +18,6 @@
 namespace
 {
 constexpr uint32_t kLineNodeListKind = 1;
-constexpr int kInstancingOnKeyword = 25;
-constexpr int kProceduralInstancingOnKeyword = 26;
 constexpr uint32_t kSHInstanceBits = 0x7F0u;
 constexpr uint32_t kOcclusionInstanceBit = 1u << 11;
 constexpr uint32_t kLightmapInstanceBits = (1u << 12) | (1u << 13);
@@ -51,14 +51,74 @@ void DrawNodeSingle(GfxDevice& device, const RenderNodeQueue& queue, uint32_t no
         draw(queue, nodeIndex, uint32_t(passState), int(subMesh));
 }
 
-DrawBatchingHooks s_Hooks;
-
-// Entries per instanced draw: the node, 7 SH, 1 occlusion, 2 lightmap scale-offsets.
-int EntriesPerInstance(uint32_t builtinMask)
+bool SetupInstancedMeshRange(void*, const RenderNode& node, uint32_t subMesh, DrawBuffersRange& range)
 {
-    return 1 + ((builtinMask & kSHInstanceBits) ? 7 : 0) + ((builtinMask & kOcclusionInstanceBit) ? 1 : 0) +
-           ((builtinMask & kLightmapInstanceBits) ? 2 : 0);
+    const BatchMeshData* mesh = GetNodeMeshData(node);
+    if (mesh == nullptr || mesh->subMeshCount <= 0)
+        return false;
+    const BatchSubMesh& sub = mesh->subMeshes[std::min<int32_t>(int32_t(subMesh), mesh->subMeshCount - 1)];
+    const bool quads = sub.topology == 2;
+    range = {quads ? 0 : sub.topology, quads ? sub.triangulatedFirstIndexByte : sub.firstIndexByte, quads ? sub.triangulatedIndexCount : sub.indexCount,
+             sub.baseVertex, sub.firstVertex, sub.vertexCount, 0, 0};
+    return range.vertexCount != 0;
 }
+
+// Instances of one mesh share their buffers: an instanced batch is drawn in runs of one mesh.
+void DrawInstancedMeshNodes(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch)
+{
+    const int w = batch.entriesPerDraw;
+    int start = 0;
+    while (start < batch.drawCount)
+    {
+        const BatchMeshData* mesh = GetNodeMeshData(queue.nodes[batch.entries[size_t(start) * size_t(w)].words[0]]);
+        int end = start + 1;
+        while (end < batch.drawCount && GetNodeMeshData(queue.nodes[batch.entries[size_t(end) * size_t(w)].words[0]]) == mesh)
+            ++end;
+        if (mesh != nullptr)
+        {
+            VertexChannelsInfo channels{};
+            for (int c = 0; c < kBatchChannelCount; ++c)
+                if ((uint32_t(batch.passState) >> c) & 1)
+                    std::memcpy(&channels.channels[c], &mesh->channels[c], sizeof(BatchVertexChannel));
+            const int strides[4] = {int(mesh->streamStrides[0]), int(mesh->streamStrides[1]), int(mesh->streamStrides[2]), int(mesh->streamStrides[3])};
+            BatchRun run;
+            run.queue = &queue;
+            run.count = end - start;
+            run.channelMask = uint32_t(batch.passState);
+            run.instancing = batch.instancing;
+            run.instancedDraw.entries = batch.entries + size_t(start) * size_t(w);
+            run.instancedDraw.entryCount = (end - start) * w;
+            run.instancedDraw.material = batch.instancingData != nullptr ? batch.instancingData
+                                         : batch.material != nullptr ? &batch.material->m_Properties
+                                                                     : nullptr;
+            run.instancedDraw.mesh = {mesh->indexBuffer, 2, mesh->vertexBuffers, strides, 4, device.GetVertexDeclaration(channels)};
+            run.instancedDraw.setup = SetupInstancedMeshRange;
+            RenderBatchedMeshes(device, run);
+        }
+        start = end;
+    }
+}
+
+void DrawMeshBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch)
+{
+    if (batch.instancing != nullptr && batch.instancing->HasInstancedData())
+    {
+        DrawInstancedMeshNodes(device, queue, batch);
+        return;
+    }
+    dynamic_array<BatchNodeEntry> entries(kMemTempAlloc);
+    entries.resize_uninitialized(size_t(batch.drawCount));
+    for (int i = 0; i < batch.drawCount; ++i)
+        entries[size_t(i)] = {batch.entries[size_t(i) * size_t(batch.entriesPerDraw)].words[0], batch.entries[size_t(i) * size_t(batch.entriesPerDraw)].words[1]};
+    BatchRun run;
+    run.queue = &queue;
+    run.entries = entries.data();
+    run.count = batch.drawCount;
+    run.channelMask = uint32_t(batch.passState);
+    run.passAllowsBatching = batch.dynamicBatching;
+    RenderBatchedMeshes(device, run);
+}
+
 } // namespace
 
 uint32_t GetRenderNodeDrawFlags(const RenderNode& node)
@@ -78,16 +138,6 @@ int GetShaderDisableBatching(const Shader* shader)
     return runtime != nullptr ? runtime->disableBatching : 0;
 }
 
-void SetDrawBatchingHooks(const DrawBatchingHooks& hooks)
-{
-    s_Hooks = hooks;
-}
-
-const DrawBatchingHooks& GetDrawBatchingHooks()
-{
-    return s_Hooks;
-}
-
 void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch)
 {
     if (batch.drawCount <= 0 || batch.passState < 0)
@@ -95,9 +145,9 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
     const RenderNode& first = queue.nodes[batch.entries[0].words[0]];
     const uint32_t kind = first.GetRendererKind();
     const int w = batch.entriesPerDraw;
-    if (kind == kRendererMesh && first.drawData != nullptr && s_Hooks.drawMeshBatch != nullptr)
+    if (kind == kRendererMesh && first.drawData != nullptr)
     {
-        s_Hooks.drawMeshBatch(device, queue, batch);
+        DrawMeshBatch(device, queue, batch);
         return;
     }
     dynamic_array<RenderNodeBatchEntry> entries(kMemTempAlloc);
@@ -125,22 +175,17 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
 
 DrawBatcher::DrawBatcher(const DrawJobState& jobState, RenderNodeQueue& nodes, bool dynamicBatching, bool instancing, bool singleDrawMode)
     : m_Builtins(&jobState.device->GetBuiltinParams()), m_Device(jobState.device), m_Sheet(kMemRenderer), m_Pending(kMemRenderer),
-      m_DynamicBatching(dynamicBatching), m_InstancingAllowed(instancing && !singleDrawMode && s_Hooks.instancingSupported != nullptr && s_Hooks.instancingSupported()), m_SingleDrawMode(singleDrawMode),
+      m_DynamicBatching(dynamicBatching), m_InstancingAllowed(instancing && !singleDrawMode && IsInstancingSupported()), m_SingleDrawMode(singleDrawMode),
       m_JobState(jobState), m_Nodes(&nodes)
 {
     m_Pending.reserve(128);
 }
 
-DrawBatcher::~DrawBatcher()
-{
-    ResetInstancing();
-}
+DrawBatcher::~DrawBatcher() = default;
 
 void DrawBatcher::ResetInstancing()
 {
-    if (m_Instancing != nullptr && s_Hooks.releaseInstancing != nullptr)
-        s_Hooks.releaseInstancing(m_Instancing);
-    m_Instancing = nullptr;
+    m_Instancing.Reset();
     std::memset(m_InstancedLayoutCache, 0, sizeof(m_InstancedLayoutCache));
 }
 
@@ -162,11 +207,7 @@ void DrawBatcher::SetupPass(ShaderPassContext& properties, const SharedMaterialD
             keyword = 2;
         flags |= uint8_t((nodeDrawFlags & 6u) << 3);
     }
-    // INSTANCING_ON and PROCEDURAL_INSTANCING_ON.
-    properties.keywords.Disable(kInstancingOnKeyword);
-    properties.keywords.Disable(kProceduralInstancingOnKeyword);
-    if (keyword != 0)
-        properties.keywords.Enable(keyword == 1 ? kInstancingOnKeyword : kProceduralInstancingOnKeyword);
+    SetInstancingKeywords(properties.keywords.words[0], keyword);
 
     ShaderLabSubProgram* programs[6] = {};
     // A grab already taken for this draw list is not taken again.
@@ -180,7 +221,7 @@ void DrawBatcher::SetupPass(ShaderPassContext& properties, const SharedMaterialD
     m_Material = &material;
     m_InstancingData = instancingData;
 
-    if (m_PassState >= 0 && keyword == 1 && s_Hooks.buildInstancing != nullptr)
+    if (m_PassState >= 0 && keyword == 1)
     {
         const void* cache[6];
         const GpuProgramParameters* parameters[6] = {};
@@ -189,9 +230,9 @@ void DrawBatcher::SetupPass(ShaderPassContext& properties, const SharedMaterialD
             cache[stage] = programs[stage];
             parameters[stage] = programs[stage] != nullptr ? &programs[stage]->GetParameters() : nullptr;
         }
-        if (m_Instancing == nullptr || std::memcmp(cache, m_InstancedLayoutCache, sizeof(cache)) != 0)
+        if (std::memcmp(cache, m_InstancedLayoutCache, sizeof(cache)) != 0)
         {
-            m_Instancing = s_Hooks.buildInstancing(m_Instancing, parameters);
+            m_Instancing.Build(parameters, 6);
             std::memcpy(m_InstancedLayoutCache, cache, sizeof(cache));
         }
     }
@@ -264,7 +305,7 @@ void DrawBatcher::Add(uint32_t nodeIndex, uint32_t subMesh)
             const RenderNodeCustomProperties* entry = NodePropertyEntry(node, subMesh);
             const ShaderPropertySheet* block = entry != nullptr ? static_cast<const ShaderPropertySheet*>(entry->pointer) : nullptr;
             m_BlockLayoutHash = entry != nullptr ? entry->layoutHash : 0;
-            const bool matches = block == nullptr || s_Hooks.isSheetInstanceable == nullptr || s_Hooks.isSheetInstanceable(*m_Instancing, *block);
+            const bool matches = block == nullptr || m_Instancing.IsSheetInstanceable(*block);
             m_InstancingFlags = uint8_t(matches ? (m_InstancingFlags | kInstancingBlockLayoutMatches) : (m_InstancingFlags & ~kInstancingBlockLayoutMatches));
             if (!matches)
                 m_Device->SetShaderPropertiesCopied(*block);
@@ -282,7 +323,7 @@ void DrawBatcher::Add(uint32_t nodeIndex, uint32_t subMesh)
 void DrawBatcher::AppendInstanceBuiltins()
 {
     const PerObjectBuiltinIndices& builtins = GetPerObjectBuiltinIndices();
-    const uint32_t mask = m_Instancing->GetBuiltinMask();
+    const uint32_t mask = m_Instancing.GetBuiltinMask();
     auto append = [this](const Vector4f& value) {
         InstanceEntry entry;
         std::memcpy(entry.values, &value, sizeof(entry.values));
@@ -302,7 +343,7 @@ void DrawBatcher::AppendInstanceBuiltins()
 
 int DrawBatcher::GetPendingDrawCount() const
 {
-    const int w = IsInstancing() ? EntriesPerInstance(m_Instancing->GetBuiltinMask()) : 1;
+    const int w = IsInstancing() ? m_Instancing.GetEntriesPerInstance() : 1;
     return int(m_Pending.size()) / w;
 }
 
@@ -324,10 +365,10 @@ void DrawBatcher::Flush(int /*reason*/)
         DrawBatchDescriptor batch;
         batch.entries = m_Pending.data();
         batch.drawCount = n;
-        batch.entriesPerDraw = instanced ? EntriesPerInstance(m_Instancing->GetBuiltinMask()) : 1;
+        batch.entriesPerDraw = instanced ? m_Instancing.GetEntriesPerInstance() : 1;
         batch.dynamicBatching = m_DynamicBatching && (m_PassFlags & kPassMultiPass) == 0;
         batch.instancingFlags = (m_InstancingFlags >> 2) & 3u;
-        batch.instancing = instanced ? m_Instancing : nullptr;
+        batch.instancing = instanced ? &m_Instancing : nullptr;
         batch.material = m_Material;
         batch.instancingData = m_InstancingData;
         batch.passState = m_PassState;
@@ -352,7 +393,7 @@ bool DrawBatcher::HasSameNodeProperties(uint32_t nodeIndex, uint32_t subMesh) co
 
 bool DrawBatcher::IsPerInstance(uint32_t builtinMaskBits) const
 {
-    return IsInstancing() && (m_Instancing->GetBuiltinMask() & builtinMaskBits) != 0;
+    return IsInstancing() && (m_Instancing.GetBuiltinMask() & builtinMaskBits) != 0;
 }
 
 void DrawBatcher::WriteBuiltinVector(int index, const Vector4f& value, bool toSheet)

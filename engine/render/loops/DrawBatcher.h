@@ -11,7 +11,6 @@
 #include "engine/shaders/ShaderPropertySheet.h"
 
 class GfxDevice;
-class GpuProgramParameters;
 class Shader;
 class ShaderLabPass;
 class SharedMaterialData;
@@ -72,26 +71,10 @@ struct DrawBatchDescriptor
     int32_t passState = -1;
 };
 
-// Draws a batch of nodes of one kind: mesh nodes through the batching library (dynamic and static
-// batching, instancing), sprite and line nodes through their list callbacks, anything else one by
-// one.
+// Draws a batch of nodes of one kind: mesh nodes through static and dynamic batching or
+// instancing (in runs of one mesh), sprite and line nodes through their list callbacks, anything
+// else one by one.
 void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch);
-
-// What the batching library, which sits above the render nodes, lends the batcher; it installs
-// these when it starts. Without them nothing is instanced and mesh batches draw node by node.
-struct DrawBatchingHooks
-{
-    bool (*instancingSupported)() = nullptr;
-    // The instanced layout of a pass's stage programs, built into previous (or a new one).
-    InstancingBatcher* (*buildInstancing)(InstancingBatcher* previous, const GpuProgramParameters* const* programs) = nullptr;
-    void (*releaseInstancing)(InstancingBatcher* layout) = nullptr;
-    bool (*isSheetInstanceable)(const InstancingBatcher& layout, const ShaderPropertySheet& sheet) = nullptr;
-    void (*drawMeshBatch)(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch) = nullptr;
-};
-void SetDrawBatchingHooks(const DrawBatchingHooks& hooks);
-const DrawBatchingHooks& GetDrawBatchingHooks();
-// Defined by the batching library.
-void InstallDrawBatchingHooks();
 
 class DrawBatcher
 {
@@ -123,7 +106,7 @@ public:
     uint8_t GetInstancingFlags() const { return m_InstancingFlags; }
     // Whether a per-object built-in (instanced mask bit) goes per instance instead of to the sheet.
     bool IsPerInstance(uint32_t builtinMaskBits) const;
-    bool IsInstancing() const { return m_Instancing != nullptr && m_Instancing->HasInstancedData(); }
+    bool IsInstancing() const { return m_Instancing.HasInstancedData(); }
 
     GfxDevice& GetDevice() const { return *m_Device; }
     BuiltinShaderParamValues& GetBuiltins() const { return *m_Builtins; }
@@ -165,7 +148,7 @@ private:
     const ShaderPropertySheet* m_InstancingData = nullptr;
     // The stage programs the instanced layout was built from.
     const void* m_InstancedLayoutCache[6] = {};
-    InstancingBatcher* m_Instancing = nullptr;
+    InstancingBatcher m_Instancing;
     uint32_t m_BlockLayoutHash = 0;
     uint8_t m_InstancingFlags = 0;
 };

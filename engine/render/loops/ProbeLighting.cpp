@@ -5,6 +5,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -15,8 +16,6 @@ namespace
 {
 constexpr int kLightProbeSHKeyword = 16;
 constexpr int kLODFadeCrossfadeKeyword = 24;
-
-LightProbeProxyVolumeFinder s_VolumeFinder = nullptr;
 
 void InterpolateAtPosition(const LightProbeContext& context, const Vector3f& position, int32_t& tetrahedron, SphericalHarmonicsL2& out)
 {
@@ -178,25 +177,34 @@ Vector4f LightProbeContext::GetProbesOcclusion(const ProbeInterpolation& record)
     return Vector4f(received[0] ? sums[0] : 1.0f, received[1] ? sums[1] : 1.0f, received[2] ? sums[2] : 1.0f, received[3] ? sums[3] : 1.0f);
 }
 
-void SetLightProbeProxyVolumeFinder(LightProbeProxyVolumeFinder finder)
+LightProbeProxyVolumeRecord MakeProxyVolumeRecord(const LightProbeProxyVolumeShaderData& volume)
 {
-    s_VolumeFinder = finder;
+    LightProbeProxyVolumeRecord record;
+    record.textures[0] = volume.combinedTexture;
+    record.textures[1] = volume.realtimeTexture;
+    record.texelValue = volume.combinedTextureWidth > 0 ? 1.0f / float(volume.combinedTextureWidth) : 1.0f;
+    record.center = volume.boxCenter;
+    record.extent = volume.boxExtent;
+    record.worldToObject = Matrix4x4f::identity;
+    if (volume.localSpace)
+        Matrix4x4f::InvertAffine(volume.localToWorld, record.worldToObject);
+    record.localSpace = volume.localSpace ? 1 : 0;
+    record.usesSH = 0;
+    return record;
 }
 
-int16_t GetLightProbeProxyVolumeIndex(bool volumesEnabled, const Renderer& renderer)
+int16_t GetLightProbeProxyVolumeIndex(const LightProbeProxyVolumeManager* manager, const Renderer& renderer)
 {
-    if (!volumesEnabled || s_VolumeFinder == nullptr)
+    if (manager == nullptr || !manager->IsEnabled())
         return -1;
     const uint32_t usage = (renderer.GetRendererData().rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
     if (usage != kLightProbeUsageProxyVolume)
         return -1;
     if (const GameObject* own = renderer.GetGameObjectPtr())
-        if (const int index = s_VolumeFinder(own->GetInstanceID()); index >= 0)
+        if (const int32_t index = manager->FindVolumeIndex(own->GetInstanceID()); index >= 0)
             return int16_t(index);
     const InstanceID overrideObject = renderer.GetLightProbeVolumeOverrideID();
-    if (overrideObject == 0)
-        return -1;
-    const int index = s_VolumeFinder(overrideObject);
+    const int32_t index = overrideObject != 0 ? manager->FindVolumeIndex(overrideObject) : -1;
     return int16_t(index >= 0 ? index : -1);
 }
 
@@ -209,7 +217,7 @@ void WriteVolume(DrawBatcher& batcher, const LightProbeProxyVolumeRecord& record
     batcher.WriteBuiltinVector(builtins.probeVolumeMin, Vector4f(min.x, min.y, min.z, 0.0f), toSheet);
     batcher.WriteBuiltinVector(builtins.probeVolumeSizeInv, sizeInv, toSheet);
     batcher.WriteBuiltinMatrix(builtins.probeVolumeWorldToObject, record.worldToObject, toSheet);
-    batcher.WriteBuiltinVector(builtins.probeVolumeParams, Vector4f(enabled ? 1.0f : 0.0f, record.flags != 0 ? 1.0f : 0.0f, record.texelValue, 0.0f), toSheet);
+    batcher.WriteBuiltinVector(builtins.probeVolumeParams, Vector4f(enabled ? 1.0f : 0.0f, record.localSpace != 0 ? 1.0f : 0.0f, record.texelValue, 0.0f), toSheet);
     batcher.WriteBuiltinTexture(builtins.probeVolumeSH, record.textures[textureSlot], toSheet);
 }
 } // namespace

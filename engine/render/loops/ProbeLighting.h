@@ -8,10 +8,11 @@
 #include "engine/core/math/SphericalHarmonicsL2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
-#include "engine/objects/Object.h"
 
 class DrawBatcher;
+class LightProbeProxyVolumeManager;
 class LightmapSettings;
+struct LightProbeProxyVolumeShaderData;
 class RenderSettings;
 class Renderer;
 class ShaderPropertySheet;
@@ -92,15 +93,14 @@ struct LightProbeProxyVolumeRecord
     Vector3f center{0.0f, 0.0f, 0.0f};
     Vector3f extent{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Matrix4x4f worldToObject = Matrix4x4f::identity;
-    uint8_t flags = 1;   // non-zero: the volume does not supply the lighting
+    uint8_t localSpace = 1;
+    uint8_t usesSH = 1;   // 0: the volume supplies the lighting and the SH stays at its default
 };
+LightProbeProxyVolumeRecord MakeProxyVolumeRecord(const LightProbeProxyVolumeShaderData& volume);
 
-// The proxy-volume component installs how to find its volume on a GameObject (-1: none).
-typedef int (*LightProbeProxyVolumeFinder)(InstanceID gameObject);
-void SetLightProbeProxyVolumeFinder(LightProbeProxyVolumeFinder finder);
-// -1 when the volumes are off this frame or the renderer does not use one (usage 2); else the
-// volume on its own GameObject, else on its override GameObject.
-int16_t GetLightProbeProxyVolumeIndex(bool volumesEnabled, const Renderer& renderer);
+// -1 without a manager, when volumes are off this frame or the renderer does not use one (usage
+// 2); else the volume on its own GameObject, else on its override GameObject.
+int16_t GetLightProbeProxyVolumeIndex(const LightProbeProxyVolumeManager* manager, const Renderer& renderer);
 
 class ProbeVolumeTracker
 {

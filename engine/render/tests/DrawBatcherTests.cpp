@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
@@ -11,7 +13,9 @@
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabProgram.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
@@ -65,7 +69,6 @@ protected:
     void SetUp() override
     {
         RenderShaderTest::SetUp();
-        InstallDrawBatchingHooks();
         s_Draws.clear();
         m_Shader = ShaderWithPasses("Batched", 1);
         Material* material = Track(NewObject<Material>());
@@ -399,35 +402,15 @@ TEST_F(PerObjectStateTest, EqualReflectionProbeRecordsAreAppliedOnce)
     EXPECT_EQ(8, m_Device.GetBuiltinParams().textures[builtins.specCubeTexture[0]].textureID);
 }
 
-namespace
-{
-GpuProgramParameters s_InstancedProgram;
-std::vector<std::vector<Vector4f>> s_InstancedBatches;   // per batch, each instance's reder_LightmapST
-
-// A layout whose one instanced property is reder_LightmapSTArray, whatever the pass's programs.
-InstancingBatcher* BuildLightmapLayout(InstancingBatcher* previous, const GpuProgramParameters* const*)
-{
-    InstancingBatcher* layout = previous != nullptr ? previous : new InstancingBatcher();
-    const GpuProgramParameters* programs[] = {&s_InstancedProgram};
-    layout->Build(programs, 1);
-    return layout;
-}
-
-void RecordInstancedBatch(GfxDevice&, RenderNodeQueue&, const DrawBatchDescriptor& batch)
-{
-    std::vector<Vector4f> lightmapST;
-    for (int i = 0; i < batch.drawCount; ++i)
-    {
-        const float* v = batch.entries[i * batch.entriesPerDraw + 1].values;
-        lightmapST.push_back(Vector4f(v[0], v[1], v[2], v[3]));
-    }
-    s_InstancedBatches.push_back(lightmapST);
-}
-} // namespace
-
 TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnInstancedBatch)
 {
-    GpuProgramConstantBuffer& buffer = s_InstancedProgram.constantBuffers.emplace_back();
+    GraphicsCaps caps;
+    caps.shaderCaps |= 1u << 11;
+    caps.maxConstantBufferSize = 65536;
+    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
+    // The vertex program reads reder_LightmapST per instance.
+    GpuProgramParameters& program = m_Pass->GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
+    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
     buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
     buffer.size = 1600;
     buffer.usage = 1;
@@ -436,37 +419,31 @@ TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnIns
     array.structSize = 16;
     array.arraySize = 100;
     array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
-    DrawBatchingHooks hooks = GetDrawBatchingHooks();
-    hooks.instancingSupported = [] { return true; };
-    hooks.buildInstancing = BuildLightmapLayout;
-    hooks.releaseInstancing = [](InstancingBatcher* layout) { delete layout; };
-    hooks.drawMeshBatch = RecordInstancedBatch;
-    SetDrawBatchingHooks(hooks);
-    s_InstancedBatches.clear();
     m_Pass->hasInstancingVariant = true;
     m_Material->SetFlag(SharedMaterialData::kInstancingVariants, true);
+    InitializeSynchronousJobQueues();   // the instance values are filled by a job
 
     MakeMeshNodes(3);
     const Vector4f sts[3] = {{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {0.25f, 0.25f, 0, 0.5f}};
+    DrawBatcher batcher(m_JobState, m_Queue, false, true, false);
+    PerObjectState state(batcher);
+    batcher.SetupPass(m_Context, *m_Material, m_Shader, *m_Pass, 0, GetRenderNodeDrawFlags(m_Queue.nodes[0]), false, false, 0, nullptr);
+    EXPECT_TRUE(m_Context.keywords.IsEnabled(25)) << "INSTANCING_ON";
+    ASSERT_TRUE(batcher.IsPerInstance(kPerInstanceLightmapST));
+    for (uint32_t i = 0; i < 3; ++i)
     {
-        DrawBatcher batcher(m_JobState, m_Queue, false, true, false);
-        PerObjectState state(batcher);
-        batcher.SetupPass(m_Context, *m_Material, m_Shader, *m_Pass, 0, GetRenderNodeDrawFlags(m_Queue.nodes[0]), false, false, 0, nullptr);
-        EXPECT_TRUE(m_Context.keywords.IsEnabled(25)) << "INSTANCING_ON";
-        ASSERT_TRUE(batcher.IsPerInstance(kPerInstanceLightmapST));
-        for (uint32_t i = 0; i < 3; ++i)
-        {
-            m_Queue.nodes[i].rendererData.lightmapIndex = 1;
-            m_Queue.nodes[i].rendererData.lightmapTilingOffset = sts[i];
-            state.SetLightmapScaleOffsets(m_Queue.nodes[i]);
-            batcher.Add(i, 0);
-        }
-        batcher.Finish();
+        m_Queue.nodes[i].rendererData.lightmapIndex = 1;
+        m_Queue.nodes[i].rendererData.lightmapTilingOffset = sts[i];
+        state.SetLightmapScaleOffsets(m_Queue.nodes[i]);
+        batcher.Add(i, 0);
     }
-    SetDrawBatchingHooks(DrawBatchingHooks());
-    InstallDrawBatchingHooks();
-    s_InstancedProgram = GpuProgramParameters();
-    ASSERT_EQ(1u, s_InstancedBatches.size());
-    EXPECT_EQ((std::vector<Vector4f>{sts[0], sts[1], sts[2]}), s_InstancedBatches[0]);
+    EXPECT_EQ(3, batcher.GetPendingDrawCount());
+    EXPECT_EQ(sts[2], DeviceVector(GetPerObjectBuiltinIndices().lightmapST));
+    m_Device.ClearTrace();
+    batcher.Finish();
+    m_Queue.SyncPendingFences();
+    EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
     EXPECT_TRUE(s_Draws.empty());
+    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
+    ShutdownJobQueues();
 }

@@ -5,6 +5,8 @@
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/tests/RenderShaderSupport.h"
@@ -164,7 +166,7 @@ TEST_F(ProbeVolumeTest, TheVolumeStateFollowsTheRecordAndProbeMode)
     record.texelValue = 0.25f;
     record.center = Vector3f(1, 1, 1);
     record.extent = Vector3f(2, 4, 0.5f);
-    record.flags = 0;
+    record.localSpace = 0;
     ProbeVolumeTracker tracker;
     tracker.Init(batcher, LightProbeProxyVolumeRecord());
     EXPECT_EQ(-std::numeric_limits<float>::infinity(), DeviceVector(builtins.probeVolumeMin).x) << "no volume: an unbounded box";
@@ -185,29 +187,33 @@ TEST_F(ProbeVolumeTest, TheVolumeStateFollowsTheRecordAndProbeMode)
     EXPECT_EQ(11, m_Device.GetBuiltinParams().textures[builtins.probeVolumeSH].textureID);
 }
 
-namespace
-{
-InstanceID s_VolumeObject = 0;
-int FindVolume(InstanceID gameObject)
-{
-    return gameObject == s_VolumeObject ? 4 : -1;
-}
-} // namespace
-
 TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsGameObjectOnlyWhenItUsesOne)
 {
     GameObject* gameObject = CreateGameObject("Volume", {"Transform", "MeshRenderer"});
     MeshRenderer& renderer = *gameObject->QueryComponent<MeshRenderer>();
     uint32_t& flags = renderer.GetRendererData().rendererData.flags;
     flags = (flags & ~kRendererLightProbeUsageMask) | (kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift);
-    SetLightProbeProxyVolumeFinder(FindVolume);
-    s_VolumeObject = 0;
-    EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(true, renderer)) << "no volume on it or its override";
-    s_VolumeObject = gameObject->GetInstanceID();
-    EXPECT_EQ(4, GetLightProbeProxyVolumeIndex(true, renderer));
-    EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(false, renderer)) << "volumes off this frame";
-    flags = (flags & ~kRendererLightProbeUsageMask) | (kLightProbeUsageBlendProbes << kRendererLightProbeUsageShift);
-    EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(true, renderer));
-    SetLightProbeProxyVolumeFinder(nullptr);
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().rendererID = 16;
+    GetGraphicsCaps().has3DTexture = true;
+    GetGraphicsCaps().formatCaps[52] = ~0u;
+    LightProbeProxyVolumeManager::Create();
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(&manager, renderer)) << "volumes off until the manager's update";
+    manager.Update();
+    ASSERT_TRUE(manager.IsEnabled());
+    EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(&manager, renderer)) << "no volume on it or its override";
+    GameObject* other = CreateGameObject("Other", {"Transform"});
+    {
+        LightProbeProxyVolume first(*other);
+        LightProbeProxyVolume own(*gameObject);
+        EXPECT_EQ(1, GetLightProbeProxyVolumeIndex(&manager, renderer));
+        flags = (flags & ~kRendererLightProbeUsageMask) | (kLightProbeUsageBlendProbes << kRendererLightProbeUsageShift);
+        EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(&manager, renderer)) << "blend probes";
+        EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(nullptr, renderer));
+    }
+    DestroyObjectHighLevel(other);
+    LightProbeProxyVolumeManager::Destroy();
+    GetGraphicsCaps() = saved;
     DestroyObjectHighLevel(gameObject);
 }
