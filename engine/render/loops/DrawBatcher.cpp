@@ -109,7 +109,10 @@ void DrawMeshBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDes
     dynamic_array<BatchNodeEntry> entries(kMemTempAlloc);
     entries.resize_uninitialized(size_t(batch.drawCount));
     for (int i = 0; i < batch.drawCount; ++i)
-        entries[size_t(i)] = {batch.entries[size_t(i) * size_t(batch.entriesPerDraw)].words[0], batch.entries[size_t(i) * size_t(batch.entriesPerDraw)].words[1]};
+    {
+        const InstanceEntry& head = batch.entries[size_t(i) * size_t(batch.entriesPerDraw)];
+        entries[size_t(i)] = {head.words[0], head.words[1]};
+    }
     BatchRun run;
     run.queue = &queue;
     run.entries = entries.data();
@@ -161,7 +164,8 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
         indices.resize_uninitialized(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
             indices[i] = entries[i].nodeIndex;
-        reinterpret_cast<SpriteNodeListDrawCallback>(reinterpret_cast<void (*)()>(first.drawBatchCallback))(queue, indices.data(), uint32_t(indices.size()), uint32_t(batch.passState));
+        const auto drawList = reinterpret_cast<SpriteNodeListDrawCallback>(reinterpret_cast<void (*)()>(first.drawBatchCallback));
+        drawList(queue, indices.data(), uint32_t(indices.size()), uint32_t(batch.passState));
         return;
     }
     if ((kind == kRendererLine || kind == kRendererTrail) && first.callbackKind[0] == kLineNodeListKind)
@@ -175,8 +179,8 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
 
 DrawBatcher::DrawBatcher(const DrawJobState& jobState, RenderNodeQueue& nodes, bool dynamicBatching, bool instancing, bool singleDrawMode)
     : m_Builtins(&jobState.device->GetBuiltinParams()), m_Device(jobState.device), m_Sheet(kMemRenderer), m_Pending(kMemRenderer),
-      m_DynamicBatching(dynamicBatching), m_InstancingAllowed(instancing && !singleDrawMode && IsInstancingSupported()), m_SingleDrawMode(singleDrawMode),
-      m_JobState(jobState), m_Nodes(&nodes)
+      m_DynamicBatching(dynamicBatching), m_InstancingAllowed(instancing && !singleDrawMode && IsInstancingSupported()),
+      m_SingleDrawMode(singleDrawMode), m_JobState(jobState), m_Nodes(&nodes)
 {
     m_Pending.reserve(128);
 }

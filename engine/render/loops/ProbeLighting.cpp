@@ -217,7 +217,8 @@ void WriteVolume(DrawBatcher& batcher, const LightProbeProxyVolumeRecord& record
     batcher.WriteBuiltinVector(builtins.probeVolumeMin, Vector4f(min.x, min.y, min.z, 0.0f), toSheet);
     batcher.WriteBuiltinVector(builtins.probeVolumeSizeInv, sizeInv, toSheet);
     batcher.WriteBuiltinMatrix(builtins.probeVolumeWorldToObject, record.worldToObject, toSheet);
-    batcher.WriteBuiltinVector(builtins.probeVolumeParams, Vector4f(enabled ? 1.0f : 0.0f, record.localSpace != 0 ? 1.0f : 0.0f, record.texelValue, 0.0f), toSheet);
+    const Vector4f params(enabled ? 1.0f : 0.0f, record.localSpace != 0 ? 1.0f : 0.0f, record.texelValue, 0.0f);
+    batcher.WriteBuiltinVector(builtins.probeVolumeParams, params, toSheet);
     batcher.WriteBuiltinTexture(builtins.probeVolumeSH, record.textures[textureSlot], toSheet);
 }
 } // namespace

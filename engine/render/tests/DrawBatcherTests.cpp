@@ -191,6 +191,18 @@ TEST_F(DrawBatcherTest, ANodeWithOtherDrawFunctionsFlushesTheBatch)
     EXPECT_EQ((std::vector<std::string>{"list 0 1", "mesh 2"}), s_Draws);
 }
 
+TEST_F(DrawBatcherTest, SubmitSingleFlushesThePendingBatchAndDrawsAtOnce)
+{
+    MakeListNodes({0, 0, 0});
+    DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
+    Setup(batcher);
+    batcher.Add(0, 0);
+    batcher.Add(1, 0);
+    batcher.SubmitSingle(m_Context, *m_Material, m_Shader, *m_Pass, 0, 2, 0, 0, false);
+    EXPECT_EQ((std::vector<std::string>{"list 0 1", "single 2"}), s_Draws);
+    EXPECT_FALSE(batcher.HasPendingDraws());
+}
+
 TEST_F(DrawBatcherTest, AMultiPassObjectIsNeverDynamicallyBatched)
 {
     MakeMeshNodes(2);

@@ -10,6 +10,7 @@
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -140,6 +141,26 @@ TEST_F(ProbeLightingTest, OcclusionOfALightAndOfTheShadowMaskChannels)
     EXPECT_EQ(Vector4f(1, 0.5f, 0.25f, 1), context.GetProbesOcclusion(single));
     EXPECT_EQ(Vector4f(1, 0.25f, 0.125f, 1), context.GetProbesOcclusion(cell));
     EXPECT_EQ(Vector4f(1, 1, 1, 1), context.GetProbesOcclusion(Cell(7, 1, 0, 0, 0)));
+}
+
+TEST_F(ProbeLightingTest, ANodesProbeOcclusionForTheGBuffer)
+{
+    m_Occlusion[0] = {{3, -1, -1, -1}, {0.5f, 0, 0, 0}, {0, -1, -1, -1}};
+    LightProbeContext context;
+    context.Init(SphericalHarmonicsL2(), 1.0f, &m_Set);
+    ShaderPropertySheet* block = new ShaderPropertySheet(kMemRenderer);
+    block->SetVector(int32_t(0x40000000u | uint32_t(GetPerObjectBuiltinIndices().probesOcclusion)), Vector4f(0.25f, 1, 1, 1));
+    RenderNode node;
+    node.lightProbeReference = 0;
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), GetNodeProbesOcclusion(context, node, 4, false)) << "occlusion probes do not apply";
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), GetNodeProbesOcclusion(context, node, 1, true)) << "ambient only";
+    LightProbeContext noProbes;
+    noProbes.Init(SphericalHarmonicsL2(), 1.0f, nullptr);
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), GetNodeProbesOcclusion(noProbes, node, 5, true)) << "custom SH without the property: the probes";
+    node.customProperties.pointer = block;
+    node.customProperties.hashWord = 2;
+    EXPECT_EQ(Vector4f(0.25f, 1, 1, 1), GetNodeProbesOcclusion(context, node, 5, true));
+    block->Release();
 }
 
 class ProbeVolumeTest : public RenderShaderTest
