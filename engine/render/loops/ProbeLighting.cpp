@@ -265,6 +265,16 @@ void WriteReflectionProbe(DrawBatcher& batcher, const ReflectionProbeRecord& rec
 }
 } // namespace
 
+void ProbeVolumeTracker::SetForNode(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode)
+{
+    const int16_t index = int16_t(node.lightProbeProxyVolumeIndex);
+    if (!NeedsApply(index, probeMode))
+        return;
+    const bool valid = manager != nullptr && index >= 0 && size_t(index) < manager->GetShaderData().size();
+    const LightProbeProxyVolumeRecord record = valid ? MakeProxyVolumeRecord(manager->GetShaderData()[size_t(index)]) : LightProbeProxyVolumeRecord();
+    Apply(index, record, probeMode, valid && manager->IsEnabled());
+}
+
 void ReflectionProbeTracker::Init(DrawBatcher& batcher)
 {
     m_Batcher = &batcher;

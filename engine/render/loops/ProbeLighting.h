@@ -8,6 +8,7 @@
 #include "engine/core/math/SphericalHarmonicsL2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/render/nodes/RenderNode.h"
 
 class DrawBatcher;
 class LightProbeProxyVolumeManager;
@@ -110,6 +111,9 @@ public:
     // Call when the node's volume index or probe mode differ from the last (NeedsApply).
     bool NeedsApply(int16_t volumeIndex, int probeMode) const { return uint16_t(volumeIndex) != m_LastIndex || probeMode != m_LastMode; }
     void Apply(int16_t volumeIndex, const LightProbeProxyVolumeRecord& record, int probeMode, bool enabled);
+    // The node's volume from the manager's shader records (none: the default state), applied
+    // when its index or the probe mode changed.
+    void SetForNode(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode);
 
 private:
     DrawBatcher* m_Batcher = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <limits>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/loops/DrawBatcher.h"
@@ -229,6 +230,25 @@ TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsGameObjectOnlyWhenItUsesOne)
         LightProbeProxyVolume first(*other);
         LightProbeProxyVolume own(*gameObject);
         EXPECT_EQ(1, GetLightProbeProxyVolumeIndex(&manager, renderer));
+
+        // A node using it gets the volume's textures and box, enabled.
+        InitializeSynchronousJobQueues();   // the volumes' coefficients are filled by jobs
+        manager.Update();
+        DrawBatcher batcher(m_JobState, m_Queue, false, false, false);
+        ProbeVolumeTracker tracker;
+        tracker.Init(batcher, LightProbeProxyVolumeRecord());
+        RenderNode node;
+        node.lightProbeProxyVolumeIndex = 1;
+        tracker.SetForNode(&manager, node, 2);
+        const PerObjectBuiltinIndices& builtins = GetPerObjectBuiltinIndices();
+        const LightProbeProxyVolumeShaderData& volume = manager.GetShaderData()[1];
+        EXPECT_EQ(1.0f, DeviceVector(builtins.probeVolumeParams).x);
+        EXPECT_EQ(int32_t(volume.combinedTexture), m_Device.GetBuiltinParams().textures[builtins.probeVolumeSH].textureID);
+        EXPECT_EQ(volume.boxCenter.x - volume.boxExtent.x, DeviceVector(builtins.probeVolumeMin).x);
+        node.lightProbeProxyVolumeIndex = 0xFFFF;
+        tracker.SetForNode(&manager, node, 2);
+        EXPECT_EQ(0.0f, DeviceVector(builtins.probeVolumeParams).x) << "no volume: the default state";
+        ShutdownJobQueues();
         flags = (flags & ~kRendererLightProbeUsageMask) | (kLightProbeUsageBlendProbes << kRendererLightProbeUsageShift);
         EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(&manager, renderer)) << "blend probes";
         EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(nullptr, renderer));
