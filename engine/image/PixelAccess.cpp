@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/image/HalfConversion.h"
@@ -428,33 +429,19 @@ Vector4f ComputeDecodeConstants(int32_t usageMode, bool linear)
     }
 }
 
-namespace
-{
-float GammaToLinearForDecode(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
-}
-} // namespace
-
 Vector4f ComputeScaledDecodeConstants(int32_t usageMode, bool sRGBInLinearSpace, bool linearColorSpace, float intensity)
 {
     Vector4f result(1.0f, 1.0f, 0.0f, 0.0f);
-    float i = linearColorSpace ? GammaToLinearForDecode(intensity) : intensity;
+    float i = linearColorSpace ? GammaToLinearSpace(intensity) : intensity;
     switch (usageMode)
     {
         case 0: result.x = i; break;
-        case 1: case 7: result.x = sRGBInLinearSpace ? GammaToLinearForDecode(2.0f * intensity) : 2.0f * intensity; break;
+        case 1: case 7: result.x = sRGBInLinearSpace ? GammaToLinearSpace(2.0f * intensity) : 2.0f * intensity; break;
         case 2: case 5: case 9:
             result.w = 1.0f;
             if (sRGBInLinearSpace)
             {
-                result.x = GammaToLinearForDecode(intensity) * 34.493244f;
+                result.x = GammaToLinearSpace(intensity) * 34.493244f;
                 result.y = 2.2f;
             }
             else

@@ -207,6 +207,3 @@ private:
     dynamic_array<PendingProperty> m_Pending;
 };
 
-// Gamma/linear conversion of one colour channel.
-float GammaToLinearSpace(float value);
-float LinearToGammaSpace(float value);

@@ -194,6 +194,8 @@ void ClampAndApply(Texture* texture)
 Cubemap* CreateSolidCubemap(const char* name, uint32_t rgba)
 {
     Cubemap* cube = NewObject<Cubemap>(kMemTexture);
+    if (cube == nullptr) // class not registered: the binding stays empty
+        return nullptr;
     cube->ResetToDefaults();
     cube->SetHideFlags(kBuiltinHideFlags);
     if (!cube->InitStorage(1, 1, kTexFormatRGBA32, 0, 6, 1))
@@ -216,6 +218,8 @@ template<class T>
 T* CreateGreyLayered(const char* name, int layers)
 {
     T* texture = NewObject<T>(kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
     texture->ResetToDefaults();
     texture->SetHideFlags(kBuiltinHideFlags);
     bool created = false;
@@ -250,9 +254,12 @@ void MakeDitherMasks()
     uint8_t levels[256];
     MakeDitherLevels(levels);
     Texture2D* mask2D = NewObject<Texture2D>(kMemTexture);
-    mask2D->ResetToDefaults();
-    mask2D->SetHideFlags(kBuiltinHideFlags);
-    if (mask2D->InitStorage(4, 64, kTexFormatAlpha8, 0, 1, 1))
+    if (mask2D != nullptr)
+    {
+        mask2D->ResetToDefaults();
+        mask2D->SetHideFlags(kBuiltinHideFlags);
+    }
+    if (mask2D != nullptr && mask2D->InitStorage(4, 64, kTexFormatAlpha8, 0, 1, 1))
     {
         mask2D->SetName("RederDitherMask2D");
         mask2D->GetSettings().m_FilterMode = 0;
@@ -268,9 +275,12 @@ void MakeDitherMasks()
     if (!GetGraphicsCaps().has3DTexture)
         return;
     Texture3D* mask3D = NewObject<Texture3D>(kMemTexture);
-    mask3D->ResetToDefaults();
-    mask3D->SetHideFlags(kBuiltinHideFlags);
-    if (mask3D->Create(4, 4, 16, kTexFormatAlpha8, false))
+    if (mask3D != nullptr)
+    {
+        mask3D->ResetToDefaults();
+        mask3D->SetHideFlags(kBuiltinHideFlags);
+    }
+    if (mask3D != nullptr && mask3D->Create(4, 4, 16, kTexFormatAlpha8, false))
     {
         mask3D->SetName("RederDitherMask3D");
         mask3D->GetSettings().m_FilterMode = 0;
@@ -332,6 +342,8 @@ Texture2D* CreateGeneratedTexture2D(const char* name, int width, int height, int
                                     bool mipChain)
 {
     Texture2D* texture = NewObject<Texture2D>(kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
     texture->ResetToDefaults();
     texture->SetHideFlags(kGeneratedHideFlags);
     if (!texture->InitStorage(width, height, textureFormat, mipChain ? uint32_t(kTexCreateMips) : 0u, 1, -1))

@@ -1,5 +1,6 @@
 #include "engine/core/color/ColorUtility.h"
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include "engine/core/paths/HexEncoding.h"
 #include "engine/core/text/StringCompare.h"
@@ -124,4 +125,28 @@ bool ParseHtmlColor(const core::string& text, ColorRGBA32& out)
         return false;
     out = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
     return true;
+}
+
+float GammaToLinearSpace(float value)
+{
+    if (value <= 0.04045f)
+        return value / 12.92f;
+    if (value < 1.0f)
+        return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 2.2f);
+}
+
+float LinearToGammaSpace(float value)
+{
+    if (value <= 0.0f)
+        return 0.0f;
+    if (value <= 0.0031308f)
+        return value * 12.92f;
+    if (value < 1.0f)
+        return 1.055f * std::pow(value, 0.41666669f) - 0.055f;
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 0.45454547f);
 }

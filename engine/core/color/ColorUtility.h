@@ -10,6 +10,10 @@ typedef int32_t (*ActiveColorSpaceQuery)();
 void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
 int32_t GetActiveColorSpace();
 
+// Gamma/linear conversion of one colour channel: the sRGB curve, x^2.2 above 1.
+float GammaToLinearSpace(float value);
+float LinearToGammaSpace(float value);
+
 // Colour of a black body at the temperature in kelvin (held to 1000…40000), alpha 1.
 ColorRGBAf ColorTemperatureToRGB(float kelvin);
 

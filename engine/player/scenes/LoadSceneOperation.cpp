@@ -13,6 +13,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
+#include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/SceneScriptCalls.h"
 #include "engine/serialize/AwakeOrderQueues.h"
@@ -187,6 +188,10 @@ void LoadSceneOperation::FinishOnMainThread()
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.BeginSceneActivation(*m_Scene);
     LoadOperation::FinishOnMainThread();
+    // By ID: scripts may destroy scene objects while they are awoken.
+    LoadedSceneData loaded;
+    for (Object* object : m_SceneObjects)
+        loaded.objects.push_back(object->GetInstanceID());
     switch (m_Mode)
     {
         case kLoadSceneAdditive:
@@ -202,6 +207,12 @@ void LoadSceneOperation::FinishOnMainThread()
             WorldSwitch();
             break;
     }
+    for (int32_t slot = kFirstLevelManagerSlot; slot < kFirstLevelManagerSlot + kLevelManagerCount; ++slot)
+    {
+        if (m_Scene->GetLevelManagerID(slot) != 0)
+            loaded.levelManagers.push_back(m_Scene->GetLevelManagerID(slot));
+    }
+    GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(m_Scene->GetHandle(), loaded, m_Mode);
     scenes.SceneLoaded(*m_Scene, m_Mode);
     if (m_Mode == kLoadSceneFirst)
     {

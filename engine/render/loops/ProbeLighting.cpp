@@ -75,7 +75,20 @@ void LightProbeContext::Init(LightmapSettings* lightmapSettings, const RenderSet
 {
     const SphericalHarmonicsL2 ambient = renderSettings != nullptr ? renderSettings->GetAmbientProbeInUse() : SphericalHarmonicsL2();
     const float scale = lightmapSettings != nullptr ? lightmapSettings->GetSharedData().giSettings.m_IndirectOutputScale : 1.0f;
-    Init(ambient, scale, nullptr);
+    // The loaded probes carry their cells and, with real-time GI, real-time coefficients; baked
+    // coefficients and occlusion are not stored yet.
+    LightProbeSetView view;
+    if (lightmapSettings != nullptr && lightmapSettings->HasLightProbes())
+    {
+        const LightProbes& probes = *lightmapSettings->GetLightProbes();
+        view.tetrahedralization = &probes.GetTetrahedralization();
+        if (const LightProbes::Coefficients* realtime = probes.GetRealtimeCoefficients())
+        {
+            view.realtimeSH = realtime->data();
+            view.realtimeCount = int32_t(realtime->size());
+        }
+    }
+    Init(ambient, scale, &view);
 }
 
 void LightProbeContext::Init(const SphericalHarmonicsL2& ambient, float outputScale, const LightProbeSetView* probeSet)
@@ -85,7 +98,7 @@ void LightProbeContext::Init(const SphericalHarmonicsL2& ambient, float outputSc
     indirectOutputScale = outputScale;
     const bool hasProbes = probeSet != nullptr && probeSet->tetrahedralization != nullptr && !probeSet->tetrahedralization->positions.empty();
     probes = hasProbes ? *probeSet : LightProbeSetView();
-    flags = hasProbes ? uint8_t(kContextHasLightProbes | kContextHasProbeData) : 0;
+    flags = hasProbes ? uint8_t(kContextHasLightProbes | (probes.tetrahedralization->tetrahedra.empty() ? 0 : kContextHasProbeData)) : 0;
     interpolate = hasProbes ? InterpolateAtPosition : nullptr;
     userData = nullptr;
 }

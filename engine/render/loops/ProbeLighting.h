@@ -72,7 +72,7 @@ struct LightProbeContext
     LightProbeSetView probes;
     uint8_t flags = 0;
 
-    // This build's scenes carry no probe SH: only the ambient probe and the output scale are read.
+    // The scene's ambient probe, output scale and loaded probes (cells and real-time coefficients).
     void Init(LightmapSettings* lightmapSettings, const RenderSettings* renderSettings);
     void Init(const SphericalHarmonicsL2& ambient, float outputScale, const LightProbeSetView* probeSet);
 

@@ -183,4 +183,21 @@ void LightProbes::SetData(LightProbeTetrahedralization data, const dynamic_array
     }
     m_Data = std::move(data);
     m_ProbeSets.Rebuild(probeSets);
+    // Real-time output for another probe count no longer fits.
+    if (m_RealtimeCoefficients != nullptr && int32_t(m_RealtimeCoefficients->size()) != GetProbeCount())
+        SetRealtimeCoefficients(nullptr);
+}
+
+void LightProbes::SetRealtimeCoefficients(const Coefficients* source)
+{
+    if (source != nullptr && int32_t(source->size()) != GetProbeCount())
+        return;
+    m_RealtimeCoefficients = source;
+    GetLightProbesChangedCallbacks().InvokeCallbacks(nullptr);
+}
+
+CallbackArray<void*>& GetLightProbesChangedCallbacks()
+{
+    static CallbackArray<void*> callbacks;
+    return callbacks;
 }

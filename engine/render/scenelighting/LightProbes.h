@@ -4,8 +4,10 @@
 // face outward along per-probe rays.
 #pragma once
 #include <cstdint>
+#include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/hash/Hash128.h"
+#include "engine/core/math/SphericalHarmonicsL2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 
@@ -62,6 +64,14 @@ private:
 class LightProbes
 {
 public:
+    typedef dynamic_array<SphericalHarmonicsL2> Coefficients;
+
+    // The real-time GI output that replaces the baked coefficients, one per probe. A source of
+    // another probe count is ignored; null detaches. An accepted change is announced on the
+    // light-probes-changed list.
+    void SetRealtimeCoefficients(const Coefficients* source);
+    const Coefficients* GetRealtimeCoefficients() const { return m_RealtimeCoefficients; }
+
     // A tetrahedralization that points outside itself counts as no probes (logged).
     void SetData(LightProbeTetrahedralization data, const dynamic_array<ProbeSetIndex>& probeSets);
     int32_t GetProbeCount() const { return int32_t(m_Data.positions.size()); }
@@ -71,4 +81,8 @@ public:
 private:
     LightProbeTetrahedralization m_Data;
     ProbeSetIndexMap m_ProbeSets;
+    const Coefficients* m_RealtimeCoefficients = nullptr;
 };
+
+// Invoked (with null) whenever light-probe data changed. Main thread only.
+CallbackArray<void*>& GetLightProbesChangedCallbacks();

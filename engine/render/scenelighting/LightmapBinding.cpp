@@ -1,8 +1,13 @@
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Texture2D.h"
 
@@ -142,4 +147,21 @@ int32_t GetReplacementSubshaderIndex(const ShaderLabShader& shader, const Shader
         if (replacement->subShaders[i]->GetTag(replacementTag) == value)
             return int32_t(i);
     return -1;
+}
+
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPassContext& context)
+{
+    context.properties.SetVector(GetShaderPropertyID("reder_Lightmap_HDR"), staticDecode);
+    context.properties.SetVector(GetShaderPropertyID("reder_DynamicLightmap_HDR"), dynamicDecode);
+}
+
+void SetDeviceWorldMatrix(const Matrix4x4f& matrix, int transformType)
+{
+    GetGfxDevice()->SetWorldMatrixAndType(matrix, transformType);
+}
+
+bool GetSoftVegetation()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().softVegetation;
 }

@@ -8,6 +8,8 @@
 #include "engine/render/lighting/LightData.h"
 
 struct BuiltinShaderParamValues;
+struct ShaderPassContext;
+class Matrix4x4f;
 struct ShaderKeywordSet;
 struct LightmapSettingsSharedData;
 class ShaderLabShader;
@@ -61,3 +63,10 @@ void SetupShadowMaskForDraw(bool mixing, const LightDataFields& light, bool ligh
 // null) answers before the shader is asked.
 int32_t GetReplacementSubshaderIndex(const ShaderLabShader& shader, const ShaderLabShader* replacement, int32_t replacementTag,
                                      const std::map<int32_t, int32_t>* tagCache);
+
+// "reder_Lightmap_HDR" and "reder_DynamicLightmap_HDR" of the pass context's property sheet.
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPassContext& context);
+// The device's world matrix and its transform type.
+void SetDeviceWorldMatrix(const Matrix4x4f& matrix, int transformType);
+// The current quality level's "softVegetation"; false without quality settings.
+bool GetSoftVegetation();

@@ -2,6 +2,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/core/text/StringFormat.h"
@@ -103,7 +104,10 @@ void MergeLoadedSceneLightmaps(int32_t sceneHandle, int32_t loadMode, LightmapSe
             }
         }
         if (loaded->HasLightProbes())
+        {
             active->SetLightProbesInstanceID(loaded->GetLightProbesInstanceID());
+            active->SetLightProbes(loaded->GetLightProbes());
+        }
     }
     if (gi != nullptr)
         gi->ReloadScene(sceneHandle);
@@ -138,17 +142,16 @@ void SetSceneLightmapGI(SceneLightmapGI* gi)
     s_GI = gi;
 }
 
-void OnSceneLoadedForLightmaps(int32_t sceneHandle, const dynamic_array<InstanceID>& levelManagers, const dynamic_array<InstanceID>& objects,
-                               int32_t loadMode)
+void OnSceneLoadedForLightmaps(int32_t sceneHandle, const LoadedSceneData& scene, int32_t loadMode)
 {
     LightmapSettings* loaded = nullptr;
-    for (InstanceID id : levelManagers)
+    for (InstanceID id : scene.levelManagers)
     {
         if ((loaded = ObjectCast<LightmapSettings>(ResolveInstanceID(id))) != nullptr)
             break;
     }
     dynamic_array<RendererData*> renderers(kMemTempAlloc);
-    for (InstanceID id : objects)
+    for (InstanceID id : scene.objects)
         AddRenderer(FindRegisteredObject(id), renderers);
     // The scene manager's first load replaces like a single load.
     MergeLoadedSceneLightmaps(sceneHandle, loadMode == 2 ? 0 : loadMode, FindLightmapSettings(), loaded, renderers, s_GI);
@@ -169,6 +172,9 @@ void OnActiveSceneChangedForLightmaps(SceneRecord* previous, SceneRecord* next)
 
 void InstallLightmapMergingCallbacks()
 {
+    SceneLoadCallbacks& loads = GetSceneLoadCallbacks();
+    if (!loads.sceneLoaded.IsRegistered(&OnSceneLoadedForLightmaps))
+        loads.sceneLoaded.RegisterCallback(&OnSceneLoadedForLightmaps);
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     if (!callbacks.sceneUnloaded.IsRegistered(&OnSceneUnloadedForLightmaps))
         callbacks.sceneUnloaded.RegisterCallback(&OnSceneUnloadedForLightmaps);
@@ -178,6 +184,7 @@ void InstallLightmapMergingCallbacks()
 
 void UninstallLightmapMergingCallbacks()
 {
+    GetSceneLoadCallbacks().sceneLoaded.UnregisterCallback(&OnSceneLoadedForLightmaps);
     GetGlobalCallbacks().sceneUnloaded.UnregisterCallback(&OnSceneUnloadedForLightmaps);
     GetGlobalCallbacks().activeSceneChanged.UnregisterCallback(&OnActiveSceneChangedForLightmaps);
 }

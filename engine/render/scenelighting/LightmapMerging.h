@@ -9,6 +9,7 @@
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 
 class LightmapSettings;
+struct LoadedSceneData;
 class SceneRecord;
 struct RendererData;
 
@@ -37,12 +38,11 @@ void HandOverLightmapsOnActiveSceneChange(LightmapSettings* previous, LightmapSe
 // The handlers on the global scene callbacks, over the live renderers and the slot-22 manager.
 // The real-time GI module installs itself as gi (null: absent).
 void SetSceneLightmapGI(SceneLightmapGI* gi);
-// levelManagers: the loaded scene's level-manager instance IDs; objects: its objects' instance
-// IDs (looked up without loading). loadMode: the scene manager's 0 single, 1 additive, 2 first.
-void OnSceneLoadedForLightmaps(int32_t sceneHandle, const dynamic_array<InstanceID>& levelManagers, const dynamic_array<InstanceID>& objects,
-                               int32_t loadMode);
+// The scene's objects are looked up without loading. loadMode: the scene manager's 0 single,
+// 1 additive, 2 first.
+void OnSceneLoadedForLightmaps(int32_t sceneHandle, const LoadedSceneData& scene, int32_t loadMode);
 void OnSceneUnloadedForLightmaps(int32_t sceneHandle);
 void OnActiveSceneChangedForLightmaps(SceneRecord* previous, SceneRecord* next);
-// Registers the unload and active-scene handlers (the scene manager raises no load callback yet).
+// Registers the load, unload and active-scene handlers.
 void InstallLightmapMergingCallbacks();
 void UninstallLightmapMergingCallbacks();

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ClassRegistration.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapMerging.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/TextureSource.h"
@@ -224,6 +225,7 @@ void LightmapSettings::CopyFrom(const LightmapSettings& other)
     if (&other == this)
         return;
     m_LightProbes = other.m_LightProbes;
+    m_AttachedLightProbes = other.m_AttachedLightProbes;
     m_Lightmaps = other.m_Lightmaps;
     m_SceneRanges = other.m_SceneRanges;
     m_EnlightenSceneMapping.CopyFrom(other.m_EnlightenSceneMapping);
@@ -273,4 +275,20 @@ LightmapSettings* FindLightmapSettings()
 LightmapSettings& GetLightmapSettings()
 {
     return *static_cast<LightmapSettings*>(GetGameManagerByIndex(kManagerLightmapSettings));
+}
+
+bool LightmapSettings::HasLightProbes() const
+{
+    return m_AttachedLightProbes != nullptr && m_AttachedLightProbes->GetProbeCount() > 0;
+}
+
+bool LightmapSettings::HasLightProbeData() const
+{
+    return m_AttachedLightProbes != nullptr && !m_AttachedLightProbes->GetTetrahedralization().tetrahedra.empty();
+}
+
+LightProbes* GetCurrentLightProbes()
+{
+    const LightmapSettings* settings = FindLightmapSettings();
+    return settings != nullptr ? settings->GetLightProbes() : nullptr;
 }

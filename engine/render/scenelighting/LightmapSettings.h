@@ -104,11 +104,15 @@ public:
     void SetLegacyBakeMode(int32_t mode);
     InstanceID GetLightProbesInstanceID() const { return m_LightProbes.instanceID; }
     void SetLightProbesInstanceID(InstanceID id) { m_LightProbes.instanceID = id; }
+    // Scenes bring no light-probe set (no stored class for it), so a set is attached in memory;
+    // its owner detaches it (null) before destroying it.
+    LightProbes* GetLightProbes() const { return m_AttachedLightProbes; }
+    void SetLightProbes(LightProbes* probes) { m_AttachedLightProbes = probes; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
     void SetUseShadowmask(bool use) { m_UseShadowmask = use; }
-    // No light-probe set class is loaded from scenes yet, so both are false.
-    bool HasLightProbes() const { return false; }
-    bool HasLightProbeData() const { return false; }
+    // An attached set with probes / with cells to interpolate in.
+    bool HasLightProbes() const;
+    bool HasLightProbeData() const;
 
     // The real-time GI runtime's output format: the shared-exponent one when the device has it.
     static void SetRealtimeLightmapsUseRGB9E5(bool rgb9e5);
@@ -119,6 +123,7 @@ private:
 
     LightmapSettingsSharedData* m_SharedData;
     LightProbesReference m_LightProbes;
+    LightProbes* m_AttachedLightProbes = nullptr;
     dynamic_array<LightmapData> m_Lightmaps{kMemGI};
     dynamic_array<SceneRange> m_SceneRanges{kMemGI};
     EnlightenSceneMapping m_EnlightenSceneMapping;
@@ -127,6 +132,8 @@ private:
 
 // Game-manager slot 22.
 LightmapSettings* FindLightmapSettings();
+// The active lightmap settings' light probes; null without lightmap settings or probes.
+LightProbes* GetCurrentLightProbes();
 LightmapSettings& GetLightmapSettings();
 
 // The stored form of the GI settings record.

@@ -9,6 +9,8 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/player/services/BuiltinResources.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/scenelighting/SpriteRenderDataRefresh.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderKeywords.h"
@@ -19,14 +21,17 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/CubemapSHProjection.h"
+#include "engine/textures/Texture.h"
 #include "engine/textures/Texture2D.h"
 
-REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(RenderSettings, "RenderSettings", "", 104, kTypeConcrete, RenderSettings::InitializeClass, nullptr,
-                                     RenderSettings::CleanupClass)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(RenderSettings, "RenderSettings", "", 104, kTypeConcrete, RenderSettings::InitializeClass,
+                                     RenderSettings::PostInitializeClass, RenderSettings::CleanupClass)
 REDER_IMPLEMENT_TRANSFER(RenderSettings)
 
 namespace
 {
+LightHaloAndFlareRefresher s_RefreshHaloAndFlare = nullptr;
+
 int BuiltinVector(const char* name)
 {
     int index = -1;
@@ -146,11 +151,39 @@ void RenderSettings::InitializeClass()
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     if (!GetGlobalCallbacks().activeSceneChanged.IsRegistered(&ApplyActiveRenderSettings))
         GetGlobalCallbacks().activeSceneChanged.RegisterCallback(&ApplyActiveRenderSettings);
+    SetTexturesReloadedCallback(&MarkAllSpritesDirty);
+}
+
+void RenderSettings::PostInitializeClass()
+{
+    CreateBuiltinTextures();
 }
 
 void RenderSettings::CleanupClass()
 {
     GetGlobalCallbacks().activeSceneChanged.UnregisterCallback(&ApplyActiveRenderSettings);
+    SetTexturesReloadedCallback(nullptr);
+    ResetBuiltinTextures();
+}
+
+void SetLightHaloAndFlareRefresher(LightHaloAndFlareRefresher refresher)
+{
+    s_RefreshHaloAndFlare = refresher;
+}
+
+const LightData* RenderSettings::GetSun(uint64_t sceneMask) const
+{
+    const LightData* brightest = nullptr;
+    for (const LightData* light : GetLightManager().GetLights())
+    {
+        if (m_Sun.instanceID != 0 && light->instanceID == m_Sun.instanceID)
+            return light;
+        if (light->type != kLightDirectional || (light->sceneCullMask & sceneMask) == 0)
+            continue;
+        if (brightest == nullptr || light->GetLuminance() > brightest->GetLuminance())
+            brightest = light;
+    }
+    return brightest;
 }
 
 void RenderSettings::ResetToDefaults()
@@ -244,6 +277,12 @@ void RenderSettings::Apply()
         ApplyGlobalProperties(context->properties);
     UpdateAmbientProbe();
     ApplyFog();
+    // Halos and flares read the halo strength and the fog just applied.
+    if (s_RefreshHaloAndFlare != nullptr)
+    {
+        for (LightData* light : GetLightManager().GetLights())
+            s_RefreshHaloAndFlare(*light);
+    }
     UpdateIndirectSpecularColor();
 }
 

@@ -4,18 +4,20 @@
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/SphericalHarmonicsL2.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
-#include "engine/shaders/ShaderPropertySheet.h" // GammaToLinearSpace, LinearToGammaSpace
+#include "engine/shaders/ShaderPropertySheet.h"
 
 class Material;
 class Texture2D;
 class Cubemap;
 class TypeTreeReadTransfer;
 struct BuiltinShaderParamValues;
+struct LightData;
 struct ShaderKeywordSet;
 class ShaderPropertySheet;
 
@@ -61,6 +63,8 @@ public:
 
     explicit RenderSettings(MemLabelId label);
     static void InitializeClass();
+    // The built-in textures need the graphics device.
+    static void PostInitializeClass();
     static void CleanupClass();
 
     void AwakeAfterLoad(AwakeMode mode) override;
@@ -87,6 +91,9 @@ public:
     const ColorRGBAf& GetIndirectSpecularColor() const { return m_IndirectSpecularColor; }
     Texture2D* GetDefaultSpotCookie() const;
     InstanceID GetSunInstanceID() const { return m_Sun.instanceID; }
+    // The light of "m_Sun" when it is in the light list, else the brightest directional light
+    // whose scene mask overlaps sceneMask; null when there is none.
+    const LightData* GetSun(uint64_t sceneMask) const;
 
     // As data would set them; CheckConsistency repairs them.
     bool m_Fog;
@@ -123,6 +130,11 @@ private:
 
     SphericalHarmonicsL2 m_AmbientProbeInUse;
 };
+
+// Refreshes a light's halo and flare from the halo strength and fog; installed by the light
+// component (null: none, lights have no halos or flares).
+typedef void (*LightHaloAndFlareRefresher)(LightData& light);
+void SetLightHaloAndFlareRefresher(LightHaloAndFlareRefresher refresher);
 
 // Game-manager slot 21: the active scene's settings, or null.
 RenderSettings* FindRenderSettings();

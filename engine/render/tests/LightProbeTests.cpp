@@ -2,7 +2,9 @@
 #include <cmath>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/MemorylessDepth.h"
 #include "gtest/gtest.h"
 
@@ -190,4 +192,59 @@ TEST(MemorylessDepthTest, AutomaticModeFollowsTheFlagUntilTheNextSceneUnload)
     GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(5); // no longer hooked
     EXPECT_EQ(GetMemorylessDepthAutoFlag(), 0);
     SetMemorylessDepthAutoFlag(1);
+}
+
+namespace
+{
+int s_ProbesChanged = 0;
+void CountProbesChanged(void*)
+{
+    ++s_ProbesChanged;
+}
+} // namespace
+
+TEST(LightProbeLookupTest, RealtimeCoefficientsMustMatchTheProbeCount)
+{
+    LightProbes probes;
+    probes.SetData(TwoCells(false), dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    LightProbes::Coefficients fitting(kMemTempAlloc), short_(kMemTempAlloc);
+    fitting.resize_initialized(5);
+    short_.resize_initialized(4);
+    s_ProbesChanged = 0;
+    GetLightProbesChangedCallbacks().RegisterCallback(&CountProbesChanged);
+    probes.SetRealtimeCoefficients(&short_);
+    EXPECT_EQ(probes.GetRealtimeCoefficients(), nullptr);
+    EXPECT_EQ(s_ProbesChanged, 0);
+    probes.SetRealtimeCoefficients(&fitting);
+    EXPECT_EQ(probes.GetRealtimeCoefficients(), &fitting);
+    EXPECT_EQ(s_ProbesChanged, 1);
+    // New probe data of another count drops the output that no longer fits.
+    LightProbeTetrahedralization fewer = TwoCells(false);
+    fewer.positions.pop_back();
+    fewer.hullRays.pop_back();
+    fewer.tetrahedra.pop_back();
+    fewer.tetrahedra[0].neighbours[3] = -1;
+    probes.SetData(fewer, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    EXPECT_EQ(probes.GetRealtimeCoefficients(), nullptr);
+    EXPECT_EQ(s_ProbesChanged, 2);
+    probes.SetRealtimeCoefficients(nullptr);
+    EXPECT_EQ(s_ProbesChanged, 3);
+    GetLightProbesChangedCallbacks().UnregisterCallback(&CountProbesChanged);
+}
+
+TEST(LightProbeLookupTest, CurrentProbesAreTheActiveSettingsAttachedSet)
+{
+    EXPECT_EQ(GetCurrentLightProbes(), nullptr);
+    LightmapSettings* settings = NewObject<LightmapSettings>(kMemDefault);
+    SetGameManagerByIndex(kManagerLightmapSettings, settings);
+    EXPECT_EQ(GetCurrentLightProbes(), nullptr);
+    EXPECT_FALSE(settings->HasLightProbes());
+    LightProbes probes;
+    probes.SetData(TwoCells(false), dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    settings->SetLightProbes(&probes);
+    EXPECT_EQ(GetCurrentLightProbes(), &probes);
+    EXPECT_TRUE(settings->HasLightProbes());
+    EXPECT_TRUE(settings->HasLightProbeData());
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    DestroyObject(settings);
 }

@@ -3,6 +3,8 @@
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -155,4 +157,13 @@ TEST(ReplacementSubshaderTest, ChoosesByTheTagValue)
     const std::map<int32_t, int32_t> unmatched = {{tag, 999}};
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, tag, &unmatched), -1);
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, 102, nullptr), -1); // the shader has no value
+}
+
+TEST(LightmapBindingTest, DecodeValuesGoToTheirOwnProperties)
+{
+    ShaderPassContext context;
+    SetLightmapDecodeValues(Vector4f(5, 1, 0, 0), Vector4f(1, 0.4545454f, 0, 0), context);
+    const ShaderPropertySheet& sheet = context.properties;
+    EXPECT_EQ(sheet.GetVector(sheet.FindVector(GetShaderPropertyID("reder_Lightmap_HDR"))), Vector4f(5, 1, 0, 0));
+    EXPECT_EQ(sheet.GetVector(sheet.FindVector(GetShaderPropertyID("reder_DynamicLightmap_HDR"))), Vector4f(1, 0.4545454f, 0, 0));
 }

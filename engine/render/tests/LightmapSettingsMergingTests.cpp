@@ -2,8 +2,11 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/scenes/SceneLoadCallbacks.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapMerging.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "gtest/gtest.h"
@@ -203,4 +206,46 @@ TEST_F(LightmapMergingTest, UnloadHandlerShiftsTheLiveRenderersOfTheActiveManage
     EXPECT_EQ(renderer->GetRenderDataInternal().rendererData.lightmapIndex, 1);
     EXPECT_EQ(active->GetLightmaps().size(), 3u);
     DestroyObject(renderer);
+}
+
+TEST_F(LightmapMergingTest, SceneLoadListMergesAnAdditiveSceneIntoTheActiveManager)
+{
+    LightmapSettings* active = Manager(5, 1);
+    LightmapSettings* loaded = Manager(3, 2);
+    Renderer* renderer = NewObject<MeshRenderer>();
+    renderer->GetRenderDataInternal().rendererData.lightmapIndex = 2;
+    SetGameManagerByIndex(kManagerLightmapSettings, active);
+    LoadedSceneData scene;
+    scene.levelManagers.push_back(loaded->GetInstanceID());
+    scene.objects.push_back(renderer->GetInstanceID());
+    scene.objects.push_back(InstanceID(999999)); // destroyed while the scene was awoken
+    GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(2, scene, kLoadSceneAdditive);
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    EXPECT_EQ(active->GetLightmaps().size(), 8u);
+    EXPECT_EQ(renderer->GetRenderDataInternal().rendererData.lightmapIndex, 7);
+    DestroyObject(renderer);
+}
+
+TEST_F(LightmapMergingTest, AnAdditiveSceneWithProbesButNoLightmapsReplacesTheActiveProbes)
+{
+    LightmapSettings* active = Manager(2, 1);
+    LightProbes own, empty, brought;
+    LightProbeTetrahedralization one;
+    one.positions.push_back(Vector3f(0, 0, 0));
+    one.hullRays.push_back(Vector3f(0, 0, 0));
+    own.SetData(one, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    brought.SetData(one, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    active->SetLightProbes(&own);
+    const dynamic_array<RendererData*> none(kMemTempAlloc);
+
+    LightmapSettings* withEmptySet = Manager(0, 2);
+    withEmptySet->SetLightProbes(&empty);
+    MergeLoadedSceneLightmaps(2, 1, active, withEmptySet, none, nullptr);
+    EXPECT_EQ(active->GetLightProbes(), &own);
+
+    LightmapSettings* withProbes = Manager(0, 3);
+    withProbes->SetLightProbes(&brought);
+    MergeLoadedSceneLightmaps(3, 1, active, withProbes, none, nullptr);
+    EXPECT_EQ(active->GetLightProbes(), &brought);
+    EXPECT_EQ(active->GetLightmaps().size(), 2u);
 }

@@ -6,12 +6,16 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/Texture2D.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -374,4 +378,27 @@ TEST(EnlightenSceneMappingTest, RemovingSystemsStoredOutOfOrderStaysInsideTheLis
     overlong.m_SceneRanges.push_back({1, 0, 5, 0, 3});
     overlong.RemoveSceneMapping(0);
     EXPECT_TRUE(overlong.m_Systems.empty());
+}
+
+TEST_F(LightmapSettingsTest, AnUnresolvedLightmapBindsTheBuiltinBlackTexturesID)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    dynamic_array<Object*> before(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), before, false);
+    RenderSettings::PostInitializeClass(); // the built-in textures
+    const Texture2D* black = GetBlackTexture();
+    ASSERT_NE(black, nullptr);
+    EXPECT_STREQ(black->GetName(), "RederBlack");
+    EXPECT_NE(black->GetTextureID(), TextureID(0));
+    m_Settings->AppendLightmaps(1, Lightmaps(1));
+    EXPECT_EQ(m_Settings->GetSharedData().lightmapTextureIDs[0].ids[0], uint32_t(black->GetTextureID()));
+
+    ResetBuiltinTextures();
+    dynamic_array<Object*> after(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), after, false);
+    for (Object* texture : after)
+        if (std::find(before.begin(), before.end(), texture) == before.end())
+            DestroyObject(texture);
+    SetGfxDevice(nullptr);
 }

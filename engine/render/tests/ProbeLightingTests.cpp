@@ -10,6 +10,7 @@
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -142,6 +143,32 @@ TEST_F(ProbeLightingTest, OcclusionOfALightAndOfTheShadowMaskChannels)
     EXPECT_EQ(Vector4f(1, 0.5f, 0.25f, 1), context.GetProbesOcclusion(single));
     EXPECT_EQ(Vector4f(1, 0.25f, 0.125f, 1), context.GetProbesOcclusion(cell));
     EXPECT_EQ(Vector4f(1, 1, 1, 1), context.GetProbesOcclusion(Cell(7, 1, 0, 0, 0)));
+}
+
+TEST_F(ProbeLightingTest, TheSceneContextReadsTheLoadedProbesAndTheirRealtimeCoefficients)
+{
+    LightmapSettings* settings = NewObject<LightmapSettings>(kMemDefault);
+    settings->GetGISettings().m_IndirectOutputScale = 2.0f;
+    LightProbeContext context;
+    context.Init(settings, nullptr);
+    EXPECT_EQ(0, context.flags);
+    EXPECT_EQ(nullptr, context.interpolate);
+
+    LightProbes probes;
+    probes.SetData(m_Cells, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    LightProbes::Coefficients realtime(kMemTempAlloc);
+    realtime.resize_initialized(5, Flat(3.0f));
+    probes.SetRealtimeCoefficients(&realtime);
+    settings->SetLightProbes(&probes);
+    context.Init(settings, nullptr);
+    EXPECT_EQ(kContextHasLightProbes | kContextHasProbeData, context.flags);
+    SphericalHarmonicsL2 sh;
+    context.GetProbeSH(4, 3, sh);
+    EXPECT_EQ(6.0f, First(sh));
+    context.GetProbeSH(4, 2, sh);
+    EXPECT_EQ(0.0f, First(sh)) << "no baked coefficients are stored";
+    probes.SetRealtimeCoefficients(nullptr);
+    DestroyObject(settings);
 }
 
 TEST_F(ProbeLightingTest, ANodesProbeOcclusionForTheGBuffer)

@@ -5,7 +5,9 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/render/sprites/Sprite.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
@@ -15,6 +17,7 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/textures/Texture.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -380,4 +383,78 @@ TEST_F(RenderSettingsTest, GlobalLightPropertiesStartFromNeutralValues)
     EXPECT_EQ(vector("reder_DynamicLightmap_HDR"), Vector4f(0, 0, 0, 0));
     for (const char* name : {"_LightTextureB0", "_LightTexture0", "_ShadowMapTexture", "_HaloFalloff"})
         EXPECT_GE(sheet.FindTexture(GetShaderPropertyID(name)), 0) << name;
+}
+
+namespace
+{
+LightData* AddLight(LightType type, float intensity, uint64_t sceneMask, int32_t instanceID)
+{
+    LightData* light = new LightData();
+    light->type = type;
+    light->intensity = intensity;
+    light->sceneCullMask = sceneMask;
+    light->instanceID = instanceID;
+    GetLightManager().AddLight(light);
+    light->Release(); // the list holds it
+    return light;
+}
+
+int s_RefreshedLights = 0;
+bool s_FogOnAtRefresh = false;
+void CountRefresh(LightData&)
+{
+    ++s_RefreshedLights;
+    s_FogOnAtRefresh = GetRenderSettings().m_Fog;
+}
+} // namespace
+
+TEST_F(RenderSettingsTest, SunIsTheStoredLightElseTheBrightestDirectionalOneOfTheScene)
+{
+    const uint64_t scene = 1ull << 63, other = 1;
+    LightData* dim = AddLight(kLightDirectional, 1.0f, scene, 11);
+    LightData* elsewhere = AddLight(kLightDirectional, 9.0f, other, 12);
+    LightData* point = AddLight(kLightPoint, 20.0f, scene, 13);
+    LightData* bright = AddLight(kLightDirectional, 3.0f, scene, 14);
+    EXPECT_EQ(m_Settings->GetSun(scene), bright);
+    EXPECT_EQ(m_Settings->GetSun(other), elsewhere);
+    m_Settings->m_Sun.instanceID = 13;
+    EXPECT_EQ(m_Settings->GetSun(scene), point);
+    m_Settings->m_Sun.instanceID = 99; // not loaded
+    EXPECT_EQ(m_Settings->GetSun(scene), bright);
+    for (LightData* light : {dim, elsewhere, point, bright})
+        GetLightManager().RemoveLight(light);
+    EXPECT_EQ(m_Settings->GetSun(scene), nullptr);
+}
+
+TEST_F(RenderSettingsTest, ApplyRefreshesEveryLightsHaloAndFlareAfterTheFog)
+{
+    LightData* a = AddLight(kLightPoint, 1.0f, 1ull << 63, 21);
+    LightData* b = AddLight(kLightSpot, 1.0f, 1ull << 63, 22);
+    SetLightHaloAndFlareRefresher(&CountRefresh);
+    s_RefreshedLights = 0;
+    m_Settings->Apply(); // not the active scene's: nothing
+    EXPECT_EQ(s_RefreshedLights, 0);
+    SetGameManagerByIndex(kManagerRenderSettings, m_Settings);
+    m_Settings->m_Fog = true;
+    m_Settings->Apply();
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+    SetLightHaloAndFlareRefresher(nullptr);
+    EXPECT_EQ(s_RefreshedLights, 2);
+    EXPECT_TRUE(s_FogOnAtRefresh);
+    GetLightManager().RemoveLight(a);
+    GetLightManager().RemoveLight(b);
+}
+
+TEST(SpriteRenderDataRefreshTest, ReloadingTexturesMarksEverySpriteOutOfDate)
+{
+    Sprite* sprites[2] = {NewObject<Sprite>(), NewObject<Sprite>()};
+    for (Sprite* sprite : sprites)
+        sprite->GetSpriteRenderData().uvsDirty = sprite->GetSpriteRenderData().gpuDirty = false;
+    ReloadEveryTexture(false, false, false);
+    for (Sprite* sprite : sprites)
+    {
+        EXPECT_TRUE(sprite->GetSpriteRenderData().uvsDirty);
+        EXPECT_TRUE(sprite->GetSpriteRenderData().gpuDirty);
+        DestroyObject(sprite);
+    }
 }

@@ -15,6 +15,9 @@
 #include "engine/shaders/testing/ShaderTestMain.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/CubemapArray.h"
+#include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
 
 int main(int argc, char** argv)
@@ -40,5 +43,7 @@ int main(int argc, char** argv)
         LightmapSettings::RegisterClass("Core");
         LayeredTexture::RegisterClass("Textures");
         Texture3D::RegisterClass("Textures");
+        Cubemap::RegisterClass("Textures");
+        Texture2DArray::RegisterClass("Textures"), CubemapArray::RegisterClass("Textures");
     });
 }

@@ -10,6 +10,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
+#include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/tests/SceneTestSupport.h"
 #include "engine/serialize/AwakeOrderQueues.h"
@@ -400,4 +401,45 @@ TEST_F(SceneManagerTest, TheLastLoadedSceneCannotBeUnloaded)
                                                        "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."});
     EXPECT_EQ(scenes.GetSceneCount(), 1);
 }
+}
+
+struct SceneLoadRecord
+{
+    int32_t handle = 0;
+    int32_t mode = -1;
+    std::vector<InstanceID> levelManagers, objects;
+};
+SceneLoadRecord& LastSceneLoad()
+{
+    static SceneLoadRecord s_Record;
+    return s_Record;
+}
+void RecordSceneLoad(int32_t handle, const LoadedSceneData& scene, int32_t mode)
+{
+    LastSceneLoad() = {handle, mode, std::vector<InstanceID>(scene.levelManagers.begin(), scene.levelManagers.end()),
+                       std::vector<InstanceID>(scene.objects.begin(), scene.objects.end())};
+}
+
+TEST_F(SceneManagerTest, SceneLoadListGetsTheScenesManagersObjectsAndMode)
+{
+    WriteScene(0, {"Old"});
+    RenderSettings* settings = NewObject<RenderSettings>();
+    WriteScene(1, {"New"}, {settings});
+    DestroyObject(settings);
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    LoadNow(0, kLoadSceneSingle);
+    GetSceneLoadCallbacks().sceneLoaded.RegisterCallback(&RecordSceneLoad);
+    LoadNow(1, kLoadSceneAdditive);
+    GetSceneLoadCallbacks().sceneLoaded.UnregisterCallback(&RecordSceneLoad);
+
+    const SceneLoadRecord& load = LastSceneLoad();
+    SceneRecord* added = scenes.GetSceneAt(1);
+    EXPECT_EQ(load.handle, added->GetHandle());
+    EXPECT_EQ(load.mode, kLoadSceneAdditive);
+    const InstanceID settingsID = scenes.GetLevelManager(*added, kManagerRenderSettings)->GetInstanceID();
+    EXPECT_EQ(load.levelManagers, std::vector<InstanceID>{settingsID});
+    const InstanceID newID = FindGameObjectByName("New")->GetInstanceID();
+    EXPECT_NE(std::find(load.objects.begin(), load.objects.end(), newID), load.objects.end());
+    EXPECT_EQ(std::find(load.objects.begin(), load.objects.end(), FindGameObjectByName("Old")->GetInstanceID()), load.objects.end());
 }

@@ -1,0 +1,7 @@
+#include "engine/player/scenes/SceneLoadCallbacks.h"
+
+SceneLoadCallbacks& GetSceneLoadCallbacks()
+{
+    static SceneLoadCallbacks callbacks;
+    return callbacks;
+}
