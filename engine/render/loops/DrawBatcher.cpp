@@ -180,7 +180,7 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
 DrawBatcher::DrawBatcher(const DrawJobState& jobState, RenderNodeQueue& nodes, bool dynamicBatching, bool instancing, bool singleDrawMode)
     : m_Builtins(&jobState.device->GetBuiltinParams()), m_Device(jobState.device), m_Sheet(kMemRenderer), m_Pending(kMemRenderer),
       m_DynamicBatching(dynamicBatching), m_InstancingAllowed(instancing && !singleDrawMode && IsInstancingSupported()),
-      m_SingleDrawMode(singleDrawMode), m_JobState(jobState), m_Nodes(&nodes)
+      m_SingleDrawMode(singleDrawMode), m_Nodes(&nodes)
 {
     m_Pending.reserve(128);
 }
@@ -308,7 +308,6 @@ void DrawBatcher::Add(uint32_t nodeIndex, uint32_t subMesh)
         {
             const RenderNodeCustomProperties* entry = NodePropertyEntry(node, subMesh);
             const ShaderPropertySheet* block = entry != nullptr ? static_cast<const ShaderPropertySheet*>(entry->pointer) : nullptr;
-            m_BlockLayoutHash = entry != nullptr ? entry->layoutHash : 0;
             const bool matches = block == nullptr || m_Instancing.IsSheetInstanceable(*block);
             m_InstancingFlags = uint8_t(matches ? (m_InstancingFlags | kInstancingBlockLayoutMatches) : (m_InstancingFlags & ~kInstancingBlockLayoutMatches));
             if (!matches)

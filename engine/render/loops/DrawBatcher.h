@@ -110,7 +110,6 @@ public:
 
     GfxDevice& GetDevice() const { return *m_Device; }
     BuiltinShaderParamValues& GetBuiltins() const { return *m_Builtins; }
-    DynamicPropertySheet& GetSheet() { return m_Sheet; }
     RenderNodeQueue& GetNodes() const { return *m_Nodes; }
 
     // The trackers' writes: the device block, and unless the value goes per instance the sheet.
@@ -132,7 +131,6 @@ private:
     bool m_DynamicBatching = false;
     bool m_InstancingAllowed = false;
     bool m_SingleDrawMode = false;
-    DrawJobState m_JobState;
     RenderNodeQueue* m_Nodes = nullptr;
 
     RenderNodeDrawCallback m_DrawSingle = nullptr;
@@ -149,6 +147,5 @@ private:
     // The stage programs the instanced layout was built from.
     const void* m_InstancedLayoutCache[6] = {};
     InstancingBatcher m_Instancing;
-    uint32_t m_BlockLayoutHash = 0;
     uint8_t m_InstancingFlags = 0;
 };
