@@ -66,11 +66,14 @@ struct DrawBatchDescriptor
     uint32_t instancingFlags = 0;
     const InstancingBatcher* instancing = nullptr;
     const SharedMaterialData* material = nullptr;
+    // The material's instancing property sheet, when it has its own.
+    const ShaderPropertySheet* instancingData = nullptr;
     int32_t passState = -1;
 };
 
-// Draws a batch of nodes of one kind: mesh nodes through dynamic and static batching or instancing,
-// sprite and line nodes through their list callbacks, anything else one by one.
+// Draws a batch of nodes of one kind: mesh nodes through static and dynamic batching or
+// instancing (in runs of one mesh), sprite and line nodes through their list callbacks, anything
+// else one by one.
 void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch);
 
 class DrawBatcher
@@ -81,8 +84,8 @@ public:
     DrawBatcher(const DrawBatcher&) = delete;
     DrawBatcher& operator=(const DrawBatcher&) = delete;
 
-    // grabState is handed to the pass application (the pass does its own grab); instancingData is
-    // the material's instancing property sheet, when it has one.
+    // A non-zero grabState means a grab pass was already taken for this draw list and is skipped;
+    // instancingData is the material's instancing property sheet, when it has one.
     void SetupPass(ShaderPassContext& properties, const SharedMaterialData& material, Shader* shader, ShaderLabPass& pass, int passIndex,
                    uint32_t nodeDrawFlags, bool multiPass, bool occlusionPerInstance, int grabState, const ShaderPropertySheet* instancingData);
     void SubmitSingle(ShaderPassContext& properties, const SharedMaterialData& material, Shader* shader, ShaderLabPass& pass, int passIndex,
@@ -107,7 +110,6 @@ public:
 
     GfxDevice& GetDevice() const { return *m_Device; }
     BuiltinShaderParamValues& GetBuiltins() const { return *m_Builtins; }
-    DynamicPropertySheet& GetSheet() { return m_Sheet; }
     RenderNodeQueue& GetNodes() const { return *m_Nodes; }
 
     // The trackers' writes: the device block, and unless the value goes per instance the sheet.
@@ -119,6 +121,7 @@ private:
     void ApplySheet();
     void DrawAlone(uint32_t nodeIndex, uint32_t subMesh);
     void AppendInstanceBuiltins();
+    void ResetInstancing();
 
     BuiltinShaderParamValues* m_Builtins = nullptr;
     GfxDevice* m_Device = nullptr;
@@ -128,7 +131,6 @@ private:
     bool m_DynamicBatching = false;
     bool m_InstancingAllowed = false;
     bool m_SingleDrawMode = false;
-    DrawJobState m_JobState;
     RenderNodeQueue* m_Nodes = nullptr;
 
     RenderNodeDrawCallback m_DrawSingle = nullptr;
@@ -141,9 +143,9 @@ private:
     uint32_t m_PropertyBlockKey = 0;
 
     const SharedMaterialData* m_Material = nullptr;
+    const ShaderPropertySheet* m_InstancingData = nullptr;
     // The stage programs the instanced layout was built from.
     const void* m_InstancedLayoutCache[6] = {};
     InstancingBatcher m_Instancing;
-    uint32_t m_BlockLayoutHash = 0;
     uint8_t m_InstancingFlags = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/objects/Object.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/RenderNode.h"
 
 class Camera;
@@ -21,14 +22,6 @@ struct BaseRendererData
     uint32_t transformType = 0;
     uint32_t previousMatrixFrame = 0;
     RendererData rendererData;
-};
-
-// How probe interpolation reaches the scene's light probes; null interpolation means none.
-struct LightProbeContext
-{
-    // Writes the SH at the position and the tetrahedron it was found in (hint in, found out).
-    void (*interpolate)(const LightProbeContext& context, const Vector3f& position, int32_t& tetrahedron, SphericalHarmonicsL2& out) = nullptr;
-    void* userData = nullptr;
 };
 
 struct RenderNodeFillContext

@@ -158,6 +158,7 @@ public:
     void SetLastMatrixFrame(int32_t frame) { m_LastMatrixFrame = frame; }
     BaseRendererData& GetRenderDataInternal() { return m_Data; }
     int32_t& GetLightProbeCellHint() { return m_LightProbeCellHint; }
+    InstanceID GetLightProbeVolumeOverrideID() const { return m_LightProbeVolumeOverride.GetInstanceID(); }
 
     static void InitializeClass();
     static void CleanupClass();
