@@ -46,7 +46,7 @@ protected:
             {
                 SerializedPass& pass = subShader.m_Passes.emplace_back();
                 if (type >= 0)
-                    pass.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderPassTypeTags[type];
+                    pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderPassTypeTags[type];
                 for (int stage : {1, 2})
                 {
                     pass.m_ProgramMask |= 1u << stage;
