@@ -15,6 +15,7 @@
 #include "engine/shaders/testing/ShaderTestMain.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture3D.h"
 
 int main(int argc, char** argv)
 {
@@ -37,5 +38,7 @@ int main(int argc, char** argv)
         TrailRenderer::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
+        LayeredTexture::RegisterClass("Textures");
+        Texture3D::RegisterClass("Textures");
     });
 }

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/tests/RendererTestSupport.h"
+#include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/Texture3D.h"
+
+namespace
+{
+class LightProbeProxyVolumeTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.rendererID = 16;
+        caps.has3DTexture = true;
+        caps.npot = 2;
+        caps.maxTextureSize = 4096;
+        caps.formatCaps[52] = ~0u;
+        s_RealtimeGI = false;
+        s_Samples = 0;
+        GetLightProbeProxyVolumeHooks().isRealtimeGIActive = [] { return s_RealtimeGI; };
+        GetLightProbeProxyVolumeHooks().sample = Sample;
+        LightProbeProxyVolumeManager::Create();
+    }
+    void TearDown() override
+    {
+        m_Volumes.clear();
+        LightProbeProxyVolumeManager::Destroy();
+        GetLightProbeProxyVolumeHooks() = LightProbeProxyVolumeHooks();
+        GetGraphicsCaps() = m_SavedCaps;
+        RendererTest::TearDown();
+    }
+    // Every cell lit by its own position: SH band 0 of red carries x, the occlusion y and z.
+    static void Sample(const Vector3f& position, int32_t&, LightProbeProxyVolumeSample& combined, LightProbeProxyVolumeSample* realtime)
+    {
+        ++s_Samples;
+        combined.sh.Get(0, 0) = position.x;
+        combined.occlusion = Vector4f(position.y, position.z, 0.0f, 1.0f);
+        if (realtime != nullptr)
+            realtime->occlusion = Vector4f(7.0f, 7.0f, 7.0f, 7.0f);
+    }
+    LightProbeProxyVolume& MakeVolume(const char* name = "Volume")
+    {
+        GameObject& gameObject = MakeGameObject(name, {"Transform"});
+        return *m_Volumes.emplace_back(std::make_unique<LightProbeProxyVolume>(gameObject));
+    }
+    MeshRenderer& MakeProxyRenderer(TestMesh& mesh, Transform& parent, const Vector3f& position)
+    {
+        MeshRenderer& renderer = MakeMeshRenderer();
+        renderer.SetSharedMesh(&mesh);
+        renderer.GetRenderDataInternal().rendererData.flags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
+        TransformOf(renderer).SetParent(&parent);
+        TransformOf(renderer).SetPosition(position);
+        return renderer;
+    }
+    static void ExpectResolution(const LightProbeProxyVolume& volume, uint32_t x, uint32_t y, uint32_t z)
+    {
+        EXPECT_EQ(volume.GetResolution()[0], x);
+        EXPECT_EQ(volume.GetResolution()[1], y);
+        EXPECT_EQ(volume.GetResolution()[2], z);
+    }
+
+    static inline bool s_RealtimeGI = false;
+    static inline int s_Samples = 0;
+    GraphicsCaps m_SavedCaps;
+    std::vector<std::unique_ptr<LightProbeProxyVolume>> m_Volumes;
+};
+
+TEST_F(LightProbeProxyVolumeTest, AutomaticResolutionRoundsToTheNearestPowerOfTwoWithClampedDensity)
+{
+    struct Case
+    {
+        float size, density;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {12.0f, 1.0f, 16},    // 8 and 16 equally near: the larger
+        {11.0f, 1.0f, 8},
+        {3.0f, 5.0f, 4},      // density 5 used as 1 (15 probes would give 16)
+        {400.0f, 0.001f, 4},  // density 0.001 used as 0.01 (0.4 probes would give 1)
+        {1.0f, 1.0f, 1},
+        {1000.0f, 1.0f, 32},  // capped
+        {-3.0f, 1.0f, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalculateProxyVolumeAutomaticResolution(c.size, c.density), c.expected) << c.size << " at " << c.density;
+}
+
+TEST_F(LightProbeProxyVolumeTest, CustomResolutionIsClampedAsUnsigned)
+{
+    const int32_t values[] = {64, 0, 1, 2, 5, -5};
+    const uint32_t expected[] = {32, 1, 1, 2, 5, 32};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ClampProxyVolumeCustomResolution(values[i]), expected[i]) << values[i];
+
+    LightProbeProxyVolume& volume = MakeVolume();
+    volume.resolutionMode = 1;
+    volume.customResolution[0] = 64, volume.customResolution[1] = 0, volume.customResolution[2] = 3;
+    volume.UpdateBounds();
+    volume.UpdateResolution();
+    ExpectResolution(volume, 32, 1, 3);
+}
+
+TEST_F(LightProbeProxyVolumeTest, WithoutQualifyingRenderersTheBoxIsAUnitBox)
+{
+    LightProbeProxyVolume& volume = MakeVolume();
+    volume.GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 6.0f, 7.0f));
+    // A renderer that does not use the volume does not count.
+    TestMesh mesh(91001);
+    MeshRenderer& other = MakeMeshRenderer();
+    other.SetSharedMesh(&mesh);
+    TransformOf(other).SetParent(volume.GetGameObject().GetTransform());
+
+    volume.boundingBoxMode = kProxyVolumeAutomaticWorld;
+    volume.UpdateBounds();
+    ExpectVector3(volume.GetBounds().GetCenter(), 5, 6, 7);
+    ExpectVector3(volume.GetBounds().GetExtent(), 0.5f, 0.5f, 0.5f);
+
+    volume.boundingBoxMode = kProxyVolumeAutomaticLocal;
+    volume.UpdateBounds();
+    ExpectVector3(volume.GetBounds().GetCenter(), 0, 0, 0);
+    ExpectVector3(volume.GetBounds().GetExtent(), 0.5f, 0.5f, 0.5f);
+}
+
+TEST_F(LightProbeProxyVolumeTest, AutomaticBoundsJoinTheHierarchysProxyRenderers)
+{
+    LightProbeProxyVolume& volume = MakeVolume();
+    Transform& root = *volume.GetGameObject().GetTransform();
+    root.SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    TestMesh mesh(91002); // centre (0, 1, 0), extent 1
+    MakeProxyRenderer(mesh, root, Vector3f(10.0f, 0.0f, 0.0f));
+    MeshRenderer& disabled = MakeProxyRenderer(mesh, root, Vector3f(50.0f, 0.0f, 0.0f));
+    disabled.SetEnabled(false);
+    MeshRenderer& far = MakeProxyRenderer(mesh, root, Vector3f(14.0f, 0.0f, 0.0f));
+
+    volume.boundingBoxMode = kProxyVolumeAutomaticWorld;
+    volume.UpdateBounds();
+    ExpectVector3(volume.GetBounds().GetCenter(), 12, 1, 0);
+    ExpectVector3(volume.GetBounds().GetExtent(), 3, 1, 1);
+
+    // Local space: the same boxes relative to the volume, and a 6-unit box at density 1 gives 8
+    // cells, then 16 once the volume is scaled by 2.
+    volume.boundingBoxMode = kProxyVolumeAutomaticLocal;
+    volume.UpdateBounds();
+    ExpectVector3(volume.GetBounds().GetCenter(), 2, 1, 0);
+    volume.UpdateResolution();
+    ExpectResolution(volume, 8, 2, 2);
+    root.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    volume.UpdateBounds();
+    volume.UpdateResolution();
+    ExpectResolution(volume, 16, 4, 4);
+    far.GetGameObject().SetSelfActive(false);
+    volume.UpdateBounds();
+    ExpectVector3(volume.GetBounds().GetExtent(), 1, 1, 1);
+}
+
+TEST_F(LightProbeProxyVolumeTest, CustomBoxStartsFromTheAutomaticLocalBounds)
+{
+    LightProbeProxyVolume& volume = MakeVolume();
+    volume.boundingBoxMode = kProxyVolumeCustom;
+    volume.UpdateBounds();
+    ExpectVector3(volume.customSize, 1, 1, 1);
+    ExpectVector3(volume.customOrigin, 0, 0, 0);
+
+    volume.customSize = Vector3f(4.0f, 2.0f, 8.0f);
+    volume.customOrigin = Vector3f(1.0f, 0.0f, 0.0f);
+    volume.UpdateBounds();
+    ExpectVector3(volume.GetBounds().GetCenter(), 0, 0, 0);
+    ExpectVector3(volume.GetBounds().GetExtent(), 2, 1, 4);
+    LightProbeProxyVolumeShaderData record;
+    volume.MakeShaderData(record);
+    EXPECT_TRUE(record.localSpace);
+    EXPECT_FLOAT_EQ(record.localToWorld.Get(0, 3), 1.0f); // the origin enters through the matrix
+}
+
+TEST_F(LightProbeProxyVolumeTest, SamplingBoxPutsTheOuterSamplesOnTheFaces)
+{
+    LightProbeProxyVolume& volume = MakeVolume();
+    volume.resolutionMode = 1;
+    volume.customResolution[0] = 1, volume.customResolution[1] = 4, volume.customResolution[2] = 2;
+    volume.UpdateBounds();
+    volume.UpdateResolution();
+    ExpectVector3(volume.GetSamplingBox().GetExtent(), 0.5f, 0.5f * 4.0f / 3.0f, 1.0f);
+    volume.probePositionMode = 1;
+    ExpectVector3(volume.GetSamplingBox().GetExtent(), 0.5f, 0.5f, 0.5f);
+}
+
+TEST_F(LightProbeProxyVolumeTest, SupportFollowsTheRendererList)
+{
+    for (int32_t renderer : {8, 11, 4})
+    {
+        GetGraphicsCaps().rendererID = renderer;
+        EXPECT_FALSE(IsLightProbeProxyVolumeSupported()) << renderer;
+    }
+    GetGraphicsCaps().rendererID = 16;
+    EXPECT_TRUE(IsLightProbeProxyVolumeSupported());
+    GetGraphicsCaps().formatCaps[52] = 0;
+    EXPECT_FALSE(IsLightProbeProxyVolumeSupported());
+}
+
+TEST_F(LightProbeProxyVolumeTest, UpdateFillsTheCoefficientTexturesCellBySlab)
+{
+    LightProbeProxyVolume& volume = MakeVolume();
+    volume.boundingBoxMode = kProxyVolumeAutomaticWorld;
+    volume.resolutionMode = 1;
+    volume.customResolution[0] = 2, volume.customResolution[1] = 1, volume.customResolution[2] = 1;
+    GetLightProbeProxyVolumeManager()->Update();
+
+    Texture3D* combined = volume.GetCombinedTexture();
+    ASSERT_NE(combined, nullptr);
+    EXPECT_STREQ(combined->GetName(), "LPPV_CombinedSHCoefficients");
+    EXPECT_EQ(combined->GetDataWidth(), 8);
+    EXPECT_EQ(combined->GetDepth(), 1);
+    EXPECT_EQ(combined->GetSettings().m_WrapW, 1);
+    EXPECT_EQ(volume.GetRealtimeTexture(), nullptr);
+    EXPECT_EQ(s_Samples, 2);
+
+    // Cell x sits at -0.5 + (x + 0.5) of the widened 2-unit box: -0.5 and 0.5. Slab s of cell x is
+    // texel x + 2s; red's band-0 constant is slab 0's w, the occlusion slab 3.
+    const float* texels = reinterpret_cast<const float*>(combined->GetImageData());
+    ASSERT_NE(texels, nullptr);
+    for (int x = 0; x < 2; ++x)
+    {
+        SphericalHarmonicsL2 sh;
+        sh.Get(0, 0) = x == 0 ? -0.5f : 0.5f;
+        Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
+        sh.GetShaderConstants(constants);
+        EXPECT_FLOAT_EQ(texels[x * 4 + 3], constants[0].w) << x;
+    }
+    EXPECT_FLOAT_EQ(texels[(0 + 6) * 4 + 0], 0.0f);
+    EXPECT_FLOAT_EQ(texels[(0 + 6) * 4 + 3], 1.0f);
+
+    LightProbeProxyVolumeShaderData record = GetLightProbeProxyVolumeManager()->GetShaderData().at(0);
+    EXPECT_EQ(record.combinedTexture, combined->GetTextureID());
+    EXPECT_EQ(record.realtimeTexture, GetDefaultTextureID(3));
+    EXPECT_FALSE(record.localSpace);
+    EXPECT_TRUE(record.fullQuality);
+    ExpectVector3(record.boxExtent, 1.0f, 0.5f, 0.5f);
+    EXPECT_EQ(volume.GetVolumeIndex(), 0);
+}
+
+TEST_F(LightProbeProxyVolumeTest, RefreshRunsOnlyWhenSomethingChanged)
+{
+    LightProbeProxyVolume& volume = MakeVolume();
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    manager.Update();
+    EXPECT_EQ(s_Samples, 1);
+    const int firstBuffer = volume.GetCurrentBuffer();
+    manager.Update();
+    EXPECT_EQ(s_Samples, 1);
+
+    // Real-time GI switching on brings the real-time textures and a refill; the buffers alternate.
+    s_RealtimeGI = true;
+    manager.Update();
+    EXPECT_EQ(s_Samples, 2);
+    EXPECT_NE(volume.GetCurrentBuffer(), firstBuffer);
+    ASSERT_NE(volume.GetRealtimeTexture(), nullptr);
+    EXPECT_EQ(manager.GetShaderData()[0].realtimeTexture, volume.GetRealtimeTexture()->GetTextureID());
+
+    manager.MarkAllDirty();
+    manager.Update();
+    EXPECT_EQ(s_Samples, 3);
+    volume.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
+    manager.Update();
+    EXPECT_EQ(s_Samples, 4);
+    volume.refreshMode = 1;
+    manager.Update();
+    EXPECT_EQ(s_Samples, 5);
+
+    s_RealtimeGI = false;
+    manager.Update();
+    EXPECT_EQ(volume.GetRealtimeTexture(), nullptr);
+    EXPECT_EQ(manager.GetShaderData()[0].realtimeTexture, GetDefaultTextureID(3));
+}
+
+TEST_F(LightProbeProxyVolumeTest, UnsupportedDevicesKeepBoundsButMakeNoTextures)
+{
+    GetGraphicsCaps().rendererID = 11;
+    LightProbeProxyVolume& volume = MakeVolume();
+    GetLightProbeProxyVolumeManager()->Update();
+    EXPECT_FALSE(GetLightProbeProxyVolumeManager()->IsEnabled());
+    EXPECT_EQ(volume.GetCombinedTexture(), nullptr);
+    EXPECT_EQ(s_Samples, 0);
+    EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetShaderData().size(), 1u);
+}
+
+TEST_F(LightProbeProxyVolumeTest, VolumesAreFoundByTheirGameObjectWhileEnabled)
+{
+    LightProbeProxyVolume& first = MakeVolume("First");
+    LightProbeProxyVolume& second = MakeVolume("Second");
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    EXPECT_EQ(manager.FindVolumeIndex(second.GetGameObject().GetInstanceID()), 1);
+    first.SetEnabled(false);
+    EXPECT_EQ(manager.FindVolumeIndex(first.GetGameObject().GetInstanceID()), -1);
+    EXPECT_EQ(manager.FindVolumeIndex(second.GetGameObject().GetInstanceID()), 0);
+    m_Volumes.pop_back();
+    EXPECT_TRUE(manager.GetVolumes().empty());
+}
+} // namespace
