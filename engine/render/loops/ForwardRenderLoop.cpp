@@ -8,6 +8,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/TransformHierarchy.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
@@ -523,6 +524,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         passContext.CopyFrom(*global);
     Vector4f defaultSH[SphericalHarmonicsL2::kShaderConstantCount];
     GetDefaultSHConstants(defaultSH);
+    bool mirrored = false;
 
     for (int32_t p = chunk.begin; p < chunk.end; ++p)
     {
@@ -545,6 +547,13 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             SetSHConstants(*device, lights->sh);
         else
             SetSHConstants(*device, defaultSH);
+        // Mirrored transforms turn the winding around; only changes reach the device.
+        const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+        if (nodeMirrored != mirrored)
+        {
+            device->SetUserBackfaceMode(nodeMirrored);
+            mirrored = nodeMirrored;
+        }
         device->SetWorldMatrix(node.worldMatrix);
         ShaderLabSubProgram* programs[6] = {};
         const int32_t channels = ApplyPassWithMaterialKeywords(*pass.pass, int32_t(material->m_StateHash), material->m_Properties, material->m_Keywords,
@@ -553,6 +562,8 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             continue;
         node.drawCallback(queue, object.nodeIndex, uint32_t(channels), int(object.subMeshIndex));
     }
+    if (mirrored)
+        device->SetUserBackfaceMode(false);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
             RunExtraNode(queue, uint32_t(cursor++));

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/objects/TransformHierarchy.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 
@@ -301,4 +302,22 @@ TEST_F(ForwardRenderLoopTest, ACameraFrameClearsOnceThenDrawsOpaqueNearFirstAndT
         EXPECT_NE((line - 1)->find(std::to_string(int(node.worldMatrix.GetPosition().z))), std::string::npos) << *(line - 1);
     }
     EXPECT_EQ(draws, (std::vector<std::string>{DrawOf(2), DrawOf(0), DrawOf(3), DrawOf(1)}));
+}
+
+TEST_F(ForwardRenderLoopTest, MirroredNodesFlipTheWindingForTheirOwnDrawsOnly)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Opaque", {{kPassForwardBase}}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    AddNode(Vector3f(0, 0, 6), {material}).transformType = kTransformTypeOddNegativeScale;
+    AddNode(Vector3f(0, 0, 7), {material}).transformType = kTransformTypeOddNegativeScale;
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    JobFence sorted = loop.ScheduleSort(true, true);
+    SyncFence(sorted);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+    loop.BuildChunks(1, 128, true, chunks);
+    m_Device.ClearTrace();
+    loop.DrawChunk(chunks[0]);
+    EXPECT_EQ(m_Device.TraceOf({"SetUserBackfaceMode", "DrawProcedural"}),
+              (std::vector<std::string>{DrawOf(0), "SetUserBackfaceMode(true)", DrawOf(1), DrawOf(2), "SetUserBackfaceMode(false)"}));
 }
