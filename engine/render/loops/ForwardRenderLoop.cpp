@@ -14,6 +14,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightConstants.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/Shader.h"
@@ -544,7 +545,13 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             continue;
         const ForwardLightsBlock* lights = GetLightRecord(pass.objectIndex);
         if (pass.GetPassType() == kPassForwardBase && lights != nullptr)
+        {
             SetSHConstants(*device, lights->sh);
+            // The main light's colour comes scaled by its occlusion.
+            LightPassState lightState;
+            SetupForwardBaseLights(*lights, lightState, 0, 0);
+            ApplyLightPassState(lightState, device->GetBuiltinParams());
+        }
         else
             SetSHConstants(*device, defaultSH);
         // Mirrored transforms turn the winding around; only changes reach the device.

@@ -3,6 +3,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/objects/TransformHierarchy.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 
@@ -320,4 +321,47 @@ TEST_F(ForwardRenderLoopTest, MirroredNodesFlipTheWindingForTheirOwnDrawsOnly)
     loop.DrawChunk(chunks[0]);
     EXPECT_EQ(m_Device.TraceOf({"SetUserBackfaceMode", "DrawProcedural"}),
               (std::vector<std::string>{DrawOf(0), "SetUserBackfaceMode(true)", DrawOf(1), DrawOf(2), "SetUserBackfaceMode(false)"}));
+}
+
+TEST_F(ForwardRenderLoopTest, BasePassesGetTheAmbientSHAndTheMainLightScaledByItsOcclusion)
+{
+    m_Camera = &MakeCamera("Main");
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase}}))});
+    AddNode(Vector3f(0, 0, 6), {MakeMaterial(LitShader("Test/Unlit", {{kPassAlways}}))});
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->shaderColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+    active.light = sun;
+    active.type = kLightDirectional;
+    active.cullingMask = ~0u;
+    m_Results.activeLights.hasMainLight = true;
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_NE(loop.GetLightRecord(0), nullptr);
+    EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &active);
+    EXPECT_GT(loop.GetLightRecord(0)->mainLightOcclusion, 0.0f);
+    JobFence sorted = loop.ScheduleSort(true, true);
+    SyncFence(sorted);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+    loop.BuildChunks(1, 128, true, chunks);
+
+    int color = 0, shA = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &color));
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_SHAr", &shA));
+    // Draw the lit object alone: the unlit one after it resets the SH.
+    ForwardShaderRenderLoopScratch first = chunks[0];
+    first.end = 1;
+    first.last = false;
+    loop.DrawChunk(first);
+    const Vector4f lightColor = m_Device.GetBuiltinParams().vectors[color];
+    EXPECT_FLOAT_EQ(lightColor.x, 0.5f * loop.GetLightRecord(0)->mainLightOcclusion);
+    EXPECT_FLOAT_EQ(lightColor.z, 1.0f * loop.GetLightRecord(0)->mainLightOcclusion);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shA], loop.GetLightRecord(0)->sh[0]);
+    loop.DrawChunk(chunks[0]);
+    Vector4f defaults[SphericalHarmonicsL2::kShaderConstantCount];
+    GetDefaultSHConstants(defaults);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shA], defaults[0]);
+    delete m_Loop;
+    m_Loop = nullptr;
+    m_Results.activeLights.Clear();
 }
