@@ -599,6 +599,14 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     if (!MakeDefaultResources(description, resources, error))
         return false;
     for (const BundleScene& scene : description.scenes)
+    {
+        // Render settings the player cannot read would make the scene fail to load.
+        if (scene.flatAmbient && FindTypeByName("RenderSettings") == nullptr)
+        {
+            DestroyPackedShaders(resources.shaders);
+            error = "ambient: the player does not register RenderSettings";
+            return false;
+        }
         for (const BundleMeshRenderer& renderer : scene.meshRenderers)
             if (FindPackedShader(resources, renderer.shader) == nullptr)
             {
@@ -606,6 +614,7 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
                 error = "mesh-renderer: no shader '" + renderer.shader + "' in the default resources";
                 return false;
             }
+    }
     const ScriptAssets scripts = MakeScriptAssets(description);
     SharedObjects sceneShared = scripts.shared;
     sceneShared.insert(resources.shared.begin(), resources.shared.end());
