@@ -24,6 +24,7 @@
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/loops/BillboardParams.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -288,6 +289,8 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     }
     UpdateVelocity();
 
+    // A camera rendered on its own is a stack of one; its built-in temporaries go back after it.
+    CameraStackRenderingStateScope stack(*this);
     CullResults results;
     CullWithReplacement(replacementShader, replacementTag, results);
     ShaderPassContext* global = GetGlobalShaderPassContext();

@@ -141,3 +141,19 @@ TEST_F(CameraStackTest, AFailedBuiltinTextureIsLoggedAndTriedAgainNextTime)
     EXPECT_EQ(failures, 2u);
     EXPECT_NE(state.CreateBuiltinTexture(5, 64, 64, 2, 0, 0, 0, 1), nullptr);
 }
+
+TEST_F(CameraStackTest, AStandaloneRenderIsAStackOfOneThatEndsWithTheRender)
+{
+    Camera& camera = MakeCamera("Main");
+    static int32_t s_TypeDuringRender = -1;
+    s_TypeDuringRender = -1;
+    camera.AddRenderCallback(
+        [](Camera&, void*) {
+            CameraStackRenderingState* state = GetCurrentCameraStackState();
+            s_TypeDuringRender = state != nullptr ? state->targetType : -2;
+        },
+        nullptr, 1);
+    camera.StandaloneRender(0, nullptr, "");
+    EXPECT_EQ(s_TypeDuringRender, kStackTargetBackBuffer);
+    EXPECT_EQ(GetCurrentCameraStackState(), nullptr);
+}
