@@ -224,6 +224,32 @@ std::string ParseQuadMesh(const std::vector<std::string>& words, BundleScene& sc
     return std::string();
 }
 
+// "mesh-renderer on NAME shader SHADER"; the error is empty on success.
+std::string ParseMeshRenderer(const std::vector<std::string>& words, BundleScene& scene)
+{
+    if (words.size() != 5 || words[1] != "on" || words[3] != "shader")
+        return "mesh-renderer expects 'on NAME shader SHADER'";
+    BundleMeshRenderer renderer;
+    renderer.object = FindObject(scene, words[2]);
+    if (renderer.object == -1)
+        return "'" + words[2] + "' is not an earlier object of this scene";
+    renderer.shader = words[4];
+    scene.meshRenderers.push_back(renderer);
+    return std::string();
+}
+
+// "ambient flat R G B A"; the error is empty on success.
+std::string ParseAmbient(const std::vector<std::string>& words, BundleScene& scene)
+{
+    if (words.size() != 6 || words[1] != "flat")
+        return "ambient expects 'flat R G B A'";
+    for (size_t i = 0; i < 4; ++i)
+        if (!ParseFloat(words[2 + i], scene.ambientColor[i]) || scene.ambientColor[i] < 0.0f || scene.ambientColor[i] > 1.0f)
+            return "'" + words[2 + i] + "' is not a number from 0 to 1";
+    scene.flatAmbient = true;
+    return std::string();
+}
+
 std::string ParseStatement(std::string_view line, BundleDescription& description)
 {
     std::vector<std::string> words = SplitWords(line);
@@ -311,6 +337,12 @@ std::string ParseStatement(std::string_view line, BundleDescription& description
         if (description.scenes.empty())
             return "mesh-filter before the first scene";
         return ParseQuadMesh(words, description.scenes.back());
+    }
+    if (keyword == "mesh-renderer" || keyword == "ambient")
+    {
+        if (description.scenes.empty())
+            return keyword + " before the first scene";
+        return keyword == "ambient" ? ParseAmbient(words, description.scenes.back()) : ParseMeshRenderer(words, description.scenes.back());
     }
     return "unknown statement '" + keyword + "'";
 }

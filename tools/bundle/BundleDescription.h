@@ -27,6 +27,12 @@
 //   camera on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]
 //                                 a Camera on an earlier object; solid clears with that colour
 //                                 (components 0 to 1) instead of the sky
+//   mesh-filter on NAME quad WIDTH HEIGHT
+//                                 a MeshFilter with a quad of that size facing -z
+//   mesh-renderer on NAME shader SHADER
+//                                 a MeshRenderer with one white material ("_Color" 1 1 1 1) of
+//                                 the default resources' shader of that name
+//   ambient flat R G B A          the scene's render settings light with one flat ambient colour
 #pragma once
 #include <cstdint>
 #include <string>
@@ -82,6 +88,13 @@ struct BundleQuadMesh
     float size[2] = {1.0f, 1.0f};
 };
 
+// A MeshRenderer drawing with a white material of a default-resources shader.
+struct BundleMeshRenderer
+{
+    int object = -1;   // index of an object of the same scene
+    std::string shader;
+};
+
 struct BundleScene
 {
     std::string path;
@@ -90,6 +103,10 @@ struct BundleScene
     std::vector<BundlePhysics2D> physics2d;
     std::vector<BundleCamera> cameras;
     std::vector<BundleQuadMesh> meshes;
+    std::vector<BundleMeshRenderer> meshRenderers;
+    // With flat ambient the scene stores render settings of that sky colour.
+    bool flatAmbient = false;
+    float ambientColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 struct BundleDescription

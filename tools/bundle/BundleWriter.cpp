@@ -27,6 +27,10 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
@@ -367,9 +371,50 @@ void AddSceneMeshes(const BundleScene& scene, std::vector<StoredObject>& stored)
     }
 }
 
+Shader* FindPackedShader(const DefaultResources& resources, const std::string& name)
+{
+    for (const PackedShader& packed : resources.shaders)
+        if (name == packed.shader->GetName())
+            return packed.shader;
+    return nullptr;
+}
+
+// Mesh renderers, each stored just after its white material; the material names its shader in
+// the default resources.
+void AddSceneMeshRenderers(const BundleScene& scene, const DefaultResources& resources, std::vector<StoredObject>& stored)
+{
+    for (const BundleMeshRenderer& description : scene.meshRenderers)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
+        Material* material = Material::CreateMaterial(FindPackedShader(resources, description.shader), 0);
+        material->SetName((std::string(gameObject.GetName()) + " Material").c_str());
+        material->SetColor(GetShaderPropertyID("_Color"), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+        stored.push_back(StoredObject{material, int64_t(stored.size()) + 1});
+        auto* renderer = static_cast<MeshRenderer*>(AddComponentUnchecked(gameObject, TypeOf<MeshRenderer>()));
+        renderer->ResetToDefaults();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        stored.push_back(StoredObject{renderer, int64_t(stored.size()) + 1});
+    }
+}
+
+// The scene's render settings, stored only when the scene asks for its own ambient light.
+void AddSceneRenderSettings(const BundleScene& scene, std::vector<StoredObject>& stored)
+{
+    if (!scene.flatAmbient)
+        return;
+    RenderSettings* settings = NewObject<RenderSettings>();
+    settings->ResetToDefaults();
+    settings->m_AmbientMode = kAmbientFlat;
+    const float* c = scene.ambientColor;
+    settings->m_AmbientSkyColor = ColorRGBAf(c[0], c[1], c[2], c[3]);
+    stored.push_back(StoredObject{settings, int64_t(stored.size()) + 1});
+}
+
 // GameObjects with their Transforms: object i is local ID 2i + 1, its Transform 2i + 2; then the
-// scripts, the 2D physics components, the cameras and the quad meshes with their filters.
-std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const ScriptAssets& scripts)
+// scripts, the 2D physics components, the cameras, the quad meshes with their filters, the mesh
+// renderers with their materials and the render settings.
+std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const ScriptAssets& scripts, const DefaultResources& resources)
 {
     std::vector<StoredObject> stored;
     std::vector<Transform*> transforms;
@@ -389,6 +434,8 @@ std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const Scrip
     AddScenePhysics2D(scene, stored);
     AddSceneCameras(scene, stored);
     AddSceneMeshes(scene, stored);
+    AddSceneMeshRenderers(scene, resources, stored);
+    AddSceneRenderSettings(scene, stored);
     return stored;
 }
 
@@ -551,9 +598,28 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     DefaultResources resources;
     if (!MakeDefaultResources(description, resources, error))
         return false;
+    for (const BundleScene& scene : description.scenes)
+    {
+        // Render settings the player cannot read would make the scene fail to load.
+        if (scene.flatAmbient && FindTypeByName("RenderSettings") == nullptr)
+        {
+            DestroyPackedShaders(resources.shaders);
+            error = "ambient: the player does not register RenderSettings";
+            return false;
+        }
+        for (const BundleMeshRenderer& renderer : scene.meshRenderers)
+            if (FindPackedShader(resources, renderer.shader) == nullptr)
+            {
+                DestroyPackedShaders(resources.shaders);
+                error = "mesh-renderer: no shader '" + renderer.shader + "' in the default resources";
+                return false;
+            }
+    }
     const ScriptAssets scripts = MakeScriptAssets(description);
-    auto addFile = [&files, &result, &scripts](const std::string& name, const std::vector<StoredObject>& objects) {
-        files.push_back(OutputFile{name, SerializeFile(objects, scripts.shared)});
+    SharedObjects sceneShared = scripts.shared;
+    sceneShared.insert(resources.shared.begin(), resources.shared.end());
+    auto addFile = [&files, &result, &scripts, &sceneShared](const std::string& name, const std::vector<StoredObject>& objects) {
+        files.push_back(OutputFile{name, SerializeFile(objects, sceneShared)});
         result.objectCount += int(objects.size());
         DestroyObjects(objects, scripts.shared);
     };
@@ -571,7 +637,7 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     }
     for (size_t i = 0; i < description.scenes.size(); ++i)
     {
-        addFile("level" + std::to_string(i), MakeSceneObjects(description.scenes[i], scripts));
+        addFile("level" + std::to_string(i), MakeSceneObjects(description.scenes[i], scripts, resources));
         addFile("sharedassets" + std::to_string(i) + ".assets", MakePreloadTable());
     }
     DestroyObjects(scripts.stored);

@@ -269,7 +269,10 @@ public:
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     void SetTransparencySortMode(int32_t mode);
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    // False once a script set the camera's own sort mode.
+    bool GetImplicitTransparencySortSettings() const { return m_ImplicitTransparencySortSettings; }
     bool GetHDR() const { return m_HDR; }
+    bool GetForceIntoRT() const { return m_ForceIntoRT; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
@@ -393,6 +396,8 @@ public:
     static PerformRenderFunction& DefaultPerformRenderFunction();
     // The forward loop of this build: clear, the queue in order with pass 0 of each material, sky.
     void DoRenderPath(int32_t renderingPath, CullResults& results);
+    // The camera's view and projection (the jittered one, or the plain one when asked) on the device.
+    void ApplyCameraProjection(bool jittered);
     void UpdateVelocity();
     void PrepareFrameRender();
     void SendPostRender(uint32_t flags);

@@ -24,6 +24,9 @@
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/loops/BillboardParams.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/ForwardRenderLoop.h"
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
@@ -286,6 +289,8 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     }
     UpdateVelocity();
 
+    // A camera rendered on its own is a stack of one; its built-in temporaries go back after it.
+    CameraStackRenderingStateScope stack(*this);
     CullResults results;
     CullWithReplacement(replacementShader, replacementTag, results);
     ShaderPassContext* global = GetGlobalShaderPassContext();
@@ -303,33 +308,34 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
 
 void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
 {
-    Clear(renderingPath == 2 || renderingPath == 3);
+    CameraRenderLoop holder;
+    RenderLoopContext& context = *CreateRenderLoopContext(this, results.GetOrCreateSharedRendererScene(), holder);
+    context.shadowMapCache = m_ShadowMapCache;
+    context.renderingPath = renderingPath;
     GfxDevice* device = GetGfxDevice();
-    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
-    ShaderPassContext* context = GetGlobalShaderPassContext();
-    InvokeCameraEvent(10);
-    if (device != nullptr && scene != nullptr && context != nullptr)
-    {
-        RenderNodeQueue& queue = scene->queue;
-        for (uint32_t i = 0; i < queue.nodes.size(); ++i)
-        {
-            RenderNode& node = queue.nodes[i];
-            if (node.drawCallback == nullptr || node.materialCount < 1)
-                continue;
-            Material* material = ObjectCast<Material>(FindRegisteredObject(node.renderer->GetMaterialID(0)));
-            if (material == nullptr || material->GetPassCount() < 1)
-                continue;
-            device->SetWorldMatrix(node.worldMatrix);
-            const int32_t channels = material->SetPass(0, *context);
-            if (channels < 0)
-                continue;
-            // Material 0 draws the renderer's first sub-mesh (a DrawMesh's chosen one).
-            node.drawCallback(queue, i, uint32_t(channels), int(node.rendererData.staticBatchFirstSubMesh));
-        }
-    }
+    const bool sRGBWrite = device != nullptr && device->GetSRGBWrite();
+    context.SetupCameraState(*this);
+    BuildRenderObjectLists(context);
+
+    // The deferred paths come with their own loops; until then their opaque objects draw forward.
+    ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
     RenderSkybox();
-    InvokeCameraEvent(16);
-    InvokeCameraEvent(17);
+    // Motion vectors, halos and opaque image filters join here with their passes.
+    ApplyCameraProjection(false);
+    ForwardShaderRenderLoop::Execute(context, context.transparent, results, false, false, false, 0);
+    ApplyCameraProjection(true);
+    if (device != nullptr)
+        device->SetSRGBWrite(sRGBWrite);
+    ReleaseRenderLoopContext(holder);
+}
+
+void Camera::ApplyCameraProjection(bool jittered)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    device->SetViewMatrix(GetWorldToCameraMatrix());
+    device->SetProjectionMatrix(jittered ? GetProjectionMatrix() : GetNonJitteredProjectionMatrix());
 }
 
 void Camera::UpdateVelocity()

@@ -23,7 +23,7 @@ int Matrix(const char* name)
     return index;
 }
 
-int Texture(const char* name)
+int TextureProperty(const char* name)
 {
     int index = -1;
     FindBuiltinTextureParam(name, &index);
@@ -51,9 +51,9 @@ PerObjectBuiltinIndices LookUpIndices()
     out.probeVolumeParams = Vector("reder_ProbeVolumeParams");
     out.lightmapMatrix = Matrix("reder_LightmapMatrix");
     out.probeVolumeWorldToObject = Matrix("reder_ProbeVolumeWorldToObject");
-    out.specCubeTexture[0] = Texture("reder_SpecCube0");
-    out.specCubeTexture[1] = Texture("reder_SpecCube1");
-    out.probeVolumeSH = Texture("reder_ProbeVolumeSH");
+    out.specCubeTexture[0] = TextureProperty("reder_SpecCube0");
+    out.specCubeTexture[1] = TextureProperty("reder_SpecCube1");
+    out.probeVolumeSH = TextureProperty("reder_ProbeVolumeSH");
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
@@ -304,11 +305,13 @@ TEST_F(CameraClearTest, ARenderedFrameClearsThroughTheViewportOfTheCamera)
     RenderFrame();
     std::vector<std::string> setup = m_Device.TraceOf({"SetViewport", "SetScissorRect", "Clear"});
     // Activating the back buffer resets the viewport first; the camera's own rectangle follows.
-    ASSERT_GE(setup.size(), 3u);
-    std::vector<std::string> last(setup.end() - 3, setup.end());
-    EXPECT_EQ(last[0], "SetViewport((500,0,500,500))");
-    EXPECT_EQ(last[1], "SetScissorRect((500,0,500,500))");
-    EXPECT_EQ(last[2].rfind("Clear(7, ", 0), 0u);
+    auto clear = std::find_if(setup.begin(), setup.end(), [](const std::string& line) { return line.rfind("Clear(7, ", 0) == 0; });
+    ASSERT_NE(clear, setup.end());
+    ASSERT_GE(clear - setup.begin(), 2);
+    EXPECT_EQ(*(clear - 2), "SetViewport((500,0,500,500))");
+    EXPECT_EQ(*(clear - 1), "SetScissorRect((500,0,500,500))");
+    // The transparent objects draw through the same rectangle without clearing again.
+    EXPECT_EQ(setup.back(), "SetViewport((500,0,500,500))");
 }
 
 TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCameraBack)

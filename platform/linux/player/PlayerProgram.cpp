@@ -63,6 +63,7 @@
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderTags.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/AsyncGPUReadback.h"
 #include "engine/textures/CubemapArray.h"
@@ -209,6 +210,8 @@ void RegisterTexturesModuleStatic()
 
 void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
+    // Shaders loaded from the bundle read their pass light modes through the tag registry.
+    &CreateShaderTagRegistry,
     &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,

@@ -118,6 +118,20 @@ TEST(BundleDescription, MeshFilterStatementsGiveQuadSizes)
     EXPECT_EQ(meshes[0].size[1], 1.5f);
 }
 
+TEST(BundleDescription, MeshRendererAndAmbientStatements)
+{
+    BundleDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseBundleDescription("scene A\nobject Lit\nmesh-renderer on Lit shader Reder/AmbientLit\nambient flat 1 0.5 0 1\n", description, errors))
+        << errors[0];
+    const BundleScene& scene = description.scenes[0];
+    ASSERT_EQ(scene.meshRenderers.size(), 1u);
+    EXPECT_EQ(scene.meshRenderers[0].object, 0);
+    EXPECT_EQ(scene.meshRenderers[0].shader, "Reder/AmbientLit");
+    EXPECT_TRUE(scene.flatAmbient);
+    EXPECT_EQ(scene.ambientColor[1], 0.5f);
+}
+
 TEST(BundleDescription, BadLinesAreReportedAndSkipped)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -155,6 +169,12 @@ TEST(BundleDescription, BadLinesAreReportedAndSkipped)
         {"scene A\nmesh-filter on Hero quad 1 1", "line 2: 'Hero' is not an earlier object of this scene"},
         {"scene A\nobject Hero\nmesh-filter on Hero quad 2 -1", "line 3: '-1' is not a positive finite number"},
         {"scene A\ncamera on Hero", "line 2: 'Hero' is not an earlier object of this scene"},
+        {"mesh-renderer on Hero shader S", "line 1: mesh-renderer before the first scene"},
+        {"scene A\nobject Hero\nmesh-renderer on Hero S", "line 3: mesh-renderer expects 'on NAME shader SHADER'"},
+        {"scene A\nmesh-renderer on Hero shader S", "line 2: 'Hero' is not an earlier object of this scene"},
+        {"scene A\nambient flat 1 0 0", "line 2: ambient expects 'flat R G B A'"},
+        {"scene A\nambient sky 1 0 0 1", "line 2: ambient expects 'flat R G B A'"},
+        {"scene A\nambient flat 1 0 2 1", "line 2: '2' is not a number from 0 to 1"},
         {"scene A\nobject Hero\ncamera Hero", "line 3: camera expects 'on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]'"},
         {"scene A\nobject Hero\ncamera on Hero solid 0 0 1", "line 3: solid needs 4 numbers"},
         {"scene A\nobject Hero\ncamera on Hero solid 0 0 2 1", "line 3: '2' is out of range for solid"},

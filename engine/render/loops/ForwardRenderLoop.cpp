@@ -1,0 +1,631 @@
+#include "engine/render/loops/ForwardRenderLoop.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/TransformHierarchy.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightConstants.h"
+#include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderTags.h"
+
+namespace
+{
+constexpr int kMinimumPassesPerJob = 128;
+constexpr uint32_t kExtraNodeCallbackKind = 2;
+constexpr uint16_t kNoLightmap = 0xFFFE;
+
+const RenderNode& NodeOf(const RenderLoopContext& context, uint32_t index)
+{
+    return context.nodes->nodes[index];
+}
+
+bool IsLightmapped(const RenderNode& node)
+{
+    return node.rendererData.lightmapIndex < kNoLightmap;
+}
+
+uint32_t NodeLightmapKey(const RenderNode& node)
+{
+    return (uint32_t(node.rendererData.lightmapIndex) << 16) | node.rendererData.lightmapIndexDynamic;
+}
+
+uint32_t DistanceBucket(float sortDistance)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &sortDistance, sizeof(bits));
+    return bits >> 24;
+}
+
+int32_t ShaderID(const Shader* shader)
+{
+    return shader != nullptr ? shader->GetInstanceID() : 0;
+}
+
+const QualitySetting* CurrentQuality()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
+}
+
+// Shadow maps need the build to carry shadows and the quality level to draw some.
+bool ShadowsSupportedForCamera()
+{
+    const BuildSettings* build = FindBuildSettings();
+    const QualitySetting* quality = CurrentQuality();
+    return (build == nullptr || build->hasShadows) && quality != nullptr && quality->shadows > 0 && quality->shadowDistance > 0.0f;
+}
+
+// The light-probe SH an object's record starts from, by its probe mode.
+SphericalHarmonicsL2 ProbeSH(int probeMode, const RenderNode& node)
+{
+    SphericalHarmonicsL2 sh;
+    if (probeMode == kNodeLightingNone)
+    {
+        if (RenderSettings* settings = FindRenderSettings())
+            sh = settings->GetAmbientProbeInUse();
+    }
+    else if (probeMode == kNodeLightingProbes || probeMode == kNodeLightingLightmapAndProbes)
+        sh = node.lightProbeSH;
+    return sh;
+}
+
+// Static-batch grouping shared by both orders; 0 when it does not decide.
+int CompareStaticBatch(const RenderObjectEntry& a, const RenderNode& na, const RenderObjectEntry& b, const RenderNode& nb)
+{
+    const bool batchedA = na.rendererData.staticBatchSubMeshCount != 0;
+    const bool batchedB = nb.rendererData.staticBatchSubMeshCount != 0;
+    if (batchedA && batchedB)
+    {
+        if (a.materialSortKey != b.materialSortKey)
+            return a.materialSortKey < b.materialSortKey ? -1 : 1;
+        if (a.instancingKey != b.instancingKey)
+            return int32_t(a.instancingKey) < int32_t(b.instancingKey) ? -1 : 1;
+        if (na.rendererData.staticBatchFirstSubMesh != nb.rendererData.staticBatchFirstSubMesh)
+            return na.rendererData.staticBatchFirstSubMesh < nb.rendererData.staticBatchFirstSubMesh ? -1 : 1;
+        return 0;
+    }
+    if (batchedA != batchedB)
+        return batchedA ? -1 : 1;
+    return 0;
+}
+
+struct SortJobData
+{
+    ForwardShaderRenderLoop* loop;
+    bool opaque;
+    bool coarse;
+};
+
+void SortJob(void* userData)
+{
+    SortJobData* data = static_cast<SortJobData*>(userData);
+    ForwardShaderRenderLoop& loop = *data->loop;
+    if (data->opaque)
+        std::stable_sort(loop.passes.begin(), loop.passes.end(),
+                         [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return loop.OpaqueLess(a, b, data->coarse); });
+    else
+        std::stable_sort(loop.passes.begin(), loop.passes.end(),
+                         [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return loop.TransparentLess(a, b, data->coarse); });
+    REDER_DELETE(data, kMemTempJobAlloc);
+}
+
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = 0;
+    if (FindBuiltinVectorParam(name, &index))
+    {
+        device.GetBuiltinParams().vectors[index] = value;
+        device.GetBuiltinParams().dirty = true;
+    }
+}
+
+void SetSHConstants(GfxDevice& device, const Vector4f (&sh)[SphericalHarmonicsL2::kShaderConstantCount])
+{
+    static const char* const kNames[SphericalHarmonicsL2::kShaderConstantCount] = {"reder_SHAr", "reder_SHAg", "reder_SHAb", "reder_SHBr",
+                                                                                   "reder_SHBg", "reder_SHBb", "reder_SHC"};
+    for (int i = 0; i < SphericalHarmonicsL2::kShaderConstantCount; ++i)
+        SetBuiltinVector(device, kNames[i], sh[i]);
+}
+
+int32_t ExtraNodeQueue(const RenderNode& node)
+{
+    return int32_t(node.callbackKind[1]);
+}
+
+void RunExtraNode(const RenderNodeQueue& queue, uint32_t index)
+{
+    const RenderNode& node = queue.nodes[index];
+    if (node.callbackKind[0] == kExtraNodeCallbackKind && node.drawCallback != nullptr)
+        node.drawCallback(queue, index, 0, -1);
+}
+} // namespace
+
+ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& loopContext) : context(&loopContext)
+{
+    context->AddRef();
+    objects.set_memory_label(kMemTempJobAlloc);
+    passes.set_memory_label(kMemTempJobAlloc);
+}
+
+ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
+{
+    context->Release();
+}
+
+bool ForwardShaderRenderLoop::IsPassEnabled(bool softVegetationOn, uint32_t passFlags, int32_t passType, bool lightmapped, bool vertexLit,
+                                            bool hasAdditionalLights, const SharedMaterialData* material)
+{
+    if ((passFlags & 1u) != 0 && !softVegetationOn)
+        return false;
+    bool accepted = false;
+    if (vertexLit)
+        accepted = passType == kPassAlways || (passType == kPassVertex && !lightmapped) || (passType == kPassVertexLM && lightmapped);
+    else
+        accepted = passType == kPassAlways || passType == kPassForwardBase || (passType == kPassForwardAdd && hasAdditionalLights);
+    if (!accepted || material == nullptr)
+        return accepted;
+    const int32_t tag = passType < kShaderPassTypeCount ? g_ShaderPassTypeTags[passType] : 0;
+    for (int32_t disabled : material->m_DisabledPassTags)
+        if (disabled == tag)
+            return false;
+    return true;
+}
+
+void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque)
+{
+    opaqueLoop = opaque;
+    objects = list;
+    lightRecordIndex.reserve(list.size());
+    lightRecords.reserve(list.size());
+    objectFlags.assign(list.size(), 0);
+    if (const QualitySetting* quality = CurrentQuality())
+    {
+        shadowProjection = quality->shadowProjection;
+        pixelLightCount = quality->pixelLightCount;
+        softVegetation = quality->softVegetation;
+        shadowDistance = quality->shadowDistance;
+    }
+    const bool vertexLitPath = context->renderingPath == 0;
+    bool shadowsActive = opaque && context->camera != nullptr && ShadowsSupportedForCamera();
+    const BuildSettings* build = FindBuildSettings();
+    bool additionalShadows = build == nullptr || build->hasLocalLightShadows;
+    if (vertexLitPath)
+    {
+        shadowsActive = additionalShadows = false;
+        pixelLightCount = 0;
+        shadowDistance = 0.0f;
+    }
+    SyncFence(results.lightCullingFence);
+    SyncFence(results.reflectionProbeFence);
+
+    const NodeLightingContext lighting;
+    static const std::vector<LightImportance> kNoCandidates;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        RenderObjectEntry& entry = objects[i];
+        const RenderNode& node = NodeOf(*context, entry.nodeIndex);
+        uint8_t flags = IsLightmapped(node) ? kForwardObjectLightmapped : 0;
+        const int probeMode = GetNodeLightingMode(lighting, node, false);
+        flags |= uint8_t((probeMode & 7) << kForwardObjectProbeModeShift);
+        lightRecordIndex.push_back(-1);
+
+        ShaderLabShader* runtime = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
+        if (runtime == nullptr)
+            continue;
+        int subShader = list[i].subShaderIndex;
+        if (subShader == -1)
+        {
+            const bool hasActive = size_t(runtime->activeSubShader) < runtime->subShaders.size();
+            if (!vertexLitPath && hasActive)
+                subShader = runtime->activeSubShader;
+            else
+            {
+                subShader = runtime->subShaderPerRenderPath[(flags & kForwardObjectLightmapped) != 0 ? 1 : 0];
+                flags |= kForwardObjectVertexLit;
+            }
+            if (subShader == -1)
+                continue;
+            list[i].subShaderIndex = int16_t(subShader);
+        }
+        if (size_t(subShader) >= runtime->subShaders.size())
+            continue;
+        entry.subShaderIndex = int16_t(subShader);
+        const ShaderLabSubShader& sub = *runtime->subShaders[size_t(subShader)];
+        if (!vertexLitPath)
+        {
+            if (sub.forwardBaseOnlyDirectional)
+                flags |= kForwardObjectMainLightOnly;
+            if (!sub.forwardAdd)
+                flags |= kForwardObjectNoAdditionalLights;
+        }
+        objectFlags[i] = flags;
+
+        ForwardLightsRequest request;
+        request.flags = uint8_t(flags & ~kForwardObjectLightmapped);
+        request.pixelLightCount = (flags & kForwardObjectVertexLit) != 0 ? 0 : pixelLightCount;
+        request.lightProbeSH = ProbeSH(probeMode, node);
+        ForwardLightsObject object;
+        object.layer = node.layer;
+        object.bounds = node.worldBounds;
+        lightRecordIndex.back() = int32_t(lightRecords.size());
+        ForwardLightsBlock& record = lightRecords.emplace_back();
+        BuildForwardLightsBlock(kNoCandidates, results.activeLights, request, object, false, record);
+
+        if (shadowsActive && (node.rendererData.flags & kRendererReceiveShadows) != 0)
+        {
+            if (record.mainLight != nullptr && record.mainLight->light != nullptr && record.mainLight->light->HasShadows())
+            {
+                if (mainShadowedLight == nullptr)
+                {
+                    mainShadowedLight = record.mainLight;
+                    mainShadow.light = record.mainLight;
+                }
+                if (record.mainLight == mainShadowedLight)
+                {
+                    mainShadow.receiverBounds.Encapsulate(node.worldBounds.GetCenter() - node.worldBounds.GetExtent());
+                    mainShadow.receiverBounds.Encapsulate(node.worldBounds.GetCenter() + node.worldBounds.GetExtent());
+                }
+                else
+                    AddShadowReceiverBounds(node.worldBounds, *record.mainLight, shadowDistance);
+            }
+            if (additionalShadows && sub.forwardAddShadows)
+                for (int l = 0; l < record.addLightCount; ++l)
+                {
+                    const ActiveLight* light = record.lights[size_t(l)];
+                    if (light != mainShadowedLight && light->light != nullptr && light->light->HasShadows() && light->castsShadows)
+                        AddShadowReceiverBounds(node.worldBounds, *light, shadowDistance);
+                }
+        }
+
+        const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
+        const bool lightmapped = (flags & kForwardObjectLightmapped) != 0;
+        const bool vertexLit = (flags & kForwardObjectVertexLit) != 0;
+        const bool additional = record.addLightCount > 0;
+        int enabled = 0;
+        for (size_t p = 0; p < sub.passes.size() && enabled < 2; ++p)
+        {
+            const ShaderLabPass& pass = *sub.passes[p];
+            if (IsPassEnabled(softVegetation, uint32_t(pass.flags), pass.GetPassType(), lightmapped, vertexLit, additional, material))
+                ++enabled;
+        }
+        bool first = true;
+        for (size_t p = 0; p < sub.passes.size() && p <= kForwardPassIndexMask; ++p)
+        {
+            ShaderLabPass* pass = sub.passes[p];
+            if (!IsPassEnabled(softVegetation, uint32_t(pass->flags), pass->GetPassType(), lightmapped, vertexLit, additional, material))
+                continue;
+            uint32_t passFlags = uint32_t(p) | (uint32_t(pass->GetPassType()) << kForwardPassTypeShift);
+            if (first)
+                passFlags |= kForwardPassFirst;
+            if (enabled >= 2)
+                passFlags |= kForwardPassMulti;
+            if (pass->GetKind() == kShaderLabPassGrab)
+            {
+                passFlags |= kForwardPassGrab;
+                loopFlags |= kForwardLoopGrabPass;
+            }
+            first = false;
+            passes.push_back(ForwardPassEntry{pass, int32_t(i), passFlags});
+        }
+    }
+}
+
+void ForwardShaderRenderLoop::AddShadowReceiverBounds(const AABB& bounds, const ActiveLight& light, float distance)
+{
+    for (ShadowedLightRecord& record : additionalShadows)
+    {
+        if (record.light == &light)
+        {
+            record.receiverBounds.Encapsulate(bounds.GetCenter() - bounds.GetExtent());
+            record.receiverBounds.Encapsulate(bounds.GetCenter() + bounds.GetExtent());
+            return;
+        }
+    }
+    if (light.type != kLightDirectional && light.light != nullptr)
+    {
+        const Vector3f position = light.light->GetPosition();
+        const Matrix4x4f& view = context->worldToCamera;
+        const float viewZ = view.Get(2, 0) * position.x + view.Get(2, 1) * position.y + view.Get(2, 2) * position.z + view.Get(2, 3);
+        if (-viewZ - light.light->GetRangeOrArea() > distance)
+            return;
+    }
+    ShadowedLightRecord& record = additionalShadows.emplace_back();
+    record.light = &light;
+    record.receiverBounds.Encapsulate(bounds.GetCenter() - bounds.GetExtent());
+    record.receiverBounds.Encapsulate(bounds.GetCenter() + bounds.GetExtent());
+}
+
+bool ForwardShaderRenderLoop::OpaqueLess(const ForwardPassEntry& pa, const ForwardPassEntry& pb, bool coarse) const
+{
+    const RenderObjectEntry& a = objects[size_t(pa.objectIndex)];
+    const RenderObjectEntry& b = objects[size_t(pb.objectIndex)];
+    if (a.layeringKey != b.layeringKey)
+        return a.layeringKey < b.layeringKey;
+    if (a.renderQueue != b.renderQueue)
+        return a.renderQueue < b.renderQueue;
+    const bool firstA = (pa.flags & kForwardPassFirst) != 0, firstB = (pb.flags & kForwardPassFirst) != 0;
+    if (firstA != firstB)
+        return firstA;
+    const RenderNode& na = NodeOf(*context, a.nodeIndex);
+    const RenderNode& nb = NodeOf(*context, b.nodeIndex);
+    if (const int batch = CompareStaticBatch(a, na, b, nb); batch != 0)
+        return batch < 0;
+    if (coarse && DistanceBucket(a.sortDistance) != DistanceBucket(b.sortDistance))
+        return DistanceBucket(a.sortDistance) < DistanceBucket(b.sortDistance);
+    if (NodeLightmapKey(na) != NodeLightmapKey(nb))
+        return NodeLightmapKey(na) < NodeLightmapKey(nb);
+    if (ShaderID(a.shader) != ShaderID(b.shader))
+        return ShaderID(a.shader) < ShaderID(b.shader);
+    if (a.materialSortKey != b.materialSortKey)
+        return a.materialSortKey < b.materialSortKey;
+    if (pa.GetPassIndex() != pb.GetPassIndex())
+        return pa.GetPassIndex() < pb.GetPassIndex();
+    if (a.instancingKey != b.instancingKey)
+        return a.instancingKey > b.instancingKey;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    return a.rendererPriority > b.rendererPriority;
+}
+
+bool ForwardShaderRenderLoop::TransparentLess(const ForwardPassEntry& pa, const ForwardPassEntry& pb, bool coarse) const
+{
+    const RenderObjectEntry& a = objects[size_t(pa.objectIndex)];
+    const RenderObjectEntry& b = objects[size_t(pb.objectIndex)];
+    if (a.layeringKey != b.layeringKey)
+        return a.layeringKey < b.layeringKey;
+    if (a.renderQueue != b.renderQueue)
+        return a.renderQueue < b.renderQueue;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance < b.sortDistance;
+    const bool groupedA = (a.sortingGroup >> 12) != kNoSortingGroupIndex, groupedB = (b.sortingGroup >> 12) != kNoSortingGroupIndex;
+    if ((groupedA || groupedB) && a.sortingGroup != b.sortingGroup)
+        return a.sortingGroup < b.sortingGroup;
+    if (a.rendererPriority != b.rendererPriority)
+        return a.rendererPriority < b.rendererPriority;
+    if (a.nodeIndex == b.nodeIndex && a.materialSortKey != b.materialSortKey && a.materialSlot != b.materialSlot)
+        return a.materialSlot < b.materialSlot;
+    const bool firstA = (pa.flags & kForwardPassFirst) != 0, firstB = (pb.flags & kForwardPassFirst) != 0;
+    if (firstA != firstB)
+        return firstA;
+    const RenderNode& na = NodeOf(*context, a.nodeIndex);
+    const RenderNode& nb = NodeOf(*context, b.nodeIndex);
+    if (const int batch = CompareStaticBatch(a, na, b, nb); batch != 0)
+        return batch < 0;
+    if (coarse && DistanceBucket(a.sortDistance) != DistanceBucket(b.sortDistance))
+        return DistanceBucket(a.sortDistance) < DistanceBucket(b.sortDistance);
+    if (NodeLightmapKey(na) != NodeLightmapKey(nb))
+        return NodeLightmapKey(na) < NodeLightmapKey(nb);
+    if (ShaderID(a.shader) != ShaderID(b.shader))
+        return ShaderID(a.shader) < ShaderID(b.shader);
+    if (a.materialSortKey != b.materialSortKey)
+        return a.materialSortKey < b.materialSortKey;
+    return pa.GetPassIndex() < pb.GetPassIndex();
+}
+
+JobFence ForwardShaderRenderLoop::ScheduleSort(bool opaque, bool coarseDistance)
+{
+    SortJobData* data = REDER_NEW(SortJobData, kMemTempJobAlloc)(SortJobData{this, opaque, coarseDistance});
+    // Without a job queue (tools, some tests) the sort runs here.
+    if (GetJobQueue() == nullptr)
+    {
+        SortJob(data);
+        return JobFence();
+    }
+    return ScheduleJob(SortJob, data);
+}
+
+const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* mainLight)
+{
+    ShadowMapCache* cache = context->shadowMapCache;
+    auto lookUp = [&](ShadowedLightRecord& record) {
+        record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
+        if (record.cached != nullptr)
+        {
+            record.shadowMap = record.cached->shadowMap;
+            record.worldToShadow = record.cached->worldToShadow[0];
+        }
+        // Rendering new shadow maps comes with the shadow passes; without one the light has none.
+        return record.cached != nullptr || record.preparedJob != nullptr;
+    };
+    if (mainLight != nullptr && !lookUp(mainShadow))
+        mainLight = nullptr;
+    for (ShadowedLightRecord& record : additionalShadows)
+        if (record.light != mainShadow.light)
+            lookUp(record);
+    return mainLight;
+}
+
+void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool grabPass, dynamic_array<ForwardShaderRenderLoopScratch>& chunks)
+{
+    chunks.clear();
+    const int jobs = grabPass ? 1 : std::max(jobCount, 1);
+    const int chunk = grabPass ? std::max(passCount, 1) : std::max(passCount / jobs + 1, minimumPerJob);
+    int start = 0;
+    do
+    {
+        ForwardShaderRenderLoopScratch& scratch = chunks.emplace_back();
+        scratch.begin = start;
+        scratch.end = std::min(passCount, start + chunk);
+        start = scratch.end;
+    } while (start < passCount);
+    chunks.back().last = true;
+}
+
+void ForwardShaderRenderLoop::BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const
+{
+    SplitForwardPasses(int(passes.size()), jobCount, minimumPerJob, (loopFlags & kForwardLoopGrabPass) != 0, chunks);
+    const QualitySetting* quality = CurrentQuality();
+    for (ForwardShaderRenderLoopScratch& scratch : chunks)
+    {
+        scratch.callbackStart = int32_t(context->nodes->preparedCount);
+        scratch.queueReached = opaque ? 0 : kOpaqueQueueLimit + 1;
+        scratch.finalQueue = opaque ? kOpaqueQueueLimit + 1 : 5000;
+        scratch.shadowmask = quality == nullptr || quality->shadowmaskMode == 0;
+    }
+}
+
+void ForwardShaderRenderLoop::ComputeChunkCallbackStarts(dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const
+{
+    const RenderNodeQueue& queue = *context->nodes;
+    const int32_t end = int32_t(queue.preparedCount + queue.extraCount);
+    int32_t cursor = int32_t(queue.preparedCount);
+    int32_t current = chunks.empty() ? 0 : chunks[0].queueReached;
+    size_t chunk = 0;
+    for (int32_t p = 0; p < int32_t(passes.size()); ++p)
+    {
+        if (chunk < chunks.size() && chunks[chunk].begin == p)
+        {
+            chunks[chunk].callbackStart = cursor;
+            chunks[chunk].queueReached = current;
+            ++chunk;
+        }
+        const int32_t objectQueue = objects[size_t(passes[size_t(p)].objectIndex)].renderQueue;
+        if (objectQueue > current)
+        {
+            while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= objectQueue)
+                ++cursor;
+            current = objectQueue;
+        }
+    }
+}
+
+const ForwardLightsBlock* ForwardShaderRenderLoop::GetLightRecord(int objectIndex) const
+{
+    const int32_t index = lightRecordIndex[size_t(objectIndex)];
+    return index >= 0 ? &lightRecords[size_t(index)] : nullptr;
+}
+
+void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
+{
+    GfxDevice* device = GetGfxDevice();
+    const RenderNodeQueue& queue = *context->nodes;
+    const int32_t end = int32_t(queue.preparedCount + queue.extraCount);
+    int32_t cursor = chunk.callbackStart;
+    int32_t reached = chunk.queueReached;
+    while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < reached)
+        ++cursor;
+
+    ShaderPassContext passContext;
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        passContext.CopyFrom(*global);
+    Vector4f defaultSH[SphericalHarmonicsL2::kShaderConstantCount];
+    GetDefaultSHConstants(defaultSH);
+    bool mirrored = false;
+
+    for (int32_t p = chunk.begin; p < chunk.end; ++p)
+    {
+        const ForwardPassEntry& pass = passes[size_t(p)];
+        const RenderObjectEntry& object = objects[size_t(pass.objectIndex)];
+        if (object.renderQueue > reached)
+        {
+            while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= object.renderQueue)
+                RunExtraNode(queue, uint32_t(cursor++));
+            reached = object.renderQueue;
+        }
+        if (device == nullptr)
+            continue;
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        const SharedMaterialData* material = node.materials != nullptr ? node.materials[object.materialSlot >> 1].sharedData : nullptr;
+        if (material == nullptr || node.drawCallback == nullptr)
+            continue;
+        const ForwardLightsBlock* lights = GetLightRecord(pass.objectIndex);
+        if (pass.GetPassType() == kPassForwardBase && lights != nullptr)
+        {
+            SetSHConstants(*device, lights->sh);
+            // The main light's colour comes scaled by its occlusion.
+            LightPassState lightState;
+            SetupForwardBaseLights(*lights, lightState, 0, 0);
+            ApplyLightPassState(lightState, device->GetBuiltinParams());
+        }
+        else
+            SetSHConstants(*device, defaultSH);
+        // Mirrored transforms turn the winding around; only changes reach the device.
+        const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+        if (nodeMirrored != mirrored)
+        {
+            device->SetUserBackfaceMode(nodeMirrored);
+            mirrored = nodeMirrored;
+        }
+        device->SetWorldMatrix(node.worldMatrix);
+        ShaderLabSubProgram* programs[6] = {};
+        const int32_t channels = ApplyPassWithMaterialKeywords(*pass.pass, int32_t(material->m_StateHash), material->m_Properties, material->m_Keywords,
+                                                               passContext, object.shader, programs);
+        if (channels < 0)
+            continue;
+        node.drawCallback(queue, object.nodeIndex, uint32_t(channels), int(object.subMeshIndex));
+    }
+    if (mirrored)
+        device->SetUserBackfaceMode(false);
+    if (chunk.last)
+        while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
+            RunExtraNode(queue, uint32_t(cursor++));
+}
+
+Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias)
+{
+    const float nearPlane = std::max(shadowNearPlane, std::min(0.01f * range, 0.1f));
+    const float farPlane = range * 1.01f;
+    return Vector4f(farPlane / (nearPlane - farPlane), farPlane * nearPlane / (nearPlane - farPlane), shadowBias, 0.97f);
+}
+
+void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque,
+                                      bool afterDeferred, bool clearAndOpaqueStart, int extraFlags)
+{
+    ForwardShaderRenderLoop* loop = REDER_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
+    loop->Prepare(list, results, opaque);
+    JobFence sortFence = loop->ScheduleSort(opaque, true);
+
+    Camera* camera = context.camera;
+    GfxDevice* device = GetGfxDevice();
+    loop->PrepareShadows(loop->mainShadowedLight);
+    if (loop->mainShadow.cached != nullptr || !loop->additionalShadows.empty())
+        loop->loopFlags |= kForwardLoopShadows;
+    if (device != nullptr)
+    {
+        device->SetViewMatrix(context.worldToCamera);
+        if (clearAndOpaqueStart && camera != nullptr)
+            camera->Clear(false);
+        else
+            device->SetViewport(RectInt{int(context.pixelRect.x), int(context.pixelRect.y), int(context.pixelRect.width), int(context.pixelRect.height)});
+    }
+    if (RenderSettings* settings = FindRenderSettings())
+        settings->SetupAmbientConstants();
+    if (camera != nullptr)
+        camera->InvokeCameraEvent(opaque ? 10 : 16);
+    const BuildSettings* build = FindBuildSettings();
+    if ((build == nullptr || build->enableDynamicBatching) && !afterDeferred)
+        loop->loopFlags |= kForwardLoopDynamicBatching;
+    if (context.cameraType != 4)
+        loop->loopFlags |= kForwardLoopInstancing;
+    (void)extraFlags;
+
+    SyncFence(sortFence);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks(kMemTempJobAlloc);
+    // The immediate device runs every chunk in order on this thread.
+    loop->BuildChunks(1, kMinimumPassesPerJob, opaque, chunks);
+    if (chunks.size() > 1 && !loop->passes.empty() && context.nodes->extraCount > 0)
+        loop->ComputeChunkCallbackStarts(chunks);
+    for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+        loop->DrawChunk(chunk);
+
+    if (device != nullptr)
+        device->SetViewMatrix(context.worldToCamera);
+    if (camera != nullptr)
+        camera->InvokeCameraEvent(opaque ? 11 : 17);
+    REDER_DELETE(loop, kMemTempJobAlloc);
+}

@@ -1,0 +1,150 @@
+// The forward path over one entry list: each object gets its subshader and light record, its
+// enabled passes become a flat pass list sorted in a job, and draw jobs over chunks of that list
+// apply per-object state and draw. Extra nodes of the draw-callback kind run between the
+// objects by render queue.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <vector>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/geometry/MinMaxAABB.h"
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
+#include "engine/render/lighting/ForwardLights.h"
+#include "engine/render/loops/RenderLoopContext.h"
+
+class Material;
+class RenderTexture;
+class ShaderLabPass;
+struct CachedShadowMap;
+struct CullResults;
+struct SharedMaterialData;
+
+enum ForwardPassType : int32_t
+{
+    kPassAlways = 0,
+    kPassVertex = 1,
+    kPassVertexLM = 2,
+    kPassVertexLMRGBM = 3,
+    kPassForwardBase = 4,
+    kPassForwardAdd = 5,
+};
+
+enum ForwardPassFlags : uint32_t
+{
+    kForwardPassIndexMask = 0xFF,
+    kForwardPassTypeShift = 8,
+    kForwardPassFirst = 1u << 24,
+    kForwardPassMulti = 1u << 25,
+    kForwardPassGrab = 1u << 26,
+};
+
+enum ForwardLoopFlags : uint8_t
+{
+    kForwardLoopShadows = 1u << 0,
+    kForwardLoopDynamicBatching = 1u << 1,
+    kForwardLoopInstancing = 1u << 2,
+    kForwardLoopSoftShadows = 1u << 3,
+    kForwardLoopGrabPass = 1u << 4,
+};
+
+enum ForwardObjectFlags : uint8_t
+{
+    kForwardObjectLightmapped = 1u << 0,
+    kForwardObjectVertexLit = 1u << 1,
+    kForwardObjectProbeModeShift = 2,
+    kForwardObjectNoAdditionalLights = 1u << 5,
+    kForwardObjectMainLightOnly = 1u << 6,
+};
+
+struct ForwardPassEntry
+{
+    ShaderLabPass* pass;
+    int32_t objectIndex;
+    uint32_t flags;
+
+    int32_t GetPassType() const { return int32_t((flags >> kForwardPassTypeShift) & 0xFF); }
+    int32_t GetPassIndex() const { return int32_t(flags & kForwardPassIndexMask); }
+};
+
+struct ShadowedLightRecord
+{
+    const ActiveLight* light = nullptr;
+    RenderTexture* shadowMap = nullptr;
+    RenderTexture* screenSpaceShadow = nullptr;
+    bool releaseScreenSpaceShadow = false;
+    Matrix4x4f worldToShadow;
+    MinMaxAABB receiverBounds;
+    const CachedShadowMap* cached = nullptr;
+    void* preparedJob = nullptr;
+};
+
+// One draw job's share of the sorted pass list.
+struct ForwardShaderRenderLoopScratch
+{
+    int32_t begin = 0;
+    int32_t end = 0;
+    // First extra node still to run and the queue reached when the chunk starts.
+    int32_t callbackStart = 0;
+    int32_t queueReached = 0;
+    int32_t finalQueue = 0;
+    bool last = false;
+    bool shadowmask = false;
+};
+
+class ForwardShaderRenderLoop
+{
+public:
+    explicit ForwardShaderRenderLoop(RenderLoopContext& context);
+    ~ForwardShaderRenderLoop();
+    ForwardShaderRenderLoop(const ForwardShaderRenderLoop&) = delete;
+    ForwardShaderRenderLoop& operator=(const ForwardShaderRenderLoop&) = delete;
+
+    // Prepares, sorts and draws the list. The subshader chosen for each object is written back.
+    static void Execute(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque, bool afterDeferred,
+                        bool clearAndOpaqueStart, int extraFlags);
+    static bool IsPassEnabled(bool softVegetation, uint32_t passFlags, int32_t passType, bool lightmapped, bool vertexLit, bool hasAdditionalLights,
+                              const SharedMaterialData* material);
+
+    // Preparation half: subshaders, light records, receiver bounds and the unsorted pass list.
+    void Prepare(dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque);
+    void AddShadowReceiverBounds(const AABB& bounds, const ActiveLight& light, float shadowDistance);
+    JobFence ScheduleSort(bool opaque, bool coarseDistance);
+    // Comparators of the two orders; equal entries keep their position (stable sort).
+    bool OpaqueLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
+    bool TransparentLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
+    // Looks shadowed lights up in the camera's cache; lights without a map are dropped.
+    const ActiveLight* PrepareShadows(const ActiveLight* mainLight);
+
+    // The draw chunks for the sorted list and how many jobs the device offers.
+    void BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;
+    void ComputeChunkCallbackStarts(dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;
+    void DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const;
+
+    const ForwardLightsBlock* GetLightRecord(int objectIndex) const;
+
+    std::atomic<int32_t> refCount{1};
+    RenderLoopContext* context;
+    dynamic_array<RenderObjectEntry> objects;
+    // Index of each object's light record, or -1 for a skipped object.
+    dynamic_array<int32_t> lightRecordIndex;
+    std::vector<ForwardLightsBlock> lightRecords;
+    std::vector<uint8_t> objectFlags;
+    dynamic_array<ForwardPassEntry> passes;
+    const ActiveLight* mainShadowedLight = nullptr;
+    ShadowedLightRecord mainShadow;
+    std::vector<ShadowedLightRecord> additionalShadows;
+    int32_t shadowProjection = 1;
+    int32_t pixelLightCount = 4;
+    bool softVegetation = false;
+    float shadowDistance = 0.0f;
+    uint8_t loopFlags = 0;
+    bool opaqueLoop = true;
+};
+
+// Chunk sizes: max(count / jobs + 1, minimum); a grab pass draws in one job.
+void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool grabPass, dynamic_array<ForwardShaderRenderLoopScratch>& chunks);
+// A point light's shadow projection values: (far / (near − far), far·near / (near − far), bias, 0.97)
+// with near = max(shadowNearPlane, min(0.01·range, 0.1)) and far = 1.01·range.
+Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias);

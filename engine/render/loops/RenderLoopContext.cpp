@@ -1,0 +1,217 @@
+#include "engine/render/loops/RenderLoopContext.h"
+#include <cmath>
+#include "engine/core/memory/Memory.h"
+#include "engine/materials/Material.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/nodes/RenderNode.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabShader.h"
+
+RenderLoopContext* CreateRenderLoopContext(Camera* camera, SharedRendererScene* sharedScene, CameraRenderLoop& holder)
+{
+    RenderLoopContext* context = REDER_NEW(RenderLoopContext, kMemTempJobAlloc)();
+    context->camera = camera;
+    context->owner = &holder;
+    if (sharedScene != nullptr)
+    {
+        sharedScene->AddRef();
+        context->sharedScene = sharedScene;
+        context->nodes = &sharedScene->queue;
+    }
+    if (CameraStackRenderingState* stack = GetCurrentCameraStackState())
+        context->stackTargetType = stack->targetType;
+    context->opaque.set_memory_label(kMemTempJobAlloc);
+    context->transparent.set_memory_label(kMemTempJobAlloc);
+    holder.current = context;
+    return context;
+}
+
+void ReleaseRenderLoopContext(CameraRenderLoop& holder)
+{
+    if (holder.current == nullptr)
+        return;
+    RenderLoopContext* context = holder.current;
+    holder.current = nullptr;
+    context->owner = nullptr;
+    context->Release();
+}
+
+void RenderLoopContext::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        REDER_DELETE(this, kMemTempJobAlloc);
+}
+
+RenderLoopContext::~RenderLoopContext()
+{
+    if (sharedScene != nullptr)
+        sharedScene->Release();
+}
+
+void RenderLoopContext::SetupCameraState(Camera& source)
+{
+    worldToCamera = source.GetWorldToCameraMatrix();
+    pixelRect = source.GetScreenPixelRect(true);
+    cameraPosition = source.GetCameraToWorldMatrix().GetPosition();
+    int32_t mode = source.GetTransparencySortMode();
+    sortAxis = source.GetTransparencySortAxis();
+    if (source.GetImplicitTransparencySortSettings())
+    {
+        if (GraphicsSettings* settings = FindGraphicsSettings())
+        {
+            mode = settings->GetTransparencySortMode();
+            sortAxis = settings->GetTransparencySortAxis();
+        }
+    }
+    if (mode == kSortDefault)
+        mode = source.GetOrthographic() ? kSortOrthographic : kSortPerspective;
+    sortMode = mode;
+    cameraType = source.GetCameraType();
+}
+
+void RenderLoopContext::ComputeSortDistances(const Vector3f& position, float bias, float& sortDistance, float& viewDepth) const
+{
+    viewDepth = worldToCamera.Get(2, 0) * position.x + worldToCamera.Get(2, 1) * position.y + worldToCamera.Get(2, 2) * position.z +
+                worldToCamera.Get(2, 3);
+    switch (sortMode)
+    {
+        case kSortOrthographic: sortDistance = viewDepth - bias; break;
+        case kSortCustomAxis: sortDistance = -(Dot(position, sortAxis) + bias); break;
+        default:
+        {
+            const Vector3f offset = position - cameraPosition;
+            const float squared = Dot(offset, offset);
+            if (bias == 0.0f)
+            {
+                sortDistance = -squared;
+                break;
+            }
+            const float s = std::sqrt(squared) + bias;
+            sortDistance = -(s * s * (s < 0.0f ? -1.0f : 1.0f));
+            break;
+        }
+    }
+}
+
+namespace
+{
+uint32_t PropertyBlockHash(const RenderNode& node, int slot)
+{
+    const RenderNodeCustomProperties& properties = node.customProperties;
+    const uint32_t count = properties.GetCount();
+    if (count == 0)
+        return 0;
+    const RenderNodeCustomProperties* entries = properties.GetEntries();
+    const RenderNodeCustomProperties& entry = properties.IsArray() && uint32_t(slot) < count ? entries[slot] : entries[0];
+    return (entry.hashWord >> 1) & 0xFFFFFu;
+}
+
+Shader* SlotShader(const SharedMaterialData* data)
+{
+    if (data == nullptr)
+        return nullptr;
+    if (data->m_BuiltForShader != nullptr)
+        return data->m_BuiltForShader;
+    Material* material = ObjectCast<Material>(FindRegisteredObject(data->m_OwnerMaterial));
+    return material != nullptr ? material->GetShader() : nullptr;
+}
+
+int32_t SubShaderQueue(Shader* shader, int subShader)
+{
+    ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr)
+        return 2000;
+    if (subShader < 0)
+        return runtime->queue;
+    return runtime->GetSubShaderQueue(subShader);
+}
+
+// The replacement subshader whose tag value matches the material's, or 0 without a tag.
+int FindReplacementSubShader(Shader* replacement, int32_t tag, const SharedMaterialData* data, Shader* materialShader)
+{
+    if (tag == 0)
+        return 0;
+    int32_t value = 0;
+    if (data != nullptr)
+        for (const auto& entry : data->m_TagOverrides)
+            if (entry.first == tag)
+                value = entry.second;
+    if (value == 0 && materialShader != nullptr && materialShader->GetShaderLabShader() != nullptr)
+        value = materialShader->GetShaderLabShader()->GetTag(tag, true);
+    if (value == 0)
+        return -1;
+    return replacement->FindSubShaderWithTag(tag, value);
+}
+} // namespace
+
+void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader, int32_t replacementTag)
+{
+    context.opaque.clear();
+    context.transparent.clear();
+    context.replacement = replacementShader != nullptr ? 1 : 0;
+    if (context.nodes == nullptr)
+        return;
+    const RenderNodeQueue& queue = *context.nodes;
+    for (uint32_t i = 0; i < queue.preparedCount && i < queue.nodes.size(); ++i)
+    {
+        const RenderNode& node = queue.nodes[i];
+        if (((node.rendererData.flags >> kRendererCastShadowsShift) & 3u) == 3u)
+            continue;
+        Vector3f position = node.worldBounds.GetCenter();
+        uint32_t layeringKey = node.rendererData.sortingKey;
+        const uint32_t group = node.rendererData.sortingGroup >> 12;
+        if (group != kNoSortingGroupIndex && group < context.sortingGroupCount)
+        {
+            position = context.sortingGroups[group].position;
+            layeringKey = context.sortingGroups[group].layeringKey;
+        }
+        float sortDistance = 0.0f, viewDepth = 0.0f;
+        context.ComputeSortDistances(position, 0.0f, sortDistance, viewDepth);
+
+        const uint32_t firstSubMesh = node.rendererData.staticBatchFirstSubMesh;
+        const uint32_t subMeshCount = node.rendererData.staticBatchSubMeshCount;
+        for (int slot = 0; slot < node.materialCount; ++slot)
+        {
+            const SharedMaterialData* data = node.materials != nullptr ? node.materials[slot].sharedData : nullptr;
+            Shader* shader = SlotShader(data);
+            if (shader == nullptr)
+                continue;
+            int16_t subShader = -1;
+            if (replacementShader != nullptr)
+            {
+                const int found = FindReplacementSubShader(replacementShader, replacementTag, data, shader);
+                if (found < 0)
+                    continue;
+                subShader = int16_t(found);
+                shader = replacementShader;
+            }
+            int32_t renderQueue = node.materials[slot].customRenderQueue;
+            if (renderQueue < 0)
+                renderQueue = SubShaderQueue(shader, replacementShader != nullptr ? subShader : -1);
+
+            const bool instancing = data->HasFlag(SharedMaterialData::kInstancingVariants);
+            uint32_t subMesh = firstSubMesh + uint32_t(slot);
+            if (subMeshCount != 0 && uint32_t(slot) >= subMeshCount)
+                subMesh = firstSubMesh + subMeshCount - 1;
+
+            RenderObjectEntry entry{};
+            entry.shader = shader;
+            entry.materialSortKey = (uint32_t(data->m_OwnerMaterial) << 20) | (instancing ? 0u : PropertyBlockHash(node, slot));
+            entry.nodeIndex = i;
+            entry.renderQueue = int16_t(renderQueue);
+            entry.subMeshIndex = uint16_t(subMesh);
+            entry.subShaderIndex = subShader;
+            entry.rendererPriority = node.rendererData.rendererPriority;
+            entry.materialSlot = uint16_t(slot << 1);
+            entry.sortDistance = sortDistance;
+            entry.cameraDepth = -viewDepth;
+            entry.instancingKey = instancing ? (node.meshDataWord << 16) | (subMesh & 0xFFFFu) : 0u;
+            entry.layeringKey = layeringKey;
+            entry.sortingGroup = node.rendererData.sortingGroup;
+            (renderQueue <= kOpaqueQueueLimit ? context.opaque : context.transparent).push_back(entry);
+        }
+    }
+}

@@ -1,0 +1,109 @@
+// What every render loop of one camera render reads: the camera's state copied at the start, the
+// cull's shared node array and the two entry lists (opaque: queue 2500 and below; transparent:
+// above) with one entry per node and material slot. Draw jobs hold references, so the context
+// outlives the camera's call and is freed by whoever drops the last one.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Rect.h"
+#include "engine/core/math/Vector3.h"
+
+class Camera;
+class Shader;
+class ShadowMapCache;
+struct RenderNodeQueue;
+struct SharedRendererScene;
+
+inline constexpr int32_t kOpaqueQueueLimit = 2500;
+inline constexpr uint32_t kNoSortingGroupIndex = 0xFFFFF;
+
+enum TransparencySortMode : int32_t
+{
+    kSortDefault = 0,
+    kSortPerspective = 1,
+    kSortOrthographic = 2,
+    kSortCustomAxis = 3,
+};
+
+struct RenderObjectEntry
+{
+    Shader* shader;
+    // Bits 20-31: material instance ID; bits 0-19: the property block's content hash.
+    uint32_t materialSortKey;
+    uint32_t nodeIndex;
+    int16_t renderQueue;
+    uint16_t subMeshIndex;
+    // -1 until a loop chooses one.
+    int16_t subShaderIndex;
+    int32_t rendererPriority;
+    // Slot index in bits 1-15.
+    uint16_t materialSlot;
+    // Larger is nearer in every sort mode.
+    float sortDistance;
+    // Positive in front of the camera.
+    float cameraDepth;
+    uint32_t instancingKey;
+    uint32_t layeringKey;
+    // Group index in bits 12-31 (0xFFFFF: none), order inside the group in bits 0-11.
+    uint32_t sortingGroup;
+};
+
+// One sorting group as the nodes inside it sort.
+struct SortingGroupSortRecord
+{
+    Vector3f position;
+    float value = 0.0f;
+    int32_t index = 0;
+    uint32_t layeringKey = 0;
+};
+
+struct RenderLoopContext;
+
+// Holds the context of the render in progress (null between renders).
+struct CameraRenderLoop
+{
+    RenderLoopContext* current = nullptr;
+};
+
+struct RenderLoopContext
+{
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // The last reference frees the context and drops its hold on the shared scene.
+    void Release();
+
+    // Reads the camera's view, rectangle, position, sort mode and axis and type.
+    void SetupCameraState(Camera& camera);
+    void ComputeSortDistances(const Vector3f& position, float bias, float& sortDistance, float& viewDepth) const;
+
+    std::atomic<int32_t> refCount{1};
+    Camera* camera = nullptr;
+    ShadowMapCache* shadowMapCache = nullptr;
+    Matrix4x4f worldToCamera;
+    Rectf pixelRect;
+    Vector3f cameraPosition{0.0f, 0.0f, 0.0f};
+    Vector3f sortAxis{0.0f, 0.0f, 1.0f};
+    int32_t cameraType = 1;
+    int32_t sortMode = kSortPerspective;
+    int32_t replacement = 0;
+    int32_t stackTargetType = 0;
+    int32_t renderingPath = 1;
+    SharedRendererScene* sharedScene = nullptr;
+    RenderNodeQueue* nodes = nullptr;
+    const SortingGroupSortRecord* sortingGroups = nullptr;
+    uint32_t sortingGroupCount = 0;
+    dynamic_array<RenderObjectEntry> opaque;
+    dynamic_array<RenderObjectEntry> transparent;
+    CameraRenderLoop* owner = nullptr;
+
+    // Only Release destroys a context.
+    ~RenderLoopContext();
+};
+
+RenderLoopContext* CreateRenderLoopContext(Camera* camera, SharedRendererScene* sharedScene, CameraRenderLoop& holder);
+void ReleaseRenderLoopContext(CameraRenderLoop& holder);
+
+// Entries for every node of the prepared range and each of its material slots. With a
+// replacement shader a slot whose material has no matching subshader is skipped.
+void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader = nullptr, int32_t replacementTag = 0);

@@ -1,0 +1,117 @@
+// What the render-path and forward-loop tests share: a camera, cull results whose shared scene
+// holds nodes the test places by hand, shaders whose passes carry light modes, and a draw callback
+// that records "DrawProcedural(0,<node index>,1)" on the recording device.
+#pragma once
+#include <deque>
+#include <initializer_list>
+#include <vector>
+#include "engine/core/memory/Memory.h"
+#include "engine/render/loops/ForwardRenderLoop.h"
+#include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderTags.h"
+
+class ForwardLoopTest : public CameraRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraRenderTest::SetUp();
+        m_Results.sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
+        m_Results.renderingPath = 1;
+        m_Results.isValid = true;
+    }
+    void TearDown() override
+    {
+        ReleaseRenderLoopContext(m_Holder);
+        Queue().Clear();
+        CameraRenderTest::TearDown();
+    }
+
+    RenderNodeQueue& Queue() { return m_Results.sharedScene->queue; }
+
+    // One subshader per list of light-mode pass types (-1: a pass without a light mode); queue is
+    // the subshader's "Queue" tag text ("" for none).
+    Shader* LitShader(const char* name, std::initializer_list<std::initializer_list<int>> subShaders, const char* queue = "")
+    {
+        SerializedShader parsed;
+        parsed.m_Name = name;
+        for (const auto& types : subShaders)
+        {
+            SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+            if (queue[0] != '\0')
+                subShader.m_Tags.tags[g_ShaderTagQueue] = GetShaderTagID(queue);
+            for (int type : types)
+            {
+                SerializedPass& pass = subShader.m_Passes.emplace_back();
+                if (type >= 0)
+                    pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderPassTypeTags[type];
+                for (int stage : {1, 2})
+                {
+                    pass.m_ProgramMask |= 1u << stage;
+                    pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+                }
+            }
+        }
+        Shader* shader = NewObject<Shader>();
+        shader->SetName(name);
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        return Track(shader);
+    }
+    Material* MakeMaterial(Shader* shader) { return Track(Material::CreateMaterial(shader, 0)); }
+
+    // A node at the position with one material per slot (custom queue -1: the shader's).
+    RenderNode& AddNode(const Vector3f& position, std::initializer_list<Material*> materials, int customQueue = -1)
+    {
+        RenderNodeQueue& queue = Queue();
+        RenderNode& node = queue.nodes.emplace_back();
+        node.worldMatrix.SetTranslate(position);
+        node.worldBounds = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+        node.rendererData.flags = kRendererMesh | kRendererDefaultFlags;
+        std::vector<RenderNodeMaterial>& slots = m_Slots.emplace_back();
+        for (Material* material : materials)
+            slots.push_back(RenderNodeMaterial{material->AcquireSharedMaterialData(), customQueue});
+        node.materials = slots.data();
+        node.materialCount = int32_t(slots.size());
+        node.drawCallback = RecordDraw;
+        queue.preparedCount = uint32_t(queue.nodes.size());
+        return node;
+    }
+    // An extra node of the draw-callback kind that records its queue as "DrawProcedural(1,<queue>,1)".
+    void AddExtraNode(int renderQueue)
+    {
+        RenderNodeQueue& queue = Queue();
+        RenderNode& node = queue.nodes.emplace_back();
+        node.callbackKind[0] = 2;
+        node.callbackKind[1] = uint32_t(renderQueue);
+        node.drawCallback = RecordExtra;
+        ++queue.extraCount;
+    }
+
+    RenderLoopContext& MakeContext(Camera& camera)
+    {
+        ReleaseRenderLoopContext(m_Holder);
+        RenderLoopContext& context = *CreateRenderLoopContext(&camera, m_Results.sharedScene, m_Holder);
+        context.SetupCameraState(camera);
+        context.renderingPath = m_Results.renderingPath;
+        context.shadowMapCache = &camera.GetShadowMapCache();
+        return context;
+    }
+
+    static void RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
+    {
+        GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
+    }
+    static void RecordExtra(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int)
+    {
+        GetGfxDevice()->DrawProcedural(1, int(queue.nodes[nodeIndex].callbackKind[1]), 1);
+    }
+    static std::string DrawOf(int nodeIndex) { return "DrawProcedural(0, " + std::to_string(nodeIndex) + ", 1)"; }
+
+    CullResults m_Results;
+    CameraRenderLoop m_Holder;
+    std::deque<std::vector<RenderNodeMaterial>> m_Slots;
+};

@@ -1,0 +1,367 @@
+#include <algorithm>
+#include <cstdio>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/objects/TransformHierarchy.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+
+class ForwardRenderLoopTest : public ForwardLoopTest
+{
+protected:
+    void TearDown() override
+    {
+        delete m_Loop;
+        m_Loop = nullptr;
+        ForwardLoopTest::TearDown();
+    }
+    // A loop prepared over the camera's opaque or transparent list.
+    ForwardShaderRenderLoop& Prepare(bool opaque)
+    {
+        delete m_Loop;
+        RenderLoopContext& context = MakeContext(*m_Camera);
+        BuildRenderObjectLists(context);
+        m_Loop = new ForwardShaderRenderLoop(context);
+        m_Loop->Prepare(opaque ? context.opaque : context.transparent, m_Results, opaque);
+        return *m_Loop;
+    }
+    std::vector<int> PassTypesOf(const ForwardShaderRenderLoop& loop, int object) const
+    {
+        std::vector<int> types;
+        for (const ForwardPassEntry& pass : loop.passes)
+            if (pass.objectIndex == object)
+                types.push_back(pass.GetPassType());
+        return types;
+    }
+    // Draw lines of the recording device: "N" for node N, "extra Q" for an extra node at queue Q.
+    std::vector<std::string> Draws() const
+    {
+        std::vector<std::string> draws;
+        for (const std::string& line : m_Device.TraceOf({"DrawProcedural"}))
+        {
+            int kind = 0, value = 0, instances = 0;
+            if (std::sscanf(line.c_str(), "DrawProcedural(%d, %d, %d)", &kind, &value, &instances) == 3)
+                draws.push_back(kind == 0 ? std::to_string(value) : "extra " + std::to_string(value));
+        }
+        return draws;
+    }
+
+    Camera* m_Camera = nullptr;
+    ForwardShaderRenderLoop* m_Loop = nullptr;
+};
+
+TEST_F(ForwardRenderLoopTest, PassesFollowTheLightingModeTheLightsAndTheMaterial)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* vertexLit = MakeMaterial(LitShader("Test/VertexLit", {{kPassVertex, kPassVertexLM, kPassAlways}}));
+    RenderNode& lightmapped = AddNode(Vector3f(0, 0, 5), {vertexLit});
+    lightmapped.rendererData.lightmapIndex = 0;
+    AddNode(Vector3f(0, 0, 6), {vertexLit});
+    // Without a vertex-lit subshader the object is skipped in vertex-lit mode.
+    AddNode(Vector3f(0, 0, 7), {MakeMaterial(LitShader("Test/ForwardOnly", {{kPassForwardBase}}))});
+    AddNode(Vector3f(0, 0, 8), {vertexLit});
+    m_Results.renderingPath = 0;
+    ForwardShaderRenderLoop& vertexLoop = Prepare(true);
+    EXPECT_EQ(PassTypesOf(vertexLoop, 0), (std::vector<int>{kPassVertexLM, kPassAlways}));
+    EXPECT_EQ(PassTypesOf(vertexLoop, 1), (std::vector<int>{kPassVertex, kPassAlways}));
+    EXPECT_TRUE(PassTypesOf(vertexLoop, 2).empty());
+    EXPECT_EQ(vertexLoop.GetLightRecord(2), nullptr);
+    ASSERT_NE(vertexLoop.GetLightRecord(3), nullptr);
+    EXPECT_EQ(vertexLoop.GetLightRecord(3), &vertexLoop.lightRecords[2]);
+    EXPECT_EQ(PassTypesOf(vertexLoop, 3), (std::vector<int>{kPassVertex, kPassAlways}));
+    // The chosen subshader is written back into the camera's list.
+    EXPECT_EQ(m_Holder.current->opaque[0].subShaderIndex, 0);
+    EXPECT_EQ(m_Holder.current->opaque[2].subShaderIndex, -1);
+}
+
+TEST_F(ForwardRenderLoopTest, AdditivePassesNeedALightAndDisabledPassesAreLeftOut)
+{
+    m_Camera = &MakeCamera("Main");
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}}))});
+    Material* noBase = MakeMaterial(LitShader("Test/Both", {{kPassAlways, kPassForwardBase}}));
+    noBase->SetShaderPassEnabled(g_ShaderPassTypeTags[kPassForwardBase], false);
+    AddNode(Vector3f(0, 0, 6), {noBase});
+    AddNode(Vector3f(0, 0, 7), {MakeMaterial(LitShader("Test/Both2", {{kPassAlways, kPassForwardBase}}))});
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    EXPECT_EQ(PassTypesOf(loop, 0), (std::vector<int>{kPassForwardBase}));
+    EXPECT_EQ(PassTypesOf(loop, 1), (std::vector<int>{kPassAlways}));
+    for (const ForwardPassEntry& pass : loop.passes)
+    {
+        const bool multi = pass.objectIndex == 2;
+        EXPECT_EQ((pass.flags & kForwardPassMulti) != 0, multi) << pass.objectIndex;
+        if (pass.objectIndex != 2)
+            EXPECT_NE(pass.flags & kForwardPassFirst, 0u);
+    }
+}
+
+TEST_F(ForwardRenderLoopTest, FirstPassesStayAheadOfSecondPassesInBothOrders)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* twoPass = MakeMaterial(LitShader("Test/TwoPass", {{kPassAlways, kPassForwardBase}}));
+    Material* twoPassTransparent = MakeMaterial(LitShader("Test/TwoPassT", {{kPassAlways, kPassForwardBase}}, "Transparent"));
+    for (float z : {9.0f, 5.0f, 7.0f})
+    {
+        AddNode(Vector3f(0, 0, z), {twoPass});
+        AddNode(Vector3f(0, 0, z), {twoPassTransparent});
+    }
+    for (bool opaque : {true, false})
+    {
+        ForwardShaderRenderLoop& loop = Prepare(opaque);
+        JobFence sorted = loop.ScheduleSort(opaque, true);
+        SyncFence(sorted);
+        ASSERT_EQ(loop.passes.size(), 6u);
+        for (int object = 0; object < 3; ++object)
+        {
+            auto first = std::find_if(loop.passes.begin(), loop.passes.end(), [&](const ForwardPassEntry& p) { return p.objectIndex == object; });
+            ASSERT_NE(first, loop.passes.end());
+            EXPECT_NE(first->flags & kForwardPassFirst, 0u) << opaque << " " << object;
+        }
+    }
+}
+
+TEST_F(ForwardRenderLoopTest, EqualTransparentDistancesSortByGroupWordThenByTheTieBreak)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (2u << 12);
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (1u << 12);
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 2;
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 1;
+    ForwardShaderRenderLoop& loop = Prepare(false);
+    JobFence sorted = loop.ScheduleSort(false, true);
+    SyncFence(sorted);
+    std::vector<int> order;
+    for (const ForwardPassEntry& pass : loop.passes)
+        order.push_back(int(loop.objects[size_t(pass.objectIndex)].nodeIndex));
+    // Ungrouped words (0xFFFFF) sort after the groups.
+    EXPECT_EQ(order, (std::vector<int>{1, 0, 3, 2}));
+}
+
+TEST_F(ForwardRenderLoopTest, ALightWhoseRangeLiesPastTheShadowDistanceGetsNoShadowRecord)
+{
+    m_Camera = &MakeCamera("Main");
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    LightData far, near, sun;
+    far.type = near.type = kLightPoint;
+    far.range = near.range = 5.0f;
+    far.localToWorld.SetTranslate(Vector3f(0, 0, 30));
+    near.localToWorld.SetTranslate(Vector3f(0, 0, 22));
+    sun.type = kLightDirectional;
+    sun.localToWorld.SetTranslate(Vector3f(0, 0, 1000));
+    ActiveLight lights[3];
+    lights[0].light = &far;
+    lights[1].light = &near;
+    lights[2].light = &sun;
+    lights[2].type = kLightDirectional;
+    const AABB box(Vector3f(0, 0, 10), Vector3f(1, 1, 1));
+    for (const ActiveLight& light : lights)
+        loop.AddShadowReceiverBounds(box, light, 20.0f);
+    loop.AddShadowReceiverBounds(AABB(Vector3f(0, 0, 12), Vector3f(1, 1, 1)), lights[1], 20.0f);
+    ASSERT_EQ(loop.additionalShadows.size(), 2u);
+    EXPECT_EQ(loop.additionalShadows[0].light, &lights[1]);
+    EXPECT_EQ(loop.additionalShadows[1].light, &lights[2]);
+    EXPECT_FLOAT_EQ(loop.additionalShadows[0].receiverBounds.m_Max.z, 13.0f);
+    EXPECT_FLOAT_EQ(loop.additionalShadows[0].receiverBounds.m_Min.z, 9.0f);
+}
+
+TEST_F(ForwardRenderLoopTest, PassListsSplitIntoChunksOfAtLeastTheDeviceMinimum)
+{
+    struct Case
+    {
+        int passes, jobs;
+        bool grab;
+        std::vector<int> sizes;
+    } cases[] = {
+        {1000, 4, false, {251, 251, 251, 247}},
+        {1000, 4, true, {1000}},
+        {100, 4, false, {100}},
+        {0, 4, false, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+        SplitForwardPasses(c.passes, c.jobs, 128, c.grab, chunks);
+        std::vector<int> sizes;
+        for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+            sizes.push_back(chunk.end - chunk.begin);
+        EXPECT_EQ(sizes, c.sizes) << c.passes;
+        EXPECT_TRUE(chunks.back().last);
+        EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(), [](const ForwardShaderRenderLoopScratch& s) { return s.last; }), 1);
+    }
+}
+
+TEST_F(ForwardRenderLoopTest, ExtraNodesRunOnceInTheChunkThatReachesTheirQueueAndTheRestAtTheEnd)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
+    for (int i = 0; i < 300; ++i)
+        AddNode(Vector3f(0, 0, 5), {material}, i < 151 ? 3000 : 4000);
+    for (int queue : {2400, 2600, 3500, 4500})
+        AddExtraNode(queue);
+    ForwardShaderRenderLoop& loop = Prepare(false);
+    JobFence sorted = loop.ScheduleSort(false, true);
+    SyncFence(sorted);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+    loop.BuildChunks(2, 128, false, chunks);
+    ASSERT_EQ(chunks.size(), 2u);
+    loop.ComputeChunkCallbackStarts(chunks);
+    m_Device.ClearTrace();
+    for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+        loop.DrawChunk(chunk);
+    const std::vector<std::string> draws = Draws();
+    ASSERT_EQ(draws.size(), 303u);
+    // The opaque loop's extra node (2400) never runs here.
+    EXPECT_EQ(draws[0], "extra 2600");
+    EXPECT_EQ(draws[152], "extra 3500");
+    EXPECT_EQ(draws[302], "extra 4500");
+    EXPECT_EQ(std::count(draws.begin(), draws.end(), "extra 2600"), 1);
+}
+
+TEST_F(ForwardRenderLoopTest, AnOpaqueLoopWithoutPassesStillRunsItsExtraNodes)
+{
+    m_Camera = &MakeCamera("Main");
+    for (int queue : {2000, 2500, 3000})
+        AddExtraNode(queue);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+    loop.BuildChunks(1, 128, true, chunks);
+    m_Device.ClearTrace();
+    for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+        loop.DrawChunk(chunk);
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"extra 2000", "extra 2500"}));
+}
+
+TEST_F(ForwardRenderLoopTest, PointLightProjectionParamsUseTheClampedNearPlane)
+{
+    const Vector4f params = ComputeLightProjectionParams(20.0f, 0.05f, 0.25f);
+    EXPECT_NEAR(params.x, -1.0049751f, 1e-6f);
+    EXPECT_NEAR(params.y, -0.1004975f, 1e-6f);
+    EXPECT_FLOAT_EQ(params.z, 0.25f);
+    EXPECT_FLOAT_EQ(params.w, 0.97f);
+    // A light's own near plane wins when it is farther.
+    EXPECT_NEAR(ComputeLightProjectionParams(20.0f, 0.5f, 0.0f).y, 20.2f * 0.5f / (0.5f - 20.2f), 1e-6f);
+}
+
+TEST_F(ForwardRenderLoopTest, ALightWhoseMapIsInTheCameraCacheKeepsItAndOthersLoseTheirShadows)
+{
+    m_Camera = &MakeCamera("Main");
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    LightData cachedLight, newLight;
+    cachedLight.instanceID = 11;
+    newLight.instanceID = 12;
+    ActiveLight cached, uncached;
+    cached.light = &cachedLight;
+    uncached.light = &newLight;
+    CachedShadowMap map;
+    map.worldToShadow[0].SetTranslate(Vector3f(1, 2, 3));
+    m_Camera->GetShadowMapCache().Insert(11, map);
+
+    loop.mainShadow.light = &cached;
+    loop.additionalShadows.emplace_back().light = &uncached;
+    EXPECT_EQ(loop.PrepareShadows(&cached), &cached);
+    ASSERT_NE(loop.mainShadow.cached, nullptr);
+    EXPECT_EQ(loop.mainShadow.worldToShadow.GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(loop.additionalShadows[0].cached, nullptr);
+    EXPECT_EQ(loop.additionalShadows[0].preparedJob, nullptr);
+
+    loop.mainShadow.light = &uncached;
+    EXPECT_EQ(loop.PrepareShadows(&uncached), nullptr);
+    EXPECT_EQ(m_Camera->GetShadowMapCache().GetCount(), 1u);
+    m_Camera->GetShadowMapCache().Clear();
+}
+
+TEST_F(ForwardRenderLoopTest, ACameraFrameClearsOnceThenDrawsOpaqueNearFirstAndTransparentFarFirst)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetClearFlags(2);
+    Material* opaque = MakeMaterial(LitShader("Test/Opaque", {{kPassForwardBase}}));
+    Material* transparent = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
+    AddNode(Vector3f(0, 0, 10), {opaque});        // B
+    AddNode(Vector3f(0, 0, 5), {transparent});    // C
+    AddNode(Vector3f(0, 0, 5), {opaque});         // A
+    AddNode(Vector3f(0, 0, 10), {transparent});   // D
+    m_Device.ClearTrace();
+    camera.DoRenderPath(1, m_Results);
+    const std::vector<std::string> trace = m_Device.TraceOf({"Clear", "SetViewMatrix", "SetWorldMatrix", "DrawProcedural"});
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("Clear(", 0) == 0; }), 1);
+    auto clear = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("Clear(", 0) == 0; });
+    auto firstDraw = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("Draw", 0) == 0; });
+    ASSERT_LT(clear, firstDraw);
+    ASSERT_NE(firstDraw, trace.end());
+    EXPECT_NE(std::find_if(trace.begin(), firstDraw, [](const std::string& l) { return l.rfind("SetViewMatrix(", 0) == 0; }), firstDraw);
+
+    std::vector<std::string> draws;
+    for (auto line = firstDraw; line != trace.end(); ++line)
+    {
+        if (line->rfind("DrawProcedural", 0) != 0)
+            continue;
+        draws.push_back(*line);
+        // Each draw comes right after its own world matrix.
+        ASSERT_EQ((line - 1)->rfind("SetWorldMatrix(", 0), 0u);
+        const RenderNode& node = Queue().nodes[size_t(std::stoi(line->substr(line->find(',') + 2)))];
+        EXPECT_NE((line - 1)->find(std::to_string(int(node.worldMatrix.GetPosition().z))), std::string::npos) << *(line - 1);
+    }
+    EXPECT_EQ(draws, (std::vector<std::string>{DrawOf(2), DrawOf(0), DrawOf(3), DrawOf(1)}));
+}
+
+TEST_F(ForwardRenderLoopTest, MirroredNodesFlipTheWindingForTheirOwnDrawsOnly)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Opaque", {{kPassForwardBase}}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    AddNode(Vector3f(0, 0, 6), {material}).transformType = kTransformTypeOddNegativeScale;
+    AddNode(Vector3f(0, 0, 7), {material}).transformType = kTransformTypeOddNegativeScale;
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    JobFence sorted = loop.ScheduleSort(true, true);
+    SyncFence(sorted);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+    loop.BuildChunks(1, 128, true, chunks);
+    m_Device.ClearTrace();
+    loop.DrawChunk(chunks[0]);
+    EXPECT_EQ(m_Device.TraceOf({"SetUserBackfaceMode", "DrawProcedural"}),
+              (std::vector<std::string>{DrawOf(0), "SetUserBackfaceMode(true)", DrawOf(1), DrawOf(2), "SetUserBackfaceMode(false)"}));
+}
+
+TEST_F(ForwardRenderLoopTest, BasePassesGetTheAmbientSHAndTheMainLightScaledByItsOcclusion)
+{
+    m_Camera = &MakeCamera("Main");
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase}}))});
+    AddNode(Vector3f(0, 0, 6), {MakeMaterial(LitShader("Test/Unlit", {{kPassAlways}}))});
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->shaderColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+    active.light = sun;
+    active.type = kLightDirectional;
+    active.cullingMask = ~0u;
+    m_Results.activeLights.hasMainLight = true;
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_NE(loop.GetLightRecord(0), nullptr);
+    EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &active);
+    EXPECT_GT(loop.GetLightRecord(0)->mainLightOcclusion, 0.0f);
+    JobFence sorted = loop.ScheduleSort(true, true);
+    SyncFence(sorted);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+    loop.BuildChunks(1, 128, true, chunks);
+
+    int color = 0, shA = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &color));
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_SHAr", &shA));
+    // Draw the lit object alone: the unlit one after it resets the SH.
+    ForwardShaderRenderLoopScratch first = chunks[0];
+    first.end = 1;
+    first.last = false;
+    loop.DrawChunk(first);
+    const Vector4f lightColor = m_Device.GetBuiltinParams().vectors[color];
+    EXPECT_FLOAT_EQ(lightColor.x, 0.5f * loop.GetLightRecord(0)->mainLightOcclusion);
+    EXPECT_FLOAT_EQ(lightColor.z, 1.0f * loop.GetLightRecord(0)->mainLightOcclusion);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shA], loop.GetLightRecord(0)->sh[0]);
+    loop.DrawChunk(chunks[0]);
+    Vector4f defaults[SphericalHarmonicsL2::kShaderConstantCount];
+    GetDefaultSHConstants(defaults);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shA], defaults[0]);
+    delete m_Loop;
+    m_Loop = nullptr;
+    m_Results.activeLights.Clear();
+}
