@@ -90,6 +90,9 @@ public:
     void SetEmitting(bool on) { m_Emitting = on; }
     const LineParameters& GetParameters() const { return *m_Parameters; }
     LineParameters& GetWritableParameters();
+    // The animated width: a copy is made first when jobs or other trails share the parameters.
+    float GetWidthMultiplier() const { return m_Parameters->widthMultiplier; }
+    void SetWidthMultiplier(float value) { GetWritableParameters().widthMultiplier = value; }
 
     int GetPointCount() const { return m_PointCount; }
     // Age order: 0 is the oldest live point.

@@ -782,13 +782,13 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
         if (skinned || !computeWritesVertices)
             target = temporaries[0] = pool.GetTemporary(m_SkinnedBuffer->desc.size, computeWritesVertices ? 0x18u : 0x1Cu, stride);
         device->CopyBuffer(source, target);
-        dynamic_array<BlendShapeWeight> weights(kMemTempAlloc);
+        dynamic_array<BlendShapeFrameWeight> weights(kMemTempAlloc);
         const SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
-        GetActiveBlendShapes(mesh->GetBlendShapeData(), m_BlendShapeWeights.data(), size_t(blend), manager.GetBlendWeightMin(),
-                             manager.GetBlendWeightMax(), weights);
-        for (const BlendShapeWeight& weight : weights)
+        BlendShapes::CollectWeightedFrames(weights, mesh->GetBlendShapeData(), blend, m_BlendShapeWeights.data(), manager.GetBlendWeightMin(),
+                                           manager.GetBlendWeightMax());
+        for (const BlendShapeFrameWeight& weight : weights)
         {
-            const MeshBlendShape& shape = mesh->GetBlendShapeData().shapes[weight.shape];
+            const MeshBlendShape& shape = mesh->GetBlendShapeData().shapes[size_t(weight.frame)];
             device->ApplyBlendShape(target, shapes, int(shape.firstVertex), int(shape.vertexCount), channels, weight.weight);
         }
         source = target;

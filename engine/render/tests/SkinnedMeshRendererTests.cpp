@@ -10,6 +10,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/skinning/RendererAnimationBindings.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
 #include "engine/render/skinning/CPUSkinning.h"
@@ -1017,4 +1018,87 @@ TEST_F(SkinnedMeshRendererTest, SkinInfoNowDeformsInTheGivenRootFrameOnTheCallin
     LogCapture log;
     EXPECT_EQ(renderer.PrepareSkinInfoNow(Matrix4x4f::identity), nullptr);
     EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapeCurvesBindByTheChannelNamesCrc)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    Mesh* mesh = MakeMesh(0, 1, 0);
+    for (const char* name : {"A", "Smile", "Smile"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = ComputeCrc32(std::string_view(name));
+        mesh->GetBlendShapeDataForWrite().channels.push_back(channel);
+    }
+    BlendshapePropertyBinding binding;
+    GenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding(core::string("BlendShape.Smile"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("blendShape.Smile"), true, generic));
+    ASSERT_TRUE(binding.GenerateBinding(core::string("blendShape.Smile"), false, generic));
+    EXPECT_EQ(generic.attribute, ComputeCrc32(std::string_view("Smile")));
+
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(renderer, generic, bound), nullptr);   // no mesh yet
+    renderer.SetMesh(mesh);
+    ASSERT_EQ(binding.BindValue(renderer, generic, bound), &kAnimationFloatValue);
+    EXPECT_EQ(bound.boundValue, 1);   // the first channel of that name
+    binding.SetFloatValue(bound, 30.0f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 30.0f);
+    EXPECT_EQ(BlendshapePropertyBinding::AttributeToPropertyPath(bound), "m_BlendShapeWeights.Array.data[1]");
+
+    GenericBinding missing;
+    ASSERT_TRUE(binding.GenerateBinding(core::string("blendShape.Frown"), false, missing));
+    EXPECT_EQ(binding.BindValue(renderer, missing, bound), nullptr);
+}
+
+TEST_F(SkinnedMeshRendererTest, WritingABlendShapeWeightGrowsTheListToTheChannelCount)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    // One stored weight (from a one-channel mesh), then a mesh of five channels.
+    renderer.SetMesh(MakeMesh(0, 1, 1));
+    renderer.SetBlendShapeWeight(0, 7.0f);
+    renderer.SetMesh(MakeMesh(0, 1, 5));
+    ASSERT_EQ(renderer.GetBlendShapeWeights().size(), 1u);
+    BlendshapePropertyBinding binding;
+    BoundCurve bound;
+    bound.targetObject = &renderer;
+    bound.boundValue = 3;
+    binding.SetFloatValue(bound, 40.0f);
+    const std::vector<float> expected = {7, 0, 0, 40, 0};
+    EXPECT_EQ(std::vector<float>(renderer.GetBlendShapeWeights().begin(), renderer.GetBlendShapeWeights().end()), expected);
+}
+
+TEST_F(SkinnedMeshRendererTest, WeightPathsNameTheChannelAtThatPosition)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    EXPECT_EQ(BlendshapePropertyBinding::PropertyPathToAttribute(renderer, core::string("m_BlendShapeWeights.Array.data[0]")), "");
+    Mesh* mesh = MakeMesh(0, 1, 0);
+    for (const char* name : {"A", "B", "C"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        mesh->GetBlendShapeDataForWrite().channels.push_back(channel);
+    }
+    renderer.SetMesh(mesh);
+    const std::pair<const char*, const char*> cases[] = {
+        {"m_BlendShapeWeights.Array.data[2]", "blendShape.C"},
+        {"m_BlendShapeWeights.Array.data[3]", ""},
+        {"m_BlendShapeWeights.Array.data[99999999999999999999]", ""},
+        {"m_BlendShapeWeights.Array.data[]", ""},
+        {"m_Materials.Array.data[0]", ""},
+    };
+    for (const auto& [path, attribute] : cases)
+        EXPECT_EQ(BlendshapePropertyBinding::PropertyPathToAttribute(renderer, core::string(path)), attribute) << path;
+}
+
+TEST(SpriteRendererAnimationBindingTests, OnlyAnObjectReferenceCurveOnTheExactNameBinds)
+{
+    SpriteRendererAnimationBinding binding;
+    GenericBinding generic;
+    generic.attribute = 5;
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Sprite"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_sprite"), true, generic));
+    ASSERT_TRUE(binding.GenerateBinding(core::string("m_Sprite"), true, generic));
+    EXPECT_EQ(generic.attribute, 0u);
 }
