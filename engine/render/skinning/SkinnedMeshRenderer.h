@@ -80,7 +80,8 @@ public:
     void SetRootBone(Transform* root);
     Transform* GetActualRootBone() const;
     int GetQuality() const { return m_Quality; }
-    void SetQuality(int quality) { m_Quality = quality; }
+    // Bones per vertex shape the renderer's transform type: a cached one is rebuilt.
+    void SetQuality(int quality);
     bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
     void SetUpdateWhenOffscreen(bool on);
     bool GetSkinnedMotionVectors() const { return m_SkinnedMotionVectors; }

@@ -392,16 +392,15 @@ TEST_F(SkinnedMeshRendererTest, ARootBoneThatNoLongerResolvesFallsBackToTheRende
     EXPECT_EQ(renderer.GetActualRootBone(), renderer.GetTransformForRendering());
 }
 
-TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndKeepsIndicesDense)
+TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndReusesFreedIndices)
 {
     SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
     SkinnedMeshRenderer& hidden = MakeSkinned("Hidden");
     SkinnedMeshRenderer& seen = MakeSkinned("Seen");
     SkinnedMeshRenderer& offscreen = MakeSkinned("Offscreen");
     ASSERT_TRUE(hidden.IsInScene());
-    const int base = manager.GetRendererCount() - 3;
-    EXPECT_EQ(hidden.GetManagerIndex(), base);
-    EXPECT_EQ(offscreen.GetManagerIndex(), base + 2);
+    const int seenIndex = seen.GetManagerIndex();
+    EXPECT_NE(hidden.GetManagerIndex(), -1);
     for (SkinnedMeshRenderer* renderer : {&hidden, &seen, &offscreen})
     {
         renderer->SetMesh(MakeMesh(2));
@@ -416,12 +415,21 @@ TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndKe
     ASSERT_NE(offscreen.GetSkinnedVertexBuffer(), nullptr);
     ExpectVector3(ReadPosition(offscreen.GetSkinnedVertexBuffer(), 1), 3, 0, 0);
 
-    // Leaving the scene hands the freed slot to the last record.
-    hidden.SetEnabled(false);
-    EXPECT_EQ(hidden.GetManagerIndex(), -1);
-    EXPECT_EQ(offscreen.GetManagerIndex(), base);
-    EXPECT_EQ(seen.GetManagerIndex(), base + 1);
+    // Leaving the scene frees the index; the next renderer takes it with only its cache invalid,
+    // nothing of the renderer before it.
+    const int freed = offscreen.GetManagerIndex();
+    offscreen.SetEnabled(false);
+    EXPECT_EQ(offscreen.GetManagerIndex(), -1);
+    EXPECT_EQ(seen.GetManagerIndex(), seenIndex);
     EXPECT_TRUE(manager.IsVisible(seen));
+    SkinnedMeshRenderer& next = MakeSkinned("Next");
+    EXPECT_EQ(next.GetManagerIndex(), freed);
+    EXPECT_TRUE(manager.IsCacheInvalid(next));
+    EXPECT_FALSE(manager.IsVisible(next));
+    EXPECT_FALSE(manager.IsUpdatedOffscreen(next));
+    EXPECT_FALSE(manager.NeedsUpdate(next));
+    EXPECT_FALSE(manager.IsUpdatePending(next));
+    EXPECT_FALSE(manager.HasCache(next));
 
     manager.SetLegacyClampBlendShapeWeights(true);
     EXPECT_EQ(manager.GetBlendWeightMax(), 1.0f);
@@ -765,7 +773,7 @@ TEST_F(SkinnedMeshCacheTest, CachedSkinMatricesEqualTheTransformsOwnAndMissingBo
     Matrix4x4f cached[2], own[2];
     JobFence fence;
     ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, cached, 2));
-    manager.MarkDirty(renderer);
+    manager.InvalidateCache(renderer);
     ASSERT_FALSE(manager.HasCache(renderer));
     ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, own, 2));
     ExpectSameMatrices(cached, own, 2);
@@ -781,12 +789,12 @@ TEST_F(SkinnedMeshCacheTest, CachedSkinMatricesEqualTheTransformsOwnAndMissingBo
     BuildCaches();
     ASSERT_TRUE(manager.HasCache(renderer));
     Matrix4x4f world[2];
-    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, world, 2));
+    ASSERT_TRUE(manager.CalculateBoneWorldMatrices(renderer, world, 2));
     ExpectSameMatrices(&world[1], &Matrix4x4f::identity, 1);
     EXPECT_FLOAT_EQ(world[0].Get(0, 3), 2.0f);
     // More matrices than the cache knows bones fail.
     Matrix4x4f three[3];
-    EXPECT_FALSE(manager.ComputeSkinMatrices(renderer, Matrix4x4f::identity, nullptr, three, 3));
+    EXPECT_FALSE(manager.CalculateSkinMatrices(renderer, Matrix4x4f::identity, nullptr, three, 3));
 }
 
 TEST_F(SkinnedMeshCacheTest, RenderersThatCannotBeCachedKeepTheirOwnUpdate)
@@ -960,7 +968,7 @@ TEST_F(SkinnedMeshRendererTest, AnimatorMatricesComeFromTheModulesJobAndEventThr
 
     // Offscreen bounds ask for the bones' world matrices instead.
     Matrix4x4f world[2];
-    ASSERT_TRUE(SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(renderer, world, 2));
+    ASSERT_TRUE(SkinnedMeshRendererManager::Get().CalculateBoneWorldMatrices(renderer, world, 2));
     EXPECT_EQ(animator.requests.back().outputKind, 1);
     EXPECT_EQ(animator.requests.back().bindPoses, nullptr);
     EXPECT_FLOAT_EQ(world[1].Get(0, 3), 10.0f);
