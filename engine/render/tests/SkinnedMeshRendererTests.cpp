@@ -1110,3 +1110,109 @@ TEST(SpriteRendererAnimationBindingTests, OnlyAnObjectReferenceCurveOnTheExactNa
     ASSERT_TRUE(binding.GenerateBinding(core::string("m_Sprite"), true, generic));
     EXPECT_EQ(generic.attribute, 0u);
 }
+
+TEST_F(SkinnedMeshCacheTest, TheCacheGivesTheSameMatrixTypeAndBoundsAsTheRenderersOwnUpdate)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    struct Case
+    {
+        const char* name;
+        bool offscreen;
+        bool boneWeights;
+    };
+    const Case cases[] = {{"skinned", false, true}, {"skinned, bone boxes", true, true}, {"no bone weights", false, false},
+                          {"no bone weights, offscreen", true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SkinnedMeshRenderer& renderer = MakeRig();
+        if (!c.boneWeights)
+            renderer.SetMesh(MakeMesh(0));
+        renderer.SetUpdateWhenOffscreen(c.offscreen);
+        TransformOf(renderer).SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+        BuildCaches();
+        ASSERT_TRUE(manager.HasCache(renderer));
+        // Only the bones move: a pending pass refreshes the renderer from its cache.
+        renderer.BecameVisible();
+        renderer.GetBones()[1].Resolve()->SetLocalPosition(Vector3f(3, 1, 0));
+        GetRendererUpdateManager().AdvanceFrame();
+        BuildCaches();
+        const BaseRendererData cached = renderer.GetRenderDataInternal();
+
+        manager.InvalidateCache(renderer);
+        renderer.UpdateTransformInfo();
+        const BaseRendererData& own = renderer.GetRenderDataInternal();
+        ExpectSameMatrices(&cached.worldMatrix, &own.worldMatrix, 1);
+        EXPECT_EQ(cached.transformType, own.transformType);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(cached.worldBounds.GetCenter()[a], own.worldBounds.GetCenter()[a], 1e-4f) << a;
+            EXPECT_NEAR(cached.worldBounds.GetExtent()[a], own.worldBounds.GetExtent()[a], 1e-4f) << a;
+            EXPECT_NEAR(cached.localBounds.GetCenter()[a], own.localBounds.GetCenter()[a], 1e-4f) << a;
+            EXPECT_NEAR(cached.localBounds.GetExtent()[a], own.localBounds.GetExtent()[a], 1e-4f) << a;
+        }
+        if (c.offscreen && c.boneWeights)
+        {
+            // The boxes followed the moved bone: world x 2 and 2 × 3 rotated about y.
+            EXPECT_GT(cached.worldBounds.GetExtent().x + cached.worldBounds.GetExtent().z, 1.5f);
+        }
+        DestroyObjectHighLevel(&renderer.GetGameObject());
+    }
+}
+
+TEST_F(SkinnedMeshCacheTest, OnlyRenderersThatMustStayCurrentAreRefreshedWithoutMovingAndTheFirstPreviousMatrixStays)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& idle = MakeRig();
+    SkinnedMeshRenderer& offscreen = MakeRig();
+    offscreen.SetUpdateWhenOffscreen(true);
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(idle));
+    ASSERT_TRUE(manager.HasCache(offscreen));
+    EXPECT_FALSE(manager.NeedsUpdate(idle));
+    EXPECT_TRUE(manager.NeedsUpdate(offscreen));
+    for (SkinnedMeshRenderer* renderer : {&idle, &offscreen})
+        renderer->GetBones()[1].Resolve()->SetLocalPosition(Vector3f(5, 0, 0));
+    const AABB idleBefore = idle.GetRenderDataInternal().worldBounds;
+    GetRendererUpdateManager().AdvanceFrame();
+    BuildCaches();
+    EXPECT_EQ(manager.GetPendingCount(), 0);
+    // Bones at world x 2 and 10 (scale 2).
+    ExpectVector3(offscreen.GetRenderDataInternal().worldBounds.GetCenter(), 6, 1, 0);
+    ExpectVector3(idle.GetRenderDataInternal().worldBounds.GetCenter(), idleBefore.GetCenter().x, idleBefore.GetCenter().y,
+                  idleBefore.GetCenter().z);
+
+    // Two moves in one frame: the previous matrix is the one from before the first.
+    GetRendererUpdateManager().AdvanceFrame();
+    TransformOf(offscreen).SetPosition(Vector3f(0, 5, 0));
+    BuildCaches();
+    TransformOf(offscreen).SetPosition(Vector3f(0, 9, 0));
+    BuildCaches();
+    EXPECT_FLOAT_EQ(offscreen.GetRenderDataInternal().previousMatrix.Get(1, 3), 1.0f);
+    EXPECT_FLOAT_EQ(offscreen.GetRenderDataInternal().worldMatrix.Get(1, 3), 9.0f);
+    EXPECT_EQ(offscreen.GetRenderDataInternal().previousMatrixFrame, uint32_t(GetRendererUpdateManager().GetFrame()));
+}
+
+TEST_F(SkinnedMeshCacheTest, ReparentingASharedRootDropsBothCaches)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    Transform& elsewhere = *MakeGameObject("Elsewhere", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& first = MakeRig(&rig);
+    SkinnedMeshRenderer& second = MakeRig(&rig);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    Transform& bone = *MakeGameObject("Bone", {"Transform"}).GetTransform();
+    bone.SetParent(&rig, false);
+    bones.push_back(PPtr<Transform>(&bone));
+    first.SetBones(bones);
+    second.SetBones(bones);
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(first));
+    ASSERT_TRUE(manager.HasCache(second));
+    rig.SetParent(&elsewhere, true);
+    EXPECT_FALSE(manager.HasCache(first));
+    EXPECT_FALSE(manager.HasCache(second));
+    EXPECT_TRUE(manager.IsCacheInvalid(first));
+    BuildCaches();
+    EXPECT_TRUE(manager.HasCache(first));
+}
