@@ -278,34 +278,10 @@ void SkinnedMeshRendererManager::SetLocalAABB(SkinnedMeshRenderer& renderer, con
         m_Caches[size_t(index)]->localBounds = bounds;
 }
 
-bool SkinnedMeshRendererManager::IsCacheInvalid(const SkinnedMeshRenderer& renderer) const
+bool SkinnedMeshRendererManager::IsSet(const CountedBits& bits, const SkinnedMeshRenderer& renderer) const
 {
     const int32_t index = IndexOf(renderer);
-    return index != -1 && m_CacheInvalid.Get(index);
-}
-
-bool SkinnedMeshRendererManager::IsVisible(const SkinnedMeshRenderer& renderer) const
-{
-    const int32_t index = IndexOf(renderer);
-    return index != -1 && m_Visible.Get(index);
-}
-
-bool SkinnedMeshRendererManager::IsUpdatedOffscreen(const SkinnedMeshRenderer& renderer) const
-{
-    const int32_t index = IndexOf(renderer);
-    return index != -1 && m_UpdateOffscreen.Get(index);
-}
-
-bool SkinnedMeshRendererManager::NeedsUpdate(const SkinnedMeshRenderer& renderer) const
-{
-    const int32_t index = IndexOf(renderer);
-    return index != -1 && m_NeedsUpdate.Get(index);
-}
-
-bool SkinnedMeshRendererManager::IsUpdatePending(const SkinnedMeshRenderer& renderer) const
-{
-    const int32_t index = IndexOf(renderer);
-    return index != -1 && m_UpdatePending.Get(index);
+    return index != -1 && bits.Get(index);
 }
 
 bool SkinnedMeshRendererManager::HasCache(const SkinnedMeshRenderer& renderer) const

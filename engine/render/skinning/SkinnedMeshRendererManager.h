@@ -63,11 +63,11 @@ public:
     int GetQualityBlendWeights() const;
 
     int GetRendererCount() const { return m_RegisteredCount; }
-    bool IsCacheInvalid(const SkinnedMeshRenderer& renderer) const;
-    bool IsVisible(const SkinnedMeshRenderer& renderer) const;
-    bool IsUpdatedOffscreen(const SkinnedMeshRenderer& renderer) const;
-    bool NeedsUpdate(const SkinnedMeshRenderer& renderer) const;
-    bool IsUpdatePending(const SkinnedMeshRenderer& renderer) const;
+    bool IsCacheInvalid(const SkinnedMeshRenderer& renderer) const { return IsSet(m_CacheInvalid, renderer); }
+    bool IsVisible(const SkinnedMeshRenderer& renderer) const { return IsSet(m_Visible, renderer); }
+    bool IsUpdatedOffscreen(const SkinnedMeshRenderer& renderer) const { return IsSet(m_UpdateOffscreen, renderer); }
+    bool NeedsUpdate(const SkinnedMeshRenderer& renderer) const { return IsSet(m_NeedsUpdate, renderer); }
+    bool IsUpdatePending(const SkinnedMeshRenderer& renderer) const { return IsSet(m_UpdatePending, renderer); }
     bool HasCache(const SkinnedMeshRenderer& renderer) const;
     int GetPendingCount() const { return m_UpdatePending.count; }
 
@@ -116,6 +116,7 @@ private:
     struct PendingGroup;
 
     int32_t IndexOf(const SkinnedMeshRenderer& renderer) const;
+    bool IsSet(const CountedBits& bits, const SkinnedMeshRenderer& renderer) const;
     void Grow();
     void RecomputeNeedsUpdate(int32_t index);
     void TryBuildCache(int32_t index);
