@@ -33,10 +33,11 @@ SkinnedMeshRenderer* SkinnedRendererAt(const TransformAccess& access)
     return gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
 }
 
-Transform* TransformOfGameObject(InstanceID id)
+// A new cache may name a root not loaded yet; one going away never loads it back.
+Transform* TransformOfGameObject(InstanceID id, bool load)
 {
     GameObject* gameObject = dynamic_cast<GameObject*>(FindRegisteredObject(id));
-    if (gameObject == nullptr)
+    if (gameObject == nullptr && load)
         gameObject = dynamic_cast<GameObject*>(LoadObjectByInstanceID(id));
     return gameObject != nullptr ? gameObject->GetTransform() : nullptr;
 }
@@ -452,7 +453,7 @@ void SkinnedMeshRendererManager::InsertCache(int32_t index, BoneCache* cache)
 {
     m_Caches[size_t(index)] = cache;
     if (!HasOtherCacheOfRoot(index, cache->rootID))
-        SetInterest(TransformOfGameObject(cache->rootID), m_RootSystem, true);
+        SetInterest(TransformOfGameObject(cache->rootID, true), m_RootSystem, true);
     SetInterest(m_Renderers[size_t(index)]->GetGameObject().GetTransform(), m_RendererSystem, true);
     // Jobs of a later pass walk the chains; they are only written between passes.
     const uint32_t bucket = BucketOf(cache->rootID);
@@ -481,7 +482,7 @@ void SkinnedMeshRendererManager::DestroyCache(int32_t index)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     m_Caches[size_t(index)] = nullptr;
     if (!HasOtherCacheOfRoot(index, cache->rootID))
-        SetInterest(TransformOfGameObject(cache->rootID), m_RootSystem, false);
+        SetInterest(TransformOfGameObject(cache->rootID, false), m_RootSystem, false);
     if (GameObject* gameObject = m_Renderers[size_t(index)]->GetGameObjectPtr())
         SetInterest(gameObject->GetTransform(), m_RendererSystem, false);
     REDER_DELETE(cache, kMemRenderer);
