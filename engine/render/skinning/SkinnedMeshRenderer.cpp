@@ -161,7 +161,7 @@ void SkinnedMeshRenderer::InitializeClass()
 void SkinnedMeshRenderer::CleanupClass()
 {
     InstallUpdateAllSkinnedMeshesStep(nullptr);
-    SkinnedMeshRendererManager::Destroy();
+    SkinnedMeshRendererManager::Cleanup();
 }
 
 void SkinnedMeshRenderer::SyncGeometryJob()

@@ -64,6 +64,27 @@ AABB TransformBox(const Vector3f& centre, const Vector3f& extent, const Matrix4x
     return AABB(matrix.MultiplyPoint3(centre), out);
 }
 
+// A cache's matrices: up to 31 on the stack, more from the given temporary allocator.
+class ScratchMatrices
+{
+public:
+    ScratchMatrices(size_t count, MemLabelId label) : m_Heap(label)
+    {
+        if (count > kOnStack)
+        {
+            m_Heap.resize_uninitialized(count);
+            m_Data = m_Heap.data();
+        }
+    }
+    Matrix4x4f* data() { return m_Data; }
+
+private:
+    static constexpr size_t kOnStack = 31;
+    Matrix4x4f m_Local[kOnStack];
+    dynamic_array<Matrix4x4f> m_Heap;
+    Matrix4x4f* m_Data = m_Local;
+};
+
 bool HasBoneWeights(const Mesh* mesh)
 {
     return mesh != nullptr && mesh->GetSharedMeshData().HasBoneIndices();
@@ -139,7 +160,7 @@ void SkinnedMeshRendererManager::Initialize()
                                                              OnRootHierarchyChanged);
 }
 
-void SkinnedMeshRendererManager::Destroy()
+void SkinnedMeshRendererManager::Cleanup()
 {
     if (s_SkinnedManager == nullptr)
         return;
@@ -520,9 +541,8 @@ void SkinnedMeshRendererManager::OnRootHierarchyChanged(const TransformAccess* a
     }
 }
 
-void SkinnedMeshRendererManager::ComposeCache(const BoneCache& cache, const Matrix4x4f& base, dynamic_array<Matrix4x4f>& out)
+void SkinnedMeshRendererManager::ComposeCache(const BoneCache& cache, const Matrix4x4f& base, Matrix4x4f* out)
 {
-    out.resize_uninitialized(cache.entries.size());
     out[0] = base;
     for (size_t i = 1; i < cache.entries.size(); ++i)
     {
@@ -565,7 +585,8 @@ void SkinnedMeshRendererManager::UpdateRendererFromCache(const BoneCache& cache,
 
     if (cache.boneBounds && !cache.boxes.empty())
     {
-        dynamic_array<Matrix4x4f> matrices(kMemTempJobAlloc);
+        ScratchMatrices scratch(cache.entries.size(), kMemTempJobAlloc);
+        Matrix4x4f* matrices = scratch.data();
         ComposeCache(cache, Matrix4x4f::identity, matrices);
         Vector3f low(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
         Vector3f high = -low;
@@ -791,7 +812,8 @@ bool SkinnedMeshRendererManager::CalculateBoneWorldMatrices(SkinnedMeshRenderer&
         if (count <= 0 || cache.boneMap.size() < size_t(count))
             return false;
         SyncFence(cache.hierarchy->m_Fence);
-        dynamic_array<Matrix4x4f> composed(kMemTempAlloc);
+        ScratchMatrices scratch(cache.entries.size(), kMemTempAlloc);
+        Matrix4x4f* composed = scratch.data();
         ComposeCache(cache, Matrix4x4f::identity, composed);
         for (int j = 0; j < count; ++j)
             out[j] = composed[size_t(cache.boneMap[size_t(j)])];
@@ -826,7 +848,8 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& rend
         if (count <= 0 || cache.boneMap.size() < size_t(count))
             return false;
         SyncFence(cache.hierarchy->m_Fence);
-        dynamic_array<Matrix4x4f> composed(kMemTempAlloc);
+        ScratchMatrices scratch(cache.entries.size(), kMemTempAlloc);
+        Matrix4x4f* composed = scratch.data();
         ComposeCache(cache, rootWorldToLocal, composed);
         for (int j = 0; j < count; ++j)
         {

@@ -21,9 +21,9 @@ class SkinnedMeshRendererManager
 {
 public:
     // Makes the manager, registers renderer kind 2 and its pre-update hook with the renderer update
-    // manager and the two hierarchy-change systems; Destroy undoes all of it.
+    // manager and the two hierarchy-change systems; Cleanup undoes all of it.
     static void Initialize();
-    static void Destroy();
+    static void Cleanup();
     static SkinnedMeshRendererManager& Get();
 
     // Joining the scene takes an index (a freed one first) whose cache starts invalid.
@@ -132,7 +132,7 @@ private:
     void UpdatePendingRenderers(const dynamic_array<uint32_t>& bits, AABB* sceneBounds, int32_t frame);
     static void PendingUpdateJob(void* group);
     // M[0] = base, M[i] = M[parent(i)] × the entry's local TRS.
-    static void ComposeCache(const BoneCache& cache, const Matrix4x4f& base, dynamic_array<Matrix4x4f>& out);
+    static void ComposeCache(const BoneCache& cache, const Matrix4x4f& base, Matrix4x4f* out);
 
     static constexpr int kBucketCount = 1024;
 

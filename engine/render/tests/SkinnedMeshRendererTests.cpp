@@ -897,7 +897,7 @@ TEST_F(SkinnedMeshCacheTest, PendingRenderersAreRefreshedEachFrameAndSwapTheirMo
 TEST_F(SkinnedMeshCacheTest, ThePlayerLoopStepSkinsVisibleRenderersWithTheSettingsClampRange)
 {
     // A new manager clamps to [0, 1] until the step reads the setting.
-    SkinnedMeshRendererManager::Destroy();
+    SkinnedMeshRendererManager::Cleanup();
     EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMax(), 1.0f);
     EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMin(), 0.0f);
     int step = 0;
