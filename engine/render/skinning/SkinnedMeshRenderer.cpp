@@ -390,6 +390,7 @@ void SkinnedMeshRenderer::BindToAnimator()
     if (animator == nullptr)
         return;
     m_Animator = animator;
+    m_AnimatorObject = PPtr<GameObject>(animatorObject);
     SyncFence(m_SkinMatrixFence);
     if (animatorObject == &GetGameObject())
     {
@@ -422,6 +423,7 @@ void SkinnedMeshRenderer::ClearAnimatorBinding()
     SyncFence(m_SkinMatrixFence);
     m_AnimatorBoneIndices.clear();
     m_Animator = nullptr;
+    m_AnimatorObject = PPtr<GameObject>();
     SkinnedMeshRendererManager::Get().InvalidateCache(*this);
 }
 

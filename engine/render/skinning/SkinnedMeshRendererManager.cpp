@@ -352,10 +352,8 @@ void SkinnedMeshRendererManager::TryBuildCache(int32_t index)
     if (renderer.IsAABBDirty())
         return;
     const Mesh* mesh = renderer.GetCachedMesh();
-    // Animator-driven renderers keep being updated by the renderer itself.
-    if (renderer.GetBones().empty() && mesh != nullptr && !mesh->GetBindPoses().empty())
-        return;
-    BoneCache* cache = BuildBoneCache(renderer);
+    const bool animatorDriven = renderer.GetBones().empty() && mesh != nullptr && !mesh->GetBindPoses().empty();
+    BoneCache* cache = animatorDriven ? BuildAnimatorCache(renderer) : BuildBoneCache(renderer);
     if (cache == nullptr)
         return;
     InsertCache(index, cache);
@@ -459,6 +457,38 @@ SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildBoneCach
             cache->boxes.push_back({cache->boneMap[size_t(j)], AABB((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f)});
         }
     }
+    return cache;
+}
+
+SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildAnimatorCache(SkinnedMeshRenderer& renderer)
+{
+    // Binding is the renderer's own business (it binds when it first skins); until then it has no cache.
+    GameObject* animatorObject = renderer.GetAnimatorGameObject();
+    Transform* animator = animatorObject != nullptr ? animatorObject->GetTransform() : nullptr;
+    Transform* own = renderer.GetGameObject().GetTransform();
+    Transform* rootBone = renderer.GetActualRootBone();
+    if (!renderer.HasAnimatorSkinning() || animator == nullptr || own == nullptr || rootBone == nullptr)
+        return nullptr;
+    const TransformAccess ownAccess = own->GetTransformAccess();
+    const TransformAccess rootAccess = rootBone->GetTransformAccess();
+    TransformHierarchy* hierarchy = ownAccess.hierarchy;
+    if (hierarchy == nullptr || animator->GetTransformAccess().hierarchy != hierarchy || rootAccess.hierarchy != hierarchy)
+        return nullptr;
+    // Boxes per bone would need the animation module inside the refresh job: renderers updated
+    // offscreen keep their own update.
+    if (renderer.GetUpdateWhenOffscreen())
+        return nullptr;
+
+    Mesh* mesh = renderer.GetCachedMesh();
+    BoneCache* cache = REDER_NEW(BoneCache, kMemRenderer)();
+    cache->animatorDriven = true;
+    cache->keepScaleOut = mesh == nullptr || HasBoneWeights(mesh);
+    cache->multiBoneSkinning = renderer.GetBonesPerVertex() != 1;
+    cache->hierarchy = hierarchy;
+    cache->rendererEntry = int32_t(ownAccess.index);
+    cache->rootBoneEntry = int32_t(rootAccess.index);
+    cache->rootID = rootBone->GetGameObject().GetInstanceID();
+    cache->localBounds = renderer.GetStoredLocalAABB();
     return cache;
 }
 
@@ -842,7 +872,7 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& rend
                                                        Matrix4x4f* out, int count)
 {
     const int32_t index = IndexOf(renderer);
-    if (index != -1 && !m_CacheInvalid.Get(index) && m_Caches[size_t(index)] != nullptr)
+    if (index != -1 && !m_CacheInvalid.Get(index) && m_Caches[size_t(index)] != nullptr && !m_Caches[size_t(index)]->animatorDriven)
     {
         const BoneCache& cache = *m_Caches[size_t(index)];
         if (count <= 0 || cache.boneMap.size() < size_t(count))

@@ -90,6 +90,7 @@ private:
     // The transforms a renderer's bones need, parents before children; entry 0 is a virtual root.
     struct BoneCache
     {
+        bool animatorDriven = false;     // bone matrices from the animation module: only the root is cached
         bool keepScaleOut = false;       // the renderer matrix drops the root bone's scale
         bool multiBoneSkinning = false;  // bones per vertex other than 1
         bool hasBones = false;
@@ -121,6 +122,7 @@ private:
     void RecomputeNeedsUpdate(int32_t index);
     void TryBuildCache(int32_t index);
     BoneCache* BuildBoneCache(SkinnedMeshRenderer& renderer);
+    BoneCache* BuildAnimatorCache(SkinnedMeshRenderer& renderer);
     void InsertCache(int32_t index, BoneCache* cache);
     void DestroyCache(int32_t index);
     void Invalidate(int32_t index);

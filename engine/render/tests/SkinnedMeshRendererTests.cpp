@@ -1216,3 +1216,40 @@ TEST_F(SkinnedMeshCacheTest, ReparentingASharedRootDropsBothCaches)
     BuildCaches();
     EXPECT_TRUE(manager.HasCache(first));
 }
+
+TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootUnlessUpdatedOffscreen)
+{
+    AnimatorDouble& animator = AnimatorDouble::Install();
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& renderer = MakeSkinned("Body");
+    TransformOf(renderer).SetParent(&rig, false);
+    Mesh* mesh = MakeMesh(2);
+    mesh->m_BoneNameHashes = {11u, 12u};
+    renderer.SetMesh(mesh);
+    renderer.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    // Not bound yet: nothing to cache.
+    BuildCaches();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    renderer.BindToAnimator();
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(renderer));
+
+    // The rig moves: the renderer is refreshed from its cache; its skin matrices still come from the module.
+    rig.SetPosition(Vector3f(0, 7, 0));
+    BuildCaches();
+    EXPECT_FLOAT_EQ(renderer.GetRenderDataInternal().worldMatrix.Get(1, 3), 7.0f);
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 0, 7, 0);
+    Matrix4x4f skin[2];
+    JobFence fence;
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, skin, 2));
+    SyncFence(fence);
+    EXPECT_FALSE(animator.requests.empty());
+
+    // The binding going away drops the cache; offscreen updates keep the renderer's own update.
+    renderer.OnAnimatorEvent(3);
+    EXPECT_FALSE(manager.HasCache(renderer));
+    renderer.SetUpdateWhenOffscreen(true);
+    BuildCaches();
+    EXPECT_FALSE(manager.HasCache(renderer));
+}
