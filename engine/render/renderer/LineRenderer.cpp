@@ -8,6 +8,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/render/lines/LineBuilder.h"
+#include "engine/render/lines/StripBatch.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
@@ -40,12 +41,6 @@ void LineGeometryJob(GeometryJobDesc* desc)
                            nullptr, job.positionCount, job.loop, job.shadowBias);
     job.positions->Release();
     job.parameters->Release();
-}
-
-// The batch block starts with the job descriptions; the job data follow them.
-void ReleaseLineGeometryJobData(GeometryJobDesc* descs, int)
-{
-    REDER_FREE(kMemTempJobAlloc, descs);
 }
 
 void UpdateLineTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
@@ -290,12 +285,7 @@ void LineRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, co
     Matrix4x4f view, viewToWorld;
     ComputeGeometryViewMatrices(camera, view, viewToWorld);
 
-    void* block = REDER_MALLOC(kMemTempJobAlloc, (sizeof(GeometryJobDesc) + sizeof(LineGeometryJobData)) * size_t(count));
-    GeometryJobDesc* descs = static_cast<GeometryJobDesc*>(block);
-    LineGeometryJobData* jobs = reinterpret_cast<LineGeometryJobData*>(descs + count);
-    dynamic_array<LineRenderer*> accepted(kMemTempAlloc);
-    accepted.reserve(size_t(count));
-    uint64_t offset = 0;
+    StripBatch batch(count, sizeof(LineGeometryJobData));
     for (int i = 0; i < count; ++i)
     {
         // Kind 6 renderers that are not components of this class (intermediate ones) have no strip here.
@@ -316,7 +306,7 @@ void LineRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, co
             continue;
         }
 
-        LineGeometryJobData& job = jobs[accepted.size()];
+        LineGeometryJobData& job = batch.NextJob<LineGeometryJobData>();
         job.parameters = line.m_Parameters;
         job.positions = line.m_Positions;
         job.positionCount = counts.positions;
@@ -340,50 +330,20 @@ void LineRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, co
         job.parameters->AddRef();
         job.positions->AddRef();
 
-        GeometryJobDesc& desc = descs[accepted.size()];
-        desc = GeometryJobDesc();
-        desc.vertexCount = uint32_t(counts.vertices);
-        desc.vertexStride = stride;
-        desc.indexStride = 2;
-        desc.userData = uint64_t(reinterpret_cast<uintptr_t>(&job));
-
-        offset = (offset + stride - 1) / stride * stride;
-        line.m_Geometry.byteOffset = int32_t(offset);
-        line.m_Geometry.vertexCount = int32_t(counts.vertices);
-        line.m_Geometry.hasNormalsAndTangents = params.generateLightingData;
-        offset += stride * counts.vertices;
-        accepted.push_back(&line);
+        batch.Add(line.m_Geometry, stride, counts.vertices, params.generateLightingData);
     }
-
-    ScratchBufferHandle buffer;
-    if (!accepted.empty())
-        buffer = AllocateTransientGeometryBuffer(*device, kScratchVertex, uint32_t(offset));
-    if (accepted.empty() || buffer.buffer == nullptr)
-    {
-        for (size_t i = 0; i < accepted.size(); ++i)
-        {
-            accepted[i]->m_Geometry.vertexCount = 0;
-            jobs[i].parameters->Release();
-            jobs[i].positions->Release();
-        }
-        REDER_FREE(kMemTempJobAlloc, block);
+    if (batch.Schedule(*device, LineGeometryJob))
         return;
-    }
-    // The device maps the buffer for the jobs and ends the write once they are done.
-    EndTransientGeometryWrite(*device, buffer, 0);
-    ScratchChunk chunk;
-    chunk.buffer = buffer.buffer;
-    const int32_t fence = AllocGeometryJobFence(true);
-    for (LineRenderer* line : accepted)
+    for (int i = 0; i < batch.GetCount(); ++i)
     {
-        line->m_Geometry.chunk = chunk;
-        line->m_Geometry.geometryFence = fence;
+        batch.JobAt<LineGeometryJobData>(i).parameters->Release();
+        batch.JobAt<LineGeometryJobData>(i).positions->Release();
     }
-    device->ScheduleGeometryJobs(fence, LineGeometryJob, ReleaseLineGeometryJobData, nullptr, descs, int(accepted.size()), &chunk, nullptr);
 }
 
-void LineRenderer::FillStripNode(RenderNode& node, PagedBuffer& allocator, const LineGeometry& geometry, uint32_t customFlags)
+void FillStripNode(RenderNode& node, PagedBuffer& allocator, const LineGeometry& geometry, uint32_t kindFlags)
 {
+    const uint32_t customFlags = (geometry.hasNormalsAndTangents ? 1u : 0u) | kindFlags;
     auto* data = static_cast<LineGeometry*>(allocator.Reserve(int32_t(sizeof(LineGeometry))));
     *data = geometry;
     node.drawData = data;
@@ -397,52 +357,8 @@ uint32_t LineRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFi
     if (m_Geometry.vertexCount == 0)
         return ~0u;
     const uint32_t index = Renderer::FillRenderNode(queue, context);
-    FillStripNode(queue.nodes[index], *context.allocator, m_Geometry, (m_Geometry.hasNormalsAndTangents ? 1u : 0u) | 0x0Cu);
+    FillStripNode(queue.nodes[index], *context.allocator, m_Geometry, kLineNodeFlags);
     return index;
-}
-
-template<bool JobForm>
-uint32_t LineRenderer::FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                 uint32_t outputIndex)
-{
-    consumed = 0;
-    for (; consumed < count; ++consumed)
-    {
-        const SceneNode& entry = entries[consumed];
-        if ((entry.flags & kSceneNodeDisabled) != 0)
-            continue;
-        if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererLine)
-            break;
-        LineRenderer& renderer = static_cast<LineRenderer&>(*entry.renderer);
-        if (renderer.m_Geometry.vertexCount == 0)
-            continue;
-        if constexpr (JobForm)
-        {
-            // The common node part loads materials: the main thread fills these nodes.
-            if (context.mainThreadFallback != nullptr)
-                context.mainThreadFallback->push_back(&renderer);
-            continue;
-        }
-        RenderNodeFillContext fill;
-        fill.nodeIndex = outputIndex;
-        fill.allocator = context.allocator;
-        fill.lightProbes = context.lightProbes;
-        if (renderer.FillRenderNode(*context.queue, fill) != ~0u)
-            ++outputIndex;
-    }
-    return outputIndex;
-}
-
-uint32_t LineRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
-                                           uint32_t& consumed, uint32_t outputIndex)
-{
-    return FillQueue<false>(context, entries, count, consumed, outputIndex);
-}
-
-uint32_t LineRenderer::FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                    uint32_t outputIndex)
-{
-    return FillQueue<true>(context, entries, count, consumed, outputIndex);
 }
 
 void LineRenderer::InitializeClass()
@@ -454,8 +370,8 @@ void LineRenderer::InitializeClass()
     callbacks.finish = FinishDefaultRendererUpdateContext;
     callbacks.update = UpdateLineTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererLine, callbacks);
-    RegisterRenderNodeCallbacks(kRendererLine, &FillRenderNodesOfKind<kRendererLine, &FillQueueMainThread, false>,
-                                &FillRenderNodesOfKind<kRendererLine, &FillQueueJob, true>);
+    RegisterRenderNodeCallbacks(kRendererLine, &FillRenderNodesOfKind<kRendererLine, &FillStripQueue<LineRenderer, kRendererLine, false>, false>,
+                                &FillRenderNodesOfKind<kRendererLine, &FillStripQueue<LineRenderer, kRendererLine, true>, true>);
     GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(PrepareGeometry);
 }
 

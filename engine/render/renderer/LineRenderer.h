@@ -51,6 +51,43 @@ void ComputeGeometryViewMatrices(const RendererUpdateCameraData& camera, Matrix4
 // The inverse of a viewer's matrix whose axes may be scaled, as transform-aligned strips use it.
 Matrix4x4f InvertAlignmentViewer(const Matrix4x4f& viewerToWorld);
 
+// The strip part of a node: the geometry record, the line draw callback, the lighting-data bit and
+// the kind's flags.
+inline constexpr uint32_t kLineNodeFlags = 0x0C;
+inline constexpr uint32_t kTrailNodeFlags = 0x0A;
+void FillStripNode(RenderNode& node, PagedBuffer& allocator, const LineGeometry& geometry, uint32_t kindFlags);
+
+// The per-kind queue fill of line and trail renderers: a node for each strip built for this view.
+// The job form leaves renderers whose materials are not ready to the main thread.
+template<class Strip, uint32_t Kind, bool JobForm>
+uint32_t FillStripQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed, uint32_t outputIndex)
+{
+    consumed = 0;
+    for (; consumed < count; ++consumed)
+    {
+        const SceneNode& entry = entries[consumed];
+        if ((entry.flags & kSceneNodeDisabled) != 0)
+            continue;
+        if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != Kind)
+            break;
+        Strip& renderer = static_cast<Strip&>(*entry.renderer);
+        if (renderer.GetGeometry().vertexCount == 0)
+            continue;
+        if constexpr (JobForm)
+        {
+            if (!BaseRenderer::AreMaterialsReadyForThreadedFill(renderer))
+            {
+                if (context.mainThreadFallback != nullptr)
+                    context.mainThreadFallback->push_back(&renderer);
+                continue;
+            }
+        }
+        renderer.template FillStripRenderNode<JobForm>(context.queue->nodes[outputIndex], *context.allocator, context.lightProbes);
+        ++outputIndex;
+    }
+    return outputIndex;
+}
+
 class LineRenderer : public Renderer
 {
     REDER_DECLARE_CLASS(LineRenderer, Renderer)
@@ -88,21 +125,18 @@ public:
     void UpdateTransformInfo(RendererUpdateContext& context, const Matrix4x4f& matrix, uint32_t transformType);
     // One batch for the line renderers of a view: counts, one transient buffer, one job each.
     static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
-    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                        uint32_t outputIndex);
-    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                 uint32_t outputIndex);
-    // The strip part of a node: the geometry record and the line draw callback.
-    static void FillStripNode(RenderNode& node, PagedBuffer& allocator, const LineGeometry& geometry, uint32_t customFlags);
+    // A queued node: the common part (materials, properties, probes) and the strip.
+    template<bool JobForm>
+    void FillStripRenderNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes)
+    {
+        FillQueuedNode<JobForm>(node, allocator, lightProbes, GetMaterialCount());
+        FillStripNode(node, allocator, m_Geometry, kLineNodeFlags);
+    }
 
     static void InitializeClass();
     static void CleanupClass();
 
 private:
-    template<bool JobForm>
-    static uint32_t FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                              uint32_t outputIndex);
-
     bool m_UseWorldSpace = true;
     bool m_Loop = false;
     LineParameters* m_Parameters = nullptr;

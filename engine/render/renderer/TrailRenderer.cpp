@@ -13,6 +13,7 @@
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/render/lines/LineBuilder.h"
+#include "engine/render/lines/StripBatch.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/serialize/TransferImplement.h"
@@ -47,11 +48,6 @@ void TrailGeometryJob(GeometryJobDesc* desc)
     }
     job.points->Release();
     job.parameters->Release();
-}
-
-void ReleaseTrailGeometryJobData(GeometryJobDesc* descs, int)
-{
-    REDER_FREE(kMemTempJobAlloc, descs);
 }
 
 void UpdateTrailTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
@@ -356,12 +352,7 @@ void TrailRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, c
     Matrix4x4f view, viewToWorld;
     ComputeGeometryViewMatrices(camera, view, viewToWorld);
 
-    void* block = REDER_MALLOC(kMemTempJobAlloc, (sizeof(GeometryJobDesc) + sizeof(TrailGeometryJobData)) * size_t(count));
-    GeometryJobDesc* descs = static_cast<GeometryJobDesc*>(block);
-    TrailGeometryJobData* jobs = reinterpret_cast<TrailGeometryJobData*>(descs + count);
-    dynamic_array<TrailRenderer*> accepted(kMemTempAlloc);
-    accepted.reserve(size_t(count));
-    uint64_t offset = 0;
+    StripBatch batch(count, sizeof(TrailGeometryJobData));
     const float now = CurrentTime();
     for (int i = 0; i < count; ++i)
     {
@@ -381,7 +372,7 @@ void TrailRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, c
         if (counts.vertices * stride > kMaxLineVertexBytes)
             continue;
 
-        TrailGeometryJobData& job = jobs[accepted.size()];
+        TrailGeometryJobData& job = batch.NextJob<TrailGeometryJobData>();
         job.parameters = trail.m_Parameters;
         job.points = trail.m_Points;
         job.positionCount = counts.positions;
@@ -407,45 +398,15 @@ void TrailRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, c
         job.parameters->AddRef();
         job.points->AddRef();
 
-        GeometryJobDesc& desc = descs[accepted.size()];
-        desc = GeometryJobDesc();
-        desc.vertexCount = uint32_t(counts.vertices);
-        desc.vertexStride = stride;
-        desc.indexStride = 2;
-        desc.userData = uint64_t(reinterpret_cast<uintptr_t>(&job));
-
-        offset = (offset + stride - 1) / stride * stride;
-        trail.m_Geometry.byteOffset = int32_t(offset);
-        trail.m_Geometry.vertexCount = int32_t(counts.vertices);
-        trail.m_Geometry.hasNormalsAndTangents = params.generateLightingData;
-        offset += stride * counts.vertices;
-        accepted.push_back(&trail);
+        batch.Add(trail.m_Geometry, stride, counts.vertices, params.generateLightingData);
     }
-
-    ScratchBufferHandle buffer;
-    if (!accepted.empty())
-        buffer = AllocateTransientGeometryBuffer(*device, kScratchVertex, uint32_t(offset));
-    if (accepted.empty() || buffer.buffer == nullptr)
-    {
-        for (size_t i = 0; i < accepted.size(); ++i)
-        {
-            accepted[i]->m_Geometry.vertexCount = 0;
-            jobs[i].parameters->Release();
-            jobs[i].points->Release();
-        }
-        REDER_FREE(kMemTempJobAlloc, block);
+    if (batch.Schedule(*device, TrailGeometryJob))
         return;
-    }
-    EndTransientGeometryWrite(*device, buffer, 0);
-    ScratchChunk chunk;
-    chunk.buffer = buffer.buffer;
-    const int32_t fence = AllocGeometryJobFence(true);
-    for (TrailRenderer* trail : accepted)
+    for (int i = 0; i < batch.GetCount(); ++i)
     {
-        trail->m_Geometry.chunk = chunk;
-        trail->m_Geometry.geometryFence = fence;
+        batch.JobAt<TrailGeometryJobData>(i).parameters->Release();
+        batch.JobAt<TrailGeometryJobData>(i).points->Release();
     }
-    device->ScheduleGeometryJobs(fence, TrailGeometryJob, ReleaseTrailGeometryJobData, nullptr, descs, int(accepted.size()), &chunk, nullptr);
 }
 
 uint32_t TrailRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
@@ -453,52 +414,8 @@ uint32_t TrailRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeF
     if (m_Geometry.vertexCount == 0)
         return ~0u;
     const uint32_t index = Renderer::FillRenderNode(queue, context);
-    LineRenderer::FillStripNode(queue.nodes[index], *context.allocator, m_Geometry, (m_Geometry.hasNormalsAndTangents ? 1u : 0u) | 0x0Au);
+    FillStripNode(queue.nodes[index], *context.allocator, m_Geometry, kTrailNodeFlags);
     return index;
-}
-
-template<bool JobForm>
-uint32_t TrailRenderer::FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                  uint32_t outputIndex)
-{
-    consumed = 0;
-    for (; consumed < count; ++consumed)
-    {
-        const SceneNode& entry = entries[consumed];
-        if ((entry.flags & kSceneNodeDisabled) != 0)
-            continue;
-        if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererTrail)
-            break;
-        TrailRenderer& renderer = static_cast<TrailRenderer&>(*entry.renderer);
-        if (renderer.m_Geometry.vertexCount == 0)
-            continue;
-        if constexpr (JobForm)
-        {
-            // The common node part loads materials: the main thread fills these nodes.
-            if (context.mainThreadFallback != nullptr)
-                context.mainThreadFallback->push_back(&renderer);
-            continue;
-        }
-        RenderNodeFillContext fill;
-        fill.nodeIndex = outputIndex;
-        fill.allocator = context.allocator;
-        fill.lightProbes = context.lightProbes;
-        if (renderer.FillRenderNode(*context.queue, fill) != ~0u)
-            ++outputIndex;
-    }
-    return outputIndex;
-}
-
-uint32_t TrailRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
-                                            uint32_t& consumed, uint32_t outputIndex)
-{
-    return FillQueue<false>(context, entries, count, consumed, outputIndex);
-}
-
-uint32_t TrailRenderer::FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                     uint32_t outputIndex)
-{
-    return FillQueue<true>(context, entries, count, consumed, outputIndex);
 }
 
 void TrailRenderer::SetTimeSource(double (*source)())
@@ -522,8 +439,8 @@ void TrailRenderer::InitializeClass()
     callbacks.finish = FinishDefaultRendererUpdateContext;
     callbacks.update = UpdateTrailTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererTrail, callbacks, AddPointBit());
-    RegisterRenderNodeCallbacks(kRendererTrail, &FillRenderNodesOfKind<kRendererTrail, &FillQueueMainThread, false>,
-                                &FillRenderNodesOfKind<kRendererTrail, &FillQueueJob, true>);
+    RegisterRenderNodeCallbacks(kRendererTrail, &FillRenderNodesOfKind<kRendererTrail, &FillStripQueue<TrailRenderer, kRendererTrail, false>, false>,
+                                &FillRenderNodesOfKind<kRendererTrail, &FillStripQueue<TrailRenderer, kRendererTrail, true>, true>);
     GetRendererUpdateCallbacks(kRendererTrail).RegisterCallback(PrepareGeometry);
 }
 

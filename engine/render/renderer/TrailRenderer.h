@@ -90,6 +90,9 @@ public:
     void SetEmitting(bool on) { m_Emitting = on; }
     const LineParameters& GetParameters() const { return *m_Parameters; }
     LineParameters& GetWritableParameters();
+    // The animated width: a copy is made first when jobs or other trails share the parameters.
+    float GetWidthMultiplier() const { return m_Parameters->widthMultiplier; }
+    void SetWidthMultiplier(float value) { GetWritableParameters().widthMultiplier = value; }
 
     int GetPointCount() const { return m_PointCount; }
     // Age order: 0 is the oldest live point.
@@ -108,10 +111,12 @@ public:
     // the oldest slid towards the next by its age.
     static void BuildStripPositions(const TrailGeometryJobData& job, Vector3f* positions, float* widthFactors);
     static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
-    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                        uint32_t outputIndex);
-    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                                 uint32_t outputIndex);
+    template<bool JobForm>
+    void FillStripRenderNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes)
+    {
+        FillQueuedNode<JobForm>(node, allocator, lightProbes, GetMaterialCount());
+        FillStripNode(node, allocator, m_Geometry, kTrailNodeFlags);
+    }
     // The clock trails age by: the time manager's current time unless a source is set (tests).
     static void SetTimeSource(double (*source)());
     static float CurrentTime();
@@ -120,9 +125,6 @@ public:
     static void CleanupClass();
 
 private:
-    template<bool JobForm>
-    static uint32_t FillQueue(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
-                              uint32_t outputIndex);
     void ClearPoints();
     void ExtendPointBox(const Vector3f& point);
 

@@ -182,8 +182,7 @@ void DeformSkinnedMesh(SkinDeformInfo& info)
     if (info.blendShapeCount > 0 && info.blendShapes != nullptr)
     {
         blended = REDER_MALLOC(kMemTempJobAlloc, bytes > 0 ? bytes : 1);
-        ApplyBlendShapes(info.source, blended, size_t(info.vertexCount), size_t(info.vertexStride), info.skinNormals != 0, info.skinTangents != 0,
-                         *info.blendShapes, info.blendShapeWeights, size_t(info.blendShapeCount), info.blendWeightMin, info.blendWeightMax);
+        BlendShapes::AddFrameDeltasToVertexBuffer(info, blended);
         if (info.boneCount > 0)
             skinSource = blended;
         else

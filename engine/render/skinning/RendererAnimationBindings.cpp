@@ -3,6 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/renderer/TrailRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/render/sprites/Sprite.h"
 #include "engine/shaders/ShaderPropertyName.h"
 
 namespace
@@ -102,4 +108,105 @@ int16_t SortingOrderFromCurveValue(float value)
 bool ReceiveShadowsFromCurveValue(float value)
 {
     return value < -0.001f || value > 0.001f;
+}
+
+namespace
+{
+const char kBlendShapeAttributePrefix[] = "blendShape.";
+const char kBlendShapePathPrefix[] = "m_BlendShapeWeights.Array.data[";
+
+const BlendShapeData* BlendShapesOf(Object& target)
+{
+    SkinnedMeshRenderer* renderer = dynamic_cast<SkinnedMeshRenderer*>(&target);
+    Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    return mesh != nullptr ? &mesh->GetBlendShapeData() : nullptr;
+}
+} // namespace
+
+float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+{
+    return static_cast<SkinnedMeshRenderer*>(bound.targetObject)->GetBlendShapeWeight(bound.boundValue);
+}
+
+void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    static_cast<SkinnedMeshRenderer*>(bound.targetObject)->SetBlendShapeWeight(bound.boundValue, value);
+}
+
+bool BlendshapePropertyBinding::GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const
+{
+    if (isObjectReference || !StartsWith(attribute, kBlendShapeAttributePrefix))
+        return false;
+    const size_t prefix = sizeof(kBlendShapeAttributePrefix) - 1;
+    out.attribute = ComputeCrc32(attribute.data() + prefix, attribute.size() - prefix);
+    return true;
+}
+
+const AnimationValueType* BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+{
+    const BlendShapeData* shapes = BlendShapesOf(target);
+    if (shapes == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < shapes->channels.size(); ++i)
+    {
+        if (shapes->channels[i].nameHash != binding.attribute)
+            continue;
+        bound.boundValue = int32_t(i);
+        bound.targetObject = &target;
+        return &kAnimationFloatValue;
+    }
+    return nullptr;
+}
+
+core::string BlendshapePropertyBinding::PropertyPathToAttribute(Object& target, const core::string& path)
+{
+    const BlendShapeData* shapes = BlendShapesOf(target);
+    if (shapes == nullptr || !StartsWith(path, kBlendShapePathPrefix))
+        return core::string();
+    size_t index = 0;
+    size_t at = sizeof(kBlendShapePathPrefix) - 1;
+    if (at >= path.size() || path[at] < '0' || path[at] > '9')
+        return core::string();
+    for (; at < path.size() && path[at] >= '0' && path[at] <= '9' && index <= shapes->channels.size(); ++at)
+        index = index * 10 + size_t(path[at] - '0');
+    if (index >= shapes->channels.size())
+        return core::string();
+    return core::string(kBlendShapeAttributePrefix) + shapes->channels[index].name;
+}
+
+core::string BlendshapePropertyBinding::AttributeToPropertyPath(const BoundCurve& bound)
+{
+    return core::string(kBlendShapePathPrefix) + std::to_string(bound.boundValue).c_str() + "]";
+}
+
+void SpriteRendererAnimationBinding::SetObjectReferenceValue(const BoundCurve& bound, InstanceID value) const
+{
+    static_cast<SpriteRenderer*>(bound.targetObject)->SetSprite(value);
+}
+
+InstanceID SpriteRendererAnimationBinding::GetObjectReferenceValue(const BoundCurve& bound) const
+{
+    return static_cast<SpriteRenderer*>(bound.targetObject)->GetSprite();
+}
+
+bool SpriteRendererAnimationBinding::GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const
+{
+    if (!isObjectReference || attribute != "m_Sprite")
+        return false;
+    out.attribute = 0;
+    return true;
+}
+
+const AnimationValueType* SpriteRendererAnimationBinding::BindValue(Object& target, const GenericBinding&, BoundCurve& bound) const
+{
+    static const AnimationValueType spriteValue{AnimationValueKind::kObjectReference, TypeOf<Sprite>()};
+    bound.targetObject = &target;
+    return &spriteValue;
+}
+
+void RegisterTrailWidthProperty(TrailWidthBinding& binding)
+{
+    binding.Register(
+        "m_Parameters.widthMultiplier", [](Object& target) { return static_cast<TrailRenderer&>(target).GetWidthMultiplier(); },
+        [](Object& target, float value) { static_cast<TrailRenderer&>(target).SetWidthMultiplier(value); }, kAnimationFloatValue, false);
 }

@@ -93,3 +93,42 @@ private:
     Entry m_Entries[N] = {};
     uint32_t m_Count = 0;
 };
+
+// Blend-shape weights of a SkinnedMeshRenderer, one float curve per channel addressed as
+// "blendShape.<channel name>"; the attribute is the CRC-32 of the name.
+class BlendshapePropertyBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override;
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const override;
+    // Binds to the first of the mesh's channels whose name hash is the attribute.
+    const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    // "m_BlendShapeWeights.Array.data[i]" <-> "blendShape.<name of channel i>"; empty when not handled.
+    static core::string PropertyPathToAttribute(Object& target, const core::string& path);
+    static core::string AttributeToPropertyPath(const BoundCurve& bound);
+};
+
+// The sprite of a SpriteRenderer, animated by an object-reference curve on "m_Sprite".
+class SpriteRendererAnimationBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetObjectReferenceValue(const BoundCurve& bound, InstanceID value) const override;
+    InstanceID GetObjectReferenceValue(const BoundCurve& bound) const override;
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const override;
+    const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+};
+
+// Custom binding codes under which the animation module keeps these bindings.
+inline constexpr int32_t kBlendShapeBindingCode = 20;
+inline constexpr int32_t kSpriteRendererBindingCode = 23;
+inline constexpr int32_t kTrailWidthBindingCode = 30;
+
+// The trail renderer's "m_Parameters.widthMultiplier" as a float property.
+typedef GenericPropertyBindingT<16> TrailWidthBinding;
+// Fills a binding with the trail's width property.
+void RegisterTrailWidthProperty(TrailWidthBinding& binding);

@@ -145,7 +145,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     SyncFence(m_SkinMatrixFence);
     // The manager must never keep a pointer to a renderer that is gone.
     if (m_ManagerIndex != -1)
-        SkinnedMeshRendererManager::Get().Remove(*this);
+        SkinnedMeshRendererManager::Get().RemoveRenderer(*this);
 }
 
 void SkinnedMeshRenderer::InitializeClass()
@@ -161,7 +161,7 @@ void SkinnedMeshRenderer::InitializeClass()
 void SkinnedMeshRenderer::CleanupClass()
 {
     InstallUpdateAllSkinnedMeshesStep(nullptr);
-    SkinnedMeshRendererManager::Destroy();
+    SkinnedMeshRendererManager::Cleanup();
 }
 
 void SkinnedMeshRenderer::SyncGeometryJob()
@@ -196,7 +196,7 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
     ClearAnimatorBinding();
     DeleteBuffers();
     Renderer::CleanupBeforeDestroy();
-    SkinnedMeshRendererManager::Get().Remove(*this);
+    SkinnedMeshRendererManager::Get().RemoveRenderer(*this);
 }
 
 void SkinnedMeshRenderer::AwakeAfterLoad(AwakeMode mode)
@@ -216,7 +216,7 @@ void SkinnedMeshRenderer::ResetToDefaults()
     m_SkinnedMotionVectors = true;
     m_DirtyAABB = false;
     m_AABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
-    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    SkinnedMeshRendererManager::Get().InvalidateCache(*this);
 }
 
 void SkinnedMeshRenderer::Deactivate(DeactivateMode mode)
@@ -243,13 +243,13 @@ void SkinnedMeshRenderer::BecameInvisible()
 void SkinnedMeshRenderer::OnAddedToScene()
 {
     Renderer::OnAddedToScene();
-    SkinnedMeshRendererManager::Get().Add(*this);
+    SkinnedMeshRendererManager::Get().AddRenderer(*this);
 }
 
 void SkinnedMeshRenderer::OnRemovedFromScene()
 {
     Renderer::OnRemovedFromScene();
-    SkinnedMeshRendererManager::Get().Remove(*this);
+    SkinnedMeshRendererManager::Get().RemoveRenderer(*this);
 }
 
 Mesh* SkinnedMeshRenderer::GetMesh() const
@@ -259,7 +259,7 @@ Mesh* SkinnedMeshRenderer::GetMesh() const
 
 void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
 {
-    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    SkinnedMeshRendererManager::Get().InvalidateCache(*this);
     m_Mesh = PPtr<Mesh>(mesh);
     UpdateCachedMesh();
 }
@@ -284,7 +284,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
 void SkinnedMeshRenderer::OnDidModifyMesh(const MessageData&)
 {
     DeleteMeshGPUCopies();
-    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    SkinnedMeshRendererManager::Get().InvalidateCache(*this);
 }
 
 void SkinnedMeshRenderer::OnDidModifyMeshDelete(const MessageData&)
@@ -297,12 +297,12 @@ void SkinnedMeshRenderer::OnDidModifyMeshDelete(const MessageData&)
     m_LinkedMesh = nullptr;
     m_CachedMesh = nullptr;
     DeleteMeshGPUCopies();
-    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    SkinnedMeshRendererManager::Get().InvalidateCache(*this);
 }
 
 void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
 {
-    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    SkinnedMeshRendererManager::Get().InvalidateCache(*this);
     m_Bones = bones;
     if (!m_Bones.empty())
         ClearAnimatorBinding();
@@ -311,7 +311,7 @@ void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
 void SkinnedMeshRenderer::SetRootBone(Transform* root)
 {
     m_RootBone = PPtr<Transform>(root);
-    SkinnedMeshRendererManager::Get().OnRootBoneChanged(*this);
+    SkinnedMeshRendererManager::Get().InvalidateAndRefresh(*this);
 }
 
 Transform* SkinnedMeshRenderer::GetActualRootBone() const
@@ -319,6 +319,12 @@ Transform* SkinnedMeshRenderer::GetActualRootBone() const
     if (Transform* root = m_RootBone.Resolve())
         return root;
     return GetTransformForRendering();
+}
+
+void SkinnedMeshRenderer::SetQuality(int quality)
+{
+    m_Quality = quality;
+    SkinnedMeshRendererManager::Get().InvalidateCache(*this);
 }
 
 void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool on)
@@ -331,7 +337,7 @@ void SkinnedMeshRenderer::SetLocalAABB(const AABB& bounds)
 {
     m_AABB = bounds;
     m_DirtyAABB = false;
-    SkinnedMeshRendererManager::Get().SetLocalBounds(*this, bounds);
+    SkinnedMeshRendererManager::Get().SetLocalAABB(*this, bounds);
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const
@@ -384,6 +390,7 @@ void SkinnedMeshRenderer::BindToAnimator()
     if (animator == nullptr)
         return;
     m_Animator = animator;
+    m_AnimatorObject = PPtr<GameObject>(animatorObject);
     SyncFence(m_SkinMatrixFence);
     if (animatorObject == &GetGameObject())
     {
@@ -416,7 +423,8 @@ void SkinnedMeshRenderer::ClearAnimatorBinding()
     SyncFence(m_SkinMatrixFence);
     m_AnimatorBoneIndices.clear();
     m_Animator = nullptr;
-    SkinnedMeshRendererManager::Get().MarkDirty(*this);
+    m_AnimatorObject = PPtr<GameObject>();
+    SkinnedMeshRendererManager::Get().InvalidateCache(*this);
 }
 
 void SkinnedMeshRenderer::OnAnimatorEvent(int event)
@@ -479,7 +487,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         dynamic_array<Matrix4x4f> world(kMemTempAlloc);
         world.resize_uninitialized(size_t(bones));
         AABB bounds;
-        if (SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(*this, world.data(), bones) &&
+        if (SkinnedMeshRendererManager::Get().CalculateBoneWorldMatrices(*this, world.data(), bones) &&
             ComputeBoneBounds(world.data(), bones, nullptr, bounds))
         {
             Matrix4x4f inverse;
@@ -497,12 +505,12 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
             dynamic_array<Matrix4x4f> world(kMemTempAlloc);
             world.resize_uninitialized(size_t(bones));
             const Matrix4x4f worldToLocal = root->GetWorldToLocalMatrix();
-            if (bones > 0 && SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(*this, world.data(), bones) &&
+            if (bones > 0 && SkinnedMeshRendererManager::Get().CalculateBoneWorldMatrices(*this, world.data(), bones) &&
                 ComputeBoneBounds(world.data(), bones, &worldToLocal, bounds))
             {
                 m_AABB = bounds;
                 m_DirtyAABB = false;
-                SkinnedMeshRendererManager::Get().SetLocalBounds(*this, m_AABB);
+                SkinnedMeshRendererManager::Get().SetLocalAABB(*this, m_AABB);
             }
             else
             {
@@ -513,7 +521,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         {
             m_AABB = m_CachedMesh->GetLocalAABB();
             m_DirtyAABB = false;
-            SkinnedMeshRendererManager::Get().SetLocalBounds(*this, m_AABB);
+            SkinnedMeshRendererManager::Get().SetLocalAABB(*this, m_AABB);
         }
     }
     data.localBounds = m_AABB;
@@ -584,7 +592,7 @@ bool SkinnedMeshRenderer::ComputeSkinMatrices(JobFence& fence, Matrix4x4f* out, 
     if (root == nullptr)
         return false;
     const Matrix4x4f rootInverse = root->GetWorldToLocalMatrixNoScale();
-    return SkinnedMeshRendererManager::Get().ComputeSkinMatrices(*this, rootInverse, mesh->GetBindPoses().data(), out, count);
+    return SkinnedMeshRendererManager::Get().CalculateSkinMatrices(*this, rootInverse, mesh->GetBindPoses().data(), out, count);
 }
 
 SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfo(JobBatchDispatcher* batch)
@@ -625,7 +633,7 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfoWith(const Matrix4x4f* rootW
     if (info->boneCount == 0)
         return info;
     const bool computed = rootWorldToLocal != nullptr
-                              ? SkinnedMeshRendererManager::Get().ComputeSkinMatrices(*this, *rootWorldToLocal, shared.m_BindPoses.data(),
+                              ? SkinnedMeshRendererManager::Get().CalculateSkinMatrices(*this, *rootWorldToLocal, shared.m_BindPoses.data(),
                                                                                        info->matrices, info->boneCount)
                               : ComputeSkinMatrices(info->fence, info->matrices, info->boneCount, batch);
     if (!computed)
@@ -782,13 +790,13 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
         if (skinned || !computeWritesVertices)
             target = temporaries[0] = pool.GetTemporary(m_SkinnedBuffer->desc.size, computeWritesVertices ? 0x18u : 0x1Cu, stride);
         device->CopyBuffer(source, target);
-        dynamic_array<BlendShapeWeight> weights(kMemTempAlloc);
+        dynamic_array<BlendShapeFrameWeight> weights(kMemTempAlloc);
         const SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
-        GetActiveBlendShapes(mesh->GetBlendShapeData(), m_BlendShapeWeights.data(), size_t(blend), manager.GetBlendWeightMin(),
-                             manager.GetBlendWeightMax(), weights);
-        for (const BlendShapeWeight& weight : weights)
+        BlendShapes::CollectWeightedFrames(weights, mesh->GetBlendShapeData(), blend, m_BlendShapeWeights.data(), manager.GetBlendWeightMin(),
+                                           manager.GetBlendWeightMax());
+        for (const BlendShapeFrameWeight& weight : weights)
         {
-            const MeshBlendShape& shape = mesh->GetBlendShapeData().shapes[weight.shape];
+            const MeshBlendShape& shape = mesh->GetBlendShapeData().shapes[size_t(weight.frame)];
             device->ApplyBlendShape(target, shapes, int(shape.firstVertex), int(shape.vertexCount), channels, weight.weight);
         }
         source = target;

@@ -80,7 +80,8 @@ public:
     void SetRootBone(Transform* root);
     Transform* GetActualRootBone() const;
     int GetQuality() const { return m_Quality; }
-    void SetQuality(int quality) { m_Quality = quality; }
+    // Bones per vertex shape the renderer's transform type: a cached one is rebuilt.
+    void SetQuality(int quality);
     bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
     void SetUpdateWhenOffscreen(bool on);
     bool GetSkinnedMotionVectors() const { return m_SkinnedMotionVectors; }
@@ -101,6 +102,9 @@ public:
     // Event 3 (the animator's skeleton is going away) drops the binding.
     void OnAnimatorEvent(int event);
     bool IsBoundToAnimator() const { return m_Animator != nullptr; }
+    // Bound with a bone for every bind pose: the animation module can write this renderer's matrices.
+    bool HasAnimatorSkinning() const { return m_Animator != nullptr && !m_AnimatorBoneIndices.empty(); }
+    GameObject* GetAnimatorGameObject() const { return m_AnimatorObject.Resolve(); }
 
     // World matrix, transform type and bounds of the renderer, from the root bone.
     void UpdateTransformInfo();
@@ -157,6 +161,7 @@ private:
     dynamic_array<uint16_t> m_AnimatorBoneIndices;
     uint16_t m_AnimatorOwnIndex = 0;
     void* m_Animator = nullptr;
+    PPtr<GameObject> m_AnimatorObject;
     dynamic_array<float> m_BlendShapeWeights;
     AABB m_AABB{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
     int32_t m_Quality = 0;

@@ -1,12 +1,18 @@
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include "engine/core/hash/HashFunctions.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
+#include "engine/objects/TransformValues.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/mesh/Mesh.h"
@@ -18,6 +24,7 @@
 namespace
 {
 SkinnedMeshRendererManager* s_SkinnedManager = nullptr;
+constexpr int kMaxUpdateJobs = 16;
 
 SkinnedMeshRenderer* SkinnedRendererAt(const TransformAccess& access)
 {
@@ -26,9 +33,12 @@ SkinnedMeshRenderer* SkinnedRendererAt(const TransformAccess& access)
     return gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
 }
 
-Transform* TransformOfGameObject(InstanceID id)
+// A new cache may name a root not loaded yet; one going away never loads it back.
+Transform* TransformOfGameObject(InstanceID id, bool load)
 {
     GameObject* gameObject = dynamic_cast<GameObject*>(FindRegisteredObject(id));
+    if (gameObject == nullptr && load)
+        gameObject = dynamic_cast<GameObject*>(LoadObjectByInstanceID(id));
     return gameObject != nullptr ? gameObject->GetTransform() : nullptr;
 }
 
@@ -41,74 +51,56 @@ void SetInterest(Transform* transform, int32_t system, bool interested)
         GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, system, interested);
 }
 
-// Moved renderers are gathered by the jobs and refreshed on the main thread: their bounds read other
-// hierarchies' bones and fill the mesh's lazily built bone boxes. A pass over every renderer also
-// refreshes the pending ones that did not move.
-struct SkinnedUpdateContext : RendererUpdateContext
+uint32_t BucketOf(InstanceID root)
 {
-    std::mutex lock;
-    dynamic_array<SkinnedMeshRenderer*> moved{kMemTempAlloc};
-    bool takesPending = false;
+    return core::HashInteger32(uint32_t(root)) % 1024u;
+}
+
+AABB TransformBox(const Vector3f& centre, const Vector3f& extent, const Matrix4x4f& matrix)
+{
+    Vector3f out;
+    for (int row = 0; row < 3; ++row)
+        out[row] = std::fabs(matrix.Get(row, 0)) * extent.x + std::fabs(matrix.Get(row, 1)) * extent.y + std::fabs(matrix.Get(row, 2)) * extent.z;
+    return AABB(matrix.MultiplyPoint3(centre), out);
+}
+
+// A cache's matrices: up to 31 on the stack, more from the given temporary allocator.
+class ScratchMatrices
+{
+public:
+    ScratchMatrices(size_t count, MemLabelId label) : m_Heap(label)
+    {
+        if (count > kOnStack)
+        {
+            m_Heap.resize_uninitialized(count);
+            m_Data = m_Heap.data();
+        }
+    }
+    Matrix4x4f* data() { return m_Data; }
+
+private:
+    static constexpr size_t kOnStack = 31;
+    Matrix4x4f m_Local[kOnStack];
+    dynamic_array<Matrix4x4f> m_Heap;
+    Matrix4x4f* m_Data = m_Local;
 };
 
-RendererUpdateContext* MakeSkinnedContext(RendererScene* scene, MemLabelId label)
+bool HasBoneWeights(const Mesh* mesh)
 {
-    SkinnedMeshRendererManager::Get().BuildDirtyCaches();
-    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
-    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
-    context->takesPending = true;
-    return context;
+    return mesh != nullptr && mesh->GetSharedMeshData().HasBoneIndices();
 }
 
-RendererUpdateContext* MakeSkinnedContextForOne(RendererScene* scene, Renderer&, MemLabelId label)
+// One pass of kind 2. Renderers refreshed by the pass's jobs are marked in `refreshed` so the
+// pending ones left over are refreshed once in FinishUpdate; renderers without a usable cache are
+// gathered for the component's own update on the main thread.
+struct SkinnedUpdateContext : RendererUpdateContext
 {
-    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
-    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
-    return context;
-}
-
-void GatherMovedSkinned(RendererUpdateContext& baseContext, const TransformAccess* accesses, uint32_t count)
-{
-    SkinnedUpdateContext& context = static_cast<SkinnedUpdateContext&>(baseContext);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        SkinnedMeshRenderer* renderer = SkinnedRendererAt(accesses[i]);
-        if (renderer == nullptr)
-            continue;
-        std::lock_guard<std::mutex> guard(context.lock);
-        context.moved.push_back(renderer);
-    }
-}
-
-// The renderer's matrix and bounds; at a new frame the previous matrix is kept and, with motion
-// vectors, last frame's skinned vertices become the previous buffer.
-void RefreshRenderer(RendererUpdateContext& context, SkinnedMeshRenderer& renderer)
-{
-    BaseRendererData& data = renderer.GetRenderDataInternal();
-    const Matrix4x4f previous = data.worldMatrix;
-    renderer.UpdateTransformInfo();
-    const Matrix4x4f current = data.worldMatrix;
-    data.worldMatrix = previous;
-    if (context.frame != renderer.GetLastMatrixFrame() && renderer.GetSkinnedMotionVectors())
-        renderer.SwapSkinnedVertexBuffers();
-    ApplyRendererTransform(context, renderer, current, data.transformType);
-    SkinnedMeshRendererManager::Get().ClearUpdatePending(renderer);
-}
-
-void FinishSkinnedContext(RendererUpdateContext* baseContext, MemLabelId label)
-{
-    SkinnedUpdateContext* context = static_cast<SkinnedUpdateContext*>(baseContext);
-    for (SkinnedMeshRenderer* renderer : context->moved)
-        RefreshRenderer(*context, *renderer);
-    if (context->takesPending)
-    {
-        dynamic_array<SkinnedMeshRenderer*> pending(kMemTempAlloc);
-        SkinnedMeshRendererManager::Get().TakePendingRenderers(pending);
-        for (SkinnedMeshRenderer* renderer : pending)
-            RefreshRenderer(*context, *renderer);
-    }
-    REDER_DELETE(context, label);
-}
+    std::mutex slowLock;
+    dynamic_array<SkinnedMeshRenderer*> slow{kMemTempAlloc};
+    std::unique_ptr<std::atomic<uint32_t>[]> refreshed;
+    int32_t indexCapacity = 0;
+    bool hasPending = false;
+};
 
 void MarkPendingSkinnedRenderers()
 {
@@ -117,16 +109,48 @@ void MarkPendingSkinnedRenderers()
 }
 } // namespace
 
+struct SkinnedMeshRendererManager::PendingGroup
+{
+    SkinnedMeshRenderer* const* renderers = nullptr;
+    BoneCache* const* caches = nullptr;
+    size_t count = 0;
+    AABB* sceneBounds = nullptr;
+    int32_t frame = -1;
+};
+
+void SkinnedMeshRendererManager::CountedBits::Set(int32_t index, bool value)
+{
+    uint32_t& word = words[size_t(index) >> 5];
+    const uint32_t bit = 1u << (index & 31);
+    if (value && (word & bit) == 0)
+    {
+        word |= bit;
+        ++count;
+    }
+    else if (!value && (word & bit) != 0)
+    {
+        word &= ~bit;
+        --count;
+    }
+}
+
+void SkinnedMeshRendererManager::CountedBits::Clear()
+{
+    std::fill(words.begin(), words.end(), 0u);
+    count = 0;
+}
+
 void SkinnedMeshRendererManager::Initialize()
 {
     if (s_SkinnedManager != nullptr)
         return;
     s_SkinnedManager = new SkinnedMeshRendererManager();
+    std::fill(std::begin(s_SkinnedManager->m_Buckets), std::end(s_SkinnedManager->m_Buckets), -1);
     RendererUpdateCallbacksOfKind callbacks;
-    callbacks.makeAll = MakeSkinnedContext;
-    callbacks.makeOne = MakeSkinnedContextForOne;
-    callbacks.finish = FinishSkinnedContext;
-    callbacks.update = GatherMovedSkinned;
+    callbacks.makeAll = CreateUpdateContext;
+    callbacks.makeOne = CreateSingleUpdateContext;
+    callbacks.finish = FinishUpdate;
+    callbacks.update = TransformChangedJob;
     GetRendererUpdateManager().RegisterKind(kRendererSkinnedMesh, callbacks);
     GetRendererUpdateManager().SetHook(kRendererSkinnedMesh, MarkPendingSkinnedRenderers);
     TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
@@ -136,12 +160,12 @@ void SkinnedMeshRendererManager::Initialize()
                                                              OnRootHierarchyChanged);
 }
 
-void SkinnedMeshRendererManager::Destroy()
+void SkinnedMeshRendererManager::Cleanup()
 {
     if (s_SkinnedManager == nullptr)
         return;
-    for (Record& record : s_SkinnedManager->m_Records)
-        s_SkinnedManager->DestroyCache(record);
+    for (int32_t i = 0; i < s_SkinnedManager->m_Capacity; ++i)
+        s_SkinnedManager->DestroyCache(i);
     TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
     dispatch.UnregisterSystem(s_SkinnedManager->m_RendererSystem);
     dispatch.UnregisterSystem(s_SkinnedManager->m_RootSystem);
@@ -157,160 +181,151 @@ SkinnedMeshRendererManager& SkinnedMeshRendererManager::Get()
     return *s_SkinnedManager;
 }
 
-SkinnedMeshRendererManager::Record* SkinnedMeshRendererManager::Find(const SkinnedMeshRenderer& renderer)
+int32_t SkinnedMeshRendererManager::IndexOf(const SkinnedMeshRenderer& renderer) const
 {
     const int32_t index = renderer.GetManagerIndex();
-    return index >= 0 && size_t(index) < m_Records.size() && m_Records[size_t(index)].renderer == &renderer ? &m_Records[size_t(index)] : nullptr;
+    return index >= 0 && index < m_Capacity && m_Renderers[size_t(index)] == &renderer ? index : -1;
 }
 
-const SkinnedMeshRendererManager::Record* SkinnedMeshRendererManager::Find(const SkinnedMeshRenderer& renderer) const
+void SkinnedMeshRendererManager::Grow()
 {
-    return const_cast<SkinnedMeshRendererManager*>(this)->Find(renderer);
+    const int32_t capacity = std::max(1, m_Capacity * 2);
+    m_Renderers.resize_initialized(size_t(capacity), nullptr);
+    m_Caches.resize_initialized(size_t(capacity), nullptr);
+    m_NextInBucket.resize_initialized(size_t(capacity), -1);
+    const size_t words = size_t(capacity + 31) / 32;
+    for (CountedBits* bits : {&m_CacheInvalid, &m_Visible, &m_UpdateOffscreen, &m_NeedsUpdate, &m_UpdatePending})
+        bits->words.resize_initialized(words, 0u);
+    // Lowest new index first.
+    for (int32_t i = capacity - 1; i >= m_Capacity; --i)
+        m_FreeIndices.push_back(i);
+    m_Capacity = capacity;
 }
 
-void SkinnedMeshRendererManager::Add(SkinnedMeshRenderer& renderer)
+void SkinnedMeshRendererManager::RecomputeNeedsUpdate(int32_t index)
 {
-    if (Find(renderer) != nullptr)
+    const bool rootBone = !m_Renderers[size_t(index)]->GetRootBone().IsNull();
+    m_NeedsUpdate.Set(index, rootBone || m_UpdateOffscreen.Get(index) || m_Visible.Get(index));
+}
+
+void SkinnedMeshRendererManager::AddRenderer(SkinnedMeshRenderer& renderer)
+{
+    if (IndexOf(renderer) != -1)
         return;
-    Record record;
-    record.renderer = &renderer;
-    record.updateWhenOffscreen = renderer.GetUpdateWhenOffscreen();
-    record.hasRootBone = !renderer.GetRootBone().IsNull();
-    record.visible = renderer.IsVisible();
-    renderer.SetManagerIndex(int32_t(m_Records.size()));
-    m_Records.push_back(record);
+    if (m_FreeIndices.empty())
+        Grow();
+    const int32_t index = m_FreeIndices.back();
+    m_FreeIndices.pop_back();
+    m_Renderers[size_t(index)] = &renderer;
+    renderer.SetManagerIndex(index);
+    ++m_RegisteredCount;
+    m_CacheInvalid.Set(index, true);
+    m_UpdateOffscreen.Set(index, renderer.GetUpdateWhenOffscreen());
+    // A renderer coming back while still seen keeps being updated.
+    m_Visible.Set(index, renderer.IsVisible());
+    RecomputeNeedsUpdate(index);
 }
 
-void SkinnedMeshRendererManager::Remove(SkinnedMeshRenderer& renderer)
+void SkinnedMeshRendererManager::RemoveRenderer(SkinnedMeshRenderer& renderer)
 {
-    Record* record = Find(renderer);
-    if (record == nullptr)
+    const int32_t index = IndexOf(renderer);
+    if (index == -1)
         return;
-    DestroyCache(*record);
-    const size_t index = size_t(renderer.GetManagerIndex());
-    // The last record takes the freed slot.
-    m_Records[index] = m_Records.back();
-    m_Records.pop_back();
-    if (index < m_Records.size())
-        m_Records[index].renderer->SetManagerIndex(int32_t(index));
+    DestroyCache(index);
+    for (CountedBits* bits : {&m_CacheInvalid, &m_Visible, &m_UpdateOffscreen, &m_NeedsUpdate, &m_UpdatePending})
+        bits->Set(index, false);
+    m_Renderers[size_t(index)] = nullptr;
+    m_NextInBucket[size_t(index)] = -1;
+    m_FreeIndices.push_back(index);
+    --m_RegisteredCount;
     renderer.SetManagerIndex(-1);
 }
 
-void SkinnedMeshRendererManager::Invalidate(Record& record)
+void SkinnedMeshRendererManager::Invalidate(int32_t index)
 {
-    record.cacheInvalid = true;
-    DestroyCache(record);
+    m_CacheInvalid.Set(index, true);
+    DestroyCache(index);
 }
 
-void SkinnedMeshRendererManager::MarkDirty(SkinnedMeshRenderer& renderer)
+void SkinnedMeshRendererManager::InvalidateCache(SkinnedMeshRenderer& renderer)
 {
-    if (Record* record = Find(renderer))
-        Invalidate(*record);
+    const int32_t index = IndexOf(renderer);
+    if (index != -1)
+        Invalidate(index);
+}
+
+void SkinnedMeshRendererManager::InvalidateAndRefresh(SkinnedMeshRenderer& renderer)
+{
+    const int32_t index = IndexOf(renderer);
+    if (index == -1)
+        return;
+    Invalidate(index);
+    RecomputeNeedsUpdate(index);
 }
 
 void SkinnedMeshRendererManager::SetVisible(SkinnedMeshRenderer& renderer, bool visible)
 {
-    if (Record* record = Find(renderer))
-        record->visible = visible;
+    const int32_t index = IndexOf(renderer);
+    if (index == -1)
+        return;
+    m_Visible.Set(index, visible);
+    RecomputeNeedsUpdate(index);
 }
 
 void SkinnedMeshRendererManager::OnAwake(SkinnedMeshRenderer& renderer)
 {
-    if (Record* record = Find(renderer))
-    {
-        Invalidate(*record);
-        record->updateWhenOffscreen = renderer.GetUpdateWhenOffscreen();
-    }
-}
-
-void SkinnedMeshRendererManager::OnRootBoneChanged(SkinnedMeshRenderer& renderer)
-{
-    if (Record* record = Find(renderer))
-    {
-        Invalidate(*record);
-        record->hasRootBone = !renderer.GetRootBone().IsNull();
-    }
+    const int32_t index = IndexOf(renderer);
+    if (index == -1)
+        return;
+    Invalidate(index);
+    m_UpdateOffscreen.Set(index, renderer.GetUpdateWhenOffscreen());
+    RecomputeNeedsUpdate(index);
 }
 
 void SkinnedMeshRendererManager::SetUpdateWhenOffscreen(SkinnedMeshRenderer& renderer, bool on)
 {
-    if (Record* record = Find(renderer))
-    {
-        record->updateWhenOffscreen = on;
-        // Offscreen bounds need the bone boxes checked when the cache is built.
-        Invalidate(*record);
-    }
+    const int32_t index = IndexOf(renderer);
+    if (index == -1)
+        return;
+    // Offscreen bounds need the bone boxes checked when the cache is built.
+    Invalidate(index);
+    m_UpdateOffscreen.Set(index, on);
+    RecomputeNeedsUpdate(index);
 }
 
-void SkinnedMeshRendererManager::SetLocalBounds(SkinnedMeshRenderer& renderer, const AABB& bounds)
+void SkinnedMeshRendererManager::SetLocalAABB(SkinnedMeshRenderer& renderer, const AABB& bounds)
 {
-    Record* record = Find(renderer);
-    if (record != nullptr && !record->cacheInvalid && record->cache != nullptr)
-        record->cache->localBounds = bounds;
+    const int32_t index = IndexOf(renderer);
+    if (index != -1 && !m_CacheInvalid.Get(index) && m_Caches[size_t(index)] != nullptr)
+        m_Caches[size_t(index)]->localBounds = bounds;
 }
 
-bool SkinnedMeshRendererManager::IsDirty(const SkinnedMeshRenderer& renderer) const
+bool SkinnedMeshRendererManager::IsSet(const CountedBits& bits, const SkinnedMeshRenderer& renderer) const
 {
-    const Record* record = Find(renderer);
-    return record != nullptr && record->cacheInvalid;
-}
-
-bool SkinnedMeshRendererManager::IsVisible(const SkinnedMeshRenderer& renderer) const
-{
-    const Record* record = Find(renderer);
-    return record != nullptr && record->visible;
-}
-
-bool SkinnedMeshRendererManager::NeedsUpdate(const SkinnedMeshRenderer& renderer) const
-{
-    const Record* record = Find(renderer);
-    return record != nullptr && (record->visible || record->updateWhenOffscreen || record->hasRootBone);
-}
-
-bool SkinnedMeshRendererManager::IsUpdatePending(const SkinnedMeshRenderer& renderer) const
-{
-    const Record* record = Find(renderer);
-    return record != nullptr && record->updatePending;
+    const int32_t index = IndexOf(renderer);
+    return index != -1 && bits.Get(index);
 }
 
 bool SkinnedMeshRendererManager::HasCache(const SkinnedMeshRenderer& renderer) const
 {
-    const Record* record = Find(renderer);
-    return record != nullptr && record->cache != nullptr;
-}
-
-void SkinnedMeshRendererManager::ClearUpdatePending(SkinnedMeshRenderer& renderer)
-{
-    if (Record* record = Find(renderer))
-        record->updatePending = false;
+    const int32_t index = IndexOf(renderer);
+    return index != -1 && m_Caches[size_t(index)] != nullptr;
 }
 
 void SkinnedMeshRendererManager::MarkPendingRenderers()
 {
-    for (Record& record : m_Records)
-        if (record.visible || record.updateWhenOffscreen || record.hasRootBone)
-            record.updatePending = true;
+    if (m_NeedsUpdate.count == 0)
+        return;
+    for (size_t w = 0; w < m_NeedsUpdate.words.size(); ++w)
+        for (uint32_t bits = m_NeedsUpdate.words[w]; bits != 0; bits &= bits - 1)
+            m_UpdatePending.Set(int32_t(w * 32 + size_t(__builtin_ctz(bits))), true);
 }
 
-void SkinnedMeshRendererManager::TakePendingRenderers(dynamic_array<SkinnedMeshRenderer*>& out)
+void SkinnedMeshRendererManager::SetLegacyClampBlendShapeWeights(bool clamp)
 {
-    for (Record& record : m_Records)
-    {
-        if (!record.updatePending)
-            continue;
-        record.updatePending = false;
-        out.push_back(record.renderer);
-    }
-}
-
-float SkinnedMeshRendererManager::GetBlendWeightMin() const
-{
-    return m_ClampWeights ? 0.0f : -std::numeric_limits<float>::infinity();
-}
-
-float SkinnedMeshRendererManager::GetBlendWeightMax() const
-{
-    return m_ClampWeights ? 1.0f : std::numeric_limits<float>::infinity();
+    const float infinity = std::numeric_limits<float>::infinity();
+    m_BlendShapeWeightRange[0] = clamp ? 0.0f : -infinity;
+    m_BlendShapeWeightRange[1] = clamp ? 1.0f : infinity;
 }
 
 int SkinnedMeshRendererManager::GetQualityBlendWeights() const
@@ -323,26 +338,26 @@ int SkinnedMeshRendererManager::GetQualityBlendWeights() const
 
 void SkinnedMeshRendererManager::BuildDirtyCaches()
 {
-    for (Record& record : m_Records)
-        if (record.cacheInvalid)
-            TryBuildCache(record);
+    if (m_CacheInvalid.count == 0)
+        return;
+    for (int32_t i = 0; i < m_Capacity; ++i)
+        if (m_CacheInvalid.Get(i))
+            TryBuildCache(i);
 }
 
-void SkinnedMeshRendererManager::TryBuildCache(Record& record)
+void SkinnedMeshRendererManager::TryBuildCache(int32_t index)
 {
-    SkinnedMeshRenderer& renderer = *record.renderer;
+    SkinnedMeshRenderer& renderer = *m_Renderers[size_t(index)];
     // The box must first be recomputed by the renderer itself.
     if (renderer.IsAABBDirty())
         return;
     const Mesh* mesh = renderer.GetCachedMesh();
-    // Animator-driven renderers keep being updated by the renderer itself.
-    if (renderer.GetBones().empty() && mesh != nullptr && !mesh->GetBindPoses().empty())
-        return;
-    BoneCache* cache = BuildBoneCache(renderer);
+    const bool animatorDriven = renderer.GetBones().empty() && mesh != nullptr && !mesh->GetBindPoses().empty();
+    BoneCache* cache = animatorDriven ? BuildAnimatorCache(renderer) : BuildBoneCache(renderer);
     if (cache == nullptr)
         return;
-    InsertCache(record, cache);
-    record.cacheInvalid = false;
+    InsertCache(index, cache);
+    m_CacheInvalid.Set(index, false);
 }
 
 SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildBoneCache(SkinnedMeshRenderer& renderer)
@@ -383,20 +398,27 @@ SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildBoneCach
         return nullptr;
 
     Mesh* mesh = renderer.GetCachedMesh();
+    const int boneCount = int(bones.size());
+    bool boneBounds = false;
     if (renderer.GetUpdateWhenOffscreen())
     {
         if (mesh == nullptr)
             return nullptr;
-        const int boneCount = int(bones.size());
-        if (mesh->GetSharedMeshData().HasBoneIndices() &&
-            (!mesh->BoneIndicesFitBoneCount(boneCount) || mesh->GetCachedBoneBounds().size() != size_t(boneCount)))
-            return nullptr;
+        if (HasBoneWeights(mesh))
+        {
+            if (!mesh->BoneIndicesFitBoneCount(boneCount) || mesh->GetCachedBoneBounds().size() != size_t(boneCount))
+                return nullptr;
+            boneBounds = true;
+        }
     }
 
     BoneCache* cache = REDER_NEW(BoneCache, kMemRenderer)();
+    cache->keepScaleOut = mesh == nullptr || HasBoneWeights(mesh);
+    cache->multiBoneSkinning = renderer.GetBonesPerVertex() != 1;
+    cache->boneBounds = boneBounds;
     cache->hierarchy = hierarchy;
     cache->rendererEntry = int32_t(ownAccess.index);
-    cache->rootEntry = cacheRoot;
+    cache->rootBoneEntry = int32_t(rootAccess.index);
     cache->rootID = hierarchy->m_Transforms[cacheRoot]->GetGameObject().GetInstanceID();
     cache->localBounds = renderer.GetStoredLocalAABB();
     cache->parents.push_back(-1);
@@ -423,32 +445,96 @@ SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildBoneCach
         cache->boneMap.push_back(entry == -1 ? 0 : cacheIndexOf[size_t(entry)]);
         cache->hasBones |= entry != -1;
     }
+    if (boneBounds)
+    {
+        const dynamic_array<MinMaxBox>& boxes = mesh->GetCachedBoneBounds();
+        for (int j = 0; j < boneCount; ++j)
+        {
+            const MinMaxBox& box = boxes[size_t(j)];
+            // A bone that no vertex follows has the empty box.
+            if (box.min.x > box.max.x || box.min.y > box.max.y || box.min.z > box.max.z)
+                continue;
+            cache->boxes.push_back({cache->boneMap[size_t(j)], AABB((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f)});
+        }
+    }
     return cache;
 }
 
-void SkinnedMeshRendererManager::InsertCache(Record& record, BoneCache* cache)
+SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildAnimatorCache(SkinnedMeshRenderer& renderer)
 {
-    bool rootShared = false;
-    for (const Record& other : m_Records)
-        rootShared |= other.cache != nullptr && other.cache->rootID == cache->rootID;
-    record.cache = cache;
-    if (!rootShared)
-        SetInterest(TransformOfGameObject(cache->rootID), m_RootSystem, true);
-    SetInterest(record.renderer->GetGameObject().GetTransform(), m_RendererSystem, true);
+    // Binding is the renderer's own business (it binds when it first skins); until then it has no cache.
+    GameObject* animatorObject = renderer.GetAnimatorGameObject();
+    Transform* animator = animatorObject != nullptr ? animatorObject->GetTransform() : nullptr;
+    Transform* own = renderer.GetGameObject().GetTransform();
+    Transform* rootBone = renderer.GetActualRootBone();
+    if (!renderer.HasAnimatorSkinning() || animator == nullptr || own == nullptr || rootBone == nullptr)
+        return nullptr;
+    const TransformAccess ownAccess = own->GetTransformAccess();
+    const TransformAccess rootAccess = rootBone->GetTransformAccess();
+    TransformHierarchy* hierarchy = ownAccess.hierarchy;
+    if (hierarchy == nullptr || animator->GetTransformAccess().hierarchy != hierarchy || rootAccess.hierarchy != hierarchy)
+        return nullptr;
+    // Boxes per bone would need the animation module inside the refresh job: renderers updated
+    // offscreen keep their own update.
+    if (renderer.GetUpdateWhenOffscreen())
+        return nullptr;
+
+    Mesh* mesh = renderer.GetCachedMesh();
+    BoneCache* cache = REDER_NEW(BoneCache, kMemRenderer)();
+    cache->animatorDriven = true;
+    cache->keepScaleOut = mesh == nullptr || HasBoneWeights(mesh);
+    cache->multiBoneSkinning = renderer.GetBonesPerVertex() != 1;
+    cache->hierarchy = hierarchy;
+    cache->rendererEntry = int32_t(ownAccess.index);
+    cache->rootBoneEntry = int32_t(rootAccess.index);
+    cache->rootID = rootBone->GetGameObject().GetInstanceID();
+    cache->localBounds = renderer.GetStoredLocalAABB();
+    return cache;
 }
 
-void SkinnedMeshRendererManager::DestroyCache(Record& record)
+bool SkinnedMeshRendererManager::HasOtherCacheOfRoot(int32_t index, InstanceID root) const
 {
-    BoneCache* cache = record.cache;
+    for (int32_t other = m_Buckets[BucketOf(root)]; other != -1; other = m_NextInBucket[size_t(other)])
+        if (other != index && m_Caches[size_t(other)] != nullptr && m_Caches[size_t(other)]->rootID == root)
+            return true;
+    return false;
+}
+
+void SkinnedMeshRendererManager::InsertCache(int32_t index, BoneCache* cache)
+{
+    m_Caches[size_t(index)] = cache;
+    if (!HasOtherCacheOfRoot(index, cache->rootID))
+        SetInterest(TransformOfGameObject(cache->rootID, true), m_RootSystem, true);
+    SetInterest(m_Renderers[size_t(index)]->GetGameObject().GetTransform(), m_RendererSystem, true);
+    // Jobs of a later pass walk the chains; they are only written between passes.
+    const uint32_t bucket = BucketOf(cache->rootID);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_NextInBucket[size_t(index)] = m_Buckets[bucket];
+    m_Buckets[bucket] = index;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void SkinnedMeshRendererManager::DestroyCache(int32_t index)
+{
+    BoneCache* cache = m_Caches[size_t(index)];
     if (cache == nullptr)
         return;
-    record.cache = nullptr;
-    bool rootShared = false;
-    for (const Record& other : m_Records)
-        rootShared |= other.cache != nullptr && other.cache->rootID == cache->rootID;
-    if (!rootShared)
-        SetInterest(TransformOfGameObject(cache->rootID), m_RootSystem, false);
-    if (GameObject* gameObject = record.renderer->GetGameObjectPtr())
+    const uint32_t bucket = BucketOf(cache->rootID);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (int32_t* link = &m_Buckets[bucket]; *link != -1; link = &m_NextInBucket[size_t(*link)])
+    {
+        if (*link == index)
+        {
+            *link = m_NextInBucket[size_t(index)];
+            break;
+        }
+    }
+    m_NextInBucket[size_t(index)] = -1;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_Caches[size_t(index)] = nullptr;
+    if (!HasOtherCacheOfRoot(index, cache->rootID))
+        SetInterest(TransformOfGameObject(cache->rootID, false), m_RootSystem, false);
+    if (GameObject* gameObject = m_Renderers[size_t(index)]->GetGameObjectPtr())
         SetInterest(gameObject->GetTransform(), m_RendererSystem, false);
     REDER_DELETE(cache, kMemRenderer);
 }
@@ -459,12 +545,13 @@ void SkinnedMeshRendererManager::OnRendererHierarchyChanged(const TransformAcces
         return;
     for (uint32_t i = 0; i < count; ++i)
         if (SkinnedMeshRenderer* renderer = SkinnedRendererAt(accesses[i]))
-            s_SkinnedManager->MarkDirty(*renderer);
+            s_SkinnedManager->InvalidateCache(*renderer);
 }
 
 void SkinnedMeshRendererManager::OnRootHierarchyChanged(const TransformAccess* accesses, uint32_t count)
 {
-    if (s_SkinnedManager == nullptr)
+    SkinnedMeshRendererManager* manager = s_SkinnedManager;
+    if (manager == nullptr)
         return;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -473,16 +560,19 @@ void SkinnedMeshRendererManager::OnRootHierarchyChanged(const TransformAccess* a
         if (gameObject == nullptr)
             continue;
         const InstanceID root = gameObject->GetInstanceID();
-        for (Record& record : s_SkinnedManager->m_Records)
-            if (record.cache != nullptr && record.cache->rootID == root)
-                s_SkinnedManager->Invalidate(record);
-        GetTransformHierarchyChangeDispatch().SetSystemInterested(*accesses[i].hierarchy, accesses[i].index, s_SkinnedManager->m_RootSystem, false);
+        for (int32_t index = manager->m_Buckets[BucketOf(root)]; index != -1;)
+        {
+            const int32_t next = manager->m_NextInBucket[size_t(index)];
+            if (manager->m_Caches[size_t(index)]->rootID == root)
+                manager->Invalidate(index);
+            index = next;
+        }
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*accesses[i].hierarchy, accesses[i].index, manager->m_RootSystem, false);
     }
 }
 
-void SkinnedMeshRendererManager::ComposeCache(const BoneCache& cache, const Matrix4x4f& base, dynamic_array<Matrix4x4f>& out)
+void SkinnedMeshRendererManager::ComposeCache(const BoneCache& cache, const Matrix4x4f& base, Matrix4x4f* out)
 {
-    out.resize_uninitialized(cache.entries.size());
     out[0] = base;
     for (size_t i = 1; i < cache.entries.size(); ++i)
     {
@@ -493,23 +583,268 @@ void SkinnedMeshRendererManager::ComposeCache(const BoneCache& cache, const Matr
     }
 }
 
-bool SkinnedMeshRendererManager::GetBoneWorldMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, int count)
+void SkinnedMeshRendererManager::UpdateRendererFromCache(const BoneCache& cache, SkinnedMeshRenderer& renderer, AABB* sceneBounds)
+{
+    const TransformHierarchy& hierarchy = *cache.hierarchy;
+    const uint32_t root = uint32_t(cache.rootBoneEntry);
+    const Matrix4x4f full = CalculateLocalToWorldMatrix(hierarchy, root);
+    const uint32_t rootType = hierarchy.GetWorldTransformType(root);
+    BaseRendererData& data = renderer.GetRenderDataInternal();
+    Matrix4x4f boxTransform = Matrix4x4f::identity;
+    if (rootType != 0 && !cache.keepScaleOut)
+    {
+        data.worldMatrix = full;
+        data.transformType = rootType;
+    }
+    else
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        CalculateWorldPositionAndRotation(hierarchy, root, position, rotation);
+        data.worldMatrix.SetTR(position, rotation);
+        data.transformType = rootType & uint32_t(kTransformTypeOddNegativeScale);
+        if (rootType != 0)
+        {
+            Matrix4x4f inverse;
+            inverse.SetTRInverse(position, rotation);
+            boxTransform = inverse * full;
+        }
+    }
+    if (cache.multiBoneSkinning)
+        data.transformType |= uint32_t(kTransformTypeNonUniformScale);
+
+    if (cache.boneBounds && !cache.boxes.empty())
+    {
+        ScratchMatrices scratch(cache.entries.size(), kMemTempJobAlloc);
+        Matrix4x4f* matrices = scratch.data();
+        ComposeCache(cache, Matrix4x4f::identity, matrices);
+        Vector3f low(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+        Vector3f high = -low;
+        for (const BoneBox& box : cache.boxes)
+        {
+            const AABB world = TransformBox(box.box.GetCenter(), box.box.GetExtent(), matrices[size_t(box.entry)]);
+            for (int a = 0; a < 3; ++a)
+            {
+                low[a] = std::min(low[a], world.GetCenter()[a] - world.GetExtent()[a]);
+                high[a] = std::max(high[a], world.GetCenter()[a] + world.GetExtent()[a]);
+            }
+        }
+        data.worldBounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+        Matrix4x4f inverse;
+        Matrix4x4f::InvertAffine(data.worldMatrix, inverse);
+        data.localBounds = TransformBox(data.worldBounds.GetCenter(), data.worldBounds.GetExtent(), inverse);
+    }
+    else
+    {
+        data.worldBounds = TransformBox(cache.localBounds.GetCenter(), cache.localBounds.GetExtent(), full);
+        data.localBounds = TransformBox(cache.localBounds.GetCenter(), cache.localBounds.GetExtent(), boxTransform);
+    }
+    const int32_t slot = renderer.GetSceneSlot();
+    if (slot != -1 && sceneBounds != nullptr)
+        sceneBounds[slot] = data.worldBounds;
+}
+
+void SkinnedMeshRendererManager::UpdatePreviousMatrix(SkinnedMeshRenderer& renderer, int32_t frame, const Matrix4x4f& saved)
+{
+    if (frame == renderer.GetLastMatrixFrame())
+        return;
+    BaseRendererData& data = renderer.GetRenderDataInternal();
+    data.previousMatrix = renderer.GetLastMatrixFrame() == -1 ? data.worldMatrix : saved;
+    data.previousMatrixFrame = uint32_t(frame);
+    // Last frame's skinned vertices become the previous ones for motion vectors.
+    if (renderer.GetSkinnedMotionVectors())
+        renderer.SwapSkinnedVertexBuffers();
+    renderer.SetLastMatrixFrame(frame);
+}
+
+void SkinnedMeshRendererManager::UpdateRenderersSlow(SkinnedMeshRenderer* const* renderers, size_t count, AABB* sceneBounds, int32_t frame)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        SkinnedMeshRenderer& renderer = *renderers[i];
+        BaseRendererData& data = renderer.GetRenderDataInternal();
+        const Matrix4x4f saved = data.worldMatrix;
+        renderer.UpdateTransformInfo();
+        UpdatePreviousMatrix(renderer, frame, saved);
+        const int32_t slot = renderer.GetSceneSlot();
+        if (slot != -1 && sceneBounds != nullptr)
+            sceneBounds[slot] = data.worldBounds;
+    }
+}
+
+void SkinnedMeshRendererManager::PendingUpdateJob(void* userData)
+{
+    const PendingGroup& group = *static_cast<const PendingGroup*>(userData);
+    for (size_t i = 0; i < group.count; ++i)
+    {
+        SkinnedMeshRenderer& renderer = *group.renderers[i];
+        const Matrix4x4f saved = renderer.GetRenderDataInternal().worldMatrix;
+        UpdateRendererFromCache(*group.caches[i], renderer, group.sceneBounds);
+        UpdatePreviousMatrix(renderer, group.frame, saved);
+    }
+}
+
+void SkinnedMeshRendererManager::UpdatePendingRenderers(const dynamic_array<uint32_t>& bits, AABB* sceneBounds, int32_t frame)
+{
+    dynamic_array<SkinnedMeshRenderer*> slow(kMemTempAlloc);
+    dynamic_array<int32_t> cached(kMemTempAlloc);
+    for (size_t w = 0; w < bits.size(); ++w)
+    {
+        for (uint32_t word = bits[w]; word != 0; word &= word - 1)
+        {
+            const int32_t index = int32_t(w * 32 + size_t(__builtin_ctz(word)));
+            if (m_Renderers[size_t(index)] == nullptr)
+                continue;
+            if (m_CacheInvalid.Get(index) || m_Caches[size_t(index)] == nullptr)
+                slow.push_back(m_Renderers[size_t(index)]);
+            else
+                cached.push_back(index);
+        }
+    }
+    // Renderers of one hierarchy go to one job, so each job alone reads its hierarchies.
+    std::stable_sort(cached.begin(), cached.end(),
+                     [this](int32_t a, int32_t b) { return m_Caches[size_t(a)]->hierarchy < m_Caches[size_t(b)]->hierarchy; });
+    dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
+    dynamic_array<BoneCache*> caches(kMemTempAlloc);
+    for (int32_t index : cached)
+    {
+        renderers.push_back(m_Renderers[size_t(index)]);
+        caches.push_back(m_Caches[size_t(index)]);
+    }
+
+    PendingGroup groups[kMaxUpdateJobs];
+    JobFence fences[kMaxUpdateJobs];
+    int groupCount = 0;
+    const size_t perGroup = (caches.size() + kMaxUpdateJobs - 1) / kMaxUpdateJobs;
+    for (size_t begin = 0; begin < caches.size() && groupCount < kMaxUpdateJobs;)
+    {
+        size_t end = std::min(begin + perGroup, caches.size());
+        while (end < caches.size() && caches[end]->hierarchy == caches[end - 1]->hierarchy)
+            ++end;
+        // The hierarchies' pending writers first.
+        dynamic_array<JobFence> writers(kMemTempAlloc);
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i > begin && caches[i]->hierarchy == caches[i - 1]->hierarchy)
+                continue;
+            if (caches[i]->hierarchy->m_Fence.group != nullptr)
+                writers.push_back(caches[i]->hierarchy->m_Fence);
+            caches[i]->hierarchy->m_Fence = JobFence();
+        }
+        JobFence dependency;
+        if (writers.size() == 1)
+            dependency = writers[0];
+        else if (writers.size() > 1 && GetJobQueue() != nullptr)
+            dependency = GetJobQueue()->CombineFences(writers.data(), int(writers.size()));
+        else
+            SyncFences(writers.data(), int(writers.size()));
+        PendingGroup& group = groups[groupCount];
+        group = {renderers.data() + begin, caches.data() + begin, end - begin, sceneBounds, frame};
+        ScheduleJobDepends(fences[groupCount], PendingUpdateJob, &group, dependency);
+        ++groupCount;
+        begin = end;
+    }
+    UpdateRenderersSlow(slow.data(), slow.size(), sceneBounds, frame);
+    SyncFences(fences, groupCount);
+}
+
+RendererUpdateContext* SkinnedMeshRendererManager::CreateUpdateContext(RendererScene* scene, MemLabelId label)
+{
+    SkinnedMeshRendererManager& manager = Get();
+    manager.BuildDirtyCaches();
+    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
+    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
+    context->indexCapacity = manager.m_Capacity;
+    context->hasPending = manager.m_UpdatePending.count > 0;
+    if (context->hasPending)
+    {
+        const size_t words = size_t(manager.m_Capacity + 31) / 32;
+        context->refreshed.reset(new std::atomic<uint32_t>[words]);
+        for (size_t w = 0; w < words; ++w)
+            context->refreshed[w].store(0u, std::memory_order_relaxed);
+    }
+    return context;
+}
+
+RendererUpdateContext* SkinnedMeshRendererManager::CreateSingleUpdateContext(RendererScene* scene, Renderer& renderer, MemLabelId label)
+{
+    SkinnedMeshRendererManager& manager = Get();
+    if (SkinnedMeshRenderer* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer))
+    {
+        const int32_t index = manager.IndexOf(*skinned);
+        if (index != -1 && manager.m_CacheInvalid.Get(index))
+            manager.TryBuildCache(index);
+    }
+    SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
+    context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
+    context->indexCapacity = manager.m_Capacity;
+    return context;
+}
+
+void SkinnedMeshRendererManager::TransformChangedJob(RendererUpdateContext& baseContext, const TransformAccess* accesses, uint32_t count)
+{
+    SkinnedUpdateContext& context = static_cast<SkinnedUpdateContext&>(baseContext);
+    const SkinnedMeshRendererManager& manager = *s_SkinnedManager;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SkinnedMeshRenderer* renderer = SkinnedRendererAt(accesses[i]);
+        if (renderer == nullptr)
+            continue;
+        const int32_t index = manager.IndexOf(*renderer);
+        const BoneCache* cache = index != -1 && !manager.m_CacheInvalid.Get(index) ? manager.m_Caches[size_t(index)] : nullptr;
+        if (cache == nullptr)
+        {
+            std::lock_guard<std::mutex> guard(context.slowLock);
+            context.slow.push_back(renderer);
+        }
+        else
+        {
+            const Matrix4x4f saved = renderer->GetRenderDataInternal().worldMatrix;
+            UpdateRendererFromCache(*cache, *renderer, context.sceneBounds);
+            UpdatePreviousMatrix(*renderer, context.frame, saved);
+        }
+        // Refreshed this frame, cached or not: the pending pass leaves it alone.
+        if (context.hasPending && index != -1 && index < context.indexCapacity)
+            context.refreshed[size_t(index) >> 5].fetch_or(1u << (index & 31), std::memory_order_relaxed);
+    }
+}
+
+void SkinnedMeshRendererManager::FinishUpdate(RendererUpdateContext* baseContext, MemLabelId label)
+{
+    SkinnedUpdateContext* context = static_cast<SkinnedUpdateContext*>(baseContext);
+    SkinnedMeshRendererManager& manager = Get();
+    UpdateRenderersSlow(context->slow.data(), context->slow.size(), context->sceneBounds, context->frame);
+    if (context->hasPending)
+    {
+        dynamic_array<uint32_t> remaining(kMemTempAlloc);
+        remaining.resize_initialized(manager.m_UpdatePending.words.size(), 0u);
+        for (size_t w = 0; w < remaining.size(); ++w)
+        {
+            const uint32_t refreshed = w * 32 < size_t(context->indexCapacity) ? context->refreshed[w].load(std::memory_order_relaxed) : 0u;
+            remaining[w] = manager.m_UpdatePending.words[w] & ~refreshed;
+        }
+        manager.m_UpdatePending.Clear();
+        manager.UpdatePendingRenderers(remaining, context->sceneBounds, context->frame);
+    }
+    REDER_DELETE(context, label);
+}
+
+bool SkinnedMeshRendererManager::CalculateBoneWorldMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, int count)
 {
     const dynamic_array<PPtr<Transform>>& bones = renderer.GetBones();
     const Mesh* mesh = renderer.GetCachedMesh();
     if (bones.empty() && mesh != nullptr && !mesh->GetBindPoses().empty())
         return renderer.ComputeAnimatorBoneWorldMatrices(out, count);
-    const Record* record = Find(renderer);
-    if (record != nullptr && !record->cacheInvalid && record->cache != nullptr)
+    const int32_t index = IndexOf(renderer);
+    if (index != -1 && !m_CacheInvalid.Get(index) && m_Caches[size_t(index)] != nullptr)
     {
-        const BoneCache& cache = *record->cache;
+        const BoneCache& cache = *m_Caches[size_t(index)];
         if (count <= 0 || cache.boneMap.size() < size_t(count))
             return false;
         SyncFence(cache.hierarchy->m_Fence);
-        dynamic_array<Matrix4x4f> composed(kMemTempAlloc);
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        ComposeCache(cache, identity, composed);
+        ScratchMatrices scratch(cache.entries.size(), kMemTempAlloc);
+        Matrix4x4f* composed = scratch.data();
+        ComposeCache(cache, Matrix4x4f::identity, composed);
         for (int j = 0; j < count; ++j)
             out[j] = composed[size_t(cache.boneMap[size_t(j)])];
         return cache.hasBones;
@@ -533,17 +868,18 @@ bool SkinnedMeshRendererManager::GetBoneWorldMatrices(SkinnedMeshRenderer& rende
     return any;
 }
 
-bool SkinnedMeshRendererManager::ComputeSkinMatrices(SkinnedMeshRenderer& renderer, const Matrix4x4f& rootWorldToLocal, const Matrix4x4f* bindPoses,
-                                                     Matrix4x4f* out, int count)
+bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& renderer, const Matrix4x4f& rootWorldToLocal, const Matrix4x4f* bindPoses,
+                                                       Matrix4x4f* out, int count)
 {
-    const Record* record = Find(renderer);
-    if (record != nullptr && !record->cacheInvalid && record->cache != nullptr)
+    const int32_t index = IndexOf(renderer);
+    if (index != -1 && !m_CacheInvalid.Get(index) && m_Caches[size_t(index)] != nullptr && !m_Caches[size_t(index)]->animatorDriven)
     {
-        const BoneCache& cache = *record->cache;
+        const BoneCache& cache = *m_Caches[size_t(index)];
         if (count <= 0 || cache.boneMap.size() < size_t(count))
             return false;
         SyncFence(cache.hierarchy->m_Fence);
-        dynamic_array<Matrix4x4f> composed(kMemTempAlloc);
+        ScratchMatrices scratch(cache.entries.size(), kMemTempAlloc);
+        Matrix4x4f* composed = scratch.data();
         ComposeCache(cache, rootWorldToLocal, composed);
         for (int j = 0; j < count; ++j)
         {
@@ -552,7 +888,7 @@ bool SkinnedMeshRendererManager::ComputeSkinMatrices(SkinnedMeshRenderer& render
         }
         return cache.hasBones;
     }
-    if (!GetBoneWorldMatrices(renderer, out, count))
+    if (!CalculateBoneWorldMatrices(renderer, out, count))
         return false;
     for (int i = 0; i < count; ++i)
     {
@@ -562,14 +898,18 @@ bool SkinnedMeshRendererManager::ComputeSkinMatrices(SkinnedMeshRenderer& render
     return true;
 }
 
-void SkinnedMeshRendererManager::UpdateAll()
+void SkinnedMeshRendererManager::UpdateAll(dynamic_array<SkinnedMeshRenderer*>* out)
 {
     const PlayerSettings* settings = FindPlayerSettings();
-    m_ClampWeights = settings != nullptr && settings->legacyClampBlendShapeWeights;
+    SetLegacyClampBlendShapeWeights(settings != nullptr && settings->legacyClampBlendShapeWeights);
     dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
-    for (const Record& record : m_Records)
-        if (record.visible || record.updateWhenOffscreen)
-            renderers.push_back(record.renderer);
-    if (!renderers.empty())
-        SkinnedMeshRenderer::SkinAll(renderers.data(), int(renderers.size()));
+    renderers.reserve(size_t(m_Visible.count + m_UpdateOffscreen.count));
+    for (size_t w = 0; w < m_Visible.words.size(); ++w)
+        for (uint32_t word = m_Visible.words[w] | m_UpdateOffscreen.words[w]; word != 0; word &= word - 1)
+            renderers.push_back(m_Renderers[w * 32 + size_t(__builtin_ctz(word))]);
+    if (renderers.empty())
+        return;
+    SkinnedMeshRenderer::SkinAll(renderers.data(), int(renderers.size()));
+    if (out != nullptr)
+        out->assign(renderers.begin(), renderers.end());
 }

@@ -247,3 +247,37 @@ TEST(LineRendererAlignmentTests, TheViewerInverseUndoesScaledRotationsAndIsZeroF
     point0.SetScale(Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(InvertAlignmentViewer(point0).Get(1, 1), 0.0f);
 }
+
+TEST_F(LineRendererTest, TheJobFillLeavesLinesWithUnloadedMaterialsToTheMainThread)
+{
+    LineRenderer& plain = MakeLine({Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)});
+    LineRenderer& empty = MakeLine({Vector3f(0.0f, 0.0f, 0.0f)});
+    LineRenderer& textured = MakeLine({Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)});
+    textured.SetMaterialCount(1);
+    textured.SetMaterial(InstanceID(0x7FFF0001), 0);   // not loaded: no material data a job may read
+    Prepare({&plain, &empty, &textured});
+    m_Capture.EndAllGeometryJobs();
+
+    SceneNode entries[4];
+    entries[0].renderer = &plain;
+    entries[1].renderer = &empty;
+    entries[2].renderer = &textured;
+    entries[3].renderer = &MakeSpriteRenderer();   // another kind ends the run
+    m_Queue.nodes.resize_initialized(3);
+    dynamic_array<Renderer*> fallback(kMemTempAlloc);
+    RendererQueueFillContext context;
+    context.queue = &m_Queue;
+    context.allocator = &m_Buffer;
+    context.mainThreadFallback = &fallback;
+    uint32_t consumed = 0;
+    EXPECT_EQ((FillStripQueue<LineRenderer, kRendererLine, true>(context, entries, 4, consumed, 0)), 1u);
+    EXPECT_EQ(consumed, 3u);
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(fallback[0], &textured);
+    EXPECT_EQ(m_Queue.nodes[0].rendererInstanceID, plain.GetInstanceID());
+    EXPECT_EQ(m_Queue.nodes[0].callbackKind[1], 0x0Cu);
+
+    EXPECT_EQ((FillStripQueue<LineRenderer, kRendererLine, false>(context, entries + 2, 1, consumed, 1)), 2u);
+    EXPECT_EQ(m_Queue.nodes[1].rendererInstanceID, textured.GetInstanceID());
+    EXPECT_EQ(m_Queue.nodes[1].drawCallback, &DrawLineRenderNode);
+}

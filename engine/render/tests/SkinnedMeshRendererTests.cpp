@@ -10,6 +10,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/skinning/RendererAnimationBindings.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
 #include "engine/render/skinning/CPUSkinning.h"
@@ -391,16 +392,15 @@ TEST_F(SkinnedMeshRendererTest, ARootBoneThatNoLongerResolvesFallsBackToTheRende
     EXPECT_EQ(renderer.GetActualRootBone(), renderer.GetTransformForRendering());
 }
 
-TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndKeepsIndicesDense)
+TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndReusesFreedIndices)
 {
     SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
     SkinnedMeshRenderer& hidden = MakeSkinned("Hidden");
     SkinnedMeshRenderer& seen = MakeSkinned("Seen");
     SkinnedMeshRenderer& offscreen = MakeSkinned("Offscreen");
     ASSERT_TRUE(hidden.IsInScene());
-    const int base = manager.GetRendererCount() - 3;
-    EXPECT_EQ(hidden.GetManagerIndex(), base);
-    EXPECT_EQ(offscreen.GetManagerIndex(), base + 2);
+    const int seenIndex = seen.GetManagerIndex();
+    EXPECT_NE(hidden.GetManagerIndex(), -1);
     for (SkinnedMeshRenderer* renderer : {&hidden, &seen, &offscreen})
     {
         renderer->SetMesh(MakeMesh(2));
@@ -415,12 +415,21 @@ TEST_F(SkinnedMeshRendererTest, TheManagerSkinsVisibleAndOffscreenRenderersAndKe
     ASSERT_NE(offscreen.GetSkinnedVertexBuffer(), nullptr);
     ExpectVector3(ReadPosition(offscreen.GetSkinnedVertexBuffer(), 1), 3, 0, 0);
 
-    // Leaving the scene hands the freed slot to the last record.
-    hidden.SetEnabled(false);
-    EXPECT_EQ(hidden.GetManagerIndex(), -1);
-    EXPECT_EQ(offscreen.GetManagerIndex(), base);
-    EXPECT_EQ(seen.GetManagerIndex(), base + 1);
+    // Leaving the scene frees the index; the next renderer takes it with only its cache invalid,
+    // nothing of the renderer before it.
+    const int freed = offscreen.GetManagerIndex();
+    offscreen.SetEnabled(false);
+    EXPECT_EQ(offscreen.GetManagerIndex(), -1);
+    EXPECT_EQ(seen.GetManagerIndex(), seenIndex);
     EXPECT_TRUE(manager.IsVisible(seen));
+    SkinnedMeshRenderer& next = MakeSkinned("Next");
+    EXPECT_EQ(next.GetManagerIndex(), freed);
+    EXPECT_TRUE(manager.IsCacheInvalid(next));
+    EXPECT_FALSE(manager.IsVisible(next));
+    EXPECT_FALSE(manager.IsUpdatedOffscreen(next));
+    EXPECT_FALSE(manager.NeedsUpdate(next));
+    EXPECT_FALSE(manager.IsUpdatePending(next));
+    EXPECT_FALSE(manager.HasCache(next));
 
     manager.SetLegacyClampBlendShapeWeights(true);
     EXPECT_EQ(manager.GetBlendWeightMax(), 1.0f);
@@ -764,7 +773,7 @@ TEST_F(SkinnedMeshCacheTest, CachedSkinMatricesEqualTheTransformsOwnAndMissingBo
     Matrix4x4f cached[2], own[2];
     JobFence fence;
     ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, cached, 2));
-    manager.MarkDirty(renderer);
+    manager.InvalidateCache(renderer);
     ASSERT_FALSE(manager.HasCache(renderer));
     ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, own, 2));
     ExpectSameMatrices(cached, own, 2);
@@ -780,12 +789,12 @@ TEST_F(SkinnedMeshCacheTest, CachedSkinMatricesEqualTheTransformsOwnAndMissingBo
     BuildCaches();
     ASSERT_TRUE(manager.HasCache(renderer));
     Matrix4x4f world[2];
-    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, world, 2));
+    ASSERT_TRUE(manager.CalculateBoneWorldMatrices(renderer, world, 2));
     ExpectSameMatrices(&world[1], &Matrix4x4f::identity, 1);
     EXPECT_FLOAT_EQ(world[0].Get(0, 3), 2.0f);
     // More matrices than the cache knows bones fail.
     Matrix4x4f three[3];
-    EXPECT_FALSE(manager.ComputeSkinMatrices(renderer, Matrix4x4f::identity, nullptr, three, 3));
+    EXPECT_FALSE(manager.CalculateSkinMatrices(renderer, Matrix4x4f::identity, nullptr, three, 3));
 }
 
 TEST_F(SkinnedMeshCacheTest, RenderersThatCannotBeCachedKeepTheirOwnUpdate)
@@ -888,7 +897,7 @@ TEST_F(SkinnedMeshCacheTest, PendingRenderersAreRefreshedEachFrameAndSwapTheirMo
 TEST_F(SkinnedMeshCacheTest, ThePlayerLoopStepSkinsVisibleRenderersWithTheSettingsClampRange)
 {
     // A new manager clamps to [0, 1] until the step reads the setting.
-    SkinnedMeshRendererManager::Destroy();
+    SkinnedMeshRendererManager::Cleanup();
     EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMax(), 1.0f);
     EXPECT_EQ(SkinnedMeshRendererManager::Get().GetBlendWeightMin(), 0.0f);
     int step = 0;
@@ -959,7 +968,7 @@ TEST_F(SkinnedMeshRendererTest, AnimatorMatricesComeFromTheModulesJobAndEventThr
 
     // Offscreen bounds ask for the bones' world matrices instead.
     Matrix4x4f world[2];
-    ASSERT_TRUE(SkinnedMeshRendererManager::Get().GetBoneWorldMatrices(renderer, world, 2));
+    ASSERT_TRUE(SkinnedMeshRendererManager::Get().CalculateBoneWorldMatrices(renderer, world, 2));
     EXPECT_EQ(animator.requests.back().outputKind, 1);
     EXPECT_EQ(animator.requests.back().bindPoses, nullptr);
     EXPECT_FLOAT_EQ(world[1].Get(0, 3), 10.0f);
@@ -1017,4 +1026,230 @@ TEST_F(SkinnedMeshRendererTest, SkinInfoNowDeformsInTheGivenRootFrameOnTheCallin
     LogCapture log;
     EXPECT_EQ(renderer.PrepareSkinInfoNow(Matrix4x4f::identity), nullptr);
     EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapeCurvesBindByTheChannelNamesCrc)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    Mesh* mesh = MakeMesh(0, 1, 0);
+    for (const char* name : {"A", "Smile", "Smile"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = ComputeCrc32(std::string_view(name));
+        mesh->GetBlendShapeDataForWrite().channels.push_back(channel);
+    }
+    BlendshapePropertyBinding binding;
+    GenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding(core::string("BlendShape.Smile"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("blendShape.Smile"), true, generic));
+    ASSERT_TRUE(binding.GenerateBinding(core::string("blendShape.Smile"), false, generic));
+    EXPECT_EQ(generic.attribute, ComputeCrc32(std::string_view("Smile")));
+
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(renderer, generic, bound), nullptr);   // no mesh yet
+    renderer.SetMesh(mesh);
+    ASSERT_EQ(binding.BindValue(renderer, generic, bound), &kAnimationFloatValue);
+    EXPECT_EQ(bound.boundValue, 1);   // the first channel of that name
+    binding.SetFloatValue(bound, 30.0f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 30.0f);
+    EXPECT_EQ(BlendshapePropertyBinding::AttributeToPropertyPath(bound), "m_BlendShapeWeights.Array.data[1]");
+
+    GenericBinding missing;
+    ASSERT_TRUE(binding.GenerateBinding(core::string("blendShape.Frown"), false, missing));
+    EXPECT_EQ(binding.BindValue(renderer, missing, bound), nullptr);
+}
+
+TEST_F(SkinnedMeshRendererTest, WritingABlendShapeWeightGrowsTheListToTheChannelCount)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    // One stored weight (from a one-channel mesh), then a mesh of five channels.
+    renderer.SetMesh(MakeMesh(0, 1, 1));
+    renderer.SetBlendShapeWeight(0, 7.0f);
+    renderer.SetMesh(MakeMesh(0, 1, 5));
+    ASSERT_EQ(renderer.GetBlendShapeWeights().size(), 1u);
+    BlendshapePropertyBinding binding;
+    BoundCurve bound;
+    bound.targetObject = &renderer;
+    bound.boundValue = 3;
+    binding.SetFloatValue(bound, 40.0f);
+    const std::vector<float> expected = {7, 0, 0, 40, 0};
+    EXPECT_EQ(std::vector<float>(renderer.GetBlendShapeWeights().begin(), renderer.GetBlendShapeWeights().end()), expected);
+}
+
+TEST_F(SkinnedMeshRendererTest, WeightPathsNameTheChannelAtThatPosition)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    EXPECT_EQ(BlendshapePropertyBinding::PropertyPathToAttribute(renderer, core::string("m_BlendShapeWeights.Array.data[0]")), "");
+    Mesh* mesh = MakeMesh(0, 1, 0);
+    for (const char* name : {"A", "B", "C"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        mesh->GetBlendShapeDataForWrite().channels.push_back(channel);
+    }
+    renderer.SetMesh(mesh);
+    const std::pair<const char*, const char*> cases[] = {
+        {"m_BlendShapeWeights.Array.data[2]", "blendShape.C"},
+        {"m_BlendShapeWeights.Array.data[3]", ""},
+        {"m_BlendShapeWeights.Array.data[99999999999999999999]", ""},
+        {"m_BlendShapeWeights.Array.data[]", ""},
+        {"m_Materials.Array.data[0]", ""},
+    };
+    for (const auto& [path, attribute] : cases)
+        EXPECT_EQ(BlendshapePropertyBinding::PropertyPathToAttribute(renderer, core::string(path)), attribute) << path;
+}
+
+TEST(SpriteRendererAnimationBindingTests, OnlyAnObjectReferenceCurveOnTheExactNameBinds)
+{
+    SpriteRendererAnimationBinding binding;
+    GenericBinding generic;
+    generic.attribute = 5;
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Sprite"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_sprite"), true, generic));
+    ASSERT_TRUE(binding.GenerateBinding(core::string("m_Sprite"), true, generic));
+    EXPECT_EQ(generic.attribute, 0u);
+}
+
+TEST_F(SkinnedMeshCacheTest, TheCacheGivesTheSameMatrixTypeAndBoundsAsTheRenderersOwnUpdate)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    struct Case
+    {
+        const char* name;
+        bool offscreen;
+        bool boneWeights;
+    };
+    const Case cases[] = {{"skinned", false, true}, {"skinned, bone boxes", true, true}, {"no bone weights", false, false},
+                          {"no bone weights, offscreen", true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SkinnedMeshRenderer& renderer = MakeRig();
+        if (!c.boneWeights)
+            renderer.SetMesh(MakeMesh(0));
+        renderer.SetUpdateWhenOffscreen(c.offscreen);
+        TransformOf(renderer).SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+        BuildCaches();
+        ASSERT_TRUE(manager.HasCache(renderer));
+        // Only the bones move: a pending pass refreshes the renderer from its cache.
+        renderer.BecameVisible();
+        renderer.GetBones()[1].Resolve()->SetLocalPosition(Vector3f(3, 1, 0));
+        GetRendererUpdateManager().AdvanceFrame();
+        BuildCaches();
+        const BaseRendererData cached = renderer.GetRenderDataInternal();
+
+        manager.InvalidateCache(renderer);
+        renderer.UpdateTransformInfo();
+        const BaseRendererData& own = renderer.GetRenderDataInternal();
+        ExpectSameMatrices(&cached.worldMatrix, &own.worldMatrix, 1);
+        EXPECT_EQ(cached.transformType, own.transformType);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(cached.worldBounds.GetCenter()[a], own.worldBounds.GetCenter()[a], 1e-4f) << a;
+            EXPECT_NEAR(cached.worldBounds.GetExtent()[a], own.worldBounds.GetExtent()[a], 1e-4f) << a;
+            EXPECT_NEAR(cached.localBounds.GetCenter()[a], own.localBounds.GetCenter()[a], 1e-4f) << a;
+            EXPECT_NEAR(cached.localBounds.GetExtent()[a], own.localBounds.GetExtent()[a], 1e-4f) << a;
+        }
+        if (c.offscreen && c.boneWeights)
+        {
+            // The boxes followed the moved bone: world x 2 and 2 × 3 rotated about y.
+            EXPECT_GT(cached.worldBounds.GetExtent().x + cached.worldBounds.GetExtent().z, 1.5f);
+        }
+        DestroyObjectHighLevel(&renderer.GetGameObject());
+    }
+}
+
+TEST_F(SkinnedMeshCacheTest, OnlyRenderersThatMustStayCurrentAreRefreshedWithoutMovingAndTheFirstPreviousMatrixStays)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    SkinnedMeshRenderer& idle = MakeRig();
+    SkinnedMeshRenderer& offscreen = MakeRig();
+    offscreen.SetUpdateWhenOffscreen(true);
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(idle));
+    ASSERT_TRUE(manager.HasCache(offscreen));
+    EXPECT_FALSE(manager.NeedsUpdate(idle));
+    EXPECT_TRUE(manager.NeedsUpdate(offscreen));
+    for (SkinnedMeshRenderer* renderer : {&idle, &offscreen})
+        renderer->GetBones()[1].Resolve()->SetLocalPosition(Vector3f(5, 0, 0));
+    const AABB idleBefore = idle.GetRenderDataInternal().worldBounds;
+    GetRendererUpdateManager().AdvanceFrame();
+    BuildCaches();
+    EXPECT_EQ(manager.GetPendingCount(), 0);
+    // Bones at world x 2 and 10 (scale 2).
+    ExpectVector3(offscreen.GetRenderDataInternal().worldBounds.GetCenter(), 6, 1, 0);
+    ExpectVector3(idle.GetRenderDataInternal().worldBounds.GetCenter(), idleBefore.GetCenter().x, idleBefore.GetCenter().y,
+                  idleBefore.GetCenter().z);
+
+    // Two moves in one frame: the previous matrix is the one from before the first.
+    GetRendererUpdateManager().AdvanceFrame();
+    TransformOf(offscreen).SetPosition(Vector3f(0, 5, 0));
+    BuildCaches();
+    TransformOf(offscreen).SetPosition(Vector3f(0, 9, 0));
+    BuildCaches();
+    EXPECT_FLOAT_EQ(offscreen.GetRenderDataInternal().previousMatrix.Get(1, 3), 1.0f);
+    EXPECT_FLOAT_EQ(offscreen.GetRenderDataInternal().worldMatrix.Get(1, 3), 9.0f);
+    EXPECT_EQ(offscreen.GetRenderDataInternal().previousMatrixFrame, uint32_t(GetRendererUpdateManager().GetFrame()));
+}
+
+TEST_F(SkinnedMeshCacheTest, ReparentingASharedRootDropsBothCaches)
+{
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    Transform& elsewhere = *MakeGameObject("Elsewhere", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& first = MakeRig(&rig);
+    SkinnedMeshRenderer& second = MakeRig(&rig);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    Transform& bone = *MakeGameObject("Bone", {"Transform"}).GetTransform();
+    bone.SetParent(&rig, false);
+    bones.push_back(PPtr<Transform>(&bone));
+    first.SetBones(bones);
+    second.SetBones(bones);
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(first));
+    ASSERT_TRUE(manager.HasCache(second));
+    rig.SetParent(&elsewhere, true);
+    EXPECT_FALSE(manager.HasCache(first));
+    EXPECT_FALSE(manager.HasCache(second));
+    EXPECT_TRUE(manager.IsCacheInvalid(first));
+    BuildCaches();
+    EXPECT_TRUE(manager.HasCache(first));
+}
+
+TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootUnlessUpdatedOffscreen)
+{
+    AnimatorDouble& animator = AnimatorDouble::Install();
+    SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
+    Transform& rig = *MakeGameObject("Rig", {"Transform"}).GetTransform();
+    SkinnedMeshRenderer& renderer = MakeSkinned("Body");
+    TransformOf(renderer).SetParent(&rig, false);
+    Mesh* mesh = MakeMesh(2);
+    mesh->m_BoneNameHashes = {11u, 12u};
+    renderer.SetMesh(mesh);
+    renderer.SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    // Not bound yet: nothing to cache.
+    BuildCaches();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    renderer.BindToAnimator();
+    BuildCaches();
+    ASSERT_TRUE(manager.HasCache(renderer));
+
+    // The rig moves: the renderer is refreshed from its cache; its skin matrices still come from the module.
+    rig.SetPosition(Vector3f(0, 7, 0));
+    BuildCaches();
+    EXPECT_FLOAT_EQ(renderer.GetRenderDataInternal().worldMatrix.Get(1, 3), 7.0f);
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 0, 7, 0);
+    Matrix4x4f skin[2];
+    JobFence fence;
+    ASSERT_TRUE(renderer.ComputeSkinMatrices(fence, skin, 2));
+    SyncFence(fence);
+    EXPECT_FALSE(animator.requests.empty());
+
+    // The binding going away drops the cache; offscreen updates keep the renderer's own update.
+    renderer.OnAnimatorEvent(3);
+    EXPECT_FALSE(manager.HasCache(renderer));
+    renderer.SetUpdateWhenOffscreen(true);
+    BuildCaches();
+    EXPECT_FALSE(manager.HasCache(renderer));
 }

@@ -4,6 +4,7 @@
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/render/renderer/TrailRenderer.h"
+#include "engine/render/skinning/RendererAnimationBindings.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 namespace
@@ -222,4 +223,25 @@ TEST_F(TrailRendererTest, MovingTheTransformRecordsPointsThroughTheUpdateManager
     ASSERT_EQ(trail.GetPointCount(), 2);
     ExpectVector3(trail.GetPoint(1).position, 0.0f, 3.0f, 0.0f);
     EXPECT_EQ(trail.GetPoint(1).time, 1.0f);
+}
+
+TEST_F(TrailRendererTest, AnimatedWidthCopiesParametersSharedWithAnotherHolder)
+{
+    TrailWidthBinding binding;
+    RegisterTrailWidthProperty(binding);
+    GenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Parameters.widthMultiplier"), true, generic));
+    ASSERT_TRUE(binding.GenerateBinding(core::string("m_Parameters.widthMultiplier"), false, generic));
+    TrailRenderer& trail = MakeTrail();
+    BoundCurve bound;
+    ASSERT_EQ(binding.BindValue(trail, generic, bound), &kAnimationFloatValue);
+
+    // Another holder (a geometry job, or a trail sharing the record) keeps its value.
+    LineParameters& shared = const_cast<LineParameters&>(trail.GetParameters());
+    shared.AddRef();
+    binding.SetFloatValue(bound, 3.0f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 3.0f);
+    EXPECT_NE(&trail.GetParameters(), &shared);
+    EXPECT_FLOAT_EQ(shared.widthMultiplier, 1.0f);
+    shared.Release();
 }
