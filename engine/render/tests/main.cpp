@@ -1,5 +1,7 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/probes/ReflectionProbe.h"
+#include "engine/textures/Cubemap.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
@@ -37,5 +39,7 @@ int main(int argc, char** argv)
         TrailRenderer::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
+        ReflectionProbe::RegisterClass("Core");
+        Cubemap::RegisterClass("Textures");
     });
 }
