@@ -12,9 +12,11 @@ namespace
 {
 ReflectionProbeAnchorManager* s_AnchorManager = nullptr;
 
+// Loaded means registered and awake: a Transform still waiting for its awake has no hierarchy.
 Transform* FindLoadedTransform(InstanceID anchor)
 {
-    return ObjectCast<Transform>(FindRegisteredObject(anchor));
+    Transform* transform = ObjectCast<Transform>(FindRegisteredObject(anchor));
+    return transform != nullptr && transform->GetHierarchy() != nullptr ? transform : nullptr;
 }
 } // namespace
 
