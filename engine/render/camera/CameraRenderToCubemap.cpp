@@ -175,7 +175,9 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
 
     DeviceStateSnapshot snapshot;
     snapshot.Save();
-    RenderTexture* previousTarget = GetTargetTexture();
+    // By ID: the camera's own resolve may not know the texture, the registry does.
+    const InstanceID previousTargetID = m_TargetTexture.m_InstanceID;
+    RenderTexture* previousTarget = ObjectCast<RenderTexture>(ResolveInstanceID(previousTargetID));
     Camera* previousCamera = GetCurrentCamera();
     SetTargetTexture(temporary);
     SetCurrentCamera(this);
@@ -267,6 +269,7 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
     m_ImplicitAspect = savedImplicitAspect;
     MarkProjectionDirty();
     SetTargetTexture(previousTarget);
+    m_TargetTexture.m_InstanceID = previousTargetID;
     SetCurrentCamera(previousCamera);
     snapshot.Restore();
     device->SetUserBackfaceMode(savedBackface);

@@ -200,20 +200,7 @@ int Convolve(RenderTexture* src, RenderTexture* tmp, uint32_t flags, uint32_t fa
         tmp->SetFilterMode(2);
         for (int t = 1; MipSize(*src, t - 1) > 1; ++t)
         {
-            const int mipSize = MipSize(*src, t);
-            float v = std::pow(float(t) / 6.0f, 1.9f);
-            float sourceLevel = 7.0f;
-            if (mipSize >= 2)
-            {
-                v *= 2.0f * float(size);
-                int e = 8;
-                while (e >= 0 && std::ldexp(1.0f, e) > v)
-                    --e;
-                // Below 1 no exponent fits and the level would go negative: the sharpest level it is.
-                const float power = std::ldexp(1.0f, std::max(e, 0));
-                sourceLevel = e < 0 ? 0.0f : std::max(float(e - 1) + (v - power) / power, 0.0f);
-            }
-            copyLevel(tmp, sourceLevel, src, t);
+            copyLevel(tmp, ConvolutionSourceLevel(t, size), src, t);
         }
         answer = int((faceMask >> 5) & 1u);
     }
@@ -232,6 +219,22 @@ int Convolve(RenderTexture* src, RenderTexture* tmp, uint32_t flags, uint32_t fa
     if (answer == 1)
         src->SetFilterMode(2);
     return answer;
+}
+
+float ConvolutionSourceLevel(int mip, int size)
+{
+    if ((size >> mip) < 2)
+        return 7.0f;
+    // Roughness 1/6 per mip.
+    const float v = std::pow(float(mip) / 6.0f, 1.9f) * 2.0f * float(size);
+    int e = 8;
+    while (e >= 0 && std::ldexp(1.0f, e) > v)
+        --e;
+    // Below 1 no exponent fits and the level would go negative: the sharpest level it is.
+    if (e < 0)
+        return 0.0f;
+    const float power = std::ldexp(1.0f, e);
+    return std::max(float(e - 1) + (v - power) / power, 0.0f);
 }
 
 bool CopyMips(Texture* source, RenderTexture* destination)

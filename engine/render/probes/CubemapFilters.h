@@ -17,6 +17,8 @@ bool Blend(Texture* a, Texture* b, RenderTexture* destination, float t);
 // result ended in src, 0 when not, -1 without the shaders or a texture. faceMask bits 0-5 pick
 // the faces; bit 5 also asks for the result to end in src.
 int Convolve(RenderTexture* src, RenderTexture* tmp, uint32_t flags, uint32_t faceMask, int startMip, int endMip, bool finalPass);
+// The blurred level of the chain that mip of a size-wide cube reads in the final pass.
+float ConvolutionSourceLevel(int mip, int size);
 // Every mip of source into the same mip of destination; false without the copy shader.
 bool CopyMips(Texture* source, RenderTexture* destination);
 void DrawFace(Material& material, RenderTexture* target, int mip, int face, float z);
