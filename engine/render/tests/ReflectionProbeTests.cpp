@@ -7,6 +7,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/probes/ReflectionProbe.h"
+#include "engine/render/probes/ReflectionProbeCapture.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/RenderShaderSupport.h"
@@ -424,4 +425,55 @@ TEST_F(ReflectionProbeTest, EveryFrameProbesRefreshThemselvesAndReuseTheirRender
     NextFrame();
     EXPECT_EQ(std::count(CaptureLog().begin(), CaptureLog().end(), "copy Busy"), 2);
     EXPECT_EQ(GetReflectionProbes().GetRenderStates().size(), 1u);
+}
+
+TEST_F(ReflectionProbeTest, TheRealCaptureRendersSixFacesWithTheHiddenProbeCamera)
+{
+    GetReflectionProbeCaptureFunctions() = m_SavedCapture;
+    static int s_FacesRendered = 0;
+    static int s_NestingSeen = 0;
+    s_FacesRendered = s_NestingSeen = 0;
+    GetCameraRenderHooks().fireManagedEvent = [](Camera&, const char* method) {
+        if (std::string(method) == "FireOnPreRender")
+        {
+            ++s_FacesRendered;
+            s_NestingSeen = GetReflectionProbeRenderNesting();
+        }
+    };
+    ReflectionProbe& probe = MakeProbe("Real", kReflectionProbeRealtime);
+    probe.SetResolution(16);
+    probe.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    probe.SetNearClip(0.5f);
+    probe.RenderProbe(kProbeTimeSlicingNone, 0, false);
+    EXPECT_FALSE(NextFrame());
+    GetCameraRenderHooks() = CameraRenderHooks();
+
+    EXPECT_EQ(s_FacesRendered, 6);
+    EXPECT_EQ(s_NestingSeen, 1);
+    EXPECT_EQ(GetReflectionProbeRenderNesting(), 0);
+    Camera* camera = GetReflectionProbes().GetProbeCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_STREQ(camera->GetName(), "Reflection Probes Camera");
+    EXPECT_EQ(camera->GetCameraType(), 16);
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_EQ(camera->GetNear(), 0.5f);
+    EXPECT_EQ(camera->GetGameObject().GetTransform()->GetPosition(), Vector3f(0.0f, 5.0f, 0.0f));
+    // The same camera is kept for later probes.
+    EXPECT_EQ(GetReflectionProbes().GetProbeCamera(), camera);
+    EXPECT_TRUE(probe.m_RealtimeTextureValid);
+    DestroyObjectHighLevel(&camera->GetGameObject());
+}
+
+TEST_F(ReflectionProbeTest, TheDefaultReflectionFillsTheSkySlotsAndTellsScripts)
+{
+    static InstanceID s_Announced = 0;
+    GetReflectionProbeEventHooks().defaultReflectionSet = [](InstanceID texture) { s_Announced = texture; };
+    RenderTexture* sky = Track(NewObject<RenderTexture>());
+    GetReflectionProbes().SetDefaultReflection(sky->GetInstanceID(), 0.5f);
+    EXPECT_EQ(s_Announced, sky->GetInstanceID());
+    EXPECT_EQ(GetReflectionProbes().GetDefaultProbeData(0).textureID, sky->GetTextureID());
+    EXPECT_EQ(GetReflectionProbes().GetDefaultProbeData(1).hdrDecodeValues.x, 0.5f);
+    bool usedDefault = false;
+    EXPECT_EQ(GetReflectionProbes().GetTextureOrDefault(0, usedDefault), sky);
+    EXPECT_TRUE(usedDefault);
 }
