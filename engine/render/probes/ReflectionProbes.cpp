@@ -168,6 +168,8 @@ void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
         m_Probes.pop_back();
     }
     DropRequestsOf(probe);
+    // Its requests are gone: a refresh asked for after it comes back must be queued anew.
+    probe.m_RefreshPending = false;
     if (probe.m_RenderState != nullptr)
     {
         probe.m_RenderState->free = true;
@@ -220,8 +222,13 @@ void ReflectionProbes::ScheduleRefresh(int32_t step, ReflectionProbe& probe, uin
 
 int32_t ReflectionProbe::RenderProbe(int32_t timeSlicingMode, InstanceID targetTexture, bool force)
 {
+    // Ignored as the message says: marking a refresh pending that was never queued would make
+    // every later request answer the stale ID instead of rendering.
     if (!IsAddedToManager())
+    {
         WarningStringObject("Attempting to update a disabled Reflection Probe. Action will be ignored.", GetInstanceID());
+        return m_RenderID;
+    }
     if (m_RefreshPending && !force)
         return m_RenderID;
     m_RefreshPending = false;

@@ -363,6 +363,10 @@ TEST_F(ReflectionProbeTest, RemovingAProbeMidRefreshDropsItsRequestsAndFreesItsS
     TakeLog();
     NextFrame();
     EXPECT_TRUE(TakeLog().empty());
+    // Back again, a new request is queued rather than answered as still pending.
+    probe.SetEnabled(true);
+    probe.RenderProbe(kProbeTimeSlicingAllFacesAtOnce, 0, false);
+    EXPECT_EQ(GetReflectionProbes().GetTimeSlicedRequestCount(), 3u);
 }
 
 TEST_F(ReflectionProbeTest, ResolutionsOutsideTheLimitsAreClampedWithAWarning)
@@ -404,6 +408,10 @@ TEST_F(ReflectionProbeTest, RefusedRefreshesAreLoggedAndQueueNothing)
     other.RenderProbe(kProbeTimeSlicingNone, 0, false);
     EXPECT_TRUE(log.HasMessage("Attempting to update a disabled Reflection Probe. Action will be ignored."));
     EXPECT_EQ(GetReflectionProbes().GetPendingFullRefreshCount(), 0u);
+    EXPECT_FALSE(other.m_RefreshPending);
+    other.SetEnabled(true);
+    other.RenderProbe(kProbeTimeSlicingNone, 0, false);
+    EXPECT_EQ(GetReflectionProbes().GetPendingFullRefreshCount(), 1u);
 }
 
 TEST_F(ReflectionProbeTest, NothingRendersWhileTheQualityLevelForbidsRealtimeProbes)
