@@ -169,7 +169,9 @@ int Convolve(RenderTexture* src, RenderTexture* tmp, uint32_t flags, uint32_t fa
     if (size >= 2)
     {
         float texel = 1.0f / float(MipSize(*src, 1));
-        for (int i = 1; MipSize(*src, i) >= 1 && i <= endMip; ++i, texel *= 2.0f)
+        // Only levels the textures have: a cube made without mips is left as it is.
+        const int levels = std::min(src->GetMipLevelCount(), tmp->GetMipLevelCount());
+        for (int i = 1; MipSize(*src, i) >= 1 && i <= endMip && i < levels; ++i, texel *= 2.0f)
         {
             if (i < startMip)
             {
@@ -198,7 +200,7 @@ int Convolve(RenderTexture* src, RenderTexture* tmp, uint32_t flags, uint32_t fa
             if (j < startMip || (j & 1) == 0)
                 copyLevel(src, float(j), tmp, j);
         tmp->SetFilterMode(2);
-        for (int t = 1; MipSize(*src, t - 1) > 1; ++t)
+        for (int t = 1; MipSize(*src, t - 1) > 1 && t < src->GetMipLevelCount(); ++t)
         {
             copyLevel(tmp, ConvolutionSourceLevel(t, size), src, t);
         }
@@ -207,7 +209,7 @@ int Convolve(RenderTexture* src, RenderTexture* tmp, uint32_t flags, uint32_t fa
     else if (src != tmp && size >= 2)
     {
         int lastCopied = -1;
-        for (int i = 1; i <= endMip && MipSize(*src, i) >= 1; i += 2)
+        for (int i = 1; i <= endMip && MipSize(*src, i) >= 1 && i < src->GetMipLevelCount(); i += 2)
         {
             if (i < startMip)
                 continue;

@@ -150,6 +150,12 @@ TEST_F(CubemapFilterTest, EveryFaceDrawOfAConvolutionIsALittleNearerThanTheLast)
     EXPECT_EQ(CubemapFilters::Convolve(src, tmp, 0, 31, 1, 1000, true), 0);
     // Only the first blur level, not the final pass: nothing reaches the 1-pixel mip.
     EXPECT_EQ(CubemapFilters::Convolve(src, tmp, 0, 63, 1, 1, false), 0);
+
+    // Cubes made without mips have no levels to blur into.
+    RenderTexture* flat = MakeCube(8, false);
+    m_Device.ClearTrace();
+    EXPECT_EQ(CubemapFilters::Convolve(flat, MakeCube(8, false), 0, 63, 1, 1000, true), 0);
+    EXPECT_EQ(QuadCount(), 0u);
 }
 
 TEST(CubemapConvolutionLevelTest, RougherMipsReadBlurrierLevelsAndNeverANegativeOne)
