@@ -176,6 +176,16 @@ InstanceID ReflectionProbe::GetTextureInstanceID() const
     }
 }
 
+void ReflectionProbe::SetBakedTexture(Texture* texture)
+{
+    m_BakedTexture = texture;
+}
+
+void ReflectionProbe::SetCustomBakedTexture(Texture* texture)
+{
+    m_CustomBakedTexture = texture;
+}
+
 Vector3f ReflectionProbe::GetCenter() const
 {
     GameObject* gameObject = GetGameObjectPtr();

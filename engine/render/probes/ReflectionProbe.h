@@ -89,8 +89,8 @@ public:
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
     InstanceID GetBakedTextureID() const { return m_BakedTexture.GetInstanceID(); }
-    void SetBakedTexture(Texture* texture) { m_BakedTexture = texture; }
-    void SetCustomBakedTexture(Texture* texture) { m_CustomBakedTexture = texture; }
+    void SetBakedTexture(Texture* texture);
+    void SetCustomBakedTexture(Texture* texture);
     float GetIntensityMultiplier() const { return m_IntensityMultiplier; }
     void SetIntensityMultiplier(float value) { m_IntensityMultiplier = value; }
     float GetBlendDistance() const { return m_BlendDistance; }
