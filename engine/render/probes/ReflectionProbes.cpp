@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/hash/SpookyHash.h"
 #include "engine/core/logging/LogAssert.h"
@@ -77,6 +78,13 @@ int ClampProbeResolution(const ReflectionProbe& probe, int size)
     return size;
 }
 
+// Low memory: the pooled states nobody uses go, with their textures.
+void ReleaseFreeProbeRenderStates()
+{
+    if (s_ReflectionProbes != nullptr)
+        s_ReflectionProbes->ReleaseFreeRenderStates(true);
+}
+
 template<class T>
 void AppendBytes(dynamic_array<uint8_t>& bytes, const T& value)
 {
@@ -113,12 +121,14 @@ void CreateReflectionProbes()
         return;
     s_ReflectionProbes = REDER_NEW(ReflectionProbes, kMemManager)();
     ReflectionProbeAnchorManager::Create();
+    GetGlobalCallbacks().lowMemory.RegisterCallback(ReleaseFreeProbeRenderStates);
 }
 
 void DestroyReflectionProbes()
 {
     if (s_ReflectionProbes == nullptr)
         return;
+    GetGlobalCallbacks().lowMemory.UnregisterCallback(ReleaseFreeProbeRenderStates);
     s_ReflectionProbes->ReleaseFreeRenderStates(false);
     REDER_DELETE(s_ReflectionProbes, kMemManager);
     s_ReflectionProbes = nullptr;

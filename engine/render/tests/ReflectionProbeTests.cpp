@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
@@ -433,6 +434,9 @@ TEST_F(ReflectionProbeTest, EveryFrameProbesRefreshThemselvesAndReuseTheirRender
     NextFrame();
     EXPECT_EQ(std::count(CaptureLog().begin(), CaptureLog().end(), "copy Busy"), 2);
     EXPECT_EQ(GetReflectionProbes().GetRenderStates().size(), 1u);
+    // Low memory releases the pooled state nobody uses.
+    GetGlobalCallbacks().lowMemory.InvokeCallbacks();
+    EXPECT_TRUE(GetReflectionProbes().GetRenderStates().empty());
 }
 
 TEST_F(ReflectionProbeTest, TheRealCaptureRendersSixFacesWithTheHiddenProbeCamera)
