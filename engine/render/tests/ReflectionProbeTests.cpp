@@ -489,3 +489,19 @@ TEST_F(ReflectionProbeTest, TheDefaultReflectionFillsTheSkySlotsAndTellsScripts)
     EXPECT_EQ(GetReflectionProbes().GetTextureOrDefault(0, usedDefault), sky);
     EXPECT_TRUE(usedDefault);
 }
+
+TEST_F(ReflectionProbeTest, AForcedRefreshGivesTheAbandonedRenderStateBackToThePool)
+{
+    ReflectionProbe& probe = MakeProbe("Forced", kReflectionProbeRealtime);
+    probe.RenderProbe(kProbeTimeSlicingAllFacesAtOnce, 0, false);
+    NextFrame();
+    ProbeRenderState* abandoned = probe.m_RenderState;
+    ASSERT_NE(abandoned, nullptr);
+    EXPECT_FALSE(abandoned->free);
+    probe.RenderProbe(kProbeTimeSlicingNone, 0, true);
+    EXPECT_EQ(probe.m_RenderState, nullptr);
+    EXPECT_TRUE(abandoned->free);
+    // The new refresh takes the same pooled state again.
+    NextFrame();
+    EXPECT_EQ(GetReflectionProbes().GetRenderStates().size(), 1u);
+}
