@@ -20,6 +20,7 @@ class Camera;
 class Material;
 class RenderTexture;
 class Shader;
+class Texture;
 struct CullingParameters;
 struct CullResults;
 struct Plane;
@@ -400,6 +401,11 @@ public:
     void ApplyCameraProjection(bool jittered);
     void UpdateVelocity();
     void PrepareFrameRender();
+    // The faces in faceMask (bit i: face i) of a readable Cubemap or a cube RenderTexture, rendered
+    // from the camera's position (CameraRenderToCubemap.cpp); false (logged) for any other texture.
+    // stereoEye 0 or 1 renders that eye of an omnidirectional capture, 2 none.
+    bool RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipelineCallback = nullptr, void* userData = nullptr, int supersampling = 1,
+                         int stereoEye = kCameraEyeNone);
     void SendPostRender(uint32_t flags);
     void RenderHalosAndFlares(ShaderPassContext& state, uint32_t flags, CameraAfterHaloCallback callback);
     bool IsRendering() const { return m_IsRendering; }

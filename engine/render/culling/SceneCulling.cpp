@@ -7,6 +7,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/scene/CullFinishedCallbacks.h"
@@ -261,6 +262,9 @@ void CullScene(CullResults& results)
     for (dynamic_array<BaseRenderer*>& renderers : results.visibleByType)
         renderers.clear();
     results.shadowRecords.clear();
+    // Probe anchors that moved or loaded since the last cull, before nodes take their probe boxes.
+    if (ReflectionProbeAnchorManager* anchors = ReflectionProbeAnchorManager::Get())
+        anchors->Update();
     ScheduleRendererCullingJobs(results);
     ScheduleGathering(results);
     if (results.sceneCullingParameters.cullLights)

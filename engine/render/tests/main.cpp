@@ -1,6 +1,7 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/flares/FlareLayer.h"
+#include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
@@ -47,5 +48,6 @@ int main(int argc, char** argv)
         Cubemap::RegisterClass("Textures");
         Texture2DArray::RegisterClass("Textures"), CubemapArray::RegisterClass("Textures");
         FlareLayer::RegisterClass("Core");
+        ReflectionProbe::RegisterClass("Core");
     });
 }

@@ -1,0 +1,179 @@
+#include <string>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+// What a face render saw of its camera.
+struct FaceView
+{
+    Matrix4x4f worldToCamera;
+    float fieldOfView;
+    float aspect;
+    int32_t renderingPath;
+    int32_t targetWidth;
+};
+
+std::vector<FaceView>& Faces()
+{
+    static std::vector<FaceView> faces;
+    return faces;
+}
+
+class CubemapRenderTest : public CameraRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraRenderTest::SetUp();
+        Faces().clear();
+        GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
+        GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
+        Reaction() = [](Camera& camera, const std::string& method) {
+            if (method != "FireOnPreRender")
+                return;
+            RenderTexture* target = camera.GetCurrentTargetTexture();
+            Faces().push_back({camera.GetWorldToCameraMatrix(), camera.GetFieldOfView(), camera.GetAspect(), camera.GetRenderingPath(),
+                               target != nullptr ? target->GetWidth() : -1});
+        };
+    }
+    void TearDown() override
+    {
+        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
+        CameraRenderTest::TearDown();
+    }
+    Cubemap* MakeCubemap(int size, int32_t format = kTexFormatRGBA32, bool readable = true)
+    {
+        Cubemap* cubemap = Track(NewObject<Cubemap>());
+        EXPECT_TRUE(cubemap->InitStorage(size, size, format, 0, 6, 1));
+        cubemap->SetIsReadable(readable);
+        return cubemap;
+    }
+    Camera& MakeProbeCamera()
+    {
+        Camera& camera = MakeCamera("Capture");
+        // Rendered only when asked, as a probe's hidden camera is.
+        camera.SetEnabled(false);
+        camera.GetGameObject().GetTransform()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        return camera;
+    }
+};
+} // namespace
+
+TEST_F(CubemapRenderTest, AnEmptyFaceMaskRendersNothingAndRestoresTheCamera)
+{
+    Camera& camera = MakeProbeCamera();
+    Cubemap* cubemap = MakeCubemap(16);
+    EXPECT_TRUE(camera.RenderToCubemap(cubemap, 0));
+    EXPECT_TRUE(Faces().empty());
+    EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
+    EXPECT_EQ(camera.GetTargetTextureID(), 0);
+    EXPECT_FALSE(m_Device.GetUserBackfaceMode());
+}
+
+TEST_F(CubemapRenderTest, AllSixFacesLookAlongTheAxesAndTheCameraIsPutBack)
+{
+    Camera& camera = MakeProbeCamera();
+    camera.SetAspect(1.5f);
+    RenderTexture* own = Track(NewObject<RenderTexture>());
+    camera.SetTargetTexture(own);
+    const Matrix4x4f before = camera.GetWorldToCameraMatrix();
+    Cubemap* cubemap = MakeCubemap(16);
+    ASSERT_TRUE(camera.RenderToCubemap(cubemap, 0x3F));
+    ASSERT_EQ(Faces().size(), 6u);
+    // The third row of the world-to-camera rotation, per face, as the face table gives it.
+    const Vector3f kRow2[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        const Matrix4x4f& m = Faces()[size_t(face)].worldToCamera;
+        EXPECT_EQ(Vector3f(m.Get(2, 0), m.Get(2, 1), m.Get(2, 2)), kRow2[face]);
+        // The camera's own position maps to the origin.
+        EXPECT_NEAR(m.MultiplyPoint3(Vector3f(1.0f, 2.0f, 3.0f)).x, 0.0f, 1e-5f);
+        EXPECT_EQ(Faces()[size_t(face)].fieldOfView, 90.0f);
+        EXPECT_EQ(Faces()[size_t(face)].aspect, 1.0f);
+        EXPECT_EQ(Faces()[size_t(face)].targetWidth, 16);
+    }
+    EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
+    EXPECT_EQ(camera.GetAspect(), 1.5f);
+    EXPECT_EQ(camera.GetTargetTextureID(), own->GetInstanceID());
+    EXPECT_TRUE(camera.GetWorldToCameraMatrix() == before);
+    EXPECT_EQ(cubemap->GetColorSpace(), 1);
+}
+
+TEST_F(CubemapRenderTest, ForwardOnlyPathsRenderTheFacesWithPathOne)
+{
+    Camera& camera = MakeProbeCamera();
+    camera.SetRenderingPath(2);
+    ASSERT_TRUE(camera.RenderToCubemap(MakeCubemap(16), 1));
+    ASSERT_EQ(Faces().size(), 1u);
+    EXPECT_EQ(Faces()[0].renderingPath, 1);
+    EXPECT_EQ(camera.GetRenderingPath(), 2);
+}
+
+TEST_F(CubemapRenderTest, SupersamplingRendersLargerFacesAndReducesThem)
+{
+    Camera& camera = MakeProbeCamera();
+    Cubemap* cubemap = MakeCubemap(64);
+    ASSERT_TRUE(camera.RenderToCubemap(cubemap, 4, nullptr, nullptr, 2));
+    ASSERT_EQ(Faces().size(), 1u);
+    EXPECT_EQ(Faces()[0].targetWidth, 128);
+    // The reduced face is written back at the cubemap's own size.
+    EXPECT_EQ(cubemap->GetDataWidth(), 64);
+    EXPECT_EQ(camera.GetTargetTextureID(), 0);
+}
+
+TEST_F(CubemapRenderTest, ACubeRenderTextureReceivesEachFaceOnTheGPU)
+{
+    Camera& camera = MakeProbeCamera();
+    RenderTexture* cube = Track(NewObject<RenderTexture>());
+    cube->SetWidth(32);
+    cube->SetHeight(32);
+    cube->SetDimension(kTexDimCube);
+    m_Device.ClearTrace();
+    ASSERT_TRUE(camera.RenderToCubemap(cube, 0x3F));
+    EXPECT_EQ(Faces().size(), 6u);
+    EXPECT_TRUE(cube->IsCreated());
+    const std::vector<std::string> copies = m_Device.TraceOf({"CopyTextureElement"});
+    EXPECT_EQ(copies.size(), 6u);
+}
+
+TEST_F(CubemapRenderTest, WrongTargetsAreRefusedWithTheirOwnMessage)
+{
+    Camera& camera = MakeProbeCamera();
+    RenderTexture* flat = Track(NewObject<RenderTexture>());
+    flat->SetWidth(16);
+    flat->SetHeight(16);
+    struct Refusal
+    {
+        Texture* texture;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {MakeCubemap(16, kTexFormatRGBA32, false), "Unable to render to cubemap for camera with name 'Capture'. Make sure it's marked as 'Readable'."},
+        {MakeCubemap(16, kTexFormatAlpha8), "Unsupported texture format while rendering to cubemap for camera with name 'Capture'. Needs to be RGBA32, "
+                                            "ARGB32, RGB24, RGBAFloat or RGBAHalf."},
+        {flat, "Render texture must be a cubemap for camera with name 'Capture'"},
+        {nullptr, "A valid cubemap texture or render texture must be provided for camera with name 'Capture'."},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.message);
+        LogCapture log;
+        EXPECT_FALSE(camera.RenderToCubemap(refusal.texture, 0x3F));
+        EXPECT_TRUE(log.HasMessage(refusal.message));
+    }
+    EXPECT_TRUE(Faces().empty());
+
+    // A device that cannot render to cubemaps refuses silently.
+    GetGraphicsCaps().hasRenderToCubemap = false;
+    LogCapture log;
+    EXPECT_FALSE(camera.RenderToCubemap(MakeCubemap(16), 0x3F));
+    EXPECT_EQ(log.Count(), 0u);
+    GetGraphicsCaps().hasRenderToCubemap = true;
+}
