@@ -196,6 +196,7 @@ public:
 
     // Blocks until every queued command and pass ran.
     void Flush();
+    // Whether a solve pass is queued or running.
     bool IsUpdateRunning();
     // After a flush: every system gets one pending update / whether one is left.
     void GiveAllSystemsPendingUpdate();

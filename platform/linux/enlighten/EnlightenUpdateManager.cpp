@@ -120,6 +120,7 @@ struct MultithreadCpuUpdateManager::Impl
     std::condition_variable idle;
     std::deque<std::function<void()>> commands;
     int32_t busy = 0;   // queued or running commands
+    std::atomic<int32_t> passes{0};   // queued or running solve passes
     bool stopping = false;
 
     // Main-thread view, so that add commands can answer at once.
@@ -248,7 +249,7 @@ bool RunWorkerStep(void* workerContext, void* argument)
 {
     auto* impl = static_cast<MultithreadCpuUpdateManager::Impl*>(workerContext);
     auto* solve = static_cast<SolveArgument*>(argument);
-    if (solve->next >= solve->systems.size())
+    if (solve == nullptr || solve->next >= solve->systems.size())
         return false;
     impl->Solve(*solve->systems[solve->next++]);
     return solve->next < solve->systems.size();
@@ -294,7 +295,11 @@ void MultithreadCpuUpdateManager::Stop()
 
 void MultithreadCpuUpdateManager::UpdateStep()
 {
-    m_Impl->Enqueue([impl = m_Impl] { impl->Pass(); });
+    m_Impl->passes.fetch_add(1);
+    m_Impl->Enqueue([impl = m_Impl] {
+        impl->Pass();
+        impl->passes.fetch_sub(1);
+    });
 }
 
 CpuSystem* MultithreadCpuUpdateManager::CreateSystem()
@@ -515,8 +520,7 @@ void MultithreadCpuUpdateManager::Flush()
 
 bool MultithreadCpuUpdateManager::IsUpdateRunning()
 {
-    std::lock_guard<std::mutex> lock(m_Impl->mutex);
-    return m_Impl->busy != 0;
+    return m_Impl->passes.load() != 0;
 }
 
 void MultithreadCpuUpdateManager::GiveAllSystemsPendingUpdate()

@@ -59,10 +59,10 @@ void GITestFolder::DeleteFile(const Hash128& hash, const char* extension) const
     std::filesystem::remove(PathOf(hash, extension));
 }
 
-void GITestFolder::WriteSystem(const Hash128& hash, int32_t width, int32_t height) const
+void GITestFolder::WriteSystem(const Hash128& hash, int32_t width, int32_t height, const Hash128* inputSystemHash) const
 {
     Geo::GeoGuid guid;
-    std::memcpy(&guid, hash.bytes, sizeof(guid));
+    std::memcpy(&guid, (inputSystemHash != nullptr ? inputSystemHash : &hash)->bytes, sizeof(guid));
     WriteFile(hash, "iws.neo", Enlighten::WriteInputWorkspaceFile(guid, width, height, {0, 0, 0, 1}));
     WriteFile(hash, "vis", Enlighten::WriteVisibilityFile({1, 2, 3, 4}));
     WriteFile(hash, "rsc.neo", Enlighten::WriteRadSystemCoreFile(guid, width, height));

@@ -22,8 +22,9 @@ public:
 
     void WriteFile(const Hash128& hash, const char* extension, const std::vector<uint8_t>& bytes) const;
     void DeleteFile(const Hash128& hash, const char* extension) const;
-    // All six files of a system with a width x height output.
-    void WriteSystem(const Hash128& hash, int32_t width, int32_t height) const;
+    // All six files of a system with a width x height output; the kit GUID is the input system
+    // hash (the hash itself when none is given).
+    void WriteSystem(const Hash128& hash, int32_t width, int32_t height, const Hash128* inputSystemHash = nullptr) const;
     void WriteProbeSet(const Hash128& hash, int32_t probeCount) const;
 
 private:

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
-#include "engine/core/memory/MemoryManager.h"
-#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/gi/GIKitModule.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/shaders/testing/ShaderTestMain.h"
+#include "engine/textures/Texture2D.h"
 
 int main(int argc, char** argv)
 {
-    InitializeMainThreadMemory();
-    RunRuntimeStaticInitialise();
-    CreateFileSystem();
-    InstallGIKit();
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    const int result = RunShaderTestProgram(argc, argv, [] {
+        CreateFileSystem();
+        InstallGIKit();
+        Texture::RegisterClass("Textures");
+        Texture2D::RegisterClass("Textures");
+        LightmapSettings::RegisterClass("Core");
+    });
     RemoveGIKit();
     DestroyFileSystem();
-    RunRuntimeStaticCleanUp();
     return result;
 }

@@ -1,0 +1,517 @@
+#include "engine/render/gi/EnlightenRuntimeManager.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/commandline/CommandLine.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/paths/PathUtilities.h"
+#include "engine/core/system/HostFacts.h"
+#include "engine/core/time/Clock.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/render/gi/GIFileLoading.h"
+#include "engine/render/gi/GIKitModule.h"
+#include "engine/render/gi/GISystemTextures.h"
+#include "engine/render/gi/HLRTManager.h"
+#include "engine/render/gi/HLRTThreadGroup.h"
+#include "engine/render/scenelighting/EnlightenSceneMapping.h"
+#include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/textures/GISettings.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+EnlightenRuntimeManager* g_Manager = nullptr;
+
+void InsertSorted(dynamic_array<Hash128>& queue, const Hash128& key)
+{
+    Hash128* it = std::lower_bound(queue.begin(), queue.end(), key);
+    if (it == queue.end() || !(*it == key))
+        queue.insert(it, key);
+}
+
+int32_t MaterialUpdateBudgetMs()
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    return settings != nullptr ? settings->GetSharedData().materialUpdateTimeBudgetMs : 8;
+}
+
+int32_t CurrentLightmapsMode()
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    return settings != nullptr ? settings->GetLightmapsMode() : 0;
+}
+
+// The real-time GI CPU share of the active graphics tier (tiers 1 to 3 from 0).
+int32_t GetGIWorkerCPUUsage()
+{
+    const GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return 0;
+    switch (GetGraphicsCaps().activeTier)
+    {
+        case 0: return settings->m_TierSettings_Tier1.realtimeGICPUUsage;
+        case 1: return settings->m_TierSettings_Tier2.realtimeGICPUUsage;
+        default: return settings->m_TierSettings_Tier3.realtimeGICPUUsage;
+    }
+}
+
+double MillisecondsSince(uint64_t start)
+{
+    return double(GetClock().GetNanoseconds() - start) * 1e-6;
+}
+
+// The hash of the environment the lighting settings ask for. The sky input of the solve is the
+// environment handed in through SetEnvironmentData until the skybox capture exists, so the
+// settings ask for none.
+Hash128 ComputeCurrentEnvironmentHash()
+{
+    return Hash128();
+}
+} // namespace
+
+EnlightenRuntimeManager::EnlightenRuntimeManager(int32_t processorCount) : m_ProcessorCount(std::max(processorCount, 1))
+{
+}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    RemoveAll();
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->Release();
+    }
+    if (m_ThreadGroup != nullptr)
+        m_ThreadGroup->Release();
+}
+
+bool EnlightenRuntimeManager::QueueRendererSystem(int32_t rendererInstanceID)
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    const Hash128 hash = settings->GetEnlightenSceneMapping().GetRendererInputSystemHash(rendererInstanceID);
+    if (hash.IsZero())
+        return false;
+    InsertSorted(m_SystemsToCapture, hash);
+    return true;
+}
+
+core::string EnlightenRuntimeManager::GetSceneGIFolder(const core::string& scenePath)
+{
+    return JoinPathNames(JoinPathNames(GetParentPath(scenePath), "GI"), StripPathExtension(GetLastPathComponent(scenePath)));
+}
+
+void EnlightenRuntimeManager::GetSceneGIFolder(int32_t sceneHandle, core::string& path)
+{
+    RuntimeSceneManager* scenes = FindSceneManager();
+    SceneRecord* scene = scenes != nullptr ? scenes->FindSceneByHandle(sceneHandle) : nullptr;
+    path = scene != nullptr ? GetSceneGIFolder(scene->GetPath()) : core::string();
+}
+
+void EnlightenRuntimeManager::ReloadScene(int32_t sceneHandle)
+{
+    if (LightmapSettings* settings = FindLightmapSettings())
+        SyncSceneSystems(sceneHandle, core::string(), settings->GetEnlightenSceneMapping());
+}
+
+bool EnlightenRuntimeManager::StageSceneData(int32_t loadID, const core::string& folder, const EnlightenSceneMapping& mapping)
+{
+    dynamic_array<Hash128> hashes(kMemTempAlloc);
+    Hash128Set systems, probeSets;
+    mapping.GetRadiositySystemHashes(hashes);
+    for (const Hash128& hash : hashes)
+        systems.Add(hash);
+    mapping.GetProbesetHashes(hashes);
+    for (const Hash128& hash : hashes)
+        probeSets.Add(hash);
+    StageSceneSystems(m_DataRegistry, loadID, folder, systems);
+    StageSceneProbeSets(m_DataRegistry, loadID, folder, probeSets);
+    m_Suspended = false;
+    return true;
+}
+
+void EnlightenRuntimeManager::SyncSceneSystems(int32_t loadID, const core::string&, const EnlightenSceneMapping& mapping)
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    dynamic_array<Hash128> hashes(kMemTempAlloc);
+    Hash128Set systems, probeSets;
+    mapping.GetRadiositySystemHashes(hashes);
+    for (const Hash128& hash : hashes)
+        systems.Add(hash);
+    mapping.GetProbesetHashes(hashes);
+    for (const Hash128& hash : hashes)
+        probeSets.Add(hash);
+    m_DataRegistry.CommitStaged(loadID);
+    ProbeSetIndexMap indexMap;
+    SyncLightProbes(indexMap);
+    if (m_UpdateManager == nullptr)
+        RebuildUpdateManager();
+    SyncSystems(systems, mapping, true);
+    SyncProbeSets(probeSets, indexMap, true);
+    m_DataRegistry.RetainSystems(systems);
+    m_DataRegistry.RetainProbeSets(probeSets);
+    SyncSystems(m_DataRegistry.CommittedSystemIdentifiers(), mapping, true);
+    SyncProbeSets(m_DataRegistry.CommittedProbeSetIdentifiers(), indexMap, true);
+    m_ProbeOutputCopy = m_ProbeOutput;
+    PublishOutputTextureIDs(mapping);
+}
+
+bool EnlightenRuntimeManager::SetEnvironmentData(const float* values, size_t count)
+{
+    if (count == 0)
+    {
+        m_EnvironmentHash = Hash128();
+        return true;
+    }
+    const size_t expected = size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 24;
+    if (count != expected || values == nullptr)
+        return false;
+    m_EnvironmentBuffer.assign(values, values + count);
+    GetUpdateManager();
+    if (m_UpdateManager == nullptr)
+        return false;
+    SendEnvironment();
+    m_UpdateManager->EnqueueRefresh();
+    m_EnvironmentHash = ComputeCurrentEnvironmentHash();
+    return true;
+}
+
+void EnlightenRuntimeManager::SendEnvironment()
+{
+    m_UpdateManager->EnqueueUpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentBuffer.data());
+}
+
+bool EnlightenRuntimeManager::IsConverged()
+{
+    return m_IsConverged;
+}
+
+bool EnlightenRuntimeManager::ComputeConverged()
+{
+    for (const auto& entry : m_Systems)
+    {
+        Geo::GeoGuid guid;
+        std::memcpy(&guid.A, entry.first.bytes, 8);
+        std::memcpy(&guid.B, entry.first.bytes + 8, 8);
+        if (m_UpdateManager != nullptr && !m_UpdateManager->IsSystemConverged(guid))
+            return false;
+        const AtlasTextureSet* set = entry.second->atlas;
+        if (set == nullptr)
+            continue;
+        for (int32_t output = 0; output < 3; ++output)
+        {
+            if (output == 1 && m_LightmapsMode == 0)
+                continue;
+            if (set->textureIDs[output] == 0 || ResolveInstanceID(set->textureIDs[output]) == nullptr)
+                continue;
+            if (set->dirty[output] != 0 || set->valid[output] != 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool EnlightenRuntimeManager::NeedsRebuild() const
+{
+    return int32_t(m_WorkerThreadCount) != ComputeGIWorkerThreadCount(m_ProcessorCount, GetGIWorkerCPUUsage()) ||
+           GetGIOutputFormat(0) != m_OutputFormat || CurrentLightmapsMode() != m_LightmapsMode;
+}
+
+HLRTManager* EnlightenRuntimeManager::GetUpdateManager()
+{
+    if (m_UpdateManager == nullptr)
+        RebuildUpdateManager();
+    return m_UpdateManager;
+}
+
+void EnlightenRuntimeManager::RebuildUpdateManager()
+{
+    RemoveAllFromKit(false);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    if (m_ThreadGroup != nullptr)
+    {
+        m_ThreadGroup->Release();
+        m_ThreadGroup = nullptr;
+    }
+    m_EnvironmentHash = Hash128();
+    m_OutputFormat = GetGIOutputFormat(0);
+    m_LightmapsMode = CurrentLightmapsMode();
+    m_WorkerThreadCount = uint32_t(ComputeGIWorkerThreadCount(m_ProcessorCount, GetGIWorkerCPUUsage()));
+    m_ThreadGroup = new (REDER_MALLOC(kMemGI, sizeof(HLRTThreadGroup))) HLRTThreadGroup(int32_t(m_WorkerThreadCount));
+    m_ThreadGroup->Restart();
+    const Enlighten::UpdateManagerProperties properties{
+        IsGIIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM, 1, m_LightmapsMode != 0 ? 1 : 0, 4, m_ThreadGroup, -1};
+    m_UpdateManager = HLRTManager::Create(properties);
+    if (m_UpdateManager == nullptr)
+        return;
+    PushWorkerProperties(true);
+    ProbeSetIndexMap indexMap;
+    SyncLightProbes(indexMap);
+    if (LightmapSettings* settings = FindLightmapSettings())
+    {
+        SyncSystems(m_DataRegistry.CommittedSystemIdentifiers(), settings->GetEnlightenSceneMapping(), true);
+        SyncProbeSets(m_DataRegistry.CommittedProbeSetIdentifiers(), indexMap, true);
+    }
+}
+
+void EnlightenRuntimeManager::PushWorkerProperties(bool force)
+{
+    const GISettings& settings = GetGISettings();
+    const float bounce = settings.m_BounceScale, update = 1.0f, indirect = settings.m_IndirectOutputScale;
+    Enlighten::UpdateManagerWorkerProperties& p = m_WorkerProperties;
+    if (!force && bounce == p.bounceScale && update == p.updateParameter && indirect == p.indirectOutputScale && (p.flags & 0x40) == 0 && p.mode == 2)
+        return;
+    p.fifth = 0.2f;
+    p.flags &= uint8_t(~0x40);
+    p.bounceScale = bounce;
+    p.updateParameter = update;
+    p.indirectOutputScale = indirect;
+    p.mode = 2;
+    m_UpdateManager->EnqueueSetWorkerProperties(p);
+    m_UpdateManager->EnqueueIntCommand(-1);
+}
+
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    const Hash128 current = ComputeCurrentEnvironmentHash();
+    if (current == m_EnvironmentHash)
+        return;
+    // A real-time environment source fills m_EnvironmentBuffer here once the skybox input exists.
+    m_UpdateManager->EnqueueRemoveEnvironment(m_EnvironmentGuid);
+    m_UpdateManager->EnqueueRefresh();
+    m_EnvironmentHash = current;
+}
+
+bool EnlightenRuntimeManager::CaptureWithBackOff()
+{
+    const int32_t budget = MaterialUpdateBudgetMs();
+    const size_t previousLength = m_PreviousCaptureQueueLength;
+    const size_t length = m_SystemsToCapture.size();
+    m_PreviousCaptureQueueLength = length;
+    const uint64_t start = GetClock().GetNanoseconds();
+    bool stoppedOnBudget = false;
+    while (!m_SystemsToCapture.empty())
+    {
+        const Hash128 hash = m_SystemsToCapture[0];
+        const bool captured = m_CaptureSystem && m_CaptureSystem(hash);
+        // The capture may have queued more; the entry is looked up again before it goes.
+        Hash128* it = std::lower_bound(m_SystemsToCapture.begin(), m_SystemsToCapture.end(), hash);
+        if (it != m_SystemsToCapture.end() && *it == hash)
+            m_SystemsToCapture.erase(it);
+        if (captured)
+            InsertSorted(m_SystemsToApplyAlbedo, hash);
+        if (MillisecondsSince(start) >= double(budget))
+        {
+            stoppedOnBudget = true;
+            break;
+        }
+    }
+    if (!stoppedOnBudget)
+        return true;
+    ++m_IncompleteCaptureFrames;
+    if (length < previousLength || m_IncompleteCaptureFrames < 5)
+        return false;
+    m_IncompleteCaptureFrames = 0;
+    return true;
+}
+
+void EnlightenRuntimeManager::ApplyAlbedo()
+{
+    if (m_SystemsToApplyAlbedo.empty())
+        return;
+    const int32_t budget = MaterialUpdateBudgetMs();
+    const uint64_t start = GetClock().GetNanoseconds();
+    size_t index = 0;
+    while (index < m_SystemsToApplyAlbedo.size())
+    {
+        const Hash128 guid = m_SystemsToApplyAlbedo[index];
+        const auto dataHash = m_DataHashOf.find(guid);
+        RadiosityData* data = dataHash != m_DataHashOf.end() ? m_DataRegistry.FindSystem(dataHash->second) : nullptr;
+        int32_t width = 0, height = 0;
+        bool applied = false;
+        if (data != nullptr && data->GetAlbedoTextureSize(width, height) && data->GetAlbedoBuffer() != nullptr && data->GetEmissiveBuffer() != nullptr &&
+            Enlighten::InitialiseAlbedoBufferFromTexture(data->albedoBuffer, data->albedoTextureData, width, height) &&
+            Enlighten::InitialiseEmissiveBufferFromTexture(data->emissiveBuffer, reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
+        {
+            const Geo::GeoGuid kitGuid = data->systemCore->guid;
+            m_UpdateManager->EnqueueSetAlbedo(kitGuid, *data->albedoBuffer);
+            m_UpdateManager->EnqueueSetEmission(kitGuid, *data->emissiveBuffer);
+            applied = true;
+        }
+        if (applied)
+            m_SystemsToApplyAlbedo.erase(m_SystemsToApplyAlbedo.begin() + index);
+        else
+        {
+            ErrorString("Failed to issue albedo update.");
+            ++index;
+        }
+        if (MillisecondsSince(start) >= double(budget))
+            break;
+    }
+    if (m_SystemsToApplyAlbedo.empty())
+        m_UpdateManager->EnqueueRefresh();
+    ++m_AlbedoVersion;
+}
+
+bool EnlightenRuntimeManager::PublishOutputs()
+{
+    bool texturesChanged = false;
+    for (auto& entry : m_AtlasTextures)
+    {
+        AtlasTextureSet& set = *entry.second;
+        for (int32_t output = 0; output < 3; ++output)
+        {
+            if (set.dirty[output].exchange(0) == 0)
+                continue;
+            texturesChanged = true;
+            if (Texture2D* texture = ObjectCast<Texture2D>(ResolveInstanceID(set.textureIDs[output])))
+                texture->Apply(false, false);
+        }
+    }
+    bool probesChanged = false;
+    for (auto& entry : m_ProbeSets)
+    {
+        const uint32_t counter = m_UpdateManager->GetProbeSetOutputCounter(entry.second.probeSet);
+        probesChanged |= counter != entry.second.lastCounter;
+        entry.second.lastCounter = counter;
+    }
+    if (texturesChanged)
+        ++m_OutputVersion;
+    if (probesChanged)
+        m_ProbeOutputCopy = m_ProbeOutput;
+    return texturesChanged;
+}
+
+void EnlightenRuntimeManager::DropIdleAtlasTextureSets()
+{
+    for (auto it = m_AtlasTextures.begin(); it != m_AtlasTextures.end();)
+    {
+        AtlasTextureSet* set = it->second;
+        if (set->useCount.load() != 0 || set->pendingCount.load() != 0)
+        {
+            ++it;
+            continue;
+        }
+        DestroyAtlasTextureSet(set);
+        it = m_AtlasTextures.erase(it);
+    }
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (!IsRealtimeGIEnabled(GetGISettings()) || InHeadlessMode() || m_UpdateManager == nullptr)
+        return;
+    if (NeedsRebuild())
+        RebuildUpdateManager();
+    if (m_UpdateManager == nullptr)
+        return;
+    m_IsConverged = ComputeConverged();
+    if (m_Suspended)
+        return;
+    if (!m_SynchronousMode && m_UpdateManager->IsUpdateRunning())
+        return;
+    if (m_QueueAllRequested.exchange(false))
+        for (const auto& entry : m_Systems)
+            InsertSorted(m_SystemsToCapture, entry.first);
+    if (m_InvalidateEnvironmentRequested.exchange(false))
+        std::memset(m_EnvironmentHash.bytes, 0xff, sizeof(m_EnvironmentHash.bytes));
+    if (!CaptureWithBackOff())
+        return;
+    UpdateEnvironment();
+    PushWorkerProperties(false);
+    ApplyAlbedo();
+    // Outputs are uploaded only while no pass writes them: before the next pass starts, or after
+    // a synchronous update has run to its end.
+    if (m_SynchronousMode)
+    {
+        m_UpdateManager->GiveAllSystemsPendingUpdate();
+        while (!m_Systems.empty() && m_UpdateManager->AnySystemPendingUpdate())
+        {
+            m_UpdateManager->UpdateStep();
+            ++m_UpdateCount;
+        }
+        PublishOutputs();
+    }
+    else
+    {
+        PublishOutputs();
+        m_UpdateManager->UpdateStep();
+        ++m_UpdateCount;
+    }
+    DropIdleAtlasTextureSets();
+}
+
+void EnlightenRuntimeManager::RemoveAll()
+{
+    m_DataRegistry.PruneSystems([this](const Hash128& hash) { return IsSystemActive(hash); });
+    m_DataRegistry.PruneProbeSets([this](const Hash128& hash) { return m_ActiveProbeSets.count(hash) != 0; });
+    RemoveAllFromKit(true);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->UpdateStep();
+        m_UpdateManager->Flush();
+    }
+    m_SystemsToCapture.clear();
+    m_SystemsToApplyAlbedo.clear();
+    for (auto& entry : m_AtlasTextures)
+    {
+        DestroyAtlasTextureSet(entry.second);
+    }
+    m_AtlasTextures.clear();
+    m_EnvironmentHash = Hash128();
+    m_DataRegistry.RetainSystems(Hash128Set());
+    m_DataRegistry.RetainProbeSets(Hash128Set());
+    m_DataRegistry.WaitIdle();
+}
+
+bool EnlightenRuntimeManager::IsSystemActive(const Hash128& dataHash) const
+{
+    return m_ActiveSystems.count(dataHash) != 0;
+}
+
+void ChooseGIOutputFormats()
+{
+    const bool rgb9e5 = GetGraphicsCaps().IsFormatSupported(73, kUsageSample, 0);
+    SetGIIrradianceOutputFormat(rgb9e5 ? 22 : 4);
+    LightmapSettings::SetRealtimeLightmapsUseRGB9E5(rgb9e5);
+}
+
+void InitializeEnlightenModule()
+{
+    if (g_Manager != nullptr)
+        return;
+    InstallGIKit();
+    if (!GetGlobalCallbacks().graphicsInitialized.IsRegistered(ChooseGIOutputFormats))
+        GetGlobalCallbacks().graphicsInitialized.RegisterCallback(ChooseGIOutputFormats);
+    g_Manager = new (REDER_MALLOC(kMemGI, sizeof(EnlightenRuntimeManager))) EnlightenRuntimeManager(HostProcessorCount());
+    SetEnlightenInterface(g_Manager);
+}
+
+void CleanupEnlightenModule()
+{
+    if (g_Manager == nullptr)
+        return;
+    SetEnlightenInterface(nullptr);
+    g_Manager->~EnlightenRuntimeManager();
+    REDER_FREE(kMemGI, g_Manager);
+    g_Manager = nullptr;
+    RemoveGIKit();
+    GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(ChooseGIOutputFormats);
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntimeManager()
+{
+    return g_Manager;
+}

@@ -1,0 +1,31 @@
+// The engine's way into real-time GI; null (GetEnlightenInterface) until the module starts.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "engine/core/string/CoreString.h"
+
+class EnlightenSceneMapping;
+
+class IEnlighten
+{
+public:
+    virtual bool QueueRendererSystem(int32_t rendererInstanceID) = 0;
+    virtual void GetSceneGIFolder(int32_t sceneHandle, core::string& path) = 0;
+    virtual void ReloadScene(int32_t sceneHandle) = 0;
+    virtual void SyncSceneSystems(int32_t loadID, const core::string& folder, const EnlightenSceneMapping& mapping) = 0;
+    virtual bool StageSceneData(int32_t loadID, const core::string& folder, const EnlightenSceneMapping& mapping) = 0;
+    // Thread-safe requests that the next update applies (scene loads call them on their thread).
+    virtual void QueueAllSystems() = 0;
+    virtual void InvalidateEnvironment() = 0;
+    virtual void SuspendUntilSceneData() = 0;
+    virtual bool IsConverged() = 0;
+    virtual bool GetSynchronousMode() = 0;
+    virtual void SetSynchronousMode(bool synchronous) = 0;
+    virtual int32_t GetEnvironmentResolution() = 0;
+    // res x res x 6 texels of four floats; an empty array forgets the handed-in environment.
+    virtual bool SetEnvironmentData(const float* values, size_t count) = 0;
+    virtual size_t GetPendingCaptureCount() = 0;
+
+protected:
+    ~IEnlighten() = default;
+};

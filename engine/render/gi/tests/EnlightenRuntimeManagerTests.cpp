@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/image/ImageReference.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/render/gi/EnlightenRuntimeManager.h"
+#include "engine/render/gi/GISystemTextures.h"
+#include "engine/render/gi/HLRTManager.h"
+#include "engine/render/gi/tests/GITestFiles.h"
+#include "engine/render/scenelighting/EnlightenSceneMapping.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+Hash128 SystemHash(uint8_t kind, uint8_t index)
+{
+    Hash128 hash;
+    hash.bytes[0] = kind;
+    hash.bytes[1] = index;
+    hash.bytes[15] = 0x5a;
+    return hash;
+}
+const Hash128 kAtlas = SystemHash(9, 0);
+
+float UnpackRGB9E5(uint32_t packed, int channel)
+{
+    return float((packed >> (9 * channel)) & 511) * std::ldexp(1.0f, int(packed >> 27) - 15 - 9);
+}
+} // namespace
+
+class EnlightenRuntimeManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 4096;
+        GetGraphicsCaps().formatCaps[73] |= 1u << kUsageSample;   // RGB9e5 sampling
+        ChooseGIOutputFormats();
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
+        SetClock(&m_Clock);
+        m_Settings = NewObject<LightmapSettings>(kMemGI);
+        m_Settings->ResetToDefaults();
+        SetGameManagerByIndex(kManagerLightmapSettings, m_Settings);
+        m_Manager = new EnlightenRuntimeManager(8);
+        m_Allocations = KitAllocations();
+    }
+    void TearDown() override
+    {
+        delete m_Manager;
+        SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+        DestroyObject(m_Settings);
+        SetClock(nullptr);
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        SetGIIrradianceOutputFormat(22);
+    }
+
+    // System i: input hash SystemHash(1, i), data hash SystemHash(2, i), an 8 x 8 output at (8 i, 0) of one
+    // 32 x 32 atlas.
+    void AddSystemToMapping(EnlightenSceneMapping& mapping, uint8_t i, bool writeFiles = true)
+    {
+        const Hash128 input = SystemHash(1, i), data = SystemHash(2, i);
+        if (writeFiles)
+            m_Folder.WriteSystem(data, 8, 8, &input);
+        EnlightenSystemInformation system;
+        system.inputSystemHash = input;
+        system.radiositySystemHash = data;
+        system.atlasOffsetX = 8 * i;
+        mapping.m_Systems.push_back(system);
+        if (mapping.m_SystemAtlases.empty())
+        {
+            EnlightenSystemAtlasInformation atlas;
+            atlas.atlasSize = 32;
+            atlas.atlasHash = kAtlas;
+            mapping.m_SystemAtlases.push_back(atlas);
+        }
+    }
+    void Load(int32_t loadID, const EnlightenSceneMapping& mapping)
+    {
+        m_Settings->GetEnlightenSceneMapping().CopyFrom(mapping);
+        m_Manager->StageSceneData(loadID, m_Folder.SceneFolder().c_str(), mapping);
+        m_Manager->SyncSceneSystems(loadID, core::string(), mapping);
+    }
+
+    RecordingGfxDevice m_Device;
+    ManualClock m_Clock;
+    LightmapSettings* m_Settings = nullptr;
+    EnlightenRuntimeManager* m_Manager = nullptr;
+    GITestFolder m_Folder;
+    int64_t m_Allocations = 0;
+};
+
+TEST_F(EnlightenRuntimeManagerTest, AtlasUseCountsFollowTheSystemsAndIdleAtlasesAreSwept)
+{
+    EnlightenSceneMapping two;
+    AddSystemToMapping(two, 0);
+    AddSystemToMapping(two, 1);
+    Load(1, two);
+    AtlasTextureSet* set = m_Manager->FindAtlasTextureSet(kAtlas);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->useCount.load(), 4);
+    const int32_t irradiance = set->textureIDs[0];
+    EXPECT_NE(ResolveInstanceID(irradiance), nullptr);
+
+    EnlightenSceneMapping one;
+    AddSystemToMapping(one, 0, false);
+    m_Manager->SyncSceneSystems(2, core::string(), one);
+    m_Manager->GetUpdateManager()->Flush();
+    EXPECT_EQ(set->useCount.load(), 2);
+    EXPECT_TRUE(m_Manager->IsSystemActive(SystemHash(2, 0)));
+    EXPECT_FALSE(m_Manager->IsSystemActive(SystemHash(2, 1)));
+    EXPECT_EQ(m_Manager->GetDataRegistry().FindSystem(SystemHash(2, 1)), nullptr);   // its data went too
+
+    m_Manager->SyncSceneSystems(3, core::string(), EnlightenSceneMapping());
+    m_Manager->GetUpdateManager()->Flush();
+    EXPECT_EQ(set->useCount.load(), 0);
+    EXPECT_NE(ResolveInstanceID(irradiance), nullptr);   // until the next sweep
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->FindAtlasTextureSet(kAtlas), nullptr);
+    EXPECT_EQ(ResolveInstanceID(irradiance), nullptr);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, AMappedSystemWithoutCommittedDataIsReportedAndNotAdded)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0, false);
+    LogCapture log;
+    m_Manager->SyncSceneSystems(1, core::string(), mapping);
+    EXPECT_FALSE(m_Manager->IsSystemActive(SystemHash(2, 0)));
+    EXPECT_TRUE(log.HasMessage("Error adding Enlighten system data: 0200000000000000000000000000005a. RadiosityData is missing.")) << log.ConsoleText();
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ASystemOutsideItsAtlasIsRefusedBeforeTheKitWrites)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    mapping.m_Systems[0].atlasOffsetX = 28;   // 28 + 8 > 32
+    LogCapture log;
+    Load(1, mapping);
+    EXPECT_FALSE(m_Manager->IsSystemActive(SystemHash(2, 0)));
+    EXPECT_TRUE(log.HasMessage("Error adding Enlighten system 0200000000000000000000000000005a: Failed to get the system texture pointer.")) << log.ConsoleText();
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ASynchronousUpdateSolvesAFlatSkyIntoTheAtlas)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    // A flat sky of 0.5 in gamma is 0.21404114 in linear.
+    const std::vector<float> sky(8 * 8 * 24, 0.21404114f);
+    EXPECT_FALSE(m_Manager->SetEnvironmentData(sky.data(), sky.size() - 1));
+    EXPECT_TRUE(m_Manager->SetEnvironmentData(sky.data(), sky.size()));
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_TRUE(m_Manager->IsConverged());
+
+    Texture2D* texture = m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0);
+    ASSERT_NE(texture, nullptr);
+    ImageReference image;
+    ASSERT_TRUE(texture->GetImageReference(image, 0, 0));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            uint32_t texel;
+            std::memcpy(&texel, image.GetRowPtr(y) + x * 4, 4);
+            EXPECT_NEAR(UnpackRGB9E5(texel, 1), 0.21404f, 2e-4f);
+        }
+    uint32_t outside;
+    std::memcpy(&outside, image.GetRowPtr(8), 4);
+    EXPECT_EQ(outside, 0u);
+    const auto& triples = m_Settings->GetSharedData().realtimeLightmapTextureIDs;
+    ASSERT_EQ(triples.size(), 1u);
+    EXPECT_EQ(triples[0].ids[0], uint32_t(texture->GetInstanceID()));
+    EXPECT_EQ(triples[0].ids[1], uint32_t(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 1)->GetInstanceID()));
+}
+
+TEST_F(EnlightenRuntimeManagerTest, UpdateGates)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    const uint64_t before = m_Manager->GetUpdateCount();
+    m_Settings->GetGISettings().m_EnableRealtimeLightmaps = false;
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before);
+    m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
+
+    m_Manager->SuspendUntilSceneData();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before);
+    EXPECT_FALSE(m_Manager->IsConverged());   // computed all the same
+    m_Manager->StageSceneData(4, m_Folder.SceneFolder().c_str(), EnlightenSceneMapping());
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 1);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ACaptureQueueThatNeverEmptiesHoldsTheSolveForFourFrames)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    // Each capture takes the whole budget, and the system is queued again every frame, so the
+    // queue never shrinks.
+    m_Manager->SetCaptureFunction([&](const Hash128&) {
+        m_Clock.Advance(8'000'000);
+        return false;
+    });
+    std::vector<uint64_t> counts;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        m_Manager->QueueAllSystems();   // keeps one entry queued every frame
+        m_Manager->GetUpdateManager()->Flush();
+        m_Manager->Update();
+        counts.push_back(m_Manager->GetUpdateCount());
+    }
+    EXPECT_EQ(counts, (std::vector<uint64_t>{0, 0, 0, 0, 1, 1}));
+}
