@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/paths/PathUtilities.h"
@@ -481,6 +482,22 @@ bool EnlightenRuntimeManager::IsSystemActive(const Hash128& dataHash) const
     return m_ActiveSystems.count(dataHash) != 0;
 }
 
+namespace
+{
+void EnlightenRuntimeUpdateStep()
+{
+    if (g_Manager != nullptr)
+        g_Manager->Update();
+}
+
+void InstallEnlightenRuntimeUpdateStep(PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/EnlightenRuntimeUpdate") == 0)
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
+}
+} // namespace
+
 void ChooseGIOutputFormats()
 {
     const bool rgb9e5 = GetGraphicsCaps().IsFormatSupported(73, kUsageSample, 0);
@@ -497,6 +514,7 @@ void InitializeEnlightenModule()
         GetGlobalCallbacks().graphicsInitialized.RegisterCallback(ChooseGIOutputFormats);
     g_Manager = new (REDER_MALLOC(kMemGI, sizeof(EnlightenRuntimeManager))) EnlightenRuntimeManager(HostProcessorCount());
     SetEnlightenInterface(g_Manager);
+    InstallEnlightenRuntimeUpdateStep(EnlightenRuntimeUpdateStep);
 }
 
 void CleanupEnlightenModule()
@@ -504,6 +522,7 @@ void CleanupEnlightenModule()
     if (g_Manager == nullptr)
         return;
     SetEnlightenInterface(nullptr);
+    InstallEnlightenRuntimeUpdateStep(nullptr);
     g_Manager->~EnlightenRuntimeManager();
     REDER_FREE(kMemGI, g_Manager);
     g_Manager = nullptr;

@@ -149,8 +149,9 @@ private:
     int32_t m_IncompleteCaptureFrames = 0;
 };
 
-// The GI module: the kit's allocator and the manager, published with SetEnlightenInterface.
-// At graphics start the irradiance output becomes RGB9e5 when the device samples it.
+// The GI module: the kit's allocator and the manager, published with SetEnlightenInterface, and
+// the manager's update as the native function of "PostLateUpdate/EnlightenRuntimeUpdate". At
+// graphics start the irradiance output becomes RGB9e5 when the device samples it.
 void InitializeEnlightenModule();
 void ChooseGIOutputFormats();
 void CleanupEnlightenModule();

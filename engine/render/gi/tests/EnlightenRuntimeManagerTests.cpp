@@ -10,7 +10,10 @@
 #include "engine/image/ImageReference.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
+#include "engine/render/gi/GIKitModule.h"
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/tests/GITestFiles.h"
@@ -225,4 +228,20 @@ TEST_F(EnlightenRuntimeManagerTest, ACaptureQueueThatNeverEmptiesHoldsTheSolveFo
         counts.push_back(m_Manager->GetUpdateCount());
     }
     EXPECT_EQ(counts, (std::vector<uint64_t>{0, 0, 0, 0, 1, 1}));
+}
+
+TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
+{
+    int step = 0;
+    while (std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/EnlightenRuntimeUpdate") != 0)
+        ++step;
+    InitializeEnlightenModule();
+    ASSERT_NE(GetEnlightenRuntimeManager(), nullptr);
+    EXPECT_EQ(GetEnlightenInterface(), static_cast<IEnlighten*>(GetEnlightenRuntimeManager()));
+    EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
+    GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
+    CleanupEnlightenModule();
+    EXPECT_EQ(GetEnlightenInterface(), nullptr);
+    EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
+    InstallGIKit();   // the test program's own kit set-up
 }
