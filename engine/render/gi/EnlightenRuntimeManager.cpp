@@ -13,6 +13,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/scenes/SceneManager.h"
+#include "engine/render/gi/GIEnvironment.h"
 #include "engine/render/gi/GIFileLoading.h"
 #include "engine/render/gi/GIKitModule.h"
 #include "engine/render/gi/GISystemTextures.h"
@@ -66,12 +67,11 @@ double MillisecondsSince(uint64_t start)
     return double(GetClock().GetNanoseconds() - start) * 1e-6;
 }
 
-// The hash of the environment the lighting settings ask for. The sky input of the solve is the
-// environment handed in through SetEnvironmentData until the skybox capture exists, so the
-// settings ask for none.
+// The hash of the environment the lighting settings ask for; zero when real-time GI does not
+// light from the environment.
 Hash128 ComputeCurrentEnvironmentHash()
 {
-    return Hash128();
+    return IsRealtimeEnvironmentLighting(GetGISettings()) ? ComputeEnvironmentHash() : Hash128();
 }
 } // namespace
 
@@ -289,8 +289,18 @@ void EnlightenRuntimeManager::UpdateEnvironment()
     const Hash128 current = ComputeCurrentEnvironmentHash();
     if (current == m_EnvironmentHash)
         return;
-    // A real-time environment source fills m_EnvironmentBuffer here once the skybox input exists.
-    m_UpdateManager->EnqueueRemoveEnvironment(m_EnvironmentGuid);
+    bool sent = false;
+    if (!current.IsZero())
+    {
+        m_EnvironmentBuffer.resize_initialized(size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 24, 0.0f);
+        if (ProcessSkybox(m_EnvironmentResolution, m_EnvironmentBuffer.data()))
+        {
+            SendEnvironment();
+            sent = true;
+        }
+    }
+    if (!sent)
+        m_UpdateManager->EnqueueRemoveEnvironment(m_EnvironmentGuid);
     m_UpdateManager->EnqueueRefresh();
     m_EnvironmentHash = current;
 }

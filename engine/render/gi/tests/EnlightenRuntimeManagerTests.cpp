@@ -19,6 +19,7 @@
 #include "engine/render/gi/tests/GITestFiles.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/textures/Texture2D.h"
 
 namespace
@@ -54,6 +55,11 @@ protected:
         m_Settings = NewObject<LightmapSettings>(kMemGI);
         m_Settings->ResetToDefaults();
         SetGameManagerByIndex(kManagerLightmapSettings, m_Settings);
+        m_RenderSettings = NewObject<RenderSettings>(kMemGI);
+        m_RenderSettings->ResetToDefaults();
+        m_RenderSettings->m_AmbientMode = kAmbientFlat;
+        m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+        SetGameManagerByIndex(kManagerRenderSettings, m_RenderSettings);
         m_Manager = new EnlightenRuntimeManager(8);
         m_Allocations = KitAllocations();
     }
@@ -62,6 +68,8 @@ protected:
         delete m_Manager;
         SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
         DestroyObject(m_Settings);
+        SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+        DestroyObject(m_RenderSettings);
         SetClock(nullptr);
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
@@ -98,6 +106,7 @@ protected:
     RecordingGfxDevice m_Device;
     ManualClock m_Clock;
     LightmapSettings* m_Settings = nullptr;
+    RenderSettings* m_RenderSettings = nullptr;
     EnlightenRuntimeManager* m_Manager = nullptr;
     GITestFolder m_Folder;
     int64_t m_Allocations = 0;
@@ -160,10 +169,7 @@ TEST_F(EnlightenRuntimeManagerTest, ASynchronousUpdateSolvesAFlatSkyIntoTheAtlas
     AddSystemToMapping(mapping, 0);
     Load(1, mapping);
     m_Manager->SetSynchronousMode(true);
-    // A flat sky of 0.5 in gamma is 0.21404114 in linear.
-    const std::vector<float> sky(8 * 8 * 24, 0.21404114f);
-    EXPECT_FALSE(m_Manager->SetEnvironmentData(sky.data(), sky.size() - 1));
-    EXPECT_TRUE(m_Manager->SetEnvironmentData(sky.data(), sky.size()));
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);   // 0.21404114 in linear
     m_Manager->Update();
     m_Manager->Update();
     EXPECT_TRUE(m_Manager->IsConverged());
@@ -244,4 +250,51 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
     InstallGIKit();   // the test program's own kit set-up
+}
+
+TEST_F(EnlightenRuntimeManagerTest, HandedInEnvironmentsAreCheckedAndAnEmptyOneGivesBackTheSettingsSky)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    const std::vector<float> bright(8 * 8 * 24, 2.0f);
+    EXPECT_FALSE(m_Manager->SetEnvironmentData(bright.data(), bright.size() - 1));
+    ASSERT_TRUE(m_Manager->SetEnvironmentData(bright.data(), bright.size()));
+    m_Manager->Update();   // the settings' black sky hashes as what was handed in: kept
+    ImageReference image;
+    ASSERT_TRUE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0)->GetImageReference(image, 0, 0));
+    uint32_t texel;
+    std::memcpy(&texel, image.GetRowPtr(0), 4);
+    EXPECT_NEAR(UnpackRGB9E5(texel, 0), 2.0f, 1e-2f);
+
+    EXPECT_TRUE(m_Manager->SetEnvironmentData(nullptr, 0));
+    m_Manager->Update();   // the black sky goes out again
+    ASSERT_TRUE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0)->GetImageReference(image, 0, 0));
+    std::memcpy(&texel, image.GetRowPtr(0), 4);
+    EXPECT_EQ(UnpackRGB9E5(texel, 0), 0.0f);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, NonDirectionalLightmapsIgnoreTheDirectionalOutputForConvergence)
+{
+    m_Settings->SetLightmapsMode(0);
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+    AtlasTextureSet* set = m_Manager->FindAtlasTextureSet(kAtlas);
+    ASSERT_NE(set, nullptr);
+    set->valid[1] = 0;
+    set->dirty[1] = 1;
+    m_Manager->Update();
+    EXPECT_TRUE(m_Manager->IsConverged());
+    m_Settings->SetLightmapsMode(1);   // rebuilds the kit manager; the directional output now counts
+    m_Manager->Update();
+    m_Manager->Update();
+    set = m_Manager->FindAtlasTextureSet(kAtlas);
+    ASSERT_NE(set, nullptr);
+    set->valid[1] = 0;
+    m_Manager->Update();
+    EXPECT_FALSE(m_Manager->IsConverged());
 }

@@ -2,6 +2,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/render/gi/GIKitModule.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
 #include "engine/textures/Texture2D.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         Texture::RegisterClass("Textures");
         Texture2D::RegisterClass("Textures");
         LightmapSettings::RegisterClass("Core");
+        RenderSettings::RegisterClass("Core");
     });
     RemoveGIKit();
     DestroyFileSystem();
