@@ -19,6 +19,7 @@
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/HLRTThreadGroup.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -246,6 +247,8 @@ void EnlightenRuntimeManager::RebuildUpdateManager()
         m_ThreadGroup->Release();
         m_ThreadGroup = nullptr;
     }
+    m_KitLights.clear();
+    m_FrameLights.clear();
     m_EnvironmentHash = Hash128();
     m_OutputFormat = GetGIOutputFormat(0);
     m_LightmapsMode = CurrentLightmapsMode();
@@ -303,6 +306,79 @@ void EnlightenRuntimeManager::UpdateEnvironment()
         m_UpdateManager->EnqueueRemoveEnvironment(m_EnvironmentGuid);
     m_UpdateManager->EnqueueRefresh();
     m_EnvironmentHash = current;
+}
+
+void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, size_t count)
+{
+    m_FrameLights.clear();
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Lights carry no bounce intensity of their own yet: every frame light bounces fully.
+        const GILightRecord record = FillGILightRecord(*lights[i], 1.0f);
+        m_FrameLights.emplace(record.key, record);
+    }
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    GILightSet wanted;
+    if (IsRealtimeGIEnabled(GetGISettings()))
+        for (const LightData* light : CollectRealtimeLights())
+        {
+            const GILightRecord record = FillGILightRecord(*light, 1.0f);
+            wanted.emplace(record.key, record);
+        }
+    for (const auto& entry : m_FrameLights)
+        wanted.emplace(entry.first, entry.second);
+
+    std::vector<Hash128> removed;
+    std::vector<const GILightRecord*> added;
+    for (const auto& entry : m_KitLights)
+        if (wanted.count(entry.first) == 0)
+            removed.push_back(entry.first);
+    for (const auto& entry : wanted)
+        if (m_KitLights.count(entry.first) == 0)
+            added.push_back(&entry.second);
+    for (const Hash128& key : removed)
+    {
+        Geo::GeoGuid guid;
+        std::memcpy(&guid.A, key.bytes, 8);
+        std::memcpy(&guid.B, key.bytes + 8, 8);
+        m_UpdateManager->EnqueueRemoveLight(guid);
+        m_KitLights.erase(key);
+    }
+    for (const GILightRecord* record : added)
+    {
+        m_KitLights.emplace(record->key, *record);
+        SendLightToKit(*record);
+    }
+}
+
+void EnlightenRuntimeManager::SendLightToKit(const GILightRecord& record)
+{
+    Enlighten::InputLight light{};
+    switch (record.type)
+    {
+        case kLightDirectional: light.type = Enlighten::kKitLightDirectional; break;
+        case kLightSpot: light.type = Enlighten::kKitLightSpot; break;
+        case kLightPoint: light.type = Enlighten::kKitLightPoint; break;
+        default: return;   // area lights stay out of the real-time solve
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        light.position[i] = record.position[i];
+        light.direction[i] = record.direction[i];
+    }
+    light.position[3] = light.direction[3] = 1.0f;
+    std::memcpy(light.colour, record.colour, sizeof(light.colour));
+    light.range = record.range;
+    light.spotAngle = record.spotAngle;
+    light.innerAngle = record.innerAngle;
+    light.cookie = record.cookie;
+    Geo::GeoGuid key;
+    std::memcpy(&key.A, record.key.bytes, 8);
+    std::memcpy(&key.B, record.key.bytes + 8, 8);
+    m_UpdateManager->EnqueueUpdateLight(key, light);
 }
 
 bool EnlightenRuntimeManager::CaptureWithBackOff()
@@ -441,6 +517,7 @@ void EnlightenRuntimeManager::Update()
     if (!CaptureWithBackOff())
         return;
     UpdateEnvironment();
+    UpdateLights();
     PushWorkerProperties(false);
     ApplyAlbedo();
     // Outputs are uploaded only while no pass writes them: before the next pass starts, or after
@@ -481,6 +558,8 @@ void EnlightenRuntimeManager::RemoveAll()
         DestroyAtlasTextureSet(entry.second);
     }
     m_AtlasTextures.clear();
+    m_KitLights.clear();
+    m_FrameLights.clear();
     m_EnvironmentHash = Hash128();
     m_DataRegistry.RetainSystems(Hash128Set());
     m_DataRegistry.RetainProbeSets(Hash128Set());

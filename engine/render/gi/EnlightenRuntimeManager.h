@@ -11,6 +11,7 @@
 #include "engine/core/hash/Hash128.h"
 #include "engine/render/gi/EnlightenUpdateApi.h"
 #include "engine/render/gi/GIDataRegistry.h"
+#include "engine/render/gi/GILights.h"
 #include "engine/render/gi/Hash128Set.h"
 #include "engine/render/gi/IEnlighten.h"
 #include "engine/render/scenelighting/LightProbes.h"
@@ -50,6 +51,7 @@ public:
     int32_t GetEnvironmentResolution() override { return m_EnvironmentResolution; }
     bool SetEnvironmentData(const float* values, size_t count) override;
     size_t GetPendingCaptureCount() override { return m_SystemsToCapture.size(); }
+    void AddFrameLights(const LightData* const* lights, size_t count) override;
 
     // The player-loop step "EnlightenRuntimeUpdate".
     void Update();
@@ -78,6 +80,7 @@ public:
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
     int32_t GetOutputVersion() const { return m_OutputVersion; }
     uint32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
+    const GILightSet& GetKitLights() const { return m_KitLights; }
 
 private:
     // Systems, probe sets and atlases.
@@ -105,6 +108,8 @@ private:
     bool PublishOutputs();
     void DropIdleAtlasTextureSets();
     void SendEnvironment();
+    void UpdateLights();
+    void SendLightToKit(const GILightRecord& record);
     void RemoveAll();
 
     bool m_SynchronousMode = false;
@@ -128,6 +133,8 @@ private:
     std::map<Hash128, KitProbeSet> m_ProbeSets;
     dynamic_array<float> m_ProbeOutput{kMemGI};   // 27 floats a probe
     dynamic_array<float> m_ProbeOutputCopy{kMemGI};
+    GILightSet m_KitLights;
+    GILightSet m_FrameLights;
     std::map<Hash128, SystemKey> m_ActiveSystems;     // by data hash
     std::map<Hash128, SystemKey> m_ActiveProbeSets;   // by data hash
     Hash128 m_EnvironmentHash;

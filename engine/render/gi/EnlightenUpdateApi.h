@@ -93,18 +93,22 @@ struct UpdateManagerWorkerProperties
 };
 static_assert(sizeof(UpdateManagerWorkerProperties) == 32);
 
-// One real-time light as the solve sees it; colour is already scaled by intensity.
+// Kit light type codes.
+constexpr int32_t kKitLightSpot = 0;
+constexpr int32_t kKitLightPoint = 1;
+constexpr int32_t kKitLightDirectional = 2;
+
+// One real-time light as the solve sees it; colour is linear and already scaled by intensity.
 struct InputLight
 {
     int32_t type;
-    float colour[3];
-    float position[3];
-    float direction[3];
+    float position[4];
+    float direction[4];
+    float colour[4];
     float range;
-    float spotAngle;        // radians
-    float spotFalloff;
-    float width;
-    float height;
+    float spotAngle;    // radians
+    float innerAngle;   // radians
+    int32_t cookie;
 };
 
 class SolutionSpace
@@ -184,8 +188,8 @@ public:
     void EnqueueSetWorkerProperties(const UpdateManagerWorkerProperties& properties);
     void EnqueueUpdateEnvironment(const Geo::GeoGuid& guid, int32_t resolution, const float* values);   // values copied
     void EnqueueRemoveEnvironment(const Geo::GeoGuid& guid);
-    void EnqueueUpdateLight(uint64_t key, const InputLight& light);
-    void EnqueueRemoveLight(uint64_t key);
+    void EnqueueUpdateLight(const Geo::GeoGuid& key, const InputLight& light);
+    void EnqueueRemoveLight(const Geo::GeoGuid& key);
     void EnqueueSetSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment);
     void EnqueueSetProbeSetEnvironment(const Geo::GeoGuid& probeSet, const Geo::GeoGuid& environment);
     void EnqueueSetAlbedo(const Geo::GeoGuid& system, const AlbedoBuffer& albedo);
@@ -203,6 +207,9 @@ public:
     bool AnySystemPendingUpdate();
     bool IsSystemConverged(const Geo::GeoGuid& guid);
     uint32_t GetProbeSetOutputCounter(const BaseProbeSet* probeSet) const;
+    // After a flush: the lights the solve holds.
+    size_t GetLightCount();
+    bool GetLight(const Geo::GeoGuid& key, InputLight& light);
     // Stops the update thread; queued commands run first.
     void Stop();
 

@@ -2,25 +2,14 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/core/hash/SpookyHash.h"
+#include "engine/render/gi/GIHashChain.h"
 #include "engine/materials/Material.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 
 namespace
 {
-struct HashChain
-{
-    uint64_t words[2] = {0, 0};
-    void Feed(const void* bytes, size_t size) { SpookyHash::Hash128(bytes, size, &words[0], &words[1]); }
-    Hash128 Result() const
-    {
-        Hash128 hash;
-        std::memcpy(hash.bytes, words, sizeof(words));
-        return hash;
-    }
-};
-
 // A colour as it enters the hash: RGB made linear, A unchanged.
-void FeedLinearColour(HashChain& chain, const ColorRGBAf& colour)
+void FeedLinearColour(GIHashChain& chain, const ColorRGBAf& colour)
 {
     const float values[4] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a};
     chain.Feed(values, sizeof(values));
@@ -85,7 +74,7 @@ Hash128 ComputeEnvironmentHash()
     const RenderSettings* settings = FindRenderSettings();
     if (settings == nullptr)
         return Hash128();
-    HashChain chain;
+    GIHashChain chain;
     const int32_t mode = settings->m_AmbientMode;
     if (mode == kAmbientSkybox && settings->m_SkyboxMaterial.Resolve() != nullptr)
         return Hash128();   // the skybox is not rendered into the cube: no environment to send

@@ -5,6 +5,7 @@
 #include "engine/core/string/CoreString.h"
 
 class EnlightenSceneMapping;
+struct LightData;
 
 class IEnlighten
 {
@@ -25,6 +26,8 @@ public:
     // res x res x 6 texels of four floats; an empty array forgets the handed-in environment.
     virtual bool SetEnvironmentData(const float* values, size_t count) = 0;
     virtual size_t GetPendingCaptureCount() = 0;
+    // The extra lights other systems added for this frame (the culling pass hands them in).
+    virtual void AddFrameLights(const LightData* const* lights, size_t count) = 0;
 
 protected:
     ~IEnlighten() = default;

@@ -131,7 +131,7 @@ struct MultithreadCpuUpdateManager::Impl
     std::map<GuidKey, BaseSystem*> systems;
     std::map<GuidKey, BaseProbeSet*> probeSets;
     std::map<GuidKey, std::array<float, 3>> environments;
-    std::map<uint64_t, InputLight> lights;
+    std::map<GuidKey, InputLight> lights;
     float indirectScale = 1.0f;
     float bounceScale = 1.0f;
 
@@ -446,18 +446,18 @@ void MultithreadCpuUpdateManager::EnqueueRemoveEnvironment(const Geo::GeoGuid& g
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueUpdateLight(uint64_t key, const InputLight& light)
+void MultithreadCpuUpdateManager::EnqueueUpdateLight(const Geo::GeoGuid& key, const InputLight& light)
 {
     m_Impl->Enqueue([impl = m_Impl, key, light] {
-        impl->lights[key] = light;
+        impl->lights[KeyOf(key)] = light;
         impl->MarkAllPending();
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueRemoveLight(uint64_t key)
+void MultithreadCpuUpdateManager::EnqueueRemoveLight(const Geo::GeoGuid& key)
 {
     m_Impl->Enqueue([impl = m_Impl, key] {
-        impl->lights.erase(key);
+        impl->lights.erase(KeyOf(key));
         impl->MarkAllPending();
     });
 }
@@ -545,6 +545,22 @@ bool MultithreadCpuUpdateManager::IsSystemConverged(const Geo::GeoGuid& guid)
         return false;
     const auto it = m_Impl->systems.find(KeyOf(guid));
     return it == m_Impl->systems.end() || it->second->converged;
+}
+
+size_t MultithreadCpuUpdateManager::GetLightCount()
+{
+    Flush();
+    return m_Impl->lights.size();
+}
+
+bool MultithreadCpuUpdateManager::GetLight(const Geo::GeoGuid& key, InputLight& light)
+{
+    Flush();
+    const auto it = m_Impl->lights.find(KeyOf(key));
+    if (it == m_Impl->lights.end())
+        return false;
+    light = it->second;
+    return true;
 }
 
 uint32_t MultithreadCpuUpdateManager::GetProbeSetOutputCounter(const BaseProbeSet* probeSet) const

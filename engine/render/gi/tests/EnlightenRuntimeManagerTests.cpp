@@ -17,6 +17,7 @@
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/tests/GITestFiles.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
@@ -297,4 +298,41 @@ TEST_F(EnlightenRuntimeManagerTest, NonDirectionalLightmapsIgnoreTheDirectionalO
     set->valid[1] = 0;
     m_Manager->Update();
     EXPECT_FALSE(m_Manager->IsConverged());
+}
+
+TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTheyChange)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    LightData* light = new LightData();
+    light->type = kLightDirectional;
+    GetLightManager().AddLight(light);
+    light->Release();
+    m_Manager->Update();
+    HLRTManager& kit = *m_Manager->GetUpdateManager();
+    ASSERT_EQ(kit.GetLightCount(), 1u);
+    const Hash128 oldKey = m_Manager->GetKitLights().begin()->first;
+
+    light->intensity = 2.0f;
+    m_Manager->Update();
+    ASSERT_EQ(kit.GetLightCount(), 1u);
+    const Hash128 newKey = m_Manager->GetKitLights().begin()->first;
+    EXPECT_FALSE(newKey == oldKey);
+    Enlighten::InputLight sent;
+    Geo::GeoGuid guid;
+    std::memcpy(&guid, newKey.bytes, 16);
+    ASSERT_TRUE(kit.GetLight(guid, sent));
+    EXPECT_EQ(sent.type, Enlighten::kKitLightDirectional);
+    GetLightManager().Clear();
+
+    // Two equal frame lights make one record; a rectangle light is kept but never sent.
+    LightData spot, rectangle;
+    spot.type = kLightSpot;
+    rectangle.type = kLightRectangle;
+    const LightData* frame[] = {&spot, &spot, &rectangle};
+    m_Manager->AddFrameLights(frame, 3);
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetKitLights().size(), 2u);
+    EXPECT_EQ(kit.GetLightCount(), 1u);
 }

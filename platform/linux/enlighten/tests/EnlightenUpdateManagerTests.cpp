@@ -88,7 +88,7 @@ TEST(EnlightenUpdateManager, TheSolveFillsOutputsAndProbesDeterministically)
     manager.EnqueueUpdateEnvironment(environment, 8, cube.data());
     Enlighten::InputLight light{};
     light.colour[0] = light.colour[1] = light.colour[2] = 1.0f;
-    manager.EnqueueUpdateLight(7, light);
+    manager.EnqueueUpdateLight({7, 7}, light);
     manager.EnqueueSetAlbedo(guid, Enlighten::AlbedoBuffer{{0.5f, 0.5f, 0.5f}});
     manager.EnqueueSetWorkerProperties({2, 1.0f, 0.5f, 1.0f, 0.2f, 1.0f, 0, 0x3c});
     manager.EnqueueSetWorkerProperties({2, 9.0f, 9.0f, 1.0f, 0.2f, 0.0f, 0, 0x3c});   // sixth word 0: ignored
@@ -122,7 +122,7 @@ TEST(EnlightenUpdateManager, TheSolveFillsOutputsAndProbesDeterministically)
     manager.UpdateStep();
     EXPECT_FALSE(manager.AnySystemPendingUpdate());
     EXPECT_EQ(group.executions, 1);
-    manager.EnqueueRemoveLight(7);
+    manager.EnqueueRemoveLight({7, 7});
     EXPECT_TRUE(manager.AnySystemPendingUpdate());
 
     manager.EnqueueReleaseSolutionSpaces(&space, 1);
