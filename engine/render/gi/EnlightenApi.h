@@ -165,6 +165,7 @@ bool GetTextureSize(const RadSystemCore* core, int32_t shift, int32_t& width, in
 struct DynamicMaterialWorkspace
 {
     uint32_t materialCount;
+    float emissiveColour[3];   // the dynamic emission set on top of the captured one
 };
 struct AlbedoBuffer
 {
@@ -182,5 +183,9 @@ size_t CalcEmissiveBufferSize(const InputWorkspace* workspace);
 EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory);
 // From captured textures: albedo 8-bit RGBA, emission four half floats a texel.
 bool InitialiseAlbedoBufferFromTexture(AlbedoBuffer* buffer, const uint8_t* rgba, int32_t width, int32_t height);
-bool InitialiseEmissiveBufferFromTexture(EmissiveBuffer* buffer, const uint16_t* rgbaHalf, int32_t width, int32_t height);
+// The emission is the captured mean plus the workspace's dynamic colour.
+bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* workspace, EmissiveBuffer* buffer, const uint16_t* rgbaHalf, int32_t width,
+    int32_t height);
+// Linear RGB; false without a workspace.
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace, const float colour[3]);
 } // namespace Enlighten

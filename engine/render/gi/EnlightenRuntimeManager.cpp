@@ -23,6 +23,7 @@
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/GISettings.h"
 #include "engine/textures/Texture2D.h"
 
@@ -308,6 +309,30 @@ void EnlightenRuntimeManager::UpdateEnvironment()
     m_EnvironmentHash = current;
 }
 
+bool EnlightenRuntimeManager::SetEmissive(int32_t rendererInstanceID, const ColorRGBAf& colour)
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const EnlightenRendererInformation* info = mapping.FindRendererInformation(rendererInstanceID);
+    if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping.m_Systems[size_t(info->systemId)];
+    RadiosityData* data = m_DataRegistry.FindSystem(system.radiositySystemHash);
+    int32_t width = 0, height = 0;
+    if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
+        data->GetEmissiveBuffer() == nullptr || data->albedoMaterialData == nullptr || !data->GetAlbedoTextureSize(width, height))
+        return false;
+    const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
+    if (!Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, linear) ||
+        !Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
+            reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
+        return false;
+    InsertSorted(m_SystemsToApplyAlbedo, system.inputSystemHash);
+    return true;
+}
+
 void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, size_t count)
 {
     m_FrameLights.clear();
@@ -430,7 +455,8 @@ void EnlightenRuntimeManager::ApplyAlbedo()
         bool applied = false;
         if (data != nullptr && data->GetAlbedoTextureSize(width, height) && data->GetAlbedoBuffer() != nullptr && data->GetEmissiveBuffer() != nullptr &&
             Enlighten::InitialiseAlbedoBufferFromTexture(data->albedoBuffer, data->albedoTextureData, width, height) &&
-            Enlighten::InitialiseEmissiveBufferFromTexture(data->emissiveBuffer, reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
+            Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
+                reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
         {
             const Geo::GeoGuid kitGuid = data->systemCore->guid;
             m_UpdateManager->EnqueueSetAlbedo(kitGuid, *data->albedoBuffer);

@@ -37,6 +37,7 @@ public:
     ~EnlightenRuntimeManager();
 
     // IEnlighten
+    bool SetEmissive(int32_t rendererInstanceID, const ColorRGBAf& colour) override;
     bool QueueRendererSystem(int32_t rendererInstanceID) override;
     void GetSceneGIFolder(int32_t sceneHandle, core::string& path) override;
     void ReloadScene(int32_t sceneHandle) override;
@@ -81,6 +82,7 @@ public:
     int32_t GetOutputVersion() const { return m_OutputVersion; }
     uint32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
     const GILightSet& GetKitLights() const { return m_KitLights; }
+    size_t GetPendingAlbedoCount() const { return m_SystemsToApplyAlbedo.size(); }
 
 private:
     // Systems, probe sets and atlases.

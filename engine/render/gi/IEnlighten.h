@@ -5,11 +5,15 @@
 #include "engine/core/string/CoreString.h"
 
 class EnlightenSceneMapping;
+struct ColorRGBAf;
 struct LightData;
 
 class IEnlighten
 {
 public:
+    // A fast change of one renderer's emission colour (gamma); false for a renderer without a
+    // real-time GI system.
+    virtual bool SetEmissive(int32_t rendererInstanceID, const ColorRGBAf& colour) = 0;
     virtual bool QueueRendererSystem(int32_t rendererInstanceID) = 0;
     virtual void GetSceneGIFolder(int32_t sceneHandle, core::string& path) = 0;
     virtual void ReloadScene(int32_t sceneHandle) = 0;

@@ -33,7 +33,7 @@ DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWork
 {
     if (data == nullptr || memory == nullptr)
         return nullptr;
-    return new (memory) DynamicMaterialWorkspace{1};
+    return new (memory) DynamicMaterialWorkspace{1, {0, 0, 0}};
 }
 
 size_t CalcAlbedoBufferSize(const InputWorkspace* workspace)
@@ -74,9 +74,10 @@ bool InitialiseAlbedoBufferFromTexture(AlbedoBuffer* buffer, const uint8_t* rgba
     return true;
 }
 
-bool InitialiseEmissiveBufferFromTexture(EmissiveBuffer* buffer, const uint16_t* rgbaHalf, int32_t width, int32_t height)
+bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* workspace, EmissiveBuffer* buffer, const uint16_t* rgbaHalf, int32_t width,
+    int32_t height)
 {
-    if (buffer == nullptr || rgbaHalf == nullptr || width < 1 || height < 1)
+    if (workspace == nullptr || buffer == nullptr || rgbaHalf == nullptr || width < 1 || height < 1)
         return false;
     const uint64_t count = uint64_t(width) * uint64_t(height);
     double sum[3] = {0, 0, 0};
@@ -84,7 +85,16 @@ bool InitialiseEmissiveBufferFromTexture(EmissiveBuffer* buffer, const uint16_t*
         for (int c = 0; c < 3; ++c)
             sum[c] += HalfToFloat(rgbaHalf[i * 4 + c]);
     for (int c = 0; c < 3; ++c)
-        buffer->emission[c] = float(sum[c] / double(count));
+        buffer->emission[c] = float(sum[c] / double(count)) + workspace->emissiveColour[c];
+    return true;
+}
+
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace, const float colour[3])
+{
+    if (workspace == nullptr)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        workspace->emissiveColour[c] = colour[c];
     return true;
 }
 } // namespace Enlighten

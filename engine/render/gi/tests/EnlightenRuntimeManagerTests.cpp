@@ -336,3 +336,38 @@ TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTh
     EXPECT_EQ(m_Manager->GetKitLights().size(), 2u);
     EXPECT_EQ(kit.GetLightCount(), 1u);
 }
+
+TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutACapture)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    mapping.m_Renderers.resize_initialized(1);
+    mapping.m_Renderers[0].renderer = PPtr<Object>::FromInstanceID(4242);
+    mapping.m_Renderers[0].systemId = 0;
+    mapping.m_Systems[0].rendererSize = 1;
+    mapping.RebuildRendererLookup();
+    Load(1, mapping);
+    const size_t queued = m_Manager->GetPendingAlbedoCount();
+
+    EXPECT_FALSE(m_Manager->SetEmissive(777, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f)));   // no real-time GI system
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), queued);
+
+    ASSERT_TRUE(m_Manager->SetEmissive(4242, ColorRGBAf(0.5f, 1.0f, 2.0f, 1.0f)));
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), queued + 1);
+    const Enlighten::EmissiveBuffer* emission = m_Manager->GetDataRegistry().FindSystem(SystemHash(2, 0))->emissiveBuffer;
+    ASSERT_NE(emission, nullptr);
+    EXPECT_FLOAT_EQ(emission->emission[0], 0.21404114f);
+    EXPECT_FLOAT_EQ(emission->emission[1], 1.0f);
+    EXPECT_NEAR(emission->emission[2], 4.5947938f, 1e-5f);
+
+    // The hand-over reaches the solve: emission adds straight to the irradiance.
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), 0u);
+    ImageReference image;
+    ASSERT_TRUE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0)->GetImageReference(image, 0, 0));
+    uint32_t texel;
+    std::memcpy(&texel, image.GetRowPtr(0), 4);
+    EXPECT_NEAR(UnpackRGB9E5(texel, 1), 1.0f, 1e-2f);
+}
