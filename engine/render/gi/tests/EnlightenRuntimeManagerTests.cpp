@@ -8,6 +8,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
@@ -370,4 +371,30 @@ TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutA
     uint32_t texel;
     std::memcpy(&texel, image.GetRowPtr(0), 4);
     EXPECT_NEAR(UnpackRGB9E5(texel, 1), 1.0f, 1e-2f);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, SystemTexturesAreNamedAndFormattedByKind)
+{
+    SetGIIrradianceOutputFormat(kTexFormatRGBA32);   // no RGB9e5 sampling
+    Texture2D* irradiance = BuildSystemTexture(64, 32, 3);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_STREQ(irradiance->GetName(), "Reder GI (64x32) Irradiance RGBM");
+    EXPECT_EQ(irradiance->GetTextureFormat(), kTexFormatRGBA32);
+    EXPECT_EQ(irradiance->GetLightmapFormat(), 9);
+    EXPECT_EQ(irradiance->GetHideFlags(), 61u);
+    DestroyObject(irradiance);
+
+    SetGIIrradianceOutputFormat(kTexFormatRGB9e5Float);
+    Texture2D* rgb9e5 = BuildSystemTexture(8, 8, 3);
+    ASSERT_NE(rgb9e5, nullptr);
+    EXPECT_STREQ(rgb9e5->GetName(), "Reder GI (8x8) Irradiance RGB9e5");
+    EXPECT_EQ(rgb9e5->GetLightmapFormat(), 0);
+    DestroyObject(rgb9e5);
+
+    LogCapture log;
+    Texture2D* unknown = BuildSystemTexture(4, 4, 8);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_STREQ(unknown->GetName(), "Reder GI (4x4)");
+    EXPECT_TRUE(log.HasMessage("Explicitly handle all the GI texture types in BuildSystemTexture."));
+    DestroyObject(unknown);
 }
