@@ -38,6 +38,7 @@ void* EnlightenWorkerMain(void* userData)
     HLRTThreadGroup::WorkerSlot* slot = static_cast<HLRTThreadGroup::WorkerSlot*>(userData);
     slot->thread->SetPriority(1);
     PrintConsole("  Thread -> id: %llx -> priority: %d \n", (unsigned long long)CurrentThread::GetID(), slot->thread->GetPriority());
+    slot->done->Signal();   // started: the group waits for every worker before it hands out tasks
     for (;;)
     {
         slot->start->WaitForSignal();
@@ -99,7 +100,12 @@ void HLRTThreadGroup::SetupEnlightenWorkers()
         DeleteGI(slot->start);
         slot->start = NewGI<Semaphore>();
         slot->thread->SetName("EnlightenWorker");
-        slot->thread->Run(EnlightenWorkerMain, slot, 0, -1);
+        // A worker that started has printed its line once its first signal arrives, so console
+        // output never outlives the start.
+        if (slot->thread->Run(EnlightenWorkerMain, slot, 0, -1) == 0)
+            slot->done->WaitForSignal();
+        else
+            DeleteGI(slot->start);   // never started: Stop has nothing to join
     }
 }
 
@@ -131,14 +137,19 @@ void HLRTThreadGroup::Stop()
 
 void HLRTThreadGroup::Execute(Enlighten::ThreadGroupTask* tasks)
 {
-    // Each handover gets a fresh done semaphore, so no signal of an earlier task is counted.
+    // One signal each way per task, so a slot's done semaphore never holds a stale signal; it is
+    // kept rather than remade, as a worker may still be inside its signal when the wait returns.
     for (size_t i = 0; i < m_Slots.size(); ++i)
     {
+        if (m_Slots[i]->start == nullptr)
+        {
+            RunWorkerTask(tasks[i]);   // the worker never started: its share runs here
+            continue;
+        }
         m_Slots[i]->task = &tasks[i];
-        DeleteGI(m_Slots[i]->done);
-        m_Slots[i]->done = NewGI<Semaphore>();
         m_Slots[i]->start->Signal();
     }
     for (size_t i = 0; i < m_Slots.size(); ++i)
-        m_Slots[i]->done->WaitForSignal();
+        if (m_Slots[i]->start != nullptr)
+            m_Slots[i]->done->WaitForSignal();
 }
