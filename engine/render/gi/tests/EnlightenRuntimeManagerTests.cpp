@@ -398,3 +398,43 @@ TEST_F(EnlightenRuntimeManagerTest, SystemTexturesAreNamedAndFormattedByKind)
     EXPECT_TRUE(log.HasMessage("Explicitly handle all the GI texture types in BuildSystemTexture."));
     DestroyObject(unknown);
 }
+
+TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOutput)
+{
+    const Hash128 inside = SystemHash(5, 0), tooLong = SystemHash(5, 1), unplaced = SystemHash(5, 2);
+    m_Folder.WriteProbeSet(inside, 3);
+    m_Folder.WriteProbeSet(tooLong, 4);
+    m_Folder.WriteProbeSet(unplaced, 1);
+    LightProbeTetrahedralization probes;
+    probes.positions.resize_initialized(4, Vector3f(0, 0, 0));
+    probes.hullRays.resize_initialized(4, Vector3f(0, 1, 0));
+    dynamic_array<ProbeSetIndex> sets(kMemGI);
+    sets.push_back(ProbeSetIndex{inside, 1, 3});
+    sets.push_back(ProbeSetIndex{tooLong, 2, 4});   // 2 + 4 records pass the 4 probes
+    LightProbes lightProbes;
+    lightProbes.SetData(probes, sets);
+    m_Manager->SetLightProbes(&lightProbes, sets);
+
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    mapping.m_Probesets.push_back(inside);
+    mapping.m_Probesets.push_back(tooLong);
+    mapping.m_Probesets.push_back(unplaced);
+    LogCapture log;
+    Load(1, mapping);
+    // Only the set that does not fit is reported (once per sync pass); the unplaced one is skipped.
+    ASSERT_GE(log.Count(), 1u);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message, "Error adding Enlighten probe set: Failed to allocate probe set 0501000000000000000000000000005a.");
+
+    m_Manager->SetSynchronousMode(true);
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    m_Manager->Update();
+    const dynamic_array<float>& output = m_Manager->GetProbeOutputCopy();
+    ASSERT_EQ(output.size(), 4u * 27u);
+    EXPECT_EQ(output[0], 0.0f);                      // probe 0 belongs to no set
+    EXPECT_NEAR(output[27 + 0], 0.21404f, 1e-5f);    // red constant term of the first probe of the set
+    EXPECT_NEAR(output[3 * 27 + 18], 0.21404f, 1e-5f);
+    EXPECT_EQ(output[27 + 1], 0.0f);
+    m_Manager->SetLightProbes(nullptr, dynamic_array<ProbeSetIndex>(kMemGI));
+}
