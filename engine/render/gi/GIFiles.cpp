@@ -67,7 +67,10 @@ core::string ResolveGIPath(std::string_view folder, std::string_view relativePat
         return core::string();
     if (IsInsideFolder(path, kAssetBundleRoot))
         return path;
-    if (!NormalisePath(GetAppDataPath(), dataFolder) || !IsInsideFolder(path, dataFolder))
+    core::string data = GetAppDataPath();
+    if (fileSystem != nullptr && !data.empty() && !fileSystem->IsAbsolute(data.c_str()))
+        data = fileSystem->ToAbsolute(data.c_str());
+    if (!NormalisePath(data, dataFolder) || !IsInsideFolder(path, dataFolder))
         return core::string();
     return path;
 }
