@@ -7,6 +7,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/paths/PathUtilities.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -15,6 +16,7 @@
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/render/gi/GIEnvironment.h"
 #include "engine/render/gi/GIFileLoading.h"
+#include "engine/render/gi/GIFiles.h"
 #include "engine/render/gi/GIKitModule.h"
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
@@ -439,6 +441,38 @@ bool EnlightenRuntimeManager::CaptureWithBackOff()
     return true;
 }
 
+bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)
+{
+    const auto dataHash = m_DataHashOf.find(guid);
+    const Hash128 key = dataHash != m_DataHashOf.end() ? dataHash->second : Hash128();
+    RadiosityData* data = m_DataRegistry.FindSystem(key);
+    if (data == nullptr)
+    {
+        const core::string path = GetGIFileRelativePath(key, "");
+        ErrorString(FormatString("Failed to apply albedo. SystemCoreData %s not found.", path.c_str() + 3).c_str());
+        return false;
+    }
+    Enlighten::AlbedoBuffer* albedo = data->GetAlbedoBuffer();
+    Enlighten::EmissiveBuffer* emissive = data->GetEmissiveBuffer();
+    Enlighten::DynamicMaterialWorkspace* workspace = data->GetDynamicMaterialWorkspace();
+    if (albedo == nullptr || emissive == nullptr || workspace == nullptr || data->albedoMaterialData == nullptr)
+    {
+        ErrorString(FormatString("ApplyAlbedo: missing buffer... albedo:%p emissive:%p materialWS:%p materialData:%p.", static_cast<void*>(albedo),
+            static_cast<void*>(emissive), static_cast<void*>(workspace), static_cast<void*>(data->albedoMaterialData)).c_str());
+        return false;
+    }
+    // The kit's buffers follow the captured textures (and the dynamic emission) before they go.
+    int32_t width = 0, height = 0;
+    if (data->GetAlbedoTextureSize(width, height) && width > 0 && height > 0)
+    {
+        Enlighten::InitialiseAlbedoBufferFromTexture(albedo, data->albedoTextureData, width, height);
+        Enlighten::InitialiseEmissiveBufferFromTexture(workspace, emissive, reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height);
+    }
+    m_UpdateManager->EnqueueSetAlbedo(data->systemCore->guid, *albedo);
+    m_UpdateManager->EnqueueSetEmission(data->systemCore->guid, *emissive);
+    return true;
+}
+
 void EnlightenRuntimeManager::ApplyAlbedo()
 {
     if (m_SystemsToApplyAlbedo.empty())
@@ -448,22 +482,7 @@ void EnlightenRuntimeManager::ApplyAlbedo()
     size_t index = 0;
     while (index < m_SystemsToApplyAlbedo.size())
     {
-        const Hash128 guid = m_SystemsToApplyAlbedo[index];
-        const auto dataHash = m_DataHashOf.find(guid);
-        RadiosityData* data = dataHash != m_DataHashOf.end() ? m_DataRegistry.FindSystem(dataHash->second) : nullptr;
-        int32_t width = 0, height = 0;
-        bool applied = false;
-        if (data != nullptr && data->GetAlbedoTextureSize(width, height) && data->GetAlbedoBuffer() != nullptr && data->GetEmissiveBuffer() != nullptr &&
-            Enlighten::InitialiseAlbedoBufferFromTexture(data->albedoBuffer, data->albedoTextureData, width, height) &&
-            Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
-                reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
-        {
-            const Geo::GeoGuid kitGuid = data->systemCore->guid;
-            m_UpdateManager->EnqueueSetAlbedo(kitGuid, *data->albedoBuffer);
-            m_UpdateManager->EnqueueSetEmission(kitGuid, *data->emissiveBuffer);
-            applied = true;
-        }
-        if (applied)
+        if (ApplySystemAlbedo(m_SystemsToApplyAlbedo[index]))
             m_SystemsToApplyAlbedo.erase(m_SystemsToApplyAlbedo.begin() + index);
         else
         {

@@ -107,6 +107,7 @@ private:
     void UpdateEnvironment();
     void PushWorkerProperties(bool force);
     void ApplyAlbedo();
+    bool ApplySystemAlbedo(const Hash128& guid);
     bool PublishOutputs();
     void DropIdleAtlasTextureSets();
     void SendEnvironment();

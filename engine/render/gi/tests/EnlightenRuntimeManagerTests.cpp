@@ -438,3 +438,22 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOu
     EXPECT_EQ(output[27 + 1], 0.0f);
     m_Manager->SetLightProbes(nullptr, dynamic_array<ProbeSetIndex>(kMemGI));
 }
+
+TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetCaptureFunction([](const Hash128&) { return true; });
+    m_Manager->Update();   // the added system is captured and handed over
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), 0u);
+
+    m_Manager->GetUpdateManager()->Flush();
+    m_Manager->GetDataRegistry().RemoveSystem(SystemHash(2, 0));
+    m_Manager->QueueAllSystems();
+    LogCapture log;
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), 1u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to apply albedo. SystemCoreData 0200000000000000000000000000005a not found.",
+                                  "Failed to issue albedo update."}));
+}
