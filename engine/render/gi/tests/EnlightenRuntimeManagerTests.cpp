@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -206,6 +207,13 @@ TEST_F(EnlightenRuntimeManagerTest, UpdateGates)
     m_Manager->Update();
     EXPECT_EQ(m_Manager->GetUpdateCount(), before);
     m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
+
+    static char program[] = "reder", headless[] = "-headless";
+    static char* arguments[] = {program, headless};
+    StoreCommandLine(2, arguments);
+    m_Manager->Update();
+    StoreCommandLine(1, arguments);
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before);
 
     m_Manager->SuspendUntilSceneData();
     m_Manager->Update();
