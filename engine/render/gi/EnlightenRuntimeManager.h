@@ -79,8 +79,6 @@ public:
     HLRTManager* GetUpdateManager();
     bool IsSystemActive(const Hash128& dataHash) const;
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
-    int32_t GetOutputVersion() const { return m_OutputVersion; }
-    uint32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
     const GILightSet& GetKitLights() const { return m_KitLights; }
     size_t GetPendingAlbedoCount() const { return m_SystemsToApplyAlbedo.size(); }
 

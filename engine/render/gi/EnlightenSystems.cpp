@@ -176,7 +176,6 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash, const Enlighten
         return false;
     }
     system->SetSolutionSpaces(space);
-    system->environmentGuid = m_EnvironmentGuid;
     if (!m_UpdateManager->EnqueueAddSystem(system))
     {
         // Another system holds the GUID: that one stays.
@@ -184,6 +183,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash, const Enlighten
         DestroyUnaddedSystem(system);
         return false;
     }
+    m_UpdateManager->EnqueueSetSystemEnvironment(system->guid, m_EnvironmentGuid);
     m_ActiveSystems[dataHash] = SystemKey{dataHash, guid};
     m_Systems[guid] = system;
     m_DataHashOf[guid] = dataHash;
@@ -230,13 +230,13 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const Enlighten::
         ErrorString(FormatString("Error adding Enlighten probe set: Failed to allocate probe set %s.", Hex(hash).c_str()).c_str());
         return false;
     }
-    probeSet->environmentGuid = m_EnvironmentGuid;
     if (!m_UpdateManager->EnqueueAddProbeSet(probeSet))
     {
         m_UpdateManager->ReleaseProbeSet(probeSet);
         ErrorString(FormatString("Error adding Enlighten probe set: Failed to add probe set %s to update manager.", Hex(hash).c_str()).c_str());
         return false;
     }
+    m_UpdateManager->EnqueueSetProbeSetEnvironment(probeSet->guid, m_EnvironmentGuid);
     const Hash128 guid = HashOf(core.guid);
     const auto existing = m_ProbeSets.find(guid);
     m_ProbeSets[guid] = KitProbeSet{probeSet, existing != m_ProbeSets.end() ? existing->second.lastCounter : 0};

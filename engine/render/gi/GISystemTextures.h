@@ -45,7 +45,6 @@ public:
     uint8_t* GetPixels() override { return m_Updater->pixels; }
     int32_t GetRowPitch() override { return m_Updater->rowPitch; }
     bool IsFormat(int32_t kitFormatCode) override { return m_Updater->kitFormat == kitFormatCode; }
-    RederGPUTextureUpdater* GetTextureUpdater() { return m_Updater; }
 
 private:
     explicit RederGPUTexture(RederGPUTextureUpdater* updater) : m_Updater(updater) {}

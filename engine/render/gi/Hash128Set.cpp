@@ -41,13 +41,6 @@ bool Hash128Set::Remove(const Hash128& key)
     return true;
 }
 
-void Hash128Set::Clear()
-{
-    m_Keys.clear();
-    m_NeedsSort = true;
-    m_HashStale = true;
-}
-
 bool Hash128Set::Contains(const Hash128& key) const
 {
     const dynamic_array<Hash128>& keys = Sorted();

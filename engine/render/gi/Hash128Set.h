@@ -16,7 +16,6 @@ public:
     void Add(const Hash128& key);
     // Moves the last key into the removed one's place; false when absent.
     bool Remove(const Hash128& key);
-    void Clear();
     bool Contains(const Hash128& key) const;
     size_t Size() const { return Sorted().size(); }
     bool Empty() const { return Size() == 0; }
