@@ -1,0 +1,671 @@
+#include "engine/render/gi/EnlightenRuntimeManager.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/commandline/CommandLine.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/paths/PathUtilities.h"
+#include "engine/core/system/HostFacts.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/core/time/Clock.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/render/gi/GIEnvironment.h"
+#include "engine/render/gi/GIFileLoading.h"
+#include "engine/render/gi/GIFiles.h"
+#include "engine/render/gi/GIKitModule.h"
+#include "engine/render/gi/GISystemTextures.h"
+#include "engine/render/gi/HLRTManager.h"
+#include "engine/render/gi/HLRTThreadGroup.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/scenelighting/EnlightenSceneMapping.h"
+#include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/textures/GISettings.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+EnlightenRuntimeManager* g_Manager = nullptr;
+
+void InsertSorted(dynamic_array<Hash128>& queue, const Hash128& key)
+{
+    Hash128* it = std::lower_bound(queue.begin(), queue.end(), key);
+    if (it == queue.end() || !(*it == key))
+        queue.insert(it, key);
+}
+
+int32_t MaterialUpdateBudgetMs()
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    return settings != nullptr ? settings->GetSharedData().materialUpdateTimeBudgetMs : 8;
+}
+
+int32_t CurrentLightmapsMode()
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    return settings != nullptr ? settings->GetLightmapsMode() : 0;
+}
+
+// The real-time GI CPU share of the active graphics tier (tiers 1 to 3 from 0).
+int32_t GetGIWorkerCPUUsage()
+{
+    const GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return 0;
+    switch (GetGraphicsCaps().activeTier)
+    {
+        case 0: return settings->m_TierSettings_Tier1.realtimeGICPUUsage;
+        case 1: return settings->m_TierSettings_Tier2.realtimeGICPUUsage;
+        default: return settings->m_TierSettings_Tier3.realtimeGICPUUsage;
+    }
+}
+
+double MillisecondsSince(uint64_t start)
+{
+    return double(GetClock().GetNanoseconds() - start) * 1e-6;
+}
+
+// The hash of the environment the lighting settings ask for; zero when real-time GI does not
+// light from the environment.
+Hash128 ComputeCurrentEnvironmentHash()
+{
+    return IsRealtimeEnvironmentLighting(GetGISettings()) ? ComputeEnvironmentHash() : Hash128();
+}
+} // namespace
+
+EnlightenRuntimeManager::EnlightenRuntimeManager(int32_t processorCount) : m_ProcessorCount(std::max(processorCount, 1))
+{
+}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    RemoveAll();
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->Release();
+    }
+    if (m_ThreadGroup != nullptr)
+        m_ThreadGroup->Release();
+}
+
+bool EnlightenRuntimeManager::QueueRendererSystem(int32_t rendererInstanceID)
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    const Hash128 hash = settings->GetEnlightenSceneMapping().GetRendererInputSystemHash(rendererInstanceID);
+    if (hash.IsZero())
+        return false;
+    InsertSorted(m_SystemsToCapture, hash);
+    return true;
+}
+
+core::string EnlightenRuntimeManager::GetSceneGIFolder(const core::string& scenePath)
+{
+    return JoinPathNames(JoinPathNames(GetParentPath(scenePath), "GI"), StripPathExtension(GetLastPathComponent(scenePath)));
+}
+
+void EnlightenRuntimeManager::GetSceneGIFolder(int32_t sceneHandle, core::string& path)
+{
+    RuntimeSceneManager* scenes = FindSceneManager();
+    SceneRecord* scene = scenes != nullptr ? scenes->FindSceneByHandle(sceneHandle) : nullptr;
+    path = scene != nullptr ? GetSceneGIFolder(scene->GetPath()) : core::string();
+}
+
+void EnlightenRuntimeManager::ReloadScene(int32_t sceneHandle)
+{
+    if (LightmapSettings* settings = FindLightmapSettings())
+        SyncSceneSystems(sceneHandle, core::string(), settings->GetEnlightenSceneMapping());
+}
+
+bool EnlightenRuntimeManager::StageSceneData(int32_t loadID, const core::string& folder, const EnlightenSceneMapping& mapping)
+{
+    dynamic_array<Hash128> hashes(kMemTempAlloc);
+    Hash128Set systems, probeSets;
+    mapping.GetRadiositySystemHashes(hashes);
+    for (const Hash128& hash : hashes)
+        systems.Add(hash);
+    mapping.GetProbesetHashes(hashes);
+    for (const Hash128& hash : hashes)
+        probeSets.Add(hash);
+    StageSceneSystems(m_DataRegistry, loadID, folder, systems);
+    StageSceneProbeSets(m_DataRegistry, loadID, folder, probeSets);
+    m_Suspended = false;
+    return true;
+}
+
+void EnlightenRuntimeManager::SyncSceneSystems(int32_t loadID, const core::string&, const EnlightenSceneMapping& mapping)
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    dynamic_array<Hash128> hashes(kMemTempAlloc);
+    Hash128Set systems, probeSets;
+    mapping.GetRadiositySystemHashes(hashes);
+    for (const Hash128& hash : hashes)
+        systems.Add(hash);
+    mapping.GetProbesetHashes(hashes);
+    for (const Hash128& hash : hashes)
+        probeSets.Add(hash);
+    m_DataRegistry.CommitStaged(loadID);
+    ProbeSetIndexMap indexMap;
+    SyncLightProbes(indexMap);
+    if (m_UpdateManager == nullptr)
+        RebuildUpdateManager();
+    SyncSystems(systems, mapping, true);
+    SyncProbeSets(probeSets, indexMap, true);
+    m_DataRegistry.RetainSystems(systems);
+    m_DataRegistry.RetainProbeSets(probeSets);
+    SyncSystems(m_DataRegistry.CommittedSystemIdentifiers(), mapping, true);
+    SyncProbeSets(m_DataRegistry.CommittedProbeSetIdentifiers(), indexMap, true);
+    m_ProbeOutputCopy = m_ProbeOutput;
+    PublishOutputTextureIDs(mapping);
+}
+
+bool EnlightenRuntimeManager::SetEnvironmentData(const float* values, size_t count)
+{
+    if (count == 0)
+    {
+        m_EnvironmentHash = Hash128();
+        return true;
+    }
+    const size_t expected = size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 24;
+    if (count != expected || values == nullptr)
+        return false;
+    m_EnvironmentBuffer.assign(values, values + count);
+    GetUpdateManager();
+    if (m_UpdateManager == nullptr)
+        return false;
+    SendEnvironment();
+    m_UpdateManager->EnqueueRefresh();
+    m_EnvironmentHash = ComputeCurrentEnvironmentHash();
+    return true;
+}
+
+void EnlightenRuntimeManager::SendEnvironment()
+{
+    m_UpdateManager->EnqueueUpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentBuffer.data());
+}
+
+bool EnlightenRuntimeManager::IsConverged()
+{
+    return m_IsConverged;
+}
+
+bool EnlightenRuntimeManager::ComputeConverged()
+{
+    for (const auto& entry : m_Systems)
+    {
+        Geo::GeoGuid guid;
+        std::memcpy(&guid.A, entry.first.bytes, 8);
+        std::memcpy(&guid.B, entry.first.bytes + 8, 8);
+        if (m_UpdateManager != nullptr && !m_UpdateManager->IsSystemConverged(guid))
+            return false;
+        const AtlasTextureSet* set = entry.second->atlas;
+        if (set == nullptr)
+            continue;
+        for (int32_t output = 0; output < 3; ++output)
+        {
+            if (output == 1 && m_LightmapsMode == 0)
+                continue;
+            if (set->textureIDs[output] == 0 || ResolveInstanceID(set->textureIDs[output]) == nullptr)
+                continue;
+            if (set->dirty[output] != 0 || set->valid[output] != 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool EnlightenRuntimeManager::NeedsRebuild() const
+{
+    return int32_t(m_WorkerThreadCount) != ComputeGIWorkerThreadCount(m_ProcessorCount, GetGIWorkerCPUUsage()) ||
+           GetGIOutputFormat(0) != m_OutputFormat || CurrentLightmapsMode() != m_LightmapsMode;
+}
+
+HLRTManager* EnlightenRuntimeManager::GetUpdateManager()
+{
+    if (m_UpdateManager == nullptr)
+        RebuildUpdateManager();
+    return m_UpdateManager;
+}
+
+void EnlightenRuntimeManager::RebuildUpdateManager()
+{
+    RemoveAllFromKit(false);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    if (m_ThreadGroup != nullptr)
+    {
+        m_ThreadGroup->Release();
+        m_ThreadGroup = nullptr;
+    }
+    m_KitLights.clear();
+    m_FrameLights.clear();
+    m_EnvironmentHash = Hash128();
+    m_OutputFormat = GetGIOutputFormat(0);
+    m_LightmapsMode = CurrentLightmapsMode();
+    m_WorkerThreadCount = uint32_t(ComputeGIWorkerThreadCount(m_ProcessorCount, GetGIWorkerCPUUsage()));
+    m_ThreadGroup = new (REDER_MALLOC(kMemGI, sizeof(HLRTThreadGroup))) HLRTThreadGroup(int32_t(m_WorkerThreadCount));
+    m_ThreadGroup->Restart();
+    const Enlighten::UpdateManagerProperties properties{
+        IsGIIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM, 1, m_LightmapsMode != 0 ? 1 : 0, 4, m_ThreadGroup, -1};
+    m_UpdateManager = HLRTManager::Create(properties);
+    if (m_UpdateManager == nullptr)
+        return;
+    PushWorkerProperties(true);
+    ProbeSetIndexMap indexMap;
+    SyncLightProbes(indexMap);
+    if (LightmapSettings* settings = FindLightmapSettings())
+    {
+        SyncSystems(m_DataRegistry.CommittedSystemIdentifiers(), settings->GetEnlightenSceneMapping(), true);
+        SyncProbeSets(m_DataRegistry.CommittedProbeSetIdentifiers(), indexMap, true);
+    }
+}
+
+void EnlightenRuntimeManager::PushWorkerProperties(bool force)
+{
+    const GISettings& settings = GetGISettings();
+    const float bounce = settings.m_BounceScale, update = 1.0f, indirect = settings.m_IndirectOutputScale;
+    Enlighten::UpdateManagerWorkerProperties& p = m_WorkerProperties;
+    if (!force && bounce == p.bounceScale && update == p.updateParameter && indirect == p.indirectOutputScale && (p.flags & 0x40) == 0 && p.mode == 2)
+        return;
+    p.fifth = 0.2f;
+    p.flags &= uint8_t(~0x40);
+    p.bounceScale = bounce;
+    p.updateParameter = update;
+    p.indirectOutputScale = indirect;
+    p.mode = 2;
+    m_UpdateManager->EnqueueSetWorkerProperties(p);
+    m_UpdateManager->EnqueueIntCommand(-1);
+}
+
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    const Hash128 current = ComputeCurrentEnvironmentHash();
+    if (current == m_EnvironmentHash)
+        return;
+    bool sent = false;
+    if (!current.IsZero())
+    {
+        m_EnvironmentBuffer.resize_initialized(size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 24, 0.0f);
+        if (ProcessSkybox(m_EnvironmentResolution, m_EnvironmentBuffer.data()))
+        {
+            SendEnvironment();
+            sent = true;
+        }
+    }
+    if (!sent)
+        m_UpdateManager->EnqueueRemoveEnvironment(m_EnvironmentGuid);
+    m_UpdateManager->EnqueueRefresh();
+    m_EnvironmentHash = current;
+}
+
+bool EnlightenRuntimeManager::SetEmissive(int32_t rendererInstanceID, const ColorRGBAf& colour)
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const EnlightenRendererInformation* info = mapping.FindRendererInformation(rendererInstanceID);
+    if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping.m_Systems[size_t(info->systemId)];
+    RadiosityData* data = m_DataRegistry.FindSystem(system.radiositySystemHash);
+    int32_t width = 0, height = 0;
+    if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
+        data->GetEmissiveBuffer() == nullptr || data->albedoMaterialData == nullptr || !data->GetAlbedoTextureSize(width, height))
+        return false;
+    const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
+    if (!Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, linear) ||
+        !Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
+            reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
+        return false;
+    InsertSorted(m_SystemsToApplyAlbedo, system.inputSystemHash);
+    return true;
+}
+
+void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, size_t count)
+{
+    m_FrameLights.clear();
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Lights carry no bounce intensity of their own yet: every frame light bounces fully.
+        const GILightRecord record = FillGILightRecord(*lights[i], 1.0f);
+        m_FrameLights.emplace(record.key, record);
+    }
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    GILightSet wanted;
+    if (IsRealtimeGIEnabled(GetGISettings()))
+        for (const LightData* light : CollectRealtimeLights())
+        {
+            const GILightRecord record = FillGILightRecord(*light, 1.0f);
+            wanted.emplace(record.key, record);
+        }
+    for (const auto& entry : m_FrameLights)
+        wanted.emplace(entry.first, entry.second);
+
+    std::vector<Hash128> removed;
+    std::vector<const GILightRecord*> added;
+    for (const auto& entry : m_KitLights)
+        if (wanted.count(entry.first) == 0)
+            removed.push_back(entry.first);
+    for (const auto& entry : wanted)
+        if (m_KitLights.count(entry.first) == 0)
+            added.push_back(&entry.second);
+    for (const Hash128& key : removed)
+    {
+        Geo::GeoGuid guid;
+        std::memcpy(&guid.A, key.bytes, 8);
+        std::memcpy(&guid.B, key.bytes + 8, 8);
+        m_UpdateManager->EnqueueRemoveLight(guid);
+        m_KitLights.erase(key);
+    }
+    for (const GILightRecord* record : added)
+    {
+        m_KitLights.emplace(record->key, *record);
+        SendLightToKit(*record);
+    }
+}
+
+void EnlightenRuntimeManager::SendLightToKit(const GILightRecord& record)
+{
+    Enlighten::InputLight light{};
+    switch (record.type)
+    {
+        case kLightDirectional: light.type = Enlighten::kKitLightDirectional; break;
+        case kLightSpot: light.type = Enlighten::kKitLightSpot; break;
+        case kLightPoint: light.type = Enlighten::kKitLightPoint; break;
+        default: return;   // area lights stay out of the real-time solve
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        light.position[i] = record.position[i];
+        light.direction[i] = record.direction[i];
+    }
+    light.position[3] = light.direction[3] = 1.0f;
+    std::memcpy(light.colour, record.colour, sizeof(light.colour));
+    light.range = record.range;
+    light.spotAngle = record.spotAngle;
+    light.innerAngle = record.innerAngle;
+    light.cookie = record.cookie;
+    Geo::GeoGuid key;
+    std::memcpy(&key.A, record.key.bytes, 8);
+    std::memcpy(&key.B, record.key.bytes + 8, 8);
+    m_UpdateManager->EnqueueUpdateLight(key, light);
+}
+
+bool EnlightenRuntimeManager::CaptureWithBackOff()
+{
+    const int32_t budget = MaterialUpdateBudgetMs();
+    const size_t previousLength = m_PreviousCaptureQueueLength;
+    const size_t length = m_SystemsToCapture.size();
+    m_PreviousCaptureQueueLength = length;
+    const uint64_t start = GetClock().GetNanoseconds();
+    bool stoppedOnBudget = false;
+    while (!m_SystemsToCapture.empty())
+    {
+        const Hash128 hash = m_SystemsToCapture[0];
+        const bool captured = m_CaptureSystem && m_CaptureSystem(hash);
+        // The capture may have queued more; the entry is looked up again before it goes.
+        Hash128* it = std::lower_bound(m_SystemsToCapture.begin(), m_SystemsToCapture.end(), hash);
+        if (it != m_SystemsToCapture.end() && *it == hash)
+            m_SystemsToCapture.erase(it);
+        if (captured)
+            InsertSorted(m_SystemsToApplyAlbedo, hash);
+        if (MillisecondsSince(start) >= double(budget))
+        {
+            stoppedOnBudget = true;
+            break;
+        }
+    }
+    if (!stoppedOnBudget)
+        return true;
+    ++m_IncompleteCaptureFrames;
+    if (length < previousLength || m_IncompleteCaptureFrames < 5)
+        return false;
+    m_IncompleteCaptureFrames = 0;
+    return true;
+}
+
+bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)
+{
+    const auto dataHash = m_DataHashOf.find(guid);
+    const Hash128 key = dataHash != m_DataHashOf.end() ? dataHash->second : Hash128();
+    RadiosityData* data = m_DataRegistry.FindSystem(key);
+    if (data == nullptr)
+    {
+        const core::string path = GetGIFileRelativePath(key, "");
+        ErrorString(FormatString("Failed to apply albedo. SystemCoreData %s not found.", path.c_str() + 3).c_str());
+        return false;
+    }
+    Enlighten::AlbedoBuffer* albedo = data->GetAlbedoBuffer();
+    Enlighten::EmissiveBuffer* emissive = data->GetEmissiveBuffer();
+    Enlighten::DynamicMaterialWorkspace* workspace = data->GetDynamicMaterialWorkspace();
+    if (albedo == nullptr || emissive == nullptr || workspace == nullptr || data->albedoMaterialData == nullptr)
+    {
+        ErrorString(FormatString("ApplyAlbedo: missing buffer... albedo:%p emissive:%p materialWS:%p materialData:%p.", static_cast<void*>(albedo),
+            static_cast<void*>(emissive), static_cast<void*>(workspace), static_cast<void*>(data->albedoMaterialData)).c_str());
+        return false;
+    }
+    // The kit's buffers follow the captured textures (and the dynamic emission) before they go.
+    int32_t width = 0, height = 0;
+    if (data->GetAlbedoTextureSize(width, height) && width > 0 && height > 0)
+    {
+        Enlighten::InitialiseAlbedoBufferFromTexture(albedo, data->albedoTextureData, width, height);
+        Enlighten::InitialiseEmissiveBufferFromTexture(workspace, emissive, reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height);
+    }
+    m_UpdateManager->EnqueueSetAlbedo(data->systemCore->guid, *albedo);
+    m_UpdateManager->EnqueueSetEmission(data->systemCore->guid, *emissive);
+    return true;
+}
+
+void EnlightenRuntimeManager::ApplyAlbedo()
+{
+    if (m_SystemsToApplyAlbedo.empty())
+        return;
+    const int32_t budget = MaterialUpdateBudgetMs();
+    const uint64_t start = GetClock().GetNanoseconds();
+    size_t index = 0;
+    while (index < m_SystemsToApplyAlbedo.size())
+    {
+        if (ApplySystemAlbedo(m_SystemsToApplyAlbedo[index]))
+            m_SystemsToApplyAlbedo.erase(m_SystemsToApplyAlbedo.begin() + index);
+        else
+        {
+            ErrorString("Failed to issue albedo update.");
+            ++index;
+        }
+        if (MillisecondsSince(start) >= double(budget))
+            break;
+    }
+    if (m_SystemsToApplyAlbedo.empty())
+        m_UpdateManager->EnqueueRefresh();
+    ++m_AlbedoVersion;
+}
+
+bool EnlightenRuntimeManager::PublishOutputs()
+{
+    bool texturesChanged = false;
+    for (auto& entry : m_AtlasTextures)
+    {
+        AtlasTextureSet& set = *entry.second;
+        for (int32_t output = 0; output < 3; ++output)
+        {
+            if (set.dirty[output].exchange(0) == 0)
+                continue;
+            texturesChanged = true;
+            if (Texture2D* texture = ObjectCast<Texture2D>(ResolveInstanceID(set.textureIDs[output])))
+                texture->Apply(false, false);
+        }
+    }
+    bool probesChanged = false;
+    for (auto& entry : m_ProbeSets)
+    {
+        const uint32_t counter = m_UpdateManager->GetProbeSetOutputCounter(entry.second.probeSet);
+        probesChanged |= counter != entry.second.lastCounter;
+        entry.second.lastCounter = counter;
+    }
+    if (texturesChanged)
+        ++m_OutputVersion;
+    if (probesChanged)
+        m_ProbeOutputCopy = m_ProbeOutput;
+    return texturesChanged;
+}
+
+void EnlightenRuntimeManager::DropIdleAtlasTextureSets()
+{
+    for (auto it = m_AtlasTextures.begin(); it != m_AtlasTextures.end();)
+    {
+        AtlasTextureSet* set = it->second;
+        if (set->useCount.load() != 0 || set->pendingCount.load() != 0)
+        {
+            ++it;
+            continue;
+        }
+        DestroyAtlasTextureSet(set);
+        it = m_AtlasTextures.erase(it);
+    }
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (!IsRealtimeGIEnabled(GetGISettings()) || InHeadlessMode() || m_UpdateManager == nullptr)
+        return;
+    if (NeedsRebuild())
+        RebuildUpdateManager();
+    if (m_UpdateManager == nullptr)
+        return;
+    m_IsConverged = ComputeConverged();
+    if (m_Suspended)
+        return;
+    if (!m_SynchronousMode && m_UpdateManager->IsUpdateRunning())
+        return;
+    if (m_QueueAllRequested.exchange(false))
+        for (const auto& entry : m_Systems)
+            InsertSorted(m_SystemsToCapture, entry.first);
+    if (m_InvalidateEnvironmentRequested.exchange(false))
+        std::memset(m_EnvironmentHash.bytes, 0xff, sizeof(m_EnvironmentHash.bytes));
+    if (!CaptureWithBackOff())
+        return;
+    UpdateEnvironment();
+    UpdateLights();
+    PushWorkerProperties(false);
+    ApplyAlbedo();
+    // Outputs are uploaded only while no pass writes them: before the next pass starts, or after
+    // a synchronous update has run to its end.
+    if (m_SynchronousMode)
+    {
+        m_UpdateManager->GiveAllSystemsPendingUpdate();
+        while (!m_Systems.empty() && m_UpdateManager->AnySystemPendingUpdate())
+        {
+            m_UpdateManager->UpdateStep();
+            ++m_UpdateCount;
+        }
+        PublishOutputs();
+    }
+    else
+    {
+        PublishOutputs();
+        m_UpdateManager->UpdateStep();
+        ++m_UpdateCount;
+    }
+    DropIdleAtlasTextureSets();
+}
+
+void EnlightenRuntimeManager::RemoveAll()
+{
+    m_DataRegistry.PruneSystems([this](const Hash128& hash) { return IsSystemActive(hash); });
+    m_DataRegistry.PruneProbeSets([this](const Hash128& hash) { return m_ActiveProbeSets.count(hash) != 0; });
+    RemoveAllFromKit(true);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->UpdateStep();
+        m_UpdateManager->Flush();
+    }
+    m_SystemsToCapture.clear();
+    m_SystemsToApplyAlbedo.clear();
+    for (auto& entry : m_AtlasTextures)
+    {
+        DestroyAtlasTextureSet(entry.second);
+    }
+    m_AtlasTextures.clear();
+    m_KitLights.clear();
+    m_FrameLights.clear();
+    m_EnvironmentHash = Hash128();
+    m_DataRegistry.RetainSystems(Hash128Set());
+    m_DataRegistry.RetainProbeSets(Hash128Set());
+    m_DataRegistry.WaitIdle();
+}
+
+bool EnlightenRuntimeManager::IsSystemActive(const Hash128& dataHash) const
+{
+    return m_ActiveSystems.count(dataHash) != 0;
+}
+
+namespace
+{
+void EnlightenRuntimeUpdateStep()
+{
+    if (g_Manager != nullptr)
+        g_Manager->Update();
+}
+
+void InstallEnlightenRuntimeUpdateStep(PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/EnlightenRuntimeUpdate") == 0)
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
+}
+} // namespace
+
+void ChooseGIOutputFormats()
+{
+    const bool rgb9e5 = GetGraphicsCaps().IsFormatSupported(73, kUsageSample, 0);
+    SetGIIrradianceOutputFormat(rgb9e5 ? 22 : 4);
+    LightmapSettings::SetRealtimeLightmapsUseRGB9E5(rgb9e5);
+}
+
+void InitializeEnlightenModule()
+{
+    if (g_Manager != nullptr)
+        return;
+    InstallGIKit();
+    if (!GetGlobalCallbacks().graphicsInitialized.IsRegistered(ChooseGIOutputFormats))
+        GetGlobalCallbacks().graphicsInitialized.RegisterCallback(ChooseGIOutputFormats);
+    g_Manager = new (REDER_MALLOC(kMemGI, sizeof(EnlightenRuntimeManager))) EnlightenRuntimeManager(HostProcessorCount());
+    SetEnlightenInterface(g_Manager);
+    InstallEnlightenRuntimeUpdateStep(EnlightenRuntimeUpdateStep);
+}
+
+void CleanupEnlightenModule()
+{
+    if (g_Manager == nullptr)
+        return;
+    SetEnlightenInterface(nullptr);
+    InstallEnlightenRuntimeUpdateStep(nullptr);
+    g_Manager->~EnlightenRuntimeManager();
+    REDER_FREE(kMemGI, g_Manager);
+    g_Manager = nullptr;
+    RemoveGIKit();
+    GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(ChooseGIOutputFormats);
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntimeManager()
+{
+    return g_Manager;
+}

@@ -1,0 +1,12 @@
+// The environment the GI solve is lit by: a cube of linear colours made from the render
+// settings' ambient mode, and the hash by which the runtime notices that it changed.
+#pragma once
+#include <cstdint>
+#include "engine/core/hash/Hash128.h"
+
+// Fills resolution x resolution x 6 texels of four floats (+X, -X, +Y, -Y, +Z, -Z). False when
+// there is no cube or the environment cannot be made (a skybox material: its rendering into the
+// cube is not done here).
+bool ProcessSkybox(int32_t resolution, float* cube);
+void FillFlatEnvironment(const float colour[4], int32_t resolution, float* cube);
+Hash128 ComputeEnvironmentHash();

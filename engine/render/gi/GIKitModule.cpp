@@ -1,0 +1,30 @@
+#include "engine/render/gi/GIKitModule.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/render/gi/EnlightenApi.h"
+
+namespace
+{
+Geo::AnsiAllocator* g_KitAllocator = nullptr;
+
+void LogKitError(const char* message)
+{
+    ErrorString(message);
+}
+} // namespace
+
+void InstallGIKit()
+{
+    if (g_KitAllocator != nullptr)
+        return;
+    g_KitAllocator = new Geo::AnsiAllocator();
+    Geo::SetMemoryAllocator(g_KitAllocator);
+    Geo::SetErrorHandler(LogKitError);
+}
+
+void RemoveGIKit()
+{
+    Geo::SetErrorHandler(nullptr);
+    Geo::SetMemoryAllocator(nullptr);
+    delete g_KitAllocator;
+    g_KitAllocator = nullptr;
+}

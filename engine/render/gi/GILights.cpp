@@ -1,0 +1,134 @@
+#include "engine/render/gi/GILights.h"
+#include <cmath>
+#include <cstring>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/core/hash/SpookyHash.h"
+#include "engine/render/gi/GIHashChain.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+
+namespace
+{
+int32_t Rounded(float value)
+{
+    const double scaled = double(value) * 1000.0 + 0.5;
+    if (!(scaled == scaled) || scaled >= 2147483647.0 || scaled <= -2147483648.0)
+        return 0;   // NaN and values out of range enter as 0
+    return int32_t(scaled);
+}
+
+bool LightsUseLinearIntensity()
+{
+    const GraphicsSettings* settings = FindGraphicsSettings();
+    return settings != nullptr && settings->m_LightsUseLinearIntensity;
+}
+
+bool LightsUseColorTemperature()
+{
+    const GraphicsSettings* settings = FindGraphicsSettings();
+    return settings != nullptr && settings->m_LightsUseColorTemperature;
+}
+} // namespace
+
+Hash128 ComputeLightHash(const LightData& light)
+{
+    GIHashChain chain;
+    const int32_t type = light.type;
+    chain.Feed(&type, sizeof(type));
+
+    Matrix4x4f matrix = light.localToWorld;
+    if (light.type == kLightDirectional)
+    {
+        matrix.Get(0, 3) = 0;
+        matrix.Get(1, 3) = 0;
+        matrix.Get(2, 3) = 0;
+        matrix.Get(3, 3) = 1;
+    }
+    int32_t rounded[16];
+    for (int i = 0; i < 16; ++i)
+        rounded[i] = Rounded(matrix.m_Data[i]);
+    GIHashChain matrixChain;
+    matrixChain.Feed(rounded, sizeof(rounded));
+    const Hash128 matrixHash = matrixChain.Result();
+    chain.Feed(matrixHash.bytes, sizeof(matrixHash.bytes));
+
+    // Every property whose change must reach the solve.
+    const int32_t fixed[] = {Rounded(light.GetRangeOrArea()), Rounded(light.areaSize.y), Rounded(light.intensity), Rounded(light.spotAngle),
+        light.shadowType, light.cookieID, light.lightmappingMode};
+    chain.Feed(fixed, sizeof(fixed));
+    const float colour[4] = {light.color.r, light.color.g, light.color.b, light.color.a};
+    chain.Feed(colour, sizeof(colour));
+    const uint8_t flags[2] = {uint8_t(LightsUseLinearIntensity()), uint8_t(LightsUseColorTemperature())};
+    chain.Feed(flags, sizeof(flags));
+    const uint8_t zeros[16] = {};
+    chain.Feed(zeros, 4);
+    chain.Feed(zeros, 4);
+    chain.Feed(zeros, 8);
+    return chain.Result();
+}
+
+Hash128 ComputeGILightKey(const LightData& light)
+{
+    const Hash128 h = ComputeLightHash(light);
+    const LightBakingMode mode = GetLightBakingMode(light);
+    uint64_t m[2] = {0, 0};
+    SpookyHash::Hash128(&mode.bakeType, sizeof(mode.bakeType), &m[0], &m[1]);
+    SpookyHash::Hash128(&mode.mixedLightingMode, sizeof(mode.mixedLightingMode), &m[0], &m[1]);
+    uint64_t key[2] = {h.Word(0), h.Word(1)};
+    SpookyHash::Hash128(m, sizeof(m), &key[0], &key[1]);
+    Hash128 result;
+    std::memcpy(result.bytes, key, sizeof(key));
+    return result;
+}
+
+GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity)
+{
+    GILightRecord record;
+    record.key = ComputeGILightKey(light);
+    record.type = light.type;
+    const Vector3f position = light.GetPosition();
+    record.position[0] = position.x;
+    record.position[1] = position.y;
+    record.position[2] = position.z;
+    if (light.type != kLightPoint)
+    {
+        const Vector3f direction = light.GetDirection();
+        record.direction[0] = direction.x;
+        record.direction[1] = direction.y;
+        record.direction[2] = direction.z;
+    }
+    if (LightsUseLinearIntensity())
+    {
+        const ColorRGBAf& c = light.linearColor;
+        const float linear[4] = {c.r, c.g, c.b, c.a};
+        for (int i = 0; i < 4; ++i)
+            record.colour[i] = linear[i] * bounceIntensity;
+    }
+    else
+    {
+        const float scale = light.intensity * bounceIntensity;
+        const float c[4] = {light.color.r * scale, light.color.g * scale, light.color.b * scale, light.color.a * scale};
+        for (int i = 0; i < 3; ++i)
+            record.colour[i] = GammaToLinearSpace(c[i]);
+        record.colour[3] = c[3];
+    }
+    record.range = light.GetRangeOrArea();
+    if (light.type == kLightSpot)
+    {
+        record.spotAngle = light.spotAngle / 360.0f * 2.0f * float(M_PI);
+        record.innerAngle = 2.0f * std::atan(0.71875f * std::tan(record.spotAngle * 0.5f));
+    }
+    record.cookie = light.cookieID;
+    return record;
+}
+
+std::vector<const LightData*> CollectRealtimeLights()
+{
+    std::vector<const LightData*> lights;
+    for (const LightData* light : GetLightManager().GetLights())
+        if (light != nullptr && light->lightmappingMode == 4 && light->intensity > 0.0f)
+            lights.push_back(light);
+    return lights;
+}

@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "engine/core/commandline/CommandLine.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/render/gi/EnlightenRuntimeManager.h"
+#include "engine/render/gi/GIKitModule.h"
+#include "engine/render/gi/GISystemTextures.h"
+#include "engine/render/gi/HLRTManager.h"
+#include "engine/render/gi/tests/GITestFiles.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/scenelighting/EnlightenSceneMapping.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+Hash128 SystemHash(uint8_t kind, uint8_t index)
+{
+    Hash128 hash;
+    hash.bytes[0] = kind;
+    hash.bytes[1] = index;
+    hash.bytes[15] = 0x5a;
+    return hash;
+}
+const Hash128 kAtlas = SystemHash(9, 0);
+
+float UnpackRGB9E5(uint32_t packed, int channel)
+{
+    return float((packed >> (9 * channel)) & 511) * std::ldexp(1.0f, int(packed >> 27) - 15 - 9);
+}
+} // namespace
+
+class EnlightenRuntimeManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 4096;
+        GetGraphicsCaps().formatCaps[73] |= 1u << kUsageSample;   // RGB9e5 sampling
+        ChooseGIOutputFormats();
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
+        SetClock(&m_Clock);
+        m_Settings = NewObject<LightmapSettings>(kMemGI);
+        m_Settings->ResetToDefaults();
+        SetGameManagerByIndex(kManagerLightmapSettings, m_Settings);
+        m_RenderSettings = NewObject<RenderSettings>(kMemGI);
+        m_RenderSettings->ResetToDefaults();
+        m_RenderSettings->m_AmbientMode = kAmbientFlat;
+        m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+        SetGameManagerByIndex(kManagerRenderSettings, m_RenderSettings);
+        m_Manager = new EnlightenRuntimeManager(8);
+        m_Allocations = KitAllocations();
+    }
+    void TearDown() override
+    {
+        delete m_Manager;
+        SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+        DestroyObject(m_Settings);
+        SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+        DestroyObject(m_RenderSettings);
+        SetClock(nullptr);
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        SetGIIrradianceOutputFormat(22);
+    }
+
+    // System i: input hash SystemHash(1, i), data hash SystemHash(2, i), an 8 x 8 output at (8 i, 0) of one
+    // 32 x 32 atlas.
+    void AddSystemToMapping(EnlightenSceneMapping& mapping, uint8_t i, bool writeFiles = true)
+    {
+        const Hash128 input = SystemHash(1, i), data = SystemHash(2, i);
+        if (writeFiles)
+            m_Folder.WriteSystem(data, 8, 8, &input);
+        EnlightenSystemInformation system;
+        system.inputSystemHash = input;
+        system.radiositySystemHash = data;
+        system.atlasOffsetX = 8 * i;
+        mapping.m_Systems.push_back(system);
+        if (mapping.m_SystemAtlases.empty())
+        {
+            EnlightenSystemAtlasInformation atlas;
+            atlas.atlasSize = 32;
+            atlas.atlasHash = kAtlas;
+            mapping.m_SystemAtlases.push_back(atlas);
+        }
+    }
+    void Load(int32_t loadID, const EnlightenSceneMapping& mapping)
+    {
+        m_Settings->GetEnlightenSceneMapping().CopyFrom(mapping);
+        m_Manager->StageSceneData(loadID, m_Folder.SceneFolder().c_str(), mapping);
+        m_Manager->SyncSceneSystems(loadID, core::string(), mapping);
+    }
+
+    RecordingGfxDevice m_Device;
+    ManualClock m_Clock;
+    LightmapSettings* m_Settings = nullptr;
+    RenderSettings* m_RenderSettings = nullptr;
+    EnlightenRuntimeManager* m_Manager = nullptr;
+    GITestFolder m_Folder;
+    int64_t m_Allocations = 0;
+};
+
+TEST_F(EnlightenRuntimeManagerTest, AtlasUseCountsFollowTheSystemsAndIdleAtlasesAreSwept)
+{
+    EnlightenSceneMapping two;
+    AddSystemToMapping(two, 0);
+    AddSystemToMapping(two, 1);
+    Load(1, two);
+    AtlasTextureSet* set = m_Manager->FindAtlasTextureSet(kAtlas);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->useCount.load(), 4);
+    const int32_t irradiance = set->textureIDs[0];
+    EXPECT_NE(ResolveInstanceID(irradiance), nullptr);
+
+    EnlightenSceneMapping one;
+    AddSystemToMapping(one, 0, false);
+    m_Manager->SyncSceneSystems(2, core::string(), one);
+    m_Manager->GetUpdateManager()->Flush();
+    EXPECT_EQ(set->useCount.load(), 2);
+    EXPECT_TRUE(m_Manager->IsSystemActive(SystemHash(2, 0)));
+    EXPECT_FALSE(m_Manager->IsSystemActive(SystemHash(2, 1)));
+    EXPECT_EQ(m_Manager->GetDataRegistry().FindSystem(SystemHash(2, 1)), nullptr);   // its data went too
+
+    m_Manager->SyncSceneSystems(3, core::string(), EnlightenSceneMapping());
+    m_Manager->GetUpdateManager()->Flush();
+    EXPECT_EQ(set->useCount.load(), 0);
+    EXPECT_NE(ResolveInstanceID(irradiance), nullptr);   // until the next sweep
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->FindAtlasTextureSet(kAtlas), nullptr);
+    EXPECT_EQ(ResolveInstanceID(irradiance), nullptr);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, AMappedSystemWithoutCommittedDataIsReportedAndNotAdded)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0, false);
+    LogCapture log;
+    m_Manager->SyncSceneSystems(1, core::string(), mapping);
+    EXPECT_FALSE(m_Manager->IsSystemActive(SystemHash(2, 0)));
+    EXPECT_TRUE(log.HasMessage("Error adding Enlighten system data: 0200000000000000000000000000005a. RadiosityData is missing.")) << log.ConsoleText();
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ASystemOutsideItsAtlasIsRefusedBeforeTheKitWrites)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    mapping.m_Systems[0].atlasOffsetX = 28;   // 28 + 8 > 32
+    LogCapture log;
+    Load(1, mapping);
+    EXPECT_FALSE(m_Manager->IsSystemActive(SystemHash(2, 0)));
+    EXPECT_TRUE(log.HasMessage("Error adding Enlighten system 0200000000000000000000000000005a: Failed to get the system texture pointer.")) << log.ConsoleText();
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ASynchronousUpdateSolvesAFlatSkyIntoTheAtlas)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);   // 0.21404114 in linear
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_TRUE(m_Manager->IsConverged());
+
+    Texture2D* texture = m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0);
+    ASSERT_NE(texture, nullptr);
+    ImageReference image;
+    ASSERT_TRUE(texture->GetImageReference(image, 0, 0));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            uint32_t texel;
+            std::memcpy(&texel, image.GetRowPtr(y) + x * 4, 4);
+            EXPECT_NEAR(UnpackRGB9E5(texel, 1), 0.21404f, 2e-4f);
+        }
+    uint32_t outside;
+    std::memcpy(&outside, image.GetRowPtr(8), 4);
+    EXPECT_EQ(outside, 0u);
+    const auto& triples = m_Settings->GetSharedData().realtimeLightmapTextureIDs;
+    ASSERT_EQ(triples.size(), 1u);
+    EXPECT_EQ(triples[0].ids[0], uint32_t(texture->GetInstanceID()));
+    EXPECT_EQ(triples[0].ids[1], uint32_t(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 1)->GetInstanceID()));
+}
+
+TEST_F(EnlightenRuntimeManagerTest, UpdateGates)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    const uint64_t before = m_Manager->GetUpdateCount();
+    m_Settings->GetGISettings().m_EnableRealtimeLightmaps = false;
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before);
+    m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
+
+    static char program[] = "reder", headless[] = "-headless";
+    static char* arguments[] = {program, headless};
+    StoreCommandLine(2, arguments);
+    m_Manager->Update();
+    StoreCommandLine(1, arguments);
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before);
+
+    m_Manager->SuspendUntilSceneData();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before);
+    EXPECT_FALSE(m_Manager->IsConverged());   // computed all the same
+    m_Manager->StageSceneData(4, m_Folder.SceneFolder().c_str(), EnlightenSceneMapping());
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 1);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ACaptureQueueThatNeverEmptiesHoldsTheSolveForFourFrames)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    // Each capture takes the whole budget, and the system is queued again every frame, so the
+    // queue never shrinks.
+    m_Manager->SetCaptureFunction([&](const Hash128&) {
+        m_Clock.Advance(8'000'000);
+        return false;
+    });
+    std::vector<uint64_t> counts;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        m_Manager->QueueAllSystems();   // keeps one entry queued every frame
+        m_Manager->GetUpdateManager()->Flush();
+        m_Manager->Update();
+        counts.push_back(m_Manager->GetUpdateCount());
+    }
+    EXPECT_EQ(counts, (std::vector<uint64_t>{0, 0, 0, 0, 1, 1}));
+}
+
+TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
+{
+    int step = 0;
+    while (std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/EnlightenRuntimeUpdate") != 0)
+        ++step;
+    InitializeEnlightenModule();
+    ASSERT_NE(GetEnlightenRuntimeManager(), nullptr);
+    EXPECT_EQ(GetEnlightenInterface(), static_cast<IEnlighten*>(GetEnlightenRuntimeManager()));
+    EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
+    GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
+    CleanupEnlightenModule();
+    EXPECT_EQ(GetEnlightenInterface(), nullptr);
+    EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
+    InstallGIKit();   // the test program's own kit set-up
+}
+
+TEST_F(EnlightenRuntimeManagerTest, HandedInEnvironmentsAreCheckedAndAnEmptyOneGivesBackTheSettingsSky)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    const std::vector<float> bright(8 * 8 * 24, 2.0f);
+    EXPECT_FALSE(m_Manager->SetEnvironmentData(bright.data(), bright.size() - 1));
+    ASSERT_TRUE(m_Manager->SetEnvironmentData(bright.data(), bright.size()));
+    m_Manager->Update();   // the settings' black sky hashes as what was handed in: kept
+    ImageReference image;
+    ASSERT_TRUE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0)->GetImageReference(image, 0, 0));
+    uint32_t texel;
+    std::memcpy(&texel, image.GetRowPtr(0), 4);
+    EXPECT_NEAR(UnpackRGB9E5(texel, 0), 2.0f, 1e-2f);
+
+    EXPECT_TRUE(m_Manager->SetEnvironmentData(nullptr, 0));
+    m_Manager->Update();   // the black sky goes out again
+    ASSERT_TRUE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0)->GetImageReference(image, 0, 0));
+    std::memcpy(&texel, image.GetRowPtr(0), 4);
+    EXPECT_EQ(UnpackRGB9E5(texel, 0), 0.0f);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, NonDirectionalLightmapsIgnoreTheDirectionalOutputForConvergence)
+{
+    m_Settings->SetLightmapsMode(0);
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+    AtlasTextureSet* set = m_Manager->FindAtlasTextureSet(kAtlas);
+    ASSERT_NE(set, nullptr);
+    set->valid[1] = 0;
+    set->dirty[1] = 1;
+    m_Manager->Update();
+    EXPECT_TRUE(m_Manager->IsConverged());
+    m_Settings->SetLightmapsMode(1);   // rebuilds the kit manager; the directional output now counts
+    m_Manager->Update();
+    m_Manager->Update();
+    set = m_Manager->FindAtlasTextureSet(kAtlas);
+    ASSERT_NE(set, nullptr);
+    set->valid[1] = 0;
+    m_Manager->Update();
+    EXPECT_FALSE(m_Manager->IsConverged());
+}
+
+TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTheyChange)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    LightData* light = new LightData();
+    light->type = kLightDirectional;
+    GetLightManager().AddLight(light);
+    light->Release();
+    m_Manager->Update();
+    HLRTManager& kit = *m_Manager->GetUpdateManager();
+    ASSERT_EQ(kit.GetLightCount(), 1u);
+    const Hash128 oldKey = m_Manager->GetKitLights().begin()->first;
+
+    light->intensity = 2.0f;
+    m_Manager->Update();
+    ASSERT_EQ(kit.GetLightCount(), 1u);
+    const Hash128 newKey = m_Manager->GetKitLights().begin()->first;
+    EXPECT_FALSE(newKey == oldKey);
+    Enlighten::InputLight sent;
+    Geo::GeoGuid guid;
+    std::memcpy(&guid, newKey.bytes, 16);
+    ASSERT_TRUE(kit.GetLight(guid, sent));
+    EXPECT_EQ(sent.type, Enlighten::kKitLightDirectional);
+    GetLightManager().Clear();
+
+    // Two equal frame lights make one record; a rectangle light is kept but never sent.
+    LightData spot, rectangle;
+    spot.type = kLightSpot;
+    rectangle.type = kLightRectangle;
+    const LightData* frame[] = {&spot, &spot, &rectangle};
+    m_Manager->AddFrameLights(frame, 3);
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetKitLights().size(), 2u);
+    EXPECT_EQ(kit.GetLightCount(), 1u);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutACapture)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    mapping.m_Renderers.resize_initialized(1);
+    mapping.m_Renderers[0].renderer = PPtr<Object>::FromInstanceID(4242);
+    mapping.m_Renderers[0].systemId = 0;
+    mapping.m_Systems[0].rendererSize = 1;
+    mapping.RebuildRendererLookup();
+    Load(1, mapping);
+    const size_t queued = m_Manager->GetPendingAlbedoCount();
+
+    EXPECT_FALSE(m_Manager->SetEmissive(777, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f)));   // no real-time GI system
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), queued);
+
+    ASSERT_TRUE(m_Manager->SetEmissive(4242, ColorRGBAf(0.5f, 1.0f, 2.0f, 1.0f)));
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), queued + 1);
+    const Enlighten::EmissiveBuffer* emission = m_Manager->GetDataRegistry().FindSystem(SystemHash(2, 0))->emissiveBuffer;
+    ASSERT_NE(emission, nullptr);
+    EXPECT_FLOAT_EQ(emission->emission[0], 0.21404114f);
+    EXPECT_FLOAT_EQ(emission->emission[1], 1.0f);
+    EXPECT_NEAR(emission->emission[2], 4.5947938f, 1e-5f);
+
+    // The hand-over reaches the solve: emission adds straight to the irradiance.
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), 0u);
+    ImageReference image;
+    ASSERT_TRUE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0)->GetImageReference(image, 0, 0));
+    uint32_t texel;
+    std::memcpy(&texel, image.GetRowPtr(0), 4);
+    EXPECT_NEAR(UnpackRGB9E5(texel, 1), 1.0f, 1e-2f);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, SystemTexturesAreNamedAndFormattedByKind)
+{
+    SetGIIrradianceOutputFormat(kTexFormatRGBA32);   // no RGB9e5 sampling
+    Texture2D* irradiance = BuildSystemTexture(64, 32, 3);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_STREQ(irradiance->GetName(), "Reder GI (64x32) Irradiance RGBM");
+    EXPECT_EQ(irradiance->GetTextureFormat(), kTexFormatRGBA32);
+    EXPECT_EQ(irradiance->GetLightmapFormat(), 9);
+    EXPECT_EQ(irradiance->GetHideFlags(), 61u);
+    DestroyObject(irradiance);
+
+    SetGIIrradianceOutputFormat(kTexFormatRGB9e5Float);
+    Texture2D* rgb9e5 = BuildSystemTexture(8, 8, 3);
+    ASSERT_NE(rgb9e5, nullptr);
+    EXPECT_STREQ(rgb9e5->GetName(), "Reder GI (8x8) Irradiance RGB9e5");
+    EXPECT_EQ(rgb9e5->GetLightmapFormat(), 0);
+    DestroyObject(rgb9e5);
+
+    LogCapture log;
+    Texture2D* unknown = BuildSystemTexture(4, 4, 8);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_STREQ(unknown->GetName(), "Reder GI (4x4)");
+    EXPECT_TRUE(log.HasMessage("Explicitly handle all the GI texture types in BuildSystemTexture."));
+    DestroyObject(unknown);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOutput)
+{
+    const Hash128 inside = SystemHash(5, 0), tooLong = SystemHash(5, 1), unplaced = SystemHash(5, 2);
+    m_Folder.WriteProbeSet(inside, 3);
+    m_Folder.WriteProbeSet(tooLong, 4);
+    m_Folder.WriteProbeSet(unplaced, 1);
+    LightProbeTetrahedralization probes;
+    probes.positions.resize_initialized(4, Vector3f(0, 0, 0));
+    probes.hullRays.resize_initialized(4, Vector3f(0, 1, 0));
+    dynamic_array<ProbeSetIndex> sets(kMemGI);
+    sets.push_back(ProbeSetIndex{inside, 1, 3});
+    sets.push_back(ProbeSetIndex{tooLong, 2, 4});   // 2 + 4 records pass the 4 probes
+    LightProbes lightProbes;
+    lightProbes.SetData(probes, sets);
+    m_Manager->SetLightProbes(&lightProbes, sets);
+
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    mapping.m_Probesets.push_back(inside);
+    mapping.m_Probesets.push_back(tooLong);
+    mapping.m_Probesets.push_back(unplaced);
+    LogCapture log;
+    Load(1, mapping);
+    // Only the set that does not fit is reported (once per sync pass); the unplaced one is skipped.
+    ASSERT_GE(log.Count(), 1u);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message, "Error adding Enlighten probe set: Failed to allocate probe set 0501000000000000000000000000005a.");
+
+    m_Manager->SetSynchronousMode(true);
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    m_Manager->Update();
+    const dynamic_array<float>& output = m_Manager->GetProbeOutputCopy();
+    ASSERT_EQ(output.size(), 4u * 27u);
+    EXPECT_EQ(output[0], 0.0f);                      // probe 0 belongs to no set
+    EXPECT_NEAR(output[27 + 0], 0.21404f, 1e-5f);    // red constant term of the first probe of the set
+    EXPECT_NEAR(output[3 * 27 + 18], 0.21404f, 1e-5f);
+    EXPECT_EQ(output[27 + 1], 0.0f);
+    m_Manager->SetLightProbes(nullptr, dynamic_array<ProbeSetIndex>(kMemGI));
+}
+
+TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    m_Manager->SetCaptureFunction([](const Hash128&) { return true; });
+    m_Manager->Update();   // the added system is captured and handed over
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), 0u);
+
+    m_Manager->GetUpdateManager()->Flush();
+    m_Manager->GetDataRegistry().RemoveSystem(SystemHash(2, 0));
+    m_Manager->QueueAllSystems();
+    LogCapture log;
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), 1u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to apply albedo. SystemCoreData 0200000000000000000000000000005a not found.",
+                                  "Failed to issue albedo update."}));
+}

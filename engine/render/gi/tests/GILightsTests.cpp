@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+#include "engine/render/gi/GILights.h"
+#include "engine/render/lighting/LightData.h"
+
+TEST(GILightRecords, SpotAnglesAreSentInRadiansWithTheirInnerAngle)
+{
+    LightData spot;
+    spot.type = kLightSpot;
+    spot.spotAngle = 60.0f;
+    const GILightRecord record = FillGILightRecord(spot, 1.0f);
+    EXPECT_NEAR(record.spotAngle, 1.0471976f, 1e-6f);
+    EXPECT_NEAR(record.innerAngle, 0.78669f, 1e-5f);
+
+    LightData point;
+    point.localToWorld.Get(2, 2) = -1.0f;
+    const GILightRecord pointRecord = FillGILightRecord(point, 1.0f);
+    EXPECT_EQ(pointRecord.spotAngle, 0.0f);
+    EXPECT_EQ(pointRecord.direction[2], 0.0f);   // points have no direction
+}
+
+TEST(GILightRecords, ColoursAreLinearAndScaledByIntensity)
+{
+    LightData light;
+    light.color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    light.intensity = 1.0f;
+    const GILightRecord record = FillGILightRecord(light, 1.0f);
+    EXPECT_NEAR(record.colour[0], 0.21404f, 1e-5f);
+    EXPECT_EQ(record.colour[2], 1.0f);
+    EXPECT_EQ(record.colour[3], 1.0f);
+    light.intensity = 2.0f;
+    EXPECT_NEAR(FillGILightRecord(light, 0.5f).colour[0], 0.21404f, 1e-5f);
+}
+
+TEST(GILightRecords, TheKeyChangesWithEveryPropertyTheSolveUses)
+{
+    LightData base;
+    const Hash128 key = ComputeGILightKey(base);
+    EXPECT_EQ(ComputeGILightKey(LightData(base)), key);
+    const auto changed = [&](void (*change)(LightData&)) {
+        LightData light(base);
+        change(light);
+        return !(ComputeGILightKey(light) == key);
+    };
+    EXPECT_TRUE(changed([](LightData& l) { l.intensity = 2.0f; }));
+    EXPECT_TRUE(changed([](LightData& l) { l.color.g = 0.5f; }));
+    EXPECT_TRUE(changed([](LightData& l) { l.range = 3.0f; }));
+    EXPECT_TRUE(changed([](LightData& l) { l.shadowType = 1; }));
+    EXPECT_TRUE(changed([](LightData& l) { l.localToWorld.Get(0, 3) = 1.0f; }));
+    EXPECT_TRUE(changed([](LightData& l) { l.bakingOutput.isBaked = true, l.bakingOutput.lightmapBakeType = 1; }));
+    EXPECT_FALSE(changed([](LightData& l) { l.localToWorld.Get(0, 3) = 0.0001f; }));   // below the rounding
+}
