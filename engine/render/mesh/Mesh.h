@@ -290,6 +290,12 @@ public:
     bool HasBlendShapes() const { return !m_Shapes.channels.empty(); }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     BlendShapeData& GetBlendShapeDataForWrite() { return m_Shapes; }
+    // Device buffers for GPU blend shapes and skinning, made on first request; null when the mesh has
+    // no blend-shape vertices, no weights for that bone count (1, 2 or 4) or there is no device.
+    GfxBuffer* GetBlendShapeBuffer();
+    GfxBuffer* GetSkinBuffer(int boneCount);
+    void ReleaseBlendShapeBuffer();
+    void ReleaseSkinBuffers();
 
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
@@ -306,7 +312,11 @@ private:
     void NotifyObjectUsers(const MessageId& message);
     void NotifyBoundsChanged();
     void ClearSkinCaches();
-    void DeleteSkinBuffers();
+    void DeleteSkinBuffers()
+    {
+        ReleaseSkinBuffers();
+        ReleaseBlendShapeBuffer();
+    }
     void ExtendBoundsByPositions(Vector3f& min, Vector3f& max) const;
     // Refuses stored data that cannot describe a mesh (logged, mesh cleared): true when it is sound.
     bool ValidateLoadedData(bool readFailed);

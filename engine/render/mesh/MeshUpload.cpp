@@ -54,15 +54,72 @@ void Mesh::ClearSkinCaches()
     m_MaxBoneIndex = -1;
 }
 
-void Mesh::DeleteSkinBuffers()
+GfxBuffer* Mesh::GetBlendShapeBuffer()
 {
-    if (GetGfxDevice() == nullptr)
-        return;
+    GfxDevice* device = GetGfxDevice();
+    const dynamic_array<BlendShapeVertex>& vertices = m_Shapes.vertices;
+    if (m_BlendShapeBuffer != nullptr || device == nullptr || vertices.empty())
+        return m_BlendShapeBuffer;
+    static_assert(sizeof(BlendShapeVertex) == 40, "the shaders read 40-byte blend-shape vertices");
+    const uint64_t bytes = uint64_t(vertices.size()) * sizeof(BlendShapeVertex);
+    if (bytes > 0xFFFFFFFFull)
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = uint32_t(bytes);
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = sizeof(BlendShapeVertex);
+    desc.bufferID = device->CreateComputeBufferID();
+    m_BlendShapeBuffer = device->CreateBuffer(desc);
+    if (m_BlendShapeBuffer == nullptr)
+        device->FreeComputeBufferID(desc.bufferID);
+    else
+        device->InitBuffer(m_BlendShapeBuffer, vertices.data(), 0);
+    return m_BlendShapeBuffer;
+}
+
+GfxBuffer* Mesh::GetSkinBuffer(int boneCount)
+{
+    GfxDevice* device = GetGfxDevice();
+    const int slot = boneCount == 4 ? 0 : boneCount == 2 ? 1 : boneCount == 1 ? 2 : -1;
+    if (device == nullptr || slot < 0)
+        return nullptr;
+    const void* weights = m_SharedData->GetSkinWeights(boneCount);
+    if (weights == nullptr)
+        return nullptr;
+    if (m_SkinBuffers[slot] != nullptr)
+        return m_SkinBuffers[slot];
+    static const uint32_t kStrides[3] = {32, 16, 4};
+    const uint64_t bytes = uint64_t(kStrides[slot]) * m_SharedData->GetVertexData().GetVertexCount();
+    if (bytes == 0 || bytes > 0xFFFFFFFFull)
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = uint32_t(bytes);
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = kStrides[slot];
+    if ((GetGraphicsCaps().gpuSkinningCaps & kGpuSkinningComputeStreams) != 0)
+    {
+        desc.target |= kGfxBufferTargetStructured;
+        desc.bufferID = device->CreateComputeBufferID();
+    }
+    m_SkinBuffers[slot] = device->CreateBuffer(desc);
+    if (m_SkinBuffers[slot] == nullptr && desc.bufferID != 0)
+        device->FreeComputeBufferID(desc.bufferID);
+    else if (m_SkinBuffers[slot] != nullptr)
+        device->InitBuffer(m_SkinBuffers[slot], weights, 0);
+    return m_SkinBuffers[slot];
+}
+
+void Mesh::ReleaseSkinBuffers()
+{
     for (GfxBuffer*& buffer : m_SkinBuffers)
     {
         DeleteMeshBuffer(buffer);
         buffer = nullptr;
     }
+}
+
+void Mesh::ReleaseBlendShapeBuffer()
+{
     DeleteMeshBuffer(m_BlendShapeBuffer);
     m_BlendShapeBuffer = nullptr;
 }

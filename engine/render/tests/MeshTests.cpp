@@ -337,6 +337,30 @@ TEST_F(MeshTest, ABoneIndexPastTheBindPosesEmptiesTheBoneBoxesUntilWeightsChange
     EXPECT_GT(boxes[0].min.x, boxes[0].max.x); // no vertex weights bone 0
 }
 
+TEST_F(MeshTest, SkinBuffersAreMadeOnceFromTheWeightsAndDroppedWhenTheWeightsChange)
+{
+    Mesh& mesh = LineOfVertices(2);
+    EXPECT_EQ(nullptr, mesh.GetSkinBuffer(4));
+    EXPECT_EQ(nullptr, mesh.GetBlendShapeBuffer());
+    const BoneWeights4 weights[2] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}};
+    mesh.SetBoneWeights(weights, 2);
+    EXPECT_EQ(nullptr, mesh.GetSkinBuffer(3));
+    GfxBuffer* four = mesh.GetSkinBuffer(4);
+    ASSERT_NE(nullptr, four);
+    EXPECT_EQ(four, mesh.GetSkinBuffer(4));
+    EXPECT_EQ(32u, four->desc.stride);
+    EXPECT_EQ(64u, four->desc.size);
+    GfxBuffer* one = mesh.GetSkinBuffer(1);
+    ASSERT_NE(nullptr, one);
+    EXPECT_EQ(4u, one->desc.stride);
+    EXPECT_EQ(8u, one->desc.size);
+
+    mesh.SetBoneWeights(weights, 2);
+    GfxBuffer* again = mesh.GetSkinBuffer(4);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(64u, again->desc.size);
+}
+
 // Copy on write and upload.
 TEST_F(MeshTest, ANodeKeepsTheGeometryItTookAndCopiesAreTheirOwn)
 {
