@@ -2,6 +2,7 @@
 // groups without a live camera, and destruction of groups reported by the finaliser.
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/culling/CullingGroup.h"
 #include "engine/render/loops/SceneCullingKernels.h"
@@ -156,11 +157,26 @@ TEST_F(CullingGroupTest, ManySpheresAcrossGroupsAreSplitOverJobsAndAllComputed)
         group->SetTargetCamera(m_CameraID);
         group->SetEnabled(true);
     }
-    Cull();
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(i % 2 == 0 ? kCullingGroupVisibleBit : 0, first.GetStates()[i]) << i;
-    for (int i = 0; i < 2000; ++i)
-        ASSERT_EQ(i % 2 == 0 ? kCullingGroupVisibleBit : 0, second.GetStates()[i]) << i;
+    // No job system, then two workers: 6 jobs of 500 spheres, the first group's pieces ending
+    // inside the second job.
+    for (int workers : {-1, 2})
+    {
+        SCOPED_TRACE(workers);
+        if (workers >= 0)
+            InitializeJobQueuesWithWorkers(workers);
+        first.SetSpheres(spheres.data(), 1000);
+        second.SetSpheres(spheres.data() + 4000, 2000);
+        Cull();
+        if (workers >= 0)
+        {
+            StopJobQueueWorkers();
+            ShutdownJobQueues();
+        }
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(i % 2 == 0 ? kCullingGroupVisibleBit : 0, first.GetStates()[i]) << i;
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(i % 2 == 0 ? kCullingGroupVisibleBit : 0, second.GetStates()[i]) << i;
+    }
 }
 
 TEST_F(CullingGroupTest, AFinalizedGroupIsDestroyedByTheNextCull)
