@@ -69,8 +69,7 @@ Vector2f NonPowerOfTwoScale(const Texture& texture)
     const int dw = texture.GetDataWidth(), dh = texture.GetDataHeight();
     if (texture.GetDimension() != kGUITextureDimension2D || (IsPowerOfTwoSize(dw) && IsPowerOfTwoSize(dh)) || texture.IsNonPowerOfTwoUsable())
         return Vector2f(1, 1);
-    // No global mip-level limit exists yet, so a mipped texture is compared at its top level too.
-    const int shift = 0;
+    const int shift = texture.GetMipLevelCount() > 1 ? GetGlobalMipSkip() : 0;
     return Vector2f(PaddingRatio(float(dw >> shift), float(texture.GetDeviceWidth() >> shift)),
                     PaddingRatio(float(dh >> shift), float(texture.GetDeviceHeight() >> shift)));
 }

@@ -136,6 +136,16 @@ TEST_F(GUITextureTest, PaddedTexturesScaleTheirUVsToTheData)
     EXPECT_FLOAT_EQ(0.78125f, st.x);
     EXPECT_FLOAT_EQ(0.9375f, st.y);
     EXPECT_FLOAT_EQ(0.0f, st.z);
+
+    // A mipped texture is compared at the global mip skip: 100 >> 3 over 128 >> 3, 60 >> 3 over 64 >> 3.
+    Texture2D* mipped = Track(NewObject<Texture2D>());
+    mipped->InitStorage(100, 60, 4, 0, 1, 4);
+    ASSERT_EQ(128, mipped->GetDeviceWidth());
+    SetGlobalMipSkip(3, false);
+    DrawGUITextureSimple(Rectf(0, 0, 10, 10), mipped, 0, m_Material, 0);
+    SetGlobalMipSkip(0, false);
+    EXPECT_FLOAT_EQ(0.75f, Property("_MainTex").x);
+    EXPECT_FLOAT_EQ(0.875f, Property("_MainTex").y);
 }
 
 TEST_F(GUITextureTest, RadiiAndBorderWidthsAreClampedToTheRectangle)
