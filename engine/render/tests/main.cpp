@@ -21,6 +21,9 @@
 #include "engine/textures/CubemapArray.h"
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
+#include "engine/render/layers/GUILayer.h"
+#include "engine/render/layers/GUIElement.h"
+void RegisterGUITestElementClass();
 
 int main(int argc, char** argv)
 {
@@ -49,5 +52,6 @@ int main(int argc, char** argv)
         Texture2DArray::RegisterClass("Textures"), CubemapArray::RegisterClass("Textures");
         FlareLayer::RegisterClass("Core");
         ReflectionProbe::RegisterClass("Core");
+        GUIElement::RegisterClass("Core"), GUILayer::RegisterClass("Core"), RegisterGUITestElementClass();
     });
 }
