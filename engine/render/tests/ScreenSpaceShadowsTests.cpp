@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogSystem.h"
+#include "engine/render/shadows/ScreenSpaceShadows.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderTags.h"
+
+namespace
+{
+bool On(const ShaderKeywordSet& keywords, const char* name)
+{
+    return keywords.IsEnabled(GetOrCreateShaderKeyword(name));
+}
+
+// A resolve shader whose passes carry the given "ShadowmapFilter" values ("" for none).
+struct ResolveShader
+{
+    ShaderLabShader shader;
+    explicit ResolveShader(std::initializer_list<const char*> filters)
+    {
+        ShaderLabSubShader* subShader = new ShaderLabSubShader();
+        for (const char* filter : filters)
+        {
+            ShaderLabPass* pass = new ShaderLabPass(kShaderLabPassNormal);
+            if (*filter != 0)
+                pass->tags[GetShaderTagID("ShadowmapFilter")] = GetShaderTagID(filter);
+            subShader->AppendPass(pass);
+        }
+        shader.subShaders.push_back(subShader);
+    }
+};
+
+Matrix4x4f ObliqueProjection()
+{
+    Matrix4x4f m;
+    m.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    m.Get(2, 0) = 0.2f;
+    return m;
+}
+}
+
+TEST(ScreenSpaceShadows, KeywordsAroundTheResolve)
+{
+    struct Case { int type, projection; bool soft, split; };
+    const Case cases[] = {{1, 1, false, true}, {2, 1, true, true}, {2, 0, true, false}, {0, 1, false, false}};
+    for (const Case& c : cases)
+    {
+        ShaderKeywordSet keywords;
+        keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_CUBE"));
+        keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_SCREEN"));
+        SetScreenSpaceShadowKeywordsBeforeResolve(keywords, c.type, c.projection);
+        EXPECT_TRUE(On(keywords, "SHADOWS_DEPTH"));
+        EXPECT_FALSE(On(keywords, "SHADOWS_SCREEN"));
+        EXPECT_FALSE(On(keywords, "SHADOWS_CUBE"));
+        EXPECT_EQ(On(keywords, "SHADOWS_SPLIT_SPHERES"), c.split);
+        SetScreenSpaceShadowKeywordsAfterResolve(keywords, c.type, c.projection);
+        EXPECT_TRUE(On(keywords, "SHADOWS_SCREEN")) << c.type;
+        EXPECT_FALSE(On(keywords, "SHADOWS_DEPTH"));
+        EXPECT_EQ(On(keywords, "SHADOWS_SOFT"), c.soft) << c.type;
+        EXPECT_EQ(On(keywords, "SHADOWS_SPLIT_SPHERES"), c.split);
+    }
+}
+
+TEST(ScreenSpaceShadows, PassChoice)
+{
+    ResolveShader full({"", "PCF_SOFT", "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS", "HardShadow_FORCE_INV_PROJECTION_IN_PS"});
+    ResolveShader softOnly({"", "PCF_SOFT"});
+    ScreenSpaceShadowQuery hard;
+    ScreenSpaceShadowQuery soft;
+    soft.shadowType = 2;
+    ScreenSpaceShadowQuery softNoCap = soft;
+    softNoCap.shaderCaps = 0;
+    ScreenSpaceShadowQuery softLowQuality = soft;
+    softLowQuality.qualityShadows = 1;
+    ScreenSpaceShadowQuery softOblique = soft;
+    softOblique.implicitProjection = false;
+    softOblique.projection = ObliqueProjection();
+    ScreenSpaceShadowQuery hardOblique = hard;
+    hardOblique.implicitProjection = false;
+    hardOblique.projection = ObliqueProjection();
+    // A custom but affine (orthographic) projection needs no inverse in the shader.
+    ScreenSpaceShadowQuery softOrtho = soft;
+    softOrtho.implicitProjection = false;
+    softOrtho.projection.SetOrtho(-1, 1, -1, 1, 0.3f, 100);
+
+    struct Case { const char* name; const ShaderLabShader* shader; const ScreenSpaceShadowQuery* query; int pass; };
+    const Case cases[] = {
+        {"hard", &full.shader, &hard, 0},
+        {"soft", &full.shader, &soft, 1},
+        {"soft without cap bit 7", &full.shader, &softNoCap, 0},
+        {"soft at low quality", &full.shader, &softLowQuality, 0},
+        {"soft oblique", &full.shader, &softOblique, 2},
+        {"soft oblique, no inverse pass", &softOnly.shader, &softOblique, 1},
+        {"hard oblique", &full.shader, &hardOblique, 3},
+        {"hard oblique, no inverse pass", &softOnly.shader, &hardOblique, 0},
+        {"soft orthographic", &full.shader, &softOrtho, 1},
+        {"no shader", nullptr, &soft, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseScreenSpaceShadowPass(c.shader, *c.query), c.pass) << c.name;
+}
+
+TEST(ScreenSpaceShadows, CornerRaysReachTheFarPlane)
+{
+    const ScreenSpaceShadowRays fromFov = CalculateScreenSpaceShadowRays(90.0f, 2.0f, 10.0f);
+    EXPECT_NEAR(fromFov.corners[0].x, -20.0f, 1e-4f);
+    EXPECT_NEAR(fromFov.corners[0].y, -10.0f, 1e-4f);
+    EXPECT_NEAR(fromFov.corners[2].x, 20.0f, 1e-4f);
+    EXPECT_NEAR(fromFov.corners[3].y, 10.0f, 1e-4f);
+
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 2.0f, 0.3f, 10.0f);
+    const ScreenSpaceShadowRays fromProjection = CalculateScreenSpaceShadowRaysFromProjection(projection, 10.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(fromProjection.corners[i].x, fromFov.corners[i].x, 1e-3f) << i;
+        EXPECT_NEAR(fromProjection.corners[i].y, fromFov.corners[i].y, 1e-3f) << i;
+        EXPECT_NEAR(fromProjection.corners[i].z, 10.0f, 1e-3f) << i;
+    }
+
+    // A camera at (0, 0, 5) looking down +z: its world-to-camera flips z, the rays flip it back.
+    Matrix4x4f worldToCamera;
+    worldToCamera.SetScale(Vector3f(1, 1, -1));
+    worldToCamera.Get(2, 3) = 5.0f;
+    const Vector3f corners[4] = {Vector3f(-2, -1, 15), Vector3f(2, -1, 15), Vector3f(2, 1, 15), Vector3f(-2, 1, 15)};
+    const ScreenSpaceShadowRays mono = CalculateScreenSpaceShadowRays(corners, worldToCamera);
+    EXPECT_NEAR(mono.corners[1].x, 2.0f, 1e-5f);
+    EXPECT_NEAR(mono.corners[1].z, 10.0f, 1e-5f);
+}
+
+TEST(ScreenSpaceShadows, AMissingShaderIsReportedOnce)
+{
+    ClearLogStringOnce();
+    LogCapture log;
+    ReportScreenSpaceShadowsDisabled();
+    ReportScreenSpaceShadowsDisabled();
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
+}
