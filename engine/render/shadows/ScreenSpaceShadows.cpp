@@ -1,6 +1,15 @@
 #include "engine/render/shadows/ScreenSpaceShadows.h"
 #include <cmath>
 #include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -129,4 +138,58 @@ ScreenSpaceShadowRays CalculateScreenSpaceShadowRaysFromProjection(const Matrix4
 void ReportScreenSpaceShadowsDisabled()
 {
     LogStringOnce("Screenspace cascaded shadow map support is disabled in graphics settings", 512);
+}
+
+RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve, ShaderPassContext& context)
+{
+    RenderBufferManager::Textures& pool = GetRenderBufferManager().GetTextures();
+    GfxDevice* device = GetGfxDevice();
+    if (resolve.material == nullptr || device == nullptr)
+    {
+        ReportScreenSpaceShadowsDisabled();
+        if (resolve.shadowMap != nullptr)
+            pool.Release(resolve.shadowMap);
+        return nullptr;
+    }
+    const ShaderKeywordSet keywordsBefore = context.keywords;
+    SetScreenSpaceShadowKeywordsBeforeResolve(context.keywords, resolve.query.shadowType, resolve.query.shadowProjection);
+    RenderTexture* mask = pool.GetTemporary(-1, -1, 0, 0, 0, resolve.requestFlags, 1, 0);
+    if (mask == nullptr)
+    {
+        // Drawing the mask over the frame would shadow everything: light without it instead.
+        context.keywords = keywordsBefore;
+        if (resolve.shadowMap != nullptr)
+            pool.Release(resolve.shadowMap);
+        return nullptr;
+    }
+    mask->SetName("Screenspace ShadowMap");
+    RenderTexture::SetActive(mask, 0, -1, 0, 0);
+    const ColorRGBAf unshadowed(1.0f, 0.0f, 1.0f, 0.0f);
+    device->Clear(kClearColor, &unshadowed, 1.0f, 0);
+    {
+        DeviceMatrixScope matrices(*device);
+        LoadUnitOrthoProjection(*device, -1.0f, 100.0f);
+        resolve.material->SetTexture(GetShaderPropertyID("_ShadowMapTexture"), resolve.shadowMap);
+        const Shader* shader = resolve.material->GetShader();
+        const int pass = ChooseScreenSpaceShadowPass(shader != nullptr ? shader->GetShaderLabShader() : nullptr, resolve.query);
+        if (resolve.material->SetPass(pass, context) >= 0)
+        {
+            device->SetWorldMatrix(Matrix4x4f::identity);
+            device->SetViewMatrix(Matrix4x4f::identity);
+            static const float kQuad[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            device->ImmediateBegin(kPrimitiveQuads, 0);
+            for (int i = 0; i < 4; ++i)
+            {
+                const Vector3f& ray = resolve.rays.corners[i];
+                device->ImmediateTexCoord(0, kQuad[i][0], kQuad[i][1], 0.0f);
+                device->ImmediateTexCoord(1, ray.x, ray.y, ray.z);
+                device->ImmediateVertex(kQuad[i][0], kQuad[i][1], 0.1f);
+            }
+            device->ImmediateEnd();
+        }
+    }
+    if (resolve.shadowMap != nullptr)
+        pool.Release(resolve.shadowMap);
+    SetScreenSpaceShadowKeywordsAfterResolve(context.keywords, resolve.query.shadowType, resolve.query.shadowProjection);
+    return mask;
 }

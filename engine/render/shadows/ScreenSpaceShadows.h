@@ -61,3 +61,24 @@ ScreenSpaceShadowRays CalculateScreenSpaceShadowRaysFromProjection(const Matrix4
 
 // Logs once that the built-in resolve shader is missing.
 void ReportScreenSpaceShadowsDisabled();
+
+class Material;
+class RenderTexture;
+struct ShaderPassContext;
+
+// What one mono resolve needs; the caller resolves the material from the graphics settings'
+// built-in "m_ScreenSpaceShadows" shader (null when there is none).
+struct ScreenSpaceShadowResolve
+{
+    Material* material = nullptr;
+    RenderTexture* shadowMap = nullptr;
+    ScreenSpaceShadowQuery query;
+    ScreenSpaceShadowRays rays;
+    // Pool request flags of the mask (64 when the camera's target asks for it).
+    uint32_t requestFlags = 0;
+};
+
+// Draws the mask into a pooled "Screenspace ShadowMap" texture cleared to (1, 0, 1, 0) and
+// returns it (the caller releases it); the shadow map goes back to the pool. Without a material
+// or a pool texture nothing is drawn, the keywords stay as they were and null is returned.
+RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve, ShaderPassContext& context);

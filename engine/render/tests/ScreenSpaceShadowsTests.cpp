@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/materials/Material.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
+#include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -138,4 +143,88 @@ TEST(ScreenSpaceShadows, AMissingShaderIsReportedOnce)
     ReportScreenSpaceShadowsDisabled();
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
+}
+
+namespace
+{
+class ScreenSpaceResolveTest : public RenderShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderShaderTest::SetUp();
+        if (GetGlobalShaderPassContext() == nullptr)
+        {
+            CreateGlobalShaderState();
+            m_OwnsShaderState = true;
+        }
+        m_Context.CopyFrom(*GetGlobalShaderPassContext());
+        m_SavedHooks = GetRenderTargetCameraHooks();
+    }
+    void TearDown() override
+    {
+        GetRenderTargetCameraHooks() = m_SavedHooks;
+        if (m_OwnsShaderState)
+            DestroyGlobalShaderState();
+        RenderShaderTest::TearDown();
+    }
+    // The pool sizes the mask after the current camera: a 64 × 32 one.
+    static void SetCamera()
+    {
+        GetRenderTargetCameraHooks().getCameraPixelRect = [](float rect[4]) {
+            rect[0] = rect[1] = 0.0f;
+            rect[2] = 64.0f;
+            rect[3] = 32.0f;
+            return true;
+        };
+    }
+    ShaderPassContext m_Context;
+    bool m_OwnsShaderState = false;
+    RenderTargetCameraHooks m_SavedHooks;
+};
+}
+
+TEST_F(ScreenSpaceResolveTest, DrawsTheMaskIntoAClearedPoolTexture)
+{
+    ScreenSpaceShadowResolve resolve;
+    resolve.material = Track(Material::CreateMaterial(ShaderWithPasses("Hidden/ScreenSpaceShadows", 1), 0));
+    resolve.rays = CalculateScreenSpaceShadowRays(60.0f, 1.0f, 50.0f);
+    SetCamera();
+    m_Device.ClearTrace();
+    RenderTexture* mask = RenderScreenSpaceShadows(resolve, m_Context);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_STREQ(mask->GetName(), "Screenspace ShadowMap");
+    EXPECT_EQ(mask->GetWidth(), 64);
+    const std::vector<std::string> clears = m_Device.TraceOf({"Clear"});
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_NE(clears[0].find("(1,0,1,0)"), std::string::npos) << clears[0];
+    EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 4u);
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_SCREEN"));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SOFT"));
+    GetRenderBufferManager().GetTextures().Release(mask);
+}
+
+TEST_F(ScreenSpaceResolveTest, WithoutAMaterialNothingIsDrawnAndTheKeywordsStay)
+{
+    ClearLogStringOnce();
+    LogCapture log;
+    ScreenSpaceShadowResolve resolve;
+    m_Device.ClearTrace();
+    EXPECT_EQ(RenderScreenSpaceShadows(resolve, m_Context), nullptr);
+    EXPECT_TRUE(m_Device.TraceOf({"Clear", "ImmediateVertex"}).empty());
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_DEPTH"));
+    EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
+}
+
+TEST_F(ScreenSpaceResolveTest, WithoutAPoolTextureNothingIsDrawnAndTheKeywordsAreRestored)
+{
+    ScreenSpaceShadowResolve resolve;
+    resolve.material = Track(Material::CreateMaterial(ShaderWithPasses("Hidden/ScreenSpaceShadows", 1), 0));
+    m_Context.keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_CUBE"));
+    const ShaderKeywordSet before = m_Context.keywords;
+    GetRenderTargetCameraHooks().getCameraPixelRect = nullptr; // no camera: the pool gives nothing
+    m_Device.ClearTrace();
+    EXPECT_EQ(RenderScreenSpaceShadows(resolve, m_Context), nullptr);
+    EXPECT_TRUE(m_Device.TraceOf({"Clear", "ImmediateVertex"}).empty());
+    EXPECT_EQ(m_Context.keywords, before);
 }
