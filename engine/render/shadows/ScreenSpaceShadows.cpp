@@ -5,6 +5,8 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/materials/Material.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -17,6 +19,9 @@
 
 namespace
 {
+// Held by ID: the material may be destroyed with the objects (a scene unload, a test).
+InstanceID s_ResolveMaterial = 0;
+
 void SetKeyword(ShaderKeywordSet& keywords, const char* name, bool on)
 {
     const ShaderKeyword keyword = GetOrCreateShaderKeyword(name);
@@ -192,4 +197,26 @@ RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve,
         pool.Release(resolve.shadowMap);
     SetScreenSpaceShadowKeywordsAfterResolve(context.keywords, resolve.query.shadowType, resolve.query.shadowProjection);
     return mask;
+}
+
+Material* GetScreenSpaceShadowMaterial()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    if (ResolveInstanceID(builtin.m_Shader.m_InstanceID) == nullptr)
+        return nullptr;
+    Material* material = ObjectCast<Material>(ResolveInstanceID(s_ResolveMaterial));
+    UpdateBuiltinShaderMaterial(builtin, material, 1);
+    s_ResolveMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    // A refused shader leaves an older material on another shader: not this setting's.
+    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != builtin.m_Shader.m_InstanceID)
+        return nullptr;
+    return material;
+}
+
+void CleanupScreenSpaceShadowMaterial()
+{
+    s_ResolveMaterial = 0;
 }

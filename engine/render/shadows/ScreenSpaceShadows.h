@@ -82,3 +82,9 @@ struct ScreenSpaceShadowResolve
 // returns it (the caller releases it); the shadow map goes back to the pool. Without a material
 // or a pool texture nothing is drawn, the keywords stay as they were and null is returned.
 RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve, ShaderPassContext& context);
+
+// The resolve material, made from the graphics settings' "m_ScreenSpaceShadows" shader on first
+// use and re-targeted when that shader changes; null when the setting has no usable shader.
+Material* GetScreenSpaceShadowMaterial();
+// Shutdown: forgets the material.
+void CleanupScreenSpaceShadowMaterial();

@@ -2,6 +2,8 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -227,4 +229,31 @@ TEST_F(ScreenSpaceResolveTest, WithoutAPoolTextureNothingIsDrawnAndTheKeywordsAr
     EXPECT_EQ(RenderScreenSpaceShadows(resolve, m_Context), nullptr);
     EXPECT_TRUE(m_Device.TraceOf({"Clear", "ImmediateVertex"}).empty());
     EXPECT_EQ(m_Context.keywords, before);
+}
+
+TEST_F(ScreenSpaceResolveTest, TheMaterialFollowsTheGraphicsSettingsShader)
+{
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    EXPECT_EQ(GetScreenSpaceShadowMaterial(), nullptr);
+
+    Shader* first = ShaderWithPasses("Hidden/ScreenSpaceShadowsA", 1);
+    builtin.m_Shader.m_InstanceID = first->GetInstanceID();
+    Material* material = GetScreenSpaceShadowMaterial();
+    ASSERT_NE(material, nullptr);
+    Track(material);
+    EXPECT_EQ(material->GetShader(), first);
+    EXPECT_EQ(GetScreenSpaceShadowMaterial(), material);
+
+    Shader* second = ShaderWithPasses("Hidden/ScreenSpaceShadowsB", 1);
+    builtin.m_Shader.m_InstanceID = second->GetInstanceID();
+    EXPECT_EQ(GetScreenSpaceShadowMaterial(), material);
+    EXPECT_EQ(material->GetShader(), second);
+
+    // Clearing the setting turns the resolve off.
+    builtin.m_Shader.m_InstanceID = 0;
+    EXPECT_EQ(GetScreenSpaceShadowMaterial(), nullptr);
+    CleanupScreenSpaceShadowMaterial();
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
 }
