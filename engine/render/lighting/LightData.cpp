@@ -164,5 +164,6 @@ void LightManager::UpdateRenderingColors(bool linearIntensity)
     {
         light = LightData::MakeUnique(light);
         light->UpdateRenderingColor(linearIntensity, linearColorSpace);
+        light->UpdateFinalColor(linearIntensity);
     }
 }

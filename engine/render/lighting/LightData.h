@@ -158,7 +158,7 @@ public:
     // it) takes the matrices and recomputes what derives from them.
     void UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld);
     // The graphics settings' linear-intensity switch changed: every record (copied first when
-    // shared) recomputes its rendering colour for the active colour space.
+    // shared) recomputes its rendering colour for the active colour space and its final colour.
     void UpdateRenderingColors(bool linearIntensity);
 
 private:

@@ -25,6 +25,19 @@ TEST(LightDataDerived, GammaIntensityTakesColourTimesIntensityToLinear)
     ExpectColor(light.finalColor, 4.595f, 4.595f, 4.595f, 2);
 }
 
+TEST(LightDataDerived, TheManagerRecomputesFinalColoursWhenTheIntensityModeChanges)
+{
+    LightManager manager;
+    LightData* light = new LightData();
+    light->intensity = 2.0f;
+    manager.AddLight(light);
+    light->Release();
+    manager.UpdateRenderingColors(false);
+    ExpectColor(manager.GetLights()[0]->finalColor, 4.595f, 4.595f, 4.595f, 2);
+    manager.UpdateRenderingColors(true);
+    ExpectColor(manager.GetLights()[0]->finalColor, 2, 2, 2, 2);
+}
+
 TEST(LightDataDerived, LinearIntensityScalesTheLinearColourAndUsesTheTemperatureOnlyWhenAsked)
 {
     LightData light;
