@@ -1,7 +1,9 @@
 #include "engine/render/lighting/LightData.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogAssert.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 void LightData::Release()
@@ -25,6 +27,51 @@ void LightData::UpdateRenderingColor(bool linearIntensity, bool linearColorSpace
     const float scale = linearIntensity ? intensity : GammaToLinearSpace(intensity);
     linearColor = ColorRGBAf(GammaToLinearSpace(color.r) * scale, GammaToLinearSpace(color.g) * scale, GammaToLinearSpace(color.b) * scale, color.a * scale);
     shaderColor = linearColorSpace ? linearColor : ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
+}
+
+void LightData::UpdateFinalColor(bool linearIntensity)
+{
+    if (linearIntensity)
+    {
+        const ColorRGBAf tint = useColorTemperature ? ColorTemperatureToRGB(colorTemperature) : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        finalColor = ColorRGBAf(tint.r * GammaToLinearSpace(color.r) * intensity, tint.g * GammaToLinearSpace(color.g) * intensity,
+                                tint.b * GammaToLinearSpace(color.b) * intensity, tint.a * color.a * intensity);
+        return;
+    }
+    finalColor = ColorRGBAf(GammaToLinearSpace(intensity * color.r), GammaToLinearSpace(intensity * color.g),
+                            GammaToLinearSpace(intensity * color.b), intensity * color.a);
+}
+
+void LightData::Precalculate(bool linearIntensity)
+{
+    Precalc();
+    UpdateFinalColor(linearIntensity);
+    const double halfAngle = spotAngle * 0.5 / 360.0 * 2.0 * 3.14159265358979323846;
+    spotCotangent = static_cast<float>(std::cos(halfAngle) / std::sin(halfAngle));
+    spotInvCosHalfAngle = static_cast<float>(1.0 / std::cos(halfAngle));
+    if (type > kLightDisc)
+        ErrorStringObject("Unsupported light type", instanceID);
+    // Intensities up to 0.005 never reach the cut-off: no range instead of the root of a negative.
+    const float reach = intensity / 0.005f - 1.0f;
+    areaRange = reach > 0.0f ? std::sqrt(reach) * std::max(areaSize.x, areaSize.y) * 0.5f : 0.0f;
+}
+
+uint8_t* LightData::EnsureRawData()
+{
+    if (rawData == nullptr)
+        rawData = new uint8_t[kLightRawDataSize]();
+    return rawData;
+}
+
+void LightData::CopyRawData(const LightData& other)
+{
+    delete[] rawData;
+    rawData = nullptr;
+    if (other.rawData != nullptr)
+    {
+        rawData = new uint8_t[kLightRawDataSize];
+        std::memcpy(rawData, other.rawData, kLightRawDataSize);
+    }
 }
 
 LightData* LightData::MakeUnique(LightData* data)
@@ -117,5 +164,6 @@ void LightManager::UpdateRenderingColors(bool linearIntensity)
     {
         light = LightData::MakeUnique(light);
         light->UpdateRenderingColor(linearIntensity, linearColorSpace);
+        light->UpdateFinalColor(linearIntensity);
     }
 }

@@ -71,18 +71,35 @@ struct LightDataFields
     // matrix's cone value (the cotangent of the half angle).
     float spotBoundingSphereFactor = 1.0f;
     float spotCotangent = 1.0f;
+
+    // Colour temperature in Kelvin, used when lights use linear intensity and the flag is on.
+    float colorTemperature = 6570.0f;
+    bool useColorTemperature = false;
+    // Derived by Precalculate: the final linear colour, 1 / cos of the half spot angle and the
+    // distance at which an area light falls to 0.005 of its intensity.
+    ColorRGBAf finalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float spotInvCosHalfAngle = 1.0f;
+    float areaRange = 0.0f;
 };
+
+// Size of a light's optional raw data block.
+constexpr size_t kLightRawDataSize = 128;
 
 struct LightData : LightDataFields
 {
     LightData() = default;
-    // A copy starts with its own single reference.
-    LightData(const LightData& other) : LightDataFields(other) {}
+    // A copy starts with its own single reference and its own raw data block.
+    LightData(const LightData& other) : LightDataFields(other) { CopyRawData(other); }
     LightData& operator=(const LightData& other)
     {
-        LightDataFields::operator=(other);
+        if (this != &other)
+        {
+            LightDataFields::operator=(other);
+            CopyRawData(other);
+        }
         return *this;
     }
+    ~LightData() { delete[] rawData; }
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the record when the last reference goes.
@@ -105,6 +122,20 @@ struct LightData : LightDataFields
     void UpdateRenderingColor(bool linearIntensity, bool linearColorSpace);
     // The record ready for writing: this one when unshared, else a copy that replaces it.
     static LightData* MakeUnique(LightData* data);
+
+    // The final colour: with linear intensity the gamma colour in linear space times the colour
+    // temperature's colour and the intensity; otherwise colour × intensity taken to linear.
+    void UpdateFinalColor(bool linearIntensity);
+    // Final colour, spot cone terms and area range, after a change of settings or transform.
+    void Precalculate(bool linearIntensity);
+    // Gives the record a zeroed raw data block of kLightRawDataSize bytes, once.
+    uint8_t* EnsureRawData();
+
+    // Optional raw light data, kLightRawDataSize bytes, or null.
+    uint8_t* rawData = nullptr;
+
+private:
+    void CopyRawData(const LightData& other);
 };
 
 // 2 for the area kinds and baked lights, 1 for mixed lights in mixed mode 1, else 0.
@@ -127,7 +158,7 @@ public:
     // it) takes the matrices and recomputes what derives from them.
     void UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld);
     // The graphics settings' linear-intensity switch changed: every record (copied first when
-    // shared) recomputes its rendering colour for the active colour space.
+    // shared) recomputes its rendering colour for the active colour space and its final colour.
     void UpdateRenderingColors(bool linearIntensity);
 
 private:

@@ -1,0 +1,90 @@
+// The records of the two loops that draw objects with another pass than their own: the depth
+// pass (shadow-caster passes into a depth texture) and the replacement pass (a replacement
+// shader's subshader chosen by tag, for depth-normals). Both sort by a 64-bit key and are drawn
+// in slices of at least 256 records per job.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+class Shader;
+
+// One material slot of a node as the passes see it.
+struct DepthPassSlotInput
+{
+    // Negative: the shader's queue.
+    int32_t customQueue = -1;
+    int32_t shaderQueue = 2000;
+    // The subshader the replacement lookup (or the material's shader) gives, negative for none.
+    int32_t subShader = 0;
+    // The subshader has a shadow-caster pass, or the shader a fallback one.
+    bool hasShadowCasterPass = true;
+    bool hasFallbackShadowCasterPass = false;
+    int32_t materialInstanceID = 0;
+    const Shader* shader = nullptr;
+};
+
+struct DepthPassNodeInput
+{
+    // 3: shadows only, never drawn into the camera's depth.
+    int32_t castShadows = 1;
+    uint16_t instancingKey = 0;
+    uint32_t staticBatchSubMeshCount = 0;
+    uint32_t firstStaticBatchSubMesh = 0;
+    // View-space depth of the bounds centre, or the list entry's sort distance.
+    float depth = 0.0f;
+    float lodFade = 0.0f;
+    uint32_t layeringKey = 0;
+    uint32_t sortingGroup = 0;
+    uint16_t tieBreak = 0;
+    const DepthPassSlotInput* slots = nullptr;
+    uint32_t slotCount = 0;
+};
+
+struct DepthPassRecord
+{
+    uint64_t sortKey;
+    int32_t nodeIndex;
+    int32_t subShaderIndex;
+    const Shader* shader;
+    int32_t materialSlot;
+};
+
+struct ReplacementPassRecord
+{
+    uint64_t sortKey;
+    int32_t nodeIndex;
+    int32_t subShaderIndex;
+    const Shader* shader;
+    int32_t materialSlot;
+    float lodFade;
+    uint32_t layeringKey;
+    uint32_t sortingGroup;
+    uint16_t tieBreak;
+};
+
+// Subshader in bits 56-63, the static batch's instancing key (or all ones) in 42-55, the top 10
+// bits of the depth float in 32-41, material instance ID bits 1-8 in 24-31, the first
+// static-batch sub-mesh in 16-23 and the instancing key in 0-15.
+uint64_t MakeDepthPassSortKey(int32_t subShader, const DepthPassNodeInput& node, int32_t materialInstanceID);
+
+// Opaque slots (queue 2500 or less) with a subshader and a shadow-caster pass of nodes that are
+// not shadows-only.
+void BuildDepthPassRecords(const DepthPassNodeInput* nodes, uint32_t nodeCount, std::vector<DepthPassRecord>& records);
+// Every slot with a replacement subshader; shader is the replacement shader.
+void BuildReplacementPassRecords(const DepthPassNodeInput* nodes, uint32_t nodeCount, const Shader* shader,
+                                 std::vector<ReplacementPassRecord>& records);
+
+// By key, then material slot.
+void SortDepthPassRecords(std::vector<DepthPassRecord>& records);
+// By the low 32 bits of the layering key, then key, then tie-break value descending.
+void SortReplacementPassRecords(std::vector<ReplacementPassRecord>& records);
+
+// The device's job count, capped so each job but the last draws at least 256 records.
+int GetDepthPassJobCount(int recordCount, int deviceJobCount);
+struct DepthPassJobRange
+{
+    int first;
+    int count;
+};
+// Job i of jobCount over recordCount records: equal slices, the last taking the rest.
+DepthPassJobRange GetDepthPassJobRange(int job, int jobCount, int recordCount);

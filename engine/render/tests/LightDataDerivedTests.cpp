@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/render/lighting/LightData.h"
+
+namespace
+{
+void ExpectColor(const ColorRGBAf& c, float r, float g, float b, float a)
+{
+    EXPECT_NEAR(c.r, r, 1e-3f);
+    EXPECT_NEAR(c.g, g, 1e-3f);
+    EXPECT_NEAR(c.b, b, 1e-3f);
+    EXPECT_NEAR(c.a, a, 1e-3f);
+}
+}
+
+TEST(LightDataDerived, GammaIntensityTakesColourTimesIntensityToLinear)
+{
+    LightData light;
+    light.Precalculate(false);
+    ExpectColor(light.finalColor, 1, 1, 1, 1);
+    light.intensity = 2.0f;
+    light.Precalculate(false);
+    ExpectColor(light.finalColor, 4.595f, 4.595f, 4.595f, 2);
+}
+
+TEST(LightDataDerived, TheManagerRecomputesFinalColoursWhenTheIntensityModeChanges)
+{
+    LightManager manager;
+    LightData* light = new LightData();
+    light->intensity = 2.0f;
+    manager.AddLight(light);
+    light->Release();
+    manager.UpdateRenderingColors(false);
+    ExpectColor(manager.GetLights()[0]->finalColor, 4.595f, 4.595f, 4.595f, 2);
+    manager.UpdateRenderingColors(true);
+    ExpectColor(manager.GetLights()[0]->finalColor, 2, 2, 2, 2);
+}
+
+TEST(LightDataDerived, LinearIntensityScalesTheLinearColourAndUsesTheTemperatureOnlyWhenAsked)
+{
+    LightData light;
+    light.color = ColorRGBAf(0.5f, 1.0f, 0.0f, 0.5f);
+    light.intensity = 2.0f;
+    light.colorTemperature = 3000.0f;
+    light.UpdateFinalColor(true);
+    ExpectColor(light.finalColor, GammaToLinearSpace(0.5f) * 2, 2, 0, 1);
+
+    light.useColorTemperature = true;
+    light.UpdateFinalColor(true);
+    const ColorRGBAf tint = ColorTemperatureToRGB(3000.0f);
+    ExpectColor(light.finalColor, tint.r * GammaToLinearSpace(0.5f) * 2, tint.g * 2, 0, tint.a);
+}
+
+TEST(LightDataDerived, SpotTermsAndAreaRange)
+{
+    LightData light;
+    light.type = kLightSpot;
+    light.spotAngle = 90.0f;
+    light.Precalculate(false);
+    EXPECT_NEAR(light.spotCotangent, 1.0f, 1e-5f);
+    EXPECT_NEAR(light.spotInvCosHalfAngle, std::sqrt(2.0f), 1e-5f);
+
+    struct Case { float width, height, intensity, range; };
+    const Case cases[] = {
+        {2, 1, 1, std::sqrt(199.0f)},
+        {1, 4, 1, std::sqrt(199.0f) * 2},
+        // At or below 0.005 the light never reaches the cut-off: no range, never NaN.
+        {2, 1, 0.005f, 0},
+        {2, 1, 0.001f, 0},
+    };
+    light.type = kLightRectangle;
+    for (const Case& c : cases)
+    {
+        light.areaSize = Vector3f(c.width, c.height, 0);
+        light.intensity = c.intensity;
+        light.Precalculate(false);
+        EXPECT_NEAR(light.areaRange, c.range, 1e-3f) << c.width << "x" << c.height << " @" << c.intensity;
+    }
+}
+
+TEST(LightDataDerived, AnUnknownTypeIsReported)
+{
+    LogCapture log;
+    LightData light;
+    light.type = static_cast<LightType>(5);
+    light.Precalculate(false);
+    EXPECT_TRUE(log.HasMessage("Unsupported light type"));
+}
+
+TEST(LightDataDerived, CopiesOwnTheirRawDataBlock)
+{
+    LightData plain;
+    plain.AddRef();
+    LightData plainCopy(plain);
+    EXPECT_EQ(plainCopy.rawData, nullptr);
+    EXPECT_EQ(plainCopy.refCount.load(), 1);
+
+    LightData withBlock;
+    withBlock.EnsureRawData()[7] = 42;
+    LightData copy(withBlock);
+    ASSERT_NE(copy.rawData, nullptr);
+    EXPECT_NE(copy.rawData, withBlock.rawData);
+    EXPECT_EQ(copy.rawData[7], 42);
+    withBlock.rawData[7] = 1;
+    EXPECT_EQ(copy.rawData[7], 42);
+
+    // Assigning a record without a block drops the destination's own.
+    copy = plain;
+    EXPECT_EQ(copy.rawData, nullptr);
+}
