@@ -246,7 +246,8 @@ TEST_F(ShadowMapPreparation, PointFaces)
     ASSERT_NE(h.header, nullptr);
     Matrix4x4f expected;
     expected.SetPerspective(90.0f, 1.0f, 0.05f, 1.01f * 5.0f);
-    EXPECT_EQ(h->faceProjection, expected);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(h->faceProjection.Get(i % 4, i / 4), expected.Get(i % 4, i / 4), 1e-6f) << i;
     ExpectNear(h->faceDirections[0], Vector3f(1, 0, 0), 0);
     // A point on the +X side lands in the middle of face 0.
     Vector3f p = h->faceViews[0].MultiplyPoint3(Vector3f(3, 2, 3));
