@@ -49,14 +49,9 @@ Vector4f CascadeLightShadowBias(const ShadowMapJobHeader& h, const ShadowSplit& 
     const bool softCascades = h.shadowType == 2 && caps.shaderCapBit7 && h.useCascadedShadowMaps && h.hasShadows && h.hasSoftShadows &&
                               !caps.noSoftShadows && h.qualityShadows >= 2 && h.shadowDistance > 0.0f;
     const float m = softCascades ? 3.65f : 1.0f;
-    const Matrix4x4f projection = h.reversedDepth ? [&] {
-        Matrix4x4f p = split.projection;
-        for (int c = 0; c < 4; ++c)
-            p.Get(2, c) = -p.Get(2, c);
-        return p;
-    }()
-                                                  : split.projection;
-    return Vector4f(-h.bias * projection.Get(2, 2), 1.0f, h.normalBias * m * std::max(split.texelSizeX, split.texelSizeY), 0.0f);
+    // The depth scale of the projection as the device gets it: reversed depth flips its row 2.
+    const float depthScale = h.reversedDepth ? -split.projection.Get(2, 2) : split.projection.Get(2, 2);
+    return Vector4f(-h.bias * depthScale, 1.0f, h.normalBias * m * std::max(split.texelSizeX, split.texelSizeY), 0.0f);
 }
 
 void RenderShadowMap(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, ShadowMapRenderSink& sink)
