@@ -54,6 +54,48 @@ Vector4f CascadeLightShadowBias(const ShadowMapJobHeader& h, const ShadowSplit& 
     return Vector4f(-h.bias * depthScale, 1.0f, h.normalBias * m * std::max(split.texelSizeX, split.texelSizeY), 0.0f);
 }
 
+void SetShadowKeywords(ShaderKeywordSet& keywords, LightType kind, int shadowType, int shadowProjection, bool screenSpace, bool softAllowed)
+{
+    auto set = [&](ShaderKeyword keyword, bool on) { on ? keywords.Enable(keyword) : keywords.Disable(keyword); };
+    set(kKeywordShadowsSoft, shadowType == 2 && softAllowed);
+    set(kKeywordShadowsSplitSpheres, shadowProjection == 1 && shadowType != 0 && kind == kLightDirectional);
+    keywords.Disable(kKeywordShadowsDepth);
+    keywords.Disable(kKeywordShadowsScreen);
+    keywords.Disable(kKeywordShadowsCube);
+    keywords.Enable(screenSpace ? kKeywordShadowsScreen : kind == kLightPoint ? kKeywordShadowsCube : kKeywordShadowsDepth);
+}
+
+void ClearShadowKeywords(ShaderKeywordSet& keywords)
+{
+    for (ShaderKeyword k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
+        keywords.Disable(k);
+}
+
+Vector4f ShadowCascadeScales(const Matrix4x4f w[kMaxShadowCascades])
+{
+    float length[kMaxShadowCascades];
+    for (int k = 0; k < kMaxShadowCascades; ++k)
+        length[k] = Magnitude(Vector3f(w[k].Get(0, 0), w[k].Get(1, 0), w[k].Get(2, 0))) + 1e-6f;
+    return Vector4f(1.0f, length[0] / length[1], length[0] / length[2], length[0] / length[3]);
+}
+
+void SetSingleCascadeKeyword(ShaderKeywordSet& keywords, int cascadeCount)
+{
+    cascadeCount < 2 ? keywords.Enable(kKeywordShadowsSingleCascade) : keywords.Disable(kKeywordShadowsSingleCascade);
+}
+
+bool ShadowsEnabled(const ShadowSupport& s, bool requirePositiveDistance)
+{
+    if (!s.hasShadows)
+        return false;
+    return s.deviceShadows && s.qualityShadows != 0 && (s.shadowDistance > 0.0f || !requirePositiveDistance);
+}
+
+bool SoftShadowsEnabled(const ShadowSupport& s)
+{
+    return s.hasShadows && s.hasSoftShadows && !s.noSoftShadows && s.qualityShadows > 1 && s.shadowDistance > 0.0f;
+}
+
 void RenderShadowMap(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, ShadowMapRenderSink& sink)
 {
     SyncFence(h.fence);

@@ -5,6 +5,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/render/shadows/ShadowMapPreparation.h"
+#include "engine/shaders/ShaderKeywords.h"
 
 enum ShadowLightEvent : int
 {
@@ -64,6 +65,35 @@ bool ShadowMapUsesComparisonFiltering(const ShadowMapJobHeader& header, const Sh
 // "reder_LightShadowBias" of a spot light and of one directional cascade.
 Vector4f SpotLightShadowBias(float bias, bool reversedDepth, bool clipDepthMinusOneToOne);
 Vector4f CascadeLightShadowBias(const ShadowMapJobHeader& header, const ShadowSplit& split, const ShadowRenderCaps& caps);
+
+// Built-in keyword positions of the shadow keywords.
+enum ShadowKeyword : ShaderKeyword
+{
+    kKeywordShadowsDepth = 5,
+    kKeywordShadowsScreen = 6,
+    kKeywordShadowsCube = 7,
+    kKeywordShadowsSoft = 8,
+    kKeywordShadowsSplitSpheres = 9,
+    kKeywordShadowsSingleCascade = 10,
+};
+
+void SetShadowKeywords(ShaderKeywordSet& keywords, LightType kind, int shadowType, int shadowProjection, bool screenSpace, bool softAllowed);
+void ClearShadowKeywords(ShaderKeywordSet& keywords);
+// "reder_ShadowCascadeScales": (1, L0 / L1, L0 / L2, L0 / L3), Lk the length of W_k's first column.
+Vector4f ShadowCascadeScales(const Matrix4x4f worldToShadow[kMaxShadowCascades]);
+void SetSingleCascadeKeyword(ShaderKeywordSet& keywords, int cascadeCount);
+
+struct ShadowSupport
+{
+    bool hasShadows = true;      // the build's
+    bool hasSoftShadows = true;  // the build's
+    bool deviceShadows = true;   // the three device flags that together allow shadows
+    bool noSoftShadows = false;  // the device flag that rules them out
+    int qualityShadows = 2;
+    float shadowDistance = 50.0f;
+};
+bool ShadowsEnabled(const ShadowSupport& support, bool requirePositiveDistance);
+bool SoftShadowsEnabled(const ShadowSupport& support);
 
 // Waits for the header's job and issues every split's work to the sink.
 void RenderShadowMap(ShadowMapJobHeader& header, const ShadowRenderCaps& caps, ShadowMapRenderSink& sink);

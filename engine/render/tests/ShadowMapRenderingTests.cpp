@@ -165,3 +165,63 @@ TEST(ShadowMapRendering, DepthFormatsAndChunkCounts)
     EXPECT_EQ(ShadowPassMask(kLightDirectional, 3), 512u);
     EXPECT_EQ(ShadowPassMask(kLightPoint, 5), 32u);
 }
+
+TEST(ShadowMapRendering, Keywords)
+{
+    struct Case
+    {
+        LightType kind;
+        int shadowType, projection;
+        bool screenSpace, softAllowed;
+        ShaderKeyword lit;
+        bool soft, splitSpheres;
+    } cases[] = {
+        {kLightDirectional, 1, 1, true, true, kKeywordShadowsScreen, false, true},
+        {kLightDirectional, 2, 0, true, true, kKeywordShadowsScreen, true, false},
+        {kLightDirectional, 2, 1, false, false, kKeywordShadowsDepth, false, true},
+        {kLightPoint, 2, 1, false, true, kKeywordShadowsCube, true, false},
+        {kLightSpot, 1, 1, false, true, kKeywordShadowsDepth, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderKeywordSet keywords;
+        keywords.Enable(kKeywordShadowsCube);
+        keywords.Enable(kKeywordShadowsDepth);
+        SetShadowKeywords(keywords, c.kind, c.shadowType, c.projection, c.screenSpace, c.softAllowed);
+        for (ShaderKeyword k : {kKeywordShadowsDepth, kKeywordShadowsScreen, kKeywordShadowsCube})
+            EXPECT_EQ(keywords.IsEnabled(k), k == c.lit) << k;
+        EXPECT_EQ(keywords.IsEnabled(kKeywordShadowsSoft), c.soft);
+        EXPECT_EQ(keywords.IsEnabled(kKeywordShadowsSplitSpheres), c.splitSpheres);
+        SetSingleCascadeKeyword(keywords, 1);
+        keywords.Enable(4);
+        keywords.Enable(11);
+        ClearShadowKeywords(keywords);
+        for (ShaderKeyword k = 5; k <= 10; ++k)
+            EXPECT_FALSE(keywords.IsEnabled(k));
+        EXPECT_TRUE(keywords.IsEnabled(4) && keywords.IsEnabled(11));
+    }
+}
+
+TEST(ShadowMapRendering, CascadeScalesAndSupportQueries)
+{
+    Matrix4x4f w[4];
+    for (int k = 0; k < 4; ++k)
+        w[k].SetScale(Vector3f(1.0f / float(1 << k), 1, 1));
+    const Vector4f scales = ShadowCascadeScales(w);
+    EXPECT_FLOAT_EQ(scales.x, 1.0f);
+    EXPECT_NEAR(scales.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(scales.w, 8.0f, 1e-4f);
+
+    ShadowSupport s;
+    EXPECT_TRUE(ShadowsEnabled(s, true));
+    EXPECT_TRUE(SoftShadowsEnabled(s));
+    s.shadowDistance = 0.0f;
+    EXPECT_FALSE(ShadowsEnabled(s, true));
+    EXPECT_TRUE(ShadowsEnabled(s, false));
+    EXPECT_FALSE(SoftShadowsEnabled(s));
+    s.shadowDistance = 50.0f;
+    s.qualityShadows = 1;
+    EXPECT_FALSE(SoftShadowsEnabled(s));
+    s.hasShadows = false;
+    EXPECT_FALSE(ShadowsEnabled(s, false));
+}
