@@ -28,10 +28,8 @@ protected:
     }
     void TearDown() override
     {
-        m_Nodes.Clear();
+        m_Nodes.Clear(); // releases the receivers' material references too
         m_Projector.reset();
-        for (SharedMaterialData* shared : m_Shared)
-            shared->Release();
         RendererTest::TearDown();
     }
     Material* MakeMaterial(int passes, bool ignoreProjector = false)
@@ -53,11 +51,7 @@ protected:
         node.materialCount = int32_t(materials.size());
         m_Slots.emplace_back(materials.size());
         for (size_t k = 0; k < materials.size(); ++k)
-        {
             m_Slots.back()[k].sharedData = materials[k] != nullptr ? materials[k]->AcquireSharedMaterialData() : nullptr;
-            if (m_Slots.back()[k].sharedData != nullptr)
-                m_Shared.push_back(m_Slots.back()[k].sharedData);
-        }
         node.materials = m_Slots.back().data();
         node.drawCallback = RecordDraw;
         m_Nodes.preparedCount = uint32_t(m_Nodes.nodes.size());
@@ -81,7 +75,6 @@ protected:
     std::unique_ptr<Projector> m_Projector;
     RenderNodeQueue m_Nodes;
     std::vector<std::vector<RenderNodeMaterial>> m_Slots;
-    std::vector<SharedMaterialData*> m_Shared;
 };
 
 TEST_F(ProjectorTest, MatricesMeasureDepthAlongTheProjector)
