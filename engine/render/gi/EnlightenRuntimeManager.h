@@ -60,7 +60,7 @@ public:
     // The folder of a scene's GI files: the scene's folder, "GI", the scene's name.
     static core::string GetSceneGIFolder(const core::string& scenePath);
 
-    // Captures one system's albedo and emission; true when there is albedo to hand over.
+    // Replaces the META pass capture (tests); true when there is albedo to hand over.
     using CaptureFunction = std::function<bool(const Hash128& inputSystemHash)>;
     void SetCaptureFunction(CaptureFunction capture) { m_CaptureSystem = std::move(capture); }
     // The light probes whose real-time coefficients the probe sets write (null: none), with the
@@ -102,6 +102,7 @@ private:
     bool NeedsRebuild() const;
     bool ComputeConverged();
     bool CaptureWithBackOff();
+    bool CaptureSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission);
     void UpdateEnvironment();
     void PushWorkerProperties(bool force);
     void ApplyAlbedo();
