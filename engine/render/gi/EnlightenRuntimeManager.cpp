@@ -1,5 +1,6 @@
 #include "engine/render/gi/EnlightenRuntimeManager.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -445,6 +446,53 @@ bool EnlightenRuntimeManager::CaptureWithBackOff()
         return false;
     m_IncompleteCaptureFrames = 0;
     return true;
+}
+
+bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height)
+{
+    const auto dataHash = m_DataHashOf.find(inputSystemHash);
+    RadiosityData* data = m_DataRegistry.FindSystem(dataHash != m_DataHashOf.end() ? dataHash->second : Hash128());
+    if (data == nullptr)
+        return false;
+    switch (kind)
+    {
+        case 1:
+        case 2:
+            if (data->systemCore == nullptr || (kind == 1 ? data->albedoTextureData : data->emissiveTextureData) == nullptr)
+                return false;
+            width = data->systemCore->outputWidth >> 1;
+            height = data->systemCore->outputHeight >> 1;
+            return true;
+        case 0:
+        case 3:
+        case 4:
+            if (data->systemCore == nullptr)
+                return false;
+            width = data->systemCore->outputWidth;
+            height = data->systemCore->outputHeight;
+            return true;
+        case 7:
+        {
+            const int32_t points = data->inputWorkspace != nullptr ? data->inputWorkspace->samplePointCount : 0;
+            if (points <= 0)
+                return false;
+            width = std::max(1, int32_t(std::sqrt(double(points))));
+            height = points / width + 1;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+const RederInputLightFalloffTable& EnlightenRuntimeManager::GetInputLightFalloffTable()
+{
+    if (!m_InputLightFalloffTableBuilt)
+    {
+        BuildInputLightFalloffTable(m_InputLightFalloffTable);
+        m_InputLightFalloffTableBuilt = true;
+    }
+    return m_InputLightFalloffTable;
 }
 
 bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission)

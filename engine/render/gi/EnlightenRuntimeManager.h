@@ -60,6 +60,11 @@ public:
     // The folder of a scene's GI files: the scene's folder, "GI", the scene's name.
     static core::string GetSceneGIFolder(const core::string& scenePath);
 
+    // The size of a GI texture kind's data for a system (by input hash); false when it has none.
+    bool GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height);
+    // Built on first use.
+    const RederInputLightFalloffTable& GetInputLightFalloffTable();
+
     // Replaces the META pass capture (tests); true when there is albedo to hand over.
     using CaptureFunction = std::function<bool(const Hash128& inputSystemHash)>;
     void SetCaptureFunction(CaptureFunction capture) { m_CaptureSystem = std::move(capture); }
@@ -152,6 +157,8 @@ private:
     int32_t m_OutputFormat = 22;
     int32_t m_LightmapsMode = 0;
     CaptureFunction m_CaptureSystem;
+    RederInputLightFalloffTable m_InputLightFalloffTable{};
+    bool m_InputLightFalloffTableBuilt = false;
     LightProbes* m_LightProbes = nullptr;
     dynamic_array<ProbeSetIndex> m_LightProbeSets{kMemGI};
     size_t m_PreviousCaptureQueueLength = 0;

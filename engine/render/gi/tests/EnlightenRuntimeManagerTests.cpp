@@ -465,3 +465,27 @@ TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to apply albedo. SystemCoreData 0200000000000000000000000000005a not found.",
                                   "Failed to issue albedo update."}));
 }
+
+TEST_F(EnlightenRuntimeManagerTest, GITextureSizesFollowTheSystemsRecordsByKind)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    ASSERT_NE(m_Manager->GetDataRegistry().FindSystem(SystemHash(2, 0))->GetAlbedoTextureData(), nullptr);
+    struct Case { int32_t kind; bool known; int32_t width, height; };
+    const Case cases[] = {
+        {0, true, 8, 8}, {3, true, 8, 8}, {4, true, 8, 8},   // outputs
+        {1, true, 4, 4},                                     // albedo at half size
+        {7, true, 1, 2},                                     // one sample point
+        {5, false, 0, 0}, {8, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(m_Manager->GetGITextureSize(SystemHash(1, 0), c.kind, width, height), c.known) << c.kind;
+        if (c.known)
+            EXPECT_TRUE(width == c.width && height == c.height) << c.kind << ": " << width << " x " << height;
+    }
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(m_Manager->GetGITextureSize(SystemHash(1, 7), 3, width, height));
+}
