@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/core/hash/SpookyHash.h"
 #include "engine/render/gi/GIHashChain.h"
 #include "engine/materials/Material.h"
@@ -19,25 +22,44 @@ void FeedLinearColour(GIHashChain& chain, const ColorRGBAf& colour)
 // One face of one colour, as an 8-bit image converted with gamma input at intensity 1.
 void FillFace(float* cube, int32_t resolution, int32_t face, const ColorRGBAf& colour)
 {
-    float linear[3];
     const float channels[3] = {colour.r, colour.g, colour.b};
+    uint8_t texel[4] = {255, 0, 0, 0};
     for (int c = 0; c < 3; ++c)
-    {
-        const float clamped = std::clamp(channels[c], 0.0f, 1.0f);
-        const int32_t byte = int32_t(clamped * 255.0f + 0.5f);
-        linear[c] = GammaToLinearSpace(float(byte) / 255.0f);
-    }
-    const size_t texels = size_t(resolution) * size_t(resolution);
-    float* out = cube + size_t(face) * texels * 4;
-    for (size_t i = 0; i < texels; ++i, out += 4)
-    {
-        out[0] = linear[0];
-        out[1] = linear[1];
-        out[2] = linear[2];
-        out[3] = 1.0f;
-    }
+        texel[c + 1] = uint8_t(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    pixels.resize_uninitialized(size_t(resolution) * size_t(resolution) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        std::memcpy(pixels.data() + i, texel, 4);
+    const ImageReference image(resolution, resolution, resolution * 4, kTexFormatARGB32, pixels.data());
+    ConvertSkyboxFace(cube, resolution, 1.0f, image, face, true);
 }
 } // namespace
+
+void ConvertSkyboxFace(float* cube, int32_t resolution, float intensity, const ImageReference& image, int32_t face, bool gammaInput)
+{
+    const int32_t format = image.GetFormat();
+    if ((format != kTexFormatARGB32 && format != kTexFormatARGBFloat) || image.GetWidth() < resolution || image.GetHeight() < resolution)
+        return;
+    const bool bytes = format == kTexFormatARGB32;
+    float* out = cube + size_t(face) * size_t(resolution) * size_t(resolution) * 4;
+    for (int32_t row = 0; row < resolution; ++row)
+    {
+        const uint8_t* line = image.GetRowPtr(row);
+        for (int32_t column = 0; column < resolution; ++column, out += 4)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                float value;
+                if (bytes)
+                    value = float(line[size_t(column) * 4 + 1 + c]) / 255.0f;
+                else
+                    std::memcpy(&value, line + (size_t(column) * 4 + 1 + c) * sizeof(float), sizeof(float));
+                out[c] = gammaInput ? GammaToLinearSpace(intensity * value) : GammaToLinearSpace(intensity * LinearToGammaSpace(value));
+            }
+            out[3] = 1.0f;
+        }
+    }
+}
 
 void FillFlatEnvironment(const float colour[4], int32_t resolution, float* cube)
 {
