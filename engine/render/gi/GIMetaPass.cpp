@@ -55,7 +55,8 @@ void SetMetaGlobals(ShaderPassContext& context, uint32_t requestFlags, bool albe
     const bool wantsEmission = (requestFlags & (kGIMetaRealtimeEmission | kGIMetaBakedEmission)) != 0;
     context.properties.SetVector(GetShaderPropertyID("reder_MetaFragmentControl"),
         Vector4f(wantsAlbedo ? 1.0f : 0.0f, wantsEmission ? 1.0f : 0.0f, 0.0f, 0.0f));
-    const float boost = GetLightmapSettings().GetGISettings().m_AlbedoBoost;
+    LightmapSettings* settings = FindLightmapSettings();
+    const float boost = settings != nullptr ? settings->GetGISettings().m_AlbedoBoost : 1.0f;
     context.properties.SetFloat(GetShaderPropertyID("reder_OneOverOutputBoost"), boost != 0.0f ? 1.0f / boost : 1.0f);
     context.properties.SetFloat(GetShaderPropertyID("reder_MaxOutputValue"), kMetaMaxOutputValue);
     context.properties.SetFloat(GetShaderPropertyID("reder_UseLinearSpace"), GetActiveColorSpace() == 1 ? 1.0f : 0.0f);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include "engine/files/FileSystem.h"
+#include "engine/materials/Material.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/shaders/Shader.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/render/gi/GIKitModule.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
@@ -13,6 +18,12 @@ int main(int argc, char** argv)
         InstallGIKit();
         Texture::RegisterClass("Textures");
         Texture2D::RegisterClass("Textures");
+        RenderTexture::RegisterClass("Textures");
+        Shader::RegisterClass("Shaders");
+        Material::RegisterClass("Shaders");
+        Mesh::RegisterClass("Core");
+        Renderer::RegisterClass("Core");
+        MeshRenderer::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
     });
