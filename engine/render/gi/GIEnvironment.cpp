@@ -1,5 +1,6 @@
 #include "engine/render/gi/GIEnvironment.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/containers/DynamicArray.h"
@@ -8,6 +9,10 @@
 #include "engine/core/hash/SpookyHash.h"
 #include "engine/render/gi/GIHashChain.h"
 #include "engine/materials/Material.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/Texture.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 
 namespace
@@ -61,6 +66,89 @@ void ConvertSkyboxFace(float* cube, int32_t resolution, float intensity, const I
     }
 }
 
+Hash128 ComputeMaterialHash(const Material* material)
+{
+    if (material == nullptr)
+        return Hash128();
+    Material& source = const_cast<Material&>(*material);
+    const RederPropertySheet& sheet = source.GetSavedProperties();
+    dynamic_array<Hash128> entries(kMemTempAlloc);
+    auto feedName = [](GIHashChain& entry, int32_t id) {
+        const char* name = ShaderPropertyName{id}.GetName();
+        entry.Feed(name, std::strlen(name));
+    };
+    for (const auto& [id, texEnv] : sheet.m_TexEnvs)
+    {
+        GIHashChain entry;
+        feedName(entry, id);
+        entry.Feed(&texEnv.m_Scale, 8);
+        entry.Feed(&texEnv.m_Offset, 8);
+        if (const Texture* texture = dynamic_cast<const Texture*>(texEnv.m_Texture.Resolve()))
+        {
+            const GLTextureSettings& settings = texture->GetSettings();
+            const int32_t values[4] = {settings.m_WrapU, settings.m_WrapV, settings.m_WrapW, settings.m_FilterMode};
+            for (const int32_t& value : values)
+                entry.Feed(&value, 4);
+        }
+        entries.push_back(entry.Result());
+    }
+    for (const auto& [id, value] : sheet.m_Floats)
+    {
+        GIHashChain entry;
+        feedName(entry, id);
+        entry.Feed(&value, 4);
+        entries.push_back(entry.Result());
+    }
+    for (const auto& [id, value] : sheet.m_Colors)
+    {
+        GIHashChain entry;
+        feedName(entry, id);
+        entry.Feed(&value, 16);
+        entries.push_back(entry.Result());
+    }
+    // Entries in an order of their own, so the hash does not depend on property order.
+    std::sort(entries.begin(), entries.end(), [](const Hash128& a, const Hash128& b) {
+        uint64_t wa[2], wb[2];
+        std::memcpy(wa, a.bytes, 16);
+        std::memcpy(wb, b.bytes, 16);
+        return wa[0] != wb[0] ? wa[0] < wb[0] : wa[1] < wb[1];
+    });
+    GIHashChain chain;
+    for (const Hash128& entry : entries)
+        chain.Feed(entry.bytes, 16);
+    const uint32_t flags = material->GetLightmapFlags();
+    chain.Feed(&flags, 4);
+    const core::string& keywords = material->GetShaderKeywords();
+    chain.Feed(keywords.c_str(), keywords.size());
+    const int32_t colorSpace = GetActiveColorSpace();
+    chain.Feed(&colorSpace, 4);
+    LightmapSettings* lightmapSettings = FindLightmapSettings();
+    const float boost = lightmapSettings != nullptr ? lightmapSettings->GetGISettings().m_AlbedoBoost : 1.0f;
+    chain.Feed(&boost, 4);
+    return chain.Result();
+}
+
+Hash128 ComputeSkyboxHash(const Material* material)
+{
+    Vector3f sun(0.0f, 0.0f, -1.0f);
+    if (const RenderSettings* settings = FindRenderSettings())
+    {
+        if (const LightData* light = settings->GetSun(~uint64_t(0)))
+            sun = light->localToWorld.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
+    }
+    const int32_t rounded[3] = {int32_t(std::lround(sun.x)), int32_t(std::lround(sun.y)), int32_t(std::lround(sun.z))};
+    GIHashChain direction;
+    direction.Feed(rounded, sizeof(rounded));
+    GIHashChain chain;
+    const Hash128 materialHash = ComputeMaterialHash(material);
+    std::memcpy(chain.words, materialHash.bytes, 16);
+    const uint8_t zeros[16] = {};
+    chain.Feed(zeros, sizeof(zeros));
+    const Hash128 directionHash = direction.Result();
+    chain.Feed(directionHash.bytes, 16);
+    return chain.Result();
+}
+
 void FillFlatEnvironment(const float colour[4], int32_t resolution, float* cube)
 {
     const float texel[4] = {GammaToLinearSpace(colour[0]), GammaToLinearSpace(colour[1]), GammaToLinearSpace(colour[2]), colour[3]};
@@ -99,9 +187,14 @@ Hash128 ComputeEnvironmentHash()
         return Hash128();
     GIHashChain chain;
     const int32_t mode = settings->m_AmbientMode;
-    if (mode == kAmbientSkybox && settings->m_SkyboxMaterial.Resolve() != nullptr)
-        return Hash128();   // the skybox is not rendered into the cube: no environment to send
-    if (mode == kAmbientTrilight)
+    const Material* skybox = mode == kAmbientSkybox ? dynamic_cast<const Material*>(settings->m_SkyboxMaterial.Resolve()) : nullptr;
+    if (skybox != nullptr)
+    {
+        const Hash128 skyboxHash = ComputeSkyboxHash(skybox);
+        std::memcpy(chain.words, skyboxHash.bytes, 16);
+        chain.Feed(&settings->m_AmbientIntensity, 4);
+    }
+    else if (mode == kAmbientTrilight)
     {
         FeedLinearColour(chain, settings->m_AmbientSkyColor);
         FeedLinearColour(chain, settings->m_AmbientEquatorColor);

@@ -6,6 +6,9 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/core/color/ColorUtility.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 
 class GIEnvironmentTest : public testing::Test
@@ -102,4 +105,29 @@ TEST(GIEnvironment, SkyboxFacesEnterTheCubeAsLinearColours)
     ConvertSkyboxFace(cube.data(), 2, 1.0f, ImageReference(1, 1, 4, kTexFormatARGB32, argb), 0, true);
     EXPECT_EQ(cube[12], -1.0f);
     EXPECT_EQ(cube[0], -1.0f);
+}
+
+TEST(GIEnvironment, MaterialHashesFollowTheSavedPropertiesAndFlags)
+{
+    EXPECT_TRUE(ComputeMaterialHash(nullptr).IsZero());
+    Shader* shader = NewObject<Shader>();
+    Material* a = Material::CreateMaterial(shader, 0);
+    Material* b = Material::CreateMaterial(shader, 0);
+    const int32_t exposure = GetShaderPropertyID("_Exposure");
+    const int32_t tint = GetShaderPropertyID("_Tint");
+    // Insertion order does not matter, values do.
+    a->GetSavedProperties().m_Floats[exposure] = 1.0f;
+    a->GetSavedProperties().m_Colors[tint] = Vector4f(1, 0, 0, 1);
+    b->GetSavedProperties().m_Colors[tint] = Vector4f(1, 0, 0, 1);
+    b->GetSavedProperties().m_Floats[exposure] = 1.0f;
+    EXPECT_EQ(ComputeMaterialHash(a), ComputeMaterialHash(b));
+    b->GetSavedProperties().m_Floats[exposure] = 1.5f;
+    EXPECT_NE(ComputeMaterialHash(a), ComputeMaterialHash(b));
+    b->GetSavedProperties().m_Floats[exposure] = 1.0f;
+    b->SetLightmapFlags(a->GetLightmapFlags() ^ 1u);
+    EXPECT_NE(ComputeMaterialHash(a), ComputeMaterialHash(b));
+    EXPECT_NE(ComputeSkyboxHash(a), ComputeMaterialHash(a));
+    DestroyObject(a);
+    DestroyObject(b);
+    DestroyObject(shader);
 }
