@@ -64,6 +64,9 @@ public:
     bool GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height);
     // Built on first use.
     const RederInputLightFalloffTable& GetInputLightFalloffTable();
+    // A new texture showing one kind of a system's GI data (albedo, emission, irradiance,
+    // directionality), owned by the caller; null when the system has no such data.
+    Texture2D* CreateEnlightenRuntimeTextureJob(const Hash128& inputSystemHash, int32_t kind);
 
     // Replaces the META pass capture (tests); true when there is albedo to hand over.
     using CaptureFunction = std::function<bool(const Hash128& inputSystemHash)>;

@@ -489,3 +489,30 @@ TEST_F(EnlightenRuntimeManagerTest, GITextureSizesFollowTheSystemsRecordsByKind)
     int32_t width = 0, height = 0;
     EXPECT_FALSE(m_Manager->GetGITextureSize(SystemHash(1, 7), 3, width, height));
 }
+
+TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbedo)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 1);   // alone at (8, 0) of the atlas: the block must come from its offset
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    m_Manager->Update();
+    m_Manager->Update();
+
+    Texture2D* irradiance = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 3);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 8);
+    ColorRGBAf texel;
+    ASSERT_TRUE(irradiance->GetPixels(7, 7, 1, 1, 0, &texel, 0));
+    EXPECT_NEAR(texel.g, 0.21404f, 2e-3f);
+    DestroyObject(irradiance);
+
+    Texture2D* albedo = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 1);
+    ASSERT_NE(albedo, nullptr);
+    EXPECT_EQ(albedo->GetDataWidth(), 4);
+    DestroyObject(albedo);
+
+    EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 7), nullptr);   // no debug points
+    EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 5), 3), nullptr);   // not mapped
+}
