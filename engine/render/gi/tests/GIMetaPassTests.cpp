@@ -2,7 +2,13 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/core/color/ColorUtility.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/render/gi/GIMetaPass.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
 
 TEST(GIMetaPass, AlbedoNeedsARealGraphicsDevice)
 {
@@ -55,4 +61,34 @@ TEST(GIMetaPass, EmissionCaptureDrawsOnlyNonBlackEmissiveMaterialsOfTheRequested
 TEST(GIMetaPass, AMaterialWithoutAShaderHasNoMetaPass)
 {
     EXPECT_EQ(GetMetaPassIndex(nullptr), -1);
+}
+
+TEST(GIMetaPass, DrawingSetsTheOutputGlobalsAndLeavesTheControlVectorsZero)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    CreateGlobalShaderState();
+    LightmapSettings* settings = NewObject<LightmapSettings>(kMemGI);
+    settings->ResetToDefaults();
+    settings->GetGISettings().m_AlbedoBoost = 2.0f;
+    SetGameManagerByIndex(kManagerLightmapSettings, settings);
+    SetActiveColorSpaceQuery([]() -> int32_t { return 1; });
+
+    DrawMetaPasses(kGIMetaAlbedo, nullptr, 0, 0);
+    const ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    auto floatOf = [&](const char* name) { return globals.GetFloat(globals.FindProperty(GetShaderPropertyID(name), kShaderPropFloat)); };
+    EXPECT_EQ(floatOf("reder_OneOverOutputBoost"), 0.5f);
+    EXPECT_EQ(floatOf("reder_UseLinearSpace"), 1.0f);
+    EXPECT_FLOAT_EQ(floatOf("reder_MaxOutputValue"), 0.97f);
+    for (const char* name : {"reder_MetaVertexControl", "reder_MetaFragmentControl"})
+    {
+        const Vector4f value = globals.GetVector(globals.FindVector(GetShaderPropertyID(name)));
+        EXPECT_TRUE(value.x == 0 && value.y == 0 && value.z == 0 && value.w == 0) << name;
+    }
+
+    SetActiveColorSpaceQuery(nullptr);
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    DestroyObject(settings);
+    DestroyGlobalShaderState();
+    SetGfxDevice(nullptr);
 }
