@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "engine/files/FileSystem.h"
 #include "engine/materials/Material.h"
 #include "engine/render/mesh/Mesh.h"
@@ -13,6 +14,11 @@
 
 int main(int argc, char** argv)
 {
+    // The META pass test draws on Mesa's software rasteriser, without a display.
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const int result = RunShaderTestProgram(argc, argv, [] {
         CreateFileSystem();
         InstallGIKit();
