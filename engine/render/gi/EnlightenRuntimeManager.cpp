@@ -1,5 +1,6 @@
 #include "engine/render/gi/EnlightenRuntimeManager.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -19,6 +20,8 @@
 #include "engine/render/gi/GIFileLoading.h"
 #include "engine/render/gi/GIFiles.h"
 #include "engine/render/gi/GIKitModule.h"
+#include "engine/render/gi/GIMetaPass.h"
+#include "engine/render/gi/GITextureBuffer.h"
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/HLRTThreadGroup.h"
@@ -420,7 +423,10 @@ bool EnlightenRuntimeManager::CaptureWithBackOff()
     while (!m_SystemsToCapture.empty())
     {
         const Hash128 hash = m_SystemsToCapture[0];
-        const bool captured = m_CaptureSystem && m_CaptureSystem(hash);
+        LightmapSettings* settings = FindLightmapSettings();
+        const bool captured = m_CaptureSystem ? m_CaptureSystem(hash)
+                                              : settings != nullptr &&
+                                                    CaptureSystemMaterials(hash, settings->GetEnlightenSceneMapping(), IsRealtimeGIEnabled(GetGISettings()));
         // The capture may have queued more; the entry is looked up again before it goes.
         Hash128* it = std::lower_bound(m_SystemsToCapture.begin(), m_SystemsToCapture.end(), hash);
         if (it != m_SystemsToCapture.end() && *it == hash)
@@ -440,6 +446,102 @@ bool EnlightenRuntimeManager::CaptureWithBackOff()
         return false;
     m_IncompleteCaptureFrames = 0;
     return true;
+}
+
+bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height)
+{
+    const auto dataHash = m_DataHashOf.find(inputSystemHash);
+    RadiosityData* data = m_DataRegistry.FindSystem(dataHash != m_DataHashOf.end() ? dataHash->second : Hash128());
+    if (data == nullptr)
+        return false;
+    switch (kind)
+    {
+        case 1:
+        case 2:
+            if (data->systemCore == nullptr || (kind == 1 ? data->albedoTextureData : data->emissiveTextureData) == nullptr)
+                return false;
+            width = data->systemCore->outputWidth >> 1;
+            height = data->systemCore->outputHeight >> 1;
+            return true;
+        case 0:
+        case 3:
+        case 4:
+            if (data->systemCore == nullptr)
+                return false;
+            width = data->systemCore->outputWidth;
+            height = data->systemCore->outputHeight;
+            return true;
+        case 7:
+        {
+            const int32_t points = data->inputWorkspace != nullptr ? data->inputWorkspace->samplePointCount : 0;
+            if (points <= 0)
+                return false;
+            width = std::max(1, int32_t(std::sqrt(double(points))));
+            height = points / width + 1;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+const RederInputLightFalloffTable& EnlightenRuntimeManager::GetInputLightFalloffTable()
+{
+    if (!m_InputLightFalloffTableBuilt)
+    {
+        BuildInputLightFalloffTable(m_InputLightFalloffTable);
+        m_InputLightFalloffTableBuilt = true;
+    }
+    return m_InputLightFalloffTable;
+}
+
+bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission)
+{
+    const auto dataHash = m_DataHashOf.find(guid);
+    RadiosityData* data = m_DataRegistry.FindSystem(dataHash != m_DataHashOf.end() ? dataHash->second : Hash128());
+    if (data == nullptr)
+        return false;
+    uint8_t* albedoTexture = data->GetAlbedoTextureData();
+    uint8_t* emissiveTexture = data->GetEmissiveTextureData();
+    int32_t width = 0, height = 0;
+    if (albedoTexture == nullptr || emissiveTexture == nullptr || data->GetAlbedoBuffer() == nullptr || data->GetEmissiveBuffer() == nullptr ||
+        data->GetDynamicMaterialWorkspace() == nullptr || data->albedoMaterialData == nullptr || !data->GetAlbedoTextureSize(width, height) ||
+        width <= 0 || height <= 0)
+        return false;
+
+    dynamic_array<GIMetaRendererEntry> entries(kMemTempAlloc);
+    const int32_t systemIndex = mapping.FindSystemIndex(guid);
+    if (const EnlightenRendererInformation* first = systemIndex >= 0 ? mapping.GetRendererInformation(systemIndex) : nullptr)
+    {
+        const uint32_t count = mapping.GetSystemRendererSize(systemIndex);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const EnlightenRendererInformation& info = first[i];
+            entries.push_back(GIMetaRendererEntry{info.renderer.GetInstanceID(), EnlightenSceneMapping::GetDynamicLightmapScaleOffset(nullptr, info),
+                Vector4f(0.0f, 0.0f, 0.0f, 0.0f)});
+        }
+    }
+    // Chart identifiers only when the "ecm" texels cover the full-size capture.
+    const GITextureBuffer* charts = data->texelBuffer;
+    const int32_t* chartIds = charts != nullptr && charts->texels != nullptr && charts->width == 2 * width && charts->height == 2 * height
+                                  ? reinterpret_cast<const int32_t*>(charts->texels)
+                                  : nullptr;
+    if (!RenderGIAlbedo(2 * width, 2 * height, entries.data(), entries.size(), albedoTexture, 1, 1, kGIMetaAlbedo, true, chartIds))
+        return false;
+    if (withEmission)
+    {
+        if (!RenderGIEmission(2 * width, 2 * height, entries.data(), entries.size(), reinterpret_cast<uint16_t*>(emissiveTexture), 1, 1,
+                kGIMetaRealtimeEmission, true, chartIds))
+            return false;
+    }
+    else
+    {
+        std::memset(emissiveTexture, 0, size_t(width) * size_t(height) * 8);
+    }
+    if (!Enlighten::InitialiseAlbedoBufferFromTexture(data->albedoBuffer, albedoTexture, width, height))
+        return false;
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
+        reinterpret_cast<const uint16_t*>(emissiveTexture), width, height);
 }
 
 bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)

@@ -60,7 +60,15 @@ public:
     // The folder of a scene's GI files: the scene's folder, "GI", the scene's name.
     static core::string GetSceneGIFolder(const core::string& scenePath);
 
-    // Captures one system's albedo and emission; true when there is albedo to hand over.
+    // The size of a GI texture kind's data for a system (by input hash); false when it has none.
+    bool GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height);
+    // Built on first use.
+    const RederInputLightFalloffTable& GetInputLightFalloffTable();
+    // A new texture showing one kind of a system's GI data (albedo, emission, irradiance,
+    // directionality), owned by the caller; null when the system has no such data.
+    Texture2D* CreateEnlightenRuntimeTextureJob(const Hash128& inputSystemHash, int32_t kind);
+
+    // Replaces the META pass capture (tests); true when there is albedo to hand over.
     using CaptureFunction = std::function<bool(const Hash128& inputSystemHash)>;
     void SetCaptureFunction(CaptureFunction capture) { m_CaptureSystem = std::move(capture); }
     // The light probes whose real-time coefficients the probe sets write (null: none), with the
@@ -102,6 +110,7 @@ private:
     bool NeedsRebuild() const;
     bool ComputeConverged();
     bool CaptureWithBackOff();
+    bool CaptureSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission);
     void UpdateEnvironment();
     void PushWorkerProperties(bool force);
     void ApplyAlbedo();
@@ -151,6 +160,8 @@ private:
     int32_t m_OutputFormat = 22;
     int32_t m_LightmapsMode = 0;
     CaptureFunction m_CaptureSystem;
+    RederInputLightFalloffTable m_InputLightFalloffTable{};
+    bool m_InputLightFalloffTableBuilt = false;
     LightProbes* m_LightProbes = nullptr;
     dynamic_array<ProbeSetIndex> m_LightProbeSets{kMemGI};
     size_t m_PreviousCaptureQueueLength = 0;

@@ -132,3 +132,28 @@ std::vector<const LightData*> CollectRealtimeLights()
             lights.push_back(light);
     return lights;
 }
+
+namespace
+{
+// The engine's light attenuation of a squared, range-normalised distance.
+float LightAttenuation(float x)
+{
+    if (x > 1.0f)
+        return 0.0f;
+    float attenuation = 1.0f / (1.0f + 25.0f * x);
+    if (x >= 0.64000005f)
+        attenuation *= 1.0f - (x - 0.64000005f) / 0.35999995f;
+    return attenuation;
+}
+} // namespace
+
+void BuildInputLightFalloffTable(RederInputLightFalloffTable& table)
+{
+    static const float kDistances[15] = {1.0f, 1.0f, 0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f, 0.2857143f, 0.25f,
+        0.21821789f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.07142857f};
+    table.values[0] = 0.0f;
+    table.values[1] = 0.0f;
+    for (int i = 2; i <= 14; ++i)
+        table.values[i] = LightAttenuation(kDistances[i] * kDistances[i]);
+    table.values[15] = 1.0f;
+}

@@ -31,3 +31,11 @@ GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity);
 // The light manager's lights that take part in real-time GI: real-time bake type, intensity
 // above 0.
 std::vector<const LightData*> CollectRealtimeLights();
+
+// The kit's input-light falloff: entries 0 and 1 are 0, entry 15 is 1, the rest the engine's
+// light attenuation at fixed distances.
+struct RederInputLightFalloffTable
+{
+    float values[16];
+};
+void BuildInputLightFalloffTable(RederInputLightFalloffTable& table);

@@ -465,3 +465,54 @@ TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to apply albedo. SystemCoreData 0200000000000000000000000000005a not found.",
                                   "Failed to issue albedo update."}));
 }
+
+TEST_F(EnlightenRuntimeManagerTest, GITextureSizesFollowTheSystemsRecordsByKind)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    Load(1, mapping);
+    ASSERT_NE(m_Manager->GetDataRegistry().FindSystem(SystemHash(2, 0))->GetAlbedoTextureData(), nullptr);
+    struct Case { int32_t kind; bool known; int32_t width, height; };
+    const Case cases[] = {
+        {0, true, 8, 8}, {3, true, 8, 8}, {4, true, 8, 8},   // outputs
+        {1, true, 4, 4},                                     // albedo at half size
+        {7, true, 1, 2},                                     // one sample point
+        {5, false, 0, 0}, {8, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(m_Manager->GetGITextureSize(SystemHash(1, 0), c.kind, width, height), c.known) << c.kind;
+        if (c.known)
+            EXPECT_TRUE(width == c.width && height == c.height) << c.kind << ": " << width << " x " << height;
+    }
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(m_Manager->GetGITextureSize(SystemHash(1, 7), 3, width, height));
+}
+
+TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbedo)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 1);   // alone at (8, 0) of the atlas: the block must come from its offset
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    m_Manager->Update();
+    m_Manager->Update();
+
+    Texture2D* irradiance = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 3);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 8);
+    ColorRGBAf texel;
+    ASSERT_TRUE(irradiance->GetPixels(7, 7, 1, 1, 0, &texel, 0));
+    EXPECT_NEAR(texel.g, 0.21404f, 2e-3f);
+    DestroyObject(irradiance);
+
+    Texture2D* albedo = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 1);
+    ASSERT_NE(albedo, nullptr);
+    EXPECT_EQ(albedo->GetDataWidth(), 4);
+    DestroyObject(albedo);
+
+    EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 7), nullptr);   // no debug points
+    EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 5), 3), nullptr);   // not mapped
+}

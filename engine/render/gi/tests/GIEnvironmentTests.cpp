@@ -3,6 +3,12 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/gi/GIEnvironment.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/core/color/ColorUtility.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 
 class GIEnvironmentTest : public testing::Test
@@ -76,4 +82,52 @@ TEST_F(GIEnvironmentTest, TheHashFollowsTheColoursButNotTheFlatIntensity)
     m_Settings->m_AmbientMode = kAmbientTrilight;
     m_Settings->m_AmbientEquatorColor = m_Settings->m_AmbientGroundColor = ColorRGBAf(0, 0, 0, 1);
     EXPECT_FALSE(ComputeEnvironmentHash() == black);   // the mode counts
+}
+
+TEST(GIEnvironment, SkyboxFacesEnterTheCubeAsLinearColours)
+{
+    // 1 x 1 faces: face 1 of the cube starts at float 4.
+    std::vector<float> cube(6 * 4, -1.0f);
+    uint8_t argb[4] = {255, 128, 0, 255};
+    ConvertSkyboxFace(cube.data(), 1, 1.0f, ImageReference(1, 1, 4, kTexFormatARGB32, argb), 1, true);
+    EXPECT_FLOAT_EQ(cube[4], GammaToLinearSpace(128.0f / 255.0f));
+    EXPECT_EQ(cube[5], 0.0f);
+    EXPECT_EQ(cube[6], 1.0f);
+    EXPECT_EQ(cube[7], 1.0f);
+    EXPECT_EQ(cube[0], -1.0f);   // other faces untouched
+
+    float argbFloat[4] = {1.0f, 0.5f, 0.5f, 0.5f};
+    ConvertSkyboxFace(cube.data(), 1, 2.0f, ImageReference(1, 1, 16, kTexFormatARGBFloat, argbFloat), 2, false);
+    EXPECT_FLOAT_EQ(cube[8], GammaToLinearSpace(2.0f * LinearToGammaSpace(0.5f)));
+
+    // Other formats, and faces smaller than the cube, change nothing.
+    ConvertSkyboxFace(cube.data(), 1, 1.0f, ImageReference(1, 1, 4, kTexFormatRGBA32, argb), 3, true);
+    ConvertSkyboxFace(cube.data(), 2, 1.0f, ImageReference(1, 1, 4, kTexFormatARGB32, argb), 0, true);
+    EXPECT_EQ(cube[12], -1.0f);
+    EXPECT_EQ(cube[0], -1.0f);
+}
+
+TEST(GIEnvironment, MaterialHashesFollowTheSavedPropertiesAndFlags)
+{
+    EXPECT_TRUE(ComputeMaterialHash(nullptr).IsZero());
+    Shader* shader = NewObject<Shader>();
+    Material* a = Material::CreateMaterial(shader, 0);
+    Material* b = Material::CreateMaterial(shader, 0);
+    const int32_t exposure = GetShaderPropertyID("_Exposure");
+    const int32_t tint = GetShaderPropertyID("_Tint");
+    // Insertion order does not matter, values do.
+    a->GetSavedProperties().m_Floats[exposure] = 1.0f;
+    a->GetSavedProperties().m_Colors[tint] = Vector4f(1, 0, 0, 1);
+    b->GetSavedProperties().m_Colors[tint] = Vector4f(1, 0, 0, 1);
+    b->GetSavedProperties().m_Floats[exposure] = 1.0f;
+    EXPECT_EQ(ComputeMaterialHash(a), ComputeMaterialHash(b));
+    b->GetSavedProperties().m_Floats[exposure] = 1.5f;
+    EXPECT_NE(ComputeMaterialHash(a), ComputeMaterialHash(b));
+    b->GetSavedProperties().m_Floats[exposure] = 1.0f;
+    b->SetLightmapFlags(a->GetLightmapFlags() ^ 1u);
+    EXPECT_NE(ComputeMaterialHash(a), ComputeMaterialHash(b));
+    EXPECT_NE(ComputeSkyboxHash(a), ComputeMaterialHash(a));
+    DestroyObject(a);
+    DestroyObject(b);
+    DestroyObject(shader);
 }

@@ -49,3 +49,16 @@ TEST(GILightRecords, TheKeyChangesWithEveryPropertyTheSolveUses)
     EXPECT_TRUE(changed([](LightData& l) { l.bakingOutput.isBaked = true, l.bakingOutput.lightmapBakeType = 1; }));
     EXPECT_FALSE(changed([](LightData& l) { l.localToWorld.Get(0, 3) = 0.0001f; }));   // below the rounding
 }
+
+TEST(GILights, InputLightFalloffTableRisesFromZeroToOne)
+{
+    RederInputLightFalloffTable table;
+    BuildInputLightFalloffTable(table);
+    EXPECT_EQ(table.values[0], 0.0f);
+    EXPECT_EQ(table.values[1], 0.0f);
+    EXPECT_FLOAT_EQ(table.values[2], 1.0f / (1.0f + 25.0f * 0.68138516f * 0.68138516f));
+    EXPECT_FLOAT_EQ(table.values[14], 1.0f / (1.0f + 25.0f * 0.07142857f * 0.07142857f));
+    EXPECT_EQ(table.values[15], 1.0f);
+    for (int i = 3; i <= 15; ++i)
+        EXPECT_GT(table.values[i], table.values[i - 1]) << i;
+}
