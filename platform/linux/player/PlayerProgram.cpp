@@ -39,6 +39,8 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/flares/FlareLayer.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
@@ -135,6 +137,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&LineRenderer::RegisterClass, "Core"},
     {&TrailRenderer::RegisterClass, "Core"},
     {&FlareLayer::RegisterClass, "Core"},
+    {&RenderSettings::RegisterClass, "Core"},
+    {&LightmapSettings::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
