@@ -65,6 +65,8 @@
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/AsyncGPUReadback.h"
@@ -213,6 +215,10 @@ void RegisterTexturesModuleStatic()
 }
 
 void (*const kStaticModules[])() = {
+    // Before any shader or material loads: without the table every property name reads -1, so
+    // no material or built-in value reaches a program.
+    &CreateShaderPropertyNameTable,
+    &InitializeBuiltinShaderKeywords,
     &RegisterModuleRequiredComponentsStatic,
     // Shaders loaded from the bundle read their pass light modes through the tag registry.
     &CreateShaderTagRegistry,
