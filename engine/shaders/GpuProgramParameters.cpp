@@ -1,5 +1,6 @@
 #include "engine/shaders/GpuProgramParameters.h"
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -224,6 +225,21 @@ GpuProgramParameters& GpuProgramCreateInfo::CreateOutputParameters()
     return *outputParameters;
 }
 
+namespace
+{
+std::atomic<GlslGpuProgramFactory> s_GlslGpuProgramFactory{nullptr};
+}
+
+void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory)
+{
+    s_GlslGpuProgramFactory = factory;
+}
+
+GlslGpuProgramFactory GetGlslGpuProgramFactory()
+{
+    return s_GlslGpuProgramFactory.load();
+}
+
 GpuProgram* CreateGpuProgram(int32_t type, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info)
 {
     const GfxDevice* device = GetRealGfxDevice();
@@ -232,9 +248,10 @@ GpuProgram* CreateGpuProgram(int32_t type, const uint8_t* code, size_t codeSize,
     const char* source = reinterpret_cast<const char*>(code);
     if (type >= 2 && type <= 8)
     {
-        if (!IsGlesProgramRenderer(renderer) || !IsGlslProgramTypeListed(type) || factory == nullptr)
+        const GlslGpuProgramFactory glslFactory = GetGlslGpuProgramFactory();
+        if (!IsGlesProgramRenderer(renderer) || !IsGlslProgramTypeListed(type) || (factory == nullptr && glslFactory == nullptr))
             return nullptr;
-        return factory(type, source);
+        return glslFactory != nullptr ? glslFactory(type, source, &info) : factory(type, source);
     }
     if (type >= 15 && type <= 22)
         return nullptr;

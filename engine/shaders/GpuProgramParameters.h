@@ -166,5 +166,11 @@ public:
 // when the type does not belong to the running renderer, and null with a warning for a type
 // nobody knows.
 GpuProgram* CreateGpuProgram(int32_t type, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info);
+// GLSL back ends reflect a program into the create info's output parameters, which the
+// sub-program keeps; when one is installed it makes the GLSL program types instead of the
+// plain factory.
+typedef GpuProgram* (*GlslGpuProgramFactory)(int32_t type, const char* source, GpuProgramCreateInfo* info);
+void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory);
+GlslGpuProgramFactory GetGlslGpuProgramFactory();
 // 0 when the main-thread device can make a program of the type, 1 when it cannot.
 int IsGpuProgramTypeSupported(int32_t type);

@@ -1,5 +1,6 @@
 #include "tools/bundle/BundleWriter.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/files/archive/ArchiveFormat.h"
 #include "engine/files/archive/ArchiveStorageWriter.h"
 #include "engine/files/archive/Compression.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -42,6 +44,7 @@
 #include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/textures/Texture2D.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleDescription.h"
 #include "tools/shaders/ShaderPackDescription.h"
@@ -210,7 +213,46 @@ struct DefaultResources
 {
     std::vector<PackedShader> shaders;
     SharedObjects shared;
+    // The soft round cookie the render settings look up by name ("Soft.psd").
+    Texture2D* softCookie = nullptr;
 };
+
+// Local ID of "Soft.psd" in the player's built-in resource table.
+const int64_t kSoftCookieLocalID = 10001;
+
+// White with an alpha that falls off smoothly from the centre to 0 at the edge.
+Texture2D* MakeSoftCookie()
+{
+    const int size = 16;
+    Texture2D* texture = NewObject<Texture2D>(kMemTexture);
+    texture->ResetToDefaults();
+    texture->SetName("Soft.psd");
+    if (!texture->InitStorage(size, size, kTexFormatRGBA32, 0, 1, 1))
+    {
+        DestroyObject(texture);
+        return nullptr;
+    }
+    std::vector<ColorRGBA32> pixels(size_t(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
+            const float dy = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
+            const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const float alpha = t * t * (3.0f - 2.0f * t);
+            pixels[size_t(y * size + x)] = ColorRGBA32(255, 255, 255, uint8_t(std::lround(alpha * 255.0f)));
+        }
+    texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+    return texture;
+}
+
+void DestroyDefaultResources(DefaultResources& resources)
+{
+    DestroyPackedShaders(resources.shaders);
+    if (resources.softCookie != nullptr)
+        DestroyObject(resources.softCookie);
+    resources.softCookie = nullptr;
+}
 
 void ConfigureManager(Object& manager, const BundleDescription& description, const ScriptAssets& scripts, const DefaultResources& resources)
 {
@@ -568,6 +610,9 @@ bool MakeDefaultResources(const BundleDescription& description, DefaultResources
     resources.shaders = PackShaders(shaders);
     for (const PackedShader& packed : resources.shaders)
         resources.shared[packed.shader->GetInstanceID()] = SharedObject{kDefaultResourcesPath, packed.localID};
+    resources.softCookie = MakeSoftCookie();
+    if (resources.softCookie != nullptr)
+        resources.shared[resources.softCookie->GetInstanceID()] = SharedObject{kDefaultResourcesPath, kSoftCookieLocalID};
     return true;
 }
 
@@ -603,14 +648,14 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         // Render settings the player cannot read would make the scene fail to load.
         if (scene.flatAmbient && FindTypeByName("RenderSettings") == nullptr)
         {
-            DestroyPackedShaders(resources.shaders);
+            DestroyDefaultResources(resources);
             error = "ambient: the player does not register RenderSettings";
             return false;
         }
         for (const BundleMeshRenderer& renderer : scene.meshRenderers)
             if (FindPackedShader(resources, renderer.shader) == nullptr)
             {
-                DestroyPackedShaders(resources.shaders);
+                DestroyDefaultResources(resources);
                 error = "mesh-renderer: no shader '" + renderer.shader + "' in the default resources";
                 return false;
             }
@@ -645,10 +690,13 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     if (!resources.shaders.empty())
     {
         // Loose beside the archive: the player maps the built-in resource path to this file.
-        dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders);
-        result.objectCount += int(resources.shaders.size());
+        std::vector<std::pair<Object*, int64_t>> others;
+        if (resources.softCookie != nullptr)
+            others.emplace_back(resources.softCookie, kSoftCookieLocalID);
+        dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders, others);
+        result.objectCount += int(resources.shaders.size() + others.size());
         ++result.fileCount;
-        DestroyPackedShaders(resources.shaders);
+        DestroyDefaultResources(resources);
         if (!WriteWholeFile(dataFolder / kDefaultResourcesFile, bytes.data(), bytes.size(), error))
             return false;
     }

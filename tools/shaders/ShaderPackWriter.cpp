@@ -155,7 +155,7 @@ dynamic_array<uint8_t> WritePackedShader(PackedShader& packed)
     return WriteShaderWithProgramData(*packed.shader, packed.data, kTransferSerializedFile);
 }
 
-dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders)
+dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders, const std::vector<std::pair<Object*, int64_t>>& others)
 {
     SerializedFileBuilder builder;
     int32_t typeIndex = -1;
@@ -170,6 +170,8 @@ dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders)
         dynamic_array<uint8_t> bytes = WritePackedShader(packed);
         builder.AddRawObject(typeIndex, packed.localID, bytes.data(), bytes.size());
     }
+    for (const auto& [object, localID] : others)
+        builder.AddObject(*object, localID);
     return builder.Build();
 }
 

@@ -7,10 +7,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/shaders/ShaderProgramWriter.h"
 
+class Object;
 class Shader;
 struct ShaderPackDescription;
 
@@ -33,6 +35,6 @@ struct PackedShader
 std::vector<PackedShader> PackShaders(const ShaderPackDescription& description);
 // One Shader's stored bytes, program data included.
 dynamic_array<uint8_t> WritePackedShader(PackedShader& packed);
-// A serialized file of the shaders, each under its local ID.
-dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders);
+// A serialized file of the shaders, each under its local ID, followed by other objects under theirs.
+dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders, const std::vector<std::pair<Object*, int64_t>>& others = {});
 void DestroyPackedShaders(std::vector<PackedShader>& shaders);

@@ -13,6 +13,7 @@
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
+#include "engine/shaders/GpuProgramParameters.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/TransformFeedbackSkinningGLES.h"
@@ -118,6 +119,7 @@ bool GfxDeviceGLES::Init(int level)
     m_StateDirty = true;
     CreateDefaultVertexBuffers();
     SetGpuProgramFactory(&CreateGlslGpuProgramGLES);
+    SetGlslGpuProgramFactory(&CreateGlslGpuProgramGLESWithInfo);
     // Through the player's dispatcher: the global device is not set yet, and plug-ins ask for the
     // renderer code it stores.
     NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventInitialize);
@@ -132,6 +134,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
     if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
         SetGpuProgramFactory(nullptr);
+    if (GetGlslGpuProgramFactory() == &CreateGlslGpuProgramGLESWithInfo)
+        SetGlslGpuProgramFactory(nullptr);
     ReleaseBaseResources();
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;

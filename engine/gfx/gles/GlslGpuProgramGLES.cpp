@@ -328,3 +328,8 @@ GpuProgram* CreateGlslGpuProgramGLES(int32_t type, const char* source)
 {
     return new GlslGpuProgramGLES(type, source, nullptr);
 }
+
+GpuProgram* CreateGlslGpuProgramGLESWithInfo(int32_t type, const char* source, GpuProgramCreateInfo* info)
+{
+    return new GlslGpuProgramGLES(type, source, info);
+}

@@ -85,3 +85,5 @@ private:
 
 // The factory the OpenGL ES device installs for GLSL program types.
 GpuProgram* CreateGlslGpuProgramGLES(int32_t type, const char* source);
+// The same, reflecting into the create info's output parameters.
+GpuProgram* CreateGlslGpuProgramGLESWithInfo(int32_t type, const char* source, GpuProgramCreateInfo* info);

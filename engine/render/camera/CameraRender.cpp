@@ -21,12 +21,15 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/flares/FlareLayer.h"
+#include "engine/render/flares/FlareManager.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/loops/BillboardParams.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
@@ -224,6 +227,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     // Lines, trails and particles build their camera-facing geometry before the nodes are filled.
     InvokeRendererUpdateCallbacks(results.GetVisibleRenderersByKind(), RendererUpdateCameraData::FromCamera(*this, GetWorldToCameraMatrix()));
     PrepareFrameRender();
+    // Proxy volumes follow their renderers' bounds; their shader records serve this camera's draws.
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
     m_CurrentTargetTexture = GetTargetTexture();
     results.GetOrCreateSharedRendererScene();
     RenderDepthTextures(results, state, flags);
@@ -360,8 +366,15 @@ void Camera::SendPostRender(uint32_t flags)
 
 void Camera::RenderHalosAndFlares(ShaderPassContext&, uint32_t, CameraAfterHaloCallback callback)
 {
+    InvokeCameraEvent(23);
+    GameObject* gameObject = GetGameObjectPtr();
+    const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    FlareManager* flares = GetFlareManager();
+    if (layer != nullptr && layer->GetEnabled() && flares != nullptr)
+        flares->RenderFlares(GetWorldToCameraMatrix());
     if (callback != nullptr)
         callback(*this);
+    InvokeCameraEvent(24);
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->InvokeOnRenderObject();
 }

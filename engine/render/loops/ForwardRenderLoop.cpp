@@ -15,6 +15,9 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightConstants.h"
+#include "engine/render/loops/DrawBatcher.h"
+#include "engine/render/loops/PerObjectState.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/Shader.h"
@@ -122,24 +125,6 @@ void SortJob(void* userData)
         std::stable_sort(loop.passes.begin(), loop.passes.end(),
                          [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return loop.TransparentLess(a, b, data->coarse); });
     REDER_DELETE(data, kMemTempJobAlloc);
-}
-
-void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = 0;
-    if (FindBuiltinVectorParam(name, &index))
-    {
-        device.GetBuiltinParams().vectors[index] = value;
-        device.GetBuiltinParams().dirty = true;
-    }
-}
-
-void SetSHConstants(GfxDevice& device, const Vector4f (&sh)[SphericalHarmonicsL2::kShaderConstantCount])
-{
-    static const char* const kNames[SphericalHarmonicsL2::kShaderConstantCount] = {"reder_SHAr", "reder_SHAg", "reder_SHAb", "reder_SHBr",
-                                                                                   "reder_SHBg", "reder_SHBb", "reder_SHC"};
-    for (int i = 0; i < SphericalHarmonicsL2::kShaderConstantCount; ++i)
-        SetBuiltinVector(device, kNames[i], sh[i]);
 }
 
 int32_t ExtraNodeQueue(const RenderNode& node)
@@ -510,22 +495,94 @@ const ForwardLightsBlock* ForwardShaderRenderLoop::GetLightRecord(int objectInde
     return index >= 0 ? &lightRecords[size_t(index)] : nullptr;
 }
 
+namespace
+{
+// Two light records light an object alike: same lights, counts and occlusions within 1e-6.
+bool SameLightRecord(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a->mainLight != b->mainLight || a->addLightCount != b->addLightCount || a->vertexLightCount != b->vertexLightCount || a->lights != b->lights ||
+        a->occlusions.size() != b->occlusions.size() || std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0)
+        return false;
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-6f; };
+    if (!near(a->mainLightOcclusion, b->mainLightOcclusion) || !near(a->lastAddLightFade, b->lastAddLightFade) ||
+        !near(a->lastVertexLightFade, b->lastVertexLightFade))
+        return false;
+    for (size_t i = 0; i < a->occlusions.size(); ++i)
+        if (!near(a->occlusions[i], b->occlusions[i]))
+            return false;
+    return true;
+}
+
+enum ForwardObjectStateBits : uint32_t
+{
+    kObjectStateSubShaderMask = 0x7FFF,
+    kObjectStateMirrored = 1u << 15,
+    kObjectStateLODFade = 1u << 16,
+    kObjectStateReceivesShadows = 1u << 17,
+};
+
+// What must match between consecutive draws for the per-object apply step to be skipped.
+struct ForwardObjectState
+{
+    const SharedMaterialData* material = nullptr;
+    const Shader* shader = nullptr;
+    const ShaderLabPass* pass = nullptr;
+    uint32_t word = 0;
+    uint16_t lightmapIndex = 0xFFFF;
+    uint16_t lightmapIndexDynamic = 0xFFFF;
+    const ForwardLightsBlock* lights = nullptr;
+
+    bool SameAs(const ForwardObjectState& o) const
+    {
+        return material == o.material && shader == o.shader && pass == o.pass && word == o.word && lightmapIndex == o.lightmapIndex &&
+               lightmapIndexDynamic == o.lightmapIndexDynamic && SameLightRecord(lights, o.lights);
+    }
+};
+} // namespace
+
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
 {
     GfxDevice* device = GetGfxDevice();
-    const RenderNodeQueue& queue = *context->nodes;
+    RenderNodeQueue& queue = *context->nodes;
     const int32_t end = int32_t(queue.preparedCount + queue.extraCount);
     int32_t cursor = chunk.callbackStart;
     int32_t reached = chunk.queueReached;
     while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < reached)
         ++cursor;
+    if (device == nullptr)
+    {
+        // Without a device only the extra nodes run, each once at its queue.
+        for (int32_t p = chunk.begin; p < chunk.end; ++p)
+        {
+            const int32_t objectQueue = objects[size_t(passes[size_t(p)].objectIndex)].renderQueue;
+            if (objectQueue <= reached)
+                continue;
+            while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= objectQueue)
+                RunExtraNode(queue, uint32_t(cursor++));
+            reached = objectQueue;
+        }
+        if (chunk.last)
+            while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
+                RunExtraNode(queue, uint32_t(cursor++));
+        return;
+    }
 
     ShaderPassContext passContext;
     if (ShaderPassContext* global = GetGlobalShaderPassContext())
         passContext.CopyFrom(*global);
-    Vector4f defaultSH[SphericalHarmonicsL2::kShaderConstantCount];
-    GetDefaultSHConstants(defaultSH);
+    const DrawJobState jobState{device, &passContext};
+    DrawBatcher batcher(jobState, queue, (loopFlags & kForwardLoopDynamicBatching) != 0, (loopFlags & kForwardLoopInstancing) != 0, false);
+    PerObjectState perObject(batcher);
+    LODFadeTracker lodFade;
+    lodFade.Init(batcher);
     bool mirrored = false;
+    bool havePrevious = false;
+    bool previousWasAdd = false;
+    ForwardObjectState previous;
 
     for (int32_t p = chunk.begin; p < chunk.end; ++p)
     {
@@ -533,42 +590,84 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         const RenderObjectEntry& object = objects[size_t(pass.objectIndex)];
         if (object.renderQueue > reached)
         {
+            batcher.Flush();
             while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= object.renderQueue)
+            {
+                SetInstancingKeywords(passContext.keywords.words[0], 0);
                 RunExtraNode(queue, uint32_t(cursor++));
+            }
+            // An extra node may have drawn with its own state.
+            havePrevious = false;
             reached = object.renderQueue;
         }
-        if (device == nullptr)
-            continue;
         const RenderNode& node = queue.nodes[object.nodeIndex];
         const SharedMaterialData* material = node.materials != nullptr ? node.materials[object.materialSlot >> 1].sharedData : nullptr;
         if (material == nullptr || node.drawCallback == nullptr)
             continue;
+        const int32_t passType = pass.GetPassType();
         const ForwardLightsBlock* lights = GetLightRecord(pass.objectIndex);
-        if (pass.GetPassType() == kPassForwardBase && lights != nullptr)
+
+        ForwardObjectState state;
+        state.material = material;
+        state.shader = object.shader;
+        state.pass = pass.pass;
+        state.word = uint32_t(object.subShaderIndex) & kObjectStateSubShaderMask;
+        if ((node.transformType & kTransformTypeOddNegativeScale) != 0)
+            state.word |= kObjectStateMirrored;
+        if (node.lodFade > 0.0f)
+            state.word |= kObjectStateLODFade;
+        if ((loopFlags & kForwardLoopShadows) != 0 && (node.rendererData.flags & kRendererReceiveShadows) != 0)
+            state.word |= kObjectStateReceivesShadows;
+        state.lightmapIndex = node.rendererData.lightmapIndex;
+        state.lightmapIndexDynamic = node.rendererData.lightmapIndexDynamic;
+        state.lights = lights;
+
+        const bool isAdd = passType == kPassForwardAdd;
+        const bool skipApply = havePrevious && !isAdd && !previousWasAdd && state.SameAs(previous) &&
+                               batcher.HasSameNodeProperties(object.nodeIndex, uint32_t(object.subMeshIndex));
+        previous = state;
+        havePrevious = true;
+        previousWasAdd = isAdd;
+        if (skipApply)
         {
-            SetSHConstants(*device, lights->sh);
-            // The main light's colour comes scaled by its occlusion.
-            LightPassState lightState;
-            SetupForwardBaseLights(*lights, lightState, 0, 0);
-            ApplyLightPassState(lightState, device->GetBuiltinParams());
+            batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
+            continue;
         }
-        else
-            SetSHConstants(*device, defaultSH);
+
+        batcher.Flush();
+        SetLODFadeKeyword(passContext.keywords, (state.word & kObjectStateLODFade) != 0);
         // Mirrored transforms turn the winding around; only changes reach the device.
-        const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+        const bool nodeMirrored = (state.word & kObjectStateMirrored) != 0;
         if (nodeMirrored != mirrored)
         {
             device->SetUserBackfaceMode(nodeMirrored);
             mirrored = nodeMirrored;
         }
-        device->SetWorldMatrix(node.worldMatrix);
-        ShaderLabSubProgram* programs[6] = {};
-        const int32_t channels = ApplyPassWithMaterialKeywords(*pass.pass, int32_t(material->m_StateHash), material->m_Properties, material->m_Keywords,
-                                                               passContext, object.shader, programs);
-        if (channels < 0)
-            continue;
-        node.drawCallback(queue, object.nodeIndex, uint32_t(channels), int(object.subMeshIndex));
+        perObject.SetLightmapScaleOffsets(node);
+        if (passType == kPassVertexLM)
+            perObject.SetLightmapMatrix(node);
+        lodFade.Set(node.lodFade);
+        if (passType == kPassForwardBase && lights != nullptr)
+        {
+            perObject.SetSH(lights->sh);
+            const bool hasMain = lights->mainLight != nullptr && lights->mainLight->light != nullptr;
+            perObject.SetMainLightColor(hasMain, hasMain ? lights->mainLight->light->shaderColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f),
+                                        lights->mainLightOcclusion);
+            // The main light's constants; its colour comes scaled by its occlusion.
+            LightPassState lightState;
+            SetupForwardBaseLights(*lights, lightState, 0, 0);
+            ApplyLightPassState(lightState, device->GetBuiltinParams());
+        }
+        else
+            perObject.SetDefaultSH();
+
+        const bool multiPass = (pass.flags & kForwardPassMulti) != 0;
+        batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass, false, 0,
+                          nullptr);
+        batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
     }
+    batcher.Finish();
+    SetInstancingKeywords(passContext.keywords.words[0], 0);
     if (mirrored)
         device->SetUserBackfaceMode(false);
     if (chunk.last)

@@ -10,6 +10,7 @@
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/Texture2D.h"
 
 namespace
@@ -295,5 +296,22 @@ TEST_F(FlareDrawTest, MissingShaderAssetOrCameraDrawNothing)
     SetCurrentCamera(nullptr);
     Manager().RenderFlares(m_Camera->GetWorldToCameraMatrix());
     EXPECT_EQ(DrawCount(), 1u);
+}
+
+// The camera's halo and flare step draws the flares only while the camera's flare layer is on.
+TEST_F(FlareDrawTest, ACameraDrawsItsFlaresWhileItsFlareLayerIsEnabled)
+{
+    DefineFlare(10, MakeTexture());
+    AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), 10);
+    Manager().UpdateVisibility(0.1f);
+    ShaderPassContext state;
+    m_Device.ClearTrace();
+    m_Camera->RenderHalosAndFlares(state, 0, nullptr);
+    EXPECT_EQ(DrawCount(), 1u);
+
+    m_Camera->GetGameObjectPtr()->QueryComponent<FlareLayer>()->SetEnabled(false);
+    m_Device.ClearTrace();
+    m_Camera->RenderHalosAndFlares(state, 0, nullptr);
+    EXPECT_EQ(DrawCount(), 0u);
 }
 } // namespace

@@ -365,3 +365,27 @@ TEST_F(ForwardRenderLoopTest, BasePassesGetTheAmbientSHAndTheMainLightScaledByIt
     m_Loop = nullptr;
     m_Results.activeLights.Clear();
 }
+
+// Consecutive objects lit alike with one material share the pass set-up and go to the batcher as
+// one batch; a different material applies its own pass and flushes the batch first.
+TEST_F(ForwardRenderLoopTest, ObjectsLitAlikeWithOneMaterialShareOnePassApplication)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* first = MakeMaterial(LitShader("Test/First", {{kPassForwardBase}}));
+    Material* second = MakeMaterial(LitShader("Test/Second", {{kPassForwardBase}}));
+    AddNode(Vector3f(0, 0, 5), {first});
+    AddNode(Vector3f(0, 0, 6), {first});
+    AddNode(Vector3f(0, 0, 50), {second});
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    JobFence sorted = loop.ScheduleSort(true, true);
+    SyncFence(sorted);
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+    loop.BuildChunks(1, 128, true, chunks);
+    m_Device.ClearTrace();
+    const uint64_t before = m_Device.GetFrameStats().passApplications;
+    loop.DrawChunk(chunks[0]);
+    EXPECT_EQ(m_Device.GetFrameStats().passApplications - before, 2u);
+    std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
+    std::sort(draws.begin(), draws.end());
+    EXPECT_EQ(draws, (std::vector<std::string>{DrawOf(0), DrawOf(1), DrawOf(2)}));
+}

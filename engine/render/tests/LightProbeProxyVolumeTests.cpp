@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/textures/BuiltinTextures.h"
@@ -323,3 +324,14 @@ TEST_F(LightProbeProxyVolumeTest, VolumesAreFoundByTheirGameObjectWhileEnabled)
     EXPECT_TRUE(manager.GetVolumes().empty());
 }
 } // namespace
+
+// A camera render brings the volumes up to date before it draws, so its draws read fresh records.
+TEST_F(LightProbeProxyVolumeTest, EachCameraRenderUpdatesTheVolumes)
+{
+    MakeVolume();
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    EXPECT_TRUE(GetLightProbeProxyVolumeManager()->GetShaderData().empty());
+    camera.StandaloneRender(0, nullptr, core::string());
+    EXPECT_TRUE(GetLightProbeProxyVolumeManager()->IsEnabled());
+    EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetShaderData().size(), 1u);
+}

@@ -39,6 +39,8 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/flares/FlareLayer.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
@@ -63,6 +65,8 @@
 #include "engine/scripting/services/ModuleRequiredComponents.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/AsyncGPUReadback.h"
@@ -135,6 +139,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&LineRenderer::RegisterClass, "Core"},
     {&TrailRenderer::RegisterClass, "Core"},
     {&FlareLayer::RegisterClass, "Core"},
+    {&RenderSettings::RegisterClass, "Core"},
+    {&LightmapSettings::RegisterClass, "Core"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -209,6 +215,10 @@ void RegisterTexturesModuleStatic()
 }
 
 void (*const kStaticModules[])() = {
+    // Before any shader or material loads: without the table every property name reads -1, so
+    // no material or built-in value reaches a program.
+    &CreateShaderPropertyNameTable,
+    &InitializeBuiltinShaderKeywords,
     &RegisterModuleRequiredComponentsStatic,
     // Shaders loaded from the bundle read their pass light modes through the tag registry.
     &CreateShaderTagRegistry,

@@ -397,7 +397,7 @@ std::vector<std::string> PresentingBackEnds()
 }
 
 // One PNG per tick's presented frame (the frame start-up presents is not a tick's), at the
-// screen size, showing the sample camera's solid blue.
+// screen size, showing the sample camera's solid blue around the ambient-lit quad.
 TEST_F(PlayerProgramTest, DumpFramesWritesEachTicksPresentedFrameAtTheScreenSize)
 {
     const std::string bundle = MakeBundle();
@@ -416,6 +416,14 @@ TEST_F(PlayerProgramTest, DumpFramesWritesEachTicksPresentedFrameAtTheScreenSize
             EXPECT_EQ(PngSize(ReadFile(folder + "/" + name)), std::make_pair(1125u, 2436u)) << name;
             EXPECT_EQ(PngPixel(folder + "/" + name, 8, 8), (std::array<uint8_t, 4>{0, 0, 255, 255})) << name;
         }
+        if (gfx != "gles3")
+            continue;
+        // The sample's "Lit" quad in the middle: white × the scene's flat ambient (1, 0.5, 0) as
+        // the SH constants carry it, (1, 0.214, 0) in linear terms.
+        const std::array<uint8_t, 4> centre = PngPixel(folder + "/frame-000003.png", 1125 / 2, 2436 / 2);
+        const std::array<int, 3> expected{255, 55, 0};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(centre[size_t(c)], expected[size_t(c)], 3) << "channel " << c;
     }
 }
 
