@@ -178,8 +178,12 @@ protected:
     void AddToScene();
     void RemoveFromScene();
     void WriteEntryFlags();
+    void SyncProbeAnchor();
     void TrimPerMaterialBlocks();
     bool ShouldBeInScene() const;
+    // Probe anchor: its Transform's instance ID (0 clears).
+    void SetProbeAnchor(InstanceID anchor);
+    InstanceID GetProbeAnchor() const { return m_ProbeAnchor.GetInstanceID(); }
 
     ShaderPropertySheet*& BlockProperties() { return m_CustomProperties; }
     dynamic_array<InstanceID> m_Materials;
@@ -188,6 +192,7 @@ protected:
     PPtr<Transform> m_StaticBatchRoot;
     int32_t m_LightProbeCellHint = -1;
     PPtr<Transform> m_ProbeAnchor;
+    // The anchor added to the probe anchors: the stored one while in the scene, else none.
     PPtr<Transform> m_RegisteredProbeAnchor;
     PPtr<GameObject> m_LightProbeVolumeOverride;
     void* m_OwnerLODGroup = nullptr;
