@@ -80,6 +80,9 @@ public:
     bool CanBeEnabled() const override { return true; }
     bool GetEnabled() const override { return m_Enabled != 0; }
     void SetEnabled(bool enabled) override;
+    // Probe anchor: its Transform's instance ID (0 clears).
+    void SetProbeAnchor(InstanceID anchor);
+    InstanceID GetProbeAnchor() const { return m_ProbeAnchor.GetInstanceID(); }
 
     // Culling reports visibility changes.
     virtual void BecameVisible();
@@ -181,9 +184,6 @@ protected:
     void SyncProbeAnchor();
     void TrimPerMaterialBlocks();
     bool ShouldBeInScene() const;
-    // Probe anchor: its Transform's instance ID (0 clears).
-    void SetProbeAnchor(InstanceID anchor);
-    InstanceID GetProbeAnchor() const { return m_ProbeAnchor.GetInstanceID(); }
 
     ShaderPropertySheet*& BlockProperties() { return m_CustomProperties; }
     dynamic_array<InstanceID> m_Materials;
