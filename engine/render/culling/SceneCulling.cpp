@@ -5,7 +5,9 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/gi/IEnlighten.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/probes/ReflectionProbes.h"
@@ -174,6 +176,9 @@ void CullSceneLights(CullResults& results)
     AssignShadowIndices(lights, 0, shadows ? lights.lights.size() : 0, results.shadowRecords);
     for (size_t i = shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
         lights.lights[i].shadowMapIndex = -1;
+    // No system adds extra lights to a cull yet: the empty list still replaces the last pass's.
+    if (IEnlighten* gi = GetEnlightenInterface())
+        gi->AddFrameLights(nullptr, 0);
 }
 
 // After the scripts' moves are in the bounds: caster jobs read them.
