@@ -47,8 +47,14 @@ SceneLightmapGI* CurrentGI()
 void StageLoadedSceneGI(int32_t sceneHandle, LightmapSettings* loaded)
 {
     IEnlighten* gi = GetEnlightenInterface();
-    if (gi == nullptr || loaded == nullptr)
+    if (gi == nullptr)
         return;
+    // A scene without lightmap settings stages nothing, which still ends the wait its load began.
+    if (loaded == nullptr)
+    {
+        gi->StageSceneData(sceneHandle, core::string(), EnlightenSceneMapping());
+        return;
+    }
     core::string folder;
     gi->GetSceneGIFolder(sceneHandle, folder);
     gi->StageSceneData(sceneHandle, folder, loaded->GetEnlightenSceneMapping());

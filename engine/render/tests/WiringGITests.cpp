@@ -87,10 +87,11 @@ TEST_F(WiringGI, ALoadedSceneStagesItsDataUnderItsHandleBeforeTheMergeReloadsIt)
     const std::vector<std::string> withoutRealtime = {"folder 9", "stage 9 GI/9", "reload 9"};
     EXPECT_EQ(m_GI.calls, withoutRealtime);
 
-    // A scene without lightmap settings has no GI data to stage.
+    // A scene without lightmap settings stages nothing, but must still end the GI wait its load began.
     m_GI.calls.clear();
     GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(8, LoadedSceneData(), kLoadSceneAdditive);
-    EXPECT_EQ(m_GI.calls, std::vector<std::string>{"reload 8"});
+    const std::vector<std::string> withoutSettings = {"stage 8 ", "reload 8"};
+    EXPECT_EQ(m_GI.calls, withoutSettings);
 }
 
 TEST_F(WiringGI, EveryCullWithLightsReplacesTheFrameLights)
