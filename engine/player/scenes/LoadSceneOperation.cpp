@@ -7,6 +7,7 @@
 #include "engine/input/HostScreenRequests.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/TypeRegistry.h"
@@ -16,6 +17,7 @@
 #include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/SceneScriptCalls.h"
+#include "engine/render/gi/IEnlighten.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/serialize/PersistentManager.h"
 
@@ -91,6 +93,9 @@ void LoadSceneOperation::OnObjectLoadedForScene(Object& object, void* operation)
 
 void LoadSceneOperation::LoadOnThread()
 {
+    // Real-time GI waits for this scene's data, which the scene-loaded handlers stage.
+    if (IEnlighten* gi = GetEnlightenInterface())
+        gi->SuspendUntilSceneData();
     PersistentManager& manager = *GetPersistentManager();
     const core::string& sharedAssetsFile = m_Scene->GetSharedAssetsFile();
     dynamic_array<InstanceID> preload(kMemTempAlloc);

@@ -12,6 +12,8 @@
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/probes/ReflectionProbes.h"
+#include "engine/render/probes/RuntimeReflectionSystem.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/TextureRenderServices.h"
@@ -190,4 +192,6 @@ void RegisterCameraModule()
     CreateRenderManager();
     FlareManager::Create();
     LightProbeProxyVolumeManager::Create();
+    CreateReflectionProbes();
+    InstallBuiltinReflectionSystem();
 }

@@ -17,6 +17,7 @@
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
+#include "engine/render/probes/ReflectionProbeCulling.h"
 
 struct LODParameters
 {
@@ -136,6 +137,12 @@ struct CullResults
     ShadowCasterScene casterScene;
     std::vector<int32_t> casterLayers[kShadowCasterListCount];
     std::vector<uint8_t> casterFlags[kShadowCasterListCount];
+    // Probe culling: the candidate and visible probe indices the job reads and writes until
+    // reflectionProbeFence is synced, then the visible probes copied from them.
+    dynamic_array<uint32_t> probeCandidates;
+    dynamic_array<uint32_t> visibleProbeIndices;
+    size_t visibleProbeCount = 0;
+    dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
     bool isValid = false;
     // This cull locked the renderer scene; destroying the results unlocks it.
     bool unlocksRendererScene = false;
@@ -149,6 +156,10 @@ private:
 // renderers that want "OnWillRenderObject" or a per-kind update, light culling with shadow
 // indices, caster culling, the renderer scene's visibility and the script messages.
 void CullScene(CullResults& results);
+// Schedules the probe culling job over every probe of the manager on reflectionProbeFence.
+void ScheduleReflectionProbeCulling(CullResults& results);
+// Waits for the probe culling and copies the visible probes into the results.
+void CopyVisibleReflectionProbes(CullResults& results);
 // Visibility jobs over every non-empty node list (at least 256 nodes a job), one fence for all.
 void ScheduleRendererCullingJobs(CullResults& results);
 // Fills the queue from the cull's visible lists (flags of RenderNodeQueueFlags); true when nodes

@@ -8,6 +8,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -153,6 +154,8 @@ void RenderManager::RenderCameraList(const dynamic_array<InstanceID>& list, bool
 
 void RenderManager::RenderOffscreenCameras()
 {
+    // Realtime reflection probes refresh before any camera of the frame reads them.
+    TickReflectionProbesBeforeRender();
     RenderCameraList(m_OffscreenCameras, false, 0, nullptr);
 }
 

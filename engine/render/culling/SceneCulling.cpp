@@ -5,9 +5,12 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/gi/IEnlighten.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/scene/CullFinishedCallbacks.h"
@@ -173,6 +176,9 @@ void CullSceneLights(CullResults& results)
     AssignShadowIndices(lights, 0, shadows ? lights.lights.size() : 0, results.shadowRecords);
     for (size_t i = shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
         lights.lights[i].shadowMapIndex = -1;
+    // No system adds extra lights to a cull yet: the empty list still replaces the last pass's.
+    if (IEnlighten* gi = GetEnlightenInterface())
+        gi->AddFrameLights(nullptr, 0);
 }
 
 // After the scripts' moves are in the bounds: caster jobs read them.
@@ -256,6 +262,39 @@ void SendOnWillRenderObject(const dynamic_array<WillRenderObjectEntry>& entries,
     scene.SetLocked(false);
 }
 
+void ScheduleReflectionProbeCulling(CullResults& results)
+{
+    SyncFence(results.reflectionProbeFence);
+    results.visibleProbeCount = 0;
+    results.visibleReflectionProbes.clear();
+    ReflectionProbes* manager = FindReflectionProbes();
+    if (manager == nullptr || GetJobQueue() == nullptr)
+        return;
+    ProbeDataSet& probes = manager->GetProbeData();
+    size_t count;
+    {
+        Mutex::AutoLock lock(probes.mutex);
+        count = probes.gpu.size();
+    }
+    results.probeCandidates.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        results.probeCandidates[i] = uint32_t(i);
+    results.visibleProbeIndices.resize_uninitialized(count);
+    ScheduleReflectionProbeCullingJob(results.reflectionProbeFence, JobFence(), results.cullingParameters, probes, results.probeCandidates.data(),
+                                      count, results.visibleProbeIndices.data(), &results.visibleProbeCount);
+}
+
+void CopyVisibleReflectionProbes(CullResults& results)
+{
+    SyncFence(results.reflectionProbeFence);
+    results.visibleReflectionProbes.clear();
+    if (results.visibleProbeCount == 0)
+        return;
+    if (ReflectionProbes* manager = FindReflectionProbes())
+        CopyVisibleReflectionProbes(results.visibleReflectionProbes, manager->GetProbeData(), results.visibleProbeIndices.data(),
+                                    results.visibleProbeCount, nullptr, 0);
+}
+
 void CullScene(CullResults& results)
 {
     results.willRenderObject.clear();
@@ -267,6 +306,7 @@ void CullScene(CullResults& results)
         anchors->Update();
     ScheduleRendererCullingJobs(results);
     ScheduleGathering(results);
+    ScheduleReflectionProbeCulling(results);
     if (results.sceneCullingParameters.cullLights)
         CullSceneLights(results);
     SyncFence(results.visibilityFence);
@@ -276,4 +316,5 @@ void CullScene(CullResults& results)
     // The scripts may have moved objects.
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     CullSceneShadowCasters(results);
+    CopyVisibleReflectionProbes(results);
 }

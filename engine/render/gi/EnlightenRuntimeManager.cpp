@@ -89,6 +89,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager(int32_t processorCount) : m_Pro
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    SetLightProbes(nullptr, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
     RemoveAll();
     if (m_UpdateManager != nullptr)
     {
@@ -158,6 +159,9 @@ void EnlightenRuntimeManager::SyncSceneSystems(int32_t loadID, const core::strin
     for (const Hash128& hash : hashes)
         probeSets.Add(hash);
     m_DataRegistry.CommitStaged(loadID);
+    // The scene's probes get the output; probes attached by hand stay while no scene has any.
+    if (LightProbes* probes = GetCurrentLightProbes())
+        SetLightProbes(probes, probes->GetProbeSetIndexMap().GetEntries());
     ProbeSetIndexMap indexMap;
     SyncLightProbes(indexMap);
     if (m_UpdateManager == nullptr)
@@ -168,7 +172,7 @@ void EnlightenRuntimeManager::SyncSceneSystems(int32_t loadID, const core::strin
     m_DataRegistry.RetainProbeSets(probeSets);
     SyncSystems(m_DataRegistry.CommittedSystemIdentifiers(), mapping, true);
     SyncProbeSets(m_DataRegistry.CommittedProbeSetIdentifiers(), indexMap, true);
-    m_ProbeOutputCopy = m_ProbeOutput;
+    PublishProbeOutput();
     PublishOutputTextureIDs(mapping);
 }
 
@@ -625,7 +629,7 @@ bool EnlightenRuntimeManager::PublishOutputs()
     if (texturesChanged)
         ++m_OutputVersion;
     if (probesChanged)
-        m_ProbeOutputCopy = m_ProbeOutput;
+        PublishProbeOutput();
     return texturesChanged;
 }
 

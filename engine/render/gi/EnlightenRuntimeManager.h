@@ -73,11 +73,8 @@ public:
     void SetCaptureFunction(CaptureFunction capture) { m_CaptureSystem = std::move(capture); }
     // The light probes whose real-time coefficients the probe sets write (null: none), with the
     // probe-set records they were built from.
-    void SetLightProbes(LightProbes* probes, const dynamic_array<ProbeSetIndex>& probeSets)
-    {
-        m_LightProbes = probes;
-        m_LightProbeSets = probeSets;
-    }
+    // The probes it replaces lose the output they were given.
+    void SetLightProbes(LightProbes* probes, const dynamic_array<ProbeSetIndex>& probeSets);
     // Light probes read this copy, made on the main thread after each update.
     const dynamic_array<float>& GetProbeOutputCopy() const { return m_ProbeOutputCopy; }
 
@@ -99,6 +96,8 @@ private:
     void RemoveSystem(const SystemKey& key);
     bool AddProbeSet(const Hash128& hash, const Enlighten::RadProbeSetCore& core, const ProbeSetIndexMap& indexMap);
     void SyncLightProbes(ProbeSetIndexMap& indexMap);
+    // Copies the probe output for the main thread and hands it to the light probes.
+    void PublishProbeOutput();
     void ResizeProbeOutput(int32_t count);
     uint8_t* GetSystemOutputLocation(const Hash128& guid, AtlasedSystem& system, int32_t output, const EnlightenSceneMapping& mapping);
     int32_t GetOutputRowPitch(const Hash128& guid, int32_t output, const EnlightenSceneMapping& mapping) const;
@@ -164,6 +163,8 @@ private:
     bool m_InputLightFalloffTableBuilt = false;
     LightProbes* m_LightProbes = nullptr;
     dynamic_array<ProbeSetIndex> m_LightProbeSets{kMemGI};
+    // The light probes' view of the probe output copy.
+    dynamic_array<SphericalHarmonicsL2> m_RealtimeCoefficients{kMemGI};
     size_t m_PreviousCaptureQueueLength = 0;
     int32_t m_IncompleteCaptureFrames = 0;
 };

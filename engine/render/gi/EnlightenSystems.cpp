@@ -271,6 +271,27 @@ void EnlightenRuntimeManager::SyncLightProbes(ProbeSetIndexMap& indexMap)
         ResizeProbeOutput(probeCount);
 }
 
+void EnlightenRuntimeManager::SetLightProbes(LightProbes* probes, const dynamic_array<ProbeSetIndex>& probeSets)
+{
+    if (m_LightProbes != nullptr && m_LightProbes != probes)
+        m_LightProbes->SetRealtimeCoefficients(nullptr);
+    m_LightProbes = probes;
+    m_LightProbeSets = probeSets;
+}
+
+void EnlightenRuntimeManager::PublishProbeOutput()
+{
+    m_ProbeOutputCopy = m_ProbeOutput;
+    if (m_LightProbes == nullptr)
+        return;
+    static_assert(sizeof(SphericalHarmonicsL2) == kProbeFloats * sizeof(float), "a probe's output is one SH record");
+    m_RealtimeCoefficients.resize_uninitialized(m_ProbeOutputCopy.size() / kProbeFloats);
+    if (!m_RealtimeCoefficients.empty())
+        std::memcpy(m_RealtimeCoefficients.data(), m_ProbeOutputCopy.data(), m_RealtimeCoefficients.size() * sizeof(SphericalHarmonicsL2));
+    // Ignored by probes of another count: their sets changed and the next sync resizes the output.
+    m_LightProbes->SetRealtimeCoefficients(&m_RealtimeCoefficients);
+}
+
 void EnlightenRuntimeManager::ResizeProbeOutput(int32_t count)
 {
     if (m_UpdateManager != nullptr)

@@ -137,6 +137,14 @@ void DestroyReflectionProbes()
 
 void TickReflectionProbesBeforeRender()
 {
+    // Without a scripting bridge there is no managed system: what the built-in one would do, the
+    // manager's own update, runs here.
+    if (GetRuntimeReflectionSystemHooks().tickRealtimeProbes == nullptr)
+    {
+        if (s_ReflectionProbes != nullptr)
+            s_ReflectionProbes->Update();
+        return;
+    }
     TickRealtimeProbes(GetReflectionSystemInstance());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/objects/TagManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
+#include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererSorting.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
@@ -146,8 +147,8 @@ void Renderer::CleanupBeforeDestroy()
 void Renderer::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    m_RegisteredProbeAnchor = m_ProbeAnchor;
     UpdateSceneRegistration();
+    SyncProbeAnchor();
     UpdateSortingKey();
     if (IsInScene())
         WriteEntryFlags();
@@ -242,7 +243,7 @@ void Renderer::FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const Li
         FillRenderNodeCustomProperties(&block, 1, allocator, node);
     }
     if (lightProbes != nullptr)
-        SetupNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeCellHint, 0xFFFF, *lightProbes, node);
+        SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint, 0xFFFF, *lightProbes, node);
     if constexpr (JobForm)
         FillRenderNodeMaterialListThreaded(*this, allocator, node);
     else
@@ -287,6 +288,7 @@ void Renderer::AddToScene()
     int32_t& count = GetRenderersPerGameObject()[gameObject.GetInstanceID()];
     if (++count == 1)
         SetParentHierarchyInterest(gameObject, true);
+    SyncProbeAnchor();
 
     OnAddedToScene();
 }
@@ -301,6 +303,7 @@ void Renderer::RemoveFromScene()
     bool wasVisible = (m_Data.rendererData.flags & kRendererCurrentlyVisible) != 0;
     GetRendererScene().RemoveRenderer(slot);
     m_SceneSlot = -1;
+    SyncProbeAnchor();
     if (wasVisible && slot != -1)
         BecameInvisible();
 
@@ -315,6 +318,29 @@ void Renderer::RemoveFromScene()
         }
     }
     OnRemovedFromScene();
+}
+
+void Renderer::SetProbeAnchor(InstanceID anchor)
+{
+    m_ProbeAnchor = PPtr<Transform>::FromInstanceID(anchor);
+    SyncProbeAnchor();
+}
+
+// Each renderer holds one reference on its anchor while it is in the scene, so the anchor's entry
+// (and its tracked position) lives exactly as long as some drawn renderer uses it.
+void Renderer::SyncProbeAnchor()
+{
+    const InstanceID wanted = IsInScene() ? m_ProbeAnchor.GetInstanceID() : 0;
+    const InstanceID registered = m_RegisteredProbeAnchor.GetInstanceID();
+    if (wanted == registered)
+        return;
+    ReflectionProbeAnchorManager* anchors = ReflectionProbeAnchorManager::Get();
+    if (anchors != nullptr)
+    {
+        anchors->RemoveAnchor(registered);
+        anchors->AddAnchor(wanted);
+    }
+    m_RegisteredProbeAnchor = PPtr<Transform>::FromInstanceID(anchors != nullptr ? wanted : 0);
 }
 
 void Renderer::BecameVisible()
@@ -581,7 +607,7 @@ uint32_t Renderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillCo
         FillRenderNodeCustomProperties(&m_CustomProperties, 1, *context.allocator, node);
     }
     if (context.lightProbes != nullptr)
-        SetupNodeProbes(m_ProbeAnchor.GetInstanceID(), m_LightProbeCellHint, 0xFFFF, *context.lightProbes, node);
+        SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint, 0xFFFF, *context.lightProbes, node);
     FillRenderNodeMaterialList(*this, *context.allocator, node);
     return context.nodeIndex;
 }

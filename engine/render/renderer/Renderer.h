@@ -80,6 +80,9 @@ public:
     bool CanBeEnabled() const override { return true; }
     bool GetEnabled() const override { return m_Enabled != 0; }
     void SetEnabled(bool enabled) override;
+    // Probe anchor: its Transform's instance ID (0 clears).
+    void SetProbeAnchor(InstanceID anchor);
+    InstanceID GetProbeAnchor() const { return m_ProbeAnchor.GetInstanceID(); }
 
     // Culling reports visibility changes.
     virtual void BecameVisible();
@@ -178,6 +181,7 @@ protected:
     void AddToScene();
     void RemoveFromScene();
     void WriteEntryFlags();
+    void SyncProbeAnchor();
     void TrimPerMaterialBlocks();
     bool ShouldBeInScene() const;
 
@@ -188,6 +192,7 @@ protected:
     PPtr<Transform> m_StaticBatchRoot;
     int32_t m_LightProbeCellHint = -1;
     PPtr<Transform> m_ProbeAnchor;
+    // The anchor added to the probe anchors: the stored one while in the scene, else none.
     PPtr<Transform> m_RegisteredProbeAnchor;
     PPtr<GameObject> m_LightProbeVolumeOverride;
     void* m_OwnerLODGroup = nullptr;

@@ -55,6 +55,7 @@ public:
     void Rebuild(const dynamic_array<ProbeSetIndex>& records);
     // -1 when the hash is not there.
     int32_t FindOffset(const Hash128& hash) const;
+    const dynamic_array<ProbeSetIndex>& GetEntries() const { return m_Entries; }
 
 private:
     dynamic_array<ProbeSetIndex> m_Entries{kMemGI};

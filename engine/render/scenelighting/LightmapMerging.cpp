@@ -6,12 +6,64 @@
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/render/gi/IEnlighten.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 
 namespace
 {
 SceneLightmapGI* s_GI = nullptr;
+
+// The real-time GI module once it is published, as merging asks of it.
+class EnlightenLightmapGI : public SceneLightmapGI
+{
+public:
+    void ReloadScene(int32_t sceneHandle) override
+    {
+        if (IEnlighten* gi = GetEnlightenInterface())
+            gi->ReloadScene(sceneHandle);
+    }
+    void SyncSceneSystems(int32_t sceneHandle, const EnlightenSceneMapping& mapping) override
+    {
+        IEnlighten* gi = GetEnlightenInterface();
+        if (gi == nullptr)
+            return;
+        core::string folder;
+        gi->GetSceneGIFolder(sceneHandle, folder);
+        gi->SyncSceneSystems(sceneHandle, folder, mapping);
+    }
+};
+
+SceneLightmapGI* CurrentGI()
+{
+    static EnlightenLightmapGI s_Enlighten;
+    if (s_GI != nullptr)
+        return s_GI;
+    return GetEnlightenInterface() != nullptr ? &s_Enlighten : nullptr;
+}
+
+// The loaded scene's GI data is staged under its handle, which the merge's reload then commits.
+void StageLoadedSceneGI(int32_t sceneHandle, LightmapSettings* loaded)
+{
+    IEnlighten* gi = GetEnlightenInterface();
+    if (gi == nullptr)
+        return;
+    // A scene without lightmap settings stages nothing, which still ends the wait its load began.
+    if (loaded == nullptr)
+    {
+        gi->StageSceneData(sceneHandle, core::string(), EnlightenSceneMapping());
+        return;
+    }
+    core::string folder;
+    gi->GetSceneGIFolder(sceneHandle, folder);
+    gi->StageSceneData(sceneHandle, folder, loaded->GetEnlightenSceneMapping());
+    if (IsRealtimeGIEnabled(loaded->GetGISettings()))
+    {
+        gi->QueueAllSystems();
+        gi->InvalidateEnvironment();
+    }
+}
 
 void AddRenderer(Object* object, dynamic_array<RendererData*>& out)
 {
@@ -153,14 +205,15 @@ void OnSceneLoadedForLightmaps(int32_t sceneHandle, const LoadedSceneData& scene
     dynamic_array<RendererData*> renderers(kMemTempAlloc);
     for (InstanceID id : scene.objects)
         AddRenderer(FindRegisteredObject(id), renderers);
+    StageLoadedSceneGI(sceneHandle, loaded);
     // The scene manager's first load replaces like a single load.
-    MergeLoadedSceneLightmaps(sceneHandle, loadMode == 2 ? 0 : loadMode, FindLightmapSettings(), loaded, renderers, s_GI);
+    MergeLoadedSceneLightmaps(sceneHandle, loadMode == 2 ? 0 : loadMode, FindLightmapSettings(), loaded, renderers, CurrentGI());
 }
 
 void OnSceneUnloadedForLightmaps(int32_t sceneHandle)
 {
     if (LightmapSettings* active = FindLightmapSettings())
-        RemoveUnloadedSceneLightmaps(sceneHandle, active, CollectSceneRenderers(), s_GI);
+        RemoveUnloadedSceneLightmaps(sceneHandle, active, CollectSceneRenderers(), CurrentGI());
 }
 
 void OnActiveSceneChangedForLightmaps(SceneRecord* previous, SceneRecord* next)

@@ -10,6 +10,7 @@
 #include "engine/objects/ClassRegistration.h"
 #include "engine/player/services/BuiltinResources.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/scenelighting/SpriteRenderDataRefresh.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
@@ -282,6 +283,11 @@ void RenderSettings::Apply()
     {
         for (LightData* light : GetLightManager().GetLights())
             s_RefreshHaloAndFlare(*light);
+    }
+    if (ReflectionProbes* probes = FindReflectionProbes())
+    {
+        const PPtr<Cubemap>& reflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
+        probes->SetDefaultReflection(reflection.GetInstanceID(), m_ReflectionIntensity);
     }
     UpdateIndirectSpecularColor();
 }

@@ -444,7 +444,14 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOu
     EXPECT_NEAR(output[27 + 0], 0.21404f, 1e-5f);    // red constant term of the first probe of the set
     EXPECT_NEAR(output[3 * 27 + 18], 0.21404f, 1e-5f);
     EXPECT_EQ(output[27 + 1], 0.0f);
+    // The light probes read the same output, one SH record per probe.
+    const LightProbes::Coefficients* realtime = lightProbes.GetRealtimeCoefficients();
+    ASSERT_NE(realtime, nullptr);
+    ASSERT_EQ(realtime->size(), 4u);
+    EXPECT_NEAR((*realtime)[1].Get(0, 0), 0.21404f, 1e-5f);
+    EXPECT_NEAR((*realtime)[3].Get(2, 0), 0.21404f, 1e-5f);
     m_Manager->SetLightProbes(nullptr, dynamic_array<ProbeSetIndex>(kMemGI));
+    EXPECT_EQ(lightProbes.GetRealtimeCoefficients(), nullptr);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued)

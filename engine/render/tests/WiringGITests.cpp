@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/scenes/SceneLoadCallbacks.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/gi/IEnlighten.h"
+#include "engine/render/scenelighting/LightmapMerging.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+
+namespace
+{
+// Records the calls the engine makes on the GI module, in order.
+class RecordingEnlighten : public IEnlighten
+{
+public:
+    bool SetEmissive(int32_t, const ColorRGBAf&) override { return false; }
+    bool QueueRendererSystem(int32_t) override { return false; }
+    void GetSceneGIFolder(int32_t scene, core::string& path) override
+    {
+        path = core::string("GI/") + std::to_string(scene).c_str();
+        calls.push_back("folder " + std::to_string(scene));
+    }
+    void ReloadScene(int32_t scene) override { calls.push_back("reload " + std::to_string(scene)); }
+    void SyncSceneSystems(int32_t scene, const core::string& folder, const EnlightenSceneMapping&) override
+    {
+        calls.push_back("sync " + std::to_string(scene) + " " + folder.c_str());
+    }
+    bool StageSceneData(int32_t scene, const core::string& folder, const EnlightenSceneMapping&) override
+    {
+        calls.push_back("stage " + std::to_string(scene) + " " + folder.c_str());
+        return true;
+    }
+    void QueueAllSystems() override { calls.push_back("queue all"); }
+    void InvalidateEnvironment() override { calls.push_back("invalidate"); }
+    void SuspendUntilSceneData() override { calls.push_back("suspend"); }
+    bool IsConverged() override { return true; }
+    bool GetSynchronousMode() override { return false; }
+    void SetSynchronousMode(bool) override {}
+    int32_t GetEnvironmentResolution() override { return 0; }
+    bool SetEnvironmentData(const float*, size_t) override { return true; }
+    size_t GetPendingCaptureCount() override { return 0; }
+    void AddFrameLights(const LightData* const*, size_t count) override { calls.push_back("frame lights " + std::to_string(count)); }
+
+    std::vector<std::string> calls;
+};
+
+class WiringGI : public testing::Test
+{
+protected:
+    void SetUp() override { SetEnlightenInterface(&m_GI); }
+    void TearDown() override
+    {
+        SetEnlightenInterface(nullptr);
+        SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+        for (LightmapSettings* settings : m_Managers)
+            DestroyObject(settings);
+    }
+    LightmapSettings* Manager()
+    {
+        LightmapSettings* settings = NewObject<LightmapSettings>(kMemDefault);
+        m_Managers.push_back(settings);
+        return settings;
+    }
+    RecordingEnlighten m_GI;
+    std::vector<LightmapSettings*> m_Managers;
+};
+} // namespace
+
+TEST_F(WiringGI, ALoadedSceneStagesItsDataUnderItsHandleBeforeTheMergeReloadsIt)
+{
+    SetGameManagerByIndex(kManagerLightmapSettings, Manager());
+    LightmapSettings* loaded = Manager();
+    LoadedSceneData scene;
+    scene.levelManagers.push_back(loaded->GetInstanceID());
+    GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(7, scene, kLoadSceneAdditive);
+    const std::vector<std::string> expected = {"folder 7", "stage 7 GI/7", "queue all", "invalidate", "reload 7"};
+    EXPECT_EQ(m_GI.calls, expected);
+
+    // Without real-time GI nothing is queued for capture.
+    m_GI.calls.clear();
+    loaded->GetGISettings().m_EnableRealtimeLightmaps = false;
+    GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(9, scene, kLoadSceneAdditive);
+    const std::vector<std::string> withoutRealtime = {"folder 9", "stage 9 GI/9", "reload 9"};
+    EXPECT_EQ(m_GI.calls, withoutRealtime);
+
+    // A scene without lightmap settings stages nothing, but must still end the GI wait its load began.
+    m_GI.calls.clear();
+    GetSceneLoadCallbacks().sceneLoaded.InvokeCallbacks(8, LoadedSceneData(), kLoadSceneAdditive);
+    const std::vector<std::string> withoutSettings = {"stage 8 ", "reload 8"};
+    EXPECT_EQ(m_GI.calls, withoutSettings);
+}
+
+TEST_F(WiringGI, EveryCullWithLightsReplacesTheFrameLights)
+{
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(0);
+    CullResults results;
+    CullScene(results);
+    EXPECT_TRUE(m_GI.calls.empty());
+    results.sceneCullingParameters.cullLights = true;
+    CullScene(results);
+    EXPECT_EQ(m_GI.calls, std::vector<std::string>{"frame lights 0"});
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+}

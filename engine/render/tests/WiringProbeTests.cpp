@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/probes/ReflectionProbeAnchorManager.h"
+#include "engine/render/probes/ReflectionProbes.h"
+#include "engine/render/tests/RendererTestSupport.h"
+
+namespace
+{
+void AddProbeData(ProbeDataSet& data, float x)
+{
+    ProbeGPUData& gpu = data.gpu.emplace_back();
+    gpu.probeToWorld.SetTranslate(Vector3f(x, 0, 0));
+    gpu.probeInstanceID = int32_t(100 + x);
+    data.bounds.push_back(AABB(Vector3f(x, 0, 0), Vector3f(1, 1, 1)));
+}
+} // namespace
+
+TEST(WiringProbeCulling, CullSceneCopiesOnlyTheProbesInsideTheCameraPlanesAndForgetsThemNextCull)
+{
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(1);
+    CreateReflectionProbes();
+    ProbeDataSet& data = GetReflectionProbes().GetProbeData();
+    for (float x : {-20.0f, 0.0f, 4.0f, 30.0f})
+        AddProbeData(data, x);
+
+    CullResults results;
+    CullingParameters& parameters = results.cullingParameters;
+    parameters.planeCount = 2;
+    parameters.planes[0] = Plane(Vector3f(1, 0, 0), 5.0f);
+    parameters.planes[1] = Plane(Vector3f(-1, 0, 0), 5.0f);
+    CullScene(results);
+    ASSERT_EQ(results.visibleReflectionProbes.size(), 2u);
+    EXPECT_EQ(results.visibleReflectionProbes[0].index, 1u);
+    EXPECT_EQ(results.visibleReflectionProbes[1].index, 2u);
+    EXPECT_EQ(results.visibleReflectionProbes[1].probe.probeInstanceID, 104);
+
+    // A camera seeing none of them must not keep the last cull's probes.
+    parameters.planes[0] = Plane(Vector3f(1, 0, 0), 100.0f);
+    parameters.planes[1] = Plane(Vector3f(-1, 0, 0), -90.0f);
+    CullScene(results);
+    EXPECT_TRUE(results.visibleReflectionProbes.empty());
+
+    DestroyReflectionProbes();
+    CullScene(results);
+    EXPECT_TRUE(results.visibleReflectionProbes.empty());
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+}
+
+class WiringRendererAnchor : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        CreateReflectionProbes();
+    }
+    void TearDown() override
+    {
+        RendererTest::TearDown();
+        DestroyReflectionProbes();
+    }
+};
+
+TEST_F(WiringRendererAnchor, ARendererHoldsItsAnchorOnlyWhileInTheSceneAndMovesItsReferenceOnChange)
+{
+    const InstanceID first = MakeGameObject("First", {"Transform"}).GetTransform()->GetInstanceID();
+    const InstanceID second = MakeGameObject("Second", {"Transform"}).GetTransform()->GetInstanceID();
+    MeshRenderer& renderer = MakeMeshRenderer();
+    MeshRenderer& sharing = MakeMeshRenderer("Sharing");
+    renderer.SetProbeAnchor(first);
+    sharing.SetProbeAnchor(first);
+    EXPECT_TRUE(ReflectionProbeAnchorManager::HasAnchor(first));
+
+    renderer.SetEnabled(false);
+    EXPECT_TRUE(ReflectionProbeAnchorManager::HasAnchor(first));
+    sharing.GetGameObject().Deactivate(kDeactivateNormal);
+    EXPECT_FALSE(ReflectionProbeAnchorManager::HasAnchor(first));
+
+    renderer.SetEnabled(true);
+    EXPECT_TRUE(ReflectionProbeAnchorManager::HasAnchor(first));
+    renderer.SetProbeAnchor(second);
+    EXPECT_FALSE(ReflectionProbeAnchorManager::HasAnchor(first));
+    EXPECT_TRUE(ReflectionProbeAnchorManager::HasAnchor(second));
+
+    DestroyObjectHighLevel(&renderer);
+    EXPECT_FALSE(ReflectionProbeAnchorManager::HasAnchor(second));
+}
