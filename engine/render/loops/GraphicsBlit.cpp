@@ -16,6 +16,7 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/TextureRenderServices.h"
 
 namespace
 {
@@ -188,4 +189,28 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
     if (stereoMode != 0)
         device->SetSinglePassStereo(stereoMode);
     device->SetWireframe(wireframe);
+}
+
+void InstallBlitServices()
+{
+    TextureRenderServices& services = GetTextureRenderServices();
+    services.blit = [](Texture& source, RenderTexture& destination, BuiltinBlitMaterial which, uint32_t flags, int destinationFace, float) {
+        // No built-in shader reads one cube face yet: such copies draw nothing.
+        if (which == kBlitMaterialCubeFace)
+            return;
+        ShaderPassContext* context = GetGlobalShaderPassContext();
+        Material* material = GetBlitMaterial(which == kBlitMaterialCopyDepth ? kBlitCopyDepth : kBlitCopy);
+        if (context == nullptr || material == nullptr)
+            return;
+        BlitWithMaterial(*context, &source, &destination, 0, *material, -1, flags & kBlitSetRenderTarget, destinationFace, Vector2f(1, 1),
+                         Vector2f(0, 0));
+    };
+    services.blitMaterial = [](Texture* source, RenderTexture* destination, int sourceSlice, Material& material, int pass, uint32_t flags,
+                               int destinationFace, const float scale[2], const float offset[2]) {
+        ShaderPassContext* context = GetGlobalShaderPassContext();
+        if (context == nullptr)
+            return;
+        BlitWithMaterial(*context, source, destination, sourceSlice, material, pass, flags & kBlitSetRenderTarget, destinationFace,
+                         Vector2f(scale[0], scale[1]), Vector2f(offset[0], offset[1]));
+    };
 }

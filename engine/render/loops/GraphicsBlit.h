@@ -10,7 +10,7 @@ class Texture;
 class RenderTexture;
 struct ShaderPassContext;
 
-enum BuiltinBlitMaterial
+enum BlitMaterialIndex
 {
     kBlitCopy = 0,
     kBlitTexArraySlice = 1,
@@ -36,6 +36,8 @@ Material* GetBlitMaterial(int index);
 Material* GetConvertTextureMaterial();
 // Empties the cache (run-time clean-up).
 void CleanupBlitMaterials();
+// Gives the texture library its blits (copies and script-material blits).
+void InstallBlitServices();
 
 // A null source copies the current target's area into the destination.
 void BlitTexture(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,

@@ -8,6 +8,7 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/TextureRenderServices.h"
 
 namespace
 {
@@ -163,5 +164,30 @@ TEST(BlitQuad, FlippedSourcesSwapTopAndBottom)
             EXPECT_EQ(quad[i].v, expected[i].v);
         }
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(BlitTest, TextureServicesBlitThroughTheBuiltinCopy)
+{
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    const TextureRenderServices saved = GetTextureRenderServices();
+    InstallBlitServices();
+    const bool ownsState = GetGlobalShaderPassContext() == nullptr;
+    if (ownsState)
+        CreateGlobalShaderState();
+    RenderTexture* source = MakeTarget(2);
+    RenderTexture* target = MakeTarget(4);
+    m_Device.ClearTrace();
+    GetTextureRenderServices().blit(*source, *target, kBlitMaterialCopy, 1, -1, 0.0f);
+    EXPECT_EQ(Draws(), 1u);
+    m_Device.ClearTrace();
+    const float scale[2] = {1, 1}, offset[2] = {0, 0};
+    GetTextureRenderServices().blitMaterial(source, target, 0, *MaterialWithPasses("Two", 2), 1, 1, -1, scale, offset);
+    EXPECT_EQ(Draws(), 1u);
+    if (ownsState)
+        DestroyGlobalShaderState();
+    GetTextureRenderServices() = saved;
 }
 } // namespace
