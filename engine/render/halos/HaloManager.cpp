@@ -8,7 +8,10 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/materials/Material.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
@@ -21,16 +24,36 @@ constexpr uint32_t kHaloVertexChannels = 25; // position, colour, first texture 
 HaloManager* s_HaloManager = nullptr;
 StaticVertexFormat s_HaloVertexFormat(kHaloVertexChannels);
 
+template<int System>
+void HaloTransformReplaced(const TransformAccess* accesses, uint32_t count)
+{
+    if (s_HaloManager == nullptr)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        if (const Transform* transform = accesses[i].hierarchy->m_Transforms[accesses[i].index])
+            s_HaloManager->OnTransformReplaced(System, *transform);
+}
+
 uint8_t PackUnit(float value)
 {
     return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 } // namespace
 
-HaloManager::HaloManager() = default;
+HaloManager::HaloManager()
+{
+    TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+    const TransformHierarchyChangeDispatch::SystemCallback callbacks[2] = {HaloTransformReplaced<0>, HaloTransformReplaced<1>};
+    for (int system = 0; system < 2; ++system)
+        m_HierarchySystems[system] = dispatch.RegisterSystem(FormatString("s_HierarchySystemHaloTransformReplacement%d", system).c_str(),
+                                                             kHierarchyChangeTransformReplaced, callbacks[system]);
+}
 
 HaloManager::~HaloManager()
 {
+    TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+    for (int32_t& system : m_HierarchySystems)
+        dispatch.UnregisterSystem(system);
     if (m_Material != nullptr)
         DestroyObject(m_Material);
 }
@@ -49,7 +72,7 @@ void HaloManager::UpdateHalo(int32_t handle, Transform* owner, ColorRGBA32 color
     auto it = std::find_if(m_Halos.begin(), m_Halos.end(), [&](const HaloRecord& record) { return record.handle == handle; });
     if (it == m_Halos.end())
         return;
-    it->owner = owner;
+    SetOwner(*it, owner);
     it->color = color;
     it->layerMask = layerMask;
     it->size = size;
@@ -60,8 +83,37 @@ void HaloManager::RemoveHalo(int32_t handle)
     auto it = std::find_if(m_Halos.begin(), m_Halos.end(), [&](const HaloRecord& record) { return record.handle == handle; });
     if (it == m_Halos.end())
         return;
-    it->owner = nullptr;
+    SetOwner(*it, nullptr);
     m_Halos.erase(it);
+}
+
+void HaloManager::SetOwner(HaloRecord& record, Transform* owner)
+{
+    if (record.owner == owner)
+        return;
+    SetInterest(record.owner, record.systemIndex, false);
+    SetInterest(owner, record.systemIndex, true);
+    record.owner = owner;
+    record.ownerObject = owner != nullptr ? owner->GetGameObjectPtr() : nullptr;
+}
+
+void HaloManager::SetInterest(Transform* transform, int32_t systemIndex, bool interested)
+{
+    if (transform == nullptr || systemIndex < 0 || systemIndex > 1 || m_HierarchySystems[systemIndex] < 0)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    if (access.hierarchy != nullptr)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, m_HierarchySystems[systemIndex], interested);
+}
+
+void HaloManager::OnTransformReplaced(int32_t systemIndex, const Transform& transform)
+{
+    const GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (HaloRecord& record : m_Halos)
+        if (record.systemIndex == systemIndex && record.ownerObject == gameObject)
+            record.owner = const_cast<Transform*>(&transform);
 }
 
 void HaloManager::RenderHalos(bool replacementShader, ShaderPassContext& context, const Matrix4x4f& view, uint32_t cullingMask, bool stereo)

@@ -7,6 +7,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector3.h"
 
+class GameObject;
 class Material;
 class Transform;
 struct ShaderPassContext;
@@ -14,6 +15,7 @@ struct ShaderPassContext;
 struct HaloRecord
 {
     Transform* owner = nullptr;
+    const GameObject* ownerObject = nullptr; // finds the record again when the owner's transform is replaced
     Vector3f position = Vector3f(0, 0, 0);
     Vector3f viewPosition = Vector3f(0, 0, 0);
     ColorRGBA32 color = {0, 0, 0, 255};
@@ -40,6 +42,8 @@ class HaloManager
 public:
     HaloManager();
     ~HaloManager();
+    HaloManager(const HaloManager&) = delete;
+    HaloManager& operator=(const HaloManager&) = delete;
 
     int32_t AddHalo(int32_t systemIndex);
     // An unknown handle changes nothing.
@@ -54,7 +58,14 @@ public:
     // The visible halos of the last RenderHalos, grouped as drawn (at most 64 a chunk).
     const std::vector<int>& GetLastChunkSizes() const { return m_LastChunkSizes; }
 
+    // A replaced transform takes over the records of its GameObject tracked by that system.
+    void OnTransformReplaced(int32_t systemIndex, const Transform& transform);
+
 private:
+    void SetOwner(HaloRecord& record, Transform* owner);
+    void SetInterest(Transform* transform, int32_t systemIndex, bool interested);
+
+    int32_t m_HierarchySystems[2] = {-1, -1};
     std::vector<HaloRecord> m_Halos;
     std::vector<int> m_LastChunkSizes;
     Material* m_Material = nullptr;
