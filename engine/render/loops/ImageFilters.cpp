@@ -1,8 +1,12 @@
 #include "engine/render/loops/ImageFilters.h"
 #include <algorithm>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/GameObject.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
@@ -115,8 +119,16 @@ void RenderImageFilters(ShaderPassContext& context, RenderTexture* source, Rende
         if (source != destination && source != nullptr)
         {
             PrepareTarget(destination);
+            GfxDevice* device = GetGfxDevice();
+            Camera* camera = GetCurrentCamera();
+            const bool cameraViewport = lastCameraIntoTexture && device != nullptr && camera != nullptr;
+            const RectInt viewport = device != nullptr ? device->GetViewport() : RectInt();
+            if (cameraViewport)
+                device->SetViewport(camera->GetPixelRectInt(false));
             BlitTexture(context, source, destination, 0, Vector2f(1, 1), Vector2f(0, 0),
-                        lastCameraIntoTexture ? kBlitSetRenderTarget | kBlitRenderTargetFlag : kBlitSetRenderTarget);
+                        cameraViewport ? kBlitSetRenderTarget | kBlitRenderTargetFlag : kBlitSetRenderTarget);
+            if (cameraViewport)
+                device->SetViewport(viewport);
         }
         return;
     }
@@ -152,4 +164,16 @@ void RenderImageFilters(ShaderPassContext& context, RenderTexture* source, Rende
         BlitTexture(context, output, destination, slice, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
         ReleaseTemp(output, source);
     }
+}
+
+void RenderOpaqueImageFilters(ShaderPassContext& context, CameraStackRenderingState& state, const ImageFilters& filters)
+{
+    RenderTexture* target = state.GetTarget(true);
+    RenderImageFilters(context, target, target, filters.GetOpaqueFilters());
+}
+
+void RenderAfterImageFilters(ShaderPassContext& context, CameraStackRenderingState& state, const ImageFilters& filters)
+{
+    RenderTexture* finalTarget = state.GetFinalTarget();
+    RenderImageFilters(context, state.GetTarget(true), finalTarget, filters.GetAfterFilters(), state.IsLastCamera() && finalTarget != nullptr);
 }

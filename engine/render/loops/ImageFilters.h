@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class CameraStackRenderingState;
 class RenderTexture;
 struct ShaderPassContext;
 namespace Reder { class Component; }
@@ -45,6 +46,11 @@ private:
 // source other than the destination is copied. Every temporary goes back to the pool.
 void RenderImageFilters(ShaderPassContext& context, RenderTexture* source, RenderTexture* destination, const std::vector<ImageFilter>& filters,
                         bool lastCameraIntoTexture = false);
+
+// The opaque list in place on the stack's current target; the rest from the current target into the
+// stack's final one.
+void RenderOpaqueImageFilters(ShaderPassContext& context, CameraStackRenderingState& state, const ImageFilters& filters);
+void RenderAfterImageFilters(ShaderPassContext& context, CameraStackRenderingState& state, const ImageFilters& filters);
 
 // Pool temporaries named "ImageEffects Temp", never flipped: screen-sized, or shaped like a given texture.
 RenderTexture* GetImageEffectTemporary(bool depth, bool hdr, int samples, bool halfWidth, bool halfHeight, bool textureArray, bool dynamicScale);
