@@ -1,0 +1,216 @@
+#include "engine/render/loops/GraphicsBlit.h"
+#include <cstring>
+#include <utility>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/textures/TextureRenderServices.h"
+
+namespace
+{
+constexpr uint32_t kBlitMaterialHideFlags = 61;
+constexpr uint32_t kBlitVertexChannels = 17; // position, first texture coordinate
+
+const char* const kBlitShaderNames[kBuiltinBlitMaterialCount] = {
+    "Hidden/BlitCopy",       "Hidden/VR/BlitTexArraySlice", "Hidden/BlitCopyDepth", "Hidden/ConvertTexture", "Hidden/BlitToDepth",
+    "Hidden/BlitToDepth_MSAA", "Hidden/VR/BlitTexArraySliceToDepth", "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
+};
+
+Material* s_BlitMaterials[kBuiltinBlitMaterialCount] = {};
+StaticVertexFormat s_BlitVertexFormat(kBlitVertexChannels);
+
+bool UsesDepthSlice(const RenderTexture& texture)
+{
+    const int dimension = texture.GetDimension();
+    return dimension == kRTDimension3D || dimension == kRTDimension2DArray || dimension == kRTDimensionCubeArray;
+}
+
+void BindDestination(RenderTexture* destination, int depthSlice, uint32_t flags, int cubeFace)
+{
+    RenderTexture* active = RenderTexture::GetActive();
+    const bool activeMultisampled = active != nullptr && active->GetRenderTextureDesc().antiAliasing > 1;
+    if ((flags & kBlitSetRenderTarget) == 0 && !activeMultisampled)
+        return;
+    uint32_t bindFlags = activeMultisampled ? 2u : 0u;
+    if ((flags & kBlitRenderTargetFlag) != 0)
+        bindFlags |= 1u;
+    const int slice = destination != nullptr && UsesDepthSlice(*destination) ? depthSlice : 0;
+    RenderTexture::SetActive(destination, 0, cubeFace, slice, bindFlags);
+}
+} // namespace
+
+void FillBlitQuad(BlitVertex quad[4], float left, float bottom, float right, float top, bool flipped)
+{
+    if (flipped)
+        std::swap(bottom, top);
+    quad[0] = {0, 0, 0.1f, left, bottom};
+    quad[1] = {0, 1, 0.1f, left, top};
+    quad[2] = {1, 1, 0.1f, right, top};
+    quad[3] = {1, 0, 0.1f, right, bottom};
+}
+
+Material* GetBlitMaterial(int index)
+{
+    if (index < 0 || index >= kBuiltinBlitMaterialCount)
+        return nullptr;
+    if (s_BlitMaterials[index] != nullptr)
+        return s_BlitMaterials[index];
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(kBlitShaderNames[index])) : nullptr;
+    if (shader == nullptr)
+    {
+        ErrorString("Unable to blit. Shader is not yet initialized!");
+        return nullptr;
+    }
+    s_BlitMaterials[index] = Material::CreateMaterial(shader, kBlitMaterialHideFlags);
+    return s_BlitMaterials[index];
+}
+
+Material* GetConvertTextureMaterial()
+{
+    return GetBlitMaterial(kBlitConvertTexture);
+}
+
+void CleanupBlitMaterials()
+{
+    for (Material*& material : s_BlitMaterials)
+    {
+        if (material != nullptr)
+            DestroyObject(material);
+        material = nullptr;
+    }
+}
+
+void BlitTexture(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
+                 const Vector2f& offset, uint32_t flags)
+{
+    if (source == nullptr)
+    {
+        if (destination == nullptr)
+            return;
+        Camera* camera = GetCurrentCamera();
+        RectInt area = camera != nullptr ? camera->GetPixelRectInt(false)
+                                         : RectfToRectInt(Rectf(0, 0, float(destination->GetDataWidth()), float(destination->GetDataHeight())));
+        destination->GrabPixels(area.x, area.y, area.width, area.height);
+        return;
+    }
+    if (source == destination)
+        return;
+    RenderTexture* sourceTarget = dynamic_cast<RenderTexture*>(source);
+    const bool depth = sourceTarget != nullptr && sourceTarget->HasDepthFormat();
+    Material* material = GetBlitMaterial(depth ? kBlitCopyDepth : kBlitCopy);
+    if (material == nullptr)
+        return;
+    BlitWithMaterial(context, source, destination, depthSlice, *material, -1, flags, -1, scale, offset);
+}
+
+void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, Material& material, int pass,
+                      uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset)
+{
+    static const int32_t kMainTex = GetShaderPropertyID("_MainTex");
+    material.BuildProperties();
+    if (material.HasProperty(kMainTex))
+        flags |= kBlitSetMainTexture;
+    BlitWithShader(context, source, destination, depthSlice, material, material.GetName(), pass, flags, cubeFace, scale, offset);
+}
+
+void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, Material& material,
+                    const core::string& materialName, int pass, uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const int passCount = material.GetPassCount();
+    if (pass < -1 || pass >= passCount)
+    {
+        ErrorString(FormatString("Invalid pass number (%d) for Graphics.Blit (Material \"%s\" with %d passes)", pass, materialName.c_str(),
+                                 passCount)
+                        .c_str());
+        return;
+    }
+    const int firstPass = pass == -1 ? 0 : pass;
+    const int endPass = pass == -1 ? passCount : pass + 1;
+
+    DeviceMatrixScope matrices(*device);
+    const bool wireframe = device->GetWireframe();
+    device->SetWireframe(false);
+    // No eye textures here: a device in single-pass stereo draws the blit mono.
+    const int stereoMode = device->GetSinglePassStereo();
+    if (stereoMode != 0)
+        device->SetSinglePassStereo(0);
+    LoadUnitOrthoProjection(*device, -1.0f, 100.0f);
+    device->SetViewMatrix(Matrix4x4f::identity);
+
+    BindDestination(destination, depthSlice, flags, cubeFace);
+
+    const bool flipped = source != nullptr && source->GetTexelSizeY() < 0.0f;
+    const ShaderKeywordSet savedKeywords = context.keywords;
+    const ShaderKeywordSet& materialKeywords = material.GetKeywordSet();
+    for (int i = 0; i < 4; ++i)
+        context.keywords.words[i] |= materialKeywords.words[i];
+
+    if ((flags & kBlitSetMainTexture) != 0)
+    {
+        static const int32_t kMainTex = GetShaderPropertyID("_MainTex");
+        material.SetTexture(kMainTex, source);
+        material.SetTextureScaleAndOffset(kMainTex, scale, offset);
+    }
+
+    BlitVertex quad[4];
+    FillBlitQuad(quad, 0.0f, 0.0f, 1.0f, 1.0f, flipped);
+    MeshVertexFormat* format = s_BlitVertexFormat.GetVertexFormat();
+    VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(*device, kBlitVertexChannels, nullptr) : nullptr;
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    for (int p = firstPass; p < endPass; ++p)
+    {
+        if (material.SetPass(p, context) == -1)
+            continue;
+        DynamicVBOChunk chunk;
+        if (!vbo.AcquireChunk(sizeof(BlitVertex), 4, 0, 0, kPrimitiveQuads, chunk))
+            break;
+        std::memcpy(chunk.vertices, quad, sizeof(quad));
+        vbo.CommitChunk(4, 0);
+        vbo.DrawCommittedChunk(declaration);
+    }
+
+    context.keywords = savedKeywords;
+    if (stereoMode != 0)
+        device->SetSinglePassStereo(stereoMode);
+    device->SetWireframe(wireframe);
+}
+
+void InstallBlitServices()
+{
+    TextureRenderServices& services = GetTextureRenderServices();
+    services.blit = [](Texture& source, RenderTexture& destination, BuiltinBlitMaterial which, uint32_t flags, int destinationFace, float) {
+        // No built-in shader reads one cube face yet: such copies draw nothing.
+        if (which == kBlitMaterialCubeFace)
+            return;
+        ShaderPassContext* context = GetGlobalShaderPassContext();
+        Material* material = GetBlitMaterial(which == kBlitMaterialCopyDepth ? kBlitCopyDepth : kBlitCopy);
+        if (context == nullptr || material == nullptr)
+            return;
+        BlitWithMaterial(*context, &source, &destination, 0, *material, -1, flags & kBlitSetRenderTarget, destinationFace, Vector2f(1, 1),
+                         Vector2f(0, 0));
+    };
+    services.blitMaterial = [](Texture* source, RenderTexture* destination, int sourceSlice, Material& material, int pass, uint32_t flags,
+                               int destinationFace, const float scale[2], const float offset[2]) {
+        ShaderPassContext* context = GetGlobalShaderPassContext();
+        if (context == nullptr)
+            return;
+        BlitWithMaterial(*context, source, destination, sourceSlice, material, pass, flags & kBlitSetRenderTarget, destinationFace,
+                         Vector2f(scale[0], scale[1]), Vector2f(offset[0], offset[1]));
+    };
+}

@@ -1,0 +1,193 @@
+#include <string>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/objects/GameManager.h"
+#include "engine/render/loops/GraphicsBlit.h"
+#include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/textures/TextureRenderServices.h"
+
+namespace
+{
+class BlitTest : public RenderShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderShaderTest::SetUp();
+        m_Mapper = NewObject<ScriptMapper>();
+        SetGameManagerByIndex(kManagerScriptMapper, m_Mapper);
+    }
+    void TearDown() override
+    {
+        CleanupBlitMaterials();
+        RenderTexture::SetActive(nullptr);
+        SetGameManagerByIndex(kManagerScriptMapper, nullptr);
+        DestroyObject(m_Mapper);
+        RenderShaderTest::TearDown();
+    }
+    RenderTexture* MakeTarget(int size)
+    {
+        RenderTexture* texture = Track(NewObject<RenderTexture>());
+        texture->SetWidth(size);
+        texture->SetHeight(size);
+        texture->Create();
+        return texture;
+    }
+    Material* MaterialWithPasses(const char* name, int passes)
+    {
+        Material* material = Track(Material::CreateMaterial(ShaderWithPasses(name, passes), 0));
+        material->SetName(name);
+        return material;
+    }
+    size_t Draws() const { return m_Device.TraceOf({"DrawBuffers"}).size(); }
+
+    ScriptMapper* m_Mapper = nullptr;
+    ShaderPassContext m_Context;
+};
+
+TEST_F(BlitTest, PassesDrawAllOneOrNoneWithAnError)
+{
+    struct Case
+    {
+        int pass;
+        size_t draws;
+        const char* error;
+    };
+    const Case cases[] = {
+        {-1, 3, nullptr},
+        {2, 1, nullptr},
+        {3, 0, "Invalid pass number (3) for Graphics.Blit (Material \"Three\" with 3 passes)"},
+        {-2, 0, "Invalid pass number (-2) for Graphics.Blit (Material \"Three\" with 3 passes)"},
+    };
+    Material* material = MaterialWithPasses("Three", 3);
+    RenderTexture* target = MakeTarget(4);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        m_Device.ClearTrace();
+        LogCapture log;
+        BlitWithMaterial(m_Context, nullptr, target, 0, *material, c.pass, kBlitSetRenderTarget, -1, Vector2f(1, 1), Vector2f(0, 0));
+        EXPECT_EQ(Draws(), c.draws);
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(log.HasMessage(c.error));
+            // A refused blit touches no device state at all.
+            EXPECT_TRUE(m_Device.GetTrace().empty());
+        }
+        else
+            EXPECT_EQ(log.Count(), 0u);
+    }
+}
+
+TEST_F(BlitTest, DeviceStateAndKeywordsComeBackAfterTheBlit)
+{
+    Material* material = MaterialWithPasses("Two", 2);
+    material->EnableKeyword("BLIT_ONLY");
+    RenderTexture* target = MakeTarget(4);
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetScale(Vector3f(2, 2, 2));
+    projection.SetTranslate(Vector3f(0, 0, -5));
+    m_Device.SetViewMatrix(view);
+    m_Device.SetWorldMatrix(world);
+    m_Device.SetProjectionMatrix(projection);
+    m_Device.SetWireframe(true);
+    m_Device.SetSinglePassStereo(1);
+    const ShaderKeywordSet keywords = m_Context.keywords;
+    const Matrix4x4f deviceProjection = m_Device.GetProjectionMatrix();
+
+    m_Device.ClearTrace();
+    BlitWithMaterial(m_Context, nullptr, target, 0, *material, -1, kBlitSetRenderTarget, -1, Vector2f(1, 1), Vector2f(0, 0));
+
+    EXPECT_EQ(Draws(), 2u);
+    // The quad itself is drawn mono, without wireframe.
+    EXPECT_EQ(m_Device.TraceOf({"SetSinglePassStereo"}).front(), "SetSinglePassStereo(0)");
+    EXPECT_EQ(m_Device.TraceOf({"SetWireframe"}).front(), "SetWireframe(false)");
+    EXPECT_EQ(m_Device.GetWorldMatrix(), world);
+    EXPECT_EQ(m_Device.GetViewMatrix(), view);
+    EXPECT_EQ(m_Device.GetProjectionMatrix(), deviceProjection);
+    EXPECT_TRUE(m_Device.GetWireframe());
+    EXPECT_EQ(m_Device.GetSinglePassStereo(), 1);
+    EXPECT_TRUE(m_Context.keywords == keywords);
+    m_Device.SetSinglePassStereo(0);
+}
+
+TEST_F(BlitTest, BuiltinMaterialsAreLookedUpUntilTheirShaderExists)
+{
+    RenderTexture* source = MakeTarget(2);
+    RenderTexture* target = MakeTarget(4);
+    {
+        LogCapture log;
+        EXPECT_EQ(GetBlitMaterial(kBlitCopy), nullptr);
+        BlitTexture(m_Context, source, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.HasMessage("Unable to blit. Shader is not yet initialized!"));
+    }
+    EXPECT_EQ(Draws(), 0u);
+
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/ConvertTexture", 1), "Hidden/ConvertTexture");
+    Material* copy = GetBlitMaterial(kBlitCopy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetBlitMaterial(kBlitCopy), copy);
+    EXPECT_EQ(copy->GetHideFlags(), 61u);
+    ASSERT_NE(GetConvertTextureMaterial(), nullptr);
+    EXPECT_EQ(std::string(GetConvertTextureMaterial()->GetShader()->GetName()), "Hidden/ConvertTexture");
+
+    m_Device.ClearTrace();
+    BlitTexture(m_Context, source, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
+    EXPECT_EQ(Draws(), 1u);
+    // Copying a texture onto itself is refused quietly.
+    m_Device.ClearTrace();
+    BlitTexture(m_Context, target, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
+    EXPECT_TRUE(m_Device.GetTrace().empty());
+}
+
+TEST(BlitQuad, FlippedSourcesSwapTopAndBottom)
+{
+    BlitVertex quad[4];
+    for (bool flipped : {false, true})
+    {
+        FillBlitQuad(quad, 0.25f, 0.0f, 0.75f, 0.5f, flipped);
+        const float bottom = flipped ? 0.5f : 0.0f, top = flipped ? 0.0f : 0.5f;
+        const BlitVertex expected[4] = {{0, 0, 0.1f, 0.25f, bottom}, {0, 1, 0.1f, 0.25f, top}, {1, 1, 0.1f, 0.75f, top}, {1, 0, 0.1f, 0.75f, bottom}};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(quad[i].x, expected[i].x);
+            EXPECT_EQ(quad[i].y, expected[i].y);
+            EXPECT_EQ(quad[i].z, expected[i].z);
+            EXPECT_EQ(quad[i].u, expected[i].u);
+            EXPECT_EQ(quad[i].v, expected[i].v);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(BlitTest, TextureServicesBlitThroughTheBuiltinCopy)
+{
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    const TextureRenderServices saved = GetTextureRenderServices();
+    InstallBlitServices();
+    const bool ownsState = GetGlobalShaderPassContext() == nullptr;
+    if (ownsState)
+        CreateGlobalShaderState();
+    RenderTexture* source = MakeTarget(2);
+    RenderTexture* target = MakeTarget(4);
+    m_Device.ClearTrace();
+    GetTextureRenderServices().blit(*source, *target, kBlitMaterialCopy, 1, -1, 0.0f);
+    EXPECT_EQ(Draws(), 1u);
+    m_Device.ClearTrace();
+    const float scale[2] = {1, 1}, offset[2] = {0, 0};
+    GetTextureRenderServices().blitMaterial(source, target, 0, *MaterialWithPasses("Two", 2), 1, 1, -1, scale, offset);
+    EXPECT_EQ(Draws(), 1u);
+    if (ownsState)
+        DestroyGlobalShaderState();
+    GetTextureRenderServices() = saved;
+}
+} // namespace
