@@ -7,6 +7,7 @@
 #include "engine/core/memory/TempAllocScope.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
 #include "engine/gfx/SharedGfxData.h"
@@ -142,6 +143,9 @@ GfxBuffer* GfxDevice::RebuildDefaultVertexBuffer(int kind, uint32_t n)
 
 void GfxDevice::ReleaseBaseResources()
 {
+    // Transient buffers are pooled by device address: a later device at the same address must
+    // not find this one's.
+    ReleaseAllScratchBuffers(*this);
     REDER_DELETE(m_ImmediateData, kMemGfxDevice);
     m_ImmediateData = nullptr;
     for (int kind = 0; kind < 2; ++kind)
