@@ -9,6 +9,7 @@
 #include "engine/objects/MessageId.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraCullingParameters.h"
+#include "engine/render/culling/CullingGroup.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/LightCulling.h"
@@ -192,6 +193,8 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
         SetupLightCulling(*this, results);
     SetupSceneCullingParameters(results, scene, shared, *own);
     CullScene(results);
+    if (CullingGroupManager* groups = GetCullingGroupManager())
+        groups->CullAndSendEvents(results.sceneCullingParameters, GetInstanceID(), JobFence());
 
     results.isValid = true;
     m_IsCulling = false;

@@ -8,8 +8,11 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/culling/CullingGroup.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/flares/FlareManager.h"
+#include "engine/render/halos/HaloManager.h"
+#include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/probes/ReflectionProbes.h"
@@ -189,6 +192,9 @@ void RegisterCameraModule()
     InstallRenderTargetCameraHooks();
     InstallMeshIntermediateHooks();
     InstallTextureRenderServices();
+    InstallBlitServices();
+    CreateHaloManager();
+    CreateCullingGroupManager();
     CreateRenderManager();
     FlareManager::Create();
     LightProbeProxyVolumeManager::Create();

@@ -23,6 +23,8 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/flares/FlareManager.h"
+#include "engine/render/halos/HaloManager.h"
+#include "engine/render/layers/GUILayer.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/loops/BillboardParams.h"
@@ -182,6 +184,18 @@ PerformRenderFunction& Camera::DefaultPerformRenderFunction()
     return s_Function;
 }
 
+namespace
+{
+// The GUI elements of the camera's enabled GUI layer, into its pixel rectangle.
+void RenderGUILayerOf(Camera& camera, ShaderPassContext& context)
+{
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        layer->Render(camera.GetCullingMask(), context, camera.GetScreenPixelRect(true));
+}
+} // namespace
+
 void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t flags, PerformRenderFunction& perform,
                     CameraAfterHaloCallback afterHalo)
 {
@@ -263,6 +277,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if (!m_KeepTargetAfterRender)
         m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    if (((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled()) && (flags & kRenderFlagReplacementShader) == 0)
+        RenderGUILayerOf(*this, state);
     results.SyncFences();
     ReleaseDepthTextures();
 }
@@ -364,9 +380,13 @@ void Camera::SendPostRender(uint32_t flags)
         SendCameraMessage(*this, kOnPostRender, "FireOnPostRender");
 }
 
-void Camera::RenderHalosAndFlares(ShaderPassContext&, uint32_t, CameraAfterHaloCallback callback)
+void Camera::RenderHalosAndFlares(ShaderPassContext& context, uint32_t flags, CameraAfterHaloCallback callback)
 {
     InvokeCameraEvent(23);
+    HaloManager& halos = GetHaloManager();
+    const bool replacement = (flags & kRenderFlagReplacementShader) != 0;
+    if (halos.HasHalos(replacement))
+        halos.RenderHalos(replacement, context, GetWorldToCameraMatrix(), GetCullingMask(), IsStereoEnabled());
     GameObject* gameObject = GetGameObjectPtr();
     const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
     FlareManager* flares = GetFlareManager();

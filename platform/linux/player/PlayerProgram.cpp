@@ -39,10 +39,13 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/flares/FlareLayer.h"
+#include "engine/render/layers/GUIElement.h"
+#include "engine/render/layers/GUILayer.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
@@ -139,6 +142,9 @@ const NativeClassEntry kNativeClasses[] = {
     {&LineRenderer::RegisterClass, "Core"},
     {&TrailRenderer::RegisterClass, "Core"},
     {&FlareLayer::RegisterClass, "Core"},
+    {&ReflectionProbe::RegisterClass, "Core"},
+    {&GUIElement::RegisterClass, "Core"},
+    {&GUILayer::RegisterClass, "Core"},
     {&RenderSettings::RegisterClass, "Core"},
     {&LightmapSettings::RegisterClass, "Core"},
 };
