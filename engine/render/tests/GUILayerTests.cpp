@@ -112,6 +112,17 @@ TEST_F(GUILayerTest, DrawsByLocalZWithinTheCullingMask)
     EXPECT_EQ((std::vector<std::string>{"near", "layer 2", "far"}), GUITestElement::s_Drawn);
 }
 
+TEST_F(GUILayerTest, ACameraDrawsItsGUILayerOnlyWhileTheLayerIsEnabled)
+{
+    MakeElement("shown", Rectf(), 0);
+    m_Camera->StandaloneRender(0, nullptr, "");
+    EXPECT_EQ(std::vector<std::string>{"shown"}, GUITestElement::s_Drawn);
+    GUITestElement::s_Drawn.clear();
+    m_Layer->SetEnabled(false);
+    m_Camera->StandaloneRender(0, nullptr, "");
+    EXPECT_TRUE(GUITestElement::s_Drawn.empty());
+}
+
 TEST_F(GUILayerTest, HitTestsAreHalfOpenTopmostFirstAndSkipLayer2)
 {
     GUITestElement& low = MakeElement("low", Rectf(100, 100, 50, 20), 1);
