@@ -1,27 +1,8 @@
-#include <string>
-#include <vector>
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
+#include "engine/render/tests/RenderOnMesa.h"
 #include "engine/image/TextureFormat.h"
-#include "engine/materials/Material.h"
-#include "engine/objects/GameObject.h"
-#include "engine/objects/GameObjectUtility.h"
-#include "engine/objects/ObjectRegistry.h"
-#include "engine/render/camera/Camera.h"
-#include "engine/render/camera/CameraModule.h"
-#include "engine/render/culling/RenderManager.h"
-#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/Sprite.h"
-#include "engine/render/sprites/SpriteRenderNodes.h"
-#include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/shaders/ShaderPropertyName.h"
-#include "engine/shaders/Shader.h"
-#include "engine/shaders/ShaderPassContext.h"
-#include "engine/textures/RenderBufferManager.h"
-#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
-#include "tools/shaders/ShaderPackDescription.h"
-#include "tools/shaders/ShaderPackWriter.h"
 
 namespace
 {
@@ -55,54 +36,8 @@ void main()
 end
 )";
 
-class GlslParametersOnMesa : public DeviceOnMesa
+class GlslParametersOnMesa : public RenderOnMesa
 {
-protected:
-    void SetUp() override
-    {
-        DeviceOnMesa::SetUp();
-        if (device == nullptr)
-            return;
-        SetGfxDevice(device);
-        SetRealGfxDevice(device);
-        CreateRenderSurfaceRegistry();
-        CreateRenderBufferManager();
-        RegisterCameraModule();
-        CreateGlobalShaderState();
-        InstallSpriteRendererSpriteResolver();
-        InstallSpriteNodeCallbacks();
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            RenderTexture::SetBackBufferActive();
-            for (GameObject* gameObject : m_GameObjects)
-                DestroyObjectHighLevel(gameObject);
-            for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-                DestroyObject(*it);
-            DestroyGlobalShaderState();
-            DestroyRenderManager();
-            DestroyRenderBufferManager();
-            DestroyRenderSurfaceRegistry();
-            GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-            GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
-            GetCameraDisplayHooks() = CameraDisplayHooks();
-            SetCurrentCamera(nullptr);
-            SetGfxDevice(nullptr);
-            SetRealGfxDevice(nullptr);
-        }
-        DeviceOnMesa::TearDown();
-    }
-    template<class T>
-    T* Track(T* object)
-    {
-        m_Objects.push_back(object);
-        return object;
-    }
-
-    std::vector<GameObject*> m_GameObjects;
-    std::vector<Object*> m_Objects;
 };
 } // namespace
 
@@ -110,16 +45,8 @@ protected:
 // material vector to it (without the table the uniform would read 0).
 TEST_F(GlslParametersOnMesa, AMaterialVectorReachesTheGlslProgram)
 {
-    ShaderPackDescription description;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(ParseShaderPackDescription(kColorShader, description, errors)) << (errors.empty() ? "" : errors[0]);
-    std::vector<PackedShader> packed = PackShaders(description);
-    ASSERT_EQ(packed.size(), 1u);
-    dynamic_array<uint8_t> bytes = WritePackedShader(packed[0]);
-    DestroyPackedShaders(packed);
-    Shader* shader = Track(NewObject<Shader>());
-    ASSERT_TRUE(ReadBinaryBytes(*shader, bytes));
-    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    Shader* shader = LoadPackedShader(kColorShader);
+    ASSERT_NE(shader, nullptr);
     Material* material = Track(Material::CreateMaterial(shader, 0));
     material->SetColor(GetShaderPropertyID("_Color"), Vector4f(0.0f, 1.0f, 0.5f, 1.0f));
 
