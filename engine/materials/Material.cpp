@@ -251,6 +251,7 @@ SharedMaterialData::SharedMaterialData(MemLabelId label) : m_MemLabel(label), m_
 SharedMaterialData::SharedMaterialData(MemLabelId label, const SharedMaterialData& source)
     : m_MemLabel(label),
       m_BuiltForShader(source.m_BuiltForShader),
+      m_BuiltForShaderID(source.m_BuiltForShaderID),
       m_Properties(label, source.m_Properties),
       m_Keywords(source.m_Keywords),
       m_ShadowCasterHash(source.m_ShadowCasterHash),
@@ -291,6 +292,19 @@ void Material::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
+void SharedMaterialData::SetBuiltForShader(Shader* shader)
+{
+    m_BuiltForShader = shader;
+    m_BuiltForShaderID = shader != nullptr ? shader->GetInstanceID() : 0;
+}
+
+Shader* SharedMaterialData::GetBuiltForShader() const
+{
+    if (m_BuiltForShader == nullptr || FindRegisteredObject(m_BuiltForShaderID) != m_BuiltForShader)
+        return nullptr;
+    return m_BuiltForShader;
+}
+
 void Material::CreateSharedDataIfNeeded()
 {
     if (m_SharedData == nullptr)
@@ -309,7 +323,7 @@ void Material::UnshareMaterialData()
 void Material::EnsureBuilt()
 {
     CreateSharedDataIfNeeded();
-    if (!m_SharedData->HasFlag(SharedMaterialData::kIsBuilt) || m_SharedData->m_BuiltForShader == nullptr)
+    if (!m_SharedData->HasFlag(SharedMaterialData::kIsBuilt) || m_SharedData->GetBuiltForShader() == nullptr)
         BuildProperties();
 }
 
@@ -338,7 +352,7 @@ void Material::ResetWithShader(Shader* shader)
     m_SharedData->m_Properties.Clear(true);
     m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
     m_SavedProperties.Clear();
-    m_SharedData->m_BuiltForShader = shader;
+    m_SharedData->SetBuiltForShader(shader);
     if (shader == nullptr && GetErrorShader() == nullptr)
         return;
     m_EnableInstancingVariants = false;
@@ -387,7 +401,7 @@ void Material::OnShaderDestroyed(const Shader* shader)
             continue;
         material.UnshareMaterialData();
         if (material.m_SharedData->m_BuiltForShader == shader)
-            material.m_SharedData->m_BuiltForShader = GetCachedErrorShader();
+            material.m_SharedData->SetBuiltForShader(GetCachedErrorShader());
     }
 }
 
@@ -408,7 +422,7 @@ void Material::BuildProperties()
     else
         sheet.Clear(true);
     m_SavedProperties.ApplyToSheet(sheet);
-    m_SharedData->m_BuiltForShader = shader;
+    m_SharedData->SetBuiltForShader(shader);
     m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, true);
     m_SharedData->m_OwnerMaterial = GetInstanceID();
     UpdateHashes();
@@ -451,7 +465,7 @@ void Material::OnPropertyChanged(int32_t id)
     if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->HasFlag(SharedMaterialData::kIsBuilt))
         return;
     UnshareMaterialData();
-    m_SharedData->m_BuiltForShader = shader;
+    m_SharedData->SetBuiltForShader(shader);
     ShaderLabShader* runtime = shader->GetShaderLabShader();
     if (runtime == nullptr)
         return;
@@ -879,7 +893,7 @@ Material* Material::CreateMaterial(Shader* shader, uint32_t hideFlags)
     material->SetName(shader->GetName());
     material->m_Shader = PPtr<Shader>(shader);
     material->UnshareMaterialData();
-    material->m_SharedData->m_BuiltForShader = shader;
+    material->m_SharedData->SetBuiltForShader(shader);
     material->BuildProperties();
     return material;
 }
@@ -891,7 +905,7 @@ Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlag
     material->m_Shader = source.m_Shader;
     material->m_SavedProperties.AddMissingFrom(source.m_SavedProperties);
     material->UnshareMaterialData();
-    material->m_SharedData->m_BuiltForShader = source.GetShader();
+    material->m_SharedData->SetBuiltForShader(source.GetShader());
     material->BuildProperties();
     material->CopySettingsFrom(source);
     return material;

@@ -69,11 +69,16 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
     bool HasFlag(uint8_t flag) const { return (m_Flags & flag) != 0; }
+    void SetBuiltForShader(Shader* shader);
+    // The shader the data was built for, or null once that shader is gone: blocks held by render
+    // nodes or cached materials can outlive it.
+    Shader* GetBuiltForShader() const;
     void SetFlag(uint8_t flag, bool on) { m_Flags = on ? uint8_t(m_Flags | flag) : uint8_t(m_Flags & ~flag); }
 
     MemLabelId m_MemLabel;
     std::atomic<int32_t> m_RefCount{1};
     Shader* m_BuiltForShader = nullptr;
+    InstanceID m_BuiltForShaderID = 0;
     ShaderPropertySheet m_Properties;
     ShaderKeywordSet m_Keywords;
     uint32_t m_ShadowCasterHash = 0;

@@ -113,8 +113,8 @@ Shader* SlotShader(const SharedMaterialData* data)
 {
     if (data == nullptr)
         return nullptr;
-    if (data->m_BuiltForShader != nullptr)
-        return data->m_BuiltForShader;
+    if (Shader* shader = data->GetBuiltForShader())
+        return shader;
     Material* material = ObjectCast<Material>(FindRegisteredObject(data->m_OwnerMaterial));
     return material != nullptr ? material->GetShader() : nullptr;
 }

@@ -46,7 +46,7 @@ ShaderPassContext& ProjectorPassContext()
 
 bool IgnoresProjectors(const SharedMaterialData* shared)
 {
-    const Shader* shader = shared != nullptr ? shared->m_BuiltForShader : nullptr;
+    const Shader* shader = shared != nullptr ? shared->GetBuiltForShader() : nullptr;
     const ShaderLabShader* parsed = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     return parsed != nullptr && parsed->ignoreProjector;
 }

@@ -164,3 +164,18 @@ TEST_F(RenderPathEntryTest, TheContextOutlivesTheCameraWhileALoopHoldsIt)
     context.Release();
     EXPECT_EQ(scene->refCount.load(), 1);
 }
+
+TEST_F(RenderPathEntryTest, ANodeHoldingABlockBuiltForADestroyedShaderDrawsWithTheMaterialsFallback)
+{
+    Camera& camera = MakeCamera("Main");
+    Shader* shader = LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent");
+    Material* material = MakeMaterial(shader);
+    AddNode(Vector3f(0, 0, 5), {material});
+    std::erase(m_Objects, static_cast<Object*>(shader));
+    DestroyObject(shader);
+    RenderLoopContext& context = MakeContext(camera);
+    BuildRenderObjectLists(context);
+    EXPECT_TRUE(context.transparent.empty());
+    ASSERT_EQ(context.opaque.size(), 1u);
+    EXPECT_EQ(context.opaque[0].shader, GetErrorShader());
+}
