@@ -162,9 +162,20 @@ protected:
         }
         m_Context.CopyFrom(*GetGlobalShaderPassContext());
         m_SavedHooks = GetRenderTargetCameraHooks();
+        // The mask comes from the texture pool: its textures must go with this test's device.
+        if (!HasRenderBufferManager())
+        {
+            CreateRenderBufferManager();
+            m_OwnsPool = true;
+        }
     }
     void TearDown() override
     {
+        if (m_OwnsPool)
+        {
+            GetRenderBufferManager().Clear();
+            DestroyRenderBufferManager();
+        }
         GetRenderTargetCameraHooks() = m_SavedHooks;
         if (m_OwnsShaderState)
             DestroyGlobalShaderState();
@@ -182,6 +193,7 @@ protected:
     }
     ShaderPassContext m_Context;
     bool m_OwnsShaderState = false;
+    bool m_OwnsPool = false;
     RenderTargetCameraHooks m_SavedHooks;
 };
 }
