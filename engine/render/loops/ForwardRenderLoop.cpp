@@ -405,8 +405,9 @@ bool ForwardShaderRenderLoop::TransparentLess(const ForwardPassEntry& pa, const 
 JobFence ForwardShaderRenderLoop::ScheduleSort(bool opaque, bool coarseDistance)
 {
     SortJobData* data = REDER_NEW(SortJobData, kMemTempJobAlloc)(SortJobData{this, opaque, coarseDistance});
-    // Without a job queue (tools, some tests) the sort runs here.
-    if (GetJobQueue() == nullptr)
+    // Without a job queue (tools, some tests), or for fewer passes than one draw job takes, the
+    // sort runs here: waking a worker would cost more than the sort.
+    if (GetJobQueue() == nullptr || passes.size() < size_t(kMinimumPassesPerJob))
     {
         SortJob(data);
         return JobFence();

@@ -195,6 +195,8 @@ uint32_t GetRenderNodeProjectorCount()
     return uint32_t(s_Projectors.size());
 }
 
+constexpr int64_t kRenderNodesPerJob = 128;
+
 RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, const IndexList* visibleLists, const SceneNodeListView* nodeLists,
                                                       const LODDataSet* lodDataSets, uint32_t expectedIntermediateNodes, uint32_t flags,
                                                       const JobFence* dependency)
@@ -215,7 +217,7 @@ RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, co
     uint32_t projectors = (flags & kRenderNodeQueueProjectors) != 0 ? GetRenderNodeProjectorCount() : 0;
     context->reservedCount = queue.preparedCount + uint32_t(visible) + expectedIntermediateNodes + projectors;
     queue.nodes.resize_initialized(context->reservedCount);
-    context->jobCount = visible == 0 ? 0 : SetupParallelForJobCount(context->ranges, visible, 128);
+    context->jobCount = visible == 0 ? 0 : SetupParallelForJobCount(context->ranges, visible, kRenderNodesPerJob);
     for (int j = 0; j < context->jobCount; ++j)
     {
         RenderNodeQueueJobState& state = context->jobs[j];
@@ -229,8 +231,12 @@ RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, co
     }
     if (context->jobCount == 0)
         return context;
-    if (GetJobQueue() == nullptr)
+    // A queue smaller than one job's share is filled on this thread: waking a worker for it costs
+    // more than the fill.
+    if (GetJobQueue() == nullptr || visible < kRenderNodesPerJob)
     {
+        if (dependency != nullptr)
+            SyncFenceNoClear(*dependency);
         for (int j = 0; j < context->jobCount; ++j)
             PrepareJob(context, uint32_t(j));
         CombineJobs(context);
