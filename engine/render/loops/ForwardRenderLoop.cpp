@@ -335,6 +335,30 @@ void ForwardShaderRenderLoop::AddShadowReceiverBounds(const AABB& bounds, const 
     record.receiverBounds.Encapsulate(bounds.GetCenter() + bounds.GetExtent());
 }
 
+// The order both sorts share once queue and distance have spoken: first passes, static batches,
+// distance buckets, lightmaps, shader, material; negative when a goes first, 0 when equal.
+int ForwardShaderRenderLoop::CompareDrawState(const ForwardPassEntry& pa, const ForwardPassEntry& pb, bool coarse) const
+{
+    const RenderObjectEntry& a = objects[size_t(pa.objectIndex)];
+    const RenderObjectEntry& b = objects[size_t(pb.objectIndex)];
+    const bool firstA = (pa.flags & kForwardPassFirst) != 0, firstB = (pb.flags & kForwardPassFirst) != 0;
+    if (firstA != firstB)
+        return firstA ? -1 : 1;
+    const RenderNode& na = NodeOf(*context, a.nodeIndex);
+    const RenderNode& nb = NodeOf(*context, b.nodeIndex);
+    if (const int batch = CompareStaticBatch(a, na, b, nb); batch != 0)
+        return batch;
+    if (coarse && DistanceBucket(a.sortDistance) != DistanceBucket(b.sortDistance))
+        return DistanceBucket(a.sortDistance) < DistanceBucket(b.sortDistance) ? -1 : 1;
+    if (NodeLightmapKey(na) != NodeLightmapKey(nb))
+        return NodeLightmapKey(na) < NodeLightmapKey(nb) ? -1 : 1;
+    if (ShaderID(a.shader) != ShaderID(b.shader))
+        return ShaderID(a.shader) < ShaderID(b.shader) ? -1 : 1;
+    if (a.materialSortKey != b.materialSortKey)
+        return a.materialSortKey < b.materialSortKey ? -1 : 1;
+    return 0;
+}
+
 bool ForwardShaderRenderLoop::OpaqueLess(const ForwardPassEntry& pa, const ForwardPassEntry& pb, bool coarse) const
 {
     const RenderObjectEntry& a = objects[size_t(pa.objectIndex)];
@@ -343,21 +367,8 @@ bool ForwardShaderRenderLoop::OpaqueLess(const ForwardPassEntry& pa, const Forwa
         return a.layeringKey < b.layeringKey;
     if (a.renderQueue != b.renderQueue)
         return a.renderQueue < b.renderQueue;
-    const bool firstA = (pa.flags & kForwardPassFirst) != 0, firstB = (pb.flags & kForwardPassFirst) != 0;
-    if (firstA != firstB)
-        return firstA;
-    const RenderNode& na = NodeOf(*context, a.nodeIndex);
-    const RenderNode& nb = NodeOf(*context, b.nodeIndex);
-    if (const int batch = CompareStaticBatch(a, na, b, nb); batch != 0)
-        return batch < 0;
-    if (coarse && DistanceBucket(a.sortDistance) != DistanceBucket(b.sortDistance))
-        return DistanceBucket(a.sortDistance) < DistanceBucket(b.sortDistance);
-    if (NodeLightmapKey(na) != NodeLightmapKey(nb))
-        return NodeLightmapKey(na) < NodeLightmapKey(nb);
-    if (ShaderID(a.shader) != ShaderID(b.shader))
-        return ShaderID(a.shader) < ShaderID(b.shader);
-    if (a.materialSortKey != b.materialSortKey)
-        return a.materialSortKey < b.materialSortKey;
+    if (const int state = CompareDrawState(pa, pb, coarse); state != 0)
+        return state < 0;
     if (pa.GetPassIndex() != pb.GetPassIndex())
         return pa.GetPassIndex() < pb.GetPassIndex();
     if (a.instancingKey != b.instancingKey)
@@ -384,21 +395,8 @@ bool ForwardShaderRenderLoop::TransparentLess(const ForwardPassEntry& pa, const 
         return a.rendererPriority < b.rendererPriority;
     if (a.nodeIndex == b.nodeIndex && a.materialSortKey != b.materialSortKey && a.materialSlot != b.materialSlot)
         return a.materialSlot < b.materialSlot;
-    const bool firstA = (pa.flags & kForwardPassFirst) != 0, firstB = (pb.flags & kForwardPassFirst) != 0;
-    if (firstA != firstB)
-        return firstA;
-    const RenderNode& na = NodeOf(*context, a.nodeIndex);
-    const RenderNode& nb = NodeOf(*context, b.nodeIndex);
-    if (const int batch = CompareStaticBatch(a, na, b, nb); batch != 0)
-        return batch < 0;
-    if (coarse && DistanceBucket(a.sortDistance) != DistanceBucket(b.sortDistance))
-        return DistanceBucket(a.sortDistance) < DistanceBucket(b.sortDistance);
-    if (NodeLightmapKey(na) != NodeLightmapKey(nb))
-        return NodeLightmapKey(na) < NodeLightmapKey(nb);
-    if (ShaderID(a.shader) != ShaderID(b.shader))
-        return ShaderID(a.shader) < ShaderID(b.shader);
-    if (a.materialSortKey != b.materialSortKey)
-        return a.materialSortKey < b.materialSortKey;
+    if (const int state = CompareDrawState(pa, pb, coarse); state != 0)
+        return state < 0;
     return pa.GetPassIndex() < pb.GetPassIndex();
 }
 

@@ -114,6 +114,7 @@ public:
     // Comparators of the two orders; equal entries keep their position (stable sort).
     bool OpaqueLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
     bool TransparentLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
+    int CompareDrawState(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
     // Looks shadowed lights up in the camera's cache; lights without a map are dropped.
     const ActiveLight* PrepareShadows(const ActiveLight* mainLight);
 
