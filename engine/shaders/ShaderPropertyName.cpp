@@ -120,6 +120,9 @@ const char* ShaderPropertyName::GetName() const
 
 int32_t GetShaderPropertyID(const char* name)
 {
+    // A temporary handle must not wait in the pending list: it is gone before the table exists.
+    if (s_Names == nullptr)
+        return -1;
     ShaderPropertyName handle;
     handle.Init(name);
     return handle.index;

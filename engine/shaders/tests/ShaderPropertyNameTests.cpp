@@ -50,6 +50,8 @@ TEST_F(ShaderPropertyNameTest, QueuedNamesGetTheirIDsAgainAfterEachCreation)
     s_Builtin.Init("_Time");
     s_C.Init("_QueuedA");
     EXPECT_EQ(-1, s_A.index);
+    // A lookup before the table exists answers -1 and leaves nothing queued behind.
+    EXPECT_EQ(-1, GetShaderPropertyID("_TooEarly"));
     for (int round = 0; round < 2; ++round)
     {
         CreateShaderPropertyNameTable();
