@@ -1,8 +1,5 @@
 #include "engine/render/tests/RenderOnMesa.h"
-#include "engine/image/TextureFormat.h"
-#include "engine/render/sprites/Sprite.h"
 #include "engine/shaders/ShaderPropertyName.h"
-#include "engine/textures/Texture2D.h"
 
 namespace
 {
@@ -50,42 +47,9 @@ TEST_F(GlslParametersOnMesa, AMaterialVectorReachesTheGlslProgram)
     Material* material = Track(Material::CreateMaterial(shader, 0));
     material->SetColor(GetShaderPropertyID("_Color"), Vector4f(0.0f, 1.0f, 0.5f, 1.0f));
 
-    Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
-    white->ResetToDefaults();
-    ASSERT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
-    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
-    white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
-    white->Apply(false, false);
-    Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 4.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
-    GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
-    m_GameObjects.push_back(spriteObject);
-    SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
-    renderer.SetMaterial(material->GetInstanceID(), 0);
-    renderer.SetSprite(sprite->GetInstanceID());
-
-    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
-    target->ResetToDefaults();
-    target->AwakeAfterLoad(AwakeMode(0));
-    target->SetWidth(64);
-    target->SetHeight(64);
-    ASSERT_TRUE(target->Create());
-    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-    m_GameObjects.push_back(cameraObject);
-    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-    Camera& camera = *cameraObject->QueryComponent<Camera>();
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(1.0f);
-    camera.SetClearFlags(2);
-    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    camera.SetTargetTexture(target);
-
-    UpdateAllRenderersOfFrame();
-    GetRenderManager().RenderOffscreenCameras();
-    std::vector<uint8_t> read(64 * 64 * 4, 0);
-    RenderTexture::SetActive(target);
-    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, read.data()));
-    const std::vector<uint8_t> centre(read.begin() + (32 * 64 + 32) * 4, read.begin() + (32 * 64 + 32) * 4 + 4);
-    ASSERT_EQ(centre.size(), 4u);
+    MakeWhiteSprite(material, Vector3f(0, 0, 0));
+    RenderTexture* target = MakeCameraWithTarget(Vector3f(0, 0, -10), 64);
+    const std::vector<uint8_t> centre = PixelAt(RenderAndRead(target, 64), 64, 32, 32);
     EXPECT_EQ(centre[0], 0);
     EXPECT_EQ(centre[1], 255);
     EXPECT_NEAR(centre[2], 128, 1);

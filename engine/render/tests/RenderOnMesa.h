@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
@@ -20,6 +21,7 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
 
@@ -96,6 +98,60 @@ protected:
         }
         shader->AwakeAfterLoad(kAwakeAfterLoad);
         return shader;
+    }
+
+    // A sprite over a white 4 × 4 texture, drawn with the material.
+    SpriteRenderer& MakeWhiteSprite(Material* material, const Vector3f& position)
+    {
+        Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
+        white->ResetToDefaults();
+        EXPECT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+        std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
+        white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+        white->Apply(false, false);
+        Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 4.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
+        GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
+        m_GameObjects.push_back(spriteObject);
+        spriteObject->GetTransform()->SetLocalPosition(position);
+        SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
+        renderer.SetMaterial(material->GetInstanceID(), 0);
+        renderer.SetSprite(sprite->GetInstanceID());
+        return renderer;
+    }
+    // An orthographic camera (size 1) at the position, clearing to black into a new square target.
+    RenderTexture* MakeCameraWithTarget(const Vector3f& position, int size)
+    {
+        RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+        target->ResetToDefaults();
+        target->AwakeAfterLoad(AwakeMode(0));
+        target->SetWidth(size);
+        target->SetHeight(size);
+        EXPECT_TRUE(target->Create());
+        GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+        m_GameObjects.push_back(cameraObject);
+        cameraObject->GetTransform()->SetLocalPosition(position);
+        Camera& camera = *cameraObject->QueryComponent<Camera>();
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(1.0f);
+        camera.SetClearFlags(2);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera.SetTargetTexture(target);
+        return target;
+    }
+    // The player's frame (renderers take their transforms, then cameras render), read back as RGBA bytes.
+    std::vector<uint8_t> RenderAndRead(RenderTexture* target, int size)
+    {
+        UpdateAllRenderersOfFrame();
+        GetRenderManager().RenderOffscreenCameras();
+        std::vector<uint8_t> read(size_t(size) * size_t(size) * 4u, 0);
+        RenderTexture::SetActive(target);
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, size, size, read.data()));
+        return read;
+    }
+    static std::vector<uint8_t> PixelAt(const std::vector<uint8_t>& read, int size, int x, int y)
+    {
+        const size_t at = (size_t(y) * size_t(size) + size_t(x)) * 4u;
+        return std::vector<uint8_t>(read.begin() + ptrdiff_t(at), read.begin() + ptrdiff_t(at + 4));
     }
 
     std::vector<GameObject*> m_GameObjects;
