@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 #include <png.h>
+#include "engine/textures/tests/gles/TexturesOnMesa.h"
 #include "engine/files/FileSystem.h"
-#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
-#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
-#include "engine/objects/ComponentRequirements.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/CopyTexture.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/ScreenCapture.h"
@@ -32,49 +26,9 @@ public:
 };
 } // namespace
 
-class ImagesOnMesa : public DeviceOnMesa
+class ImagesOnMesa : public TexturesOnMesa
 {
 protected:
-    void SetUp() override
-    {
-        DeviceOnMesa::SetUp();
-        if (device == nullptr)
-            return;
-        CleanupObjectRegistry();
-        InitializeObjectRegistry();
-        RegisterCoreModuleClasses();
-        Texture::RegisterClass("Core");
-        Texture2D::RegisterClass("Core");
-        RenderTexture::RegisterClass("Core");
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        GetMessageHandler().BuildSupportMatrix();
-        SetGfxDevice(device);
-        SetRealGfxDevice(device);
-        CreateRenderSurfaceRegistry();
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            RenderTexture::SetBackBufferActive();
-            dynamic_array<Object*> leftovers(kMemTempAlloc);
-            CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-            for (Object* object : leftovers)
-                DestroyObject(object);
-            DestroyRenderSurfaceRegistry();
-            CallTypeCleanupCallbacks();
-            GetMessageHandler().Reset();
-            SetGfxDevice(nullptr);
-            SetRealGfxDevice(nullptr);
-        }
-        DeviceOnMesa::TearDown();
-    }
-
     RenderTexture* MakeClearedRT(int width, int height, const ColorRGBAf& color)
     {
         RenderTexture* texture = NewObject<RenderTexture>(kMemTexture);

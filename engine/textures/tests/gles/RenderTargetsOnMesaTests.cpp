@@ -1,15 +1,9 @@
 #include <vector>
+#include "engine/textures/tests/gles/TexturesOnMesa.h"
 #include "engine/core/math/Color.h"
-#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
-#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
-#include "engine/objects/ComponentRequirements.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
@@ -18,53 +12,17 @@
 // Clear flags: 1 colour, 2 depth, 4 stencil.
 constexpr uint32_t kClearColorDepthStencil = 7;
 
-class RenderTargetsOnMesa : public DeviceOnMesa
+class RenderTargetsOnMesa : public TexturesOnMesa
 {
 protected:
     void SetUp() override
     {
-        DeviceOnMesa::SetUp();
+        TexturesOnMesa::SetUp();
         if (device == nullptr)
             return;
-        CleanupObjectRegistry();
-        InitializeObjectRegistry();
-        RegisterCoreModuleClasses();
-        Texture::RegisterClass("Core");
-        Texture2D::RegisterClass("Core");
-        RenderTexture::RegisterClass("Core");
-        Cubemap::RegisterClass("Core");
-        LayeredTexture::RegisterClass("Core");
-        Texture2DArray::RegisterClass("Core");
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        GetMessageHandler().BuildSupportMatrix();
-        SetGfxDevice(device);
-        SetRealGfxDevice(device);
-        CreateRenderSurfaceRegistry();
         // OpenGL ES 3.0 has texture arrays (shader capability 0x400) of at least 256 layers.
         GetGraphicsCaps().shaderCaps |= 0x400;
         GetGraphicsCaps().maxTextureArraySlices = 256;
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            RenderTexture::SetBackBufferActive();
-            dynamic_array<Object*> leftovers(kMemTempAlloc);
-            CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-            for (Object* object : leftovers)
-                DestroyObject(object);
-            DestroyRenderSurfaceRegistry();
-            CallTypeCleanupCallbacks();
-            GetMessageHandler().Reset();
-            SetGfxDevice(nullptr);
-            SetRealGfxDevice(nullptr);
-        }
-        DeviceOnMesa::TearDown();
     }
 
     RenderTexture* MakeRT(int size, int samples)

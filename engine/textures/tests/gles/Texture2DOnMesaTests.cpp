@@ -1,56 +1,13 @@
 #include <vector>
-#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/textures/tests/gles/TexturesOnMesa.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
-#include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
-#include "engine/objects/ComponentRequirements.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/Texture2D.h"
 
-class Texture2DOnMesa : public DeviceOnMesa
+class Texture2DOnMesa : public TexturesOnMesa
 {
 protected:
-    void SetUp() override
-    {
-        DeviceOnMesa::SetUp();
-        if (device == nullptr)
-            return;
-        CleanupObjectRegistry();
-        InitializeObjectRegistry();
-        RegisterCoreModuleClasses();
-        Texture::RegisterClass("Core");
-        Texture2D::RegisterClass("Core");
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        SetGfxDevice(device);
-        SetRealGfxDevice(device);
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            dynamic_array<Object*> leftovers(kMemTempAlloc);
-            CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-            for (Object* object : leftovers)
-                DestroyObject(object);
-            CallTypeCleanupCallbacks();
-            GetMessageHandler().Reset();
-            SetGfxDevice(nullptr);
-            SetRealGfxDevice(nullptr);
-        }
-        DeviceOnMesa::TearDown();
-    }
-
     // The RGBA8 pixels of one level of a device texture.
     std::vector<uint8_t> ReadLevel(GLuint texture, int level, int width, int height)
     {
