@@ -31,7 +31,12 @@ bool VertexChannelsInfo::operator==(const VertexChannelsInfo& other) const
     return std::memcmp(channels, other.channels, sizeof(channels)) == 0;
 }
 
-GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label), m_Stats(DeviceFrameStats::Make()), m_SavedStats(DeviceFrameStats::Make())
+namespace
+{
+std::atomic<uint64_t> s_NextDeviceSerial{1};
+} // namespace
+
+GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label), m_Serial(s_NextDeviceSerial.fetch_add(1)), m_Stats(DeviceFrameStats::Make()), m_SavedStats(DeviceFrameStats::Make())
 {
     for (VertexDeclarationCache& cache : m_VertexDeclarationCache)
     {

@@ -143,6 +143,8 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParams() const { return m_BuiltinParams; }
     BuiltinShaderParamValues& GetBuiltinParams() { return m_BuiltinParams; }
     DeviceFrameStats& GetFrameStats() { return m_Stats; }
+    // Never repeats within a run, unlike the device's address: caches of device objects key on it.
+    uint64_t GetSerial() const { return m_Serial; }
     const DeviceFrameStats& GetSavedFrameStats() const { return m_SavedStats; }
     GraphicsJobsSyncPoint GetGraphicsJobsSyncPoint() const { return m_GraphicsJobsSyncPoint; }
     void SetGraphicsJobsSyncPointValue(GraphicsJobsSyncPoint point) { m_GraphicsJobsSyncPoint = point; }
@@ -176,6 +178,7 @@ protected:
     GfxStereoState m_Stereo;
     SinglePassStereoState m_SinglePassStereoState{this};
     MemLabelId m_MemLabel;
+    uint64_t m_Serial;
     BuiltinShaderParamValues m_BuiltinParams;
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;

@@ -1,6 +1,8 @@
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include "engine/gfx/GfxDevice.h"
 
 namespace
@@ -118,6 +120,11 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(GfxDevice& device, uin
 {
     if (additional != nullptr)
         return BuildDeclaration(device, requested, additional);
+    if (m_DeclarationsDevice != device.GetSerial())
+    {
+        std::fill(std::begin(m_Declarations), std::end(m_Declarations), nullptr);
+        m_DeclarationsDevice = device.GetSerial();
+    }
     const uint32_t key = GetDeclarationKey(requested);
     if (m_Declarations[key] == nullptr)
         m_Declarations[key] = BuildDeclaration(device, GetChannelsForKey(key), nullptr);

@@ -35,7 +35,9 @@ private:
     VertexDeclaration* BuildDeclaration(GfxDevice& device, uint32_t requested, const MeshVertexFormat* additional) const;
 
     ChannelInfoArray m_Layout;
+    // Declarations belong to the device that made them; a later device starts the cache again.
     VertexDeclaration* m_Declarations[16] = {};
+    uint64_t m_DeclarationsDevice = 0;
     uint32_t m_ChannelMask = 0;
     uint8_t m_StreamCount = 0;
 };

@@ -558,6 +558,20 @@ TEST_F(MeshTest, DeclarationsFeedMissingChannelsFromTheDefaultStreamOrAnotherUV)
     EXPECT_EQ(0, merged->channels.channels[kShaderChannelTexCoord0].dimension);
 }
 
+// Declarations belong to the device that made them: a format used with a second device asks it for
+// its own instead of handing out the first device's.
+TEST_F(MeshTest, AVertexFormatAsksEachNewDeviceForItsDeclarations)
+{
+    ChannelInfoArray positionOnly{};
+    positionOnly[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(positionOnly);
+    RecordingGfxDevice first, second;
+    VertexDeclaration* ofFirst = format->GetVertexDeclaration(first, ChannelBit(0), nullptr);
+    VertexDeclaration* ofSecond = format->GetVertexDeclaration(second, ChannelBit(0), nullptr);
+    EXPECT_NE(ofFirst, ofSecond);
+    EXPECT_EQ(ofSecond, second.GetVertexDeclaration(ofSecond->channels));
+}
+
 TEST_F(MeshTest, AMetricIndexPastTheTwoLogsAndAnswersOne)
 {
     Mesh& mesh = NewMesh("Metrics");
