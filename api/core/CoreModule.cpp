@@ -56,8 +56,10 @@
 #include "api/core/RederEvent.h"
 #include "api/core/RederLogWriter.h"
 #include "api/core/RederSynchronizationContext.h"
+#include "api/core/Mesh.h"
 #include "api/core/Renderer.h"
 #include "api/core/Resolution.h"
+#include "api/core/Sprite.h"
 #include "api/core/ResourceRequest.h"
 #include "api/core/Resources.h"
 #include "api/core/SceneManager.h"
@@ -231,6 +233,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Renderer);
     REDER_ASSEMBLY_CLASS(RederEngine::LineRenderer);
     REDER_ASSEMBLY_CLASS(RederEngine::TrailRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::MeshRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::SkinnedMeshRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::SpriteRenderer);
+    REDER_ASSEMBLY_CLASS(RederEngine::Mesh);
+    REDER_ASSEMBLY_CLASS(RederEngine::MeshFilter);
+    REDER_ASSEMBLY_CLASS(RederEngine::Sprite);
+    REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlas);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIElement);
     REDER_ASSEMBLY_CLASS(RederEngine::GUILayer);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMovieControlMode);

@@ -40,4 +40,13 @@ REDER_CLASS_BEGIN(TrailRenderer, "RederEngine", "TrailRenderer")
     REDER_INTERNAL_CALL_SITE(icall::TrailRenderer_get_time);
     REDER_INTERNAL_CALL_SITE(icall::TrailRenderer_set_time);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MeshRenderer, "RederEngine", "MeshRenderer")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SkinnedMeshRenderer, "RederEngine", "SkinnedMeshRenderer")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SpriteRenderer, "RederEngine", "SpriteRenderer")
+REDER_CLASS_END()
 } // namespace RederEngine

@@ -1,5 +1,6 @@
 // RederEngine.Renderer and the two renderers scripts drive here: LineRenderer (a polyline of set
-// points and widths) and TrailRenderer (its trail's time). The drawing itself is the engine's.
+// points and widths) and TrailRenderer (its trail's time), with the classes the engine hands its
+// other renderers to scripts as. The drawing itself is the engine's.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
@@ -30,5 +31,20 @@ class TrailRenderer final : public Renderer
 
     float get_time();
     void set_time(float value);
+};
+
+class MeshRenderer final : public Renderer
+{
+    REDER_CLASS(MeshRenderer, Renderer);
+};
+
+class SkinnedMeshRenderer final : public Renderer
+{
+    REDER_CLASS(SkinnedMeshRenderer, Renderer);
+};
+
+class SpriteRenderer final : public Renderer
+{
+    REDER_CLASS(SpriteRenderer, Renderer);
 };
 } // namespace RederEngine

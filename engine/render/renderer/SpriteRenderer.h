@@ -113,6 +113,7 @@ public:
     const Vector2f& GetSize() const { return m_Size; }
     void SetFlip(bool flipX, bool flipY);
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
+    const ColorRGBAf& GetColor() const { return m_Color; }
     void SetMaskInteraction(int32_t interaction);
     // A vertex buffer drawn in place of the sprite's first stream (null: none).
     void SetDeformBuffer(GfxBuffer* buffer) { m_DeformBuffer = buffer; }

@@ -35,6 +35,9 @@
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
+#include "engine/render/mesh/MeshBindings.h"
+#include "engine/render/renderer/RendererBindings.h"
+#include "engine/render/sprites/SpriteBindings.h"
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
@@ -158,6 +161,16 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.ImageConversion", &RegisterImageConversionInternalCalls},
     {"RederEngine.ScreenCapture", &RegisterScreenCaptureInternalCalls},
     kJsonUtilityBindingClass,
+    {"RederEngine.Mesh", &RegisterMeshInternalCalls},
+    {"RederEngine.MeshFilter", &RegisterMeshFilterInternalCalls},
+    {"RederEngine.Renderer", &RegisterRendererInternalCalls},
+    {"RederEngine.SkinnedMeshRenderer", &RegisterSkinnedMeshRendererInternalCalls},
+    {"RederEngine.LineRenderer", &RegisterLineRendererInternalCalls},
+    {"RederEngine.TrailRenderer", &RegisterTrailRendererInternalCalls},
+    {"RederEngine.SpriteRenderer", &RegisterSpriteRendererInternalCalls},
+    {"RederEngine.SortingLayer", &RegisterSortingLayerInternalCalls},
+    {"RederEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem", &RegisterBuiltinRuntimeReflectionSystemInternalCalls},
+    {"RederEngine.Sprite", &RegisterSpriteInternalCalls},
 };
 
 // The core bindings' classes, the 2D physics module's, then those of the modules above.
