@@ -135,6 +135,12 @@ TEST_F(ScreenBindingsTest, DisplayCallsAnswerOnlyForDisplaysTheManagerHolds)
 TEST_F(ScreenBindingsTest, BlitNeedsALiveMaterialAndDrawsAreCappedAt1023)
 {
     EXPECT_EQ(Body<icall::Graphics_Internal_GetMaxDrawMeshInstanceCount>()(), 1023);
+    // Draw arguments are not checked here: a draw without a mesh queues nothing.
+    const icall::Matrix4x4ABI identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    EXPECT_EQ(ScriptThrownText([&] {
+                  Body<icall::Graphics_Internal_DrawMesh_Injected>()(nullptr, 0, &identity, nullptr, 0, nullptr, nullptr, 1, true, nullptr, 1, nullptr);
+              }),
+              "");
     const std::string thrown = ScriptThrownText([] { Body<icall::Graphics_Internal_BlitMaterial>()(nullptr, nullptr, nullptr, 0, true); });
     EXPECT_EQ(thrown.rfind("System.ArgumentNullException: ", 0), 0u) << thrown;
     EXPECT_NE(thrown.find("mat"), std::string::npos) << thrown;
