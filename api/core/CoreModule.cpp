@@ -14,6 +14,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Gradient.h"
 #include "api/core/GUILayer.h"
+#include "api/core/Camera.h"
 #include "api/core/Handheld.h"
 #include "api/core/Hash128.h"
 #include "api/core/HideFlags.h"
@@ -312,4 +313,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::SystemClock);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TouchScreenKeyboardType);
     REDER_ASSEMBLY_CLASS(RederEngine::TouchScreenKeyboard);
+    REDER_ASSEMBLY_CLASS(RederEngine::Camera);
 REDER_ASSEMBLY_END()

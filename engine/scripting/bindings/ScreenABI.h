@@ -18,3 +18,12 @@ REDER_INTERNAL_CALL_ABI(Screen_SetResolution, "RederEngine.Screen::SetResolution
 // for element!" when the class is missing.
 REDER_INTERNAL_CALL_ABI(Screen_get_resolutions, "RederEngine.Screen::get_resolutions", "()", System::Object*());
 } // namespace icall
+
+namespace icall
+{
+// RederEngine.Cursor, on the same screen manager. set_visible does nothing on a phone.
+REDER_INTERNAL_CALL_ABI(Cursor_set_visible, "RederEngine.Cursor::set_visible", "(System.Boolean)", void(bool visible));
+// The last mode a script set, whatever the platform applied.
+REDER_INTERNAL_CALL_ABI(Cursor_get_lockState, "RederEngine.Cursor::get_lockState", "()", int32_t());
+REDER_INTERNAL_CALL_ABI(Cursor_set_lockState, "RederEngine.Cursor::set_lockState", "(RederEngine.CursorLockMode)", void(int32_t mode));
+} // namespace icall

@@ -41,6 +41,10 @@
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/render/camera/CameraBindings.h"
+#include "engine/textures/GraphicsBindings.h"
+#include "engine/textures/ScreenBindings.h"
+#include "platform/ios/display/DisplayBindings.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -171,6 +175,13 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.SortingLayer", &RegisterSortingLayerInternalCalls},
     {"RederEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem", &RegisterBuiltinRuntimeReflectionSystemInternalCalls},
     {"RederEngine.Sprite", &RegisterSpriteInternalCalls},
+    {"RederEngine.Camera", &RegisterCameraInternalCalls},
+    {"RederEngine.GeometryUtility", &RegisterGeometryUtilityInternalCalls},
+    {"RederEngine.GUILayer", &RegisterGUILayerInternalCalls},
+    {"RederEngine.Screen", &RegisterScreenInternalCalls},
+    {"RederEngine.Cursor", &RegisterCursorInternalCalls},
+    {"RederEngine.Display", &RegisterDisplayInternalCalls},
+    {"RederEngine.Graphics", &RegisterGraphicsInternalCalls},
 };
 
 // The core bindings' classes, the 2D physics module's, then those of the modules above.
