@@ -1,9 +1,8 @@
 #include "engine/render/camera/ScriptableRenderContextBindings.h"
-#include <algorithm>
-#include <vector>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/RenderContextHandout.h"
 #include "engine/render/camera/ScriptableRenderContext.h"
 #include "engine/render/culling/CullingGroup.h"
 #include "engine/render/probes/RuntimeReflectionSystem.h"
@@ -13,13 +12,6 @@
 
 namespace
 {
-// Render loops nest (a camera's render may run another), so several can be out at once.
-std::vector<ScriptableRenderContext*>& HandedOutContexts()
-{
-    static std::vector<ScriptableRenderContext*> contexts;
-    return contexts;
-}
-
 // An address no running loop handed out reads as a context without a camera list.
 int32_t GetNumberOfCameras(const icall::ScriptableRenderContextABI* self)
 {
@@ -52,26 +44,6 @@ void DirtyReflectionSystemInstance()
     MarkReflectionSystemDirty();
 }
 } // namespace
-
-RenderContextHandout::RenderContextHandout(ScriptableRenderContext& context) : m_Context(&context)
-{
-    HandedOutContexts().push_back(m_Context);
-}
-
-RenderContextHandout::~RenderContextHandout()
-{
-    std::vector<ScriptableRenderContext*>& contexts = HandedOutContexts();
-    contexts.erase(std::find(contexts.begin(), contexts.end(), m_Context));
-}
-
-ScriptableRenderContext* FindHandedOutRenderContext(const void* address)
-{
-    if (address == nullptr)
-        return nullptr;
-    const std::vector<ScriptableRenderContext*>& contexts = HandedOutContexts();
-    auto found = std::find(contexts.begin(), contexts.end(), address);
-    return found != contexts.end() ? *found : nullptr;
-}
 
 void RegisterScriptableRenderContextInternalCalls()
 {

@@ -5,6 +5,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/ScriptableRenderContext.h"
+#include "engine/render/camera/RenderContextHandout.h"
 #include "engine/render/camera/ScriptableRenderContextBindings.h"
 #include "engine/render/culling/CullingGroup.h"
 #include "engine/scripting/ManagedObjectBinding.h"
