@@ -52,7 +52,8 @@ TEST_F(TextureBindingsTest, CreateBindsTheScriptTextureAndPixelsRoundTrip)
     for (int i = 0; i < 4; ++i)
         written[i] = {i / 4.0f, 1.0f, 0.0f, 1.0f};
     Body<icall::Texture2D_SetPixelsImpl>()(managed, 0, 1, 4, 1, colors, 0, 0);
-    Body<icall::Texture2D_SetPixelsImpl>()(managed, 0, 0, 0, 0, nullptr, 0, 0); // a null array is an empty one
+    Body<icall::Texture2D_SetPixelsImpl>()(managed, 0, 0, 1, 1, nullptr, 0, 0);
+    EXPECT_TRUE(m_Log.HasMessage("Array size must be at least width*height")) << "a null array is an empty one";
 
     System::ArrayBase* read = Body<icall::Texture2D_GetPixels>()(managed, 0, 1, 4, 1, 0);
     ASSERT_EQ(ManagedArrayLength(read), 4u);
