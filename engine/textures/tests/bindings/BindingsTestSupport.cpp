@@ -1,4 +1,5 @@
 #include "engine/textures/tests/bindings/BindingsTestSupport.h"
+#include <algorithm>
 #include <mutex>
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -46,6 +47,7 @@ void RenderBindingsTest::SetUp()
     GetGraphicsCaps().maxTextureSize = 16384;
     SetGfxDevice(&m_Device);
     SetRealGfxDevice(&m_Device);
+    CollectObjectsOfType(TypeOf<Object>(), m_ObjectsBefore, false);
     RegisterRenderBindings();
     InstallManagedObjectBinding();
     m_Manager = NewObject<MonoManager>();
@@ -59,7 +61,7 @@ void RenderBindingsTest::TearDown()
     dynamic_array<Object*> leftovers(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
     for (Object* object : leftovers)
-        if (object != m_Manager)
+        if (object != m_Manager && std::find(m_ObjectsBefore.begin(), m_ObjectsBefore.end(), object) == m_ObjectsBefore.end())
             DestroyObject(object);
     DestroyObject(m_Manager);
     m_Manager = nullptr;

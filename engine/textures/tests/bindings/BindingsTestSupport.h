@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/scripting/runtime/InternalCall.h"
@@ -40,4 +41,6 @@ protected:
     RecordingGfxDevice m_Device;
     LogCapture m_Log;
     MonoManager* m_Manager = nullptr;
+    // The program's own objects (player settings), which outlive every test.
+    dynamic_array<Object*> m_ObjectsBefore{kMemTempAlloc};
 };

@@ -4,6 +4,7 @@
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -71,6 +72,40 @@ TEST_F(TextureBindingsTest, ATooLargeTextureIsRefusedAndLeavesNoNativeTexture)
     EXPECT_EQ(GetCachedPtr(managed), nullptr);
     EXPECT_EQ(CountTextures(), before);
     EXPECT_EQ(Thrown([&] { Body<icall::Texture_GetDataWidth>()(managed); }), "System.NullReferenceException: ");
+}
+
+// Each create call binds the managed object to a native texture of its class, or answers false
+// and binds nothing when the size is refused.
+TEST_F(TextureBindingsTest, EveryTextureKindsCreateBindsOrRefuses)
+{
+    GetGraphicsCaps().maxTextureArraySlices = 12;
+    GetGraphicsCaps().shaderCaps |= 0x400 | 0x2000; // 2D and cube arrays
+    const int32_t rgba32 = int32_t(GetGraphicsFormat(kTexFormatRGBA32, false));
+    struct Case
+    {
+        const char* className;
+        std::function<bool(System::Object*, bool)> create; // refused: a size the caps refuse
+    };
+    const Case cases[] = {
+        {"Cubemap", [&](System::Object* m, bool refused) { return Body<icall::Cubemap_Internal_CreateImpl>()(m, refused ? 16385 : 8, rgba32, 0, nullptr); }},
+        {"Texture3D", [&](System::Object* m, bool refused) { return Body<icall::Texture3D_Internal_CreateImpl>()(m, 4, 4, refused ? 3 : 4, rgba32, 0); }},
+        {"Texture2DArray", [&](System::Object* m, bool refused) { return Body<icall::Texture2DArray_Internal_CreateImpl>()(m, 4, 4, refused ? 13 : 2, rgba32, 0); }},
+        {"CubemapArray", [&](System::Object* m, bool refused) { return Body<icall::CubemapArray_Internal_CreateImpl>()(m, 4, refused ? 3 : 2, rgba32, 1); }},
+    };
+    for (const Case& c : cases)
+    {
+        System::Object* made = NewUnbound("RederEngine", c.className);
+        EXPECT_TRUE(c.create(made, false)) << c.className;
+        auto* texture = static_cast<Texture*>(GetCachedPtr(made));
+        ASSERT_NE(texture, nullptr) << c.className;
+        EXPECT_STREQ(texture->GetType()->className, c.className);
+        EXPECT_EQ(Managed(texture), made);
+        EXPECT_EQ(Body<icall::Texture_GetDataWidth>()(made), texture->GetDataWidth());
+
+        System::Object* refused = NewUnbound("RederEngine", c.className);
+        EXPECT_FALSE(c.create(refused, true)) << c.className;
+        EXPECT_EQ(GetCachedPtr(refused), nullptr) << c.className;
+    }
 }
 
 TEST_F(TextureBindingsTest, DestroyedOrMissingReceiversThrowAnEmptyNullReference)
