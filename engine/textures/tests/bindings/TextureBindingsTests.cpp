@@ -17,13 +17,13 @@ namespace
 class TextureBindingsTest : public RenderBindingsTest
 {
 protected:
-    // A script's `new Texture2D(width, height)`: the managed object and its native texture.
-    static std::pair<System::Object*, Texture2D*> NewScriptTexture(int width, int height)
+    // A script's `new Texture2D(width, height)`: the managed object, bound to its native texture.
+    static System::Object* NewScriptTexture(int width, int height)
     {
         System::Object* managed = NewUnbound("RederEngine", "Texture2D");
         const int32_t rgba32 = int32_t(GetGraphicsFormat(kTexFormatRGBA32, false));
         EXPECT_TRUE(Body<icall::Texture2D_Internal_CreateImpl>()(managed, width, height, rgba32, 0, nullptr));
-        return {managed, static_cast<Texture2D*>(GetCachedPtr(managed))};
+        return managed;
     }
 };
 
@@ -36,7 +36,8 @@ size_t CountTextures()
 
 TEST_F(TextureBindingsTest, CreateBindsTheScriptTextureAndPixelsRoundTrip)
 {
-    auto [managed, texture] = NewScriptTexture(4, 2);
+    System::Object* managed = NewScriptTexture(4, 2);
+    auto* texture = static_cast<Texture2D*>(GetCachedPtr(managed));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(Managed(texture), managed) << "the managed object is the texture's own";
     EXPECT_EQ(Body<icall::Texture_GetDataWidth>()(managed), 4);
@@ -110,7 +111,8 @@ TEST_F(TextureBindingsTest, EveryTextureKindsCreateBindsOrRefuses)
 
 TEST_F(TextureBindingsTest, DestroyedOrMissingReceiversThrowAnEmptyNullReference)
 {
-    auto [managed, texture] = NewScriptTexture(2, 2);
+    System::Object* managed = NewScriptTexture(2, 2);
+    auto* texture = static_cast<Texture2D*>(GetCachedPtr(managed));
     DestroyObject(texture);
     const std::function<void()> calls[] = {
         [&] { Body<icall::Texture_GetDataWidth>()(managed); },
@@ -125,7 +127,8 @@ TEST_F(TextureBindingsTest, DestroyedOrMissingReceiversThrowAnEmptyNullReference
 
 TEST_F(TextureBindingsTest, UnreadablePixelsThrowTheTextureLayersMessage)
 {
-    auto [managed, texture] = NewScriptTexture(2, 2);
+    System::Object* managed = NewScriptTexture(2, 2);
+    auto* texture = static_cast<Texture2D*>(GetCachedPtr(managed));
     texture->SetName("T");
     texture->SetIsReadable(false);
     EXPECT_EQ(Thrown([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 2, 2, 0); }),
