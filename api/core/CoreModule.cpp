@@ -82,6 +82,8 @@
 #include "api/core/PlainStack.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
+#include "api/core/Texture.h"
+#include "api/core/Material.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -314,4 +316,14 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TouchScreenKeyboardType);
     REDER_ASSEMBLY_CLASS(RederEngine::TouchScreenKeyboard);
     REDER_ASSEMBLY_CLASS(RederEngine::Camera);
+    REDER_ASSEMBLY_CLASS(RederEngine::Texture);
+    REDER_ASSEMBLY_CLASS(RederEngine::Texture2D);
+    REDER_ASSEMBLY_CLASS(RederEngine::Cubemap);
+    REDER_ASSEMBLY_CLASS(RederEngine::Texture3D);
+    REDER_ASSEMBLY_CLASS(RederEngine::Texture2DArray);
+    REDER_ASSEMBLY_CLASS(RederEngine::CubemapArray);
+    REDER_ASSEMBLY_CLASS(RederEngine::RenderTexture);
+    REDER_ASSEMBLY_CLASS(RederEngine::Material);
+    REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
+    REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
 REDER_ASSEMBLY_END()

@@ -1,4 +1,5 @@
 #include "engine/render/camera/ScriptableRenderContext.h"
+#include "engine/render/camera/RenderContextHandout.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/text/StringFormat.h"
@@ -95,6 +96,7 @@ void ScriptableRenderContext::ExecuteRenderLoop(dynamic_array<Camera*>& cameras,
     ManagedClass* manager = scripting->FindClassInAssembly("RederEngine.CoreModule.dll", "RederEngine.Experimental.Rendering", "RenderPipelineManager");
     if (manager != nullptr)
     {
+        RenderContextHandout handout(*this);
         ManagedMethodCall call(manager, "DoRenderLoop_Internal");
         call.AddObject(GetRenderPipelineAssetObject());
         call.AddIntPtr(this);

@@ -89,6 +89,9 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
 #include "game/sample/GameAssembly.h"
+#include "engine/textures/TextureBindings.h"
+#include "engine/materials/MaterialBindings.h"
+#include "engine/render/camera/ScriptableRenderContextBindings.h"
 #if REDER_HAS_GLES
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
@@ -182,6 +185,23 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.Cursor", &RegisterCursorInternalCalls},
     {"RederEngine.Display", &RegisterDisplayInternalCalls},
     {"RederEngine.Graphics", &RegisterGraphicsInternalCalls},
+    {"RederEngine.Texture", &RegisterTextureInternalCalls},
+    {"RederEngine.Texture2D", &RegisterTexture2DInternalCalls},
+    {"RederEngine.Cubemap", &RegisterCubemapInternalCalls},
+    {"RederEngine.Texture3D", &RegisterTexture3DInternalCalls},
+    {"RederEngine.Texture2DArray", &RegisterTexture2DArrayInternalCalls},
+    {"RederEngine.CubemapArray", &RegisterCubemapArrayInternalCalls},
+    {"RederEngine.RenderTexture", &RegisterRenderTextureInternalCalls},
+    {"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls},
+    {"RederEngine.U2D.SpriteAtlasManager", &RegisterSpriteAtlasManagerInternalCalls},
+    {"RederEngine.U2D.SpriteAtlas", &RegisterSpriteAtlasInternalCalls},
+    {"RederEngine.Material", &RegisterMaterialInternalCalls},
+    {"RederEngine.MaterialPropertyBlock", &RegisterMaterialPropertyBlockInternalCalls},
+    {"RederEngine.Shader", &RegisterShaderInternalCalls},
+    {"RederEngine.ComputeShader", &RegisterComputeShaderInternalCalls},
+    {"RederEngine.CullingGroup", &RegisterCullingGroupInternalCalls},
+    {"RederEngine.Experimental.Rendering.ScriptableRenderContext", &RegisterScriptableRenderContextInternalCalls},
+    {"RederEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings", &RegisterScriptableRuntimeReflectionSystemSettingsInternalCalls},
 };
 
 // The core bindings' classes, the 2D physics module's, then those of the modules above.
