@@ -13,12 +13,13 @@
 #include "engine/render/gi/GIDataRegistry.h"
 #include "engine/render/gi/GILights.h"
 #include "engine/render/gi/Hash128Set.h"
-#include "engine/render/gi/IEnlighten.h"
+#include "engine/objects/IEnlighten.h"
 #include "engine/render/scenelighting/LightProbes.h"
 
 class AtlasedSystem;
 class HLRTManager;
 class HLRTThreadGroup;
+class Object;
 class Texture2D;
 struct AtlasTextureSet;
 struct EnlightenSystemInformation;
@@ -176,3 +177,6 @@ void InitializeEnlightenModule();
 void ChooseGIOutputFormats();
 void CleanupEnlightenModule();
 EnlightenRuntimeManager* GetEnlightenRuntimeManager();
+// The module's step of a scene load on the loading thread (SetSceneGIStagingFunction): the
+// scene's GI files are staged under its handle from the lightmap settings among its objects.
+void StageLoadingSceneGI(int32_t sceneHandle, const core::string& scenePath, Object* const* objects, size_t count);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -256,9 +259,16 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     EXPECT_EQ(GetEnlightenInterface(), static_cast<IEnlighten*>(GetEnlightenRuntimeManager()));
     EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
     GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
-    CleanupEnlightenModule();
+    // Engine clean-up runs the module clean-up list, which takes the module down.
+    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
+    // A later start and explicit clean-up leave nothing behind in that list.
+    InitializeEnlightenModule();
+    CleanupEnlightenModule();
+    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    EXPECT_EQ(GetEnlightenInterface(), nullptr);
     InstallGIKit();   // the test program's own kit set-up
 }
 
@@ -522,4 +532,39 @@ TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbe
 
     EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 7), nullptr);   // no debug points
     EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 5), 3), nullptr);   // not mapped
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ALoadingSceneStagesItsDataFromItsLightmapSettingsOnTheLoadingThread)
+{
+    SetEnlightenInterface(m_Manager);
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    m_Settings->GetEnlightenSceneMapping().CopyFrom(mapping);
+    LightmapSettings* loaded = NewObject<LightmapSettings>(kMemGI);
+    loaded->ResetToDefaults();
+    loaded->GetEnlightenSceneMapping().CopyFrom(mapping);
+    // The scene's GI folder sits beside the scene: <data>/GI/Scene for <data>/Scene.unity.
+    const std::string& folder = m_Folder.SceneFolder();
+    const core::string scenePath = (folder.substr(0, folder.size() - std::strlen("/GI/Scene")) + "/Scene.unity").c_str();
+    Object* objects[] = {m_RenderSettings, loaded};
+    m_Manager->SuspendUntilSceneData();
+    std::thread loading([&] { StageLoadingSceneGI(5, scenePath, objects, 2); });
+    loading.join();
+    m_Manager->SyncSceneSystems(5, core::string(), mapping);
+    EXPECT_NE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0), nullptr);
+    m_Manager->SetSynchronousMode(true);
+    const uint64_t before = m_Manager->GetUpdateCount();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 1);   // the staging ended the wait
+
+    // A scene without lightmap settings stages nothing but still ends the wait.
+    m_Manager->SuspendUntilSceneData();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 1);
+    StageLoadingSceneGI(6, scenePath, objects, 1);
+    m_Manager->QueueAllSystems();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 2);
+    SetEnlightenInterface(nullptr);
+    DestroyObject(loaded);
 }
