@@ -38,6 +38,7 @@
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/render/gi/EnlightenRuntimeManager.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -232,6 +233,8 @@ void (*const kStaticModules[])() = {
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,
     &RegisterCameraModule,
+    // Real-time GI: its manager is published before any scene loads; it goes at engine clean-up.
+    &InitializeEnlightenModule,
     &RegisterMetalBackEndStatic,
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,
