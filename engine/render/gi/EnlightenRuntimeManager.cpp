@@ -23,6 +23,7 @@
 #include "engine/render/gi/GIFiles.h"
 #include "engine/render/gi/GIKitModule.h"
 #include "engine/render/gi/GIMetaPass.h"
+#include "engine/render/gi/GISystemPreview.h"
 #include "engine/render/gi/GITextureBuffer.h"
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
@@ -808,6 +809,7 @@ void CleanupEnlightenModule()
     SetEnlightenInterface(nullptr);
     InstallEnlightenRuntimeUpdateStep(nullptr);
     SetSceneGIStagingFunction(nullptr);
+    GetGISystemPreview().ReleaseTexture();
     g_Manager->~EnlightenRuntimeManager();
     REDER_FREE(kMemGI, g_Manager);
     g_Manager = nullptr;

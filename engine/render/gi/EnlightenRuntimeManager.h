@@ -85,6 +85,8 @@ public:
     HLRTManager* GetUpdateManager();
     bool IsSystemActive(const Hash128& dataHash) const;
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
+    int32_t GetAlbedoVersion() const { return m_AlbedoVersion; }
+    int32_t GetOutputVersion() const { return m_OutputVersion; }
     const GILightSet& GetKitLights() const { return m_KitLights; }
     size_t GetPendingAlbedoCount() const { return m_SystemsToApplyAlbedo.size(); }
 

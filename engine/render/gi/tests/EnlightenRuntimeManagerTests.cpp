@@ -14,15 +14,19 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
 #include "engine/render/gi/GIKitModule.h"
+#include "engine/render/gi/GISystemPreview.h"
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/tests/GITestFiles.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
@@ -567,4 +571,53 @@ TEST_F(EnlightenRuntimeManagerTest, ALoadingSceneStagesItsDataFromItsLightmapSet
     EXPECT_EQ(m_Manager->GetUpdateCount(), before + 2);
     SetEnlightenInterface(nullptr);
     DestroyObject(loaded);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, TheSystemPreviewRebuildsItsTextureOnlyWhenTheSystemsOutputChanges)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    GameObject* object = CreateGameObject("Lit", {"Transform", "MeshRenderer"});
+    EnlightenRendererInformation& info = mapping.m_Renderers.emplace_back();
+    info.renderer = object->QueryComponent<MeshRenderer>();
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+
+    static int s_Draws = 0;
+    static int s_FilterSeen = -1;
+    s_Draws = 0;
+    GISystemPreview preview;
+    preview.SetDrawFunction([](Renderer&, Texture2D& texture) {
+        ++s_Draws;
+        s_FilterSeen = texture.GetSettings().m_FilterMode;
+    });
+    // Nothing without the module's manager, nor without a renderer.
+    preview.Draw(nullptr, 0.0);
+    preview.Draw(m_Manager, 0.0);
+    EXPECT_EQ(preview.GetPreviewTexture(), nullptr);
+
+    // Cycling picks the scene's GI renderers in turn; the texture shows the system's irradiance.
+    preview.SetCycling(1, 2.0f);
+    preview.Draw(m_Manager, 1.0);
+    EXPECT_EQ(preview.GetRendererInstanceID(), object->QueryComponent<MeshRenderer>()->GetInstanceID());
+    Texture2D* texture = preview.GetPreviewTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(s_Draws, 1);
+    EXPECT_EQ(s_FilterSeen, 0);
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 1);   // put back after the draw
+    const InstanceID firstTexture = texture->GetInstanceID();
+    preview.Draw(m_Manager, 1.5);
+    EXPECT_EQ(preview.GetPreviewTexture()->GetInstanceID(), firstTexture);
+    EXPECT_EQ(s_Draws, 2);
+
+    // A new solve makes a new texture.
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    m_Manager->Update();
+    preview.Draw(m_Manager, 1.6);
+    ASSERT_NE(preview.GetPreviewTexture(), nullptr);
+    EXPECT_NE(preview.GetPreviewTexture()->GetInstanceID(), firstTexture);
+    EXPECT_EQ(s_Draws, 3);
+    preview.ReleaseTexture();
+    DestroyObjectHighLevel(object);
 }
