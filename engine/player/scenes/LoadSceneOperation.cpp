@@ -1,4 +1,5 @@
 #include "engine/player/scenes/LoadSceneOperation.h"
+#include <atomic>
 #include <set>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
@@ -7,6 +8,7 @@
 #include "engine/input/HostScreenRequests.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/IEnlighten.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
@@ -17,12 +19,13 @@
 #include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/SceneScriptCalls.h"
-#include "engine/render/gi/IEnlighten.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/serialize/PersistentManager.h"
 
 namespace
 {
+std::atomic<SceneGIStagingFunction> s_StageSceneGI{nullptr};
+
 // Objects of these classes (and derived ones) in a level file are assets, integrated one by one;
 // everything else is a scene object, awoken at activation.
 bool IsSceneObjectClass(const TypeRecord* type)
@@ -60,6 +63,11 @@ void ReadPreloadList(PersistentManager& manager, const core::string& sharedAsset
 }
 }
 
+void SetSceneGIStagingFunction(SceneGIStagingFunction function)
+{
+    s_StageSceneGI.store(function);
+}
+
 LoadSceneOperation::LoadSceneOperation(MemLabelId label, SceneRecord& scene, const core::string& levelFile, int32_t mode, bool finishWithinFrame)
     : LoadOperation(label)
     , m_Scene(&scene)
@@ -93,8 +101,10 @@ void LoadSceneOperation::OnObjectLoadedForScene(Object& object, void* operation)
 
 void LoadSceneOperation::LoadOnThread()
 {
-    // Real-time GI waits for this scene's data, which the scene-loaded handlers stage.
-    if (IEnlighten* gi = GetEnlightenInterface())
+    // Real-time GI waits for this scene's data, staged below once its objects are read.
+    SceneGIStagingFunction stageGI = LoadSuspendsRealtimeGI(m_Mode) ? s_StageSceneGI.load() : nullptr;
+    IEnlighten* gi = stageGI != nullptr ? GetEnlightenInterface() : nullptr;
+    if (gi != nullptr)
         gi->SuspendUntilSceneData();
     PersistentManager& manager = *GetPersistentManager();
     const core::string& sharedAssetsFile = m_Scene->GetSharedAssetsFile();
@@ -168,6 +178,8 @@ void LoadSceneOperation::LoadOnThread()
     }
     QueueForIntegration(m_Loaded.data(), m_Loaded.size());
     m_Loaded.clear();
+    if (gi != nullptr)
+        stageGI(m_Scene->GetHandle(), m_Scene->GetPath(), m_SceneObjects.data(), m_SceneObjects.size());
 
     // Files of asset bundles stay open with their bundle.
     if (!manager.IsStreamNameLoaded(m_LevelFile.c_str()))

@@ -12,7 +12,20 @@
 #include "engine/player/scenes/LoadOperation.h"
 
 class AwakeOrderQueues;
+class Object;
 class SceneRecord;
+
+// Loads of this kind stage no real-time GI data, so they do not make GI wait for it.
+inline constexpr int32_t kLoadSceneKindWithoutGI = 6;
+inline bool LoadSuspendsRealtimeGI(int32_t kind)
+{
+    return kind != kLoadSceneKindWithoutGI;
+}
+// The GI module's part of a load, on the loading thread once the scene's objects are read: stage
+// the scene's GI data from its objects (loaded, not registered, not awoken; the level managers
+// among them). While none is installed real-time GI is not made to wait.
+typedef void (*SceneGIStagingFunction)(int32_t sceneHandle, const core::string& scenePath, Object* const* objects, size_t count);
+void SetSceneGIStagingFunction(SceneGIStagingFunction function);
 
 class LoadSceneOperation : public LoadOperation
 {

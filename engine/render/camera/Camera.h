@@ -246,6 +246,8 @@ public:
     void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetUseOcclusionCulling(bool use) { m_OcclusionCulling = use; }
     uint32_t GetEventMask() const { return m_EventMask; }
     void SetEventMask(uint32_t mask) { m_EventMask = mask; }
     float GetDepth() const { return m_Depth; }
@@ -406,6 +408,8 @@ public:
     // stereoEye 0 or 1 renders that eye of an omnidirectional capture, 2 none.
     bool RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipelineCallback = nullptr, void* userData = nullptr, int supersampling = 1,
                          int stereoEye = kCameraEyeNone);
+    // Hands this camera alone to the active scriptable render pipeline (CameraRenderToCubemap.cpp).
+    void RenderScriptablePipeline(ShaderPassContext& state, uint32_t flags, void (*callback)(void*), void* userData);
     void SendPostRender(uint32_t flags);
     void RenderHalosAndFlares(ShaderPassContext& state, uint32_t flags, CameraAfterHaloCallback callback);
     bool IsRendering() const { return m_IsRendering; }

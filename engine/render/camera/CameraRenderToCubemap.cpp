@@ -13,6 +13,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/ScriptableRenderContext.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -103,10 +104,42 @@ void ReadReducedFace(Cubemap& cubemap, int face, int size, int factor, bool flip
 }
 } // namespace
 
+void Camera::RenderScriptablePipeline(ShaderPassContext& state, uint32_t flags, void (*callback)(void*), void* userData)
+{
+    (void)state;
+    (void)flags;
+    if (!IsValidToRender())
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject(FormatString("Attempting to render from camera '%s' that is current being used for rendering. Create a copy of the "
+                                         "camera (Camera.CopyFrom) if you wish to do this.", GetName()).c_str(),
+                            GetInstanceID());
+        return;
+    }
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && !device->IsInsideFrame())
+        device->BeginFrame();
+    m_IsRendering = true;
+    if (!IsValidToRender())
+    {
+        WarningStringObject(FormatString("After executing OnPreRender callback, camera '%s' is no longer valid to use for rendering.", GetName()).c_str(),
+                            GetInstanceID());
+        m_IsRendering = false;
+        return;
+    }
+    PrepareFrameRender();
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    cameras.push_back(this);
+    ScriptableRenderContext context;
+    context.ExecuteRenderLoop(cameras, callback, userData);
+    if (!m_KeepTargetAfterRender)
+        m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+}
+
 bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipelineCallback, void* userData, int supersampling, int stereoEye)
 {
-    (void)pipelineCallback;
-    (void)userData;
     const char* name = GetName();
     Cubemap* cubemap = ObjectCast<Cubemap>(texture);
     RenderTexture* cubeTarget = cubemap == nullptr ? ObjectCast<RenderTexture>(texture) : nullptr;
@@ -212,6 +245,7 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
     static ShaderPassContext s_LocalState;
     ShaderPassContext& state = global != nullptr ? *global : s_LocalState;
     const Vector3f position = GetTransformPosition();
+    const bool scriptablePipeline = IsScriptableRenderPipelineActive();
     for (int face = 0; face < 6; ++face)
     {
         if ((faceMask & (1u << face)) == 0)
@@ -233,11 +267,19 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
         }
         SetWorldToCameraMatrix(worldToCamera);
 
-        CullResults results;
-        CullWithReplacement(nullptr, core::string(), results);
-        UpdateVelocity();
-        Render(results, state, kRenderFlagSetRenderTarget, DefaultPerformRenderFunction(), nullptr);
-        ClearCameraIntermediateRenderers(GetInstanceID());
+        if (scriptablePipeline)
+        {
+            UpdateVelocity();
+            RenderScriptablePipeline(state, kRenderFlagSetRenderTarget, reinterpret_cast<void (*)(void*)>(pipelineCallback), userData);
+        }
+        else
+        {
+            CullResults results;
+            CullWithReplacement(nullptr, core::string(), results);
+            UpdateVelocity();
+            Render(results, state, kRenderFlagSetRenderTarget, DefaultPerformRenderFunction(), nullptr);
+            ClearCameraIntermediateRenderers(GetInstanceID());
+        }
         if (stereoEye != kCameraEyeNone)
             state.firstWord &= ~int32_t(0x80000000u);
 

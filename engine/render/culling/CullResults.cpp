@@ -87,6 +87,10 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue);
+    sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
+    if (assignPerObjectData)
+        AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);
+    TakeReflectionProbeSnapshot(sharedScene->reflectionProbes);
     return sharedScene;
 }
 

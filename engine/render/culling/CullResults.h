@@ -17,6 +17,7 @@
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
+#include "engine/render/probes/ReflectionProbeAssignment.h"
 #include "engine/render/probes/ReflectionProbeCulling.h"
 
 struct LODParameters
@@ -91,6 +92,10 @@ struct SharedRendererScene
     std::atomic<int32_t> refCount{1};
     RenderNodeQueue queue;
     RenderNodeQueue secondQueue;
+    dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
+    // Per node of queue, the probes it blends (filled when the results ask for assignment).
+    ReflectionProbeAssignments reflectionProbeAssignments;
+    ReflectionProbeSnapshot reflectionProbes;
 };
 
 struct CullResults
@@ -143,6 +148,8 @@ struct CullResults
     dynamic_array<uint32_t> visibleProbeIndices;
     size_t visibleProbeCount = 0;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
+    // Per-object probe assignment in the shared scene.
+    bool assignPerObjectData = true;
     bool isValid = false;
     // This cull locked the renderer scene; destroying the results unlocks it.
     bool unlocksRendererScene = false;

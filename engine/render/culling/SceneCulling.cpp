@@ -7,7 +7,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/culling/CullResults.h"
-#include "engine/render/gi/IEnlighten.h"
+#include "engine/objects/IEnlighten.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/probes/ReflectionProbes.h"
@@ -268,7 +268,7 @@ void ScheduleReflectionProbeCulling(CullResults& results)
     results.visibleProbeCount = 0;
     results.visibleReflectionProbes.clear();
     ReflectionProbes* manager = FindReflectionProbes();
-    if (manager == nullptr || GetJobQueue() == nullptr)
+    if (manager == nullptr)
         return;
     ProbeDataSet& probes = manager->GetProbeData();
     size_t count;

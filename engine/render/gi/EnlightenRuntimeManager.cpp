@@ -5,6 +5,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/paths/PathUtilities.h"
@@ -15,12 +16,14 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/render/gi/GIEnvironment.h"
 #include "engine/render/gi/GIFileLoading.h"
 #include "engine/render/gi/GIFiles.h"
 #include "engine/render/gi/GIKitModule.h"
 #include "engine/render/gi/GIMetaPass.h"
+#include "engine/render/gi/GISystemPreview.h"
 #include "engine/render/gi/GITextureBuffer.h"
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
@@ -746,6 +749,41 @@ void ChooseGIOutputFormats()
     LightmapSettings::SetRealtimeLightmapsUseRGB9E5(rgb9e5);
 }
 
+namespace
+{
+void CleanupEnlightenModuleCallback(void*)
+{
+    CleanupEnlightenModule();
+}
+} // namespace
+
+void StageLoadingSceneGI(int32_t sceneHandle, const core::string& scenePath, Object* const* objects, size_t count)
+{
+    IEnlighten* gi = GetEnlightenInterface();
+    if (gi == nullptr)
+        return;
+    LightmapSettings* settings = nullptr;
+    for (size_t i = 0; i < count && settings == nullptr; ++i)
+    {
+        // Not registered yet: the class comes from the object itself.
+        if (objects[i] != nullptr && objects[i]->GetType()->IsDerivedFrom(TypeOf<LightmapSettings>()))
+            settings = static_cast<LightmapSettings*>(objects[i]);
+    }
+    // A scene without lightmap settings stages nothing, which still ends the wait its load began.
+    if (settings == nullptr)
+    {
+        gi->StageSceneData(sceneHandle, core::string(), EnlightenSceneMapping());
+        return;
+    }
+    // The folder from the loading scene's own path: the scene list belongs to the main thread.
+    gi->StageSceneData(sceneHandle, EnlightenRuntimeManager::GetSceneGIFolder(scenePath), settings->GetEnlightenSceneMapping());
+    if (IsRealtimeGIEnabled(settings->GetGISettings()))
+    {
+        gi->QueueAllSystems();
+        gi->InvalidateEnvironment();
+    }
+}
+
 void InitializeEnlightenModule()
 {
     if (g_Manager != nullptr)
@@ -756,14 +794,22 @@ void InitializeEnlightenModule()
     g_Manager = new (REDER_MALLOC(kMemGI, sizeof(EnlightenRuntimeManager))) EnlightenRuntimeManager(HostProcessorCount());
     SetEnlightenInterface(g_Manager);
     InstallEnlightenRuntimeUpdateStep(EnlightenRuntimeUpdateStep);
+    SetSceneGIStagingFunction(StageLoadingSceneGI);
+    // Goes with the other modules at engine clean-up.
+    ModuleCallbackArray& cleanup = GetModuleRegistrationCallbacks().cleanup;
+    if (!cleanup.IsRegistered(CleanupEnlightenModuleCallback))
+        cleanup.RegisterCallback(CleanupEnlightenModuleCallback);
 }
 
 void CleanupEnlightenModule()
 {
+    GetModuleRegistrationCallbacks().cleanup.UnregisterCallback(CleanupEnlightenModuleCallback);
     if (g_Manager == nullptr)
         return;
     SetEnlightenInterface(nullptr);
     InstallEnlightenRuntimeUpdateStep(nullptr);
+    SetSceneGIStagingFunction(nullptr);
+    GetGISystemPreview().ReleaseTexture();
     g_Manager->~EnlightenRuntimeManager();
     REDER_FREE(kMemGI, g_Manager);
     g_Manager = nullptr;

@@ -13,12 +13,13 @@
 #include "engine/render/gi/GIDataRegistry.h"
 #include "engine/render/gi/GILights.h"
 #include "engine/render/gi/Hash128Set.h"
-#include "engine/render/gi/IEnlighten.h"
+#include "engine/objects/IEnlighten.h"
 #include "engine/render/scenelighting/LightProbes.h"
 
 class AtlasedSystem;
 class HLRTManager;
 class HLRTThreadGroup;
+class Object;
 class Texture2D;
 struct AtlasTextureSet;
 struct EnlightenSystemInformation;
@@ -84,6 +85,8 @@ public:
     HLRTManager* GetUpdateManager();
     bool IsSystemActive(const Hash128& dataHash) const;
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
+    int32_t GetAlbedoVersion() const { return m_AlbedoVersion; }
+    int32_t GetOutputVersion() const { return m_OutputVersion; }
     const GILightSet& GetKitLights() const { return m_KitLights; }
     size_t GetPendingAlbedoCount() const { return m_SystemsToApplyAlbedo.size(); }
 
@@ -176,3 +179,6 @@ void InitializeEnlightenModule();
 void ChooseGIOutputFormats();
 void CleanupEnlightenModule();
 EnlightenRuntimeManager* GetEnlightenRuntimeManager();
+// The module's step of a scene load on the loading thread (SetSceneGIStagingFunction): the
+// scene's GI files are staged under its handle from the lightmap settings among its objects.
+void StageLoadingSceneGI(int32_t sceneHandle, const core::string& scenePath, Object* const* objects, size_t count);

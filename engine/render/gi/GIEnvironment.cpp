@@ -14,6 +14,15 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/Texture.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/Skybox.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 
 namespace
 {
@@ -157,13 +166,111 @@ void FillFlatEnvironment(const float colour[4], int32_t resolution, float* cube)
         std::memcpy(cube + i * 4, texel, sizeof(texel));
 }
 
+namespace
+{
+// World-to-camera rotation rows per cube face (+X, -X, +Y, -Y, +Z, -Z), vertically flipped; the
+// back-face inversion compensates.
+constexpr float kSkyFaceRows[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+// A six-pass sky shader's pass per cube face.
+constexpr int kSkyFacePass[6] = {2, 3, 4, 5, 0, 1};
+
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = 0;
+    if (!FindBuiltinVectorParam(name, &index))
+        return;
+    device.GetBuiltinParams().vectors[index] = value;
+    device.GetBuiltinParams().dirty = true;
+}
+
+// The sky material drawn into each face of a small temporary target and read back into the cube.
+bool RenderSkyboxIntoCube(const RenderSettings& settings, Material& material, int32_t resolution, float* cube)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return false;
+    const bool beganFrame = !device->IsInsideFrame();
+    if (beganFrame)
+    {
+        device->BeginFrame();
+        if (!device->IsValidState())
+        {
+            device->EndFrame();
+            return false;
+        }
+    }
+    const bool half = GetGraphicsCaps().IsFormatSupported(48, kUsageRender, 0);
+    RenderTexture* target = GetRenderBufferManager().GetTextures().GetTemporary(resolution, resolution, 2, half ? 2 : 0, 0, 0, 1, 0);
+    if (target == nullptr)
+    {
+        if (beganFrame)
+            device->EndFrame();
+        return false;
+    }
+    DeviceStateSnapshot snapshot;
+    snapshot.Save();
+    const int32_t imageFormat = half ? kTexFormatARGBFloat : kTexFormatARGB32;
+    const int32_t texelBytes = half ? 16 : 4;
+    dynamic_array<uint8_t> pixels(size_t(resolution) * size_t(resolution) * size_t(texelBytes), uint8_t(0), kMemTempAlloc);
+    ImageReference image(resolution, resolution, resolution * texelBytes, imageFormat, pixels.data());
+    RenderTexture::SetActive(target);
+    const bool backface = device->GetUserBackfaceMode();
+    device->SetUserBackfaceMode(true);
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+    device->SetProjectionMatrix(projection);
+    device->SetWorldMatrix(Matrix4x4f::identity);
+
+    Vector3f sun(0.0f, 0.0f, -1.0f);
+    if (const LightData* light = settings.GetSun(~uint64_t(0)))
+        sun = light->localToWorld.MultiplyVector3(sun);
+    SetBuiltinVector(*device, "_LightColor0", Vector4f(0, 0, 0, 0));
+    SetBuiltinVector(*device, "_WorldSpaceLightPos0", Vector4f(sun.x, sun.y, sun.z, 0));
+
+    // The target is sRGB in linear colour space; in gamma space the sky is gamma already.
+    const bool gammaInput = true;
+    const bool sixPasses = material.GetPassCount() == 6;
+    const ColorRGBAf black(0, 0, 0, 0);
+    for (int face = 0; face < 6; ++face)
+    {
+        Matrix4x4f view = Matrix4x4f::identity;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                view.Get(row, column) = kSkyFaceRows[face][row][column];
+        device->SetViewMatrix(view);
+        device->Clear(kClearAll, &black, 1.0f, 0);
+        if (sixPasses)
+            DrawSkyboxFace(material, kSkyFacePass[face]);
+        else
+            DrawSkyboxSphere(material);
+        if (!device->ReadPixels(image, 0, 0, resolution, resolution, 0, 0))
+            continue;
+        if (!GetGraphicsCaps().usesOpenGLTextureCoords)
+            image.FlipVertically();
+        ConvertSkyboxFace(cube, resolution, settings.m_AmbientIntensity, image, face, gammaInput);
+    }
+    device->SetUserBackfaceMode(backface);
+    snapshot.Restore();
+    GetRenderBufferManager().GetTextures().Release(target);
+    if (beganFrame)
+        device->EndFrame();
+    return true;
+}
+} // namespace
+
 bool ProcessSkybox(int32_t resolution, float* cube)
 {
     const RenderSettings* settings = FindRenderSettings();
     if (cube == nullptr || settings == nullptr || resolution < 1)
         return false;
-    if (settings->m_AmbientMode == kAmbientSkybox && settings->m_SkyboxMaterial.Resolve() != nullptr)
-        return false;
+    if (settings->m_AmbientMode == kAmbientSkybox)
+    {
+        if (Material* skybox = dynamic_cast<Material*>(settings->m_SkyboxMaterial.Resolve()))
+            return RenderSkyboxIntoCube(*settings, *skybox, resolution, cube);
+    }
     if (settings->m_AmbientMode == kAmbientTrilight)
     {
         FillFace(cube, resolution, 0, settings->m_AmbientEquatorColor);

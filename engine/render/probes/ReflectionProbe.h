@@ -85,6 +85,7 @@ public:
     float GetFarClip() const { return m_FarClip; }
     void SetFarClip(float value) { m_FarClip = value; }
     float GetShadowDistance() const { return m_ShadowDistance; }
+    void SetShadowDistance(float value) { m_ShadowDistance = value; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     uint32_t GetClearFlags() const { return m_ClearFlags; }
@@ -100,6 +101,7 @@ public:
     bool GetBoxProjection() const { return m_BoxProjection; }
     void SetBoxProjection(bool value) { m_BoxProjection = value; }
     bool GetUseOcclusionCulling() const { return m_UseOcclusionCulling; }
+    void SetUseOcclusionCulling(bool use) { m_UseOcclusionCulling = use; }
 
     // Run-time state the manager keeps.
     bool m_RefreshPending = false;

@@ -1,6 +1,7 @@
 #include "engine/render/probes/ReflectionProbeCapture.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/probes/CubemapFilters.h"
 #include "engine/render/probes/ReflectionProbe.h"
@@ -33,9 +34,17 @@ void RenderProbeFaces(ReflectionProbe& probe, ProbeRenderState& state, uint32_t 
     camera->SetClearFlags(probe.GetClearFlags());
     camera->SetBackgroundColor(probe.GetBackgroundColor());
     camera->SetCullingMask(probe.GetCullingMask());
+    camera->SetUseOcclusionCulling(probe.GetUseOcclusionCulling());
+    // The probe's shadow distance stands in for the quality level's while its faces render.
+    QualitySettings* quality = FindQualitySettings();
+    const float qualityShadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+    if (quality != nullptr)
+        quality->SetShadowDistance(probe.GetShadowDistance());
     ++s_RenderNesting;
     camera->RenderToCubemap(state.faceTexture, faceMask);
     --s_RenderNesting;
+    if (quality != nullptr)
+        quality->SetShadowDistance(qualityShadowDistance);
 }
 
 void ConvolveProbe(ProbeRenderState& state, bool firstPass)

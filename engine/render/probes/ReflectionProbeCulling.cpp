@@ -92,6 +92,15 @@ void ScheduleReflectionProbeCullingJob(JobFence& fence, const JobFence& dependen
         delete work;
         return;
     }
+    // Without a job queue (tools, tests, a player started without workers) the ranges run here.
+    if (GetJobQueue() == nullptr)
+    {
+        SyncFenceNoClear(dependency);
+        for (int r = 0; r < work->rangeCount; ++r)
+            CullProbeRange(work, uint32_t(r));
+        CombineProbeRanges(work);
+        return;
+    }
     ScheduleJobForEachDepends(fence, CullProbeRange, work, uint32_t(work->rangeCount), dependency, CombineProbeRanges);
 }
 

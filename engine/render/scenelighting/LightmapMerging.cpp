@@ -7,7 +7,7 @@
 #include "engine/render/renderer/Renderer.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ModuleInterfaces.h"
-#include "engine/render/gi/IEnlighten.h"
+#include "engine/objects/IEnlighten.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 
@@ -41,28 +41,6 @@ SceneLightmapGI* CurrentGI()
     if (s_GI != nullptr)
         return s_GI;
     return GetEnlightenInterface() != nullptr ? &s_Enlighten : nullptr;
-}
-
-// The loaded scene's GI data is staged under its handle, which the merge's reload then commits.
-void StageLoadedSceneGI(int32_t sceneHandle, LightmapSettings* loaded)
-{
-    IEnlighten* gi = GetEnlightenInterface();
-    if (gi == nullptr)
-        return;
-    // A scene without lightmap settings stages nothing, which still ends the wait its load began.
-    if (loaded == nullptr)
-    {
-        gi->StageSceneData(sceneHandle, core::string(), EnlightenSceneMapping());
-        return;
-    }
-    core::string folder;
-    gi->GetSceneGIFolder(sceneHandle, folder);
-    gi->StageSceneData(sceneHandle, folder, loaded->GetEnlightenSceneMapping());
-    if (IsRealtimeGIEnabled(loaded->GetGISettings()))
-    {
-        gi->QueueAllSystems();
-        gi->InvalidateEnvironment();
-    }
 }
 
 void AddRenderer(Object* object, dynamic_array<RendererData*>& out)
@@ -205,7 +183,6 @@ void OnSceneLoadedForLightmaps(int32_t sceneHandle, const LoadedSceneData& scene
     dynamic_array<RendererData*> renderers(kMemTempAlloc);
     for (InstanceID id : scene.objects)
         AddRenderer(FindRegisteredObject(id), renderers);
-    StageLoadedSceneGI(sceneHandle, loaded);
     // The scene manager's first load replaces like a single load.
     MergeLoadedSceneLightmaps(sceneHandle, loadMode == 2 ? 0 : loadMode, FindLightmapSettings(), loaded, renderers, CurrentGI());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <iterator>
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
+#include "engine/render/probes/ReflectionProbeAssignment.h"
 #include "engine/render/probes/ReflectionProbeBlend.h"
 #include "engine/render/probes/ReflectionProbeCulling.h"
 #include "engine/render/probes/ReflectionProbes.h"
@@ -305,18 +307,25 @@ TEST(ReflectionProbeCullingTest, OnlyProbesInsideTheCameraPlanesAreKeptInCandida
     const uint32_t candidates[] = {4, 3, 2, 1, 0};
     uint32_t visible[5] = {};
     size_t visibleCount = 99;
+    // Inline without a job queue (when none runs yet), then through the queue's jobs.
     const bool ownQueue = GetJobQueue() == nullptr;
-    if (ownQueue)
-        InitializeJobQueuesWithWorkers(2);
-    JobFence fence;
-    ScheduleReflectionProbeCullingJob(fence, JobFence(), parameters, data, candidates, 5, visible, &visibleCount);
-    SyncFence(fence);
-    if (ownQueue)
-        ShutdownJobQueues();
-    ASSERT_EQ(visibleCount, 3u);
-    EXPECT_EQ(visible[0], 3u);
-    EXPECT_EQ(visible[1], 2u);
-    EXPECT_EQ(visible[2], 1u);
+    for (bool withQueue : {false, true})
+    {
+        if (!withQueue && !ownQueue)
+            continue;
+        if (withQueue && ownQueue)
+            InitializeJobQueuesWithWorkers(2);
+        visibleCount = 99;
+        JobFence fence;
+        ScheduleReflectionProbeCullingJob(fence, JobFence(), parameters, data, candidates, 5, visible, &visibleCount);
+        SyncFence(fence);
+        if (withQueue && ownQueue)
+            ShutdownJobQueues();
+        ASSERT_EQ(visibleCount, 3u) << withQueue;
+        EXPECT_EQ(visible[0], 3u);
+        EXPECT_EQ(visible[1], 2u);
+        EXPECT_EQ(visible[2], 1u);
+    }
 
     dynamic_array<VisibleReflectionProbe> copied;
     const uint32_t marked[] = {2};
@@ -326,4 +335,86 @@ TEST(ReflectionProbeCullingTest, OnlyProbesInsideTheCameraPlanesAreKeptInCandida
     EXPECT_EQ(copied[1].marked, 1);
     EXPECT_EQ(copied[0].marked, 0);
     EXPECT_EQ(copied[0].bounds, Box(4, 0, 0, 1));
+}
+
+TEST(ReflectionProbeAssignmentTest, NodesBlendTouchingVisibleProbesOrTheirAnchoredProbeAlone)
+{
+    ReflectionProbeSnapshot snapshot;
+    for (int i = 0; i < 3; ++i)
+    {
+        ProbeGPUData& gpu = snapshot.gpu.emplace_back();
+        gpu.textureID = 100 + i;
+        gpu.importance = 1;
+        gpu.probeToWorld.SetTranslate(Vector3f(10.0f * i, 0, 0));
+        snapshot.bounds.push_back(Box(10.0f * i, 0, 0, 2));
+    }
+    snapshot.defaults[0].textureID = 55;
+    // The camera sees probes 0 and 2.
+    dynamic_array<VisibleReflectionProbe> visible;
+    for (uint64_t index : {0u, 2u})
+    {
+        VisibleReflectionProbe& probe = visible.emplace_back();
+        probe.probe = snapshot.gpu[index];
+        probe.bounds = snapshot.bounds[index];
+        probe.index = index;
+    }
+    struct Case
+    {
+        const char* what;
+        uint32_t usage;
+        AABB box;
+        int16_t anchoredProbe;
+        TextureID texture;
+    };
+    const Case cases[] = {
+        {"no probe usage", 0, Box(0, 0, 0, 1), -1, 55},
+        {"touches visible probe 0", 1, Box(0, 0, 0, 1), -1, 100},
+        {"touches only the unseen probe 1", 1, Box(10, 0, 0, 1), -1, 55},
+        {"anchored to the unseen probe 1", 1, Box(0, 0, 0, 1), 1, 101},
+        {"anchored past the snapshot", 1, Box(0, 0, 0, 1), 9, 55},
+    };
+    RenderNodeQueue queue;
+    for (const Case& c : cases)
+    {
+        RenderNode& node = queue.nodes.emplace_back();
+        node.rendererData.flags = c.usage << kRendererReflectionProbeUsageShift;
+        node.reflectionProbeBox = c.box;
+        node.reflectionProbeIndex = c.anchoredProbe;
+        node.reflectionProbeImportance = 4;
+    }
+    ReflectionProbeAssignments assignments;
+    AssignReflectionProbes(queue, visible, assignments);
+    float defaults[kProbeBlendFloats];
+    FillDefaultReflectionBlock(snapshot.defaults, defaults);
+    BlendResult defaultBlock;
+    std::memcpy(defaultBlock.floats, defaults, sizeof(defaults));
+    EXPECT_EQ(defaultBlock.Texture(0), 55);
+    EXPECT_EQ(defaultBlock.Factor(), 1.0f);
+    for (uint32_t i = 0; i < std::size(cases); ++i)
+    {
+        BlendResult result;
+        GetNodeReflectionData(defaults, snapshot, assignments, queue.nodes[i], i, result.floats);
+        EXPECT_EQ(result.Texture(0), cases[i].texture) << cases[i].what;
+        EXPECT_EQ(result.Factor(), 1.0f) << cases[i].what;
+    }
+    EXPECT_EQ(assignments.ranges[0].count, 0u);
+    EXPECT_EQ(assignments.ranges[2].count, 0u);
+}
+
+TEST_F(ReflectionProbeAnchorTest, TheSharedSceneCopiesTheVisibleProbesAndTheProbeDataWithoutAJobQueue)
+{
+    if (GetJobQueue() != nullptr)
+        GTEST_SKIP() << "another test left a job queue running";
+    Make("ProbeA", {"Transform", "ReflectionProbe"});
+    Make("ProbeB", {"Transform", "ReflectionProbe"});
+    GetReflectionProbes().Update();
+    CullResults results;
+    CullScene(results);
+    ASSERT_EQ(results.visibleReflectionProbes.size(), 2u);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    EXPECT_EQ(scene->visibleReflectionProbes.size(), 2u);
+    EXPECT_EQ(scene->reflectionProbes.gpu.size(), 2u);
+    EXPECT_EQ(scene->reflectionProbes.bounds.size(), 2u);
+    EXPECT_EQ(scene->reflectionProbes.defaults[1].textureID, GetReflectionProbes().GetDefaultProbeData(1).textureID);
+    EXPECT_EQ(scene->reflectionProbeAssignments.ranges.size(), scene->queue.nodes.size());
 }

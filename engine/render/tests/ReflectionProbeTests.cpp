@@ -444,16 +444,23 @@ TEST_F(ReflectionProbeTest, TheRealCaptureRendersSixFacesWithTheHiddenProbeCamer
     GetReflectionProbeCaptureFunctions() = m_SavedCapture;
     static int s_FacesRendered = 0;
     static int s_NestingSeen = 0;
+    static float s_ShadowDistanceSeen = 0.0f;
+    static bool s_OcclusionSeen = true;
     s_FacesRendered = s_NestingSeen = 0;
-    GetCameraRenderHooks().fireManagedEvent = [](Camera&, const char* method) {
+    GetCameraRenderHooks().fireManagedEvent = [](Camera& camera, const char* method) {
         if (std::string(method) == "FireOnPreRender")
         {
             ++s_FacesRendered;
             s_NestingSeen = GetReflectionProbeRenderNesting();
+            s_ShadowDistanceSeen = GetQualitySettings().GetShadowDistance();
+            s_OcclusionSeen = camera.GetUseOcclusionCulling();
         }
     };
+    GetQualitySettings().SetShadowDistance(40.0f);
     ReflectionProbe& probe = MakeProbe("Real", kReflectionProbeRealtime);
     probe.SetResolution(16);
+    probe.SetShadowDistance(7.0f);
+    probe.SetUseOcclusionCulling(false);
     probe.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 5.0f, 0.0f));
     probe.SetNearClip(0.5f);
     probe.RenderProbe(kProbeTimeSlicingNone, 0, false);
@@ -462,6 +469,11 @@ TEST_F(ReflectionProbeTest, TheRealCaptureRendersSixFacesWithTheHiddenProbeCamer
 
     EXPECT_EQ(s_FacesRendered, 6);
     EXPECT_EQ(s_NestingSeen, 1);
+    // The faces render with the probe's shadow distance and occlusion switch; the quality level
+    // gets its own distance back.
+    EXPECT_EQ(s_ShadowDistanceSeen, 7.0f);
+    EXPECT_FALSE(s_OcclusionSeen);
+    EXPECT_EQ(GetQualitySettings().GetShadowDistance(), 40.0f);
     EXPECT_EQ(GetReflectionProbeRenderNesting(), 0);
     Camera* camera = GetReflectionProbes().GetProbeCamera();
     ASSERT_NE(camera, nullptr);

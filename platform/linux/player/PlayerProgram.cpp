@@ -45,6 +45,7 @@
 #include "engine/textures/GraphicsBindings.h"
 #include "engine/textures/ScreenBindings.h"
 #include "platform/ios/display/DisplayBindings.h"
+#include "engine/render/gi/EnlightenRuntimeManager.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -276,6 +277,8 @@ void (*const kStaticModules[])() = {
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,
     &RegisterCameraModule,
+    // Real-time GI: its manager is published before any scene loads; it goes at engine clean-up.
+    &InitializeEnlightenModule,
     &RegisterMetalBackEndStatic,
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,

@@ -5,6 +5,8 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/IEnlighten.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
@@ -442,4 +444,76 @@ TEST_F(SceneManagerTest, SceneLoadListGetsTheScenesManagersObjectsAndMode)
     const InstanceID newID = FindGameObjectByName("New")->GetInstanceID();
     EXPECT_NE(std::find(load.objects.begin(), load.objects.end(), newID), load.objects.end());
     EXPECT_EQ(std::find(load.objects.begin(), load.objects.end(), FindGameObjectByName("Old")->GetInstanceID()), load.objects.end());
+}
+
+namespace
+{
+// What a scene load asks of the real-time GI module and of its loading-thread staging step.
+class SceneLoadGIRecorder : public IEnlighten
+{
+public:
+    bool SetEmissive(int32_t, const ColorRGBAf&) override { return false; }
+    bool QueueRendererSystem(int32_t) override { return false; }
+    void GetSceneGIFolder(int32_t, core::string&) override {}
+    void ReloadScene(int32_t) override {}
+    void SyncSceneSystems(int32_t, const core::string&, const EnlightenSceneMapping&) override {}
+    bool StageSceneData(int32_t, const core::string&, const EnlightenSceneMapping&) override { return true; }
+    void QueueAllSystems() override {}
+    void InvalidateEnvironment() override {}
+    void SuspendUntilSceneData() override { Calls().push_back("suspend"); }
+    bool IsConverged() override { return true; }
+    bool GetSynchronousMode() override { return false; }
+    void SetSynchronousMode(bool) override {}
+    int32_t GetEnvironmentResolution() override { return 0; }
+    bool SetEnvironmentData(const float*, size_t) override { return true; }
+    size_t GetPendingCaptureCount() override { return 0; }
+    void AddFrameLights(const LightData* const*, size_t) override {}
+
+    static std::vector<std::string>& Calls()
+    {
+        static std::vector<std::string> s_Calls;
+        return s_Calls;
+    }
+    static void Stage(int32_t, const core::string& scenePath, Object* const* objects, size_t count)
+    {
+        bool hasRenderSettings = false;
+        for (size_t i = 0; i < count; ++i)
+            hasRenderSettings |= objects[i]->GetType()->IsDerivedFrom(TypeOf<RenderSettings>());
+        Calls().push_back(std::string("stage ") + scenePath.c_str() + (hasRenderSettings ? " with settings" : "") +
+                          (std::this_thread::get_id() == MainThread() ? " on the main thread" : ""));
+    }
+    static std::thread::id& MainThread()
+    {
+        static std::thread::id s_Main;
+        return s_Main;
+    }
+};
+} // namespace
+
+TEST_F(SceneManagerTest, LoadsOfEveryKindButSixMakeRealtimeGIWaitAndStageItsDataOnTheLoadingThread)
+{
+    RenderSettings* settings = NewObject<RenderSettings>();
+    WriteScene(0, {"Lit"}, {settings});
+    DestroyObject(settings);
+    GetSceneManager().CreateEmptyActiveScene();
+    SceneLoadGIRecorder gi;
+    SceneLoadGIRecorder::MainThread() = std::this_thread::get_id();
+    SetEnlightenInterface(&gi);
+    SetSceneGIStagingFunction(&SceneLoadGIRecorder::Stage);
+    const std::vector<std::string> waits = {"suspend", "stage First with settings"};
+    for (int32_t kind : {int32_t(kLoadSceneSingle), int32_t(kLoadSceneAdditive), kLoadSceneKindWithoutGI})
+    {
+        SceneLoadGIRecorder::Calls().clear();
+        LoadSceneOperation* operation =
+            GetSceneManager().CreateSceneAndLoad(core::string("First"), core::string("level0"), core::string(), 0, kind, 0, true);
+        GetPreloadManager().FinishAllOperations();
+        operation->Release();
+        EXPECT_EQ(SceneLoadGIRecorder::Calls(), kind == kLoadSceneKindWithoutGI ? std::vector<std::string>() : waits) << kind;
+    }
+    // Without a staging step GI is never made to wait.
+    SetSceneGIStagingFunction(nullptr);
+    SceneLoadGIRecorder::Calls().clear();
+    LoadNow(0, kLoadSceneAdditive);
+    EXPECT_TRUE(SceneLoadGIRecorder::Calls().empty());
+    SetEnlightenInterface(nullptr);
 }

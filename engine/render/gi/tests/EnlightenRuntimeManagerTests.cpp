@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -11,15 +14,19 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
 #include "engine/render/gi/GIKitModule.h"
+#include "engine/render/gi/GISystemPreview.h"
 #include "engine/render/gi/GISystemTextures.h"
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/tests/GITestFiles.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
@@ -256,9 +263,16 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     EXPECT_EQ(GetEnlightenInterface(), static_cast<IEnlighten*>(GetEnlightenRuntimeManager()));
     EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
     GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
-    CleanupEnlightenModule();
+    // Engine clean-up runs the module clean-up list, which takes the module down.
+    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
+    // A later start and explicit clean-up leave nothing behind in that list.
+    InitializeEnlightenModule();
+    CleanupEnlightenModule();
+    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    EXPECT_EQ(GetEnlightenInterface(), nullptr);
     InstallGIKit();   // the test program's own kit set-up
 }
 
@@ -522,4 +536,88 @@ TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbe
 
     EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 7), nullptr);   // no debug points
     EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 5), 3), nullptr);   // not mapped
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ALoadingSceneStagesItsDataFromItsLightmapSettingsOnTheLoadingThread)
+{
+    SetEnlightenInterface(m_Manager);
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    m_Settings->GetEnlightenSceneMapping().CopyFrom(mapping);
+    LightmapSettings* loaded = NewObject<LightmapSettings>(kMemGI);
+    loaded->ResetToDefaults();
+    loaded->GetEnlightenSceneMapping().CopyFrom(mapping);
+    // The scene's GI folder sits beside the scene: <data>/GI/Scene for <data>/Scene.unity.
+    const std::string& folder = m_Folder.SceneFolder();
+    const core::string scenePath = (folder.substr(0, folder.size() - std::strlen("/GI/Scene")) + "/Scene.unity").c_str();
+    Object* objects[] = {m_RenderSettings, loaded};
+    m_Manager->SuspendUntilSceneData();
+    std::thread loading([&] { StageLoadingSceneGI(5, scenePath, objects, 2); });
+    loading.join();
+    m_Manager->SyncSceneSystems(5, core::string(), mapping);
+    EXPECT_NE(m_Manager->GetSystemOutputTexture(SystemHash(2, 0), 0), nullptr);
+    m_Manager->SetSynchronousMode(true);
+    const uint64_t before = m_Manager->GetUpdateCount();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 1);   // the staging ended the wait
+
+    // A scene without lightmap settings stages nothing but still ends the wait.
+    m_Manager->SuspendUntilSceneData();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 1);
+    StageLoadingSceneGI(6, scenePath, objects, 1);
+    m_Manager->QueueAllSystems();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetUpdateCount(), before + 2);
+    SetEnlightenInterface(nullptr);
+    DestroyObject(loaded);
+}
+
+TEST_F(EnlightenRuntimeManagerTest, TheSystemPreviewRebuildsItsTextureOnlyWhenTheSystemsOutputChanges)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    GameObject* object = CreateGameObject("Lit", {"Transform", "MeshRenderer"});
+    EnlightenRendererInformation& info = mapping.m_Renderers.emplace_back();
+    info.renderer = object->QueryComponent<MeshRenderer>();
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+
+    static int s_Draws = 0;
+    static int s_FilterSeen = -1;
+    s_Draws = 0;
+    GISystemPreview preview;
+    preview.SetDrawFunction([](Renderer&, Texture2D& texture) {
+        ++s_Draws;
+        s_FilterSeen = texture.GetSettings().m_FilterMode;
+    });
+    // Nothing without the module's manager, nor without a renderer.
+    preview.Draw(nullptr, 0.0);
+    preview.Draw(m_Manager, 0.0);
+    EXPECT_EQ(preview.GetPreviewTexture(), nullptr);
+
+    // Cycling picks the scene's GI renderers in turn; the texture shows the system's irradiance.
+    preview.SetCycling(1, 2.0f);
+    preview.Draw(m_Manager, 1.0);
+    EXPECT_EQ(preview.GetRendererInstanceID(), object->QueryComponent<MeshRenderer>()->GetInstanceID());
+    Texture2D* texture = preview.GetPreviewTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(s_Draws, 1);
+    EXPECT_EQ(s_FilterSeen, 0);
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 1);   // put back after the draw
+    const InstanceID firstTexture = texture->GetInstanceID();
+    preview.Draw(m_Manager, 1.5);
+    EXPECT_EQ(preview.GetPreviewTexture()->GetInstanceID(), firstTexture);
+    EXPECT_EQ(s_Draws, 2);
+
+    // A new solve makes a new texture.
+    m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    m_Manager->Update();
+    preview.Draw(m_Manager, 1.6);
+    ASSERT_NE(preview.GetPreviewTexture(), nullptr);
+    EXPECT_NE(preview.GetPreviewTexture()->GetInstanceID(), firstTexture);
+    EXPECT_EQ(s_Draws, 3);
+    preview.ReleaseTexture();
+    DestroyObjectHighLevel(object);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -10,6 +11,10 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/render/camera/Skybox.h"
+#include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 
 class GIEnvironmentTest : public testing::Test
 {
@@ -130,4 +135,67 @@ TEST(GIEnvironment, MaterialHashesFollowTheSavedPropertiesAndFlags)
     DestroyObject(a);
     DestroyObject(b);
     DestroyObject(shader);
+}
+
+class GISkyboxTest : public RenderShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderShaderTest::SetUp();
+        CreateRenderSurfaceRegistry();
+        CreateRenderBufferManager();
+        m_Settings = Track(NewObject<RenderSettings>(kMemGI));
+        m_Settings->ResetToDefaults();
+        m_Settings->m_AmbientMode = kAmbientSkybox;
+        SetGameManagerByIndex(kManagerRenderSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+        ReleaseSkyboxBuffers();
+        DestroyRenderBufferManager();
+        DestroyRenderSurfaceRegistry();
+        RenderShaderTest::TearDown();
+    }
+    Material* Sky(int passes)
+    {
+        Material* material = Track(NewObject<Material>());
+        material->SetShader(ShaderWithPasses("Skybox/Test", passes));
+        m_Settings->m_SkyboxMaterial = material;
+        return material;
+    }
+    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawUserPrimitives"}); }
+
+    RenderSettings* m_Settings = nullptr;
+};
+
+TEST_F(GISkyboxTest, ASkyboxMaterialIsDrawnIntoEachFaceOfTheEnvironmentCube)
+{
+    // Each box face has its own vertices: draw them once to know which draw is which face.
+    Material* sixSided = Sky(6);
+    m_Device.ClearTrace();
+    for (int face = 0; face < 6; ++face)
+        DrawSkyboxFace(*sixSided, face);
+    const std::vector<std::string> faces = Draws();
+    ASSERT_EQ(faces.size(), 6u);
+
+    std::vector<float> cube(8 * 8 * 6 * 4, -1.0f);
+    m_Device.ClearTrace();
+    ASSERT_TRUE(ProcessSkybox(8, cube.data()));
+    // +X, -X, +Y, -Y, +Z, -Z take the six-sided sky's passes 2, 3, 4, 5, 0, 1.
+    EXPECT_EQ(Draws(), (std::vector<std::string>{faces[2], faces[3], faces[4], faces[5], faces[0], faces[1]}));
+    EXPECT_EQ(m_Device.TraceOf({"Clear"}).size(), 6u);
+    EXPECT_FALSE(m_Device.GetUserBackfaceMode());
+
+    // Any other pass count draws the whole sphere into every face.
+    Sky(5);
+    m_Device.ClearTrace();
+    ASSERT_TRUE(ProcessSkybox(8, cube.data()));
+    EXPECT_EQ(Draws().size(), 30u);
+
+    // Without a device there is nothing to render with: the manager keeps its environment.
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(ProcessSkybox(8, cube.data()));
+    SetGfxDevice(&m_Device);
 }

@@ -113,7 +113,9 @@ std::string SummaryLine(const std::string& out)
 // Times differ from run to run; everything else must not.
 std::string WithoutTimes(const std::string& text)
 {
-    return std::regex_replace(text, std::regex("[0-9.]+ ms"), "<t> ms");
+    // The GI workers' start-up lines name their thread IDs, which differ from run to run.
+    const std::string withoutThreads = std::regex_replace(text, std::regex("Thread -> id: [0-9a-f]+"), "Thread -> id: <id>");
+    return std::regex_replace(withoutThreads, std::regex("[0-9.]+ ms"), "<t> ms");
 }
 
 TEST_F(PlayerProgramTest, SampleBundleRunsItsFramesTheSameWayEveryTime)

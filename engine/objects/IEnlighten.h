@@ -1,4 +1,5 @@
-// The engine's way into real-time GI; null (GetEnlightenInterface) until the module starts.
+// The engine's way into real-time GI, implemented by the GI module (engine/render/gi); null
+// (GetEnlightenInterface) until the module starts.
 #pragma once
 #include <cstddef>
 #include <cstdint>

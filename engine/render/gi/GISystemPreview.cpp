@@ -1,0 +1,104 @@
+#include "engine/render/gi/GISystemPreview.h"
+#include <algorithm>
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/render/gi/GIHashChain.h"
+#include "engine/render/gi/EnlightenRuntimeManager.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+// The scene mapping's renderers with real-time GI, a chunked terrain once (its first system).
+void CollectPreviewRenderers(const EnlightenSceneMapping& mapping, dynamic_array<int32_t>& renderers, dynamic_array<Hash128>& systems)
+{
+    for (const EnlightenRendererInformation& info : mapping.m_Renderers)
+    {
+        const int32_t id = info.renderer.GetInstanceID();
+        if (id == 0 || info.systemId < 0 || size_t(info.systemId) >= mapping.m_Systems.size())
+            continue;
+        if (std::find(renderers.begin(), renderers.end(), id) != renderers.end())
+            continue;
+        renderers.push_back(id);
+        systems.push_back(mapping.m_Systems[size_t(info.systemId)].inputSystemHash);
+    }
+}
+} // namespace
+
+void GISystemPreview::ReleaseTexture()
+{
+    if (m_Texture != nullptr)
+        DestroyObject(m_Texture);
+    m_Texture = nullptr;
+    m_CachedKey = Hash128();
+}
+
+void GISystemPreview::SetRenderer(int32_t rendererInstanceID, const Hash128& inputSystemHash)
+{
+    m_Renderer = rendererInstanceID;
+    m_SystemKey = inputSystemHash;
+}
+
+void GISystemPreview::SetCycling(uint16_t cycling, float intervalSeconds)
+{
+    m_Cycling = cycling;
+    m_Interval = intervalSeconds;
+}
+
+void GISystemPreview::Draw(double now)
+{
+    Draw(GetEnlightenRuntimeManager(), now);
+}
+
+void GISystemPreview::Draw(EnlightenRuntimeManager* manager, double now)
+{
+    if (manager == nullptr)
+        return;
+    const bool cycling = (m_Cycling & 0xFF) != 0 && m_Cycling <= 255;
+    LightmapSettings* settings = FindLightmapSettings();
+    if (cycling && now > m_NextSwitch && settings != nullptr)
+    {
+        m_NextSwitch = now + m_Interval;
+        dynamic_array<int32_t> renderers(kMemTempAlloc);
+        dynamic_array<Hash128> systems(kMemTempAlloc);
+        CollectPreviewRenderers(settings->GetEnlightenSceneMapping(), renderers, systems);
+        if (!renderers.empty())
+        {
+            m_CurrentIndex = std::clamp(int32_t((m_CurrentIndex + 1) % int32_t(renderers.size())), 0, int32_t(renderers.size()) - 1);
+            SetRenderer(renderers[size_t(m_CurrentIndex)], systems[size_t(m_CurrentIndex)]);
+        }
+    }
+    Renderer* renderer = ObjectCast<Renderer>(ResolveInstanceID(m_Renderer));
+    if (renderer == nullptr)
+        return;
+
+    // Albedo and emission follow the captures, the outputs the solves.
+    GIHashChain chain;
+    chain.Feed(&m_Kind, sizeof(m_Kind));
+    chain.Feed(m_SystemKey.bytes, 16);
+    int32_t version = 0;
+    if (m_Kind == 1 || m_Kind == 2)
+        version = manager->GetAlbedoVersion();
+    else if (m_Kind == 3 || m_Kind == 4 || m_Kind == 7)
+        version = manager->GetOutputVersion();
+    chain.Feed(&version, sizeof(version));
+    const Hash128 key = chain.Result();
+    if (!(key == m_CachedKey) || m_Texture == nullptr)
+    {
+        ReleaseTexture();
+        m_Texture = manager->CreateEnlightenRuntimeTextureJob(m_SystemKey, m_Kind);
+        m_CachedKey = key;
+    }
+    if (m_Texture == nullptr || m_DrawView == nullptr)
+        return;
+    const int32_t filter = m_Texture->GetSettings().m_FilterMode;
+    m_Texture->SetFilterMode(m_FilterMode);
+    m_DrawView(*renderer, *m_Texture);
+    m_Texture->SetFilterMode(filter);
+}
+
+GISystemPreview& GetGISystemPreview()
+{
+    static GISystemPreview s_Preview;
+    return s_Preview;
+}

@@ -1,0 +1,47 @@
+// A debug aid: one renderer's real-time GI system shown as a texture of one kind (albedo,
+// emission, irradiance, directionality) after a camera renders, optionally cycling through the
+// scene's GI renderers. The texture is rebuilt only when the system's data changed.
+#pragma once
+#include <cstdint>
+#include "engine/core/hash/Hash128.h"
+
+class EnlightenRuntimeManager;
+class Renderer;
+class Texture2D;
+
+class GISystemPreview
+{
+public:
+    // The module's clean-up drops the texture.
+    void ReleaseTexture();
+
+    // Draws the bounds and the texture; installed by the GI debug views, null: nothing drawn.
+    using DrawFunction = void (*)(Renderer& renderer, Texture2D& texture);
+    void SetDrawFunction(DrawFunction draw) { m_DrawView = draw; }
+    void SetRenderer(int32_t rendererInstanceID, const Hash128& inputSystemHash);
+    void SetTextureKind(int32_t kind) { m_Kind = kind; }
+    void SetCycling(uint16_t cycling, float intervalSeconds);
+    void SetFilterMode(int32_t mode) { m_FilterMode = mode; }
+
+    // After a camera renders: the module's manager; now: the real time in seconds.
+    void Draw(double now);
+    // manager null: nothing (no GI module).
+    void Draw(EnlightenRuntimeManager* manager, double now);
+    Texture2D* GetPreviewTexture() const { return m_Texture; }
+    int32_t GetRendererInstanceID() const { return m_Renderer; }
+
+private:
+    int32_t m_Renderer = 0;
+    int32_t m_Kind = 3;
+    Hash128 m_SystemKey;
+    Hash128 m_CachedKey;
+    Texture2D* m_Texture = nullptr;
+    int32_t m_FilterMode = 0;
+    uint16_t m_Cycling = 0;
+    float m_Interval = 2.0f;
+    int32_t m_CurrentIndex = 0;
+    double m_NextSwitch = 0.0;
+    DrawFunction m_DrawView = nullptr;
+};
+
+GISystemPreview& GetGISystemPreview();
