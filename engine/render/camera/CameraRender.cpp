@@ -249,6 +249,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     RenderDepthTextures(results, state, flags);
     if ((uint32_t(state.firstWord) & kRenderStateODSBit) != 0)
         RenderODSWorldTexture(results, state, flags);
+    CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    if (HasImageFilters() && stack != nullptr && stack->GetCurrentCamera() == this)
+        m_CurrentTargetTexture = stack->GetOrCreateCurrentTarget();
     SetupRender(state, GetRenderMatrices(), flags);
     m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
 
@@ -273,6 +276,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
             results.SyncFences();
             return;
         }
+        RenderImageFilters(state, false);
     }
     if (!m_KeepTargetAfterRender)
         m_CurrentTargetTexture = GetTargetTexture();
@@ -342,13 +346,30 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     // The deferred paths come with their own loops; until then their opaque objects draw forward.
     ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
     RenderSkybox();
-    // Motion vectors, halos and opaque image filters join here with their passes.
+    // Halos draw with the flares after the path.
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        RenderImageFilters(*global, true);
     ApplyCameraProjection(false);
     ForwardShaderRenderLoop::Execute(context, context.transparent, results, false, false, false, 0);
     ApplyCameraProjection(true);
     if (device != nullptr)
         device->SetSRGBWrite(sRGBWrite);
     ReleaseRenderLoopContext(holder);
+}
+
+void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
+{
+    CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    if (!HasImageFilters() || stack == nullptr || stack->GetCurrentCamera() != this)
+        return;
+    InvokeCameraEvent(opaque ? 12 : 18);
+    if (opaque)
+        RenderOpaqueImageFilters(state, *stack, m_ImageFilters);
+    else
+        RenderAfterImageFilters(state, *stack, m_ImageFilters);
+    m_CurrentTargetTexture = !opaque && stack->IsLastCamera() ? stack->GetFinalTarget() : stack->GetTarget(true);
+    SetupRender(state, GetRenderMatrices(), kRenderFlagSetRenderTarget);
+    InvokeCameraEvent(opaque ? 13 : 19);
 }
 
 void Camera::ApplyCameraProjection(bool jittered)
