@@ -347,8 +347,9 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
     RenderSkybox();
     // Halos draw with the flares after the path.
-    if (ShaderPassContext* global = GetGlobalShaderPassContext())
-        RenderImageFilters(*global, true);
+    static ShaderPassContext s_FilterState;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    RenderImageFilters(global != nullptr ? *global : s_FilterState, true);
     ApplyCameraProjection(false);
     ForwardShaderRenderLoop::Execute(context, context.transparent, results, false, false, false, 0);
     ApplyCameraProjection(true);
