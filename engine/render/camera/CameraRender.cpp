@@ -30,6 +30,7 @@
 #include "engine/render/loops/BillboardParams.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
+#include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -346,6 +347,7 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     // The deferred paths come with their own loops; until then their opaque objects draw forward.
     ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
     RenderSkybox();
+    MotionVectorRenderLoop::Execute(context);
     // Halos draw with the flares after the path.
     static ShaderPassContext s_FilterState;
     ShaderPassContext* global = GetGlobalShaderPassContext();
