@@ -365,11 +365,17 @@ void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
     if (!HasImageFilters() || stack == nullptr || stack->GetCurrentCamera() != this)
         return;
+    // Filters draw flat images, never cubemap faces.
+    const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
+    const bool cubemapWasOn = state.keywords.IsEnabled(cubemap);
+    state.keywords.Disable(cubemap);
     InvokeCameraEvent(opaque ? 12 : 18);
     if (opaque)
         RenderOpaqueImageFilters(state, *stack, m_ImageFilters);
     else
         RenderAfterImageFilters(state, *stack, m_ImageFilters);
+    if (cubemapWasOn)
+        state.keywords.Enable(cubemap);
     m_CurrentTargetTexture = !opaque && stack->IsLastCamera() ? stack->GetFinalTarget() : stack->GetTarget(true);
     SetupRender(state, GetRenderMatrices(), kRenderFlagSetRenderTarget);
     InvokeCameraEvent(opaque ? 13 : 19);
