@@ -11,6 +11,8 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/StereoRendering.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/Shader.h"
@@ -216,6 +218,15 @@ void Camera::AwakeAfterLoad(AwakeMode mode)
             manager.addCamera(*this);
         }
     }
+    // A camera added beside enabled scripts takes their image filters.
+    if ((mode & 4) != 0)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            {
+                MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(&gameObject->GetComponentAtIndex(i));
+                if (behaviour != nullptr && behaviour->GetEnabled() && behaviour->IsAddedToManager())
+                    SetImageFilterRegistered(*behaviour, true);
+            }
     MarkProjectionDirty();
     if (m_ImplicitAspect)
         ResetAspect();

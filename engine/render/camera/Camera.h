@@ -14,6 +14,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/PPtr.h"
+#include "engine/render/loops/ImageFilters.h"
 #include "engine/shaders/TextureSource.h"
 
 class Camera;
@@ -412,6 +413,14 @@ public:
     void RenderScriptablePipeline(ShaderPassContext& state, uint32_t flags, void (*callback)(void*), void* userData);
     void SendPostRender(uint32_t flags);
     void RenderHalosAndFlares(ShaderPassContext& state, uint32_t flags, CameraAfterHaloCallback callback);
+    // Image filters (scripts' OnRenderImage). While the camera has any it renders into its stack's
+    // current target; the opaque run (events 12/13) and the final one (18/19) leave the camera on
+    // the filters' result.
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
+    void RemoveImageFilter(Reder::Component* component, ImageFilterFunction render) { m_ImageFilters.RemoveImageFilter(component, render); }
+    bool HasImageFilters() const { return !m_ImageFilters.GetOpaqueFilters().empty() || !m_ImageFilters.GetAfterFilters().empty(); }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    void RenderImageFilters(ShaderPassContext& state, bool opaque);
     bool IsRendering() const { return m_IsRendering; }
 
     // Set-up and clear (CameraRender.cpp).
@@ -556,6 +565,7 @@ private:
     bool m_UsesExplicitTargetBuffers = false;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
+    ImageFilters m_ImageFilters;
     struct RenderCallback
     {
         CameraRenderCallbackFunction function;

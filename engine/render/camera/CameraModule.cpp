@@ -13,6 +13,7 @@
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/GraphicsBlit.h"
+#include "engine/render/loops/ImageFilters.h"
 #include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/probes/ReflectionProbes.h"
@@ -193,6 +194,7 @@ void RegisterCameraModule()
     InstallMeshIntermediateHooks();
     InstallTextureRenderServices();
     InstallBlitServices();
+    InstallScriptImageFilters();
     CreateHaloManager();
     CreateCullingGroupManager();
     CreateRenderManager();

@@ -30,6 +30,7 @@
 #include "engine/render/loops/BillboardParams.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
+#include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -249,6 +250,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     RenderDepthTextures(results, state, flags);
     if ((uint32_t(state.firstWord) & kRenderStateODSBit) != 0)
         RenderODSWorldTexture(results, state, flags);
+    CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    if (HasImageFilters() && stack != nullptr && stack->GetCurrentCamera() == this)
+        m_CurrentTargetTexture = stack->GetOrCreateCurrentTarget();
     SetupRender(state, GetRenderMatrices(), flags);
     m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
 
@@ -273,6 +277,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
             results.SyncFences();
             return;
         }
+        RenderImageFilters(state, false);
     }
     if (!m_KeepTargetAfterRender)
         m_CurrentTargetTexture = GetTargetTexture();
@@ -342,13 +347,38 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     // The deferred paths come with their own loops; until then their opaque objects draw forward.
     ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
     RenderSkybox();
-    // Motion vectors, halos and opaque image filters join here with their passes.
+    MotionVectorRenderLoop::Execute(context);
+    // Halos draw with the flares after the path.
+    static ShaderPassContext s_FilterState;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    RenderImageFilters(global != nullptr ? *global : s_FilterState, true);
     ApplyCameraProjection(false);
     ForwardShaderRenderLoop::Execute(context, context.transparent, results, false, false, false, 0);
     ApplyCameraProjection(true);
     if (device != nullptr)
         device->SetSRGBWrite(sRGBWrite);
     ReleaseRenderLoopContext(holder);
+}
+
+void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
+{
+    CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    if (!HasImageFilters() || stack == nullptr || stack->GetCurrentCamera() != this)
+        return;
+    // Filters draw flat images, never cubemap faces.
+    const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
+    const bool cubemapWasOn = state.keywords.IsEnabled(cubemap);
+    state.keywords.Disable(cubemap);
+    InvokeCameraEvent(opaque ? 12 : 18);
+    if (opaque)
+        RenderOpaqueImageFilters(state, *stack, m_ImageFilters);
+    else
+        RenderAfterImageFilters(state, *stack, m_ImageFilters);
+    if (cubemapWasOn)
+        state.keywords.Enable(cubemap);
+    m_CurrentTargetTexture = !opaque && stack->IsLastCamera() ? stack->GetFinalTarget() : stack->GetTarget(true);
+    SetupRender(state, GetRenderMatrices(), kRenderFlagSetRenderTarget);
+    InvokeCameraEvent(opaque ? 13 : 19);
 }
 
 void Camera::ApplyCameraProjection(bool jittered)

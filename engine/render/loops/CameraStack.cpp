@@ -36,7 +36,7 @@ bool IsDeferredPath(Camera& camera)
 CameraStackFlags FlagsOfCamera(Camera& camera)
 {
     CameraStackFlags flags;
-    flags.needsIntermediate = camera.GetForceIntoRT();
+    flags.needsIntermediate = camera.GetForceIntoRT() || camera.HasImageFilters();
     flags.hdr = camera.GetHDR();
     flags.deferred = IsDeferredPath(camera);
     flags.msaa = camera.GetAllowMSAA();

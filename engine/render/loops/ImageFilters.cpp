@@ -8,6 +8,11 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/GraphicsBlit.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
@@ -176,4 +181,45 @@ void RenderAfterImageFilters(ShaderPassContext& context, CameraStackRenderingSta
 {
     RenderTexture* finalTarget = state.GetFinalTarget();
     RenderImageFilters(context, state.GetTarget(true), finalTarget, filters.GetAfterFilters(), state.IsLastCamera() && finalTarget != nullptr);
+}
+
+namespace
+{
+void RenderScriptImage(Reder::Component* component, RenderTexture* source, RenderTexture* destination)
+{
+    RenderImage(static_cast<MonoBehaviour&>(*component), source, destination);
+}
+
+bool MethodHasAttribute(ManagedMethod* method, const char* attribute)
+{
+    ManagedClass* klass = FindManagedClass("RederEngine.CoreModule.dll", "RederEngine", attribute);
+    return klass != nullptr && ManagedMethodHasAttribute(method, klass);
+}
+
+void RegisterScriptImageFilter(MonoBehaviour& behaviour, bool add)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    Camera* camera = gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return;
+    if (!add)
+    {
+        camera->RemoveImageFilter(&behaviour, &RenderScriptImage);
+        return;
+    }
+    ManagedMethod* method = behaviour.GetMethod(kScriptOnRenderImage);
+    ImageFilter filter;
+    filter.component = &behaviour;
+    filter.render = &RenderScriptImage;
+    filter.transformsToLDR = MethodHasAttribute(method, "ImageEffectTransformsToLDR");
+    filter.kind = MethodHasAttribute(method, "ImageEffectOpaque")       ? kImageFilterOpaque
+                  : MethodHasAttribute(method, "ImageEffectAfterScale") ? kImageFilterAfterScale
+                                                                        : kImageFilterAfterEverything;
+    camera->AddImageFilter(filter);
+}
+} // namespace
+
+void InstallScriptImageFilters()
+{
+    SetImageFilterRegistration(&RegisterScriptImageFilter);
 }

@@ -55,3 +55,8 @@ void RenderAfterImageFilters(ShaderPassContext& context, CameraStackRenderingSta
 // Pool temporaries named "ImageEffects Temp", never flipped: screen-sized, or shaped like a given texture.
 RenderTexture* GetImageEffectTemporary(bool depth, bool hdr, int samples, bool halfWidth, bool halfHeight, bool textureArray, bool dynamicScale);
 RenderTexture* GetImageEffectTemporaryLike(const RenderTexture& like, bool hdr, bool clearDynamicScale);
+
+// Scripts with OnRenderImage become filters of their GameObject's camera while enabled; their
+// method's attributes "ImageEffectOpaque", "ImageEffectAfterScale" and "ImageEffectTransformsToLDR"
+// choose the kind and the LDR flag.
+void InstallScriptImageFilters();

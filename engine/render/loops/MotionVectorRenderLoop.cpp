@@ -2,7 +2,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DrawBatcher.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
 
 bool WantsMotionVectors(int depthTextureMode, bool supported, int shaderPassCount)
 {
@@ -64,4 +84,226 @@ int MotionVectorRecordsPerJob(int recordCount, int workerCount)
 {
     const int jobs = std::max(1, workerCount);
     return std::max(recordCount / jobs + 1, kMotionVectorRecordsPerJob);
+}
+
+namespace
+{
+// The "MOTIONVECTORS" light mode's pass type; format 46 is two 16-bit float channels.
+constexpr int32_t kPassTypeMotionVectors = 12;
+constexpr int kGraphicsFormatRGHalf = 46;
+constexpr int32_t kRTFormatRGHalf = 13;
+constexpr uint32_t kRendererHasLastPositionData = 1u << 9;
+
+InstanceID s_Material = 0;
+
+const ShaderLabSubShader* SubShaderOf(const Shader* shader, int index)
+{
+    const ShaderLabShader* lab = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (lab == nullptr)
+        return nullptr;
+    if (index < 0)
+        index = lab->activeSubShader;
+    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
+}
+
+int FirstMotionVectorPass(const ShaderLabSubShader* subShader)
+{
+    if (subShader == nullptr)
+        return -1;
+    for (size_t i = 0; i < subShader->passes.size(); ++i)
+        if (subShader->passes[i] != nullptr && subShader->passes[i]->GetPassType() == kPassTypeMotionVectors)
+            return int(i);
+    return -1;
+}
+
+const BuiltinShaderSettings* MotionVectorSettings()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    return settings != nullptr ? &settings->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors) : nullptr;
+}
+
+// The cached material of the feature's shader; null while the shader is refused.
+Material* MotionVectorMaterial(const BuiltinShaderSettings& settings)
+{
+    Material* material = ObjectCast<Material>(ResolveInstanceID(s_Material));
+    UpdateBuiltinShaderMaterial(settings, material, kMotionVectorMinimumPasses);
+    s_Material = material != nullptr ? material->GetInstanceID() : 0;
+    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != settings.m_Shader.m_InstanceID)
+        return nullptr;
+    return material;
+}
+
+struct MotionVectorRecord
+{
+    const SharedMaterialData* material;
+    Shader* shader;
+    ShaderLabPass* pass;
+    int32_t passIndex;
+    int32_t objectIndex;
+};
+
+void SetViewProjections(ShaderPropertySheet& properties, const Matrix4x4f& previous, const Matrix4x4f& current)
+{
+    properties.SetMatrix(GetShaderPropertyID("_PreviousVP"), previous);
+    properties.SetMatrix(GetShaderPropertyID("_NonJitteredVP"), current);
+}
+} // namespace
+
+bool MotionVectorsSupported()
+{
+    const BuiltinShaderSettings* settings = MotionVectorSettings();
+    if (settings == nullptr || settings->m_Mode == 0)
+        return false;
+    const Shader* shader = ObjectCast<Shader>(ResolveInstanceID(settings->m_Shader.m_InstanceID));
+    return shader != nullptr && shader->GetShaderLabShader() != nullptr && GetGraphicsCaps().IsFormatSupported(kGraphicsFormatRGHalf, kUsageRender, 0);
+}
+
+void DrawCameraRectQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float depth)
+{
+    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
+    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.ImmediateBegin(kPrimitiveQuads, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f world = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], depth));
+        device.ImmediateTexCoord(0, world.x, world.y, world.z);
+        device.ImmediateVertex(xs[i], ys[i], -depth);
+    }
+    device.ImmediateEnd();
+}
+
+void CleanupMotionVectorMaterial()
+{
+    if (Material* material = ObjectCast<Material>(ResolveInstanceID(s_Material)))
+        DestroyObject(material);
+    s_Material = 0;
+}
+
+void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
+{
+    Camera* camera = context.camera;
+    GfxDevice* device = GetGfxDevice();
+    CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    const BuiltinShaderSettings* settings = MotionVectorSettings();
+    if (camera == nullptr || device == nullptr || stack == nullptr || settings == nullptr)
+        return;
+    const int wanted = kDepthTextureModeDepth | kDepthTextureModeMotionVectors;
+    if ((int(camera->GetDepthTextureMode()) & wanted) != wanted || !MotionVectorsSupported())
+        return;
+    Material* material = MotionVectorMaterial(*settings);
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ShaderLabSubShader* subShader = SubShaderOf(shader, -1);
+    if (subShader == nullptr || !WantsMotionVectors(int(camera->GetDepthTextureMode()), true, int(subShader->passes.size())))
+        return;
+    const int defaultPass = FirstMotionVectorPass(subShader);
+    if (defaultPass < 0)
+        return;
+
+    const Matrix4x4f previous = camera->GetPreviousViewProjection();
+    const Matrix4x4f current = camera->GetNonJitteredProjectionMatrix() * camera->GetWorldToCameraMatrix();
+
+    // The target: camera-sized half-float RG, with its own depth when the camera's cannot be shared.
+    RenderTexture* cameraTarget = camera->GetCurrentTargetTexture();
+    const bool ownDepth = MotionVectorsNeedOwnDepth(cameraTarget != nullptr, cameraTarget != nullptr ? cameraTarget->GetRenderTextureDesc().antiAliasing : 1);
+    RenderTexture* target = stack->CreateBuiltinTexture(kBuiltinTextureMotionVectors, -1, -1, ownDepth ? 2 : 0, kRTFormatRGHalf, 0, 0, 1);
+    if (target == nullptr)
+        return;
+    if (!target->IsCreated())
+        target->Create();
+    RenderSurfaceBase* colors[1] = {target->GetColorSurface()};
+    RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer()
+                               : ownDepth                          ? target->GetDepthSurface()
+                                                                   : cameraTarget->GetDepthSurface();
+    RenderTexture::SetActive(1, colors, depth, target, 0, -1, 0, 0);
+
+    ShaderPassContext passContext;
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        passContext.CopyFrom(*global);
+
+    // The camera's own motion over the whole viewport.
+    {
+        DeviceViewProjectionScope scope(*device);
+        LoadUnitOrthoProjection(*device, -1.0f, camera->GetFar());
+        device->SetViewMatrix(Matrix4x4f::identity);
+        material->SetMatrix(GetShaderPropertyID("_PreviousVP"), previous);
+        material->SetMatrix(GetShaderPropertyID("_NonJitteredVP"), current);
+        if (material->SetPass(MotionVectorCameraPass(ownDepth), passContext) != -1)
+            DrawCameraRectQuad(*device, *camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera->GetNear());
+    }
+
+    // Records of the objects that need their own vectors.
+    RenderNodeQueue& queue = *context.nodes;
+    const uint32_t frame = uint32_t(GetRendererUpdateManager().GetFrame());
+    SharedMaterialData* defaultMaterial = material->AcquireSharedMaterialData();
+    std::vector<MotionVectorRecord> records;
+    for (size_t i = 0; i < context.opaque.size(); ++i)
+    {
+        const RenderObjectEntry& object = context.opaque[i];
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        MotionVectorObjectState state;
+        state.mode = int((node.rendererData.flags >> kRendererMotionVectorsShift) & 3u);
+        state.hasLastPositionData = (node.rendererData.flags & kRendererHasLastPositionData) != 0;
+        state.transformChangedThisFrame = node.previousMatrixFrame == frame;
+        state.localToWorld = node.worldMatrix;
+        state.previousLocalToWorld = node.previousMatrix;
+        const ShaderLabSubShader* objectSubShader = SubShaderOf(object.shader, object.subShaderIndex);
+        const int ownPass = FirstMotionVectorPass(objectSubShader);
+        state.shaderHasMotionVectorPass = ownPass >= 0;
+        if (!NeedsMotionVectorRecord(state) || node.drawCallback == nullptr)
+            continue;
+        const SharedMaterialData* objectMaterial = node.materials != nullptr ? node.materials[object.materialSlot >> 1].sharedData : nullptr;
+        if (ownPass >= 0 && objectMaterial != nullptr)
+            records.push_back({objectMaterial, object.shader, objectSubShader->passes[size_t(ownPass)], ownPass, int32_t(i)});
+        else if (defaultMaterial != nullptr)
+            records.push_back({defaultMaterial, shader, subShader->passes[size_t(defaultPass)], defaultPass, int32_t(i)});
+    }
+    std::sort(records.begin(), records.end(), [&](const MotionVectorRecord& a, const MotionVectorRecord& b) {
+        const RenderObjectEntry& x = context.opaque[size_t(a.objectIndex)];
+        const RenderObjectEntry& y = context.opaque[size_t(b.objectIndex)];
+        return MotionVectorRecordLess(x, uint32_t(queue.nodes[x.nodeIndex].rendererInstanceID), a.objectIndex, y,
+                                      uint32_t(queue.nodes[y.nodeIndex].rendererInstanceID), b.objectIndex);
+    });
+
+    // One draw each: no batching or instancing, so every object gets its own previous matrix.
+    const BuildSettings* build = FindBuildSettings();
+    const bool dynamicBatching = build != nullptr && build->enableDynamicBatching;
+    const DrawJobState jobState{device, &passContext};
+    {
+        DrawBatcher batcher(jobState, queue, false, false, true);
+        bool mirrored = false;
+        SetViewProjections(passContext.properties, previous, current);
+        for (const MotionVectorRecord& record : records)
+        {
+            const RenderObjectEntry& object = context.opaque[size_t(record.objectIndex)];
+            const RenderNode& node = queue.nodes[object.nodeIndex];
+            MotionVectorObjectState state;
+            state.mode = int((node.rendererData.flags >> kRendererMotionVectorsShift) & 3u);
+            state.hasLastPositionData = (node.rendererData.flags & kRendererHasLastPositionData) != 0;
+            const MotionVectorDrawValues values = GetMotionVectorDrawValues(state, dynamicBatching);
+            SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
+            const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+            if (nodeMirrored != mirrored)
+            {
+                device->SetUserBackfaceMode(nodeMirrored);
+                mirrored = nodeMirrored;
+            }
+            passContext.properties.SetFloat(GetShaderPropertyID("_HasLastPositionData"), values.hasLastPositionData);
+            passContext.properties.SetFloat(GetShaderPropertyID("_ForceNoMotion"), values.forceNoMotion);
+            passContext.properties.SetFloat(GetShaderPropertyID("_MotionVectorDepthBias"), values.depthBias);
+            passContext.properties.SetMatrix(GetShaderPropertyID("_PreviousM"), node.previousMatrix);
+            batcher.SubmitSingle(passContext, *record.material, record.shader, *record.pass, record.passIndex, object.nodeIndex,
+                                 uint32_t(object.subMeshIndex), 0, false);
+        }
+        batcher.Finish();
+        if (mirrored)
+            device->SetUserBackfaceMode(false);
+    }
+    if (defaultMaterial != nullptr)
+        defaultMaterial->Release();
+
+    camera->SetupTargetAndViewport();
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        global->properties.SetTexture(GetShaderPropertyID("_CameraMotionVectorsTexture"), int32_t(target->GetTextureID()), target->GetDimension(), 0);
+    camera->UpdatePreviousViewProjection();
 }

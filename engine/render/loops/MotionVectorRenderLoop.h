@@ -4,10 +4,15 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Rect.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
 
+class Camera;
+class GfxDevice;
 struct RenderObjectEntry;
+struct RenderLoopContext;
 
-inline constexpr int kDepthTextureModeDepth = 1;
+// The depth bit comes with the depth textures.
 inline constexpr int kDepthTextureModeMotionVectors = 4;
 inline constexpr int kMotionVectorMinimumPasses = 3;
 inline constexpr int kMotionVectorRecordsPerJob = 128;
@@ -49,3 +54,25 @@ bool MotionVectorRecordLess(const RenderObjectEntry& a, uint32_t aTieBreak, int3
 
 // Records per draw job: at least 128 each, over max(1, workers) jobs.
 int MotionVectorRecordsPerJob(int recordCount, int workerCount);
+
+// Built-in texture slot of the camera's motion vectors in its stack.
+inline constexpr int kBuiltinTextureMotionVectors = 15;
+
+// The "m_MotionVectors" feature is on, its shader exists and half-float RG targets render.
+bool MotionVectorsSupported();
+
+// Fills "_CameraMotionVectorsTexture" after the opaque path: the camera's own motion as a
+// full-screen quad, then the opaque objects that moved or always draw their own vectors. The
+// camera's view-projection then becomes its previous one.
+class MotionVectorRenderLoop
+{
+public:
+    static void Execute(RenderLoopContext& context);
+};
+
+// A quad over rect (0..1 viewport units) at the given depth; each corner carries the world
+// position of its viewport corner as texture coordinate 0.
+void DrawCameraRectQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float depth);
+
+// Drops the cached motion-vector material.
+void CleanupMotionVectorMaterial();

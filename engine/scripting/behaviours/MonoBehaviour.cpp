@@ -328,6 +328,7 @@ void MonoBehaviour::AddToManager()
         if (GetCachedPtr(instance) != this || !GetEnabled())
             return;
     }
+    SetImageFilterRegistered(*this, true);
     SetAudioFilterBypass(*this, false);
 }
 
@@ -339,6 +340,8 @@ void MonoBehaviour::RemoveFromManager()
     BaseBehaviourManager::Delist(m_GUINode);
     BaseBehaviourManager::Delist(m_RenderObjectNode);
     System::Object* instance = GetInstance();
+    if (instance != nullptr)
+        SetImageFilterRegistered(*this, false);
     if (instance == nullptr || IsStateMachineBehaviour())
         return;
     if (m_DidAwake && GetCachedPtr(instance) == this)

@@ -136,6 +136,37 @@ void AddMonoBehaviourHooks(MonoBehaviour& behaviour)
         PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
 }
 
+namespace
+{
+ImageFilterRegistration s_ImageFilterRegistration = nullptr;
+}
+
+void SetImageFilterRegistration(ImageFilterRegistration registration)
+{
+    s_ImageFilterRegistration = registration;
+}
+
+void SetImageFilterRegistered(MonoBehaviour& behaviour, bool registered)
+{
+    if (s_ImageFilterRegistration != nullptr && behaviour.HasInstance() && behaviour.GetMethod(kScriptOnRenderImage) != nullptr)
+        s_ImageFilterRegistration(behaviour, registered);
+}
+
+void RenderImage(MonoBehaviour& behaviour, Object* source, Object* destination)
+{
+    if (!behaviour.HasInstance())
+        return;
+    StartIfNeeded(behaviour);
+    ManagedMethod* method = behaviour.GetMethod(kScriptOnRenderImage);
+    if (method == nullptr || !behaviour.HasInstance())
+        return;
+    ManagedMethodCall call(behaviour.GetInstance(), method);
+    call.AddObject(source != nullptr ? GetOrCreateManagedObject(source) : nullptr);
+    call.AddObject(destination != nullptr ? GetOrCreateManagedObject(destination) : nullptr);
+    System::Object* exception = nullptr;
+    call.Invoke(&exception);
+}
+
 void RenderObject(MonoBehaviour& behaviour)
 {
     if (!behaviour.HasInstance())

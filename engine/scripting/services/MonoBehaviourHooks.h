@@ -33,6 +33,13 @@ uint32_t GetSupportedMessages(MonoBehaviour& behaviour);
 // The part of adding to the managers that concerns other subsystems: registration with the GUI
 // module (without it, a console line says OnGUI is not called).
 void AddMonoBehaviourHooks(MonoBehaviour& behaviour);
+// A script with OnRenderImage is an image filter of its GameObject's camera while it is enabled;
+// the camera module installs the registration (add or remove), without it nothing happens.
+using ImageFilterRegistration = void (*)(MonoBehaviour& behaviour, bool add);
+void SetImageFilterRegistration(ImageFilterRegistration registration);
+void SetImageFilterRegistered(MonoBehaviour& behaviour, bool registered);
+// Calls OnRenderImage(source, destination) after the start sequence; null is the back buffer.
+void RenderImage(MonoBehaviour& behaviour, Object* source, Object* destination);
 // Called by the render manager for each behaviour in its OnRenderObject list.
 void RenderObject(MonoBehaviour& behaviour);
 // Called by the GUI system; false when nothing ran.

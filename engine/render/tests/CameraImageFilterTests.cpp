@@ -1,0 +1,88 @@
+#include "engine/render/loops/GraphicsBlit.h"
+#include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/textures/RenderBufferManager.h"
+
+namespace
+{
+struct CameraFilterCall
+{
+    bool opaque;
+    RenderTexture* source;
+    RenderTexture* destination;
+};
+std::vector<CameraFilterCall> s_CameraFilterCalls;
+
+void OpaqueFilter(Reder::Component*, RenderTexture* source, RenderTexture* destination)
+{
+    s_CameraFilterCalls.push_back({true, source, destination});
+}
+void FinalFilter(Reder::Component*, RenderTexture* source, RenderTexture* destination)
+{
+    s_CameraFilterCalls.push_back({false, source, destination});
+}
+
+class CameraImageFilterTest : public CameraRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraRenderTest::SetUp();
+        if (!HasRenderBufferManager())
+        {
+            CreateRenderBufferManager();
+            m_OwnsPool = true;
+        }
+        s_CameraFilterCalls.clear();
+        // Screen-sized temporaries take the camera's size.
+        GetRenderTargetCameraHooks().getCameraPixelRect = [](float rect[4]) {
+            rect[0] = rect[1] = 0.0f;
+            rect[2] = 1000.0f;
+            rect[3] = 500.0f;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        CleanupBlitMaterials();
+        RenderTexture::SetActive(nullptr);
+        GetRenderTargetCameraHooks().getCameraPixelRect = nullptr;
+        CameraRenderTest::TearDown();
+        if (m_OwnsPool)
+        {
+            GetRenderBufferManager().Clear();
+            DestroyRenderBufferManager();
+        }
+    }
+    bool m_OwnsPool = false;
+};
+
+TEST_F(CameraImageFilterTest, ACameraWithFiltersRendersIntoItsStackTargetAndFiltersIntoTheBackBuffer)
+{
+    Camera& camera = MakeCamera("Main");
+    EXPECT_FALSE(camera.HasImageFilters());
+    camera.AddImageFilter({&camera, OpaqueFilter, false, kImageFilterOpaque});
+    camera.AddImageFilter({&camera, FinalFilter, false, kImageFilterAfterEverything});
+    ASSERT_TRUE(camera.HasImageFilters());
+
+    camera.StandaloneRender(0, nullptr, core::string());
+    ASSERT_EQ(s_CameraFilterCalls.size(), 2u);
+    // The opaque filter works on the intermediate (through a temporary copied back); the final one
+    // resolves the intermediate to the screen.
+    EXPECT_TRUE(s_CameraFilterCalls[0].opaque);
+    ASSERT_NE(s_CameraFilterCalls[0].source, nullptr);
+    EXPECT_NE(s_CameraFilterCalls[0].destination, nullptr);
+    EXPECT_NE(s_CameraFilterCalls[0].destination, s_CameraFilterCalls[0].source);
+    EXPECT_FALSE(s_CameraFilterCalls[1].opaque);
+    EXPECT_EQ(s_CameraFilterCalls[1].source, s_CameraFilterCalls[0].source);
+    EXPECT_EQ(s_CameraFilterCalls[1].destination, nullptr);
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+
+    // Without filters the camera draws straight into its target again.
+    camera.RemoveImageFilter(&camera, OpaqueFilter);
+    camera.RemoveImageFilter(&camera, FinalFilter);
+    EXPECT_FALSE(camera.HasImageFilters());
+    s_CameraFilterCalls.clear();
+    camera.StandaloneRender(0, nullptr, core::string());
+    EXPECT_TRUE(s_CameraFilterCalls.empty());
+}
+} // namespace
