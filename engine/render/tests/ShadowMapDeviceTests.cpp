@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/render/culling/CullResults.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ForwardShadows.h"
@@ -224,6 +227,7 @@ TEST_F(ShadowMapDeviceTest, AShadowMapIsAPooledTextureWithItsCastersDrawn)
             EXPECT_EQ(s_Draws.size(), c.draws);
         else
             EXPECT_GE(s_Draws.size(), 2u);
+        RenderTexture::SetBackBufferActive();
         GetRenderBufferManager().GetTextures().Release(map);
         header->Release();
     }
@@ -268,4 +272,82 @@ TEST_F(ShadowMapDeviceTest, ReceiverConstants)
     FindBuiltinMatrixParamByName("reder_WorldToShadow3", &w3);
     EXPECT_EQ(builtins.matrices[w3].Get(0, 0), 8.0f);
     GetRenderBufferManager().GetTextures().Release(map);
+}
+
+namespace
+{
+// A camera at the origin looking down -z, 640 x 480, far 100, with one shadowed light.
+struct ForwardShadowScene
+{
+    CullResults results;
+    ShadowMapCache cache;
+    explicit ForwardShadowScene(LightType type)
+    {
+        ShadowCullData& cull = results.shadowCullData;
+        Matrix4x4f projection, inverse;
+        projection.SetPerspective(60.0f, 4.0f / 3.0f, 0.3f, 100.0f);
+        Matrix4x4f::Invert(projection, inverse);
+        cull.clipToWorld = cull.cameraToWorld * inverse;
+        cull.worldToClip = projection;
+        cull.viewportWidth = 640.0f;
+        cull.viewportHeight = 480.0f;
+        cull.cameraFar = 100.0f;
+        cull.shadowDistance = 50.0f;
+        results.hasShadowCullData = true;
+        LightData* light = new LightData();
+        light->instanceID = 7;
+        light->type = type;
+        light->shadowType = 1;
+        light->range = 10.0f;
+        light->spotAngle = 90.0f;
+        // Spot lights look down -z from (0, 0, 0), directional ones straight down.
+        const Vector3f forward = type == kLightSpot ? Vector3f(0, 0, -1) : Vector3f(0, -1, 0);
+        const Vector3f right(1, 0, 0);
+        light->localToWorld.SetPositionAndBasis(Vector3f(0, 0, 0), right, Cross(forward, right), forward);
+        Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
+        ActiveLight& active = results.activeLights.lights.emplace_back();
+        active.light = light;
+        active.type = type;
+        active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
+    }
+    ~ForwardShadowScene() { cache.Clear(); }
+    const ActiveLight& Light() const { return results.activeLights.lights[0]; }
+};
+} // namespace
+
+TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
+{
+    ForwardShadowScene scene(kLightSpot);
+    const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
+    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->shadowMap, nullptr);
+    EXPECT_STREQ(entry->shadowMap->GetName(), "Shadowmap");
+    EXPECT_FALSE(entry->screenSpace);
+    EXPECT_EQ(scene.cache.Find(7), entry);
+    // The spot's centre line lands in the middle of the map.
+    const Vector4f centre = entry->worldToShadow[0].MultiplyVector4(Vector4f(0, 0, -5, 1));
+    EXPECT_NEAR(centre.x / centre.w, 0.5f, 1e-4f);
+    EXPECT_NEAR(centre.y / centre.w, 0.5f, 1e-4f);
+
+    // Receivers get the map and the spot keywords.
+    ASSERT_TRUE(ApplyCachedShadowMap(*entry, scene.Light(), m_Context));
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_DEPTH"));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
+    int w0 = -1;
+    FindBuiltinMatrixParamByName("reder_WorldToShadow0", &w0);
+    EXPECT_EQ(m_Device.GetBuiltinParams().matrices[w0], entry->worldToShadow[0]);
+}
+
+TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAndTheMapGoesBack)
+{
+    ClearLogStringOnce();
+    LogCapture log;
+    ForwardShadowScene scene(kLightDirectional);
+    const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
+    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context), nullptr);
+    EXPECT_EQ(scene.cache.GetCount(), 0u);
+    EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SINGLE_CASCADE"));
 }
