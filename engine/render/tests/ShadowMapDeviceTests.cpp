@@ -4,7 +4,9 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/loops/DepthPasses.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ForwardShadows.h"
@@ -350,4 +352,31 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAn
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
     EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
     EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SINGLE_CASCADE"));
+}
+
+TEST_F(ShadowMapDeviceTest, DepthPassRecordsDrawTheirCasterPassesAndReplacementRecordsEveryPass)
+{
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f);
+    m_Queue.nodes[1].transformType = kTransformTypeOddNegativeScale;
+    Shader* caster = m_Material->GetBuiltForShader();
+    Shader* plain = ShaderWithPasses("NoCaster", 2);
+    const DepthPassRecord records[] = {{0, 0, 0, caster, 0}, {0, 1, 0, caster, 0}, {0, 2, 0, plain, 0}};
+    const int bias = VectorIndex("reder_LightShadowBias");
+    m_Device.GetBuiltinParams().vectors[bias] = Vector4f(0.1f, 1.0f, 0.5f, 0.0f);
+    m_Device.ClearTrace();
+    DrawDepthPassRecords(m_Device, m_Context, m_Queue, records, 3, Matrix4x4f::identity, 1, false);
+    ASSERT_EQ(s_Draws.size(), 2u);   // the shader without a caster pass draws nothing
+    EXPECT_EQ(s_Draws[1].node, 1u);
+    EXPECT_EQ(s_Draws[0].normalBias, 0.0f);
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_DEPTH"));
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_SPLIT_SPHERES"));
+    // The mirrored node turns the winding around, and it is turned back after.
+    EXPECT_EQ(m_Device.TraceOf({"SetUserBackfaceMode"}), (std::vector<std::string>{"SetUserBackfaceMode(true)", "SetUserBackfaceMode(false)"}));
+
+    s_Draws.clear();
+    const ReplacementPassRecord replacement[] = {{0, 2, 0, plain, 0, 0.0f, 0, 0, 0}};
+    DrawReplacementPassRecords(m_Device, m_Context, m_Queue, replacement, 1, Matrix4x4f::identity);
+    EXPECT_EQ(s_Draws.size(), 2u);
 }
