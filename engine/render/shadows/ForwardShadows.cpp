@@ -252,9 +252,12 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     LightData* data = light.light;
     if (device == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
         return nullptr;
-    const int activeLightIndex = int(&light - results.activeLights.lights.data());
+    // Caster culls are kept by active-light index; a light outside the list has no casters.
+    const std::vector<ActiveLight>& lights = results.activeLights.lights;
     RenderNodeQueue casters;
-    GatherShadowCasterNodes(results, activeLightIndex, casters);
+    for (size_t i = 0; i < lights.size(); ++i)
+        if (&lights[i] == &light)
+            GatherShadowCasterNodes(results, int(i), casters);
 
     ShadowMapRequest request;
     request.cullData = &results.shadowCullData;
