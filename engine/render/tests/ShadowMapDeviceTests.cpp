@@ -7,6 +7,7 @@
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/loops/DepthPasses.h"
+#include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ForwardShadows.h"
@@ -379,4 +380,53 @@ TEST_F(ShadowMapDeviceTest, DepthPassRecordsDrawTheirCasterPassesAndReplacementR
     const ReplacementPassRecord replacement[] = {{0, 2, 0, plain, 0, 0.0f, 0, 0, 0}};
     DrawReplacementPassRecords(m_Device, m_Context, m_Queue, replacement, 1, Matrix4x4f::identity);
     EXPECT_EQ(s_Draws.size(), 2u);
+}
+
+namespace
+{
+class CasterRenderer : public BaseRenderer
+{
+public:
+    CasterRenderer() : BaseRenderer(kRendererMesh) {}
+    uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
+    {
+        InitRenderNode(*this, queue.nodes[context.nodeIndex], context.lodFade);
+        queue.nodes[context.nodeIndex].renderer = this;
+        return context.nodeIndex;
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+} // namespace
+
+TEST_F(ShadowMapDeviceTest, ALightsCastersBecomeNodesOfItsOwnQueue)
+{
+    CasterRenderer renderers[4];
+    SceneNode lists[2][3];
+    for (int i = 0; i < 3; ++i)
+        lists[0][i].renderer = &renderers[i];
+    lists[0][1].flags = kSceneNodeDisabled;   // disabled since the cull: never filled
+    lists[1][0].renderer = &renderers[3];
+    CullResults results;
+    results.sceneCullingParameters.renderers[0] = SceneNodeListView{lists[0], nullptr, 3};
+    results.sceneCullingParameters.renderers[1] = SceneNodeListView{lists[1], nullptr, 1};
+    ShadowCasterCull& other = results.shadowCasters.emplace_back();
+    other.activeLightIndex = 0;
+    other.visible[0] = {0};
+    ShadowCasterCull& mine = results.shadowCasters.emplace_back();
+    mine.activeLightIndex = 1;
+    mine.visible[0] = {2, 1, 0, 7};   // 7 is past the list: skipped
+    mine.visible[1] = {0};
+
+    RenderNodeQueue queue;
+    ASSERT_TRUE(GatherShadowCasterNodes(results, 1, queue));
+    ASSERT_EQ(queue.preparedCount, 3u);
+    ASSERT_EQ(queue.nodes.size(), 3u);
+    EXPECT_EQ(queue.nodes[0].renderer, &renderers[2]);
+    EXPECT_EQ(queue.nodes[1].renderer, &renderers[0]);
+    EXPECT_EQ(queue.nodes[2].renderer, &renderers[3]);
+    RenderNodeQueue none;
+    EXPECT_FALSE(GatherShadowCasterNodes(results, 2, none));
+    EXPECT_EQ(none.preparedCount, 0u);
 }
