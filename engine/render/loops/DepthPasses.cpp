@@ -257,3 +257,50 @@ void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNode
         DrawReplacementPassRecords(device, context, nodes, first, count, worldToCamera);
     });
 }
+
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+{
+    const uint32_t count = std::min<uint32_t>(nodes.preparedCount, uint32_t(nodes.nodes.size()));
+    size_t slotCount = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        slotCount += size_t(std::max(nodes.nodes[i].materialCount, 0));
+    // Sized first: the node inputs point into it.
+    std::vector<DepthPassSlotInput> slots(slotCount);
+    std::vector<DepthPassNodeInput> inputs(count);
+    size_t next = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = nodes.nodes[i];
+        DepthPassNodeInput& input = inputs[i];
+        input.castShadows = int32_t((node.rendererData.flags >> kRendererCastShadowsShift) & 3u);
+        input.instancingKey = uint16_t(node.meshDataWord);
+        input.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
+        input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
+        input.depth = -worldToCamera.MultiplyPoint3(node.worldBounds.GetCenter()).z;
+        input.lodFade = node.lodFade;
+        input.slots = slots.data() + next;
+        input.slotCount = uint32_t(std::max(node.materialCount, 0));
+        for (uint32_t s = 0; s < input.slotCount; ++s, ++next)
+        {
+            DepthPassSlotInput& slot = slots[next];
+            const SharedMaterialData* material = node.materials != nullptr ? node.materials[s].sharedData : nullptr;
+            Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
+            ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+            slot.shader = shader;
+            slot.subShader = runtime != nullptr && size_t(runtime->activeSubShader) < runtime->subShaders.size() ? runtime->activeSubShader : -1;
+            if (slot.subShader < 0)
+                continue;
+            slot.customQueue = node.materials[s].customRenderQueue;
+            slot.shaderQueue = runtime->GetSubShaderQueue(slot.subShader);
+            const ShaderLabSubShader& subShader = *runtime->subShaders[size_t(slot.subShader)];
+            int passIndex = 0;
+            slot.hasShadowCasterPass = subShader.castsShadows && subShader.shadowCasterPass >= 0;
+            slot.hasFallbackShadowCasterPass = !slot.hasShadowCasterPass && shader->GetShadowCasterPass(slot.subShader, passIndex) != nullptr;
+            slot.materialInstanceID = material->m_OwnerMaterial;
+        }
+    }
+    std::vector<DepthPassRecord> records;
+    BuildDepthPassRecords(inputs.data(), count, records);
+    DrawDepthPass(records, nodes, worldToCamera, shadowProjection, dynamicBatching);
+    return int(records.size());
+}

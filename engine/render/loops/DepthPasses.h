@@ -109,3 +109,7 @@ void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContex
 void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection,
                    bool dynamicBatching);
 void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera);
+
+// The camera's depth texture: a depth pass over every prepared node of the queue, each slot drawn
+// with its material shader's active subshader. Returns the number of records drawn.
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching);

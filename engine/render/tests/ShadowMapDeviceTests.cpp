@@ -430,3 +430,21 @@ TEST_F(ShadowMapDeviceTest, ALightsCastersBecomeNodesOfItsOwnQueue)
     EXPECT_FALSE(GatherShadowCasterNodes(results, 2, none));
     EXPECT_EQ(none.preparedCount, 0u);
 }
+
+TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
+{
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f, 3);   // shadows only
+    SharedMaterialData* plain = Track(Material::CreateMaterial(ShaderWithPasses("NoCaster", 1), 0))->AcquireSharedMaterialData();
+    RenderNodeMaterial plainSlot{plain, -1};
+    RenderNodeMaterial transparentSlot{m_Material, 3000};
+    AddCaster(kRendererMesh, 0.5f);
+    m_Queue.nodes[2].materials = &plainSlot;
+    AddCaster(kRendererMesh, 0.5f);
+    m_Queue.nodes[3].materials = &transparentSlot;
+    EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false), 1);
+    ASSERT_EQ(s_Draws.size(), 1u);
+    EXPECT_EQ(s_Draws[0].node, 0u);
+    m_Queue.Clear();
+    plain->Release();
+}
