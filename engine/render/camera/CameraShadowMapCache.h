@@ -16,6 +16,11 @@ struct CachedShadowMap
     int32_t cascadeCount = 0;
     Vector4f splitSpheres[4];
     float splitDistance = 0.0f;
+    float splitDistances[5] = {};
+    // The map was resolved into a screen-space mask, which shadowMap now holds.
+    bool screenSpace = false;
+    // "_LightShadowData" of the light for this camera.
+    Vector4f lightShadowData;
 };
 
 class ShadowMapCache

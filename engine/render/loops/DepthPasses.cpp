@@ -1,6 +1,19 @@
 #include "engine/render/loops/DepthPasses.h"
 #include <algorithm>
 #include <cstring>
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/TransformHierarchy.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/loops/DrawBatcher.h"
+#include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/nodes/RenderNode.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
 
 uint64_t MakeDepthPassSortKey(int32_t subShader, const DepthPassNodeInput& node, int32_t materialInstanceID)
 {
@@ -80,4 +93,214 @@ DepthPassJobRange GetDepthPassJobRange(int job, int jobCount, int recordCount)
     const int slice = recordCount / jobCount;
     const int first = job * slice;
     return {first, job == jobCount - 1 ? recordCount - first : slice};
+}
+
+uint32_t GetDepthPassSubMesh(uint32_t firstSubMesh, uint32_t subMeshCount, int32_t slot)
+{
+    if (subMeshCount != 0 && uint32_t(slot) >= subMeshCount)
+        return firstSubMesh + subMeshCount - 1;
+    return firstSubMesh + uint32_t(slot);
+}
+
+namespace
+{
+uint32_t RecordSubMesh(const RenderNode& node, int32_t slot)
+{
+    return GetDepthPassSubMesh(node.rendererData.staticBatchFirstSubMesh, node.rendererData.staticBatchSubMeshCount, slot);
+}
+
+const SharedMaterialData* SlotMaterial(const RenderNode& node, int32_t slot)
+{
+    return node.materials != nullptr && slot >= 0 && slot < node.materialCount ? node.materials[slot].sharedData : nullptr;
+}
+
+bool Mirrored(const RenderNode& node)
+{
+    return (node.transformType & kTransformTypeOddNegativeScale) != 0;
+}
+} // namespace
+
+void DrawDepthPassRecords(GfxDevice& device, ShaderPassContext& passContext, RenderNodeQueue& nodes, const DepthPassRecord* records, int count,
+                          const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+{
+    const DrawJobState jobState{&device, &passContext};
+    DrawBatcher batcher(jobState, nodes, dynamicBatching, true, false);
+    LODFadeTracker lodFade;
+    lodFade.Init(batcher);
+    device.SetViewMatrix(worldToCamera);
+    int biasIndex = -1;
+    if (FindBuiltinVectorParam("reder_LightShadowBias", &biasIndex))
+    {
+        Vector4f& bias = device.GetBuiltinParams().vectors[biasIndex];
+        bias.x = bias.z = 0.0f;
+        device.GetBuiltinParams().dirty = true;
+    }
+    SetShadowKeywords(passContext.keywords, kLightDirectional, 1, shadowProjection, false, false);
+
+    struct State
+    {
+        const SharedMaterialData* material = nullptr;
+        const Shader* shader = nullptr;
+        const ShaderLabPass* pass = nullptr;
+        uint32_t word = 0;
+        bool operator==(const State&) const = default;
+    } previous;
+    bool havePrevious = false;
+    bool mirrored = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const DepthPassRecord& record = records[i];
+        const RenderNode& node = nodes.nodes[size_t(record.nodeIndex)];
+        const SharedMaterialData* material = SlotMaterial(node, record.materialSlot);
+        Shader* shader = const_cast<Shader*>(record.shader);
+        int passIndex = 0;
+        ShaderLabPass* pass = material != nullptr && shader != nullptr ? shader->GetShadowCasterPass(record.subShaderIndex, passIndex) : nullptr;
+        if (pass == nullptr)
+            continue;
+        State state{material, shader, pass, uint32_t(record.subShaderIndex) & 0x7FFFu};
+        if (Mirrored(node))
+            state.word |= 1u << 15;
+        if (node.lodFade > 0.0f)
+            state.word |= 1u << 16;
+        const uint32_t subMesh = RecordSubMesh(node, record.materialSlot);
+        lodFade.Set(node.lodFade);
+        if (havePrevious && state == previous && batcher.HasSameNodeProperties(uint32_t(record.nodeIndex), subMesh))
+        {
+            batcher.Add(uint32_t(record.nodeIndex), subMesh);
+            continue;
+        }
+        batcher.Flush();
+        previous = state;
+        havePrevious = true;
+        SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
+        if (Mirrored(node) != mirrored)
+        {
+            mirrored = Mirrored(node);
+            device.SetUserBackfaceMode(mirrored);
+        }
+        batcher.SetupPass(passContext, *material, shader, *pass, passIndex, GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
+        batcher.Add(uint32_t(record.nodeIndex), subMesh);
+    }
+    batcher.Finish();
+    SetInstancingKeywords(passContext.keywords.words[0], 0);
+    if (mirrored)
+        device.SetUserBackfaceMode(false);
+}
+
+void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContext, RenderNodeQueue& nodes, const ReplacementPassRecord* records,
+                                int count, const Matrix4x4f& worldToCamera)
+{
+    const DrawJobState jobState{&device, &passContext};
+    DrawBatcher batcher(jobState, nodes, true, true, false);
+    device.SetViewMatrix(worldToCamera);
+    bool mirrored = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const ReplacementPassRecord& record = records[i];
+        const RenderNode& node = nodes.nodes[size_t(record.nodeIndex)];
+        const SharedMaterialData* material = SlotMaterial(node, record.materialSlot);
+        Shader* shader = const_cast<Shader*>(record.shader);
+        ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        if (material == nullptr || runtime == nullptr || record.subShaderIndex < 0 || size_t(record.subShaderIndex) >= runtime->subShaders.size())
+            continue;
+        SetLODFadeKeyword(passContext.keywords, record.lodFade > 0.0f);
+        if (Mirrored(node) != mirrored)
+        {
+            mirrored = Mirrored(node);
+            device.SetUserBackfaceMode(mirrored);
+        }
+        const ShaderLabSubShader& subShader = *runtime->subShaders[size_t(record.subShaderIndex)];
+        const uint32_t subMesh = RecordSubMesh(node, record.materialSlot);
+        for (size_t p = 0; p < subShader.passes.size(); ++p)
+            batcher.SubmitSingle(passContext, *material, shader, *subShader.passes[p], int(p), uint32_t(record.nodeIndex), subMesh, 0, false);
+    }
+    batcher.Finish();
+    SetInstancingKeywords(passContext.keywords.words[0], 0);
+    if (mirrored)
+        device.SetUserBackfaceMode(false);
+}
+
+namespace
+{
+template<class Record, class DrawJob>
+void DrawInJobs(std::vector<Record>& records, DrawJob drawJob)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || records.empty())
+        return;
+    const int count = int(records.size());
+    const int jobs = GetDepthPassJobCount(count, device->GetRenderJobCount(count));
+    for (int job = 0; job < jobs; ++job)
+    {
+        const DepthPassJobRange range = GetDepthPassJobRange(job, jobs, count);
+        ShaderPassContext passContext;
+        if (ShaderPassContext* global = GetGlobalShaderPassContext())
+            passContext.CopyFrom(*global);
+        drawJob(*device, passContext, records.data() + range.first, range.count);
+    }
+}
+} // namespace
+
+void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection,
+                   bool dynamicBatching)
+{
+    SortDepthPassRecords(records);
+    DrawInJobs(records, [&](GfxDevice& device, ShaderPassContext& context, const DepthPassRecord* first, int count) {
+        DrawDepthPassRecords(device, context, nodes, first, count, worldToCamera, shadowProjection, dynamicBatching);
+    });
+}
+
+void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera)
+{
+    SortReplacementPassRecords(records);
+    DrawInJobs(records, [&](GfxDevice& device, ShaderPassContext& context, const ReplacementPassRecord* first, int count) {
+        DrawReplacementPassRecords(device, context, nodes, first, count, worldToCamera);
+    });
+}
+
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+{
+    const uint32_t count = std::min<uint32_t>(nodes.preparedCount, uint32_t(nodes.nodes.size()));
+    size_t slotCount = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        slotCount += size_t(std::max(nodes.nodes[i].materialCount, 0));
+    // Sized first: the node inputs point into it.
+    std::vector<DepthPassSlotInput> slots(slotCount);
+    std::vector<DepthPassNodeInput> inputs(count);
+    size_t next = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = nodes.nodes[i];
+        DepthPassNodeInput& input = inputs[i];
+        input.castShadows = int32_t((node.rendererData.flags >> kRendererCastShadowsShift) & 3u);
+        input.instancingKey = uint16_t(node.meshDataWord);
+        input.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
+        input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
+        input.depth = -worldToCamera.MultiplyPoint3(node.worldBounds.GetCenter()).z;
+        input.lodFade = node.lodFade;
+        input.slots = slots.data() + next;
+        input.slotCount = uint32_t(std::max(node.materialCount, 0));
+        for (uint32_t s = 0; s < input.slotCount; ++s, ++next)
+        {
+            DepthPassSlotInput& slot = slots[next];
+            const SharedMaterialData* material = node.materials != nullptr ? node.materials[s].sharedData : nullptr;
+            Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
+            ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+            slot.shader = shader;
+            slot.subShader = runtime != nullptr && size_t(runtime->activeSubShader) < runtime->subShaders.size() ? runtime->activeSubShader : -1;
+            if (slot.subShader < 0)
+                continue;
+            slot.customQueue = node.materials[s].customRenderQueue;
+            slot.shaderQueue = runtime->GetSubShaderQueue(slot.subShader);
+            const ShaderLabSubShader& subShader = *runtime->subShaders[size_t(slot.subShader)];
+            int passIndex = 0;
+            slot.hasShadowCasterPass = subShader.castsShadows && subShader.shadowCasterPass >= 0;
+            slot.hasFallbackShadowCasterPass = !slot.hasShadowCasterPass && shader->GetShadowCasterPass(slot.subShader, passIndex) != nullptr;
+            slot.materialInstanceID = material->m_OwnerMaterial;
+        }
+    }
+    std::vector<DepthPassRecord> records;
+    BuildDepthPassRecords(inputs.data(), count, records);
+    DrawDepthPass(records, nodes, worldToCamera, shadowProjection, dynamicBatching);
+    return int(records.size());
 }

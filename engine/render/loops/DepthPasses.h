@@ -5,8 +5,12 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/core/math/Matrix4x4.h"
 
+class GfxDevice;
 class Shader;
+struct RenderNodeQueue;
+struct ShaderPassContext;
 
 // One material slot of a node as the passes see it.
 struct DepthPassSlotInput
@@ -88,3 +92,24 @@ struct DepthPassJobRange
 };
 // Job i of jobCount over recordCount records: equal slices, the last taking the rest.
 DepthPassJobRange GetDepthPassJobRange(int job, int jobCount, int recordCount);
+
+// The sub-mesh a material slot of a node draws: the first static-batch sub-mesh plus the slot,
+// clamped to the batch's last one.
+uint32_t GetDepthPassSubMesh(uint32_t firstSubMesh, uint32_t subMeshCount, int32_t slot);
+
+// One draw job of the depth pass: the records' shadow-caster passes through a draw batcher, seen
+// from worldToCamera, with the hard directional shadow keywords and no light bias.
+void DrawDepthPassRecords(GfxDevice& device, ShaderPassContext& passContext, RenderNodeQueue& nodes, const DepthPassRecord* records, int count,
+                          const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching);
+// One draw job of the replacement pass: every pass of each record's subshader, one draw each.
+void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContext, RenderNodeQueue& nodes, const ReplacementPassRecord* records,
+                                int count, const Matrix4x4f& worldToCamera);
+// Sort, split into the device's jobs and draw them in order, each with its own copy of the
+// global pass context.
+void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection,
+                   bool dynamicBatching);
+void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera);
+
+// The camera's depth texture: a depth pass over every prepared node of the queue, each slot drawn
+// with its material shader's active subshader. Returns the number of records drawn.
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching);

@@ -20,6 +20,8 @@
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/render/shadows/ForwardShadows.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -413,17 +415,22 @@ JobFence ForwardShaderRenderLoop::ScheduleSort(bool opaque, bool coarseDistance)
     return ScheduleJob(SortJob, data);
 }
 
-const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* mainLight)
+const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* mainLight, CullResults& results)
 {
     ShadowMapCache* cache = context->shadowMapCache;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    if (global != nullptr)
+        ClearShadowKeywords(global->keywords);
     auto lookUp = [&](ShadowedLightRecord& record) {
         record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
+        // A miss renders the light's map now; the cache keeps it for the camera's later loops.
+        if (record.cached == nullptr && cache != nullptr && global != nullptr && record.light != nullptr)
+            record.cached = RenderForwardShadowMap(*cache, results, *record.light, record.receiverBounds, *global);
         if (record.cached != nullptr)
         {
             record.shadowMap = record.cached->shadowMap;
             record.worldToShadow = record.cached->worldToShadow[0];
         }
-        // Rendering new shadow maps comes with the shadow passes; without one the light has none.
         return record.cached != nullptr || record.preparedJob != nullptr;
     };
     if (mainLight != nullptr && !lookUp(mainShadow))
@@ -431,6 +438,9 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
     for (ShadowedLightRecord& record : additionalShadows)
         if (record.light != mainShadow.light)
             lookUp(record);
+    // Receivers of the main light sample its map (or its screen-space mask) through the global state.
+    if (mainLight != nullptr && global != nullptr && mainShadow.cached != nullptr)
+        ApplyCachedShadowMap(*mainShadow.cached, *mainLight, *global);
     return mainLight;
 }
 
@@ -690,7 +700,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
 
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
-    loop->PrepareShadows(loop->mainShadowedLight);
+    loop->PrepareShadows(loop->mainShadowedLight, results);
     if (loop->mainShadow.cached != nullptr || !loop->additionalShadows.empty())
         loop->loopFlags |= kForwardLoopShadows;
     if (device != nullptr)

@@ -115,8 +115,9 @@ public:
     bool OpaqueLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
     bool TransparentLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
     int CompareDrawState(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
-    // Looks shadowed lights up in the camera's cache; lights without a map are dropped.
-    const ActiveLight* PrepareShadows(const ActiveLight* mainLight);
+    // Looks shadowed lights up in the camera's cache, rendering the maps it lacks; lights without
+    // a map are dropped.
+    const ActiveLight* PrepareShadows(const ActiveLight* mainLight, CullResults& results);
 
     // The draw chunks for the sorted list and how many jobs the device offers.
     void BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;

@@ -1,5 +1,17 @@
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include <algorithm>
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/TransformHierarchy.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/loops/DrawBatcher.h"
+#include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/nodes/RenderNode.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
 
 uint64_t ShadowCasterSortKey(const ShadowCasterKeyInput& in, const Matrix4x4f& worldToClip)
 {
@@ -57,4 +69,160 @@ int ShadowCasterCullMode(uint64_t key) { return (key >> 63) ? 0 : -1; }
 Vector4f ShadowCasterLightBias(const Vector4f& bias, uint32_t rendererType)
 {
     return ShadowCasterZeroesNormalBias(rendererType) ? Vector4f(bias.x, bias.y, 0.0f, bias.w) : bias;
+}
+
+void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, std::vector<ShadowCasterDraw>& draws)
+{
+    const uint32_t first = node.rendererData.staticBatchFirstSubMesh, count = node.rendererData.staticBatchSubMeshCount;
+    for (int slot = 0; slot < node.materialCount; ++slot)
+    {
+        if (node.materials == nullptr || node.materials[slot].sharedData == nullptr)
+            continue;
+        uint32_t subMesh = first + uint32_t(slot);
+        if (count != 0 && uint32_t(slot) >= count)
+            subMesh = first + count - 1;
+        draws.push_back({nodeIndex, subMesh, uint32_t(slot)});
+    }
+}
+
+ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const ShadowCasterDraw& draw)
+{
+    const SharedMaterialData* material = node.materials[draw.materialSlot].sharedData;
+    ShadowCasterKeyInput in;
+    in.twoSided = ((node.rendererData.flags >> kRendererCastShadowsShift) & 3u) == 2u;
+    in.shaderStateHash = material->m_ShadowCasterHash;
+    in.mirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+    in.instancingKey = material->HasFlag(SharedMaterialData::kInstancingVariants) ? node.meshDataWord : 0u;
+    in.subMesh = draw.subMesh;
+    in.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
+    in.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
+    in.boundsCentre = node.worldBounds.GetCenter();
+    return in;
+}
+
+namespace
+{
+int BuiltinVector(const char* name)
+{
+    int index = -1;
+    FindBuiltinVectorParam(name, &index);
+    return index;
+}
+
+void WriteVector(GfxDevice& device, int index, const Vector4f& value)
+{
+    if (index < 0)
+        return;
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParams();
+    builtins.vectors[index] = value;
+    builtins.dirty = true;
+}
+
+// Caster passes come from the shader's active subshader, the first one when none is chosen.
+ShaderLabPass* CasterPass(Shader* shader, int& passIndex)
+{
+    passIndex = 0;
+    ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr)
+        return nullptr;
+    const int subShader = size_t(runtime->activeSubShader) < runtime->subShaders.size() ? runtime->activeSubShader : 0;
+    return shader->GetShadowCasterPass(subShader, passIndex);
+}
+} // namespace
+
+int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, const ShadowCasterChunk& chunk)
+{
+    RenderNodeQueue& nodes = *chunk.nodes;
+    std::vector<ShadowCasterSortEntry> entries;
+    CollectShadowCasterEntries(
+        chunk.split, chunk.ranges, chunk.masks, chunk.count,
+        [&](int32_t node, int32_t draw) {
+            (void)node;
+            const ShadowCasterDraw& d = chunk.draws[draw];
+            return ShadowCasterSortKey(MakeShadowCasterKeyInput(nodes.nodes[d.node], d), chunk.worldToClip);
+        },
+        entries);
+    SortShadowCasterEntries(entries);
+    device.GetFrameStats().shadowCasters += int32_t(entries.size());
+    if (entries.empty())
+        return 0;
+
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    DeviceMatrixScope matrices(device);
+    const uint64_t instancingWord = passContext.keywords.words[0];
+    device.SetGlobalDepthBias(1.0f, 1.0f);
+    const int biasIndex = BuiltinVector("reder_LightShadowBias");
+    const int transformIndex = BuiltinVector("reder_WorldTransformParams");
+    const Vector4f bias = biasIndex >= 0 ? device.GetBuiltinParams().vectors[biasIndex] : Vector4f(0, 0, 0, 0);
+    const Vector4f zeroNormalBias(bias.x, bias.y, 0.0f, bias.w);
+    SetLODFadeDirect(device.GetBuiltinParams(), passContext.keywords, 0.0f);
+
+    const DrawJobState jobState{&device, &passContext};
+    DrawBatcher batcher(jobState, nodes, chunk.dynamicBatching, true, false);
+    LODFadeTracker lodFade;
+    lodFade.Init(batcher);
+    bool havePrevious = false;
+    ShadowCasterDrawState previous;
+    bool zeroed = false;
+    int cullMode = -1;
+    ShaderLabPass* pass = nullptr;
+    int passIndex = 0;
+    for (const ShadowCasterSortEntry& entry : entries)
+    {
+        const ShadowCasterDraw& draw = chunk.draws[entry.draw];
+        const RenderNode& node = nodes.nodes[draw.node];
+        ShadowCasterDrawState state{entry.key, node.GetRendererKind(), node.lodFade};
+        lodFade.Set(node.lodFade);
+        const ShadowCasterBreakReason reason = havePrevious ? GetShadowCasterBreakReason(previous, state) : kShadowCasterBreakState;
+        const bool headChanged = !havePrevious || ((previous.key ^ entry.key) & kShadowCasterKeyHeadMask) != 0;
+        if (reason == kShadowCasterAskBatcher && pass != nullptr && batcher.HasSameNodeProperties(draw.node, draw.subMesh))
+        {
+            previous = state;
+            batcher.Add(draw.node, draw.subMesh);
+            continue;
+        }
+        batcher.Flush(reason == kShadowCasterAskBatcher ? 13 : int(reason));
+        previous = state;
+        havePrevious = true;
+        const bool zero = ShadowCasterZeroesNormalBias(state.rendererType);
+        if (zero != zeroed)
+        {
+            WriteVector(device, biasIndex, zero ? zeroNormalBias : bias);
+            zeroed = zero;
+        }
+        SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
+        if (transformIndex >= 0)
+        {
+            Vector4f params = device.GetBuiltinParams().vectors[transformIndex];
+            params.w = (entry.key >> 39) & 1u ? -1.0f : 1.0f;
+            WriteVector(device, transformIndex, params);
+        }
+        const int cull = ShadowCasterCullMode(entry.key);
+        if (cull != cullMode)
+        {
+            device.SetForcedCullMode(cull);
+            cullMode = cull;
+        }
+        const SharedMaterialData* material = node.materials[draw.materialSlot].sharedData;
+        Shader* shader = material->GetBuiltForShader();
+        if (headChanged || pass == nullptr)
+            pass = CasterPass(shader, passIndex);
+        if (pass == nullptr)
+        {
+            // Without a caster pass nothing of this key can draw; the next draw starts afresh.
+            havePrevious = false;
+            continue;
+        }
+        batcher.SetupPass(passContext, *material, shader, *pass, passIndex, GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
+        batcher.Add(draw.node, draw.subMesh);
+    }
+    batcher.Finish();
+    if (zeroed)
+        WriteVector(device, biasIndex, bias);
+    device.SetGlobalDepthBias(0.0f, 0.0f);
+    device.SetForcedCullMode(-1);
+    passContext.keywords.words[0] = instancingWord;
+    device.SetWireframe(wireframe);
+    return int(entries.size());
 }

@@ -7,6 +7,11 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/render/shadows/ShadowMapPreparation.h"
 
+class GfxDevice;
+struct RenderNode;
+struct RenderNodeQueue;
+struct ShaderPassContext;
+
 // What one caster draw's key is made of.
 struct ShadowCasterKeyInput
 {
@@ -70,3 +75,25 @@ ShadowCasterBreakReason GetShadowCasterBreakReason(const ShadowCasterDrawState& 
 int ShadowCasterCullMode(uint64_t key);
 // "reder_LightShadowBias" for a caster: the normal-bias term zeroed for trails, lines and particles.
 Vector4f ShadowCasterLightBias(const Vector4f& lightShadowBias, uint32_t rendererType);
+
+// One draw per material slot of the node; a static-batched node draws its own sub-meshes.
+void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, std::vector<ShadowCasterDraw>& draws);
+ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const ShadowCasterDraw& draw);
+
+// What one chunk of a split draws: its share of the header's ranges and masks, over the caster
+// node queue and the header's draw table.
+struct ShadowCasterChunk
+{
+    int split = 0;
+    const ShadowCasterRange* ranges = nullptr;
+    const uint8_t* masks = nullptr;
+    int count = 0;
+    const ShadowCasterDraw* draws = nullptr;
+    RenderNodeQueue* nodes = nullptr;
+    Matrix4x4f worldToClip;
+    bool dynamicBatching = false;
+};
+
+// Draws the split's casters of the chunk in key order with their shadow-caster passes; returns
+// the number of draws. A chunk without entries leaves the device untouched.
+int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, const ShadowCasterChunk& chunk);

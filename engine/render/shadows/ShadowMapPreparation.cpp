@@ -1,4 +1,6 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
+#include "engine/render/nodes/RenderNode.h"
+#include "engine/render/shadows/ShadowCasterDrawing.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -480,6 +482,19 @@ ShadowMapJobHeader* PrepareShadowMaps(const ShadowMapRequest& request)
 
     h->casterBoxes = request.casterBoxes;
     h->receiverBoxes = request.receiverBoxes;
+    h->casterNodes = request.casterNodes;
+    if (h->casterNodes != nullptr)
+    {
+        const RenderNodeQueue& nodes = *h->casterNodes;
+        h->casterBoxes.clear();
+        h->casterDrawStarts.push_back(0);
+        for (uint32_t i = 0; i < nodes.preparedCount && i < nodes.nodes.size(); ++i)
+        {
+            h->casterBoxes.push_back(nodes.nodes[i].worldBounds);
+            AddShadowCasterDraws(nodes.nodes[i], i, h->casterDraws);
+            h->casterDrawStarts.push_back(int32_t(h->casterDraws.size()));
+        }
+    }
     if (h->receiverBoxes.empty() && h->casterBoxes.empty())
     {
         h->Release();
@@ -529,7 +544,11 @@ ShadowMapJobHeader* PrepareShadowMaps(const ShadowMapRequest& request)
     }
     h->reversedDepth = caps.reversedDepth;
     h->AddRef();
-    ScheduleJob(h->fence, PrepareShadowMapsJobFunction, h);
+    // Without a job queue (tools, tests) the job runs here instead of never.
+    if (GetJobQueue() == nullptr)
+        PrepareShadowMapsJobFunction(h);
+    else
+        ScheduleJob(h->fence, PrepareShadowMapsJobFunction, h);
     return h;
 }
 
@@ -550,7 +569,10 @@ void PrepareShadowMapsJob(ShadowMapJobHeader* h)
     h->casterRanges.clear();
     for (size_t i = 0; i < h->casterBoxes.size(); ++i)
     {
-        h->casterRanges.push_back({int32_t(i), int32_t(i), int32_t(i + 1)});
+        if (h->casterDrawStarts.empty())
+            h->casterRanges.push_back({int32_t(i), int32_t(i), int32_t(i + 1)});
+        else
+            h->casterRanges.push_back({int32_t(i), h->casterDrawStarts[i], h->casterDrawStarts[i + 1]});
         if (h->lightType == kLightDirectional && BoxInsidePlanes(h->cullData.layerCullPlanes, h->casterBoxes[i]))
             Encapsulate(inView, h->casterBoxes[i]);
         else

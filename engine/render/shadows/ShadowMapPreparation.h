@@ -12,6 +12,8 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/lighting/ShadowCullData.h"
 
+struct RenderNodeQueue;
+
 inline constexpr int kMaxShadowCascades = 4;
 
 enum ShadowMapFormat : int32_t
@@ -76,6 +78,14 @@ struct ShadowCasterRange
     int32_t endDraw = 0;
 };
 
+// One caster draw: a material slot of a caster node and the sub-mesh it draws.
+struct ShadowCasterDraw
+{
+    uint32_t node = 0;
+    uint32_t subMesh = 0;
+    uint32_t materialSlot = 0;
+};
+
 struct ShadowSplit
 {
     bool valid = false;
@@ -106,6 +116,9 @@ struct ShadowMapRequest
     float shadowRangeStart = 0.0f;
     std::vector<AABB> casterBoxes;
     std::vector<AABB> receiverBoxes;
+    // When set, the casters are this queue's prepared nodes (their bounds replace casterBoxes) and
+    // each range draws its node's material slots. The queue must outlive the header's rendering.
+    RenderNodeQueue* casterNodes = nullptr;
 };
 
 struct ShadowMapJobHeader
@@ -135,6 +148,10 @@ struct ShadowMapJobHeader
     std::vector<AABB> casterBoxes;
     std::vector<AABB> receiverBoxes;
     std::vector<ShadowCasterRange> casterRanges;
+    RenderNodeQueue* casterNodes = nullptr;
+    std::vector<ShadowCasterDraw> casterDraws;
+    // Caster i draws [casterDrawStarts[i], casterDrawStarts[i + 1]); empty: one draw per caster.
+    std::vector<int32_t> casterDrawStarts;
     std::vector<uint8_t> casterSplitMasks;
     std::vector<uint8_t> receiverSplitMasks;
 

@@ -259,14 +259,16 @@ TEST_F(ForwardRenderLoopTest, ALightWhoseMapIsInTheCameraCacheKeepsItAndOthersLo
 
     loop.mainShadow.light = &cached;
     loop.additionalShadows.emplace_back().light = &uncached;
-    EXPECT_EQ(loop.PrepareShadows(&cached), &cached);
+    // Without the camera's shadow snapshot no new map can be rendered.
+    CullResults results;
+    EXPECT_EQ(loop.PrepareShadows(&cached, results), &cached);
     ASSERT_NE(loop.mainShadow.cached, nullptr);
     EXPECT_EQ(loop.mainShadow.worldToShadow.GetPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(loop.additionalShadows[0].cached, nullptr);
     EXPECT_EQ(loop.additionalShadows[0].preparedJob, nullptr);
 
     loop.mainShadow.light = &uncached;
-    EXPECT_EQ(loop.PrepareShadows(&uncached), nullptr);
+    EXPECT_EQ(loop.PrepareShadows(&uncached, results), nullptr);
     EXPECT_EQ(m_Camera->GetShadowMapCache().GetCount(), 1u);
     m_Camera->GetShadowMapCache().Clear();
 }

@@ -1,0 +1,346 @@
+#include "engine/render/shadows/ForwardShadows.h"
+#include <algorithm>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/PageAllocator.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/shadows/ScreenSpaceShadows.h"
+#include "engine/render/shadows/ShadowMapDevice.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+int VectorIndex(const char* name)
+{
+    int index = -1;
+    FindBuiltinVectorParam(name, &index);
+    return index;
+}
+
+void WriteVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
+{
+    const int index = VectorIndex(name);
+    if (index < 0)
+        return;
+    builtins.vectors[index] = value;
+    builtins.dirty = true;
+}
+
+void WriteMatrix(BuiltinShaderParamValues& builtins, const char* name, const Matrix4x4f& value)
+{
+    int index = -1;
+    if (!FindBuiltinMatrixParamByName(name, &index))
+        return;
+    builtins.matrices[index] = value;
+    builtins.dirty = true;
+}
+
+const QualitySetting* CurrentQuality()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
+}
+
+const TierGraphicsSettings* CurrentTier()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    switch (GetGraphicsCaps().activeTier)
+    {
+        case 0: return &settings->m_TierSettings_Tier1;
+        case 1: return &settings->m_TierSettings_Tier2;
+        default: return &settings->m_TierSettings_Tier3;
+    }
+}
+
+bool SoftShadowsAllowed(const ShadowQualitySettings& q)
+{
+    ShadowSupport support;
+    support.hasShadows = q.hasShadows;
+    support.hasSoftShadows = q.hasSoftShadows;
+    support.qualityShadows = q.shadows;
+    support.shadowDistance = q.shadowDistance;
+    return SoftShadowsEnabled(support);
+}
+
+// The world points of the camera's far-plane corners: bottom-left, bottom-right, top-right, top-left.
+void FarCorners(const ShadowCullData& cull, Vector3f corners[4])
+{
+    static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector4f p = cull.clipToWorld.MultiplyVector4(Vector4f(kCorners[i][0], kCorners[i][1], 1.0f, 1.0f));
+        corners[i] = p.w != 0.0f ? Vector3f(p.x / p.w, p.y / p.w, p.z / p.w) : Vector3f(p.x, p.y, p.z);
+    }
+}
+
+// Render targets and viewport of the camera, kept across shadow-map rendering.
+struct TargetScope
+{
+    explicit TargetScope(GfxDevice& device) : device(device), texture(RenderTexture::GetActive(0)), viewport(device.GetViewport()), matrices(device) {}
+    ~TargetScope()
+    {
+        RenderTexture::SetActive(texture);
+        device.SetViewport(viewport);
+    }
+    GfxDevice& device;
+    RenderTexture* texture;
+    RectInt viewport;
+    DeviceMatrixScope matrices;
+};
+} // namespace
+
+ShadowQualitySettings CurrentShadowQualitySettings()
+{
+    ShadowQualitySettings q;
+    if (const QualitySetting* level = CurrentQuality())
+    {
+        q.shadows = level->shadows;
+        q.shadowResolution = level->shadowResolution;
+        q.shadowProjection = level->shadowProjection;
+        q.shadowCascades = level->shadowCascades;
+        q.shadowCascade2Split = level->shadowCascade2Split;
+        q.shadowCascade4Split = level->shadowCascade4Split;
+        q.shadowDistance = level->shadowDistance;
+        q.shadowNearPlaneOffset = level->shadowNearPlaneOffset;
+    }
+    if (const TierGraphicsSettings* tier = CurrentTier())
+    {
+        q.useCascadedShadowMaps = tier->useCascadedShadowMaps;
+        q.prefer32BitShadowMaps = tier->prefer32BitShadowMaps;
+    }
+    if (const BuildSettings* build = FindBuildSettings())
+    {
+        q.hasShadows = build->hasShadows;
+        q.hasSoftShadows = build->hasSoftShadows;
+    }
+    return q;
+}
+
+ShadowDeviceCaps CurrentShadowDeviceCaps()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ShadowDeviceCaps out;
+    out.maxRenderTextureSize = caps.maxRenderTextureSize;
+    out.maxCubeMapSize = caps.maxCubeMapSize;
+    out.videoMemoryMB = int(caps.videoMemoryMB);
+    out.nativeShadowMaps = caps.hasNativeShadowMap;
+    out.nativeCubeShadowMaps = caps.hasNativeCubeShadowMap;
+    out.reversedDepth = caps.usesReverseZ;
+    // OpenGL-style clip space runs depth from -1 to 1; Metal's from 0.
+    GfxDevice* device = GetGfxDevice();
+    out.clipDepthMinusOneToOne = device == nullptr || device->GetRenderer() != kGfxRendererMetal;
+    return out;
+}
+
+bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue)
+{
+    ShadowCasterCull* cull = nullptr;
+    for (ShadowCasterCull& c : results.shadowCasters)
+        if (c.activeLightIndex == activeLightIndex)
+            cull = &c;
+    if (cull == nullptr)
+        return false;
+    SyncFence(cull->fence);
+    PagedBuffer allocator(queue.pages);
+    uint32_t output = 0;
+    for (int list = 0; list < kShadowCasterListCount && list < int(kCullListCount); ++list)
+    {
+        const SceneNodeListView& source = results.sceneCullingParameters.renderers[list];
+        for (uint32_t index : cull->visible[list])
+        {
+            if (int32_t(index) >= source.count)
+                continue;
+            const SceneNode& sceneNode = source.nodes[index];
+            if (sceneNode.renderer == nullptr || (sceneNode.flags & kSceneNodeDisabled) != 0)
+                continue;
+            if (output >= queue.nodes.size())
+                queue.nodes.resize_initialized(output + 1);
+            RenderNodeFillContext fill;
+            fill.nodeIndex = output;
+            fill.allocator = &allocator;
+            const uint32_t last = sceneNode.renderer->FillRenderNode(queue, fill);
+            if (last != ~0u)
+                output = last + 1;
+        }
+    }
+    queue.nodes.resize_initialized(output);
+    queue.preparedCount = output;
+    return true;
+}
+
+void SetCascadeShadowConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords, const Matrix4x4f w[kMaxShadowCascades], int cascadeCount,
+                               const float d[kMaxShadowCascades + 1], const Vector4f spheres[kMaxShadowCascades])
+{
+    WriteMatrix(builtins, "reder_WorldToShadow1", w[1]);
+    WriteMatrix(builtins, "reder_WorldToShadow2", w[2]);
+    WriteMatrix(builtins, "reder_WorldToShadow3", w[3]);
+    WriteVector(builtins, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
+    WriteVector(builtins, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
+    static const char* const kSpheres[4] = {"reder_ShadowSplitSpheres0", "reder_ShadowSplitSpheres1", "reder_ShadowSplitSpheres2",
+                                            "reder_ShadowSplitSpheres3"};
+    for (int k = 0; k < kMaxShadowCascades; ++k)
+        WriteVector(builtins, kSpheres[k], spheres[k]);
+    WriteVector(builtins, "reder_ShadowSplitSqRadii", Vector4f(spheres[0].w, spheres[1].w, spheres[2].w, spheres[3].w));
+    WriteVector(builtins, "reder_ShadowCascadeScales", ShadowCascadeScales(w));
+    SetSingleCascadeKeyword(keywords, cascadeCount);
+}
+
+bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassContext& passContext, const LightData& light, const ShadowLightSettings& settings,
+                                RenderTexture* texture, const Matrix4x4f w[kMaxShadowCascades], const Vector4f& lightShadowData)
+{
+    if (texture == nullptr)
+        return false;
+    static const char* const kMatrices[4] = {"reder_WorldToShadow0", "reder_WorldToShadow1", "reder_WorldToShadow2", "reder_WorldToShadow3"};
+    for (int k = 0; k < kMaxShadowCascades; ++k)
+        WriteMatrix(builtins, kMatrices[k], w[k]);
+    passContext.properties.SetTexture(GetShaderPropertyID("_ShadowMapTexture"), int32_t(texture->GetTextureID()), texture->GetDimension(), 0);
+    if (light.type == kLightPoint)
+    {
+        const float n = std::max(settings.nearPlane, std::min(0.01f * light.range, 0.1f)), f = 1.01f * light.range;
+        WriteVector(builtins, "_LightPositionRange", Vector4f(light.GetPosition(), 1.0f / light.range));
+        WriteVector(builtins, "_LightProjectionParams", Vector4f(f / (n - f), n * f / (n - f), settings.bias, 0.97f));
+    }
+    WriteVector(builtins, "_LightShadowData", lightShadowData);
+    WriteVector(builtins, "reder_LightmapFade", lightShadowData);
+    const float h = 0.5f / float(std::max(texture->GetWidth(), 1)), v = 0.5f / float(std::max(texture->GetHeight(), 1));
+    WriteVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
+    WriteVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
+    WriteVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
+    WriteVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
+    return true;
+}
+
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || light.light == nullptr)
+        return false;
+    BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
+    if (!SetReceiverShadowConstants(builtins, passContext, *light.light, ShadowLightSettings(), cached.shadowMap, cached.worldToShadow, cached.lightShadowData))
+    {
+        ClearShadowKeywords(passContext.keywords);
+        return false;
+    }
+    WriteVector(builtins, "reder_ShadowFadeCenterAndType", cached.shadowFadeCenterAndType);
+    const ShadowQualitySettings q = CurrentShadowQualitySettings();
+    if (light.light->type == kLightDirectional)
+        SetCascadeShadowConstants(builtins, passContext.keywords, cached.worldToShadow, cached.cascadeCount, cached.splitDistances, cached.splitSpheres);
+    // Directional receivers read the screen-space mask, or the map itself the same way.
+    SetShadowKeywords(passContext.keywords, light.light->type, light.light->shadowType, q.shadowProjection, light.light->type == kLightDirectional,
+                      SoftShadowsAllowed(q));
+    return true;
+}
+
+const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                                              ShaderPassContext& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    LightData* data = light.light;
+    if (device == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
+        return nullptr;
+    // Caster culls are kept by active-light index; a light outside the list has no casters.
+    const std::vector<ActiveLight>& lights = results.activeLights.lights;
+    RenderNodeQueue casters;
+    for (size_t i = 0; i < lights.size(); ++i)
+        if (&lights[i] == &light)
+            GatherShadowCasterNodes(results, int(i), casters);
+
+    ShadowMapRequest request;
+    request.cullData = &results.shadowCullData;
+    request.light = data;
+    request.quality = CurrentShadowQualitySettings();
+    request.caps = CurrentShadowDeviceCaps();
+    request.receiverBounds = receiverBounds;
+    request.receiverBounds.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
+    request.receiverBounds.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
+    request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        request.screenWidth[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].width;
+        request.screenHeight[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].height;
+    }
+    request.casterNodes = &casters;
+    ShadowMapJobHeader* header = PrepareShadowMaps(request);
+    if (header == nullptr)
+        return nullptr;
+
+    const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
+    ShadowRenderCaps caps;
+    caps.rendererKind = device->GetRenderer();
+    caps.deviceJobCount = device->GetRenderJobCount(int(casters.preparedCount));
+    caps.shaderCapBit7 = (graphicsCaps.shaderCaps & kShaderCapSoftScreenSpaceShadows) != 0;
+    const BuildSettings* build = FindBuildSettings();
+    CachedShadowMap entry;
+    {
+        TargetScope target(*device);
+        entry.shadowMap = RenderShadowMapTexture(*header, caps, passContext, build == nullptr || build->enableDynamicBatching);
+    }
+    if (entry.shadowMap == nullptr)
+    {
+        header->Release();
+        return nullptr;
+    }
+    for (int k = 0; k < kMaxShadowCascades; ++k)
+    {
+        entry.worldToShadow[k] = header->worldToShadow[k];
+        entry.splitSpheres[k] = header->splitSpheres[k];
+    }
+    std::copy(header->splitDistances, header->splitDistances + kMaxShadowCascades + 1, entry.splitDistances);
+    entry.splitDistance = header->splitDistances[0];
+    entry.cascadeCount = header->cascadeCount;
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    GetShadowFadeCenterAndType(results.shadowCullData, entry.shadowFadeCenterAndType, shadowDistance, fadeDistance);
+    entry.lightShadowData = CalculateLightShadowData(results.shadowCullData.cameraFar, data->shadowStrength, shadowDistance, fadeDistance);
+
+    if (data->type == kLightDirectional && request.quality.useCascadedShadowMaps)
+    {
+        // Receivers read one screen-space mask; the map goes back to the pool once resolved.
+        BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
+        SetReceiverShadowConstants(builtins, passContext, *data, request.lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
+        SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
+        WriteVector(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
+        ScreenSpaceShadowResolve resolve;
+        resolve.material = GetScreenSpaceShadowMaterial();
+        resolve.shadowMap = entry.shadowMap;
+        resolve.query.shadowType = data->shadowType;
+        resolve.query.shadowProjection = request.quality.shadowProjection;
+        resolve.query.buildHasShadows = request.quality.hasShadows;
+        resolve.query.buildHasSoftShadows = request.quality.hasSoftShadows;
+        resolve.query.shadowDistance = request.quality.shadowDistance;
+        resolve.query.qualityShadows = request.quality.shadows;
+        resolve.query.shaderCaps = graphicsCaps.shaderCaps;
+        Vector3f corners[4];
+        FarCorners(results.shadowCullData, corners);
+        Matrix4x4f worldToCamera;
+        Matrix4x4f::Invert(results.shadowCullData.cameraToWorld, worldToCamera);
+        resolve.rays = CalculateScreenSpaceShadowRays(corners, worldToCamera);
+        {
+            TargetScope target(*device);
+            entry.shadowMap = RenderScreenSpaceShadows(resolve, passContext);
+        }
+        ClearShadowKeywords(passContext.keywords);
+        if (entry.shadowMap == nullptr)
+        {
+            header->Release();
+            return nullptr;
+        }
+        entry.screenSpace = true;
+    }
+    cache.Insert(data->instanceID, entry);
+    header->Release();
+    return cache.Find(data->instanceID);
+}

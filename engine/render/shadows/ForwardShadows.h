@@ -1,0 +1,46 @@
+// What a render loop does for one shadowed light of a camera: gather the light's casters into a
+// node queue, prepare and render its shadow map, keep it in the camera's cache, and give the
+// receivers the map, its matrices, cascade constants and keywords.
+#pragma once
+#include <cstdint>
+#include "engine/core/geometry/MinMaxAABB.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
+#include "engine/render/shadows/ShadowMapPreparation.h"
+
+class RenderTexture;
+class ShadowMapCache;
+struct ActiveLight;
+struct BuiltinShaderParamValues;
+struct CachedShadowMap;
+struct CullResults;
+struct RenderNodeQueue;
+struct ShaderKeywordSet;
+struct ShaderPassContext;
+
+// The request settings of the current quality level, tier, build and device.
+ShadowQualitySettings CurrentShadowQualitySettings();
+ShadowDeviceCaps CurrentShadowDeviceCaps();
+
+// Fills queue with a node for every caster the cull found for the active light (its prepared
+// count is the node count); false when the cull kept no casters list for the light.
+bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue);
+
+// Prepares and renders the light's shadow map and stores it in the cache under the light. A
+// directional light with cascades is resolved to a screen-space mask, which the cache keeps in
+// place of the map. Null when the light gets no map.
+const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                                              ShaderPassContext& passContext);
+
+// "reder_WorldToShadow0..3" are W1..W3 here (W0 is the render loop's), split planes and spheres,
+// cascade scales and "SHADOWS_SINGLE_CASCADE".
+void SetCascadeShadowConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords, const Matrix4x4f worldToShadow[kMaxShadowCascades],
+                               int cascadeCount, const float splitDistances[kMaxShadowCascades + 1], const Vector4f splitSpheres[kMaxShadowCascades]);
+
+// Binds the receivers' shadow texture and constants; false without a texture.
+bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassContext& passContext, const LightData& light, const ShadowLightSettings& settings,
+                                RenderTexture* shadowTexture, const Matrix4x4f worldToShadow[kMaxShadowCascades], const Vector4f& lightShadowData);
+
+// Receivers of a cached light: its texture and constants bound, its keywords on (directional
+// lights sample the screen-space mask when they have one). False without a texture.
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+class ForwardShadowsTest : public ForwardLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopTest::SetUp();
+        if (!HasRenderBufferManager())
+        {
+            CreateRenderBufferManager();
+            m_OwnsPool = true;
+        }
+        if (GetGlobalShaderPassContext() == nullptr)
+        {
+            CreateGlobalShaderState();
+            m_OwnsShaderState = true;
+        }
+    }
+    void TearDown() override
+    {
+        m_Results.activeLights.Clear();
+        RenderTexture::SetBackBufferActive();
+        if (m_OwnsShaderState)
+            DestroyGlobalShaderState();
+        if (m_OwnsPool)
+        {
+            GetRenderBufferManager().Clear();
+            DestroyRenderBufferManager();
+        }
+        ForwardLoopTest::TearDown();
+    }
+    // A spot light at the origin looking down -z, and the camera's shadow snapshot.
+    ActiveLight& AddSpotLight()
+    {
+        ShadowCullData& cull = m_Results.shadowCullData;
+        Matrix4x4f projection, inverse;
+        projection.SetPerspective(60.0f, 2.0f, 0.3f, 100.0f);
+        Matrix4x4f::Invert(projection, inverse);
+        cull.clipToWorld = inverse;
+        cull.worldToClip = projection;
+        cull.viewportWidth = 1000.0f;
+        cull.viewportHeight = 500.0f;
+        cull.cameraFar = 100.0f;
+        m_Results.hasShadowCullData = true;
+        LightData* light = new LightData();
+        light->instanceID = 42;
+        light->type = kLightSpot;
+        light->shadowType = 1;
+        light->range = 10.0f;
+        light->spotAngle = 90.0f;
+        const Vector3f forward(0, 0, -1), right(1, 0, 0);
+        light->localToWorld.SetPositionAndBasis(Vector3f(0, 0, 0), right, Cross(forward, right), forward);
+        Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
+        ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+        active.light = light;
+        active.type = kLightSpot;
+        active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
+        return active;
+    }
+    // A loop whose main shadowed light is the given one, with receivers in front of it.
+    ForwardShaderRenderLoop* MakeLoop(Camera& camera, const ActiveLight& light)
+    {
+        ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop(MakeContext(camera));
+        loop->mainShadow.light = &light;
+        loop->mainShadow.receiverBounds = MinMaxAABB(Vector3f(-2, -2, -8), Vector3f(2, 2, -3));
+        return loop;
+    }
+    size_t ShadowmapClears() const { return m_Device.TraceOf({"Clear"}).size(); }
+
+    bool m_OwnsPool = false;
+    bool m_OwnsShaderState = false;
+};
+} // namespace
+
+// The opaque loop renders the main light's map, the transparent loop of the same camera reuses it.
+TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt)
+{
+    Camera& camera = MakeCamera("Main");
+    ActiveLight& light = AddSpotLight();
+    ShaderPassContext& global = *GetGlobalShaderPassContext();
+    global.keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_CUBE"));   // left over from another camera
+
+    m_Device.ClearTrace();
+    ForwardShaderRenderLoop* opaque = MakeLoop(camera, light);
+    EXPECT_EQ(opaque->PrepareShadows(&light, m_Results), &light);
+    ASSERT_NE(opaque->mainShadow.cached, nullptr);
+    RenderTexture* map = opaque->mainShadow.shadowMap;
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ(map->GetName(), "Shadowmap");
+    EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
+    EXPECT_EQ(ShadowmapClears(), 1u);
+    EXPECT_TRUE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+    EXPECT_FALSE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_CUBE")));
+    delete opaque;
+
+    m_Device.ClearTrace();
+    ForwardShaderRenderLoop* transparent = MakeLoop(camera, light);
+    EXPECT_EQ(transparent->PrepareShadows(&light, m_Results), &light);
+    EXPECT_EQ(transparent->mainShadow.shadowMap, map);
+    EXPECT_EQ(ShadowmapClears(), 0u);
+    EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
+    delete transparent;
+    camera.GetShadowMapCache().Clear();
+}

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/objects/TransformHierarchy.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/loops/DepthPasses.h"
+#include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/nodes/RenderNode.h"
+#include "engine/render/shadows/ForwardShadows.h"
+#include "engine/render/shadows/ShadowMapDevice.h"
+#include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderTags.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+// What each caster draw saw of the device: node, forced cull mode, the normal-bias term.
+struct CasterDraw
+{
+    uint32_t node;
+    int cullMode;
+    float normalBias;
+};
+std::vector<CasterDraw> s_Draws;
+
+int VectorIndex(const char* name)
+{
+    int index = -1;
+    FindBuiltinVectorParam(name, &index);
+    return index;
+}
+
+void RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
+{
+    GfxDevice& device = *GetGfxDevice();
+    s_Draws.push_back({nodeIndex, device.GetForcedCullMode(), device.GetBuiltinParams().vectors[VectorIndex("reder_LightShadowBias")].z});
+}
+
+bool On(const ShaderKeywordSet& keywords, const char* name)
+{
+    return keywords.IsEnabled(GetOrCreateShaderKeyword(name));
+}
+
+class ShadowMapDeviceTest : public RenderShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderShaderTest::SetUp();
+        s_Draws.clear();
+        if (!HasRenderBufferManager())
+        {
+            CreateRenderBufferManager();
+            m_OwnsPool = true;
+        }
+        Shader* shader = CasterShader();
+        m_Material = Track(Material::CreateMaterial(shader, 0))->AcquireSharedMaterialData();
+        m_Slot = {m_Material, -1};
+    }
+    void TearDown() override
+    {
+        m_Queue.Clear();
+        m_Material->Release();
+        if (m_OwnsPool)
+        {
+            GetRenderBufferManager().Clear();
+            DestroyRenderBufferManager();
+        }
+        RenderShaderTest::TearDown();
+    }
+    Shader* CasterShader()
+    {
+        SerializedShader parsed;
+        parsed.m_Name = "Caster";
+        SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+        pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderTagShadowCaster;
+        for (int stage : {1, 2})
+        {
+            pass.m_ProgramMask |= 1u << stage;
+            pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+        }
+        Shader* shader = NewObject<Shader>();
+        shader->SetName("Caster");
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        return Track(shader);
+    }
+    // A caster node of the kind at clip depth z (identity world-to-clip); castShadows 2 is two-sided.
+    void AddCaster(uint32_t kind, float z, uint32_t castShadows = 1)
+    {
+        RenderNode& node = m_Queue.nodes.emplace_back();
+        node.rendererData.flags = kind | (castShadows << kRendererCastShadowsShift);
+        node.worldBounds = AABB(Vector3f(0.0f, 0.0f, z), Vector3f(1.0f, 1.0f, 1.0f));
+        node.materialCount = 1;
+        node.materials = &m_Slot;
+        node.drawCallback = RecordDraw;
+        m_Queue.preparedCount = uint32_t(m_Queue.nodes.size());
+    }
+    // Every node one range of one draw, with the given mask bytes.
+    ShadowCasterChunk Chunk(std::vector<uint8_t> masks)
+    {
+        m_Masks = std::move(masks);
+        m_Ranges.clear();
+        m_CasterDraws.clear();
+        for (uint32_t i = 0; i < m_Queue.nodes.size(); ++i)
+        {
+            const int32_t first = int32_t(m_CasterDraws.size());
+            AddShadowCasterDraws(m_Queue.nodes[i], i, m_CasterDraws);
+            m_Ranges.push_back({int32_t(i), first, int32_t(m_CasterDraws.size())});
+        }
+        ShadowCasterChunk chunk;
+        chunk.ranges = m_Ranges.data();
+        chunk.masks = m_Masks.data();
+        chunk.count = int(m_Ranges.size());
+        chunk.draws = m_CasterDraws.data();
+        chunk.nodes = &m_Queue;
+        return chunk;
+    }
+
+    RenderNodeQueue m_Queue;
+    SharedMaterialData* m_Material = nullptr;
+    RenderNodeMaterial m_Slot{};
+    std::vector<uint8_t> m_Masks;
+    std::vector<ShadowCasterRange> m_Ranges;
+    std::vector<ShadowCasterDraw> m_CasterDraws;
+    ShaderPassContext m_Context;
+    bool m_OwnsPool = false;
+};
+} // namespace
+
+TEST_F(ShadowMapDeviceTest, CastersDrawInKeyOrderWithTheirCullingAndBias)
+{
+    AddCaster(kRendererMesh, 0.1f, 2);            // two-sided: last, culling off
+    AddCaster(kRendererMesh, 0.5f);               // after the particles by depth
+    AddCaster(kRendererParticleSystem, 0.3f);     // no normal bias
+    AddCaster(kRendererMesh, 0.2f);               // not in split 0
+    const int bias = VectorIndex("reder_LightShadowBias");
+    m_Device.GetBuiltinParams().vectors[bias] = Vector4f(0.1f, 1.0f, 0.5f, 0.0f);
+    EXPECT_EQ(DrawShadowCasterChunk(m_Device, m_Context, Chunk({1, 1, 1, 2})), 3);
+
+    ASSERT_EQ(s_Draws.size(), 3u);
+    EXPECT_EQ(s_Draws[0].node, 2u);
+    EXPECT_EQ(s_Draws[0].normalBias, 0.0f);
+    EXPECT_EQ(s_Draws[0].cullMode, -1);
+    EXPECT_EQ(s_Draws[1].node, 1u);
+    EXPECT_EQ(s_Draws[1].normalBias, 0.5f);
+    EXPECT_EQ(s_Draws[2].node, 0u);
+    EXPECT_EQ(s_Draws[2].cullMode, 0);
+    // Everything the chunk changed is back.
+    EXPECT_EQ(m_Device.GetForcedCullMode(), -1);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[bias].z, 0.5f);
+    const std::vector<std::string> biases = m_Device.TraceOf({"SetGlobalDepthBias"});
+    ASSERT_EQ(biases.size(), 2u);
+    EXPECT_EQ(biases.back(), "SetGlobalDepthBias(0, 0)");
+}
+
+TEST_F(ShadowMapDeviceTest, AChunkWithoutEntriesLeavesTheDeviceAlone)
+{
+    AddCaster(kRendererMesh, 0.5f);
+    m_Device.ClearTrace();
+    EXPECT_EQ(DrawShadowCasterChunk(m_Device, m_Context, Chunk({2})), 0);
+    EXPECT_TRUE(m_Device.GetTrace().empty());
+    EXPECT_TRUE(s_Draws.empty());
+}
+
+namespace
+{
+// A spot light at the origin facing +z with casters in its cone.
+struct SpotFixture
+{
+    ShadowCullData cull;
+    LightData* light = new LightData();
+    ShadowMapRequest request;
+    explicit SpotFixture(RenderNodeQueue& casters, LightType type = kLightSpot)
+    {
+        cull.viewportWidth = 640.0f;
+        cull.viewportHeight = 480.0f;
+        cull.cameraFar = 100.0f;
+        light->type = type;
+        light->shadowType = 1;
+        light->range = 10.0f;
+        light->spotAngle = 90.0f;
+        request.cullData = &cull;
+        request.light = light;
+        request.caps.maxRenderTextureSize = 512;
+        request.caps.maxCubeMapSize = 512;
+        request.receiverBounds = MinMaxAABB(Vector3f(-5, -5, 1), Vector3f(5, 5, 9));
+        request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
+        request.casterNodes = &casters;
+    }
+    ~SpotFixture() { light->Release(); }
+};
+} // namespace
+
+TEST_F(ShadowMapDeviceTest, AShadowMapIsAPooledTextureWithItsCastersDrawn)
+{
+    AddCaster(kRendererMesh, 5.0f);
+    AddCaster(kRendererMesh, 6.0f);
+    struct Case
+    {
+        LightType type;
+        int dimension;
+        size_t draws;
+    };
+    for (const Case& c : {Case{kLightSpot, kRTDimension2D, 2}, Case{kLightPoint, kRTDimensionCube, 0}})
+    {
+        SpotFixture spot(m_Queue, c.type);
+        ShadowMapJobHeader* header = PrepareShadowMaps(spot.request);
+        ASSERT_NE(header, nullptr);
+        s_Draws.clear();
+        m_Device.SetUserBackfaceMode(false);
+        ShadowRenderCaps caps;
+        caps.rendererKind = m_Device.GetRenderer();
+        RenderTexture* map = RenderShadowMapTexture(*header, caps, m_Context, false);
+        ASSERT_NE(map, nullptr);
+        EXPECT_STREQ(map->GetName(), "Shadowmap");
+        EXPECT_EQ(map->GetDimension(), c.dimension);
+        EXPECT_EQ(map->GetWidth(), header->width);
+        EXPECT_FALSE(m_Device.GetUserBackfaceMode());
+        // Both casters sit in front of the spot light; point faces see them too.
+        if (c.type == kLightSpot)
+            EXPECT_EQ(s_Draws.size(), c.draws);
+        else
+            EXPECT_GE(s_Draws.size(), 2u);
+        RenderTexture::SetBackBufferActive();
+        GetRenderBufferManager().GetTextures().Release(map);
+        header->Release();
+    }
+}
+
+TEST_F(ShadowMapDeviceTest, ReceiverConstants)
+{
+    BuiltinShaderParamValues& builtins = m_Device.GetBuiltinParams();
+    Matrix4x4f w[4];
+    for (int k = 0; k < 4; ++k)
+        w[k].SetScale(Vector3f(float(1 << k), 1.0f, 1.0f));
+    const float d[5] = {0.3f, 5.0f, 12.0f, 25.0f, 50.0f};
+    const Vector4f spheres[4] = {Vector4f(0, 0, 1, 4), Vector4f(0, 0, 2, 9), Vector4f(0, 0, 3, 16), Vector4f(0, 0, 4, 25)};
+    SetCascadeShadowConstants(builtins, m_Context.keywords, w, 4, d, spheres);
+    const Vector4f scales = builtins.vectors[VectorIndex("reder_ShadowCascadeScales")];
+    EXPECT_NEAR(scales.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(scales.w, 0.125f, 1e-5f);
+    EXPECT_EQ(builtins.vectors[VectorIndex("_LightSplitsNear")], Vector4f(0.3f, 5.0f, 12.0f, 25.0f));
+    EXPECT_EQ(builtins.vectors[VectorIndex("_LightSplitsFar")], Vector4f(5.0f, 12.0f, 25.0f, 50.0f));
+    EXPECT_EQ(builtins.vectors[VectorIndex("reder_ShadowSplitSqRadii")], Vector4f(4, 9, 16, 25));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SINGLE_CASCADE"));
+    SetCascadeShadowConstants(builtins, m_Context.keywords, w, 1, d, spheres);
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_SINGLE_CASCADE"));
+
+    // A point light: the clamped near plane, the texel offsets of a 256 map.
+    RenderTexture* map = GetRenderBufferManager().GetTextures().GetTemporary(256, 128, 1, kRTFormatShadowMap, 1, 0, 1, 0);
+    ASSERT_NE(map, nullptr);
+    LightData light;
+    light.type = kLightPoint;
+    light.range = 20.0f;
+    ShadowLightSettings settings;
+    settings.nearPlane = 0.05f;
+    settings.bias = 0.25f;
+    EXPECT_FALSE(SetReceiverShadowConstants(builtins, m_Context, light, settings, nullptr, w, Vector4f()));
+    EXPECT_TRUE(SetReceiverShadowConstants(builtins, m_Context, light, settings, map, w, Vector4f(0.5f, 1, 2, 3)));
+    const Vector4f params = builtins.vectors[VectorIndex("_LightProjectionParams")];
+    EXPECT_NEAR(params.y, 20.2f * 0.1f / (0.1f - 20.2f), 1e-5f);
+    EXPECT_EQ(params.z, 0.25f);
+    EXPECT_EQ(builtins.vectors[VectorIndex("_ShadowOffsets3")], Vector4f(0.5f / 256.0f, 0.5f / 128.0f, 0, 0));
+    EXPECT_EQ(builtins.vectors[VectorIndex("reder_LightmapFade")], Vector4f(0.5f, 1, 2, 3));
+    int w3 = -1;
+    FindBuiltinMatrixParamByName("reder_WorldToShadow3", &w3);
+    EXPECT_EQ(builtins.matrices[w3].Get(0, 0), 8.0f);
+    GetRenderBufferManager().GetTextures().Release(map);
+}
+
+namespace
+{
+// A camera at the origin looking down -z, 640 x 480, far 100, with one shadowed light.
+struct ForwardShadowScene
+{
+    CullResults results;
+    ShadowMapCache cache;
+    explicit ForwardShadowScene(LightType type)
+    {
+        ShadowCullData& cull = results.shadowCullData;
+        Matrix4x4f projection, inverse;
+        projection.SetPerspective(60.0f, 4.0f / 3.0f, 0.3f, 100.0f);
+        Matrix4x4f::Invert(projection, inverse);
+        cull.clipToWorld = cull.cameraToWorld * inverse;
+        cull.worldToClip = projection;
+        cull.viewportWidth = 640.0f;
+        cull.viewportHeight = 480.0f;
+        cull.cameraFar = 100.0f;
+        cull.shadowDistance = 50.0f;
+        results.hasShadowCullData = true;
+        LightData* light = new LightData();
+        light->instanceID = 7;
+        light->type = type;
+        light->shadowType = 1;
+        light->range = 10.0f;
+        light->spotAngle = 90.0f;
+        // Spot lights look down -z from (0, 0, 0), directional ones straight down.
+        const Vector3f forward = type == kLightSpot ? Vector3f(0, 0, -1) : Vector3f(0, -1, 0);
+        const Vector3f right(1, 0, 0);
+        light->localToWorld.SetPositionAndBasis(Vector3f(0, 0, 0), right, Cross(forward, right), forward);
+        Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
+        ActiveLight& active = results.activeLights.lights.emplace_back();
+        active.light = light;
+        active.type = type;
+        active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
+    }
+    ~ForwardShadowScene() { cache.Clear(); }
+    const ActiveLight& Light() const { return results.activeLights.lights[0]; }
+};
+} // namespace
+
+TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
+{
+    ForwardShadowScene scene(kLightSpot);
+    const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
+    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->shadowMap, nullptr);
+    EXPECT_STREQ(entry->shadowMap->GetName(), "Shadowmap");
+    EXPECT_FALSE(entry->screenSpace);
+    EXPECT_EQ(scene.cache.Find(7), entry);
+    // The spot's centre line lands in the middle of the map.
+    const Vector4f centre = entry->worldToShadow[0].MultiplyVector4(Vector4f(0, 0, -5, 1));
+    EXPECT_NEAR(centre.x / centre.w, 0.5f, 1e-4f);
+    EXPECT_NEAR(centre.y / centre.w, 0.5f, 1e-4f);
+
+    // Receivers get the map and the spot keywords.
+    ASSERT_TRUE(ApplyCachedShadowMap(*entry, scene.Light(), m_Context));
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_DEPTH"));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
+    int w0 = -1;
+    FindBuiltinMatrixParamByName("reder_WorldToShadow0", &w0);
+    EXPECT_EQ(m_Device.GetBuiltinParams().matrices[w0], entry->worldToShadow[0]);
+}
+
+TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAndTheMapGoesBack)
+{
+    ClearLogStringOnce();
+    LogCapture log;
+    ForwardShadowScene scene(kLightDirectional);
+    const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
+    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context), nullptr);
+    EXPECT_EQ(scene.cache.GetCount(), 0u);
+    EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
+    EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SINGLE_CASCADE"));
+}
+
+TEST_F(ShadowMapDeviceTest, DepthPassRecordsDrawTheirCasterPassesAndReplacementRecordsEveryPass)
+{
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f);
+    m_Queue.nodes[1].transformType = kTransformTypeOddNegativeScale;
+    Shader* caster = m_Material->GetBuiltForShader();
+    Shader* plain = ShaderWithPasses("NoCaster", 2);
+    const DepthPassRecord records[] = {{0, 0, 0, caster, 0}, {0, 1, 0, caster, 0}, {0, 2, 0, plain, 0}};
+    const int bias = VectorIndex("reder_LightShadowBias");
+    m_Device.GetBuiltinParams().vectors[bias] = Vector4f(0.1f, 1.0f, 0.5f, 0.0f);
+    m_Device.ClearTrace();
+    DrawDepthPassRecords(m_Device, m_Context, m_Queue, records, 3, Matrix4x4f::identity, 1, false);
+    ASSERT_EQ(s_Draws.size(), 2u);   // the shader without a caster pass draws nothing
+    EXPECT_EQ(s_Draws[1].node, 1u);
+    EXPECT_EQ(s_Draws[0].normalBias, 0.0f);
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_DEPTH"));
+    EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_SPLIT_SPHERES"));
+    // The mirrored node turns the winding around, and it is turned back after.
+    EXPECT_EQ(m_Device.TraceOf({"SetUserBackfaceMode"}), (std::vector<std::string>{"SetUserBackfaceMode(true)", "SetUserBackfaceMode(false)"}));
+
+    s_Draws.clear();
+    const ReplacementPassRecord replacement[] = {{0, 2, 0, plain, 0, 0.0f, 0, 0, 0}};
+    DrawReplacementPassRecords(m_Device, m_Context, m_Queue, replacement, 1, Matrix4x4f::identity);
+    EXPECT_EQ(s_Draws.size(), 2u);
+}
+
+namespace
+{
+class CasterRenderer : public BaseRenderer
+{
+public:
+    CasterRenderer() : BaseRenderer(kRendererMesh) {}
+    uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
+    {
+        InitRenderNode(*this, queue.nodes[context.nodeIndex], context.lodFade);
+        queue.nodes[context.nodeIndex].renderer = this;
+        return context.nodeIndex;
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+} // namespace
+
+TEST_F(ShadowMapDeviceTest, ALightsCastersBecomeNodesOfItsOwnQueue)
+{
+    CasterRenderer renderers[4];
+    SceneNode lists[2][3];
+    for (int i = 0; i < 3; ++i)
+        lists[0][i].renderer = &renderers[i];
+    lists[0][1].flags = kSceneNodeDisabled;   // disabled since the cull: never filled
+    lists[1][0].renderer = &renderers[3];
+    CullResults results;
+    results.sceneCullingParameters.renderers[0] = SceneNodeListView{lists[0], nullptr, 3};
+    results.sceneCullingParameters.renderers[1] = SceneNodeListView{lists[1], nullptr, 1};
+    ShadowCasterCull& other = results.shadowCasters.emplace_back();
+    other.activeLightIndex = 0;
+    other.visible[0] = {0};
+    ShadowCasterCull& mine = results.shadowCasters.emplace_back();
+    mine.activeLightIndex = 1;
+    mine.visible[0] = {2, 1, 0, 7};   // 7 is past the list: skipped
+    mine.visible[1] = {0};
+
+    RenderNodeQueue queue;
+    ASSERT_TRUE(GatherShadowCasterNodes(results, 1, queue));
+    ASSERT_EQ(queue.preparedCount, 3u);
+    ASSERT_EQ(queue.nodes.size(), 3u);
+    EXPECT_EQ(queue.nodes[0].renderer, &renderers[2]);
+    EXPECT_EQ(queue.nodes[1].renderer, &renderers[0]);
+    EXPECT_EQ(queue.nodes[2].renderer, &renderers[3]);
+    RenderNodeQueue none;
+    EXPECT_FALSE(GatherShadowCasterNodes(results, 2, none));
+    EXPECT_EQ(none.preparedCount, 0u);
+}
+
+TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
+{
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f, 3);   // shadows only
+    SharedMaterialData* plain = Track(Material::CreateMaterial(ShaderWithPasses("NoCaster", 1), 0))->AcquireSharedMaterialData();
+    RenderNodeMaterial plainSlot{plain, -1};
+    RenderNodeMaterial transparentSlot{m_Material, 3000};
+    AddCaster(kRendererMesh, 0.5f);
+    m_Queue.nodes[2].materials = &plainSlot;
+    AddCaster(kRendererMesh, 0.5f);
+    m_Queue.nodes[3].materials = &transparentSlot;
+    EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false), 1);
+    ASSERT_EQ(s_Draws.size(), 1u);
+    EXPECT_EQ(s_Draws[0].node, 0u);
+    m_Queue.Clear();
+    plain->Release();
+}
