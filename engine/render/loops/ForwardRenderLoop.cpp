@@ -1,6 +1,7 @@
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
@@ -25,6 +26,9 @@
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
 
 namespace
 {
@@ -143,6 +147,8 @@ void RunExtraNode(const RenderNodeQueue& queue, uint32_t index)
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& loopContext) : context(&loopContext)
 {
     context->AddRef();
+    lightTextureID = GetShaderPropertyID("_LightTexture0");
+    shadowMapTextureID = GetShaderPropertyID("_ShadowMapTexture");
     objects.set_memory_label(kMemTempJobAlloc);
     passes.set_memory_label(kMemTempJobAlloc);
 }
@@ -199,7 +205,9 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     SyncFence(results.reflectionProbeFence);
 
     const NodeLightingContext lighting;
-    static const std::vector<LightImportance> kNoCandidates;
+    BuildNodeLightLists(*context, results.activeLights);
+    const PerObjectLightIndices& lightLists = context->lightLists;
+    std::vector<LightImportance> candidates;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectEntry& entry = objects[i];
@@ -249,7 +257,15 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         object.bounds = node.worldBounds;
         lightRecordIndex.back() = int32_t(lightRecords.size());
         ForwardLightsBlock& record = lightRecords.emplace_back();
-        BuildForwardLightsBlock(kNoCandidates, results.activeLights, request, object, false, record);
+        // The node's lights, best first; nodes past the lists (none built) have none.
+        candidates.clear();
+        if (entry.nodeIndex + 1 < lightLists.offsets.size())
+        {
+            const int32_t last = GetObjectLightListStart(lightLists, entry.nodeIndex + 1);
+            for (int32_t e = GetObjectLightListStart(lightLists, entry.nodeIndex); e < last; ++e)
+                candidates.push_back(LightImportance{uint32_t(lightLists.entries[size_t(e)].lightIndex), lightLists.entries[size_t(e)].key});
+        }
+        BuildForwardLightsBlock(candidates, results.activeLights, request, object, false, record);
 
         if (shadowsActive && (node.rendererData.flags & kRendererReceiveShadows) != 0)
         {
@@ -543,9 +559,153 @@ struct ForwardObjectState
 };
 } // namespace
 
+namespace
+{
+constexpr int kShadowsDepthKeyword = 5;
+constexpr int kShadowsScreenKeyword = 6;
+constexpr int kShadowsCubeKeyword = 7;
+constexpr int kShadowsSoftKeyword = 8;
+constexpr uint64_t kShadowKeywordsMask = 0x3Fu << kShadowsDepthKeyword;
+constexpr int kShadowmaskKeyword = 15;
+constexpr int kVertexLightKeyword = 21;
+
+void ClearShadowKeywords(ShaderKeywordSet& keywords)
+{
+    keywords.words[0] &= ~kShadowKeywordsMask;
+}
+
+// A texture by instance ID into the job's property sheet; a texture that no longer exists binds
+// nothing (0).
+void BindTextureByInstanceID(ShaderPropertySheet& properties, int32_t propertyID, int32_t instanceID)
+{
+    Texture* texture = instanceID != 0 ? ObjectCast<Texture>(FindObjectThreadSafe(instanceID, false)) : nullptr;
+    properties.SetTexture(propertyID, texture != nullptr ? int32_t(texture->GetTextureID()) : 0, texture != nullptr ? texture->GetDimension() : kTexDim2D,
+                          0);
+}
+
+// A light state's constants into the device block, its keywords and light texture into the job's
+// pass context.
+void ApplyLightState(const LightPassState& state, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext, int32_t lightTextureID)
+{
+    ApplyLightPassState(state, builtins);
+    passContext.keywords.words[0] = (passContext.keywords.words[0] & ~uint64_t(kLightKeywordMask)) | state.keywords;
+    const auto texture = state.textures.find("_LightTexture0");
+    if (texture != state.textures.end())
+        BindTextureByInstanceID(passContext.properties, lightTextureID, texture->second);
+}
+
+void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
+{
+    int index = 0;
+    if (FindBuiltinVectorParam(name, &index))
+        builtins.vectors[index] = value;
+}
+
+// Lights of a pass other than the lit ones: no colour, no position, no light keywords.
+void ClearLightConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords)
+{
+    SetBuiltinVector(builtins, "_LightColor0", Vector4f(0, 0, 0, 0));
+    SetBuiltinVector(builtins, "_WorldSpaceLightPos0", Vector4f(0, 0, 0, 0));
+    builtins.dirty = true;
+    keywords.words[0] &= ~uint64_t(kLightKeywordMask);
+    keywords.Disable(kVertexLightKeyword);
+}
+
+// Scissors a draw to a local light's screen rectangle.
+void SetLightScissor(GfxDevice& device, const ActiveLight& light, const Rectf& viewport)
+{
+    const RectT<int> rect = CalculateLightScissorRect(light.screenRects[0], viewport, false);
+    device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
+}
+
+struct SavedScissor
+{
+    bool enabled = false;
+    RectInt rect;
+};
+
+void RestoreScissor(GfxDevice& device, const SavedScissor& saved)
+{
+    if (saved.enabled)
+        device.SetScissorRect(saved.rect);
+    else
+        device.DisableScissor();
+}
+} // namespace
+
+const ShadowedLightRecord* ForwardShaderRenderLoop::FindShadowRecord(const ActiveLight* light) const
+{
+    if (light == nullptr)
+        return nullptr;
+    if (mainShadow.light == light && mainShadow.shadowMap != nullptr)
+        return &mainShadow;
+    for (const ShadowedLightRecord& record : additionalShadows)
+        if (record.light == light && record.shadowMap != nullptr)
+            return &record;
+    return nullptr;
+}
+
+bool ForwardShaderRenderLoop::SetReceiverShadowConstants(const ShadowedLightRecord& record, BuiltinShaderParamValues& builtins,
+                                                         ShaderPropertySheet& properties) const
+{
+    RenderTexture* map = record.screenSpaceShadow != nullptr ? record.screenSpaceShadow : record.shadowMap;
+    if (map == nullptr || record.light == nullptr || record.light->light == nullptr)
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        int index = 0;
+        char name[24];
+        std::snprintf(name, sizeof(name), "reder_WorldToShadow%d", i);
+        if (FindBuiltinMatrixParamByName(name, &index))
+            builtins.matrices[index] = record.cached != nullptr ? record.cached->worldToShadow[i] : record.worldToShadow;
+    }
+    properties.SetTexture(shadowMapTextureID, int32_t(map->GetTextureID()), map->GetDimension(), 0);
+    const LightData& light = *record.light->light;
+    if (light.type == kLightPoint)
+    {
+        const Vector3f position = light.GetPosition();
+        SetBuiltinVector(builtins, "_LightPositionRange", Vector4f(position.x, position.y, position.z, 1.0f / light.range));
+        SetBuiltinVector(builtins, "_LightProjectionParams", ComputeLightProjectionParams(light.range, 0.0f, 0.0f));
+    }
+    const Vector4f shadowData(1.0f - light.shadowStrength, shadowFadeParams.y, shadowFadeParams.z, shadowFadeParams.w);
+    SetBuiltinVector(builtins, "_LightShadowData", shadowData);
+    SetBuiltinVector(builtins, "reder_LightmapFade", shadowData);
+    const float h = 0.5f / float(std::max(map->GetWidth(), 1));
+    const float v = 0.5f / float(std::max(map->GetHeight(), 1));
+    SetBuiltinVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0, 0));
+    SetBuiltinVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0, 0));
+    SetBuiltinVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0, 0));
+    SetBuiltinVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0, 0));
+    builtins.dirty = true;
+    return true;
+}
+
+// The receiver constants and keywords of a shadowed light, or no shadow keywords at all.
+void ForwardShaderRenderLoop::SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins,
+                                                   ShaderPassContext& passContext) const
+{
+    ClearShadowKeywords(passContext.keywords);
+    if (!receives || light == nullptr || light->light == nullptr || !light->light->HasShadows())
+        return;
+    const ShadowedLightRecord* record = FindShadowRecord(light);
+    if (record == nullptr || !SetReceiverShadowConstants(*record, builtins, passContext.properties))
+        return;
+    // Directional lights sample a screen-space mask; local lights their own map.
+    if (light->type == kLightDirectional)
+        passContext.keywords.Enable(kShadowsScreenKeyword);
+    else
+        passContext.keywords.Enable(light->type == kLightPoint ? kShadowsCubeKeyword : kShadowsDepthKeyword);
+    if (light->light->shadowType == 2 && (loopFlags & kForwardLoopSoftShadows) != 0)
+        passContext.keywords.Enable(kShadowsSoftKeyword);
+}
+
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
 {
-    GfxDevice* device = GetGfxDevice();
+    DrawChunk(chunk, GetGfxDevice());
+}
+
+void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk, GfxDevice* device) const
+{
     RenderNodeQueue& queue = *context->nodes;
     const int32_t end = int32_t(queue.preparedCount + queue.extraCount);
     int32_t cursor = chunk.callbackStart;
@@ -570,6 +730,10 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         return;
     }
 
+    SavedScissor scissor;
+    scissor.enabled = device->IsScissorEnabled();
+    if (scissor.enabled)
+        scissor.rect = device->GetScissorRect();
     ShaderPassContext passContext;
     if (ShaderPassContext* global = GetGlobalShaderPassContext())
         passContext.CopyFrom(*global);
@@ -578,6 +742,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     PerObjectState perObject(batcher);
     LODFadeTracker lodFade;
     lodFade.Init(batcher);
+    BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
     bool mirrored = false;
     bool havePrevious = false;
     bool previousWasAdd = false;
@@ -652,23 +817,73 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             const bool hasMain = lights->mainLight != nullptr && lights->mainLight->light != nullptr;
             perObject.SetMainLightColor(hasMain, hasMain ? lights->mainLight->light->shaderColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f),
                                         lights->mainLightOcclusion);
-            // The main light's constants; its colour comes scaled by its occlusion.
-            LightPassState lightState;
-            SetupForwardBaseLights(*lights, lightState, 0, 0);
-            ApplyLightPassState(lightState, device->GetBuiltinParams());
         }
         else
             perObject.SetDefaultSH();
 
         const bool multiPass = (pass.flags & kForwardPassMulti) != 0;
+        const bool receives = (state.word & kObjectStateReceivesShadows) != 0;
+        if (isAdd)
+        {
+            // One draw per additional per-pixel light, each with its own constants and keywords.
+            const int count = lights != nullptr ? lights->addLightCount : 0;
+            for (int j = 0; j < count; ++j)
+            {
+                const ActiveLight& light = *lights->lights[size_t(j)];
+                if (light.light == nullptr)
+                    continue;
+                float multiplier = lights->occlusions[size_t(j)];
+                if (j == count - 1)
+                    multiplier *= lights->lastAddLightFade;
+                LightPassState lightState;
+                SetupForwardAddLight(*light.light, lightState, light.light->cookieID, spotCookieID, attenuationTextureID, multiplier);
+                ApplyLightState(lightState, builtins, passContext, lightTextureID);
+                SetupReceiverShadows(&light, receives, builtins, passContext);
+                const bool scissored = light.type != kLightDirectional;
+                if (scissored)
+                    SetLightScissor(*device, light, context->pixelRect);
+                batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass,
+                                  false, 0, nullptr);
+                batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
+                batcher.Flush();
+                if (scissored)
+                    RestoreScissor(*device, scissor);
+            }
+            continue;
+        }
+
+        LightPassState lightState;
+        if ((passType == kPassVertex || passType == kPassVertexLM) && lights != nullptr)
+        {
+            SetupVertexLights(lights->vertexLightCount, lights->lights.data() + lights->addLightCount, lights->occlusions.data() + lights->addLightCount,
+                              context->worldToCamera, lightState);
+            ApplyLightState(lightState, builtins, passContext, lightTextureID);
+        }
+        else if (passType == kPassForwardBase && lights != nullptr)
+        {
+            // The main light's constants, its colour scaled by its occlusion, and the four vertex lights.
+            SetupForwardBaseLights(*lights, lightState, spotCookieID, attenuationTextureID);
+            ApplyLightState(lightState, builtins, passContext, lightTextureID);
+            if (lightState.vertexLightOn)
+                passContext.keywords.Enable(kVertexLightKeyword);
+            else
+                passContext.keywords.Disable(kVertexLightKeyword);
+            SetupReceiverShadows(lights->mainLight, receives, builtins, passContext);
+            passContext.keywords.Disable(kShadowmaskKeyword);
+        }
+        else if (passType == kPassAlways)
+            ClearLightConstants(builtins, passContext.keywords);
+
         batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass, false, 0,
                           nullptr);
         batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
     }
     batcher.Finish();
     SetInstancingKeywords(passContext.keywords.words[0], 0);
+    ClearShadowKeywords(passContext.keywords);
     if (mirrored)
         device->SetUserBackfaceMode(false);
+    RestoreScissor(*device, scissor);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
             RunExtraNode(queue, uint32_t(cursor++));
@@ -710,6 +925,9 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
         loop->loopFlags |= kForwardLoopDynamicBatching;
     if (context.cameraType != 4)
         loop->loopFlags |= kForwardLoopInstancing;
+    if (RenderSettings* settings = FindRenderSettings())
+        if (Texture2D* cookie = settings->GetDefaultSpotCookie())
+            loop->spotCookieID = cookie->GetInstanceID();
     (void)extraFlags;
 
     SyncFence(sortFence);
