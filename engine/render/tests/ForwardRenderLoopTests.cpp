@@ -389,3 +389,145 @@ TEST_F(ForwardRenderLoopTest, ObjectsLitAlikeWithOneMaterialShareOnePassApplicat
     std::sort(draws.begin(), draws.end());
     EXPECT_EQ(draws, (std::vector<std::string>{DrawOf(0), DrawOf(1), DrawOf(2)}));
 }
+
+// What each lit draw saw: the light colour and position, and the vertex-light count.
+struct LitDraw
+{
+    int node;
+    Vector4f lightColor;
+    Vector4f lightPosition;
+    float vertexLights;
+};
+
+class ForwardLightsTest : public ForwardRenderLoopTest
+{
+protected:
+    void TearDown() override
+    {
+        delete m_Loop;
+        m_Loop = nullptr;
+        m_Results.activeLights.Clear();
+        s_Draws.clear();
+        ForwardRenderLoopTest::TearDown();
+    }
+    // A point light of range 10 in the visible-point group; luminance ranks the lights.
+    ActiveLight& AddPointLight(const Vector3f& position, const ColorRGBAf& color, float luminance)
+    {
+        LightData* light = new LightData();
+        light->type = kLightPoint;
+        light->range = 10.0f;
+        light->localToWorld.SetTranslate(position);
+        light->shaderColor = color;
+        ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+        active.light = light;
+        active.type = kLightPoint;
+        active.visible = true;
+        active.cullingMask = ~0u;
+        active.position = position;
+        active.range = 10.0f;
+        active.bounds = AABB(position, Vector3f(10, 10, 10));
+        active.boundingSphere = LightSphere{position, 10.0f};
+        active.luminance = luminance;
+        active.screenRects[0] = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
+        ++m_Results.activeLights.visiblePointCount;
+        return active;
+    }
+    RenderNode& AddLitNode(const Vector3f& position, Material* material)
+    {
+        RenderNode& node = AddNode(position, {material});
+        node.drawCallback = RecordLitDraw;
+        return node;
+    }
+    void DrawAll(ForwardShaderRenderLoop& loop)
+    {
+        JobFence sorted = loop.ScheduleSort(true, true);
+        SyncFence(sorted);
+        dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+        loop.BuildChunks(1, 128, true, chunks);
+        m_Device.ClearTrace();
+        for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+            loop.DrawChunk(chunk);
+    }
+    static Vector4f Builtin(const char* name)
+    {
+        int index = 0;
+        EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+        return GetGfxDevice()->GetBuiltinParams().vectors[index];
+    }
+    static void RecordLitDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
+    {
+        s_Draws.push_back(LitDraw{int(nodeIndex), Builtin("_LightColor0"), Builtin("_WorldSpaceLightPos0"), Builtin("reder_VertexLightParams").x});
+        GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
+    }
+    static inline std::vector<LitDraw> s_Draws;
+};
+
+// Two extra pixel lights: the base pass draws once, then the additive pass once per light, best
+// light first, each with its own colour (the last one faded) and position, scissored to the
+// light's screen rectangle and unscissored after.
+TEST_F(ForwardLightsTest, AdditivePassesDrawOncePerPixelLightWithItsOwnConstants)
+{
+    m_Camera = &MakeCamera("Main");
+    AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})));
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+    AddPointLight(Vector3f(-1, 0, 5), ColorRGBAf(0, 0.5f, 0, 1), 4.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    const ForwardLightsBlock* record = loop.GetLightRecord(0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->addLightCount, 2);
+    EXPECT_EQ(PassTypesOf(loop, 0), (std::vector<int>{kPassForwardBase, kPassForwardAdd}));
+    DrawAll(loop);
+
+    ASSERT_EQ(s_Draws.size(), 3u);
+    // No main light: the base pass sees no light colour.
+    EXPECT_EQ(s_Draws[0].lightColor, Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(s_Draws[1].lightPosition, Vector4f(-1, 0, 5, 1));
+    EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0.5f, 0, 1));
+    EXPECT_EQ(s_Draws[2].lightPosition, Vector4f(1, 0, 5, 1));
+    const float fade = record->lastAddLightFade;
+    EXPECT_FLOAT_EQ(s_Draws[2].lightColor.x, 0.25f * fade);
+    const std::vector<std::string> trace = m_Device.TraceOf({"SetScissorRect", "DisableScissor", "DrawProcedural"});
+    ASSERT_GE(trace.size(), 7u);
+    EXPECT_EQ(trace[0], DrawOf(0));
+    for (int light = 0; light < 2; ++light)
+    {
+        EXPECT_EQ(trace[size_t(1 + light * 3)].rfind("SetScissorRect(", 0), 0u) << trace[size_t(1 + light * 3)];
+        EXPECT_EQ(trace[size_t(2 + light * 3)], DrawOf(0));
+        EXPECT_EQ(trace[size_t(3 + light * 3)], "DisableScissor()");
+    }
+}
+
+// A light that reaches only the far node is additive for it alone; the near node, out of range,
+// draws its base pass only.
+TEST_F(ForwardLightsTest, EachNodeTakesOnlyTheLightsOfItsOwnList)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* lit = MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}}));
+    AddLitNode(Vector3f(0, 0, 5), lit);
+    AddLitNode(Vector3f(0, 0, 40), lit);
+    AddPointLight(Vector3f(0, 0, 42), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    EXPECT_EQ(PassTypesOf(loop, 0), (std::vector<int>{kPassForwardBase}));
+    EXPECT_EQ(PassTypesOf(loop, 1), (std::vector<int>{kPassForwardBase, kPassForwardAdd}));
+    EXPECT_EQ(loop.GetLightRecord(0)->addLightCount, 0);
+    EXPECT_EQ(loop.GetLightRecord(1)->addLightCount, 1);
+}
+
+// Vertex-lit objects get their lights as vertex-light constants; an "ALWAYS" pass after them
+// clears the light colour.
+TEST_F(ForwardLightsTest, VertexPassesGetVertexLightsAndAlwaysPassesClearTheLight)
+{
+    m_Camera = &MakeCamera("Main");
+    m_Results.renderingPath = 0;
+    AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/VertexLit", {{kPassVertex, kPassAlways}})));
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.5f, 0.25f, 0, 1), 1.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_EQ(loop.GetLightRecord(0)->vertexLightCount, 1);
+    int color0 = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightColor0", &color0));
+    DrawAll(loop);
+    ASSERT_EQ(s_Draws.size(), 2u);
+    EXPECT_EQ(s_Draws[0].vertexLights, 1.0f);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[color0], Vector4f(0.5f, 0.25f, 0, 1));
+    EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0, 0, 0));
+}
