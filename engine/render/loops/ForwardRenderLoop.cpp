@@ -8,7 +8,9 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/QualitySettings.h"
@@ -25,9 +27,8 @@
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
-#include "engine/shaders/ShaderTags.h"
-#include "engine/objects/ObjectRegistry.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
 #include "engine/textures/RenderTexture.h"
 
 namespace
@@ -701,10 +702,13 @@ void ForwardShaderRenderLoop::SetupReceiverShadows(const ActiveLight* light, boo
 
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
 {
-    DrawChunk(chunk, GetGfxDevice());
+    ShaderPassContext passContext;
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        passContext.CopyFrom(*global);
+    DrawChunk(chunk, GetGfxDevice(), passContext);
 }
 
-void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk, GfxDevice* device) const
+void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk, GfxDevice* device, ShaderPassContext& passContext) const
 {
     RenderNodeQueue& queue = *context->nodes;
     const int32_t end = int32_t(queue.preparedCount + queue.extraCount);
@@ -734,9 +738,6 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     scissor.enabled = device->IsScissorEnabled();
     if (scissor.enabled)
         scissor.rect = device->GetScissorRect();
-    ShaderPassContext passContext;
-    if (ShaderPassContext* global = GetGlobalShaderPassContext())
-        passContext.CopyFrom(*global);
     const DrawJobState jobState{device, &passContext};
     DrawBatcher batcher(jobState, queue, (loopFlags & kForwardLoopDynamicBatching) != 0, (loopFlags & kForwardLoopInstancing) != 0, false);
     PerObjectState perObject(batcher);
@@ -889,6 +890,86 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             RunExtraNode(queue, uint32_t(cursor++));
 }
 
+namespace
+{
+// One draw job: its chunk (filled in by the callback-start job before it runs) and the copy of the
+// global shader state taken when the job was made. Holds a context reference while it lives.
+struct ForwardDrawJobScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    ForwardDrawJobScratch(const ForwardShaderRenderLoop& drawLoop, const ForwardShaderRenderLoopScratch& drawChunk)
+        : ArgScratch(kMemTempJobAlloc), loop(drawLoop), chunk(drawChunk)
+    {
+        loop.context->AddRef();
+        if (ShaderPassContext* global = GetGlobalShaderPassContext())
+            passContext.CopyFrom(*global);
+    }
+    ~ForwardDrawJobScratch() override { loop.context->Release(); }
+
+    const ForwardShaderRenderLoop& loop;
+    const ForwardShaderRenderLoopScratch& chunk;
+    ShaderPassContext passContext;
+};
+
+void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg*)
+{
+    ForwardDrawJobScratch& job = *static_cast<ForwardDrawJobScratch*>(scratch);
+    job.loop.DrawChunk(job.chunk, job.device, job.passContext);
+}
+
+struct CallbackStartsJobData
+{
+    const ForwardShaderRenderLoop* loop;
+    dynamic_array<ForwardShaderRenderLoopScratch>* chunks;
+};
+
+void CallbackStartsJob(void* userData)
+{
+    CallbackStartsJobData& data = *static_cast<CallbackStartsJobData*>(userData);
+    data.loop->ComputeChunkCallbackStarts(*data.chunks);
+}
+} // namespace
+
+void ForwardShaderRenderLoop::ScheduleDrawJobs(GfxDevice* device, JobFence& sortFence, bool opaque)
+{
+    const int passCount = int(passes.size());
+    const int jobCount = device != nullptr ? device->GetRenderJobCount(passCount) : 1;
+    const int minimum = device != nullptr ? device->GetMinItemsPerRenderJob() : kMinimumPassesPerJob;
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks(kMemTempJobAlloc);
+    BuildChunks(jobCount, minimum, opaque, chunks);
+    // Chunks after the first start their extra-node scan where the sorted passes before them left it.
+    JobFence callbackFence;
+    CallbackStartsJobData callbackData{this, &chunks};
+    const bool callbackJob = chunks.size() > 1 && passCount > 0 && context->nodes->extraCount > 0;
+    if (callbackJob && GetJobQueue() != nullptr)
+        ScheduleJobDepends(callbackFence, CallbackStartsJob, &callbackData, sortFence);
+    else if (callbackJob)
+    {
+        SyncFenceNoClear(sortFence);
+        CallbackStartsJob(&callbackData);
+    }
+    const JobFence& ready = callbackJob ? callbackFence : sortFence;
+    if (device == nullptr)
+    {
+        SyncFenceNoClear(ready);
+        for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+            DrawChunk(chunk);
+    }
+    else
+    {
+        dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
+        for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+            scratches.push_back(REDER_NEW(ForwardDrawJobScratch, kMemTempJobAlloc)(*this, chunk));
+        // The immediate device runs the jobs in order on this thread; a threaded one may hand them
+        // to workers, each with its own device state.
+        device->ExecuteAsync(int(scratches.size()), ForwardDrawJob, scratches.data(), nullptr, ready);
+        for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+            device->ReleaseAsyncCommandHeader(scratch);
+    }
+    // The chunks and the loop must outlive the jobs.
+    SyncFence(callbackFence);
+    SyncFence(sortFence);
+}
+
 Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias)
 {
     const float nearPlane = std::max(shadowNearPlane, std::min(0.01f * range, 0.1f));
@@ -930,14 +1011,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
             loop->spotCookieID = cookie->GetInstanceID();
     (void)extraFlags;
 
-    SyncFence(sortFence);
-    dynamic_array<ForwardShaderRenderLoopScratch> chunks(kMemTempJobAlloc);
-    // The immediate device runs every chunk in order on this thread.
-    loop->BuildChunks(1, kMinimumPassesPerJob, opaque, chunks);
-    if (chunks.size() > 1 && !loop->passes.empty() && context.nodes->extraCount > 0)
-        loop->ComputeChunkCallbackStarts(chunks);
-    for (const ForwardShaderRenderLoopScratch& chunk : chunks)
-        loop->DrawChunk(chunk);
+    loop->ScheduleDrawJobs(device, sortFence, opaque);
 
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);

@@ -125,10 +125,14 @@ public:
     // The draw chunks for the sorted list and how many jobs the device offers.
     void BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;
     void ComputeChunkCallbackStarts(dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;
-    // Draws one chunk on the given device (a threaded device hands each job its own); the first
-    // form uses the current device.
+    // Draws one chunk on the given device (a threaded device hands each job its own) with the job's
+    // copy of the global shader state; the first form uses the current device and a fresh copy.
     void DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const;
-    void DrawChunk(const ForwardShaderRenderLoopScratch& chunk, GfxDevice* device) const;
+    void DrawChunk(const ForwardShaderRenderLoopScratch& chunk, GfxDevice* device, ShaderPassContext& passContext) const;
+    // One draw job per chunk, as many as the device offers for the pass count, handed to the
+    // device's asynchronous execution once the sort (and the callback starts) are done; waits for
+    // them before returning.
+    void ScheduleDrawJobs(GfxDevice* device, JobFence& sortFence, bool opaque);
     // The shadow record with a map for a light, main or additional; null without one.
     const ShadowedLightRecord* FindShadowRecord(const ActiveLight* light) const;
     // World-to-shadow matrices, the map, point-light range and projection, fade and sample

@@ -218,6 +218,48 @@ TEST_F(ForwardRenderLoopTest, ExtraNodesRunOnceInTheChunkThatReachesTheirQueueAn
     EXPECT_EQ(std::count(draws.begin(), draws.end(), "extra 2600"), 1);
 }
 
+// A device that offers two draw jobs and counts what it is handed to run.
+class TwoJobDevice : public RecordingGfxDevice
+{
+public:
+    int GetRenderJobCount(int) override { return 2; }
+    void ExecuteAsync(int count, GfxAsyncCommandFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                      const GfxDeviceAsyncCommand::Arg* argument, const JobFence& dependsOn) override
+    {
+        jobCounts.push_back(count);
+        RecordingGfxDevice::ExecuteAsync(count, function, scratches, argument, dependsOn);
+    }
+    std::vector<int> jobCounts;
+};
+
+// The loop asks the device how many jobs to use and hands it one per chunk: the extra nodes still
+// run once each at their queue, across the two jobs.
+TEST_F(ForwardRenderLoopTest, DrawJobsGoToTheDeviceOnePerChunk)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
+    for (int i = 0; i < 300; ++i)
+        AddNode(Vector3f(0, 0, 5), {material}, i < 151 ? 3000 : 4000);
+    for (int queue : {2600, 3500, 4500})
+        AddExtraNode(queue);
+    ForwardShaderRenderLoop& loop = Prepare(false);
+    JobFence sorted = loop.ScheduleSort(false, true);
+    TwoJobDevice device;
+    SetGfxDevice(&device);
+    loop.ScheduleDrawJobs(&device, sorted, false);
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(device.jobCounts, (std::vector<int>{2}));
+    std::vector<std::string> draws;
+    for (const std::string& line : device.TraceOf({"DrawProcedural"}))
+        if (line.rfind("DrawProcedural(1,", 0) == 0)
+            draws.push_back(line);
+    EXPECT_EQ(draws, (std::vector<std::string>{"DrawProcedural(1, 2600, 1)", "DrawProcedural(1, 3500, 1)", "DrawProcedural(1, 4500, 1)"}));
+    const std::vector<std::string> all = device.TraceOf({"DrawProcedural"});
+    ASSERT_EQ(all.size(), 303u);
+    // 3500 runs in the second job, right before the first object of queue 4000.
+    EXPECT_EQ(all[152], "DrawProcedural(1, 3500, 1)");
+}
+
 TEST_F(ForwardRenderLoopTest, AnOpaqueLoopWithoutPassesStillRunsItsExtraNodes)
 {
     m_Camera = &MakeCamera("Main");
