@@ -22,6 +22,8 @@
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
@@ -204,6 +206,9 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     }
     SyncFence(results.lightCullingFence);
     SyncFence(results.reflectionProbeFence);
+    const LightmapSettings* lightmaps = FindLightmapSettings();
+    sceneHasLightProbes = lightmaps != nullptr && lightmaps->HasLightProbes();
+    proxyVolumes = GetLightProbeProxyVolumeManager();
 
     const NodeLightingContext lighting;
     BuildNodeLightLists(*context, results.activeLights);
@@ -743,6 +748,9 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     PerObjectState perObject(batcher);
     LODFadeTracker lodFade;
     lodFade.Init(batcher);
+    ProbeVolumeTracker probeVolumes;
+    if (sceneHasLightProbes)
+        probeVolumes.Init(batcher, LightProbeProxyVolumeRecord());
     BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
     bool mirrored = false;
     bool havePrevious = false;
@@ -821,6 +829,8 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         }
         else
             perObject.SetDefaultSH();
+        if (sceneHasLightProbes)
+            probeVolumes.SetForNode(proxyVolumes, node, (objectFlags[size_t(pass.objectIndex)] >> kForwardObjectProbeModeShift) & 7);
 
         const bool multiPass = (pass.flags & kForwardPassMulti) != 0;
         const bool receives = (state.word & kObjectStateReceivesShadows) != 0;

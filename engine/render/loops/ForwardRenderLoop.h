@@ -15,6 +15,7 @@
 #include "engine/render/loops/RenderLoopContext.h"
 
 class GfxDevice;
+class LightProbeProxyVolumeManager;
 class Material;
 class RenderTexture;
 class ShaderLabPass;
@@ -166,6 +167,9 @@ public:
     int32_t attenuationTextureID = 0;
     int32_t lightTextureID = -1;
     int32_t shadowMapTextureID = -1;
+    // Nodes switch light-probe proxy volumes only in scenes with light probes.
+    bool sceneHasLightProbes = false;
+    const LightProbeProxyVolumeManager* proxyVolumes = nullptr;
 };
 
 // Chunk sizes: max(count / jobs + 1, minimum); a grab pass draws in one job.
