@@ -31,6 +31,7 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderTexture.h"
 
 namespace
@@ -860,6 +861,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 if (scissored)
                     RestoreScissor(*device, scissor);
             }
+            perObject.ForgetMainLightColor();
             continue;
         }
 
@@ -872,8 +874,9 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         }
         else if (passType == kPassForwardBase && lights != nullptr)
         {
-            // The main light's constants, its colour scaled by its occlusion, and the four vertex lights.
+            // The main light's constants and the four vertex lights; its colour is the tracker's.
             SetupForwardBaseLights(*lights, lightState, spotCookieID, attenuationTextureID);
+            lightState.vectors.erase("_LightColor0");
             ApplyLightState(lightState, builtins, passContext, lightTextureID);
             if (lightState.vertexLightOn)
                 passContext.keywords.Enable(kVertexLightKeyword);
@@ -883,7 +886,10 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             passContext.keywords.Disable(kShadowmaskKeyword);
         }
         else if (passType == kPassAlways)
+        {
             ClearLightConstants(builtins, passContext.keywords);
+            perObject.ForgetMainLightColor();
+        }
 
         batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass, false, 0,
                           nullptr);
@@ -1019,6 +1025,8 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     if (RenderSettings* settings = FindRenderSettings())
         if (Texture2D* cookie = settings->GetDefaultSpotCookie())
             loop->spotCookieID = cookie->GetInstanceID();
+    if (Texture2D* attenuation = GetAttenuationTexture())
+        loop->attenuationTextureID = attenuation->GetInstanceID();
     (void)extraFlags;
 
     loop->ScheduleDrawJobs(device, sortFence, opaque);

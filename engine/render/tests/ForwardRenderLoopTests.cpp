@@ -474,9 +474,9 @@ protected:
         ++m_Results.activeLights.visiblePointCount;
         return active;
     }
-    RenderNode& AddLitNode(const Vector3f& position, Material* material)
+    RenderNode& AddLitNode(const Vector3f& position, Material* material, int customQueue = -1)
     {
-        RenderNode& node = AddNode(position, {material});
+        RenderNode& node = AddNode(position, {material}, customQueue);
         node.drawCallback = RecordLitDraw;
         return node;
     }
@@ -572,4 +572,33 @@ TEST_F(ForwardLightsTest, VertexPassesGetVertexLightsAndAlwaysPassesClearTheLigh
     EXPECT_EQ(s_Draws[0].vertexLights, 1.0f);
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[color0], Vector4f(0.5f, 0.25f, 0, 1));
     EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0, 0, 0));
+}
+
+// An additive light's colour does not stay behind: the next object's base pass sees the main
+// light again, though the main light itself did not change between the two objects.
+TEST_F(ForwardLightsTest, TheBasePassAfterAnAdditiveLightGetsTheMainLightColourBack)
+{
+    m_Camera = &MakeCamera("Main");
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->shaderColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    ActiveLight& main = m_Results.activeLights.lights.emplace_back();
+    main.light = sun;
+    main.type = kLightDirectional;
+    main.cullingMask = ~0u;
+    m_Results.activeLights.hasMainLight = true;
+    m_Results.activeLights.directionalCount = 1;
+    // The second object's later queue puts its base pass after the first one's additive pass.
+    AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})), 2000);
+    AddLitNode(Vector3f(0, 0, 50), MakeMaterial(LitShader("Test/BaseOnly", {{kPassForwardBase}})), 2001);
+    AddPointLight(Vector3f(0, 0, 5), ColorRGBAf(0, 0, 1, 1), 1.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 1);
+    ASSERT_EQ(loop.GetLightRecord(1)->addLightCount, 0);
+    DrawAll(loop);
+    ASSERT_EQ(s_Draws.size(), 3u);
+    const float occlusion = loop.GetLightRecord(1)->mainLightOcclusion;
+    EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(s_Draws[2].node, 1);
+    EXPECT_EQ(s_Draws[2].lightColor, Vector4f(0.5f * occlusion, 0.5f * occlusion, 0.5f * occlusion, occlusion));
 }
