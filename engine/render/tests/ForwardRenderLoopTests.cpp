@@ -6,6 +6,8 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/RenderTexture.h"
 
 class ForwardRenderLoopTest : public ForwardLoopTest
 {
@@ -601,4 +603,62 @@ TEST_F(ForwardLightsTest, TheBasePassAfterAnAdditiveLightGetsTheMainLightColourB
     EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0, 1, 1));
     EXPECT_EQ(s_Draws[2].node, 1);
     EXPECT_EQ(s_Draws[2].lightColor, Vector4f(0.5f * occlusion, 0.5f * occlusion, 0.5f * occlusion, occlusion));
+}
+
+// Receivers of a shadowed light get its map's constants and the keyword of its kind; without a
+// map, or when the object does not receive shadows, no shadow keyword stays on.
+TEST_F(ForwardRenderLoopTest, ShadowReceiversGetTheMapConstantsAndTheKeywordOfTheLightKind)
+{
+    m_Camera = &MakeCamera("Main");
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    RenderTexture* map = Track(NewObject<RenderTexture>(kMemTexture));
+    map->ResetToDefaults();
+    map->SetWidth(512);
+    map->SetHeight(256);
+    LightData point, sun;
+    point.type = kLightPoint;
+    point.range = 4.0f;
+    point.shadowType = 1;
+    point.shadowStrength = 1.0f;
+    point.localToWorld.SetTranslate(Vector3f(1, 2, 3));
+    sun = point;
+    sun.type = kLightDirectional;
+    ActiveLight activePoint, activeSun, unmapped;
+    activePoint.light = &point;
+    activePoint.type = kLightPoint;
+    activeSun.light = &sun;
+    activeSun.type = kLightDirectional;
+    unmapped = activePoint;
+    loop.mainShadow.light = &activeSun;
+    loop.mainShadow.shadowMap = map;
+    loop.additionalShadows.resize(2);
+    loop.additionalShadows[0].light = &activePoint;
+    loop.additionalShadows[0].shadowMap = map;
+    loop.additionalShadows[1].light = &unmapped;
+
+    struct Case
+    {
+        const ActiveLight* light;
+        bool receives;
+        int keyword;   // -1: none
+    };
+    const Case cases[] = {{&activePoint, true, 7}, {&activeSun, true, 6}, {&activePoint, false, -1}, {&unmapped, true, -1}};
+    for (const Case& c : cases)
+    {
+        ShaderPassContext passContext;
+        passContext.keywords.Enable(5);   // left on by an earlier light
+        loop.SetupReceiverShadows(c.light, c.receives, m_Device.GetBuiltinParams(), passContext);
+        for (int keyword = 5; keyword <= 10; ++keyword)
+            EXPECT_EQ(passContext.keywords.IsEnabled(keyword), keyword == c.keyword) << keyword;
+    }
+    int range = 0, offsets0 = 0, shadowData = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightPositionRange", &range));
+    ASSERT_TRUE(FindBuiltinVectorParam("_ShadowOffsets0", &offsets0));
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowData));
+    ShaderPassContext passContext;
+    ASSERT_TRUE(loop.SetReceiverShadowConstants(loop.additionalShadows[0], m_Device.GetBuiltinParams(), passContext.properties));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[range], Vector4f(1, 2, 3, 0.25f));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[offsets0], Vector4f(-0.5f / 512, -0.5f / 256, 0, 0));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shadowData].x, 0.0f);
+    EXPECT_FALSE(loop.SetReceiverShadowConstants(loop.additionalShadows[1], m_Device.GetBuiltinParams(), passContext.properties));
 }
