@@ -207,6 +207,12 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     }
     SyncFence(results.lightCullingFence);
     SyncFence(results.reflectionProbeFence);
+    // Shadows fade out over the last fifth of the shadow distance.
+    if (shadowDistance > 0.0f)
+    {
+        const float farPlane = context->camera != nullptr ? context->camera->GetFar() : shadowDistance;
+        shadowFadeParams = Vector4f(0.0f, farPlane / shadowDistance, 5.0f / shadowDistance, -4.0f);
+    }
     const LightmapSettings* lightmaps = FindLightmapSettings();
     sceneHasLightProbes = lightmaps != nullptr && lightmaps->HasLightProbes();
     proxyVolumes = GetLightProbeProxyVolumeManager();

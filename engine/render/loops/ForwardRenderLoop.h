@@ -160,7 +160,7 @@ public:
     float shadowDistance = 0.0f;
     uint8_t loopFlags = 0;
     bool opaqueLoop = true;
-    // _LightShadowData's y, z and w: shadow-distance scale, fade scale and fade bias.
+    // _LightShadowData's y, z and w: far plane / shadow distance, fade scale and fade bias.
     Vector4f shadowFadeParams{0.0f, 0.0f, 0.0f, 0.0f};
     // Light textures by instance ID: the default spot cookie and the point-light attenuation.
     int32_t spotCookieID = 0;
