@@ -8,6 +8,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
@@ -137,16 +138,33 @@ void RenderManager::RenderCameraList(const dynamic_array<InstanceID>& list, bool
 {
     m_InsideRenderPass = true;
     // The list itself does not change during the pass: changes wait in the pending lists.
-    for (size_t i = 0; i < list.size(); ++i)
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    if (!onscreen || displayIndex == 0)
+        for (InstanceID id : list)
+            if (Camera* camera = ResolveCamera(id); camera != nullptr && IsCameraEnabled(*camera))
+                cameras.push_back(camera);
+    // Consecutive cameras with the same target render as one stack and share its textures.
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(cameras, stacks);
+    CameraStackRenderingState* savedState = GetCurrentCameraStackState();
+    for (const CameraStack& stack : stacks)
     {
-        Camera* camera = ResolveCamera(list[i]);
-        if (camera == nullptr || !IsCameraEnabled(*camera))
-            continue;
-        if (onscreen && displayIndex != 0)
-            continue;
-        SetCurrentCamera(camera);
-        RenderOneCamera(*camera, onscreen ? afterHalo : nullptr);
-        ClearCameraIntermediateRenderers(list[i]);
+        CameraStackRenderingState state;
+        state.InitFromStack(stack, true);
+        SetCurrentCameraStackState(&state);
+        for (InstanceID id : stack.cameras)
+        {
+            // An earlier camera's scripts may have disabled or destroyed this one.
+            Camera* camera = ResolveCamera(id);
+            if (camera == nullptr || !IsCameraEnabled(*camera))
+                continue;
+            state.SetCurrentCamera(camera);
+            SetCurrentCamera(camera);
+            RenderOneCamera(*camera, onscreen ? afterHalo : nullptr);
+            ClearCameraIntermediateRenderers(id);
+        }
+        state.ReleaseBuiltinTextures();
+        SetCurrentCameraStackState(savedState);
     }
     m_InsideRenderPass = false;
     ApplyPendingChanges();

@@ -1,13 +1,16 @@
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/QualitySettings.h"
@@ -19,6 +22,8 @@
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
@@ -26,7 +31,10 @@
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/RenderTexture.h"
 
 namespace
 {
@@ -145,6 +153,8 @@ void RunExtraNode(const RenderNodeQueue& queue, uint32_t index)
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& loopContext) : context(&loopContext)
 {
     context->AddRef();
+    lightTextureID = GetShaderPropertyID("_LightTexture0");
+    shadowMapTextureID = GetShaderPropertyID("_ShadowMapTexture");
     objects.set_memory_label(kMemTempJobAlloc);
     passes.set_memory_label(kMemTempJobAlloc);
 }
@@ -199,9 +209,20 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     }
     SyncFence(results.lightCullingFence);
     SyncFence(results.reflectionProbeFence);
+    // Shadows fade out over the last fifth of the shadow distance.
+    if (shadowDistance > 0.0f)
+    {
+        const float farPlane = context->camera != nullptr ? context->camera->GetFar() : shadowDistance;
+        shadowFadeParams = Vector4f(0.0f, farPlane / shadowDistance, 5.0f / shadowDistance, -4.0f);
+    }
+    const LightmapSettings* lightmaps = FindLightmapSettings();
+    sceneHasLightProbes = lightmaps != nullptr && lightmaps->HasLightProbes();
+    proxyVolumes = GetLightProbeProxyVolumeManager();
 
     const NodeLightingContext lighting;
-    static const std::vector<LightImportance> kNoCandidates;
+    BuildNodeLightLists(*context, results.activeLights);
+    const PerObjectLightIndices& lightLists = context->lightLists;
+    std::vector<LightImportance> candidates;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectEntry& entry = objects[i];
@@ -251,7 +272,15 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         object.bounds = node.worldBounds;
         lightRecordIndex.back() = int32_t(lightRecords.size());
         ForwardLightsBlock& record = lightRecords.emplace_back();
-        BuildForwardLightsBlock(kNoCandidates, results.activeLights, request, object, false, record);
+        // The node's lights, best first; nodes past the lists (none built) have none.
+        candidates.clear();
+        if (entry.nodeIndex + 1 < lightLists.offsets.size())
+        {
+            const int32_t last = GetObjectLightListStart(lightLists, entry.nodeIndex + 1);
+            for (int32_t e = GetObjectLightListStart(lightLists, entry.nodeIndex); e < last; ++e)
+                candidates.push_back(LightImportance{uint32_t(lightLists.entries[size_t(e)].lightIndex), lightLists.entries[size_t(e)].key});
+        }
+        BuildForwardLightsBlock(candidates, results.activeLights, request, object, false, record);
 
         if (shadowsActive && (node.rendererData.flags & kRendererReceiveShadows) != 0)
         {
@@ -553,9 +582,156 @@ struct ForwardObjectState
 };
 } // namespace
 
+namespace
+{
+constexpr int kShadowsDepthKeyword = 5;
+constexpr int kShadowsScreenKeyword = 6;
+constexpr int kShadowsCubeKeyword = 7;
+constexpr int kShadowsSoftKeyword = 8;
+constexpr uint64_t kShadowKeywordsMask = 0x3Fu << kShadowsDepthKeyword;
+constexpr int kShadowmaskKeyword = 15;
+constexpr int kVertexLightKeyword = 21;
+
+void ClearShadowKeywords(ShaderKeywordSet& keywords)
+{
+    keywords.words[0] &= ~kShadowKeywordsMask;
+}
+
+// A texture by instance ID into the job's property sheet; a texture that no longer exists binds
+// nothing (0).
+void BindTextureByInstanceID(ShaderPropertySheet& properties, int32_t propertyID, int32_t instanceID)
+{
+    Texture* texture = instanceID != 0 ? ObjectCast<Texture>(FindObjectThreadSafe(instanceID, false)) : nullptr;
+    properties.SetTexture(propertyID, texture != nullptr ? int32_t(texture->GetTextureID()) : 0, texture != nullptr ? texture->GetDimension() : kTexDim2D,
+                          0);
+}
+
+// A light state's constants into the device block, its keywords and light texture into the job's
+// pass context.
+void ApplyLightState(const LightPassState& state, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext, int32_t lightTextureID)
+{
+    ApplyLightPassState(state, builtins);
+    passContext.keywords.words[0] = (passContext.keywords.words[0] & ~uint64_t(kLightKeywordMask)) | state.keywords;
+    const auto texture = state.textures.find("_LightTexture0");
+    if (texture != state.textures.end())
+        BindTextureByInstanceID(passContext.properties, lightTextureID, texture->second);
+}
+
+void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
+{
+    int index = 0;
+    if (FindBuiltinVectorParam(name, &index))
+        builtins.vectors[index] = value;
+}
+
+// Lights of a pass other than the lit ones: no colour, no position, no light keywords.
+void ClearLightConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords)
+{
+    SetBuiltinVector(builtins, "_LightColor0", Vector4f(0, 0, 0, 0));
+    SetBuiltinVector(builtins, "_WorldSpaceLightPos0", Vector4f(0, 0, 0, 0));
+    builtins.dirty = true;
+    keywords.words[0] &= ~uint64_t(kLightKeywordMask);
+    keywords.Disable(kVertexLightKeyword);
+}
+
+// Scissors a draw to a local light's screen rectangle.
+void SetLightScissor(GfxDevice& device, const ActiveLight& light, const Rectf& viewport)
+{
+    const RectT<int> rect = CalculateLightScissorRect(light.screenRects[0], viewport, false);
+    device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
+}
+
+struct SavedScissor
+{
+    bool enabled = false;
+    RectInt rect;
+};
+
+void RestoreScissor(GfxDevice& device, const SavedScissor& saved)
+{
+    if (saved.enabled)
+        device.SetScissorRect(saved.rect);
+    else
+        device.DisableScissor();
+}
+} // namespace
+
+const ShadowedLightRecord* ForwardShaderRenderLoop::FindShadowRecord(const ActiveLight* light) const
+{
+    if (light == nullptr)
+        return nullptr;
+    if (mainShadow.light == light && mainShadow.shadowMap != nullptr)
+        return &mainShadow;
+    for (const ShadowedLightRecord& record : additionalShadows)
+        if (record.light == light && record.shadowMap != nullptr)
+            return &record;
+    return nullptr;
+}
+
+bool ForwardShaderRenderLoop::SetReceiverShadowConstants(const ShadowedLightRecord& record, BuiltinShaderParamValues& builtins,
+                                                         ShaderPropertySheet& properties) const
+{
+    RenderTexture* map = record.screenSpaceShadow != nullptr ? record.screenSpaceShadow : record.shadowMap;
+    if (map == nullptr || record.light == nullptr || record.light->light == nullptr)
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        int index = 0;
+        char name[24];
+        std::snprintf(name, sizeof(name), "reder_WorldToShadow%d", i);
+        if (FindBuiltinMatrixParamByName(name, &index))
+            builtins.matrices[index] = record.cached != nullptr ? record.cached->worldToShadow[i] : record.worldToShadow;
+    }
+    properties.SetTexture(shadowMapTextureID, int32_t(map->GetTextureID()), map->GetDimension(), 0);
+    const LightData& light = *record.light->light;
+    if (light.type == kLightPoint)
+    {
+        const Vector3f position = light.GetPosition();
+        SetBuiltinVector(builtins, "_LightPositionRange", Vector4f(position.x, position.y, position.z, 1.0f / light.range));
+        SetBuiltinVector(builtins, "_LightProjectionParams", ComputeLightProjectionParams(light.range, 0.0f, 0.0f));
+    }
+    const Vector4f shadowData(1.0f - light.shadowStrength, shadowFadeParams.y, shadowFadeParams.z, shadowFadeParams.w);
+    SetBuiltinVector(builtins, "_LightShadowData", shadowData);
+    SetBuiltinVector(builtins, "reder_LightmapFade", shadowData);
+    const float h = 0.5f / float(std::max(map->GetWidth(), 1));
+    const float v = 0.5f / float(std::max(map->GetHeight(), 1));
+    SetBuiltinVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0, 0));
+    SetBuiltinVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0, 0));
+    SetBuiltinVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0, 0));
+    SetBuiltinVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0, 0));
+    builtins.dirty = true;
+    return true;
+}
+
+// The receiver constants and keywords of a shadowed light, or no shadow keywords at all.
+void ForwardShaderRenderLoop::SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins,
+                                                   ShaderPassContext& passContext) const
+{
+    ClearShadowKeywords(passContext.keywords);
+    if (!receives || light == nullptr || light->light == nullptr || !light->light->HasShadows())
+        return;
+    const ShadowedLightRecord* record = FindShadowRecord(light);
+    if (record == nullptr || !SetReceiverShadowConstants(*record, builtins, passContext.properties))
+        return;
+    // Directional lights sample a screen-space mask; local lights their own map.
+    if (light->type == kLightDirectional)
+        passContext.keywords.Enable(kShadowsScreenKeyword);
+    else
+        passContext.keywords.Enable(light->type == kLightPoint ? kShadowsCubeKeyword : kShadowsDepthKeyword);
+    if (light->light->shadowType == 2 && (loopFlags & kForwardLoopSoftShadows) != 0)
+        passContext.keywords.Enable(kShadowsSoftKeyword);
+}
+
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
 {
-    GfxDevice* device = GetGfxDevice();
+    ShaderPassContext passContext;
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        passContext.CopyFrom(*global);
+    DrawChunk(chunk, GetGfxDevice(), passContext);
+}
+
+void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk, GfxDevice* device, ShaderPassContext& passContext) const
+{
     RenderNodeQueue& queue = *context->nodes;
     const int32_t end = int32_t(queue.preparedCount + queue.extraCount);
     int32_t cursor = chunk.callbackStart;
@@ -580,14 +756,19 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         return;
     }
 
-    ShaderPassContext passContext;
-    if (ShaderPassContext* global = GetGlobalShaderPassContext())
-        passContext.CopyFrom(*global);
+    SavedScissor scissor;
+    scissor.enabled = device->IsScissorEnabled();
+    if (scissor.enabled)
+        scissor.rect = device->GetScissorRect();
     const DrawJobState jobState{device, &passContext};
     DrawBatcher batcher(jobState, queue, (loopFlags & kForwardLoopDynamicBatching) != 0, (loopFlags & kForwardLoopInstancing) != 0, false);
     PerObjectState perObject(batcher);
     LODFadeTracker lodFade;
     lodFade.Init(batcher);
+    ProbeVolumeTracker probeVolumes;
+    if (sceneHasLightProbes)
+        probeVolumes.Init(batcher, LightProbeProxyVolumeRecord());
+    BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
     bool mirrored = false;
     bool havePrevious = false;
     bool previousWasAdd = false;
@@ -662,26 +843,163 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             const bool hasMain = lights->mainLight != nullptr && lights->mainLight->light != nullptr;
             perObject.SetMainLightColor(hasMain, hasMain ? lights->mainLight->light->shaderColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f),
                                         lights->mainLightOcclusion);
-            // The main light's constants; its colour comes scaled by its occlusion.
-            LightPassState lightState;
-            SetupForwardBaseLights(*lights, lightState, 0, 0);
-            ApplyLightPassState(lightState, device->GetBuiltinParams());
         }
         else
             perObject.SetDefaultSH();
+        if (sceneHasLightProbes)
+            probeVolumes.SetForNode(proxyVolumes, node, (objectFlags[size_t(pass.objectIndex)] >> kForwardObjectProbeModeShift) & 7);
 
         const bool multiPass = (pass.flags & kForwardPassMulti) != 0;
+        const bool receives = (state.word & kObjectStateReceivesShadows) != 0;
+        if (isAdd)
+        {
+            // One draw per additional per-pixel light, each with its own constants and keywords.
+            const int count = lights != nullptr ? lights->addLightCount : 0;
+            for (int j = 0; j < count; ++j)
+            {
+                const ActiveLight& light = *lights->lights[size_t(j)];
+                if (light.light == nullptr)
+                    continue;
+                float multiplier = lights->occlusions[size_t(j)];
+                if (j == count - 1)
+                    multiplier *= lights->lastAddLightFade;
+                LightPassState lightState;
+                SetupForwardAddLight(*light.light, lightState, light.light->cookieID, spotCookieID, attenuationTextureID, multiplier);
+                ApplyLightState(lightState, builtins, passContext, lightTextureID);
+                SetupReceiverShadows(&light, receives, builtins, passContext);
+                const bool scissored = light.type != kLightDirectional;
+                if (scissored)
+                    SetLightScissor(*device, light, context->pixelRect);
+                batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass,
+                                  false, 0, nullptr);
+                batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
+                batcher.Flush();
+                if (scissored)
+                    RestoreScissor(*device, scissor);
+            }
+            perObject.ForgetMainLightColor();
+            continue;
+        }
+
+        LightPassState lightState;
+        if ((passType == kPassVertex || passType == kPassVertexLM) && lights != nullptr)
+        {
+            SetupVertexLights(lights->vertexLightCount, lights->lights.data() + lights->addLightCount, lights->occlusions.data() + lights->addLightCount,
+                              context->worldToCamera, lightState);
+            ApplyLightState(lightState, builtins, passContext, lightTextureID);
+        }
+        else if (passType == kPassForwardBase && lights != nullptr)
+        {
+            // The main light's constants and the four vertex lights; its colour is the tracker's.
+            SetupForwardBaseLights(*lights, lightState, spotCookieID, attenuationTextureID);
+            lightState.vectors.erase("_LightColor0");
+            ApplyLightState(lightState, builtins, passContext, lightTextureID);
+            if (lightState.vertexLightOn)
+                passContext.keywords.Enable(kVertexLightKeyword);
+            else
+                passContext.keywords.Disable(kVertexLightKeyword);
+            SetupReceiverShadows(lights->mainLight, receives, builtins, passContext);
+            passContext.keywords.Disable(kShadowmaskKeyword);
+        }
+        else if (passType == kPassAlways)
+        {
+            ClearLightConstants(builtins, passContext.keywords);
+            perObject.ForgetMainLightColor();
+        }
+
         batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass, false, 0,
                           nullptr);
         batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
     }
     batcher.Finish();
     SetInstancingKeywords(passContext.keywords.words[0], 0);
+    ClearShadowKeywords(passContext.keywords);
     if (mirrored)
         device->SetUserBackfaceMode(false);
+    RestoreScissor(*device, scissor);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
             RunExtraNode(queue, uint32_t(cursor++));
+}
+
+namespace
+{
+// One draw job: its chunk (filled in by the callback-start job before it runs) and the copy of the
+// global shader state taken when the job was made. Holds a context reference while it lives.
+struct ForwardDrawJobScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    ForwardDrawJobScratch(const ForwardShaderRenderLoop& drawLoop, const ForwardShaderRenderLoopScratch& drawChunk)
+        : ArgScratch(kMemTempJobAlloc), loop(drawLoop), chunk(drawChunk)
+    {
+        loop.context->AddRef();
+        if (ShaderPassContext* global = GetGlobalShaderPassContext())
+            passContext.CopyFrom(*global);
+    }
+    ~ForwardDrawJobScratch() override { loop.context->Release(); }
+
+    const ForwardShaderRenderLoop& loop;
+    const ForwardShaderRenderLoopScratch& chunk;
+    ShaderPassContext passContext;
+};
+
+void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg*)
+{
+    ForwardDrawJobScratch& job = *static_cast<ForwardDrawJobScratch*>(scratch);
+    job.loop.DrawChunk(job.chunk, job.device, job.passContext);
+}
+
+struct CallbackStartsJobData
+{
+    const ForwardShaderRenderLoop* loop;
+    dynamic_array<ForwardShaderRenderLoopScratch>* chunks;
+};
+
+void CallbackStartsJob(void* userData)
+{
+    CallbackStartsJobData& data = *static_cast<CallbackStartsJobData*>(userData);
+    data.loop->ComputeChunkCallbackStarts(*data.chunks);
+}
+} // namespace
+
+void ForwardShaderRenderLoop::ScheduleDrawJobs(GfxDevice* device, JobFence& sortFence, bool opaque)
+{
+    const int passCount = int(passes.size());
+    const int jobCount = device != nullptr ? device->GetRenderJobCount(passCount) : 1;
+    const int minimum = device != nullptr ? device->GetMinItemsPerRenderJob() : kMinimumPassesPerJob;
+    dynamic_array<ForwardShaderRenderLoopScratch> chunks(kMemTempJobAlloc);
+    BuildChunks(jobCount, minimum, opaque, chunks);
+    // Chunks after the first start their extra-node scan where the sorted passes before them left it.
+    JobFence callbackFence;
+    CallbackStartsJobData callbackData{this, &chunks};
+    const bool callbackJob = chunks.size() > 1 && passCount > 0 && context->nodes->extraCount > 0;
+    if (callbackJob && GetJobQueue() != nullptr)
+        ScheduleJobDepends(callbackFence, CallbackStartsJob, &callbackData, sortFence);
+    else if (callbackJob)
+    {
+        SyncFenceNoClear(sortFence);
+        CallbackStartsJob(&callbackData);
+    }
+    const JobFence& ready = callbackJob ? callbackFence : sortFence;
+    if (device == nullptr)
+    {
+        SyncFenceNoClear(ready);
+        for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+            DrawChunk(chunk);
+    }
+    else
+    {
+        dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
+        for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+            scratches.push_back(REDER_NEW(ForwardDrawJobScratch, kMemTempJobAlloc)(*this, chunk));
+        // The immediate device runs the jobs in order on this thread; a threaded one may hand them
+        // to workers, each with its own device state.
+        device->ExecuteAsync(int(scratches.size()), ForwardDrawJob, scratches.data(), nullptr, ready);
+        for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+            device->ReleaseAsyncCommandHeader(scratch);
+    }
+    // The chunks and the loop must outlive the jobs.
+    SyncFence(callbackFence);
+    SyncFence(sortFence);
 }
 
 Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias)
@@ -720,16 +1038,14 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
         loop->loopFlags |= kForwardLoopDynamicBatching;
     if (context.cameraType != 4)
         loop->loopFlags |= kForwardLoopInstancing;
+    if (RenderSettings* settings = FindRenderSettings())
+        if (Texture2D* cookie = settings->GetDefaultSpotCookie())
+            loop->spotCookieID = cookie->GetInstanceID();
+    if (Texture2D* attenuation = GetAttenuationTexture())
+        loop->attenuationTextureID = attenuation->GetInstanceID();
     (void)extraFlags;
 
-    SyncFence(sortFence);
-    dynamic_array<ForwardShaderRenderLoopScratch> chunks(kMemTempJobAlloc);
-    // The immediate device runs every chunk in order on this thread.
-    loop->BuildChunks(1, kMinimumPassesPerJob, opaque, chunks);
-    if (chunks.size() > 1 && !loop->passes.empty() && context.nodes->extraCount > 0)
-        loop->ComputeChunkCallbackStarts(chunks);
-    for (const ForwardShaderRenderLoopScratch& chunk : chunks)
-        loop->DrawChunk(chunk);
+    loop->ScheduleDrawJobs(device, sortFence, opaque);
 
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);

@@ -14,11 +14,16 @@
 #include "engine/render/lighting/ForwardLights.h"
 #include "engine/render/loops/RenderLoopContext.h"
 
+class GfxDevice;
+class LightProbeProxyVolumeManager;
 class Material;
 class RenderTexture;
 class ShaderLabPass;
 struct CachedShadowMap;
+struct BuiltinShaderParamValues;
 struct CullResults;
+struct ShaderPassContext;
+class ShaderPropertySheet;
 struct SharedMaterialData;
 
 enum ForwardPassType : int32_t
@@ -122,7 +127,20 @@ public:
     // The draw chunks for the sorted list and how many jobs the device offers.
     void BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;
     void ComputeChunkCallbackStarts(dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;
+    // Draws one chunk on the given device (a threaded device hands each job its own) with the job's
+    // copy of the global shader state; the first form uses the current device and a fresh copy.
     void DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const;
+    void DrawChunk(const ForwardShaderRenderLoopScratch& chunk, GfxDevice* device, ShaderPassContext& passContext) const;
+    // One draw job per chunk, as many as the device offers for the pass count, handed to the
+    // device's asynchronous execution once the sort (and the callback starts) are done; waits for
+    // them before returning.
+    void ScheduleDrawJobs(GfxDevice* device, JobFence& sortFence, bool opaque);
+    // The shadow record with a map for a light, main or additional; null without one.
+    const ShadowedLightRecord* FindShadowRecord(const ActiveLight* light) const;
+    // World-to-shadow matrices, the map, point-light range and projection, fade and sample
+    // offsets for receivers of the record's map; false when it has no map.
+    bool SetReceiverShadowConstants(const ShadowedLightRecord& record, BuiltinShaderParamValues& builtins, ShaderPropertySheet& properties) const;
+    void SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext) const;
 
     const ForwardLightsBlock* GetLightRecord(int objectIndex) const;
 
@@ -143,6 +161,16 @@ public:
     float shadowDistance = 0.0f;
     uint8_t loopFlags = 0;
     bool opaqueLoop = true;
+    // _LightShadowData's y, z and w: far plane / shadow distance, fade scale and fade bias.
+    Vector4f shadowFadeParams{0.0f, 0.0f, 0.0f, 0.0f};
+    // Light textures by instance ID: the default spot cookie and the point-light attenuation.
+    int32_t spotCookieID = 0;
+    int32_t attenuationTextureID = 0;
+    int32_t lightTextureID = -1;
+    int32_t shadowMapTextureID = -1;
+    // Nodes switch light-probe proxy volumes only in scenes with light probes.
+    bool sceneHasLightProbes = false;
+    const LightProbeProxyVolumeManager* proxyVolumes = nullptr;
 };
 
 // Chunk sizes: max(count / jobs + 1, minimum); a grab pass draws in one job.

@@ -55,6 +55,9 @@ public:
     // The main light's colour scaled by the record's occlusion; hasLight false gives zero. With
     // per-instance SH the occlusion goes into reder_SHC.w instead and the colour unscaled.
     void SetMainLightColor(bool hasLight, const ColorRGBAf& color, float occlusion);
+    // Another writer (an additive light, a pass without lights) changed the light colour: the
+    // next SetMainLightColor writes whatever it gets.
+    void ForgetMainLightColor() { m_MainLightWritten = false; }
     void SetSH(const Vector4f (&vectors)[7]);
     void SetDefaultSH();
     // The node's SH by probe mode: 2-4 interpolated from the probes, 5 its property block, 1 the

@@ -4,6 +4,7 @@
 #include "engine/materials/Material.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/nodes/RenderNode.h"
@@ -214,4 +215,52 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
             (renderQueue <= kOpaqueQueueLimit ? context.opaque : context.transparent).push_back(entry);
         }
     }
+}
+
+void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
+{
+    if (context.lightListsBuilt)
+        return;
+    context.lightListsBuilt = true;
+    const uint32_t nodeCount = context.nodes != nullptr ? context.nodes->preparedCount : 0;
+    if (nodeCount == 0 || lights.lights.empty())
+        return;
+    // The active lights already come in the five groups the lists expect.
+    std::vector<LightCullRecord> lightRecords(lights.lights.size());
+    for (size_t i = 0; i < lights.lights.size(); ++i)
+    {
+        const ActiveLight& active = lights.lights[i];
+        LightCullRecord& record = lightRecords[i];
+        record.light = active.light;
+        record.baked = active.bakeKind == 2 ? 1 : 0;
+        record.cullingMask = active.cullingMask;
+        record.worldBox = active.bounds;
+        record.renderMode = active.light != nullptr ? active.light->renderMode : 0;
+        record.boundingSphere = Sphere(active.boundingSphere.center, active.boundingSphere.radius);
+        record.importance = active.luminance;
+    }
+    ObjectLightListLights groups;
+    groups.lights = lightRecords.data();
+    groups.groupCounts[0] = uint32_t(lights.directionalCount);
+    groups.groupCounts[1] = uint32_t(lights.visibleSpotCount);
+    groups.groupCounts[2] = uint32_t(lights.visiblePointCount);
+    groups.groupCounts[3] = uint32_t(lights.offscreenSpotCount);
+    groups.groupCounts[4] = uint32_t(lights.offscreenPointCount);
+
+    std::vector<RendererCullRecord> renderers(nodeCount);
+    for (uint32_t i = 0; i < nodeCount; ++i)
+    {
+        const RenderNode& node = context.nodes->nodes[i];
+        RendererCullRecord& record = renderers[i];
+        record.localToWorld = node.worldMatrix;
+        record.worldBox = node.worldBounds;
+        record.localBox = node.localBounds;
+        record.transformType = node.transformType;
+        record.lightmapIndex = node.rendererData.lightmapIndex;
+        record.rendererFlags = node.rendererData.flags;
+        record.layer = uint32_t(node.layer);
+    }
+    // Path 1: every node gets a list, whatever the camera's path, since only the forward loop reads them.
+    BuildPerObjectLightLists(1, 8, renderers.data(), nodeCount, groups, context.lightLists);
+    SyncFence(context.lightLists.fence);
 }

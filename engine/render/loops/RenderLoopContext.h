@@ -9,8 +9,10 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/render/lighting/ObjectLightLists.h"
 
 class Camera;
+struct ActiveLights;
 class Shader;
 class ShadowMapCache;
 struct RenderNodeQueue;
@@ -96,6 +98,10 @@ struct RenderLoopContext
     dynamic_array<RenderObjectEntry> opaque;
     dynamic_array<RenderObjectEntry> transparent;
     CameraRenderLoop* owner = nullptr;
+    // Per prepared node, the lights that reach it, best first (built once, on first use, by
+    // BuildNodeLightLists); empty offsets when there were no lights or nodes.
+    PerObjectLightIndices lightLists;
+    bool lightListsBuilt = false;
 
     // Only Release destroys a context.
     ~RenderLoopContext();
@@ -107,3 +113,6 @@ void ReleaseRenderLoopContext(CameraRenderLoop& holder);
 // Entries for every node of the prepared range and each of its material slots. With a
 // replacement shader a slot whose material has no matching subshader is skipped.
 void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader = nullptr, int32_t replacementTag = 0);
+// The context's per-node light lists over the prepared nodes and the cull's active lights; a
+// second call does nothing. Every node gets a list: the forward loop draws it.
+void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights);

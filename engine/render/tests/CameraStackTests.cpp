@@ -1,3 +1,4 @@
+#include <map>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
@@ -155,5 +156,29 @@ TEST_F(CameraStackTest, AStandaloneRenderIsAStackOfOneThatEndsWithTheRender)
         nullptr, 1);
     camera.StandaloneRender(0, nullptr, "");
     EXPECT_EQ(s_TypeDuringRender, kStackTargetBackBuffer);
+    EXPECT_EQ(GetCurrentCameraStackState(), nullptr);
+}
+
+// A frame of the render manager renders consecutive cameras with one target as one stack: both
+// see one state whose first camera is the first of them, and only the second is last; a camera
+// with another viewport gets a stack of its own. No state is left current after the frame.
+TEST_F(CameraStackTest, TheRenderManagerRendersConsecutiveCamerasWithOneTargetAsOneStack)
+{
+    MakeCamera("First", 0.0f);
+    MakeCamera("Second", 1.0f);
+    MakeCamera("Third", 2.0f).SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+    static std::map<std::string, std::string> s_Seen;
+    s_Seen.clear();
+    Reaction() = [](Camera& camera, const std::string&) {
+        CameraStackRenderingState* state = GetCurrentCameraStackState();
+        if (state == nullptr)
+            s_Seen[camera.GetName()] = "none";
+        else if (s_Seen.count(camera.GetName()) == 0)
+            s_Seen[camera.GetName()] = std::string(state->firstCamera->GetName()) + (state->IsLastCamera() ? " last" : "");
+    };
+    RenderFrame();
+    EXPECT_EQ(s_Seen["First"], "First");
+    EXPECT_EQ(s_Seen["Second"], "First last");
+    EXPECT_EQ(s_Seen["Third"], "Third last");
     EXPECT_EQ(GetCurrentCameraStackState(), nullptr);
 }

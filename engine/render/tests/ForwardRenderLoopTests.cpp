@@ -6,6 +6,8 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/RenderTexture.h"
 
 class ForwardRenderLoopTest : public ForwardLoopTest
 {
@@ -218,6 +220,48 @@ TEST_F(ForwardRenderLoopTest, ExtraNodesRunOnceInTheChunkThatReachesTheirQueueAn
     EXPECT_EQ(std::count(draws.begin(), draws.end(), "extra 2600"), 1);
 }
 
+// A device that offers two draw jobs and counts what it is handed to run.
+class TwoJobDevice : public RecordingGfxDevice
+{
+public:
+    int GetRenderJobCount(int) override { return 2; }
+    void ExecuteAsync(int count, GfxAsyncCommandFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                      const GfxDeviceAsyncCommand::Arg* argument, const JobFence& dependsOn) override
+    {
+        jobCounts.push_back(count);
+        RecordingGfxDevice::ExecuteAsync(count, function, scratches, argument, dependsOn);
+    }
+    std::vector<int> jobCounts;
+};
+
+// The loop asks the device how many jobs to use and hands it one per chunk: the extra nodes still
+// run once each at their queue, across the two jobs.
+TEST_F(ForwardRenderLoopTest, DrawJobsGoToTheDeviceOnePerChunk)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
+    for (int i = 0; i < 300; ++i)
+        AddNode(Vector3f(0, 0, 5), {material}, i < 151 ? 3000 : 4000);
+    for (int queue : {2600, 3500, 4500})
+        AddExtraNode(queue);
+    ForwardShaderRenderLoop& loop = Prepare(false);
+    JobFence sorted = loop.ScheduleSort(false, true);
+    TwoJobDevice device;
+    SetGfxDevice(&device);
+    loop.ScheduleDrawJobs(&device, sorted, false);
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(device.jobCounts, (std::vector<int>{2}));
+    std::vector<std::string> draws;
+    for (const std::string& line : device.TraceOf({"DrawProcedural"}))
+        if (line.rfind("DrawProcedural(1,", 0) == 0)
+            draws.push_back(line);
+    EXPECT_EQ(draws, (std::vector<std::string>{"DrawProcedural(1, 2600, 1)", "DrawProcedural(1, 3500, 1)", "DrawProcedural(1, 4500, 1)"}));
+    const std::vector<std::string> all = device.TraceOf({"DrawProcedural"});
+    ASSERT_EQ(all.size(), 303u);
+    // 3500 runs in the second job, right before the first object of queue 4000.
+    EXPECT_EQ(all[152], "DrawProcedural(1, 3500, 1)");
+}
+
 TEST_F(ForwardRenderLoopTest, AnOpaqueLoopWithoutPassesStillRunsItsExtraNodes)
 {
     m_Camera = &MakeCamera("Main");
@@ -390,4 +434,233 @@ TEST_F(ForwardRenderLoopTest, ObjectsLitAlikeWithOneMaterialShareOnePassApplicat
     std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
     std::sort(draws.begin(), draws.end());
     EXPECT_EQ(draws, (std::vector<std::string>{DrawOf(0), DrawOf(1), DrawOf(2)}));
+}
+
+// What each lit draw saw: the light colour and position, and the vertex-light count.
+struct LitDraw
+{
+    int node;
+    Vector4f lightColor;
+    Vector4f lightPosition;
+    float vertexLights;
+};
+
+class ForwardLightsTest : public ForwardRenderLoopTest
+{
+protected:
+    void TearDown() override
+    {
+        delete m_Loop;
+        m_Loop = nullptr;
+        m_Results.activeLights.Clear();
+        s_Draws.clear();
+        ForwardRenderLoopTest::TearDown();
+    }
+    // A point light of range 10 in the visible-point group; luminance ranks the lights.
+    ActiveLight& AddPointLight(const Vector3f& position, const ColorRGBAf& color, float luminance)
+    {
+        LightData* light = new LightData();
+        light->type = kLightPoint;
+        light->range = 10.0f;
+        light->localToWorld.SetTranslate(position);
+        light->shaderColor = color;
+        ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+        active.light = light;
+        active.type = kLightPoint;
+        active.visible = true;
+        active.cullingMask = ~0u;
+        active.position = position;
+        active.range = 10.0f;
+        active.bounds = AABB(position, Vector3f(10, 10, 10));
+        active.boundingSphere = LightSphere{position, 10.0f};
+        active.luminance = luminance;
+        active.screenRects[0] = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
+        ++m_Results.activeLights.visiblePointCount;
+        return active;
+    }
+    RenderNode& AddLitNode(const Vector3f& position, Material* material, int customQueue = -1)
+    {
+        RenderNode& node = AddNode(position, {material}, customQueue);
+        node.drawCallback = RecordLitDraw;
+        return node;
+    }
+    void DrawAll(ForwardShaderRenderLoop& loop)
+    {
+        JobFence sorted = loop.ScheduleSort(true, true);
+        SyncFence(sorted);
+        dynamic_array<ForwardShaderRenderLoopScratch> chunks;
+        loop.BuildChunks(1, 128, true, chunks);
+        m_Device.ClearTrace();
+        for (const ForwardShaderRenderLoopScratch& chunk : chunks)
+            loop.DrawChunk(chunk);
+    }
+    static Vector4f Builtin(const char* name)
+    {
+        int index = 0;
+        EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+        return GetGfxDevice()->GetBuiltinParams().vectors[index];
+    }
+    static void RecordLitDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
+    {
+        s_Draws.push_back(LitDraw{int(nodeIndex), Builtin("_LightColor0"), Builtin("_WorldSpaceLightPos0"), Builtin("reder_VertexLightParams").x});
+        GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
+    }
+    static inline std::vector<LitDraw> s_Draws;
+};
+
+// Two extra pixel lights: the base pass draws once, then the additive pass once per light, best
+// light first, each with its own colour (the last one faded) and position, scissored to the
+// light's screen rectangle and unscissored after.
+TEST_F(ForwardLightsTest, AdditivePassesDrawOncePerPixelLightWithItsOwnConstants)
+{
+    m_Camera = &MakeCamera("Main");
+    AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})));
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+    AddPointLight(Vector3f(-1, 0, 5), ColorRGBAf(0, 0.5f, 0, 1), 4.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    const ForwardLightsBlock* record = loop.GetLightRecord(0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->addLightCount, 2);
+    EXPECT_EQ(PassTypesOf(loop, 0), (std::vector<int>{kPassForwardBase, kPassForwardAdd}));
+    DrawAll(loop);
+
+    ASSERT_EQ(s_Draws.size(), 3u);
+    // No main light: the base pass sees no light colour.
+    EXPECT_EQ(s_Draws[0].lightColor, Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(s_Draws[1].lightPosition, Vector4f(-1, 0, 5, 1));
+    EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0.5f, 0, 1));
+    EXPECT_EQ(s_Draws[2].lightPosition, Vector4f(1, 0, 5, 1));
+    const float fade = record->lastAddLightFade;
+    EXPECT_FLOAT_EQ(s_Draws[2].lightColor.x, 0.25f * fade);
+    const std::vector<std::string> trace = m_Device.TraceOf({"SetScissorRect", "DisableScissor", "DrawProcedural"});
+    ASSERT_GE(trace.size(), 7u);
+    EXPECT_EQ(trace[0], DrawOf(0));
+    for (int light = 0; light < 2; ++light)
+    {
+        EXPECT_EQ(trace[size_t(1 + light * 3)].rfind("SetScissorRect(", 0), 0u) << trace[size_t(1 + light * 3)];
+        EXPECT_EQ(trace[size_t(2 + light * 3)], DrawOf(0));
+        EXPECT_EQ(trace[size_t(3 + light * 3)], "DisableScissor()");
+    }
+}
+
+// A light that reaches only the far node is additive for it alone; the near node, out of range,
+// draws its base pass only.
+TEST_F(ForwardLightsTest, EachNodeTakesOnlyTheLightsOfItsOwnList)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* lit = MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}}));
+    AddLitNode(Vector3f(0, 0, 5), lit);
+    AddLitNode(Vector3f(0, 0, 40), lit);
+    AddPointLight(Vector3f(0, 0, 42), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    EXPECT_EQ(PassTypesOf(loop, 0), (std::vector<int>{kPassForwardBase}));
+    EXPECT_EQ(PassTypesOf(loop, 1), (std::vector<int>{kPassForwardBase, kPassForwardAdd}));
+    EXPECT_EQ(loop.GetLightRecord(0)->addLightCount, 0);
+    EXPECT_EQ(loop.GetLightRecord(1)->addLightCount, 1);
+}
+
+// Vertex-lit objects get their lights as vertex-light constants; an "ALWAYS" pass after them
+// clears the light colour.
+TEST_F(ForwardLightsTest, VertexPassesGetVertexLightsAndAlwaysPassesClearTheLight)
+{
+    m_Camera = &MakeCamera("Main");
+    m_Results.renderingPath = 0;
+    AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/VertexLit", {{kPassVertex, kPassAlways}})));
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.5f, 0.25f, 0, 1), 1.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_EQ(loop.GetLightRecord(0)->vertexLightCount, 1);
+    int color0 = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightColor0", &color0));
+    DrawAll(loop);
+    ASSERT_EQ(s_Draws.size(), 2u);
+    EXPECT_EQ(s_Draws[0].vertexLights, 1.0f);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[color0], Vector4f(0.5f, 0.25f, 0, 1));
+    EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0, 0, 0));
+}
+
+// An additive light's colour does not stay behind: the next object's base pass sees the main
+// light again, though the main light itself did not change between the two objects.
+TEST_F(ForwardLightsTest, TheBasePassAfterAnAdditiveLightGetsTheMainLightColourBack)
+{
+    m_Camera = &MakeCamera("Main");
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->shaderColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    ActiveLight& main = m_Results.activeLights.lights.emplace_back();
+    main.light = sun;
+    main.type = kLightDirectional;
+    main.cullingMask = ~0u;
+    m_Results.activeLights.hasMainLight = true;
+    m_Results.activeLights.directionalCount = 1;
+    // The second object's later queue puts its base pass after the first one's additive pass.
+    AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})), 2000);
+    AddLitNode(Vector3f(0, 0, 50), MakeMaterial(LitShader("Test/BaseOnly", {{kPassForwardBase}})), 2001);
+    AddPointLight(Vector3f(0, 0, 5), ColorRGBAf(0, 0, 1, 1), 1.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 1);
+    ASSERT_EQ(loop.GetLightRecord(1)->addLightCount, 0);
+    DrawAll(loop);
+    ASSERT_EQ(s_Draws.size(), 3u);
+    const float occlusion = loop.GetLightRecord(1)->mainLightOcclusion;
+    EXPECT_EQ(s_Draws[1].lightColor, Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(s_Draws[2].node, 1);
+    EXPECT_EQ(s_Draws[2].lightColor, Vector4f(0.5f * occlusion, 0.5f * occlusion, 0.5f * occlusion, occlusion));
+}
+
+// Receivers of a shadowed light get its map's constants and the keyword of its kind; without a
+// map, or when the object does not receive shadows, no shadow keyword stays on.
+TEST_F(ForwardRenderLoopTest, ShadowReceiversGetTheMapConstantsAndTheKeywordOfTheLightKind)
+{
+    m_Camera = &MakeCamera("Main");
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    RenderTexture* map = Track(NewObject<RenderTexture>(kMemTexture));
+    map->ResetToDefaults();
+    map->SetWidth(512);
+    map->SetHeight(256);
+    LightData point, sun;
+    point.type = kLightPoint;
+    point.range = 4.0f;
+    point.shadowType = 1;
+    point.shadowStrength = 1.0f;
+    point.localToWorld.SetTranslate(Vector3f(1, 2, 3));
+    sun = point;
+    sun.type = kLightDirectional;
+    ActiveLight activePoint, activeSun, unmapped;
+    activePoint.light = &point;
+    activePoint.type = kLightPoint;
+    activeSun.light = &sun;
+    activeSun.type = kLightDirectional;
+    unmapped = activePoint;
+    loop.mainShadow.light = &activeSun;
+    loop.mainShadow.shadowMap = map;
+    loop.additionalShadows.resize(2);
+    loop.additionalShadows[0].light = &activePoint;
+    loop.additionalShadows[0].shadowMap = map;
+    loop.additionalShadows[1].light = &unmapped;
+
+    struct Case
+    {
+        const ActiveLight* light;
+        bool receives;
+        int keyword;   // -1: none
+    };
+    const Case cases[] = {{&activePoint, true, 7}, {&activeSun, true, 6}, {&activePoint, false, -1}, {&unmapped, true, -1}};
+    for (const Case& c : cases)
+    {
+        ShaderPassContext passContext;
+        passContext.keywords.Enable(5);   // left on by an earlier light
+        loop.SetupReceiverShadows(c.light, c.receives, m_Device.GetBuiltinParams(), passContext);
+        for (int keyword = 5; keyword <= 10; ++keyword)
+            EXPECT_EQ(passContext.keywords.IsEnabled(keyword), keyword == c.keyword) << keyword;
+    }
+    int range = 0, offsets0 = 0, shadowData = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightPositionRange", &range));
+    ASSERT_TRUE(FindBuiltinVectorParam("_ShadowOffsets0", &offsets0));
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowData));
+    ShaderPassContext passContext;
+    ASSERT_TRUE(loop.SetReceiverShadowConstants(loop.additionalShadows[0], m_Device.GetBuiltinParams(), passContext.properties));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[range], Vector4f(1, 2, 3, 0.25f));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[offsets0], Vector4f(-0.5f / 512, -0.5f / 256, 0, 0));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shadowData].x, 0.0f);
+    EXPECT_FALSE(loop.SetReceiverShadowConstants(loop.additionalShadows[1], m_Device.GetBuiltinParams(), passContext.properties));
 }

@@ -1,0 +1,126 @@
+#include "engine/render/tests/RenderOnMesa.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+// The base pass writes a dim red; the additive pass adds the light's colour on top.
+const char kLitShader[] = R"(shader Test/ForwardAdd
+subshader
+pass
+tag LIGHTMODE FORWARDBASE
+cull 0
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(location = 0) out mediump vec4 out_Color;
+void main()
+{
+    out_Color = vec4(0.25, 0.0, 0.0, 1.0);
+}
+#endif
+end
+pass
+tag LIGHTMODE FORWARDADD
+cull 0
+blend 1 1
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform mediump vec4 _LightColor0;
+layout(location = 0) out mediump vec4 out_Color;
+void main()
+{
+    out_Color = vec4(_LightColor0.rgb, 0.0);
+}
+#endif
+end
+)";
+
+class ForwardAddOnMesa : public RenderOnMesa
+{
+};
+} // namespace
+
+// A point light in front of a sprite lights it through the additive pass: the light's colour is
+// added to what the base pass wrote.
+TEST_F(ForwardAddOnMesa, APointLightAddsItsColourOverTheBasePass)
+{
+    Shader* shader = LoadPackedShader(kLitShader);
+    ASSERT_NE(shader, nullptr);
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+
+    Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
+    white->ResetToDefaults();
+    ASSERT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
+    white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+    white->Apply(false, false);
+    Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 4.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
+    GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
+    m_GameObjects.push_back(spriteObject);
+    SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    renderer.SetSprite(sprite->GetInstanceID());
+
+    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+    target->ResetToDefaults();
+    target->AwakeAfterLoad(AwakeMode(0));
+    target->SetWidth(64);
+    target->SetHeight(64);
+    ASSERT_TRUE(target->Create());
+    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+    m_GameObjects.push_back(cameraObject);
+    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0f);
+    camera.SetClearFlags(2);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera.SetTargetTexture(target);
+
+    LightData* light = new LightData();
+    light->type = kLightPoint;
+    light->range = 10.0f;
+    light->localToWorld.SetTranslate(Vector3f(0, 0, -1));
+    light->worldToLocal.SetTranslate(Vector3f(0, 0, 1));
+    light->shaderColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+    GetLightManager().AddLight(light);
+
+    UpdateAllRenderersOfFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    std::vector<uint8_t> read(64 * 64 * 4, 0);
+    RenderTexture::SetActive(target);
+    const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
+    GetLightManager().RemoveLight(light);
+    light->Release();
+    ASSERT_TRUE(captured);
+    const uint8_t* centre = &read[(32 * 64 + 32) * 4];
+    EXPECT_NEAR(centre[0], 64, 1);
+    EXPECT_NEAR(centre[1], 128, 1);
+    EXPECT_EQ(centre[2], 0);
+}
