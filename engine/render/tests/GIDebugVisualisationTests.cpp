@@ -3,7 +3,11 @@
 #include <vector>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/render/gi/GIDebugVisualisation.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -50,6 +54,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_GameObject != nullptr)
+            DestroyObjectHighLevel(m_GameObject);
         CleanupGIDebugMaterials();
         SetGameManagerByIndex(kManagerScriptMapper, nullptr);
         DestroyObject(m_Mapper);
@@ -87,7 +93,24 @@ protected:
         return index >= 0 ? sheet->GetFloat(index) : 99.0f;
     }
 
+    MeshRenderer& MakeMeshRenderer(int subMeshes, int materials)
+    {
+        Mesh* mesh = Track(NewObject<Mesh>(kMemGeometry));
+        const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->SetPositions(positions, 3);
+        mesh->SetSubMeshCount(size_t(subMeshes), false);
+        const uint32_t triangle[3] = {0, 1, 2};
+        for (int i = 0; i < subMeshes; ++i)
+            mesh->SetIndices(i, kPrimitiveTriangles, triangle, 3, true, 0);
+        m_GameObject = CreateGameObject("Charted", {"Transform", "MeshRenderer"});
+        MeshRenderer& renderer = *m_GameObject->QueryComponent<MeshRenderer>();
+        renderer.SetSharedMesh(mesh->GetInstanceID());
+        renderer.SetMaterialCount(materials);
+        return renderer;
+    }
+
     ScriptMapper* m_Mapper = nullptr;
+    GameObject* m_GameObject = nullptr;
     Texture2D* m_Texture = nullptr;
     bool m_OwnsShaderState = false;
 };
@@ -119,6 +142,37 @@ TEST_F(GIDebugViewTest, TheViewIsFramedInTheCornerAndTheDeviceStateComesBack)
     EXPECT_NEAR(orange.y, 184 / 255.0f, 1e-6f);
     EXPECT_EQ(SheetFloat(*view, "_StaticUV1"), 0.0f);
     EXPECT_EQ(SheetFloat(*view, "_ConvertToLinearSpace"), GetActiveColorSpace() == 0 ? 1.0f : 0.0f);
+}
+
+TEST_F(GIDebugViewTest, TheChartOverlayDrawsEachSlotsSubMeshInWireframeOnlyAtAPositiveScale)
+{
+    AddDebugShaders();
+    MeshRenderer& renderer = MakeMeshRenderer(3, 2);
+    m_Device.ClearTrace();
+    DrawGIDebugView(m_Texture, &renderer, 0, 0.0f);
+    EXPECT_TRUE(m_Device.TraceOf({"SetWireframe"}).empty());
+
+    m_Device.ClearTrace();
+    DrawGIDebugView(m_Texture, &renderer, 0, 1.0f);
+    const std::vector<std::string> trace = m_Device.TraceOf({"SetWireframe", "DrawBuffers"});
+    // The two quads, then one draw per material slot in wireframe.
+    ASSERT_EQ(trace.size(), 6u);
+    EXPECT_EQ(trace[2], "SetWireframe(true)");
+    EXPECT_EQ(trace[5], "SetWireframe(false)");
+    Material* charts = DebugMaterial("Hidden/GIDebug/UV1sAsPositions");
+    ASSERT_NE(charts, nullptr);
+    const Vector4f highlighted = charts->GetColor(GetShaderPropertyID("_Color"));
+    EXPECT_NEAR(highlighted.x, 250 / 255.0f, 1e-6f);
+    EXPECT_NEAR(highlighted.w, 95 / 255.0f, 1e-6f);
+
+    // A static-batch range of one sub-mesh: every slot draws it, baked kinds with identity scale-offset.
+    renderer.SetStaticBatchInfo(2, 1);
+    m_Device.ClearTrace();
+    DrawRendererChartOverlay(5, renderer, false);
+    std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0], draws[1]);
+    EXPECT_EQ(SheetFloat(*charts, "_StaticUV1"), 1.0f);
 }
 
 TEST_F(GIDebugViewTest, WithoutTheShadersNothingIsDrawn)
