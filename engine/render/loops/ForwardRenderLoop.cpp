@@ -584,18 +584,8 @@ struct ForwardObjectState
 
 namespace
 {
-constexpr int kShadowsDepthKeyword = 5;
-constexpr int kShadowsScreenKeyword = 6;
-constexpr int kShadowsCubeKeyword = 7;
-constexpr int kShadowsSoftKeyword = 8;
-constexpr uint64_t kShadowKeywordsMask = 0x3Fu << kShadowsDepthKeyword;
 constexpr int kShadowmaskKeyword = 15;
 constexpr int kVertexLightKeyword = 21;
-
-void ClearShadowKeywords(ShaderKeywordSet& keywords)
-{
-    keywords.words[0] &= ~kShadowKeywordsMask;
-}
 
 // A texture by instance ID into the job's property sheet; a texture that no longer exists binds
 // nothing (0).
@@ -715,11 +705,11 @@ void ForwardShaderRenderLoop::SetupReceiverShadows(const ActiveLight* light, boo
         return;
     // Directional lights sample a screen-space mask; local lights their own map.
     if (light->type == kLightDirectional)
-        passContext.keywords.Enable(kShadowsScreenKeyword);
+        passContext.keywords.Enable(kKeywordShadowsScreen);
     else
-        passContext.keywords.Enable(light->type == kLightPoint ? kShadowsCubeKeyword : kShadowsDepthKeyword);
+        passContext.keywords.Enable(light->type == kLightPoint ? kKeywordShadowsCube : kKeywordShadowsDepth);
     if (light->light->shadowType == 2 && (loopFlags & kForwardLoopSoftShadows) != 0)
-        passContext.keywords.Enable(kShadowsSoftKeyword);
+        passContext.keywords.Enable(kKeywordShadowsSoft);
 }
 
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const

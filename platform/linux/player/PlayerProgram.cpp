@@ -52,6 +52,10 @@
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/render/modules/TerrainTreeVFXRegistrations.h"
+#include "engine/render/wind/TreeWindRegistry.h"
+#include "engine/render/wind/WindManager.h"
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/renderer/LineRenderer.h"
@@ -265,6 +269,20 @@ void RegisterTexturesModuleStatic()
     SetQualityPreferenceQuery([](const char* key, int32_t defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); });
 }
 
+// Wind, tree wind and the terrain, tree and effect registrations: made once the property-name,
+// keyword and tag tables exist; the run-time clean-up walk releases them.
+void RegisterWindAndTerrainStatic()
+{
+    CreateWindManager();
+    CreateTreeWindRegistry();
+    CreateTerrainTreeVFXRegistrations();
+}
+RuntimeInitializeAndCleanup s_WindAndTerrainCleanUp(nullptr, [](void*) {
+    DestroyTerrainTreeVFXRegistrations();
+    DestroyTreeWindRegistry();
+    DestroyWindManager();
+});
+
 void (*const kStaticModules[])() = {
     // Before any shader or material loads: without the table every property name reads -1, so
     // no material or built-in value reaches a program.
@@ -283,6 +301,7 @@ void (*const kStaticModules[])() = {
 #if REDER_HAS_GLES
     &RegisterGLESBackEndStatic,
 #endif
+    &RegisterWindAndTerrainStatic,
 };
 
 PlayerProgramLists MakeLists()

@@ -1,0 +1,323 @@
+#include "engine/render/targets/CustomRenderTextureUpdate.h"
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/Material.h"
+#include "engine/textures/CopyTexture.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+constexpr int kZonesPerBatch = 16;
+constexpr uint32_t kSecondBufferHideFlags = 61;
+constexpr int32_t kSecondBufferFlags = kRTMipMap | kRTGenerateMips | kRTSRGB;
+
+std::map<InstanceID, CustomRenderTextureUpdate*>& Registry()
+{
+    static std::map<InstanceID, CustomRenderTextureUpdate*> registry;
+    return registry;
+}
+
+Material* ResolveMaterial(InstanceID id)
+{
+    return ObjectCast<Material>(ResolveInstanceID(id));
+}
+} // namespace
+
+CustomRenderTextureUpdate* FindCustomRenderTextureUpdate(InstanceID id)
+{
+    auto found = Registry().find(id);
+    return found != Registry().end() ? found->second : nullptr;
+}
+
+void RefreshCustomRenderTexture(CustomRenderTexture& record)
+{
+    if (CustomRenderTextureUpdate* texture = FindCustomRenderTextureUpdate(record.instanceID))
+        texture->RefreshDependencies();
+}
+
+CustomRenderTextureUpdate::CustomRenderTextureUpdate(RenderTexture& texture)
+{
+    m_Record.instanceID = texture.GetInstanceID();
+    m_Record.texture = &texture;
+    Registry()[m_Record.instanceID] = this;
+}
+
+CustomRenderTextureUpdate::~CustomRenderTextureUpdate()
+{
+    for (InstanceID id : m_Dependencies)
+        if (CustomRenderTextureUpdate* other = FindCustomRenderTextureUpdate(id))
+            other->m_Dependents.erase(m_Record.instanceID);
+    for (InstanceID id : m_Dependents)
+        if (CustomRenderTextureUpdate* other = FindCustomRenderTextureUpdate(id))
+        {
+            other->m_Dependencies.erase(m_Record.instanceID);
+            other->m_Record.dependencies.assign(other->m_Dependencies.begin(), other->m_Dependencies.end());
+        }
+    if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+        manager->RemoveTexture(&m_Record);
+    ReleaseSecondBuffer();
+    Registry().erase(m_Record.instanceID);
+}
+
+void CustomRenderTextureUpdate::Tick(float elapsedSeconds)
+{
+    m_ElapsedTime += elapsedSeconds;
+    RenderTexture& texture = *m_Record.texture;
+    if (!texture.IsCreated())
+        texture.Create();
+    const RenderTextureDesc& desc = texture.GetRenderTextureDesc();
+    m_Record.width = desc.width;
+    m_Record.height = desc.height;
+    m_Record.depth = desc.volumeDepth;
+    m_Record.dimension = desc.dimension;
+    m_Record.shaderPass = m_DefaultPass;
+    m_Record.updateZoneSpace = m_ZoneSpace;
+    m_Record.updateZones = m_Zones;
+    m_Record.updateMode = m_RefreshMode;
+    m_Record.initializationMode = m_InitMode;
+    m_Record.initializationSource = m_InitSource;
+    m_Record.doubleBuffered = m_DoubleBuffer;
+    m_Record.updateMaterial = ResolveMaterial(m_UpdateMaterial);
+    m_Record.initializationMaterial = ResolveMaterial(m_InitMaterial);
+    m_Record.initializationTexture = ObjectCast<Texture>(ResolveInstanceID(m_InitTexture));
+    if (m_ZonesDirty)
+    {
+        RebuildZoneArrays();
+        m_ZonesDirty = false;
+    }
+    UpdateSecondBuffer();
+    if (HaveMaterialsChanged())
+    {
+        RefreshDependencies();
+        RequestUpdate(1);
+    }
+}
+
+void CustomRenderTextureUpdate::RequestUpdate(int count)
+{
+    if (m_RefreshMode == 1)
+        return;
+    if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+        manager->RequestUpdate(&m_Record, count);
+}
+
+void CustomRenderTextureUpdate::RequestInitialization()
+{
+    if (m_InitMode == 1)
+        return;
+    if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+        manager->RequestInitialize(&m_Record);
+}
+
+RenderTexture* CustomRenderTextureUpdate::GetCurrentBuffer() const
+{
+    return m_DoubleBuffer ? m_Record.secondBuffer : m_Record.texture;
+}
+
+void CustomRenderTextureUpdate::CopyFromSecondBuffer()
+{
+    if (m_DoubleBuffer && m_Record.secondBuffer != nullptr)
+        CopyTexture(m_Record.secondBuffer, m_Record.texture);
+}
+
+bool CustomRenderTextureUpdate::UsesInitializationMaterial() const
+{
+    return m_InitSource == 1 && ResolveMaterial(m_InitMaterial) != nullptr;
+}
+
+std::set<InstanceID> CustomRenderTextureUpdate::CollectDependencies() const
+{
+    std::set<InstanceID> result;
+    // Depth-first in ascending ID order; a visited ID is never followed again, so cycles end.
+    auto visit = [&](auto&& self, const CustomRenderTextureUpdate& texture) -> void {
+        for (InstanceID id : texture.m_Dependencies)
+        {
+            if (id == m_Record.instanceID || !result.insert(id).second)
+                continue;
+            if (const CustomRenderTextureUpdate* next = FindCustomRenderTextureUpdate(id))
+                self(self, *next);
+        }
+    };
+    visit(visit, *this);
+    return result;
+}
+
+void CustomRenderTextureUpdate::RebuildZoneArrays()
+{
+    std::vector<Vector4f>().swap(m_Record.zoneCenters);
+    std::vector<Vector4f>().swap(m_Record.zoneSizesAndRotations);
+    std::vector<float>().swap(m_Record.zonePrimitiveIDs);
+    std::vector<CustomRenderTextureZoneRun>().swap(m_Record.zoneRuns);
+    if (m_Zones.empty())
+    {
+        const RenderTextureDesc& desc = m_Record.texture->GetRenderTextureDesc();
+        const Vector3f size = m_ZoneSpace == 0 ? Vector3f(1.0f, 1.0f, 1.0f)
+                                               : Vector3f(float(desc.width), float(desc.height), float(desc.volumeDepth));
+        AddZone(size * 0.5f, size, 0.0f, 0, -1, false);
+        return;
+    }
+    for (size_t i = 0; i < m_Zones.size(); ++i)
+    {
+        const CustomRenderTextureUpdateZone& zone = m_Zones[i];
+        AddZone(zone.center, zone.size, zone.rotation, uint32_t(i), zone.pass, zone.swapBefore);
+        if (m_WrapZones)
+            AddWrapDuplicates(zone, uint32_t(i));
+    }
+}
+
+void CustomRenderTextureUpdate::AddZone(const Vector3f& center, const Vector3f& size, float rotation, uint32_t primitiveID, int32_t pass,
+                                        bool swapFirst)
+{
+    m_Record.zoneCenters.push_back(Vector4f(center.x, center.y, center.z, 0.0f));
+    m_Record.zoneSizesAndRotations.push_back(Vector4f(size.x, size.y, size.z, rotation));
+    m_Record.zonePrimitiveIDs.push_back(float(primitiveID));
+    const int32_t first = int32_t(m_Record.zoneCenters.size()) - 1;
+    auto isDefault = [this](int32_t p) { return p == -1 || p == m_DefaultPass; };
+    if (!m_Record.zoneRuns.empty() && !swapFirst)
+    {
+        CustomRenderTextureZoneRun& last = m_Record.zoneRuns.back();
+        const bool samePass = last.pass == pass || (isDefault(last.pass) && isDefault(pass));
+        if (last.count < kZonesPerBatch && samePass)
+        {
+            ++last.count;
+            return;
+        }
+    }
+    m_Record.zoneRuns.push_back(CustomRenderTextureZoneRun{first, 1, pass, swapFirst});
+}
+
+void CustomRenderTextureUpdate::AddWrapDuplicates(const CustomRenderTextureUpdateZone& zone, uint32_t primitiveID)
+{
+    float x = zone.center.x, y = zone.center.y, sx = zone.size.x, sy = zone.size.y;
+    float unitX = 1.0f, unitY = 1.0f;
+    if (m_ZoneSpace == 1)
+    {
+        const RenderTextureDesc& desc = m_Record.texture->GetRenderTextureDesc();
+        unitX = float(desc.width);
+        unitY = float(desc.height);
+        x /= unitX;
+        sx /= unitX;
+        y /= unitY;
+        sy /= unitY;
+    }
+    const float r = std::sqrt((sx * 0.5f) * (sx * 0.5f) + (sy * 0.5f) * (sy * 0.5f));
+    const bool right = x + r > 1.0f, left = x - r < 0.0f, top = y + r > 1.0f, bottom = y - r < 0.0f;
+    const struct { bool when; float dx, dy; } shifts[] = {
+        {right, -1, 0}, {left, 1, 0}, {top, 0, -1}, {bottom, 0, 1},
+        {right && top, -1, -1}, {right && bottom, -1, 1}, {left && top, 1, -1}, {left && bottom, 1, 1},
+    };
+    for (const auto& shift : shifts)
+        if (shift.when)
+        {
+            const Vector3f center(zone.center.x + shift.dx * unitX, zone.center.y + shift.dy * unitY, zone.center.z);
+            AddZone(center, zone.size, zone.rotation, primitiveID, zone.pass, zone.swapBefore);
+        }
+}
+
+bool CustomRenderTextureUpdate::SecondBufferMatches() const
+{
+    const RenderTexture& texture = *m_Record.texture;
+    const RenderTexture& second = *m_Record.secondBuffer;
+    const RenderTextureDesc& a = texture.GetRenderTextureDesc();
+    const RenderTextureDesc& b = second.GetRenderTextureDesc();
+    return a.width == b.width && a.height == b.height && a.volumeDepth == b.volumeDepth &&
+           texture.GetResolvedFormat() == second.GetResolvedFormat() && a.dimension == b.dimension &&
+           (a.flags & kSecondBufferFlags) == (b.flags & kSecondBufferFlags) && a.depthFormat == b.depthFormat;
+}
+
+void CustomRenderTextureUpdate::ReleaseSecondBuffer()
+{
+    if (m_Record.secondBuffer == nullptr)
+        return;
+    if (m_Record.secondBuffer->IsCreated())
+        m_Record.secondBuffer->Release();
+    DestroyObject(m_Record.secondBuffer);
+    m_Record.secondBuffer = nullptr;
+}
+
+void CustomRenderTextureUpdate::UpdateSecondBuffer()
+{
+    if (!m_DoubleBuffer)
+    {
+        ReleaseSecondBuffer();
+        return;
+    }
+    if (m_Record.secondBuffer != nullptr && SecondBufferMatches())
+        return;
+    ReleaseSecondBuffer();
+    CreateSecondBuffer();
+}
+
+void CustomRenderTextureUpdate::CreateSecondBuffer()
+{
+    const RenderTexture& texture = *m_Record.texture;
+    const RenderTextureDesc& desc = texture.GetRenderTextureDesc();
+    RenderTexture* second = NewObject<RenderTexture>(kMemTexture);
+    second->ResetToDefaults();
+    second->AwakeAfterLoad(kAwakeAfterCreation);
+    second->SetHideFlags(kSecondBufferHideFlags);
+    char name[256];
+    std::snprintf(name, sizeof(name), "%s_2", texture.GetName());
+    second->SetName(name);
+    second->SetColorFormat(desc.colorFormat);
+    second->SetWidth(desc.width);
+    second->SetHeight(desc.height);
+    second->SetVolumeDepth(desc.volumeDepth);
+    second->SetSRGB((desc.flags & kRTSRGB) != 0);
+    second->SetMipMap((desc.flags & kRTMipMap) != 0 && GetGraphicsCaps().hasMipMapsOnRenderTextures);
+    second->SetGenerateMips((desc.flags & kRTGenerateMips) != 0);
+    second->SetDepthFormat(desc.depthFormat);
+    second->SetDimension(desc.dimension);
+    second->Create();
+    m_Record.secondBuffer = second;
+}
+
+bool CustomRenderTextureUpdate::HaveMaterialsChanged() const
+{
+    if (Material* update = ResolveMaterial(m_UpdateMaterial); update != nullptr && update->ComputeCRC() != m_UpdateMaterialHash)
+        return true;
+    if (m_InitSource != 1)
+        return false;
+    Material* init = ResolveMaterial(m_InitMaterial);
+    return init != nullptr && init->ComputeCRC() != m_InitMaterialHash;
+}
+
+void CustomRenderTextureUpdate::RefreshDependencies()
+{
+    Material* update = ResolveMaterial(m_UpdateMaterial);
+    Material* init = ResolveMaterial(m_InitMaterial);
+    m_UpdateMaterialHash = update != nullptr ? update->ComputeCRC() : 0;
+    if (m_InitSource == 1)
+        m_InitMaterialHash = init != nullptr ? init->ComputeCRC() : 0;
+
+    for (InstanceID id : m_Dependencies)
+        if (CustomRenderTextureUpdate* other = FindCustomRenderTextureUpdate(id))
+            other->m_Dependents.erase(m_Record.instanceID);
+    m_Dependencies.clear();
+
+    if (CustomRenderTextureUpdate* source = FindCustomRenderTextureUpdate(m_InitTexture))
+        Link(*source);
+    if (update != nullptr)
+        LinkMaterialTextures(*update);
+    if (init != nullptr)
+        LinkMaterialTextures(*init);
+    m_Record.dependencies.assign(m_Dependencies.begin(), m_Dependencies.end());
+}
+
+void CustomRenderTextureUpdate::LinkMaterialTextures(Material& material)
+{
+    material.BuildProperties();
+    for (const auto& entry : material.GetSavedProperties().m_TexEnvs)
+        if (CustomRenderTextureUpdate* source = FindCustomRenderTextureUpdate(entry.second.m_Texture.GetInstanceID()))
+            Link(*source);
+}
+
+void CustomRenderTextureUpdate::Link(CustomRenderTextureUpdate& texture)
+{
+    if (&texture == this)
+        return;
+    m_Dependencies.insert(texture.m_Record.instanceID);
+    texture.m_Dependents.insert(m_Record.instanceID);
+}

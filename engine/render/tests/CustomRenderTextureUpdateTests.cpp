@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "engine/render/targets/CustomRenderTextureUpdate.h"
+#include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+class CustomRenderTextureUpdateTest : public RenderShaderTest
+{
+protected:
+    RenderTexture* MakeTexture(const char* name, int width = 256, int height = 256)
+    {
+        RenderTexture* texture = Track(NewObject<RenderTexture>());
+        texture->SetName(name);
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        return texture;
+    }
+    static CustomRenderTextureUpdateZone Zone(float x, float y, float size, int32_t pass = -1, bool swap = false)
+    {
+        CustomRenderTextureUpdateZone zone;
+        zone.center = Vector3f(x, y, 0.5f);
+        zone.size = Vector3f(size, size, 1.0f);
+        zone.pass = pass;
+        zone.swapBefore = swap;
+        return zone;
+    }
+    static void Reads(Material& material, const char* property, Texture* texture)
+    {
+        material.GetSavedProperties().m_TexEnvs[GetShaderPropertyID(property)].m_Texture = PPtr<Texture>(texture);
+    }
+    static std::vector<std::pair<int, int>> Runs(CustomRenderTextureUpdate& texture)
+    {
+        std::vector<std::pair<int, int>> runs;
+        for (const CustomRenderTextureZoneRun& run : texture.GetRecord().zoneRuns)
+            runs.emplace_back(run.first, run.count);
+        return runs;
+    }
+};
+
+TEST_F(CustomRenderTextureUpdateTest, ZonesBatchBySixteenAndByPass)
+{
+    CustomRenderTextureUpdate texture(*MakeTexture("crt"));
+    texture.m_DefaultPass = 2;
+    texture.m_Zones.assign(20, Zone(0.5f, 0.5f, 0.1f));
+    texture.RebuildZoneArrays();
+    EXPECT_EQ(Runs(texture), (std::vector<std::pair<int, int>>{{0, 16}, {16, 4}}));
+
+    texture.m_Zones[5].swapBefore = true;
+    texture.RebuildZoneArrays();
+    EXPECT_EQ(Runs(texture), (std::vector<std::pair<int, int>>{{0, 5}, {5, 15}}));
+    EXPECT_TRUE(texture.GetRecord().zoneRuns[1].swapBefore);
+
+    // -1 and the default pass share a batch; another explicit pass opens one.
+    texture.m_Zones = {Zone(0.5f, 0.5f, 0.1f, -1), Zone(0.5f, 0.5f, 0.1f, 2), Zone(0.5f, 0.5f, 0.1f, 1), Zone(0.5f, 0.5f, 0.1f, 1)};
+    texture.RebuildZoneArrays();
+    EXPECT_EQ(Runs(texture), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
+    EXPECT_EQ(texture.GetRecord().zoneRuns[1].pass, 1);
+}
+
+TEST_F(CustomRenderTextureUpdateTest, WrapZonesAddDuplicatesAcrossEdges)
+{
+    struct Case { int space; float x, y, size; std::vector<Vector4f> centers; };
+    const Case cases[] = {
+        {0, 0.95f, 0.5f, 0.2f, {{0.95f, 0.5f, 0.5f, 0}, {-0.05f, 0.5f, 0.5f, 0}}},
+        {0, 0.95f, 0.95f, 0.2f, {{0.95f, 0.95f, 0.5f, 0}, {-0.05f, 0.95f, 0.5f, 0}, {0.95f, -0.05f, 0.5f, 0}, {-0.05f, -0.05f, 0.5f, 0}}},
+        {0, 0.5f, 0.5f, 0.2f, {{0.5f, 0.5f, 0.5f, 0}}},
+        {1, 250.0f, 128.0f, 20.0f, {{250.0f, 128.0f, 0.5f, 0}, {-6.0f, 128.0f, 0.5f, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        CustomRenderTextureUpdate texture(*MakeTexture("crt"));
+        texture.m_ZoneSpace = c.space;
+        texture.m_WrapZones = true;
+        texture.m_Zones = {Zone(c.x, c.y, c.size)};
+        texture.RebuildZoneArrays();
+        const CustomRenderTexture& record = texture.GetRecord();
+        ASSERT_EQ(record.zoneCenters.size(), c.centers.size()) << c.x << "," << c.y;
+        for (size_t i = 0; i < c.centers.size(); ++i)
+        {
+            EXPECT_NEAR(record.zoneCenters[i].x, c.centers[i].x, 1e-5f);
+            EXPECT_NEAR(record.zoneCenters[i].y, c.centers[i].y, 1e-5f);
+            EXPECT_EQ(record.zonePrimitiveIDs[i], 0.0f);
+        }
+    }
+}
+
+TEST_F(CustomRenderTextureUpdateTest, NoZonesGiveOneCoveringZone)
+{
+    CustomRenderTextureUpdate texture(*MakeTexture("crt", 64, 32));
+    texture.RebuildZoneArrays();
+    const CustomRenderTexture& record = texture.GetRecord();
+    ASSERT_EQ(record.zoneCenters.size(), 1u);
+    EXPECT_EQ(record.zoneCenters[0], Vector4f(0.5f, 0.5f, 0.5f, 0.0f));
+    EXPECT_EQ(record.zoneSizesAndRotations[0], Vector4f(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(record.zonePrimitiveIDs[0], 0.0f);
+
+    texture.m_ZoneSpace = 1;
+    texture.RebuildZoneArrays();
+    EXPECT_EQ(record.zoneCenters[0], Vector4f(32.0f, 16.0f, 0.5f, 0.0f));
+    EXPECT_EQ(record.zoneSizesAndRotations[0], Vector4f(64.0f, 32.0f, 1.0f, 0.0f));
+}
+
+TEST_F(CustomRenderTextureUpdateTest, SecondBufferFollowsTheTexture)
+{
+    RenderTexture* base = MakeTexture("Ripples", 32, 32);
+    CustomRenderTextureUpdate texture(*base);
+    texture.m_DoubleBuffer = true;
+    texture.Tick(0.5f);
+    RenderTexture* second = texture.GetCurrentBuffer();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, base);
+    EXPECT_STREQ(second->GetName(), "Ripples_2");
+    EXPECT_EQ(second->GetHideFlags(), 61u);
+    EXPECT_EQ(second->GetWidth(), 32);
+    const InstanceID firstID = second->GetInstanceID();
+
+    texture.Tick(0.25f);
+    EXPECT_EQ(texture.GetCurrentBuffer()->GetInstanceID(), firstID);
+
+    base->Release();
+    base->SetColorFormat(kRTFormatDefaultHDR);
+    texture.Tick(0.25f);
+    ASSERT_NE(texture.GetCurrentBuffer(), nullptr);
+    EXPECT_NE(texture.GetCurrentBuffer()->GetInstanceID(), firstID);
+    EXPECT_FALSE(IsRegisteredInstanceID(firstID));
+    EXPECT_EQ(texture.GetCurrentBuffer()->GetResolvedFormat(), base->GetResolvedFormat());
+    const InstanceID secondID = texture.GetCurrentBuffer()->GetInstanceID();
+
+    texture.m_DoubleBuffer = false;
+    texture.Tick(0.0f);
+    EXPECT_EQ(texture.GetCurrentBuffer(), base);
+    EXPECT_EQ(texture.GetRecord().secondBuffer, nullptr);
+    EXPECT_FALSE(IsRegisteredInstanceID(secondID));
+    EXPECT_FLOAT_EQ(texture.m_ElapsedTime, 1.0f);
+}
+
+TEST_F(CustomRenderTextureUpdateTest, TexturesReadingEachOtherDependOnlyOnTheOther)
+{
+    Shader* shader = ShaderWithPasses("Custom/Read", 1);
+    RenderTexture* baseA = MakeTexture("a");
+    RenderTexture* baseB = MakeTexture("b");
+    CustomRenderTextureUpdate a(*baseA);
+    CustomRenderTextureUpdate b(*baseB);
+    Material* readsB = Track(Material::CreateMaterial(shader, 61));
+    Material* readsA = Track(Material::CreateMaterial(shader, 61));
+    Reads(*readsB, "_Source", baseB);
+    Reads(*readsA, "_Source", baseA);
+    Reads(*readsA, "_Self", baseA);
+    a.m_UpdateMaterial = readsB->GetInstanceID();
+    b.m_UpdateMaterial = readsA->GetInstanceID();
+
+    EXPECT_TRUE(a.HaveMaterialsChanged());
+    a.RefreshDependencies();
+    b.RefreshDependencies();
+    EXPECT_FALSE(a.HaveMaterialsChanged());
+    EXPECT_EQ(a.m_Dependencies, std::set<InstanceID>{b.GetInstanceID()});
+    EXPECT_EQ(a.m_Dependents, std::set<InstanceID>{b.GetInstanceID()});
+    EXPECT_EQ(b.m_Dependencies, std::set<InstanceID>{a.GetInstanceID()});
+    EXPECT_EQ(a.CollectDependencies(), std::set<InstanceID>{b.GetInstanceID()});
+    EXPECT_EQ(b.CollectDependencies(), std::set<InstanceID>{a.GetInstanceID()});
+    EXPECT_EQ(a.GetRecord().dependencies, std::vector<int32_t>{b.GetInstanceID()});
+
+    // A changed material relinks: a no longer reads b.
+    Reads(*readsB, "_Source", nullptr);
+    EXPECT_TRUE(a.HaveMaterialsChanged());
+    a.RefreshDependencies();
+    EXPECT_TRUE(a.m_Dependencies.empty());
+    EXPECT_TRUE(b.m_Dependents.empty());
+}
+
+TEST_F(CustomRenderTextureUpdateTest, CollectDependenciesFollowsChains)
+{
+    CustomRenderTextureUpdate a(*MakeTexture("a"));
+    CustomRenderTextureUpdate b(*MakeTexture("b"));
+    CustomRenderTextureUpdate c(*MakeTexture("c"));
+    a.m_InitTexture = b.GetInstanceID();
+    b.m_InitTexture = c.GetInstanceID();
+    c.m_InitTexture = a.GetInstanceID();
+    a.RefreshDependencies();
+    b.RefreshDependencies();
+    c.RefreshDependencies();
+    EXPECT_EQ(a.CollectDependencies(), (std::set<InstanceID>{b.GetInstanceID(), c.GetInstanceID()}));
+    // A destroyed texture is skipped when links are undone.
+    {
+        CustomRenderTextureUpdate gone(*MakeTexture("gone"));
+        a.m_InitTexture = gone.GetInstanceID();
+        a.RefreshDependencies();
+    }
+    a.m_InitTexture = 0;
+    a.RefreshDependencies();
+    EXPECT_TRUE(a.m_Dependencies.empty());
+}
+
+TEST_F(CustomRenderTextureUpdateTest, InitializationMaterialNeedsSourceOneAndAMaterial)
+{
+    CustomRenderTextureUpdate texture(*MakeTexture("crt"));
+    texture.m_InitSource = 1;
+    EXPECT_FALSE(texture.UsesInitializationMaterial());
+    Material* init = Track(Material::CreateMaterial(ShaderWithPasses("Custom/Init", 1), 61));
+    texture.m_InitMaterial = init->GetInstanceID();
+    EXPECT_TRUE(texture.UsesInitializationMaterial());
+    texture.m_InitSource = 0;
+    EXPECT_FALSE(texture.UsesInitializationMaterial());
+}
+} // namespace
