@@ -65,13 +65,13 @@ TEST_F(MaterialBindingsTest, CreateChecksTheShaderOrSourceBeforeMakingAMaterial)
 {
     const size_t before = CountMaterials();
     System::Object* managed = NewUnbound("RederEngine", "Material");
-    EXPECT_EQ(Thrown([&] { Body<icall::Material_CreateWithShader>()(managed, nullptr); }),
+    EXPECT_EQ(ThrownText([&] { Body<icall::Material_CreateWithShader>()(managed, nullptr); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: shader");
-    EXPECT_EQ(Thrown([&] { Body<icall::Material_CreateWithShader>()(managed, Destroyed(NewShader("Gone"))); }),
+    EXPECT_EQ(ThrownText([&] { Body<icall::Material_CreateWithShader>()(managed, Destroyed(NewShader("Gone"))); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: shader");
     Material* source = Material::CreateMaterial(m_Shader, 0);
     System::Object* destroyedSource = Destroyed(source);
-    EXPECT_EQ(Thrown([&] { Body<icall::Material_CreateWithMaterial>()(managed, destroyedSource); }),
+    EXPECT_EQ(ThrownText([&] { Body<icall::Material_CreateWithMaterial>()(managed, destroyedSource); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: source");
     EXPECT_EQ(CountMaterials(), before);
     EXPECT_EQ(GetCachedPtr(managed), nullptr);
@@ -115,7 +115,7 @@ TEST_F(MaterialBindingsTest, DestroyedMaterialsAndComputeShadersThrowAnEmptyNull
         [&] { Body<icall::ComputeShader_FindKernel>()(destroyedCompute, Text("K")); },
     };
     for (const auto& call : calls)
-        EXPECT_EQ(Thrown(call), "System.NullReferenceException: ");
+        EXPECT_EQ(ThrownText(call), "System.NullReferenceException: ");
 }
 
 TEST_F(MaterialBindingsTest, PropertiesKeywordsAndQueueReachTheMaterial)
@@ -171,7 +171,7 @@ TEST_F(MaterialBindingsTest, FindKernelOfAnUnknownNameThrows)
 {
     ComputeShader* compute = NewObject<ComputeShader>();
     compute->AwakeAfterLoad(kAwakeAfterLoad);
-    EXPECT_EQ(Thrown([&] { Body<icall::ComputeShader_FindKernel>()(Managed(compute), Text("K")); }), "System.ArgumentException: Kernel 'K' not found.");
+    EXPECT_EQ(ThrownText([&] { Body<icall::ComputeShader_FindKernel>()(Managed(compute), Text("K")); }), "System.ArgumentException: Kernel 'K' not found.");
 }
 
 // The block's own reference goes; a renderer holding the sheet keeps it alive.
@@ -186,9 +186,9 @@ TEST_F(MaterialBindingsTest, PropertyBlocksHoldOneReferenceAndNeedTheirSheet)
     Body<icall::MaterialPropertyBlock_DestroyImpl>()(nullptr);
 
     System::Object* empty = NewBlock(nullptr);
-    EXPECT_EQ(Thrown([&] { Body<icall::MaterialPropertyBlock_SetFloatImpl>()(empty, 1, 1.0f); }),
+    EXPECT_EQ(ThrownText([&] { Body<icall::MaterialPropertyBlock_SetFloatImpl>()(empty, 1, 1.0f); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: _reder_self");
-    EXPECT_EQ(Thrown([&] { Body<icall::MaterialPropertyBlock_SetFloatImpl>()(nullptr, 1, 1.0f); }),
+    EXPECT_EQ(ThrownText([&] { Body<icall::MaterialPropertyBlock_SetFloatImpl>()(nullptr, 1, 1.0f); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: _reder_self");
 
     System::Object* block = NewBlock(sheet);

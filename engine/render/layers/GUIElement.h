@@ -7,7 +7,7 @@
 #include "engine/core/math/Rect.h"
 #include "engine/objects/Behaviour.h"
 
-class ShaderPassContext;
+struct ShaderPassContext;
 
 class GUIElement : public Behaviour
 {

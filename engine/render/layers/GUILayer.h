@@ -6,7 +6,7 @@
 #include "engine/objects/Behaviour.h"
 
 class GUIElement;
-class ShaderPassContext;
+struct ShaderPassContext;
 
 class GUILayer : public Behaviour
 {

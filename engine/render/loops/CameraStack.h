@@ -9,7 +9,7 @@
 #include "engine/objects/Object.h"
 
 class Camera;
-class RenderSurfaceBase;
+struct RenderSurfaceBase;
 class RenderTexture;
 
 inline constexpr int kBuiltinTextureTypeCount = 20;

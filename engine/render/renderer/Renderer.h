@@ -85,8 +85,8 @@ public:
     InstanceID GetProbeAnchor() const { return m_ProbeAnchor.GetInstanceID(); }
 
     // Culling reports visibility changes.
-    virtual void BecameVisible();
-    virtual void BecameInvisible();
+    void BecameVisible() override;
+    void BecameInvisible() override;
     void OnWillRenderObject() override;
     virtual void OnAddedToScene() {}
     virtual void OnRemovedFromScene() {}

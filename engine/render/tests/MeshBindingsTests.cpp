@@ -45,10 +45,10 @@ TEST_F(MeshBindingsTest, CallsOnADestroyedMeshOrFilterThrowAnEmptyNullReference)
     DestroyObjectHighLevel(&filter.GetGameObject());
 
     const std::string expected = "System.NullReferenceException: ";
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Mesh_get_vertexCount>()(managed); }), expected);
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Mesh_SetArrayForChannelImpl>()(managed, 0, 0, 3, nullptr, 0); }), expected);
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Mesh_GetIndicesImpl>()(nullptr, 0, true); }), expected);
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::MeshFilter_get_mesh>()(managedFilter); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Mesh_get_vertexCount>()(managed); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Mesh_SetArrayForChannelImpl>()(managed, 0, 0, 3, nullptr, 0); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Mesh_GetIndicesImpl>()(nullptr, 0, true); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::MeshFilter_get_mesh>()(managedFilter); }), expected);
 }
 
 TEST_F(MeshBindingsTest, ChannelsCrossAsTheirManagedElements)

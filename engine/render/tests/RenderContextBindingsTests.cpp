@@ -100,7 +100,7 @@ TEST_F(RenderContextBindingsTest, CullingGroupsAreDisposedAtOnceOrByTheMainThrea
     EXPECT_EQ(GetCullingGroupManager()->GetGroups().size(), 1u) << "the finaliser thread leaves the list alone";
     DestroyCullingGroupManager(); // the main thread's clean-up frees it
 
-    EXPECT_EQ(Thrown([] { Body<icall::CullingGroup_DisposeInternal>()(NewWrapper(nullptr)); }),
+    EXPECT_EQ(ThrownText([] { Body<icall::CullingGroup_DisposeInternal>()(NewWrapper(nullptr)); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: _reder_self");
 }
 } // namespace

@@ -54,10 +54,10 @@ TEST_F(RendererBindingsTest, ReceiverIsCheckedBeforeRequiredArguments)
 
     DestroyObjectHighLevel(&renderer.GetGameObject());
     const std::string expected = "System.NullReferenceException: ";
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Renderer_Internal_GetPropertyBlock>()(self, nullptr); }), expected);
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Renderer_SetMaterialArray>()(self, nullptr); }), expected);
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::SpriteRenderer_get_sprite>()(self); }), expected);
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Renderer_get_isVisible>()(self); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Renderer_Internal_GetPropertyBlock>()(self, nullptr); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Renderer_SetMaterialArray>()(self, nullptr); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::SpriteRenderer_get_sprite>()(self); }), expected);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Renderer_get_isVisible>()(self); }), expected);
 }
 
 TEST_F(RendererBindingsTest, MaterialArraysKeepMissingMaterialsAsNull)
@@ -74,7 +74,7 @@ TEST_F(RendererBindingsTest, MaterialArraysKeepMissingMaterialsAsNull)
     EXPECT_EQ(Body<icall::Renderer_GetSharedMaterial>()(self), managedMaterial);
     if (FindCoreModuleClass("RederEngine", "Material") == nullptr)
     {
-        EXPECT_EQ(ThrownByCall([&] { Body<icall::Renderer_GetSharedMaterialArray>()(self); }),
+        EXPECT_EQ(ThrownText([&] { Body<icall::Renderer_GetSharedMaterialArray>()(self); }),
                   "System.ArgumentException: Cannot unmarshal. No scripting class type for element!");
         GTEST_SKIP() << "this build's core module has no RederEngine.Material record";
     }

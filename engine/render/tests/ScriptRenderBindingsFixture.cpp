@@ -40,36 +40,11 @@ void StartRenderScripting()
     });
 }
 
-// The exception a call threw, or null.
-Ref<System::Exception> Thrown(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ThrownException& thrown)
-    {
-        return thrown.GetException();
-    }
-    return nullptr;
-}
 } // namespace
-
-std::string ThrownByCall(const std::function<void()>& call)
-{
-    Ref<System::Exception> exception = Thrown(call);
-    if (exception.Get() == nullptr)
-        return "";
-    std::string text = ManagedClassFullName(ManagedObjectClass(exception.Get()));
-    text += ": ";
-    if (Ref<System::String> message = exception->get_Message())
-        text += ManagedStringToCoreString(message.Get()).c_str();
-    return text;
-}
 
 std::string ThrownParameter(const std::function<void()>& call)
 {
-    Ref<System::Exception> exception = Thrown(call);
+    Ref<System::Exception> exception = ThrownBy(call);
     auto* argument = dynamic_cast<System::ArgumentException*>(exception.Get());
     if (argument == nullptr)
         return "";

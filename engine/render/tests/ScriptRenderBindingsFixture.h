@@ -10,6 +10,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 
 class Mesh;
 class Sprite;
@@ -24,8 +25,6 @@ typename Call::Function* Body()
     return reinterpret_cast<typename Call::Function*>(function);
 }
 
-// What a call threw into the script: "Namespace.Class: message", or "" when it returned.
-std::string ThrownByCall(const std::function<void()>& call);
 // The parameter name of the System.ArgumentException the call threw ("" when none).
 std::string ThrownParameter(const std::function<void()>& call);
 

@@ -92,8 +92,8 @@ TEST_F(SpriteBindingsTest, DestroyedSpriteThrowsAnEmptyNullReference)
 {
     System::Object* self = CreateSprite(8.0f, 8.0f, 0.5f, 0.5f);
     DestroyObjectHighLevel(static_cast<Sprite*>(GetCachedPtr(self)));
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Sprite_GetPacked>()(self); }), "System.NullReferenceException: ");
+    EXPECT_EQ(ThrownText([&] { Body<icall::Sprite_GetPacked>()(self); }), "System.NullReferenceException: ");
     icall::Vector2ABI pivot{};
-    EXPECT_EQ(ThrownByCall([&] { Body<icall::Sprite_get_pivot_Injected>()(self, &pivot); }), "System.NullReferenceException: ");
+    EXPECT_EQ(ThrownText([&] { Body<icall::Sprite_get_pivot_Injected>()(self, &pivot); }), "System.NullReferenceException: ");
 }
 } // namespace

@@ -111,10 +111,10 @@ TEST_F(Physics2DBindings, WrappersNameTheirFullSignatureAndEveryCallResolves)
     const char* const kProbeSignature = "RederEngine.SliderJoint2D::set_probe2D(System.Single)";
     for (int32_t attempt = 0; attempt < 2; ++attempt)
         EXPECT_EQ(std::string("System.MissingMethodException: ") + kProbeSignature,
-                  ScriptThrownText([&] { probe.Resolve(kProbeSignature)(nullptr, 1.0f); }));
+                  ThrownText([&] { probe.Resolve(kProbeSignature)(nullptr, 1.0f); }));
     static float s_ProbeValue = 0.0f;
     EnterInternalCall<ProbeCall>("RederEngine.SliderJoint2D::set_probe2D", [](System::Object*, float value) { s_ProbeValue = value; });
-    EXPECT_EQ("", ScriptThrownText([&] { probe.Resolve(kProbeSignature)(nullptr, 3.0f); }));
+    EXPECT_EQ("", ThrownText([&] { probe.Resolve(kProbeSignature)(nullptr, 3.0f); }));
     EXPECT_EQ(3.0f, s_ProbeValue);
 }
 
@@ -150,7 +150,7 @@ TEST_F(Physics2DBindings, SliderCallsReachTheJoint)
     EXPECT_GT(slider->get_jointTranslation(), 0.3f);
 
     DestroyObjectHighLevel(&native);
-    EXPECT_EQ("System.NullReferenceException: ", ScriptThrownText([&] { slider->get_jointSpeed(); }));
+    EXPECT_EQ("System.NullReferenceException: ", ThrownText([&] { slider->get_jointSpeed(); }));
 }
 
 TEST_F(Physics2DBindings, EveryCallOnADestroyedBodyRaisesAnEmptyNullReference)
@@ -173,7 +173,7 @@ TEST_F(Physics2DBindings, EveryCallOnADestroyedBodyRaisesAnEmptyNullReference)
         [&] { body->SetKinematic(true); },
     };
     for (const auto& call : calls)
-        EXPECT_EQ("System.NullReferenceException: ", ScriptThrownText(call));
+        EXPECT_EQ("System.NullReferenceException: ", ThrownText(call));
 }
 
 TEST_F(Physics2DBindings, ObjectArgumentsPassedAsPointersAreRequiredAndThoseByIDMayBeNull)
@@ -183,10 +183,10 @@ TEST_F(Physics2DBindings, ObjectArgumentsPassedAsPointersAreRequiredAndThoseByID
     Ref<RederEngine::BoxCollider2D> gone = BoxOf(other);
     DestroyObjectHighLevel(other.QueryComponent<BoxCollider2D>());
 
-    const std::string ignored = ScriptThrownText([&] { Physics2D::IgnoreCollision(gone, nullptr); });
+    const std::string ignored = ThrownText([&] { Physics2D::IgnoreCollision(gone, nullptr); });
     EXPECT_EQ(0u, ignored.rfind("System.ArgumentNullException", 0)) << ignored;
     EXPECT_NE(std::string::npos, ignored.find("collider1")) << ignored;
-    const std::string touching = ScriptThrownText([&] { BodyOf(box)->IsTouching(nullptr); });
+    const std::string touching = ThrownText([&] { BodyOf(box)->IsTouching(nullptr); });
     EXPECT_EQ(0u, touching.rfind("System.ArgumentNullException", 0)) << touching;
     EXPECT_NE(std::string::npos, touching.find("collider")) << touching;
 
@@ -199,10 +199,10 @@ TEST_F(Physics2DBindings, ObjectArgumentsPassedAsPointersAreRequiredAndThoseByID
     DestroyObjectHighLevel(anchor.QueryComponent<Rigidbody2D>());
     EXPECT_EQ(nullptr, joint->get_connectedBody().Get()) << "a destroyed connected body reads as none";
 
-    EXPECT_EQ("", ScriptThrownText([&] { joint->set_connectedBody(nullptr); }));
+    EXPECT_EQ("", ThrownText([&] { joint->set_connectedBody(nullptr); }));
     EXPECT_EQ(0, hinge.GetConnectedBody() != nullptr);
     box.QueryComponent<BoxCollider2D>()->SetMaterial(PPtr<PhysicsMaterial2D>::FromInstanceID(77));
-    EXPECT_EQ("", ScriptThrownText([&] { BoxOf(box)->set_sharedMaterial(nullptr); }));
+    EXPECT_EQ("", ThrownText([&] { BoxOf(box)->set_sharedMaterial(nullptr); }));
     EXPECT_EQ(0, box.QueryComponent<BoxCollider2D>()->GetMaterial().GetInstanceID());
 }
 
@@ -247,11 +247,11 @@ TEST_F(Physics2DBindings, SetPathRefusesANegativeIndexBeforeTheEngine)
     PolygonCollider2D& polygon = MakeTriangle();
     Ref<RederEngine::PolygonCollider2D> managed = static_cast<RederEngine::PolygonCollider2D*>(ManagedOf(&polygon));
 
-    const std::string thrown = ScriptThrownText([&] { managed->SetPath(-1, managed->get_points()); });
+    const std::string thrown = ThrownText([&] { managed->SetPath(-1, managed->get_points()); });
     EXPECT_EQ(0u, thrown.rfind("System.ArgumentOutOfRangeException", 0)) << thrown;
     EXPECT_NE(std::string::npos, thrown.find("-1")) << thrown;
     DestroyObjectHighLevel(&polygon);
-    const std::string onDestroyed = ScriptThrownText([&] { managed->SetPath(-1, nullptr); });
+    const std::string onDestroyed = ThrownText([&] { managed->SetPath(-1, nullptr); });
     EXPECT_EQ(0u, onDestroyed.rfind("System.ArgumentOutOfRangeException", 0)) << "raised before the engine is asked: " << onDestroyed;
 }
 
@@ -315,15 +315,15 @@ TEST_F(Physics2DBindings, AMissingElementClassRaisesCannotUnmarshal)
 {
     const std::string expected = "System.ArgumentException: Cannot unmarshal. No scripting class type for element!";
     Ref<System::Array<ManagedHit2D>> results = System::Array<ManagedHit2D>::New(2);
-    EXPECT_EQ(expected, ScriptThrownText([&] {
+    EXPECT_EQ(expected, ThrownText([&] {
                   ArrayOutView<::RaycastHit2D> view(results.Get(), "RaycastHit2D");
                   view.Finish(nullptr);
               }));
     dynamic_array<::RaycastHit2D> hits(kMemTempAlloc);
     hits.resize_initialized(1);
-    EXPECT_EQ(expected, ScriptThrownText([&] { MakeRaycastHit2DArray(hits, nullptr); }));
+    EXPECT_EQ(expected, ThrownText([&] { MakeRaycastHit2DArray(hits, nullptr); }));
     dynamic_array<Vector2f> points(kMemTempAlloc);
-    EXPECT_EQ(expected, ScriptThrownText([&] { NewManagedVector2Array(points, nullptr); }));
+    EXPECT_EQ(expected, ThrownText([&] { NewManagedVector2Array(points, nullptr); }));
 }
 
 TEST_F(Physics2DBindings, ACollisionReportCopiesItsContactsAndFallsBackToTheCollidersTransform)
@@ -347,7 +347,7 @@ TEST_F(Physics2DBindings, ACollisionReportCopiesItsContactsAndFallsBackToTheColl
     EXPECT_EQ(3.0f, (*five)[2].separation);
     EXPECT_EQ(99.0f, (*five)[3].separation);
     EXPECT_EQ(99.0f, (*five)[4].separation);
-    EXPECT_EQ(0u, ScriptThrownText([&] { collision->GetContacts(nullptr); }).rfind("System.NullReferenceException", 0));
+    EXPECT_EQ(0u, ThrownText([&] { collision->GetContacts(nullptr); }).rfind("System.NullReferenceException", 0));
 
     EXPECT_EQ(nullptr, collision->get_rigidbody().Get()) << "the ground has no body";
     EXPECT_EQ(ManagedOf(ground.GetTransform()), collision->get_transform().Get());

@@ -87,10 +87,10 @@ TEST_F(Physics2DQueryApi, LayerNumbersOutsideTheMatrixRaiseBeforeTheSettingsAreA
     {
         const int32_t layer1 = layers.first;
         const int32_t layer2 = layers.second;
-        const std::string thrown = ScriptThrownText([&] { Physics2D::IgnoreLayerCollision(layer1, layer2, true); });
+        const std::string thrown = ThrownText([&] { Physics2D::IgnoreLayerCollision(layer1, layer2, true); });
         EXPECT_EQ(0u, thrown.rfind("System.ArgumentOutOfRangeException", 0)) << thrown;
         EXPECT_NE(std::string::npos, thrown.find(layer1 < 0 ? "layer1" : "layer2")) << thrown;
-        EXPECT_FALSE(ScriptThrownText([&] { Physics2D::GetIgnoreLayerCollision(layer1, layer2); }).empty());
+        EXPECT_FALSE(ThrownText([&] { Physics2D::GetIgnoreLayerCollision(layer1, layer2); }).empty());
     }
     EXPECT_EQ(0u, capture.Count()) << "the settings would have logged a refusal";
 
@@ -186,7 +186,7 @@ TEST_F(Physics2DCollisionMessages, EachSideReceivesAReportOfTheOtherSide)
     ASSERT_EQ(2, BodyOf(*m_Box)->GetContacts(contacts));
     EXPECT_EQ(BoxOf(*m_Ground).Get(), (*contacts)[0].get_collider().Get());
     EXPECT_TRUE(BodyOf(*m_Box)->IsTouching(BoxOf(*m_Ground)));
-    const std::string thrown = ScriptThrownText([&] { Physics2D::GetRigidbodyContacts(nullptr, ManagedFilter2D{}, contacts); });
+    const std::string thrown = ThrownText([&] { Physics2D::GetRigidbodyContacts(nullptr, ManagedFilter2D{}, contacts); });
     EXPECT_EQ(0u, thrown.rfind("System.ArgumentNullException", 0)) << thrown;
     EXPECT_NE(std::string::npos, thrown.find("rigidbody")) << thrown;
 }

@@ -73,24 +73,6 @@ void StartPhysics2DScripting()
 }
 } // namespace
 
-std::string ScriptThrownText(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ThrownException& thrown)
-    {
-        Ref<System::Exception> exception = thrown.GetException();
-        std::string text = ManagedClassFullName(ManagedObjectClass(exception.Get()));
-        text += ": ";
-        if (Ref<System::String> message = exception->get_Message())
-            text += ManagedStringToCoreString(message.Get()).c_str();
-        return text;
-    }
-    return "";
-}
-
 void ScriptPhysics2DTest::SetUp()
 {
     StartPhysics2DScripting();

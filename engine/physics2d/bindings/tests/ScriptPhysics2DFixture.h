@@ -11,6 +11,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/objects/GameObject.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 
 class Physics2DSettings;
 class PhysicsManager2D;
@@ -43,8 +44,6 @@ class CollisionWatcher : public RederEngine::MonoBehaviour
     static inline std::vector<Seen> seen;
 };
 
-// What a call threw into the script: "Namespace.Class: message", or "" when it returned.
-std::string ScriptThrownText(const std::function<void()>& call);
 
 class ScriptPhysics2DTest : public testing::Test
 {

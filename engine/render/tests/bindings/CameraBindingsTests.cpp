@@ -30,11 +30,11 @@ TEST_F(CameraBindingsTest, ADestroyedCameraThrowsAnEmptyNullReferenceFromEveryCa
     DestroyObjectHighLevel(&camera.GetGameObject());
     m_GameObjects.clear();
     const std::string kThrown = "System.NullReferenceException: ";
-    EXPECT_EQ(ScriptThrownText([&] { Body<icall::Camera_get_depth>()(managed); }), kThrown);
-    EXPECT_EQ(ScriptThrownText([&] { Body<icall::Camera_set_fieldOfView>()(managed, 30.0f); }), kThrown);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Camera_get_depth>()(managed); }), kThrown);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Camera_set_fieldOfView>()(managed, 30.0f); }), kThrown);
     icall::Vector3ABI point{1, 2, 3}, result{};
-    EXPECT_EQ(ScriptThrownText([&] { Body<icall::Camera_WorldToScreenPoint_Injected>()(managed, &point, 2, &result); }), kThrown);
-    EXPECT_EQ(ScriptThrownText([&] { Body<icall::Camera_get_depth>()(nullptr); }), kThrown);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Camera_WorldToScreenPoint_Injected>()(managed, &point, 2, &result); }), kThrown);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Camera_get_depth>()(nullptr); }), kThrown);
 }
 
 TEST_F(CameraBindingsTest, FieldOfViewIsClampedAndTargetDisplayIsAlwaysZero)
@@ -131,7 +131,7 @@ TEST_F(CameraBindingsTest, AllCamerasFillFromTheStartAndNeverOverrunTheArray)
     EXPECT_EQ(Body<icall::Camera_GetAllCamerasImpl>()(shortArray), 1);
     EXPECT_EQ(ManagedArrayGetElement(shortArray, 0), Managed(&first));
 
-    const std::string thrown = ScriptThrownText([] { Body<icall::Camera_GetAllCamerasImpl>()(nullptr); });
+    const std::string thrown = ThrownText([] { Body<icall::Camera_GetAllCamerasImpl>()(nullptr); });
     EXPECT_EQ(thrown.rfind("System.ArgumentNullException: ", 0), 0u) << thrown;
     EXPECT_NE(thrown.find("cam"), std::string::npos) << thrown;
 }
@@ -143,10 +143,10 @@ TEST_F(CameraBindingsTest, PlanesAreExtractedInPlaceOnlyIntoSixAndTestedInPlace)
     for (uint32_t length : {0u, 5u})
     {
         System::ArrayBase* planes = NewManagedArray(CoreClass("Plane"), length);
-        const std::string thrown = ScriptThrownText([&] { Body<icall::GeometryUtility_Internal_ExtractPlanes_Injected>()(planes, &identity); });
+        const std::string thrown = ThrownText([&] { Body<icall::GeometryUtility_Internal_ExtractPlanes_Injected>()(planes, &identity); });
         EXPECT_EQ(thrown.rfind("System.ArgumentException: ", 0), 0u) << length << " " << thrown;
     }
-    EXPECT_NE(ScriptThrownText([&] { Body<icall::GeometryUtility_Internal_ExtractPlanes_Injected>()(nullptr, &identity); }), "");
+    EXPECT_NE(ThrownText([&] { Body<icall::GeometryUtility_Internal_ExtractPlanes_Injected>()(nullptr, &identity); }), "");
 
     System::ArrayBase* planes = NewManagedArray(CoreClass("Plane"), 6);
     Body<icall::GeometryUtility_Internal_ExtractPlanes_Injected>()(planes, &identity);
@@ -167,5 +167,5 @@ TEST_F(CameraBindingsTest, AGUILayerWithNothingUnderThePointHitsNull)
     m_GameObjects.push_back(gameObject);
     const icall::Vector2ABI point{10, 10};
     EXPECT_EQ(Body<icall::GUILayer_HitTest_Injected>()(Managed(gameObject->QueryComponent<GUILayer>()), &point), nullptr);
-    EXPECT_EQ(ScriptThrownText([&] { Body<icall::GUILayer_HitTest_Injected>()(nullptr, &point); }), "System.NullReferenceException: ");
+    EXPECT_EQ(ThrownText([&] { Body<icall::GUILayer_HitTest_Injected>()(nullptr, &point); }), "System.NullReferenceException: ");
 }

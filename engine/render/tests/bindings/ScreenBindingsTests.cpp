@@ -85,7 +85,7 @@ TEST_F(ScreenBindingsTest, ResolutionsAreANewArrayAndNeedTheirClass)
     const int32_t* words = static_cast<const int32_t*>(ManagedArrayElementAddress(array, 0, 12));
     EXPECT_EQ(std::vector<int32_t>(words, words + 6), (std::vector<int32_t>{1920, 1080, 60, 1280, 720, 30}));
 
-    EXPECT_EQ(ScriptThrownText([&] { ResolutionArrayToManaged(modes, nullptr); }),
+    EXPECT_EQ(ThrownText([&] { ResolutionArrayToManaged(modes, nullptr); }),
               "System.ArgumentException: Cannot unmarshal. No scripting class type for element!");
 }
 
@@ -137,16 +137,16 @@ TEST_F(ScreenBindingsTest, BlitNeedsALiveMaterialAndDrawsAreCappedAt1023)
     EXPECT_EQ(Body<icall::Graphics_Internal_GetMaxDrawMeshInstanceCount>()(), 1023);
     // Draw arguments are not checked here: a draw without a mesh queues nothing.
     const icall::Matrix4x4ABI identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    EXPECT_EQ(ScriptThrownText([&] {
+    EXPECT_EQ(ThrownText([&] {
                   Body<icall::Graphics_Internal_DrawMesh_Injected>()(nullptr, 0, &identity, nullptr, 0, nullptr, nullptr, 1, true, nullptr, 1, nullptr);
               }),
               "");
-    const std::string thrown = ScriptThrownText([] { Body<icall::Graphics_Internal_BlitMaterial>()(nullptr, nullptr, nullptr, 0, true); });
+    const std::string thrown = ThrownText([] { Body<icall::Graphics_Internal_BlitMaterial>()(nullptr, nullptr, nullptr, 0, true); });
     EXPECT_EQ(thrown.rfind("System.ArgumentNullException: ", 0), 0u) << thrown;
     EXPECT_NE(thrown.find("mat"), std::string::npos) << thrown;
 
     Material* material = Material::CreateMaterial(ShaderWithPasses("Blit", 1), 0);
     System::Object* managed = Managed(material);
     DestroyObject(material);
-    EXPECT_EQ(ScriptThrownText([&] { Body<icall::Graphics_Internal_BlitMaterial>()(nullptr, nullptr, managed, 0, true); }), thrown);
+    EXPECT_EQ(ThrownText([&] { Body<icall::Graphics_Internal_BlitMaterial>()(nullptr, nullptr, managed, 0, true); }), thrown);
 }

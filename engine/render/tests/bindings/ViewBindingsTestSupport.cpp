@@ -22,24 +22,6 @@ const InternalCallClassEntry kViewBindingClasses[] = {
 };
 const size_t kViewBindingClassCount = std::size(kViewBindingClasses);
 
-std::string ScriptThrownText(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ThrownException& thrown)
-    {
-        Ref<System::Exception> exception = thrown.GetException();
-        std::string text = ManagedClassFullName(ManagedObjectClass(exception.Get()));
-        text += ": ";
-        if (Ref<System::String> message = exception->get_Message())
-            text += ManagedStringToCoreString(message.Get()).c_str();
-        return text;
-    }
-    return "";
-}
-
 void ViewBindingsTest::SetUp()
 {
     CameraRenderTest::SetUp();

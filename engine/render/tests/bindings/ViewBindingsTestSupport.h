@@ -8,6 +8,7 @@
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 
 class MonoManager;
 namespace System { class Object; }
@@ -24,8 +25,6 @@ typename Call::Function* Body()
     return reinterpret_cast<typename Call::Function*>(function);
 }
 
-// What a call threw into the script: "Namespace.Class: message", or "" when it returned.
-std::string ScriptThrownText(const std::function<void()>& call);
 
 class ViewBindingsTest : public CameraRenderTest
 {

@@ -75,24 +75,6 @@ void LoadBindingsAssemblies()
 } // namespace
 } // namespace bindings_fixture
 
-std::string ThrownText(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ThrownException& thrown)
-    {
-        Ref<System::Exception> exception = thrown.GetException();
-        std::string text = ManagedClassFullName(ManagedObjectClass(exception.Get()));
-        text += ": ";
-        if (Ref<System::String> message = exception->get_Message())
-            text += ManagedStringToCoreString(message.Get()).c_str();
-        return text;
-    }
-    return "";
-}
-
 ManagedStringRef ManagedText(const char* text)
 {
     return {text != nullptr ? NewManagedString(text) : nullptr};

@@ -6,6 +6,7 @@
 #include <string>
 #include "engine/scripting/behaviours/tests/BehaviourDoubles.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/tests/ServicesFixture.h"
 
 class MonoManager;
@@ -60,9 +61,6 @@ typename Call::Function* Body()
     return reinterpret_cast<typename Call::Function*>(function);
 }
 
-// What a call threw into the script: "Namespace.Class: message" (the parameter name follows for
-// argument errors), or "" when it returned.
-std::string ThrownText(const std::function<void()>& call);
 ManagedStringRef ManagedText(const char* text);
 
 class BindingsTest : public ServicesObjectTest

@@ -70,24 +70,6 @@ void RenderBindingsTest::TearDown()
     SetRealGfxDevice(nullptr);
 }
 
-std::string RenderBindingsTest::Thrown(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ThrownException& thrown)
-    {
-        Ref<System::Exception> exception = thrown.GetException();
-        std::string text = ManagedClassFullName(ManagedObjectClass(exception.Get()));
-        text += ": ";
-        if (Ref<System::String> message = exception->get_Message())
-            text += ManagedStringToCoreString(message.Get()).c_str();
-        return text;
-    }
-    return "";
-}
-
 ManagedStringRef RenderBindingsTest::Text(const char* text)
 {
     return {text != nullptr ? NewManagedString(text) : nullptr};

@@ -9,6 +9,7 @@
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 
 class MonoManager;
 class Object;
@@ -29,8 +30,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // What a call threw into the script: "Namespace.Class: message", or "" when it returned.
-    static std::string Thrown(const std::function<void()>& call);
     static ManagedStringRef Text(const char* text);
     static System::Object* Managed(Object* native);
     // A managed object of the core module's class, bound to nothing (a script's `new` in progress).

@@ -72,7 +72,7 @@ TEST_F(TextureBindingsTest, ATooLargeTextureIsRefusedAndLeavesNoNativeTexture)
     EXPECT_FALSE(Body<icall::Texture2D_Internal_CreateImpl>()(managed, 16385, 4, int32_t(GetGraphicsFormat(kTexFormatRGBA32, false)), 0, nullptr));
     EXPECT_EQ(GetCachedPtr(managed), nullptr);
     EXPECT_EQ(CountTextures(), before);
-    EXPECT_EQ(Thrown([&] { Body<icall::Texture_GetDataWidth>()(managed); }), "System.NullReferenceException: ");
+    EXPECT_EQ(ThrownText([&] { Body<icall::Texture_GetDataWidth>()(managed); }), "System.NullReferenceException: ");
 }
 
 // Each create call binds the managed object to a native texture of its class, or answers false
@@ -122,7 +122,7 @@ TEST_F(TextureBindingsTest, DestroyedOrMissingReceiversThrowAnEmptyNullReference
         [&] { Body<icall::Texture_get_wrapMode>()(nullptr); },
     };
     for (const auto& call : calls)
-        EXPECT_EQ(Thrown(call), "System.NullReferenceException: ");
+        EXPECT_EQ(ThrownText(call), "System.NullReferenceException: ");
 }
 
 TEST_F(TextureBindingsTest, UnreadablePixelsThrowTheTextureLayersMessage)
@@ -131,11 +131,11 @@ TEST_F(TextureBindingsTest, UnreadablePixelsThrowTheTextureLayersMessage)
     auto* texture = static_cast<Texture2D*>(GetCachedPtr(managed));
     texture->SetName("T");
     texture->SetIsReadable(false);
-    EXPECT_EQ(Thrown([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 2, 2, 0); }),
+    EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 2, 2, 0); }),
               "RederEngine.RederException: Texture 'T' is not readable, the texture memory can not be accessed from scripts. You can make the texture "
               "readable in the Texture Import Settings.");
     texture->SetIsReadable(true);
-    EXPECT_NE(Thrown([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, -1, 2, 0); }).find("System.ArgumentException"), std::string::npos)
+    EXPECT_NE(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, -1, 2, 0); }).find("System.ArgumentException"), std::string::npos)
         << "a negative block is refused before anything is allocated";
 }
 
