@@ -11,6 +11,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/nodes/BaseRenderer.h"
@@ -199,6 +200,13 @@ void SetCascadeShadowConstants(BuiltinShaderParamValues& builtins, ShaderKeyword
     SetSingleCascadeKeyword(keywords, cascadeCount);
 }
 
+Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias)
+{
+    const float nearPlane = std::max(shadowNearPlane, std::min(0.01f * range, 0.1f));
+    const float farPlane = range * 1.01f;
+    return Vector4f(farPlane / (nearPlane - farPlane), farPlane * nearPlane / (nearPlane - farPlane), shadowBias, 0.97f);
+}
+
 bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassContext& passContext, const LightData& light, const ShadowLightSettings& settings,
                                 RenderTexture* texture, const Matrix4x4f w[kMaxShadowCascades], const Vector4f& lightShadowData)
 {
@@ -210,9 +218,8 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
     passContext.properties.SetTexture(GetShaderPropertyID("_ShadowMapTexture"), int32_t(texture->GetTextureID()), texture->GetDimension(), 0);
     if (light.type == kLightPoint)
     {
-        const float n = std::max(settings.nearPlane, std::min(0.01f * light.range, 0.1f)), f = 1.01f * light.range;
         WriteVector(builtins, "_LightPositionRange", Vector4f(light.GetPosition(), 1.0f / light.range));
-        WriteVector(builtins, "_LightProjectionParams", Vector4f(f / (n - f), n * f / (n - f), settings.bias, 0.97f));
+        WriteVector(builtins, "_LightProjectionParams", ComputeLightProjectionParams(light.range, settings.nearPlane, settings.bias));
     }
     WriteVector(builtins, "_LightShadowData", lightShadowData);
     WriteVector(builtins, "reder_LightmapFade", lightShadowData);
@@ -227,9 +234,16 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
 bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || light.light == nullptr)
+    return device != nullptr && ApplyCachedShadowMap(cached, light, device->GetBuiltinParams(), passContext);
+}
+
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext)
+{
+    if (light.light == nullptr)
+    {
+        ClearShadowKeywords(passContext.keywords);
         return false;
-    BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
+    }
     if (!SetReceiverShadowConstants(builtins, passContext, *light.light, ShadowLightSettings(), cached.shadowMap, cached.worldToShadow, cached.lightShadowData))
     {
         ClearShadowKeywords(passContext.keywords);
@@ -314,6 +328,8 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
         SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
         WriteVector(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
         ScreenSpaceShadowResolve resolve;
+        if (GraphicsSettings* settings = FindGraphicsSettings())
+            UseDefaultBuiltinShaders(*settings);
         resolve.material = GetScreenSpaceShadowMaterial();
         resolve.shadowMap = entry.shadowMap;
         resolve.query.shadowType = data->shadowType;
