@@ -161,6 +161,8 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& loopContext)
 
 ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
 {
+    if (lightmapData != nullptr)
+        lightmapData->Release();
     context->Release();
 }
 
@@ -209,8 +211,11 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     }
     SyncFence(results.lightCullingFence);
     SyncFence(results.reflectionProbeFence);
-    const LightmapSettings* lightmaps = FindLightmapSettings();
+    LightmapSettings* lightmaps = FindLightmapSettings();
     sceneHasLightProbes = lightmaps != nullptr && lightmaps->HasLightProbes();
+    // Draw jobs read the frame's lightmap block; the main thread copies before it writes again.
+    if (lightmaps != nullptr && lightmapData == nullptr)
+        lightmapData = lightmaps->AcquireSharedData();
     proxyVolumes = GetLightProbeProxyVolumeManager();
     if (context->sharedScene != nullptr)
         FillDefaultReflectionBlock(context->sharedScene->reflectionProbes.defaults, defaultReflection);
@@ -452,12 +457,7 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
         Vector4f centerAndType;
         float shadowDistance = 0.0f, fadeDistance = 0.0f;
         GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
-        int index = 0;
-        if (FindBuiltinVectorParam("reder_ShadowFadeCenterAndType", &index))
-        {
-            device->GetBuiltinParams().vectors[index] = centerAndType;
-            device->GetBuiltinParams().dirty = true;
-        }
+        WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
     }
     auto lookUp = [&](ShadowedLightRecord& record) {
         record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
@@ -616,18 +616,11 @@ void ApplyLightState(const LightPassState& state, BuiltinShaderParamValues& buil
         BindTextureByInstanceID(passContext.properties, lightTextureID, texture->second);
 }
 
-void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
-{
-    int index = 0;
-    if (FindBuiltinVectorParam(name, &index))
-        builtins.vectors[index] = value;
-}
-
 // Lights of a pass other than the lit ones: no colour, no position, no light keywords.
 void ClearLightConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords)
 {
-    SetBuiltinVector(builtins, "_LightColor0", Vector4f(0, 0, 0, 0));
-    SetBuiltinVector(builtins, "_WorldSpaceLightPos0", Vector4f(0, 0, 0, 0));
+    WriteBuiltinVectorByName(builtins, "_LightColor0", Vector4f(0, 0, 0, 0));
+    WriteBuiltinVectorByName(builtins, "_WorldSpaceLightPos0", Vector4f(0, 0, 0, 0));
     builtins.dirty = true;
     keywords.words[0] &= ~uint64_t(kLightKeywordMask);
     keywords.Disable(kVertexLightKeyword);
@@ -689,6 +682,20 @@ void ForwardShaderRenderLoop::GetNodeReflectionProbes(const RenderNode& node, ui
     else
         std::memcpy(block, defaultReflection, sizeof(block));
     std::memcpy(&record, block, sizeof(record));
+}
+
+// The light's shadow-mask channel and the node's baked shadow mask; without a light or lightmap
+// data, no shadow mask.
+void ForwardShaderRenderLoop::SetupShadowMask(const ForwardShaderRenderLoopScratch& chunk, const LightData* light, const RenderNode& node,
+                                              BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const
+{
+    if (light == nullptr || lightmapData == nullptr)
+    {
+        keywords.Disable(kShadowmaskKeyword);
+        return;
+    }
+    const LightmapIndices indices{node.rendererData.lightmapIndex, node.rendererData.lightmapIndexDynamic};
+    SetupShadowMaskForDraw(chunk.shadowmask, *light, false, *lightmapData, indices, builtins, keywords);
 }
 
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
@@ -841,6 +848,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 LightPassState lightState;
                 SetupForwardAddLight(*light.light, lightState, light.light->cookieID, spotCookieID, attenuationTextureID, multiplier);
                 ApplyLightState(lightState, builtins, passContext, lightTextureID);
+                SetupShadowMask(chunk, light.light, node, builtins, passContext.keywords);
                 SetupReceiverShadows(&light, receives, builtins, passContext);
                 const bool scissored = light.type != kLightDirectional;
                 if (scissored)
@@ -874,7 +882,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             else
                 passContext.keywords.Disable(kVertexLightKeyword);
             SetupReceiverShadows(lights->mainLight, receives, builtins, passContext);
-            passContext.keywords.Disable(kShadowmaskKeyword);
+            SetupShadowMask(chunk, lights->mainLight != nullptr ? lights->mainLight->light : nullptr, node, builtins, passContext.keywords);
         }
         else if (passType == kPassAlways)
         {

@@ -24,6 +24,8 @@ class ShaderLabPass;
 struct CachedShadowMap;
 struct BuiltinShaderParamValues;
 struct CullResults;
+struct LightmapSettingsSharedData;
+struct ShaderKeywordSet;
 struct ShaderPassContext;
 class ShaderPropertySheet;
 struct SharedMaterialData;
@@ -139,6 +141,8 @@ public:
     // The shadow record with a cached map for a light, main or additional; null without one.
     const ShadowedLightRecord* FindShadowRecord(const ActiveLight* light) const;
     void SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext) const;
+    void SetupShadowMask(const ForwardShaderRenderLoopScratch& chunk, const LightData* light, const RenderNode& node, BuiltinShaderParamValues& builtins,
+                         ShaderKeywordSet& keywords) const;
     void GetNodeReflectionProbes(const RenderNode& node, uint32_t nodeIndex, ReflectionProbeRecord& record) const;
 
     const ForwardLightsBlock* GetLightRecord(int objectIndex) const;
@@ -166,6 +170,8 @@ public:
     int32_t lightTextureID = -1;
     // Nodes switch light-probe proxy volumes only in scenes with light probes.
     bool sceneHasLightProbes = false;
+    // The frame's lightmap block (held while the loop lives), for shadow masks.
+    LightmapSettingsSharedData* lightmapData = nullptr;
     // The sky's reflection block, for nodes that use no probes.
     float defaultReflection[kProbeBlendFloats] = {};
     const LightProbeProxyVolumeManager* proxyVolumes = nullptr;

@@ -30,15 +30,6 @@ int VectorIndex(const char* name)
     return index;
 }
 
-void WriteVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
-{
-    const int index = VectorIndex(name);
-    if (index < 0)
-        return;
-    builtins.vectors[index] = value;
-    builtins.dirty = true;
-}
-
 void WriteMatrix(BuiltinShaderParamValues& builtins, const char* name, const Matrix4x4f& value)
 {
     int index = -1;
@@ -103,6 +94,15 @@ struct TargetScope
     DeviceMatrixScope matrices;
 };
 } // namespace
+
+void WriteBuiltinVectorByName(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
+{
+    const int index = VectorIndex(name);
+    if (index < 0)
+        return;
+    builtins.vectors[index] = value;
+    builtins.dirty = true;
+}
 
 ShadowQualitySettings CurrentShadowQualitySettings()
 {
@@ -189,14 +189,14 @@ void SetCascadeShadowConstants(BuiltinShaderParamValues& builtins, ShaderKeyword
     WriteMatrix(builtins, "reder_WorldToShadow1", w[1]);
     WriteMatrix(builtins, "reder_WorldToShadow2", w[2]);
     WriteMatrix(builtins, "reder_WorldToShadow3", w[3]);
-    WriteVector(builtins, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
-    WriteVector(builtins, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
+    WriteBuiltinVectorByName(builtins, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
+    WriteBuiltinVectorByName(builtins, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
     static const char* const kSpheres[4] = {"reder_ShadowSplitSpheres0", "reder_ShadowSplitSpheres1", "reder_ShadowSplitSpheres2",
                                             "reder_ShadowSplitSpheres3"};
     for (int k = 0; k < kMaxShadowCascades; ++k)
-        WriteVector(builtins, kSpheres[k], spheres[k]);
-    WriteVector(builtins, "reder_ShadowSplitSqRadii", Vector4f(spheres[0].w, spheres[1].w, spheres[2].w, spheres[3].w));
-    WriteVector(builtins, "reder_ShadowCascadeScales", ShadowCascadeScales(w));
+        WriteBuiltinVectorByName(builtins, kSpheres[k], spheres[k]);
+    WriteBuiltinVectorByName(builtins, "reder_ShadowSplitSqRadii", Vector4f(spheres[0].w, spheres[1].w, spheres[2].w, spheres[3].w));
+    WriteBuiltinVectorByName(builtins, "reder_ShadowCascadeScales", ShadowCascadeScales(w));
     SetSingleCascadeKeyword(keywords, cascadeCount);
 }
 
@@ -218,16 +218,16 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
     passContext.properties.SetTexture(GetShaderPropertyID("_ShadowMapTexture"), int32_t(texture->GetTextureID()), texture->GetDimension(), 0);
     if (light.type == kLightPoint)
     {
-        WriteVector(builtins, "_LightPositionRange", Vector4f(light.GetPosition(), 1.0f / light.range));
-        WriteVector(builtins, "_LightProjectionParams", ComputeLightProjectionParams(light.range, settings.nearPlane, settings.bias));
+        WriteBuiltinVectorByName(builtins, "_LightPositionRange", Vector4f(light.GetPosition(), 1.0f / light.range));
+        WriteBuiltinVectorByName(builtins, "_LightProjectionParams", ComputeLightProjectionParams(light.range, settings.nearPlane, settings.bias));
     }
-    WriteVector(builtins, "_LightShadowData", lightShadowData);
-    WriteVector(builtins, "reder_LightmapFade", lightShadowData);
+    WriteBuiltinVectorByName(builtins, "_LightShadowData", lightShadowData);
+    WriteBuiltinVectorByName(builtins, "reder_LightmapFade", lightShadowData);
     const float h = 0.5f / float(std::max(texture->GetWidth(), 1)), v = 0.5f / float(std::max(texture->GetHeight(), 1));
-    WriteVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
-    WriteVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
-    WriteVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
-    WriteVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
     return true;
 }
 
@@ -249,7 +249,7 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
         ClearShadowKeywords(passContext.keywords);
         return false;
     }
-    WriteVector(builtins, "reder_ShadowFadeCenterAndType", cached.shadowFadeCenterAndType);
+    WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", cached.shadowFadeCenterAndType);
     const ShadowQualitySettings q = CurrentShadowQualitySettings();
     if (light.light->type == kLightDirectional)
         SetCascadeShadowConstants(builtins, passContext.keywords, cached.worldToShadow, cached.cascadeCount, cached.splitDistances, cached.splitSpheres);
@@ -326,7 +326,7 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
         BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
         SetReceiverShadowConstants(builtins, passContext, *data, request.lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
         SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
-        WriteVector(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
+        WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
         ScreenSpaceShadowResolve resolve;
         if (GraphicsSettings* settings = FindGraphicsSettings())
             UseDefaultBuiltinShaders(*settings);

@@ -18,6 +18,9 @@ struct RenderNodeQueue;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
 
+// A built-in vector by name into the block, marked dirty; unknown names write nothing.
+void WriteBuiltinVectorByName(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value);
+
 // The request settings of the current quality level, tier, build and device.
 ShadowQualitySettings CurrentShadowQualitySettings();
 ShadowDeviceCaps CurrentShadowDeviceCaps();

@@ -6,6 +6,8 @@
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -447,6 +449,8 @@ struct LitDraw
     float vertexLights;
     Vector4f shadowData;
     Vector4f specCube0HDR;
+    Vector4f occlusionSelector;
+    int32_t shadowMask;
 };
 
 class ForwardLightsTest : public ForwardRenderLoopTest
@@ -507,7 +511,8 @@ protected:
     static void RecordLitDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
     {
         s_Draws.push_back(LitDraw{int(nodeIndex), Builtin("_LightColor0"), Builtin("_WorldSpaceLightPos0"), Builtin("reder_VertexLightParams").x,
-                                  Builtin("_LightShadowData"), Builtin("reder_SpecCube0_HDR")});
+                                  Builtin("_LightShadowData"), Builtin("reder_SpecCube0_HDR"),
+                                  Builtin("reder_OcclusionMaskSelector"), GetGfxDevice()->GetBuiltinParams().textures[kBuiltinTextureShadowMask].textureID});
         GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
     }
     static inline std::vector<LitDraw> s_Draws;
@@ -587,6 +592,35 @@ TEST_F(ForwardLightsTest, EachAdditiveLightBindsItsOwnCachedShadowMap)
     EXPECT_EQ(s_Draws[1].shadowData, Vector4f(9, 9, 9, 9));
     EXPECT_EQ(s_Draws[2].lightPosition, Vector4f(1, 0, 5, 1));
     EXPECT_EQ(s_Draws[2].shadowData, cached.lightShadowData);
+}
+
+// An additive shadow-mask light selects its occlusion channel and binds the lightmapped node's
+// baked shadow mask for its own draw.
+TEST_F(ForwardLightsTest, AnAdditiveShadowMaskLightBindsTheNodesBakedMask)
+{
+    m_Camera = &MakeCamera("Main");
+    RenderNode& node = AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})));
+    node.rendererData.lightmapIndex = 0;
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+    LightBakingOutput& baking = m_Results.activeLights.lights[0].light->bakingOutput;
+    baking.isBaked = true;
+    baking.lightmapBakeType = 1;
+    baking.mixedLightingMode = 2;
+    baking.occlusionMaskChannel = 2;
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 1);
+    LightmapSettingsSharedData lightmaps;
+    lightmaps.referenceCount = 2;   // the test's own and the loop's
+    lightmaps.lightmapTextureIDs.emplace_back().ids[2] = 77;
+    loop.lightmapData = &lightmaps;
+    DrawAll(loop);
+
+    ASSERT_EQ(s_Draws.size(), 2u);
+    EXPECT_EQ(s_Draws[1].occlusionSelector, Vector4f(0, 0, 1, 0));
+    EXPECT_EQ(s_Draws[1].shadowMask, 77);
+    delete m_Loop;
+    m_Loop = nullptr;
+    EXPECT_EQ(lightmaps.referenceCount.load(), 1);
 }
 
 // Each node draws with its own probe blend from the shared scene, even when it shares the
