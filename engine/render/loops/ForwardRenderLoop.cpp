@@ -70,17 +70,11 @@ int32_t ShaderID(const Shader* shader)
     return shader != nullptr ? shader->GetInstanceID() : 0;
 }
 
-const QualitySetting* CurrentQuality()
-{
-    const QualitySettings* quality = FindQualitySettings();
-    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
-}
-
 // Shadow maps need the build to carry shadows and the quality level to draw some.
 bool ShadowsSupportedForCamera()
 {
     const BuildSettings* build = FindBuildSettings();
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = CurrentQualityLevel();
     return (build == nullptr || build->hasShadows) && quality != nullptr && quality->shadows > 0 && quality->shadowDistance > 0.0f;
 }
 
@@ -192,7 +186,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     lightRecordIndex.reserve(list.size());
     lightRecords.reserve(list.size());
     objectFlags.assign(list.size(), 0);
-    if (const QualitySetting* quality = CurrentQuality())
+    if (const QualitySetting* quality = CurrentQualityLevel())
     {
         shadowProjection = quality->shadowProjection;
         pixelLightCount = quality->pixelLightCount;
@@ -501,7 +495,7 @@ void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool gra
 void ForwardShaderRenderLoop::BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const
 {
     SplitForwardPasses(int(passes.size()), jobCount, minimumPerJob, (loopFlags & kForwardLoopGrabPass) != 0, chunks);
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = CurrentQualityLevel();
     for (ForwardShaderRenderLoopScratch& scratch : chunks)
     {
         scratch.callbackStart = int32_t(context->nodes->preparedCount);

@@ -39,12 +39,6 @@ void WriteMatrix(BuiltinShaderParamValues& builtins, const char* name, const Mat
     builtins.dirty = true;
 }
 
-const QualitySetting* CurrentQuality()
-{
-    const QualitySettings* quality = FindQualitySettings();
-    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
-}
-
 const TierGraphicsSettings* CurrentTier()
 {
     GraphicsSettings* settings = FindGraphicsSettings();
@@ -95,6 +89,12 @@ struct TargetScope
 };
 } // namespace
 
+const QualitySetting* CurrentQualityLevel()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
+}
+
 void WriteBuiltinVectorByName(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
 {
     const int index = VectorIndex(name);
@@ -107,7 +107,7 @@ void WriteBuiltinVectorByName(BuiltinShaderParamValues& builtins, const char* na
 ShadowQualitySettings CurrentShadowQualitySettings()
 {
     ShadowQualitySettings q;
-    if (const QualitySetting* level = CurrentQuality())
+    if (const QualitySetting* level = CurrentQualityLevel())
     {
         q.shadows = level->shadows;
         q.shadowResolution = level->shadowResolution;

@@ -9,6 +9,7 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
 
 class RenderTexture;
+struct QualitySetting;
 class ShadowMapCache;
 struct ActiveLight;
 struct BuiltinShaderParamValues;
@@ -18,6 +19,8 @@ struct RenderNodeQueue;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
 
+// The current quality level; null without quality settings or levels.
+const QualitySetting* CurrentQualityLevel();
 // A built-in vector by name into the block, marked dirty; unknown names write nothing.
 void WriteBuiltinVectorByName(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value);
 
