@@ -80,8 +80,6 @@ struct ShadowedLightRecord
 {
     const ActiveLight* light = nullptr;
     RenderTexture* shadowMap = nullptr;
-    RenderTexture* screenSpaceShadow = nullptr;
-    bool releaseScreenSpaceShadow = false;
     Matrix4x4f worldToShadow;
     MinMaxAABB receiverBounds;
     const CachedShadowMap* cached = nullptr;
