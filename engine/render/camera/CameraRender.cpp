@@ -1,7 +1,9 @@
 // One camera's render from its cull results: the guards and script messages around it, the
 // set-up of target, viewport, matrices and built-in constants, the clear by clear flags, the
 // scene drawn through the perform function, and the render outside the frame.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -14,9 +16,11 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
@@ -29,16 +33,20 @@
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/loops/BillboardParams.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/RendererScene.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/ShaderTags.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
@@ -99,6 +107,7 @@ Shader* EnabledBuiltinShader(int kind)
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
+    UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& feature = settings->GetBuiltinShaderSettings(kind);
     if (feature.m_Mode == 0)
         return nullptr;
@@ -709,7 +718,54 @@ void ClearActiveTarget(const ColorRGBAf& color)
 }
 } // namespace
 
-void Camera::RenderDepthTexture(CullResults&, ShaderPassContext& state, uint32_t flags)
+namespace
+{
+// The replacement pass's inputs over every prepared node: per material slot the replacement
+// subshader the slot's shader gives for the tag. slots is sized first: the inputs point into it.
+void BuildReplacementInputs(const RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, const ShaderLabShader* replacement, int32_t tag,
+                            std::vector<DepthPassSlotInput>& slots, std::vector<DepthPassNodeInput>& inputs)
+{
+    const uint32_t count = std::min<uint32_t>(nodes.preparedCount, uint32_t(nodes.nodes.size()));
+    size_t slotCount = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        slotCount += size_t(std::max(nodes.nodes[i].materialCount, 0));
+    slots.assign(slotCount, DepthPassSlotInput());
+    inputs.assign(count, DepthPassNodeInput());
+    size_t next = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = nodes.nodes[i];
+        DepthPassNodeInput& input = inputs[i];
+        input.instancingKey = uint16_t(node.meshDataWord);
+        input.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
+        input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
+        input.depth = -worldToCamera.MultiplyPoint3(node.worldBounds.GetCenter()).z;
+        input.lodFade = node.lodFade;
+        input.layeringKey = node.rendererData.sortingKey;
+        input.sortingGroup = node.rendererData.sortingGroup;
+        input.slots = slots.data() + next;
+        input.slotCount = uint32_t(std::max(node.materialCount, 0));
+        for (uint32_t s = 0; s < input.slotCount; ++s, ++next)
+        {
+            DepthPassSlotInput& slot = slots[next];
+            const SharedMaterialData* material = node.materials != nullptr ? node.materials[s].sharedData : nullptr;
+            Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
+            const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+            slot.subShader = runtime != nullptr ? GetReplacementSubshaderIndex(*runtime, replacement, tag, nullptr) : -1;
+            if (slot.subShader >= 0)
+                slot.materialInstanceID = material->m_OwnerMaterial;
+        }
+    }
+}
+
+bool DynamicBatchingEnabled()
+{
+    const BuildSettings* build = FindBuildSettings();
+    return build == nullptr || build->enableDynamicBatching;
+}
+} // namespace
+
+void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& state, uint32_t flags)
 {
     GiveBack(m_DepthTexture);
     m_DepthTexture = TakeCameraTexture(*this, "Camera DepthTexture", 1, false);
@@ -719,8 +775,12 @@ void Camera::RenderDepthTexture(CullResults&, ShaderPassContext& state, uint32_t
     // The target stays the depth texture.
     SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
     InvokeCameraEvent(0);
-    // The scene's depth is drawn by the shadows' depth pass once it exists; until then soft
-    // particles read a cleared (far) depth.
+    if (results.sharedScene != nullptr)
+    {
+        QualitySettings* quality = FindQualitySettings();
+        const int shadowProjection = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadowProjection : 1;
+        RenderCameraDepthPass(results.sharedScene->queue, GetWorldToCameraMatrix(), shadowProjection, DynamicBatchingEnabled());
+    }
     PublishTexture(state, "_CameraDepthTexture", m_DepthTexture);
     PublishTexture(state, "_LastCameraDepthTexture", m_DepthTexture);
     InvokeCameraEvent(1);
@@ -756,14 +816,26 @@ void Camera::RenderODSWorldTexture(CullResults& results, ShaderPassContext& stat
                                      "_CameraODSWorldTexture", 2, 3);
 }
 
-void Camera::RenderWithReplacementIntoTexture(CullResults&, ShaderPassContext& state, uint32_t flags, Shader*, RenderTexture* texture,
+void Camera::RenderWithReplacementIntoTexture(CullResults& results, ShaderPassContext& state, uint32_t flags, Shader* shader, RenderTexture* texture,
                                               const char* property, const ColorRGBAf& clearColor, const char* lastProperty, int beforeEvent,
                                               int afterEvent)
 {
     ClearActiveTarget(clearColor);
     SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
     InvokeCameraEvent(beforeEvent);
-    // The replacement pass with tag "RenderType" comes with the render loops.
+    const ShaderLabShader* replacement = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (replacement != nullptr && results.sharedScene != nullptr)
+    {
+        // Each object draws the replacement subshader whose "RenderType" matches its own shader's.
+        RenderNodeQueue& nodes = results.sharedScene->queue;
+        const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+        std::vector<DepthPassSlotInput> slots;
+        std::vector<DepthPassNodeInput> inputs;
+        BuildReplacementInputs(nodes, worldToCamera, replacement, g_ShaderTagRenderType, slots, inputs);
+        std::vector<ReplacementPassRecord> records;
+        BuildReplacementPassRecords(inputs.data(), uint32_t(inputs.size()), shader, records);
+        DrawReplacementPass(records, nodes, worldToCamera);
+    }
     PublishTexture(state, property, texture);
     PublishTexture(state, lastProperty, texture);
     InvokeCameraEvent(afterEvent);

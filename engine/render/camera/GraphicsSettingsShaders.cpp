@@ -5,7 +5,9 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/materials/Material.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/services/BuiltinResources.h"
 #include "engine/render/camera/ScriptableRenderContext.h"
+#include "engine/serialize/PersistentManager.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderBlob.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -48,4 +50,26 @@ uint32_t InitializeShaderDefinesForCurrentPlatform()
     if (GraphicsSettings* settings = FindGraphicsSettings())
         settings->SelectShaderDefinesForPlatform(int32_t(platform));
     return platform;
+}
+
+void UseDefaultBuiltinShaders(GraphicsSettings& settings)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return;
+    const struct
+    {
+        int kind;
+        int64_t localID;
+    } kDefaults[] = {{kBuiltinShaderScreenSpaceShadows, kScreenSpaceShadowsShaderLocalID}, {kBuiltinShaderDepthNormals, kDepthNormalsShaderLocalID}};
+    for (const auto& entry : kDefaults)
+    {
+        BuiltinShaderSettings& feature = settings.GetBuiltinShaderSettings(entry.kind);
+        if (feature.m_Shader.m_InstanceID != 0)
+            continue;
+        // Only a file that holds the shader gives a reference: a missing one must not be loaded each frame.
+        const int32_t file = manager->InsertPathName(kBuiltinResourceFilePath, true);
+        if (manager->GetFileIfObjectAvailable(file, entry.localID) != nullptr)
+            feature.m_Shader.m_InstanceID = manager->PathAndLocalIDToInstanceID(kBuiltinResourceFilePath, entry.localID);
+    }
 }

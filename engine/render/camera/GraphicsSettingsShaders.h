@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "engine/objects/Object.h"
 
+class GraphicsSettings;
 class Material;
 
 // Hidden, not saved, never unloaded: materials the engine makes for itself.
@@ -19,3 +20,10 @@ void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Material
 InstanceID GetDefaultSpriteMaterial(int kind);
 // Picks the defines of the device's shader platform; returns the platform.
 uint32_t InitializeShaderDefinesForCurrentPlatform();
+
+// Local IDs of the built-in screen-space-shadow and depth-normals shaders in "reder default resources".
+inline constexpr int64_t kScreenSpaceShadowsShaderLocalID = 120;
+inline constexpr int64_t kDepthNormalsShaderLocalID = 121;
+// Points "m_ScreenSpaceShadows" and "m_DepthNormals" that name no shader at those built-in
+// shaders, when the default resources hold them; a shader the project chose stays.
+void UseDefaultBuiltinShaders(GraphicsSettings& settings);

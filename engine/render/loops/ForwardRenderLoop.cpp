@@ -1,7 +1,6 @@
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
@@ -18,11 +17,13 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightConstants.h"
+#include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
@@ -69,17 +70,11 @@ int32_t ShaderID(const Shader* shader)
     return shader != nullptr ? shader->GetInstanceID() : 0;
 }
 
-const QualitySetting* CurrentQuality()
-{
-    const QualitySettings* quality = FindQualitySettings();
-    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
-}
-
 // Shadow maps need the build to carry shadows and the quality level to draw some.
 bool ShadowsSupportedForCamera()
 {
     const BuildSettings* build = FindBuildSettings();
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = CurrentQualityLevel();
     return (build == nullptr || build->hasShadows) && quality != nullptr && quality->shadows > 0 && quality->shadowDistance > 0.0f;
 }
 
@@ -154,13 +149,14 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& loopContext)
 {
     context->AddRef();
     lightTextureID = GetShaderPropertyID("_LightTexture0");
-    shadowMapTextureID = GetShaderPropertyID("_ShadowMapTexture");
     objects.set_memory_label(kMemTempJobAlloc);
     passes.set_memory_label(kMemTempJobAlloc);
 }
 
 ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
 {
+    if (lightmapData != nullptr)
+        lightmapData->Release();
     context->Release();
 }
 
@@ -190,7 +186,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     lightRecordIndex.reserve(list.size());
     lightRecords.reserve(list.size());
     objectFlags.assign(list.size(), 0);
-    if (const QualitySetting* quality = CurrentQuality())
+    if (const QualitySetting* quality = CurrentQualityLevel())
     {
         shadowProjection = quality->shadowProjection;
         pixelLightCount = quality->pixelLightCount;
@@ -209,15 +205,14 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     }
     SyncFence(results.lightCullingFence);
     SyncFence(results.reflectionProbeFence);
-    // Shadows fade out over the last fifth of the shadow distance.
-    if (shadowDistance > 0.0f)
-    {
-        const float farPlane = context->camera != nullptr ? context->camera->GetFar() : shadowDistance;
-        shadowFadeParams = Vector4f(0.0f, farPlane / shadowDistance, 5.0f / shadowDistance, -4.0f);
-    }
-    const LightmapSettings* lightmaps = FindLightmapSettings();
+    LightmapSettings* lightmaps = FindLightmapSettings();
     sceneHasLightProbes = lightmaps != nullptr && lightmaps->HasLightProbes();
+    // Draw jobs read the frame's lightmap block; the main thread copies before it writes again.
+    if (lightmaps != nullptr && lightmapData == nullptr)
+        lightmapData = lightmaps->AcquireSharedData();
     proxyVolumes = GetLightProbeProxyVolumeManager();
+    if (context->sharedScene != nullptr)
+        FillDefaultReflectionBlock(context->sharedScene->reflectionProbes.defaults, defaultReflection);
 
     const NodeLightingContext lighting;
     BuildNodeLightLists(*context, results.activeLights);
@@ -450,6 +445,14 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
     ShaderPassContext* global = GetGlobalShaderPassContext();
     if (global != nullptr)
         ClearShadowKeywords(global->keywords);
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && results.hasShadowCullData)
+    {
+        Vector4f centerAndType;
+        float shadowDistance = 0.0f, fadeDistance = 0.0f;
+        GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+        WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
+    }
     auto lookUp = [&](ShadowedLightRecord& record) {
         record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
         // A miss renders the light's map now; the cache keeps it for the camera's later loops.
@@ -492,7 +495,7 @@ void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool gra
 void ForwardShaderRenderLoop::BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const
 {
     SplitForwardPasses(int(passes.size()), jobCount, minimumPerJob, (loopFlags & kForwardLoopGrabPass) != 0, chunks);
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = CurrentQualityLevel();
     for (ForwardShaderRenderLoopScratch& scratch : chunks)
     {
         scratch.callbackStart = int32_t(context->nodes->preparedCount);
@@ -607,18 +610,11 @@ void ApplyLightState(const LightPassState& state, BuiltinShaderParamValues& buil
         BindTextureByInstanceID(passContext.properties, lightTextureID, texture->second);
 }
 
-void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
-{
-    int index = 0;
-    if (FindBuiltinVectorParam(name, &index))
-        builtins.vectors[index] = value;
-}
-
 // Lights of a pass other than the lit ones: no colour, no position, no light keywords.
 void ClearLightConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords)
 {
-    SetBuiltinVector(builtins, "_LightColor0", Vector4f(0, 0, 0, 0));
-    SetBuiltinVector(builtins, "_WorldSpaceLightPos0", Vector4f(0, 0, 0, 0));
+    WriteBuiltinVectorByName(builtins, "_LightColor0", Vector4f(0, 0, 0, 0));
+    WriteBuiltinVectorByName(builtins, "_WorldSpaceLightPos0", Vector4f(0, 0, 0, 0));
     builtins.dirty = true;
     keywords.words[0] &= ~uint64_t(kLightKeywordMask);
     keywords.Disable(kVertexLightKeyword);
@@ -650,66 +646,50 @@ const ShadowedLightRecord* ForwardShaderRenderLoop::FindShadowRecord(const Activ
 {
     if (light == nullptr)
         return nullptr;
-    if (mainShadow.light == light && mainShadow.shadowMap != nullptr)
+    if (mainShadow.light == light && mainShadow.cached != nullptr)
         return &mainShadow;
     for (const ShadowedLightRecord& record : additionalShadows)
-        if (record.light == light && record.shadowMap != nullptr)
+        if (record.light == light && record.cached != nullptr)
             return &record;
     return nullptr;
 }
 
-bool ForwardShaderRenderLoop::SetReceiverShadowConstants(const ShadowedLightRecord& record, BuiltinShaderParamValues& builtins,
-                                                         ShaderPropertySheet& properties) const
-{
-    RenderTexture* map = record.screenSpaceShadow != nullptr ? record.screenSpaceShadow : record.shadowMap;
-    if (map == nullptr || record.light == nullptr || record.light->light == nullptr)
-        return false;
-    for (int i = 0; i < 4; ++i)
-    {
-        int index = 0;
-        char name[24];
-        std::snprintf(name, sizeof(name), "reder_WorldToShadow%d", i);
-        if (FindBuiltinMatrixParamByName(name, &index))
-            builtins.matrices[index] = record.cached != nullptr ? record.cached->worldToShadow[i] : record.worldToShadow;
-    }
-    properties.SetTexture(shadowMapTextureID, int32_t(map->GetTextureID()), map->GetDimension(), 0);
-    const LightData& light = *record.light->light;
-    if (light.type == kLightPoint)
-    {
-        const Vector3f position = light.GetPosition();
-        SetBuiltinVector(builtins, "_LightPositionRange", Vector4f(position.x, position.y, position.z, 1.0f / light.range));
-        SetBuiltinVector(builtins, "_LightProjectionParams", ComputeLightProjectionParams(light.range, 0.0f, 0.0f));
-    }
-    const Vector4f shadowData(1.0f - light.shadowStrength, shadowFadeParams.y, shadowFadeParams.z, shadowFadeParams.w);
-    SetBuiltinVector(builtins, "_LightShadowData", shadowData);
-    SetBuiltinVector(builtins, "reder_LightmapFade", shadowData);
-    const float h = 0.5f / float(std::max(map->GetWidth(), 1));
-    const float v = 0.5f / float(std::max(map->GetHeight(), 1));
-    SetBuiltinVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0, 0));
-    SetBuiltinVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0, 0));
-    SetBuiltinVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0, 0));
-    SetBuiltinVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0, 0));
-    builtins.dirty = true;
-    return true;
-}
-
-// The receiver constants and keywords of a shadowed light, or no shadow keywords at all.
+// The receiver constants and keywords of a shadowed light's cached map, or no shadow keywords at all.
 void ForwardShaderRenderLoop::SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins,
                                                    ShaderPassContext& passContext) const
 {
     ClearShadowKeywords(passContext.keywords);
     if (!receives || light == nullptr || light->light == nullptr || !light->light->HasShadows())
         return;
-    const ShadowedLightRecord* record = FindShadowRecord(light);
-    if (record == nullptr || !SetReceiverShadowConstants(*record, builtins, passContext.properties))
-        return;
-    // Directional lights sample a screen-space mask; local lights their own map.
-    if (light->type == kLightDirectional)
-        passContext.keywords.Enable(kKeywordShadowsScreen);
+    if (const ShadowedLightRecord* record = FindShadowRecord(light))
+        ApplyCachedShadowMap(*record->cached, *light, builtins, passContext);
+}
+
+// The node's probe blend from the shared scene's assignments, or the sky's block.
+void ForwardShaderRenderLoop::GetNodeReflectionProbes(const RenderNode& node, uint32_t nodeIndex, ReflectionProbeRecord& record) const
+{
+    static_assert(sizeof(record) == kProbeBlendFloats * sizeof(float), "the record is the blend block");
+    float block[kProbeBlendFloats];
+    const SharedRendererScene* scene = context->sharedScene;
+    if (scene != nullptr)
+        GetNodeReflectionData(defaultReflection, scene->reflectionProbes, scene->reflectionProbeAssignments, node, nodeIndex, block);
     else
-        passContext.keywords.Enable(light->type == kLightPoint ? kKeywordShadowsCube : kKeywordShadowsDepth);
-    if (light->light->shadowType == 2 && (loopFlags & kForwardLoopSoftShadows) != 0)
-        passContext.keywords.Enable(kKeywordShadowsSoft);
+        std::memcpy(block, defaultReflection, sizeof(block));
+    std::memcpy(&record, block, sizeof(record));
+}
+
+// The light's shadow-mask channel and the node's baked shadow mask; without a light or lightmap
+// data, no shadow mask.
+void ForwardShaderRenderLoop::SetupShadowMask(const ForwardShaderRenderLoopScratch& chunk, const LightData* light, const RenderNode& node,
+                                              BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const
+{
+    if (light == nullptr || lightmapData == nullptr)
+    {
+        keywords.Disable(kShadowmaskKeyword);
+        return;
+    }
+    const LightmapIndices indices{node.rendererData.lightmapIndex, node.rendererData.lightmapIndexDynamic};
+    SetupShadowMaskForDraw(chunk.shadowmask, *light, false, *lightmapData, indices, builtins, keywords);
 }
 
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
@@ -758,6 +738,8 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     ProbeVolumeTracker probeVolumes;
     if (sceneHasLightProbes)
         probeVolumes.Init(batcher, LightProbeProxyVolumeRecord());
+    ReflectionProbeTracker reflectionProbes;
+    reflectionProbes.Init(batcher);
     BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
     bool mirrored = false;
     bool havePrevious = false;
@@ -802,8 +784,11 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         state.lightmapIndexDynamic = node.rendererData.lightmapIndexDynamic;
         state.lights = lights;
 
+        // Nodes of one material may blend other probes: a change of probes breaks the batch.
+        ReflectionProbeRecord probes;
+        GetNodeReflectionProbes(node, object.nodeIndex, probes);
         const bool isAdd = passType == kPassForwardAdd;
-        const bool skipApply = havePrevious && !isAdd && !previousWasAdd && state.SameAs(previous) &&
+        const bool skipApply = havePrevious && !isAdd && !previousWasAdd && state.SameAs(previous) && reflectionProbes.IsCurrent(probes) &&
                                batcher.HasSameNodeProperties(object.nodeIndex, uint32_t(object.subMeshIndex));
         previous = state;
         havePrevious = true;
@@ -838,6 +823,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             perObject.SetDefaultSH();
         if (sceneHasLightProbes)
             probeVolumes.SetForNode(proxyVolumes, node, (objectFlags[size_t(pass.objectIndex)] >> kForwardObjectProbeModeShift) & 7);
+        reflectionProbes.Set(probes);
 
         const bool multiPass = (pass.flags & kForwardPassMulti) != 0;
         const bool receives = (state.word & kObjectStateReceivesShadows) != 0;
@@ -856,6 +842,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 LightPassState lightState;
                 SetupForwardAddLight(*light.light, lightState, light.light->cookieID, spotCookieID, attenuationTextureID, multiplier);
                 ApplyLightState(lightState, builtins, passContext, lightTextureID);
+                SetupShadowMask(chunk, light.light, node, builtins, passContext.keywords);
                 SetupReceiverShadows(&light, receives, builtins, passContext);
                 const bool scissored = light.type != kLightDirectional;
                 if (scissored)
@@ -889,7 +876,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             else
                 passContext.keywords.Disable(kVertexLightKeyword);
             SetupReceiverShadows(lights->mainLight, receives, builtins, passContext);
-            passContext.keywords.Disable(kShadowmaskKeyword);
+            SetupShadowMask(chunk, lights->mainLight != nullptr ? lights->mainLight->light : nullptr, node, builtins, passContext.keywords);
         }
         else if (passType == kPassAlways)
         {
@@ -992,13 +979,6 @@ void ForwardShaderRenderLoop::ScheduleDrawJobs(GfxDevice* device, JobFence& sort
     SyncFence(sortFence);
 }
 
-Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias)
-{
-    const float nearPlane = std::max(shadowNearPlane, std::min(0.01f * range, 0.1f));
-    const float farPlane = range * 1.01f;
-    return Vector4f(farPlane / (nearPlane - farPlane), farPlane * nearPlane / (nearPlane - farPlane), shadowBias, 0.97f);
-}
-
 void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque,
                                       bool afterDeferred, bool clearAndOpaqueStart, int extraFlags)
 {
@@ -1009,6 +989,9 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
     loop->PrepareShadows(loop->mainShadowedLight, results);
+    if (const LightmapSettings* lightmaps = FindLightmapSettings())
+        if (ShaderPassContext* global = GetGlobalShaderPassContext())
+            SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), *global);
     if (loop->mainShadow.cached != nullptr || !loop->additionalShadows.empty())
         loop->loopFlags |= kForwardLoopShadows;
     if (device != nullptr)

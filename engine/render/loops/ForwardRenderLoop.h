@@ -13,15 +13,19 @@
 #include "engine/core/math/Vector4.h"
 #include "engine/render/lighting/ForwardLights.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/probes/ReflectionProbeBlend.h"
 
 class GfxDevice;
 class LightProbeProxyVolumeManager;
 class Material;
+struct ReflectionProbeRecord;
 class RenderTexture;
 class ShaderLabPass;
 struct CachedShadowMap;
 struct BuiltinShaderParamValues;
 struct CullResults;
+struct LightmapSettingsSharedData;
+struct ShaderKeywordSet;
 struct ShaderPassContext;
 class ShaderPropertySheet;
 struct SharedMaterialData;
@@ -50,7 +54,6 @@ enum ForwardLoopFlags : uint8_t
     kForwardLoopShadows = 1u << 0,
     kForwardLoopDynamicBatching = 1u << 1,
     kForwardLoopInstancing = 1u << 2,
-    kForwardLoopSoftShadows = 1u << 3,
     kForwardLoopGrabPass = 1u << 4,
 };
 
@@ -77,8 +80,6 @@ struct ShadowedLightRecord
 {
     const ActiveLight* light = nullptr;
     RenderTexture* shadowMap = nullptr;
-    RenderTexture* screenSpaceShadow = nullptr;
-    bool releaseScreenSpaceShadow = false;
     Matrix4x4f worldToShadow;
     MinMaxAABB receiverBounds;
     const CachedShadowMap* cached = nullptr;
@@ -135,12 +136,12 @@ public:
     // device's asynchronous execution once the sort (and the callback starts) are done; waits for
     // them before returning.
     void ScheduleDrawJobs(GfxDevice* device, JobFence& sortFence, bool opaque);
-    // The shadow record with a map for a light, main or additional; null without one.
+    // The shadow record with a cached map for a light, main or additional; null without one.
     const ShadowedLightRecord* FindShadowRecord(const ActiveLight* light) const;
-    // World-to-shadow matrices, the map, point-light range and projection, fade and sample
-    // offsets for receivers of the record's map; false when it has no map.
-    bool SetReceiverShadowConstants(const ShadowedLightRecord& record, BuiltinShaderParamValues& builtins, ShaderPropertySheet& properties) const;
     void SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext) const;
+    void SetupShadowMask(const ForwardShaderRenderLoopScratch& chunk, const LightData* light, const RenderNode& node, BuiltinShaderParamValues& builtins,
+                         ShaderKeywordSet& keywords) const;
+    void GetNodeReflectionProbes(const RenderNode& node, uint32_t nodeIndex, ReflectionProbeRecord& record) const;
 
     const ForwardLightsBlock* GetLightRecord(int objectIndex) const;
 
@@ -161,20 +162,18 @@ public:
     float shadowDistance = 0.0f;
     uint8_t loopFlags = 0;
     bool opaqueLoop = true;
-    // _LightShadowData's y, z and w: far plane / shadow distance, fade scale and fade bias.
-    Vector4f shadowFadeParams{0.0f, 0.0f, 0.0f, 0.0f};
     // Light textures by instance ID: the default spot cookie and the point-light attenuation.
     int32_t spotCookieID = 0;
     int32_t attenuationTextureID = 0;
     int32_t lightTextureID = -1;
-    int32_t shadowMapTextureID = -1;
     // Nodes switch light-probe proxy volumes only in scenes with light probes.
     bool sceneHasLightProbes = false;
+    // The frame's lightmap block (held while the loop lives), for shadow masks.
+    LightmapSettingsSharedData* lightmapData = nullptr;
+    // The sky's reflection block, for nodes that use no probes.
+    float defaultReflection[kProbeBlendFloats] = {};
     const LightProbeProxyVolumeManager* proxyVolumes = nullptr;
 };
 
 // Chunk sizes: max(count / jobs + 1, minimum); a grab pass draws in one job.
 void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool grabPass, dynamic_array<ForwardShaderRenderLoopScratch>& chunks);
-// A point light's shadow projection values: (far / (near − far), far·near / (near − far), bias, 0.97)
-// with near = max(shadowNearPlane, min(0.01·range, 0.1)) and far = 1.01·range.
-Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias);

@@ -295,9 +295,14 @@ void ReflectionProbeTracker::Init(DrawBatcher& batcher)
     WriteReflectionProbe(batcher, m_Last, false);
 }
 
+bool ReflectionProbeTracker::IsCurrent(const ReflectionProbeRecord& record) const
+{
+    return std::memcmp(&record, &m_Last, sizeof(record)) == 0;
+}
+
 void ReflectionProbeTracker::Set(const ReflectionProbeRecord& record)
 {
-    if (std::memcmp(&record, &m_Last, sizeof(record)) == 0)
+    if (IsCurrent(record))
         return;
     if (m_Batcher->HasPendingDraws())
         m_Batcher->Flush(17);

@@ -142,6 +142,7 @@ public:
     void Init(DrawBatcher& batcher);
     // Applies only a record that differs from the last applied one.
     void Set(const ReflectionProbeRecord& record);
+    bool IsCurrent(const ReflectionProbeRecord& record) const;
 
 private:
     DrawBatcher* m_Batcher = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/nodes/BaseRenderer.h"
@@ -29,15 +30,6 @@ int VectorIndex(const char* name)
     return index;
 }
 
-void WriteVector(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
-{
-    const int index = VectorIndex(name);
-    if (index < 0)
-        return;
-    builtins.vectors[index] = value;
-    builtins.dirty = true;
-}
-
 void WriteMatrix(BuiltinShaderParamValues& builtins, const char* name, const Matrix4x4f& value)
 {
     int index = -1;
@@ -45,12 +37,6 @@ void WriteMatrix(BuiltinShaderParamValues& builtins, const char* name, const Mat
         return;
     builtins.matrices[index] = value;
     builtins.dirty = true;
-}
-
-const QualitySetting* CurrentQuality()
-{
-    const QualitySettings* quality = FindQualitySettings();
-    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
 }
 
 const TierGraphicsSettings* CurrentTier()
@@ -103,10 +89,25 @@ struct TargetScope
 };
 } // namespace
 
+const QualitySetting* CurrentQualityLevel()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr && quality->GetLevelCount() > 0 ? &quality->GetCurrent() : nullptr;
+}
+
+void WriteBuiltinVectorByName(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value)
+{
+    const int index = VectorIndex(name);
+    if (index < 0)
+        return;
+    builtins.vectors[index] = value;
+    builtins.dirty = true;
+}
+
 ShadowQualitySettings CurrentShadowQualitySettings()
 {
     ShadowQualitySettings q;
-    if (const QualitySetting* level = CurrentQuality())
+    if (const QualitySetting* level = CurrentQualityLevel())
     {
         q.shadows = level->shadows;
         q.shadowResolution = level->shadowResolution;
@@ -188,15 +189,22 @@ void SetCascadeShadowConstants(BuiltinShaderParamValues& builtins, ShaderKeyword
     WriteMatrix(builtins, "reder_WorldToShadow1", w[1]);
     WriteMatrix(builtins, "reder_WorldToShadow2", w[2]);
     WriteMatrix(builtins, "reder_WorldToShadow3", w[3]);
-    WriteVector(builtins, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
-    WriteVector(builtins, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
+    WriteBuiltinVectorByName(builtins, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
+    WriteBuiltinVectorByName(builtins, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
     static const char* const kSpheres[4] = {"reder_ShadowSplitSpheres0", "reder_ShadowSplitSpheres1", "reder_ShadowSplitSpheres2",
                                             "reder_ShadowSplitSpheres3"};
     for (int k = 0; k < kMaxShadowCascades; ++k)
-        WriteVector(builtins, kSpheres[k], spheres[k]);
-    WriteVector(builtins, "reder_ShadowSplitSqRadii", Vector4f(spheres[0].w, spheres[1].w, spheres[2].w, spheres[3].w));
-    WriteVector(builtins, "reder_ShadowCascadeScales", ShadowCascadeScales(w));
+        WriteBuiltinVectorByName(builtins, kSpheres[k], spheres[k]);
+    WriteBuiltinVectorByName(builtins, "reder_ShadowSplitSqRadii", Vector4f(spheres[0].w, spheres[1].w, spheres[2].w, spheres[3].w));
+    WriteBuiltinVectorByName(builtins, "reder_ShadowCascadeScales", ShadowCascadeScales(w));
     SetSingleCascadeKeyword(keywords, cascadeCount);
+}
+
+Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias)
+{
+    const float nearPlane = std::max(shadowNearPlane, std::min(0.01f * range, 0.1f));
+    const float farPlane = range * 1.01f;
+    return Vector4f(farPlane / (nearPlane - farPlane), farPlane * nearPlane / (nearPlane - farPlane), shadowBias, 0.97f);
 }
 
 bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassContext& passContext, const LightData& light, const ShadowLightSettings& settings,
@@ -210,32 +218,38 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
     passContext.properties.SetTexture(GetShaderPropertyID("_ShadowMapTexture"), int32_t(texture->GetTextureID()), texture->GetDimension(), 0);
     if (light.type == kLightPoint)
     {
-        const float n = std::max(settings.nearPlane, std::min(0.01f * light.range, 0.1f)), f = 1.01f * light.range;
-        WriteVector(builtins, "_LightPositionRange", Vector4f(light.GetPosition(), 1.0f / light.range));
-        WriteVector(builtins, "_LightProjectionParams", Vector4f(f / (n - f), n * f / (n - f), settings.bias, 0.97f));
+        WriteBuiltinVectorByName(builtins, "_LightPositionRange", Vector4f(light.GetPosition(), 1.0f / light.range));
+        WriteBuiltinVectorByName(builtins, "_LightProjectionParams", ComputeLightProjectionParams(light.range, settings.nearPlane, settings.bias));
     }
-    WriteVector(builtins, "_LightShadowData", lightShadowData);
-    WriteVector(builtins, "reder_LightmapFade", lightShadowData);
+    WriteBuiltinVectorByName(builtins, "_LightShadowData", lightShadowData);
+    WriteBuiltinVectorByName(builtins, "reder_LightmapFade", lightShadowData);
     const float h = 0.5f / float(std::max(texture->GetWidth(), 1)), v = 0.5f / float(std::max(texture->GetHeight(), 1));
-    WriteVector(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
-    WriteVector(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
-    WriteVector(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
-    WriteVector(builtins, "_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
+    WriteBuiltinVectorByName(builtins, "_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
     return true;
 }
 
 bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || light.light == nullptr)
+    return device != nullptr && ApplyCachedShadowMap(cached, light, device->GetBuiltinParams(), passContext);
+}
+
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext)
+{
+    if (light.light == nullptr)
+    {
+        ClearShadowKeywords(passContext.keywords);
         return false;
-    BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
+    }
     if (!SetReceiverShadowConstants(builtins, passContext, *light.light, ShadowLightSettings(), cached.shadowMap, cached.worldToShadow, cached.lightShadowData))
     {
         ClearShadowKeywords(passContext.keywords);
         return false;
     }
-    WriteVector(builtins, "reder_ShadowFadeCenterAndType", cached.shadowFadeCenterAndType);
+    WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", cached.shadowFadeCenterAndType);
     const ShadowQualitySettings q = CurrentShadowQualitySettings();
     if (light.light->type == kLightDirectional)
         SetCascadeShadowConstants(builtins, passContext.keywords, cached.worldToShadow, cached.cascadeCount, cached.splitDistances, cached.splitSpheres);
@@ -312,8 +326,10 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
         BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
         SetReceiverShadowConstants(builtins, passContext, *data, request.lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
         SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
-        WriteVector(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
+        WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
         ScreenSpaceShadowResolve resolve;
+        if (GraphicsSettings* settings = FindGraphicsSettings())
+            UseDefaultBuiltinShaders(*settings);
         resolve.material = GetScreenSpaceShadowMaterial();
         resolve.shadowMap = entry.shadowMap;
         resolve.query.shadowType = data->shadowType;

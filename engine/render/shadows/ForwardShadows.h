@@ -9,6 +9,7 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
 
 class RenderTexture;
+struct QualitySetting;
 class ShadowMapCache;
 struct ActiveLight;
 struct BuiltinShaderParamValues;
@@ -17,6 +18,11 @@ struct CullResults;
 struct RenderNodeQueue;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
+
+// The current quality level; null without quality settings or levels.
+const QualitySetting* CurrentQualityLevel();
+// A built-in vector by name into the block, marked dirty; unknown names write nothing.
+void WriteBuiltinVectorByName(BuiltinShaderParamValues& builtins, const char* name, const Vector4f& value);
 
 // The request settings of the current quality level, tier, build and device.
 ShadowQualitySettings CurrentShadowQualitySettings();
@@ -37,6 +43,10 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
 void SetCascadeShadowConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords, const Matrix4x4f worldToShadow[kMaxShadowCascades],
                                int cascadeCount, const float splitDistances[kMaxShadowCascades + 1], const Vector4f splitSpheres[kMaxShadowCascades]);
 
+// A point light's shadow projection values: (far / (near − far), far·near / (near − far), bias, 0.97)
+// with near = max(shadowNearPlane, min(0.01·range, 0.1)) and far = 1.01·range.
+Vector4f ComputeLightProjectionParams(float range, float shadowNearPlane, float shadowBias);
+
 // Binds the receivers' shadow texture and constants; false without a texture.
 bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassContext& passContext, const LightData& light, const ShadowLightSettings& settings,
                                 RenderTexture* shadowTexture, const Matrix4x4f worldToShadow[kMaxShadowCascades], const Vector4f& lightShadowData);
@@ -44,3 +54,5 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
 // Receivers of a cached light: its texture and constants bound, its keywords on (directional
 // lights sample the screen-space mask when they have one). False without a texture.
 bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);
+// The same into a given device's block (a draw job's device).
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext);

@@ -1,17 +1,26 @@
 // A camera's depth textures against the real render-texture pool, and the camera's stereo
 // matrices against a fake VR device.
 #include <gtest/gtest.h>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
@@ -113,6 +122,109 @@ TEST_F(DepthTextureCameraTest, NoTextureWithoutARenderableDepthFormatOrADepthNor
     m_Camera->SetDepthTextureMode(kDepthTextureModeDepth);
     m_Camera->RenderDepthTextures(m_Results, m_State, 0);
     EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), nullptr);
+}
+
+namespace
+{
+void RecordNodeDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
+{
+    GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
+}
+} // namespace
+
+class DepthTextureDrawTest : public DepthTextureCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        DepthTextureCameraTest::SetUp();
+        m_Results.sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
+        m_Settings = Track(NewObject<GraphicsSettings>());
+        m_Settings->ResetToDefaults();
+        SetGameManagerByIndex(kManagerGraphicsSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        m_Results.sharedScene->queue.Clear();
+        SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        DepthTextureCameraTest::TearDown();
+    }
+    // One subshader with the "RenderType" tag (none for "") and passes of the light modes (0: none).
+    Shader* TaggedShader(const char* name, const char* renderType, std::initializer_list<ShaderTagID> lightModes)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = name;
+        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+        if (renderType[0] != '\0')
+            subShader.m_Tags.tags[g_ShaderTagRenderType] = GetShaderTagID(renderType);
+        for (ShaderTagID lightMode : lightModes)
+        {
+            SerializedPass& pass = subShader.m_Passes.emplace_back();
+            if (lightMode != 0)
+                pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = lightMode;
+            for (int stage : {1, 2})
+            {
+                pass.m_ProgramMask |= 1u << stage;
+                pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+            }
+        }
+        Shader* shader = NewObject<Shader>();
+        shader->SetName(name);
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        return Track(shader);
+    }
+    // A prepared node in front of the camera drawing with the shader.
+    void AddNode(Shader* shader, float z)
+    {
+        RenderNodeQueue& queue = m_Results.sharedScene->queue;
+        m_Slots.push_back(RenderNodeMaterial{Track(Material::CreateMaterial(shader, 0))->AcquireSharedMaterialData(), -1});
+        RenderNode& node = queue.nodes.emplace_back();
+        node.worldBounds = AABB(Vector3f(0, 0, z), Vector3f(0.5f, 0.5f, 0.5f));
+        node.rendererData.flags = kRendererMesh | kRendererDefaultFlags;
+        node.materials = &m_Slots.back();
+        node.materialCount = 1;
+        node.drawCallback = RecordNodeDraw;
+        queue.preparedCount = uint32_t(queue.nodes.size());
+    }
+    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawProcedural"}); }
+
+    GraphicsSettings* m_Settings = nullptr;
+    std::deque<RenderNodeMaterial> m_Slots;
+};
+
+// The depth texture draws the opaque objects' shadow-caster passes after its clear; an object
+// without a caster pass is left out.
+TEST_F(DepthTextureDrawTest, TheDepthTextureDrawsTheCastersAfterItsClear)
+{
+    AddNode(TaggedShader("Caster", "Opaque", {g_ShaderTagShadowCaster}), 5.0f);
+    AddNode(TaggedShader("NoCaster", "Opaque", {0}), 6.0f);
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepth);
+    m_Device.ClearTrace();
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    const std::vector<std::string> trace = m_Device.TraceOf({"Clear", "DrawProcedural"});
+    ASSERT_EQ(trace.size(), 2u);
+    EXPECT_EQ(trace[0].rfind("Clear", 0), 0u) << trace[0];
+    EXPECT_EQ(trace[1], "DrawProcedural(0, 0, 1)");
+    m_Camera->ReleaseDepthTextures();
+}
+
+// Depth-normals draw every pass of the replacement subshader whose "RenderType" matches the
+// object's own; objects without a match are left out.
+TEST_F(DepthTextureDrawTest, DepthNormalsDrawTheReplacementSubshaderOfTheObjectsRenderType)
+{
+    Shader* replacement = TaggedShader("Hidden/Internal-DepthNormalsTexture", "Opaque", {0, 0});
+    m_Settings->m_DepthNormals.m_Shader.m_InstanceID = replacement->GetInstanceID();
+    AddNode(TaggedShader("Opaque", "Opaque", {0}), 5.0f);
+    AddNode(TaggedShader("Cutout", "TransparentCutout", {0}), 6.0f);
+    AddNode(TaggedShader("Untagged", "", {0}), 7.0f);
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    m_Device.ClearTrace();
+    m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+    ASSERT_NE(m_Camera->GetBuiltinTexture(kBuiltinCameraDepthNormals), nullptr);
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"DrawProcedural(0, 0, 1)", "DrawProcedural(0, 0, 1)"}));
+    m_Camera->ReleaseDepthTextures();
 }
 
 class EyeDevice : public VRDevice

@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderTexture.h"
@@ -443,6 +447,10 @@ struct LitDraw
     Vector4f lightColor;
     Vector4f lightPosition;
     float vertexLights;
+    Vector4f shadowData;
+    Vector4f specCube0HDR;
+    Vector4f occlusionSelector;
+    int32_t shadowMask;
 };
 
 class ForwardLightsTest : public ForwardRenderLoopTest
@@ -502,7 +510,9 @@ protected:
     }
     static void RecordLitDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
     {
-        s_Draws.push_back(LitDraw{int(nodeIndex), Builtin("_LightColor0"), Builtin("_WorldSpaceLightPos0"), Builtin("reder_VertexLightParams").x});
+        s_Draws.push_back(LitDraw{int(nodeIndex), Builtin("_LightColor0"), Builtin("_WorldSpaceLightPos0"), Builtin("reder_VertexLightParams").x,
+                                  Builtin("_LightShadowData"), Builtin("reder_SpecCube0_HDR"),
+                                  Builtin("reder_OcclusionMaskSelector"), GetGfxDevice()->GetBuiltinParams().textures[kBuiltinTextureShadowMask].textureID});
         GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
     }
     static inline std::vector<LitDraw> s_Draws;
@@ -541,6 +551,120 @@ TEST_F(ForwardLightsTest, AdditivePassesDrawOncePerPixelLightWithItsOwnConstants
         EXPECT_EQ(trace[size_t(2 + light * 3)], DrawOf(0));
         EXPECT_EQ(trace[size_t(3 + light * 3)], "DisableScissor()");
     }
+}
+
+// Each additive light binds its own cached map for a receiving object: the shadowed light with a
+// map gets that map's shadow data, while a shadowed light without one draws unshadowed.
+TEST_F(ForwardLightsTest, EachAdditiveLightBindsItsOwnCachedShadowMap)
+{
+    m_Camera = &MakeCamera("Main");
+    AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})));
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+    AddPointLight(Vector3f(-1, 0, 5), ColorRGBAf(0, 0.5f, 0, 1), 4.0f);
+    for (ActiveLight& light : m_Results.activeLights.lights)
+    {
+        light.light->shadowType = 1;
+        light.light->shadowStrength = 1.0f;
+    }
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 2);
+    RenderTexture* map = Track(NewObject<RenderTexture>(kMemTexture));
+    map->ResetToDefaults();
+    CachedShadowMap cached;
+    cached.shadowMap = map;
+    cached.lightShadowData = Vector4f(0.25f, 2.0f, 0.5f, -4.0f);
+    loop.loopFlags |= kForwardLoopShadows;
+    loop.additionalShadows.clear();
+    // The dimmer light (drawn second) has a map; the brighter one (drawn first) has none.
+    for (ActiveLight& light : m_Results.activeLights.lights)
+    {
+        ShadowedLightRecord& record = loop.additionalShadows.emplace_back();
+        record.light = &light;
+        record.cached = light.luminance < 2.0f ? &cached : nullptr;
+    }
+    int shadowData = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowData));
+    m_Device.GetBuiltinParams().vectors[shadowData] = Vector4f(9, 9, 9, 9);
+    DrawAll(loop);
+
+    ASSERT_EQ(s_Draws.size(), 3u);
+    EXPECT_EQ(s_Draws[1].lightPosition, Vector4f(-1, 0, 5, 1));
+    EXPECT_EQ(s_Draws[1].shadowData, Vector4f(9, 9, 9, 9));
+    EXPECT_EQ(s_Draws[2].lightPosition, Vector4f(1, 0, 5, 1));
+    EXPECT_EQ(s_Draws[2].shadowData, cached.lightShadowData);
+}
+
+// An additive shadow-mask light selects its occlusion channel and binds the lightmapped node's
+// baked shadow mask for its own draw.
+TEST_F(ForwardLightsTest, AnAdditiveShadowMaskLightBindsTheNodesBakedMask)
+{
+    m_Camera = &MakeCamera("Main");
+    RenderNode& node = AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})));
+    node.rendererData.lightmapIndex = 0;
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+    LightBakingOutput& baking = m_Results.activeLights.lights[0].light->bakingOutput;
+    baking.isBaked = true;
+    baking.lightmapBakeType = 1;
+    baking.mixedLightingMode = 2;
+    baking.occlusionMaskChannel = 2;
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 1);
+    LightmapSettingsSharedData lightmaps;
+    lightmaps.referenceCount = 2;   // the test's own and the loop's
+    lightmaps.lightmapTextureIDs.emplace_back().ids[2] = 77;
+    loop.lightmapData = &lightmaps;
+    DrawAll(loop);
+
+    ASSERT_EQ(s_Draws.size(), 2u);
+    EXPECT_EQ(s_Draws[1].occlusionSelector, Vector4f(0, 0, 1, 0));
+    EXPECT_EQ(s_Draws[1].shadowMask, 77);
+    delete m_Loop;
+    m_Loop = nullptr;
+    EXPECT_EQ(lightmaps.referenceCount.load(), 1);
+}
+
+// Each node draws with its own probe blend from the shared scene, even when it shares the
+// material of the node before it; a node that uses no probes gets the sky's block.
+TEST_F(ForwardLightsTest, EachNodeDrawsWithItsOwnReflectionProbes)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Base", {{kPassForwardBase}}));
+    const AABB box(Vector3f(0, 0, 0), Vector3f(100, 100, 100));
+    for (float z : {5.0f, 6.0f, 7.0f})
+    {
+        RenderNode& node = AddLitNode(Vector3f(0, 0, z), material);
+        node.reflectionProbeBox = box;
+        node.reflectionProbeIndex = -1;   // no anchor
+    }
+    // Nodes 0 and 2 blend probes 0 and 1; node 1 uses none.
+    Queue().nodes[0].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
+    Queue().nodes[2].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
+    ReflectionProbeSnapshot& snapshot = m_Results.sharedScene->reflectionProbes;
+    snapshot.defaults[0].hdrDecodeValues = Vector4f(1, 1, 1, 1);
+    snapshot.defaults[1].hdrDecodeValues = Vector4f(1, 1, 1, 1);
+    for (float hdr : {2.0f, 3.0f})
+    {
+        ProbeGPUData& probe = snapshot.gpu.emplace_back();
+        probe.hdrDecodeValues = Vector4f(hdr, 0, 0, 0);
+        probe.importance = 1;
+        snapshot.bounds.push_back(box);
+    }
+    ReflectionProbeAssignments& assignments = m_Results.sharedScene->reflectionProbeAssignments;
+    assignments.ranges.resize_initialized(3, ReflectionProbeAssignments::Range());
+    assignments.candidates.push_back({0, 1.0f, 1});
+    assignments.candidates.push_back({1, 1.0f, 1});
+    assignments.ranges[0] = {0, 1};
+    assignments.ranges[2] = {1, 1};
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    DrawAll(loop);
+
+    ASSERT_EQ(s_Draws.size(), 3u);
+    std::map<int, Vector4f> byNode;
+    for (const LitDraw& draw : s_Draws)
+        byNode[draw.node] = draw.specCube0HDR;
+    EXPECT_EQ(byNode[0], Vector4f(2, 0, 0, 0));
+    EXPECT_EQ(byNode[1], Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(byNode[2], Vector4f(3, 0, 0, 0));
 }
 
 // A light that reaches only the far node is additive for it alone; the near node, out of range,
@@ -607,8 +731,8 @@ TEST_F(ForwardLightsTest, TheBasePassAfterAnAdditiveLightGetsTheMainLightColourB
     EXPECT_EQ(s_Draws[2].lightColor, Vector4f(0.5f * occlusion, 0.5f * occlusion, 0.5f * occlusion, occlusion));
 }
 
-// Receivers of a shadowed light get its map's constants and the keyword of its kind; without a
-// map, or when the object does not receive shadows, no shadow keyword stays on.
+// Receivers of a shadowed light with a cached map get the map's constants and the keyword of its
+// kind; without a cached map, or when the object does not receive shadows, no shadow keyword stays on.
 TEST_F(ForwardRenderLoopTest, ShadowReceiversGetTheMapConstantsAndTheKeywordOfTheLightKind)
 {
     m_Camera = &MakeCamera("Main");
@@ -631,12 +755,18 @@ TEST_F(ForwardRenderLoopTest, ShadowReceiversGetTheMapConstantsAndTheKeywordOfTh
     activeSun.light = &sun;
     activeSun.type = kLightDirectional;
     unmapped = activePoint;
+    CachedShadowMap cached;
+    cached.shadowMap = map;
+    cached.cascadeCount = 1;
+    cached.lightShadowData = Vector4f(0.0f, 2.0f, 0.5f, -4.0f);
     loop.mainShadow.light = &activeSun;
-    loop.mainShadow.shadowMap = map;
+    loop.mainShadow.cached = &cached;
     loop.additionalShadows.resize(2);
     loop.additionalShadows[0].light = &activePoint;
-    loop.additionalShadows[0].shadowMap = map;
+    loop.additionalShadows[0].cached = &cached;
+    // A map rendered but never cached is not bound.
     loop.additionalShadows[1].light = &unmapped;
+    loop.additionalShadows[1].shadowMap = map;
 
     struct Case
     {
@@ -650,17 +780,22 @@ TEST_F(ForwardRenderLoopTest, ShadowReceiversGetTheMapConstantsAndTheKeywordOfTh
         ShaderPassContext passContext;
         passContext.keywords.Enable(5);   // left on by an earlier light
         loop.SetupReceiverShadows(c.light, c.receives, m_Device.GetBuiltinParams(), passContext);
-        for (int keyword = 5; keyword <= 10; ++keyword)
+        for (int keyword = 5; keyword <= 7; ++keyword)
             EXPECT_EQ(passContext.keywords.IsEnabled(keyword), keyword == c.keyword) << keyword;
+        if (c.keyword < 0)
+            for (int keyword = 8; keyword <= 10; ++keyword)
+                EXPECT_FALSE(passContext.keywords.IsEnabled(keyword)) << keyword;
     }
     int range = 0, offsets0 = 0, shadowData = 0;
     ASSERT_TRUE(FindBuiltinVectorParam("_LightPositionRange", &range));
     ASSERT_TRUE(FindBuiltinVectorParam("_ShadowOffsets0", &offsets0));
     ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowData));
     ShaderPassContext passContext;
-    ASSERT_TRUE(loop.SetReceiverShadowConstants(loop.additionalShadows[0], m_Device.GetBuiltinParams(), passContext.properties));
+    loop.SetupReceiverShadows(&activePoint, true, m_Device.GetBuiltinParams(), passContext);
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[range], Vector4f(1, 2, 3, 0.25f));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[offsets0], Vector4f(-0.5f / 512, -0.5f / 256, 0, 0));
-    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shadowData].x, 0.0f);
-    EXPECT_FALSE(loop.SetReceiverShadowConstants(loop.additionalShadows[1], m_Device.GetBuiltinParams(), passContext.properties));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[shadowData], cached.lightShadowData);
+    const int offset = passContext.properties.FindTextureOffset(GetShaderPropertyID("_ShadowMapTexture"));
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(passContext.properties.GetTextureEntryAtOffset(offset).textureID, int32_t(map->GetTextureID()));
 }

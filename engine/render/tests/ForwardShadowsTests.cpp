@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -111,4 +113,21 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
     delete transparent;
     camera.GetShadowMapCache().Clear();
+}
+
+// Receivers fade shadows out around the cull's fade centre, written by every loop of a camera
+// with shadow data, also when no light has a map.
+TEST_F(ForwardShadowsTest, TheLoopWritesTheCullsShadowFadeCentre)
+{
+    Camera& camera = MakeCamera("Main");
+    AddSpotLight();
+    Vector4f expected;
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    GetShadowFadeCenterAndType(m_Results.shadowCullData, expected, shadowDistance, fadeDistance);
+    int index = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_ShadowFadeCenterAndType", &index));
+    m_Device.GetBuiltinParams().vectors[index] = Vector4f(9, 9, 9, 9);
+    ForwardShaderRenderLoop loop(MakeContext(camera));
+    EXPECT_EQ(loop.PrepareShadows(nullptr, m_Results), nullptr);
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], expected);
 }
