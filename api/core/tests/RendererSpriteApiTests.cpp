@@ -13,6 +13,9 @@
 #include "api/core/SpriteLayoutData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/TagManager.h"
+#include "engine/objects/tests/TransferDoubles.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
@@ -122,6 +125,38 @@ TEST_F(RendererSpriteApiTest, SortingLayerValueOfTheDefaultAndUnknownLayersIsZer
 {
     EXPECT_EQ(api::SortingLayer::GetLayerValueFromID(0), 0);
     EXPECT_EQ(api::SortingLayer::GetLayerValueFromID(424242), 0);
+}
+
+TEST_F(RendererSpriteApiTest, SortingLayersListedBeforeTheDefaultOneAreNegative)
+{
+    // The stored form: no user tags, no layer names, then the sorting layers (name, unique ID).
+    TestWriteTransfer out;
+    out.Put<int32_t>(0);
+    out.Put<int32_t>(0);
+    const std::pair<std::string, uint32_t> layers[] = {{"Back", 7}, {"Default", 0}, {"Front", 9}};
+    out.Put<int32_t>(int32_t(std::size(layers)));
+    for (const auto& [name, id] : layers)
+    {
+        out.Put<int32_t>(int32_t(name.size()));
+        out.Append(name.data(), name.size());
+        out.Align();
+        out.Put<uint32_t>(id);
+    }
+    TagManager* tags = NewObject<TagManager>();
+    tags->ResetToDefaults();
+    TestReadTransfer reader(out.bytes, 0, 2);
+    tags->Transfer(reader);
+    GameManager* previous = GetGameManagerByIndex(kManagerTagManager);
+    SetGameManagerByIndex(kManagerTagManager, tags);
+
+    EXPECT_EQ(api::SortingLayer::GetLayerValueFromID(7), -1);
+    EXPECT_EQ(api::SortingLayer::GetLayerValueFromID(9), 1);
+    EXPECT_EQ(api::SortingLayer::GetLayerValueFromID(0), 0);
+    Ref<api::SpriteRenderer> renderer = static_cast<api::SpriteRenderer*>(Managed(&MakeComponent<::SpriteRenderer>("SpriteRenderer")));
+    renderer->set_sortingLayerID(9);
+    EXPECT_EQ(renderer->get_sortingLayerID(), 9);
+
+    SetGameManagerByIndex(kManagerTagManager, previous);
 }
 
 TEST_F(RendererSpriteApiTest, ReflectionProbeEventsReachTheirHandlersByName)
