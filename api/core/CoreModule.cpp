@@ -83,6 +83,10 @@
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/YieldInstructions.h"
 #include "api/core/Texture.h"
+#include "api/core/SortingLayer.h"
+#include "api/core/ReflectionProbe.h"
+#include "api/core/SpriteLayoutData.h"
+#include "api/core/SpriteAtlasManager.h"
 #include "api/core/Material.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -326,4 +330,12 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Material);
     REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
     REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SortingLayer);
+    REDER_ASSEMBLY_CLASS(RederEngine::ReflectionProbe);
+    REDER_ASSEMBLY_CLASS(RederEngine::ReflectionProbe::ProbeChangedHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::ReflectionProbe::DefaultReflectionSetHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::SpriteLayoutData);
+    REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlasManager);
+    REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlasManager::AtlasCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlasManager::AtlasRequestedHandler);
 REDER_ASSEMBLY_END()
