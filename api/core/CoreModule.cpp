@@ -58,6 +58,7 @@
 #include "api/core/RederLogWriter.h"
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/Mesh.h"
+#include "api/core/MemoryProfiler.h"
 #include "api/core/Renderer.h"
 #include "api/core/Resolution.h"
 #include "api/core/Sprite.h"
@@ -326,4 +327,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Material);
     REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
     REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MetaData);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::SnapshotFinishedCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::CreateMetadataCallback);
 REDER_ASSEMBLY_END()
