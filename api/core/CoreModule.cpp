@@ -59,6 +59,7 @@
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/Mesh.h"
 #include "api/core/MemoryProfiler.h"
+#include "api/core/SendMouseEvents.h"
 #include "api/core/Renderer.h"
 #include "api/core/Resolution.h"
 #include "api/core/Sprite.h"
@@ -331,4 +332,6 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler);
     REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::SnapshotFinishedCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::CreateMetadataCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::SendMouseEvents);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SendMouseEvents::HitInfo);
 REDER_ASSEMBLY_END()
