@@ -61,6 +61,21 @@ System::Object* Hit2D(System::Object* camera, const icall::RayABI* ray, float, i
     return ray->origin.x < 50 ? s_Scene->a.Get().Get() : s_Scene->b.Get().Get();
 }
 
+// Another fixture enters its own mouse position directly; when this forwarder is what the wrapper
+// resolved, it hands that fixture's calls on to the function entered last.
+void MousePosition(icall::Vector3ABI* position)
+{
+    using Call = icall::Input_get_mousePosition_Injected;
+    if (s_Scene != nullptr)
+    {
+        *position = {s_Scene->pointerX, 50, 0};
+        return;
+    }
+    auto* entered = reinterpret_cast<Call::Function*>(LookupInternalCall(Call::kName, InternalCallTypeOf<Call::Function*>()));
+    if (entered != &MousePosition)
+        entered(position);
+}
+
 void InstallEngineSide()
 {
     AnsweredInternalCall<icall::Camera_GetAllCamerasCount>::Enter([] { return int32_t(s_Scene->cameras.size()); });
@@ -93,7 +108,7 @@ void InstallEngineSide()
     });
     AnsweredInternalCall<icall::Screen_get_width>::Enter([] { return 200; });
     AnsweredInternalCall<icall::Screen_get_height>::Enter([] { return 100; });
-    AnsweredInternalCall<icall::Input_get_mousePosition_Injected>::Enter([](icall::Vector3ABI* position) { *position = {s_Scene->pointerX, 50, 0}; });
+    EnterInternalCall<icall::Input_get_mousePosition_Injected::Function>(icall::Input_get_mousePosition_Injected::kName, &MousePosition);
     AnsweredInternalCall<icall::Input_GetMouseButtonDown>::Enter([](int32_t button) { return button == 0 && s_Scene->down; });
     AnsweredInternalCall<icall::Input_GetMouseButton>::Enter([](int32_t button) { return button == 0 && s_Scene->held; });
     AnsweredInternalCall<icall::GameObject_SendMessage>::Enter([](System::Object* self, ManagedStringRef name, System::Object* value, int32_t options) {
