@@ -263,3 +263,28 @@ TEST_F(SendMouseEventsApi, HitsCountOnlyWithLiveTargetAndCamera)
     EXPECT_TRUE(ApiTests::RaisesExactly<System::NullReferenceException>([&] { empty.SendMessage(Str("OnPointerOver")); }));
 }
 } // namespace
+
+namespace
+{
+TEST(PointerAndSnapshotLookups, TheEngineFindsItsEntryPointsByName)
+{
+    ManagedImage* core = ManagedClassImage(RederEngine::Object::ClassOf());
+    const struct
+    {
+        const char* nameSpace;
+        const char* className;
+        const char* method;
+    } names[] = {
+        {"RederEngine", "SendMouseEvents", "DoSendMouseEvents"},
+        {"RederEngine", "SendMouseEvents", "SetMouseMoved"},
+        {"RederEngine.Profiling.Memory.Experimental", "MemoryProfiler", "PrepareMetadata"},
+        {"RederEngine.Profiling.Memory.Experimental", "MemoryProfiler", "FinalizeSnapshot"},
+    };
+    for (const auto& name : names)
+    {
+        ManagedClass* klass = FindManagedClassInImage(core, name.nameSpace, name.className);
+        ASSERT_NE(nullptr, klass) << name.className;
+        EXPECT_NE(nullptr, FindManagedMethodByName(klass, name.method, -1)) << name.method;
+    }
+}
+} // namespace
