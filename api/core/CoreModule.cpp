@@ -328,7 +328,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Material);
     REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
     REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
-    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MetaData);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::SnapshotMetadata);
     REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler);
     REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::SnapshotFinishedCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::CreateMetadataCallback);

@@ -14,15 +14,15 @@ Ref<System::Array<uint8_t>> MemoryProfiler::PrepareMetadata()
     if (create.Get() == nullptr)
         return System::Array<uint8_t>::New(0);
 
-    Ref<MetaData> data = New<MetaData>();
+    Ref<SnapshotMetadata> data = New<SnapshotMetadata>();
     create->Invoke(data);
-    if (data->content.Get() == nullptr)
-        data->content = System::String::get_Empty();
-    if (data->platform.Get() == nullptr)
-        data->platform = System::String::get_Empty();
+    if (data->m_Content.Get() == nullptr)
+        data->m_Content = System::String::get_Empty();
+    if (data->m_Platform.Get() == nullptr)
+        data->m_Platform = System::String::get_Empty();
 
-    const int32_t textBytes = 2 * data->content->get_Length() + 2 * data->platform->get_Length();
-    Ref<Texture2D> screenshot = data->screenshot;
+    const int32_t textBytes = 2 * data->m_Content->get_Length() + 2 * data->m_Platform->get_Length();
+    Ref<Texture2D> screenshot = data->m_Screenshot;
     const bool hasScreenshot = RederEngine::Object::OperatorBool(Ref<RederEngine::Object>(screenshot.Get()));
     Ref<System::Array<uint8_t>> raw;
     if (hasScreenshot)
@@ -30,10 +30,10 @@ Ref<System::Array<uint8_t>> MemoryProfiler::PrepareMetadata()
     const int32_t rawLength = raw.Get() ? raw->get_Length() : 0;
     Ref<System::Array<uint8_t>> block = System::Array<uint8_t>::New(hasScreenshot ? textBytes + rawLength + 24 : textBytes + 12);
 
-    int32_t offset = WriteIntToByteArray(block, 0, data->content->get_Length());
-    offset = WriteStringToByteArray(block, offset, data->content);
-    offset = WriteIntToByteArray(block, offset, data->platform->get_Length());
-    offset = WriteStringToByteArray(block, offset, data->platform);
+    int32_t offset = WriteIntToByteArray(block, 0, data->m_Content->get_Length());
+    offset = WriteStringToByteArray(block, offset, data->m_Content);
+    offset = WriteIntToByteArray(block, offset, data->m_Platform->get_Length());
+    offset = WriteStringToByteArray(block, offset, data->m_Platform);
     if (hasScreenshot)
     {
         offset = WriteIntToByteArray(block, offset, rawLength);
@@ -82,10 +82,10 @@ int32_t MemoryProfiler::WriteStringToByteArray(Ref<System::Array<uint8_t>> array
     return offset + 2 * length;
 }
 
-REDER_CLASS_BEGIN(MetaData, "RederEngine.Profiling.Memory.Experimental", "MetaData")
-    REDER_FIELD(content);
-    REDER_FIELD(platform);
-    REDER_FIELD(screenshot);
+REDER_CLASS_BEGIN(SnapshotMetadata, "RederEngine.Profiling.Memory.Experimental", "SnapshotMetadata")
+    REDER_FIELD(m_Content);
+    REDER_FIELD(m_Platform);
+    REDER_FIELD(m_Screenshot);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MemoryProfiler::SnapshotFinishedCallback, "RederEngine.Profiling.Memory.Experimental", "SnapshotFinishedCallback")

@@ -9,12 +9,12 @@
 
 namespace RederEngine::Profiling::Memory::Experimental
 {
-class MetaData final : public System::Object
+class SnapshotMetadata final : public System::Object
 {
-    REDER_CLASS(MetaData, System::Object);
-    Ref<System::String> content;
-    Ref<System::String> platform;
-    Ref<Texture2D> screenshot;
+    REDER_CLASS(SnapshotMetadata, System::Object);
+    Ref<System::String> m_Content;
+    Ref<System::String> m_Platform;
+    Ref<Texture2D> m_Screenshot;
 };
 
 class MemoryProfiler final : public System::Object
@@ -25,7 +25,7 @@ class MemoryProfiler final : public System::Object
     {
         REDER_CLASS(SnapshotFinishedCallback, System::MulticastDelegate);
     };
-    class CreateMetadataCallback final : public DelegateOf<CreateMetadataCallback, void(Ref<MetaData>)>
+    class CreateMetadataCallback final : public DelegateOf<CreateMetadataCallback, void(Ref<SnapshotMetadata>)>
     {
         REDER_CLASS(CreateMetadataCallback, System::MulticastDelegate);
     };

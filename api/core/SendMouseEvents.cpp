@@ -91,7 +91,7 @@ void SendMouseEvents::SetMouseMoved()
     StaticsOf<SendMouseEvents>().s_MouseUsed = true;
 }
 
-void SendMouseEvents::HitTestLegacyGUI(Ref<Camera> camera, Vector3 mousePosition, HitInfo& hitInfo)
+void SendMouseEvents::HitTestGuiLayer(Ref<Camera> camera, Vector3 mousePosition, HitInfo& hitInfo)
 {
     Ref<GUILayer> layer = camera->GetComponent<GUILayer>();
     if (!Live(Ref<RederEngine::Object>(layer.Get())))
@@ -144,7 +144,7 @@ void SendMouseEvents::DoSendMouseEvents(int32_t skipRTCameras)
             if (!PixelRect(camera.Get()).Contains(eventPosition))
                 continue;
 
-            HitTestLegacyGUI(camera, eventPosition, current[0]);
+            HitTestGuiLayer(camera, eventPosition, current[0]);
 
             const int32_t eventMask = InternalCall<icall::Camera_get_eventMask>()(camera.Get());
             if (eventMask == 0)
@@ -166,11 +166,11 @@ void SendMouseEvents::DoSendMouseEvents(int32_t skipRTCameras)
     }
 
     for (int32_t i = 0; i < 3; ++i)
-        SendEvents(i, current[i]);
+        SendPointerEvents(i, current[i]);
     statics.s_MouseUsed = false;
 }
 
-void SendMouseEvents::SendEvents(int32_t i, HitInfo hit)
+void SendMouseEvents::SendPointerEvents(int32_t i, HitInfo hit)
 {
     Statics& statics = StaticsOf<SendMouseEvents>();
     HitInfo& pressed = (*statics.m_MouseDownHit)[i];
@@ -223,9 +223,9 @@ REDER_CLASS_BEGIN(SendMouseEvents, "RederEngine", "SendMouseEvents")
     REDER_STATIC_FIELD(m_CurrentHit);
     REDER_STATIC_FIELD(m_Cameras);
     REDER_METHOD(SetMouseMoved);
-    REDER_METHOD(HitTestLegacyGUI);
+    REDER_METHOD(HitTestGuiLayer);
     REDER_METHOD(DoSendMouseEvents);
-    REDER_METHOD(SendEvents);
+    REDER_METHOD(SendPointerEvents);
     REDER_INTERNAL_CALL_SITE(icall::Camera_GetAllCamerasCount);
     REDER_INTERNAL_CALL_SITE(icall::Camera_GetAllCamerasImpl);
     REDER_INTERNAL_CALL_SITE(icall::Camera_get_targetTexture);

@@ -49,10 +49,10 @@ class SendMouseEvents final : public System::Object
     // Engine entry point: the next pass tests no camera.
     static void SetMouseMoved();
     // Leaves the hit as it was when the camera has no live GUI layer.
-    static void HitTestLegacyGUI(Ref<Camera> camera, Vector3 mousePosition, HitInfo& hitInfo);
+    static void HitTestGuiLayer(Ref<Camera> camera, Vector3 mousePosition, HitInfo& hitInfo);
     // Engine entry point, once a frame; a non-zero flag skips cameras that render into a texture.
     static void DoSendMouseEvents(int32_t skipRTCameras);
-    static void SendEvents(int32_t i, HitInfo hit);
+    static void SendPointerEvents(int32_t i, HitInfo hit);
 };
 } // namespace RederEngine
 

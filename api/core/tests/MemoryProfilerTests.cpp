@@ -72,15 +72,15 @@ TEST_F(MemoryProfilerApi, BlockLayoutFollowsWhatTheCallbackFilledIn)
 {
     EXPECT_TRUE(Bytes(CallByName("PrepareMetadata")).empty()) << "no callback";
 
-    OnCreate([](Ref<MetaData>) {});
+    OnCreate([](Ref<SnapshotMetadata>) {});
     EXPECT_EQ(std::vector<int>(12, 0), Bytes(CallByName("PrepareMetadata"))) << "null texts, no screenshot";
 
-    OnCreate([](Ref<MetaData> data) { data->content = Str("ab"); });
+    OnCreate([](Ref<SnapshotMetadata> data) { data->m_Content = Str("ab"); });
     EXPECT_EQ((std::vector<int>{2, 0, 0, 0, 97, 0, 98, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Bytes(CallByName("PrepareMetadata")));
 
-    OnCreate([](Ref<MetaData> data) {
-        data->platform = Str("\xC3\xA9"); // one UTF-16 unit above 0xFF: 0xE9, 0x00
-        data->screenshot = Screenshot();
+    OnCreate([](Ref<SnapshotMetadata> data) {
+        data->m_Platform = Str("\xC3\xA9"); // one UTF-16 unit above 0xFF: 0xE9, 0x00
+        data->m_Screenshot = Screenshot();
     });
     std::vector<int> expected = {0, 0, 0, 0, 1, 0, 0, 0, 0xE9, 0, 16, 0, 0, 0};
     for (int i = 1; i <= 16; ++i)
@@ -93,12 +93,12 @@ TEST_F(MemoryProfilerApi, BlockLayoutFollowsWhatTheCallbackFilledIn)
 
 TEST_F(MemoryProfilerApi, ScreenshotsAndTheirSizes)
 {
-    OnCreate([](Ref<MetaData> data) { data->screenshot = Screenshot(); });
+    OnCreate([](Ref<SnapshotMetadata> data) { data->m_Screenshot = Screenshot(); });
     EXPECT_EQ(40u, Bytes(CallByName("PrepareMetadata")).size()) << "16 raw bytes, width, height and format";
 
-    OnCreate([](Ref<MetaData> data) {
-        data->screenshot = Screenshot();
-        data->screenshot->m_CachedPtr = nullptr;
+    OnCreate([](Ref<SnapshotMetadata> data) {
+        data->m_Screenshot = Screenshot();
+        data->m_Screenshot->m_CachedPtr = nullptr;
     });
     EXPECT_EQ(std::vector<int>(12, 0), Bytes(CallByName("PrepareMetadata"))) << "a destroyed screenshot is absent";
 }
