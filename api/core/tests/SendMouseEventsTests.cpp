@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "api/core/GUILayer.h"
 #include "api/core/SendMouseEvents.h"
 #include "api/core/Texture.h"
 #include "api/core/tests/ApiTestAssembly.h"
@@ -11,6 +12,7 @@
 #include "engine/scripting/bindings/DisplayABI.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/InputABI.h"
+#include "engine/scripting/bindings/RendererABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
@@ -27,6 +29,8 @@ struct CameraSetup
     int32_t clearFlags = 3;
     bool rendersToTexture = false;
     bool hitsNothing = false;
+    int32_t eventMask = -1;
+    bool hasGuiLayer = false;
     icall::RectABI pixelRect = {0, 0, 200, 100};
 };
 
@@ -39,6 +43,10 @@ struct Scene
     Rooted<GameObject> a;
     Rooted<GameObject> b;
     Rooted<RenderTexture> texture;
+    Rooted<GUILayer> layer;
+    Rooted<GUIElement> element; // under the pointer for x below 50
+    Rooted<GameObject> elementObject;
+    icall::Vector3ABI relative{}; // the display's answer: x, y and display index
     float pointerX = 0;
     bool down = false;
     bool held = false;
@@ -90,7 +98,7 @@ void InstallEngineSide()
     });
     AnsweredInternalCall<icall::Camera_get_targetDisplay>::Enter([](System::Object*) { return 0; });
     AnsweredInternalCall<icall::Camera_get_pixelRect_Injected>::Enter([](System::Object* camera, icall::RectABI* rect) { *rect = s_Scene->setups[camera].pixelRect; });
-    AnsweredInternalCall<icall::Camera_get_eventMask>::Enter([](System::Object*) { return -1; });
+    AnsweredInternalCall<icall::Camera_get_eventMask>::Enter([](System::Object* camera) { return s_Scene->setups[camera].eventMask; });
     AnsweredInternalCall<icall::Camera_get_cullingMask>::Enter([](System::Object*) { return -1; });
     AnsweredInternalCall<icall::Camera_get_clearFlags>::Enter([](System::Object* camera) { return s_Scene->setups[camera].clearFlags; });
     AnsweredInternalCall<icall::Camera_get_nearClipPlane>::Enter([](System::Object*) { return 0.3f; });
@@ -100,11 +108,18 @@ void InstallEngineSide()
     });
     AnsweredInternalCall<icall::Camera_RaycastTry_Injected>::Enter([](System::Object*, const icall::RayABI*, float, int32_t) -> System::Object* { return nullptr; });
     AnsweredInternalCall<icall::Camera_RaycastTry2D_Injected>::Enter(&Hit2D);
-    AnsweredInternalCall<icall::Component_GetComponentFastPath>::Enter([](System::Object*, System::Object*, void*) {}); // no GUI layers
+    AnsweredInternalCall<icall::Component_GetComponentFastPath>::Enter([](System::Object* camera, System::Object*, void* slotEnd) {
+        if (s_Scene->setups[camera].hasGuiLayer)
+            static_cast<System::Object**>(slotEnd)[-1] = s_Scene->layer.Get().Get();
+    });
+    AnsweredInternalCall<icall::GUILayer_HitTest_Injected>::Enter([](System::Object*, const icall::Vector2ABI* position) -> System::Object* {
+        return position->x < 50 ? s_Scene->element.Get().Get() : nullptr;
+    });
+    AnsweredInternalCall<icall::Component_get_gameObject>::Enter([](System::Object*) -> System::Object* { return s_Scene->elementObject.Get().Get(); });
     AnsweredInternalCall<icall::Display_RelativeMouseAtImpl>::Enter([](int32_t, int32_t, int32_t* x, int32_t* y) {
-        *x = 0;
-        *y = 0;
-        return 0;
+        *x = int32_t(s_Scene->relative.x);
+        *y = int32_t(s_Scene->relative.y);
+        return int32_t(s_Scene->relative.z);
     });
     AnsweredInternalCall<icall::Screen_get_width>::Enter([] { return 200; });
     AnsweredInternalCall<icall::Screen_get_height>::Enter([] { return 100; });
@@ -137,6 +152,10 @@ protected:
         scene.a = Live<GameObject>(scene);
         scene.b = Live<GameObject>(scene);
         scene.texture = Live<RenderTexture>(scene);
+        scene.layer = Live<GUILayer>(scene);
+        scene.element = Live<GUIElement>(scene);
+        scene.elementObject = Live<GameObject>(scene);
+        scene.names[scene.elementObject.Get().Get()] = "G";
         scene.names[scene.a.Get().Get()] = "A";
         scene.names[scene.b.Get().Get()] = "B";
         InstallEngineSide();
@@ -237,6 +256,24 @@ TEST_F(SendMouseEventsApi, CamerasThatCannotSeeThePointerAreSkipped)
 
     scene.cameras[0]->m_CachedPtr = nullptr;
     EXPECT_EQ((Messages{}), Frame(10)) << "destroyed camera";
+}
+
+TEST_F(SendMouseEventsApi, GuiLayerElementsAreHitWithoutAnEventMask)
+{
+    AddCamera({.eventMask = 0, .hasGuiLayer = true});
+    EXPECT_EQ((Messages{"G OnPointerEnter", "G OnPointerOver"}), Frame(10)) << "no ray casts: A is not hit";
+    EXPECT_EQ((Messages{"G OnPointerExit"}), Frame(60)) << "a layer that finds no element clears the hit";
+}
+
+TEST_F(SendMouseEventsApi, APointerOnADisplayIsTakenRelativeToIt)
+{
+    AddCamera();
+    scene.relative = {10, 50, 0};
+    EXPECT_EQ((Messages{"A OnPointerEnter", "A OnPointerOver"}), Frame(150)) << "the display's position, not the pointer's";
+    scene.relative = {10, 50, 1};
+    EXPECT_EQ((Messages{"A OnPointerExit"}), Frame(150)) << "another display than the camera's";
+    scene.relative = {300, 50, 0};
+    EXPECT_EQ((Messages{}), Frame(150)) << "beyond the screen's width";
 }
 
 TEST_F(SendMouseEventsApi, CameraCacheIsReusedWhileTheCountStays)
