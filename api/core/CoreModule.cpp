@@ -58,6 +58,8 @@
 #include "api/core/RederLogWriter.h"
 #include "api/core/RederSynchronizationContext.h"
 #include "api/core/Mesh.h"
+#include "api/core/MemoryProfiler.h"
+#include "api/core/SendMouseEvents.h"
 #include "api/core/Renderer.h"
 #include "api/core/Resolution.h"
 #include "api/core/Sprite.h"
@@ -338,4 +340,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlasManager);
     REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlasManager::AtlasCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlasManager::AtlasRequestedHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::SnapshotMetadata);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::SnapshotFinishedCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::CreateMetadataCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::SendMouseEvents);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SendMouseEvents::HitInfo);
 REDER_ASSEMBLY_END()

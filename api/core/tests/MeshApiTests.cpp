@@ -55,7 +55,7 @@ TEST_F(MeshApiTest, ListFormsPassTheBackingArrayWithTheListCount)
     Ref<System::Array<api::Vector3>> read = mesh->get_vertices();
     ASSERT_EQ(read->get_Length(), 10);
     EXPECT_FLOAT_EQ((*read)[9].x, 9.0f);
-    EXPECT_EQ(ThrownByCall([&] { mesh->SetVertices(nullptr); }).rfind("System.NullReferenceException", 0), 0u);
+    EXPECT_EQ(ThrownText([&] { mesh->SetVertices(nullptr); }).rfind("System.NullReferenceException", 0), 0u);
     EXPECT_EQ(mesh->get_vertexCount(), 10);
 }
 
@@ -63,9 +63,9 @@ TEST_F(MeshApiTest, NullArraysPassLengthZero)
 {
     Ref<api::Mesh> mesh = Wrap(MakeMesh(3));
     LogCapture log;
-    EXPECT_EQ(ThrownByCall([&] { mesh->SetTriangleIndices(nullptr); }), "");
+    EXPECT_EQ(ThrownText([&] { mesh->SetTriangleIndices(nullptr); }), "");
     EXPECT_EQ(mesh->get_triangles()->get_Length(), 0);
-    EXPECT_EQ(ThrownByCall([&] { mesh->set_normals(nullptr); }), "");
+    EXPECT_EQ(ThrownText([&] { mesh->set_normals(nullptr); }), "");
     EXPECT_FALSE(mesh->HasChannel(api::Mesh::kNormal));
 }
 

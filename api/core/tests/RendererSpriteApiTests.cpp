@@ -208,16 +208,16 @@ TEST_F(RendererSpriteApiTest, CreateChecksTheRectangleAndTheScale)
 {
     Ref<api::Texture2D> texture = MakeTexture(64);
     EXPECT_NE(CreateSprite(texture, api::Rect{0, 0, 64, 64}, 100).Get(), nullptr);
-    EXPECT_EQ(ThrownByCall([&] { CreateSprite(texture, api::Rect{0, 0, 65, 64}, 100); }),
+    EXPECT_EQ(ThrownText([&] { CreateSprite(texture, api::Rect{0, 0, 65, 64}, 100); }),
               "System.ArgumentException: Could not create sprite (0, 0, 65, 64) from a 64x64 texture.");
-    EXPECT_EQ(ThrownByCall([&] { CreateSprite(texture, api::Rect{0, 1, 64, 64}, 100); }).rfind("System.ArgumentException", 0), 0u);
-    EXPECT_EQ(ThrownByCall([&] { CreateSprite(texture, api::Rect{0, 0, 8, 8}, 0); }),
+    EXPECT_EQ(ThrownText([&] { CreateSprite(texture, api::Rect{0, 1, 64, 64}, 100); }).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(ThrownText([&] { CreateSprite(texture, api::Rect{0, 0, 8, 8}, 0); }),
               "System.ArgumentException: pixelsPerUnit must be set to a positive non-zero value.");
-    EXPECT_EQ(ThrownByCall([&] { CreateSprite(texture, api::Rect{0, 0, 8, 8}, -1); }).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(ThrownText([&] { CreateSprite(texture, api::Rect{0, 0, 8, 8}, -1); }).rfind("System.ArgumentException", 0), 0u);
     EXPECT_NE(CreateSprite(texture, api::Rect{0, 0, 8, 8}, 0.01f).Get(), nullptr);
     // Negative corners and a NaN scale are the engine's to judge.
-    EXPECT_EQ(ThrownByCall([&] { CreateSprite(texture, api::Rect{-4, -4, 8, 8}, 100); }), "");
-    EXPECT_EQ(ThrownByCall([&] { CreateSprite(texture, api::Rect{0, 0, 8, 8}, std::nanf("")); }), "");
+    EXPECT_EQ(ThrownText([&] { CreateSprite(texture, api::Rect{-4, -4, 8, 8}, 100); }), "");
+    EXPECT_EQ(ThrownText([&] { CreateSprite(texture, api::Rect{0, 0, 8, 8}, std::nanf("")); }), "");
 }
 
 TEST_F(RendererSpriteApiTest, CreateFromADestroyedTextureGivesNull)
@@ -250,7 +250,7 @@ TEST_F(RendererSpriteApiTest, MinSizeAddsTheBorderInPairs)
     api::Vector2 size = api::SpriteLayoutData::GetMinSize(sprite);
     EXPECT_FLOAT_EQ(size.x, 10);
     EXPECT_FLOAT_EQ(size.y, 10);
-    EXPECT_EQ(ThrownByCall([] { api::SpriteLayoutData::GetMinSize(nullptr); }).rfind("System.NullReferenceException", 0), 0u);
+    EXPECT_EQ(ThrownText([] { api::SpriteLayoutData::GetMinSize(nullptr); }).rfind("System.NullReferenceException", 0), 0u);
 }
 
 TEST_F(RendererSpriteApiTest, RequestAtlasWithoutListenerAnswersFalseAndMakesNoCallback)

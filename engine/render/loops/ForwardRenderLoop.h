@@ -28,7 +28,7 @@ struct LightmapSettingsSharedData;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
 class ShaderPropertySheet;
-struct SharedMaterialData;
+class SharedMaterialData;
 
 enum ForwardPassType : int32_t
 {
