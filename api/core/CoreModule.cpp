@@ -84,6 +84,7 @@
 #include "api/core/YieldInstructions.h"
 #include "api/core/Texture.h"
 #include "api/core/Material.h"
+#include "api/core/GraphicsFormatUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -326,4 +327,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Material);
     REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
     REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::GraphicsFormatUtility);
 REDER_ASSEMBLY_END()
