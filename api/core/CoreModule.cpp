@@ -85,6 +85,9 @@
 #include "api/core/Texture.h"
 #include "api/core/Material.h"
 #include "api/core/GraphicsFormatUtility.h"
+#include "api/core/RenderPipelineManager.h"
+#include "api/core/RuntimeReflectionSystem.h"
+#include "api/core/SupportedRenderingFeatures.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -328,4 +331,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
     REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::GraphicsFormatUtility);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Rendering::ScriptableRenderContext);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IPipeline);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IPipelineAsset);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::RenderPipelineManager);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::SupportedRenderingFeatures);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemWrapper);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemSettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::BuiltinRuntimeReflectionSystem);
 REDER_ASSEMBLY_END()
