@@ -85,6 +85,7 @@
 #include "api/core/Texture.h"
 #include "api/core/Material.h"
 #include "api/core/GraphicsFormatUtility.h"
+#include "api/core/RenderTexture.h"
 #include "api/core/RenderPipelineManager.h"
 #include "api/core/RuntimeReflectionSystem.h"
 #include "api/core/SupportedRenderingFeatures.h"
@@ -331,6 +332,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
     REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::GraphicsFormatUtility);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureDescriptor);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Rendering::ScriptableRenderContext);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IPipeline);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IPipelineAsset);

@@ -268,6 +268,4 @@ REDER_CLASS_BEGIN(Texture2DArray, "RederEngine", "Texture2DArray")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(CubemapArray, "RederEngine", "CubemapArray")
 REDER_CLASS_END()
-REDER_CLASS_BEGIN(RenderTexture, "RederEngine", "RenderTexture")
-REDER_CLASS_END()
 } // namespace RederEngine

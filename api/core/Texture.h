@@ -1,5 +1,5 @@
 // The texture classes as scripts see them: RederEngine.Texture and the kinds the engine makes for
-// scripts (2D, cube, 3D, 2D array, cube array and render textures). Each names its native object
+// scripts (2D, cube, 3D, 2D array and cube array textures; render textures in RenderTexture.h). Each names its native object
 // through Object's m_CachedPtr. A texture whose format check failed stays a live reference without
 // a native texture: every later internal call on it raises the missing-object exception.
 #pragma once
@@ -87,10 +87,5 @@ class Texture2DArray final : public Texture
 class CubemapArray final : public Texture
 {
     REDER_CLASS(CubemapArray, Texture);
-};
-
-class RenderTexture : public Texture
-{
-    REDER_CLASS(RenderTexture, Texture);
 };
 } // namespace RederEngine

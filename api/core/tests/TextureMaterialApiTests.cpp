@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <bit>
 #include <functional>
 #include <string>
 #include <vector>
 #include "api/core/Material.h"
+#include "api/core/RenderTexture.h"
 #include "api/core/Texture.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/bindings/MaterialABI.h"
@@ -254,5 +257,117 @@ TEST_F(MaterialApi, APropertyBlockIsReleasedOnceByDisposeOrFinaliser)
 
     New<MaterialPropertyBlock>()->Finalize();
     EXPECT_EQ(2, MaterialSide::destroyed) << "one never disposed";
+}
+} // namespace
+
+// Render textures.
+namespace
+{
+struct RenderTextureSide
+{
+    static inline std::vector<std::string> calls;
+    static inline int32_t colorSpace = 0;
+    static inline icall::RenderTextureDescriptorABI stored{};
+};
+int s_FakeRenderTexture;
+
+icall::RenderTextureDescriptorABI Descriptor(int32_t width, int32_t samples, int32_t depthIndex)
+{
+    return {width, 4, samples, 1, 7, depthIndex, 2, 0, 0, 0, 0};
+}
+
+class RenderTextureApi : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ApiTests::EngineSide::Install();
+        ApiTests::EngineSide::Reset();
+        RenderTextureSide::calls.clear();
+        RenderTextureSide::colorSpace = 0;
+        RenderTextureSide::stored = Descriptor(8, 1, 2);
+        EnterInternalCall<icall::SystemInfo_HasRenderTextureNative::Function>(icall::SystemInfo_HasRenderTextureNative::kName, [](int32_t) { return true; });
+        EnterInternalCall<icall::QualitySettings_get_activeColorSpace::Function>(icall::QualitySettings_get_activeColorSpace::kName,
+                                                                                [] { return RenderTextureSide::colorSpace; });
+        EnterInternalCall<icall::RenderTexture_Internal_Create::Function>(icall::RenderTexture_Internal_Create::kName, [](System::Object* mono) {
+            RenderTextureSide::calls.push_back("create");
+            static_cast<Texture*>(mono)->m_CachedPtr = &s_FakeRenderTexture;
+        });
+        EnterInternalCall<icall::RenderTexture_set_width::Function>(icall::RenderTexture_set_width::kName, [](System::Object*, int32_t value) {
+            RenderTextureSide::calls.push_back("width " + std::to_string(value));
+        });
+        EnterInternalCall<icall::RenderTexture_set_height::Function>(icall::RenderTexture_set_height::kName, [](System::Object*, int32_t value) {
+            RenderTextureSide::calls.push_back("height " + std::to_string(value));
+        });
+        EnterInternalCall<icall::RenderTexture_set_depth::Function>(icall::RenderTexture_set_depth::kName, [](System::Object*, int32_t value) {
+            RenderTextureSide::calls.push_back("depth " + std::to_string(value));
+        });
+        EnterInternalCall<icall::RenderTexture_set_format::Function>(icall::RenderTexture_set_format::kName, [](System::Object*, int32_t value) {
+            RenderTextureSide::calls.push_back("format " + std::to_string(value));
+        });
+        EnterInternalCall<icall::RenderTexture_SetSRGBReadWrite::Function>(icall::RenderTexture_SetSRGBReadWrite::kName, [](System::Object*, bool sRGB) {
+            RenderTextureSide::calls.push_back(sRGB ? "srgb on" : "srgb off");
+        });
+        EnterInternalCall<icall::RenderTexture_SetRenderTextureDescriptor_Injected::Function>(
+            icall::RenderTexture_SetRenderTextureDescriptor_Injected::kName, [](System::Object*, const icall::RenderTextureDescriptorABI* desc) {
+                RenderTextureSide::calls.push_back("descriptor " + std::to_string(desc->width) + " " + std::to_string(desc->dimension));
+            });
+        EnterInternalCall<icall::RenderTexture_GetDescriptor_Injected::Function>(
+            icall::RenderTexture_GetDescriptor_Injected::kName,
+            [](System::Object*, icall::RenderTextureDescriptorABI* result) { *result = RenderTextureSide::stored; });
+    }
+};
+
+TEST_F(RenderTextureApi, DescriptorsAreCheckedBeforeAnyNativeObject)
+{
+    struct Case
+    {
+        icall::RenderTextureDescriptorABI desc;
+        bool valid;
+    };
+    const Case cases[] = {
+        {Descriptor(8, 1, 0), true},  {Descriptor(8, 8, 1), true},   {Descriptor(8, 3, 0), false}, {Descriptor(0, 1, 0), false},
+        {Descriptor(-1, 1, 0), false}, {{8, 0, 1, 1, 7, 0}, false},  {{8, 4, 1, 0, 7, 0}, false},  {Descriptor(8, 16, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        RenderTextureSide::calls.clear();
+        const auto desc = std::bit_cast<RenderTextureDescriptor>(c.desc);
+        const bool raised = ApiTests::RaisesExactly<System::ArgumentException>([&] { New<RenderTexture>(desc); });
+        EXPECT_EQ(!c.valid, raised) << "width " << c.desc.width << ", height " << c.desc.height << ", samples " << c.desc.msaaSamples;
+        EXPECT_EQ(c.valid ? 2u : 0u, RenderTextureSide::calls.size());
+    }
+    EXPECT_EQ(16, std::bit_cast<RenderTextureDescriptor>(Descriptor(8, 1, 1)).get_depthBufferBits());
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::IndexOutOfRangeException>([] { std::bit_cast<RenderTextureDescriptor>(Descriptor(8, 1, 3)).get_depthBufferBits(); }));
+}
+
+TEST_F(RenderTextureApi, SizeFormsApplyTheirPropertiesAndFollowTheColourSpace)
+{
+    for (int32_t colorSpace : {0, 1, -1})
+    {
+        RenderTextureSide::calls.clear();
+        RenderTextureSide::colorSpace = colorSpace;
+        New<RenderTexture>(16, 8, 24);
+        EXPECT_EQ((std::vector<std::string>{"create", "width 16", "height 8", "depth 24", "format 7", colorSpace == 1 ? "srgb on" : "srgb off"}),
+                  RenderTextureSide::calls)
+            << "colour space " << colorSpace;
+    }
+    RenderTextureSide::calls.clear();
+    New<RenderTexture>(16, 8, 0, static_cast<RenderTextureFormat>(2), 2);
+    New<RenderTexture>(16, 8, 0, static_cast<RenderTextureFormat>(2), 1);
+    EXPECT_EQ("srgb on", RenderTextureSide::calls[5]);
+    EXPECT_EQ("srgb off", RenderTextureSide::calls[11]);
+}
+
+TEST_F(RenderTextureApi, CopyingReadsTheSourcesDescriptionAndRefusesADestroyedOne)
+{
+    Ref<RenderTexture> source(static_cast<RenderTexture*>(AllocateManagedObject(RenderTexture::ClassOf())));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentNullException>([&] { New<RenderTexture>(source); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentNullException>([&] { New<RenderTexture>(Ref<RenderTexture>()); }));
+    EXPECT_TRUE(RenderTextureSide::calls.empty());
+
+    source->m_CachedPtr = &s_FakeRenderTexture;
+    New<RenderTexture>(source);
+    EXPECT_EQ((std::vector<std::string>{"create", "descriptor 8 2"}), RenderTextureSide::calls) << "the unread fields pass through";
 }
 } // namespace
