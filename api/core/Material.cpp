@@ -170,7 +170,6 @@ REDER_CLASS_BEGIN(Material, "RederEngine", "Material")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(MaterialPropertyBlock, "RederEngine", "MaterialPropertyBlock")
     REDER_FIELD_ACCESS(m_Ptr, kFieldAssembly);
-    REDER_IMPLEMENTS(System::IDisposable);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(SetFloat);
     REDER_METHOD(SetVector);

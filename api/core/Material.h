@@ -7,7 +7,6 @@
 #include "api/core/math/Color.h"
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector4.h"
-#include "engine/scripting/runtime/ManagedInterfaces.h"
 
 namespace RederEngine
 {
@@ -54,7 +53,8 @@ class Material : public Object
     void SetFixedTextureScale(Vector2 value);
 };
 
-class MaterialPropertyBlock final : public System::Object, public System::IDisposable
+// Its native sheet must stay the first field, where the engine reads it: no interface base.
+class MaterialPropertyBlock final : public System::Object
 {
     REDER_CLASS(MaterialPropertyBlock, System::Object);
     void ctor();
@@ -62,7 +62,7 @@ class MaterialPropertyBlock final : public System::Object, public System::IDispo
     void SetVector(int32_t nameID, Vector4 value);
     void SetColor(Ref<System::String> name, Color value);
     // Releases the native sheet once; later calls raise ArgumentNullException for "_reder_self".
-    void Dispose() override;
+    void Dispose();
     void Finalize() override;
 
     void* m_Ptr;

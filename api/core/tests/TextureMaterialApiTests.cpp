@@ -249,6 +249,7 @@ TEST_F(MaterialApi, APropertyBlockIsReleasedOnceByDisposeOrFinaliser)
 {
     Ref<MaterialPropertyBlock> block = New<MaterialPropertyBlock>();
     EXPECT_EQ(&s_FakeBlock, block->m_Ptr);
+    EXPECT_EQ(16, reinterpret_cast<char*>(&block->m_Ptr) - reinterpret_cast<char*>(block.Get())) << "the first field, where the engine reads the sheet";
     block->Dispose();
     block->Dispose();
     block->Finalize();
