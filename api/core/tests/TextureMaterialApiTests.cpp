@@ -196,6 +196,26 @@ TEST_F(TextureApi, PixelCallsOfAReadableTexturePassTheirDerivedArguments)
         << "4 >> 3 is raised to 1; the shift count wraps at 32";
 }
 
+TEST_F(TextureApi, LayeredTexturesConvertTheirFormatAsTheirKindDoes)
+{
+    EnterInternalCall<icall::Texture3D_Internal_CreateImpl::Function>(
+        icall::Texture3D_Internal_CreateImpl::kName, [](System::Object*, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags) {
+            TextureSide::calls.push_back("3d " + Args({width, height, depth, format, flags}));
+            return depth < 3000;
+        });
+    EnterInternalCall<icall::Texture2DArray_Internal_CreateImpl::Function>(
+        icall::Texture2DArray_Internal_CreateImpl::kName, [](System::Object*, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags) {
+            TextureSide::calls.push_back("array " + Args({width, height, depth, format, flags}));
+            return true;
+        });
+    New<Texture3D>(4, 4, 2, TextureFormat::RGBA32, true);
+    New<Texture2DArray>(4, 4, 2, TextureFormat::RGBA32, true);
+    New<Texture2DArray>(4, 4, 2, TextureFormat::RGBA32, false, true);
+    EXPECT_EQ((std::vector<std::string>{"3d 4 4 2 104 1", "array 4 4 2 1104 1", "array 4 4 2 104 0"}), TextureSide::calls)
+        << "3D textures are never sRGB; arrays are unless linear";
+    EXPECT_TRUE(ApiTests::RaisesExactly<RederException>([] { New<Texture3D>(4, 4, 3000, TextureFormat::RGBA32, false); }));
+}
+
 TEST_F(TextureApi, SizesCannotBeSet)
 {
     Ref<Texture2D> texture = MadeTexture(4, true);
