@@ -90,6 +90,11 @@
 #include "api/core/SpriteLayoutData.h"
 #include "api/core/SpriteAtlasManager.h"
 #include "api/core/Material.h"
+#include "api/core/GraphicsFormatUtility.h"
+#include "api/core/RenderTexture.h"
+#include "api/core/RenderPipelineManager.h"
+#include "api/core/RuntimeReflectionSystem.h"
+#include "api/core/SupportedRenderingFeatures.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -346,4 +351,15 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Profiling::Memory::Experimental::MemoryProfiler::CreateMetadataCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::SendMouseEvents);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SendMouseEvents::HitInfo);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::GraphicsFormatUtility);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureDescriptor);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Rendering::ScriptableRenderContext);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IPipeline);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IPipelineAsset);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::RenderPipelineManager);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::SupportedRenderingFeatures);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemWrapper);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemSettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::BuiltinRuntimeReflectionSystem);
 REDER_ASSEMBLY_END()

@@ -37,7 +37,8 @@ std::vector<int> Bytes(System::Object* block)
 // A 2 x 2 RGBA32 texture without mips: 16 raw bytes 1..16.
 Ref<Texture2D> Screenshot()
 {
-    Ref<Texture2D> texture = New<Texture2D>();
+    // Allocated without a constructor: the test's native texture stands in for the engine's.
+    Ref<Texture2D> texture(static_cast<Texture2D*>(AllocateManagedObject(Texture2D::ClassOf())));
     texture->m_CachedPtr = &s_NativeTexture;
     return texture;
 }

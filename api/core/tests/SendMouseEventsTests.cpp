@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "api/core/GUILayer.h"
+#include "api/core/RenderTexture.h"
 #include "api/core/SendMouseEvents.h"
 #include "api/core/Texture.h"
 #include "api/core/tests/ApiTestAssembly.h"
