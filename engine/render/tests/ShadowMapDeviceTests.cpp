@@ -94,13 +94,17 @@ protected:
         return Track(shader);
     }
     // A caster node of the kind at clip depth z (identity world-to-clip); castShadows 2 is two-sided.
-    void AddCaster(uint32_t kind, float z, uint32_t castShadows = 1)
+    // The node holds a reference to its slot's material, as the queue's Clear expects.
+    void AddCaster(uint32_t kind, float z, uint32_t castShadows = 1, RenderNodeMaterial* slot = nullptr)
     {
+        if (slot == nullptr)
+            slot = &m_Slot;
+        slot->sharedData->AddRef();
         RenderNode& node = m_Queue.nodes.emplace_back();
         node.rendererData.flags = kind | (castShadows << kRendererCastShadowsShift);
         node.worldBounds = AABB(Vector3f(0.0f, 0.0f, z), Vector3f(1.0f, 1.0f, 1.0f));
         node.materialCount = 1;
-        node.materials = &m_Slot;
+        node.materials = slot;
         node.drawCallback = RecordDraw;
         m_Queue.preparedCount = uint32_t(m_Queue.nodes.size());
     }
@@ -438,10 +442,8 @@ TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
     SharedMaterialData* plain = Track(Material::CreateMaterial(ShaderWithPasses("NoCaster", 1), 0))->AcquireSharedMaterialData();
     RenderNodeMaterial plainSlot{plain, -1};
     RenderNodeMaterial transparentSlot{m_Material, 3000};
-    AddCaster(kRendererMesh, 0.5f);
-    m_Queue.nodes[2].materials = &plainSlot;
-    AddCaster(kRendererMesh, 0.5f);
-    m_Queue.nodes[3].materials = &transparentSlot;
+    AddCaster(kRendererMesh, 0.5f, 1, &plainSlot);
+    AddCaster(kRendererMesh, 0.5f, 1, &transparentSlot);
     EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false), 1);
     ASSERT_EQ(s_Draws.size(), 1u);
     EXPECT_EQ(s_Draws[0].node, 0u);
