@@ -276,6 +276,7 @@ public:
     // False once a script set the camera's own sort mode.
     bool GetImplicitTransparencySortSettings() const { return m_ImplicitTransparencySortSettings; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetForceIntoRT() const { return m_ForceIntoRT; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
