@@ -189,6 +189,8 @@ struct CameraRenderHooks
     // method: "FireOnPreCull", "FireOnPreRender" or "FireOnPostRender".
     void (*fireManagedEvent)(Camera& camera, const char* method) = nullptr;
     Material* (*skyboxMaterial)(Camera& camera) = nullptr;
+    // After a camera has rendered (not for replacement renders): the debug overlays.
+    void (*afterRender)(Camera& camera) = nullptr;
 };
 CameraRenderHooks& GetCameraRenderHooks();
 

@@ -180,4 +180,15 @@ TEST_F(ReflectionProbeCaptureTest, TheCaptureRendersHDRExactlyIntoFloatTargets)
         EXPECT_EQ(s_Seen[0].hdr, c.hdr) << c.probeType << " " << c.format;
     }
 }
+// Overlays drawn after a camera renders see the capture's nesting, so they can stay out of it.
+TEST_F(ReflectionProbeCaptureTest, ACameraRenderEndsWithTheAfterRenderHook)
+{
+    static std::vector<int> s_AfterNesting;
+    s_AfterNesting.clear();
+    GetCameraRenderHooks().afterRender = [](Camera&) { s_AfterNesting.push_back(GetReflectionProbeRenderNesting()); };
+    ReflectionProbe& probe = MakeProbe(1);
+    ReflectionProbeCapture(MakeTarget(kTexDim2D), nullptr).Render(&probe, 63, true);
+    EXPECT_EQ(s_AfterNesting, std::vector<int>{1});
+    EXPECT_EQ(s_Seen.size(), 1u);
+}
 } // namespace
