@@ -246,6 +246,10 @@ void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, boo
                 s_CustomTextureServices.refresh(*texture);
     }
 
+    // By index: a tick may request updates or initialisations, never add textures.
+    if (s_CustomTextureServices.tick != nullptr)
+        for (size_t i = 0; i < m_AllTextures.size(); ++i)
+            s_CustomTextureServices.tick(*m_AllTextures[i], deltaTime);
     for (CustomRenderTexture* texture : m_AllTextures)
         texture->updateTimer += deltaTime;
 
@@ -439,6 +443,11 @@ void SetCustomRenderTextureServices(const CustomRenderTextureServices& services)
     if (merged.copySecondBuffer == nullptr)
         merged.copySecondBuffer = s_CustomTextureServices.copySecondBuffer;
     s_CustomTextureServices = merged;
+}
+
+const CustomRenderTextureServices& GetCustomRenderTextureServices()
+{
+    return s_CustomTextureServices;
 }
 
 CustomRenderTextureManager* GetCustomRenderTextureManager()

@@ -81,6 +81,9 @@ struct CustomRenderTextureServices
     void (*blit)(void* material) = nullptr;
     // The render loops' refresh of the material hashes and the dependency set.
     void (*refresh)(CustomRenderTexture& texture) = nullptr;
+    // The render loops' per-frame step of one texture (time, creation, zones, second buffer),
+    // run for every texture before the manager's passes.
+    void (*tick)(CustomRenderTexture& texture, float deltaTime) = nullptr;
     // Makes the drawing buffer (the second one when asked) the active target.
     void (*setActiveTarget)(CustomRenderTexture& texture, bool secondBuffer, int face, int slice) = nullptr;
     void* (*getActiveTarget)() = nullptr;
@@ -139,6 +142,7 @@ private:
 };
 
 void SetCustomRenderTextureServices(const CustomRenderTextureServices& services);
+const CustomRenderTextureServices& GetCustomRenderTextureServices();
 // Made by the render settings' class initialisation, destroyed by its clean-up.
 CustomRenderTextureManager* GetCustomRenderTextureManager();
 void CreateCustomRenderTextureManager();

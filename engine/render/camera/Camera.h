@@ -189,6 +189,8 @@ struct CameraRenderHooks
     // method: "FireOnPreCull", "FireOnPreRender" or "FireOnPostRender".
     void (*fireManagedEvent)(Camera& camera, const char* method) = nullptr;
     Material* (*skyboxMaterial)(Camera& camera) = nullptr;
+    // After a camera has rendered (not for replacement renders): the debug overlays.
+    void (*afterRender)(Camera& camera) = nullptr;
 };
 CameraRenderHooks& GetCameraRenderHooks();
 
@@ -276,6 +278,7 @@ public:
     // False once a script set the camera's own sort mode.
     bool GetImplicitTransparencySortSettings() const { return m_ImplicitTransparencySortSettings; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetForceIntoRT() const { return m_ForceIntoRT; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }

@@ -293,6 +293,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     m_IsRendering = false;
     if (((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled()) && (flags & kRenderFlagReplacementShader) == 0)
         RenderGUILayerOf(*this, state);
+    if (CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.afterRender != nullptr && (flags & kRenderFlagReplacementShader) == 0)
+        hooks.afterRender(*this);
     results.SyncFences();
     ReleaseDepthTextures();
 }

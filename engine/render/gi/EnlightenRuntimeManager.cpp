@@ -795,6 +795,7 @@ void InitializeEnlightenModule()
     SetEnlightenInterface(g_Manager);
     InstallEnlightenRuntimeUpdateStep(EnlightenRuntimeUpdateStep);
     SetSceneGIStagingFunction(StageLoadingSceneGI);
+    InstallGISystemPreviewDrawing();
     // Goes with the other modules at engine clean-up.
     ModuleCallbackArray& cleanup = GetModuleRegistrationCallbacks().cleanup;
     if (!cleanup.IsRegistered(CleanupEnlightenModuleCallback))
@@ -810,6 +811,7 @@ void CleanupEnlightenModule()
     InstallEnlightenRuntimeUpdateStep(nullptr);
     SetSceneGIStagingFunction(nullptr);
     GetGISystemPreview().ReleaseTexture();
+    RemoveGISystemPreviewDrawing();
     g_Manager->~EnlightenRuntimeManager();
     REDER_FREE(kMemGI, g_Manager);
     g_Manager = nullptr;

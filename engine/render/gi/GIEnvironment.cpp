@@ -8,6 +8,11 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/core/hash/SpookyHash.h"
 #include "engine/render/gi/GIHashChain.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
 #include "engine/materials/Material.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -187,11 +192,28 @@ void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value
 }
 
 // The sky material drawn into each face of a small temporary target and read back into the cube.
+// A sun whose Transform is not in a built hierarchy yet has no direction to give. Light records
+// without a component keep their own matrix.
+bool SunTransformReady(const LightData& light)
+{
+    const Reder::Component* component = ObjectCast<Reder::Component>(ResolveInstanceID(light.instanceID));
+    const GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    const Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    return transform == nullptr || transform->GetHierarchy() != nullptr;
+}
+
 bool RenderSkyboxIntoCube(const RenderSettings& settings, Material& material, int32_t resolution, float* cube)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return false;
+    // Checked before any device state changes, so nothing needs undoing.
+    const LightData* sunLight = settings.GetSun(~uint64_t(0));
+    if (sunLight != nullptr && !SunTransformReady(*sunLight))
+    {
+        WarningStringObject("Transform hierarchy isn't initialized yet, ProcessSkybox will not render the skybox.", sunLight->instanceID);
+        return false;
+    }
     const bool beganFrame = !device->IsInsideFrame();
     if (beganFrame)
     {
@@ -225,8 +247,8 @@ bool RenderSkyboxIntoCube(const RenderSettings& settings, Material& material, in
     device->SetWorldMatrix(Matrix4x4f::identity);
 
     Vector3f sun(0.0f, 0.0f, -1.0f);
-    if (const LightData* light = settings.GetSun(~uint64_t(0)))
-        sun = light->localToWorld.MultiplyVector3(sun);
+    if (sunLight != nullptr)
+        sun = sunLight->localToWorld.MultiplyVector3(sun);
     SetBuiltinVector(*device, "_LightColor0", Vector4f(0, 0, 0, 0));
     SetBuiltinVector(*device, "_WorldSpaceLightPos0", Vector4f(sun.x, sun.y, sun.z, 0));
 

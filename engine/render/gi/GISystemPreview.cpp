@@ -1,8 +1,12 @@
 #include "engine/render/gi/GISystemPreview.h"
 #include <algorithm>
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/gi/GIDebugVisualisation.h"
 #include "engine/render/gi/GIHashChain.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
+#include "engine/render/probes/ReflectionProbeCapture.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/textures/Texture2D.h"
@@ -93,7 +97,7 @@ void GISystemPreview::Draw(EnlightenRuntimeManager* manager, double now)
         return;
     const int32_t filter = m_Texture->GetSettings().m_FilterMode;
     m_Texture->SetFilterMode(m_FilterMode);
-    m_DrawView(*renderer, *m_Texture);
+    m_DrawView(*renderer, *m_Texture, m_Kind);
     m_Texture->SetFilterMode(filter);
 }
 
@@ -101,4 +105,34 @@ GISystemPreview& GetGISystemPreview()
 {
     static GISystemPreview s_Preview;
     return s_Preview;
+}
+
+void DrawGISystemPreviewAfterCamera(Camera&)
+{
+    // Probe faces are captures, not views: no overlay in them.
+    if (GetReflectionProbeRenderNesting() > 0)
+        return;
+    TimeManager* time = FindTimeManager();
+    GetGISystemPreview().Draw(time != nullptr ? time->GetRealtimeSinceStartup() : 0.0);
+}
+
+void DrawGISystemPreviewView(Renderer& renderer, Texture2D& texture, int32_t kind)
+{
+    DrawGIDebugBounds(renderer.GetWorldAABB());
+    // Fitted to the screen, so the renderer's charts are drawn over it.
+    DrawGIDebugView(&texture, &renderer, kind, 1.0f);
+}
+
+void InstallGISystemPreviewDrawing()
+{
+    GetGISystemPreview().SetDrawFunction(&DrawGISystemPreviewView);
+    GetCameraRenderHooks().afterRender = &DrawGISystemPreviewAfterCamera;
+}
+
+void RemoveGISystemPreviewDrawing()
+{
+    if (GetCameraRenderHooks().afterRender == &DrawGISystemPreviewAfterCamera)
+        GetCameraRenderHooks().afterRender = nullptr;
+    GetGISystemPreview().SetDrawFunction(nullptr);
+    CleanupGIDebugMaterials();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "engine/core/hash/Hash128.h"
 
+class Camera;
 class EnlightenRuntimeManager;
 class Renderer;
 class Texture2D;
@@ -15,8 +16,8 @@ public:
     // The module's clean-up drops the texture.
     void ReleaseTexture();
 
-    // Draws the bounds and the texture; installed by the GI debug views, null: nothing drawn.
-    using DrawFunction = void (*)(Renderer& renderer, Texture2D& texture);
+    // Draws the bounds and the texture of a kind; installed with the GI module, null: nothing drawn.
+    using DrawFunction = void (*)(Renderer& renderer, Texture2D& texture, int32_t kind);
     void SetDrawFunction(DrawFunction draw) { m_DrawView = draw; }
     void SetRenderer(int32_t rendererInstanceID, const Hash128& inputSystemHash);
     void SetTextureKind(int32_t kind) { m_Kind = kind; }
@@ -45,3 +46,11 @@ private:
 };
 
 GISystemPreview& GetGISystemPreview();
+
+// The preview's drawing through the GI debug views, and its call after each camera renders
+// (never inside a probe capture); removing also drops the debug materials.
+void InstallGISystemPreviewDrawing();
+void RemoveGISystemPreviewDrawing();
+// The two steps installed: what the camera calls, and the preview's drawing.
+void DrawGISystemPreviewAfterCamera(Camera& camera);
+void DrawGISystemPreviewView(Renderer& renderer, Texture2D& texture, int32_t kind);

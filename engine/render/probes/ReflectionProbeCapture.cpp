@@ -1,6 +1,7 @@
 #include "engine/render/probes/ReflectionProbeCapture.h"
 #include <algorithm>
 #include "engine/core/math/Rotation.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/QualitySettings.h"
@@ -61,6 +62,12 @@ struct NestingScope
     ~NestingScope() { --s_RenderNesting; }
 };
 
+// The capture camera renders HDR exactly when the capture target holds floats.
+void MatchTargetHDR(Camera& camera, const RenderTexture& target)
+{
+    camera.SetHDR(IsFloatRenderTextureFormat(ResolveRenderTextureFormat(target.GetRenderTextureDesc().colorFormat)));
+}
+
 void ApplyProbeSettings(Camera& camera, const ReflectionProbe& probe)
 {
     // The background goes through 8-bit RGBA with an opaque alpha.
@@ -106,6 +113,7 @@ void ReflectionProbeCapture::RenderCube(ReflectionProbe* probe, uint32_t faceMas
     if (camera == nullptr || m_Target == nullptr)
         return;
     camera->SetUseOcclusionCulling(occlusionCulling);
+    MatchTargetHDR(*camera, *m_Target);
     Transform* cameraTransform = camera->GetGameObject().GetTransform();
     camera->SetOrthographic(false);
     NestingScope nesting;
@@ -137,6 +145,7 @@ void ReflectionProbeCapture::RenderCard(ReflectionProbe& probe, bool occlusionCu
     if (camera == nullptr || m_Target == nullptr || probeTransform == nullptr)
         return;
     camera->SetUseOcclusionCulling(occlusionCulling);
+    MatchTargetHDR(*camera, *m_Target);
     const Matrix4x4f world = probeTransform->GetLocalToWorldMatrix();
     const Vector3f scale = probeTransform->GetLossyScale();
     const Vector3f forward = world.GetAxisZ();

@@ -37,11 +37,28 @@ void RefreshCustomRenderTexture(CustomRenderTexture& record)
         texture->RefreshDependencies();
 }
 
+void TickCustomRenderTexture(CustomRenderTexture& record, float deltaTime)
+{
+    if (CustomRenderTextureUpdate* texture = FindCustomRenderTextureUpdate(record.instanceID))
+        texture->Tick(deltaTime);
+}
+
+void InstallCustomRenderTextureUpdates()
+{
+    CustomRenderTextureServices services = GetCustomRenderTextureServices();
+    services.refresh = &RefreshCustomRenderTexture;
+    services.tick = &TickCustomRenderTexture;
+    SetCustomRenderTextureServices(services);
+}
+
 CustomRenderTextureUpdate::CustomRenderTextureUpdate(RenderTexture& texture)
 {
     m_Record.instanceID = texture.GetInstanceID();
     m_Record.texture = &texture;
     Registry()[m_Record.instanceID] = this;
+    // The manager's frame step reaches the texture through its record.
+    if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+        manager->AddTexture(&m_Record);
 }
 
 CustomRenderTextureUpdate::~CustomRenderTextureUpdate()

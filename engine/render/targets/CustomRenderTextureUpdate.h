@@ -73,3 +73,7 @@ private:
 CustomRenderTextureUpdate* FindCustomRenderTextureUpdate(InstanceID id);
 // The manager's refresh service: the material hashes and the dependency sets of a record.
 void RefreshCustomRenderTexture(CustomRenderTexture& record);
+// The manager's tick service: the per-frame step of the record's texture.
+void TickCustomRenderTexture(CustomRenderTexture& record, float deltaTime);
+// Hands the refresh and tick services to the manager, keeping its other services.
+void InstallCustomRenderTextureUpdates();

@@ -4,6 +4,7 @@
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/player/PlayerModuleHooks.h"
 
 namespace
 {
@@ -206,3 +207,30 @@ TEST_F(CustomRenderTextureUpdateTest, InitializationMaterialNeedsSourceOneAndAMa
     EXPECT_FALSE(texture.UsesInitializationMaterial());
 }
 } // namespace
+
+// The player installs the manager and the per-texture services; its frame step must reach a
+// texture made after both, and forget it once destroyed.
+TEST_F(CustomRenderTextureUpdateTest, PlayerFrameStepTicksEachTexture)
+{
+    InstallCustomRenderTextures();
+    InstallCustomRenderTextureUpdates();
+    {
+        RenderTexture* base = MakeTexture("Water", 64, 32);
+        CustomRenderTextureUpdate texture(*base);
+        texture.m_DoubleBuffer = true;
+        ASSERT_NE(GetPlayerModuleHooks().updateCustomRenderTextures, nullptr);
+        GetPlayerModuleHooks().updateCustomRenderTextures();
+        EXPECT_TRUE(base->IsCreated());
+        EXPECT_EQ(texture.GetRecord().width, 64);
+        EXPECT_EQ(texture.GetRecord().height, 32);
+        ASSERT_NE(texture.GetRecord().secondBuffer, nullptr);
+        EXPECT_STREQ(texture.GetRecord().secondBuffer->GetName(), "Water_2");
+    }
+    // The destroyed texture left the manager: the next frame has nothing to tick.
+    GetCustomRenderTextureManager()->Update(1, 0.1f, false);
+    EXPECT_EQ(GetCustomRenderTextureServices().tick, &TickCustomRenderTexture);
+    EXPECT_EQ(GetCustomRenderTextureServices().refresh, &RefreshCustomRenderTexture);
+    GetPlayerModuleHooks().updateCustomRenderTextures = nullptr;
+    DestroyCustomRenderTextureManager();
+    SetCustomRenderTextureServices(CustomRenderTextureServices());
+}

@@ -29,6 +29,7 @@ struct SeenRender
     float orthographicSize;
     float aspect;
     int nesting;
+    bool hdr;
 };
 std::vector<SeenRender> s_Seen;
 
@@ -53,7 +54,7 @@ protected:
             QualitySettings* quality = FindQualitySettings();
             s_Seen.push_back(SeenRender{camera.GetGameObject().GetTransform()->GetPosition(), camera.GetCullingMask(), camera.GetClearFlags(),
                                         quality->GetShadowDistance(), camera.GetOrthographic(), camera.GetOrthographicSize(),
-                                        camera.GetAspect(), GetReflectionProbeRenderNesting()});
+                                        camera.GetAspect(), GetReflectionProbeRenderNesting(), camera.GetHDR()});
         };
     }
     void TearDown() override
@@ -86,9 +87,10 @@ protected:
         probe.SetProbeType(type);
         return probe;
     }
-    RenderTexture* MakeTarget(int dimension)
+    RenderTexture* MakeTarget(int dimension, int32_t colorFormat = 0)
     {
         RenderTexture* texture = Track(NewObject<RenderTexture>());
+        texture->SetColorFormat(colorFormat);
         texture->SetWidth(16);
         texture->SetHeight(16);
         texture->SetDimension(dimension);
@@ -160,5 +162,33 @@ TEST_F(ReflectionProbeCaptureTest, ACardProbeRendersOneOrthographicViewSizedByIt
         EXPECT_EQ(s_Seen[0].shadowDistance, probe.GetShadowDistance());
         EXPECT_EQ(m_Quality->GetShadowDistance(), 37.0f);
     }
+}
+// The capture camera's HDR switch follows the target's format, whatever it was before.
+TEST_F(ReflectionProbeCaptureTest, TheCaptureRendersHDRExactlyIntoFloatTargets)
+{
+    struct Case { int32_t probeType; int dimension; int32_t format; bool hdr; };
+    const Case cases[] = {{0, kTexDimCube, 2, true}, {0, kTexDimCube, 0, false}, {1, kTexDim2D, 2, true}, {1, kTexDim2D, 0, false}};
+    Camera* camera = GetReflectionProbes().GetProbeCamera();
+    ASSERT_NE(camera, nullptr);
+    for (const Case& c : cases)
+    {
+        s_Seen.clear();
+        camera->SetHDR(!c.hdr);
+        ReflectionProbe& probe = MakeProbe(c.probeType);
+        ReflectionProbeCapture(MakeTarget(c.dimension, c.format), nullptr).Render(&probe, 1, true);
+        ASSERT_FALSE(s_Seen.empty());
+        EXPECT_EQ(s_Seen[0].hdr, c.hdr) << c.probeType << " " << c.format;
+    }
+}
+// Overlays drawn after a camera renders see the capture's nesting, so they can stay out of it.
+TEST_F(ReflectionProbeCaptureTest, ACameraRenderEndsWithTheAfterRenderHook)
+{
+    static std::vector<int> s_AfterNesting;
+    s_AfterNesting.clear();
+    GetCameraRenderHooks().afterRender = [](Camera&) { s_AfterNesting.push_back(GetReflectionProbeRenderNesting()); };
+    ReflectionProbe& probe = MakeProbe(1);
+    ReflectionProbeCapture(MakeTarget(kTexDim2D), nullptr).Render(&probe, 63, true);
+    EXPECT_EQ(s_AfterNesting, std::vector<int>{1});
+    EXPECT_EQ(s_Seen.size(), 1u);
 }
 } // namespace

@@ -54,6 +54,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
+#include "engine/render/targets/CustomRenderTextureUpdate.h"
 #include "engine/render/wind/TreeWindRegistry.h"
 #include "engine/render/wind/WindManager.h"
 #include "engine/render/mesh/MeshFilter.h"
@@ -262,6 +263,7 @@ void RegisterTexturesModuleStatic()
     RegisterTexturesModule();
     InstallTextureStreaming();
     InstallCustomRenderTextures();
+    InstallCustomRenderTextureUpdates();
     RegisterImageConversionModule(GetModuleRegistrationCallbacks());
     RegisterScreenCaptureModule(GetModuleRegistrationCallbacks());
     AsyncGPUReadbackManager::Create();

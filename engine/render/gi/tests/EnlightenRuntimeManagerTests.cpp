@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/render/camera/Camera.h"
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -263,11 +264,14 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     EXPECT_EQ(GetEnlightenInterface(), static_cast<IEnlighten*>(GetEnlightenRuntimeManager()));
     EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
     GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
+    // Cameras draw the GI preview after they render.
+    EXPECT_EQ(GetCameraRenderHooks().afterRender, &DrawGISystemPreviewAfterCamera);
     // Engine clean-up runs the module clean-up list, which takes the module down.
     InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
+    EXPECT_EQ(GetCameraRenderHooks().afterRender, nullptr);
     // A later start and explicit clean-up leave nothing behind in that list.
     InitializeEnlightenModule();
     CleanupEnlightenModule();
@@ -588,7 +592,7 @@ TEST_F(EnlightenRuntimeManagerTest, TheSystemPreviewRebuildsItsTextureOnlyWhenTh
     static int s_FilterSeen = -1;
     s_Draws = 0;
     GISystemPreview preview;
-    preview.SetDrawFunction([](Renderer&, Texture2D& texture) {
+    preview.SetDrawFunction([](Renderer&, Texture2D& texture, int32_t) {
         ++s_Draws;
         s_FilterSeen = texture.GetSettings().m_FilterMode;
     });
@@ -618,6 +622,14 @@ TEST_F(EnlightenRuntimeManagerTest, TheSystemPreviewRebuildsItsTextureOnlyWhenTh
     ASSERT_NE(preview.GetPreviewTexture(), nullptr);
     EXPECT_NE(preview.GetPreviewTexture()->GetInstanceID(), firstTexture);
     EXPECT_EQ(s_Draws, 3);
+
+    // The module's drawing puts the bounds and the view over the frame and gives the viewport back.
+    preview.SetDrawFunction(&DrawGISystemPreviewView);
+    const RectInt viewport = m_Device.GetViewport();
+    m_Device.ClearTrace();
+    preview.Draw(m_Manager, 1.7);
+    EXPECT_FALSE(m_Device.TraceOf({"SetViewport"}).empty());
+    EXPECT_EQ(m_Device.GetViewport(), viewport);
     preview.ReleaseTexture();
     DestroyObjectHighLevel(object);
 }

@@ -2,6 +2,11 @@
 #include <string>
 #include <vector>
 #include "engine/objects/GameManager.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/gi/GIEnvironment.h"
 #include "engine/image/ImageReference.h"
@@ -169,6 +174,39 @@ protected:
 
     RenderSettings* m_Settings = nullptr;
 };
+
+// The sun's direction comes from its Transform: before that is built, the sky is not rendered.
+TEST_F(GISkyboxTest, ASunWhoseTransformIsNotBuiltYetStopsTheSkyWithAWarning)
+{
+    Sky(6);
+    GameObject* sunObject = CreateGameObject("Sun", {"Transform"});
+    Transform* transform = sunObject->GetTransform();
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->instanceID = transform->GetInstanceID();
+    GetLightManager().AddLight(sun);
+    std::vector<float> cube(8 * 8 * 6 * 4, -1.0f);
+    EXPECT_TRUE(ProcessSkybox(8, cube.data()));
+
+    transform->ClearTransformHierarchy();
+    m_Device.ClearTrace();
+    {
+        LogCapture log;
+        EXPECT_FALSE(ProcessSkybox(8, cube.data()));
+        EXPECT_FALSE(ProcessSkybox(8, cube.data()));
+        const std::string warning = "Transform hierarchy isn't initialized yet, ProcessSkybox will not render the skybox.";
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{warning, warning}));
+        ASSERT_EQ(log.Records().size(), 2u);
+        EXPECT_EQ(log.Records()[0].instanceID, transform->GetInstanceID());
+    }
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_FALSE(m_Device.GetUserBackfaceMode());
+
+    transform->RebuildTransformHierarchy();
+    GetLightManager().RemoveLight(sun);
+    sun->Release();
+    DestroyObjectHighLevel(sunObject);
+}
 
 TEST_F(GISkyboxTest, ASkyboxMaterialIsDrawnIntoEachFaceOfTheEnvironmentCube)
 {
