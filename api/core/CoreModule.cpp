@@ -84,6 +84,12 @@
 #include "api/core/YieldInstructions.h"
 #include "api/core/Texture.h"
 #include "api/core/Material.h"
+#include "api/core/CullingGroup.h"
+#include "api/core/Cursor.h"
+#include "api/core/Display.h"
+#include "api/core/GeometryUtility.h"
+#include "api/core/Gizmos.h"
+#include "api/core/Graphics.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -326,4 +332,15 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Material);
     REDER_ASSEMBLY_CLASS(RederEngine::MaterialPropertyBlock);
     REDER_ASSEMBLY_CLASS(RederEngine::ComputeShader);
+    REDER_ASSEMBLY_CLASS(RederEngine::Camera::CameraCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Display);
+    REDER_ASSEMBLY_CLASS(RederEngine::Display::DisplaysUpdatedDelegate);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CursorLockMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::Cursor);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CullingGroupEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::CullingGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::CullingGroup::StateChanged);
+    REDER_ASSEMBLY_CLASS(RederEngine::Graphics);
+    REDER_ASSEMBLY_CLASS(RederEngine::Gizmos);
+    REDER_ASSEMBLY_CLASS(RederEngine::GeometryUtility);
 REDER_ASSEMBLY_END()
