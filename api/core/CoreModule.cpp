@@ -84,6 +84,7 @@
 #include "api/core/YieldInstructions.h"
 #include "api/core/Texture.h"
 #include "api/core/Material.h"
+#include "api/core/ComputeShader.h"
 #include "api/core/CullingGroup.h"
 #include "api/core/Cursor.h"
 #include "api/core/Display.h"

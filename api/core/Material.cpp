@@ -9,6 +9,4 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(MaterialPropertyBlock, "RederEngine", "MaterialPropertyBlock")
     REDER_FIELD_ACCESS(m_Ptr, kFieldAssembly);
 REDER_CLASS_END()
-REDER_CLASS_BEGIN(ComputeShader, "RederEngine", "ComputeShader")
-REDER_CLASS_END()
 } // namespace RederEngine

@@ -161,7 +161,7 @@ TEST_F(CameraDrawingApi, TheEngineFindsEveryEntryPointByName)
         {"Camera", "FireOnPreCull"},          {"Camera", "FireOnPreRender"},   {"Camera", "FireOnPostRender"},
         {"Display", "RecreateDisplayList"},   {"Display", "FireDisplaysUpdated"}, {"CullingGroup", "SendEvents"},
         {"GeometryUtility", "TestPlanesAABB"}, {"Graphics", "DrawMesh"},        {"Gizmos", "DrawRay"},
-        {"Cursor", "get_lockState"},
+        {"Cursor", "get_lockState"},          {"ComputeShader", "FindKernel"},
     };
     for (const auto& [className, methodName] : names)
     {
