@@ -3,8 +3,11 @@
 // matrix form of projection x world-to-camera.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
+#include <vector>
 #include "api/core/Camera.h"
 #include "api/core/CoreModule.h"
+#include "api/core/Display.h"
 #include "api/core/GeometryUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/MemoryManager.h"
@@ -19,15 +22,19 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/PlayerClasses.h"
+#include "engine/player/PlayerDisplays.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraBindings.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/MonoManager.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
@@ -139,6 +146,44 @@ TEST(CameraEngineApi, TheCameraFormOfTheFrustumPlanesIsTheMatrixForm)
     EXPECT_TRUE(Raises<System::ArgumentException>([&] {
         RederEngine::GeometryUtility::CalculateFrustumPlanes(camera, System::Array<RederEngine::Plane>::New(5));
     }));
+}
+// As the engine calls them around a camera's rendering: by lookup slot, with the camera.
+TEST(CameraEngineApi, TheEngineReachesTheRenderCallbacksInTheStaticSlots)
+{
+    std::vector<std::string> heard;
+    const auto fire = [](int32_t slot) {
+        ManagedMethod* method = GetCoreModuleLookupTable()[slot].method;
+        ASSERT_NE(nullptr, method);
+        ManagedMethodCall call(method);
+        call.AddObject(GetOrCreateManagedObject(s_Camera));
+        System::Object* exception = nullptr;
+        call.Invoke(&exception);
+        EXPECT_EQ(nullptr, exception);
+    };
+    fire(kCore_Camera_FireOnPreCull); // no handlers yet: nothing happens
+    auto handler = [&heard](const char* name) {
+        return RederEngine::Camera::CameraCallback::FromLambda([&heard, name](Ref<RederEngine::Camera> cam) {
+            heard.push_back(std::string(name) + (cam.Get() == Managed(s_Camera).Get() ? "" : " other"));
+        });
+    };
+    StaticsOf<RederEngine::Camera>().onPreCull = handler("cull");
+    StaticsOf<RederEngine::Camera>().onPreRender = handler("pre");
+    StaticsOf<RederEngine::Camera>().onPostRender = handler("post");
+    fire(kCore_Camera_FireOnPreCull);
+    fire(kCore_Camera_FireOnPreRender);
+    fire(kCore_Camera_FireOnPostRender);
+    EXPECT_EQ((std::vector<std::string>{"cull", "pre", "post"}), heard);
+    StaticsOf<RederEngine::Camera>() = {};
+}
+
+TEST(CameraEngineApi, ThePlayersDisplayListReachesTheManagedDisplays)
+{
+    void* const handles[] = {reinterpret_cast<void*>(7), reinterpret_cast<void*>(9)};
+    PlayerUpdateDisplayList(handles, 2);
+    SendPlayerDisplayListToScripts(true);
+    ASSERT_EQ(2, StaticsOf<RederEngine::Display>().displays->get_Length());
+    EXPECT_EQ(reinterpret_cast<void*>(7), RederEngine::Display::get_main()->m_NativeDisplay);
+    EXPECT_EQ(reinterpret_cast<void*>(9), (*StaticsOf<RederEngine::Display>().displays)[1]->m_NativeDisplay);
 }
 } // namespace
 
