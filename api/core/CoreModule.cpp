@@ -95,6 +95,13 @@
 #include "api/core/RenderPipelineManager.h"
 #include "api/core/RuntimeReflectionSystem.h"
 #include "api/core/SupportedRenderingFeatures.h"
+#include "api/core/ComputeShader.h"
+#include "api/core/CullingGroup.h"
+#include "api/core/Cursor.h"
+#include "api/core/Display.h"
+#include "api/core/GeometryUtility.h"
+#include "api/core/Gizmos.h"
+#include "api/core/Graphics.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -362,4 +369,15 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemWrapper);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemSettings);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::BuiltinRuntimeReflectionSystem);
+    REDER_ASSEMBLY_CLASS(RederEngine::Camera::CameraCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Display);
+    REDER_ASSEMBLY_CLASS(RederEngine::Display::DisplaysUpdatedDelegate);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CursorLockMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::Cursor);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::CullingGroupEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::CullingGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::CullingGroup::StateChanged);
+    REDER_ASSEMBLY_CLASS(RederEngine::Graphics);
+    REDER_ASSEMBLY_CLASS(RederEngine::Gizmos);
+    REDER_ASSEMBLY_CLASS(RederEngine::GeometryUtility);
 REDER_ASSEMBLY_END()

@@ -181,6 +181,4 @@ REDER_CLASS_BEGIN(MaterialPropertyBlock, "RederEngine", "MaterialPropertyBlock")
     REDER_INTERNAL_CALL_SITE(icall::MaterialPropertyBlock_SetVectorImpl_Injected);
     REDER_INTERNAL_CALL_SITE(icall::MaterialPropertyBlock_SetColorImpl_Injected);
 REDER_CLASS_END()
-REDER_CLASS_BEGIN(ComputeShader, "RederEngine", "ComputeShader")
-REDER_CLASS_END()
 } // namespace RederEngine

@@ -67,9 +67,4 @@ class MaterialPropertyBlock final : public System::Object
 
     void* m_Ptr;
 };
-
-class ComputeShader final : public Object
-{
-    REDER_CLASS(ComputeShader, Object);
-};
 } // namespace RederEngine

@@ -37,8 +37,8 @@ std::vector<int> Bytes(System::Object* block)
 // A 2 x 2 RGBA32 texture without mips: 16 raw bytes 1..16.
 Ref<Texture2D> Screenshot()
 {
-    // Allocated without a constructor: the test's native texture stands in for the engine's.
-    Ref<Texture2D> texture(static_cast<Texture2D*>(AllocateManagedObject(Texture2D::ClassOf())));
+    // No constructor runs: the test's native texture stands in for the engine's.
+    Ref<Texture2D> texture = NewUninitialized<Texture2D>();
     texture->m_CachedPtr = &s_NativeTexture;
     return texture;
 }

@@ -15,3 +15,11 @@ Ref<T> New(Args&&... arguments)
     object->ctor(std::forward<Args>(arguments)...);
     return Ref<T>(object);
 }
+
+// A managed object of class T whose constructor never runs, as GetUninitializedObject makes one.
+template<class T>
+Ref<T> NewUninitialized()
+{
+    static_assert(std::is_same_v<typename T::ManagedSelf, T>, "the class must declare itself with REDER_CLASS");
+    return Ref<T>(static_cast<T*>(AllocateManagedObject(T::ClassOf())));
+}
