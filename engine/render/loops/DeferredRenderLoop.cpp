@@ -520,7 +520,7 @@ void DrawDeferredLights(Camera& camera, GfxDevice& device, ShaderPassContext& pa
         material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : 1.0f);
         passContext.properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
         passContext.properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
-        const ColorRGBAf& color = light->linearColor;
+        const ColorRGBAf& color = light->shaderColor;
         passContext.properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
         const float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         float shadowData[4];
@@ -666,7 +666,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         camera->Clear(true);
         global->properties.SetTexture(GetShaderPropertyID("_LightBuffer"), int32_t(gbuffer.targets[3]->GetTextureID()), 2, 0);
         camera->InvokeCameraEvent(8);
-        BlitWithMaterial(*global, gbuffer.targets[3], cameraTarget, 0, *material, 1, 0, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        BlitWithMaterial(*global, gbuffer.targets[3], cameraTarget, 0, *material, 1, kBlitSetMainTexture, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
         camera->InvokeCameraEvent(9);
     }
 
