@@ -18,7 +18,6 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DrawBatcher.h"
-#include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/RenderLoopContext.h"
@@ -484,6 +483,21 @@ void DrawGBuffer(RenderLoopContext& context, GfxDevice& device, ShaderPassContex
     passContext.keywords.Disable(GetOrCreateShaderKeyword("PROCEDURAL_INSTANCING_ON"));
 }
 
+// The unit square with its own coordinates as the first texture coordinate.
+void DrawScreenQuad(GfxDevice& device, float depth)
+{
+    const float xs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float ys[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.ImmediateBegin(kPrimitiveQuads, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateTexCoord(0, xs[i], ys[i], 0.0f);
+        device.ImmediateVertex(xs[i], ys[i], -depth);
+    }
+    device.ImmediateEnd();
+}
+
 // Each visible light as a screen quad over its rectangle into the light target, limited by the
 // stencil marks of the G-buffer.
 void DrawDeferredLights(Camera& camera, GfxDevice& device, ShaderPassContext& passContext, Material& material, const ActiveLights& lights,
@@ -648,10 +662,10 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
     DrawDeferredLights(*camera, *device, *global, *material, lights, table, hdr);
-    global->passStencil = true;
     global->keywords.Disable(GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON"));
 
-    // LDR: decode the light buffer into the camera target over the camera's clear.
+    // LDR: decode the light buffer into the camera target over the camera's clear. The pass keeps
+    // the stencil off: the G-buffer's marks would fail its own stencil test.
     if (hdr)
     {
         camera->InvokeCameraEvent(8);
@@ -666,10 +680,16 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         camera->Clear(true);
         global->properties.SetTexture(GetShaderPropertyID("_LightBuffer"), int32_t(gbuffer.targets[3]->GetTextureID()), 2, 0);
         camera->InvokeCameraEvent(8);
-        BlitWithMaterial(*global, gbuffer.targets[3], cameraTarget, 0, *material, 1, kBlitSetMainTexture, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        material->SetTexture(GetShaderPropertyID("_MainTex"), gbuffer.targets[3]);
+        DeviceViewProjectionScope scope(*device);
+        LoadUnitOrthoProjection(*device, -1.0f, camera->GetFar());
+        device->SetViewMatrix(Matrix4x4f::identity);
+        if (material->SetPass(1, *global) != -1)
+            DrawScreenQuad(*device, camera->GetNear() * 1.001f);
         camera->InvokeCameraEvent(9);
     }
 
+    global->passStencil = true;
     camera->SetupTargetAndViewport();
     device->SetViewMatrix(context.worldToCamera);
     device->SetUserBackfaceMode(false);

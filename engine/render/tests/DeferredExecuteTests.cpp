@@ -104,14 +104,6 @@ protected:
         return references;
     }
 
-    int FinalBlits() const
-    {
-        int count = 0;
-        for (const std::string& line : m_Device.TraceOf({"DrawBuffers"}))
-            count += line.find(", &20, ") != std::string::npos;
-        return count;
-    }
-
     GraphicsCaps m_SavedCaps;
     GraphicsSettings* m_Settings = nullptr;
     RenderTexture* m_Target = nullptr;
@@ -196,18 +188,16 @@ TEST_F(DeferredExecuteTest, EveryLitLightDrawsAndLDREndsWithTheFinalPass)
     AddLight(kLightSpot, 1);
     m_Results.activeLights.hasMainLight = true;
     ASSERT_TRUE(Execute(camera));
-    // Three light quads of four corners, then the blit (20-byte vertices) over a colour-only clear,
-    // so the stencil marks and depth stay for the forward objects.
-    EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 12u);
-    EXPECT_EQ(FinalBlits(), 1);
+    // Three light quads of four corners, then the decoding quad over a colour-only clear, so the
+    // stencil marks and depth stay for the forward objects.
+    EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 16u);
     EXPECT_EQ(m_Device.TraceOf({"Clear"}).back().substr(0, 8), "Clear(1,");
     // The object's mark 0xC0; then point 0x80, spot in lightmap mode 1 0xC0, the main light 0x80
-    // last; then the stencil is switched off.
-    EXPECT_EQ(StencilReferences(), (std::vector<std::string>{"192", "128", "192", "128", "0", "0"}));
+    // last; then the stencil is switched off, and stays off for the decoding pass.
+    EXPECT_EQ(StencilReferences(), (std::vector<std::string>{"192", "128", "192", "128", "0"}));
 
     m_HDR = true;
     ASSERT_TRUE(Execute(camera));
     EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 12u);
-    EXPECT_EQ(FinalBlits(), 0);
 }
 } // namespace
