@@ -33,6 +33,7 @@
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/loops/BillboardParams.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
@@ -355,8 +356,14 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     context.SetupCameraState(*this);
     BuildRenderObjectLists(context);
 
-    // The deferred paths come with their own loops; until then their opaque objects draw forward.
-    ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
+    // The deferred paths draw what their G-buffer takes and hand the rest to the forward loop; where
+    // they cannot run (no deferred shader, too few targets, no texture target) all draws forward.
+    dynamic_array<RenderObjectEntry> forwardAfterDeferred;
+    DeferredOutputs deferred;
+    if ((renderingPath == 2 || renderingPath == 3) && DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred))
+        ForwardShaderRenderLoop::Execute(context, forwardAfterDeferred, results, true, true, false, 0);
+    else
+        ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
     RenderSkybox();
     MotionVectorRenderLoop::Execute(context);
     // Halos draw with the flares after the path.

@@ -1,7 +1,35 @@
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include <algorithm>
 #include <cstring>
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TransformHierarchy.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DrawBatcher.h"
+#include "engine/render/loops/MotionVectorRenderLoop.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
+#include "engine/textures/RenderTexture.h"
+#include <vector>
 
 LightLayerStencilTable BuildLightLayerStencilTable(uint32_t mask)
 {
@@ -227,4 +255,444 @@ bool CompareReflectionProbes(int importanceA, float halfSizeSqrA, int importance
     if (importanceA != importanceB)
         return importanceA < importanceB;
     return halfSizeSqrA > halfSizeSqrB;
+}
+
+int DeferredPathAvailability(bool haveMaterial, int maxRenderTargets, bool cameraHasTexture)
+{
+    if (!haveMaterial)
+        return kDeferredNoMaterial;
+    if (maxRenderTargets < 4)
+        return kDeferredTooFewTargets;
+    if (!cameraHasTexture)
+        return kDeferredNoCameraTexture;
+    return kDeferredAvailable;
+}
+
+namespace
+{
+InstanceID s_DeferredMaterial = 0;
+constexpr int kGraphicsFormatRGB10A2 = 75;
+
+// The hidden material of the "m_Deferred" shader; null without one (or with too few passes).
+Material* DeferredShadingMaterial()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
+    Material* material = ObjectCast<Material>(ResolveInstanceID(s_DeferredMaterial));
+    UpdateBuiltinShaderMaterial(shaderSettings, material, kDeferredMinimumPasses);
+    s_DeferredMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != shaderSettings.m_Shader.m_InstanceID)
+        return nullptr;
+    return material;
+}
+
+const ShaderLabSubShader* SubShaderAt(const Shader* shader, int index)
+{
+    const ShaderLabShader* lab = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (lab == nullptr)
+        return nullptr;
+    if (index < 0)
+        index = lab->activeSubShader;
+    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
+}
+
+bool HasDeferredPass(const ShaderLabSubShader* subShader)
+{
+    if (subShader == nullptr)
+        return false;
+    for (const ShaderLabPass* pass : subShader->passes)
+        if (pass != nullptr && pass->GetPassType() == kPassTypeDeferred)
+            return true;
+    return false;
+}
+
+bool DeferredPassDisabled(const SharedMaterialData* material)
+{
+    if (material == nullptr)
+        return false;
+    const int32_t tag = g_ShaderPassTypeTags[kPassTypeDeferred];
+    for (int32_t disabled : material->m_DisabledPassTags)
+        if (disabled == tag)
+            return true;
+    return false;
+}
+
+int ProbeModeOf(const RenderNode& node)
+{
+    return int((node.rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift);
+}
+
+const DeviceStencilState* CreateStencil(GfxDevice& device, const DeferredStencil& stencil)
+{
+    GfxStencilState state;
+    state.enabled = 1;
+    state.readMask = uint8_t(stencil.readMask);
+    state.writeMask = uint8_t(stencil.writeMask);
+    const uint8_t face[4] = {uint8_t(stencil.compare), uint8_t(stencil.passOp), uint8_t(stencil.failOp), uint8_t(stencil.depthFailOp)};
+    std::memcpy(state.front, face, 4);
+    std::memcpy(state.back, face, 4);
+    return device.CreateStencilState(state);
+}
+
+void SetLightTypeKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
+{
+    static const char* const kNames[5] = {"POINT", "SPOT", "DIRECTIONAL", "POINT_COOKIE", "DIRECTIONAL_COOKIE"};
+    for (const char* name : kNames)
+        keywords.Disable(GetOrCreateShaderKeyword(name));
+    const char* on = nullptr;
+    if (type == kLightSpot)
+        on = "SPOT";
+    else if (type == kLightDirectional)
+        on = cookie ? "DIRECTIONAL_COOKIE" : "DIRECTIONAL";
+    else if (type == kLightPoint)
+        on = cookie ? "POINT_COOKIE" : "POINT";
+    if (on != nullptr)
+        keywords.Enable(GetOrCreateShaderKeyword(on));
+}
+
+void SetBlend(GfxDevice& device, BlendFactors factors)
+{
+    GfxBlendState state;
+    state.targets[0].sourceBlend = uint8_t(factors.source);
+    state.targets[0].destinationBlend = uint8_t(factors.destination);
+    state.targets[0].sourceBlendAlpha = uint8_t(factors.source);
+    state.targets[0].destinationBlendAlpha = uint8_t(factors.destination);
+    device.SetBlendState(device.CreateBlendState(state));
+}
+
+struct GBuffer
+{
+    RenderTexture* targets[5] = {};
+    int count = 0;
+};
+
+// Targets 0-3 (3 is the camera's own in HDR), bound with the camera's depth and cleared; the HDR
+// camera target keeps the camera's own clear.
+bool CreateGBuffer(Camera& camera, CameraStackRenderingState& stack, RenderTexture& cameraTarget, bool hdr, GBuffer& gbuffer)
+{
+    const bool rgb10a2 = GetGraphicsCaps().IsFormatSupported(kGraphicsFormatRGB10A2, kUsageRender, 0);
+    static const int kKinds[4] = {10, 11, 12, 13};
+    gbuffer.count = GBufferTargetCount(0);
+    for (int i = 0; i < gbuffer.count; ++i)
+    {
+        if (i == 3 && hdr)
+        {
+            gbuffer.targets[i] = &cameraTarget;
+            continue;
+        }
+        RenderTexture* texture = stack.CreateBuiltinTexture(kKinds[i], cameraTarget.GetWidth(), cameraTarget.GetHeight(), 0, GBufferTargetFormat(i, rgb10a2), i >= 2 ? 1 : 0, 0, 1);
+        if (texture == nullptr)
+            return false;
+        if (!texture->IsCreated())
+            texture->Create();
+        gbuffer.targets[i] = texture;
+    }
+    RenderSurfaceBase* depth = camera.UsesExplicitTargetBuffers() ? camera.GetTargetDepthBuffer() : cameraTarget.GetDepthSurface();
+    const bool clearNothing = camera.GetClearFlags() == 4;
+    if (hdr)
+    {
+        RenderTexture::SetActive(&cameraTarget);
+        camera.Clear(false);
+    }
+    // The temporaries first, cleared together; then every target in index order.
+    RenderSurfaceBase* colors[4];
+    int listed = 0;
+    for (int i = 0; i < gbuffer.count; ++i)
+        if (gbuffer.targets[i] != &cameraTarget)
+            colors[listed++] = gbuffer.targets[i]->GetColorSurface();
+    RenderTexture::SetActive(listed, colors, depth, gbuffer.targets[0], 0, -1, 0, clearNothing ? 5 : 13);
+    const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
+    GetGfxDevice()->Clear(clearNothing ? kClearColor : kClearAll, &black, 1.0f, 0);
+    if (listed < gbuffer.count)
+    {
+        for (int i = 0; i < gbuffer.count; ++i)
+            colors[i] = gbuffer.targets[i]->GetColorSurface();
+        RenderTexture::SetActive(gbuffer.count, colors, depth, gbuffer.targets[0], 0, -1, 0, 1);
+    }
+    return true;
+}
+
+// The G-buffer's draws: every entry left to the path, its enabled "DEFERRED" passes, each with
+// the object's stencil reference.
+void DrawGBuffer(RenderLoopContext& context, GfxDevice& device, ShaderPassContext& passContext, const dynamic_array<RenderObjectEntry>& entries,
+                 const LightLayerStencilTable& table)
+{
+    RenderNodeQueue& queue = *context.nodes;
+    GfxStencilState stencil;
+    stencil.enabled = 1;
+    stencil.readMask = uint8_t(kGBufferStencilReadMask);
+    stencil.writeMask = uint8_t(kGBufferStencilWriteMask);
+    const uint8_t face[4] = {kStencilCompareAlways, 2, kStencilOpKeep, kStencilOpKeep};
+    std::memcpy(stencil.front, face, 4);
+    std::memcpy(stencil.back, face, 4);
+    const DeviceStencilState* gbufferStencil = device.CreateStencilState(stencil);
+
+    const BuildSettings* build = FindBuildSettings();
+    const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
+    const DrawJobState jobState{&device, &passContext};
+    DrawBatcher batcher(jobState, queue, dynamicBatching, false, false);
+    DeferredDrawState last;
+    bool haveLast = false;
+    bool mirrored = false;
+    for (const RenderObjectEntry& entry : entries)
+    {
+        const RenderNode& node = queue.nodes[entry.nodeIndex];
+        const ShaderLabSubShader* subShader = SubShaderAt(entry.shader, entry.subShaderIndex);
+        const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
+        if (subShader == nullptr || material == nullptr || DeferredPassDisabled(material))
+            continue;
+        const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+        const uint32_t reference = GBufferStencilReference(node.rendererData.lightmapIndex, ProbeModeOf(node), node.layer, table);
+        for (size_t p = 0; p < subShader->passes.size(); ++p)
+        {
+            ShaderLabPass* pass = subShader->passes[p];
+            if (pass == nullptr || pass->GetPassType() != kPassTypeDeferred)
+                continue;
+            DeferredDrawState state;
+            state.material = material;
+            state.pass = pass;
+            state.word = uint32_t(entry.subShaderIndex & 0x7FFF) | (nodeMirrored ? 1u << 15 : 0u) | (node.lodFade > 0.0f ? 1u << 16 : 0u);
+            state.lightmapIndices = uint32_t(node.rendererData.lightmapIndex) | (uint32_t(node.rendererData.lightmapIndexDynamic) << 16);
+            state.stencilReference = reference;
+            int reason = haveLast ? CompareDeferredDrawState(last, state) : 1;
+            if (reason == 0 && !batcher.HasSameNodeProperties(entry.nodeIndex, uint32_t(entry.subMeshIndex)))
+                reason = 1;
+            if (reason != 0)
+            {
+                batcher.Flush(reason);
+                last = state;
+                haveLast = true;
+                SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
+                if (nodeMirrored != mirrored)
+                {
+                    device.SetUserBackfaceMode(nodeMirrored);
+                    mirrored = nodeMirrored;
+                }
+                batcher.SetupPass(passContext, *material, entry.shader, *pass, int(p), GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
+                device.SetStencilState(gbufferStencil, int(reference));
+            }
+            batcher.Add(entry.nodeIndex, uint32_t(entry.subMeshIndex));
+        }
+    }
+    batcher.Finish();
+    if (mirrored)
+        device.SetUserBackfaceMode(false);
+    passContext.keywords.Disable(GetOrCreateShaderKeyword("INSTANCING_ON"));
+    passContext.keywords.Disable(GetOrCreateShaderKeyword("PROCEDURAL_INSTANCING_ON"));
+}
+
+// The unit square with its own coordinates as the first texture coordinate.
+void DrawScreenQuad(GfxDevice& device, float depth)
+{
+    const float xs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float ys[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.ImmediateBegin(kPrimitiveQuads, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateTexCoord(0, xs[i], ys[i], 0.0f);
+        device.ImmediateVertex(xs[i], ys[i], -depth);
+    }
+    device.ImmediateEnd();
+}
+
+// Each visible light as a screen quad over its rectangle into the light target, limited by the
+// stencil marks of the G-buffer.
+void DrawDeferredLights(Camera& camera, GfxDevice& device, ShaderPassContext& passContext, Material& material, const ActiveLights& lights,
+                        const LightLayerStencilTable& table, bool hdr)
+{
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetUserBackfaceMode(false);
+    camera.InvokeCameraEvent(6);
+    GfxDepthState depthState;
+    depthState.depthWrite = 0;
+    depthState.depthFunc = 8;
+    const DeviceDepthState* depth = device.CreateDepthState(depthState);
+    GfxRasterState rasterState;
+    rasterState.cullMode = 0;
+    const DeviceRasterState* raster = device.CreateRasterState(rasterState);
+    const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
+    const bool cubemapWasOn = passContext.keywords.IsEnabled(cubemap);
+    passContext.keywords.Disable(cubemap);
+    // Every lit light: additional lights first, the main light last.
+    const size_t count = lights.lights.size();
+    for (size_t n = 0; n < count; ++n)
+    {
+        const size_t index = lights.hasMainLight ? (n + 1) % count : n;
+        const ActiveLight& active = lights.lights[index];
+        const LightData* light = active.light;
+        if (light == nullptr || active.lightmappingMode == 2)
+            continue;
+        SetLightTypeKeywords(passContext.keywords, light->type, light->cookieID != 0);
+        const float range = light->range > 0.0f ? light->range : 1.0f;
+        const Vector3f position = light->localToWorld.GetPosition();
+        const Vector3f direction = light->localToWorld.GetAxisZ();
+        passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), 1.0f);
+        material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : 1.0f);
+        passContext.properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
+        passContext.properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
+        const ColorRGBAf& color = light->shaderColor;
+        passContext.properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+        const float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float shadowData[4];
+        DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
+        passContext.properties.SetVector(GetShaderPropertyID("_LightShadowData"), Vector4f(shadowData[0], shadowData[1], shadowData[2], shadowData[3]));
+        const BlendFactors blend = DeferredLightBlend(hdr);
+        material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));
+        material.SetFloat(GetShaderPropertyID("_DstBlend"), float(blend.destination));
+
+        const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, table);
+        const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, false);
+        DeviceViewProjectionScope scope(device);
+        LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
+        device.SetViewMatrix(Matrix4x4f::identity);
+        if (material.SetPass(0, passContext) == -1)
+            continue;
+        SetBlend(device, blend);
+        device.SetDepthState(depth);
+        device.SetRasterState(raster);
+        device.SetStencilState(CreateStencil(device, stencil), int(stencil.reference));
+        DrawCameraRectQuad(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
+    }
+    if (cubemapWasOn)
+        passContext.keywords.Enable(cubemap);
+    ClearShadowKeywords(passContext.keywords);
+    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+    camera.InvokeCameraEvent(7);
+    device.SetWireframe(wireframe);
+}
+} // namespace
+
+void CleanupDeferredMaterials()
+{
+    if (Material* material = ObjectCast<Material>(ResolveInstanceID(s_DeferredMaterial)))
+        DestroyObject(material);
+    s_DeferredMaterial = 0;
+}
+
+bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
+                                 CullResults& results, DeferredOutputs& outputs)
+{
+    outputs = DeferredOutputs();
+    Camera* camera = context.camera;
+    GfxDevice* device = GetGfxDevice();
+    CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    if (camera == nullptr || device == nullptr || stack == nullptr || global == nullptr || context.nodes == nullptr)
+        return false;
+    Material* material = DeferredShadingMaterial();
+    RenderTexture* cameraTarget = camera->GetCurrentTargetTexture();
+    if (DeferredPathAvailability(material != nullptr, GetGraphicsCaps().maxMRTs, cameraTarget != nullptr) != kDeferredAvailable)
+        return false;
+    const ShaderKeywordSet savedKeywords = global->keywords;
+    const bool hdr = stack->flags.hdr;
+    RenderNodeQueue& queue = *context.nodes;
+
+    // Sort, then route: entries without a "DEFERRED" pass, and those the lighting cannot light
+    // right, go forward.
+    dynamic_array<RenderObjectEntry> entries(opaque);
+    std::sort(entries.begin(), entries.end(), [&](const RenderObjectEntry& a, const RenderObjectEntry& b) {
+        return CompareDeferredEntries(a, queue.nodes[a.nodeIndex], b, queue.nodes[b.nodeIndex], DeferredSortUsesCoarseDistance(0, false));
+    });
+    const ActiveLights& lights = results.activeLights;
+    const bool firstLightBaked = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightmappingMode == 1;
+    const int shadowMaskMode = 0;
+    dynamic_array<RenderObjectEntry> deferred;
+    uint32_t layerSet = 0;
+    for (RenderObjectEntry& entry : entries)
+    {
+        const RenderNode& node = queue.nodes[entry.nodeIndex];
+        const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
+        if (entry.subShaderIndex < 0 && lab != nullptr)
+            entry.subShaderIndex = int16_t(lab->activeSubShader);
+        if (!HasDeferredPass(SubShaderAt(entry.shader, entry.subShaderIndex)) ||
+            DeferredEntryGoesForward(node.rendererData.lightmapIndex, ProbeModeOf(node), firstLightBaked, shadowMaskMode))
+        {
+            forwardList.push_back(entry);
+            continue;
+        }
+        layerSet |= 1u << (node.layer & 31);
+        deferred.push_back(entry);
+    }
+    std::vector<uint32_t> masks;
+    for (const ActiveLight& light : lights.lights)
+        masks.push_back(light.cullingMask);
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(layerSet & LayersExcludedByAnyLight(masks.data(), int(masks.size())));
+
+    // G-buffer.
+    if (!cameraTarget->IsCreated())
+        cameraTarget->Create();
+    global->passStencil = false;
+    GBuffer gbuffer;
+    if (!CreateGBuffer(*camera, *stack, *cameraTarget, hdr, gbuffer))
+    {
+        global->passStencil = true;
+        global->keywords = savedKeywords;
+        forwardList.clear();
+        camera->SetupTargetAndViewport();
+        return false;
+    }
+    outputs.depthSource = gbuffer.targets[0];
+    device->SetUserBackfaceMode(false);
+    device->SetViewMatrix(context.worldToCamera);
+    camera->InvokeCameraEvent(4);
+    {
+        ShaderPassContext passContext;
+        passContext.CopyFrom(*global);
+        passContext.passStencil = false;
+        DrawGBuffer(context, *device, passContext, deferred, table);
+    }
+    camera->InvokeCameraEvent(5);
+
+    // Lights into target 3 with the camera's depth.
+    static const char* const kGBufferNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3",
+                                                 "_CameraGBufferTexture4"};
+    for (int i = 0; i < gbuffer.count; ++i)
+        global->properties.SetTexture(GetShaderPropertyID(kGBufferNames[i]), int32_t(gbuffer.targets[i]->GetTextureID()), 2, 0);
+    global->properties.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(gbuffer.targets[2]->GetTextureID()), 2, 0);
+    if (cameraTarget->HasDepthTexture())
+    {
+        global->properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
+        global->properties.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
+    }
+    RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
+    RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
+    RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
+    DrawDeferredLights(*camera, *device, *global, *material, lights, table, hdr);
+    global->keywords.Disable(GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON"));
+
+    // LDR: decode the light buffer into the camera target over the camera's clear. The pass keeps
+    // the stencil off: the G-buffer's marks would fail its own stencil test.
+    if (hdr)
+    {
+        camera->InvokeCameraEvent(8);
+        camera->InvokeCameraEvent(9);
+    }
+    else
+    {
+        RenderSurfaceBase* cameraColor[1] = {cameraTarget->GetColorSurface()};
+        RenderTexture::SetActive(1, cameraColor, depth, cameraTarget, 0, -1, 0, 0);
+        global->properties.SetFloat(GetShaderPropertyID("_StencilNonBackground"), 128.0f);
+        // Colour only: the G-buffer's depth and stencil marks serve the forward objects after.
+        camera->Clear(true);
+        global->properties.SetTexture(GetShaderPropertyID("_LightBuffer"), int32_t(gbuffer.targets[3]->GetTextureID()), 2, 0);
+        camera->InvokeCameraEvent(8);
+        material->SetTexture(GetShaderPropertyID("_MainTex"), gbuffer.targets[3]);
+        DeviceViewProjectionScope scope(*device);
+        LoadUnitOrthoProjection(*device, -1.0f, camera->GetFar());
+        device->SetViewMatrix(Matrix4x4f::identity);
+        if (material->SetPass(1, *global) != -1)
+            DrawScreenQuad(*device, camera->GetNear() * 1.001f);
+        camera->InvokeCameraEvent(9);
+    }
+
+    global->passStencil = true;
+    camera->SetupTargetAndViewport();
+    device->SetViewMatrix(context.worldToCamera);
+    device->SetUserBackfaceMode(false);
+    global->keywords = savedKeywords;
+    return true;
 }

@@ -3,9 +3,10 @@
 // G-buffer's targets, and how each light and probe volume is drawn and blended.
 #pragma once
 #include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/RenderNode.h"
 
-struct RenderObjectEntry;
 
 // ---------------------------------------------------------------------------------------------
 // Layers and stencil bits.
@@ -146,3 +147,44 @@ struct DeferredProbeGeometry
 DeferredProbeGeometry ChooseDeferredProbeGeometry(float nearEnd, float farEnd, float nearPlane, float farPlane);
 // Lower importance first; equal importance: the larger probe first, so smaller ones blend over it.
 bool CompareReflectionProbes(int importanceA, float halfSizeSqrA, int importanceB, float halfSizeSqrB);
+
+// ---------------------------------------------------------------------------------------------
+// The loop.
+
+class RenderTexture;
+struct CullResults;
+
+inline constexpr int32_t kPassTypeDeferred = 10;
+inline constexpr int kDeferredMinimumPasses = 2;
+
+struct DeferredOutputs
+{
+    // The render texture whose depth later passes use.
+    RenderTexture* depthSource = nullptr;
+    RenderTexture* depthNormals = nullptr;
+    bool depthCopied = false;
+};
+
+// Why the deferred path cannot draw a camera here; 0 when it can.
+enum DeferredUnavailable : int
+{
+    kDeferredAvailable = 0,
+    kDeferredNoMaterial = 1,
+    kDeferredTooFewTargets = 2,
+    kDeferredNoCameraTexture = 3,
+};
+// The G-buffer needs four colour targets next to the camera's own texture target (GL cannot pair
+// texture colour targets with the back buffer's depth).
+int DeferredPathAvailability(bool haveMaterial, int maxRenderTargets, bool cameraHasTexture);
+
+class DeferredRenderLoop
+{
+public:
+    // Draws the opaque list deferred: G-buffer, lights, final pass. Entries the G-buffer cannot
+    // take are appended to forwardList. Returns false, having drawn nothing, when the path cannot
+    // run for this camera; the caller then draws the whole list forward.
+    static bool Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
+                        CullResults& results, DeferredOutputs& outputs);
+};
+// Frees the hidden deferred shading material.
+void CleanupDeferredMaterials();
