@@ -1,5 +1,6 @@
 #include "engine/materials/Material.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
@@ -8,6 +9,7 @@
 #include "engine/scripting/MonoManager.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
+#include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
 
 int main(int argc, char** argv)
@@ -26,5 +28,7 @@ int main(int argc, char** argv)
         MeshFilter::RegisterClass("Core");
         Sprite::RegisterClass("Core");
         SpriteAtlas::RegisterClass("Core");
+        Cubemap::RegisterClass("Textures");
+        ReflectionProbe::RegisterClass("Core");
     });
 }

@@ -16,6 +16,9 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TagManager.h"
 #include "engine/objects/tests/TransferDoubles.h"
+#include "engine/render/probes/ReflectionProbe.h"
+#include "engine/render/probes/ReflectionProbeScriptEvents.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
@@ -27,6 +30,7 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureBindings.h"
 
@@ -202,6 +206,34 @@ TEST_F(RendererSpriteApiTest, ReflectionProbeEventsReachTheirHandlersByName)
     const std::vector<std::pair<System::Object*, int32_t>> expected = {{probe, 0}, {probe, 1}};
     EXPECT_EQ(seen.events, expected);
     EXPECT_EQ(seen.cubemaps, std::vector<System::Object*>{cubemap});
+}
+
+// The probe manager's reports reach the managed events once the player's hooks are installed.
+TEST_F(RendererSpriteApiTest, TheEngineRaisesTheProbeEventsThroughItsHooks)
+{
+    const ReflectionProbeEventHooks saved = GetReflectionProbeEventHooks();
+    InstallReflectionProbeScriptEvents();
+    ::ReflectionProbe& probe = MakeComponent<::ReflectionProbe>("ReflectionProbe");
+    ::Cubemap* cubemap = NewObject<::Cubemap>();
+    std::vector<std::pair<System::Object*, int32_t>> events;
+    std::vector<System::Object*> cubemaps;
+    auto* seenEvents = &events;
+    auto* seenCubemaps = &cubemaps;
+    StaticsOf<api::ReflectionProbe>().reflectionProbeChanged = api::ReflectionProbe::ProbeChangedHandler::FromLambda(
+        [seenEvents](Ref<api::ReflectionProbe> p, int32_t event) { seenEvents->emplace_back(p.Get(), event); });
+    StaticsOf<api::ReflectionProbe>().defaultReflectionSet =
+        api::ReflectionProbe::DefaultReflectionSetHandler::FromLambda([seenCubemaps](Ref<api::Cubemap> c) { seenCubemaps->push_back(c.Get()); });
+
+    GetReflectionProbeEventHooks().probeEvent(probe, 0);
+    GetReflectionProbeEventHooks().defaultReflectionSet(cubemap->GetInstanceID());
+    const std::vector<std::pair<System::Object*, int32_t>> expected = {{Managed(&probe), 0}};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(cubemaps, std::vector<System::Object*>{Managed(cubemap)});
+
+    StaticsOf<api::ReflectionProbe>().reflectionProbeChanged = nullptr;
+    StaticsOf<api::ReflectionProbe>().defaultReflectionSet = nullptr;
+    DestroyObject(cubemap);
+    GetReflectionProbeEventHooks() = saved;
 }
 
 TEST_F(RendererSpriteApiTest, CreateChecksTheRectangleAndTheScale)

@@ -54,6 +54,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
+#include "engine/render/probes/ReflectionProbeScriptEvents.h"
 #include "engine/render/targets/CustomRenderTextureUpdate.h"
 #include "engine/render/wind/TreeWindRegistry.h"
 #include "engine/render/wind/WindManager.h"
@@ -297,6 +298,7 @@ void (*const kStaticModules[])() = {
     &RegisterAssetBundleModuleStatic,
     &RegisterTexturesModuleStatic,
     &RegisterCameraModule,
+    &InstallReflectionProbeScriptEvents,
     // Real-time GI: its manager is published before any scene loads; it goes at engine clean-up.
     &InitializeEnlightenModule,
     &RegisterMetalBackEndStatic,
