@@ -19,6 +19,7 @@
 #include "engine/player/PlayerClasses.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraBindings.h"
+#include "engine/render/camera/testing/ScriptedCameraEngine.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -33,48 +34,11 @@ namespace
 const InternalCallClassEntry kCameraClasses[] = {{"RederEngine.Camera", &RegisterCameraInternalCalls},
                                                  {"RederEngine.GeometryUtility", &RegisterGeometryUtilityInternalCalls}};
 Camera* s_Camera = nullptr;
-RecordingGfxDevice* s_Device = nullptr;
 
 void StartEngine()
 {
-    InitializeMainThreadMemory();
-    RunRuntimeStaticInitialise();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-    SetInternalCallClassList(kCameraClasses, std::size(kCameraClasses));
-    RegisterAllInternalCalls();
-    RuntimeInitialize("Reder Root Domain");
-
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    Camera::RegisterClass("Core");
-    MonoManager::RegisterClass("Core");
-    RegisterScriptComponentClasses();
-    InitializeTypeRegistry();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    InstallManagedObjectBinding();
-    MonoManager* manager = NewObject<MonoManager>();
-    manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll"}, {2, 2});
-    {
-        LogCapture quiet; // the engine API does not have every class the lookup tables name yet
-        manager->AwakeAfterLoad(kAwakeAfterLoad);
-    }
-    SetGameManagerByIndex(kManagerMonoManager, manager);
-
-    s_Device = new RecordingGfxDevice();
-    SetRealGfxDevice(s_Device);
-    SetGfxDevice(s_Device);
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 1920;
-        height = 1080;
-    };
-    GameObject* gameObject = CreateGameObject("Bench Camera", {"Transform", "Camera"});
-    gameObject->GetTransform()->SetPosition(Vector3f(1.0f, 2.0f, -10.0f));
-    s_Camera = gameObject->QueryComponent<Camera>();
+    StartScriptedCameraEngine(kCameraClasses, std::size(kCameraClasses));
+    s_Camera = MakeScriptedCamera("Bench Camera", Vector3f(1.0f, 2.0f, -10.0f));
 }
 
 Ref<RederEngine::Camera> ManagedCamera()
