@@ -92,6 +92,7 @@ TEST_F(WindTest, SphericalZoneFadesToNothingAtItsRadius)
     ExpectNear(manager.ComputeWindForceAt(halfway, 0.0f), Vector4f(0.75f, 0, 0, 0.75f));
     EXPECT_EQ(manager.ComputeWindVector(halfway, 1), Vector3f(1, 0, 0));
     EXPECT_EQ(manager.ComputeWindVector(halfway, 0), Vector3f::zero);
+    manager.RemoveZone(zone);   // the zone goes out of scope before the manager
 }
 
 class RecordingSimulation : public TreeWindSimulation
@@ -131,6 +132,7 @@ TEST_F(WindTest, TreeSimulationsAdvanceOnlyWhenDirty)
     registry.Update(4.0f);
     EXPECT_EQ(local.calls, (std::vector<std::string>{"steer 0.000000,0.000000,1.000000 4.000000", "advance 1 3.000000", "time 4.000000"}));
     registry.RemoveLocalWind(entry);
+    manager.RemoveZone(zone);   // the zone goes out of scope before the manager
     SetWindInterface(previous);
 }
 
