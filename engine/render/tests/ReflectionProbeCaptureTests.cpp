@@ -70,8 +70,10 @@ protected:
             SetGameManagerByIndex(index, nullptr);
             DestroyObject(manager);
         }
-        // The cube capture's temporaries belong to this test's device.
+        // The cube capture's temporaries belong to this test's device: the pool goes with it, so
+        // no later test finds textures of a device that no longer exists.
         GetRenderBufferManager().Clear();
+        DestroyRenderBufferManager();
         RenderShaderTest::TearDown();
     }
     void Install(int index, GameManager* manager)
