@@ -982,3 +982,16 @@ void CreateEmptySlotMaterial()
 {
     s_EmptySlotMaterial = CreateMaterialThroughFactory(61);
 }
+
+Material* GetOrCreateShaderMaterial(InstanceID& cached, const char* shaderName, uint32_t hideFlags)
+{
+    if (Material* material = ObjectCast<Material>(ResolveInstanceID(cached)))
+        return material;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, hideFlags);
+    cached = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}

@@ -216,3 +216,7 @@ private:
 
 // Made at graphics start: what renderers draw in their empty material slots.
 void CreateEmptySlotMaterial();
+
+// The engine's own material of the named shader, made on first use with the hide flags and kept
+// by instance ID in `cached`; null while the script mapper has no such shader.
+Material* GetOrCreateShaderMaterial(InstanceID& cached, const char* shaderName, uint32_t hideFlags);

@@ -13,7 +13,6 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
-#include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -38,15 +37,7 @@ InstanceID s_Materials[kDebugMaterialCount] = {};
 Material* GetDebugMaterial(DebugMaterial which)
 {
     static const char* const kShaderNames[kDebugMaterialCount] = {"Hidden/GIDebug/TextureUV", "Unlit/Color", "Hidden/GIDebug/UV1sAsPositions"};
-    if (Material* material = ObjectCast<Material>(ResolveInstanceID(s_Materials[which])))
-        return material;
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(kShaderNames[which])) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, kDebugMaterialHideFlags);
-    s_Materials[which] = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return GetOrCreateShaderMaterial(s_Materials[which], kShaderNames[which], kDebugMaterialHideFlags);
 }
 
 struct DebugProperties

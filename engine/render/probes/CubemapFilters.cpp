@@ -7,7 +7,6 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -42,15 +41,7 @@ InstanceID s_Materials[kFilterMaterialCount] = {};
 Material* GetFilterMaterial(FilterMaterial which)
 {
     static const char* const kShaderNames[kFilterMaterialCount] = {"Hidden/CubeBlend", "Hidden/CubeCopy", "Hidden/CubeBlur"};
-    if (Material* material = ObjectCast<Material>(ResolveInstanceID(s_Materials[which])))
-        return material;
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(kShaderNames[which])) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, kFilterMaterialHideFlags);
-    s_Materials[which] = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return GetOrCreateShaderMaterial(s_Materials[which], kShaderNames[which], kFilterMaterialHideFlags);
 }
 
 // The device state every filter pass sets up and puts back.
