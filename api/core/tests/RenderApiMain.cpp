@@ -16,10 +16,10 @@ int main(int argc, char** argv)
 {
     return RunShaderTestProgram(argc, argv, [] {
         MonoManager::RegisterClass("Core");
-        Shader::RegisterClass("Shaders");
-        Texture::RegisterClass("Textures");
-        Texture2D::RegisterClass("Textures");
-        Material::RegisterClass("Shaders");
+        Shader::RegisterClass("Core");
+        Texture::RegisterClass("Core");
+        Texture2D::RegisterClass("Core");
+        Material::RegisterClass("Core");
         Renderer::RegisterClass("Core");
         MeshRenderer::RegisterClass("Core");
         SpriteRenderer::RegisterClass("Core");
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         MeshFilter::RegisterClass("Core");
         Sprite::RegisterClass("Core");
         SpriteAtlas::RegisterClass("Core");
-        Cubemap::RegisterClass("Textures");
+        Cubemap::RegisterClass("Core");
         ReflectionProbe::RegisterClass("Core");
     });
 }

@@ -18,12 +18,12 @@
 int main(int argc, char** argv)
 {
     return RunShaderTestProgram(argc, argv, [] {
-        Shader::RegisterClass("Shaders");
-        ScriptMapper::RegisterClass("Shaders");
-        Texture::RegisterClass("Textures");
-        Texture2D::RegisterClass("Textures");
-        RenderTexture::RegisterClass("Textures");
-        Material::RegisterClass("Shaders");
+        Shader::RegisterClass("Core");
+        ScriptMapper::RegisterClass("Core");
+        Texture::RegisterClass("Core");
+        Texture2D::RegisterClass("Core");
+        RenderTexture::RegisterClass("Core");
+        Material::RegisterClass("Core");
         Camera::RegisterClass("Core");
         GUIElement::RegisterClass("Core");
         GUILayer::RegisterClass("Core");

@@ -65,6 +65,15 @@ TEST(PlayerClasses, StoredRenderersAndMeshesHaveTheirClasses)
     DestroyObjectHighLevel(quad);
     DestroyObjectHighLevel(sprite);
 
+    // Scripts get the managed class of a native type from RederEngine.<module>Module.dll: these
+    // classes live in the core module, so any other module hands scripts plain Objects.
+    for (const char* name : {"Shader", "Material", "ComputeShader", "Texture2D", "Cubemap", "RenderTexture", "Camera", "Mesh", "Sprite"})
+    {
+        const TypeRecord* type = FindTypeByName(name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_STREQ(type->module, "Core") << name;
+    }
+
     CallTypeCleanupCallbacks();
     GetMessageHandler().Reset();
     DestroyFileSystem();
