@@ -2,6 +2,7 @@
 // registered bodies, in nanoseconds per call. Scripts that set properties every frame keep the IDs.
 #include <benchmark/benchmark.h>
 #include <iterator>
+#include "bench/scripting/RenderScriptingBench.h"
 #include "api/core/CoreModule.h"
 #include "api/core/Material.h"
 #include "api/core/Shader.h"
@@ -36,37 +37,11 @@ Rooted<RederEngine::MaterialPropertyBlock> s_Block;
 
 void StartEngine()
 {
-    InitializeMainThreadMemory();
-    RunRuntimeStaticInitialise();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-    RegisterMaterialInternalCalls();
-    RegisterMaterialPropertyBlockInternalCalls();
-    RegisterShaderInternalCalls();
-    RuntimeInitialize("Reder Root Domain");
-
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    MonoManager::RegisterClass("Core");
-    Shader::RegisterClass("Shaders");
-    Texture::RegisterClass("Textures");
-    Texture2D::RegisterClass("Textures");
-    Material::RegisterClass("Shaders");
-    InitializeTypeRegistry();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    GetMessageHandler().BuildSupportMatrix();
-    InstallManagedObjectBinding();
-    TagManager* tags = NewObject<TagManager>();
-    tags->ResetToDefaults();
-    SetGameManagerByIndex(kManagerTagManager, tags);
-    MonoManager* manager = NewObject<MonoManager>();
-    manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll"}, {2, 2});
-    LogCapture quiet; // the engine API does not have every class the lookup tables name yet
-    manager->AwakeAfterLoad(kAwakeAfterLoad);
+    StartRenderScriptingBench([] {
+        RegisterMaterialInternalCalls();
+        RegisterMaterialPropertyBlockInternalCalls();
+        RegisterShaderInternalCalls();
+    });
 
     Shader* shader = NewObject<Shader>();
     shader->SetName("Bench/Lit");

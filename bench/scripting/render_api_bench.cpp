@@ -2,6 +2,7 @@
 // mesh rebuilt every frame from reused lists (SetVertices, SetUVs, SetTriangles,
 // RecalculateBounds), and one SpriteRenderer.color set.
 #include <benchmark/benchmark.h>
+#include "bench/scripting/RenderScriptingBench.h"
 #include "api/core/Mesh.h"
 #include "api/core/Renderer.h"
 #include "api/core/CoreModule.h"
@@ -37,44 +38,14 @@ SpriteRenderer* s_Renderer = nullptr;
 
 void StartEngine()
 {
-    InitializeMainThreadMemory();
-    RunRuntimeStaticInitialise();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-    RegisterMeshInternalCalls();
-    RegisterRendererInternalCalls();
-    RegisterSpriteRendererInternalCalls();
-    RegisterNoAllocHelpersInternalCalls();
-    RegisterDebugInternalCalls();
-    RegisterObjectInternalCalls();
-    RuntimeInitialize("Reder Root Domain");
-
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    MonoManager::RegisterClass("Core");
-    Shader::RegisterClass("Shaders");
-    Texture::RegisterClass("Textures");
-    Texture2D::RegisterClass("Textures");
-    Material::RegisterClass("Shaders");
-    Renderer::RegisterClass("Core");
-    SpriteRenderer::RegisterClass("Core");
-    Mesh::RegisterClass("Core");
-    Sprite::RegisterClass("Core");
-    InitializeTypeRegistry();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    GetMessageHandler().BuildSupportMatrix();
-    InstallManagedObjectBinding();
-    TagManager* tags = NewObject<TagManager>();
-    tags->ResetToDefaults();
-    SetGameManagerByIndex(kManagerTagManager, tags);
-    MonoManager* manager = NewObject<MonoManager>();
-    manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll"}, {2, 2});
-    LogCapture quiet; // the engine API does not have every class the lookup tables name yet
-    manager->AwakeAfterLoad(kAwakeAfterLoad);
+    StartRenderScriptingBench([] {
+        RegisterMeshInternalCalls();
+        RegisterRendererInternalCalls();
+        RegisterSpriteRendererInternalCalls();
+        RegisterNoAllocHelpersInternalCalls();
+        RegisterDebugInternalCalls();
+        RegisterObjectInternalCalls();
+    });
     s_Renderer = CreateGameObject("Bench", {"Transform", "SpriteRenderer"})->QueryComponent<SpriteRenderer>();
 }
 

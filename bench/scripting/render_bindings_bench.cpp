@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
+#include "bench/scripting/RenderScriptingBench.h"
 #include "api/core/CoreModule.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/MemoryManager.h"
@@ -39,41 +40,11 @@ Mesh* s_Mesh = nullptr;
 
 void StartEngine()
 {
-    InitializeMainThreadMemory();
-    RunRuntimeStaticInitialise();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-    RegisterMeshInternalCalls();
-    RegisterRendererInternalCalls();
-    RegisterSpriteRendererInternalCalls();
-    RuntimeInitialize("Reder Root Domain");
-
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    MonoManager::RegisterClass("Core");
-    Shader::RegisterClass("Shaders");
-    Texture::RegisterClass("Textures");
-    Texture2D::RegisterClass("Textures");
-    Material::RegisterClass("Shaders");
-    Renderer::RegisterClass("Core");
-    SpriteRenderer::RegisterClass("Core");
-    Mesh::RegisterClass("Core");
-    Sprite::RegisterClass("Core");
-    InitializeTypeRegistry();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    GetMessageHandler().BuildSupportMatrix();
-    InstallManagedObjectBinding();
-    TagManager* tags = NewObject<TagManager>();
-    tags->ResetToDefaults();
-    SetGameManagerByIndex(kManagerTagManager, tags);
-    MonoManager* manager = NewObject<MonoManager>();
-    manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll"}, {2, 2});
-    LogCapture quiet; // the engine API does not have every class the lookup tables name yet
-    manager->AwakeAfterLoad(kAwakeAfterLoad);
+    StartRenderScriptingBench([] {
+        RegisterMeshInternalCalls();
+        RegisterRendererInternalCalls();
+        RegisterSpriteRendererInternalCalls();
+    });
     s_Renderer = CreateGameObject("Bench", {"Transform", "SpriteRenderer"})->QueryComponent<SpriteRenderer>();
     s_Mesh = NewObject<Mesh>(kMemGeometry);
     s_Mesh->ResetToDefaults();
