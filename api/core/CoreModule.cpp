@@ -102,6 +102,7 @@
 #include "api/core/GeometryUtility.h"
 #include "api/core/Gizmos.h"
 #include "api/core/Graphics.h"
+#include "api/core/Cubemap.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)

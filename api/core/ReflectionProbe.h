@@ -3,7 +3,7 @@
 // cubemap is set. Scripts assign the events' fields; nothing here subscribes.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/Texture.h"
+#include "api/core/Cubemap.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 
 namespace RederEngine

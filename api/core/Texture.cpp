@@ -247,8 +247,6 @@ REDER_CLASS_BEGIN(Texture2D, "RederEngine", "Texture2D")
     REDER_INTERNAL_CALL_SITE(icall::Texture2D_GetPixels);
     REDER_INTERNAL_CALL_SITE(icall::Texture2D_GetRawTextureData);
 REDER_CLASS_END()
-REDER_CLASS_BEGIN(Cubemap, "RederEngine", "Cubemap")
-REDER_CLASS_END()
 REDER_CLASS_BEGIN(Texture3D, "RederEngine", "Texture3D")
     REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, int32_t, int32_t));
     REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, TextureFormat, bool));
@@ -265,7 +263,5 @@ REDER_CLASS_BEGIN(Texture2DArray, "RederEngine", "Texture2DArray")
     REDER_METHOD(Internal_Create);
     REDER_INTERNAL_CALL_SITE(icall::Texture2DArray_get_isReadable);
     REDER_INTERNAL_CALL_SITE(icall::Texture2DArray_Internal_CreateImpl);
-REDER_CLASS_END()
-REDER_CLASS_BEGIN(CubemapArray, "RederEngine", "CubemapArray")
 REDER_CLASS_END()
 } // namespace RederEngine

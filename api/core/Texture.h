@@ -1,5 +1,5 @@
 // The texture classes as scripts see them: RederEngine.Texture and the kinds the engine makes for
-// scripts (2D, cube, 3D, 2D array and cube array textures; render textures in RenderTexture.h). Each names its native object
+// scripts (2D, 3D and 2D array textures; cube maps in Cubemap.h, render textures in RenderTexture.h). Each names its native object
 // through Object's m_CachedPtr. A texture whose format check failed stays a live reference without
 // a native texture: every later internal call on it raises the missing-object exception.
 #pragma once
@@ -60,11 +60,6 @@ private:
     void ThrowUnlessReadable();
 };
 
-class Cubemap final : public Texture
-{
-    REDER_CLASS(Cubemap, Texture);
-};
-
 class Texture3D final : public Texture
 {
     REDER_CLASS(Texture3D, Texture);
@@ -82,10 +77,5 @@ class Texture2DArray final : public Texture
     void ctor(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain);
     bool get_isReadable() override;
     static void Internal_Create(Ref<Texture2DArray> mono, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags);
-};
-
-class CubemapArray final : public Texture
-{
-    REDER_CLASS(CubemapArray, Texture);
 };
 } // namespace RederEngine
