@@ -10,6 +10,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/PhysicsQuery2D.h"
 #include "engine/render/camera/Camera.h"
 
 namespace
@@ -278,8 +279,12 @@ Object* Camera::RaycastTry(const CameraRay& ray, float distance)
 
 Object* Camera::RaycastTry2D(const CameraRay& ray, float distance)
 {
-    if (distance < 0.00000011920929f || GetPhysicsManager2D() == nullptr || Magnitude(ray.direction) <= 0.00001f)
+    IPhysics2D* physics = GetPhysicsManager2D();
+    const float length = Magnitude(ray.direction);
+    if (distance < 0.00000011920929f || physics == nullptr || length <= 0.00001f)
         return nullptr;
-    // The 2D physics manager's interface has no ray intersection for mouse events yet.
-    return nullptr;
+    RaycastHit2D hit;
+    if (!physics->GetRayIntersection(hit, ray.origin, ray.direction / length, distance, int32_t(GetEventRaycastMask())))
+        return nullptr;
+    return physics->GetCollisionGameObject(hit);
 }

@@ -55,6 +55,7 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
+#include "engine/render/camera/CameraScriptEvents.h"
 #include "engine/render/targets/CustomRenderTextureUpdate.h"
 #include "engine/render/wind/TreeWindRegistry.h"
 #include "engine/render/wind/WindManager.h"
@@ -299,6 +300,7 @@ void (*const kStaticModules[])() = {
     &RegisterTexturesModuleStatic,
     &RegisterCameraModule,
     &InstallReflectionProbeScriptEvents,
+    &InstallCameraScriptEvents,
     // Real-time GI: its manager is published before any scene loads; it goes at engine clean-up.
     &InitializeEnlightenModule,
     &RegisterMetalBackEndStatic,
