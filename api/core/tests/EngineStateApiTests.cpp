@@ -24,6 +24,19 @@ void EnterDeviceDouble(typename Call::Function* function)
     EnterInternalCall<typename Call::Function>(Call::kName, function);
 }
 
+// Writes x and y only: the managed side starts from a zeroed local. A wrapper keeps the first
+// function it resolves and other fixtures enter their own mouse position, so whichever double was
+// entered last answers.
+void MousePosition(icall::Vector3ABI* position)
+{
+    using Call = icall::Input_get_mousePosition_Injected;
+    auto* entered = reinterpret_cast<Call::Function*>(LookupInternalCall(Call::kName, InternalCallTypeOf<Call::Function*>()));
+    if (entered != &MousePosition)
+        return entered(position);
+    position->x = 3;
+    position->y = 4;
+}
+
 class EngineStateApi : public testing::Test
 {
 protected:
@@ -37,11 +50,7 @@ protected:
             touch->fingerId = 10 + index;
             touch->phase = 1;
         });
-        // Writes x and y only: the managed side starts from a zeroed local.
-        EnterDeviceDouble<icall::Input_get_mousePosition_Injected>([](icall::Vector3ABI* position) {
-            position->x = 3;
-            position->y = 4;
-        });
+        EnterDeviceDouble<icall::Input_get_mousePosition_Injected>(&MousePosition);
         Devices::touchesAsked.clear();
     }
 };
