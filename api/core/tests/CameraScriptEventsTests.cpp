@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 #include "api/core/Camera.h"
+#include "api/core/UnhandledExceptionHandler.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/camera/CameraScriptEvents.h"
 #include "engine/render/camera/testing/ScriptedCameraEngine.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
 namespace
@@ -34,6 +36,17 @@ TEST(CameraScriptEvents, RenderingACameraCallsPreCullPreRenderAndPostRenderWithI
     StaticsOf<RederEngine::Camera>().onPostRender = handler("post-render");
     camera->StandaloneRender(0, nullptr, "");
     EXPECT_EQ(heard, (std::vector<std::string>{"pre-cull", "pre-render", "post-render"}));
+
+    // A failing handler is logged; the render and the later callbacks go on.
+    heard.clear();
+    StaticsOf<RederEngine::Camera>().onPreCull = RederEngine::Camera::CameraCallback::FromLambda(
+        [](Ref<RederEngine::Camera>) { ThrowNew<RederEngine::RederException>(Str("pre-cull failed")); });
+    {
+        LogCapture log;
+        camera->StandaloneRender(0, nullptr, "");
+        EXPECT_NE(log.ConsoleText().find("pre-cull failed"), std::string::npos) << log.ConsoleText();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"pre-render", "post-render"}));
 
     StaticsOf<RederEngine::Camera>() = {};
     GetCameraRenderHooks() = CameraRenderHooks();
