@@ -7,22 +7,23 @@
 
 namespace
 {
-ManagedMethod* FindEntryPoint(const char* method)
+// The lookup slot of the managed entry point the engine names; -1 for any other name.
+int32_t SlotOf(const char* method)
 {
-    int32_t slot = kCore_Camera_FireOnPostRender;
     if (std::strcmp(method, "FireOnPreCull") == 0)
-        slot = kCore_Camera_FireOnPreCull;
-    else if (std::strcmp(method, "FireOnPreRender") == 0)
-        slot = kCore_Camera_FireOnPreRender;
-    else if (std::strcmp(method, "FireOnPostRender") != 0)
-        return nullptr;
-    return GetCoreModuleLookupTable()[slot].method;
+        return kCore_Camera_FireOnPreCull;
+    if (std::strcmp(method, "FireOnPreRender") == 0)
+        return kCore_Camera_FireOnPreRender;
+    if (std::strcmp(method, "FireOnPostRender") == 0)
+        return kCore_Camera_FireOnPostRender;
+    return -1;
 }
 
 // Without scripting (or without the managed Camera) the slot is empty and nothing runs.
 void FireManagedCameraEvent(Camera& camera, const char* method)
 {
-    ManagedMethod* entryPoint = FindEntryPoint(method);
+    const int32_t slot = SlotOf(method);
+    ManagedMethod* entryPoint = slot >= 0 ? GetCoreModuleLookupTable()[slot].method : nullptr;
     if (entryPoint == nullptr)
         return;
     ManagedMethodCall call(entryPoint);
