@@ -27,6 +27,10 @@ struct NullSink : ShadowMapRenderSink
     bool GetInvertBackFaces() const override { return false; }
     void SetInvertBackFaces(bool) override {}
     void SetBuiltinVector(const char*, const Vector4f&) override {}
+    void OpenBillboardScope() override {}
+    void SetBillboardView(const Matrix4x4f&, bool, const Vector3f&) override {}
+    void CloseBillboardScope() override {}
+    void RefreshClipPlanes() override {}
     void RunChunks(int split, int) override
     {
         entries.clear();

@@ -244,7 +244,7 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
         ClearShadowKeywords(passContext.keywords);
         return false;
     }
-    if (!SetReceiverShadowConstants(builtins, passContext, *light.light, ShadowLightSettings(), cached.shadowMap, cached.worldToShadow, cached.lightShadowData))
+    if (!SetReceiverShadowConstants(builtins, passContext, *light.light, GetShadowLightSettings(*light.light), cached.shadowMap, cached.worldToShadow, cached.lightShadowData))
     {
         ClearShadowKeywords(passContext.keywords);
         return false;
@@ -276,6 +276,7 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     ShadowMapRequest request;
     request.cullData = &results.shadowCullData;
     request.light = data;
+    request.lightSettings = GetShadowLightSettings(*data);
     request.quality = CurrentShadowQualitySettings();
     request.caps = CurrentShadowDeviceCaps();
     request.receiverBounds = receiverBounds;

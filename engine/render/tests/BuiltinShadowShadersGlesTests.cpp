@@ -1,7 +1,10 @@
 #include <fstream>
 #include <sstream>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/render/shadows/ScreenSpaceShadows.h"
 #include "engine/render/tests/RenderOnMesa.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabShader.h"
 
 namespace
 {
@@ -25,7 +28,8 @@ class BuiltinShadowShadersOnMesa : public RenderOnMesa
 } // namespace
 
 // The screen-space shadow resolve and the depth-normals replacement shader compile and link on
-// OpenGL ES, so the graphics settings can name them.
+// OpenGL ES, so the graphics settings can name them: every pass, with cascades chosen by split
+// distance and by split sphere.
 TEST_F(BuiltinShadowShadersOnMesa, TheResolveAndDepthNormalsShadersBuild)
 {
     if (device == nullptr)
@@ -38,8 +42,36 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveAndDepthNormalsShadersBuild)
         Shader* shader = LoadPackedShader(text.c_str());
         ASSERT_NE(shader, nullptr) << name;
         Material* material = Track(Material::CreateMaterial(shader, 0));
-        ShaderPassContext context;
-        EXPECT_GE(material->SetPass(0, context), 0) << name;
-        EXPECT_EQ(log.ConsoleText().find("GLSL"), std::string::npos) << name << ": " << log.ConsoleText();
+        const int passCount = material->GetPassCount();
+        EXPECT_GE(passCount, 1) << name;
+        for (int pass = 0; pass < passCount; ++pass)
+            for (bool splitSpheres : {false, true})
+            {
+                ShaderPassContext context;
+                context.keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_DEPTH"));
+                if (splitSpheres)
+                    context.keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_SPLIT_SPHERES"));
+                EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass << " split spheres " << splitSpheres;
+            }
+        // A variant that fails to compile logs its compiler errors.
+        EXPECT_EQ(log.ConsoleText(), "") << name;
     }
+}
+
+// The resolve offers the filters the pass choice looks for, soft ones after the hard pass 0.
+TEST_F(BuiltinShadowShadersOnMesa, TheResolveOffersEveryShadowmapFilter)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Shader* shader = LoadPackedShader(BuiltinShaderText("Hidden/Internal-ScreenSpaceShadows").c_str());
+    ASSERT_NE(shader, nullptr);
+    const ShaderLabShader* runtime = shader->GetShaderLabShader();
+    EXPECT_EQ(FindPassWithTagValue(runtime, "ShadowmapFilter", "PCF_SOFT"), 1);
+    EXPECT_EQ(FindPassWithTagValue(runtime, "ShadowmapFilter", "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS"), 2);
+    EXPECT_EQ(FindPassWithTagValue(runtime, "ShadowmapFilter", "HardShadow_FORCE_INV_PROJECTION_IN_PS"), 3);
+    ScreenSpaceShadowQuery soft;
+    soft.shadowType = 2;
+    EXPECT_EQ(ChooseScreenSpaceShadowPass(runtime, soft), 1);
+    soft.shaderCaps = 0;
+    EXPECT_EQ(ChooseScreenSpaceShadowPass(runtime, soft), 0);
 }
