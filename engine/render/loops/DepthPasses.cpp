@@ -1,9 +1,12 @@
 #include "engine/render/loops/DepthPasses.h"
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/batching/InstancingBatcher.h"
@@ -226,22 +229,46 @@ void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContex
 
 namespace
 {
-template<class Record, class DrawJob>
-void DrawInJobs(std::vector<Record>& records, DrawJob drawJob)
+// One draw job of a depth or replacement pass: its slice of the sorted records and its own copy of
+// the global pass context, drawn on the device that runs it.
+struct DepthOrReplacementPassScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    using DrawSlice = std::function<void(GfxDevice&, ShaderPassContext&, int first, int count)>;
+    DepthOrReplacementPassScratch(const DrawSlice& drawSlice, int firstRecord, int recordCount)
+        : ArgScratch(kMemTempJobAlloc), draw(drawSlice), first(firstRecord), count(recordCount)
+    {
+        if (ShaderPassContext* global = GetGlobalShaderPassContext())
+            passContext.CopyFrom(*global);
+    }
+    DrawSlice draw;
+    int first;
+    int count;
+    ShaderPassContext passContext;
+};
+
+void DepthOrReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg*)
+{
+    DepthOrReplacementPassScratch& job = *static_cast<DepthOrReplacementPassScratch*>(scratch);
+    job.draw(*job.device, job.passContext, job.first, job.count);
+}
+
+// Splits the sorted records into the device's jobs and hands them to its asynchronous execution:
+// in order on this thread on an immediate device, on its workers on a threaded one.
+void DrawInJobs(int count, const DepthOrReplacementPassScratch::DrawSlice& drawSlice)
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || records.empty())
+    if (device == nullptr || count == 0)
         return;
-    const int count = int(records.size());
     const int jobs = GetDepthPassJobCount(count, device->GetRenderJobCount(count));
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
     for (int job = 0; job < jobs; ++job)
     {
         const DepthPassJobRange range = GetDepthPassJobRange(job, jobs, count);
-        ShaderPassContext passContext;
-        if (ShaderPassContext* global = GetGlobalShaderPassContext())
-            passContext.CopyFrom(*global);
-        drawJob(*device, passContext, records.data() + range.first, range.count);
+        scratches.push_back(REDER_NEW(DepthOrReplacementPassScratch, kMemTempJobAlloc)(drawSlice, range.first, range.count));
     }
+    device->ExecuteAsync(int(scratches.size()), DepthOrReplacementPassJob, scratches.data(), nullptr, JobFence());
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        device->ReleaseAsyncCommandHeader(scratch);
 }
 } // namespace
 
@@ -249,16 +276,16 @@ void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes
                    bool dynamicBatching)
 {
     SortDepthPassRecords(records);
-    DrawInJobs(records, [&](GfxDevice& device, ShaderPassContext& context, const DepthPassRecord* first, int count) {
-        DrawDepthPassRecords(device, context, nodes, first, count, worldToCamera, shadowProjection, dynamicBatching);
+    DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
+        DrawDepthPassRecords(device, context, nodes, records.data() + first, count, worldToCamera, shadowProjection, dynamicBatching);
     });
 }
 
 void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera)
 {
     SortReplacementPassRecords(records);
-    DrawInJobs(records, [&](GfxDevice& device, ShaderPassContext& context, const ReplacementPassRecord* first, int count) {
-        DrawReplacementPassRecords(device, context, nodes, first, count, worldToCamera);
+    DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
+        DrawReplacementPassRecords(device, context, nodes, records.data() + first, count, worldToCamera);
     });
 }
 

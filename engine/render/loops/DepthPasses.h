@@ -108,8 +108,8 @@ void DrawDepthPassRecords(GfxDevice& device, ShaderPassContext& passContext, Ren
 // One draw job of the replacement pass: every pass of each record's subshader, one draw each.
 void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContext, RenderNodeQueue& nodes, const ReplacementPassRecord* records,
                                 int count, const Matrix4x4f& worldToCamera);
-// Sort, split into the device's jobs and draw them in order, each with its own copy of the
-// global pass context.
+// Sort, split into the device's jobs and hand them to its asynchronous execution, each job with
+// its own copy of the global pass context.
 void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection,
                    bool dynamicBatching);
 void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera);

@@ -541,3 +541,21 @@ TEST_F(ShadowMapDeviceTest, TheReceiverDepthDrawsShadowReceiversOnly)
     EXPECT_TRUE(m_Device.TraceOf({"SetRenderTargetsImpl", "SetGlobalDepthBias"}).empty());
     context->Release();
 }
+
+// The camera depth pass hands its records to the device in jobs of at least 256 (600 records on
+// a four-job device: three jobs), and every caster is drawn once.
+TEST_F(ShadowMapDeviceTest, DepthPassJobsRunThroughTheDevicesAsynchronousExecution)
+{
+    for (int i = 0; i < 600; ++i)
+        AddCaster(kRendererMesh, 0.5f + 0.001f * float(i));
+    FourJobDevice device;
+    SetGfxDevice(&device);
+    const int drawnRecords = RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false);
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(drawnRecords, 600);
+    EXPECT_EQ(device.jobCounts, (std::vector<int>{3}));
+    std::vector<int> drawn(600, 0);
+    for (const CasterDraw& draw : s_Draws)
+        ++drawn[draw.node];
+    EXPECT_EQ(drawn, std::vector<int>(600, 1));
+}
