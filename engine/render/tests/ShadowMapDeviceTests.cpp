@@ -225,8 +225,13 @@ TEST_F(ShadowMapDeviceTest, AShadowMapIsAPooledTextureWithItsCastersDrawn)
         m_Device.SetUserBackfaceMode(false);
         ShadowRenderCaps caps;
         caps.rendererKind = m_Device.GetRenderer();
+        // The camera's billboard values come back once the casters are drawn.
+        const Vector4f cameraBillboards(1, 2, 3, 4);
+        m_Device.GetBuiltinParams().vectors[kBuiltinVectorBillboardCameraParams] = cameraBillboards;
         RenderTexture* map = RenderShadowMapTexture(*header, caps, m_Context, false);
         ASSERT_NE(map, nullptr);
+        EXPECT_EQ(m_Device.GetBuiltinParams().vectors[kBuiltinVectorBillboardCameraParams], cameraBillboards);
+        EXPECT_FALSE(m_Context.keywords.IsEnabled(GetBillboardFaceCameraPositionKeyword()));
         EXPECT_STREQ(map->GetName(), "Shadowmap");
         EXPECT_EQ(map->GetDimension(), c.dimension);
         EXPECT_EQ(map->GetWidth(), header->width);
