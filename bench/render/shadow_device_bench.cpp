@@ -4,6 +4,7 @@
 // Argument: main job-queue workers.
 #include <benchmark/benchmark.h>
 #include "bench/render/RenderBenchStart.h"
+#include "bench/render/ShadowBenchScene.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ShadowMapDevice.h"
@@ -54,45 +55,25 @@ void BM_ShadowMapOnDevice4Cascades2000Casters(benchmark::State& state)
     SetErrorShader(shader);
     RenderNodeMaterial slot{Material::CreateMaterial(shader, 0)->AcquireSharedMaterialData(), -1};
 
-    ShadowCullData cull;
-    Matrix4x4f projection, inverseProjection;
-    projection.SetPerspective(60.0f, 16.0f / 9.0f, 0.3f, 1000.0f);
-    Matrix4x4f::Invert(projection, inverseProjection);
-    cull.cameraToWorld.SetTranslate(Vector3f(0, 2, 0));
-    cull.clipToWorld = cull.cameraToWorld * inverseProjection;
-    Matrix4x4f::Invert(cull.clipToWorld, cull.worldToClip);
-    cull.viewportWidth = 1920.0f;
-    cull.viewportHeight = 1080.0f;
-    cull.cameraNear = 0.3f;
-    cull.cameraFar = 1000.0f;
-    LightData* light = new LightData();
-    light->type = kLightDirectional;
-    light->shadowType = 2;
-    const Vector3f forward = Normalize(Vector3f(0.2f, -1.0f, -0.3f)), right = Normalize(Cross(Vector3f(0, 1, 0), forward));
-    light->localToWorld.SetPositionAndBasis(Vector3f(0, 0, 0), right, Cross(forward, right), forward);
-
+    ShadowBenchScene scene;
     RenderNodeQueue casters;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < ShadowBenchScene::kCasterCount; ++i)
     {
         RenderNode& node = casters.nodes.emplace_back();
         node.rendererData.flags = kRendererMesh | (1u << kRendererCastShadowsShift);
-        node.worldBounds = AABB(Vector3f(float(i % 40) * 3.0f - 60.0f, 1.0f, -float(i / 40) * 2.4f), Vector3f(0.5f, 1, 0.5f));
+        node.worldBounds = ShadowBenchScene::CasterBox(i);
         node.materialCount = 1;
         node.materials = &slot;
         node.drawCallback = DrawNothing;
     }
     casters.preparedCount = uint32_t(casters.nodes.size());
 
-    ShadowMapRequest request;
-    request.cullData = &cull;
-    request.light = light;
-    request.shadowRangeStart = 0.3f;
-    request.receiverBounds = MinMaxAABB(Vector3f(-60, -1, -120), Vector3f(60, 1, 0));
-    request.receiverBoxes.push_back(AABB(Vector3f(0, 0, -60), Vector3f(60, 1, 60)));
+    ShadowMapRequest& request = scene.request;
     request.casterNodes = &casters;
     ShaderPassContext context;
     ShadowRenderCaps caps;
     caps.rendererKind = GetGfxDevice()->GetRenderer();
+    caps.deviceJobCount = GetGfxDevice()->GetRenderJobCount(ShadowBenchScene::kCasterCount);
     int64_t draws = 0;
     for (auto _ : state)
     {
@@ -108,7 +89,6 @@ void BM_ShadowMapOnDevice4Cascades2000Casters(benchmark::State& state)
     state.counters["casterDrawsPerFrame"] = double(draws) / double(std::max<int64_t>(state.iterations(), 1));
     casters.nodes.clear();
     slot.sharedData->Release();
-    light->Release();
     StopJobQueueWorkers();
     ShutdownJobQueues();
 }

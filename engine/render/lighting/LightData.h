@@ -57,6 +57,14 @@ struct LightDataFields
     // 0 no shadows; a shadowed light also needs its shadow strength at 1 or more to count.
     int32_t shadowType = 0;
     float shadowStrength = 1.0f;
+    // The light's own shadow map settings: resolution -1 takes the quality level's, a custom
+    // resolution above 0 overrides both; bias and normal bias scale the receiver offsets; the
+    // near plane bounds spot and point shadow projections from below.
+    int32_t shadowResolution = -1;
+    int32_t shadowCustomResolution = 0;
+    float shadowBias = 0.05f;
+    float shadowNormalBias = 0.4f;
+    float shadowNearPlane = 0.2f;
     // Per-layer shadow cull distances, 0 = none; used when hasLayerShadowDistances.
     float layerShadowCullDistances[32] = {};
     bool hasLayerShadowDistances = false;

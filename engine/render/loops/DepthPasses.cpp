@@ -1,16 +1,23 @@
 #include "engine/render/loops/DepthPasses.h"
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/batching/InstancingBatcher.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -222,22 +229,46 @@ void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContex
 
 namespace
 {
-template<class Record, class DrawJob>
-void DrawInJobs(std::vector<Record>& records, DrawJob drawJob)
+// One draw job of a depth or replacement pass: its slice of the sorted records and its own copy of
+// the global pass context, drawn on the device that runs it.
+struct DepthOrReplacementPassScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    using DrawSlice = std::function<void(GfxDevice&, ShaderPassContext&, int first, int count)>;
+    DepthOrReplacementPassScratch(const DrawSlice& drawSlice, int firstRecord, int recordCount)
+        : ArgScratch(kMemTempJobAlloc), draw(drawSlice), first(firstRecord), count(recordCount)
+    {
+        if (ShaderPassContext* global = GetGlobalShaderPassContext())
+            passContext.CopyFrom(*global);
+    }
+    DrawSlice draw;
+    int first;
+    int count;
+    ShaderPassContext passContext;
+};
+
+void DepthOrReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg*)
+{
+    DepthOrReplacementPassScratch& job = *static_cast<DepthOrReplacementPassScratch*>(scratch);
+    job.draw(*job.device, job.passContext, job.first, job.count);
+}
+
+// Splits the sorted records into the device's jobs and hands them to its asynchronous execution:
+// in order on this thread on an immediate device, on its workers on a threaded one.
+void DrawInJobs(int count, const DepthOrReplacementPassScratch::DrawSlice& drawSlice)
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || records.empty())
+    if (device == nullptr || count == 0)
         return;
-    const int count = int(records.size());
     const int jobs = GetDepthPassJobCount(count, device->GetRenderJobCount(count));
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
     for (int job = 0; job < jobs; ++job)
     {
         const DepthPassJobRange range = GetDepthPassJobRange(job, jobs, count);
-        ShaderPassContext passContext;
-        if (ShaderPassContext* global = GetGlobalShaderPassContext())
-            passContext.CopyFrom(*global);
-        drawJob(*device, passContext, records.data() + range.first, range.count);
+        scratches.push_back(REDER_NEW(DepthOrReplacementPassScratch, kMemTempJobAlloc)(drawSlice, range.first, range.count));
     }
+    device->ExecuteAsync(int(scratches.size()), DepthOrReplacementPassJob, scratches.data(), nullptr, JobFence());
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        device->ReleaseAsyncCommandHeader(scratch);
 }
 } // namespace
 
@@ -245,18 +276,61 @@ void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes
                    bool dynamicBatching)
 {
     SortDepthPassRecords(records);
-    DrawInJobs(records, [&](GfxDevice& device, ShaderPassContext& context, const DepthPassRecord* first, int count) {
-        DrawDepthPassRecords(device, context, nodes, first, count, worldToCamera, shadowProjection, dynamicBatching);
+    DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
+        DrawDepthPassRecords(device, context, nodes, records.data() + first, count, worldToCamera, shadowProjection, dynamicBatching);
     });
 }
 
 void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera)
 {
     SortReplacementPassRecords(records);
-    DrawInJobs(records, [&](GfxDevice& device, ShaderPassContext& context, const ReplacementPassRecord* first, int count) {
-        DrawReplacementPassRecords(device, context, nodes, first, count, worldToCamera);
+    DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
+        DrawReplacementPassRecords(device, context, nodes, records.data() + first, count, worldToCamera);
     });
 }
+
+namespace
+{
+void FillDepthPassNodeInput(const RenderNode& node, float depth, DepthPassNodeInput& input)
+{
+    input.castShadows = int32_t((node.rendererData.flags >> kRendererCastShadowsShift) & 3u);
+    input.instancingKey = uint16_t(node.meshDataWord);
+    input.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
+    input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
+    input.depth = depth;
+    input.lodFade = node.lodFade;
+}
+
+int32_t ActiveSubShader(const Shader* shader)
+{
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    return runtime != nullptr && size_t(runtime->activeSubShader) < runtime->subShaders.size() ? runtime->activeSubShader : -1;
+}
+
+// A slot drawn with the given shader and subshader (negative: not drawn).
+void FillDepthPassSlotInput(const RenderNode& node, int32_t slotIndex, Shader* shader, int32_t subShader, DepthPassSlotInput& slot)
+{
+    const SharedMaterialData* material = SlotMaterial(node, slotIndex);
+    ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    slot.shader = shader;
+    slot.subShader = material != nullptr && runtime != nullptr && subShader >= 0 && size_t(subShader) < runtime->subShaders.size() ? subShader : -1;
+    if (slot.subShader < 0)
+        return;
+    slot.customQueue = node.materials[slotIndex].customRenderQueue;
+    slot.shaderQueue = runtime->GetSubShaderQueue(slot.subShader);
+    const ShaderLabSubShader& sub = *runtime->subShaders[size_t(slot.subShader)];
+    int passIndex = 0;
+    slot.hasShadowCasterPass = sub.castsShadows && sub.shadowCasterPass >= 0;
+    slot.hasFallbackShadowCasterPass = !slot.hasShadowCasterPass && shader->GetShadowCasterPass(slot.subShader, passIndex) != nullptr;
+    slot.materialInstanceID = material->m_OwnerMaterial;
+}
+
+int CurrentShadowProjection()
+{
+    const QualitySetting* level = CurrentQualityLevel();
+    return level != nullptr ? level->shadowProjection : 1;
+}
+} // namespace
 
 int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
 {
@@ -272,35 +346,80 @@ int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamer
     {
         const RenderNode& node = nodes.nodes[i];
         DepthPassNodeInput& input = inputs[i];
-        input.castShadows = int32_t((node.rendererData.flags >> kRendererCastShadowsShift) & 3u);
-        input.instancingKey = uint16_t(node.meshDataWord);
-        input.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
-        input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
-        input.depth = -worldToCamera.MultiplyPoint3(node.worldBounds.GetCenter()).z;
-        input.lodFade = node.lodFade;
+        FillDepthPassNodeInput(node, -worldToCamera.MultiplyPoint3(node.worldBounds.GetCenter()).z, input);
         input.slots = slots.data() + next;
         input.slotCount = uint32_t(std::max(node.materialCount, 0));
         for (uint32_t s = 0; s < input.slotCount; ++s, ++next)
         {
-            DepthPassSlotInput& slot = slots[next];
-            const SharedMaterialData* material = node.materials != nullptr ? node.materials[s].sharedData : nullptr;
+            const SharedMaterialData* material = SlotMaterial(node, int32_t(s));
             Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
-            ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-            slot.shader = shader;
-            slot.subShader = runtime != nullptr && size_t(runtime->activeSubShader) < runtime->subShaders.size() ? runtime->activeSubShader : -1;
-            if (slot.subShader < 0)
-                continue;
-            slot.customQueue = node.materials[s].customRenderQueue;
-            slot.shaderQueue = runtime->GetSubShaderQueue(slot.subShader);
-            const ShaderLabSubShader& subShader = *runtime->subShaders[size_t(slot.subShader)];
-            int passIndex = 0;
-            slot.hasShadowCasterPass = subShader.castsShadows && subShader.shadowCasterPass >= 0;
-            slot.hasFallbackShadowCasterPass = !slot.hasShadowCasterPass && shader->GetShadowCasterPass(slot.subShader, passIndex) != nullptr;
-            slot.materialInstanceID = material->m_OwnerMaterial;
+            FillDepthPassSlotInput(node, int32_t(s), shader, ActiveSubShader(shader), slots[next]);
         }
     }
     std::vector<DepthPassRecord> records;
     BuildDepthPassRecords(inputs.data(), count, records);
     DrawDepthPass(records, nodes, worldToCamera, shadowProjection, dynamicBatching);
     return int(records.size());
+}
+
+int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera,
+                           int shadowProjection, bool dynamicBatching)
+{
+    std::vector<DepthPassRecord> records;
+    std::vector<DepthPassRecord> one;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderObjectEntry& entry = entries[i];
+        if (entry.nodeIndex >= nodes.nodes.size())
+            continue;
+        const RenderNode& node = nodes.nodes[entry.nodeIndex];
+        const int32_t slotIndex = int32_t(entry.materialSlot >> 1);
+        DepthPassSlotInput slot;
+        FillDepthPassSlotInput(node, slotIndex, entry.shader, entry.subShaderIndex >= 0 ? entry.subShaderIndex : ActiveSubShader(entry.shader), slot);
+        DepthPassNodeInput input;
+        FillDepthPassNodeInput(node, entry.sortDistance, input);
+        input.slots = &slot;
+        input.slotCount = 1;
+        one.clear();
+        BuildDepthPassRecords(&input, 1, one);
+        for (DepthPassRecord& record : one)
+        {
+            record.nodeIndex = int32_t(entry.nodeIndex);
+            record.materialSlot = slotIndex;
+            records.push_back(record);
+        }
+    }
+    DrawDepthPass(records, nodes, worldToCamera, shadowProjection, dynamicBatching);
+    return int(records.size());
+}
+
+int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
+                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || context.nodes == nullptr)
+        return 0;
+    RenderNodeQueue& nodes = *context.nodes;
+    std::vector<RenderObjectEntry> receivers;
+    if (!takeListAsGiven)
+    {
+        receivers.reserve(count / 4);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const RenderObjectEntry& entry = entries[i];
+            if (entry.nodeIndex < nodes.nodes.size() && (nodes.nodes[entry.nodeIndex].rendererData.flags & kRendererReceiveShadows) != 0 &&
+                ActiveSubShader(entry.shader) >= 0)
+                receivers.push_back(entry);
+        }
+        entries = receivers.data();
+        count = receivers.size();
+    }
+    if (count == 0)
+        return 0;
+    RenderTexture::SetActive(1, &colorSurface, depthSurface, target, 0, -1, 0, 0);
+    if (depthBias)
+        device->SetGlobalDepthBias(1.0f, 0.0f);
+    const int drawn = RenderDepthPassForList(entries, count, nodes, context.worldToCamera, CurrentShadowProjection(), false);
+    device->SetGlobalDepthBias(0.0f, 0.0f);
+    return drawn;
 }

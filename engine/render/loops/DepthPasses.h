@@ -8,8 +8,12 @@
 #include "engine/core/math/Matrix4x4.h"
 
 class GfxDevice;
+class RenderSurfaceBase;
+class RenderTexture;
 class Shader;
+struct RenderLoopContext;
 struct RenderNodeQueue;
+struct RenderObjectEntry;
 struct ShaderPassContext;
 
 // One material slot of a node as the passes see it.
@@ -104,8 +108,8 @@ void DrawDepthPassRecords(GfxDevice& device, ShaderPassContext& passContext, Ren
 // One draw job of the replacement pass: every pass of each record's subshader, one draw each.
 void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContext, RenderNodeQueue& nodes, const ReplacementPassRecord* records,
                                 int count, const Matrix4x4f& worldToCamera);
-// Sort, split into the device's jobs and draw them in order, each with its own copy of the
-// global pass context.
+// Sort, split into the device's jobs and hand them to its asynchronous execution, each job with
+// its own copy of the global pass context.
 void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection,
                    bool dynamicBatching);
 void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera);
@@ -113,3 +117,16 @@ void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNode
 // The camera's depth texture: a depth pass over every prepared node of the queue, each slot drawn
 // with its material shader's active subshader. Returns the number of records drawn.
 int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching);
+
+// A depth pass over list entries (one node and material slot each; the sort distance is the
+// depth), each slot drawn with the entry's subshader, or its shader's active one when none is
+// chosen yet. Returns the number of records drawn.
+int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera,
+                           int shadowProjection, bool dynamicBatching);
+
+// The deferred paths' receiver depth: the list's shadow receivers with an active subshader (every
+// entry when takeListAsGiven) drawn with their shadow-caster passes into the given surfaces of
+// target, without dynamic batching. depthBias: the device wants a constant depth bias of 1 for
+// it. Nothing happens when no receiver remains; returns the number of records drawn.
+int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
+                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias);

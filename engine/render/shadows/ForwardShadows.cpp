@@ -10,6 +10,7 @@
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
@@ -244,7 +245,8 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
         ClearShadowKeywords(passContext.keywords);
         return false;
     }
-    if (!SetReceiverShadowConstants(builtins, passContext, *light.light, ShadowLightSettings(), cached.shadowMap, cached.worldToShadow, cached.lightShadowData))
+    if (!SetReceiverShadowConstants(builtins, passContext, *light.light, GetShadowLightSettings(*light.light), cached.shadowMap, cached.worldToShadow,
+                                    cached.lightShadowData))
     {
         ClearShadowKeywords(passContext.keywords);
         return false;
@@ -276,6 +278,7 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     ShadowMapRequest request;
     request.cullData = &results.shadowCullData;
     request.light = data;
+    request.lightSettings = GetShadowLightSettings(*data);
     request.quality = CurrentShadowQualitySettings();
     request.caps = CurrentShadowDeviceCaps();
     request.receiverBounds = receiverBounds;
@@ -339,6 +342,12 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
         resolve.query.shadowDistance = request.quality.shadowDistance;
         resolve.query.qualityShadows = request.quality.shadows;
         resolve.query.shaderCaps = graphicsCaps.shaderCaps;
+        // An oblique camera makes the resolve rebuild positions with the inverse projection.
+        if (Camera* camera = GetCurrentCamera())
+        {
+            resolve.query.implicitProjection = camera->GetProjectionMatrixMode() != kProjectionExplicit;
+            resolve.query.projection = camera->GetProjectionMatrix();
+        }
         Vector3f corners[4];
         FarCorners(results.shadowCullData, corners);
         Matrix4x4f worldToCamera;

@@ -1,15 +1,45 @@
 #include "engine/render/shadows/ShadowMapDevice.h"
 #include <algorithm>
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
-ShadowMapDeviceSink::ShadowMapDeviceSink(GfxDevice& device, RenderTexture& texture, ShaderPassContext& passContext, const ShadowMapJobHeader& header,
+namespace
+{
+// One chunk as the device runs it: its share of the split, its own copy of the pass context
+// (stereo instancing off) and a reference on the header whose tables it reads.
+struct ShadowCasterChunkScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    ShadowCasterChunkScratch(ShadowMapJobHeader& jobHeader, const ShaderPassContext& context) : ArgScratch(kMemTempJobAlloc), header(jobHeader)
+    {
+        header.AddRef();
+        passContext.CopyFrom(context);
+        passContext.keywords.Disable(GetOrCreateShaderKeyword("STEREO_INSTANCING_ON"));
+        passContext.keywords.Disable(GetOrCreateShaderKeyword("STEREO_MULTIVIEW_ON"));
+    }
+    ~ShadowCasterChunkScratch() override { header.Release(); }
+
+    ShadowMapJobHeader& header;
+    ShaderPassContext passContext;
+    ShadowCasterChunk chunk;
+};
+} // namespace
+
+void ShadowCasterChunkJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg*)
+{
+    ShadowCasterChunkScratch& job = *static_cast<ShadowCasterChunkScratch*>(scratch);
+    DrawShadowCasterChunk(*job.device, job.passContext, job.chunk);
+}
+
+ShadowMapDeviceSink::ShadowMapDeviceSink(GfxDevice& device, RenderTexture& texture, ShaderPassContext& passContext, ShadowMapJobHeader& header,
                                          bool dynamicBatching)
     : m_Device(device), m_Texture(texture), m_PassContext(passContext), m_Header(header), m_DynamicBatching(dynamicBatching)
 {
@@ -28,7 +58,6 @@ void ShadowMapDeviceSink::Clear()
 
 void ShadowMapDeviceSink::SetProjection(const Matrix4x4f& projection)
 {
-    m_Projection = projection;
     m_Device.SetProjectionMatrix(projection);
 }
 
@@ -70,22 +99,40 @@ void ShadowMapDeviceSink::SetBuiltinVector(const char* name, const Vector4f& val
     builtins.dirty = true;
 }
 
+void ShadowMapDeviceSink::OpenBillboardScope()
+{
+    m_Billboards.emplace(m_PassContext.keywords, m_Device.GetBuiltinParams());
+}
+
+void ShadowMapDeviceSink::SetBillboardView(const Matrix4x4f& view, bool facePosition, const Vector3f& position)
+{
+    if (m_Billboards)
+        m_Billboards->Setup(facePosition, view, position);
+}
+
+void ShadowMapDeviceSink::CloseBillboardScope()
+{
+    m_Billboards.reset();
+}
+
+void ShadowMapDeviceSink::RefreshClipPlanes()
+{
+    RefreshDeviceClipPlanes(m_Device);
+}
+
 void ShadowMapDeviceSink::RunChunks(int split, int chunkCount)
 {
-    const ShadowMapJobHeader& h = m_Header;
+    ShadowMapJobHeader& h = m_Header;
     if (h.casterNodes == nullptr || h.casterDraws.empty())
         return;
     const int rangeCount = int(h.casterRanges.size());
     const int run = std::max(1, rangeCount / std::max(chunkCount, 1));
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
     for (int c = 0, first = 0; c < chunkCount && first < rangeCount; ++c)
     {
         const int count = c == chunkCount - 1 ? rangeCount - first : std::min(run, rangeCount - first);
-        // Each chunk draws with its own copy of the pass context, stereo instancing off.
-        ShaderPassContext chunkContext;
-        chunkContext.CopyFrom(m_PassContext);
-        chunkContext.keywords.Disable(GetOrCreateShaderKeyword("STEREO_INSTANCING_ON"));
-        chunkContext.keywords.Disable(GetOrCreateShaderKeyword("STEREO_MULTIVIEW_ON"));
-        ShadowCasterChunk chunk;
+        ShadowCasterChunkScratch* scratch = REDER_NEW(ShadowCasterChunkScratch, kMemTempJobAlloc)(h, m_PassContext);
+        ShadowCasterChunk& chunk = scratch->chunk;
         chunk.split = split;
         chunk.ranges = h.casterRanges.data() + first;
         chunk.masks = h.casterSplitMasks.data() + first;
@@ -94,9 +141,13 @@ void ShadowMapDeviceSink::RunChunks(int split, int chunkCount)
         chunk.nodes = h.casterNodes;
         chunk.worldToClip = h.cullData.worldToClip;
         chunk.dynamicBatching = m_DynamicBatching;
-        m_DrawCount += DrawShadowCasterChunk(m_Device, chunkContext, chunk);
+        scratches.push_back(scratch);
         first += count;
     }
+    // The preparation job has finished (RenderShadowMap waited for it): nothing to depend on.
+    m_Device.ExecuteAsync(int(scratches.size()), ShadowCasterChunkJob, scratches.data(), nullptr, JobFence());
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        m_Device.ReleaseAsyncCommandHeader(scratch);
 }
 
 RenderTexture* RenderShadowMapTexture(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, ShaderPassContext& passContext, bool dynamicBatching)

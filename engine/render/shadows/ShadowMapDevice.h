@@ -1,6 +1,8 @@
 // Rendering a prepared shadow map for real: a pooled "Shadowmap" texture and the device side of
 // RenderShadowMap, which draws every split's casters through the draw batcher.
 #pragma once
+#include <optional>
+#include "engine/render/loops/BillboardParams.h"
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 
@@ -11,7 +13,7 @@ struct ShaderPassContext;
 class ShadowMapDeviceSink : public ShadowMapRenderSink
 {
 public:
-    ShadowMapDeviceSink(GfxDevice& device, RenderTexture& texture, ShaderPassContext& passContext, const ShadowMapJobHeader& header,
+    ShadowMapDeviceSink(GfxDevice& device, RenderTexture& texture, ShaderPassContext& passContext, ShadowMapJobHeader& header,
                         bool dynamicBatching);
 
     void Activate(int face) override;
@@ -25,19 +27,25 @@ public:
     bool GetInvertBackFaces() const override;
     void SetInvertBackFaces(bool invert) override;
     void SetBuiltinVector(const char* name, const Vector4f& value) override;
+    void OpenBillboardScope() override;
+    void SetBillboardView(const Matrix4x4f& view, bool facePosition, const Vector3f& position) override;
+    void CloseBillboardScope() override;
+    void RefreshClipPlanes() override;
+    // Hands the split's chunks to the device's asynchronous execution: in order on this thread on
+    // an immediate device, on its workers on a threaded one.
     void RunChunks(int split, int chunkCount) override;
-
-    int GetDrawCount() const { return m_DrawCount; }
 
 private:
     GfxDevice& m_Device;
     RenderTexture& m_Texture;
     ShaderPassContext& m_PassContext;
-    const ShadowMapJobHeader& m_Header;
+    ShadowMapJobHeader& m_Header;
     bool m_DynamicBatching;
-    Matrix4x4f m_Projection;
-    int m_DrawCount = 0;
+    std::optional<BillboardParamsScope> m_Billboards;
 };
+
+// What the device runs for one chunk: the chunk's casters drawn on the executing device.
+void ShadowCasterChunkJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg* argument);
 
 // The render-target flags the render loops pass.
 inline constexpr uint32_t kShadowMapTargetFlags = 32;

@@ -434,6 +434,17 @@ void GetCubeFaceAxes(int face, Vector3f& right, Vector3f& up, Vector3f& forward)
     forward = Vector3f(a[6], a[7], a[8]);
 }
 
+ShadowLightSettings GetShadowLightSettings(const LightData& light)
+{
+    ShadowLightSettings settings;
+    settings.resolution = light.shadowResolution;
+    settings.customResolution = light.shadowCustomResolution;
+    settings.bias = light.shadowBias;
+    settings.normalBias = light.shadowNormalBias;
+    settings.nearPlane = light.shadowNearPlane;
+    return settings;
+}
+
 static void PrepareShadowMapsJobFunction(void* userData) { PrepareShadowMapsJob(static_cast<ShadowMapJobHeader*>(userData)); }
 
 ShadowMapJobHeader* PrepareShadowMaps(const ShadowMapRequest& request)

@@ -71,6 +71,9 @@ struct ShadowLightSettings
     float nearPlane = 0.2f;
 };
 
+// The settings a light record carries.
+ShadowLightSettings GetShadowLightSettings(const LightData& light);
+
 struct ShadowCasterRange
 {
     int32_t casterIndex = 0;

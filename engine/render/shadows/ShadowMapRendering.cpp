@@ -121,6 +121,7 @@ void RenderShadowMap(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, Shadow
         sink.Activate(-1);
         sink.Clear();
         sink.FireLightEvent(kShadowEventBeforeShadowMap, kShadowPassMaskAllCascades);
+        sink.OpenBillboardScope();
         for (int row = 0; row < h.atlasRows; ++row)
             for (int column = 0; column < h.atlasColumns; ++column)
             {
@@ -130,6 +131,8 @@ void RenderShadowMap(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, Shadow
                 const ShadowSplit& split = h.splits[s];
                 sink.SetProjection(split.projection);
                 sink.SetView(split.view);
+                sink.RefreshClipPlanes();
+                sink.SetBillboardView(split.view, false, split.lightToWorld.GetPosition());
                 sink.SetBuiltinVector("reder_LightShadowBias", CascadeLightShadowBias(h, split, caps));
                 const ShadowRect tile{column * h.tileWidth, row * h.tileHeight, h.tileWidth, h.tileHeight};
                 sink.SetViewport(tile);
@@ -145,6 +148,7 @@ void RenderShadowMap(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, Shadow
                 if (single)
                     sink.SetScissor(nullptr);
             }
+        sink.CloseBillboardScope();
     }
     else if (kind == kLightPoint)
     {
@@ -154,11 +158,15 @@ void RenderShadowMap(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, Shadow
             sink.Clear();
             if (f == 0)
                 sink.FireLightEvent(kShadowEventBeforeShadowMap, kShadowPassMaskAllFaces);
+            sink.OpenBillboardScope();
+            sink.SetBillboardView(h.faceViews[f], true, h.lightPosition);
             sink.SetProjection(h.faceProjection);
             sink.SetView(h.faceViews[f]);
+            sink.RefreshClipPlanes();
             sink.FireLightEvent(kShadowEventBeforeShadowPass, ShadowPassMask(kind, f));
             sink.RunChunks(f, chunks);
             sink.FireLightEvent(kShadowEventAfterShadowPass, ShadowPassMask(kind, f));
+            sink.CloseBillboardScope();
         }
     }
     else
@@ -166,12 +174,16 @@ void RenderShadowMap(ShadowMapJobHeader& h, const ShadowRenderCaps& caps, Shadow
         sink.Activate(-1);
         sink.Clear();
         sink.FireLightEvent(kShadowEventBeforeShadowMap, kShadowPassMaskSpot);
+        sink.OpenBillboardScope();
         sink.SetProjection(h.spotProjection);
         sink.SetView(h.spotView);
+        sink.RefreshClipPlanes();
+        sink.SetBillboardView(h.spotView, false, h.lightPosition);
         sink.SetBuiltinVector("reder_LightShadowBias", SpotLightShadowBias(h.bias, h.reversedDepth, h.caps.clipDepthMinusOneToOne));
         sink.FireLightEvent(kShadowEventBeforeShadowPass, kShadowPassMaskSpot);
         sink.RunChunks(0, chunks);
         sink.FireLightEvent(kShadowEventAfterShadowPass, kShadowPassMaskSpot);
+        sink.CloseBillboardScope();
     }
     sink.SetInvertBackFaces(invertBackFaces);
     sink.FireLightEvent(kShadowEventAfterShadowMap, ShadowFullPassMask(kind));

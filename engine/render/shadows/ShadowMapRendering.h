@@ -44,6 +44,13 @@ public:
     virtual bool GetInvertBackFaces() const = 0;
     virtual void SetInvertBackFaces(bool invert) = 0;
     virtual void SetBuiltinVector(const char* name, const Vector4f& value) = 0;
+    // Billboards face a split's view (point faces: the light position) between an open and a
+    // close, which puts the camera's billboard values back.
+    virtual void OpenBillboardScope() = 0;
+    virtual void SetBillboardView(const Matrix4x4f& view, bool facePosition, const Vector3f& position) = 0;
+    virtual void CloseBillboardScope() = 0;
+    // Clip planes follow the projection and view just set.
+    virtual void RefreshClipPlanes() = 0;
     virtual void RunChunks(int split, int chunkCount) = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/lighting/ShadowCullData.h"
+#include "engine/render/shadows/ForwardShadows.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -130,4 +132,34 @@ TEST_F(ForwardShadowsTest, TheLoopWritesTheCullsShadowFadeCentre)
     ForwardShaderRenderLoop loop(MakeContext(camera));
     EXPECT_EQ(loop.PrepareShadows(nullptr, m_Results), nullptr);
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], expected);
+}
+
+// A light's own bias, normal bias and near plane reach its caster and receiver constants, not the
+// defaults every light once shared.
+TEST_F(ForwardShadowsTest, TheLightsOwnShadowSettingsReachTheShaders)
+{
+    Camera& camera = MakeCamera("Main");
+    ActiveLight& spot = AddSpotLight();
+    spot.light->shadowBias = 0.3f;
+    spot.light->shadowNearPlane = 0.5f;
+    ForwardShaderRenderLoop* loop = MakeLoop(camera, spot);
+    ASSERT_EQ(loop->PrepareShadows(&spot, m_Results), &spot);
+    const ShadowDeviceCaps caps = CurrentShadowDeviceCaps();
+    int index = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightShadowBias", &index));
+    EXPECT_FLOAT_EQ(m_Device.GetBuiltinParams().vectors[index].x, SpotLightShadowBias(0.3f, caps.reversedDepth, caps.clipDepthMinusOneToOne).x);
+    delete loop;
+    camera.GetShadowMapCache().Clear();
+
+    // A point light's receivers: the bias and near plane in "_LightProjectionParams".
+    spot.light->type = kLightPoint;
+    spot.type = kLightPoint;
+    loop = MakeLoop(camera, spot);
+    ASSERT_EQ(loop->PrepareShadows(&spot, m_Results), &spot);
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightProjectionParams", &index));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], ComputeLightProjectionParams(10.0f, 0.5f, 0.3f));
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightShadowBias", &index));
+    EXPECT_FLOAT_EQ(m_Device.GetBuiltinParams().vectors[index].x, 0.3f * (caps.clipDepthMinusOneToOne ? 2.0f : 1.0f));
+    delete loop;
+    camera.GetShadowMapCache().Clear();
 }

@@ -269,3 +269,32 @@ TEST_F(ScreenSpaceResolveTest, TheMaterialFollowsTheGraphicsSettingsShader)
     CleanupScreenSpaceShadowMaterial();
     SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
 }
+
+// Lit shaders read the mask through "SHADOWS_SCREEN"; soft lights turn "SHADOWS_SOFT" on even when
+// the device's resolve could only draw them hard.
+TEST_F(ScreenSpaceResolveTest, TheResolveLeavesTheLitShadersKeywords)
+{
+    struct Case { const char* name; int shadowType; uint32_t shaderCaps; bool soft; };
+    const Case cases[] = {
+        {"hard", 1, kShaderCapSoftScreenSpaceShadows, false},
+        {"soft", 2, kShaderCapSoftScreenSpaceShadows, true},
+        {"soft without cap bit 7", 2, 0, true},
+    };
+    Material* material = Track(Material::CreateMaterial(ShaderWithPasses("Hidden/ScreenSpaceShadows", 2), 0));
+    SetCamera();
+    for (const Case& c : cases)
+    {
+        ScreenSpaceShadowResolve resolve;
+        resolve.material = material;
+        resolve.query.shadowType = c.shadowType;
+        resolve.query.shaderCaps = c.shaderCaps;
+        m_Context.keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_CUBE"));
+        RenderTexture* mask = RenderScreenSpaceShadows(resolve, m_Context);
+        ASSERT_NE(mask, nullptr) << c.name;
+        EXPECT_TRUE(On(m_Context.keywords, "SHADOWS_SCREEN")) << c.name;
+        EXPECT_EQ(On(m_Context.keywords, "SHADOWS_SOFT"), c.soft) << c.name;
+        EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_DEPTH")) << c.name;
+        EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_CUBE")) << c.name;
+        GetRenderBufferManager().GetTextures().Release(mask);
+    }
+}

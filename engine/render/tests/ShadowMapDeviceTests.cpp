@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
@@ -7,6 +8,7 @@
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/loops/DepthPasses.h"
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/nodes/RenderNode.h"
@@ -223,8 +225,13 @@ TEST_F(ShadowMapDeviceTest, AShadowMapIsAPooledTextureWithItsCastersDrawn)
         m_Device.SetUserBackfaceMode(false);
         ShadowRenderCaps caps;
         caps.rendererKind = m_Device.GetRenderer();
+        // The camera's billboard values come back once the casters are drawn.
+        const Vector4f cameraBillboards(1, 2, 3, 4);
+        m_Device.GetBuiltinParams().vectors[kBuiltinVectorBillboardCameraParams] = cameraBillboards;
         RenderTexture* map = RenderShadowMapTexture(*header, caps, m_Context, false);
         ASSERT_NE(map, nullptr);
+        EXPECT_EQ(m_Device.GetBuiltinParams().vectors[kBuiltinVectorBillboardCameraParams], cameraBillboards);
+        EXPECT_FALSE(m_Context.keywords.IsEnabled(GetBillboardFaceCameraPositionKeyword()));
         EXPECT_STREQ(map->GetName(), "Shadowmap");
         EXPECT_EQ(map->GetDimension(), c.dimension);
         EXPECT_EQ(map->GetWidth(), header->width);
@@ -449,4 +456,111 @@ TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
     EXPECT_EQ(s_Draws[0].node, 0u);
     m_Queue.Clear();
     plain->Release();
+}
+
+namespace
+{
+// A device that offers four jobs and counts the chunks it is handed to run.
+class FourJobDevice : public RecordingGfxDevice
+{
+public:
+    int GetRenderJobCount(int) override { return 4; }
+    void ExecuteAsync(int count, GfxAsyncCommandFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                      const GfxDeviceAsyncCommand::Arg* argument, const JobFence& dependsOn) override
+    {
+        jobCounts.push_back(count);
+        RecordingGfxDevice::ExecuteAsync(count, function, scratches, argument, dependsOn);
+    }
+    std::vector<int> jobCounts;
+};
+} // namespace
+
+// A split's casters go to the device's asynchronous execution as chunks, each drawn (with its own
+// depth bias set and reset) on the device that runs it; every caster is drawn once.
+TEST_F(ShadowMapDeviceTest, CasterChunksRunThroughTheDevicesAsynchronousExecution)
+{
+    for (int i = 0; i < 200; ++i)
+        AddCaster(kRendererMesh, 5.0f + 0.01f * float(i));
+    SpotFixture spot(m_Queue);
+    ShadowMapJobHeader* header = PrepareShadowMaps(spot.request);
+    ASSERT_NE(header, nullptr);
+    SyncFence(header->fence);
+    FourJobDevice device;
+    RenderTexture* texture = Track(NewObject<RenderTexture>(kMemTexture));
+    ShadowMapDeviceSink sink(device, *texture, m_Context, *header, false);
+    sink.RunChunks(0, ShadowMapChunkCount(device.GetRenderJobCount(200), int(header->casterRanges.size())));
+    EXPECT_EQ(device.jobCounts, (std::vector<int>{2}));
+    EXPECT_EQ(device.TraceOf({"SetGlobalDepthBias"}).size(), 4u);
+    EXPECT_TRUE(m_Device.TraceOf({"SetGlobalDepthBias"}).empty());
+    std::vector<int> drawn(200, 0);
+    for (const CasterDraw& draw : s_Draws)
+        ++drawn[draw.node];
+    EXPECT_EQ(drawn, std::vector<int>(200, 1));
+    header->Release();
+}
+
+// The deferred receiver depth draws the list's shadow receivers that have an active subshader
+// (or the whole list when told to), under a constant depth bias that is reset afterwards.
+TEST_F(ShadowMapDeviceTest, TheReceiverDepthDrawsShadowReceiversOnly)
+{
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f);
+    RenderNodeMaterial transparentSlot{m_Material, 3000};
+    AddCaster(kRendererMesh, 0.5f, 1, &transparentSlot);
+    for (uint32_t node : {0u, 2u, 3u})
+        m_Queue.nodes[node].rendererData.flags |= kRendererReceiveShadows;
+    Shader* shader = m_Material->GetBuiltForShader();
+    std::vector<RenderObjectEntry> entries(4);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        entries[i] = RenderObjectEntry{};
+        entries[i].shader = i == 2 ? nullptr : shader;   // 2: no active subshader
+        entries[i].nodeIndex = i;
+        entries[i].subShaderIndex = -1;
+        entries[i].sortDistance = float(i);
+    }
+    RenderLoopContext* context = REDER_NEW(RenderLoopContext, kMemTempJobAlloc)();
+    context->nodes = &m_Queue;
+
+    struct Case { bool asGiven; std::vector<uint32_t> drawn; };
+    for (const Case& c : {Case{false, {0}}, Case{true, {0, 1}}})
+    {
+        s_Draws.clear();
+        m_Device.ClearTrace();
+        EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data(), entries.size(), nullptr, nullptr, c.asGiven, true), int(c.drawn.size()));
+        std::vector<uint32_t> drawn;
+        for (const CasterDraw& draw : s_Draws)
+            drawn.push_back(draw.node);
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, c.drawn) << c.asGiven;
+        const std::vector<std::string> biases = m_Device.TraceOf({"SetGlobalDepthBias"});
+        ASSERT_GE(biases.size(), 2u);
+        EXPECT_EQ(biases.front(), "SetGlobalDepthBias(1, 0)");
+        EXPECT_EQ(biases.back(), "SetGlobalDepthBias(0, 0)");
+    }
+
+    // No receivers: the target is left alone.
+    m_Device.ClearTrace();
+    EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data() + 1, 1, nullptr, nullptr, false, true), 0);
+    EXPECT_TRUE(m_Device.TraceOf({"SetRenderTargetsImpl", "SetGlobalDepthBias"}).empty());
+    context->Release();
+}
+
+// The camera depth pass hands its records to the device in jobs of at least 256 (600 records on
+// a four-job device: three jobs), and every caster is drawn once.
+TEST_F(ShadowMapDeviceTest, DepthPassJobsRunThroughTheDevicesAsynchronousExecution)
+{
+    for (int i = 0; i < 600; ++i)
+        AddCaster(kRendererMesh, 0.5f + 0.001f * float(i));
+    FourJobDevice device;
+    SetGfxDevice(&device);
+    const int drawnRecords = RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false);
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(drawnRecords, 600);
+    EXPECT_EQ(device.jobCounts, (std::vector<int>{3}));
+    std::vector<int> drawn(600, 0);
+    for (const CasterDraw& draw : s_Draws)
+        ++drawn[draw.node];
+    EXPECT_EQ(drawn, std::vector<int>(600, 1));
 }

@@ -42,6 +42,13 @@ struct RecordingSink : ShadowMapRenderSink
         if (std::string(name) == "reder_LightShadowBias")
             lightShadowBias.push_back(value);
     }
+    void OpenBillboardScope() override { calls.push_back("billboards open"); }
+    void SetBillboardView(const Matrix4x4f&, bool facePosition, const Vector3f&) override
+    {
+        calls.push_back(facePosition ? "billboards at position" : "billboards along view");
+    }
+    void CloseBillboardScope() override { calls.push_back("billboards close"); }
+    void RefreshClipPlanes() override { calls.push_back("clip planes"); }
     void RunChunks(int split, int chunks) override { calls.push_back("chunks " + std::to_string(split) + " " + std::to_string(chunks)); }
 
     int Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
@@ -115,6 +122,51 @@ TEST(ShadowMapRendering, PointLightDrawsSixFacesWithInvertedBackFaces)
     EXPECT_LT(at("event 0 63"), at("activate 1"));
     EXPECT_EQ(sink.Count("event 1 63"), 1);
     EXPECT_EQ(sink.invertStates, (std::vector<bool>{true, false}));
+}
+
+// Casters are drawn with clip planes of the split's own view and billboards facing the light,
+// inside a scope that gives the camera its billboard values back before anything else runs.
+TEST(ShadowMapRendering, EachSplitDrawsWithItsClipPlanesAndBillboardsInsideAScope)
+{
+    struct Case { LightType kind; int cascades; std::vector<std::string> expected; };
+    const Case cases[] = {
+        {kLightDirectional, 2,
+         {"billboards open", "clip planes", "billboards along view", "chunks 0 1", "clip planes", "billboards along view", "chunks 1 1",
+          "billboards close"}},
+        {kLightSpot, 1, {"billboards open", "clip planes", "billboards along view", "chunks 0 1", "billboards close"}},
+    };
+    auto drawing = [](const RecordingSink& sink) {
+        std::vector<std::string> out;
+        for (const std::string& call : sink.calls)
+            if (call.rfind("billboards", 0) == 0 || call == "clip planes" || call.rfind("chunks", 0) == 0)
+                out.push_back(call);
+        return out;
+    };
+    for (const Case& c : cases)
+    {
+        ShadowMapJobHeader h(nullptr);
+        if (c.kind == kLightDirectional)
+            FillDirectional(h, c.cascades);
+        h.lightType = c.kind;
+        RecordingSink sink;
+        RenderShadowMap(h, ShadowRenderCaps{}, sink);
+        EXPECT_EQ(drawing(sink), c.expected) << c.kind;
+    }
+
+    // Point faces each get their own scope, billboards facing the light position.
+    ShadowMapJobHeader h(nullptr);
+    h.lightType = kLightPoint;
+    h.lightRange = 10.0f;
+    RecordingSink sink;
+    RenderShadowMap(h, ShadowRenderCaps{}, sink);
+    const std::vector<std::string> calls = drawing(sink);
+    ASSERT_EQ(calls.size(), 30u);
+    for (int f = 0; f < 6; ++f)
+    {
+        const std::vector<std::string> face(calls.begin() + 5 * f, calls.begin() + 5 * f + 5);
+        EXPECT_EQ(face, (std::vector<std::string>{"billboards open", "billboards at position", "clip planes", "chunks " + std::to_string(f) + " 1",
+                                                  "billboards close"}));
+    }
 }
 
 TEST(ShadowMapRendering, SpotBiasFollowsDepthConventions)
