@@ -162,6 +162,7 @@ Material* DeferredReflectionsMaterial()
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
+    UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
     if (shaderSettings.m_Mode == 0)
         return nullptr;

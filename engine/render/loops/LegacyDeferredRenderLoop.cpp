@@ -15,7 +15,9 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/CombinedDepthNormals.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/PerObjectState.h"
@@ -55,6 +57,7 @@ Material* LegacyLightingMaterial()
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
+    UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting);
     Material* material = ObjectCast<Material>(ResolveInstanceID(s_LegacyMaterial));
     UpdateBuiltinShaderMaterial(shaderSettings, material, kLegacyDeferredMinimumPasses);
@@ -402,6 +405,8 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     }
     global->passStencil = true;
     RenderLegacyFinalPass(state, opaque, lightBuffer);
+    if ((camera->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        outputs.depthNormals = RenderCombinedDepthNormals(context);
 
     camera->SetupTargetAndViewport();
     device->SetViewMatrix(context.worldToCamera);

@@ -4,10 +4,13 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/CombinedDepthNormals.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -46,6 +49,8 @@ protected:
     void TearDown() override
     {
         CleanupLegacyDeferredMaterials();
+        CleanupCombinedDepthNormalsMaterial();
+        SetGameManagerByIndex(kManagerScriptMapper, nullptr);
         m_Camera->SetTargetTexture(nullptr);
         GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
@@ -87,6 +92,7 @@ protected:
         const bool ran = RenderLegacyDeferredLighting(context, context.opaque, m_Forward, m_Results, outputs);
         m_LightBuffer = GetCurrentCameraStackState()->GetBuiltinTexture(8);
         m_Normals = outputs.depthSource;
+        m_DepthNormals = outputs.depthNormals;
         const ShaderPropertySheet& properties = GetGlobalShaderPassContext()->properties;
         const int offset = properties.FindTextureOffset(GetShaderPropertyID("_LightBuffer"));
         m_LightBufferRead = offset >= 0 ? properties.GetTextureEntryAtOffset(offset).textureID : 0;
@@ -107,6 +113,7 @@ protected:
     dynamic_array<RenderObjectEntry> m_Forward;
     RenderTexture* m_LightBuffer = nullptr;
     RenderTexture* m_Normals = nullptr;
+    RenderTexture* m_DepthNormals = nullptr;
     int32_t m_LightBufferRead = 0;
     bool m_OwnsPool = false;
 };
@@ -194,5 +201,27 @@ TEST_F(LegacyDeferredTest, WithoutATextureTargetThePathHandsTheCameraBack)
     EXPECT_FALSE(Run());
     EXPECT_TRUE(m_Forward.empty());
     EXPECT_TRUE(m_Device.TraceOf({"DrawProcedural", "ImmediateVertex"}).empty());
+}
+// A camera asking for depth-normals gets them combined from the pre-pass's buffers; without the
+// combining shader there is no texture and the globals stay as they were.
+TEST_F(LegacyDeferredTest, DepthNormalsComeFromTheCombiningShaderOnly)
+{
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    const int depthNormals = GetShaderPropertyID("_CameraDepthNormalsTexture");
+    ShaderPropertySheet& properties = GetGlobalShaderPassContext()->properties;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(m_DepthNormals, nullptr);
+    EXPECT_LT(properties.FindTextureOffset(depthNormals), 0);
+
+    ScriptMapper* mapper = Track(NewObject<ScriptMapper>());
+    SetGameManagerByIndex(kManagerScriptMapper, mapper);
+    mapper->AddShader(*LitShader("Hidden/Internal-CombineDepthNormals", {{-1}}), "Hidden/Internal-CombineDepthNormals");
+    ASSERT_TRUE(Run());
+    ASSERT_NE(m_DepthNormals, nullptr);
+    EXPECT_EQ(m_DepthNormals->GetName(), std::string("Camera DepthNormals"));
+    ASSERT_GE(properties.FindTextureOffset(depthNormals), 0);
+    EXPECT_EQ(properties.GetTextureEntryAtOffset(properties.FindTextureOffset(depthNormals)).textureID, int32_t(m_DepthNormals->GetTextureID()));
+    EXPECT_NE(m_Device.TraceOf({"Clear"}).back().find("(0.5,0.5,1,1)"), std::string::npos);
 }
 } // namespace
