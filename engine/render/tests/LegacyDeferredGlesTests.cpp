@@ -2,8 +2,15 @@
 #include <fstream>
 #include <sstream>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/render/sprites/Sprite.h"
 #include "engine/render/tests/RenderOnMesa.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/textures/Texture2D.h"
 
 namespace
 {
@@ -39,4 +46,150 @@ TEST_F(RenderOnMesa, TheReflectionsAndPrePassLightingShadersBuild)
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
         EXPECT_EQ(log.ConsoleText().find("GLSL"), std::string::npos) << name << ": " << log.ConsoleText();
     }
+}
+
+namespace
+{
+// A white object facing the camera: the normals pass writes the normal towards -z, the final pass
+// decodes the LDR light buffer under the pixel.
+const char kPrePassShader[] = R"(shader Test/PrePassWhite
+subshader
+pass
+tag LIGHTMODE PREPASSBASE
+cull 0
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(location = 0) out mediump vec4 out_Color;
+void main()
+{
+    out_Color = vec4(0.5, 0.5, 0.0, 1.0);
+}
+#endif
+end
+pass
+tag LIGHTMODE PREPASSFINAL
+cull 0
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _LightBuffer;
+layout(location = 0) out highp vec4 out_Color;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0));
+    out_Color = vec4(-log2(max(texture(_LightBuffer, uv).rgb, vec3(1.0 / 1024.0))), 1.0);
+}
+#endif
+end
+)";
+
+class LegacyDeferredOnMesa : public RenderOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        RenderOnMesa::SetUp();
+        m_SavedLighting = GetGraphicsCaps().hasDeferredLighting;
+        GetGraphicsCaps().hasDeferredLighting = true;
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            CleanupLegacyDeferredMaterials();
+            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        }
+        RenderOnMesa::TearDown();
+        GetGraphicsCaps().hasDeferredLighting = m_SavedLighting;
+    }
+    bool m_SavedLighting = false;
+};
+} // namespace
+
+// A path-2 camera: a directional light shining straight at the object lights it with its colour
+// through the light buffer; the background keeps the camera's clear.
+TEST_F(LegacyDeferredOnMesa, ADirectionalLightLightsAPrePassObject)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Shader* lighting = LoadPackedShader(BuiltinShaderSource("Hidden/Internal-PrePassLighting").c_str());
+    ASSERT_NE(lighting, nullptr);
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting).m_Shader.m_InstanceID = lighting->GetInstanceID();
+
+    Shader* shader = LoadPackedShader(kPrePassShader);
+    ASSERT_NE(shader, nullptr);
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
+    white->ResetToDefaults();
+    ASSERT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
+    white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+    white->Apply(false, false);
+    Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 1.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
+    GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
+    m_GameObjects.push_back(spriteObject);
+    SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    renderer.SetSprite(sprite->GetInstanceID());
+
+    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+    target->ResetToDefaults();
+    target->AwakeAfterLoad(AwakeMode(0));
+    target->SetWidth(64);
+    target->SetHeight(64);
+    ASSERT_TRUE(target->Create());
+    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+    m_GameObjects.push_back(cameraObject);
+    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetRenderingPath(2);
+    camera.SetClearFlags(2);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    camera.SetTargetTexture(target);
+    ASSERT_EQ(camera.CalculateRenderingPath(), 2);
+
+    LightData* light = new LightData();
+    light->type = kLightDirectional;
+    light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+    GetLightManager().AddLight(light);
+
+    UpdateAllRenderersOfFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    std::vector<uint8_t> read(64 * 64 * 4, 0);
+    RenderTexture::SetActive(target);
+    const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
+    GetLightManager().RemoveLight(light);
+    light->Release();
+    ASSERT_TRUE(captured);
+    const uint8_t* centre = &read[(32 * 64 + 32) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_NEAR(centre[1], 128, 4);
+    EXPECT_EQ(centre[2], 0);
+    const uint8_t* corner = &read[(1 * 64 + 1) * 4];
+    EXPECT_EQ(corner[2], 255);
 }
