@@ -1,15 +1,22 @@
 // The deferred reflections, light pre-pass lighting and combined depth-normals shaders compile and link on Mesa's OpenGL ES.
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DeferredReflections.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/tests/RenderOnMesa.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
 
 namespace
@@ -192,4 +199,108 @@ TEST_F(LegacyDeferredOnMesa, ADirectionalLightLightsAPrePassObject)
     EXPECT_EQ(centre[2], 0);
     const uint8_t* corner = &read[(1 * 64 + 1) * 4];
     EXPECT_EQ(corner[2], 255);
+}
+
+class DeferredReflectionsOnMesa : public RenderOnMesa
+{
+protected:
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            CleanupDeferredReflectionsMaterial();
+            DestroyReflectionProbes();
+            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        }
+        RenderOnMesa::TearDown();
+    }
+    Texture2D* Solid(ColorRGBA32 color)
+    {
+        Texture2D* texture = Track(NewObject<Texture2D>(kMemTexture));
+        texture->ResetToDefaults();
+        EXPECT_TRUE(texture->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+        std::vector<ColorRGBA32> pixels(16, color);
+        texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+        texture->Apply(false, false);
+        return texture;
+    }
+    RenderTexture* Target(int size)
+    {
+        RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+        target->ResetToDefaults();
+        target->AwakeAfterLoad(AwakeMode(0));
+        target->SetWidth(size);
+        target->SetHeight(size);
+        EXPECT_TRUE(target->Create());
+        return target;
+    }
+};
+
+// The sky's cubemap, reflected by a fully specular G-buffer, multiplies into the LDR light
+// buffer: red reflection 1 gives exp2(-1) in red; pixels the G-buffer did not mark keep theirs.
+TEST_F(DeferredReflectionsOnMesa, TheSkyReflectionMultipliesIntoTheLDRLightBuffer)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Shader* reflections = LoadPackedShader(BuiltinShaderSource("Hidden/Internal-DeferredReflections").c_str());
+    ASSERT_NE(reflections, nullptr);
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+    builtin.m_Mode = 1;
+    builtin.m_Shader.m_InstanceID = reflections->GetInstanceID();
+
+    CreateReflectionProbes();
+    Cubemap* sky = Track(NewObject<Cubemap>(kMemTexture));
+    sky->ResetToDefaults();
+    ASSERT_TRUE(sky->InitStorage(1, 1, kTexFormatRGBA32, 0, 6, 1));
+    for (int face = 0; face < 6; ++face)
+    {
+        ImageReference pixel;
+        ASSERT_TRUE(sky->GetImageReference(pixel, face, 0));
+        const uint8_t red[4] = {255, 0, 0, 255};
+        std::memcpy(pixel.GetImageData(), red, 4);
+    }
+    sky->UploadImages();
+    GetReflectionProbes().SetDefaultReflection(sky->GetInstanceID(), 1.0f);
+
+    ShaderPassContext& global = *GetGlobalShaderPassContext();
+    global.properties.SetTexture(GetShaderPropertyID("_CameraGBufferTexture1"), int32_t(Solid(ColorRGBA32(255, 255, 255, 255))->GetTextureID()), 2, 0);
+    global.properties.SetTexture(GetShaderPropertyID("_CameraGBufferTexture2"), int32_t(Solid(ColorRGBA32(128, 128, 0, 255))->GetTextureID()), 2, 0);
+    global.properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(Solid(ColorRGBA32(128, 128, 128, 128))->GetTextureID()), 2, 0);
+
+    RenderTexture* cameraTarget = Target(16);
+    RenderTexture* lightTarget = Target(16);
+    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+    m_GameObjects.push_back(cameraObject);
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetTargetTexture(cameraTarget);
+    // The G-buffer marked the left half only.
+    RenderTexture::SetActive(cameraTarget);
+    const ColorRGBAf black(0, 0, 0, 0);
+    device->Clear(kClearAll, &black, 1.0f, 0);
+    device->SetScissorRect(RectInt(0, 0, 8, 16));
+    device->Clear(kClearStencil, &black, 1.0f, 0x80);
+    device->DisableScissor();
+    RenderTexture::SetActive(lightTarget);
+    const ColorRGBAf noLight(1, 1, 1, 1);
+    device->Clear(kClearColor, &noLight, 1.0f, 0);
+
+    {
+        CameraStackRenderingStateScope stack(camera);
+        RenderLoopContext context;
+        context.camera = &camera;
+        context.worldToCamera = camera.GetWorldToCameraMatrix();
+        context.cameraPosition = cameraObject->GetTransform()->GetPosition();
+        ASSERT_TRUE(RenderAndBlendDeferredReflections(context, global, *cameraTarget, *lightTarget, cameraTarget->GetDepthSurface(), false));
+    }
+    std::vector<uint8_t> read(16 * 16 * 4, 0);
+    RenderTexture::SetActive(lightTarget);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 16, 16, read.data()));
+    const std::vector<uint8_t> marked = PixelAt(read, 16, 3, 8);
+    EXPECT_NEAR(marked[0], 128, 3);
+    EXPECT_EQ(marked[1], 255);
+    EXPECT_EQ(marked[2], 255);
+    const std::vector<uint8_t> unmarked = PixelAt(read, 16, 12, 8);
+    EXPECT_EQ(unmarked[0], 255);
 }
