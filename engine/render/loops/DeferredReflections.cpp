@@ -278,7 +278,7 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, ShaderPassC
         const Texture* texture = manager->GetTextureOrDefault(probe->GetTextureInstanceID(), usedDefault);
         ReflectionProbeValues values;
         values.texture = texture != nullptr ? texture->GetTextureID() : GetBlackCubeTextureID();
-        values.hdr = probe->GetHDRDecodeValues();
+        values.hdr = GetTextureHDRDecodeValues(texture, probe->GetIntensityMultiplier());
         values.boxMin = Vector4f(center.x - extents.x, center.y - extents.y, center.z - extents.z, 1.0f);
         values.boxMax = Vector4f(center.x + extents.x, center.y + extents.y, center.z + extents.z, 1.0f);
         GameObject* gameObject = probe->GetGameObjectPtr();
