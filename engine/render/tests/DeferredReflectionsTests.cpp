@@ -175,10 +175,12 @@ TEST_F(DeferredReflectionsTest, TheSkyQuadDrawsUnlessTheSkyIsTheFallback)
     GetReflectionProbes().SetDefaultReflection(0, 1.0f);
     ASSERT_TRUE(Run());
     EXPECT_EQ(Quads(), 0u);
-    // Probes still draw over the fallback.
+    // Probes still draw over the fallback, on G-buffer pixels only although no sky quad set the
+    // probe stencil first.
     AddProbe(Vector3f(0, 0, 0), 4000.0f);
     ASSERT_TRUE(Run());
     EXPECT_EQ(Quads(), 1u);
+    EXPECT_TRUE(Traced(StencilOf(false, 0x80)));
 
     m_Settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Mode = 0;
     EXPECT_FALSE(Run());
