@@ -22,6 +22,7 @@
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
@@ -148,9 +149,9 @@ struct LegacyState
 
 // Runs one pass type of every entry with a subshader, the batch broken on state changes; the
 // normals pass also writes each object's stencil mark.
-template<class PerEntry>
+template<class PerEntry, class PerBatch>
 void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, int passType, const DeviceStencilState* stencil,
-                      const LightLayerStencilTable* table, PerEntry perEntry)
+                      const LightLayerStencilTable* table, PerEntry perEntry, PerBatch perBatch)
 {
     RenderNodeQueue& queue = *state.context.nodes;
     const DrawJobState jobState{&state.device, &state.global};
@@ -180,6 +181,7 @@ void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>
             if (reason != 0)
             {
                 batcher.Flush(reason);
+                perBatch(node);
                 last = drawState;
                 haveLast = true;
                 SetLODFadeKeyword(state.global.keywords, node.lodFade > 0.0f);
@@ -243,7 +245,8 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
     const uint8_t face[4] = {kStencilCompareAlways, 2, kStencilOpKeep, kStencilOpKeep};
     std::memcpy(marks.front, face, 4);
     std::memcpy(marks.back, face, 4);
-    DrawLegacyPasses(state, entries, kPassTypePrepassBase, state.device.CreateStencilState(marks), &table, [](PerObjectState&, const RenderNode&) {});
+    DrawLegacyPasses(state, entries, kPassTypePrepassBase, state.device.CreateStencilState(marks), &table, [](PerObjectState&, const RenderNode&) {},
+                     [](const RenderNode&) {});
     state.camera.InvokeCameraEvent(5);
     return normals;
 }
@@ -337,12 +340,23 @@ void RenderLegacyFinalPass(LegacyState& state, const dynamic_array<RenderObjectE
         state.global.properties.SetTexture(lightBufferID, int32_t(none->GetTextureID()), 2, 0);
     state.device.SetViewMatrix(state.context.worldToCamera);
     state.camera.InvokeCameraEvent(8);
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    if (lightmaps != nullptr)
+        SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), state.global);
     LightProbeContext probes;
-    probes.Init(FindLightmapSettings(), FindRenderSettings());
-    DrawLegacyPasses(state, entries, kPassTypePrepassFinal, nullptr, nullptr, [&](PerObjectState& perObject, const RenderNode& node) {
-        perObject.SetLightmapScaleOffsets(node);
-        perObject.SetSHForNode(probes, node, LegacyProbeMode(node), false);
-    });
+    probes.Init(lightmaps, FindRenderSettings());
+    DrawLegacyPasses(
+        state, entries, kPassTypePrepassFinal, nullptr, nullptr,
+        [&](PerObjectState& perObject, const RenderNode& node) {
+            perObject.SetLightmapScaleOffsets(node);
+            perObject.SetSHForNode(probes, node, LegacyProbeMode(node), false);
+        },
+        [&](const RenderNode& node) {
+            if (lightmaps == nullptr)
+                return;
+            const LightmapIndices indices{node.rendererData.lightmapIndex, node.rendererData.lightmapIndexDynamic};
+            BindLightmaps(lightmaps->GetSharedData(), indices, state.device.GetBuiltinParams(), state.global.keywords, false);
+        });
     state.camera.InvokeCameraEvent(9);
 }
 } // namespace
