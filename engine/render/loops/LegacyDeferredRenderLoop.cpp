@@ -221,6 +221,10 @@ RenderTexture* CreateLegacyTarget(LegacyState& state, int kind, int width, int h
 RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, const LightLayerStencilTable& table,
                                            dynamic_array<RenderObjectEntry>& forwardList)
 {
+    forwardList.reserve(forwardList.size() + entries.size() / 16);
+    for (const RenderObjectEntry& entry : entries)
+        if (LegacySubShader(entry) == nullptr)
+            forwardList.push_back(entry);
     state.device.SetUserBackfaceMode(false);
     RenderTexture* normals = CreateLegacyTarget(state, 7, state.cameraTarget.GetWidth(), state.cameraTarget.GetHeight(), 0, "Deferred NormalsSpec");
     if (normals == nullptr)
@@ -232,11 +236,6 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
     state.device.Clear(clearNothing ? kClearColor : kClearAll, &black, 1.0f, 0);
     state.device.SetViewMatrix(state.context.worldToCamera);
     state.camera.InvokeCameraEvent(4);
-
-    forwardList.reserve(forwardList.size() + entries.size() / 16);
-    for (const RenderObjectEntry& entry : entries)
-        if (LegacySubShader(entry) == nullptr)
-            forwardList.push_back(entry);
 
     GfxStencilState marks;
     marks.enabled = 1;
