@@ -36,6 +36,7 @@
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
@@ -360,7 +361,9 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     // they cannot run (no deferred shader, too few targets, no texture target) all draws forward.
     dynamic_array<RenderObjectEntry> forwardAfterDeferred;
     DeferredOutputs deferred;
-    if ((renderingPath == 2 || renderingPath == 3) && DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred))
+    if (renderingPath == 2 && RenderLegacyDeferredLighting(context, context.opaque, forwardAfterDeferred, results, deferred))
+        ForwardShaderRenderLoop::Execute(context, forwardAfterDeferred, results, true, true, false, 0);
+    else if (renderingPath == 3 && DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred))
         ForwardShaderRenderLoop::Execute(context, forwardAfterDeferred, results, true, true, false, 0);
     else
         ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);

@@ -1,0 +1,429 @@
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TransformHierarchy.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/CombinedDepthNormals.h"
+#include "engine/render/loops/DrawBatcher.h"
+#include "engine/render/loops/MotionVectorRenderLoop.h"
+#include "engine/render/loops/PerObjectState.h"
+#include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
+#include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
+
+bool CompareLegacyDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB,
+                                  bool coarseDistance)
+{
+    if (CompareDeferredEntries(a, nodeA, b, nodeB, coarseDistance))
+        return true;
+    if (CompareDeferredEntries(b, nodeB, a, nodeA, coarseDistance))
+        return false;
+    if (a.sortDistance == b.sortDistance && nodeA.afterProxyVolumeIndex != nodeB.afterProxyVolumeIndex)
+        return nodeA.afterProxyVolumeIndex > nodeB.afterProxyVolumeIndex;
+    return false;
+}
+
+namespace
+{
+InstanceID s_LegacyMaterial = 0;
+
+// The hidden material of the "m_LegacyDeferred" shader; null without one (or with too few passes).
+Material* LegacyLightingMaterial()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    UseDefaultBuiltinShaders(*settings);
+    const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting);
+    Material* material = ObjectCast<Material>(ResolveInstanceID(s_LegacyMaterial));
+    UpdateBuiltinShaderMaterial(shaderSettings, material, kLegacyDeferredMinimumPasses);
+    s_LegacyMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != shaderSettings.m_Shader.m_InstanceID)
+        return nullptr;
+    return material;
+}
+
+const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry)
+{
+    const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
+    if (lab == nullptr)
+        return nullptr;
+    const int index = entry.subShaderIndex >= 0 ? entry.subShaderIndex : lab->activeSubShader;
+    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
+}
+
+bool LegacyPassDisabled(const SharedMaterialData& material, int passType)
+{
+    const int32_t tag = g_ShaderPassTypeTags[passType];
+    return std::find(material.m_DisabledPassTags.begin(), material.m_DisabledPassTags.end(), tag) != material.m_DisabledPassTags.end();
+}
+
+int LegacyProbeMode(const RenderNode& node)
+{
+    return int((node.rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift);
+}
+
+const DeviceStencilState* LegacyStencilState(GfxDevice& device, const DeferredStencil& stencil)
+{
+    GfxStencilState state;
+    state.enabled = 1;
+    state.readMask = uint8_t(stencil.readMask);
+    state.writeMask = uint8_t(stencil.writeMask);
+    const uint8_t face[4] = {uint8_t(stencil.compare), uint8_t(stencil.passOp), uint8_t(stencil.failOp), uint8_t(stencil.depthFailOp)};
+    std::memcpy(state.front, face, 4);
+    std::memcpy(state.back, face, 4);
+    return device.CreateStencilState(state);
+}
+
+void SetLegacyLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
+{
+    static const char* const kNames[5] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE"};
+    for (const char* name : kNames)
+        keywords.Disable(GetOrCreateShaderKeyword(name));
+    const char* on = nullptr;
+    if (type == kLightSpot)
+        on = "SPOT";
+    else if (type == kLightDirectional)
+        on = cookie ? "DIRECTIONAL_COOKIE" : "DIRECTIONAL";
+    else if (type == kLightPoint)
+        on = cookie ? "POINT_COOKIE" : "POINT";
+    if (on != nullptr)
+        keywords.Enable(GetOrCreateShaderKeyword(on));
+}
+
+void SwitchInstancingOff(ShaderKeywordSet& keywords)
+{
+    keywords.Disable(GetOrCreateShaderKeyword("INSTANCING_ON"));
+    keywords.Disable(GetOrCreateShaderKeyword("PROCEDURAL_INSTANCING_ON"));
+}
+
+DeferredDrawState LegacyDrawState(const RenderObjectEntry& entry, const RenderNode& node, const SharedMaterialData& material, const ShaderLabPass& pass,
+                                  uint32_t stencilReference)
+{
+    DeferredDrawState state;
+    state.material = &material;
+    state.pass = &pass;
+    const bool mirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+    state.word = uint32_t(entry.subShaderIndex & 0x7FFF) | (mirrored ? 1u << 15 : 0u) | (node.lodFade > 0.0f ? 1u << 16 : 0u);
+    state.lightmapIndices = uint32_t(node.rendererData.lightmapIndex) | (uint32_t(node.rendererData.lightmapIndexDynamic) << 16);
+    state.stencilReference = stencilReference;
+    return state;
+}
+
+struct LegacyState
+{
+    RenderLoopContext& context;
+    Camera& camera;
+    GfxDevice& device;
+    ShaderPassContext& global;
+    CameraStackRenderingState& stack;
+    RenderTexture& cameraTarget;
+    RenderSurfaceBase* depth;
+    bool hdr;
+};
+
+// Runs one pass type of every entry with a subshader, the batch broken on state changes; the
+// normals pass also writes each object's stencil mark.
+template<class PerEntry, class PerBatch>
+void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, int passType, const DeviceStencilState* stencil,
+                      const LightLayerStencilTable* table, PerEntry perEntry, PerBatch perBatch)
+{
+    RenderNodeQueue& queue = *state.context.nodes;
+    const DrawJobState jobState{&state.device, &state.global};
+    DrawBatcher batcher(jobState, queue, false, false, false);
+    PerObjectState perObject(batcher);
+    DeferredDrawState last;
+    bool haveLast = false;
+    bool mirrored = false;
+    for (const RenderObjectEntry& entry : entries)
+    {
+        const ShaderLabSubShader* subShader = LegacySubShader(entry);
+        const RenderNode& node = queue.nodes[entry.nodeIndex];
+        const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
+        if (subShader == nullptr || material == nullptr)
+            continue;
+        perEntry(perObject, node);
+        const uint32_t reference = table != nullptr ? GBufferStencilReference(node.rendererData.lightmapIndex, LegacyProbeMode(node), node.layer, *table) : 0;
+        for (size_t p = 0; p < subShader->passes.size(); ++p)
+        {
+            ShaderLabPass* pass = subShader->passes[p];
+            if (pass == nullptr || pass->GetPassType() != passType || LegacyPassDisabled(*material, passType))
+                continue;
+            const DeferredDrawState drawState = LegacyDrawState(entry, node, *material, *pass, reference);
+            int reason = haveLast ? CompareDeferredDrawState(last, drawState) : 1;
+            if (reason == 0 && !batcher.HasSameNodeProperties(entry.nodeIndex, uint32_t(entry.subMeshIndex)))
+                reason = 1;
+            if (reason != 0)
+            {
+                batcher.Flush(reason);
+                perBatch(node);
+                last = drawState;
+                haveLast = true;
+                SetLODFadeKeyword(state.global.keywords, node.lodFade > 0.0f);
+                const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+                if (nodeMirrored != mirrored)
+                {
+                    state.device.SetUserBackfaceMode(nodeMirrored);
+                    mirrored = nodeMirrored;
+                }
+                batcher.SetupPass(state.global, *material, entry.shader, *pass, int(p), GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
+                if (stencil != nullptr)
+                    state.device.SetStencilState(stencil, int(reference));
+            }
+            batcher.Add(entry.nodeIndex, uint32_t(entry.subMeshIndex));
+        }
+    }
+    batcher.Finish();
+    if (mirrored)
+        state.device.SetUserBackfaceMode(false);
+    SwitchInstancingOff(state.global.keywords);
+}
+
+RenderTexture* CreateLegacyTarget(LegacyState& state, int kind, int width, int height, int32_t format, const char* name)
+{
+    RenderTexture* texture = state.stack.CreateBuiltinTexture(kind, width, height, 0, format, 1, 0, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    if (!texture->IsCreated())
+        texture->Create();
+    return texture;
+}
+
+// Normals and stencil marks into "Deferred NormalsSpec" with the camera's depth; entries without
+// a subshader go forward.
+RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, const LightLayerStencilTable& table,
+                                           dynamic_array<RenderObjectEntry>& forwardList)
+{
+    forwardList.reserve(forwardList.size() + entries.size() / 16);
+    for (const RenderObjectEntry& entry : entries)
+        if (LegacySubShader(entry) == nullptr)
+            forwardList.push_back(entry);
+    state.device.SetUserBackfaceMode(false);
+    RenderTexture* normals = CreateLegacyTarget(state, 7, state.cameraTarget.GetWidth(), state.cameraTarget.GetHeight(), 0, "Deferred NormalsSpec");
+    if (normals == nullptr)
+        return nullptr;
+    const bool clearNothing = state.camera.GetClearFlags() == 4;
+    RenderSurfaceBase* color[1] = {normals->GetColorSurface()};
+    RenderTexture::SetActive(1, color, state.depth, normals, 0, -1, 0, clearNothing ? 4 : 12);
+    const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
+    state.device.Clear(clearNothing ? kClearColor : kClearAll, &black, 1.0f, 0);
+    state.device.SetViewMatrix(state.context.worldToCamera);
+    state.camera.InvokeCameraEvent(4);
+
+    GfxStencilState marks;
+    marks.enabled = 1;
+    marks.readMask = uint8_t(kGBufferStencilReadMask);
+    marks.writeMask = uint8_t(kGBufferStencilWriteMask);
+    const uint8_t face[4] = {kStencilCompareAlways, 2, kStencilOpKeep, kStencilOpKeep};
+    std::memcpy(marks.front, face, 4);
+    std::memcpy(marks.back, face, 4);
+    DrawLegacyPasses(state, entries, kPassTypePrepassBase, state.device.CreateStencilState(marks), &table, [](PerObjectState&, const RenderNode&) {},
+                     [](const RenderNode&) {});
+    state.camera.InvokeCameraEvent(5);
+    return normals;
+}
+
+// Every lit light into the light buffer (made at the first light), limited by the normals pass's
+// marks; the main light last. Null when no light drew.
+RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, const ActiveLights& lights, const LightLayerStencilTable& table)
+{
+    GfxDevice& device = state.device;
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetUserBackfaceMode(false);
+    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+    DeviceMatrixScope matrices(device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    state.camera.InvokeCameraEvent(6);
+    RenderTexture* lightBuffer = nullptr;
+    const ColorRGBAf clear = state.hdr ? ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f) : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    const size_t count = lights.lights.size();
+    for (size_t n = 0; n < count; ++n)
+    {
+        const size_t index = lights.hasMainLight ? (n + 1) % count : n;
+        const ActiveLight& active = lights.lights[index];
+        const LightData* light = active.light;
+        // Fully baked lights are in the lightmaps already.
+        if (light == nullptr || active.lightmappingMode == 2)
+            continue;
+        if (lightBuffer == nullptr)
+        {
+            const int32_t format = state.hdr ? int32_t(device.GetDefaultHDRRTFormat()) : 0;
+            lightBuffer = CreateLegacyTarget(state, 8, state.cameraTarget.GetWidth(), state.cameraTarget.GetHeight(), format, "Light Buffer");
+            if (lightBuffer == nullptr)
+                break;
+            RenderSurfaceBase* color[1] = {lightBuffer->GetColorSurface()};
+            RenderTexture::SetActive(1, color, state.depth, lightBuffer, 0, -1, 0, 4);
+            device.Clear(kClearColor, &clear, 1.0f, 0);
+        }
+        SetLegacyLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
+        const float range = light->range > 0.0f ? light->range : 1.0f;
+        const Vector3f position = light->localToWorld.GetPosition();
+        const Vector3f direction = light->localToWorld.GetAxisZ();
+        ShaderPropertySheet& properties = state.global.properties;
+        properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), 1.0f);
+        material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : 1.0f);
+        properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
+        properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
+        const ColorRGBAf& color = light->shaderColor;
+        properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+        const float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float shadowData[4];
+        DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
+        properties.SetVector(GetShaderPropertyID("_LightShadowData"), Vector4f(shadowData[0], shadowData[1], shadowData[2], shadowData[3]));
+
+        const DeferredStencil stencil = DeferredLightStencil(LightExcludedLayersStencil(active.cullingMask, table), active.lightmappingMode, false);
+        DeviceViewProjectionScope scope(device);
+        LoadUnitOrthoProjection(device, -1.0f, state.camera.GetFar());
+        device.SetViewMatrix(Matrix4x4f::identity);
+        if (material.SetPass(LegacyLightPass(state.hdr), state.global) == -1)
+            continue;
+        device.SetStencilState(LegacyStencilState(device, stencil), int(stencil.reference));
+        DrawCameraRectQuad(device, state.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), state.camera.GetNear() * 1.001f);
+    }
+    ClearShadowKeywords(state.global.keywords);
+    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+    if (lightBuffer == nullptr)
+    {
+        lightBuffer = CreateLegacyTarget(state, 8, 16, 16, 0, "Fake Light Buffer");
+        if (lightBuffer != nullptr)
+        {
+            RenderTexture::SetActive(lightBuffer);
+            device.Clear(kClearColor, &clear, 1.0f, 0);
+        }
+    }
+    state.camera.InvokeCameraEvent(7);
+    device.SetWireframe(wireframe);
+    return lightBuffer;
+}
+
+// The objects again with their "PREPASSFINAL" passes, reading the light buffer (white in LDR,
+// black in HDR, meaning no light, when there is none).
+void RenderLegacyFinalPass(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, RenderTexture* lightBuffer)
+{
+    state.device.SetUserBackfaceMode(false);
+    RenderSurfaceBase* color[1] = {state.cameraTarget.GetColorSurface()};
+    RenderTexture::SetActive(1, color, state.depth, &state.cameraTarget, 0, -1, 0, 0);
+    state.camera.Clear(false);
+    const int lightBufferID = GetShaderPropertyID("_LightBuffer");
+    if (lightBuffer != nullptr)
+        state.global.properties.SetTexture(lightBufferID, int32_t(lightBuffer->GetTextureID()), 2, 0);
+    else if (Texture2D* none = state.hdr ? GetBlackTexture() : GetWhiteTexture())
+        state.global.properties.SetTexture(lightBufferID, int32_t(none->GetTextureID()), 2, 0);
+    state.device.SetViewMatrix(state.context.worldToCamera);
+    state.camera.InvokeCameraEvent(8);
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    if (lightmaps != nullptr)
+        SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), state.global);
+    LightProbeContext probes;
+    probes.Init(lightmaps, FindRenderSettings());
+    DrawLegacyPasses(
+        state, entries, kPassTypePrepassFinal, nullptr, nullptr,
+        [&](PerObjectState& perObject, const RenderNode& node) {
+            perObject.SetLightmapScaleOffsets(node);
+            perObject.SetSHForNode(probes, node, LegacyProbeMode(node), false);
+        },
+        [&](const RenderNode& node) {
+            if (lightmaps == nullptr)
+                return;
+            const LightmapIndices indices{node.rendererData.lightmapIndex, node.rendererData.lightmapIndexDynamic};
+            BindLightmaps(lightmaps->GetSharedData(), indices, state.device.GetBuiltinParams(), state.global.keywords, false);
+        });
+    state.camera.InvokeCameraEvent(9);
+}
+} // namespace
+
+void CleanupLegacyDeferredMaterials()
+{
+    if (Material* material = ObjectCast<Material>(ResolveInstanceID(s_LegacyMaterial)))
+        DestroyObject(material);
+    s_LegacyMaterial = 0;
+}
+
+bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
+                                  CullResults& results, DeferredOutputs& outputs)
+{
+    outputs = DeferredOutputs();
+    Camera* camera = context.camera;
+    GfxDevice* device = GetGfxDevice();
+    CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    if (camera == nullptr || device == nullptr || stack == nullptr || global == nullptr || context.nodes == nullptr)
+        return false;
+    // GL cannot pair a texture colour target with the back buffer's depth.
+    RenderTexture* cameraTarget = camera->GetCurrentTargetTexture();
+    if (cameraTarget == nullptr)
+        return false;
+    if (!cameraTarget->IsCreated())
+        cameraTarget->Create();
+    RenderNodeQueue& queue = *context.nodes;
+    const bool coarse = DeferredSortUsesCoarseDistance(0, false);
+    std::sort(opaque.begin(), opaque.end(), [&](const RenderObjectEntry& a, const RenderObjectEntry& b) {
+        return CompareLegacyDeferredEntries(a, queue.nodes[a.nodeIndex], b, queue.nodes[b.nodeIndex], coarse);
+    });
+    const ActiveLights& lights = results.activeLights;
+    std::vector<uint32_t> masks;
+    for (const ActiveLight& light : lights.lights)
+        masks.push_back(light.cullingMask);
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(LayersExcludedByAnyLight(masks.data(), int(masks.size())));
+
+    const ShaderKeywordSet savedKeywords = global->keywords;
+    RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
+    LegacyState state{context, *camera, *device, *global, *stack, *cameraTarget, depth, stack->flags.hdr};
+    global->passStencil = false;
+    RenderTexture* normals = RenderLegacyNormalsSpecPass(state, opaque, table, forwardList);
+    outputs.depthSource = normals;
+
+    RenderTexture* lightBuffer = nullptr;
+    if (Material* material = LegacyLightingMaterial())
+    {
+        if (cameraTarget->HasDepthTexture())
+        {
+            global->properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
+            global->properties.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
+        }
+        if (normals != nullptr)
+        {
+            global->properties.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+            global->properties.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+        }
+        lightBuffer = RenderLegacyLights(state, *material, lights, table);
+    }
+    global->passStencil = true;
+    RenderLegacyFinalPass(state, opaque, lightBuffer);
+    if ((camera->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        outputs.depthNormals = RenderCombinedDepthNormals(context);
+
+    camera->SetupTargetAndViewport();
+    device->SetViewMatrix(context.worldToCamera);
+    device->SetUserBackfaceMode(false);
+    global->keywords = savedKeywords;
+    return true;
+}

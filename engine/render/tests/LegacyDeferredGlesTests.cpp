@@ -1,0 +1,306 @@
+// The deferred reflections, light pre-pass lighting and combined depth-normals shaders compile and link on Mesa's OpenGL ES.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DeferredReflections.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/render/probes/ReflectionProbes.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/tests/RenderOnMesa.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+std::string BuiltinShaderSource(const std::string& name)
+{
+    std::ifstream in(REDER_BUILTIN_SHADERS);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string all = buffer.str();
+    const size_t start = all.find("shader " + name + " id ");
+    if (start == std::string::npos)
+        return std::string();
+    const size_t end = all.find("\nshader ", start + 1);
+    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+} // namespace
+
+TEST_F(RenderOnMesa, TheReflectionsAndPrePassLightingShadersBuild)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    for (const char* name : {"Hidden/Internal-DeferredReflections", "Hidden/Internal-PrePassLighting", "Hidden/Internal-CombineDepthNormals"})
+    {
+        const std::string text = BuiltinShaderSource(name);
+        ASSERT_FALSE(text.empty()) << name;
+        LogCapture log;
+        Shader* shader = LoadPackedShader(text.c_str());
+        ASSERT_NE(shader, nullptr) << name;
+        Material* material = Track(Material::CreateMaterial(shader, 0));
+        ShaderPassContext context;
+        const size_t passes = shader->GetShaderLabShader()->subShaders[0]->passes.size();
+        for (int pass = 0; pass < int(passes); ++pass)
+            EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
+        EXPECT_EQ(log.ConsoleText().find("GLSL"), std::string::npos) << name << ": " << log.ConsoleText();
+    }
+}
+
+namespace
+{
+// A white object facing the camera: the normals pass writes the normal towards -z, the final pass
+// decodes the LDR light buffer under the pixel.
+const char kPrePassShader[] = R"(shader Test/PrePassWhite
+subshader
+pass
+tag LIGHTMODE PREPASSBASE
+cull 0
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(location = 0) out mediump vec4 out_Color;
+void main()
+{
+    out_Color = vec4(0.5, 0.5, 0.0, 1.0);
+}
+#endif
+end
+pass
+tag LIGHTMODE PREPASSFINAL
+cull 0
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _LightBuffer;
+layout(location = 0) out highp vec4 out_Color;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0));
+    out_Color = vec4(-log2(max(texture(_LightBuffer, uv).rgb, vec3(1.0 / 1024.0))), 1.0);
+}
+#endif
+end
+)";
+
+class LegacyDeferredOnMesa : public RenderOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        RenderOnMesa::SetUp();
+        m_SavedLighting = GetGraphicsCaps().hasDeferredLighting;
+        GetGraphicsCaps().hasDeferredLighting = true;
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            CleanupLegacyDeferredMaterials();
+            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        }
+        RenderOnMesa::TearDown();
+        GetGraphicsCaps().hasDeferredLighting = m_SavedLighting;
+    }
+    bool m_SavedLighting = false;
+};
+} // namespace
+
+// A path-2 camera: a directional light shining straight at the object lights it with its colour
+// through the light buffer; the background keeps the camera's clear.
+TEST_F(LegacyDeferredOnMesa, ADirectionalLightLightsAPrePassObject)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Shader* lighting = LoadPackedShader(BuiltinShaderSource("Hidden/Internal-PrePassLighting").c_str());
+    ASSERT_NE(lighting, nullptr);
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting).m_Shader.m_InstanceID = lighting->GetInstanceID();
+
+    Shader* shader = LoadPackedShader(kPrePassShader);
+    ASSERT_NE(shader, nullptr);
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
+    white->ResetToDefaults();
+    ASSERT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
+    white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+    white->Apply(false, false);
+    Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 1.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
+    GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
+    m_GameObjects.push_back(spriteObject);
+    SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    renderer.SetSprite(sprite->GetInstanceID());
+
+    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+    target->ResetToDefaults();
+    target->AwakeAfterLoad(AwakeMode(0));
+    target->SetWidth(64);
+    target->SetHeight(64);
+    ASSERT_TRUE(target->Create());
+    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+    m_GameObjects.push_back(cameraObject);
+    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetRenderingPath(2);
+    camera.SetClearFlags(2);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    camera.SetTargetTexture(target);
+    ASSERT_EQ(camera.CalculateRenderingPath(), 2);
+
+    LightData* light = new LightData();
+    light->type = kLightDirectional;
+    light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+    GetLightManager().AddLight(light);
+
+    UpdateAllRenderersOfFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    std::vector<uint8_t> read(64 * 64 * 4, 0);
+    RenderTexture::SetActive(target);
+    const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
+    GetLightManager().RemoveLight(light);
+    light->Release();
+    ASSERT_TRUE(captured);
+    const uint8_t* centre = &read[(32 * 64 + 32) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_NEAR(centre[1], 128, 4);
+    EXPECT_EQ(centre[2], 0);
+    const uint8_t* corner = &read[(1 * 64 + 1) * 4];
+    EXPECT_EQ(corner[2], 255);
+}
+
+class DeferredReflectionsOnMesa : public RenderOnMesa
+{
+protected:
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            CleanupDeferredReflectionsMaterial();
+            DestroyReflectionProbes();
+            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        }
+        RenderOnMesa::TearDown();
+    }
+    Texture2D* Solid(ColorRGBA32 color)
+    {
+        Texture2D* texture = Track(NewObject<Texture2D>(kMemTexture));
+        texture->ResetToDefaults();
+        EXPECT_TRUE(texture->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+        std::vector<ColorRGBA32> pixels(16, color);
+        texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+        texture->Apply(false, false);
+        return texture;
+    }
+    RenderTexture* Target(int size)
+    {
+        RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+        target->ResetToDefaults();
+        target->AwakeAfterLoad(AwakeMode(0));
+        target->SetWidth(size);
+        target->SetHeight(size);
+        EXPECT_TRUE(target->Create());
+        return target;
+    }
+};
+
+// The sky's cubemap, reflected by a fully specular G-buffer, multiplies into the LDR light
+// buffer: red reflection 1 gives exp2(-1) in red; pixels the G-buffer did not mark keep theirs.
+TEST_F(DeferredReflectionsOnMesa, TheSkyReflectionMultipliesIntoTheLDRLightBuffer)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Shader* reflections = LoadPackedShader(BuiltinShaderSource("Hidden/Internal-DeferredReflections").c_str());
+    ASSERT_NE(reflections, nullptr);
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+    builtin.m_Mode = 1;
+    builtin.m_Shader.m_InstanceID = reflections->GetInstanceID();
+
+    CreateReflectionProbes();
+    Cubemap* sky = Track(NewObject<Cubemap>(kMemTexture));
+    sky->ResetToDefaults();
+    ASSERT_TRUE(sky->InitStorage(1, 1, kTexFormatRGBA32, 0, 6, 1));
+    for (int face = 0; face < 6; ++face)
+    {
+        ImageReference pixel;
+        ASSERT_TRUE(sky->GetImageReference(pixel, face, 0));
+        const uint8_t red[4] = {255, 0, 0, 255};
+        std::memcpy(pixel.GetImageData(), red, 4);
+    }
+    sky->UploadImages();
+    GetReflectionProbes().SetDefaultReflection(sky->GetInstanceID(), 1.0f);
+
+    ShaderPassContext& global = *GetGlobalShaderPassContext();
+    global.properties.SetTexture(GetShaderPropertyID("_CameraGBufferTexture1"), int32_t(Solid(ColorRGBA32(255, 255, 255, 255))->GetTextureID()), 2, 0);
+    global.properties.SetTexture(GetShaderPropertyID("_CameraGBufferTexture2"), int32_t(Solid(ColorRGBA32(128, 128, 0, 255))->GetTextureID()), 2, 0);
+    global.properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(Solid(ColorRGBA32(128, 128, 128, 128))->GetTextureID()), 2, 0);
+
+    RenderTexture* cameraTarget = Target(16);
+    RenderTexture* lightTarget = Target(16);
+    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+    m_GameObjects.push_back(cameraObject);
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetTargetTexture(cameraTarget);
+    // The G-buffer marked the left half only.
+    RenderTexture::SetActive(cameraTarget);
+    const ColorRGBAf black(0, 0, 0, 0);
+    device->Clear(kClearAll, &black, 1.0f, 0);
+    device->SetScissorRect(RectInt(0, 0, 8, 16));
+    device->Clear(kClearStencil, &black, 1.0f, 0x80);
+    device->DisableScissor();
+    RenderTexture::SetActive(lightTarget);
+    const ColorRGBAf noLight(1, 1, 1, 1);
+    device->Clear(kClearColor, &noLight, 1.0f, 0);
+
+    {
+        CameraStackRenderingStateScope stack(camera);
+        RenderLoopContext context;
+        context.camera = &camera;
+        context.worldToCamera = camera.GetWorldToCameraMatrix();
+        context.cameraPosition = cameraObject->GetTransform()->GetPosition();
+        ASSERT_TRUE(RenderAndBlendDeferredReflections(context, global, *cameraTarget, *lightTarget, cameraTarget->GetDepthSurface(), false));
+    }
+    std::vector<uint8_t> read(16 * 16 * 4, 0);
+    RenderTexture::SetActive(lightTarget);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 16, 16, read.data()));
+    const std::vector<uint8_t> marked = PixelAt(read, 16, 3, 8);
+    EXPECT_NEAR(marked[0], 128, 3);
+    EXPECT_EQ(marked[1], 255);
+    EXPECT_EQ(marked[2], 255);
+    const std::vector<uint8_t> unmarked = PixelAt(read, 16, 12, 8);
+    EXPECT_EQ(unmarked[0], 255);
+}

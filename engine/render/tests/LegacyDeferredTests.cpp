@@ -1,0 +1,227 @@
+// The legacy light pre-pass path on the recording device: which entries it routes forward, the
+// normals pass's stencil marks, the light buffer (real, fake or none) and what the final pass reads.
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/CombinedDepthNormals.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+class LegacyDeferredTest : public ForwardLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopTest::SetUp();
+        if (!HasRenderBufferManager())
+        {
+            CreateRenderBufferManager();
+            m_OwnsPool = true;
+        }
+        CreateGlobalShaderState();
+        if (GetWhiteTexture() == nullptr)
+            CreateBuiltinTextures();
+        m_Settings = Track(NewObject<GraphicsSettings>());
+        SetGameManagerByIndex(kManagerGraphicsSettings, m_Settings);
+        GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
+        GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
+        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
+        m_Target->ResetToDefaults();
+        m_Target->AwakeAfterLoad(AwakeMode(0));
+        m_Target->SetWidth(64);
+        m_Target->SetHeight(32);
+        m_Camera = &MakeCamera("Main");
+        m_Camera->SetTargetTexture(m_Target);
+        m_PrePass = MakeMaterial(LitShader("PrePass", {{kPassTypePrepassBase, kPassTypePrepassFinal}}));
+    }
+    void TearDown() override
+    {
+        CleanupLegacyDeferredMaterials();
+        CleanupCombinedDepthNormalsMaterial();
+        SetGameManagerByIndex(kManagerScriptMapper, nullptr);
+        m_Camera->SetTargetTexture(nullptr);
+        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
+        SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        DestroyGlobalShaderState();
+        RenderTexture::SetActive(nullptr);
+        ForwardLoopTest::TearDown();
+        if (m_OwnsPool)
+        {
+            GetRenderBufferManager().Clear();
+            DestroyRenderBufferManager();
+        }
+    }
+    void UseLightingShader()
+    {
+        BuiltinShaderSettings& builtin = m_Settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting);
+        builtin.m_Shader.m_InstanceID = LitShader("Hidden/Internal-PrePassLighting", {{-1, -1}})->GetInstanceID();
+    }
+    ActiveLight& AddLight(LightType type)
+    {
+        // The cull results own their lights.
+        LightData* light = new LightData();
+        light->type = type;
+        ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+        active.light = light;
+        active.type = type;
+        active.cullingMask = ~0u;
+        return active;
+    }
+    // Runs the path; afterwards the light buffer slot and the texture "_LightBuffer" names.
+    bool Run(bool hdr = false)
+    {
+        CameraStackRenderingStateScope stack(*m_Camera);
+        GetCurrentCameraStackState()->flags.hdr = hdr;
+        RenderLoopContext& context = MakeContext(*m_Camera);
+        BuildRenderObjectLists(context);
+        m_Device.ClearTrace();
+        m_Forward.clear();
+        DeferredOutputs outputs;
+        const bool ran = RenderLegacyDeferredLighting(context, context.opaque, m_Forward, m_Results, outputs);
+        m_LightBuffer = GetCurrentCameraStackState()->GetBuiltinTexture(8);
+        m_Normals = outputs.depthSource;
+        m_DepthNormals = outputs.depthNormals;
+        const ShaderPropertySheet& properties = GetGlobalShaderPassContext()->properties;
+        const int offset = properties.FindTextureOffset(GetShaderPropertyID("_LightBuffer"));
+        m_LightBufferRead = offset >= 0 ? properties.GetTextureEntryAtOffset(offset).textureID : 0;
+        return ran;
+    }
+    std::vector<std::string> StencilReferences() const
+    {
+        std::vector<std::string> references;
+        for (const std::string& line : m_Device.TraceOf({"SetStencilState"}))
+            references.push_back(line.substr(line.find(", ") + 2, line.size() - line.find(", ") - 3));
+        return references;
+    }
+
+    GraphicsSettings* m_Settings = nullptr;
+    RenderTexture* m_Target = nullptr;
+    Camera* m_Camera = nullptr;
+    Material* m_PrePass = nullptr;
+    dynamic_array<RenderObjectEntry> m_Forward;
+    RenderTexture* m_LightBuffer = nullptr;
+    RenderTexture* m_Normals = nullptr;
+    RenderTexture* m_DepthNormals = nullptr;
+    int32_t m_LightBufferRead = 0;
+    bool m_OwnsPool = false;
+};
+
+// Equal in every deferred key, the node with the higher tie-break value draws first.
+TEST(LegacyDeferredSort, TheNodeTieBreakValueDecidesLast)
+{
+    RenderObjectEntry a{}, b{};
+    RenderNode nodeA, nodeB;
+    nodeA.rendererData.lightmapIndex = nodeB.rendererData.lightmapIndex = 0xFFFF;
+    nodeA.afterProxyVolumeIndex = 1;
+    nodeB.afterProxyVolumeIndex = 2;
+    EXPECT_TRUE(CompareLegacyDeferredEntries(b, nodeB, a, nodeA, false));
+    EXPECT_FALSE(CompareLegacyDeferredEntries(a, nodeA, b, nodeB, false));
+    // An earlier key still wins.
+    a.renderQueue = 1000;
+    b.renderQueue = 2000;
+    EXPECT_TRUE(CompareLegacyDeferredEntries(a, nodeA, b, nodeB, false));
+}
+
+// Only entries without a usable subshader go forward; one without pre-pass passes draws nothing.
+// The pre-pass entry draws twice (normals with its mark, then final) and the light tests 0x80.
+TEST_F(LegacyDeferredTest, OnlyEntriesWithoutASubshaderGoForward)
+{
+    UseLightingShader();
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});                                                      // 0
+    AddNode(Vector3f(0, 0, 6), {MakeMaterial(LitShader("ForwardOnly", {{kPassForwardBase}}))});  // 1
+    // A shader none of whose subshaders runs here.
+    Shader* unsupported = LitShader("Unsupported", {{kPassTypePrepassBase}});
+    unsupported->GetShaderLabShader()->activeSubShader = -1;
+    AddNode(Vector3f(0, 0, 7), {MakeMaterial(unsupported)});                                     // 2
+    AddLight(kLightDirectional);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(m_Forward.size(), 1u);
+    EXPECT_EQ(m_Forward[0].nodeIndex, 2u);
+    EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}), (std::vector<std::string>{DrawOf(0), DrawOf(0)}));
+    const std::vector<std::string> references = StencilReferences();
+    ASSERT_GE(references.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(references.begin(), references.begin() + 3), (std::vector<std::string>{"192", "0", "128"}));
+    ASSERT_NE(m_Normals, nullptr);
+    EXPECT_EQ(m_Normals->GetName(), std::string("Deferred NormalsSpec"));
+    ASSERT_NE(m_LightBuffer, nullptr);
+    EXPECT_EQ(m_LightBuffer->GetName(), std::string("Light Buffer"));
+    EXPECT_EQ(m_LightBuffer->GetWidth(), 64);
+    EXPECT_EQ(m_LightBufferRead, int32_t(m_LightBuffer->GetTextureID()));
+    EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 4u);
+}
+
+// Without the lighting shader no light buffer exists and the final pass reads "no light": white in
+// the LDR encoding, black in HDR. With the shader but no lights a 16 x 16 fake buffer stands in.
+TEST_F(LegacyDeferredTest, TheFinalPassReadsAFallbackWithoutRealLights)
+{
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    AddLight(kLightPoint);
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(m_LightBuffer, nullptr);
+    EXPECT_EQ(m_LightBufferRead, int32_t(GetWhiteTexture()->GetTextureID()));
+    EXPECT_TRUE(m_Device.TraceOf({"ImmediateVertex"}).empty());
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(m_LightBuffer, nullptr);
+    EXPECT_EQ(m_LightBufferRead, int32_t(GetBlackTexture()->GetTextureID()));
+
+    UseLightingShader();
+    m_Results.activeLights.lights.clear();
+    ASSERT_TRUE(Run(false));
+    ASSERT_NE(m_LightBuffer, nullptr);
+    EXPECT_EQ(m_LightBuffer->GetName(), std::string("Fake Light Buffer"));
+    EXPECT_EQ(m_LightBuffer->GetWidth(), 16);
+    EXPECT_EQ(m_LightBuffer->GetHeight(), 16);
+    EXPECT_EQ(m_LightBufferRead, int32_t(m_LightBuffer->GetTextureID()));
+    // Cleared to "no light" of the LDR encoding.
+    EXPECT_NE(m_Device.TraceOf({"Clear"}).size(), 0u);
+    bool clearedWhite = false;
+    for (const std::string& line : m_Device.TraceOf({"Clear"}))
+        clearedWhite |= line.find("(1,1,1,1)") != std::string::npos;
+    EXPECT_TRUE(clearedWhite);
+}
+
+// A camera on the back buffer cannot pair the normals target with its depth: nothing is drawn and
+// the caller draws the list forward.
+TEST_F(LegacyDeferredTest, WithoutATextureTargetThePathHandsTheCameraBack)
+{
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    m_Camera->SetTargetTexture(nullptr);
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(m_Forward.empty());
+    EXPECT_TRUE(m_Device.TraceOf({"DrawProcedural", "ImmediateVertex"}).empty());
+}
+// A camera asking for depth-normals gets them combined from the pre-pass's buffers; without the
+// combining shader there is no texture and the globals stay as they were.
+TEST_F(LegacyDeferredTest, DepthNormalsComeFromTheCombiningShaderOnly)
+{
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    m_Camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    const int depthNormals = GetShaderPropertyID("_CameraDepthNormalsTexture");
+    ShaderPropertySheet& properties = GetGlobalShaderPassContext()->properties;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(m_DepthNormals, nullptr);
+    EXPECT_LT(properties.FindTextureOffset(depthNormals), 0);
+
+    ScriptMapper* mapper = Track(NewObject<ScriptMapper>());
+    SetGameManagerByIndex(kManagerScriptMapper, mapper);
+    mapper->AddShader(*LitShader("Hidden/Internal-CombineDepthNormals", {{-1}}), "Hidden/Internal-CombineDepthNormals");
+    ASSERT_TRUE(Run());
+    ASSERT_NE(m_DepthNormals, nullptr);
+    EXPECT_EQ(m_DepthNormals->GetName(), std::string("Camera DepthNormals"));
+    ASSERT_GE(properties.FindTextureOffset(depthNormals), 0);
+    EXPECT_EQ(properties.GetTextureEntryAtOffset(properties.FindTextureOffset(depthNormals)).textureID, int32_t(m_DepthNormals->GetTextureID()));
+    EXPECT_NE(m_Device.TraceOf({"Clear"}).back().find("(0.5,0.5,1,1)"), std::string::npos);
+}
+} // namespace
