@@ -89,6 +89,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID id, const GfxSamplerParams& param
     settings.anisotropy = params.anisoLevel;
     settings.mipBias = params.mipBias;
     settings.hasMips = texture->mipCount > 1;
+    settings.compareMode = params.shadowSamplingMode;
     m_Api.SetTextureSamplerParams(texture->target, settings, 1);
 }
 

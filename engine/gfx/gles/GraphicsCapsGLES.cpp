@@ -314,7 +314,8 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.defaultFramebufferTarget = g.hasMultisampleResolve && g.vendorVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     g.hasES2Compatibility = level >= 8 || es || (open && CapsExt(kGL_ARB_ES2_compatibility));
     caps.maxRenderTextureSize = api.GetInteger(GL_MAX_RENDERBUFFER_SIZE);
-    g.hasShadowSamplers = g.hasShadowSamplersAlt = CapsExt(kGL_EXT_shadow_samplers);
+    // OpenGL ES 3 and desktop GL compare depth in core; drivers list the extension only for ES 2.
+    g.hasShadowSamplers = g.hasShadowSamplersAlt = desktop || es3x || CapsExt(kGL_EXT_shadow_samplers);
     const uint32_t halfMask = desktop || es3x || (open && CapsExt(kGL_OES_vertex_half_float)) ? 10 : 0;
     const uint32_t vertexMasks[13] = {15, halfMask, 15, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
     std::copy(std::begin(vertexMasks), std::end(vertexMasks), g.vertexFormatMasks);

@@ -131,7 +131,7 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
 
     // Red at the mask's centre for a receiver at the depth along the ray; the map stores 0.3.
     auto resolve = [&](int shadowType, int projection, float rayLength, float receiverDepth) {
-        RenderTexture* map = GetRenderBufferManager().GetTextures().GetTemporary(16, 16, 2, kRTFormatDepth, 1, 0, 1, 0);
+        RenderTexture* map = GetRenderBufferManager().GetTextures().GetTemporary(16, 16, 2, kRTFormatShadowMap, 1, 0, 1, 0);
         EXPECT_NE(map, nullptr);
         if (map == nullptr)
             return -1;
@@ -175,10 +175,8 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
     for (const Case& c : cases)
         EXPECT_NEAR(resolve(c.shadowType, c.projection, 400.0f, 0.6f), 255, 2) << "outside, type " << c.shadowType << " projection " << c.projection;
 
-    // The device must compare the receiver depth with the stored one; sampling the depth itself
-    // gives the stored 0.3 instead.
-    if (std::abs(resolve(1, 0, 10.0f, 0.6f) - 77) <= 2)
-        GTEST_SKIP() << "the device samples shadow maps without depth comparison";
+    // The device compares the receiver depth with the stored one; sampling the depth itself would
+    // give the stored 0.3 (red 77).
     for (const Case& c : cases)
     {
         EXPECT_NEAR(resolve(c.shadowType, c.projection, 10.0f, 0.6f), 0, 2) << "behind, type " << c.shadowType << " projection " << c.projection;
