@@ -61,7 +61,10 @@ void UseDefaultBuiltinShaders(GraphicsSettings& settings)
     {
         int kind;
         int64_t localID;
-    } kDefaults[] = {{kBuiltinShaderScreenSpaceShadows, kScreenSpaceShadowsShaderLocalID}, {kBuiltinShaderDepthNormals, kDepthNormalsShaderLocalID}};
+    } kDefaults[] = {{kBuiltinShaderScreenSpaceShadows, kScreenSpaceShadowsShaderLocalID},
+                     {kBuiltinShaderDepthNormals, kDepthNormalsShaderLocalID},
+                     {kBuiltinShaderLightHalo, kLightHaloShaderLocalID},
+                     {kBuiltinShaderMotionVectors, kMotionVectorsShaderLocalID}};
     for (const auto& entry : kDefaults)
     {
         BuiltinShaderSettings& feature = settings.GetBuiltinShaderSettings(entry.kind);

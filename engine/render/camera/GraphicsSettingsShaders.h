@@ -24,6 +24,9 @@ uint32_t InitializeShaderDefinesForCurrentPlatform();
 // Local IDs of the built-in screen-space-shadow and depth-normals shaders in "reder default resources".
 inline constexpr int64_t kScreenSpaceShadowsShaderLocalID = 120;
 inline constexpr int64_t kDepthNormalsShaderLocalID = 121;
+// And of the halo and motion-vector shaders, the defaults of "m_LightHalo" and "m_MotionVectors".
+inline constexpr int64_t kLightHaloShaderLocalID = 158;
+inline constexpr int64_t kMotionVectorsShaderLocalID = 159;
 // Points "m_ScreenSpaceShadows" and "m_DepthNormals" that name no shader at those built-in
 // shaders, when the default resources hold them; a shader the project chose stays.
 void UseDefaultBuiltinShaders(GraphicsSettings& settings);

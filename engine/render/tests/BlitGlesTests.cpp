@@ -106,3 +106,29 @@ TEST_F(BlitOnMesa, TheBuiltinCopyBlitsATextureIntoATarget)
         EXPECT_EQ(PixelAt(read, 4, corner.x, corner.y), std::vector<uint8_t>({c.r, c.g, c.b, c.a}));
     }
 }
+
+// Every pass of the engine's blit, halo, motion-vector and stencil-write shaders compiles and
+// links, so the engine can find them by name or through the graphics settings.
+TEST_F(BlitOnMesa, TheBuiltinBlitHaloMotionAndStencilShadersBuild)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    const char* const names[] = {"Hidden/BlitCopy",        "Hidden/VR/BlitTexArraySlice",        "Hidden/BlitCopyDepth",
+                                 "Hidden/ConvertTexture",  "Hidden/BlitToDepth",                 "Hidden/BlitToDepth_MSAA",
+                                 "Hidden/VR/BlitTexArraySliceToDepth", "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
+                                 "Hidden/Internal-Halo",   "Hidden/Internal-MotionVectors",      "Hidden/Internal-StencilWrite"};
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        Shader* shader = LoadBuiltin(name);
+        ASSERT_NE(shader, nullptr);
+        Material* material = Track(Material::CreateMaterial(shader, 0));
+        ShaderPassContext context;
+        const int passes = int(shader->GetShaderLabShader()->subShaders[0]->passes.size());
+        EXPECT_EQ(passes, std::string(name) == "Hidden/Internal-MotionVectors" ? 3 : 1);
+        for (int pass = 0; pass < passes; ++pass)
+            EXPECT_GE(material->SetPass(pass, context), 0) << "pass " << pass;
+        EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    }
+}
