@@ -1,7 +1,10 @@
 #include <fstream>
 #include <sstream>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/tests/RenderOnMesa.h"
 #include "engine/shaders/ScriptMapper.h"
@@ -74,7 +77,27 @@ protected:
 };
 } // namespace
 
-// The engine's copy blit lands each texel of a 2 × 2 texture in its corner of a 4 × 4 target.
+namespace
+{
+// Bottom-left, bottom-right, top-left, top-right texels of the source texture.
+const ColorRGBA32 kCornerTexels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+
+// Each corner pixel of a 4 × 4 read-back holds the given texel.
+void ExpectCorners(const std::vector<uint8_t>& read, const int texels[4])
+{
+    const int corners[4][2] = {{0, 0}, {3, 0}, {0, 3}, {3, 3}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ColorRGBA32 c = kCornerTexels[texels[i]];
+        const size_t at = (size_t(corners[i][1]) * 4u + size_t(corners[i][0])) * 4u;
+        EXPECT_EQ(std::vector<uint8_t>(read.begin() + ptrdiff_t(at), read.begin() + ptrdiff_t(at + 4)), std::vector<uint8_t>({c.r, c.g, c.b, c.a}));
+    }
+}
+} // namespace
+
+// The engine's copy blit lands each texel of a 2 × 2 texture in its corner of a 4 × 4 target; a
+// flipped source (negative texel height) lands upside down.
 TEST_F(BlitOnMesa, TheBuiltinCopyBlitsATextureIntoATarget)
 {
     if (device == nullptr)
@@ -83,28 +106,32 @@ TEST_F(BlitOnMesa, TheBuiltinCopyBlitsATextureIntoATarget)
     Texture2D* source = Track(NewObject<Texture2D>(kMemTexture));
     source->ResetToDefaults();
     ASSERT_TRUE(source->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
-    const ColorRGBA32 texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    source->SetPixels32(0, texels, 4);
+    source->SetPixels32(0, kCornerTexels, 4);
     source->SetFilterMode(0);
     source->SetWrapMode(1);
     source->Apply(false, false);
     RenderTexture* target = MakeTarget(4);
+    ShaderPassContext& context = *GetGlobalShaderPassContext();
 
     LogCapture log;
-    BlitTexture(*GetGlobalShaderPassContext(), source, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
-    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    BlitTexture(context, source, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
+    const int upright[4] = {0, 1, 2, 3};
+    ExpectCorners(Read(target, 4), upright);
 
-    const std::vector<uint8_t> read = Read(target, 4);
-    const struct
-    {
-        int x, y, texel;
-    } corners[] = {{0, 0, 0}, {3, 0, 1}, {0, 3, 2}, {3, 3, 3}};
-    for (const auto& corner : corners)
-    {
-        SCOPED_TRACE(corner.texel);
-        const ColorRGBA32 c = texels[corner.texel];
-        EXPECT_EQ(PixelAt(read, 4, corner.x, corner.y), std::vector<uint8_t>({c.r, c.g, c.b, c.a}));
-    }
+    // A render texture the device reads with flipped coordinates.
+    RenderTexture* flipped = MakeTarget(2);
+    flipped->SetFilterMode(0);
+    flipped->SetWrapMode(1);
+    BlitTexture(context, source, flipped, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
+    const bool glCoords = GetGraphicsCaps().usesOpenGLTextureCoords;
+    GetGraphicsCaps().usesOpenGLTextureCoords = false;
+    flipped->SetTexelHeightSign(false);
+    GetGraphicsCaps().usesOpenGLTextureCoords = glCoords;
+    ASSERT_LT(flipped->GetTexelSizeY(), 0.0f);
+    BlitTexture(context, flipped, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
+    const int upsideDown[4] = {2, 3, 0, 1};
+    ExpectCorners(Read(target, 4), upsideDown);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
 }
 
 // Every pass of the engine's blit, halo, motion-vector and stencil-write shaders compiles and
@@ -131,4 +158,41 @@ TEST_F(BlitOnMesa, TheBuiltinBlitHaloMotionAndStencilShadersBuild)
             EXPECT_GE(material->SetPass(pass, context), 0) << "pass " << pass;
         EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
     }
+}
+
+// The engine's halo shader draws a halo's disc through the halo strip: the disc's middle is lit,
+// the target's corner stays clear.
+TEST_F(BlitOnMesa, AHaloDrawsItsDiscWithTheBuiltinShader)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Shader* shader = LoadBuiltin("Hidden/Internal-Halo");
+    ASSERT_NE(shader, nullptr);
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    settings->ResetToDefaults();
+    settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader.m_InstanceID = shader->GetInstanceID();
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    GameObject* owner = CreateGameObject("Halo", {"Transform"});
+    m_GameObjects.push_back(owner);
+    owner->GetTransform()->SetLocalPosition(Vector3f(0, 0, -5));
+
+    RenderTexture* target = MakeTarget(8);
+    RenderTexture::SetActive(target);
+    const ColorRGBAf black(0, 0, 0, 1);
+    device->Clear(7, &black, 1.0f, 0);
+    Matrix4x4f projection;
+    projection.SetOrtho(-2, 2, -2, 2, 0.1f, 100.0f);
+    device->SetProjectionMatrix(projection);
+    {
+        HaloManager halos;
+        halos.UpdateHalo(halos.AddHalo(1), owner->GetTransform(), ColorRGBA32(255, 128, 0, 255), 1, 1.0f);
+        LogCapture log;
+        halos.RenderHalos(false, *GetGlobalShaderPassContext(), Matrix4x4f::identity, ~0u, false);
+        EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    }
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+
+    const std::vector<uint8_t> read = Read(target, 8);
+    EXPECT_GT(PixelAt(read, 8, 4, 4)[0], 0u);
+    EXPECT_EQ(PixelAt(read, 8, 0, 0), std::vector<uint8_t>({0, 0, 0, 255}));
 }
