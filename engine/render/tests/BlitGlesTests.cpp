@@ -8,6 +8,7 @@
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/tests/RenderOnMesa.h"
 #include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderLabShader.h"
 
 namespace
@@ -195,4 +196,35 @@ TEST_F(BlitOnMesa, AHaloDrawsItsDiscWithTheBuiltinShader)
     const std::vector<uint8_t> read = Read(target, 8);
     EXPECT_GT(PixelAt(read, 8, 4, 4)[0], 0u);
     EXPECT_EQ(PixelAt(read, 8, 0, 0), std::vector<uint8_t>({0, 0, 0, 255}));
+}
+
+// The motion-vector shader's object pass writes the screen motion between the previous and the
+// current view-projection (half of the clip-space difference), or none when forced still.
+TEST_F(BlitOnMesa, TheMotionVectorObjectPassWritesHalfTheClipSpaceMotion)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Shader* shader = LoadBuiltin("Hidden/Internal-MotionVectors");
+    ASSERT_NE(shader, nullptr);
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    Matrix4x4f previous;
+    previous.SetTranslate(Vector3f(-0.5f, 0, 0));
+    material->SetMatrix(GetShaderPropertyID("_PreviousVP"), previous);
+    material->SetMatrix(GetShaderPropertyID("_NonJitteredVP"), Matrix4x4f::identity);
+    material->SetMatrix(GetShaderPropertyID("_PreviousM"), Matrix4x4f::identity);
+    RenderTexture* target = MakeTarget(4);
+    const ColorRGBAf black(0, 0, 0, 0);
+    for (float forced : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(forced);
+        RenderTexture::SetActive(target);
+        device->Clear(7, &black, 1.0f, 0);
+        material->SetFloat(GetShaderPropertyID("_ForceNoMotion"), forced);
+        LogCapture log;
+        BlitWithMaterial(*GetGlobalShaderPassContext(), nullptr, target, 0, *material, 0, kBlitSetRenderTarget, -1, Vector2f(1, 1),
+                         Vector2f(0, 0));
+        EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+        const std::vector<uint8_t> read = Read(target, 4);
+        EXPECT_EQ(PixelAt(read, 4, 1, 2), forced > 0.0f ? std::vector<uint8_t>({0, 0, 0, 0}) : std::vector<uint8_t>({64, 0, 0, 255}));
+    }
 }
