@@ -283,7 +283,8 @@ private:
     void BindRandomWriteBuffers();
     void BindBufferTexture(BufferGLES& buffer, DataBufferGLES& storage, uint32_t binding);
     void UseComputeProgram(ComputeProgramHandle program);
-    void DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
+    // False when nothing was drawn.
+    bool DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
     // One attribute per channel the program reads; strides null: each buffer's own stride.
     void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration);
 

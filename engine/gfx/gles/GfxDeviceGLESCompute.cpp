@@ -257,11 +257,11 @@ void GfxDeviceGLES::BindRandomWriteBuffers()
     }
 }
 
-void GfxDeviceGLES::DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
+bool GfxDeviceGLES::DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
 {
     BufferGLES* args = FindComputeBuffer(argsBuffer);
     if (args == nullptr || argsOffset < 0 || !GetGraphicsCapsGLES().hasDrawIndirect)
-        return;
+        return false;
     // The arguments may have been written by a shader: let the command barrier through.
     m_State.barrierMask |= BarrierBitOfKind(kComputeBarrierCommand);
     if (args->computeBinding->lastWriteTime > m_State.barrierTimes[kComputeBarrierCommand])
@@ -281,8 +281,8 @@ void GfxDeviceGLES::DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, Compu
     }
     else
         m_Api.DrawArraysIndirect(topology, storage.name, uintptr_t(argsOffset));
-    ++m_Stats.drawCalls;
     m_ConstantBuffers.MarkUsed();
+    return true;
 }
 
 void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration,
@@ -291,11 +291,13 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const
     if (declaration == nullptr || FindComputeBuffer(argsBuffer) == nullptr)
         return;
     BindDrawAttributes(vertexBuffers, nullptr, bufferCount, *declaration);
-    DrawIndirectGLES(topology, indexBuffer, argsBuffer, argsOffset);
+    if (DrawIndirectGLES(topology, indexBuffer, argsBuffer, argsOffset))
+        ++m_Stats.drawCalls;
     for (int i = 0; i < bufferCount; ++i)
         MarkBufferUsedGLES(vertexBuffers[i]);
 }
 
+// Procedural draws count in their entry points (engine/render/loops/ProceduralDraws), not here.
 void GfxDeviceGLES::DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset)
 {
     DrawIndirectGLES(topology, nullptr, argsBuffer, argsOffset);
@@ -303,8 +305,8 @@ void GfxDeviceGLES::DrawProceduralIndirect(int topology, ComputeBufferID argsBuf
 
 void GfxDeviceGLES::DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
 {
-    if (indexBuffer != nullptr)
-        DrawIndirectGLES(topology, indexBuffer, argsBuffer, argsOffset);
+    if (indexBuffer != nullptr && DrawIndirectGLES(topology, indexBuffer, argsBuffer, argsOffset))
+        ++m_Stats.drawCalls;
 }
 
 void GfxDeviceGLES::DrawProcedural(int topology, int vertexCount, int instanceCount)
@@ -314,7 +316,6 @@ void GfxDeviceGLES::DrawProcedural(int topology, int vertexCount, int instanceCo
     BeforeDrawCall();
     m_ConstantBuffers.UploadAndBind(2, false);
     m_Api.DrawArrays(topology, 0, vertexCount, instanceCount > 0 ? instanceCount : 1);
-    ++m_Stats.drawCalls;
     m_ConstantBuffers.MarkUsed();
 }
 
@@ -328,6 +329,5 @@ void GfxDeviceGLES::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, 
     m_Api.BindElementArrayBuffer(GetBufferNameGLES(indexBuffer));
     m_Api.DrawElements(topology, uint32_t(firstIndex) * uint32_t(indexSize), indexCount, 0, instanceCount > 0 ? instanceCount : 1, indexSize);
     MarkBufferUsedGLES(indexBuffer);
-    ++m_Stats.drawCalls;
     m_ConstantBuffers.MarkUsed();
 }

@@ -239,22 +239,6 @@ const DeviceRasterState* GfxDeviceNull::CreateRasterState(const GfxRasterState& 
     return FindOrMakeNullState(m_RasterStates, state);
 }
 
-void GfxDeviceNull::DrawProcedural(int topology, int vertexCount, int instanceCount)
-{
-    if (vertexCount <= 0 || instanceCount <= 0)
-        return;
-    ++m_Stats.drawSubmissions;
-    CountDraw(topology, 0, uint32_t(vertexCount), uint32_t(instanceCount));
-}
-
-void GfxDeviceNull::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int)
-{
-    if (indexBuffer == nullptr || indexCount <= 0 || instanceCount <= 0)
-        return;
-    ++m_Stats.drawSubmissions;
-    CountDraw(topology, uint32_t(indexCount), 0, uint32_t(instanceCount));
-}
-
 void GfxDeviceNull::UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
 {
     if (data == nullptr || !NullBufferRange(buffer, size, offset, "UpdateComputeBuffer"))

@@ -54,7 +54,8 @@ TEST(GfxDeviceOperationsTests, TheRecorderTracesNewOperationsWithReadableArgumen
     EXPECT_EQ((std::vector<std::string>{"SetTextureName(12, \"Main\")", "DispatchCompute(#1, 8, 4, 1)", "SetStereoEyeRect(1, (0.5,0,0.5,1))",
                                         "DrawProcedural(0, 6, 2)"}),
               device.GetTrace());
-    EXPECT_EQ(4u, device.GetFrameStats().drawnPrimitives);
+    // Procedural draws are counted by their entry points, not by the device.
+    EXPECT_EQ(0u, device.GetFrameStats().drawnPrimitives);
 }
 
 TEST(GfxDeviceOperationsTests, StereoMatricesAreKeptPerEyeForTheirKinds)

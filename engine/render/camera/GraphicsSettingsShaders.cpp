@@ -61,9 +61,12 @@ void UseDefaultBuiltinShaders(GraphicsSettings& settings)
     {
         int kind;
         int64_t localID;
-    } kDefaults[] = {{kBuiltinShaderScreenSpaceShadows, kScreenSpaceShadowsShaderLocalID}, {kBuiltinShaderDepthNormals, kDepthNormalsShaderLocalID},
-                    {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderLocalID},
-                    {kBuiltinShaderLegacyDeferredLighting, kLegacyDeferredShaderLocalID}};
+    } kDefaults[] = {{kBuiltinShaderScreenSpaceShadows, kScreenSpaceShadowsShaderLocalID},
+                     {kBuiltinShaderDepthNormals, kDepthNormalsShaderLocalID},
+                     {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderLocalID},
+                     {kBuiltinShaderLegacyDeferredLighting, kLegacyDeferredShaderLocalID},
+                     {kBuiltinShaderLightHalo, kLightHaloShaderLocalID},
+                     {kBuiltinShaderMotionVectors, kMotionVectorsShaderLocalID}};
     for (const auto& entry : kDefaults)
     {
         BuiltinShaderSettings& feature = settings.GetBuiltinShaderSettings(entry.kind);

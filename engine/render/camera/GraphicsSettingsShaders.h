@@ -27,6 +27,9 @@ inline constexpr int64_t kDepthNormalsShaderLocalID = 121;
 // The deferred reflections and light pre-pass lighting shaders.
 inline constexpr int64_t kDeferredReflectionsShaderLocalID = 140;
 inline constexpr int64_t kLegacyDeferredShaderLocalID = 141;
-// Points "m_ScreenSpaceShadows" and "m_DepthNormals" that name no shader at those built-in
+// The halo and motion-vector shaders, the defaults of "m_LightHalo" and "m_MotionVectors".
+inline constexpr int64_t kLightHaloShaderLocalID = 158;
+inline constexpr int64_t kMotionVectorsShaderLocalID = 159;
+// Points the built-in shader settings above that name no shader at those built-in
 // shaders, when the default resources hold them; a shader the project chose stays.
 void UseDefaultBuiltinShaders(GraphicsSettings& settings);

@@ -123,7 +123,10 @@ void HaloManager::RenderHalos(bool replacementShader, ShaderPassContext& context
         return;
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings != nullptr)
+    {
+        UseDefaultBuiltinShaders(*settings);
         UpdateBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo), m_Material, 1);
+    }
     GfxDevice* device = GetGfxDevice();
     if (m_Material == nullptr || device == nullptr)
         return;

@@ -120,7 +120,8 @@ void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture
                       uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset)
 {
     static const int32_t kMainTex = GetShaderPropertyID("_MainTex");
-    material.BuildProperties();
+    // HasProperty builds the sheet only when it is not built: rebuilding a built one would drop
+    // the values set on the material at run time.
     if (material.HasProperty(kMainTex))
         flags |= kBlitSetMainTexture;
     BlitWithShader(context, source, destination, depthSlice, material, material.GetName(), pass, flags, cubeFace, scale, offset);

@@ -119,7 +119,10 @@ int FirstMotionVectorPass(const ShaderLabSubShader* subShader)
 const BuiltinShaderSettings* MotionVectorSettings()
 {
     GraphicsSettings* settings = FindGraphicsSettings();
-    return settings != nullptr ? &settings->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors) : nullptr;
+    if (settings == nullptr)
+        return nullptr;
+    UseDefaultBuiltinShaders(*settings);
+    return &settings->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors);
 }
 
 // The cached material of the feature's shader; null while the shader is refused.

@@ -217,15 +217,25 @@ StaticVertexFormat::~StaticVertexFormat()
     }
 }
 
+MeshVertexFormat* StaticVertexFormat::GetVertexFormat()
+{
+    if (m_Format == nullptr)
+        Resolve();
+    return m_Format;
+}
+
+void StaticVertexFormat::Resolve()
+{
+    ChannelInfoArray layout = m_Layout;
+    if (!m_HasLayout)
+        BuildChannelLayout(layout, &kDefaultVertexChannelFormats, m_ChannelMask, 0);
+    m_Format = GetMeshVertexFormatManager().GetVertexFormat(layout);
+}
+
 void StaticVertexFormat::ResolveAll()
 {
     for (StaticVertexFormat* format = s_StaticFormats; format != nullptr; format = format->m_Next)
-    {
-        ChannelInfoArray layout = format->m_Layout;
-        if (!format->m_HasLayout)
-            BuildChannelLayout(layout, &kDefaultVertexChannelFormats, format->m_ChannelMask, 0);
-        format->m_Format = GetMeshVertexFormatManager().GetVertexFormat(layout);
-    }
+        format->Resolve();
 }
 
 void StaticVertexFormat::ClearAll()

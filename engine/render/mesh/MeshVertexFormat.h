@@ -69,13 +69,15 @@ public:
     StaticVertexFormat(const StaticVertexFormat&) = delete;
     StaticVertexFormat& operator=(const StaticVertexFormat&) = delete;
 
-    // Null while no device exists.
-    MeshVertexFormat* GetVertexFormat() const { return m_Format; }
+    // Resolved on first use: nothing else resolves the formats of the module statics.
+    MeshVertexFormat* GetVertexFormat();
 
     static void ResolveAll();
     static void ClearAll();
 
 private:
+    void Resolve();
+
     ChannelInfoArray m_Layout{};
     uint32_t m_ChannelMask = 0;
     bool m_HasLayout = false;

@@ -7,6 +7,7 @@
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/TextureRenderServices.h"
 
@@ -87,6 +88,9 @@ TEST_F(BlitTest, DeviceStateAndKeywordsComeBackAfterTheBlit)
 {
     Material* material = MaterialWithPasses("Two", 2);
     material->EnableKeyword("BLIT_ONLY");
+    // A value set at run time, which the shader does not declare, survives the blit.
+    const int32_t runtimeMatrix = GetShaderPropertyID("_BlitRuntimeMatrix");
+    material->SetMatrix(runtimeMatrix, Matrix4x4f::identity);
     RenderTexture* target = MakeTarget(4);
     Matrix4x4f world, view, projection;
     world.SetTranslate(Vector3f(1, 2, 3));
@@ -113,6 +117,7 @@ TEST_F(BlitTest, DeviceStateAndKeywordsComeBackAfterTheBlit)
     EXPECT_TRUE(m_Device.GetWireframe());
     EXPECT_EQ(m_Device.GetSinglePassStereo(), 1);
     EXPECT_TRUE(m_Context.keywords == keywords);
+    EXPECT_TRUE(material->GetProperties()->HasProperty(runtimeMatrix));
     m_Device.SetSinglePassStereo(0);
 }
 

@@ -140,4 +140,45 @@ TEST_F(MotionVectorLoopTest, NothingRendersWithoutTheDepthBitOrWithATwoPassShade
     EXPECT_TRUE(m_Device.TraceOf({"ImmediateVertex", "DrawProcedural"}).empty());
     EXPECT_TRUE(log.HasMessage("This custom render path shader needs to have at least 3 passes."));
 }
+
+// The motion texture shares the camera target's depth unless there is no target or it is
+// multisampled; then it gets a depth buffer of its own.
+TEST_F(MotionVectorLoopTest, TheMotionTextureHasItsOwnDepthWhenTheCameraDepthCannotBeShared)
+{
+    UseMotionVectorShader({kMotionVectors, -1, -1});
+    GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
+    GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
+    struct Case
+    {
+        const char* what;
+        bool target;
+        int antiAliasing;
+        bool ownDepth;
+    };
+    for (const Case& c : {Case{"no target", false, 1, true}, Case{"plain target", true, 1, false}, Case{"multisampled target", true, 4, true}})
+    {
+        SCOPED_TRACE(c.what);
+        Camera& camera = MakeCamera(c.what);
+        camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+        if (c.target)
+        {
+            RenderTexture* target = Track(NewObject<RenderTexture>());
+            RenderTextureDesc desc = target->GetRenderTextureDesc();
+            desc.width = desc.height = 64;
+            desc.antiAliasing = c.antiAliasing;
+            target->SetRenderTextureDesc(desc);
+            target->Create();
+            camera.SetTargetTexture(target);
+        }
+        CameraStackRenderingStateScope stack(camera);
+        RenderLoopContext& context = MakeContext(camera);
+        BuildRenderObjectLists(context);
+        MotionVectorRenderLoop::Execute(context);
+        RenderTexture* motion = GetCurrentCameraStackState()->GetBuiltinTexture(kBuiltinTextureMotionVectors);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->GetRenderTextureDesc().depthFormat != 0, c.ownDepth);
+        camera.SetTargetTexture(nullptr);
+    }
+    GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
+}
 } // namespace

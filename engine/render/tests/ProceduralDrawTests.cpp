@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/null/GfxDeviceNull.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/render/loops/ProceduralDraws.h"
 
@@ -12,8 +13,7 @@ namespace
 constexpr uint32_t kProceduralInstancing = 1u << 11;
 constexpr uint32_t kProceduralCompute = 1u << 14;
 
-// Records the draws but leaves the statistics to the code under test (the null device counts its
-// own procedural draws as well).
+// Records the draws but leaves the statistics to the code under test.
 class ProceduralDevice : public RecordingGfxDevice
 {
 public:
@@ -172,6 +172,29 @@ TEST_F(ProceduralDrawTest, IndirectDrawsCheckCapsBufferAndQuads)
             EXPECT_EQ(std::vector<std::string>{c.message}, log.Messages());
             EXPECT_EQ(0, m_Device.GetFrameStats().drawCalls);
         }
+    }
+}
+
+// A real back end leaves the counting to the entry points: each draw counts once.
+TEST_F(ProceduralDrawTest, TheNullDeviceCountsEachDrawOnce)
+{
+    GfxDeviceNull device;
+    struct Case
+    {
+        const char* what;
+        int topology, vertices, instances;
+        uint64_t primitives;
+    };
+    for (const Case& c : {Case{"triangles", kProceduralTriangles, 9, 2, 18}, Case{"emulated quads", kProceduralQuads, 10, 3, 30}})
+    {
+        SCOPED_TRACE(c.what);
+        device.GetFrameStats() = DeviceFrameStats::Make();
+        DrawProcedural(device, c.topology, c.vertices, c.instances);
+        const DeviceFrameStats& stats = device.GetFrameStats();
+        EXPECT_EQ(1, stats.drawCalls);
+        EXPECT_EQ(1, stats.drawSubmissions);
+        EXPECT_EQ(c.primitives, stats.drawnPrimitives);
+        EXPECT_EQ(c.primitives, stats.drawnVertices);
     }
 }
 } // namespace
