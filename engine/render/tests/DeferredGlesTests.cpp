@@ -84,12 +84,15 @@ TEST_F(DeferredOnMesa, TheBuiltinDeferredShadersBuild)
 
 namespace
 {
-// A white object facing the camera: albedo white, normal towards -z, no emission.
+// A white object facing the camera: albedo white, normal towards -z, no emission; it writes depth
+// (sprites do not by default), which local lights read back.
 const char kGBufferShader[] = R"(shader Test/DeferredWhite
 subshader
 pass
 tag LIGHTMODE DEFERRED
 cull 0
+zwrite 1
+ztest 4
 variant
 glsl
 #version 300 es
@@ -157,6 +160,7 @@ protected:
         m_Target->AwakeAfterLoad(AwakeMode(0));
         m_Target->SetWidth(64);
         m_Target->SetHeight(64);
+        m_Target->SetFilterMode(0);
         if (!m_Target->Create())
             return false;
         GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
@@ -216,7 +220,6 @@ TEST_F(DeferredSceneOnMesa, APointLightLightsThroughItsVolumeAsThroughAQuad)
         GTEST_SKIP() << "no OpenGL ES device";
     ASSERT_TRUE(BuildScene());
     const float expected = 0.5f * 0.84f * 0.84f * 255.0f;
-    ADD_FAILURE() << "depth tex " << m_Target->HasDepthTexture() << " " << m_Target->GetSecondaryTextureID();
     for (bool volume : {false, true})
     {
         Mesh* sphere = nullptr;
@@ -240,7 +243,7 @@ TEST_F(DeferredSceneOnMesa, APointLightLightsThroughItsVolumeAsThroughAQuad)
         LoadLightVolumeMeshes() = LightVolumeMeshes();
         ASSERT_FALSE(read.empty());
         const uint8_t* centre = Pixel(read, 32, 32);
-        ADD_FAILURE() << volume << " " << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+        EXPECT_EQ(centre[0], 0) << volume;
         EXPECT_NEAR(centre[1], expected, 6) << volume;
         EXPECT_EQ(Pixel(read, 1, 1)[2], 255) << volume;
     }
