@@ -61,7 +61,9 @@ void UseDefaultBuiltinShaders(GraphicsSettings& settings)
     {
         int kind;
         int64_t localID;
-    } kDefaults[] = {{kBuiltinShaderScreenSpaceShadows, kScreenSpaceShadowsShaderLocalID}, {kBuiltinShaderDepthNormals, kDepthNormalsShaderLocalID}};
+    } kDefaults[] = {{kBuiltinShaderScreenSpaceShadows, kScreenSpaceShadowsShaderLocalID},
+                     {kBuiltinShaderDepthNormals, kDepthNormalsShaderLocalID},
+                     {kBuiltinShaderDeferredShading, kDeferredShadingShaderLocalID}};
     for (const auto& entry : kDefaults)
     {
         BuiltinShaderSettings& feature = settings.GetBuiltinShaderSettings(entry.kind);

@@ -24,6 +24,8 @@ uint32_t InitializeShaderDefinesForCurrentPlatform();
 // Local IDs of the built-in screen-space-shadow and depth-normals shaders in "reder default resources".
 inline constexpr int64_t kScreenSpaceShadowsShaderLocalID = 120;
 inline constexpr int64_t kDepthNormalsShaderLocalID = 121;
-// Points "m_ScreenSpaceShadows" and "m_DepthNormals" that name no shader at those built-in
+// Local ID of the built-in deferred shading shader ("m_Deferred").
+inline constexpr int64_t kDeferredShadingShaderLocalID = 122;
+// Points "m_ScreenSpaceShadows", "m_DepthNormals" and "m_Deferred" that name no shader at those built-in
 // shaders, when the default resources hold them; a shader the project chose stays.
 void UseDefaultBuiltinShaders(GraphicsSettings& settings);

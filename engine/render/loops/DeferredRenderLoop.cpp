@@ -336,6 +336,8 @@ Material* DeferredShadingMaterial()
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
+    // A project that names no deferred shader gets the default resources' one.
+    UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
     Material* material = ObjectCast<Material>(ResolveInstanceID(s_DeferredMaterial));
     UpdateBuiltinShaderMaterial(shaderSettings, material, kDeferredMinimumPasses);

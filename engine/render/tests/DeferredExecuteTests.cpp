@@ -8,6 +8,9 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
@@ -326,5 +329,60 @@ TEST_F(DeferredExecuteTest, LightVolumesAreMarkedAndDrawnByWhereTheyLie)
     ASSERT_EQ(draws.size(), 6u);
     for (const std::string& draw : draws)
         EXPECT_EQ(draw.substr(0, 5), "quad ") << draw;
+}
+
+// A light with a shadow index draws with the camera's cached shadow map when quality "shadows" is
+// not 0; otherwise, or without an index, no map is bound. Its "_LightShadowData" takes the
+// camera's fade terms, zeroed for a light whose direct light is baked (lightmap mode 1).
+TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowDistance = 50.0f;   // fade from 40 to 50: z 0.1, w -4
+    RenderTexture* shadowMap = Track(NewObject<RenderTexture>(kMemTexture));
+    shadowMap->ResetToDefaults();
+    shadowMap->AwakeAfterLoad(AwakeMode(0));
+    ActiveLight& spot = AddLight(kLightSpot, 0);
+    spot.light->shadowType = 2;
+    spot.light->instanceID = 77;
+    CachedShadowMap cached;
+    cached.shadowMap = shadowMap;
+    camera.GetShadowMapCache().Insert(77, cached);
+
+    ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    const int32_t mapName = GetShaderPropertyID("_ShadowMapTexture");
+    int shadowDataIndex = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowDataIndex));
+    struct Case
+    {
+        int qualityShadows, shadowIndex, lightmapMode;
+        bool bound;
+        float z, w;
+    };
+    for (Case c : {Case{0, 0, 0, false, 0.1f, -4.0f}, Case{2, -1, 0, false, 0.1f, -4.0f}, Case{1, 0, 0, true, 0.1f, -4.0f},
+                   Case{1, 0, 1, true, 0.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.qualityShadows << " " << c.shadowIndex << " " << c.lightmapMode);
+        level.shadows = c.qualityShadows;
+        spot.shadowMapIndex = c.shadowIndex;
+        spot.lightmappingMode = c.lightmapMode;
+        globals.SetTexture(mapName, 0, 2, 0);
+        ASSERT_TRUE(Execute(camera));
+        const int offset = globals.FindTextureOffset(mapName);
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(globals.GetTextureEntryAtOffset(offset).textureID, c.bound ? int32_t(shadowMap->GetTextureID()) : 0);
+        const Vector4f data = m_Device.GetBuiltinParams().vectors[shadowDataIndex];
+        EXPECT_FLOAT_EQ(data.y, 20.0f);
+        EXPECT_FLOAT_EQ(data.z, c.z);
+        EXPECT_FLOAT_EQ(data.w, c.w);
+    }
+    EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }
 } // namespace
