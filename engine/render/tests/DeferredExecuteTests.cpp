@@ -1,11 +1,18 @@
 // The deferred loop on the recording device: when it gives the camera back to the forward loop,
 // which entries its G-buffer takes and with what stencil marks, and how the lights and the final
 // pass draw.
+#include <unistd.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileSystem.h"
 #include "engine/objects/GameManager.h"
+#include "engine/player/services/BuiltinResources.h"
+#include "engine/serialize/PersistentManager.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
@@ -384,5 +391,52 @@ TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
     }
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
     SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+}
+
+// The loop takes the volume meshes from the default resources file at the built-in table's local
+// IDs; one the file lacks stays 0, without an error, and its lights draw as quads.
+TEST(DeferredLightVolumeMeshes, TheLoopFindsTheMeshesInTheDefaultResources)
+{
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+    const std::string path = "/tmp/reder-deferred-meshes-" + std::to_string(getpid());
+    {
+        SerializedFileBuilder builder;
+        const VolumeMeshGeometry geometries[2] = {MakeEnclosingSphere(0), MakeSpotPyramid()};
+        const int64_t localIDs[2] = {10212, 10213};
+        for (int i = 0; i < 2; ++i)
+        {
+            Mesh* mesh = NewObject<Mesh>();
+            mesh->SetPositions(geometries[i].positions.data(), geometries[i].positions.size());
+            mesh->SetIndices(0, kPrimitiveTriangles, geometries[i].indices.data(), geometries[i].indices.size(), true, 0);
+            builder.AddObject(*mesh, localIDs[i]);
+            DestroyObject(mesh);
+        }
+        const dynamic_array<uint8_t> bytes = builder.Build();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    GetPersistentManager()->SetPathRemap(kBuiltinResourceFilePath, path.c_str());
+    InitializeBuiltinResources();
+    LogCapture log;
+    const LightVolumeMeshes meshes = LoadLightVolumeMeshes();
+    EXPECT_EQ(meshes.icosphere, 0);
+    Mesh* icosahedron = ObjectCast<Mesh>(ResolveInstanceID(meshes.icosahedron));
+    Mesh* pyramid = ObjectCast<Mesh>(ResolveInstanceID(meshes.pyramid));
+    ASSERT_NE(icosahedron, nullptr);
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_EQ(icosahedron->GetSubMesh(0).indexCount, 60u);
+    EXPECT_EQ(pyramid->GetSubMesh(0).indexCount, 18u);
+    EXPECT_TRUE(log.Messages().empty());
+
+    LoadLightVolumeMeshes() = LightVolumeMeshes();
+    GetBuiltinResourceTable().UnloadAll();
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+    std::remove(path.c_str());
 }
 } // namespace
