@@ -10,6 +10,7 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/textures/Texture2D.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 
@@ -78,7 +79,15 @@ TEST_F(DeferredOnMesa, TheBuiltinDeferredShadersBuild)
         ShaderPassContext context;
         for (int pass = 0; pass < int(shader->GetShaderLabShader()->subShaders[0]->passes.size()); ++pass)
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
-        EXPECT_EQ(log.ConsoleText().find("GLSL"), std::string::npos) << name << ": " << log.ConsoleText();
+        // The shadowed variants of the light pass.
+        for (ShaderKeyword keyword : {kKeywordShadowsScreen, kKeywordShadowsDepth})
+        {
+            ShaderPassContext shadowed;
+            shadowed.keywords.Enable(keyword);
+            EXPECT_GE(material->SetPass(0, shadowed), 0) << name << " keyword " << keyword;
+        }
+        // Mesa's compile errors read "0:3(1): error: ...".
+        EXPECT_EQ(log.ConsoleText().find("error"), std::string::npos) << name << ": " << log.ConsoleText();
     }
 }
 
