@@ -250,6 +250,35 @@ Matrix4x4f LightVolumeMatrix(const LightData& light)
     return matrix;
 }
 
+Matrix4x4f DeferredWorldToLight(const LightData& light)
+{
+    Matrix4x4f matrix;
+    if (light.type == kLightSpot)
+    {
+        matrix.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        Matrix4x4f perspective;
+        perspective.SetPerspectiveCotan(light.spotCotangent, 0.0f, light.range);
+        matrix *= perspective;
+        matrix.Scale(Vector3f(-0.5f, -0.5f, 1.0f));
+    }
+    else if (light.type == kLightDirectional)
+    {
+        matrix.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        const float scale = light.cookieSize != 0.0f ? 1.0f / light.cookieSize : 1.0f;
+        matrix.Scale(Vector3f(scale, scale, 0.0f));
+    }
+    else if (light.type == kLightPoint)
+    {
+        matrix.SetIdentity();
+    }
+    else
+    {
+        return Matrix4x4f::identity;
+    }
+    matrix *= light.worldToLocal;
+    return matrix;
+}
+
 namespace
 {
 // A mesh of the built-in resources once the file holds it; 0 otherwise, without loading or
@@ -679,11 +708,18 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     const float range = light->range > 0.0f ? light->range : 1.0f;
     const Vector3f position = light->GetPosition();
     const Vector3f direction = light->GetDirection();
-    material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : 1.0f);
+    // 0 directional, 1 point, 2 spot: one shader variant lights them all.
+    material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : light->type == kLightSpot ? 2.0f : 1.0f);
     passContext.properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
     passContext.properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
     const ColorRGBAf& color = light->shaderColor;
     passContext.properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+    int worldToLight = -1;
+    if (FindBuiltinMatrixParamByName("reder_WorldToLight", &worldToLight))
+    {
+        device.GetBuiltinParams().matrices[worldToLight] = DeferredWorldToLight(*light);
+        device.GetBuiltinParams().dirty = true;
+    }
 
     if (!SetupDeferredShadows(stage, active, qualityShadows))
         ClearShadowKeywords(passContext.keywords);

@@ -137,6 +137,10 @@ const char* PointLightVolumeMesh(float screenRectHeight);
 // the pyramid scaled to a spot's range along its axis and to range / cotangent across.
 Matrix4x4f LightVolumeMatrix(const LightData& light);
 
+// "reder_WorldToLight": a spot's cone onto (0..1, 0..1) with w = -depth along its axis; a
+// directional light's cookie plane; a point light's local space; area lights identity.
+Matrix4x4f DeferredWorldToLight(const LightData& light);
+
 // The built-in volume meshes by instance ID; 0 while the default resources lack one (its lights
 // then draw as screen quads).
 struct LightVolumeMeshes
