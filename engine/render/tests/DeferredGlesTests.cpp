@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include "engine/core/logging/LogCapture.h"
@@ -255,5 +256,41 @@ TEST_F(DeferredSceneOnMesa, APointLightLightsThroughItsVolumeAsThroughAQuad)
         EXPECT_EQ(centre[0], 0) << volume;
         EXPECT_NEAR(centre[1], expected, 6) << volume;
         EXPECT_EQ(Pixel(read, 1, 1)[2], 255) << volume;
+    }
+}
+
+// A spot 2 in front of the object, pointing at it with a cone 0.5 wide there, lights the centre
+// as the point light does and leaves dark a pixel 1.5 off its axis and one at (0.45, 0.45), inside
+// the pyramid's square but outside the cone; as a quad and as its volume alike.
+TEST_F(DeferredSceneOnMesa, ASpotLightLightsOnlyItsCone)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(BuildScene());
+    for (bool volume : {false, true})
+    {
+        if (volume)
+        {
+            Mesh* pyramid = Track(NewObject<Mesh>());
+            const VolumeMeshGeometry geometry = MakeSpotPyramid();
+            pyramid->SetPositions(geometry.positions.data(), geometry.positions.size());
+            pyramid->SetIndices(0, kPrimitiveTriangles, geometry.indices.data(), geometry.indices.size(), true, 0);
+            LoadLightVolumeMeshes().pyramid = pyramid->GetInstanceID();
+        }
+        LightData* light = new LightData();
+        light->type = kLightSpot;
+        light->range = 5.0f;
+        light->spotAngle = 2.0f * std::atan(0.25f) * 57.29578f;
+        light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
+        light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
+        light->Precalculate(false);
+        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        const std::vector<uint8_t> read = RenderWith(light);
+        light->Release();
+        LoadLightVolumeMeshes() = LightVolumeMeshes();
+        ASSERT_FALSE(read.empty());
+        EXPECT_NEAR(Pixel(read, 32, 32)[1], 0.5f * 0.84f * 0.84f * 255.0f, 6) << volume;
+        EXPECT_EQ(Pixel(read, 40, 32)[1], 0) << volume;
+        EXPECT_EQ(Pixel(read, 34, 34)[1], 0) << volume;
     }
 }
