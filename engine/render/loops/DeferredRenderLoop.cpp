@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
@@ -30,7 +31,6 @@
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/serialize/PersistentManager.h"
-#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -236,7 +236,7 @@ const char* PointLightVolumeMesh(float screenRectHeight)
 
 Matrix4x4f LightVolumeMatrix(const LightData& light)
 {
-    const float range = light.type == kLightRectangle || light.type == kLightDisc ? light.areaRange : light.range;
+    const float range = light.range;
     Matrix4x4f matrix;
     if (light.type == kLightSpot)
     {
@@ -281,8 +281,8 @@ Matrix4x4f DeferredWorldToLight(const LightData& light)
 
 namespace
 {
-// A mesh of the built-in resources once the file holds it; 0 otherwise, without loading or
-// logging, so that a bundle without it costs a lookup per light.
+// A mesh of the built-in resources once the file holds it; 0 otherwise, without loading it or
+// logging, so that a bundle without the meshes costs only these lookups.
 InstanceID FindBuiltinMesh(const char* name)
 {
     PersistentManager* manager = GetPersistentManager();

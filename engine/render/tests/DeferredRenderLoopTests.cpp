@@ -246,3 +246,25 @@ TEST(DeferredLights, WorldToLightMapsTheSpotConeAndTheCookiePlane)
     EXPECT_FLOAT_EQ(cookie.x, 1.0f);
     EXPECT_FLOAT_EQ(cookie.y, 0.0f);
 }
+
+// The unit meshes reach a point light's range in every direction and a spot's range along its
+// axis, range / cotangent across.
+TEST(DeferredLights, VolumeMatricesScaleTheUnitMeshesToTheLight)
+{
+    LightData point;
+    point.type = kLightPoint;
+    point.range = 3.0f;
+    point.localToWorld.SetTranslate(Vector3f(1, 2, 3));
+    const Vector3f side = LightVolumeMatrix(point).MultiplyPoint3(Vector3f(0, 1, 0));
+    EXPECT_FLOAT_EQ(side.y, 5.0f);
+
+    LightData spot;
+    spot.type = kLightSpot;
+    spot.range = 8.0f;
+    spot.spotCotangent = 2.0f;
+    spot.localToWorld.SetTranslate(Vector3f(0, 0, -1));
+    const Vector3f corner = LightVolumeMatrix(spot).MultiplyPoint3(Vector3f(1, 1, 1));
+    EXPECT_FLOAT_EQ(corner.x, 4.0f);
+    EXPECT_FLOAT_EQ(corner.y, 4.0f);
+    EXPECT_FLOAT_EQ(corner.z, 7.0f);
+}
