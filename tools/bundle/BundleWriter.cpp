@@ -47,6 +47,7 @@
 #include "engine/textures/Texture2D.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleDescription.h"
+#include "tools/bundle/LightVolumeMeshes.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
 
@@ -215,6 +216,8 @@ struct DefaultResources
     SharedObjects shared;
     // The soft round cookie the render settings look up by name ("Soft.psd").
     Texture2D* softCookie = nullptr;
+    // The deferred lights' volumes and the unit cube, with their local IDs.
+    std::vector<std::pair<Object*, int64_t>> meshes;
 };
 
 // Local ID of "Soft.psd" in the player's built-in resource table.
@@ -246,9 +249,31 @@ Texture2D* MakeSoftCookie()
     return texture;
 }
 
+Mesh* MakeVolumeMesh(const char* name, const VolumeMeshGeometry& geometry)
+{
+    Mesh* mesh = NewObject<Mesh>();
+    mesh->SetName(name);
+    mesh->SetPositions(geometry.positions.data(), geometry.positions.size());
+    mesh->SetNormals(geometry.normals.data(), geometry.normals.size());
+    mesh->SetIndices(0, kPrimitiveTriangles, geometry.indices.data(), geometry.indices.size(), true, 0);
+    return mesh;
+}
+
+// At the local IDs of the player's built-in resource table.
+std::vector<std::pair<Object*, int64_t>> MakeBuiltinMeshes()
+{
+    return {{MakeVolumeMesh("Cube", MakeUnitCube()), 10202},
+            {MakeVolumeMesh("icosphere", MakeEnclosingSphere(2)), 10211},
+            {MakeVolumeMesh("icosahedron", MakeEnclosingSphere(0)), 10212},
+            {MakeVolumeMesh("pyramid", MakeSpotPyramid()), 10213}};
+}
+
 void DestroyDefaultResources(DefaultResources& resources)
 {
     DestroyPackedShaders(resources.shaders);
+    for (const auto& [mesh, localID] : resources.meshes)
+        DestroyObject(mesh);
+    resources.meshes.clear();
     if (resources.softCookie != nullptr)
         DestroyObject(resources.softCookie);
     resources.softCookie = nullptr;
@@ -613,6 +638,9 @@ bool MakeDefaultResources(const BundleDescription& description, DefaultResources
     resources.softCookie = MakeSoftCookie();
     if (resources.softCookie != nullptr)
         resources.shared[resources.softCookie->GetInstanceID()] = SharedObject{kDefaultResourcesPath, kSoftCookieLocalID};
+    resources.meshes = MakeBuiltinMeshes();
+    for (const auto& [mesh, localID] : resources.meshes)
+        resources.shared[mesh->GetInstanceID()] = SharedObject{kDefaultResourcesPath, localID};
     return true;
 }
 
@@ -693,6 +721,7 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         std::vector<std::pair<Object*, int64_t>> others;
         if (resources.softCookie != nullptr)
             others.emplace_back(resources.softCookie, kSoftCookieLocalID);
+        others.insert(others.end(), resources.meshes.begin(), resources.meshes.end());
         dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders, others);
         result.objectCount += int(resources.shaders.size() + others.size());
         ++result.fileCount;

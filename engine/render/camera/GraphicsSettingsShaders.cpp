@@ -66,7 +66,8 @@ void UseDefaultBuiltinShaders(GraphicsSettings& settings)
                      {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderLocalID},
                      {kBuiltinShaderLegacyDeferredLighting, kLegacyDeferredShaderLocalID},
                      {kBuiltinShaderLightHalo, kLightHaloShaderLocalID},
-                     {kBuiltinShaderMotionVectors, kMotionVectorsShaderLocalID}};
+                     {kBuiltinShaderMotionVectors, kMotionVectorsShaderLocalID},
+                     {kBuiltinShaderDeferredShading, kDeferredShadingShaderLocalID}};
     for (const auto& entry : kDefaults)
     {
         BuiltinShaderSettings& feature = settings.GetBuiltinShaderSettings(entry.kind);

@@ -30,6 +30,8 @@ inline constexpr int64_t kLegacyDeferredShaderLocalID = 141;
 // The halo and motion-vector shaders, the defaults of "m_LightHalo" and "m_MotionVectors".
 inline constexpr int64_t kLightHaloShaderLocalID = 158;
 inline constexpr int64_t kMotionVectorsShaderLocalID = 159;
+// Local ID of the built-in deferred shading shader ("m_Deferred").
+inline constexpr int64_t kDeferredShadingShaderLocalID = 122;
 // Points the built-in shader settings above that name no shader at those built-in
 // shaders, when the default resources hold them; a shader the project chose stays.
 void UseDefaultBuiltinShaders(GraphicsSettings& settings);

@@ -1,6 +1,8 @@
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
@@ -11,6 +13,9 @@
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/player/services/BuiltinResources.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
@@ -21,7 +26,11 @@
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/loops/RenderNodeDraw.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/serialize/PersistentManager.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -225,6 +234,83 @@ const char* PointLightVolumeMesh(float screenRectHeight)
     return screenRectHeight > 0.25f ? "icosphere.fbx" : "icosahedron.fbx";
 }
 
+Matrix4x4f LightVolumeMatrix(const LightData& light)
+{
+    const float range = light.range;
+    Matrix4x4f matrix;
+    if (light.type == kLightSpot)
+    {
+        matrix = light.localToWorld;
+        const float across = light.spotCotangent != 0.0f ? range / light.spotCotangent : range;
+        matrix.Scale(Vector3f(across, across, range));
+        return matrix;
+    }
+    matrix.SetTranslate(light.GetPosition());
+    matrix.Scale(Vector3f(range, range, range));
+    return matrix;
+}
+
+Matrix4x4f DeferredWorldToLight(const LightData& light)
+{
+    Matrix4x4f matrix;
+    if (light.type == kLightSpot)
+    {
+        matrix.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        Matrix4x4f perspective;
+        perspective.SetPerspectiveCotan(light.spotCotangent, 0.0f, light.range);
+        matrix *= perspective;
+        matrix.Scale(Vector3f(-0.5f, -0.5f, 1.0f));
+    }
+    else if (light.type == kLightDirectional)
+    {
+        matrix.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        const float scale = light.cookieSize != 0.0f ? 1.0f / light.cookieSize : 1.0f;
+        matrix.Scale(Vector3f(scale, scale, 0.0f));
+    }
+    else if (light.type == kLightPoint)
+    {
+        matrix.SetIdentity();
+    }
+    else
+    {
+        return Matrix4x4f::identity;
+    }
+    matrix *= light.worldToLocal;
+    return matrix;
+}
+
+namespace
+{
+// A mesh of the built-in resources once the file holds it; 0 otherwise, without loading it or
+// logging, so that a bundle without the meshes costs only these lookups.
+InstanceID FindBuiltinMesh(const char* name)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return 0;
+    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
+    {
+        if (entry.type != TypeOf<Mesh>() || std::strcmp(entry.name, name) != 0)
+            continue;
+        const int32_t file = manager->InsertPathName(kBuiltinResourceFilePath, true);
+        return manager->GetFileIfObjectAvailable(file, entry.localFileID) != nullptr ? entry.instanceID : 0;
+    }
+    return 0;
+}
+} // namespace
+
+LightVolumeMeshes& LoadLightVolumeMeshes()
+{
+    static LightVolumeMeshes meshes;
+    if (meshes.icosphere == 0)
+        meshes.icosphere = FindBuiltinMesh("icosphere.fbx");
+    if (meshes.icosahedron == 0)
+        meshes.icosahedron = FindBuiltinMesh("icosahedron.fbx");
+    if (meshes.pyramid == 0)
+        meshes.pyramid = FindBuiltinMesh("pyramid.fbx");
+    return meshes;
+}
+
 int DeferredShadowType(int lightShadowType, int qualityShadows)
 {
     return qualityShadows == 1 && lightShadowType != 0 ? 1 : lightShadowType;
@@ -279,6 +365,8 @@ Material* DeferredShadingMaterial()
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
+    // A project that names no deferred shader gets the default resources' one.
+    UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
     Material* material = ObjectCast<Material>(ResolveInstanceID(s_DeferredMaterial));
     UpdateBuiltinShaderMaterial(shaderSettings, material, kDeferredMinimumPasses);
@@ -498,70 +586,213 @@ void DrawScreenQuad(GfxDevice& device, float depth)
     device.ImmediateEnd();
 }
 
-// Each visible light as a screen quad over its rectangle into the light target, limited by the
-// stencil marks of the G-buffer.
-void DrawDeferredLights(Camera& camera, GfxDevice& device, ShaderPassContext& passContext, Material& material, const ActiveLights& lights,
-                        const LightLayerStencilTable& table, bool hdr)
+// Within the shadow distance along the camera's axis, the bounds' half extent included.
+bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)
 {
+    if (entry.cameraDepth <= shadowDistance)
+        return true;
+    const Vector3f extent = node.worldBounds.GetExtent();
+    const float halfDepth = extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
+    return entry.cameraDepth - halfDepth <= shadowDistance;
+}
+
+// What the light stage of one camera works with.
+struct DeferredLightStage
+{
+    Camera& camera;
+    GfxDevice& device;
+    ShaderPassContext& passContext;
+    Material& material;
+    CullResults& results;
+    ShadowMapCache* shadowMaps;
+    const LightLayerStencilTable& table;
+    bool hdr;
+    Matrix4x4f worldToCamera;
+    // The light target: G-buffer target 3 with the camera's depth.
+    RenderSurfaceBase* lightColor;
+    RenderSurfaceBase* depth;
+    RenderTexture* lightTexture;
+    // The shadow receivers within the shadow distance.
+    MinMaxAABB receiverBounds;
+    // The shadow fade terms of the camera ("_LightShadowData" y, z, w).
+    Vector4f fade;
+};
+
+Mesh* VolumeMesh(const ActiveLight& active)
+{
+    const LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
+    InstanceID id = 0;
+    if (active.light->type == kLightPoint)
+        id = std::strcmp(PointLightVolumeMesh(active.screenRects[0].height), "icosphere.fbx") == 0 ? meshes.icosphere : meshes.icosahedron;
+    else if (active.light->type == kLightSpot)
+        id = meshes.pyramid;
+    return id != 0 ? ObjectCast<Mesh>(ResolveInstanceID(id)) : nullptr;
+}
+
+// The light's shadow map from the camera's cache, rendered into it on a miss; its constants and
+// keywords applied. False when the light draws unshadowed.
+bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
+{
+    const LightData& light = *active.light;
+    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows() || stage.shadowMaps == nullptr)
+        return false;
+    const CachedShadowMap* cached = stage.shadowMaps->Find(light.instanceID);
+    if (cached == nullptr)
+    {
+        cached = RenderForwardShadowMap(*stage.shadowMaps, stage.results, active, stage.receiverBounds, stage.passContext);
+        // Shadow rendering leaves the camera's target bound with its own depth.
+        RenderTexture::SetActive(1, &stage.lightColor, stage.depth, stage.lightTexture, 0, -1, 0, 0);
+    }
+    // Quality "hard only" gives hard keywords: the soft ones need quality 2.
+    return cached != nullptr && ApplyCachedShadowMap(*cached, active, stage.passContext);
+}
+
+// Draws the light's volume or a quad over the camera; the device's matrices are the camera's.
+void DrawLightGeometry(DeferredLightStage& stage, const ActiveLight& active, Mesh* mesh, uint32_t channels)
+{
+    GfxDevice& device = stage.device;
+    if (mesh != nullptr)
+    {
+        device.SetViewMatrix(stage.worldToCamera);
+        DrawMeshWithMatrix(channels, *mesh, 0, LightVolumeMatrix(*active.light));
+        return;
+    }
+    LoadUnitOrthoProjection(device, -1.0f, stage.camera.GetFar());
+    device.SetViewMatrix(Matrix4x4f::identity);
+    DrawCameraRectQuad(device, stage.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), stage.camera.GetNear() * 1.001f);
+}
+
+void SetDepthAndCull(GfxDevice& device, int depthFunc, int cullMode)
+{
+    GfxDepthState depthState;
+    depthState.depthWrite = 0;
+    depthState.depthFunc = uint8_t(depthFunc);
+    device.SetDepthState(device.CreateDepthState(depthState));
+    GfxRasterState rasterState;
+    rasterState.cullMode = cullMode;
+    device.SetRasterState(device.CreateRasterState(rasterState));
+}
+
+// Bit 4 of the stencil flips where a face of the volume lies behind the scene, so it stays set on
+// the pixels whose surface is inside the volume; colour is not written.
+void MarkLightVolume(DeferredLightStage& stage, const ActiveLight& active, Mesh& mesh, uint32_t excluded)
+{
+    GfxDevice& device = stage.device;
+    const int32_t channels = stage.material.SetPass(0, stage.passContext);
+    if (channels == -1)
+        return;
+    GfxBlendState blend;
+    blend.targets[0].writeMask = 0;
+    device.SetBlendState(device.CreateBlendState(blend));
+    SetDepthAndCull(device, 4, 0);
+    const DeferredStencil mark = LightVolumeMarkStencil(excluded);
+    device.SetStencilState(CreateStencil(device, mark), int(mark.reference));
+    DeviceViewProjectionScope scope(device);
+    DrawLightGeometry(stage, active, &mesh, uint32_t(channels));
+    // The colour mask comes back with the light's own blend state.
+}
+
+void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
+{
+    GfxDevice& device = stage.device;
+    ShaderPassContext& passContext = stage.passContext;
+    Material& material = stage.material;
+    const LightData* light = active.light;
+    SetLightTypeKeywords(passContext.keywords, light->type, light->cookieID != 0);
+
+    DeferredLightGeometry geometry = ChooseDeferredLightGeometry(light->type, active.lightmappingMode, active.intersectsNear, active.intersectsFar);
+    Mesh* mesh = geometry.asQuad ? nullptr : VolumeMesh(active);
+    if (mesh == nullptr)
+        geometry = DeferredLightGeometry{true, false, false};
+    passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
+    const float range = light->range > 0.0f ? light->range : 1.0f;
+    const Vector3f position = light->GetPosition();
+    const Vector3f direction = light->GetDirection();
+    // 0 directional, 1 point, 2 spot: one shader variant lights them all.
+    material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : light->type == kLightSpot ? 2.0f : 1.0f);
+    passContext.properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
+    passContext.properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBAf& color = light->shaderColor;
+    passContext.properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+    int worldToLight = -1;
+    if (FindBuiltinMatrixParamByName("reder_WorldToLight", &worldToLight))
+    {
+        device.GetBuiltinParams().matrices[worldToLight] = DeferredWorldToLight(*light);
+        device.GetBuiltinParams().dirty = true;
+    }
+
+    if (!SetupDeferredShadows(stage, active, qualityShadows))
+        ClearShadowKeywords(passContext.keywords);
+    // Lights whose direct light is baked leave the shadow fade to the lightmaps.
+    const float fade[4] = {stage.fade.x, stage.fade.y, stage.fade.z, stage.fade.w};
+    float shadowData[4];
+    DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
+    const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
+    passContext.properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
+
+    const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.table);
+    if (geometry.markedVolume)
+        MarkLightVolume(stage, active, *mesh, excluded);
+
+    const BlendFactors blend = DeferredLightBlend(stage.hdr);
+    material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));
+    material.SetFloat(GetShaderPropertyID("_DstBlend"), float(blend.destination));
+    DeviceViewProjectionScope scope(device);
+    const int32_t channels = material.SetPass(0, passContext);
+    if (channels == -1)
+        return;
+    SetBlend(device, blend);
+    // Quads never cull: their winding follows the projection's flip.
+    if (geometry.asQuad)
+        SetDepthAndCull(device, 8, 0);
+    else if (geometry.frontFacesGreater)
+        SetDepthAndCull(device, 5, 1);
+    else
+        SetDepthAndCull(device, 4, 2);
+    const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
+    device.SetStencilState(CreateStencil(device, stencil), int(stencil.reference));
+    DrawLightGeometry(stage, active, mesh, uint32_t(channels));
+}
+
+// Every lit visible light into the light target, limited by the G-buffer's stencil marks:
+// additional lights first, the main light last.
+void DrawDeferredLights(DeferredLightStage& stage)
+{
+    GfxDevice& device = stage.device;
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.SetUserBackfaceMode(false);
-    camera.InvokeCameraEvent(6);
-    GfxDepthState depthState;
-    depthState.depthWrite = 0;
-    depthState.depthFunc = 8;
-    const DeviceDepthState* depth = device.CreateDepthState(depthState);
-    GfxRasterState rasterState;
-    rasterState.cullMode = 0;
-    const DeviceRasterState* raster = device.CreateRasterState(rasterState);
+    LoadLightVolumeMeshes();
+    const QualitySetting* quality = CurrentQualityLevel();
+    const int qualityShadows = quality != nullptr ? quality->shadows : 0;
+    if (stage.results.hasShadowCullData)
+    {
+        Vector4f centerAndType;
+        float shadowDistance = 0.0f, fadeDistance = 0.0f;
+        GetShadowFadeCenterAndType(stage.results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+        WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
+        stage.fade = CalculateLightShadowData(stage.results.shadowCullData.cameraFar, 1.0f, shadowDistance, fadeDistance);
+    }
+    stage.camera.InvokeCameraEvent(6);
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
-    const bool cubemapWasOn = passContext.keywords.IsEnabled(cubemap);
-    passContext.keywords.Disable(cubemap);
-    // Every lit light: additional lights first, the main light last.
+    const bool cubemapWasOn = stage.passContext.keywords.IsEnabled(cubemap);
+    stage.passContext.keywords.Disable(cubemap);
+    const ActiveLights& lights = stage.results.activeLights;
     const size_t count = lights.lights.size();
     for (size_t n = 0; n < count; ++n)
     {
         const size_t index = lights.hasMainLight ? (n + 1) % count : n;
         const ActiveLight& active = lights.lights[index];
-        const LightData* light = active.light;
-        if (light == nullptr || active.lightmappingMode == 2)
-            continue;
-        SetLightTypeKeywords(passContext.keywords, light->type, light->cookieID != 0);
-        const float range = light->range > 0.0f ? light->range : 1.0f;
-        const Vector3f position = light->localToWorld.GetPosition();
-        const Vector3f direction = light->localToWorld.GetAxisZ();
-        passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), 1.0f);
-        material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : 1.0f);
-        passContext.properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
-        passContext.properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
-        const ColorRGBAf& color = light->shaderColor;
-        passContext.properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
-        const float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float shadowData[4];
-        DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
-        passContext.properties.SetVector(GetShaderPropertyID("_LightShadowData"), Vector4f(shadowData[0], shadowData[1], shadowData[2], shadowData[3]));
-        const BlendFactors blend = DeferredLightBlend(hdr);
-        material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));
-        material.SetFloat(GetShaderPropertyID("_DstBlend"), float(blend.destination));
-
-        const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, table);
-        const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, false);
-        DeviceViewProjectionScope scope(device);
-        LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
-        device.SetViewMatrix(Matrix4x4f::identity);
-        if (material.SetPass(0, passContext) == -1)
-            continue;
-        SetBlend(device, blend);
-        device.SetDepthState(depth);
-        device.SetRasterState(raster);
-        device.SetStencilState(CreateStencil(device, stencil), int(stencil.reference));
-        DrawCameraRectQuad(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
+        // Fully baked lights are in the lightmaps already.
+        if (active.light != nullptr && active.lightmappingMode != 2)
+            DrawDeferredLight(stage, active, qualityShadows);
     }
     if (cubemapWasOn)
-        passContext.keywords.Enable(cubemap);
-    ClearShadowKeywords(passContext.keywords);
+        stage.passContext.keywords.Enable(cubemap);
+    ClearShadowKeywords(stage.passContext.keywords);
     device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
-    camera.InvokeCameraEvent(7);
+    stage.camera.InvokeCameraEvent(7);
     device.SetWireframe(wireframe);
 }
 } // namespace
@@ -602,9 +833,18 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     const int shadowMaskMode = 0;
     dynamic_array<RenderObjectEntry> deferred;
     uint32_t layerSet = 0;
+    const QualitySetting* quality = CurrentQualityLevel();
+    const float shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
+    MinMaxAABB receiverBounds;
+    const Vector3f viewAxis(context.worldToCamera.Get(2, 0), context.worldToCamera.Get(2, 1), context.worldToCamera.Get(2, 2));
     for (RenderObjectEntry& entry : entries)
     {
         const RenderNode& node = queue.nodes[entry.nodeIndex];
+        if ((node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance))
+        {
+            receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
+            receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
+        }
         const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
         if (entry.subShaderIndex < 0 && lab != nullptr)
             entry.subShaderIndex = int16_t(lab->activeSubShader);
@@ -661,7 +901,9 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
-    DrawDeferredLights(*camera, *device, *global, *material, lights, table, hdr);
+    DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, table, hdr, context.worldToCamera,
+                             lightColor[0], depth, gbuffer.targets[3], receiverBounds, Vector4f(0.0f, 0.0f, 0.0f, 0.0f)};
+    DrawDeferredLights(stage);
     global->keywords.Disable(GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON"));
 
     // LDR: decode the light buffer into the camera target over the camera's clear. The pass keeps

@@ -1,19 +1,32 @@
 // The deferred loop on the recording device: when it gives the camera back to the forward loop,
 // which entries its G-buffer takes and with what stencil marks, and how the lights and the final
 // pass draw.
+#include <unistd.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileSystem.h"
 #include "engine/objects/GameManager.h"
+#include "engine/player/services/BuiltinResources.h"
+#include "engine/serialize/PersistentManager.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "tools/bundle/LightVolumeMeshes.h"
 
 namespace
 {
@@ -46,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        LoadLightVolumeMeshes() = LightVolumeMeshes();
         CleanupDeferredMaterials();
         if (m_Camera != nullptr)
             m_Camera->SetTargetTexture(nullptr);
@@ -102,6 +116,76 @@ protected:
         for (const std::string& line : m_Device.TraceOf({"SetStencilState"}))
             references.push_back(line.substr(line.find(", ") + 2, line.size() - line.find(", ") - 3));
         return references;
+    }
+
+    Mesh* VolumeMesh(const VolumeMeshGeometry& geometry)
+    {
+        Mesh* mesh = Track(NewObject<Mesh>());
+        mesh->SetPositions(geometry.positions.data(), geometry.positions.size());
+        mesh->SetNormals(geometry.normals.data(), geometry.normals.size());
+        mesh->SetIndices(0, kPrimitiveTriangles, geometry.indices.data(), geometry.indices.size(), true, 0);
+        return mesh;
+    }
+    // The light-volume meshes, told apart by their index counts (icosphere 960, icosahedron 60,
+    // pyramid 18).
+    void UseVolumeMeshes()
+    {
+        LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
+        meshes.icosphere = VolumeMesh(MakeEnclosingSphere(2))->GetInstanceID();
+        meshes.icosahedron = VolumeMesh(MakeEnclosingSphere(0))->GetInstanceID();
+        meshes.pyramid = VolumeMesh(MakeSpotPyramid())->GetInstanceID();
+    }
+    // The trace name of a stencil state as the loop creates it.
+    std::string StencilName(const DeferredStencil& stencil)
+    {
+        GfxStencilState state;
+        state.enabled = 1;
+        state.readMask = uint8_t(stencil.readMask);
+        state.writeMask = uint8_t(stencil.writeMask);
+        const uint8_t face[4] = {uint8_t(stencil.compare), uint8_t(stencil.passOp), uint8_t(stencil.failOp), uint8_t(stencil.depthFailOp)};
+        std::memcpy(state.front, face, 4);
+        std::memcpy(state.back, face, 4);
+        return "#" + std::to_string(m_Device.PointerNumber(m_Device.CreateStencilState(state)));
+    }
+    std::string RasterName(int cullMode)
+    {
+        GfxRasterState state;
+        state.cullMode = cullMode;
+        return "#" + std::to_string(m_Device.PointerNumber(m_Device.CreateRasterState(state)));
+    }
+    std::string DepthName(int depthFunc)
+    {
+        GfxDepthState state;
+        state.depthWrite = 0;
+        state.depthFunc = uint8_t(depthFunc);
+        return "#" + std::to_string(m_Device.PointerNumber(m_Device.CreateDepthState(state)));
+    }
+    // Each light-stage draw (meshes by index count, the six-index quads as "quad") with the stencil state and
+    // reference, raster and depth state it drew with; the G-buffer's draws are left out.
+    std::vector<std::string> LightDraws()
+    {
+        std::vector<std::string> draws;
+        std::string stencil, raster, depth;
+        const std::vector<std::string> trace = m_Device.TraceOf({"SetStencilState", "SetRasterState", "SetDepthState", "DrawBuffers"});
+        for (const std::string& line : trace)
+        {
+            const std::string arguments = line.substr(line.find('(') + 1, line.size() - line.find('(') - 2);
+            if (line.rfind("SetStencilState", 0) == 0)
+                stencil = arguments;
+            else if (line.rfind("SetRasterState", 0) == 0)
+                raster = arguments;
+            else if (line.rfind("SetDepthState", 0) == 0)
+                depth = arguments;
+            else
+            {
+                const size_t indices = line.find("indices ") + 8;
+                std::string what = line.substr(indices, line.find(' ', indices) - indices);
+                if (what == "6")
+                    what = "quad";
+                draws.push_back(what + " " + stencil + " " + raster + " " + depth);
+            }
+        }
+        return draws;
     }
 
     GraphicsCaps m_SavedCaps;
@@ -199,5 +283,160 @@ TEST_F(DeferredExecuteTest, EveryLitLightDrawsAndLDREndsWithTheFinalPass)
     m_HDR = true;
     ASSERT_TRUE(Execute(camera));
     EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 12u);
+}
+
+// Point and spot lights draw their volumes: marked first when the volume lies between the clip
+// planes (mask 0x10, Always, or NotEqual when the light leaves layers out), then lit where the
+// mark is; front faces with Greater when the volume holds the camera; never marked in lightmap
+// mode 1; the main directional light last as a quad. Without the meshes every light is a quad.
+TEST_F(DeferredExecuteTest, LightVolumesAreMarkedAndDrawnByWhereTheyLie)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))}).layer = 0;
+    AddNode(Vector3f(0, 0, 6), {MakeMaterial(LitShader("Lit", {{kDeferred}}))}).layer = 4;
+    ActiveLight& sun = AddLight(kLightDirectional, 0);
+    m_Results.activeLights.hasMainLight = true;
+    ActiveLight& inside = AddLight(kLightPoint, 0);          // between the planes, large: icosphere
+    inside.screenRects[0].height = 0.3f;
+    inside.cullingMask = ~(1u << 4);                          // leaves layer 4 out
+    ActiveLight& holding = AddLight(kLightPoint, 0);         // holds the camera, small: icosahedron
+    holding.screenRects[0].height = 0.2f;
+    holding.intersectsNear = true;
+    ActiveLight& baked = AddLight(kLightSpot, 1);            // baked direct light: never marked
+    ActiveLight& spanning = AddLight(kLightPoint, 0);        // crosses both planes: a quad
+    spanning.intersectsNear = spanning.intersectsFar = true;
+    for (ActiveLight* light : {&sun, &inside, &holding, &baked, &spanning})
+        light->light->range = 4.0f;
+    UseVolumeMeshes();
+    ASSERT_TRUE(Execute(camera));
+
+    // Only layer 4 is left out by a light, so only it gets a stencil bit: 3.
+    const uint32_t excluded = 0x8;
+    const std::string back = RasterName(2) + " " + DepthName(4);
+    const std::vector<std::string> expected = {
+        "960 " + StencilName(LightVolumeMarkStencil(excluded)) + ", " + std::to_string(excluded | 0xC0) + " " + RasterName(0) + " " + DepthName(4),
+        "960 " + StencilName(DeferredLightStencil(excluded, 0, true)) + ", 144 " + back,
+        "60 " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(1) + " " + DepthName(5),
+        "18 " + StencilName(DeferredLightStencil(0, 1, false)) + ", 192 " + back,
+        "quad " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(0) + " " + DepthName(8),
+        "quad " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(0) + " " + DepthName(8),
+    };
+    std::vector<std::string> draws = LightDraws();
+    // The last quad is the final pass, with the stencil off.
+    ASSERT_EQ(draws.size(), expected.size() + 1);
+    draws.pop_back();
+    EXPECT_EQ(draws, expected);
+    EXPECT_EQ(LightVolumeMarkStencil(excluded).compare, kStencilCompareNotEqual);
+
+    // Without the meshes the same lights all draw as quads, none marked.
+    LoadLightVolumeMeshes() = LightVolumeMeshes();
+    ASSERT_TRUE(Execute(camera));
+    draws = LightDraws();
+    ASSERT_EQ(draws.size(), 6u);
+    for (const std::string& draw : draws)
+        EXPECT_EQ(draw.substr(0, 5), "quad ") << draw;
+}
+
+// A light with a shadow index draws with the camera's cached shadow map when quality "shadows" is
+// not 0; otherwise, or without an index, no map is bound. Its "_LightShadowData" takes the
+// camera's fade terms, zeroed for a light whose direct light is baked (lightmap mode 1).
+TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowDistance = 50.0f;   // fade from 40 to 50: z 0.1, w -4
+    RenderTexture* shadowMap = Track(NewObject<RenderTexture>(kMemTexture));
+    shadowMap->ResetToDefaults();
+    shadowMap->AwakeAfterLoad(AwakeMode(0));
+    ActiveLight& spot = AddLight(kLightSpot, 0);
+    spot.light->shadowType = 2;
+    spot.light->instanceID = 77;
+    CachedShadowMap cached;
+    cached.shadowMap = shadowMap;
+    camera.GetShadowMapCache().Insert(77, cached);
+
+    ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    const int32_t mapName = GetShaderPropertyID("_ShadowMapTexture");
+    int shadowDataIndex = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowDataIndex));
+    struct Case
+    {
+        int qualityShadows, shadowIndex, lightmapMode;
+        bool bound;
+        float z, w;
+    };
+    for (Case c : {Case{0, 0, 0, false, 0.1f, -4.0f}, Case{2, -1, 0, false, 0.1f, -4.0f}, Case{1, 0, 0, true, 0.1f, -4.0f},
+                   Case{1, 0, 1, true, 0.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.qualityShadows << " " << c.shadowIndex << " " << c.lightmapMode);
+        level.shadows = c.qualityShadows;
+        spot.shadowMapIndex = c.shadowIndex;
+        spot.lightmappingMode = c.lightmapMode;
+        globals.SetTexture(mapName, 0, 2, 0);
+        ASSERT_TRUE(Execute(camera));
+        const int offset = globals.FindTextureOffset(mapName);
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(globals.GetTextureEntryAtOffset(offset).textureID, c.bound ? int32_t(shadowMap->GetTextureID()) : 0);
+        const Vector4f data = m_Device.GetBuiltinParams().vectors[shadowDataIndex];
+        EXPECT_FLOAT_EQ(data.y, 20.0f);
+        EXPECT_FLOAT_EQ(data.z, c.z);
+        EXPECT_FLOAT_EQ(data.w, c.w);
+    }
+    EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+}
+
+// The loop takes the volume meshes from the default resources file at the built-in table's local
+// IDs; one the file lacks stays 0, without an error, and its lights draw as quads.
+TEST(DeferredLightVolumeMeshes, TheLoopFindsTheMeshesInTheDefaultResources)
+{
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+    const std::string path = "/tmp/reder-deferred-meshes-" + std::to_string(getpid());
+    {
+        SerializedFileBuilder builder;
+        const VolumeMeshGeometry geometries[2] = {MakeEnclosingSphere(0), MakeSpotPyramid()};
+        const int64_t localIDs[2] = {10212, 10213};
+        for (int i = 0; i < 2; ++i)
+        {
+            Mesh* mesh = NewObject<Mesh>();
+            mesh->SetPositions(geometries[i].positions.data(), geometries[i].positions.size());
+            mesh->SetIndices(0, kPrimitiveTriangles, geometries[i].indices.data(), geometries[i].indices.size(), true, 0);
+            builder.AddObject(*mesh, localIDs[i]);
+            DestroyObject(mesh);
+        }
+        const dynamic_array<uint8_t> bytes = builder.Build();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    GetPersistentManager()->SetPathRemap(kBuiltinResourceFilePath, path.c_str());
+    InitializeBuiltinResources();
+    LogCapture log;
+    const LightVolumeMeshes meshes = LoadLightVolumeMeshes();
+    EXPECT_EQ(meshes.icosphere, 0);
+    Mesh* icosahedron = ObjectCast<Mesh>(ResolveInstanceID(meshes.icosahedron));
+    Mesh* pyramid = ObjectCast<Mesh>(ResolveInstanceID(meshes.pyramid));
+    ASSERT_NE(icosahedron, nullptr);
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_EQ(icosahedron->GetSubMesh(0).indexCount, 60u);
+    EXPECT_EQ(pyramid->GetSubMesh(0).indexCount, 18u);
+    EXPECT_TRUE(log.Messages().empty());
+
+    LoadLightVolumeMeshes() = LightVolumeMeshes();
+    GetBuiltinResourceTable().UnloadAll();
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+    std::remove(path.c_str());
 }
 } // namespace

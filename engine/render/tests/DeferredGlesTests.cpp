@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include "engine/core/logging/LogCapture.h"
@@ -9,7 +10,10 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/sprites/Sprite.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/textures/Texture2D.h"
+#include "tools/bundle/LightVolumeMeshes.h"
 
 namespace
 {
@@ -36,8 +40,13 @@ protected:
     {
         RenderOnMesa::SetUp();
         m_SavedDeferred = GetGraphicsCaps().hasDeferredShading;
+        m_SavedSampleableDepth = GetGraphicsCaps().hasSampleableDepthOfColorRT;
         if (device != nullptr)
+        {
             GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().maxMRTs > 3;
+            // OpenGL ES 3 samples the depth of colour targets; local lights read it back.
+            GetGraphicsCaps().hasSampleableDepthOfColorRT = true;
+        }
     }
     void TearDown() override
     {
@@ -48,8 +57,10 @@ protected:
         }
         RenderOnMesa::TearDown();
         GetGraphicsCaps().hasDeferredShading = m_SavedDeferred;
+        GetGraphicsCaps().hasSampleableDepthOfColorRT = m_SavedSampleableDepth;
     }
     bool m_SavedDeferred = false;
+    bool m_SavedSampleableDepth = false;
 };
 } // namespace
 
@@ -69,18 +80,29 @@ TEST_F(DeferredOnMesa, TheBuiltinDeferredShadersBuild)
         ShaderPassContext context;
         for (int pass = 0; pass < int(shader->GetShaderLabShader()->subShaders[0]->passes.size()); ++pass)
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
-        EXPECT_EQ(log.ConsoleText().find("GLSL"), std::string::npos) << name << ": " << log.ConsoleText();
+        // The shadowed variants of the light pass.
+        for (ShaderKeyword keyword : {kKeywordShadowsScreen, kKeywordShadowsDepth})
+        {
+            ShaderPassContext shadowed;
+            shadowed.keywords.Enable(keyword);
+            EXPECT_GE(material->SetPass(0, shadowed), 0) << name << " keyword " << keyword;
+        }
+        // Mesa's compile errors read "0:3(1): error: ...".
+        EXPECT_EQ(log.ConsoleText().find("error"), std::string::npos) << name << ": " << log.ConsoleText();
     }
 }
 
 namespace
 {
-// A white object facing the camera: albedo white, normal towards -z, no emission.
+// A white object facing the camera: albedo white, normal towards -z, no emission; it writes depth
+// (sprites do not by default), which local lights read back.
 const char kGBufferShader[] = R"(shader Test/DeferredWhite
 subshader
 pass
 tag LIGHTMODE DEFERRED
 cull 0
+zwrite 1
+ztest 4
 variant
 glsl
 #version 300 es
@@ -111,69 +133,164 @@ end
 )";
 } // namespace
 
+// A white 4 x 4 sprite at the origin, seen from z = -10 by a deferred camera into a 64 x 64
+// texture cleared blue; renders once with the light and reads the target back.
+class DeferredSceneOnMesa : public DeferredOnMesa
+{
+protected:
+    bool BuildScene()
+    {
+        Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
+        Shader* shader = LoadPackedShader(kGBufferShader);
+        if (deferred == nullptr || shader == nullptr)
+            return false;
+        GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+        SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+        BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
+        builtin.m_Mode = 1;
+        builtin.m_Shader.m_InstanceID = deferred->GetInstanceID();
+
+        Material* material = Track(Material::CreateMaterial(shader, 0));
+        Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
+        white->ResetToDefaults();
+        if (!white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1))
+            return false;
+        std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
+        white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+        white->Apply(false, false);
+        Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 1.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
+        GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
+        m_GameObjects.push_back(spriteObject);
+        SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
+        renderer.SetMaterial(material->GetInstanceID(), 0);
+        renderer.SetSprite(sprite->GetInstanceID());
+
+        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
+        m_Target->ResetToDefaults();
+        m_Target->AwakeAfterLoad(AwakeMode(0));
+        m_Target->SetWidth(64);
+        m_Target->SetHeight(64);
+        m_Target->SetFilterMode(0);
+        if (!m_Target->Create())
+            return false;
+        GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+        m_GameObjects.push_back(cameraObject);
+        cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+        Camera& camera = *cameraObject->QueryComponent<Camera>();
+        camera.SetRenderingPath(3);
+        camera.SetClearFlags(2);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        camera.SetTargetTexture(m_Target);
+        return camera.CalculateRenderingPath() == 3;
+    }
+    // The target's pixels, RGBA rows from the bottom.
+    std::vector<uint8_t> RenderWith(LightData* light)
+    {
+        GetLightManager().AddLight(light);
+        UpdateAllRenderersOfFrame();
+        GetRenderManager().RenderOffscreenCameras();
+        std::vector<uint8_t> read(64 * 64 * 4, 0);
+        RenderTexture::SetActive(m_Target);
+        const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
+        GetLightManager().RemoveLight(light);
+        if (!captured)
+            read.clear();
+        return read;
+    }
+    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * 64 + x) * 4]; }
+
+    RenderTexture* m_Target = nullptr;
+};
+
 // A directional light shining straight at a white G-buffer object lights it with its colour
 // through the LDR light buffer and the decoding pass; the background keeps the camera's clear.
-TEST_F(DeferredOnMesa, ADirectionalLightLightsAGBufferObject)
+TEST_F(DeferredSceneOnMesa, ADirectionalLightLightsAGBufferObject)
 {
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
-    Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
-    ASSERT_NE(deferred, nullptr);
-    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
-    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
-    BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
-    builtin.m_Mode = 1;
-    builtin.m_Shader.m_InstanceID = deferred->GetInstanceID();
-
-    Shader* shader = LoadPackedShader(kGBufferShader);
-    ASSERT_NE(shader, nullptr);
-    Material* material = Track(Material::CreateMaterial(shader, 0));
-    Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
-    white->ResetToDefaults();
-    ASSERT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
-    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
-    white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
-    white->Apply(false, false);
-    Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 1.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
-    GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
-    m_GameObjects.push_back(spriteObject);
-    SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
-    renderer.SetMaterial(material->GetInstanceID(), 0);
-    renderer.SetSprite(sprite->GetInstanceID());
-
-    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
-    target->ResetToDefaults();
-    target->AwakeAfterLoad(AwakeMode(0));
-    target->SetWidth(64);
-    target->SetHeight(64);
-    ASSERT_TRUE(target->Create());
-    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-    m_GameObjects.push_back(cameraObject);
-    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-    Camera& camera = *cameraObject->QueryComponent<Camera>();
-    camera.SetRenderingPath(3);
-    camera.SetClearFlags(2);
-    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-    camera.SetTargetTexture(target);
-    ASSERT_EQ(camera.CalculateRenderingPath(), 3);
-
+    ASSERT_TRUE(BuildScene());
     LightData* light = new LightData();
     light->type = kLightDirectional;
     light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
-    GetLightManager().AddLight(light);
-
-    UpdateAllRenderersOfFrame();
-    GetRenderManager().RenderOffscreenCameras();
-    std::vector<uint8_t> read(64 * 64 * 4, 0);
-    RenderTexture::SetActive(target);
-    const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
-    GetLightManager().RemoveLight(light);
+    const std::vector<uint8_t> read = RenderWith(light);
     light->Release();
-    ASSERT_TRUE(captured);
-    const uint8_t* centre = &read[(32 * 64 + 32) * 4];
+    ASSERT_FALSE(read.empty());
+    const uint8_t* centre = Pixel(read, 32, 32);
     EXPECT_EQ(centre[0], 0);
     EXPECT_NEAR(centre[1], 128, 4);
     EXPECT_EQ(centre[2], 0);
-    const uint8_t* corner = &read[(1 * 64 + 1) * 4];
-    EXPECT_EQ(corner[2], 255);
+    EXPECT_EQ(Pixel(read, 1, 1)[2], 255);
+}
+
+// A point light 2 in front of the object with range 5: (1 - 4/25)^2 of its colour at the centre,
+// the same whether it draws as a screen quad or as its marked volume mesh.
+TEST_F(DeferredSceneOnMesa, APointLightLightsThroughItsVolumeAsThroughAQuad)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(BuildScene());
+    const float expected = 0.5f * 0.84f * 0.84f * 255.0f;
+    for (bool volume : {false, true})
+    {
+        Mesh* sphere = nullptr;
+        if (volume)
+        {
+            const VolumeMeshGeometry geometry = MakeEnclosingSphere(0);
+            sphere = Track(NewObject<Mesh>());
+            sphere->SetPositions(geometry.positions.data(), geometry.positions.size());
+            sphere->SetNormals(geometry.normals.data(), geometry.normals.size());
+            sphere->SetIndices(0, kPrimitiveTriangles, geometry.indices.data(), geometry.indices.size(), true, 0);
+            LoadLightVolumeMeshes().icosphere = LoadLightVolumeMeshes().icosahedron = sphere->GetInstanceID();
+        }
+        LightData* light = new LightData();
+        light->type = kLightPoint;
+        light->range = 5.0f;
+        light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
+        light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
+        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        const std::vector<uint8_t> read = RenderWith(light);
+        light->Release();
+        LoadLightVolumeMeshes() = LightVolumeMeshes();
+        ASSERT_FALSE(read.empty());
+        const uint8_t* centre = Pixel(read, 32, 32);
+        EXPECT_EQ(centre[0], 0) << volume;
+        EXPECT_NEAR(centre[1], expected, 6) << volume;
+        EXPECT_EQ(Pixel(read, 1, 1)[2], 255) << volume;
+    }
+}
+
+// A spot 2 in front of the object, pointing at it with a cone 0.5 wide there, lights the centre
+// as the point light does and leaves dark a pixel 1.5 off its axis and one at (0.45, 0.45), inside
+// the pyramid's square but outside the cone; as a quad and as its volume alike.
+TEST_F(DeferredSceneOnMesa, ASpotLightLightsOnlyItsCone)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(BuildScene());
+    for (bool volume : {false, true})
+    {
+        if (volume)
+        {
+            Mesh* pyramid = Track(NewObject<Mesh>());
+            const VolumeMeshGeometry geometry = MakeSpotPyramid();
+            pyramid->SetPositions(geometry.positions.data(), geometry.positions.size());
+            pyramid->SetIndices(0, kPrimitiveTriangles, geometry.indices.data(), geometry.indices.size(), true, 0);
+            LoadLightVolumeMeshes().pyramid = pyramid->GetInstanceID();
+        }
+        LightData* light = new LightData();
+        light->type = kLightSpot;
+        light->range = 5.0f;
+        light->spotAngle = 2.0f * std::atan(0.25f) * 57.29578f;
+        light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
+        light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
+        light->Precalculate(false);
+        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        const std::vector<uint8_t> read = RenderWith(light);
+        light->Release();
+        LoadLightVolumeMeshes() = LightVolumeMeshes();
+        ASSERT_FALSE(read.empty());
+        EXPECT_NEAR(Pixel(read, 32, 32)[1], 0.5f * 0.84f * 0.84f * 255.0f, 6) << volume;
+        EXPECT_EQ(Pixel(read, 40, 32)[1], 0) << volume;
+        EXPECT_EQ(Pixel(read, 34, 34)[1], 0) << volume;
+    }
 }

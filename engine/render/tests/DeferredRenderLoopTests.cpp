@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
 
@@ -216,3 +217,54 @@ TEST(DeferredReflections, ProbeGeometryAndOrder)
     EXPECT_FALSE(CompareReflectionProbes(1, 1.0f, 1, 100.0f));
 }
 } // namespace
+
+// A spot's light coordinates run from 0.5 on its axis to 1 on its cone's edge, with w the negated
+// depth along the axis; a directional light's cookie plane repeats every cookie size.
+TEST(DeferredLights, WorldToLightMapsTheSpotConeAndTheCookiePlane)
+{
+    LightData spot;
+    spot.type = kLightSpot;
+    spot.spotCotangent = 2.0f;
+    spot.range = 10.0f;
+    spot.worldToLocal.SetTranslate(Vector3f(0, 0, -1));   // the light at z = 1
+    const Matrix4x4f m = DeferredWorldToLight(spot);
+    auto project = [&](const Vector3f& p) {
+        const Vector4f c = m.MultiplyVector4(Vector4f(p.x, p.y, p.z, 1.0f));
+        return Vector3f(c.x / c.w, c.y / c.w, c.w);
+    };
+    const Vector3f axis = project(Vector3f(0, 0, 6));
+    EXPECT_FLOAT_EQ(axis.x, 0.5f);
+    EXPECT_FLOAT_EQ(axis.y, 0.5f);
+    EXPECT_FLOAT_EQ(axis.z, -5.0f);
+    const Vector3f edge = project(Vector3f(2.5f, 0, 6));
+    EXPECT_FLOAT_EQ(edge.x, 1.0f);
+
+    LightData sun;
+    sun.type = kLightDirectional;
+    sun.cookieSize = 4.0f;
+    const Vector4f cookie = DeferredWorldToLight(sun).MultiplyVector4(Vector4f(2, -2, 7, 1));
+    EXPECT_FLOAT_EQ(cookie.x, 1.0f);
+    EXPECT_FLOAT_EQ(cookie.y, 0.0f);
+}
+
+// The unit meshes reach a point light's range in every direction and a spot's range along its
+// axis, range / cotangent across.
+TEST(DeferredLights, VolumeMatricesScaleTheUnitMeshesToTheLight)
+{
+    LightData point;
+    point.type = kLightPoint;
+    point.range = 3.0f;
+    point.localToWorld.SetTranslate(Vector3f(1, 2, 3));
+    const Vector3f side = LightVolumeMatrix(point).MultiplyPoint3(Vector3f(0, 1, 0));
+    EXPECT_FLOAT_EQ(side.y, 5.0f);
+
+    LightData spot;
+    spot.type = kLightSpot;
+    spot.range = 8.0f;
+    spot.spotCotangent = 2.0f;
+    spot.localToWorld.SetTranslate(Vector3f(0, 0, -1));
+    const Vector3f corner = LightVolumeMatrix(spot).MultiplyPoint3(Vector3f(1, 1, 1));
+    EXPECT_FLOAT_EQ(corner.x, 4.0f);
+    EXPECT_FLOAT_EQ(corner.y, 4.0f);
+    EXPECT_FLOAT_EQ(corner.z, 7.0f);
+}
