@@ -21,7 +21,10 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/CombinedDepthNormals.h"
+#include "engine/render/loops/DeferredReflections.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -899,6 +902,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         global->properties.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
     }
     RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
+    RenderAndBlendDeferredReflections(context, *global, *cameraTarget, *gbuffer.targets[3], depth, hdr);
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
     DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, table, hdr, context.worldToCamera,
@@ -930,6 +934,9 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
             DrawScreenQuad(*device, camera->GetNear() * 1.001f);
         camera->InvokeCameraEvent(9);
     }
+
+    if ((camera->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        outputs.depthNormals = RenderCombinedDepthNormals(context);
 
     global->passStencil = true;
     camera->SetupTargetAndViewport();

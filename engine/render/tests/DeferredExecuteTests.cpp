@@ -434,6 +434,8 @@ TEST(DeferredLightVolumeMeshes, TheLoopFindsTheMeshesInTheDefaultResources)
 
     LoadLightVolumeMeshes() = LightVolumeMeshes();
     GetBuiltinResourceTable().UnloadAll();
+    // Back to the table the program starts with, so later loads look nothing up in it.
+    GetBuiltinResourceTable() = BuiltinResourceTable();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
     DestroyFileSystem();
