@@ -379,3 +379,14 @@ void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfa
     DropMemorylessLoadStoreActions(setup);
     device.SetRenderTargets(setup);
 }
+
+// 64-bit sums: instance count × vertex count overflows 32 bits easily.
+void CountProceduralDraw(GfxDevice& device, uint64_t primitives)
+{
+    DeviceFrameStats& stats = device.GetFrameStats();
+    ++stats.drawCalls;
+    ++stats.drawSubmissions;
+    stats.drawnPrimitives += primitives;
+    stats.submittedPrimitives += primitives;
+    stats.drawnVertices += primitives;
+}

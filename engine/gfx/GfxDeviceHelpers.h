@@ -65,6 +65,9 @@ void SetClearShaderAccess(const ClearShaderAccess* access);
 bool FillBlitQuad(GfxDevice& device, bool flipVertically, const Rectf& source);
 // Draws the last filled quad with the channels of the bound pass (bit 0 position, bit 4 UV 0).
 void DrawBlitQuad(GfxDevice& device, uint32_t channelMask);
+// Counts one draw without vertex buffers in the frame statistics; the devices themselves do not,
+// so every caller of their procedural draws counts through this once.
+void CountProceduralDraw(GfxDevice& device, uint64_t primitives);
 
 // Appends the values of each of the six stages that has a program to the buffer; clears the
 // outputs of the others. Value pointers point into the buffer as it is at the end.

@@ -393,7 +393,10 @@ void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int 
         s_CustomTextureServices.setVectorArray(material, names.sizesAndRotations, texture.zoneSizesAndRotations.data() + first, int(count));
         s_CustomTextureServices.setFloatArray(material, names.primitiveIDs, texture.zonePrimitiveIDs.data() + first, int(count));
         if (s_CustomTextureServices.applyPass(material, pass))
+        {
             device->DrawProcedural(kPrimitiveTriangles, int(count) * 6, 1);
+            CountProceduralDraw(*device, uint64_t(count) * 6);
+        }
     }
 }
 

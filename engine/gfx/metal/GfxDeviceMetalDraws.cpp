@@ -347,13 +347,6 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
     const uint64_t vertices = vertexCount > 0 ? uint64_t(vertexCount) : 0;
     encoder->drawPrimitives(MetalPrimitiveType(topology), 0, vertices, instances);
     AfterDrawCall();
-    DeviceFrameStats& stats = GetFrameStats();
-    const uint64_t primitives = instances * MetalPrimitiveCount(topology, vertices);
-    ++stats.drawCalls;
-    ++stats.drawSubmissions;
-    stats.drawnPrimitives += primitives;
-    stats.submittedPrimitives += primitives;
-    stats.drawnVertices += instances * vertices;
 }
 
 bool GfxDeviceMetal::PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words)
@@ -489,10 +482,4 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
                                                         indices->allocation.buffer.Get(),
                                                         indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
     AfterDrawCall();
-    DeviceFrameStats& stats = GetFrameStats();
-    const uint64_t primitives = instances * MetalPrimitiveCount(topology, uint64_t(indexCount));
-    ++stats.drawCalls;
-    ++stats.drawSubmissions;
-    stats.drawnPrimitives += primitives;
-    stats.submittedPrimitives += primitives;
 }

@@ -7,12 +7,14 @@
 #include "engine/core/math/Rect.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/materials/Material.h"
 #include "engine/render/batching/AsyncReadbackRequests.h"
 #include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/loops/ProceduralDraws.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -539,9 +541,12 @@ bool CommandBufferRun::ExecuteDraw(uint32_t kind)
         DrawPasses(kind, r.material, r.pass, r.block, [&](uint32_t, ShaderLabSubProgram**) {
             m_Device.SetWorldMatrixAndType(r.matrix, TransformTypeOfMatrix(r.matrix));
             if (kind == kCommandDrawProcedural)
-                m_Device.DrawProcedural(r.topology, r.count, r.instances);
+                DrawProcedural(m_Device, r.topology, r.count, r.instances);
             else
+            {
                 m_Device.DrawProceduralIndirect(r.topology, ComputeBufferID(r.count), r.instances);
+                CountProceduralDraw(m_Device, 1);
+            }
         });
         return true;
     }

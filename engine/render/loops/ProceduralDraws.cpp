@@ -1,6 +1,7 @@
 #include "engine/render/loops/ProceduralDraws.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GraphicsCaps.h"
 
 namespace
@@ -16,17 +17,6 @@ constexpr uint32_t kIndirectArgsBytes = 16;
 bool HasProceduralCaps(uint32_t bits)
 {
     return (GetGraphicsCaps().shaderCaps & bits) == bits;
-}
-
-// 64-bit sums: instance count × vertex count overflows 32 bits easily.
-void CountProceduralDraw(GfxDevice& device, uint64_t primitives)
-{
-    DeviceFrameStats& stats = device.GetFrameStats();
-    ++stats.drawCalls;
-    ++stats.drawSubmissions;
-    stats.drawnPrimitives += primitives;
-    stats.submittedPrimitives += primitives;
-    stats.drawnVertices += primitives;
 }
 } // namespace
 

@@ -31,8 +31,6 @@ VertexDeclaration* GetDeclaration(GfxDevice& device, int cache, const ChannelInf
         info.channels[c] = {channels[c].stream, channels[c].offset, channels[c].format, channels[c].dimension};
     return device.GetCachedVertexDeclaration(cache, info);
 }
-
-StaticVertexFormat* s_StaticFormats = nullptr;   // constant-initialised: safe during static construction
 } // namespace
 
 MeshVertexFormat::MeshVertexFormat(const ChannelInfoArray& layout)
@@ -193,28 +191,12 @@ MeshVertexFormatManager& GetMeshVertexFormatManager()
     return manager;
 }
 
-StaticVertexFormat::StaticVertexFormat(uint32_t channelMask)
-    : m_ChannelMask(channelMask), m_Next(s_StaticFormats)
+StaticVertexFormat::StaticVertexFormat(uint32_t channelMask) : m_ChannelMask(channelMask)
 {
-    s_StaticFormats = this;
 }
 
-StaticVertexFormat::StaticVertexFormat(const ChannelInfoArray& layout)
-    : m_Layout(layout), m_HasLayout(true), m_Next(s_StaticFormats)
+StaticVertexFormat::StaticVertexFormat(const ChannelInfoArray& layout) : m_Layout(layout), m_HasLayout(true)
 {
-    s_StaticFormats = this;
-}
-
-StaticVertexFormat::~StaticVertexFormat()
-{
-    for (StaticVertexFormat** link = &s_StaticFormats; *link != nullptr; link = &(*link)->m_Next)
-    {
-        if (*link == this)
-        {
-            *link = m_Next;
-            break;
-        }
-    }
 }
 
 MeshVertexFormat* StaticVertexFormat::GetVertexFormat()
@@ -230,18 +212,6 @@ void StaticVertexFormat::Resolve()
     if (!m_HasLayout)
         BuildChannelLayout(layout, &kDefaultVertexChannelFormats, m_ChannelMask, 0);
     m_Format = GetMeshVertexFormatManager().GetVertexFormat(layout);
-}
-
-void StaticVertexFormat::ResolveAll()
-{
-    for (StaticVertexFormat* format = s_StaticFormats; format != nullptr; format = format->m_Next)
-        format->Resolve();
-}
-
-void StaticVertexFormat::ClearAll()
-{
-    for (StaticVertexFormat* format = s_StaticFormats; format != nullptr; format = format->m_Next)
-        format->m_Format = nullptr;
 }
 
 void AddDefaultStreamsForMissingChannels(GfxDevice& device, MeshBuffers& buffers, uint32_t vertexCount, uint32_t requested, uint32_t available,

@@ -59,21 +59,16 @@ private:
 
 MeshVertexFormatManager& GetMeshVertexFormatManager();
 
-// A layout declared by a module as a static object, resolved once the device exists.
+// A layout declared by a module as a static object; its format is made by the first draw that asks.
 class StaticVertexFormat
 {
 public:
     explicit StaticVertexFormat(uint32_t channelMask);
     explicit StaticVertexFormat(const ChannelInfoArray& layout);
-    ~StaticVertexFormat();
     StaticVertexFormat(const StaticVertexFormat&) = delete;
     StaticVertexFormat& operator=(const StaticVertexFormat&) = delete;
 
-    // Resolved on first use: nothing else resolves the formats of the module statics.
     MeshVertexFormat* GetVertexFormat();
-
-    static void ResolveAll();
-    static void ClearAll();
 
 private:
     void Resolve();
@@ -82,7 +77,6 @@ private:
     uint32_t m_ChannelMask = 0;
     bool m_HasLayout = false;
     MeshVertexFormat* m_Format = nullptr;
-    StaticVertexFormat* m_Next = nullptr;
 };
 
 // Declarations for raw layouts (sprites): missing channels read from default streams appended

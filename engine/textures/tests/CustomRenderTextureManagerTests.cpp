@@ -114,6 +114,8 @@ TEST_F(CustomRenderTextureManagerTest, RunsOncePerFrameUnlessForced)
     manager.Update(1, 0.016f, true);
     EXPECT_EQ(texture.updateCount, 2);
     EXPECT_EQ(device.TraceOf({"DrawProcedural"}).front(), "DrawProcedural(0, 6, 1)");
+    // Each zone draw counts once in the frame statistics.
+    EXPECT_EQ(uint64_t(device.GetFrameStats().drawCalls), uint64_t(Draws()));
 }
 
 TEST_F(CustomRenderTextureManagerTest, PeriodicTextureUpdatesEveryThirtiethFrameAtSixtyFps)
