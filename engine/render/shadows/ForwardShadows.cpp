@@ -20,6 +20,7 @@
 #include "engine/render/shadows/ShadowMapDevice.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
 namespace
@@ -347,6 +348,9 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
         {
             resolve.query.implicitProjection = camera->GetProjectionMatrixMode() != kProjectionExplicit;
             resolve.query.projection = camera->GetProjectionMatrix();
+            // The mask scales with the camera's target.
+            if (camera->GetAllowDynamicResolution() && graphicsCaps.hasDynamicResolution)
+                resolve.requestFlags |= kTempDynamicScale;
         }
         Vector3f corners[4];
         FarCorners(results.shadowCullData, corners);
