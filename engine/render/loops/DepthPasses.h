@@ -8,7 +8,7 @@
 #include "engine/core/math/Matrix4x4.h"
 
 class GfxDevice;
-class RenderSurfaceBase;
+struct RenderSurfaceBase;
 class RenderTexture;
 class Shader;
 struct RenderLoopContext;

@@ -279,7 +279,7 @@ TEST_F(DeferredReflectionsOnMesa, TheSkyReflectionMultipliesIntoTheLDRLightBuffe
     RenderTexture::SetActive(cameraTarget);
     const ColorRGBAf black(0, 0, 0, 0);
     device->Clear(kClearAll, &black, 1.0f, 0);
-    device->SetScissorRect(RectInt(0, 0, 8, 16));
+    device->SetScissorRect(RectInt{0, 0, 8, 16});
     device->Clear(kClearStencil, &black, 1.0f, 0x80);
     device->DisableScissor();
     RenderTexture::SetActive(lightTarget);
