@@ -87,8 +87,11 @@ protected:
         m_Camera->SetTargetTexture(m_Target);
         return *m_Camera;
     }
+    // Tests hold the returned references while adding more: the list never grows past its reserve.
     ActiveLight& AddLight(LightType type, int lightmapMode)
     {
+        m_Results.activeLights.lights.reserve(16);
+        EXPECT_LT(m_Results.activeLights.lights.size(), 16u);
         LightData* light = new LightData();
         light->type = type;
         ActiveLight& active = m_Results.activeLights.lights.emplace_back();
