@@ -31,6 +31,7 @@
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/serialize/PersistentManager.h"
@@ -40,7 +41,9 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
 #include <vector>
 
 LightLayerStencilTable BuildLightLayerStencilTable(uint32_t mask)
@@ -647,7 +650,7 @@ bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, 
         RenderTexture::SetActive(1, &stage.lightColor, stage.depth, stage.lightTexture, 0, -1, 0, 0);
     }
     // Quality "hard only" gives hard keywords: the soft ones need quality 2.
-    return cached != nullptr && ApplyCachedShadowMap(*cached, active, stage.passContext);
+    return cached != nullptr && ApplyDeferredShadowMap(*cached, active, stage.passContext);
 }
 
 // Draws the light's volume or a quad over the camera; the device's matrices are the camera's.
@@ -724,6 +727,9 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
         device.GetBuiltinParams().dirty = true;
     }
 
+    BindLightCookie(*light, material);
+    material.SetTexture(GetShaderPropertyID("_LightTextureB0"), GetAttenuationTexture());
+
     if (!SetupDeferredShadows(stage, active, qualityShadows))
         ClearShadowKeywords(passContext.keywords);
     // Lights whose direct light is baked leave the shadow fade to the lightmaps.
@@ -799,6 +805,33 @@ void DrawDeferredLights(DeferredLightStage& stage)
     device.SetWireframe(wireframe);
 }
 } // namespace
+
+Texture* BindLightCookie(const LightData& light, Material& material)
+{
+    Texture* cookie = light.cookieID != 0 ? ObjectCast<Texture>(ResolveInstanceID(light.cookieID)) : nullptr;
+    if (cookie == nullptr)
+    {
+        const RenderSettings* settings = FindRenderSettings();
+        cookie = settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
+    }
+    // No cookie at all: white leaves the light's shape to its falloff.
+    if (cookie == nullptr)
+        cookie = GetWhiteTexture();
+    material.SetTexture(GetShaderPropertyID("_LightTexture0"), cookie);
+    return cookie;
+}
+
+bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
+{
+    if (!ApplyCachedShadowMap(cached, light, passContext))
+        return false;
+    // Without cascaded shadow maps a directional map is never resolved to a screen-space mask:
+    // the shader then samples the map itself through its world-to-shadow matrix.
+    if (light.light->type == kLightDirectional && !cached.screenSpace)
+        SetShadowKeywords(passContext.keywords, kLightDirectional, light.light->shadowType, CurrentShadowQualitySettings().shadowProjection, false,
+                          passContext.keywords.IsEnabled(kKeywordShadowsSoft));
+    return true;
+}
 
 void CleanupDeferredMaterials()
 {

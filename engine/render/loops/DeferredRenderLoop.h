@@ -209,5 +209,18 @@ public:
     static bool Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
                         CullResults& results, DeferredOutputs& outputs);
 };
+class Material;
+class Texture;
+// "_LightTexture0" on the material: the light's cookie, else the render settings' default spot
+// cookie, else white. Returns the texture bound.
+Texture* BindLightCookie(const LightData& light, Material& material);
+struct ActiveLight;
+struct CachedShadowMap;
+struct ShaderPassContext;
+// A light's cached shadow map bound for the deferred shader with its constants and keywords:
+// "SHADOWS_SCREEN" for a directional light's screen-space mask, "SHADOWS_DEPTH" for its unresolved
+// map (no cascaded shadow maps) and for spots, "SHADOWS_CUBE" for point lights. False without a
+// texture (keywords cleared).
+bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);
 // Frees the hidden deferred shading material.
 void CleanupDeferredMaterials();

@@ -1,11 +1,13 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/tests/RenderOnMesa.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/render/lighting/LightData.h"
@@ -80,12 +82,16 @@ TEST_F(DeferredOnMesa, TheBuiltinDeferredShadersBuild)
         ShaderPassContext context;
         for (int pass = 0; pass < int(shader->GetShaderLabShader()->subShaders[0]->passes.size()); ++pass)
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
-        // The shadowed variants of the light pass.
-        for (ShaderKeyword keyword : {kKeywordShadowsScreen, kKeywordShadowsDepth})
+        // The shadowed and cookie variants of the light pass.
+        const std::vector<std::vector<const char*>> variants = {
+            {"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH"}, {"SHADOWS_CUBE"}, {"POINT_COOKIE"}, {"DIRECTIONAL_COOKIE"}, {"SHADOWS_SCREEN", "DIRECTIONAL_COOKIE"},
+            {"SHADOWS_DEPTH", "DIRECTIONAL_COOKIE"}, {"SHADOWS_CUBE", "POINT_COOKIE"}};
+        for (const std::vector<const char*>& keywords : variants)
         {
-            ShaderPassContext shadowed;
-            shadowed.keywords.Enable(keyword);
-            EXPECT_GE(material->SetPass(0, shadowed), 0) << name << " keyword " << keyword;
+            ShaderPassContext variant;
+            for (const char* keyword : keywords)
+                variant.keywords.Enable(GetOrCreateShaderKeyword(keyword));
+            EXPECT_GE(material->SetPass(0, variant), 0) << name << " " << keywords[0] << " " << keywords.size();
         }
         // Mesa's compile errors read "0:3(1): error: ...".
         EXPECT_EQ(log.ConsoleText().find("error"), std::string::npos) << name << ": " << log.ConsoleText();
