@@ -235,27 +235,6 @@ BlendFactors DeferredLightBlend(bool hdr)
     return hdr ? BlendFactors{1, 1} : BlendFactors{2, 0};
 }
 
-const char* PointLightVolumeMesh(float screenRectHeight)
-{
-    return screenRectHeight > 0.25f ? "icosphere.fbx" : "icosahedron.fbx";
-}
-
-Matrix4x4f LightVolumeMatrix(const LightData& light)
-{
-    const float range = light.range;
-    Matrix4x4f matrix;
-    if (light.type == kLightSpot)
-    {
-        matrix = light.localToWorld;
-        const float across = light.spotCotangent != 0.0f ? range / light.spotCotangent : range;
-        matrix.Scale(Vector3f(across, across, range));
-        return matrix;
-    }
-    matrix.SetTranslate(light.GetPosition());
-    matrix.Scale(Vector3f(range, range, range));
-    return matrix;
-}
-
 Matrix4x4f DeferredWorldToLight(const LightData& light)
 {
     Matrix4x4f matrix;
@@ -283,38 +262,6 @@ Matrix4x4f DeferredWorldToLight(const LightData& light)
     }
     matrix *= light.worldToLocal;
     return matrix;
-}
-
-namespace
-{
-// A mesh of the built-in resources once the file holds it; 0 otherwise, without loading it or
-// logging, so that a bundle without the meshes costs only these lookups.
-InstanceID FindBuiltinMesh(const char* name)
-{
-    PersistentManager* manager = GetPersistentManager();
-    if (manager == nullptr)
-        return 0;
-    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
-    {
-        if (entry.type != TypeOf<Mesh>() || std::strcmp(entry.name, name) != 0)
-            continue;
-        const int32_t file = manager->InsertPathName(kBuiltinResourceFilePath, true);
-        return manager->GetFileIfObjectAvailable(file, entry.localFileID) != nullptr ? entry.instanceID : 0;
-    }
-    return 0;
-}
-} // namespace
-
-LightVolumeMeshes& LoadLightVolumeMeshes()
-{
-    static LightVolumeMeshes meshes;
-    if (meshes.icosphere == 0)
-        meshes.icosphere = FindBuiltinMesh("icosphere.fbx");
-    if (meshes.icosahedron == 0)
-        meshes.icosahedron = FindBuiltinMesh("icosahedron.fbx");
-    if (meshes.pyramid == 0)
-        meshes.pyramid = FindBuiltinMesh("pyramid.fbx");
-    return meshes;
 }
 
 int DeferredShadowType(int lightShadowType, int qualityShadows)
@@ -416,18 +363,6 @@ bool DeferredPassDisabled(const SharedMaterialData* material)
 int ProbeModeOf(const RenderNode& node)
 {
     return int((node.rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift);
-}
-
-const DeviceStencilState* CreateStencil(GfxDevice& device, const DeferredStencil& stencil)
-{
-    GfxStencilState state;
-    state.enabled = 1;
-    state.readMask = uint8_t(stencil.readMask);
-    state.writeMask = uint8_t(stencil.writeMask);
-    const uint8_t face[4] = {uint8_t(stencil.compare), uint8_t(stencil.passOp), uint8_t(stencil.failOp), uint8_t(stencil.depthFailOp)};
-    std::memcpy(state.front, face, 4);
-    std::memcpy(state.back, face, 4);
-    return device.CreateStencilState(state);
 }
 
 void SetLightTypeKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
@@ -624,17 +559,6 @@ struct DeferredLightStage
     Vector4f fade;
 };
 
-Mesh* VolumeMesh(const ActiveLight& active)
-{
-    const LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
-    InstanceID id = 0;
-    if (active.light->type == kLightPoint)
-        id = std::strcmp(PointLightVolumeMesh(active.screenRects[0].height), "icosphere.fbx") == 0 ? meshes.icosphere : meshes.icosahedron;
-    else if (active.light->type == kLightSpot)
-        id = meshes.pyramid;
-    return id != 0 ? ObjectCast<Mesh>(ResolveInstanceID(id)) : nullptr;
-}
-
 // The light's shadow map from the camera's cache, rendered into it on a miss; its constants and
 // keywords applied. False when the light draws unshadowed.
 bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
@@ -653,51 +577,6 @@ bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, 
     return cached != nullptr && ApplyDeferredShadowMap(*cached, active, stage.passContext);
 }
 
-// Draws the light's volume or a quad over the camera; the device's matrices are the camera's.
-void DrawLightGeometry(DeferredLightStage& stage, const ActiveLight& active, Mesh* mesh, uint32_t channels)
-{
-    GfxDevice& device = stage.device;
-    if (mesh != nullptr)
-    {
-        device.SetViewMatrix(stage.worldToCamera);
-        DrawMeshWithMatrix(channels, *mesh, 0, LightVolumeMatrix(*active.light));
-        return;
-    }
-    LoadUnitOrthoProjection(device, -1.0f, stage.camera.GetFar());
-    device.SetViewMatrix(Matrix4x4f::identity);
-    DrawCameraRectQuad(device, stage.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), stage.camera.GetNear() * 1.001f);
-}
-
-void SetDepthAndCull(GfxDevice& device, int depthFunc, int cullMode)
-{
-    GfxDepthState depthState;
-    depthState.depthWrite = 0;
-    depthState.depthFunc = uint8_t(depthFunc);
-    device.SetDepthState(device.CreateDepthState(depthState));
-    GfxRasterState rasterState;
-    rasterState.cullMode = cullMode;
-    device.SetRasterState(device.CreateRasterState(rasterState));
-}
-
-// Bit 4 of the stencil flips where a face of the volume lies behind the scene, so it stays set on
-// the pixels whose surface is inside the volume; colour is not written.
-void MarkLightVolume(DeferredLightStage& stage, const ActiveLight& active, Mesh& mesh, uint32_t excluded)
-{
-    GfxDevice& device = stage.device;
-    const int32_t channels = stage.material.SetPass(0, stage.passContext);
-    if (channels == -1)
-        return;
-    GfxBlendState blend;
-    blend.targets[0].writeMask = 0;
-    device.SetBlendState(device.CreateBlendState(blend));
-    SetDepthAndCull(device, 4, 0);
-    const DeferredStencil mark = LightVolumeMarkStencil(excluded);
-    device.SetStencilState(CreateStencil(device, mark), int(mark.reference));
-    DeviceViewProjectionScope scope(device);
-    DrawLightGeometry(stage, active, &mesh, uint32_t(channels));
-    // The colour mask comes back with the light's own blend state.
-}
-
 void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
 {
     GfxDevice& device = stage.device;
@@ -706,10 +585,8 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     const LightData* light = active.light;
     SetLightTypeKeywords(passContext.keywords, light->type, light->cookieID != 0);
 
-    DeferredLightGeometry geometry = ChooseDeferredLightGeometry(light->type, active.lightmappingMode, active.intersectsNear, active.intersectsFar);
-    Mesh* mesh = geometry.asQuad ? nullptr : VolumeMesh(active);
-    if (mesh == nullptr)
-        geometry = DeferredLightGeometry{true, false, false};
+    Mesh* mesh = nullptr;
+    const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
     passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
     const float range = light->range > 0.0f ? light->range : 1.0f;
     const Vector3f position = light->GetPosition();
@@ -742,7 +619,7 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
 
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.table);
     if (geometry.markedVolume)
-        MarkLightVolume(stage, active, *mesh, excluded);
+        MarkLightVolume(device, stage.camera, stage.worldToCamera, material, 0, passContext, active, *mesh, excluded);
 
     const BlendFactors blend = DeferredLightBlend(stage.hdr);
     material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));
@@ -752,16 +629,10 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     if (channels == -1)
         return;
     SetBlend(device, blend);
-    // Quads never cull: their winding follows the projection's flip.
-    if (geometry.asQuad)
-        SetDepthAndCull(device, 8, 0);
-    else if (geometry.frontFacesGreater)
-        SetDepthAndCull(device, 5, 1);
-    else
-        SetDepthAndCull(device, 4, 2);
+    SetLightGeometryState(device, geometry);
     const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
-    device.SetStencilState(CreateStencil(device, stencil), int(stencil.reference));
-    DrawLightGeometry(stage, active, mesh, uint32_t(channels));
+    device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
+    DrawLightVolume(device, stage.camera, stage.worldToCamera, active, mesh, uint32_t(channels));
 }
 
 // Every lit visible light into the light target, limited by the G-buffer's stencil marks:

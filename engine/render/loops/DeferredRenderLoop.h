@@ -6,6 +6,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/objects/Object.h"
+#include "engine/render/loops/DeferredLightVolumes.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/RenderNode.h"
 
@@ -131,26 +132,10 @@ struct BlendFactors
 };
 // HDR adds (one, one); LDR multiplies the encoded light buffer (destination colour, zero).
 BlendFactors DeferredLightBlend(bool hdr);
-// A point light's sphere: the fine one for lights covering more than a quarter of the screen.
-const char* PointLightVolumeMesh(float screenRectHeight);
-// The world matrix of a light's volume mesh: the sphere scaled to a point light's range around it;
-// the pyramid scaled to a spot's range along its axis and to range / cotangent across.
-Matrix4x4f LightVolumeMatrix(const LightData& light);
 
 // "reder_WorldToLight": a spot's cone onto (0..1, 0..1) with w = -depth along its axis; a
 // directional light's cookie plane; a point light's local space; area lights identity.
 Matrix4x4f DeferredWorldToLight(const LightData& light);
-
-// The built-in volume meshes by instance ID; 0 while the default resources lack one (its lights
-// then draw as screen quads).
-struct LightVolumeMeshes
-{
-    InstanceID icosphere = 0;
-    InstanceID icosahedron = 0;
-    InstanceID pyramid = 0;
-};
-// Looks up the meshes still missing; the found ones are kept.
-LightVolumeMeshes& LoadLightVolumeMeshes();
 
 // Quality "hard only" turns soft shadows hard.
 int DeferredShadowType(int lightShadowType, int qualityShadows);
