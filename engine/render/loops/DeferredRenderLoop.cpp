@@ -527,16 +527,6 @@ void DrawScreenQuad(GfxDevice& device, float depth)
     device.ImmediateEnd();
 }
 
-// Within the shadow distance along the camera's axis, the bounds' half extent included.
-bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)
-{
-    if (entry.cameraDepth <= shadowDistance)
-        return true;
-    const Vector3f extent = node.worldBounds.GetExtent();
-    const float halfDepth = extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
-    return entry.cameraDepth - halfDepth <= shadowDistance;
-}
-
 // What the light stage of one camera works with.
 struct DeferredLightStage
 {
@@ -559,22 +549,10 @@ struct DeferredLightStage
     Vector4f fade;
 };
 
-// The light's shadow map from the camera's cache, rendered into it on a miss; its constants and
-// keywords applied. False when the light draws unshadowed.
 bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
 {
-    const LightData& light = *active.light;
-    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows() || stage.shadowMaps == nullptr)
-        return false;
-    const CachedShadowMap* cached = stage.shadowMaps->Find(light.instanceID);
-    if (cached == nullptr)
-    {
-        cached = RenderForwardShadowMap(*stage.shadowMaps, stage.results, active, stage.receiverBounds, stage.passContext);
-        // Shadow rendering leaves the camera's target bound with its own depth.
-        RenderTexture::SetActive(1, &stage.lightColor, stage.depth, stage.lightTexture, 0, -1, 0, 0);
-    }
-    // Quality "hard only" gives hard keywords: the soft ones need quality 2.
-    return cached != nullptr && ApplyDeferredShadowMap(*cached, active, stage.passContext);
+    const DeferredShadowTarget target{stage.lightColor, stage.depth, stage.lightTexture};
+    return SetupDeferredLightShadows(stage.shadowMaps, stage.results, active, stage.receiverBounds, qualityShadows, target, stage.passContext);
 }
 
 void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
@@ -646,14 +624,7 @@ void DrawDeferredLights(DeferredLightStage& stage)
     LoadLightVolumeMeshes();
     const QualitySetting* quality = CurrentQualityLevel();
     const int qualityShadows = quality != nullptr ? quality->shadows : 0;
-    if (stage.results.hasShadowCullData)
-    {
-        Vector4f centerAndType;
-        float shadowDistance = 0.0f, fadeDistance = 0.0f;
-        GetShadowFadeCenterAndType(stage.results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
-        WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
-        stage.fade = CalculateLightShadowData(stage.results.shadowCullData.cameraFar, 1.0f, shadowDistance, fadeDistance);
-    }
+    stage.fade = DeferredShadowFade(device, stage.results);
     stage.camera.InvokeCameraEvent(6);
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
     const bool cubemapWasOn = stage.passContext.keywords.IsEnabled(cubemap);
@@ -676,6 +647,44 @@ void DrawDeferredLights(DeferredLightStage& stage)
     device.SetWireframe(wireframe);
 }
 } // namespace
+
+bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& active, const MinMaxAABB& receiverBounds,
+                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext)
+{
+    const LightData& light = *active.light;
+    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows() || cache == nullptr)
+        return false;
+    const CachedShadowMap* cached = cache->Find(light.instanceID);
+    if (cached == nullptr)
+    {
+        cached = RenderForwardShadowMap(*cache, results, active, receiverBounds, passContext);
+        // Shadow rendering leaves the camera's target bound with its own depth.
+        RenderSurfaceBase* color = target.color;
+        RenderTexture::SetActive(1, &color, target.depth, target.texture, 0, -1, 0, 0);
+    }
+    // Quality "hard only" gives hard keywords: the soft ones need quality 2.
+    return cached != nullptr && ApplyDeferredShadowMap(*cached, active, passContext);
+}
+
+bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)
+{
+    if (entry.cameraDepth <= shadowDistance)
+        return true;
+    const Vector3f extent = node.worldBounds.GetExtent();
+    const float halfDepth = extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
+    return entry.cameraDepth - halfDepth <= shadowDistance;
+}
+
+Vector4f DeferredShadowFade(GfxDevice& device, const CullResults& results)
+{
+    if (!results.hasShadowCullData)
+        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4f centerAndType;
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
+    return CalculateLightShadowData(results.shadowCullData.cameraFar, 1.0f, shadowDistance, fadeDistance);
+}
 
 Texture* BindLightCookie(const LightData& light, Material& material)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
 #include "engine/objects/Object.h"
 #include "engine/render/loops/DeferredLightVolumes.h"
 #include "engine/render/loops/RenderLoopContext.h"
@@ -207,5 +208,26 @@ struct ShaderPassContext;
 // map (no cascaded shadow maps) and for spots, "SHADOWS_CUBE" for point lights. False without a
 // texture (keywords cleared).
 bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);
+class GfxDevice;
+struct RenderSurfaceBase;
+class ShadowMapCache;
+struct MinMaxAABB;
+// The light target, bound again after a shadow map was rendered.
+struct DeferredShadowTarget
+{
+    RenderSurfaceBase* color;
+    RenderSurfaceBase* depth;
+    RenderTexture* texture;
+};
+// A shadowed light's map from the camera's cache, rendered into it on a miss (quality "shadows"
+// not 0, a shadow index), then bound with ApplyDeferredShadowMap. False when the light draws
+// unshadowed.
+bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext);
+// Within the shadow distance along the camera's axis, the bounds' half extent included.
+bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance);
+// The camera's shadow fade terms ("_LightShadowData" y, z, w); writes
+// "reder_ShadowFadeCenterAndType". Zero without shadow cull data.
+Vector4f DeferredShadowFade(GfxDevice& device, const CullResults& results);
 // Frees the hidden deferred shading material.
 void CleanupDeferredMaterials();

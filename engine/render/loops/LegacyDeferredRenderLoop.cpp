@@ -11,6 +11,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
@@ -28,6 +29,7 @@
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
@@ -243,9 +245,14 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
 
 // Every lit light into the light buffer (made at the first light), limited by the normals pass's
 // marks; the main light last. Null when no light drew.
-RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, const ActiveLights& lights, const LightLayerStencilTable& table)
+RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& table,
+                                  const MinMaxAABB& receiverBounds)
 {
     GfxDevice& device = state.device;
+    const ActiveLights& lights = results.activeLights;
+    const QualitySetting* quality = CurrentQualityLevel();
+    const int qualityShadows = quality != nullptr ? quality->shadows : 0;
+    const Vector4f fadeVector = DeferredShadowFade(device, results);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.SetUserBackfaceMode(false);
@@ -295,10 +302,16 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, const 
             device.GetBuiltinParams().dirty = true;
         }
         BindLightCookie(*light, material);
-        const float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        const DeferredShadowTarget target{lightBuffer->GetColorSurface(), state.depth, lightBuffer};
+        if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, qualityShadows, target, state.global))
+            ClearShadowKeywords(state.global.keywords);
+        // Lights whose direct light is baked leave the shadow fade to the lightmaps.
+        const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
         float shadowData[4];
         DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
-        properties.SetVector(GetShaderPropertyID("_LightShadowData"), Vector4f(shadowData[0], shadowData[1], shadowData[2], shadowData[3]));
+        const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
+        properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
+        WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
 
         const int pass = LegacyLightPass(state.hdr);
         const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, table);
@@ -420,7 +433,21 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
             global->properties.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
             global->properties.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
         }
-        lightBuffer = RenderLegacyLights(state, *material, lights, table);
+        // The shadow receivers within the shadow distance bound the shadow maps.
+        const QualitySetting* quality = CurrentQualityLevel();
+        const float shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
+        const Vector3f viewAxis(context.worldToCamera.Get(2, 0), context.worldToCamera.Get(2, 1), context.worldToCamera.Get(2, 2));
+        MinMaxAABB receiverBounds;
+        for (const RenderObjectEntry& entry : opaque)
+        {
+            const RenderNode& node = queue.nodes[entry.nodeIndex];
+            if ((node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance))
+            {
+                receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
+                receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
+            }
+        }
+        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds);
     }
     global->passStencil = true;
     RenderLegacyFinalPass(state, opaque, lightBuffer);

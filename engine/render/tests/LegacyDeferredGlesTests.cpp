@@ -15,6 +15,7 @@
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/tests/RenderOnMesa.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
@@ -50,8 +51,18 @@ TEST_F(RenderOnMesa, TheReflectionsAndPrePassLightingShadersBuild)
         ShaderPassContext context;
         const size_t passes = shader->GetShaderLabShader()->subShaders[0]->passes.size();
         for (int pass = 0; pass < int(passes); ++pass)
+        {
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
-        EXPECT_EQ(log.ConsoleText().find("GLSL"), std::string::npos) << name << ": " << log.ConsoleText();
+            // Shadowed lights pick these variants where a shader has them.
+            for (const char* keyword : {"SHADOWS_SCREEN", "SHADOWS_DEPTH", "SHADOWS_CUBE"})
+            {
+                ShaderPassContext shadowed;
+                shadowed.keywords.Enable(GetOrCreateShaderKeyword(keyword));
+                EXPECT_GE(material->SetPass(pass, shadowed), 0) << name << " pass " << pass << " " << keyword;
+            }
+        }
+        // Mesa's compile errors read "0:3(1): error: ...".
+        EXPECT_EQ(log.ConsoleText().find("error"), std::string::npos) << name << ": " << log.ConsoleText();
     }
 }
 

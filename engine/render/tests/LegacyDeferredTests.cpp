@@ -3,7 +3,10 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
@@ -233,6 +236,46 @@ TEST_F(LegacyDeferredTest, LightVolumesAreMarkedAndDrawnLikeTheDeferredPaths)
         "18 192 " + raster(2) + " " + depth(4),   "quad 128 " + raster(0) + " " + depth(8),
     };
     EXPECT_EQ(draws, expected);
+}
+
+// A shadowed light draws with the camera's cached shadow map as on the deferred shading path: only
+// with quality "shadows" not 0 and a shadow index; its "_LightShadowData" takes the camera's fade.
+TEST_F(LegacyDeferredTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
+{
+    UseLightingShader();
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowDistance = 50.0f;   // fade from 40 to 50: z 0.1, w -4
+    RenderTexture* shadowMap = Track(NewObject<RenderTexture>(kMemTexture));
+    shadowMap->ResetToDefaults();
+    shadowMap->AwakeAfterLoad(AwakeMode(0));
+    ActiveLight& spot = AddLight(kLightSpot);
+    spot.light->shadowType = 1;
+    spot.light->instanceID = 78;
+    CachedShadowMap cached;
+    cached.shadowMap = shadowMap;
+    m_Camera->GetShadowMapCache().Insert(78, cached);
+    ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    const int32_t mapName = GetShaderPropertyID("_ShadowMapTexture");
+    int shadowData = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowData));
+    for (auto [qualityShadows, shadowIndex] : {std::pair{0, 0}, std::pair{2, -1}, std::pair{2, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << qualityShadows << " " << shadowIndex);
+        level.shadows = qualityShadows;
+        spot.shadowMapIndex = shadowIndex;
+        globals.SetTexture(mapName, 0, 2, 0);
+        ASSERT_TRUE(Run());
+        const int offset = globals.FindTextureOffset(mapName);
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(globals.GetTextureEntryAtOffset(offset).textureID, qualityShadows != 0 && shadowIndex == 0 ? int32_t(shadowMap->GetTextureID()) : 0);
+        EXPECT_FLOAT_EQ(m_Device.GetBuiltinParams().vectors[shadowData].z, 0.1f);
+    }
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }
 
 // Without the lighting shader no light buffer exists and the final pass reads "no light": white in
