@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/image/ImageReference.h"
@@ -55,12 +56,16 @@ TEST_F(RenderOnMesa, TheReflectionsAndPrePassLightingShadersBuild)
         for (int pass = 0; pass < int(passes); ++pass)
         {
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
-            // Shadowed lights pick these variants where a shader has them.
-            for (const char* keyword : {"SHADOWS_SCREEN", "SHADOWS_DEPTH", "SHADOWS_CUBE"})
+            // Shadowed lights and lights with cookies pick these variants where a shader has them.
+            const std::vector<std::vector<const char*>> variants = {
+                {"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH"}, {"SHADOWS_CUBE"}, {"POINT_COOKIE"}, {"DIRECTIONAL_COOKIE"}, {"SHADOWS_SCREEN", "DIRECTIONAL_COOKIE"},
+                {"SHADOWS_DEPTH", "DIRECTIONAL_COOKIE"}, {"SHADOWS_CUBE", "POINT_COOKIE"}};
+            for (const std::vector<const char*>& keywords : variants)
             {
-                ShaderPassContext shadowed;
-                shadowed.keywords.Enable(GetOrCreateShaderKeyword(keyword));
-                EXPECT_GE(material->SetPass(pass, shadowed), 0) << name << " pass " << pass << " " << keyword;
+                ShaderPassContext variant;
+                for (const char* keyword : keywords)
+                    variant.keywords.Enable(GetOrCreateShaderKeyword(keyword));
+                EXPECT_GE(material->SetPass(pass, variant), 0) << name << " pass " << pass << " " << keywords[0] << " " << keywords.size();
             }
         }
         // Mesa's compile errors read "0:3(1): error: ...".
