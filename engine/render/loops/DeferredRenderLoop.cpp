@@ -31,6 +31,7 @@
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/serialize/PersistentManager.h"
@@ -40,7 +41,9 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
 #include <vector>
 
 LightLayerStencilTable BuildLightLayerStencilTable(uint32_t mask)
@@ -232,27 +235,6 @@ BlendFactors DeferredLightBlend(bool hdr)
     return hdr ? BlendFactors{1, 1} : BlendFactors{2, 0};
 }
 
-const char* PointLightVolumeMesh(float screenRectHeight)
-{
-    return screenRectHeight > 0.25f ? "icosphere.fbx" : "icosahedron.fbx";
-}
-
-Matrix4x4f LightVolumeMatrix(const LightData& light)
-{
-    const float range = light.range;
-    Matrix4x4f matrix;
-    if (light.type == kLightSpot)
-    {
-        matrix = light.localToWorld;
-        const float across = light.spotCotangent != 0.0f ? range / light.spotCotangent : range;
-        matrix.Scale(Vector3f(across, across, range));
-        return matrix;
-    }
-    matrix.SetTranslate(light.GetPosition());
-    matrix.Scale(Vector3f(range, range, range));
-    return matrix;
-}
-
 Matrix4x4f DeferredWorldToLight(const LightData& light)
 {
     Matrix4x4f matrix;
@@ -280,38 +262,6 @@ Matrix4x4f DeferredWorldToLight(const LightData& light)
     }
     matrix *= light.worldToLocal;
     return matrix;
-}
-
-namespace
-{
-// A mesh of the built-in resources once the file holds it; 0 otherwise, without loading it or
-// logging, so that a bundle without the meshes costs only these lookups.
-InstanceID FindBuiltinMesh(const char* name)
-{
-    PersistentManager* manager = GetPersistentManager();
-    if (manager == nullptr)
-        return 0;
-    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
-    {
-        if (entry.type != TypeOf<Mesh>() || std::strcmp(entry.name, name) != 0)
-            continue;
-        const int32_t file = manager->InsertPathName(kBuiltinResourceFilePath, true);
-        return manager->GetFileIfObjectAvailable(file, entry.localFileID) != nullptr ? entry.instanceID : 0;
-    }
-    return 0;
-}
-} // namespace
-
-LightVolumeMeshes& LoadLightVolumeMeshes()
-{
-    static LightVolumeMeshes meshes;
-    if (meshes.icosphere == 0)
-        meshes.icosphere = FindBuiltinMesh("icosphere.fbx");
-    if (meshes.icosahedron == 0)
-        meshes.icosahedron = FindBuiltinMesh("icosahedron.fbx");
-    if (meshes.pyramid == 0)
-        meshes.pyramid = FindBuiltinMesh("pyramid.fbx");
-    return meshes;
 }
 
 int DeferredShadowType(int lightShadowType, int qualityShadows)
@@ -413,18 +363,6 @@ bool DeferredPassDisabled(const SharedMaterialData* material)
 int ProbeModeOf(const RenderNode& node)
 {
     return int((node.rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift);
-}
-
-const DeviceStencilState* CreateStencil(GfxDevice& device, const DeferredStencil& stencil)
-{
-    GfxStencilState state;
-    state.enabled = 1;
-    state.readMask = uint8_t(stencil.readMask);
-    state.writeMask = uint8_t(stencil.writeMask);
-    const uint8_t face[4] = {uint8_t(stencil.compare), uint8_t(stencil.passOp), uint8_t(stencil.failOp), uint8_t(stencil.depthFailOp)};
-    std::memcpy(state.front, face, 4);
-    std::memcpy(state.back, face, 4);
-    return device.CreateStencilState(state);
 }
 
 void SetLightTypeKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
@@ -589,16 +527,6 @@ void DrawScreenQuad(GfxDevice& device, float depth)
     device.ImmediateEnd();
 }
 
-// Within the shadow distance along the camera's axis, the bounds' half extent included.
-bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)
-{
-    if (entry.cameraDepth <= shadowDistance)
-        return true;
-    const Vector3f extent = node.worldBounds.GetExtent();
-    const float halfDepth = extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
-    return entry.cameraDepth - halfDepth <= shadowDistance;
-}
-
 // What the light stage of one camera works with.
 struct DeferredLightStage
 {
@@ -621,78 +549,10 @@ struct DeferredLightStage
     Vector4f fade;
 };
 
-Mesh* VolumeMesh(const ActiveLight& active)
-{
-    const LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
-    InstanceID id = 0;
-    if (active.light->type == kLightPoint)
-        id = std::strcmp(PointLightVolumeMesh(active.screenRects[0].height), "icosphere.fbx") == 0 ? meshes.icosphere : meshes.icosahedron;
-    else if (active.light->type == kLightSpot)
-        id = meshes.pyramid;
-    return id != 0 ? ObjectCast<Mesh>(ResolveInstanceID(id)) : nullptr;
-}
-
-// The light's shadow map from the camera's cache, rendered into it on a miss; its constants and
-// keywords applied. False when the light draws unshadowed.
 bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
 {
-    const LightData& light = *active.light;
-    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows() || stage.shadowMaps == nullptr)
-        return false;
-    const CachedShadowMap* cached = stage.shadowMaps->Find(light.instanceID);
-    if (cached == nullptr)
-    {
-        cached = RenderForwardShadowMap(*stage.shadowMaps, stage.results, active, stage.receiverBounds, stage.passContext);
-        // Shadow rendering leaves the camera's target bound with its own depth.
-        RenderTexture::SetActive(1, &stage.lightColor, stage.depth, stage.lightTexture, 0, -1, 0, 0);
-    }
-    // Quality "hard only" gives hard keywords: the soft ones need quality 2.
-    return cached != nullptr && ApplyCachedShadowMap(*cached, active, stage.passContext);
-}
-
-// Draws the light's volume or a quad over the camera; the device's matrices are the camera's.
-void DrawLightGeometry(DeferredLightStage& stage, const ActiveLight& active, Mesh* mesh, uint32_t channels)
-{
-    GfxDevice& device = stage.device;
-    if (mesh != nullptr)
-    {
-        device.SetViewMatrix(stage.worldToCamera);
-        DrawMeshWithMatrix(channels, *mesh, 0, LightVolumeMatrix(*active.light));
-        return;
-    }
-    LoadUnitOrthoProjection(device, -1.0f, stage.camera.GetFar());
-    device.SetViewMatrix(Matrix4x4f::identity);
-    DrawCameraRectQuad(device, stage.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), stage.camera.GetNear() * 1.001f);
-}
-
-void SetDepthAndCull(GfxDevice& device, int depthFunc, int cullMode)
-{
-    GfxDepthState depthState;
-    depthState.depthWrite = 0;
-    depthState.depthFunc = uint8_t(depthFunc);
-    device.SetDepthState(device.CreateDepthState(depthState));
-    GfxRasterState rasterState;
-    rasterState.cullMode = cullMode;
-    device.SetRasterState(device.CreateRasterState(rasterState));
-}
-
-// Bit 4 of the stencil flips where a face of the volume lies behind the scene, so it stays set on
-// the pixels whose surface is inside the volume; colour is not written.
-void MarkLightVolume(DeferredLightStage& stage, const ActiveLight& active, Mesh& mesh, uint32_t excluded)
-{
-    GfxDevice& device = stage.device;
-    const int32_t channels = stage.material.SetPass(0, stage.passContext);
-    if (channels == -1)
-        return;
-    GfxBlendState blend;
-    blend.targets[0].writeMask = 0;
-    device.SetBlendState(device.CreateBlendState(blend));
-    SetDepthAndCull(device, 4, 0);
-    const DeferredStencil mark = LightVolumeMarkStencil(excluded);
-    device.SetStencilState(CreateStencil(device, mark), int(mark.reference));
-    DeviceViewProjectionScope scope(device);
-    DrawLightGeometry(stage, active, &mesh, uint32_t(channels));
-    // The colour mask comes back with the light's own blend state.
+    const DeferredShadowTarget target{stage.lightColor, stage.depth, stage.lightTexture};
+    return SetupDeferredLightShadows(stage.shadowMaps, stage.results, active, stage.receiverBounds, qualityShadows, target, stage.passContext);
 }
 
 void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
@@ -703,10 +563,8 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     const LightData* light = active.light;
     SetLightTypeKeywords(passContext.keywords, light->type, light->cookieID != 0);
 
-    DeferredLightGeometry geometry = ChooseDeferredLightGeometry(light->type, active.lightmappingMode, active.intersectsNear, active.intersectsFar);
-    Mesh* mesh = geometry.asQuad ? nullptr : VolumeMesh(active);
-    if (mesh == nullptr)
-        geometry = DeferredLightGeometry{true, false, false};
+    Mesh* mesh = nullptr;
+    const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
     passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
     const float range = light->range > 0.0f ? light->range : 1.0f;
     const Vector3f position = light->GetPosition();
@@ -724,6 +582,9 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
         device.GetBuiltinParams().dirty = true;
     }
 
+    BindLightCookie(*light, material);
+    material.SetTexture(GetShaderPropertyID("_LightTextureB0"), GetAttenuationTexture());
+
     if (!SetupDeferredShadows(stage, active, qualityShadows))
         ClearShadowKeywords(passContext.keywords);
     // Lights whose direct light is baked leave the shadow fade to the lightmaps.
@@ -736,7 +597,7 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
 
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.table);
     if (geometry.markedVolume)
-        MarkLightVolume(stage, active, *mesh, excluded);
+        MarkLightVolume(device, stage.camera, stage.worldToCamera, material, 0, passContext, active, *mesh, excluded);
 
     const BlendFactors blend = DeferredLightBlend(stage.hdr);
     material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));
@@ -746,16 +607,10 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     if (channels == -1)
         return;
     SetBlend(device, blend);
-    // Quads never cull: their winding follows the projection's flip.
-    if (geometry.asQuad)
-        SetDepthAndCull(device, 8, 0);
-    else if (geometry.frontFacesGreater)
-        SetDepthAndCull(device, 5, 1);
-    else
-        SetDepthAndCull(device, 4, 2);
+    SetLightGeometryState(device, geometry);
     const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
-    device.SetStencilState(CreateStencil(device, stencil), int(stencil.reference));
-    DrawLightGeometry(stage, active, mesh, uint32_t(channels));
+    device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
+    DrawLightVolume(device, stage.camera, stage.worldToCamera, active, mesh, uint32_t(channels));
 }
 
 // Every lit visible light into the light target, limited by the G-buffer's stencil marks:
@@ -769,14 +624,7 @@ void DrawDeferredLights(DeferredLightStage& stage)
     LoadLightVolumeMeshes();
     const QualitySetting* quality = CurrentQualityLevel();
     const int qualityShadows = quality != nullptr ? quality->shadows : 0;
-    if (stage.results.hasShadowCullData)
-    {
-        Vector4f centerAndType;
-        float shadowDistance = 0.0f, fadeDistance = 0.0f;
-        GetShadowFadeCenterAndType(stage.results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
-        WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
-        stage.fade = CalculateLightShadowData(stage.results.shadowCullData.cameraFar, 1.0f, shadowDistance, fadeDistance);
-    }
+    stage.fade = DeferredShadowFade(device, stage.results);
     stage.camera.InvokeCameraEvent(6);
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
     const bool cubemapWasOn = stage.passContext.keywords.IsEnabled(cubemap);
@@ -799,6 +647,71 @@ void DrawDeferredLights(DeferredLightStage& stage)
     device.SetWireframe(wireframe);
 }
 } // namespace
+
+bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& active, const MinMaxAABB& receiverBounds,
+                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext)
+{
+    const LightData& light = *active.light;
+    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows() || cache == nullptr)
+        return false;
+    const CachedShadowMap* cached = cache->Find(light.instanceID);
+    if (cached == nullptr)
+    {
+        cached = RenderForwardShadowMap(*cache, results, active, receiverBounds, passContext);
+        // Shadow rendering leaves the camera's target bound with its own depth.
+        RenderSurfaceBase* color = target.color;
+        RenderTexture::SetActive(1, &color, target.depth, target.texture, 0, -1, 0, 0);
+    }
+    // Quality "hard only" gives hard keywords: the soft ones need quality 2.
+    return cached != nullptr && ApplyDeferredShadowMap(*cached, active, passContext);
+}
+
+bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)
+{
+    if (entry.cameraDepth <= shadowDistance)
+        return true;
+    const Vector3f extent = node.worldBounds.GetExtent();
+    const float halfDepth = extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
+    return entry.cameraDepth - halfDepth <= shadowDistance;
+}
+
+Vector4f DeferredShadowFade(GfxDevice& device, const CullResults& results)
+{
+    if (!results.hasShadowCullData)
+        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4f centerAndType;
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
+    return CalculateLightShadowData(results.shadowCullData.cameraFar, 1.0f, shadowDistance, fadeDistance);
+}
+
+Texture* BindLightCookie(const LightData& light, Material& material)
+{
+    Texture* cookie = light.cookieID != 0 ? ObjectCast<Texture>(ResolveInstanceID(light.cookieID)) : nullptr;
+    if (cookie == nullptr)
+    {
+        const RenderSettings* settings = FindRenderSettings();
+        cookie = settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
+    }
+    // No cookie at all: white leaves the light's shape to its falloff.
+    if (cookie == nullptr)
+        cookie = GetWhiteTexture();
+    material.SetTexture(GetShaderPropertyID("_LightTexture0"), cookie);
+    return cookie;
+}
+
+bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
+{
+    if (!ApplyCachedShadowMap(cached, light, passContext))
+        return false;
+    // Without cascaded shadow maps a directional map is never resolved to a screen-space mask:
+    // the shader then samples the map itself through its world-to-shadow matrix.
+    if (light.light->type == kLightDirectional && !cached.screenSpace)
+        SetShadowKeywords(passContext.keywords, kLightDirectional, light.light->shadowType, CurrentShadowQualitySettings().shadowProjection, false,
+                          passContext.keywords.IsEnabled(kKeywordShadowsSoft));
+    return true;
+}
 
 void CleanupDeferredMaterials()
 {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
 #include "engine/objects/Object.h"
+#include "engine/render/loops/DeferredLightVolumes.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/RenderNode.h"
 
@@ -131,26 +133,10 @@ struct BlendFactors
 };
 // HDR adds (one, one); LDR multiplies the encoded light buffer (destination colour, zero).
 BlendFactors DeferredLightBlend(bool hdr);
-// A point light's sphere: the fine one for lights covering more than a quarter of the screen.
-const char* PointLightVolumeMesh(float screenRectHeight);
-// The world matrix of a light's volume mesh: the sphere scaled to a point light's range around it;
-// the pyramid scaled to a spot's range along its axis and to range / cotangent across.
-Matrix4x4f LightVolumeMatrix(const LightData& light);
 
 // "reder_WorldToLight": a spot's cone onto (0..1, 0..1) with w = -depth along its axis; a
 // directional light's cookie plane; a point light's local space; area lights identity.
 Matrix4x4f DeferredWorldToLight(const LightData& light);
-
-// The built-in volume meshes by instance ID; 0 while the default resources lack one (its lights
-// then draw as screen quads).
-struct LightVolumeMeshes
-{
-    InstanceID icosphere = 0;
-    InstanceID icosahedron = 0;
-    InstanceID pyramid = 0;
-};
-// Looks up the meshes still missing; the found ones are kept.
-LightVolumeMeshes& LoadLightVolumeMeshes();
 
 // Quality "hard only" turns soft shadows hard.
 int DeferredShadowType(int lightShadowType, int qualityShadows);
@@ -209,5 +195,39 @@ public:
     static bool Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
                         CullResults& results, DeferredOutputs& outputs);
 };
+class Material;
+class Texture;
+// "_LightTexture0" on the material: the light's cookie, else the render settings' default spot
+// cookie, else white. Returns the texture bound.
+Texture* BindLightCookie(const LightData& light, Material& material);
+struct ActiveLight;
+struct CachedShadowMap;
+struct ShaderPassContext;
+// A light's cached shadow map bound for the deferred shader with its constants and keywords:
+// "SHADOWS_SCREEN" for a directional light's screen-space mask, "SHADOWS_DEPTH" for its unresolved
+// map (no cascaded shadow maps) and for spots, "SHADOWS_CUBE" for point lights. False without a
+// texture (keywords cleared).
+bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);
+class GfxDevice;
+struct RenderSurfaceBase;
+class ShadowMapCache;
+struct MinMaxAABB;
+// The light target, bound again after a shadow map was rendered.
+struct DeferredShadowTarget
+{
+    RenderSurfaceBase* color;
+    RenderSurfaceBase* depth;
+    RenderTexture* texture;
+};
+// A shadowed light's map from the camera's cache, rendered into it on a miss (quality "shadows"
+// not 0, a shadow index), then bound with ApplyDeferredShadowMap. False when the light draws
+// unshadowed.
+bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext);
+// Within the shadow distance along the camera's axis, the bounds' half extent included.
+bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance);
+// The camera's shadow fade terms ("_LightShadowData" y, z, w); writes
+// "reder_ShadowFadeCenterAndType". Zero without shadow cull data.
+Vector4f DeferredShadowFade(GfxDevice& device, const CullResults& results);
 // Frees the hidden deferred shading material.
 void CleanupDeferredMaterials();

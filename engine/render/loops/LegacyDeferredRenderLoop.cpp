@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
@@ -10,6 +11,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
@@ -18,13 +20,16 @@
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/CombinedDepthNormals.h"
+#include "engine/render/loops/DeferredLightVolumes.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
@@ -86,18 +91,6 @@ bool LegacyPassDisabled(const SharedMaterialData& material, int passType)
 int LegacyProbeMode(const RenderNode& node)
 {
     return int((node.rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift);
-}
-
-const DeviceStencilState* LegacyStencilState(GfxDevice& device, const DeferredStencil& stencil)
-{
-    GfxStencilState state;
-    state.enabled = 1;
-    state.readMask = uint8_t(stencil.readMask);
-    state.writeMask = uint8_t(stencil.writeMask);
-    const uint8_t face[4] = {uint8_t(stencil.compare), uint8_t(stencil.passOp), uint8_t(stencil.failOp), uint8_t(stencil.depthFailOp)};
-    std::memcpy(state.front, face, 4);
-    std::memcpy(state.back, face, 4);
-    return device.CreateStencilState(state);
 }
 
 void SetLegacyLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
@@ -252,9 +245,14 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
 
 // Every lit light into the light buffer (made at the first light), limited by the normals pass's
 // marks; the main light last. Null when no light drew.
-RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, const ActiveLights& lights, const LightLayerStencilTable& table)
+RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& table,
+                                  const MinMaxAABB& receiverBounds)
 {
     GfxDevice& device = state.device;
+    const ActiveLights& lights = results.activeLights;
+    const QualitySetting* quality = CurrentQualityLevel();
+    const int qualityShadows = quality != nullptr ? quality->shadows : 0;
+    const Vector4f fadeVector = DeferredShadowFade(device, results);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.SetUserBackfaceMode(false);
@@ -284,29 +282,50 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, const 
             device.Clear(kClearColor, &clear, 1.0f, 0);
         }
         SetLegacyLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
+        Mesh* mesh = nullptr;
+        const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
         const float range = light->range > 0.0f ? light->range : 1.0f;
         const Vector3f position = light->localToWorld.GetPosition();
         const Vector3f direction = light->localToWorld.GetAxisZ();
         ShaderPropertySheet& properties = state.global.properties;
-        properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), 1.0f);
-        material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : 1.0f);
+        properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
+        // 0 directional, 1 point, 2 spot, as in the deferred shading shader.
+        material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : light->type == kLightSpot ? 2.0f : 1.0f);
         properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
         properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
         const ColorRGBAf& color = light->shaderColor;
         properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
-        const float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        int worldToLight = -1;
+        if (FindBuiltinMatrixParamByName("reder_WorldToLight", &worldToLight))
+        {
+            device.GetBuiltinParams().matrices[worldToLight] = DeferredWorldToLight(*light);
+            device.GetBuiltinParams().dirty = true;
+        }
+        BindLightCookie(*light, material);
+        const DeferredShadowTarget target{lightBuffer->GetColorSurface(), state.depth, lightBuffer};
+        if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, qualityShadows, target, state.global))
+            ClearShadowKeywords(state.global.keywords);
+        // Lights whose direct light is baked leave the shadow fade to the lightmaps.
+        const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
         float shadowData[4];
         DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
-        properties.SetVector(GetShaderPropertyID("_LightShadowData"), Vector4f(shadowData[0], shadowData[1], shadowData[2], shadowData[3]));
+        const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
+        properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
+        WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
 
-        const DeferredStencil stencil = DeferredLightStencil(LightExcludedLayersStencil(active.cullingMask, table), active.lightmappingMode, false);
+        const int pass = LegacyLightPass(state.hdr);
+        const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, table);
+        if (geometry.markedVolume)
+            MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
+        const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
         DeviceViewProjectionScope scope(device);
-        LoadUnitOrthoProjection(device, -1.0f, state.camera.GetFar());
-        device.SetViewMatrix(Matrix4x4f::identity);
-        if (material.SetPass(LegacyLightPass(state.hdr), state.global) == -1)
+        // The pass brings its own blend back after the marking's colour-less one.
+        const int32_t channels = material.SetPass(pass, state.global);
+        if (channels == -1)
             continue;
-        device.SetStencilState(LegacyStencilState(device, stencil), int(stencil.reference));
-        DrawCameraRectQuad(device, state.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), state.camera.GetNear() * 1.001f);
+        device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
+        SetLightGeometryState(device, geometry);
+        DrawLightVolume(device, state.camera, state.context.worldToCamera, active, mesh, uint32_t(channels));
     }
     ClearShadowKeywords(state.global.keywords);
     device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
@@ -414,7 +433,21 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
             global->properties.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
             global->properties.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
         }
-        lightBuffer = RenderLegacyLights(state, *material, lights, table);
+        // The shadow receivers within the shadow distance bound the shadow maps.
+        const QualitySetting* quality = CurrentQualityLevel();
+        const float shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
+        const Vector3f viewAxis(context.worldToCamera.Get(2, 0), context.worldToCamera.Get(2, 1), context.worldToCamera.Get(2, 2));
+        MinMaxAABB receiverBounds;
+        for (const RenderObjectEntry& entry : opaque)
+        {
+            const RenderNode& node = queue.nodes[entry.nodeIndex];
+            if ((node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance))
+            {
+                receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
+                receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
+            }
+        }
+        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds);
     }
     global->passStencil = true;
     RenderLegacyFinalPass(state, opaque, lightBuffer);

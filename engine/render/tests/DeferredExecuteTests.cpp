@@ -22,6 +22,9 @@
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -394,6 +397,94 @@ TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
     }
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
     SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+}
+
+// The keyword the light pass samples a cached map with: a directional light's screen-space mask
+// through "SHADOWS_SCREEN"; its unresolved map (no cascaded shadow maps) through
+// reder_WorldToShadow0 with "SHADOWS_DEPTH", as a spot's; a point light's cube with
+// "SHADOWS_CUBE" and its range and projection values; a map without texture with none.
+TEST_F(DeferredExecuteTest, CachedMapsAreSampledByWhatTheyHold)
+{
+    RenderTexture* map = Track(NewObject<RenderTexture>(kMemTexture));
+    map->ResetToDefaults();
+    map->AwakeAfterLoad(AwakeMode(0));
+    LightData light;
+    light.range = 4.0f;
+    light.shadowType = 1;
+    light.localToWorld.SetTranslate(Vector3f(1, 2, 3));
+    ActiveLight active;
+    active.light = &light;
+    CachedShadowMap cached;
+    cached.shadowMap = map;
+    cached.cascadeCount = 1;
+    cached.worldToShadow[0].SetScale(Vector3f(2, 3, 4));
+    const ShaderKeyword depth = GetOrCreateShaderKeyword("SHADOWS_DEPTH"), screen = GetOrCreateShaderKeyword("SHADOWS_SCREEN"),
+                        cube = GetOrCreateShaderKeyword("SHADOWS_CUBE");
+    struct Case
+    {
+        LightType type;
+        bool screenSpace, texture;
+        ShaderKeyword keyword;   // -1: none
+    };
+    for (Case c : {Case{kLightDirectional, true, true, screen}, Case{kLightDirectional, false, true, depth}, Case{kLightSpot, false, true, depth},
+                   Case{kLightPoint, false, true, cube}, Case{kLightDirectional, false, false, -1}})
+    {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.screenSpace << " " << c.texture);
+        light.type = active.type = c.type;
+        cached.screenSpace = c.screenSpace;
+        cached.shadowMap = c.texture ? map : nullptr;
+        ShaderPassContext passContext;
+        passContext.keywords.Enable(c.keyword == cube ? screen : cube);   // left on by an earlier light
+        EXPECT_EQ(ApplyDeferredShadowMap(cached, active, passContext), c.keyword != -1);
+        for (ShaderKeyword keyword : {depth, screen, cube})
+            EXPECT_EQ(passContext.keywords.IsEnabled(keyword), keyword == c.keyword) << keyword;
+    }
+    int worldToShadow = -1, positionRange = -1, projection = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParamByName("reder_WorldToShadow0", &worldToShadow));
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightPositionRange", &positionRange));
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightProjectionParams", &projection));
+    cached.shadowMap = map;
+    light.type = active.type = kLightDirectional;
+    ShaderPassContext passContext;
+    ASSERT_TRUE(ApplyDeferredShadowMap(cached, active, passContext));
+    EXPECT_EQ(m_Device.GetBuiltinParams().matrices[worldToShadow], cached.worldToShadow[0]);
+    light.type = active.type = kLightPoint;
+    light.shadowNearPlane = 0.2f;
+    light.shadowBias = 0.05f;
+    ASSERT_TRUE(ApplyDeferredShadowMap(cached, active, passContext));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[positionRange], Vector4f(1, 2, 3, 0.25f));
+    const float farPlane = 4.04f, nearPlane = 0.2f;
+    const Vector4f params = m_Device.GetBuiltinParams().vectors[projection];
+    EXPECT_FLOAT_EQ(params.x, farPlane / (nearPlane - farPlane));
+    EXPECT_FLOAT_EQ(params.y, farPlane * nearPlane / (nearPlane - farPlane));
+    EXPECT_FLOAT_EQ(params.w, 0.97f);
+}
+
+// "_LightTexture0" on the deferred material: the light's cookie, else the render settings'
+// default spot cookie.
+TEST_F(DeferredExecuteTest, LightsBindTheirCookieElseTheDefaultSpotCookie)
+{
+    Material* material = MakeMaterial(LitShader("Hidden/Internal-DeferredShading", {{-1, -1}}));
+    Texture2D* cookie = Track(NewObject<Texture2D>());
+    Texture2D* spotCookie = Track(NewObject<Texture2D>());
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->m_SpotCookie = PPtr<Texture2D>(spotCookie);
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    LightData light;
+    light.type = kLightPoint;
+    const int32_t name = GetShaderPropertyID("_LightTexture0");
+    for (bool ownCookie : {true, false})
+    {
+        light.cookieID = ownCookie ? cookie->GetInstanceID() : 0;
+        Texture* expected = ownCookie ? static_cast<Texture*>(cookie) : spotCookie;
+        EXPECT_EQ(BindLightCookie(light, *material), expected);
+        SharedMaterialData* shared = material->AcquireSharedMaterialData();
+        const int offset = shared->m_Properties.FindTextureOffset(name);
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(shared->m_Properties.GetTextureEntryAtOffset(offset).textureID, int32_t(expected->GetTextureID()));
+        shared->Release();
+    }
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
 }
 
 // The loop takes the volume meshes from the default resources file at the built-in table's local

@@ -1,11 +1,19 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/tests/RenderOnMesa.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/render/lighting/LightData.h"
@@ -80,12 +88,16 @@ TEST_F(DeferredOnMesa, TheBuiltinDeferredShadersBuild)
         ShaderPassContext context;
         for (int pass = 0; pass < int(shader->GetShaderLabShader()->subShaders[0]->passes.size()); ++pass)
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
-        // The shadowed variants of the light pass.
-        for (ShaderKeyword keyword : {kKeywordShadowsScreen, kKeywordShadowsDepth})
+        // The shadowed and cookie variants of the light pass.
+        const std::vector<std::vector<const char*>> variants = {
+            {"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH"}, {"SHADOWS_CUBE"}, {"POINT_COOKIE"}, {"DIRECTIONAL_COOKIE"}, {"SHADOWS_SCREEN", "DIRECTIONAL_COOKIE"},
+            {"SHADOWS_DEPTH", "DIRECTIONAL_COOKIE"}, {"SHADOWS_CUBE", "POINT_COOKIE"}};
+        for (const std::vector<const char*>& keywords : variants)
         {
-            ShaderPassContext shadowed;
-            shadowed.keywords.Enable(keyword);
-            EXPECT_GE(material->SetPass(0, shadowed), 0) << name << " keyword " << keyword;
+            ShaderPassContext variant;
+            for (const char* keyword : keywords)
+                variant.keywords.Enable(GetOrCreateShaderKeyword(keyword));
+            EXPECT_GE(material->SetPass(0, variant), 0) << name << " " << keywords[0] << " " << keywords.size();
         }
         // Mesa's compile errors read "0:3(1): error: ...".
         EXPECT_EQ(log.ConsoleText().find("error"), std::string::npos) << name << ": " << log.ConsoleText();
@@ -257,6 +269,53 @@ TEST_F(DeferredSceneOnMesa, APointLightLightsThroughItsVolumeAsThroughAQuad)
         EXPECT_NEAR(centre[1], expected, 6) << volume;
         EXPECT_EQ(Pixel(read, 1, 1)[2], 255) << volume;
     }
+}
+
+// Without cascaded shadow maps (the tier's default) a directional light's cached map is the map
+// itself, never a screen-space mask: the light samples it through reder_WorldToShadow0. A map of
+// depth 1 leaves the object lit; one of depth 0 shadows it fully (strength 1).
+TEST_F(DeferredSceneOnMesa, ADirectionalLightSamplesItsUnresolvedShadowMap)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(BuildScene());
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
+    quality->GetLevel(quality->GetCurrentIndex()).shadowDistance = 50.0f;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    Camera* camera = m_GameObjects.back()->QueryComponent<Camera>();
+    for (float mapDepth : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(mapDepth);
+        RenderTexture* map = GetRenderBufferManager().GetTextures().GetTemporary(16, 16, 2, kRTFormatShadowMap, 1, 0, 1, 0);
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(map->IsCreated() || map->Create());
+        RenderTexture::SetActive(map);
+        const ColorRGBAf black(0, 0, 0, 0);
+        device->Clear(kClearDepth, &black, mapDepth, 0);
+        LightData* light = new LightData();
+        light->type = kLightDirectional;
+        light->instanceID = 4242;
+        light->shadowType = 1;
+        light->shadowStrength = 1.0f;
+        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        CachedShadowMap cached;
+        cached.shadowMap = map;
+        cached.cascadeCount = 1;
+        // Every point onto the map's centre at depth 0.5.
+        cached.worldToShadow[0].SetTranslate(Vector3f(0.5f, 0.5f, 0.5f));
+        cached.worldToShadow[0].Scale(Vector3f(0.0f, 0.0f, 0.0f));
+        camera->GetShadowMapCache().Insert(light->instanceID, cached);
+        const std::vector<uint8_t> read = RenderWith(light);
+        light->Release();
+        // The camera keeps its cached maps after it renders.
+        camera->GetShadowMapCache().Clear();
+        ASSERT_FALSE(read.empty());
+        EXPECT_NEAR(Pixel(read, 32, 32)[1], mapDepth > 0.5f ? 128 : 0, 4);
+        EXPECT_EQ(Pixel(read, 1, 1)[2], 255);
+    }
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }
 
 // A spot 2 in front of the object, pointing at it with a cone 0.5 wide there, lights the centre

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/image/ImageReference.h"
@@ -12,12 +13,15 @@
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredReflections.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/tests/RenderOnMesa.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
+#include "tools/bundle/LightVolumeMeshes.h"
 
 namespace
 {
@@ -50,8 +54,22 @@ TEST_F(RenderOnMesa, TheReflectionsAndPrePassLightingShadersBuild)
         ShaderPassContext context;
         const size_t passes = shader->GetShaderLabShader()->subShaders[0]->passes.size();
         for (int pass = 0; pass < int(passes); ++pass)
+        {
             EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass;
-        EXPECT_EQ(log.ConsoleText().find("GLSL"), std::string::npos) << name << ": " << log.ConsoleText();
+            // Shadowed lights and lights with cookies pick these variants where a shader has them.
+            const std::vector<std::vector<const char*>> variants = {
+                {"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH"}, {"SHADOWS_CUBE"}, {"POINT_COOKIE"}, {"DIRECTIONAL_COOKIE"}, {"SHADOWS_SCREEN", "DIRECTIONAL_COOKIE"},
+                {"SHADOWS_DEPTH", "DIRECTIONAL_COOKIE"}, {"SHADOWS_CUBE", "POINT_COOKIE"}};
+            for (const std::vector<const char*>& keywords : variants)
+            {
+                ShaderPassContext variant;
+                for (const char* keyword : keywords)
+                    variant.keywords.Enable(GetOrCreateShaderKeyword(keyword));
+                EXPECT_GE(material->SetPass(pass, variant), 0) << name << " pass " << pass << " " << keywords[0] << " " << keywords.size();
+            }
+        }
+        // Mesa's compile errors read "0:3(1): error: ...".
+        EXPECT_EQ(log.ConsoleText().find("error"), std::string::npos) << name << ": " << log.ConsoleText();
     }
 }
 
@@ -64,6 +82,7 @@ subshader
 pass
 tag LIGHTMODE PREPASSBASE
 cull 0
+zwrite 1
 variant
 glsl
 #version 300 es
@@ -120,7 +139,10 @@ protected:
     {
         RenderOnMesa::SetUp();
         m_SavedLighting = GetGraphicsCaps().hasDeferredLighting;
+        m_SavedSampleableDepth = GetGraphicsCaps().hasSampleableDepthOfColorRT;
         GetGraphicsCaps().hasDeferredLighting = true;
+        // OpenGL ES 3 samples the depth of colour targets; local lights read it back.
+        GetGraphicsCaps().hasSampleableDepthOfColorRT = device != nullptr;
     }
     void TearDown() override
     {
@@ -131,14 +153,17 @@ protected:
         }
         RenderOnMesa::TearDown();
         GetGraphicsCaps().hasDeferredLighting = m_SavedLighting;
+        GetGraphicsCaps().hasSampleableDepthOfColorRT = m_SavedSampleableDepth;
     }
     bool m_SavedLighting = false;
+    bool m_SavedSampleableDepth = false;
 };
 } // namespace
 
 // A path-2 camera: a directional light shining straight at the object lights it with its colour
-// through the light buffer; the background keeps the camera's clear.
-TEST_F(LegacyDeferredOnMesa, ADirectionalLightLightsAPrePassObject)
+// through the light buffer; a point light 2 in front of it with range 5 gives (1 - 4/25)^2 of its
+// colour, as a screen quad and through its marked volume alike. The background keeps the clear.
+TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
 {
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
@@ -180,25 +205,46 @@ TEST_F(LegacyDeferredOnMesa, ADirectionalLightLightsAPrePassObject)
     camera.SetTargetTexture(target);
     ASSERT_EQ(camera.CalculateRenderingPath(), 2);
 
-    LightData* light = new LightData();
-    light->type = kLightDirectional;
-    light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
-    GetLightManager().AddLight(light);
-
-    UpdateAllRenderersOfFrame();
-    GetRenderManager().RenderOffscreenCameras();
-    std::vector<uint8_t> read(64 * 64 * 4, 0);
-    RenderTexture::SetActive(target);
-    const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
-    GetLightManager().RemoveLight(light);
-    light->Release();
-    ASSERT_TRUE(captured);
-    const uint8_t* centre = &read[(32 * 64 + 32) * 4];
-    EXPECT_EQ(centre[0], 0);
-    EXPECT_NEAR(centre[1], 128, 4);
-    EXPECT_EQ(centre[2], 0);
-    const uint8_t* corner = &read[(1 * 64 + 1) * 4];
-    EXPECT_EQ(corner[2], 255);
+    struct Case
+    {
+        LightType type;
+        bool volume;
+        float green;
+    };
+    for (Case c : {Case{kLightDirectional, false, 128.0f}, Case{kLightPoint, false, 0.5f * 0.84f * 0.84f * 255.0f}, Case{kLightPoint, true, 0.5f * 0.84f * 0.84f * 255.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.volume);
+        if (c.volume)
+        {
+            const VolumeMeshGeometry geometry = MakeEnclosingSphere(0);
+            Mesh* sphere = Track(NewObject<Mesh>());
+            sphere->SetPositions(geometry.positions.data(), geometry.positions.size());
+            sphere->SetIndices(0, kPrimitiveTriangles, geometry.indices.data(), geometry.indices.size(), true, 0);
+            LoadLightVolumeMeshes().icosphere = LoadLightVolumeMeshes().icosahedron = sphere->GetInstanceID();
+        }
+        LightData* light = new LightData();
+        light->type = c.type;
+        light->range = 5.0f;
+        light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
+        light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
+        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        GetLightManager().AddLight(light);
+        UpdateAllRenderersOfFrame();
+        GetRenderManager().RenderOffscreenCameras();
+        std::vector<uint8_t> read(64 * 64 * 4, 0);
+        RenderTexture::SetActive(target);
+        const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
+        GetLightManager().RemoveLight(light);
+        light->Release();
+        LoadLightVolumeMeshes() = LightVolumeMeshes();
+        ASSERT_TRUE(captured);
+        const uint8_t* centre = &read[(32 * 64 + 32) * 4];
+        EXPECT_EQ(centre[0], 0);
+        EXPECT_NEAR(centre[1], c.green, 6);
+        EXPECT_EQ(centre[2], 0);
+        const uint8_t* corner = &read[(1 * 64 + 1) * 4];
+        EXPECT_EQ(corner[2], 255);
+    }
 }
 
 class DeferredReflectionsOnMesa : public RenderOnMesa

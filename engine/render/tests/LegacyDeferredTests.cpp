@@ -3,12 +3,16 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/CombinedDepthNormals.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -16,6 +20,7 @@
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
+#include "tools/bundle/LightVolumeMeshes.h"
 
 namespace
 {
@@ -160,6 +165,117 @@ TEST_F(LegacyDeferredTest, OnlyEntriesWithoutASubshaderGoForward)
     EXPECT_EQ(m_LightBuffer->GetWidth(), 64);
     EXPECT_EQ(m_LightBufferRead, int32_t(m_LightBuffer->GetTextureID()));
     EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 4u);
+}
+
+// Point and spot lights draw their volumes as on the deferred shading path: the lighting pass
+// marks a volume between the clip planes with colour writes off (stencil 0xC0, depth-fail
+// invert), then lights where the mark is (0x90); a volume holding the camera draws its far faces
+// with Greater; a spot whose direct light is baked is not marked; the main light last as a quad.
+TEST_F(LegacyDeferredTest, LightVolumesAreMarkedAndDrawnLikeTheDeferredPaths)
+{
+    UseLightingShader();
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    ActiveLight& sun = AddLight(kLightDirectional);
+    m_Results.activeLights.hasMainLight = true;
+    ActiveLight& inside = AddLight(kLightPoint);
+    inside.screenRects[0].height = 0.3f;
+    ActiveLight& holding = AddLight(kLightPoint);
+    holding.screenRects[0].height = 0.2f;
+    holding.intersectsNear = true;
+    ActiveLight& baked = AddLight(kLightSpot);
+    baked.lightmappingMode = 1;
+    for (ActiveLight* light : {&sun, &inside, &holding, &baked})
+        light->light->range = 4.0f;
+    auto volume = [&](const VolumeMeshGeometry& geometry) {
+        Mesh* mesh = Track(NewObject<Mesh>());
+        mesh->SetPositions(geometry.positions.data(), geometry.positions.size());
+        mesh->SetIndices(0, kPrimitiveTriangles, geometry.indices.data(), geometry.indices.size(), true, 0);
+        return mesh->GetInstanceID();
+    };
+    LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
+    meshes.icosphere = volume(MakeEnclosingSphere(2));
+    meshes.icosahedron = volume(MakeEnclosingSphere(0));
+    meshes.pyramid = volume(MakeSpotPyramid());
+    ASSERT_TRUE(Run());
+    LoadLightVolumeMeshes() = LightVolumeMeshes();
+
+    // Each light-stage draw (meshes by index count, the six-index quads as "quad") with the
+    // stencil reference, cull mode and depth test it drew with.
+    auto number = [&](const void* state) { return "#" + std::to_string(m_Device.PointerNumber(state)); };
+    auto raster = [&](int cull) {
+        GfxRasterState state;
+        state.cullMode = cull;
+        return number(m_Device.CreateRasterState(state));
+    };
+    auto depth = [&](int func) {
+        GfxDepthState state;
+        state.depthWrite = 0;
+        state.depthFunc = uint8_t(func);
+        return number(m_Device.CreateDepthState(state));
+    };
+    std::vector<std::string> draws;
+    std::string stencil, cull, test;
+    for (const std::string& line : m_Device.TraceOf({"SetStencilState", "SetRasterState", "SetDepthState", "DrawBuffers"}))
+    {
+        const std::string arguments = line.substr(line.find('(') + 1, line.size() - line.find('(') - 2);
+        if (line.rfind("SetStencilState", 0) == 0)
+            stencil = arguments.substr(arguments.find(", ") + 2);
+        else if (line.rfind("SetRasterState", 0) == 0)
+            cull = arguments;
+        else if (line.rfind("SetDepthState", 0) == 0)
+            test = arguments;
+        else
+        {
+            const size_t indices = line.find("indices ") + 8;
+            const std::string what = line.substr(indices, line.find(' ', indices) - indices);
+            draws.push_back((what == "6" ? "quad" : what) + " " + stencil + " " + cull + " " + test);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "960 192 " + raster(0) + " " + depth(4),  "960 144 " + raster(2) + " " + depth(4), "60 128 " + raster(1) + " " + depth(5),
+        "18 192 " + raster(2) + " " + depth(4),   "quad 128 " + raster(0) + " " + depth(8),
+    };
+    EXPECT_EQ(draws, expected);
+}
+
+// A shadowed light draws with the camera's cached shadow map as on the deferred shading path: only
+// with quality "shadows" not 0 and a shadow index; its "_LightShadowData" takes the camera's fade.
+TEST_F(LegacyDeferredTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
+{
+    UseLightingShader();
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowDistance = 50.0f;   // fade from 40 to 50: z 0.1, w -4
+    RenderTexture* shadowMap = Track(NewObject<RenderTexture>(kMemTexture));
+    shadowMap->ResetToDefaults();
+    shadowMap->AwakeAfterLoad(AwakeMode(0));
+    ActiveLight& spot = AddLight(kLightSpot);
+    spot.light->shadowType = 1;
+    spot.light->instanceID = 78;
+    CachedShadowMap cached;
+    cached.shadowMap = shadowMap;
+    m_Camera->GetShadowMapCache().Insert(78, cached);
+    ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    const int32_t mapName = GetShaderPropertyID("_ShadowMapTexture");
+    int shadowData = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowData));
+    for (auto [qualityShadows, shadowIndex] : {std::pair{0, 0}, std::pair{2, -1}, std::pair{2, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << qualityShadows << " " << shadowIndex);
+        level.shadows = qualityShadows;
+        spot.shadowMapIndex = shadowIndex;
+        globals.SetTexture(mapName, 0, 2, 0);
+        ASSERT_TRUE(Run());
+        const int offset = globals.FindTextureOffset(mapName);
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(globals.GetTextureEntryAtOffset(offset).textureID, qualityShadows != 0 && shadowIndex == 0 ? int32_t(shadowMap->GetTextureID()) : 0);
+        EXPECT_FLOAT_EQ(m_Device.GetBuiltinParams().vectors[shadowData].z, 0.1f);
+    }
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }
 
 // Without the lighting shader no light buffer exists and the final pass reads "no light": white in
