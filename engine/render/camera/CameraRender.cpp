@@ -20,6 +20,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/culling/CullResults.h"
@@ -299,6 +300,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         hooks.afterRender(*this);
     results.SyncFences();
     ReleaseDepthTextures();
+    // The next frame renders its shadow maps anew; a stereo camera keeps them for its second eye.
+    if (!IsStereoEnabled())
+        m_ShadowMapCache->Clear();
 }
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)

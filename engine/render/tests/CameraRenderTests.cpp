@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 
@@ -153,6 +154,26 @@ TEST_F(CameraRenderGuardsTest, OnPreCullDisablingItsCameraStopsAFrameCullButNotA
     camera.StandaloneRender(0, nullptr, core::string());
     EXPECT_EQ(CamerasWith("FireOnPreRender"), (Names{"Main"}));
     EXPECT_EQ(CamerasWith("FireOnPostRender"), (Names{"Main"}));
+}
+
+// A camera's shadow maps live for one render: the next frame renders them anew instead of reusing
+// the first frame's, and their textures go back to the pool.
+TEST_F(CameraRenderGuardsTest, ARenderEndsWithAnEmptyShadowMapCache)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderTexture* released = nullptr;
+    static RenderTexture* const kMap = reinterpret_cast<RenderTexture*>(0x1000);
+    static RenderTexture** s_Released = nullptr;
+    s_Released = &released;
+    auto savedRelease = GetCameraRenderTextureHooks().releaseTemporary;
+    GetCameraRenderTextureHooks().releaseTemporary = [](RenderTexture* texture) { *s_Released = texture; };
+    CachedShadowMap entry;
+    entry.shadowMap = kMap;
+    camera.GetShadowMapCache().Insert(7, entry);
+    camera.StandaloneRender(0, nullptr, core::string());
+    GetCameraRenderTextureHooks().releaseTemporary = savedRelease;
+    EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 0u);
+    EXPECT_EQ(released, kMap);
 }
 
 TEST_F(CameraRenderGuardsTest, AReplacementRenderSendsNeitherPreNorPostRender)
