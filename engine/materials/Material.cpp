@@ -775,10 +775,12 @@ void Material::SetShaderPassEnabled(int32_t lightModeTag, bool enabled)
 
 bool Material::GetShaderPassEnabled(int32_t lightModeTag) const
 {
-    if (m_SharedData == nullptr)
-        return true;
-    const auto& disabled = m_SharedData->m_DisabledPassTags;
-    return std::find(disabled.begin(), disabled.end(), lightModeTag) == disabled.end();
+    return m_SharedData == nullptr || !m_SharedData->IsPassTagDisabled(lightModeTag);
+}
+
+bool SharedMaterialData::IsPassTagDisabled(int32_t lightModeTag) const
+{
+    return std::find(m_DisabledPassTags.begin(), m_DisabledPassTags.end(), lightModeTag) != m_DisabledPassTags.end();
 }
 
 int Material::GetPassCount() const

@@ -61,6 +61,8 @@ public:
     explicit SharedMaterialData(MemLabelId label);
     SharedMaterialData(MemLabelId label, const SharedMaterialData& source);
     virtual ~SharedMaterialData() = default;
+    // Whether the material switched off the passes of this light-mode tag.
+    bool IsPassTagDisabled(int32_t lightModeTag) const;
     SharedMaterialData(const SharedMaterialData&) = delete;
     SharedMaterialData& operator=(const SharedMaterialData&) = delete;
 

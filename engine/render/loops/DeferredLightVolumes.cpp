@@ -151,3 +151,19 @@ void MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldT
     DrawLightVolume(device, camera, worldToCamera, light, &mesh, uint32_t(channels));
     // The colour mask comes back with the light's own blend state.
 }
+
+void SetDeferredLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
+{
+    static const char* const kNames[5] = {"POINT", "SPOT", "DIRECTIONAL", "POINT_COOKIE", "DIRECTIONAL_COOKIE"};
+    for (const char* name : kNames)
+        keywords.Disable(GetOrCreateShaderKeyword(name));
+    const char* on = nullptr;
+    if (type == kLightSpot)
+        on = "SPOT";
+    else if (type == kLightDirectional)
+        on = cookie ? "DIRECTIONAL_COOKIE" : "DIRECTIONAL";
+    else if (type == kLightPoint)
+        on = cookie ? "POINT_COOKIE" : "POINT";
+    if (on != nullptr)
+        keywords.Enable(GetOrCreateShaderKeyword(on));
+}

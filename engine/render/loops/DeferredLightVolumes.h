@@ -15,7 +15,9 @@ struct DeferredLightGeometry;
 struct DeferredStencil;
 struct DeviceStencilState;
 struct LightData;
+struct ShaderKeywordSet;
 struct ShaderPassContext;
+enum LightType : int32_t;
 
 // A point light's sphere: the fine one for lights covering more than a quarter of the screen.
 const char* PointLightVolumeMesh(float screenRectHeight);
@@ -53,3 +55,5 @@ void DrawLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldT
 // the pixels whose surface is inside the volume; the pass draws with colour writes off.
 void MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,
                      const ActiveLight& light, Mesh& mesh, uint32_t excludedLayerBits);
+// The light-type keyword of the light pass ("POINT", "SPOT", "DIRECTIONAL" or their cookie forms).
+void SetDeferredLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie);

@@ -17,6 +17,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DeferredLightVolumes.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -58,18 +59,6 @@ bool CompareReflectionProbeObjects(const ReflectionProbe* a, const ReflectionPro
 namespace
 {
 InstanceID s_ReflectionsMaterial = 0;
-
-const DeviceStencilState* CreateProbeStencil(GfxDevice& device, const DeferredStencil& stencil)
-{
-    GfxStencilState state;
-    state.enabled = 1;
-    state.readMask = uint8_t(stencil.readMask);
-    state.writeMask = uint8_t(stencil.writeMask);
-    const uint8_t face[4] = {uint8_t(stencil.compare), uint8_t(stencil.passOp), uint8_t(stencil.failOp), uint8_t(stencil.depthFailOp)};
-    std::memcpy(state.front, face, 4);
-    std::memcpy(state.back, face, 4);
-    return device.CreateStencilState(state);
-}
 
 const DeviceDepthState* CreateProbeDepth(GfxDevice& device, int function)
 {
@@ -150,7 +139,7 @@ void MarkProbeVolume(GfxDevice& device, ShaderPassContext& passContext, Mesh& cu
     device.SetRasterState(device.CreateRasterState(raster));
     device.SetDepthState(CreateProbeDepth(device, 4));
     const DeferredStencil mark = LightVolumeMarkStencil(0);
-    device.SetStencilState(CreateProbeStencil(device, mark), 0x80);
+    device.SetStencilState(CreateDeferredStencilState(device, mark), 0x80);
     DrawMeshWithMatrix(cube.GetChannelMask(), cube, -1, volume);
     GfxBlendState restore;
     device.SetBlendState(device.CreateBlendState(restore));
@@ -227,8 +216,8 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, ShaderPassC
     frontFaces.cullMode = 1;
     const DeviceRasterState* cullFront = device->CreateRasterState(frontFaces);
     device->SetStencilState(device->CreateStencilState(GfxStencilState()), 0);
-    const DeviceStencilState* probeStencil = CreateProbeStencil(*device, DeferredProbeStencil(false));
-    const DeviceStencilState* markedStencil = CreateProbeStencil(*device, DeferredProbeStencil(true));
+    const DeviceStencilState* probeStencil = CreateDeferredStencilState(*device, DeferredProbeStencil(false));
+    const DeviceStencilState* markedStencil = CreateDeferredStencilState(*device, DeferredProbeStencil(true));
     Mesh* cube = ProbeCubeMesh();
 
     // The sky: replaces whatever is under it, on every G-buffer pixel.

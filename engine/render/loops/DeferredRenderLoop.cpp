@@ -349,38 +349,6 @@ bool HasDeferredPass(const ShaderLabSubShader* subShader)
     return false;
 }
 
-bool DeferredPassDisabled(const SharedMaterialData* material)
-{
-    if (material == nullptr)
-        return false;
-    const int32_t tag = g_ShaderPassTypeTags[kPassTypeDeferred];
-    for (int32_t disabled : material->m_DisabledPassTags)
-        if (disabled == tag)
-            return true;
-    return false;
-}
-
-int ProbeModeOf(const RenderNode& node)
-{
-    return int((node.rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift);
-}
-
-void SetLightTypeKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
-{
-    static const char* const kNames[5] = {"POINT", "SPOT", "DIRECTIONAL", "POINT_COOKIE", "DIRECTIONAL_COOKIE"};
-    for (const char* name : kNames)
-        keywords.Disable(GetOrCreateShaderKeyword(name));
-    const char* on = nullptr;
-    if (type == kLightSpot)
-        on = "SPOT";
-    else if (type == kLightDirectional)
-        on = cookie ? "DIRECTIONAL_COOKIE" : "DIRECTIONAL";
-    else if (type == kLightPoint)
-        on = cookie ? "POINT_COOKIE" : "POINT";
-    if (on != nullptr)
-        keywords.Enable(GetOrCreateShaderKeyword(on));
-}
-
 void SetBlend(GfxDevice& device, BlendFactors factors)
 {
     GfxBlendState state;
@@ -470,10 +438,10 @@ void DrawGBuffer(RenderLoopContext& context, GfxDevice& device, ShaderPassContex
         const RenderNode& node = queue.nodes[entry.nodeIndex];
         const ShaderLabSubShader* subShader = SubShaderAt(entry.shader, entry.subShaderIndex);
         const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
-        if (subShader == nullptr || material == nullptr || DeferredPassDisabled(material))
+        if (subShader == nullptr || material == nullptr || material->IsPassTagDisabled(g_ShaderPassTypeTags[kPassTypeDeferred]))
             continue;
         const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
-        const uint32_t reference = GBufferStencilReference(node.rendererData.lightmapIndex, ProbeModeOf(node), node.layer, table);
+        const uint32_t reference = GBufferStencilReference(node.rendererData.lightmapIndex, int(node.GetLightProbeUsage()), node.layer, table);
         for (size_t p = 0; p < subShader->passes.size(); ++p)
         {
             ShaderLabPass* pass = subShader->passes[p];
@@ -561,7 +529,7 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     ShaderPassContext& passContext = stage.passContext;
     Material& material = stage.material;
     const LightData* light = active.light;
-    SetLightTypeKeywords(passContext.keywords, light->type, light->cookieID != 0);
+    SetDeferredLightKeywords(passContext.keywords, light->type, light->cookieID != 0);
 
     Mesh* mesh = nullptr;
     const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
@@ -765,7 +733,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         if (entry.subShaderIndex < 0 && lab != nullptr)
             entry.subShaderIndex = int16_t(lab->activeSubShader);
         if (!HasDeferredPass(SubShaderAt(entry.shader, entry.subShaderIndex)) ||
-            DeferredEntryGoesForward(node.rendererData.lightmapIndex, ProbeModeOf(node), firstLightBaked, shadowMaskMode))
+            DeferredEntryGoesForward(node.rendererData.lightmapIndex, int(node.GetLightProbeUsage()), firstLightBaked, shadowMaskMode))
         {
             forwardList.push_back(entry);
             continue;

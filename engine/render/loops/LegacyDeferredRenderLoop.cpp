@@ -82,33 +82,6 @@ const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry)
     return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
 }
 
-bool LegacyPassDisabled(const SharedMaterialData& material, int passType)
-{
-    const int32_t tag = g_ShaderPassTypeTags[passType];
-    return std::find(material.m_DisabledPassTags.begin(), material.m_DisabledPassTags.end(), tag) != material.m_DisabledPassTags.end();
-}
-
-int LegacyProbeMode(const RenderNode& node)
-{
-    return int((node.rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift);
-}
-
-void SetLegacyLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
-{
-    static const char* const kNames[5] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE"};
-    for (const char* name : kNames)
-        keywords.Disable(GetOrCreateShaderKeyword(name));
-    const char* on = nullptr;
-    if (type == kLightSpot)
-        on = "SPOT";
-    else if (type == kLightDirectional)
-        on = cookie ? "DIRECTIONAL_COOKIE" : "DIRECTIONAL";
-    else if (type == kLightPoint)
-        on = cookie ? "POINT_COOKIE" : "POINT";
-    if (on != nullptr)
-        keywords.Enable(GetOrCreateShaderKeyword(on));
-}
-
 void SwitchInstancingOff(ShaderKeywordSet& keywords)
 {
     keywords.Disable(GetOrCreateShaderKeyword("INSTANCING_ON"));
@@ -161,11 +134,11 @@ void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>
         if (subShader == nullptr || material == nullptr)
             continue;
         perEntry(perObject, node);
-        const uint32_t reference = table != nullptr ? GBufferStencilReference(node.rendererData.lightmapIndex, LegacyProbeMode(node), node.layer, *table) : 0;
+        const uint32_t reference = table != nullptr ? GBufferStencilReference(node.rendererData.lightmapIndex, int(node.GetLightProbeUsage()), node.layer, *table) : 0;
         for (size_t p = 0; p < subShader->passes.size(); ++p)
         {
             ShaderLabPass* pass = subShader->passes[p];
-            if (pass == nullptr || pass->GetPassType() != passType || LegacyPassDisabled(*material, passType))
+            if (pass == nullptr || pass->GetPassType() != passType || material->IsPassTagDisabled(g_ShaderPassTypeTags[passType]))
                 continue;
             const DeferredDrawState drawState = LegacyDrawState(entry, node, *material, *pass, reference);
             int reason = haveLast ? CompareDeferredDrawState(last, drawState) : 1;
@@ -281,7 +254,7 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
             RenderTexture::SetActive(1, color, state.depth, lightBuffer, 0, -1, 0, 4);
             device.Clear(kClearColor, &clear, 1.0f, 0);
         }
-        SetLegacyLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
+        SetDeferredLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
         Mesh* mesh = nullptr;
         const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
         const float range = light->range > 0.0f ? light->range : 1.0f;
@@ -367,7 +340,7 @@ void RenderLegacyFinalPass(LegacyState& state, const dynamic_array<RenderObjectE
         state, entries, kPassTypePrepassFinal, nullptr, nullptr,
         [&](PerObjectState& perObject, const RenderNode& node) {
             perObject.SetLightmapScaleOffsets(node);
-            perObject.SetSHForNode(probes, node, LegacyProbeMode(node), false);
+            perObject.SetSHForNode(probes, node, int(node.GetLightProbeUsage()), false);
         },
         [&](const RenderNode& node) {
             if (lightmaps == nullptr)
