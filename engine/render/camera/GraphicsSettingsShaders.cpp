@@ -33,6 +33,16 @@ void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Material
         cache->SetShader(shader);
 }
 
+Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, InstanceID& cache, int minimumPassCount)
+{
+    Material* material = ObjectCast<Material>(ResolveInstanceID(cache));
+    UpdateBuiltinShaderMaterial(settings, material, minimumPassCount);
+    cache = material != nullptr ? material->GetInstanceID() : 0;
+    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != settings.m_Shader.m_InstanceID)
+        return nullptr;
+    return material;
+}
+
 InstanceID GetDefaultSpriteMaterial(int kind)
 {
     if (kind != 0)

@@ -15,6 +15,9 @@ struct BuiltinShaderSettings;
 // subshader has fewer passes than the feature needs is refused with an error and the cache is
 // left as it was; no shader does nothing.
 void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Material*& cache, int minimumPassCount);
+// The hidden material of the feature's shader, kept by instance ID in cache; null while the shader
+// is missing or refused (an older material on another shader is not this setting's).
+Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, InstanceID& cache, int minimumPassCount);
 // Kind 0: the render pipeline's 2D material when it offers one, else the settings' own; other
 // kinds 0.
 InstanceID GetDefaultSpriteMaterial(int kind);

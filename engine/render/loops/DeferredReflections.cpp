@@ -155,12 +155,7 @@ Material* DeferredReflectionsMaterial()
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
     if (shaderSettings.m_Mode == 0)
         return nullptr;
-    Material* material = ObjectCast<Material>(ResolveInstanceID(s_ReflectionsMaterial));
-    UpdateBuiltinShaderMaterial(shaderSettings, material, kDeferredReflectionsMinimumPasses);
-    s_ReflectionsMaterial = material != nullptr ? material->GetInstanceID() : 0;
-    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != shaderSettings.m_Shader.m_InstanceID)
-        return nullptr;
-    return material;
+    return GetBuiltinShaderMaterial(shaderSettings, s_ReflectionsMaterial, kDeferredReflectionsMinimumPasses);
 }
 
 void CleanupDeferredReflectionsMaterial()

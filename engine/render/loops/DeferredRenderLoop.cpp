@@ -321,12 +321,7 @@ Material* DeferredShadingMaterial()
     // A project that names no deferred shader gets the default resources' one.
     UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
-    Material* material = ObjectCast<Material>(ResolveInstanceID(s_DeferredMaterial));
-    UpdateBuiltinShaderMaterial(shaderSettings, material, kDeferredMinimumPasses);
-    s_DeferredMaterial = material != nullptr ? material->GetInstanceID() : 0;
-    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != shaderSettings.m_Shader.m_InstanceID)
-        return nullptr;
-    return material;
+    return GetBuiltinShaderMaterial(shaderSettings, s_DeferredMaterial, kDeferredMinimumPasses);
 }
 
 const ShaderLabSubShader* SubShaderAt(const Shader* shader, int index)

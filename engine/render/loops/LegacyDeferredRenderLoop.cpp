@@ -65,12 +65,7 @@ Material* LegacyLightingMaterial()
         return nullptr;
     UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting);
-    Material* material = ObjectCast<Material>(ResolveInstanceID(s_LegacyMaterial));
-    UpdateBuiltinShaderMaterial(shaderSettings, material, kLegacyDeferredMinimumPasses);
-    s_LegacyMaterial = material != nullptr ? material->GetInstanceID() : 0;
-    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != shaderSettings.m_Shader.m_InstanceID)
-        return nullptr;
-    return material;
+    return GetBuiltinShaderMaterial(shaderSettings, s_LegacyMaterial, kLegacyDeferredMinimumPasses);
 }
 
 const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry)

@@ -128,12 +128,7 @@ const BuiltinShaderSettings* MotionVectorSettings()
 // The cached material of the feature's shader; null while the shader is refused.
 Material* MotionVectorMaterial(const BuiltinShaderSettings& settings)
 {
-    Material* material = ObjectCast<Material>(ResolveInstanceID(s_Material));
-    UpdateBuiltinShaderMaterial(settings, material, kMotionVectorMinimumPasses);
-    s_Material = material != nullptr ? material->GetInstanceID() : 0;
-    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != settings.m_Shader.m_InstanceID)
-        return nullptr;
-    return material;
+    return GetBuiltinShaderMaterial(settings, s_Material, kMotionVectorMinimumPasses);
 }
 
 struct MotionVectorRecord

@@ -207,13 +207,7 @@ Material* GetScreenSpaceShadowMaterial()
     const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
     if (ResolveInstanceID(builtin.m_Shader.m_InstanceID) == nullptr)
         return nullptr;
-    Material* material = ObjectCast<Material>(ResolveInstanceID(s_ResolveMaterial));
-    UpdateBuiltinShaderMaterial(builtin, material, 1);
-    s_ResolveMaterial = material != nullptr ? material->GetInstanceID() : 0;
-    // A refused shader leaves an older material on another shader: not this setting's.
-    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != builtin.m_Shader.m_InstanceID)
-        return nullptr;
-    return material;
+    return GetBuiltinShaderMaterial(builtin, s_ResolveMaterial, 1);
 }
 
 void CleanupScreenSpaceShadowMaterial()
