@@ -73,8 +73,11 @@ protected:
         BuiltinShaderSettings& builtin = m_Settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting);
         builtin.m_Shader.m_InstanceID = LitShader("Hidden/Internal-PrePassLighting", {{-1, -1}})->GetInstanceID();
     }
+    // Tests hold the returned references while adding more: the list never grows past its reserve.
     ActiveLight& AddLight(LightType type)
     {
+        m_Results.activeLights.lights.reserve(16);
+        EXPECT_LT(m_Results.activeLights.lights.size(), 16u);
         // The cull results own their lights.
         LightData* light = new LightData();
         light->type = type;
