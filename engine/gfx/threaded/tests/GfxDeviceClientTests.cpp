@@ -488,14 +488,17 @@ TEST(GfxDeviceClient, NativeRenderPassesTravelWholeAndQueriesReadTheClientsPass)
 namespace
 {
 // Requests finish with status 7; a waiting update finishes them with 0.
+// The first two requests finish at once (7); later ones stay pending (1) until a waiting update
+// finishes them (0), whenever the render thread gets to them.
 struct ReadbackDevice : RecordingGfxDevice
 {
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override { data->status = 7; }
+    void RequestAsyncReadback(GfxAsyncReadbackData* data) override { data->status = ++requests <= 2 ? 7 : 1; }
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override
     {
         if (wait)
             data->status = 0;
     }
+    int requests = 0;   // render thread only
 };
 } // namespace
 
