@@ -1,5 +1,3 @@
-#include <fstream>
-#include <sstream>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
@@ -13,20 +11,6 @@
 
 namespace
 {
-// The statements of one shader of the built-in list, from its "shader" line to the next one.
-std::string BlitBuiltinShaderText(const std::string& name)
-{
-    std::ifstream in(REDER_BUILTIN_SHADERS);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string all = buffer.str();
-    const size_t start = all.find("shader " + name + " id ");
-    if (start == std::string::npos)
-        return std::string();
-    const size_t end = all.find("\nshader ", start + 1);
-    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 class BlitOnMesa : public RenderOnMesa
 {
 protected:
@@ -49,7 +33,7 @@ protected:
     }
     Shader* LoadBuiltin(const char* name)
     {
-        const std::string text = BlitBuiltinShaderText(name);
+        const std::string text = BuiltinShaderText(name);
         EXPECT_FALSE(text.empty()) << name;
         Shader* shader = text.empty() ? nullptr : LoadPackedShader(text.c_str());
         if (shader != nullptr)

@@ -1,6 +1,4 @@
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
@@ -12,20 +10,6 @@
 
 namespace
 {
-// One shader's statements of the built-in shader list: from its "shader" line to the next one.
-std::string BuiltinShaderText(const std::string& name)
-{
-    std::ifstream in(REDER_BUILTIN_SHADERS);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string all = buffer.str();
-    const size_t start = all.find("shader " + name + " id ");
-    if (start == std::string::npos)
-        return std::string();
-    const size_t end = all.find("\nshader ", start + 1);
-    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 class BuiltinShadowShadersOnMesa : public RenderOnMesa
 {
 };

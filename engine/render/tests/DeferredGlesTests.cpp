@@ -1,6 +1,4 @@
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
@@ -25,20 +23,6 @@
 
 namespace
 {
-// One shader's statements of the built-in shader list: from its "shader" line to the next one.
-std::string BuiltinShaderText(const std::string& name)
-{
-    std::ifstream in(REDER_BUILTIN_SHADERS);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string all = buffer.str();
-    const size_t start = all.find("shader " + name + " id ");
-    if (start == std::string::npos)
-        return std::string();
-    const size_t end = all.find("\nshader ", start + 1);
-    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 // The Mesa fixture skips the caps' final pass, which grants deferred shading to devices with
 // four or more colour targets.
 class DeferredOnMesa : public RenderOnMesa

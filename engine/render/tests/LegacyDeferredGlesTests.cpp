@@ -1,7 +1,5 @@
 // The deferred reflections, light pre-pass lighting and combined depth-normals shaders compile and link on Mesa's OpenGL ES.
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
@@ -23,29 +21,13 @@
 #include "engine/textures/Texture2D.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 
-namespace
-{
-std::string BuiltinShaderSource(const std::string& name)
-{
-    std::ifstream in(REDER_BUILTIN_SHADERS);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string all = buffer.str();
-    const size_t start = all.find("shader " + name + " id ");
-    if (start == std::string::npos)
-        return std::string();
-    const size_t end = all.find("\nshader ", start + 1);
-    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-} // namespace
-
 TEST_F(RenderOnMesa, TheReflectionsAndPrePassLightingShadersBuild)
 {
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
     for (const char* name : {"Hidden/Internal-DeferredReflections", "Hidden/Internal-PrePassLighting", "Hidden/Internal-CombineDepthNormals"})
     {
-        const std::string text = BuiltinShaderSource(name);
+        const std::string text = BuiltinShaderText(name);
         ASSERT_FALSE(text.empty()) << name;
         LogCapture log;
         Shader* shader = LoadPackedShader(text.c_str());
@@ -167,7 +149,7 @@ TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
 {
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
-    Shader* lighting = LoadPackedShader(BuiltinShaderSource("Hidden/Internal-PrePassLighting").c_str());
+    Shader* lighting = LoadPackedShader(BuiltinShaderText("Hidden/Internal-PrePassLighting").c_str());
     ASSERT_NE(lighting, nullptr);
     GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
     SetGameManagerByIndex(kManagerGraphicsSettings, settings);
@@ -288,7 +270,7 @@ TEST_F(DeferredReflectionsOnMesa, TheSkyReflectionMultipliesIntoTheLDRLightBuffe
 {
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
-    Shader* reflections = LoadPackedShader(BuiltinShaderSource("Hidden/Internal-DeferredReflections").c_str());
+    Shader* reflections = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredReflections").c_str());
     ASSERT_NE(reflections, nullptr);
     GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
     SetGameManagerByIndex(kManagerGraphicsSettings, settings);

@@ -1,6 +1,8 @@
 // A GLES device on Mesa with the camera module, the render managers and sprite nodes installed;
 // the objects a test tracks are destroyed after it.
 #pragma once
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -24,6 +26,21 @@
 #include "engine/textures/Texture2D.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
+
+// One shader's statements of the engine's built-in shader list, from its "shader" line to the next
+// one; empty when the list has no such shader.
+inline std::string BuiltinShaderText(const std::string& name)
+{
+    std::ifstream in(REDER_BUILTIN_SHADERS);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string all = buffer.str();
+    const size_t start = all.find("shader " + name + " id ");
+    if (start == std::string::npos)
+        return std::string();
+    const size_t end = all.find("\nshader ", start + 1);
+    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 class RenderOnMesa : public DeviceOnMesa
 {
