@@ -73,35 +73,8 @@ TEST_F(ForwardAddOnMesa, APointLightAddsItsColourOverTheBasePass)
     Shader* shader = LoadPackedShader(kLitShader);
     ASSERT_NE(shader, nullptr);
     Material* material = Track(Material::CreateMaterial(shader, 0));
-
-    Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
-    white->ResetToDefaults();
-    ASSERT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
-    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
-    white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
-    white->Apply(false, false);
-    Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 4.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
-    GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
-    m_GameObjects.push_back(spriteObject);
-    SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
-    renderer.SetMaterial(material->GetInstanceID(), 0);
-    renderer.SetSprite(sprite->GetInstanceID());
-
-    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
-    target->ResetToDefaults();
-    target->AwakeAfterLoad(AwakeMode(0));
-    target->SetWidth(64);
-    target->SetHeight(64);
-    ASSERT_TRUE(target->Create());
-    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-    m_GameObjects.push_back(cameraObject);
-    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-    Camera& camera = *cameraObject->QueryComponent<Camera>();
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(1.0f);
-    camera.SetClearFlags(2);
-    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    camera.SetTargetTexture(target);
+    MakeWhiteSprite(material, Vector3f(0, 0, 0));
+    RenderTexture* target = MakeCameraWithTarget(Vector3f(0, 0, -10), 64);
 
     LightData* light = new LightData();
     light->type = kLightPoint;
@@ -111,14 +84,9 @@ TEST_F(ForwardAddOnMesa, APointLightAddsItsColourOverTheBasePass)
     light->shaderColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
     GetLightManager().AddLight(light);
 
-    UpdateAllRenderersOfFrame();
-    GetRenderManager().RenderOffscreenCameras();
-    std::vector<uint8_t> read(64 * 64 * 4, 0);
-    RenderTexture::SetActive(target);
-    const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
+    const std::vector<uint8_t> read = RenderAndRead(target, 64);
     GetLightManager().RemoveLight(light);
     light->Release();
-    ASSERT_TRUE(captured);
     const uint8_t* centre = &read[(32 * 64 + 32) * 4];
     EXPECT_NEAR(centre[0], 64, 1);
     EXPECT_NEAR(centre[1], 128, 1);

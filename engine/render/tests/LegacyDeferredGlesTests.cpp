@@ -158,18 +158,7 @@ TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
     Shader* shader = LoadPackedShader(kPrePassShader);
     ASSERT_NE(shader, nullptr);
     Material* material = Track(Material::CreateMaterial(shader, 0));
-    Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
-    white->ResetToDefaults();
-    ASSERT_TRUE(white->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
-    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
-    white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
-    white->Apply(false, false);
-    Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 1.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
-    GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
-    m_GameObjects.push_back(spriteObject);
-    SpriteRenderer& renderer = *spriteObject->QueryComponent<SpriteRenderer>();
-    renderer.SetMaterial(material->GetInstanceID(), 0);
-    renderer.SetSprite(sprite->GetInstanceID());
+    MakeWhiteSprite(material, Vector3f(0, 0, 0), 1.0f);
 
     RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
     target->ResetToDefaults();

@@ -117,8 +117,8 @@ protected:
         return shader;
     }
 
-    // A sprite over a white 4 × 4 texture, drawn with the material.
-    SpriteRenderer& MakeWhiteSprite(Material* material, const Vector3f& position)
+    // A sprite over a white 4 × 4 texture, drawn with the material (one unit wide at 4 pixels per unit).
+    SpriteRenderer& MakeWhiteSprite(Material* material, const Vector3f& position, float pixelsPerUnit = 4.0f)
     {
         Texture2D* white = Track(NewObject<Texture2D>(kMemTexture));
         white->ResetToDefaults();
@@ -126,7 +126,7 @@ protected:
         std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
         white->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
         white->Apply(false, false);
-        Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 4.0f, 0, 0, Vector4f(0, 0, 0, 0), false));
+        Sprite* sprite = Track(Sprite::CreateSprite(white, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), pixelsPerUnit, 0, 0, Vector4f(0, 0, 0, 0), false));
         GameObject* spriteObject = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
         m_GameObjects.push_back(spriteObject);
         spriteObject->GetTransform()->SetLocalPosition(position);
