@@ -59,46 +59,10 @@ void AnswerPointerAndRecordMessages()
 void StartEngine()
 {
     static const InternalCallClassEntry kClasses[] = {{"RederEngine.Camera", &RegisterCameraInternalCalls}};
-    // As StartScriptedCameraEngine, with the 2D physics classes in the type registry.
-    InitializeMainThreadMemory();
-    RunRuntimeStaticInitialise();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-    SetInternalCallClassList(kClasses, std::size(kClasses));
-    RegisterAllInternalCalls();
-    RuntimeInitialize("Reder Root Domain");
-
-    RegisterCoreModuleClasses();
-    RegisterPlayerClasses();
-    RegisterPhysics2DClasses();
-    Camera::RegisterClass("Core");
-    MonoManager::RegisterClass("Core");
-    RegisterScriptComponentClasses();
-    InitializeTypeRegistry();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    InstallManagedObjectBinding();
-    MonoManager* manager = NewObject<MonoManager>();
-    manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll"}, {2, 2});
-    {
-        LogCapture quiet; // the engine API does not have every class the lookup tables name yet
-        manager->AwakeAfterLoad(kAwakeAfterLoad);
-    }
-    SetGameManagerByIndex(kManagerMonoManager, manager);
+    StartScriptedCameraEngine(kClasses, std::size(kClasses), &RegisterPhysics2DClasses);
     Physics2DSettings* settings = NewObject<Physics2DSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
-
-    RecordingGfxDevice* device = new RecordingGfxDevice();
-    SetRealGfxDevice(device);
-    SetGfxDevice(device);
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 1920;
-        height = 1080;
-    };
     CreateRenderManager();
     s_Camera = MakeScriptedCamera("Camera", Vector3f(0.0f, 0.0f, -10.0f));
     AnswerPointerAndRecordMessages();

@@ -26,8 +26,9 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 
-// Once per process; the engine stays up until it ends.
-inline void StartScriptedCameraEngine(const InternalCallClassEntry* classes, size_t classCount)
+// Once per process; the engine stays up until it ends. registerMoreClasses adds a program's own
+// classes to the type registry.
+inline void StartScriptedCameraEngine(const InternalCallClassEntry* classes, size_t classCount, void (*registerMoreClasses)() = nullptr)
 {
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
@@ -41,6 +42,8 @@ inline void StartScriptedCameraEngine(const InternalCallClassEntry* classes, siz
 
     RegisterCoreModuleClasses();
     RegisterPlayerClasses();
+    if (registerMoreClasses != nullptr)
+        registerMoreClasses();
     Camera::RegisterClass("Core");
     MonoManager::RegisterClass("Core");
     RegisterScriptComponentClasses();
