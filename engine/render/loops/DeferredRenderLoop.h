@@ -195,39 +195,5 @@ public:
     static bool Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
                         CullResults& results, DeferredOutputs& outputs);
 };
-class Material;
-class Texture;
-// "_LightTexture0" on the material: the light's cookie, else the render settings' default spot
-// cookie, else white. Returns the texture bound.
-Texture* BindLightCookie(const LightData& light, Material& material);
-struct ActiveLight;
-struct CachedShadowMap;
-struct ShaderPassContext;
-// A light's cached shadow map bound for the deferred shader with its constants and keywords:
-// "SHADOWS_SCREEN" for a directional light's screen-space mask, "SHADOWS_DEPTH" for its unresolved
-// map (no cascaded shadow maps) and for spots, "SHADOWS_CUBE" for point lights. False without a
-// texture (keywords cleared).
-bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);
-class GfxDevice;
-struct RenderSurfaceBase;
-class ShadowMapCache;
-struct MinMaxAABB;
-// The light target, bound again after a shadow map was rendered.
-struct DeferredShadowTarget
-{
-    RenderSurfaceBase* color;
-    RenderSurfaceBase* depth;
-    RenderTexture* texture;
-};
-// A shadowed light's map from the camera's cache, rendered into it on a miss (quality "shadows"
-// not 0, a shadow index), then bound with ApplyDeferredShadowMap. False when the light draws
-// unshadowed.
-bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
-                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext);
-// Within the shadow distance along the camera's axis, the bounds' half extent included.
-bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance);
-// The camera's shadow fade terms ("_LightShadowData" y, z, w); writes
-// "reder_ShadowFadeCenterAndType". Zero without shadow cull data.
-Vector4f DeferredShadowFade(GfxDevice& device, const CullResults& results);
 // Frees the hidden deferred shading material.
 void CleanupDeferredMaterials();

@@ -25,6 +25,7 @@
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -220,7 +221,7 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
     const ActiveLights& lights = results.activeLights;
     const QualitySetting* quality = CurrentQualityLevel();
     const int qualityShadows = quality != nullptr ? quality->shadows : 0;
-    const Vector4f fadeVector = DeferredShadowFade(device, results);
+    const Vector4f fadeVector = SetDeferredFadeAndAmbient(device, results);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.SetUserBackfaceMode(false);

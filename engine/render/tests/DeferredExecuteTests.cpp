@@ -21,6 +21,7 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
+#include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/ShaderKeywords.h"

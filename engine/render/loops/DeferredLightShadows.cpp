@@ -1,0 +1,91 @@
+#include "engine/render/loops/DeferredLightShadows.h"
+#include <cmath>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/render/shadows/ForwardShadows.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/RenderTexture.h"
+
+bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& active, const MinMaxAABB& receiverBounds,
+                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext)
+{
+    const LightData& light = *active.light;
+    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows() || cache == nullptr)
+        return false;
+    const CachedShadowMap* cached = cache->Find(light.instanceID);
+    if (cached == nullptr)
+    {
+        cached = RenderForwardShadowMap(*cache, results, active, receiverBounds, passContext);
+        // Shadow rendering leaves the camera's target bound with its own depth.
+        RenderSurfaceBase* color = target.color;
+        RenderTexture::SetActive(1, &color, target.depth, target.texture, 0, -1, 0, 0);
+    }
+    // Quality "hard only" gives hard keywords: the soft ones need quality 2.
+    return cached != nullptr && ApplyDeferredShadowMap(*cached, active, passContext);
+}
+
+bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)
+{
+    if (entry.cameraDepth <= shadowDistance)
+        return true;
+    const Vector3f extent = node.worldBounds.GetExtent();
+    const float halfDepth = extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
+    return entry.cameraDepth - halfDepth <= shadowDistance;
+}
+
+Vector4f SetDeferredFadeAndAmbient(GfxDevice& device, const CullResults& results)
+{
+    if (const RenderSettings* settings = FindRenderSettings())
+    {
+        ColorRGBAf ambient = settings->GetAmbientSkyColor();
+        if (GetActiveColorSpace() == 1)
+            ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
+        WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+    if (!results.hasShadowCullData)
+        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4f centerAndType;
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
+    return CalculateLightShadowData(results.shadowCullData.cameraFar, 1.0f, shadowDistance, fadeDistance);
+}
+
+Texture* BindLightCookie(const LightData& light, Material& material)
+{
+    Texture* cookie = light.cookieID != 0 ? ObjectCast<Texture>(ResolveInstanceID(light.cookieID)) : nullptr;
+    if (cookie == nullptr)
+    {
+        const RenderSettings* settings = FindRenderSettings();
+        cookie = settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
+    }
+    // No cookie at all: white leaves the light's shape to its falloff.
+    if (cookie == nullptr)
+        cookie = GetWhiteTexture();
+    material.SetTexture(GetShaderPropertyID("_LightTexture0"), cookie);
+    return cookie;
+}
+
+bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
+{
+    if (!ApplyCachedShadowMap(cached, light, passContext))
+        return false;
+    // Without cascaded shadow maps a directional map is never resolved to a screen-space mask:
+    // the shader then samples the map itself through its world-to-shadow matrix.
+    if (light.light->type == kLightDirectional && !cached.screenSpace)
+        SetShadowKeywords(passContext.keywords, kLightDirectional, light.light->shadowType, CurrentShadowQualitySettings().shadowProjection, false,
+                          passContext.keywords.IsEnabled(kKeywordShadowsSoft));
+    return true;
+}
