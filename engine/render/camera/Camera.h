@@ -285,6 +285,9 @@ public:
     void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    // The legacy pre-pass clears the stencil marks after the lights, before the final pass.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     // One byte each: rendering, keep target, rendering from script, culling.
     uint32_t GetWorkingFlags() const;
 
@@ -542,6 +545,7 @@ private:
     Vector3f m_TransparencySortAxis{0.0f, 0.0f, 1.0f};
     bool m_ImplicitTransparencySortSettings = true;
     uint32_t m_DepthTextureMode = 0;
+    bool m_ClearStencilAfterLightingPass = false;
     bool m_ProjectionDirty = true;
     bool m_NonJitteredProjectionDirty = true;
     bool m_ImplicitWorldToCameraMatrix = true;

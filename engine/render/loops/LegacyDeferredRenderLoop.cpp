@@ -7,6 +7,9 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/core/geometry/MinMaxAABB.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TransformHierarchy.h"
@@ -20,6 +23,8 @@
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/CombinedDepthNormals.h"
+#include "engine/render/loops/DeferredDepthTargets.h"
+#include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/DeferredLightVolumes.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
@@ -27,6 +32,9 @@
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/probes/ReflectionProbeAssignment.h"
+#include "engine/render/probes/ReflectionProbeBlend.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
@@ -54,6 +62,15 @@ bool CompareLegacyDeferredEntries(const RenderObjectEntry& a, const RenderNode& 
     return false;
 }
 
+const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry)
+{
+    const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
+    if (lab == nullptr)
+        return nullptr;
+    const int index = entry.subShaderIndex >= 0 ? entry.subShaderIndex : lab->activeSubShader;
+    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
+}
+
 namespace
 {
 InstanceID s_LegacyMaterial = 0;
@@ -67,15 +84,6 @@ Material* LegacyLightingMaterial()
     UseDefaultBuiltinShaders(*settings);
     const BuiltinShaderSettings& shaderSettings = settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferredLighting);
     return GetBuiltinShaderMaterial(shaderSettings, s_LegacyMaterial, kLegacyDeferredMinimumPasses);
-}
-
-const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry)
-{
-    const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
-    if (lab == nullptr)
-        return nullptr;
-    const int index = entry.subShaderIndex >= 0 ? entry.subShaderIndex : lab->activeSubShader;
-    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
 }
 
 void SwitchInstancingOff(ShaderKeywordSet& keywords)
@@ -111,14 +119,15 @@ struct LegacyState
 
 // Runs one pass type of every entry with a subshader, the batch broken on state changes; the
 // normals pass also writes each object's stencil mark.
-template<class PerEntry, class PerBatch>
+template<class Begin, class PerEntry, class PerBatch>
 void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, int passType, const DeviceStencilState* stencil,
-                      const LightLayerStencilTable* table, PerEntry perEntry, PerBatch perBatch)
+                      const LightLayerStencilTable* table, Begin begin, PerEntry perEntry, PerBatch perBatch)
 {
     RenderNodeQueue& queue = *state.context.nodes;
     const DrawJobState jobState{&state.device, &state.global};
     DrawBatcher batcher(jobState, queue, false, false, false);
     PerObjectState perObject(batcher);
+    begin(batcher);
     DeferredDrawState last;
     bool haveLast = false;
     bool mirrored = false;
@@ -129,7 +138,7 @@ void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>
         const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
         if (subShader == nullptr || material == nullptr)
             continue;
-        perEntry(perObject, node);
+        perEntry(perObject, entry, node);
         const uint32_t reference = table != nullptr ? GBufferStencilReference(node.rendererData.lightmapIndex, int(node.GetLightProbeUsage()), node.layer, *table) : 0;
         for (size_t p = 0; p < subShader->passes.size(); ++p)
         {
@@ -166,6 +175,20 @@ void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>
     SwitchInstancingOff(state.global.keywords);
 }
 
+// Depth render textures can be sampled.
+bool CanBindDepthBuffers()
+{
+    return GetGraphicsCaps().hasNativeDepthTexture;
+}
+
+bool MainLightHasDirectionalShadows(const ActiveLights& lights)
+{
+    if (!lights.hasMainLight || lights.lights.empty() || lights.lights[0].light == nullptr)
+        return false;
+    const LightData& light = *lights.lights[0].light;
+    return light.type == kLightDirectional && light.HasShadows();
+}
+
 RenderTexture* CreateLegacyTarget(LegacyState& state, int kind, int width, int height, int32_t format, const char* name)
 {
     RenderTexture* texture = state.stack.CreateBuiltinTexture(kind, width, height, 0, format, 1, 0, 1);
@@ -178,15 +201,39 @@ RenderTexture* CreateLegacyTarget(LegacyState& state, int kind, int width, int h
     return texture;
 }
 
-// Normals and stencil marks into "Deferred NormalsSpec" with the camera's depth; entries without
-// a subshader go forward.
-RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, const LightLayerStencilTable& table,
-                                           dynamic_array<RenderObjectEntry>& forwardList)
+bool HasPassOfType(const ShaderLabSubShader& subShader, int passType)
 {
+    for (const ShaderLabPass* pass : subShader.passes)
+        if (pass != nullptr && pass->GetPassType() == passType)
+            return true;
+    return false;
+}
+
+// Normals and stencil marks into "Deferred NormalsSpec" with the camera's depth; entries without
+// a subshader go forward. The shadow receivers within the shadow distance, drawn here or forward,
+// grow receiverBounds.
+RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, const LightLayerStencilTable& table,
+                                           dynamic_array<RenderObjectEntry>& forwardList, CullResults& results, MinMaxAABB& receiverBounds)
+{
+    RenderNodeQueue& queue = *state.context.nodes;
+    const QualitySetting* quality = CurrentQualityLevel();
+    const float shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
+    const Vector3f viewAxis(state.context.worldToCamera.Get(2, 0), state.context.worldToCamera.Get(2, 1), state.context.worldToCamera.Get(2, 2));
     forwardList.reserve(forwardList.size() + entries.size() / 16);
     for (const RenderObjectEntry& entry : entries)
-        if (LegacySubShader(entry) == nullptr)
+    {
+        const RenderNode& node = queue.nodes[entry.nodeIndex];
+        const ShaderLabSubShader* subShader = LegacySubShader(entry);
+        const bool drawn = subShader == nullptr || HasPassOfType(*subShader, kPassTypePrepassBase);
+        if (drawn && (node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance))
+        {
+            receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
+            receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
+        }
+        if (subShader == nullptr)
             forwardList.push_back(entry);
+    }
+    SyncFence(results.reflectionProbeFence);
     state.device.SetUserBackfaceMode(false);
     RenderTexture* normals = CreateLegacyTarget(state, 7, state.cameraTarget.GetWidth(), state.cameraTarget.GetHeight(), 0, "Deferred NormalsSpec");
     if (normals == nullptr)
@@ -206,8 +253,31 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
     const uint8_t face[4] = {kStencilCompareAlways, 2, kStencilOpKeep, kStencilOpKeep};
     std::memcpy(marks.front, face, 4);
     std::memcpy(marks.back, face, 4);
-    DrawLegacyPasses(state, entries, kPassTypePrepassBase, state.device.CreateStencilState(marks), &table, [](PerObjectState&, const RenderNode&) {},
-                     [](const RenderNode&) {});
+    // Nodes of one material may blend other reflection probes: a change breaks the batch.
+    float defaults[kProbeBlendFloats] = {};
+    const SharedRendererScene* scene = state.context.sharedScene;
+    if (scene != nullptr)
+        FillDefaultReflectionBlock(scene->reflectionProbes.defaults, defaults);
+    ReflectionProbeTracker reflectionProbes;
+    LODFadeTracker lodFade;
+    DrawLegacyPasses(
+        state, entries, kPassTypePrepassBase, state.device.CreateStencilState(marks), &table,
+        [&](DrawBatcher& batcher) {
+            reflectionProbes.Init(batcher);
+            lodFade.Init(batcher);
+        },
+        [&](PerObjectState&, const RenderObjectEntry& entry, const RenderNode& node) {
+            lodFade.Set(node.lodFade);
+            ReflectionProbeRecord probes;
+            static_assert(sizeof(probes) == kProbeBlendFloats * sizeof(float), "the record is the blend block");
+            if (scene != nullptr)
+                GetNodeReflectionData(defaults, scene->reflectionProbes, scene->reflectionProbeAssignments, node, entry.nodeIndex,
+                                      reinterpret_cast<float*>(&probes));
+            else
+                std::memcpy(&probes, defaults, sizeof(probes));
+            reflectionProbes.Set(probes);
+        },
+        [](const RenderNode&) {});
     state.camera.InvokeCameraEvent(5);
     return normals;
 }
@@ -215,13 +285,23 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
 // Every lit light into the light buffer (made at the first light), limited by the normals pass's
 // marks; the main light last. Null when no light drew.
 RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& table,
-                                  const MinMaxAABB& receiverBounds)
+                                  const MinMaxAABB& receiverBounds, const Vector4f& fadeVector, TextureID depthTextureID, RenderTexture* normals)
 {
     GfxDevice& device = state.device;
+    ShaderPropertySheet& globals = state.global.properties;
+    if (depthTextureID != 0 && CanBindDepthBuffers())
+    {
+        globals.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(depthTextureID), 2, 0);
+        globals.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(depthTextureID), 2, 0);
+    }
+    if (normals != nullptr)
+    {
+        globals.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+        globals.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+    }
     const ActiveLights& lights = results.activeLights;
     const QualitySetting* quality = CurrentQualityLevel();
     const int qualityShadows = quality != nullptr ? quality->shadows : 0;
-    const Vector4f fadeVector = SetDeferredFadeAndAmbient(device, results);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.SetUserBackfaceMode(false);
@@ -297,6 +377,7 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         DrawLightVolume(device, state.camera, state.context.worldToCamera, active, mesh, uint32_t(channels));
     }
     ClearShadowKeywords(state.global.keywords);
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade", Vector4f(fadeVector.x, fadeVector.y, 1.0f, 1.0f));
     device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
     if (lightBuffer == nullptr)
     {
@@ -332,11 +413,20 @@ void RenderLegacyFinalPass(LegacyState& state, const dynamic_array<RenderObjectE
         SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), state.global);
     LightProbeContext probes;
     probes.Init(lightmaps, FindRenderSettings());
+    LODFadeTracker lodFade;
+    ProbeVolumeTracker probeVolumes;
+    const LightProbeProxyVolumeManager* proxyVolumes = GetLightProbeProxyVolumeManager();
     DrawLegacyPasses(
         state, entries, kPassTypePrepassFinal, nullptr, nullptr,
-        [&](PerObjectState& perObject, const RenderNode& node) {
+        [&](DrawBatcher& batcher) {
+            lodFade.Init(batcher);
+            probeVolumes.Init(batcher, LightProbeProxyVolumeRecord());
+        },
+        [&](PerObjectState& perObject, const RenderObjectEntry&, const RenderNode& node) {
             perObject.SetLightmapScaleOffsets(node);
+            lodFade.Set(node.lodFade);
             perObject.SetSHForNode(probes, node, int(node.GetLightProbeUsage()), false);
+            probeVolumes.SetForNode(proxyVolumes, node, int(node.GetLightProbeUsage()));
         },
         [&](const RenderNode& node) {
             if (lightmaps == nullptr)
@@ -385,40 +475,54 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     const ShaderKeywordSet savedKeywords = global->keywords;
     RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
     LegacyState state{context, *camera, *device, *global, *stack, *cameraTarget, depth, stack->flags.hdr};
+    const Vector4f fade = SetDeferredFadeAndAmbient(*device, results);
+    WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", fade);
     global->passStencil = false;
-    RenderTexture* normals = RenderLegacyNormalsSpecPass(state, opaque, table, forwardList);
+    MinMaxAABB receiverBounds;
+    RenderTexture* normals = RenderLegacyNormalsSpecPass(state, opaque, table, forwardList, results, receiverBounds);
     outputs.depthSource = normals;
+    if (!receiverBounds.IsEmpty())
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        receiverBounds = MinMaxAABB(receiverBounds.m_Min - grow, receiverBounds.m_Max + grow);
+    }
+
+    // The depth the lights and later passes read: the camera's, a base-pass depth of its own on
+    // OpenGL ES 2.0, or a copy where the bound depth cannot be sampled.
+    RenderTexture* depthTexture = normals != nullptr ? normals : cameraTarget;
+    RenderSurfaceBase* depthColor = depthTexture->GetColorSurface();
+    RenderSurfaceBase* depthSurface = depth;
+    TextureID depthTextureID = cameraTarget->HasDepthTexture() ? cameraTarget->GetSecondaryTextureID() : 0;
+    const bool basePassDepth = device->GetRenderer() == kGfxRendererOpenGLES20;
+    if (basePassDepth)
+    {
+        if (RenderTexture* basePass = RenderBasePassDepth(context, *stack, cameraTarget->GetWidth(), cameraTarget->GetHeight(), opaque, *global))
+        {
+            outputs.depthSource = depthTexture = basePass;
+            outputs.depthCopied = true;
+            depthColor = basePass->GetColorSurface();
+            depthSurface = basePass->GetDepthSurface();
+            depthTextureID = basePass->GetTextureID();
+        }
+    }
+    const bool depthMode = (camera->GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
+    if (CanBindDepthBuffers() && (depthMode || MainLightHasDirectionalShadows(lights)))
+        RenderShadowReceiverDepth(context, depthTexture, forwardList.data(), forwardList.size(), depthColor, depthSurface, depthMode, false);
+    if (!basePassDepth)
+        CreateDeferredDepthTarget(*device, *stack, depthColor, depthSurface, *depthTexture, cameraTarget->GetRenderTextureDesc().depthFormat,
+                                  outputs.depthSource, depthTextureID, outputs.depthCopied);
 
     RenderTexture* lightBuffer = nullptr;
     if (Material* material = LegacyLightingMaterial())
-    {
-        if (cameraTarget->HasDepthTexture())
-        {
-            global->properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
-            global->properties.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
-        }
-        if (normals != nullptr)
-        {
-            global->properties.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
-            global->properties.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
-        }
-        // The shadow receivers within the shadow distance bound the shadow maps.
-        const QualitySetting* quality = CurrentQualityLevel();
-        const float shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
-        const Vector3f viewAxis(context.worldToCamera.Get(2, 0), context.worldToCamera.Get(2, 1), context.worldToCamera.Get(2, 2));
-        MinMaxAABB receiverBounds;
-        for (const RenderObjectEntry& entry : opaque)
-        {
-            const RenderNode& node = queue.nodes[entry.nodeIndex];
-            if ((node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance))
-            {
-                receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
-                receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
-            }
-        }
-        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds);
-    }
+        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds, fade, depthTextureID, normals);
     global->passStencil = true;
+    if (camera->GetClearStencilAfterLightingPass())
+    {
+        RenderSurfaceBase* color[1] = {cameraTarget->GetColorSurface()};
+        RenderTexture::SetActive(1, color, depth, cameraTarget, 0, -1, 0, 0);
+        const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
+        device->Clear(kClearStencil, &black, 1.0f, 0);
+    }
     RenderLegacyFinalPass(state, opaque, lightBuffer);
     if ((camera->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         outputs.depthNormals = RenderCombinedDepthNormals(context);

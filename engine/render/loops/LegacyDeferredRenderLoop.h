@@ -6,6 +6,7 @@
 #include "engine/render/loops/DeferredRenderLoop.h"
 
 struct CullResults;
+class ShaderLabSubShader;
 
 inline constexpr int32_t kPassTypePrepassBase = 6;
 inline constexpr int32_t kPassTypePrepassFinal = 7;
@@ -14,6 +15,8 @@ inline constexpr int kLegacyDeferredMinimumPasses = 2;
 // The deferred order, then the node's tie-break value: the higher one first.
 bool CompareLegacyDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB,
                                   bool coarseDistance);
+// The entry's chosen subshader, else its shader's active one; null when none runs.
+const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry);
 // The light pass: 1 adds into the HDR buffer, 0 multiplies into the LDR one.
 inline int LegacyLightPass(bool hdr)
 {

@@ -1,5 +1,7 @@
 // The legacy light pre-pass path on the recording device: which entries it routes forward, the
 // normals pass's stencil marks, the light buffer (real, fake or none) and what the final pass reads.
+#include <algorithm>
+#include <tuple>
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -11,8 +13,10 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/CombinedDepthNormals.h"
+#include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -96,7 +100,7 @@ protected:
         BuildRenderObjectLists(context);
         m_Device.ClearTrace();
         m_Forward.clear();
-        DeferredOutputs outputs;
+        DeferredOutputs& outputs = m_Outputs;
         const bool ran = RenderLegacyDeferredLighting(context, context.opaque, m_Forward, m_Results, outputs);
         m_LightBuffer = GetCurrentCameraStackState()->GetBuiltinTexture(8);
         m_Normals = outputs.depthSource;
@@ -119,6 +123,7 @@ protected:
     Camera* m_Camera = nullptr;
     Material* m_PrePass = nullptr;
     dynamic_array<RenderObjectEntry> m_Forward;
+    DeferredOutputs m_Outputs;
     RenderTexture* m_LightBuffer = nullptr;
     RenderTexture* m_Normals = nullptr;
     RenderTexture* m_DepthNormals = nullptr;
@@ -342,5 +347,121 @@ TEST_F(LegacyDeferredTest, DepthNormalsComeFromTheCombiningShaderOnly)
     ASSERT_GE(properties.FindTextureOffset(depthNormals), 0);
     EXPECT_EQ(properties.GetTextureEntryAtOffset(properties.FindTextureOffset(depthNormals)).textureID, int32_t(m_DepthNormals->GetTextureID()));
     EXPECT_NE(m_Device.TraceOf({"Clear"}).back().find("(0.5,0.5,1,1)"), std::string::npos);
+}
+} // namespace
+
+namespace
+{
+// Where the lights read the depth from, by back end: a copy of the bound depth in "Deferred Depth"
+// on OpenGL ES 3 and OpenGL core, the base pass drawn once more into "Deferred BasePassDepth" on
+// OpenGL ES 2.0, the camera's own (beside the normals target) on the null device and Metal.
+TEST_F(LegacyDeferredTest, TheLightsReadTheDepthTheirBackEndCanSample)
+{
+    UseLightingShader();
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    AddLight(kLightDirectional);
+    struct Case
+    {
+        GfxDeviceRenderer renderer;
+        const char* depth;
+        size_t draws;
+        size_t copies;
+    };
+    for (Case c : {Case{kGfxRendererNull, "Deferred NormalsSpec", 2, 0}, Case{kGfxRendererMetal, "Deferred NormalsSpec", 2, 0},
+                   Case{kGfxRendererOpenGLES3x, "Deferred Depth", 2, 1}, Case{kGfxRendererOpenGLCore, "Deferred Depth", 2, 1},
+                   Case{kGfxRendererOpenGLES20, "Deferred BasePassDepth", 3, 0}})
+    {
+        SCOPED_TRACE(int(c.renderer));
+        m_Device.SetRendererCode(c.renderer);
+        ASSERT_TRUE(Run());
+        RenderTexture* depth = m_Outputs.depthSource;
+        ASSERT_NE(depth, nullptr);
+        EXPECT_EQ(depth->GetName(), std::string(c.depth));
+        EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}), std::vector<std::string>(c.draws, DrawOf(0)));
+        EXPECT_EQ(m_Device.TraceOf({"ResolveDepthIntoTexture"}).size(), c.copies);
+        const bool own = depth != m_Normals || c.renderer == kGfxRendererOpenGLES20 || c.copies != 0;
+        EXPECT_EQ(m_Outputs.depthCopied, own);
+        if (!own)
+            continue;
+        EXPECT_EQ(depth->GetRenderTextureDesc().colorFormat, kRTFormatDepth);
+        EXPECT_EQ(depth->GetWidth(), 64);
+        const ShaderPropertySheet& properties = GetGlobalShaderPassContext()->properties;
+        const int offset = properties.FindTextureOffset(GetShaderPropertyID("_CameraDepthTexture"));
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(properties.GetTextureEntryAtOffset(offset).textureID, int32_t(depth->GetTextureID()));
+    }
+    m_Device.SetRendererCode(kGfxRendererNull);
+}
+
+// The forward-routed entries join the depth when the camera asks for a depth texture (all of them),
+// not otherwise, and never on a device that cannot sample depth buffers.
+TEST_F(LegacyDeferredTest, ForwardEntriesJoinTheDepthOfADepthTextureCamera)
+{
+    UseLightingShader();
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    Shader* unsupported = LitShader("Unsupported", {{kPassTypePrepassBase, 8}});
+    unsupported->GetShaderLabShader()->activeSubShader = -1;
+    AddNode(Vector3f(0, 0, 7), {MakeMaterial(unsupported)});
+    const bool sampleable = GetGraphicsCaps().hasNativeDepthTexture;
+    for (auto [mode, canSample, joins] : {std::tuple{0u, true, false}, std::tuple{uint32_t(kDepthTextureModeDepth), true, true},
+                                          std::tuple{uint32_t(kDepthTextureModeDepth), false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << mode << " " << canSample);
+        m_Camera->SetDepthTextureMode(mode);
+        GetGraphicsCaps().hasNativeDepthTexture = canSample;
+        ASSERT_TRUE(Run());
+        ASSERT_EQ(m_Forward.size(), 1u);
+        EXPECT_EQ(m_Device.TraceOf({"SetGlobalDepthBias"}).size(), joins ? 1u : 0u);
+    }
+    GetGraphicsCaps().hasNativeDepthTexture = sampleable;
+}
+
+// The pre-pass's built-ins: "reder_LightmapFade" is the camera's shadow fade, and after the lights
+// (fade.x, fade.y, 1, 1); "reder_Ambient" is written too.
+TEST_F(LegacyDeferredTest, TheLightmapFadeIsTheShadowFadeThenOpenAfterTheLights)
+{
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    AddLight(kLightDirectional);
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowDistance = 50.0f;
+    m_Results.shadowCullData.cameraFar = 100.0f;
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->ResetToDefaults();
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    const Vector4f fade = SetDeferredFadeAndAmbient(m_Device, m_Results);
+    ASSERT_NE(fade.z, 0.0f);
+    int lightmapFade = -1, ambient = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightmapFade", &lightmapFade));
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_Ambient", &ambient));
+    m_Device.GetBuiltinParams().vectors[ambient] = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[lightmapFade], fade);
+    EXPECT_NE(m_Device.GetBuiltinParams().vectors[ambient].x, -1.0f);
+    UseLightingShader();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[lightmapFade], Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+}
+
+// A camera that asks for it has the normals pass's stencil marks cleared after the lights, the
+// stencil alone, before the final pass.
+TEST_F(LegacyDeferredTest, TheStencilMarksAreClearedAfterTheLightsOnRequest)
+{
+    UseLightingShader();
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});
+    AddLight(kLightDirectional);
+    for (bool clear : {false, true})
+    {
+        m_Camera->SetClearStencilAfterLightingPass(clear);
+        ASSERT_TRUE(Run());
+        const std::vector<std::string> trace = m_Device.TraceOf({"Clear", "DrawProcedural"});
+        const auto stencilOnly = std::find_if(trace.begin(), trace.end(), [](const std::string& line) { return line.rfind("Clear(4,", 0) == 0; });
+        ASSERT_EQ(stencilOnly != trace.end(), clear);
+        if (!clear)
+            continue;
+        const auto normals = std::find(trace.begin(), trace.end(), DrawOf(0));
+        const auto final = std::find(normals + 1, trace.end(), DrawOf(0));
+        EXPECT_TRUE(normals < stencilOnly && stencilOnly < final);
+    }
 }
 } // namespace
