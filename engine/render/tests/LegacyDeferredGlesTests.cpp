@@ -9,7 +9,9 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DeferredDepthTargets.h"
 #include "engine/render/loops/DeferredReflections.h"
+#include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/probes/ReflectionProbes.h"
@@ -145,6 +147,8 @@ protected:
 // A path-2 camera: a directional light shining straight at the object lights it with its colour
 // through the light buffer; a point light 2 in front of it with range 5 gives (1 - 4/25)^2 of its
 // colour, as a screen quad and through its marked volume alike. The background keeps the clear.
+// OpenGL ES 3 lights read the depth from its "Deferred Depth" copy: a point light is lit right
+// only when the copy holds the camera's depth.
 TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
 {
     if (device == nullptr)
@@ -320,4 +324,69 @@ TEST_F(DeferredReflectionsOnMesa, TheSkyReflectionMultipliesIntoTheLDRLightBuffe
     EXPECT_EQ(marked[2], 255);
     const std::vector<uint8_t> unmarked = PixelAt(read, 16, 12, 8);
     EXPECT_EQ(unmarked[0], 255);
+}
+
+namespace
+{
+class DeferredDepthOnMesa : public RenderOnMesa
+{
+protected:
+    RenderTexture* Target(int size)
+    {
+        RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+        target->ResetToDefaults();
+        target->AwakeAfterLoad(AwakeMode(0));
+        target->SetWidth(size);
+        target->SetHeight(size);
+        EXPECT_TRUE(target->Create());
+        return target;
+    }
+};
+} // namespace
+
+// OpenGL ES 3 copies the bound depth into "Deferred Depth": the copy, sampled like any texture,
+// holds depth 0.25 where the camera's depth was cleared to it and 0.75 in the other half.
+TEST_F(DeferredDepthOnMesa, TheBoundDepthIsCopiedIntoADepthTextureOfItsOwn)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(NeedsDeferredDepthCopy(device->GetRenderer()));
+    Shader* blit = LoadPackedShader(BuiltinShaderText("Hidden/BlitCopy").c_str());
+    ASSERT_NE(blit, nullptr);
+
+    RenderTexture* cameraTarget = Target(8);
+    RenderTexture* read = Target(8);
+    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+    m_GameObjects.push_back(cameraObject);
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetTargetTexture(cameraTarget);
+    CameraStackRenderingStateScope stack(camera);
+
+    RenderTexture::SetActive(cameraTarget);
+    const ColorRGBAf black(0, 0, 0, 0);
+    device->Clear(kClearAll, &black, 0.25f, 0);
+    device->SetScissorRect(RectInt{4, 0, 4, 8});
+    device->Clear(kClearDepth, &black, 0.75f, 0);
+    device->DisableScissor();
+    // Another target bound since: the copy binds the given surfaces itself.
+    RenderTexture::SetActive(read);
+
+    RenderTexture* copy = nullptr;
+    TextureID copyID = 0;
+    bool separate = false;
+    ASSERT_TRUE(CreateDeferredDepthTarget(*device, *GetCurrentCameraStackState(), cameraTarget->GetColorSurface(), cameraTarget->GetDepthSurface(),
+                                          *cameraTarget, cameraTarget->GetRenderTextureDesc().depthFormat, copy, copyID, separate));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), std::string("Deferred Depth"));
+    EXPECT_EQ(copyID, copy->GetTextureID());
+    EXPECT_TRUE(separate);
+
+    // Sampled as colour: the depth lands in red.
+    Material* sample = Track(Material::CreateMaterial(blit, 0));
+    BlitWithMaterial(*GetGlobalShaderPassContext(), copy, read, 0, *sample, 0, kBlitSetRenderTarget, -1, Vector2f(1, 1), Vector2f(0, 0));
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    RenderTexture::SetActive(read);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 8, 8, pixels.data()));
+    EXPECT_NEAR(PixelAt(pixels, 8, 1, 4)[0], 64, 2);
+    EXPECT_NEAR(PixelAt(pixels, 8, 6, 4)[0], 191, 2);
 }
