@@ -16,6 +16,9 @@
 #include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/probes/ReflectionProbeAssignment.h"
+#include "engine/render/probes/ReflectionProbeBlend.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
@@ -462,6 +465,75 @@ TEST_F(LegacyDeferredTest, TheStencilMarksAreClearedAfterTheLightsOnRequest)
         const auto normals = std::find(trace.begin(), trace.end(), DrawOf(0));
         const auto final = std::find(normals + 1, trace.end(), DrawOf(0));
         EXPECT_TRUE(normals < stencilOnly && stencilOnly < final);
+    }
+}
+} // namespace
+
+namespace
+{
+// What the device's per-object built-ins held at each draw of a node.
+struct PrePassDraw
+{
+    uint32_t node;
+    Vector4f specCube0HDR;
+    Vector4f lodFade;
+};
+std::vector<PrePassDraw> s_PrePassDraws;
+void RecordPrePassDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
+{
+    static int specCube = -1, lodFade = -1;
+    if (specCube < 0)
+    {
+        FindBuiltinVectorParam("reder_SpecCube0_HDR", &specCube);
+        FindBuiltinVectorParam("reder_LODFade", &lodFade);
+    }
+    const BuiltinShaderParamValues& builtins = GetGfxDevice()->GetBuiltinParams();
+    s_PrePassDraws.push_back({nodeIndex, builtins.vectors[specCube], builtins.vectors[lodFade]});
+}
+
+// Nodes of one material draw the normals pass with their own reflection probes (a node using
+// none gets the sky's), and both passes with their own LOD fade.
+TEST_F(LegacyDeferredTest, EachNodeDrawsWithItsOwnProbesAndFade)
+{
+    const AABB box(Vector3f(0, 0, 0), Vector3f(100, 100, 100));
+    for (float z : {5.0f, 6.0f, 7.0f})
+    {
+        RenderNode& node = AddNode(Vector3f(0, 0, z), {m_PrePass});
+        node.drawCallback = RecordPrePassDraw;
+        node.reflectionProbeBox = box;
+        node.reflectionProbeIndex = -1;
+    }
+    Queue().nodes[0].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
+    Queue().nodes[2].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
+    Queue().nodes[1].lodFade = 0.5f;
+    ReflectionProbeSnapshot& snapshot = m_Results.sharedScene->reflectionProbes;
+    snapshot.defaults[0].hdrDecodeValues = snapshot.defaults[1].hdrDecodeValues = Vector4f(1, 1, 1, 1);
+    for (float hdr : {2.0f, 3.0f})
+    {
+        ProbeGPUData& probe = snapshot.gpu.emplace_back();
+        probe.hdrDecodeValues = Vector4f(hdr, 0, 0, 0);
+        probe.importance = 1;
+        snapshot.bounds.push_back(box);
+    }
+    ReflectionProbeAssignments& assignments = m_Results.sharedScene->reflectionProbeAssignments;
+    assignments.ranges.resize_initialized(3, ReflectionProbeAssignments::Range());
+    assignments.candidates.push_back({0, 1.0f, 1});
+    assignments.candidates.push_back({1, 1.0f, 1});
+    assignments.ranges[0] = {0, 1};
+    assignments.ranges[2] = {1, 1};
+    s_PrePassDraws.clear();
+    ASSERT_TRUE(Run());
+
+    ASSERT_EQ(s_PrePassDraws.size(), 6u);
+    const Vector4f probes[3] = {Vector4f(2, 0, 0, 0), Vector4f(1, 1, 1, 1), Vector4f(3, 0, 0, 0)};
+    for (size_t i = 0; i < s_PrePassDraws.size(); ++i)
+    {
+        const PrePassDraw& draw = s_PrePassDraws[i];
+        SCOPED_TRACE(testing::Message() << "draw " << i << " node " << draw.node);
+        ASSERT_LT(draw.node, 3u);
+        if (i < 3)
+            EXPECT_EQ(draw.specCube0HDR, probes[draw.node]);
+        EXPECT_EQ(draw.lodFade.x != 0.0f, draw.node == 1);
     }
 }
 } // namespace
