@@ -123,10 +123,7 @@ protected:
     {
         RenderOnMesa::SetUp();
         m_SavedLighting = GetGraphicsCaps().hasDeferredLighting;
-        m_SavedSampleableDepth = GetGraphicsCaps().hasSampleableDepthOfColorRT;
         GetGraphicsCaps().hasDeferredLighting = true;
-        // OpenGL ES 3 samples the depth of colour targets; local lights read it back.
-        GetGraphicsCaps().hasSampleableDepthOfColorRT = device != nullptr;
     }
     void TearDown() override
     {
@@ -137,18 +134,16 @@ protected:
         }
         RenderOnMesa::TearDown();
         GetGraphicsCaps().hasDeferredLighting = m_SavedLighting;
-        GetGraphicsCaps().hasSampleableDepthOfColorRT = m_SavedSampleableDepth;
     }
     bool m_SavedLighting = false;
-    bool m_SavedSampleableDepth = false;
 };
 } // namespace
 
 // A path-2 camera: a directional light shining straight at the object lights it with its colour
 // through the light buffer; a point light 2 in front of it with range 5 gives (1 - 4/25)^2 of its
 // colour, as a screen quad and through its marked volume alike. The background keeps the clear.
-// OpenGL ES 3 lights read the depth from its "Deferred Depth" copy: a point light is lit right
-// only when the copy holds the camera's depth.
+// The device cannot sample the depth of colour targets: the lights read the depth from its
+// "Deferred Depth" copy, and a point light is lit right only when the copy holds the camera's depth.
 TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
 {
     if (device == nullptr)

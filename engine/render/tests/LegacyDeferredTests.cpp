@@ -13,6 +13,7 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/CombinedDepthNormals.h"
+#include "engine/render/loops/DeferredDepthTargets.h"
 #include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/mesh/Mesh.h"
@@ -535,5 +536,28 @@ TEST_F(LegacyDeferredTest, EachNodeDrawsWithItsOwnProbesAndFade)
             EXPECT_EQ(draw.specCube0HDR, probes[draw.node]);
         EXPECT_EQ(draw.lodFade.x != 0.0f, draw.node == 1);
     }
+}
+} // namespace
+
+namespace
+{
+// The base-pass depth: a cleared depth-only target that only the "PREPASSBASE" passes of entries
+// with a subshader draw into, mirrored nodes with the winding turned and back.
+TEST_F(LegacyDeferredTest, TheBasePassDepthDrawsOnlyThePrePassBasePasses)
+{
+    AddNode(Vector3f(0, 0, 5), {m_PrePass});                                                          // 0
+    AddNode(Vector3f(0, 0, 6), {MakeMaterial(LitShader("FinalOnly", {{kPassTypePrepassFinal}}))});   // 1
+    AddNode(Vector3f(0, 0, 7), {m_PrePass}).transformType |= kTransformTypeOddNegativeScale;          // 2
+    CameraStackRenderingStateScope stack(*m_Camera);
+    RenderLoopContext& context = MakeContext(*m_Camera);
+    BuildRenderObjectLists(context);
+    m_Device.ClearTrace();
+    RenderTexture* depth = RenderBasePassDepth(context, *GetCurrentCameraStackState(), 64, 32, context.opaque, *GetGlobalShaderPassContext());
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->GetName(), std::string("Deferred BasePassDepth"));
+    EXPECT_EQ(depth->GetRenderTextureDesc().colorFormat, kRTFormatDepth);
+    EXPECT_EQ(depth->GetRenderTextureDesc().depthFormat, 2);
+    EXPECT_EQ(m_Device.TraceOf({"Clear", "DrawProcedural", "SetUserBackfaceMode"}),
+              (std::vector<std::string>{"Clear(7, (0,0,0,0), 1, 0)", DrawOf(0), "SetUserBackfaceMode(true)", DrawOf(2), "SetUserBackfaceMode(false)"}));
 }
 } // namespace
