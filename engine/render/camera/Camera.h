@@ -247,6 +247,9 @@ public:
     void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    // Deferred paths clear the stencil once the lights have used it.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
@@ -525,6 +528,7 @@ private:
     CameraObjectReference<ShaderReferenceOfCameraTag> m_ReplacementShader;
     core::string m_ReplacementTag;
     uint32_t m_ClearFlags = 1;
+    bool m_ClearStencilAfterLightingPass = false;
     ColorRGBAf m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f};
     Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
     uint32_t m_CullingMask = 0xFFFFFFFFu;

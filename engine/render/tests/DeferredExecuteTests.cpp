@@ -284,8 +284,9 @@ TEST_F(DeferredExecuteTest, EveryLitLightDrawsAndLDREndsWithTheFinalPass)
     EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 16u);
     EXPECT_EQ(m_Device.TraceOf({"Clear"}).back().substr(0, 8), "Clear(1,");
     // The object's mark 0xC0; then point 0x80, spot in lightmap mode 1 0xC0, the main light 0x80
-    // last; then the stencil is switched off, and stays off for the decoding pass.
-    EXPECT_EQ(StencilReferences(), (std::vector<std::string>{"192", "128", "192", "128", "0"}));
+    // last; then the stencil is switched off, and the decoding pass, applied with its own stencil
+    // again, keeps it off.
+    EXPECT_EQ(StencilReferences(), (std::vector<std::string>{"192", "128", "192", "128", "0", "0"}));
 
     m_HDR = true;
     ASSERT_TRUE(Execute(camera));
