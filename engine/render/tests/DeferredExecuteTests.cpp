@@ -216,7 +216,7 @@ protected:
 struct DrawSnapshot
 {
     uint32_t node;
-    Vector4f lightmapST, shAr, lodFade;
+    Vector4f lightmapST, shAr, lodFade, lightmapFade;
     int32_t lightmap, shadowMask, specCube0, specCube1;
     bool lightmapOn, shadowMaskOn;
 };
@@ -236,7 +236,10 @@ void SnapshotDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
     const BuiltinShaderParamValues& builtins = GetGfxDevice()->GetBuiltinParams();
     const PerObjectBuiltinIndices& indices = GetPerObjectBuiltinIndices();
     const ShaderKeywordSet* keywords = SnapshotKeywords() != nullptr ? SnapshotKeywords() : &GetGlobalShaderPassContext()->keywords;
+    int lightmapFade = -1;
+    FindBuiltinVectorParam("reder_LightmapFade", &lightmapFade);
     Snapshots().push_back({nodeIndex, builtins.vectors[indices.lightmapST], builtins.vectors[indices.sh[0]], builtins.vectors[indices.lodFade],
+                           builtins.vectors[lightmapFade],
                            builtins.textures[kBuiltinTextureLightmap].textureID, builtins.textures[kBuiltinTextureShadowMask].textureID,
                            builtins.textures[indices.specCubeTexture[0]].textureID, builtins.textures[indices.specCubeTexture[1]].textureID,
                            keywords->IsEnabled(GetOrCreateShaderKeyword("LIGHTMAP_ON")),
@@ -737,13 +740,13 @@ TEST_F(DeferredExecuteTest, ThreeHundredEntriesAtJobCountOneAreOneChunk)
 }
 
 // The ambient colour is written converted to linear in linear colour space; the lightmap fade
-// holds the camera's full shadow fade after the lights; a camera that asks for it gets its
-// stencil cleared once the lights are drawn.
+// holds the camera's fade distances with z and w at 1 for the G-buffer, its full shadow fade
+// after the lights; a camera that asks for it gets its stencil cleared once the lights are drawn.
 TEST_F(DeferredExecuteTest, AmbientFadeAndTheStencilClearAfterLighting)
 {
     UseDeferredShader({-1, -1});
     Camera& camera = TextureCamera();
-    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))}).drawCallback = SnapshotDraw;
     RenderSettings* settings = Track(NewObject<RenderSettings>());
     settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 1.0f, 2.0f, 0.25f);
     SetGameManagerByIndex(kManagerRenderSettings, settings);
@@ -757,6 +760,7 @@ TEST_F(DeferredExecuteTest, AmbientFadeAndTheStencilClearAfterLighting)
         SCOPED_TRACE(colorSpace);
         SetActiveColorSpaceQuery(colorSpace == 1 ? [] { return int32_t(1); } : [] { return int32_t(0); });
         camera.SetClearStencilAfterLightingPass(colorSpace == 1);
+        Snapshots().clear();
         ASSERT_TRUE(Execute(camera));
         const Vector4f value = m_Device.GetBuiltinParams().vectors[ambient];
         EXPECT_FLOAT_EQ(value.x, colorSpace == 1 ? GammaToLinearSpace(0.5f) : 0.5f);
@@ -766,6 +770,8 @@ TEST_F(DeferredExecuteTest, AmbientFadeAndTheStencilClearAfterLighting)
         const Vector4f fade = m_Device.GetBuiltinParams().vectors[lightmapFade];
         EXPECT_FLOAT_EQ(fade.z, 0.1f);
         EXPECT_FLOAT_EQ(fade.w, -4.0f);
+        ASSERT_EQ(Snapshots().size(), 1u);
+        EXPECT_EQ(Snapshots()[0].lightmapFade, Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         EXPECT_EQ(m_Device.TraceOf({"Clear"}).back().substr(0, 8), colorSpace == 1 ? "Clear(4," : "Clear(1,");
     }
     SetActiveColorSpaceQuery(nullptr);
