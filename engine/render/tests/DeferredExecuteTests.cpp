@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/files/AsyncReadManager.h"
@@ -723,20 +724,31 @@ TEST_F(DeferredExecuteTest, ShadowMaskModesChooseAFifthTargetOrForwardDraws)
     }
 }
 
-// 300 entries on a device with one job form one chunk, drawn in one device job; every entry draws.
+// 300 entries on a device with one job form one chunk, drawn in one device job; every entry
+// draws, routed and ordered alike whether the sort and classification run on workers or here.
 TEST_F(DeferredExecuteTest, ThreeHundredEntriesAtJobCountOneAreOneChunk)
 {
     UseDeferredShader({-1, -1});
     Camera& camera = TextureCamera();
     Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    Material* forwardOnly = MakeMaterial(LitShader("Forward", {{kPassForwardBase}}));
     for (int i = 0; i < 300; ++i)
-        AddNode(Vector3f(0, 0, 5.0f + 0.01f * float(i)), {material});
+        AddNode(Vector3f(0, 0, 5.0f + 0.01f * float(299 - i)), {i % 7 == 0 ? forwardOnly : material});
     ASSERT_EQ(m_Device.GetRenderJobCount(300), 1);
     ASSERT_TRUE(Execute(camera));
     const std::vector<std::string> jobs = m_Device.TraceOf({"ExecuteAsync"});
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].substr(0, 15), "ExecuteAsync(1,");
-    EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}).size(), 300u);
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
+    EXPECT_EQ(draws.size(), 300u - 43u);
+    EXPECT_EQ(m_Forward.size(), 43u);
+
+    InitializeJobQueuesWithWorkers(2);
+    const bool executed = Execute(camera);
+    ShutdownJobQueues();
+    ASSERT_TRUE(executed);
+    EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}), draws);
+    EXPECT_EQ(m_Forward.size(), 43u);
 }
 
 // The ambient colour is written converted to linear in linear colour space; the lightmap fade
