@@ -648,6 +648,32 @@ TEST_F(DeferredExecuteTest, ObjectPassesWriteEachObjectsLightingBeforeItsDraw)
     }
 }
 
+// The mark's bit 6 (lit by neither lightmap nor probes) follows the node's probe mode, not its
+// probe usage setting: a "blend probes" object is probe-lit only where the scene has probes.
+TEST_F(DeferredExecuteTest, ObjectMarksFollowWhetherProbesLightTheObject)
+{
+    Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.flags |= uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeUsageShift;
+    dynamic_array<RenderObjectEntry> entries;
+    RenderObjectEntry& entry = entries.emplace_back();
+    entry.shader = material->GetShader();
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(0);
+    DeferredObjectPassSetup setup;
+    setup.stencil = CreateGBufferStencilState(m_Device);
+    setup.table = &table;
+    for (bool sceneHasProbes : {false, true})
+    {
+        SCOPED_TRACE(sceneHasProbes);
+        setup.lighting.hasLightProbes = setup.lighting.hasLightProbeTetrahedra = sceneHasProbes;
+        EXPECT_EQ(DeferredNodeProbeMode(setup.lighting, Queue().nodes[0]), sceneHasProbes ? 4 : 1);
+        m_Device.ClearTrace();
+        ShaderPassContext passContext;
+        passContext.passStencil = false;
+        DrawDeferredObjectPasses(m_Device, passContext, Queue(), setup, entries.data(), nullptr, nullptr, 0, 1);
+        EXPECT_EQ(StencilReferences(), std::vector<std::string>{sceneHasProbes ? "128" : "192"});
+    }
+}
+
 // Through the loop: the scene's ambient SH lights an object without probes; with deferred
 // reflections on both probe slots hold "RederBlackCube" (the reflection pass adds the probes),
 // with them off the object's own probes (here the sky's, none).
