@@ -247,6 +247,9 @@ public:
     void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    // Deferred paths clear the stencil once the lights have used it.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
@@ -285,9 +288,6 @@ public:
     void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
-    // The legacy pre-pass clears the stencil marks after the lights, before the final pass.
-    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
-    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     // One byte each: rendering, keep target, rendering from script, culling.
     uint32_t GetWorkingFlags() const;
 
@@ -528,6 +528,7 @@ private:
     CameraObjectReference<ShaderReferenceOfCameraTag> m_ReplacementShader;
     core::string m_ReplacementTag;
     uint32_t m_ClearFlags = 1;
+    bool m_ClearStencilAfterLightingPass = false;
     ColorRGBAf m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f};
     Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
     uint32_t m_CullingMask = 0xFFFFFFFFu;
@@ -545,7 +546,6 @@ private:
     Vector3f m_TransparencySortAxis{0.0f, 0.0f, 1.0f};
     bool m_ImplicitTransparencySortSettings = true;
     uint32_t m_DepthTextureMode = 0;
-    bool m_ClearStencilAfterLightingPass = false;
     bool m_ProjectionDirty = true;
     bool m_NonJitteredProjectionDirty = true;
     bool m_ImplicitWorldToCameraMatrix = true;

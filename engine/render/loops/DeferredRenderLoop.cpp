@@ -1,5 +1,6 @@
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include <algorithm>
+#include "engine/core/jobs/JobQueue.h"
 #include <cmath>
 #include <cstring>
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -25,6 +26,8 @@
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/CombinedDepthNormals.h"
 #include "engine/render/loops/DeferredReflections.h"
+#include "engine/render/loops/DeferredObjectPasses.h"
+#include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -32,6 +35,10 @@
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/probes/ReflectionProbeAssignment.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
@@ -108,7 +115,7 @@ uint32_t TopByte(float value)
     return bits >> 24;
 }
 
-uint32_t LightmapIndices(const RenderNode& node)
+uint32_t PackedLightmapIndices(const RenderNode& node)
 {
     return uint32_t(node.rendererData.lightmapIndex) | (uint32_t(node.rendererData.lightmapIndexDynamic) << 16);
 }
@@ -134,8 +141,8 @@ bool CompareDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA,
     }
     if (coarseDistance && TopByte(a.sortDistance) != TopByte(b.sortDistance))
         return TopByte(a.sortDistance) < TopByte(b.sortDistance);
-    if (LightmapIndices(nodeA) != LightmapIndices(nodeB))
-        return LightmapIndices(nodeA) < LightmapIndices(nodeB);
+    if (PackedLightmapIndices(nodeA) != PackedLightmapIndices(nodeB))
+        return PackedLightmapIndices(nodeA) < PackedLightmapIndices(nodeB);
     if (a.materialSortKey != b.materialSortKey)
         return a.materialSortKey < b.materialSortKey;
     if (a.instancingKey != b.instancingKey)
@@ -361,43 +368,57 @@ struct GBuffer
     int count = 0;
 };
 
-// Targets 0-3 (3 is the camera's own in HDR), bound with the camera's depth and cleared; the HDR
-// camera target keeps the camera's own clear.
-bool CreateGBuffer(Camera& camera, CameraStackRenderingState& stack, RenderTexture& cameraTarget, bool hdr, GBuffer& gbuffer)
+RenderTexture* CreateGBufferTarget(CameraStackRenderingState& stack, RenderTexture& cameraTarget, int kind, int32_t format, bool linear)
+{
+    RenderTexture* texture = stack.CreateBuiltinTexture(kind, cameraTarget.GetWidth(), cameraTarget.GetHeight(), 0, format, linear ? 1 : 0, 0, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Deferred GBuffer");
+    texture->SetFilterMode(0);
+    if (!texture->IsCreated())
+        texture->Create();
+    return texture;
+}
+
+// Targets 0-3 (3 is the camera's own in HDR) and the shadow-mask target 4 in mode 1, bound with
+// the camera's depth and cleared; the HDR camera target keeps the camera's own clear, target 4
+// starts white.
+bool CreateGBuffer(Camera& camera, CameraStackRenderingState& stack, RenderTexture& cameraTarget, bool hdr, int shadowMaskMode, GBuffer& gbuffer)
 {
     const bool rgb10a2 = GetGraphicsCaps().IsFormatSupported(kGraphicsFormatRGB10A2, kUsageRender, 0);
-    static const int kKinds[4] = {10, 11, 12, 13};
-    gbuffer.count = GBufferTargetCount(0);
+    static const int kKinds[5] = {10, 11, 12, 13, 16};
+    gbuffer.count = GBufferTargetCount(shadowMaskMode);
     for (int i = 0; i < gbuffer.count; ++i)
     {
-        if (i == 3 && hdr)
-        {
-            gbuffer.targets[i] = &cameraTarget;
-            continue;
-        }
-        RenderTexture* texture = stack.CreateBuiltinTexture(kKinds[i], cameraTarget.GetWidth(), cameraTarget.GetHeight(), 0, GBufferTargetFormat(i, rgb10a2), i >= 2 ? 1 : 0, 0, 1);
-        if (texture == nullptr)
+        gbuffer.targets[i] = i == 3 && hdr ? &cameraTarget : CreateGBufferTarget(stack, cameraTarget, kKinds[i], GBufferTargetFormat(i, rgb10a2), i >= 2);
+        if (gbuffer.targets[i] == nullptr)
             return false;
-        if (!texture->IsCreated())
-            texture->Create();
-        gbuffer.targets[i] = texture;
     }
     RenderSurfaceBase* depth = camera.UsesExplicitTargetBuffers() ? camera.GetTargetDepthBuffer() : cameraTarget.GetDepthSurface();
     const bool clearNothing = camera.GetClearFlags() == 4;
+    const uint32_t clearFlags = clearNothing ? kClearColor : kClearAll;
+    const uint32_t targetFlags = clearNothing ? 5 : 13;
     if (hdr)
     {
         RenderTexture::SetActive(&cameraTarget);
         camera.Clear(false);
     }
-    // The temporaries first, cleared together; then every target in index order.
-    RenderSurfaceBase* colors[4];
+    if (gbuffer.count > 4)
+    {
+        RenderSurfaceBase* mask[1] = {gbuffer.targets[4]->GetColorSurface()};
+        RenderTexture::SetActive(1, mask, depth, gbuffer.targets[4], 0, -1, 0, targetFlags);
+        const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+        GetGfxDevice()->Clear(clearFlags, &white, 1.0f, 0);
+    }
+    // The temporaries 0-3 first, cleared together; then every target in index order.
+    RenderSurfaceBase* colors[5];
     int listed = 0;
-    for (int i = 0; i < gbuffer.count; ++i)
+    for (int i = 0; i < 4; ++i)
         if (gbuffer.targets[i] != &cameraTarget)
             colors[listed++] = gbuffer.targets[i]->GetColorSurface();
-    RenderTexture::SetActive(listed, colors, depth, gbuffer.targets[0], 0, -1, 0, clearNothing ? 5 : 13);
+    RenderTexture::SetActive(listed, colors, depth, gbuffer.targets[0], 0, -1, 0, targetFlags);
     const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
-    GetGfxDevice()->Clear(clearNothing ? kClearColor : kClearAll, &black, 1.0f, 0);
+    GetGfxDevice()->Clear(clearFlags, &black, 1.0f, 0);
     if (listed < gbuffer.count)
     {
         for (int i = 0; i < gbuffer.count; ++i)
@@ -407,73 +428,144 @@ bool CreateGBuffer(Camera& camera, CameraStackRenderingState& stack, RenderTextu
     return true;
 }
 
-// The G-buffer's draws: every entry left to the path, its enabled "DEFERRED" passes, each with
-// the object's stencil reference.
-void DrawGBuffer(RenderLoopContext& context, GfxDevice& device, ShaderPassContext& passContext, const dynamic_array<RenderObjectEntry>& entries,
-                 const LightLayerStencilTable& table)
+// One camera's deferred render as its jobs see it: the entries in draw order, which of them go
+// forward, and what the G-buffer draws read. The sort and classification jobs write it; the main
+// thread reads their results only after waiting for them.
+struct DeferredLoop
 {
-    RenderNodeQueue& queue = *context.nodes;
-    GfxStencilState stencil;
-    stencil.enabled = 1;
-    stencil.readMask = uint8_t(kGBufferStencilReadMask);
-    stencil.writeMask = uint8_t(kGBufferStencilWriteMask);
-    const uint8_t face[4] = {kStencilCompareAlways, 2, kStencilOpKeep, kStencilOpKeep};
-    std::memcpy(stencil.front, face, 4);
-    std::memcpy(stencil.back, face, 4);
-    const DeviceStencilState* gbufferStencil = device.CreateStencilState(stencil);
+    RenderLoopContext* context = nullptr;
+    dynamic_array<RenderObjectEntry> entries{kMemTempJobAlloc};
+    dynamic_array<uint32_t> order{kMemTempJobAlloc};
+    dynamic_array<uint8_t> forwardFlags{kMemTempJobAlloc};
+    dynamic_array<RenderObjectEntry>* forwardList = nullptr;
+    // The shadow-receiving G-buffer candidates within the shadow distance.
+    MinMaxAABB receiverBounds;
+    bool forwardReceiversInRange = false;
+    uint32_t layerMask = 0;
+    LightLayerStencilTable table;
+    bool coarseDistance = false;
+    bool firstLightBaked = false;
+    int shadowMaskMode = 0;
+    float shadowDistance = 0.0f;
+    Vector3f viewAxis;
+    LightProbeContext probeContext;
+    LightmapSettingsSharedData* lightmapData = nullptr;
+    Vector4f lightmapDecode, realtimeLightmapDecode;
+    float defaultReflection[kProbeBlendFloats] = {};
+    // What every G-buffer job draws with.
+    DeferredObjectPassSetup setup;
 
-    const BuildSettings* build = FindBuildSettings();
-    const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
-    const DrawJobState jobState{&device, &passContext};
-    DrawBatcher batcher(jobState, queue, dynamicBatching, false, false);
-    DeferredDrawState last;
-    bool haveLast = false;
-    bool mirrored = false;
-    for (const RenderObjectEntry& entry : entries)
+    ~DeferredLoop()
     {
-        const RenderNode& node = queue.nodes[entry.nodeIndex];
-        const ShaderLabSubShader* subShader = SubShaderAt(entry.shader, entry.subShaderIndex);
-        const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
-        if (subShader == nullptr || material == nullptr || material->IsPassTagDisabled(g_ShaderPassTypeTags[kPassTypeDeferred]))
-            continue;
-        const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
-        const uint32_t reference = GBufferStencilReference(node.rendererData.lightmapIndex, int(node.GetLightProbeUsage()), node.layer, table);
-        for (size_t p = 0; p < subShader->passes.size(); ++p)
-        {
-            ShaderLabPass* pass = subShader->passes[p];
-            if (pass == nullptr || pass->GetPassType() != kPassTypeDeferred)
-                continue;
-            DeferredDrawState state;
-            state.material = material;
-            state.pass = pass;
-            state.word = uint32_t(entry.subShaderIndex & 0x7FFF) | (nodeMirrored ? 1u << 15 : 0u) | (node.lodFade > 0.0f ? 1u << 16 : 0u);
-            state.lightmapIndices = uint32_t(node.rendererData.lightmapIndex) | (uint32_t(node.rendererData.lightmapIndexDynamic) << 16);
-            state.stencilReference = reference;
-            int reason = haveLast ? CompareDeferredDrawState(last, state) : 1;
-            if (reason == 0 && !batcher.HasSameNodeProperties(entry.nodeIndex, uint32_t(entry.subMeshIndex)))
-                reason = 1;
-            if (reason != 0)
-            {
-                batcher.Flush(reason);
-                last = state;
-                haveLast = true;
-                SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
-                if (nodeMirrored != mirrored)
-                {
-                    device.SetUserBackfaceMode(nodeMirrored);
-                    mirrored = nodeMirrored;
-                }
-                batcher.SetupPass(passContext, *material, entry.shader, *pass, int(p), GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
-                device.SetStencilState(gbufferStencil, int(reference));
-            }
-            batcher.Add(entry.nodeIndex, uint32_t(entry.subMeshIndex));
-        }
+        if (lightmapData != nullptr)
+            lightmapData->Release();
     }
-    batcher.Finish();
-    if (mirrored)
-        device.SetUserBackfaceMode(false);
-    passContext.keywords.Disable(GetOrCreateShaderKeyword("INSTANCING_ON"));
-    passContext.keywords.Disable(GetOrCreateShaderKeyword("PROCEDURAL_INSTANCING_ON"));
+};
+
+void SortDeferredEntriesJob(void* userData)
+{
+    DeferredLoop& loop = *static_cast<DeferredLoop*>(userData);
+    const RenderNodeQueue& queue = *loop.context->nodes;
+    // Equal entries keep their list order, so the unstable sort is deterministic.
+    std::sort(loop.order.begin(), loop.order.end(), [&](uint32_t a, uint32_t b) {
+        const RenderObjectEntry& ea = loop.entries[a];
+        const RenderObjectEntry& eb = loop.entries[b];
+        const RenderNode& na = queue.nodes[ea.nodeIndex];
+        const RenderNode& nb = queue.nodes[eb.nodeIndex];
+        if (CompareDeferredEntries(ea, na, eb, nb, loop.coarseDistance))
+            return true;
+        if (CompareDeferredEntries(eb, nb, ea, na, loop.coarseDistance))
+            return false;
+        return a < b;
+    });
+}
+
+// Routes each entry: no usable "DEFERRED" subshader, or lighting the G-buffer cannot give it
+// right, sends it forward; the others' layers make the light-layer stencil table.
+void ClassifyDeferredEntriesJob(void* userData)
+{
+    DeferredLoop& loop = *static_cast<DeferredLoop*>(userData);
+    const RenderNodeQueue& queue = *loop.context->nodes;
+    const size_t count = loop.entries.size();
+    loop.forwardList->reserve(loop.forwardList->size() + count);
+    loop.forwardReceiversInRange = false;
+    loop.forwardFlags.resize_initialized(count, 0);
+    uint32_t layerSet = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        RenderObjectEntry& entry = loop.entries[loop.order[i]];
+        const RenderNode& node = queue.nodes[entry.nodeIndex];
+        const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
+        if (entry.subShaderIndex < 0 && lab != nullptr)
+            entry.subShaderIndex = int16_t(lab->activeSubShader);
+        const bool receiverInRange =
+            (node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, loop.viewAxis, loop.shadowDistance);
+        if (receiverInRange)
+        {
+            loop.receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
+            loop.receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
+        }
+        const bool noDeferredPass = !HasDeferredPass(SubShaderAt(entry.shader, entry.subShaderIndex));
+        const int probeMode = DeferredNodeProbeMode(loop.setup.lighting, node);
+        if (noDeferredPass || DeferredEntryGoesForward(node.rendererData.lightmapIndex, probeMode, loop.firstLightBaked, loop.shadowMaskMode))
+        {
+            loop.forwardList->push_back(entry);
+            loop.forwardFlags[i] = 1;
+            loop.forwardReceiversInRange |= receiverInRange;
+            continue;
+        }
+        layerSet |= 1u << (node.layer & 31);
+    }
+    loop.table = BuildLightLayerStencilTable(layerSet & loop.layerMask);
+}
+
+// One G-buffer draw job: its range of the draw order and its own copy of the shader state, so
+// jobs share nothing mutable but the device.
+struct DeferredRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    DeferredRenderLoopScratch(const DeferredLoop& drawLoop, const ShaderPassContext& global, uint32_t firstIndex, uint32_t endIndex)
+        : ArgScratch(kMemTempJobAlloc), loop(drawLoop), first(firstIndex), end(endIndex)
+    {
+        loop.context->AddRef();
+        passContext.CopyFrom(global);
+        passContext.passStencil = false;
+    }
+    ~DeferredRenderLoopScratch() override { loop.context->Release(); }
+
+    const DeferredLoop& loop;
+    ShaderPassContext passContext;
+    uint32_t first;
+    uint32_t end;
+};
+
+void RenderDeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* argScratch, const GfxDeviceAsyncCommand::Arg*)
+{
+    DeferredRenderLoopScratch& scratch = *static_cast<DeferredRenderLoopScratch*>(argScratch);
+    const DeferredLoop& loop = scratch.loop;
+    SetLightmapDecodeValues(loop.lightmapDecode, loop.realtimeLightmapDecode, scratch.passContext);
+    DrawDeferredObjectPasses(*scratch.device, scratch.passContext, *loop.context->nodes, loop.setup, loop.entries.data(), loop.order.data(),
+                             loop.forwardFlags.data(), scratch.first, scratch.end);
+    scratch.device->SetUserBackfaceMode(false);
+}
+
+// The G-buffer's draws: chunks of the draw order, one job each, run by the device once the
+// classification is done.
+void DrawGBuffer(DeferredLoop& loop, GfxDevice& device, const ShaderPassContext& global, const JobFence& classified)
+{
+    const uint32_t count = uint32_t(loop.entries.size());
+    const int jobCount = device.GetRenderJobCount(int(count));
+    const int chunk = std::max(DeferredEntriesPerJob(int(count), jobCount), device.GetMinItemsPerRenderJob());
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
+    uint32_t first = 0;
+    do
+    {
+        const uint32_t end = std::min(count, first + uint32_t(chunk));
+        scratches.push_back(REDER_NEW(DeferredRenderLoopScratch, kMemTempJobAlloc)(loop, global, first, end));
+        first = end;
+    } while (first < count);
+    device.ExecuteAsync(int(scratches.size()), RenderDeferredGBufferJob, scratches.data(), nullptr, classified);
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        device.ReleaseAsyncCommandHeader(scratch);
 }
 
 // The unit square with its own coordinates as the first texture coordinate.
@@ -588,7 +680,6 @@ void DrawDeferredLights(DeferredLightStage& stage)
     LoadLightVolumeMeshes();
     const QualitySetting* quality = CurrentQualityLevel();
     const int qualityShadows = quality != nullptr ? quality->shadows : 0;
-    stage.fade = SetDeferredFadeAndAmbient(device, stage.results);
     stage.camera.InvokeCameraEvent(6);
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
     const bool cubemapWasOn = stage.passContext.keywords.IsEnabled(cubemap);
@@ -635,58 +726,59 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         return false;
     const ShaderKeywordSet savedKeywords = global->keywords;
     const bool hdr = stack->flags.hdr;
-    RenderNodeQueue& queue = *context.nodes;
-
-    // Sort, then route: entries without a "DEFERRED" pass, and those the lighting cannot light
-    // right, go forward.
-    dynamic_array<RenderObjectEntry> entries(opaque);
-    std::sort(entries.begin(), entries.end(), [&](const RenderObjectEntry& a, const RenderObjectEntry& b) {
-        return CompareDeferredEntries(a, queue.nodes[a.nodeIndex], b, queue.nodes[b.nodeIndex], DeferredSortUsesCoarseDistance(0, false));
-    });
     const ActiveLights& lights = results.activeLights;
-    const bool firstLightBaked = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightmappingMode == 1;
-    const int shadowMaskMode = 0;
-    dynamic_array<RenderObjectEntry> deferred;
-    uint32_t layerSet = 0;
+
+    // Sort, then route, in jobs: entries without a "DEFERRED" pass, and those the lighting cannot
+    // light right, go forward.
+    DeferredLoop loop;
+    loop.context = &context;
+    loop.forwardList = &forwardList;
+    const size_t forwardListStart = forwardList.size();
+    loop.entries.assign(opaque.begin(), opaque.end());
+    loop.order.resize_uninitialized(opaque.size());
+    for (size_t i = 0; i < opaque.size(); ++i)
+        loop.order[i] = uint32_t(i);
+    loop.coarseDistance = DeferredSortUsesCoarseDistance(0, false);
+    const bool jobs = GetJobQueue() != nullptr;
+    JobFence sorted = jobs ? ScheduleJob(SortDeferredEntriesJob, &loop) : JobFence();
+    if (!jobs)
+        SortDeferredEntriesJob(&loop);
+
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    loop.probeContext.Init(lightmaps, FindRenderSettings());
+    loop.setup.lighting.hasLightProbes = (loop.probeContext.flags & kContextHasLightProbes) != 0;
+    loop.setup.lighting.hasLightProbeTetrahedra = (loop.probeContext.flags & kContextHasProbeData) != 0;
+    loop.firstLightBaked = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightmappingMode == 1;
+    loop.shadowMaskMode = DeferredShadowMaskMode(lights.directionalMixedSubtractive || lights.localMixedSubtractive, GetGraphicsCaps().maxMRTs);
     const QualitySetting* quality = CurrentQualityLevel();
-    const float shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
-    MinMaxAABB receiverBounds;
-    const Vector3f viewAxis(context.worldToCamera.Get(2, 0), context.worldToCamera.Get(2, 1), context.worldToCamera.Get(2, 2));
-    for (RenderObjectEntry& entry : entries)
-    {
-        const RenderNode& node = queue.nodes[entry.nodeIndex];
-        if ((node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance))
-        {
-            receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
-            receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
-        }
-        const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
-        if (entry.subShaderIndex < 0 && lab != nullptr)
-            entry.subShaderIndex = int16_t(lab->activeSubShader);
-        if (!HasDeferredPass(SubShaderAt(entry.shader, entry.subShaderIndex)) ||
-            DeferredEntryGoesForward(node.rendererData.lightmapIndex, int(node.GetLightProbeUsage()), firstLightBaked, shadowMaskMode))
-        {
-            forwardList.push_back(entry);
-            continue;
-        }
-        layerSet |= 1u << (node.layer & 31);
-        deferred.push_back(entry);
-    }
+    loop.shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
+    loop.viewAxis = Vector3f(context.worldToCamera.Get(2, 0), context.worldToCamera.Get(2, 1), context.worldToCamera.Get(2, 2));
     std::vector<uint32_t> masks;
     for (const ActiveLight& light : lights.lights)
         masks.push_back(light.cullingMask);
-    const LightLayerStencilTable table = BuildLightLayerStencilTable(layerSet & LayersExcludedByAnyLight(masks.data(), int(masks.size())));
+    loop.layerMask = LayersExcludedByAnyLight(masks.data(), int(masks.size()));
+    JobFence classified;
+    if (jobs)
+        ScheduleJobDepends(classified, ClassifyDeferredEntriesJob, &loop, sorted);
+    else
+        ClassifyDeferredEntriesJob(&loop);
 
-    // G-buffer.
+    const Vector4f fade = SetDeferredFadeAndAmbient(*device, results);
     if (!cameraTarget->IsCreated())
         cameraTarget->Create();
+    Material* reflectionsMaterial = DeferredReflectionsMaterial();
     global->passStencil = false;
+    WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+
+    // G-buffer.
     GBuffer gbuffer;
-    if (!CreateGBuffer(*camera, *stack, *cameraTarget, hdr, gbuffer))
+    if (!CreateGBuffer(*camera, *stack, *cameraTarget, hdr, loop.shadowMaskMode, gbuffer))
     {
+        SyncFence(classified);
+        SyncFence(sorted);
         global->passStencil = true;
         global->keywords = savedKeywords;
-        forwardList.clear();
+        forwardList.resize_uninitialized(forwardListStart);
         camera->SetupTargetAndViewport();
         return false;
     }
@@ -694,13 +786,61 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     device->SetUserBackfaceMode(false);
     device->SetViewMatrix(context.worldToCamera);
     camera->InvokeCameraEvent(4);
+    DeferredObjectPassSetup& setup = loop.setup;
+    setup.passType = kPassTypeDeferred;
+    setup.stencil = CreateGBufferStencilState(*device);
+    setup.table = &loop.table;
+    const BuildSettings* build = FindBuildSettings();
+    setup.dynamicBatching = build == nullptr || build->enableDynamicBatching;
+    setup.probes = &loop.probeContext;
+    setup.proxyVolumes = GetLightProbeProxyVolumeManager();
+    setup.shadowMaskMode = loop.shadowMaskMode;
+    if (reflectionsMaterial != nullptr)
+        setup.reflections = kDeferredReflectionsBlack;
+    else
     {
-        ShaderPassContext passContext;
-        passContext.CopyFrom(*global);
-        passContext.passStencil = false;
-        DrawGBuffer(context, *device, passContext, deferred, table);
+        // The draws read each node's probes.
+        SyncFence(results.reflectionProbeFence);
+        setup.reflections = kDeferredReflectionsPerObject;
+        setup.scene = context.sharedScene;
+        if (context.sharedScene != nullptr)
+            FillDefaultReflectionBlock(context.sharedScene->reflectionProbes.defaults, loop.defaultReflection);
+        setup.defaultReflection = loop.defaultReflection;
     }
+    if (lightmaps != nullptr)
+    {
+        loop.lightmapData = lightmaps->AcquireSharedData();
+        loop.lightmapDecode = lightmaps->GetLightmapDecodeValues();
+        loop.realtimeLightmapDecode = lightmaps->GetRealtimeLightmapDecodeValues();
+        setup.lightmaps = loop.lightmapData;
+    }
+    DrawGBuffer(loop, *device, *global, classified);
     camera->InvokeCameraEvent(5);
+    SyncFence(classified);
+    SyncFence(sorted);
+    if (!loop.receiverBounds.IsEmpty())
+    {
+        const Vector3f margin(0.01f, 0.01f, 0.01f);
+        loop.receiverBounds.m_Min -= margin;
+        loop.receiverBounds.m_Max += margin;
+    }
+
+    RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
+    // Forward shadow receivers (or, for a depth texture, every forward object) join the G-buffer
+    // depth that screen-space shadows and the depth texture read.
+    const bool askedForDepth = (camera->GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
+    const bool shadowedSun = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].type == kLightDirectional &&
+                             lights.lights[0].light != nullptr && lights.lights[0].light->HasShadows();
+    if (GetGraphicsCaps().hasSampleableDepthOfColorRT && (askedForDepth || shadowedSun))
+    {
+        RenderShadowReceiverDepth(context, cameraTarget, forwardList.data() + forwardListStart, forwardList.size() - forwardListStart,
+                                  cameraTarget->GetColorSurface(), depth, askedForDepth, false);
+        if (hdr)
+        {
+            RenderSurfaceBase* color[1] = {cameraTarget->GetColorSurface()};
+            RenderTexture::SetActive(1, color, depth, cameraTarget, 0, -1, 0, 0);
+        }
+    }
 
     // Lights into target 3 with the camera's depth.
     static const char* const kGBufferNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3",
@@ -713,14 +853,19 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         global->properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
         global->properties.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
     }
-    RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
-    RenderAndBlendDeferredReflections(context, *global, *cameraTarget, *gbuffer.targets[3], depth, hdr);
+    if (reflectionsMaterial != nullptr)
+        if (RenderTexture* reflections = RenderDeferredReflections(context, *global, *reflectionsMaterial, *cameraTarget, depth))
+            BlendDeferredReflections(context, *global, *reflectionsMaterial, *reflections, *gbuffer.targets[3], depth, hdr);
+    WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", fade);
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
-    DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, table, hdr, context.worldToCamera,
-                             lightColor[0], depth, gbuffer.targets[3], receiverBounds, Vector4f(0.0f, 0.0f, 0.0f, 0.0f)};
+    DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, loop.table, hdr, context.worldToCamera,
+                             lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade};
     DrawDeferredLights(stage);
-    global->keywords.Disable(GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON"));
+    global->passStencil = true;
+    const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
+    const bool cubemapWasOn = global->keywords.IsEnabled(cubemap);
+    global->keywords.Disable(cubemap);
 
     // LDR: decode the light buffer into the camera target over the camera's clear. The pass keeps
     // the stencil off: the G-buffer's marks would fail its own stencil test.
@@ -750,10 +895,14 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     if ((camera->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         outputs.depthNormals = RenderCombinedDepthNormals(context);
 
-    global->passStencil = true;
     camera->SetupTargetAndViewport();
+    if (camera->GetClearStencilAfterLightingPass())
+        device->Clear(kClearStencil, nullptr, 1.0f, 0);
     device->SetViewMatrix(context.worldToCamera);
     device->SetUserBackfaceMode(false);
+    SetOddNegativeScale(device->GetBuiltinParams(), false);
     global->keywords = savedKeywords;
+    if (cubemapWasOn)
+        global->keywords.Enable(cubemap);
     return true;
 }

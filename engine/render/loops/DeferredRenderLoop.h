@@ -92,6 +92,7 @@ enum DeferredStencilOp : int32_t
 {
     kStencilOpKeep = 0,
     kStencilOpZero = 1,
+    kStencilOpReplace = 2,
     kStencilOpInvert = 5,
 };
 

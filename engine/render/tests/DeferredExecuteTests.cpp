@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/files/AsyncReadManager.h"
@@ -22,6 +23,14 @@
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DeferredLightShadows.h"
+#include "engine/render/loops/DeferredObjectPasses.h"
+#include "engine/render/loops/DeferredReflections.h"
+#include "engine/render/loops/PerObjectState.h"
+#include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/core/color/ColorUtility.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
@@ -204,6 +213,40 @@ protected:
     bool m_HDR = false;
 };
 
+// What the device's built-ins and the drawing pass context hold at each G-buffer draw.
+struct DrawSnapshot
+{
+    uint32_t node;
+    Vector4f lightmapST, shAr, lodFade, lightmapFade;
+    int32_t lightmap, shadowMask, specCube0, specCube1;
+    bool lightmapOn, shadowMaskOn;
+};
+std::vector<DrawSnapshot>& Snapshots()
+{
+    static std::vector<DrawSnapshot> s_Snapshots;
+    return s_Snapshots;
+}
+// The keywords the draws are made with; null: the global pass context's.
+const ShaderKeywordSet*& SnapshotKeywords()
+{
+    static const ShaderKeywordSet* s_Keywords = nullptr;
+    return s_Keywords;
+}
+void SnapshotDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
+{
+    const BuiltinShaderParamValues& builtins = GetGfxDevice()->GetBuiltinParams();
+    const PerObjectBuiltinIndices& indices = GetPerObjectBuiltinIndices();
+    const ShaderKeywordSet* keywords = SnapshotKeywords() != nullptr ? SnapshotKeywords() : &GetGlobalShaderPassContext()->keywords;
+    int lightmapFade = -1;
+    FindBuiltinVectorParam("reder_LightmapFade", &lightmapFade);
+    Snapshots().push_back({nodeIndex, builtins.vectors[indices.lightmapST], builtins.vectors[indices.sh[0]], builtins.vectors[indices.lodFade],
+                           builtins.vectors[lightmapFade],
+                           builtins.textures[kBuiltinTextureLightmap].textureID, builtins.textures[kBuiltinTextureShadowMask].textureID,
+                           builtins.textures[indices.specCubeTexture[0]].textureID, builtins.textures[indices.specCubeTexture[1]].textureID,
+                           keywords->IsEnabled(GetOrCreateShaderKeyword("LIGHTMAP_ON")),
+                           keywords->IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SHADOWMASK"))});
+}
+
 TEST(DeferredAvailability, TheMaterialTargetsAndATextureTargetAreAllNeeded)
 {
     EXPECT_EQ(DeferredPathAvailability(true, 4, true), kDeferredAvailable);
@@ -284,8 +327,9 @@ TEST_F(DeferredExecuteTest, EveryLitLightDrawsAndLDREndsWithTheFinalPass)
     EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 16u);
     EXPECT_EQ(m_Device.TraceOf({"Clear"}).back().substr(0, 8), "Clear(1,");
     // The object's mark 0xC0; then point 0x80, spot in lightmap mode 1 0xC0, the main light 0x80
-    // last; then the stencil is switched off, and stays off for the decoding pass.
-    EXPECT_EQ(StencilReferences(), (std::vector<std::string>{"192", "128", "192", "128", "0"}));
+    // last; then the stencil is switched off, and the decoding pass, applied with its own stencil
+    // again, keeps it off.
+    EXPECT_EQ(StencilReferences(), (std::vector<std::string>{"192", "128", "192", "128", "0", "0"}));
 
     m_HDR = true;
     ASSERT_TRUE(Execute(camera));
@@ -535,5 +579,275 @@ TEST(DeferredLightVolumeMeshes, TheLoopFindsTheMeshesInTheDefaultResources)
     DestroyAsyncReadManager();
     DestroyFileSystem();
     std::remove(path.c_str());
+}
+
+// Each object's lighting reaches the built-ins before its draw: a lightmapped object its
+// scale-offset, lightmap, shadow mask and "LIGHTMAP_ON"; an unlightmapped one the ambient SH, the
+// white shadow mask, its LOD fade. With shadow-mask mode 0 nothing turns "SHADOWS_SHADOWMASK" on.
+TEST_F(DeferredExecuteTest, ObjectPassesWriteEachObjectsLightingBeforeItsDraw)
+{
+    Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    RenderNode& lightmapped = AddNode(Vector3f(0, 0, 5), {material});
+    lightmapped.rendererData.lightmapIndex = 1;
+    lightmapped.rendererData.lightmapTilingOffset = Vector4f(2, 3, 0.25f, 0.5f);
+    RenderNode& ambient = AddNode(Vector3f(0, 0, 6), {material});
+    ambient.lodFade = 0.5f;
+    for (RenderNode& node : Queue().nodes)
+        node.drawCallback = SnapshotDraw;
+    dynamic_array<RenderObjectEntry> entries;
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        RenderObjectEntry& entry = entries.emplace_back();
+        entry.nodeIndex = i;
+        entry.shader = material->GetShader();
+        entry.subShaderIndex = 0;
+    }
+    SphericalHarmonicsL2 sky;
+    sky.AddAmbient(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    LightProbeContext probes;
+    probes.Init(sky, 1.0f, nullptr);
+    LightmapSettingsSharedData lightmaps;
+    lightmaps.lightmapTextureIDs.resize_initialized(2);
+    lightmaps.lightmapTextureIDs[1].ids[0] = 501;
+    lightmaps.lightmapTextureIDs[1].ids[2] = 503;
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(0);
+    DeferredObjectPassSetup setup;
+    setup.stencil = CreateGBufferStencilState(m_Device);
+    setup.table = &table;
+    setup.probes = &probes;
+    setup.lightmaps = &lightmaps;
+    if (GetWhiteTexture() == nullptr)
+        CreateBuiltinTextures();
+    const int32_t white = int32_t(GetWhiteTexture()->GetTextureID());
+
+    for (int mode : {1, 0})
+    {
+        SCOPED_TRACE(mode);
+        setup.shadowMaskMode = mode;
+        ShaderPassContext passContext;
+        SnapshotKeywords() = &passContext.keywords;
+        Snapshots().clear();
+        DrawDeferredObjectPasses(m_Device, passContext, Queue(), setup, entries.data(), nullptr, nullptr, 0, 2);
+        SnapshotKeywords() = nullptr;
+        ASSERT_EQ(Snapshots().size(), 2u);
+        const DrawSnapshot& first = Snapshots()[0];
+        EXPECT_EQ(first.lightmapST, Vector4f(2, 3, 0.25f, 0.5f));
+        EXPECT_EQ(first.shAr, Vector4f(0, 0, 0, 0));
+        EXPECT_TRUE(first.lightmapOn);
+        EXPECT_EQ(first.lightmap, 501);
+        EXPECT_EQ(first.shadowMask, mode == 1 ? 503 : white);
+        EXPECT_EQ(first.shadowMaskOn, mode == 1);
+        const DrawSnapshot& second = Snapshots()[1];
+        EXPECT_EQ(second.lightmapST, Vector4f(1, 1, 0, 0));
+        EXPECT_EQ(second.shAr, probes.ambientSH[0]);
+        EXPECT_NE(second.shAr.w, 0.0f);
+        EXPECT_FALSE(second.lightmapOn);
+        EXPECT_EQ(second.shadowMask, white);
+        EXPECT_EQ(second.shadowMaskOn, mode == 1);
+        EXPECT_EQ(second.lodFade, Vector4f(0.5f, 0.5f, 0, 0));
+    }
+}
+
+// The mark's bit 6 (lit by neither lightmap nor probes) follows the node's probe mode, not its
+// probe usage setting: a "blend probes" object is probe-lit only where the scene has probes.
+TEST_F(DeferredExecuteTest, ObjectMarksFollowWhetherProbesLightTheObject)
+{
+    Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.flags |= uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeUsageShift;
+    dynamic_array<RenderObjectEntry> entries;
+    RenderObjectEntry& entry = entries.emplace_back();
+    entry.shader = material->GetShader();
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(0);
+    DeferredObjectPassSetup setup;
+    setup.stencil = CreateGBufferStencilState(m_Device);
+    setup.table = &table;
+    for (bool sceneHasProbes : {false, true})
+    {
+        SCOPED_TRACE(sceneHasProbes);
+        setup.lighting.hasLightProbes = setup.lighting.hasLightProbeTetrahedra = sceneHasProbes;
+        EXPECT_EQ(DeferredNodeProbeMode(setup.lighting, Queue().nodes[0]), sceneHasProbes ? 4 : 1);
+        m_Device.ClearTrace();
+        ShaderPassContext passContext;
+        passContext.passStencil = false;
+        DrawDeferredObjectPasses(m_Device, passContext, Queue(), setup, entries.data(), nullptr, nullptr, 0, 1);
+        EXPECT_EQ(StencilReferences(), std::vector<std::string>{sceneHasProbes ? "128" : "192"});
+    }
+}
+
+// Through the loop: the scene's ambient SH lights an object without probes; with deferred
+// reflections on both probe slots hold "RederBlackCube" (the reflection pass adds the probes),
+// with them off the object's own probes (here the sky's, none).
+TEST_F(DeferredExecuteTest, GBufferDrawsGetAmbientSHAndTheBlackCubeUnderDeferredReflections)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))}).drawCallback = SnapshotDraw;
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->m_AmbientMode = kAmbientCustom;
+    settings->m_AmbientProbe.AddAmbient(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    settings->UpdateAmbientProbe();
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    Vector4f ambientSH[7];
+    settings->GetAmbientProbeInUse().GetShaderConstants(ambientSH);
+    if (GetWhiteTexture() == nullptr)
+        CreateBuiltinTextures();
+    const int32_t blackCube = int32_t(GetBlackCubeTextureID());
+    ASSERT_NE(blackCube, 0);
+    for (bool reflections : {false, true})
+    {
+        SCOPED_TRACE(reflections);
+        BuiltinShaderSettings& builtin = m_Settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+        builtin.m_Mode = reflections ? 1 : 0;
+        builtin.m_Shader.m_InstanceID = LitShader("Hidden/Internal-DeferredReflections", {{-1, -1}})->GetInstanceID();
+        Snapshots().clear();
+        ASSERT_TRUE(Execute(camera));
+        ASSERT_EQ(Snapshots().size(), 1u);
+        EXPECT_EQ(Snapshots()[0].shAr, ambientSH[0]);
+        EXPECT_EQ(Snapshots()[0].specCube0, reflections ? blackCube : 0);
+        EXPECT_EQ(Snapshots()[0].specCube1, reflections ? blackCube : 0);
+    }
+    CleanupDeferredReflectionsMaterial();
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+}
+
+// Mixed subtractive lights ask for a shadow mask: with more than 4 render targets a fifth target
+// "_CameraGBufferTexture4" (cleared white); with 4 the
+// lightmapped entries draw forward and the G-buffer keeps 4 targets; without such lights neither.
+// (The draws' keyword is the object passes' test's.)
+TEST_F(DeferredExecuteTest, ShadowMaskModesChooseAFifthTargetOrForwardDraws)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    AddNode(Vector3f(0, 0, 5), {material}).drawCallback = SnapshotDraw;
+    RenderNode& lightmapped = AddNode(Vector3f(0, 0, 6), {material});
+    lightmapped.rendererData.lightmapIndex = 0;
+    lightmapped.drawCallback = SnapshotDraw;
+    ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    const int32_t target4 = GetShaderPropertyID("_CameraGBufferTexture4");
+    struct Case
+    {
+        bool subtractive;
+        int maxMRTs;
+        bool fifthTarget;
+        size_t forward;
+    };
+    for (Case c : {Case{false, 8, false, 0}, Case{true, 4, false, 1}, Case{true, 8, true, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.subtractive << " " << c.maxMRTs);
+        m_Results.activeLights.localMixedSubtractive = c.subtractive;
+        GetGraphicsCaps().maxMRTs = c.maxMRTs;
+        globals.SetTexture(target4, 0, 2, 0);
+        Snapshots().clear();
+        ASSERT_TRUE(Execute(camera));
+        EXPECT_EQ(m_Forward.size(), c.forward);
+        const int offset = globals.FindTextureOffset(target4);
+        EXPECT_EQ(offset >= 0 && globals.GetTextureEntryAtOffset(offset).textureID != 0, c.fifthTarget);
+        const std::vector<std::string> clears = m_Device.TraceOf({"Clear"});
+        EXPECT_EQ(std::count_if(clears.begin(), clears.end(), [](const std::string& clear) { return clear.find("(1,1,1,1)") != std::string::npos; }),
+                  c.fifthTarget ? 1 : 0);
+        EXPECT_EQ(Snapshots().size(), 2 - c.forward);
+    }
+}
+
+// 300 entries on a device with one job form one chunk, drawn in one device job; every entry
+// draws, routed and ordered alike whether the sort and classification run on workers or here.
+TEST_F(DeferredExecuteTest, ThreeHundredEntriesAtJobCountOneAreOneChunk)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    Material* forwardOnly = MakeMaterial(LitShader("Forward", {{kPassForwardBase}}));
+    for (int i = 0; i < 300; ++i)
+        AddNode(Vector3f(0, 0, 5.0f + 0.01f * float(299 - i)), {i % 7 == 0 ? forwardOnly : material});
+    ASSERT_EQ(m_Device.GetRenderJobCount(300), 1);
+    ASSERT_TRUE(Execute(camera));
+    const std::vector<std::string> jobs = m_Device.TraceOf({"ExecuteAsync"});
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].substr(0, 15), "ExecuteAsync(1,");
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
+    EXPECT_EQ(draws.size(), 300u - 43u);
+    EXPECT_EQ(m_Forward.size(), 43u);
+
+    InitializeJobQueuesWithWorkers(2);
+    const bool executed = Execute(camera);
+    ShutdownJobQueues();
+    ASSERT_TRUE(executed);
+    EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}), draws);
+    EXPECT_EQ(m_Forward.size(), 43u);
+}
+
+// The ambient colour is written converted to linear in linear colour space; the lightmap fade
+// holds the camera's fade distances with z and w at 1 for the G-buffer, its full shadow fade
+// after the lights; a camera that asks for it gets its stencil cleared once the lights are drawn.
+TEST_F(DeferredExecuteTest, AmbientFadeAndTheStencilClearAfterLighting)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))}).drawCallback = SnapshotDraw;
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 1.0f, 2.0f, 0.25f);
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowDistance = 50.0f;
+    int ambient = -1, lightmapFade = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_Ambient", &ambient));
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightmapFade", &lightmapFade));
+    for (int colorSpace : {0, 1})
+    {
+        SCOPED_TRACE(colorSpace);
+        SetActiveColorSpaceQuery(colorSpace == 1 ? [] { return int32_t(1); } : [] { return int32_t(0); });
+        camera.SetClearStencilAfterLightingPass(colorSpace == 1);
+        Snapshots().clear();
+        ASSERT_TRUE(Execute(camera));
+        const Vector4f value = m_Device.GetBuiltinParams().vectors[ambient];
+        EXPECT_FLOAT_EQ(value.x, colorSpace == 1 ? GammaToLinearSpace(0.5f) : 0.5f);
+        EXPECT_FLOAT_EQ(value.y, 1.0f);
+        EXPECT_FLOAT_EQ(value.z, colorSpace == 1 ? std::pow(2.0f, 2.2f) : 2.0f);
+        EXPECT_FLOAT_EQ(value.w, 0.25f);
+        const Vector4f fade = m_Device.GetBuiltinParams().vectors[lightmapFade];
+        EXPECT_FLOAT_EQ(fade.z, 0.1f);
+        EXPECT_FLOAT_EQ(fade.w, -4.0f);
+        ASSERT_EQ(Snapshots().size(), 1u);
+        EXPECT_EQ(Snapshots()[0].lightmapFade, Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+        EXPECT_EQ(m_Device.TraceOf({"Clear"}).back().substr(0, 8), colorSpace == 1 ? "Clear(4," : "Clear(1,");
+    }
+    SetActiveColorSpaceQuery(nullptr);
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+}
+
+// When the device can sample render-texture depth, forward entries join the G-buffer depth: all
+// of them when the camera asks for a depth texture, only shadow receivers for a shadowed main
+// directional light, none otherwise.
+TEST_F(DeferredExecuteTest, ForwardEntriesJoinTheGBufferDepthWhenSomethingReadsIt)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    Material* forward = MakeMaterial(LitShader("Forward", {{kPassForwardBase, 8}}));
+    AddNode(Vector3f(0, 0, 6), {forward});                                                          // 1: receives shadows
+    AddNode(Vector3f(0, 0, 7), {forward}).rendererData.flags &= ~uint32_t(kRendererReceiveShadows);   // 2: does not
+    ActiveLight& sun = AddLight(kLightDirectional, 0);
+    m_Results.activeLights.hasMainLight = true;
+    struct Case
+    {
+        bool sampleable, depthTexture, shadowedSun;
+        std::vector<std::string> drawn;
+    };
+    for (const Case& c : {Case{false, true, true, {}}, Case{true, false, false, {}}, Case{true, true, false, {DrawOf(1), DrawOf(2)}},
+                          Case{true, false, true, {DrawOf(1)}}})
+    {
+        SCOPED_TRACE(testing::Message() << c.sampleable << " " << c.depthTexture << " " << c.shadowedSun);
+        GetGraphicsCaps().hasSampleableDepthOfColorRT = c.sampleable;
+        camera.SetDepthTextureMode(c.depthTexture ? kDepthTextureModeDepth : 0);
+        sun.light->shadowType = c.shadowedSun ? 2 : 0;
+        ASSERT_TRUE(Execute(camera));
+        std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
+        // The G-buffer's own draw of node 0 comes first.
+        ASSERT_FALSE(draws.empty());
+        EXPECT_EQ(draws[0], DrawOf(0));
+        draws.erase(draws.begin());
+        EXPECT_EQ(draws, c.drawn);
+    }
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/textures/Texture2D.h"
 #include "tools/bundle/LightVolumeMeshes.h"
@@ -127,6 +128,47 @@ void main()
 #endif
 end
 )";
+
+// Emits the object's ambient SH (its constant terms, all a flat ambient has) as the LDR light
+// buffer encodes light, exp2(-light): with no light drawn the final pass decodes the ambient.
+const char kAmbientGBufferShader[] = R"(shader Test/DeferredAmbient
+subshader
+pass
+tag LIGHTMODE DEFERRED
+cull 0
+zwrite 1
+ztest 4
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform mediump vec4 reder_SHAr;
+uniform mediump vec4 reder_SHAg;
+uniform mediump vec4 reder_SHAb;
+layout(location = 0) out mediump vec4 out_Albedo;
+layout(location = 1) out mediump vec4 out_Specular;
+layout(location = 2) out mediump vec4 out_Normal;
+layout(location = 3) out mediump vec4 out_Emission;
+void main()
+{
+    out_Albedo = vec4(1.0);
+    out_Specular = vec4(0.0);
+    out_Normal = vec4(0.5, 0.5, 0.0, 1.0);
+    out_Emission = vec4(exp2(-vec3(reder_SHAr.w, reder_SHAg.w, reder_SHAb.w)), 1.0);
+}
+#endif
+end
+)";
 } // namespace
 
 // A white 4 x 4 sprite at the origin, seen from z = -10 by a deferred camera into a 64 x 64
@@ -134,10 +176,10 @@ end
 class DeferredSceneOnMesa : public DeferredOnMesa
 {
 protected:
-    bool BuildScene()
+    bool BuildScene(const char* gbufferShader = kGBufferShader)
     {
         Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
-        Shader* shader = LoadPackedShader(kGBufferShader);
+        Shader* shader = LoadPackedShader(gbufferShader);
         if (deferred == nullptr || shader == nullptr)
             return false;
         GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
@@ -167,16 +209,18 @@ protected:
         camera.SetTargetTexture(m_Target);
         return camera.CalculateRenderingPath() == 3;
     }
-    // The target's pixels, RGBA rows from the bottom.
+    // The target's pixels, RGBA rows from the bottom; light may be null.
     std::vector<uint8_t> RenderWith(LightData* light)
     {
-        GetLightManager().AddLight(light);
+        if (light != nullptr)
+            GetLightManager().AddLight(light);
         UpdateAllRenderersOfFrame();
         GetRenderManager().RenderOffscreenCameras();
         std::vector<uint8_t> read(64 * 64 * 4, 0);
         RenderTexture::SetActive(m_Target);
         const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
-        GetLightManager().RemoveLight(light);
+        if (light != nullptr)
+            GetLightManager().RemoveLight(light);
         if (!captured)
             read.clear();
         return read;
@@ -324,4 +368,25 @@ TEST_F(DeferredSceneOnMesa, ASpotLightLightsOnlyItsCone)
         EXPECT_EQ(Pixel(read, 40, 32)[1], 0) << volume;
         EXPECT_EQ(Pixel(read, 34, 34)[1], 0) << volume;
     }
+}
+
+// With no light, a G-buffer object shows the scene's ambient, which its draw received as SH.
+TEST_F(DeferredSceneOnMesa, AGBufferObjectReceivesTheAmbientSH)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(BuildScene(kAmbientGBufferShader));
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->m_AmbientMode = kAmbientCustom;
+    settings->m_AmbientProbe.AddAmbient(ColorRGBAf(0.25f, 0.5f, 0.0f, 1.0f));
+    settings->UpdateAmbientProbe();
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    const std::vector<uint8_t> read = RenderWith(nullptr);
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+    ASSERT_FALSE(read.empty());
+    const uint8_t* centre = Pixel(read, 32, 32);
+    EXPECT_NEAR(centre[0], 64, 4);
+    EXPECT_NEAR(centre[1], 128, 4);
+    EXPECT_EQ(centre[2], 0);
+    EXPECT_EQ(Pixel(read, 1, 1)[2], 255);
 }
