@@ -1,6 +1,8 @@
 #include "engine/render/loops/DeferredDepthTargets.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/materials/Material.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
@@ -34,6 +36,14 @@ RenderTexture* CreateDepthOnlyTarget(CameraStackRenderingState& stack, int slot,
     return texture;
 }
 } // namespace
+
+bool MainLightHasDirectionalShadows(const ActiveLights& lights)
+{
+    if (!lights.hasMainLight || lights.lights.empty() || lights.lights[0].light == nullptr)
+        return false;
+    const LightData& light = *lights.lights[0].light;
+    return light.type == kLightDirectional && light.HasShadows();
+}
 
 bool NeedsDeferredDepthCopy(GfxDeviceRenderer renderer)
 {

@@ -7,12 +7,17 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 
 class CameraStackRenderingState;
+struct ActiveLights;
 class GfxDevice;
 class RenderTexture;
 struct RenderLoopContext;
 struct RenderObjectEntry;
 struct RenderSurfaceBase;
 struct ShaderPassContext;
+
+// The main light is a directional light that casts shadows: its screen-space shadows read the
+// depth of the forward receivers too.
+bool MainLightHasDirectionalShadows(const ActiveLights& lights);
 
 // OpenGL ES 3 and OpenGL core read the depth from a copy of its own.
 bool NeedsDeferredDepthCopy(GfxDeviceRenderer renderer);

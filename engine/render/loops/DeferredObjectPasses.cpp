@@ -75,13 +75,16 @@ struct ObjectLighting
 
 void SetObjectLighting(ObjectLighting& lighting, const DeferredObjectPassSetup& setup, const RenderNode& node, uint32_t nodeIndex, int probeMode)
 {
-    lighting.perObject.SetLightmapScaleOffsets(node);
-    lighting.perObject.SetSHForNode(*setup.probes, node, probeMode, VolumeSuppliesLighting(setup.proxyVolumes, node));
     lighting.lodFade.Set(node.lodFade);
-    lighting.probeVolumes.SetForNode(setup.proxyVolumes, node, probeMode);
-    // Objects without a lightmap take their shadow mask from the probes' occlusion.
-    const bool occlusionFromProbes = setup.shadowMaskMode == 1 && node.rendererData.lightmapIndex == kLightmapIndexNone;
-    lighting.perObject.SetProbeOcclusion(GetNodeProbesOcclusion(*setup.probes, node, probeMode, occlusionFromProbes));
+    if (setup.probes != nullptr)
+    {
+        lighting.perObject.SetLightmapScaleOffsets(node);
+        lighting.perObject.SetSHForNode(*setup.probes, node, probeMode, VolumeSuppliesLighting(setup.proxyVolumes, node));
+        lighting.probeVolumes.SetForNode(setup.proxyVolumes, node, probeMode);
+        // Objects without a lightmap take their shadow mask from the probes' occlusion.
+        const bool occlusionFromProbes = setup.shadowMaskMode == 1 && node.rendererData.lightmapIndex == kLightmapIndexNone;
+        lighting.perObject.SetProbeOcclusion(GetNodeProbesOcclusion(*setup.probes, node, probeMode, occlusionFromProbes));
+    }
     if (setup.reflections != kDeferredReflectionsPerObject)
         return;
     float block[kProbeBlendFloats];
@@ -148,7 +151,7 @@ void DrawDeferredObjectPasses(GfxDevice& device, ShaderPassContext& passContext,
     const DrawJobState jobState{&device, &passContext};
     DrawBatcher batcher(jobState, queue, setup.dynamicBatching, false, false);
     std::optional<ObjectLighting> lighting;
-    if (setup.probes != nullptr)
+    if (setup.perObject)
         lighting.emplace(batcher, setup);
     DeferredDrawState last;
     bool haveLast = false;
@@ -189,7 +192,7 @@ void DrawDeferredObjectPasses(GfxDevice& device, ShaderPassContext& passContext,
                     device.SetUserBackfaceMode(nodeMirrored);
                     mirrored = nodeMirrored;
                 }
-                if (lighting)
+                if (setup.probes != nullptr)
                     BindObjectLightmaps(setup, node, device, passContext.keywords);
                 batcher.SetupPass(passContext, *material, entry.shader, *pass, int(p), GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
                 if (setup.stencil != nullptr)

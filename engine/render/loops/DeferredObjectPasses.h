@@ -38,7 +38,11 @@ struct DeferredObjectPassSetup
     bool dynamicBatching = false;
     // Which nodes count as probe-lit.
     NodeLightingContext lighting;
-    // The per-object lighting built-ins; null leaves them all alone.
+    // Each object's "reder_LODFade" and the reflections below; false leaves every per-object
+    // built-in alone.
+    bool perObject = true;
+    // The per-object lighting built-ins (lightmap scale-offsets, SH, proxy volume, probe
+    // occlusion) and per-batch lightmaps; null leaves them alone.
     const LightProbeContext* probes = nullptr;
     // Lightmaps and shadow mask per batch; null binds none.
     const LightmapSettingsSharedData* lightmaps = nullptr;

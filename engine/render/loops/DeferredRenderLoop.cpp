@@ -33,6 +33,7 @@
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/loops/RenderNodeDraw.h"
+#include "engine/render/loops/DeferredDepthTargets.h"
 #include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
@@ -829,9 +830,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     // Forward shadow receivers (or, for a depth texture, every forward object) join the G-buffer
     // depth that screen-space shadows and the depth texture read.
     const bool askedForDepth = (camera->GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
-    const bool shadowedSun = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].type == kLightDirectional &&
-                             lights.lights[0].light != nullptr && lights.lights[0].light->HasShadows();
-    if (GetGraphicsCaps().hasSampleableDepthOfColorRT && (askedForDepth || shadowedSun))
+    if (GetGraphicsCaps().hasSampleableDepthOfColorRT && (askedForDepth || MainLightHasDirectionalShadows(lights)))
     {
         RenderShadowReceiverDepth(context, cameraTarget, forwardList.data() + forwardListStart, forwardList.size() - forwardListStart,
                                   cameraTarget->GetColorSurface(), depth, askedForDepth, false);
@@ -848,10 +847,14 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     for (int i = 0; i < gbuffer.count; ++i)
         global->properties.SetTexture(GetShaderPropertyID(kGBufferNames[i]), int32_t(gbuffer.targets[i]->GetTextureID()), 2, 0);
     global->properties.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(gbuffer.targets[2]->GetTextureID()), 2, 0);
-    if (cameraTarget->HasDepthTexture())
+    // Back ends that cannot sample the depth they test against read a copy of it.
+    TextureID depthTextureID = cameraTarget->HasDepthTexture() ? cameraTarget->GetSecondaryTextureID() : TextureID(0);
+    CreateDeferredDepthTarget(*device, *stack, gbuffer.targets[0]->GetColorSurface(), depth, *gbuffer.targets[0],
+                              cameraTarget->GetRenderTextureDesc().depthFormat, outputs.depthSource, depthTextureID, outputs.depthCopied);
+    if (depthTextureID != 0)
     {
-        global->properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
-        global->properties.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(cameraTarget->GetSecondaryTextureID()), 2, 0);
+        global->properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(depthTextureID), 2, 0);
+        global->properties.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(depthTextureID), 2, 0);
     }
     if (reflectionsMaterial != nullptr)
         if (RenderTexture* reflections = RenderDeferredReflections(context, *global, *reflectionsMaterial, *cameraTarget, depth))

@@ -30,6 +30,7 @@
 #include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/loops/DeferredObjectPasses.h"
 #include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
@@ -86,25 +87,6 @@ Material* LegacyLightingMaterial()
     return GetBuiltinShaderMaterial(shaderSettings, s_LegacyMaterial, kLegacyDeferredMinimumPasses);
 }
 
-void SwitchInstancingOff(ShaderKeywordSet& keywords)
-{
-    keywords.Disable(GetOrCreateShaderKeyword("INSTANCING_ON"));
-    keywords.Disable(GetOrCreateShaderKeyword("PROCEDURAL_INSTANCING_ON"));
-}
-
-DeferredDrawState LegacyDrawState(const RenderObjectEntry& entry, const RenderNode& node, const SharedMaterialData& material, const ShaderLabPass& pass,
-                                  uint32_t stencilReference)
-{
-    DeferredDrawState state;
-    state.material = &material;
-    state.pass = &pass;
-    const bool mirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
-    state.word = uint32_t(entry.subShaderIndex & 0x7FFF) | (mirrored ? 1u << 15 : 0u) | (node.lodFade > 0.0f ? 1u << 16 : 0u);
-    state.lightmapIndices = uint32_t(node.rendererData.lightmapIndex) | (uint32_t(node.rendererData.lightmapIndexDynamic) << 16);
-    state.stencilReference = stencilReference;
-    return state;
-}
-
 struct LegacyState
 {
     RenderLoopContext& context;
@@ -115,78 +97,16 @@ struct LegacyState
     RenderTexture& cameraTarget;
     RenderSurfaceBase* depth;
     bool hdr;
+    // Ambient, light probes and occlusion of the scene, for the final pass's objects.
+    const LightProbeContext& probes;
+    // Which nodes count as probe-lit.
+    NodeLightingContext lighting;
 };
-
-// Runs one pass type of every entry with a subshader, the batch broken on state changes; the
-// normals pass also writes each object's stencil mark.
-template<class Begin, class PerEntry, class PerBatch>
-void DrawLegacyPasses(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, int passType, const DeviceStencilState* stencil,
-                      const LightLayerStencilTable* table, Begin begin, PerEntry perEntry, PerBatch perBatch)
-{
-    RenderNodeQueue& queue = *state.context.nodes;
-    const DrawJobState jobState{&state.device, &state.global};
-    DrawBatcher batcher(jobState, queue, false, false, false);
-    PerObjectState perObject(batcher);
-    begin(batcher);
-    DeferredDrawState last;
-    bool haveLast = false;
-    bool mirrored = false;
-    for (const RenderObjectEntry& entry : entries)
-    {
-        const ShaderLabSubShader* subShader = LegacySubShader(entry);
-        const RenderNode& node = queue.nodes[entry.nodeIndex];
-        const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
-        if (subShader == nullptr || material == nullptr)
-            continue;
-        perEntry(perObject, entry, node);
-        const uint32_t reference = table != nullptr ? GBufferStencilReference(node.rendererData.lightmapIndex, int(node.GetLightProbeUsage()), node.layer, *table) : 0;
-        for (size_t p = 0; p < subShader->passes.size(); ++p)
-        {
-            ShaderLabPass* pass = subShader->passes[p];
-            if (pass == nullptr || pass->GetPassType() != passType || material->IsPassTagDisabled(g_ShaderPassTypeTags[passType]))
-                continue;
-            const DeferredDrawState drawState = LegacyDrawState(entry, node, *material, *pass, reference);
-            int reason = haveLast ? CompareDeferredDrawState(last, drawState) : 1;
-            if (reason == 0 && !batcher.HasSameNodeProperties(entry.nodeIndex, uint32_t(entry.subMeshIndex)))
-                reason = 1;
-            if (reason != 0)
-            {
-                batcher.Flush(reason);
-                perBatch(node);
-                last = drawState;
-                haveLast = true;
-                SetLODFadeKeyword(state.global.keywords, node.lodFade > 0.0f);
-                const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
-                if (nodeMirrored != mirrored)
-                {
-                    state.device.SetUserBackfaceMode(nodeMirrored);
-                    mirrored = nodeMirrored;
-                }
-                batcher.SetupPass(state.global, *material, entry.shader, *pass, int(p), GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
-                if (stencil != nullptr)
-                    state.device.SetStencilState(stencil, int(reference));
-            }
-            batcher.Add(entry.nodeIndex, uint32_t(entry.subMeshIndex));
-        }
-    }
-    batcher.Finish();
-    if (mirrored)
-        state.device.SetUserBackfaceMode(false);
-    SwitchInstancingOff(state.global.keywords);
-}
 
 // Depth render textures can be sampled.
 bool CanBindDepthBuffers()
 {
     return GetGraphicsCaps().hasNativeDepthTexture;
-}
-
-bool MainLightHasDirectionalShadows(const ActiveLights& lights)
-{
-    if (!lights.hasMainLight || lights.lights.empty() || lights.lights[0].light == nullptr)
-        return false;
-    const LightData& light = *lights.lights[0].light;
-    return light.type == kLightDirectional && light.HasShadows();
 }
 
 RenderTexture* CreateLegacyTarget(LegacyState& state, int kind, int width, int height, int32_t format, const char* name)
@@ -246,38 +166,20 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
     state.device.SetViewMatrix(state.context.worldToCamera);
     state.camera.InvokeCameraEvent(4);
 
-    GfxStencilState marks;
-    marks.enabled = 1;
-    marks.readMask = uint8_t(kGBufferStencilReadMask);
-    marks.writeMask = uint8_t(kGBufferStencilWriteMask);
-    const uint8_t face[4] = {kStencilCompareAlways, 2, kStencilOpKeep, kStencilOpKeep};
-    std::memcpy(marks.front, face, 4);
-    std::memcpy(marks.back, face, 4);
     // Nodes of one material may blend other reflection probes: a change breaks the batch.
     float defaults[kProbeBlendFloats] = {};
     const SharedRendererScene* scene = state.context.sharedScene;
     if (scene != nullptr)
         FillDefaultReflectionBlock(scene->reflectionProbes.defaults, defaults);
-    ReflectionProbeTracker reflectionProbes;
-    LODFadeTracker lodFade;
-    DrawLegacyPasses(
-        state, entries, kPassTypePrepassBase, state.device.CreateStencilState(marks), &table,
-        [&](DrawBatcher& batcher) {
-            reflectionProbes.Init(batcher);
-            lodFade.Init(batcher);
-        },
-        [&](PerObjectState&, const RenderObjectEntry& entry, const RenderNode& node) {
-            lodFade.Set(node.lodFade);
-            ReflectionProbeRecord probes;
-            static_assert(sizeof(probes) == kProbeBlendFloats * sizeof(float), "the record is the blend block");
-            if (scene != nullptr)
-                GetNodeReflectionData(defaults, scene->reflectionProbes, scene->reflectionProbeAssignments, node, entry.nodeIndex,
-                                      reinterpret_cast<float*>(&probes));
-            else
-                std::memcpy(&probes, defaults, sizeof(probes));
-            reflectionProbes.Set(probes);
-        },
-        [](const RenderNode&) {});
+    DeferredObjectPassSetup setup;
+    setup.passType = kPassTypePrepassBase;
+    setup.stencil = CreateGBufferStencilState(state.device);
+    setup.table = &table;
+    setup.lighting = state.lighting;
+    setup.reflections = kDeferredReflectionsPerObject;
+    setup.scene = scene;
+    setup.defaultReflection = defaults;
+    DrawDeferredObjectPasses(state.device, state.global, *state.context.nodes, setup, entries.data(), nullptr, nullptr, 0, uint32_t(entries.size()));
     state.camera.InvokeCameraEvent(5);
     return normals;
 }
@@ -411,29 +313,13 @@ void RenderLegacyFinalPass(LegacyState& state, const dynamic_array<RenderObjectE
     LightmapSettings* lightmaps = FindLightmapSettings();
     if (lightmaps != nullptr)
         SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), state.global);
-    LightProbeContext probes;
-    probes.Init(lightmaps, FindRenderSettings());
-    LODFadeTracker lodFade;
-    ProbeVolumeTracker probeVolumes;
-    const LightProbeProxyVolumeManager* proxyVolumes = GetLightProbeProxyVolumeManager();
-    DrawLegacyPasses(
-        state, entries, kPassTypePrepassFinal, nullptr, nullptr,
-        [&](DrawBatcher& batcher) {
-            lodFade.Init(batcher);
-            probeVolumes.Init(batcher, LightProbeProxyVolumeRecord());
-        },
-        [&](PerObjectState& perObject, const RenderObjectEntry&, const RenderNode& node) {
-            perObject.SetLightmapScaleOffsets(node);
-            lodFade.Set(node.lodFade);
-            perObject.SetSHForNode(probes, node, int(node.GetLightProbeUsage()), false);
-            probeVolumes.SetForNode(proxyVolumes, node, int(node.GetLightProbeUsage()));
-        },
-        [&](const RenderNode& node) {
-            if (lightmaps == nullptr)
-                return;
-            const LightmapIndices indices{node.rendererData.lightmapIndex, node.rendererData.lightmapIndexDynamic};
-            BindLightmaps(lightmaps->GetSharedData(), indices, state.device.GetBuiltinParams(), state.global.keywords, false);
-        });
+    DeferredObjectPassSetup setup;
+    setup.passType = kPassTypePrepassFinal;
+    setup.lighting = state.lighting;
+    setup.probes = &state.probes;
+    setup.proxyVolumes = GetLightProbeProxyVolumeManager();
+    setup.lightmaps = lightmaps != nullptr ? &lightmaps->GetSharedData() : nullptr;
+    DrawDeferredObjectPasses(state.device, state.global, *state.context.nodes, setup, entries.data(), nullptr, nullptr, 0, uint32_t(entries.size()));
     state.camera.InvokeCameraEvent(9);
 }
 } // namespace
@@ -474,7 +360,12 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
 
     const ShaderKeywordSet savedKeywords = global->keywords;
     RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
-    LegacyState state{context, *camera, *device, *global, *stack, *cameraTarget, depth, stack->flags.hdr};
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    LightProbeContext probes;
+    probes.Init(lightmaps, FindRenderSettings());
+    NodeLightingContext lighting;
+    lighting.hasLightProbes = (probes.flags & kContextHasLightProbes) != 0;
+    LegacyState state{context, *camera, *device, *global, *stack, *cameraTarget, depth, stack->flags.hdr, probes, lighting};
     const Vector4f fade = SetDeferredFadeAndAmbient(*device, results);
     WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", fade);
     global->passStencil = false;

@@ -123,8 +123,14 @@ protected:
         m_Device.ClearTrace();
         m_Forward.clear();
         DeferredOutputs outputs;
-        return DeferredRenderLoop::Execute(context, context.opaque, m_Forward, m_Results, outputs);
+        const bool ran = DeferredRenderLoop::Execute(context, context.opaque, m_Forward, m_Results, outputs);
+        // The outputs are temporaries of the camera stack, gone with it.
+        m_DepthSourceName = outputs.depthSource != nullptr ? outputs.depthSource->GetName() : "";
+        m_DepthCopied = outputs.depthCopied;
+        return ran;
     }
+    std::string m_DepthSourceName;
+    bool m_DepthCopied = false;
     // The stencil references set, in order.
     std::vector<std::string> StencilReferences() const
     {
@@ -308,6 +314,33 @@ TEST_F(DeferredExecuteTest, TheGBufferTakesDeferredEntriesWithTheirStencilMarks)
     ASSERT_TRUE(Execute(camera));
     EXPECT_EQ(m_Forward.size(), 2u);
     EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}).size(), 1u);
+}
+
+// OpenGL ES 3 and OpenGL core read the depth from a "Deferred Depth" copy of the G-buffer's; the
+// other back ends read the camera's own, beside G-buffer target 0.
+TEST_F(DeferredExecuteTest, TheLightsReadTheDepthTheirBackEndCanSample)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    AddLight(kLightDirectional, 0);
+    struct Case
+    {
+        GfxDeviceRenderer renderer;
+        const char* depth;
+        size_t copies;
+    };
+    for (Case c : {Case{kGfxRendererNull, "Deferred GBuffer", 0}, Case{kGfxRendererMetal, "Deferred GBuffer", 0},
+                   Case{kGfxRendererOpenGLES3x, "Deferred Depth", 1}, Case{kGfxRendererOpenGLCore, "Deferred Depth", 1}})
+    {
+        SCOPED_TRACE(int(c.renderer));
+        m_Device.SetRendererCode(c.renderer);
+        ASSERT_TRUE(Execute(camera));
+        EXPECT_EQ(m_DepthSourceName, c.depth);
+        EXPECT_EQ(m_DepthCopied, c.copies != 0);
+        EXPECT_EQ(m_Device.TraceOf({"ResolveDepthIntoTexture"}).size(), c.copies);
+    }
+    m_Device.SetRendererCode(kGfxRendererNull);
 }
 
 // Every lit light draws a quad (unshadowed point lights included), the main light last; LDR ends
