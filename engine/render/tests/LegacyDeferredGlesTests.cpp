@@ -121,10 +121,7 @@ protected:
     {
         RenderOnMesa::SetUp();
         m_SavedLighting = GetGraphicsCaps().hasDeferredLighting;
-        m_SavedSampleableDepth = GetGraphicsCaps().hasSampleableDepthOfColorRT;
         GetGraphicsCaps().hasDeferredLighting = true;
-        // OpenGL ES 3 samples the depth of colour targets; local lights read it back.
-        GetGraphicsCaps().hasSampleableDepthOfColorRT = device != nullptr;
     }
     void TearDown() override
     {
@@ -135,10 +132,8 @@ protected:
         }
         RenderOnMesa::TearDown();
         GetGraphicsCaps().hasDeferredLighting = m_SavedLighting;
-        GetGraphicsCaps().hasSampleableDepthOfColorRT = m_SavedSampleableDepth;
     }
     bool m_SavedLighting = false;
-    bool m_SavedSampleableDepth = false;
 };
 } // namespace
 

@@ -108,6 +108,22 @@ TEST_F(CapabilitiesOnFakeGL, ForceClampedOffersExactlyTheLevel)
     EXPECT_TRUE(gles.hasSamplerObjects);
 }
 
+// Deferred lights sample a colour target's depth: ES 3 and desktop GL make it a depth texture.
+TEST_F(CapabilitiesOnFakeGL, ColourTargetDepthIsSampleableFromES3On)
+{
+    struct Case { int major, minor, requested; bool sampleable; };
+    for (Case c : {Case{2, 0, 2, false}, Case{3, 0, 2, true}, Case{4, 1, 12, true}})
+    {
+        ResetFakeGL();
+        GetFakeGL().integers[GL_MAJOR_VERSION] = c.major;
+        GetFakeGL().integers[GL_MINOR_VERSION] = c.minor;
+        ResetGraphicsCaps();
+        InitOnFakeGL(api, c.requested);
+        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
+        EXPECT_EQ(caps.hasSampleableDepthOfColorRT, c.sampleable);
+    }
+}
+
 TEST_F(CapabilitiesOnFakeGL, ProgramTypesInPreferenceOrder)
 {
     struct Case { int major, minor, level; std::vector<int> types; };
