@@ -215,7 +215,7 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
 // Every lit light into the light buffer (made at the first light), limited by the normals pass's
 // marks; the main light last. Null when no light drew.
 RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& table,
-                                  const MinMaxAABB& receiverBounds)
+                                  const MinMaxAABB& receiverBounds, bool forwardReceiversInRange)
 {
     GfxDevice& device = state.device;
     const ActiveLights& lights = results.activeLights;
@@ -272,7 +272,9 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         }
         BindLightCookie(*light, material);
         const DeferredShadowTarget target{lightBuffer->GetColorSurface(), state.depth, lightBuffer};
-        if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, qualityShadows, target, state.global))
+        DeferredShadowRelease shadowRelease;
+        if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, forwardReceiversInRange, qualityShadows, target,
+                                       state.global, shadowRelease))
             ClearShadowKeywords(state.global.keywords);
         // Lights whose direct light is baked leave the shadow fade to the lightmaps.
         const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
@@ -416,7 +418,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
                 receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
             }
         }
-        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds);
+        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds, ReceiversInShadowRange(forwardList, queue, viewAxis, shadowDistance));
     }
     global->passStencil = true;
     RenderLegacyFinalPass(state, opaque, lightBuffer);
