@@ -346,6 +346,8 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.isES3OrDesktop = desktop || es3x;
     // ES 3 and desktop GL render a colour target's depth into a texture the deferred lights sample.
     caps.hasSampleableDepthOfColorRT = g.isES3OrDesktop && g.hasDepthTextures;
+    // ES 3 renders depth cube maps and compares them through cube shadow samplers: point-light maps.
+    caps.hasNativeCubeShadowMap = g.isES3OrDesktop && g.hasDepthTextures;
     g.hasViewportLayerSelect = CapsExt(kGL_NV_viewport_array2) || CapsExt(kGL_AMD_vertex_shader_layer) || CapsExt(kGL_ARB_shader_viewport_layer_array);
     if (es3x && open)
     {

@@ -259,6 +259,8 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
     // Directional receivers read the screen-space mask, or the map itself the same way.
     SetShadowKeywords(passContext.keywords, light.light->type, light.light->shadowType, q.shadowProjection, light.light->type == kLightDirectional,
                       SoftShadowsAllowed(q));
+    if (light.light->type == kLightPoint && cached.shadowMap->HasDepthFormat())
+        passContext.keywords.Enable(CubeDepthShadowKeyword());
     return true;
 }
 

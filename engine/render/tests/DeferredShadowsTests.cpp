@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
@@ -12,6 +13,7 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/DeferredLightShadows.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -187,4 +189,36 @@ TEST_F(DeferredShadowsTest, WithoutShadowsNothingIsKept)
     EXPECT_EQ(release.texture, nullptr);
     EXPECT_EQ(m_Cache.GetCount(), 0u);
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
+}
+
+// A point light's map is sampled by what it holds: a native depth cube through the cube shadow
+// sampler variant, a distance cube through the plain one. Other lights never keep the switch on.
+TEST_F(DeferredShadowsTest, APointLightsDepthCubeTurnsOnTheComparingVariant)
+{
+    SetLightType(kLightPoint);
+    const ShaderKeyword depthCube = GetOrCreateShaderKeyword("SHADOWS_CUBE_DEPTH");
+    const bool savedCubeCap = GetGraphicsCaps().hasNativeCubeShadowMap;
+    GetGraphicsCaps().hasNativeCubeShadowMap = true;
+    // Render-texture format 14 is 32-bit float R, the distance cube's.
+    for (int32_t format : {kRTFormatShadowMap, 14})
+    {
+        RenderTextureDesc desc;
+        desc.width = desc.height = 16;
+        desc.colorFormat = format;
+        desc.dimension = kRTDimensionCube;
+        CachedShadowMap cached;
+        cached.shadowMap = GetRenderBufferManager().GetTextures().GetTemporary(desc);
+        ASSERT_NE(cached.shadowMap, nullptr);
+        ASSERT_TRUE(ApplyDeferredShadowMap(cached, m_Results.activeLights.lights[0], m_Context));
+        EXPECT_TRUE(On("SHADOWS_CUBE"));
+        EXPECT_EQ(m_Context.keywords.IsEnabled(depthCube), format == kRTFormatShadowMap) << format;
+        GetRenderBufferManager().GetTextures().Release(cached.shadowMap);
+    }
+    GetGraphicsCaps().hasNativeCubeShadowMap = savedCubeCap;
+    m_Context.keywords.Enable(depthCube);
+    SetShadowKeywords(m_Context.keywords, kLightSpot, 1, 1, false, true);
+    EXPECT_FALSE(m_Context.keywords.IsEnabled(depthCube));
+    m_Context.keywords.Enable(depthCube);
+    ClearShadowKeywords(m_Context.keywords);
+    EXPECT_FALSE(m_Context.keywords.IsEnabled(depthCube));
 }

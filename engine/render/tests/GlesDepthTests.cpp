@@ -1,8 +1,11 @@
 // The OpenGL ES device renders a colour target's depth into a texture of its own, which the
 // deferred lights read back to rebuild each pixel's position.
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/tests/RenderOnMesa.h"
@@ -65,67 +68,181 @@ TEST_F(RenderOnMesa, AColourTargetsDepthIsATexture)
     EXPECT_NE(target->GetSecondaryTextureID(), target->GetTextureID());
 }
 
-// A deferred camera sees two white objects 6 apart; a point light of range 2.5 one in front of the
-// left one lights it by (1 - 1/6.25)^2 of its colour and leaves the right one, out of range, dark.
-// Both depend on the positions rebuilt from the G-buffer's depth.
-TEST_F(RenderOnMesa, ADeferredPointLightLightsOnlyTheObjectInItsRange)
+// A deferred camera at z = -10 looking at white objects, into a 64 x 64 target cleared blue.
+class DeferredLightOnMesa : public RenderOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        RenderOnMesa::SetUp();
+        m_SavedDeferred = GetGraphicsCaps().hasDeferredShading;
+        if (device != nullptr)
+            GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().maxMRTs > 3;
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            CleanupDeferredMaterials();
+            SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        }
+        RenderOnMesa::TearDown();
+        GetGraphicsCaps().hasDeferredShading = m_SavedDeferred;
+    }
+    bool BuildScene(std::initializer_list<Vector3f> objects, float pixelsPerUnit)
+    {
+        Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
+        Shader* shader = LoadPackedShader(kWhiteGBufferShader);
+        if (deferred == nullptr || shader == nullptr)
+            return false;
+        GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+        SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+        BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
+        builtin.m_Mode = 1;
+        builtin.m_Shader.m_InstanceID = deferred->GetInstanceID();
+        Material* material = Track(Material::CreateMaterial(shader, 0));
+        for (const Vector3f& position : objects)
+            MakeWhiteSprite(material, position, pixelsPerUnit);
+
+        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
+        m_Target->ResetToDefaults();
+        m_Target->AwakeAfterLoad(AwakeMode(0));
+        m_Target->SetWidth(64);
+        m_Target->SetHeight(64);
+        m_Target->SetFilterMode(0);
+        if (!m_Target->Create())
+            return false;
+        GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+        m_GameObjects.push_back(cameraObject);
+        cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+        m_Camera = cameraObject->QueryComponent<Camera>();
+        m_Camera->SetRenderingPath(3);
+        m_Camera->SetClearFlags(2);
+        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        m_Camera->SetTargetTexture(m_Target);
+        return m_Camera->CalculateRenderingPath() == 3;
+    }
+    // A green point light of the range at the position.
+    static LightData* PointLight(const Vector3f& position, float range)
+    {
+        LightData* light = new LightData();
+        light->type = kLightPoint;
+        light->range = range;
+        light->localToWorld.SetTranslate(position);
+        light->worldToLocal.SetTranslate(-position);
+        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        return light;
+    }
+    // The target's pixels after one render with the light (released), RGBA rows from the bottom.
+    std::vector<uint8_t> RenderWith(LightData* light)
+    {
+        GetLightManager().AddLight(light);
+        UpdateAllRenderersOfFrame();
+        GetRenderManager().RenderOffscreenCameras();
+        std::vector<uint8_t> read(64 * 64 * 4, 0);
+        RenderTexture::SetActive(m_Target);
+        const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
+        GetLightManager().RemoveLight(light);
+        light->Release();
+        if (!captured)
+            read.clear();
+        return read;
+    }
+    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * 64 + x) * 4]; }
+
+    RenderTexture* m_Target = nullptr;
+    Camera* m_Camera = nullptr;
+    bool m_SavedDeferred = false;
+};
+
+// Two white objects 6 apart; a point light of range 2.5 one in front of the left one lights it by
+// (1 - 1/6.25)^2 of its colour and leaves the right one, out of range, dark. Both depend on the
+// positions rebuilt from the G-buffer's depth.
+TEST_F(DeferredLightOnMesa, APointLightLightsOnlyTheObjectInItsRange)
 {
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
-    const bool savedDeferred = GetGraphicsCaps().hasDeferredShading;
-    GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().maxMRTs > 3;
-    Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
-    Shader* shader = LoadPackedShader(kWhiteGBufferShader);
-    ASSERT_NE(deferred, nullptr);
-    ASSERT_NE(shader, nullptr);
-    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
-    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
-    BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
-    builtin.m_Mode = 1;
-    builtin.m_Shader.m_InstanceID = deferred->GetInstanceID();
-    Material* material = Track(Material::CreateMaterial(shader, 0));
-    MakeWhiteSprite(material, Vector3f(-3, 0, 0), 2.0f);
-    MakeWhiteSprite(material, Vector3f(3, 0, 0), 2.0f);
-
-    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
-    target->ResetToDefaults();
-    target->AwakeAfterLoad(AwakeMode(0));
-    target->SetWidth(64);
-    target->SetHeight(64);
-    target->SetFilterMode(0);
-    ASSERT_TRUE(target->Create());
-    GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-    m_GameObjects.push_back(cameraObject);
-    cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-    Camera& camera = *cameraObject->QueryComponent<Camera>();
-    camera.SetRenderingPath(3);
-    camera.SetClearFlags(2);
-    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-    camera.SetTargetTexture(target);
-    ASSERT_EQ(camera.CalculateRenderingPath(), 3);
-
-    LightData* light = new LightData();
-    light->type = kLightPoint;
-    light->range = 2.5f;
-    light->localToWorld.SetTranslate(Vector3f(-3, 0, -1));
-    light->worldToLocal.SetTranslate(Vector3f(3, 0, 1));
-    light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
-    GetLightManager().AddLight(light);
-    UpdateAllRenderersOfFrame();
-    GetRenderManager().RenderOffscreenCameras();
-    std::vector<uint8_t> read(64 * 64 * 4, 0);
-    RenderTexture::SetActive(target);
-    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, read.data()));
-    GetLightManager().RemoveLight(light);
-    light->Release();
-    CleanupDeferredMaterials();
-    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-    GetGraphicsCaps().hasDeferredShading = savedDeferred;
-
+    ASSERT_TRUE(BuildScene({Vector3f(-3, 0, 0), Vector3f(3, 0, 0)}, 2.0f));
+    const std::vector<uint8_t> read = RenderWith(PointLight(Vector3f(-3, 0, -1), 2.5f));
+    ASSERT_FALSE(read.empty());
     // x = -3 and 3 at distance 10 with a 60 degree view land on columns 15 and 48.
-    auto pixel = [&](int x, int y) { return &read[size_t(y * 64 + x) * 4]; };
-    EXPECT_NEAR(pixel(15, 32)[1], 0.5f * 0.84f * 0.84f * 255.0f, 6);
-    EXPECT_EQ(pixel(48, 32)[1], 0);
-    EXPECT_EQ(pixel(48, 32)[2], 0);
-    EXPECT_EQ(pixel(32, 60)[2], 255);
+    EXPECT_NEAR(Pixel(read, 15, 32)[1], 0.5f * 0.84f * 0.84f * 255.0f, 6);
+    EXPECT_EQ(Pixel(read, 48, 32)[1], 0);
+    EXPECT_EQ(Pixel(read, 48, 32)[2], 0);
+    EXPECT_EQ(Pixel(read, 32, 60)[2], 255);
+}
+
+// The depth-cube variants of the deferred and pre-pass lighting shaders build on OpenGL ES.
+TEST_F(RenderOnMesa, TheDepthCubeShadowVariantsBuild)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    for (const char* name : {"Hidden/Internal-DeferredShading", "Hidden/Internal-PrePassLighting"})
+    {
+        LogCapture log;
+        Shader* shader = LoadPackedShader(BuiltinShaderText(name).c_str());
+        ASSERT_NE(shader, nullptr) << name;
+        Material* material = Track(Material::CreateMaterial(shader, 0));
+        const int passes = int(shader->GetShaderLabShader()->subShaders[0]->passes.size());
+        for (bool cookie : {false, true})
+        {
+            ShaderPassContext context;
+            context.keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_CUBE"));
+            context.keywords.Enable(GetOrCreateShaderKeyword("SHADOWS_CUBE_DEPTH"));
+            if (cookie)
+                context.keywords.Enable(GetOrCreateShaderKeyword("POINT_COOKIE"));
+            for (int pass = 0; pass < passes; ++pass)
+                EXPECT_GE(material->SetPass(pass, context), 0) << name << " pass " << pass << " cookie " << cookie;
+        }
+        // Mesa's compile errors read "0:3(1): error: ...".
+        EXPECT_EQ(log.ConsoleText().find("error"), std::string::npos) << name << ": " << log.ConsoleText();
+    }
+}
+
+// A point light 2 in front of the object samples its depth cube map. Every face holds the depth
+// the light's face projection gives a caster at 1.8 (the object, 2 away, is shadowed) or at 2.1
+// (it is lit): near plane 0.2, far plane 1.01 x the range, the receiver's distance scaled by 0.97.
+TEST_F(DeferredLightOnMesa, APointLightComparesItsDepthCubeMap)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(GetGraphicsCaps().hasNativeCubeShadowMap);
+    ASSERT_TRUE(BuildScene({Vector3f(0, 0, 0)}, 1.0f));
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
+    quality->GetLevel(quality->GetCurrentIndex()).shadowDistance = 50.0f;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    const float nearPlane = 0.2f, farPlane = 5.0f * 1.01f;
+    auto faceDepth = [&](float distance) { return farPlane / (farPlane - nearPlane) - farPlane * nearPlane / ((farPlane - nearPlane) * distance); };
+    for (float caster : {1.8f, 2.1f})
+    {
+        SCOPED_TRACE(caster);
+        RenderTextureDesc desc;
+        desc.width = desc.height = 16;
+        desc.colorFormat = kRTFormatShadowMap;
+        desc.dimension = kRTDimensionCube;
+        desc.flags = 0;
+        RenderTexture* map = GetRenderBufferManager().GetTextures().GetTemporary(desc);
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(map->IsCreated() || map->Create());
+        const ColorRGBAf black(0, 0, 0, 0);
+        for (int face = 0; face < 6; ++face)
+        {
+            ASSERT_TRUE(RenderTexture::SetActive(map, 0, face, 0, 0));
+            device->Clear(kClearDepth, &black, faceDepth(caster), 0);
+        }
+        LightData* light = PointLight(Vector3f(0, 0, -2), 5.0f);
+        light->instanceID = 4243;
+        light->shadowType = 1;
+        light->shadowStrength = 1.0f;
+        CachedShadowMap cached;
+        cached.shadowMap = map;
+        m_Camera->GetShadowMapCache().Insert(light->instanceID, cached);
+        const std::vector<uint8_t> read = RenderWith(light);
+        m_Camera->GetShadowMapCache().Clear();
+        ASSERT_FALSE(read.empty());
+        EXPECT_NEAR(Pixel(read, 32, 32)[1], caster < 2.0f ? 0.0f : 0.5f * 0.84f * 0.84f * 255.0f, 6);
+    }
 }
