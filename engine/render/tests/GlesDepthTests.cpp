@@ -48,6 +48,69 @@ void main()
 #endif
 end
 )";
+
+// The white object again, with the least shadow-caster pass: a depth cube map needs only depth.
+const char kWhiteCasterShader[] = R"(shader Test/GlesDepthCaster
+subshader
+pass
+tag LIGHTMODE DEFERRED
+cull 0
+zwrite 1
+ztest 4
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(location = 0) out mediump vec4 out_Albedo;
+layout(location = 1) out mediump vec4 out_Specular;
+layout(location = 2) out mediump vec4 out_Normal;
+layout(location = 3) out mediump vec4 out_Emission;
+void main()
+{
+    out_Albedo = vec4(1.0);
+    out_Specular = vec4(0.0);
+    out_Normal = vec4(0.5, 0.5, 0.0, 1.0);
+    out_Emission = vec4(1.0);
+}
+#endif
+end
+pass
+tag LIGHTMODE SHADOWCASTER
+cull 0
+zwrite 1
+ztest 4
+variant
+glsl
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 reder_ObjectToWorld;
+uniform highp mat4 reder_MatrixVP;
+void main()
+{
+    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(location = 0) out mediump vec4 out_Color;
+void main()
+{
+    out_Color = vec4(1.0);
+}
+#endif
+end
+)";
 } // namespace
 
 // The device's own caps: a colour render texture with depth gets a sampleable depth texture
@@ -245,4 +308,35 @@ TEST_F(DeferredLightOnMesa, APointLightComparesItsDepthCubeMap)
         ASSERT_FALSE(read.empty());
         EXPECT_NEAR(Pixel(read, 32, 32)[1], caster < 2.0f ? 0.0f : 0.5f * 0.84f * 0.84f * 255.0f, 6);
     }
+}
+
+// The whole path on OpenGL ES: a point light 2 in front of a white object renders its depth cube
+// map with a small caster 1 in front of the object and 1 to the right, then lights the object
+// through the map.
+TEST_F(DeferredLightOnMesa, APointLightsRenderedDepthCubeShadowsTheObjectBehindACaster)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(BuildScene({Vector3f(0, 0, 0)}, 1.0f));
+    Shader* casterShader = LoadPackedShader(kWhiteCasterShader);
+    ASSERT_NE(casterShader, nullptr);
+    SpriteRenderer& caster = MakeWhiteSprite(Track(Material::CreateMaterial(casterShader, 0)), Vector3f(1, 0, -1), 10.0f);
+    caster.SetShadowCastingMode(1);
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
+    quality->GetLevel(quality->GetCurrentIndex()).shadowDistance = 50.0f;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    LightData* light = PointLight(Vector3f(0, 0, -2), 5.0f);
+    light->instanceID = 4244;
+    light->shadowType = 1;
+    light->shadowStrength = 1.0f;
+    const std::vector<uint8_t> read = RenderWith(light);
+    m_Camera->GetShadowMapCache().Clear();
+    ASSERT_FALSE(read.empty());
+    // The shadow spans x 1.6 to 2.4 and y -0.4 to 0.4 on the object: column 42 (x 1.8) of the middle
+    // row is dark, the same column 6 rows up and the mirrored column 22 are lit.
+    EXPECT_EQ(Pixel(read, 42, 32)[1], 0);
+    EXPECT_GT(Pixel(read, 42, 26)[1], 20);
+    EXPECT_GT(Pixel(read, 22, 32)[1], 20);
 }
