@@ -156,6 +156,8 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
         caps.driverLibraryString = parts[3];
     caps.fixedVersionString = !parts.empty() && parts[0] == "OpenGL" ? caps.driverVersionString : "OpenGL " + caps.driverVersionString;
     g.clipDepthMinusOneToOne = true;
+    // Projections keep GL's -1..1 clip depth (no remap to 0..1) and textures start at the bottom row.
+    caps.usesOpenGLTextureCoords = true;
 
     // GPU maker.
     const std::string& renderer = caps.rendererString;

@@ -100,7 +100,8 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
         return true;
     };
     // Every pixel's camera depth is half the far distance: along a ray of length 10 the receiver
-    // sits at (0, 0, -5), in cascade 0 (split range and sphere); along one of 400 beyond both.
+    // sits at (0, 0, 5) (camera space has z forward), in cascade 0 (split range and sphere); along
+    // one of 400 beyond both.
     Texture2D* cameraDepth = Track(NewObject<Texture2D>(kMemTexture));
     cameraDepth->ResetToDefaults();
     ASSERT_TRUE(cameraDepth->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
@@ -109,7 +110,7 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
     SetMatrix(*device, "reder_CameraToWorld", Matrix4x4f::identity);
     SetVector(*device, "_LightSplitsNear", Vector4f(0.0f, 100.0f, 100.0f, 100.0f));
     SetVector(*device, "_LightSplitsFar", Vector4f(100.0f, 100.0f, 100.0f, 100.0f));
-    SetVector(*device, "reder_ShadowSplitSpheres0", Vector4f(0.0f, 0.0f, -5.0f, 4.0f));
+    SetVector(*device, "reder_ShadowSplitSpheres0", Vector4f(0.0f, 0.0f, 5.0f, 4.0f));
     SetVector(*device, "reder_ShadowSplitSqRadii", Vector4f(4.0f, -1.0f, -1.0f, -1.0f));
     SetVector(*device, "_LightShadowData", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
 

@@ -340,3 +340,42 @@ TEST_F(DeferredLightOnMesa, APointLightsRenderedDepthCubeShadowsTheObjectBehindA
     EXPECT_GT(Pixel(read, 42, 26)[1], 20);
     EXPECT_GT(Pixel(read, 22, 32)[1], 20);
 }
+
+// A directional light shining down +x+z, with no cached map, renders its map, resolves it with the
+// built-in screen-space shader into a mask and lights through it: a 1 x 1 caster 1 in front of the
+// object shadows it 1 further along x; the mask then goes back to the pool (no forward objects).
+TEST_F(DeferredLightOnMesa, ADirectionalMissLightsThroughTheResolvedMask)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(BuildScene({Vector3f(0, 0, 0)}, 1.0f));
+    Shader* resolve = LoadPackedShader(BuiltinShaderText("Hidden/Internal-ScreenSpaceShadows").c_str());
+    Shader* casterShader = LoadPackedShader(kWhiteCasterShader);
+    ASSERT_NE(resolve, nullptr);
+    ASSERT_NE(casterShader, nullptr);
+    GetGraphicsSettings().GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Shader.m_InstanceID = resolve->GetInstanceID();
+    SpriteRenderer& caster = MakeWhiteSprite(Track(Material::CreateMaterial(casterShader, 0)), Vector3f(-0.5f, 0, -1), 4.0f);
+    caster.SetShadowCastingMode(1);
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
+    // A short shadow distance keeps the caster several texels wide in the small map.
+    quality->GetLevel(quality->GetCurrentIndex()).shadowDistance = 15.0f;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    LightData* light = new LightData();
+    light->type = kLightDirectional;
+    light->instanceID = 4245;
+    light->shadowType = 1;
+    light->shadowStrength = 1.0f;
+    light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+    const Vector3f forward = Normalize(Vector3f(1, 0, 1)), up(0, 1, 0);
+    light->localToWorld.SetPositionAndBasis(Vector3f(0, 0, -5), Cross(up, forward), up, forward);
+    Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
+    const std::vector<uint8_t> read = RenderWith(light);
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(m_Camera->GetShadowMapCache().GetCount(), 0u);
+    // The shadow spans x 0 to 1 and y -0.5 to 0.5 on the object: column 35 (x 0.55) of the middle
+    // row is dark; the same column 8 rows down is lit by (1, 1) / sqrt(2) against the normal.
+    EXPECT_EQ(Pixel(read, 35, 32)[1], 0);
+    EXPECT_NEAR(Pixel(read, 35, 24)[1], 0.5f * 0.7071f * 255.0f, 6);
+}
