@@ -311,9 +311,9 @@ TEST_F(DeferredLightOnMesa, APointLightComparesItsDepthCubeMap)
 }
 
 // The whole path on OpenGL ES: a point light 2 in front of a white object renders its depth cube
-// map with a small caster 1 in front of the object and 1 to the right, then lights the object
-// through the map.
-TEST_F(DeferredLightOnMesa, APointLightsRenderedDepthCubeShadowsTheObjectBehindACaster)
+// map, a spot there (120 degrees, facing the object) its depth map, with a small caster 1 in front
+// of the object and 1 to the right; then the light reads the map on the object.
+TEST_F(DeferredLightOnMesa, ALightsRenderedMapShadowsTheObjectBehindACaster)
 {
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
@@ -327,18 +327,25 @@ TEST_F(DeferredLightOnMesa, APointLightsRenderedDepthCubeShadowsTheObjectBehindA
     quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
     quality->GetLevel(quality->GetCurrentIndex()).shadowDistance = 50.0f;
     SetGameManagerByIndex(kManagerQualitySettings, quality);
-    LightData* light = PointLight(Vector3f(0, 0, -2), 5.0f);
-    light->instanceID = 4244;
-    light->shadowType = 1;
-    light->shadowStrength = 1.0f;
-    const std::vector<uint8_t> read = RenderWith(light);
-    m_Camera->GetShadowMapCache().Clear();
-    ASSERT_FALSE(read.empty());
-    // The shadow spans x 1.6 to 2.4 and y -0.4 to 0.4 on the object: column 42 (x 1.8) of the middle
-    // row is dark, the same column 6 rows up and the mirrored column 22 are lit.
-    EXPECT_EQ(Pixel(read, 42, 32)[1], 0);
-    EXPECT_GT(Pixel(read, 42, 26)[1], 20);
-    EXPECT_GT(Pixel(read, 22, 32)[1], 20);
+    for (LightType type : {kLightPoint, kLightSpot})
+    {
+        SCOPED_TRACE(type);
+        LightData* light = PointLight(Vector3f(0, 0, -2), 5.0f);
+        light->type = type;
+        light->spotAngle = 120.0f;
+        light->Precalculate(false);
+        light->instanceID = 4244;
+        light->shadowType = 1;
+        light->shadowStrength = 1.0f;
+        const std::vector<uint8_t> read = RenderWith(light);
+        m_Camera->GetShadowMapCache().Clear();
+        ASSERT_FALSE(read.empty());
+        // The shadow spans x 1.6 to 2.4 and y -0.4 to 0.4 on the object: column 42 (x 1.8) of the
+        // middle row is dark, the same column 6 rows up and the mirrored column 22 are lit.
+        EXPECT_EQ(Pixel(read, 42, 32)[1], 0);
+        EXPECT_GT(Pixel(read, 42, 26)[1], 20);
+        EXPECT_GT(Pixel(read, 22, 32)[1], 20);
+    }
 }
 
 // A directional light shining down +x+z, with no cached map, renders its map, resolves it with the
@@ -378,4 +385,16 @@ TEST_F(DeferredLightOnMesa, ADirectionalMissLightsThroughTheResolvedMask)
     // row is dark; the same column 8 rows down is lit by (1, 1) / sqrt(2) against the normal.
     EXPECT_EQ(Pixel(read, 35, 32)[1], 0);
     EXPECT_NEAR(Pixel(read, 35, 24)[1], 0.5f * 0.7071f * 255.0f, 6);
+}
+
+// OpenGL ES keeps GL's -1..1 clip depth: the device projection is the one set.
+TEST_F(RenderOnMesa, TheDeviceProjectionKeepsGLClipDepth)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    EXPECT_TRUE(GetGraphicsCaps().usesOpenGLTextureCoords);
+    Matrix4x4f projection;
+    projection.SetOrtho(-1.0f, 1.0f, -1.0f, 1.0f, -29.0f, 20.0f);
+    device->SetProjectionMatrix(projection);
+    EXPECT_EQ(device->GetBuiltinParams().matrices[kShaderMatProj], projection);
 }
