@@ -156,6 +156,8 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
         caps.driverLibraryString = parts[3];
     caps.fixedVersionString = !parts.empty() && parts[0] == "OpenGL" ? caps.driverVersionString : "OpenGL " + caps.driverVersionString;
     g.clipDepthMinusOneToOne = true;
+    // Projections keep GL's -1..1 clip depth (no remap to 0..1) and textures start at the bottom row.
+    caps.usesOpenGLTextureCoords = true;
 
     // GPU maker.
     const std::string& renderer = caps.rendererString;
@@ -344,6 +346,10 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.isOpenGLES = es;
     g.hasShaderTextureLod = level == 1 ? CapsExt(kGL_EXT_shader_texture_lod) : true;
     g.isES3OrDesktop = desktop || es3x;
+    // ES 3 and desktop GL render a colour target's depth into a texture the deferred lights sample.
+    caps.hasSampleableDepthOfColorRT = g.isES3OrDesktop && g.hasDepthTextures;
+    // ES 3 renders depth cube maps and compares them through cube shadow samplers: point-light maps.
+    caps.hasNativeCubeShadowMap = g.isES3OrDesktop && g.hasDepthTextures;
     g.hasViewportLayerSelect = CapsExt(kGL_NV_viewport_array2) || CapsExt(kGL_AMD_vertex_shader_layer) || CapsExt(kGL_ARB_shader_viewport_layer_array);
     if (es3x && open)
     {

@@ -16,24 +16,42 @@
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
+DeferredShadowRelease::~DeferredShadowRelease()
+{
+    if (texture != nullptr && HasRenderBufferManager())
+        GetRenderBufferManager().GetTextures().Release(texture);
+}
+
 bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& active, const MinMaxAABB& receiverBounds,
-                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext)
+                               bool forwardReceiversInRange, int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext,
+                               DeferredShadowRelease& release)
 {
     const LightData& light = *active.light;
-    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows() || cache == nullptr)
+    if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows())
         return false;
-    const CachedShadowMap* cached = cache->Find(light.instanceID);
-    if (cached == nullptr)
-    {
-        cached = RenderForwardShadowMap(*cache, results, active, receiverBounds, passContext);
-        // Shadow rendering leaves the camera's target bound with its own depth.
-        RenderSurfaceBase* color = target.color;
-        RenderTexture::SetActive(1, &color, target.depth, target.texture, 0, -1, 0, 0);
-    }
+    if (const CachedShadowMap* cached = cache != nullptr ? cache->Find(light.instanceID) : nullptr)
+        return ApplyDeferredShadowMap(*cached, active, passContext);
+    // A miss: a directional light's cascades become one screen-space mask for this light.
+    CachedShadowMap entry;
+    const bool rendered = RenderLightShadowMap(results, active, receiverBounds, light.type == kLightDirectional, passContext, entry);
+    // Shadow rendering leaves the camera's target bound with its own depth.
+    RenderSurfaceBase* color = target.color;
+    RenderTexture::SetActive(1, &color, target.depth, target.texture, 0, -1, 0, 0);
+    if (!rendered)
+        return false;
+    // Forward objects drawn later read the cached record; a directional mask made without cascaded
+    // shadow maps is not what they expect.
+    const bool store = cache != nullptr && forwardReceiversInRange &&
+                       (light.type != kLightDirectional || CurrentShadowQualitySettings().useCascadedShadowMaps);
+    if (store)
+        cache->Insert(light.instanceID, entry);
+    else
+        release.texture = entry.shadowMap;
     // Quality "hard only" gives hard keywords: the soft ones need quality 2.
-    return cached != nullptr && ApplyDeferredShadowMap(*cached, active, passContext);
+    return ApplyDeferredShadowMap(entry, active, passContext);
 }
 
 bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/core/containers/DynamicArray.h"
 
 class GfxDevice;
 class Material;
@@ -33,11 +34,24 @@ struct DeferredShadowTarget
     RenderSurfaceBase* depth;
     RenderTexture* texture;
 };
-// A shadowed light's map from the camera's cache, rendered into it on a miss (quality "shadows"
-// not 0, a shadow index), then bound with ApplyDeferredShadowMap. False when the light draws
-// unshadowed.
+// A light's shadow texture that the camera's cache does not keep: back to the pool when this goes
+// out of scope, after the light is drawn.
+struct DeferredShadowRelease
+{
+    DeferredShadowRelease() = default;
+    DeferredShadowRelease(const DeferredShadowRelease&) = delete;
+    DeferredShadowRelease& operator=(const DeferredShadowRelease&) = delete;
+    ~DeferredShadowRelease();
+    RenderTexture* texture = nullptr;
+};
+// A shadowed light's map (quality "shadows" not 0, a shadow index), bound with
+// ApplyDeferredShadowMap: the camera's cached one, else rendered now, a directional light's
+// resolved into a screen-space mask. A new map is stored in the cache only when forward receivers
+// in range will read it and it is what they read (cascaded shadow maps on, or not directional);
+// otherwise release takes it. False when the light draws unshadowed.
 bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
-                               int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext);
+                               bool forwardReceiversInRange, int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext,
+                               DeferredShadowRelease& release);
 // Within the shadow distance along the camera's axis, the bounds' half extent included.
 bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance);
 // The camera's shadow fade terms ("_LightShadowData" y, z, w); writes

@@ -604,12 +604,14 @@ struct DeferredLightStage
     MinMaxAABB receiverBounds;
     // The shadow fade terms of the camera ("_LightShadowData" y, z, w).
     Vector4f fade;
+    bool forwardReceiversInRange;
 };
 
-bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
+bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows, DeferredShadowRelease& release)
 {
     const DeferredShadowTarget target{stage.lightColor, stage.depth, stage.lightTexture};
-    return SetupDeferredLightShadows(stage.shadowMaps, stage.results, active, stage.receiverBounds, qualityShadows, target, stage.passContext);
+    return SetupDeferredLightShadows(stage.shadowMaps, stage.results, active, stage.receiverBounds, stage.forwardReceiversInRange, qualityShadows, target,
+                                     stage.passContext, release);
 }
 
 void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
@@ -642,7 +644,8 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     BindLightCookie(*light, material);
     material.SetTexture(GetShaderPropertyID("_LightTextureB0"), GetAttenuationTexture());
 
-    if (!SetupDeferredShadows(stage, active, qualityShadows))
+    DeferredShadowRelease shadowRelease;
+    if (!SetupDeferredShadows(stage, active, qualityShadows, shadowRelease))
         ClearShadowKeywords(passContext.keywords);
     // Lights whose direct light is baked leave the shadow fade to the lightmaps.
     const float fade[4] = {stage.fade.x, stage.fade.y, stage.fade.z, stage.fade.w};
@@ -863,7 +866,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
     DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, loop.table, hdr, context.worldToCamera,
-                             lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade};
+                             lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade, loop.forwardReceiversInRange};
     DrawDeferredLights(stage);
     global->passStencil = true;
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");

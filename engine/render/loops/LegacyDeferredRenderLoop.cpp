@@ -133,7 +133,8 @@ bool HasPassOfType(const ShaderLabSubShader& subShader, int passType)
 // a subshader go forward. The shadow receivers within the shadow distance, drawn here or forward,
 // grow receiverBounds.
 RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_array<RenderObjectEntry>& entries, const LightLayerStencilTable& table,
-                                           dynamic_array<RenderObjectEntry>& forwardList, CullResults& results, MinMaxAABB& receiverBounds)
+                                           dynamic_array<RenderObjectEntry>& forwardList, CullResults& results, MinMaxAABB& receiverBounds,
+                                           bool& forwardReceiversInRange)
 {
     RenderNodeQueue& queue = *state.context.nodes;
     const QualitySetting* quality = CurrentQualityLevel();
@@ -145,13 +146,17 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
         const RenderNode& node = queue.nodes[entry.nodeIndex];
         const ShaderLabSubShader* subShader = LegacySubShader(entry);
         const bool drawn = subShader == nullptr || HasPassOfType(*subShader, kPassTypePrepassBase);
-        if (drawn && (node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance))
+        const bool receiver = (node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance);
+        if (drawn && receiver)
         {
             receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
             receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
         }
         if (subShader == nullptr)
+        {
             forwardList.push_back(entry);
+            forwardReceiversInRange |= receiver;
+        }
     }
     SyncFence(results.reflectionProbeFence);
     state.device.SetUserBackfaceMode(false);
@@ -187,7 +192,8 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
 // Every lit light into the light buffer (made at the first light), limited by the normals pass's
 // marks; the main light last. Null when no light drew.
 RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& table,
-                                  const MinMaxAABB& receiverBounds, const Vector4f& fadeVector, TextureID depthTextureID, RenderTexture* normals)
+                                  const MinMaxAABB& receiverBounds, bool forwardReceiversInRange, const Vector4f& fadeVector, TextureID depthTextureID,
+                                  RenderTexture* normals)
 {
     GfxDevice& device = state.device;
     ShaderPropertySheet& globals = state.global.properties;
@@ -254,7 +260,9 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         }
         BindLightCookie(*light, material);
         const DeferredShadowTarget target{lightBuffer->GetColorSurface(), state.depth, lightBuffer};
-        if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, qualityShadows, target, state.global))
+        DeferredShadowRelease shadowRelease;
+        if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, forwardReceiversInRange, qualityShadows, target,
+                                       state.global, shadowRelease))
             ClearShadowKeywords(state.global.keywords);
         // Lights whose direct light is baked leave the shadow fade to the lightmaps.
         const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
@@ -370,7 +378,8 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", fade);
     global->passStencil = false;
     MinMaxAABB receiverBounds;
-    RenderTexture* normals = RenderLegacyNormalsSpecPass(state, opaque, table, forwardList, results, receiverBounds);
+    bool forwardReceiversInRange = false;
+    RenderTexture* normals = RenderLegacyNormalsSpecPass(state, opaque, table, forwardList, results, receiverBounds, forwardReceiversInRange);
     outputs.depthSource = normals;
     if (!receiverBounds.IsEmpty())
     {
@@ -405,7 +414,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
 
     RenderTexture* lightBuffer = nullptr;
     if (Material* material = LegacyLightingMaterial())
-        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds, fade, depthTextureID, normals);
+        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds, forwardReceiversInRange, fade, depthTextureID, normals);
     global->passStencil = true;
     if (camera->GetClearStencilAfterLightingPass())
     {

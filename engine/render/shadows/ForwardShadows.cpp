@@ -259,16 +259,29 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
     // Directional receivers read the screen-space mask, or the map itself the same way.
     SetShadowKeywords(passContext.keywords, light.light->type, light.light->shadowType, q.shadowProjection, light.light->type == kLightDirectional,
                       SoftShadowsAllowed(q));
+    if (light.light->type == kLightPoint && cached.shadowMap->HasDepthFormat())
+        passContext.keywords.Enable(CubeDepthShadowKeyword());
     return true;
 }
 
 const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
                                               ShaderPassContext& passContext)
 {
+    const bool resolve = light.light != nullptr && light.light->type == kLightDirectional && CurrentShadowQualitySettings().useCascadedShadowMaps;
+    CachedShadowMap entry;
+    if (!RenderLightShadowMap(results, light, receiverBounds, resolve, passContext, entry))
+        return nullptr;
+    cache.Insert(light.light->instanceID, entry);
+    return cache.Find(light.light->instanceID);
+}
+
+bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
+                          ShaderPassContext& passContext, CachedShadowMap& entry)
+{
     GfxDevice* device = GetGfxDevice();
     LightData* data = light.light;
     if (device == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
-        return nullptr;
+        return false;
     // Caster culls are kept by active-light index; a light outside the list has no casters.
     const std::vector<ActiveLight>& lights = results.activeLights.lights;
     RenderNodeQueue casters;
@@ -294,7 +307,7 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     request.casterNodes = &casters;
     ShadowMapJobHeader* header = PrepareShadowMaps(request);
     if (header == nullptr)
-        return nullptr;
+        return false;
 
     const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
     ShadowRenderCaps caps;
@@ -302,7 +315,7 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     caps.deviceJobCount = device->GetRenderJobCount(int(casters.preparedCount));
     caps.shaderCapBit7 = (graphicsCaps.shaderCaps & kShaderCapSoftScreenSpaceShadows) != 0;
     const BuildSettings* build = FindBuildSettings();
-    CachedShadowMap entry;
+    entry = CachedShadowMap();
     {
         TargetScope target(*device);
         entry.shadowMap = RenderShadowMapTexture(*header, caps, passContext, build == nullptr || build->enableDynamicBatching);
@@ -310,7 +323,7 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     if (entry.shadowMap == nullptr)
     {
         header->Release();
-        return nullptr;
+        return false;
     }
     for (int k = 0; k < kMaxShadowCascades; ++k)
     {
@@ -324,7 +337,7 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     GetShadowFadeCenterAndType(results.shadowCullData, entry.shadowFadeCenterAndType, shadowDistance, fadeDistance);
     entry.lightShadowData = CalculateLightShadowData(results.shadowCullData.cameraFar, data->shadowStrength, shadowDistance, fadeDistance);
 
-    if (data->type == kLightDirectional && request.quality.useCascadedShadowMaps)
+    if (data->type == kLightDirectional && resolveToScreenSpace)
     {
         // Receivers read one screen-space mask; the map goes back to the pool once resolved.
         BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
@@ -365,11 +378,10 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
         if (entry.shadowMap == nullptr)
         {
             header->Release();
-            return nullptr;
+            return false;
         }
         entry.screenSpace = true;
     }
-    cache.Insert(data->instanceID, entry);
     header->Release();
-    return cache.Find(data->instanceID);
+    return true;
 }

@@ -32,6 +32,11 @@ ShadowDeviceCaps CurrentShadowDeviceCaps();
 // count is the node count); false when the cull kept no casters list for the light.
 bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue);
 
+// Prepares and renders the light's shadow map into entry with its matrices, split data and fade;
+// with resolveToScreenSpace a directional light's map is resolved to a screen-space mask, which
+// entry holds in place of the map (gone back to the pool). False when the light gets no map.
+bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
+                          ShaderPassContext& passContext, CachedShadowMap& entry);
 // Prepares and renders the light's shadow map and stores it in the cache under the light. A
 // directional light with cascades is resolved to a screen-space mask, which the cache keeps in
 // place of the map. Null when the light gets no map.

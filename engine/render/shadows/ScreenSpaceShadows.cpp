@@ -93,6 +93,7 @@ void SetScreenSpaceShadowKeywordsAfterResolve(ShaderKeywordSet& keywords, int sh
     SetKeyword(keywords, "SHADOWS_SPLIT_SPHERES", shadowType != 0 && shadowProjection == 1);
     SetKeyword(keywords, "SHADOWS_DEPTH", false);
     SetKeyword(keywords, "SHADOWS_CUBE", false);
+    SetKeyword(keywords, "SHADOWS_CUBE_DEPTH", false);
     SetKeyword(keywords, "SHADOWS_SCREEN", true);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include <algorithm>
+#include "engine/shaders/ShaderKeywords.h"
 
 uint32_t ShadowPassMask(LightType kind, int split)
 {
@@ -54,8 +55,15 @@ Vector4f CascadeLightShadowBias(const ShadowMapJobHeader& h, const ShadowSplit& 
     return Vector4f(-h.bias * depthScale, 1.0f, h.normalBias * m * std::max(split.texelSizeX, split.texelSizeY), 0.0f);
 }
 
+ShaderKeyword CubeDepthShadowKeyword()
+{
+    static const ShaderKeyword keyword = GetOrCreateShaderKeyword("SHADOWS_CUBE_DEPTH");
+    return keyword;
+}
+
 void SetShadowKeywords(ShaderKeywordSet& keywords, LightType kind, int shadowType, int shadowProjection, bool screenSpace, bool softAllowed)
 {
+    keywords.Disable(CubeDepthShadowKeyword());
     auto set = [&](ShaderKeyword keyword, bool on) { on ? keywords.Enable(keyword) : keywords.Disable(keyword); };
     set(kKeywordShadowsSoft, shadowType == 2 && softAllowed);
     set(kKeywordShadowsSplitSpheres, shadowProjection == 1 && shadowType != 0 && kind == kLightDirectional);
@@ -69,6 +77,7 @@ void ClearShadowKeywords(ShaderKeywordSet& keywords)
 {
     for (ShaderKeyword k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
         keywords.Disable(k);
+    keywords.Disable(CubeDepthShadowKeyword());
 }
 
 Vector4f ShadowCascadeScales(const Matrix4x4f w[kMaxShadowCascades])

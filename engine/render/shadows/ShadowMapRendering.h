@@ -84,6 +84,10 @@ enum ShadowKeyword : ShaderKeyword
     kKeywordShadowsSingleCascade = 10,
 };
 
+// "SHADOWS_CUBE_DEPTH", on beside "SHADOWS_CUBE" when a point light's map is a native depth cube
+// that receivers compare through a cube shadow sampler; off, they read a distance cube.
+ShaderKeyword CubeDepthShadowKeyword();
+// Both leave "SHADOWS_CUBE_DEPTH" off.
 void SetShadowKeywords(ShaderKeywordSet& keywords, LightType kind, int shadowType, int shadowProjection, bool screenSpace, bool softAllowed);
 void ClearShadowKeywords(ShaderKeywordSet& keywords);
 // "reder_ShadowCascadeScales": (1, L0 / L1, L0 / L2, L0 / L3), Lk the length of W_k's first column.

@@ -100,7 +100,8 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
         return true;
     };
     // Every pixel's camera depth is half the far distance: along a ray of length 10 the receiver
-    // sits at (0, 0, -5), in cascade 0 (split range and sphere); along one of 400 beyond both.
+    // sits at (0, 0, 5) (camera space has z forward), in cascade 0 (split range and sphere); along
+    // one of 400 beyond both.
     Texture2D* cameraDepth = Track(NewObject<Texture2D>(kMemTexture));
     cameraDepth->ResetToDefaults();
     ASSERT_TRUE(cameraDepth->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
@@ -109,12 +110,12 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
     SetMatrix(*device, "reder_CameraToWorld", Matrix4x4f::identity);
     SetVector(*device, "_LightSplitsNear", Vector4f(0.0f, 100.0f, 100.0f, 100.0f));
     SetVector(*device, "_LightSplitsFar", Vector4f(100.0f, 100.0f, 100.0f, 100.0f));
-    SetVector(*device, "reder_ShadowSplitSpheres0", Vector4f(0.0f, 0.0f, -5.0f, 4.0f));
+    SetVector(*device, "reder_ShadowSplitSpheres0", Vector4f(0.0f, 0.0f, 5.0f, 4.0f));
     SetVector(*device, "reder_ShadowSplitSqRadii", Vector4f(4.0f, -1.0f, -1.0f, -1.0f));
     SetVector(*device, "_LightShadowData", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
 
     // Red at the mask's centre for a receiver at the depth along the ray; the map stores 0.3.
-    auto resolve = [&](int shadowType, int projection, float rayLength, float receiverDepth) {
+    auto resolve = [&](int shadowType, int projection, float rayLength, float receiverDepth, bool inverseProjection = false) {
         RenderTexture* map = GetRenderBufferManager().GetTextures().GetTemporary(16, 16, 2, kRTFormatShadowMap, 1, 0, 1, 0);
         EXPECT_NE(map, nullptr);
         if (map == nullptr)
@@ -136,6 +137,13 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
         request.shadowMap = map;
         request.query.shadowType = shadowType;
         request.query.shadowProjection = projection;
+        if (inverseProjection)
+        {
+            // An oblique camera: a custom, non-affine projection picks the passes that rebuild
+            // positions with the inverse projection.
+            request.query.implicitProjection = false;
+            request.query.projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+        }
         for (Vector3f& ray : request.rays.corners)
             ray = Vector3f(0.0f, 0.0f, rayLength);
         ShaderPassContext context;
@@ -165,5 +173,17 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
     {
         EXPECT_NEAR(resolve(c.shadowType, c.projection, 10.0f, 0.6f), 0, 2) << "behind, type " << c.shadowType << " projection " << c.projection;
         EXPECT_NEAR(resolve(c.shadowType, c.projection, 10.0f, 0.2f), 255, 2) << "in front, type " << c.shadowType << " projection " << c.projection;
+    }
+
+    // The inverse-projection passes: GL view space (0, 0, -5) per pixel is the same receiver.
+    Matrix4x4f inverseProjection;
+    inverseProjection.SetIdentity();
+    inverseProjection.Get(2, 2) = 0.0f;
+    inverseProjection.Get(2, 3) = -5.0f;
+    SetMatrix(*device, "reder_CameraInvProjection", inverseProjection);
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(resolve(c.shadowType, c.projection, 10.0f, 0.6f, true), 0, 2) << "oblique behind, type " << c.shadowType << " projection " << c.projection;
+        EXPECT_NEAR(resolve(c.shadowType, c.projection, 10.0f, 0.2f, true), 255, 2) << "oblique in front, type " << c.shadowType << " projection " << c.projection;
     }
 }

@@ -33,13 +33,8 @@ protected:
     {
         RenderOnMesa::SetUp();
         m_SavedDeferred = GetGraphicsCaps().hasDeferredShading;
-        m_SavedSampleableDepth = GetGraphicsCaps().hasSampleableDepthOfColorRT;
         if (device != nullptr)
-        {
             GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().maxMRTs > 3;
-            // OpenGL ES 3 samples the depth of colour targets; local lights read it back.
-            GetGraphicsCaps().hasSampleableDepthOfColorRT = true;
-        }
     }
     void TearDown() override
     {
@@ -50,10 +45,8 @@ protected:
         }
         RenderOnMesa::TearDown();
         GetGraphicsCaps().hasDeferredShading = m_SavedDeferred;
-        GetGraphicsCaps().hasSampleableDepthOfColorRT = m_SavedSampleableDepth;
     }
     bool m_SavedDeferred = false;
-    bool m_SavedSampleableDepth = false;
 };
 } // namespace
 

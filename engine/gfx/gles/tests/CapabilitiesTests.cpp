@@ -108,6 +108,24 @@ TEST_F(CapabilitiesOnFakeGL, ForceClampedOffersExactlyTheLevel)
     EXPECT_TRUE(gles.hasSamplerObjects);
 }
 
+// Deferred lights sample a colour target's depth, and point lights' shadows are depth cube maps,
+// from ES 3 and desktop GL on.
+TEST_F(CapabilitiesOnFakeGL, DepthTexturesForLightsFromES3On)
+{
+    struct Case { int major, minor, requested; bool sampleable; };
+    for (Case c : {Case{2, 0, 2, false}, Case{3, 0, 2, true}, Case{4, 1, 12, true}})
+    {
+        ResetFakeGL();
+        GetFakeGL().integers[GL_MAJOR_VERSION] = c.major;
+        GetFakeGL().integers[GL_MINOR_VERSION] = c.minor;
+        ResetGraphicsCaps();
+        InitOnFakeGL(api, c.requested);
+        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
+        EXPECT_EQ(caps.hasSampleableDepthOfColorRT, c.sampleable);
+        EXPECT_EQ(caps.hasNativeCubeShadowMap, c.sampleable);
+    }
+}
+
 TEST_F(CapabilitiesOnFakeGL, ProgramTypesInPreferenceOrder)
 {
     struct Case { int major, minor, level; std::vector<int> types; };
