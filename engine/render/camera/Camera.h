@@ -286,6 +286,9 @@ public:
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
+    // 0 default, 1 front to back, 2 no distance sort.
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
     // One byte each: rendering, keep target, rendering from script, culling.
@@ -546,6 +549,7 @@ private:
     Vector3f m_TransparencySortAxis{0.0f, 0.0f, 1.0f};
     bool m_ImplicitTransparencySortSettings = true;
     uint32_t m_DepthTextureMode = 0;
+    int m_OpaqueSortMode = 0;
     bool m_ProjectionDirty = true;
     bool m_NonJitteredProjectionDirty = true;
     bool m_ImplicitWorldToCameraMatrix = true;

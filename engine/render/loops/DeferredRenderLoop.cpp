@@ -102,11 +102,6 @@ uint32_t GBufferStencilReference(uint16_t lightmapIndex, int probeMode, int laye
     return reference;
 }
 
-bool DeferredSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfaces)
-{
-    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !gpuRemovesHiddenSurfaces);
-}
-
 namespace
 {
 uint32_t TopByte(float value)
@@ -742,7 +737,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     loop.order.resize_uninitialized(opaque.size());
     for (size_t i = 0; i < opaque.size(); ++i)
         loop.order[i] = uint32_t(i);
-    loop.coarseDistance = DeferredSortUsesCoarseDistance(0, false);
+    loop.coarseDistance = CameraSortUsesCoarseDistance(context.camera);
     const bool jobs = GetJobQueue() != nullptr;
     JobFence sorted = jobs ? ScheduleJob(SortDeferredEntriesJob, &loop) : JobFence();
     if (!jobs)

@@ -42,9 +42,6 @@ uint32_t GBufferStencilReference(uint16_t lightmapIndex, int probeMode, int laye
 // ---------------------------------------------------------------------------------------------
 // Sorting and classification.
 
-// Coarse distance buckets for front-to-back sorting, or for the default mode on GPUs that do not
-// remove hidden surfaces themselves; never for mode 2 (no distance sort).
-bool DeferredSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfaces);
 // Layer, queue, static batches first (by material, batch, first sub-mesh), then coarse distance,
 // lightmap indices, material, instancing key descending and distance descending.
 bool CompareDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB,

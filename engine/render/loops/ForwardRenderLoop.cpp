@@ -984,7 +984,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
 {
     ForwardShaderRenderLoop* loop = REDER_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
     loop->Prepare(list, results, opaque);
-    JobFence sortFence = loop->ScheduleSort(opaque, true);
+    JobFence sortFence = loop->ScheduleSort(opaque, CameraSortUsesCoarseDistance(context.camera));
 
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();

@@ -356,7 +356,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     if (!cameraTarget->IsCreated())
         cameraTarget->Create();
     RenderNodeQueue& queue = *context.nodes;
-    const bool coarse = DeferredSortUsesCoarseDistance(0, false);
+    const bool coarse = CameraSortUsesCoarseDistance(context.camera);
     std::sort(opaque.begin(), opaque.end(), [&](const RenderObjectEntry& a, const RenderObjectEntry& b) {
         return CompareLegacyDeferredEntries(a, queue.nodes[a.nodeIndex], b, queue.nodes[b.nodeIndex], coarse);
     });

@@ -264,3 +264,13 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
     BuildPerObjectLightLists(1, 8, renderers.data(), nodeCount, groups, context.lightLists);
     SyncFence(context.lightLists.fence);
 }
+
+bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfaces)
+{
+    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !gpuRemovesHiddenSurfaces);
+}
+
+bool CameraSortUsesCoarseDistance(const Camera* camera)
+{
+    return OpaqueSortUsesCoarseDistance(camera != nullptr ? camera->GetOpaqueSortMode() : 0, false);
+}

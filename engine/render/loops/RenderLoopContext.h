@@ -116,3 +116,10 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
 // The context's per-node light lists over the prepared nodes and the cull's active lights; a
 // second call does nothing. Every node gets a list: the forward loop draws it.
 void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights);
+
+// Coarse distance buckets for front-to-back sorting, or for the default mode on GPUs that do not
+// remove hidden surfaces themselves; never for mode 2 (no distance sort).
+bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfaces);
+// The rule for the camera's opaque sort mode (mode 0 without a camera). None of our devices
+// removes hidden surfaces itself.
+bool CameraSortUsesCoarseDistance(const Camera* camera);

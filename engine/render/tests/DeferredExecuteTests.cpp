@@ -343,6 +343,27 @@ TEST_F(DeferredExecuteTest, TheLightsReadTheDepthTheirBackEndCanSample)
     m_Device.SetRendererCode(kGfxRendererNull);
 }
 
+// Front to back (mode 1) buckets the sort by distance first; without distance sorting (mode 2)
+// the material decides, and here the far object's material sorts first.
+TEST_F(DeferredExecuteTest, TheCamerasOpaqueSortModeChoosesDistanceOrMaterialFirst)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    Material* nearMaterial = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    Material* farMaterial = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    AddNode(Vector3f(0, 0, 50), {farMaterial});
+    AddNode(Vector3f(0, 0, 5), {nearMaterial});
+    for (int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        camera.SetOpaqueSortMode(mode);
+        ASSERT_TRUE(Execute(camera));
+        const std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0], DrawOf(mode == 1 ? 1 : 0));
+    }
+}
+
 // Every lit light draws a quad (unshadowed point lights included), the main light last; LDR ends
 // with the decoding blit, HDR adds straight into the camera target and has none.
 TEST_F(DeferredExecuteTest, EveryLitLightDrawsAndLDREndsWithTheFinalPass)

@@ -192,10 +192,10 @@ TEST(DeferredSort, StaticBatchesFirstAndCoarseDistanceOnlyWhenAsked)
     far.renderQueue = 2001;
     EXPECT_TRUE(CompareDeferredEntries(near, nodeNear, far, nodeFar, false));
 
-    EXPECT_TRUE(DeferredSortUsesCoarseDistance(1, true));
-    EXPECT_TRUE(DeferredSortUsesCoarseDistance(0, false));
-    EXPECT_FALSE(DeferredSortUsesCoarseDistance(0, true));
-    EXPECT_FALSE(DeferredSortUsesCoarseDistance(2, false));
+    EXPECT_TRUE(OpaqueSortUsesCoarseDistance(1, true));
+    EXPECT_TRUE(OpaqueSortUsesCoarseDistance(0, false));
+    EXPECT_FALSE(OpaqueSortUsesCoarseDistance(0, true));
+    EXPECT_FALSE(OpaqueSortUsesCoarseDistance(2, false));
 }
 
 TEST(DeferredReflections, ProbeGeometryAndOrder)
