@@ -4,6 +4,7 @@
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/DeferredObjectPasses.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -88,7 +89,7 @@ RenderTexture* RenderBasePassDepth(RenderLoopContext& context, CameraStackRender
     bool mirrored = false;
     for (const RenderObjectEntry& entry : entries)
     {
-        const ShaderLabSubShader* subShader = LegacySubShader(entry);
+        const ShaderLabSubShader* subShader = EntrySubShader(entry);
         const RenderNode& node = queue.nodes[entry.nodeIndex];
         const SharedMaterialData* material = node.materials != nullptr ? node.materials[entry.materialSlot >> 1].sharedData : nullptr;
         if (subShader == nullptr || material == nullptr)

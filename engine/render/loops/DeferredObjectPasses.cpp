@@ -25,15 +25,6 @@
 
 namespace
 {
-const ShaderLabSubShader* EntrySubShader(const RenderObjectEntry& entry)
-{
-    const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
-    if (lab == nullptr)
-        return nullptr;
-    const int index = entry.subShaderIndex >= 0 ? entry.subShaderIndex : lab->activeSubShader;
-    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
-}
-
 DeferredDrawState DrawStateOf(const RenderObjectEntry& entry, const RenderNode& node, const SharedMaterialData& material, const ShaderLabPass& pass,
                               uint32_t stencilReference)
 {
@@ -110,6 +101,15 @@ void BindObjectLightmaps(const DeferredObjectPassSetup& setup, const RenderNode&
     BindShadowMask(setup.shadowMaskMode == 1, lightmaps, indices, device.GetBuiltinParams(), keywords, true);
 }
 } // namespace
+
+const ShaderLabSubShader* EntrySubShader(const RenderObjectEntry& entry)
+{
+    const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
+    if (lab == nullptr)
+        return nullptr;
+    const int index = entry.subShaderIndex >= 0 ? entry.subShaderIndex : lab->activeSubShader;
+    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
+}
 
 const DeviceStencilState* CreateGBufferStencilState(GfxDevice& device)
 {

@@ -10,6 +10,7 @@
 
 class GfxDevice;
 class LightProbeProxyVolumeManager;
+class ShaderLabSubShader;
 struct DeviceStencilState;
 struct LightLayerStencilTable;
 struct LightProbeContext;
@@ -54,6 +55,9 @@ struct DeferredObjectPassSetup
     const SharedRendererScene* scene = nullptr;
     const float* defaultReflection = nullptr;
 };
+
+// The entry's chosen subshader, else its shader's active one; null when none runs.
+const ShaderLabSubShader* EntrySubShader(const RenderObjectEntry& entry);
 
 // The G-buffer's marks: Always, Replace, write mask 0xCF.
 const DeviceStencilState* CreateGBufferStencilState(GfxDevice& device);

@@ -63,15 +63,6 @@ bool CompareLegacyDeferredEntries(const RenderObjectEntry& a, const RenderNode& 
     return false;
 }
 
-const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry)
-{
-    const ShaderLabShader* lab = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
-    if (lab == nullptr)
-        return nullptr;
-    const int index = entry.subShaderIndex >= 0 ? entry.subShaderIndex : lab->activeSubShader;
-    return index >= 0 && size_t(index) < lab->subShaders.size() ? lab->subShaders[size_t(index)] : nullptr;
-}
-
 namespace
 {
 InstanceID s_LegacyMaterial = 0;
@@ -144,7 +135,7 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
     for (const RenderObjectEntry& entry : entries)
     {
         const RenderNode& node = queue.nodes[entry.nodeIndex];
-        const ShaderLabSubShader* subShader = LegacySubShader(entry);
+        const ShaderLabSubShader* subShader = EntrySubShader(entry);
         const bool drawn = subShader == nullptr || HasPassOfType(*subShader, kPassTypePrepassBase);
         const bool receiver = (node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance);
         if (drawn && receiver)

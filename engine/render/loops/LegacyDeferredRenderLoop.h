@@ -15,8 +15,6 @@ inline constexpr int kLegacyDeferredMinimumPasses = 2;
 // The deferred order, then the node's tie-break value: the higher one first.
 bool CompareLegacyDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB,
                                   bool coarseDistance);
-// The entry's chosen subshader, else its shader's active one; null when none runs.
-const ShaderLabSubShader* LegacySubShader(const RenderObjectEntry& entry);
 // The light pass: 1 adds into the HDR buffer, 0 multiplies into the LDR one.
 inline int LegacyLightPass(bool hdr)
 {

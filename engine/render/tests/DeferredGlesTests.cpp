@@ -84,43 +84,10 @@ TEST_F(DeferredOnMesa, TheBuiltinDeferredShadersBuild)
 
 namespace
 {
-// A white object facing the camera: albedo white, normal towards -z, no emission; it writes depth
-// (sprites do not by default), which local lights read back.
+// A white object facing the camera that writes depth.
 const char kGBufferShader[] = R"(shader Test/DeferredWhite
 subshader
-pass
-tag LIGHTMODE DEFERRED
-cull 0
-zwrite 1
-ztest 4
-variant
-glsl
-#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-layout(location = 0) out mediump vec4 out_Albedo;
-layout(location = 1) out mediump vec4 out_Specular;
-layout(location = 2) out mediump vec4 out_Normal;
-layout(location = 3) out mediump vec4 out_Emission;
-void main()
-{
-    out_Albedo = vec4(1.0);
-    out_Specular = vec4(0.0);
-    out_Normal = vec4(0.5, 0.5, 0.0, 1.0);
-    out_Emission = vec4(1.0);
-}
-#endif
-end
-)";
+)" MESA_WHITE_GBUFFER_PASS;
 
 // Emits the object's ambient SH (its constant terms, all a flat ambient has) as the LDR light
 // buffer encodes light, exp2(-light): with no light drawn the final pass decodes the ambient.
@@ -134,16 +101,7 @@ ztest 4
 variant
 glsl
 #version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
+)" MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
 precision mediump float;
 uniform mediump vec4 reder_SHAr;
 uniform mediump vec4 reder_SHAg;

@@ -12,79 +12,15 @@
 
 namespace
 {
-// A white object facing the camera that writes depth (sprites do not by default).
+// A white object facing the camera that writes depth.
 const char kWhiteGBufferShader[] = R"(shader Test/GlesDepthWhite
 subshader
-pass
-tag LIGHTMODE DEFERRED
-cull 0
-zwrite 1
-ztest 4
-variant
-glsl
-#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-layout(location = 0) out mediump vec4 out_Albedo;
-layout(location = 1) out mediump vec4 out_Specular;
-layout(location = 2) out mediump vec4 out_Normal;
-layout(location = 3) out mediump vec4 out_Emission;
-void main()
-{
-    out_Albedo = vec4(1.0);
-    out_Specular = vec4(0.0);
-    out_Normal = vec4(0.5, 0.5, 0.0, 1.0);
-    out_Emission = vec4(1.0);
-}
-#endif
-end
-)";
+)" MESA_WHITE_GBUFFER_PASS;
 
 // The white object again, with the least shadow-caster pass: a depth cube map needs only depth.
 const char kWhiteCasterShader[] = R"(shader Test/GlesDepthCaster
 subshader
-pass
-tag LIGHTMODE DEFERRED
-cull 0
-zwrite 1
-ztest 4
-variant
-glsl
-#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-layout(location = 0) out mediump vec4 out_Albedo;
-layout(location = 1) out mediump vec4 out_Specular;
-layout(location = 2) out mediump vec4 out_Normal;
-layout(location = 3) out mediump vec4 out_Emission;
-void main()
-{
-    out_Albedo = vec4(1.0);
-    out_Specular = vec4(0.0);
-    out_Normal = vec4(0.5, 0.5, 0.0, 1.0);
-    out_Emission = vec4(1.0);
-}
-#endif
-end
-pass
+)" MESA_WHITE_GBUFFER_PASS R"(pass
 tag LIGHTMODE SHADOWCASTER
 cull 0
 zwrite 1
@@ -92,16 +28,7 @@ ztest 4
 variant
 glsl
 #version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
+)" MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
 precision mediump float;
 layout(location = 0) out mediump vec4 out_Color;
 void main()

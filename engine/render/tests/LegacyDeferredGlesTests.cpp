@@ -70,16 +70,7 @@ zwrite 1
 variant
 glsl
 #version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
+)" MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
 precision mediump float;
 layout(location = 0) out mediump vec4 out_Color;
 void main()
@@ -94,16 +85,7 @@ cull 0
 variant
 glsl
 #version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
+)" MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
 precision highp float;
 uniform highp sampler2D _LightBuffer;
 layout(location = 0) out highp vec4 out_Color;

@@ -27,6 +27,38 @@
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
 
+// Shader text the test shaders share; adjacent string literals join them.
+// The vertex program: object space to clip space, nothing else.
+#define MESA_OBJECT_VERTEX_PROGRAM \
+    "#ifdef VERTEX\n" \
+    "in highp vec4 in_POSITION0;\n" \
+    "uniform highp mat4 reder_ObjectToWorld;\n" \
+    "uniform highp mat4 reder_MatrixVP;\n" \
+    "void main()\n" \
+    "{\n" \
+    "    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);\n" \
+    "}\n" \
+    "#endif\n"
+// A "DEFERRED" pass of a white object facing the camera: albedo white, normal towards -z, full
+// emission; it writes depth (sprites do not by default), which local lights read back.
+#define MESA_WHITE_GBUFFER_PASS \
+    "pass\ntag LIGHTMODE DEFERRED\ncull 0\nzwrite 1\nztest 4\nvariant\nglsl\n#version 300 es\n" MESA_OBJECT_VERTEX_PROGRAM \
+    "#ifdef FRAGMENT\n" \
+    "precision mediump float;\n" \
+    "layout(location = 0) out mediump vec4 out_Albedo;\n" \
+    "layout(location = 1) out mediump vec4 out_Specular;\n" \
+    "layout(location = 2) out mediump vec4 out_Normal;\n" \
+    "layout(location = 3) out mediump vec4 out_Emission;\n" \
+    "void main()\n" \
+    "{\n" \
+    "    out_Albedo = vec4(1.0);\n" \
+    "    out_Specular = vec4(0.0);\n" \
+    "    out_Normal = vec4(0.5, 0.5, 0.0, 1.0);\n" \
+    "    out_Emission = vec4(1.0);\n" \
+    "}\n" \
+    "#endif\n" \
+    "end\n"
+
 // One shader's statements of the engine's built-in shader list, from its "shader" line to the next
 // one; empty when the list has no such shader.
 inline std::string BuiltinShaderText(const std::string& name)
