@@ -15,6 +15,7 @@
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -73,11 +74,18 @@ void ReleaseDeferredShadows(DeferredShadowList& list)
     list.entries.shrink_to_fit();
 }
 
-void SetupDeferredLightShadowMask(const LightData& light, GfxDevice& device, ShaderPassContext& passContext)
+void SetupDeferredLightShadowMask(const LightData& light, bool shadowMaskTarget, GfxDevice& device, ShaderPassContext& passContext)
 {
     const QualitySetting* quality = CurrentQualityLevel();
     const bool mixing = quality == nullptr || quality->shadowmaskMode == 0;
     SetupLightShadowMask(mixing, light, false, device.GetBuiltinParams(), passContext.keywords);
+    // Too few colour targets for the mask: the lightmapped objects went forward, and the shader
+    // would read an unbound target (a stale one of another camera, or black) as full occlusion.
+    if (!shadowMaskTarget)
+    {
+        passContext.keywords.Disable(GetOrCreateShaderKeyword("SHADOWS_SHADOWMASK"));
+        passContext.keywords.Disable(GetOrCreateShaderKeyword("LIGHTMAP_SHADOW_MIXING"));
+    }
 }
 
 bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& active, const MinMaxAABB& receiverBounds,

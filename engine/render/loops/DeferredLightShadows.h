@@ -77,8 +77,9 @@ void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const
 // Waits for and drops every prepared job, then empties the list.
 void ReleaseDeferredShadows(DeferredShadowList& list);
 // "reder_OcclusionMaskSelector" for the light's shadow-mask channel and the shadow-mask keywords,
-// mixing by the quality level's shadow-mask mode.
-void SetupDeferredLightShadowMask(const LightData& light, GfxDevice& device, ShaderPassContext& passContext);
+// mixing by the quality level's shadow-mask mode. Without a shadow-mask target in the G-buffer the
+// keywords stay off: there is no baked occlusion to read.
+void SetupDeferredLightShadowMask(const LightData& light, bool shadowMaskTarget, GfxDevice& device, ShaderPassContext& passContext);
 
 // A shadowed light's map (quality "shadows" not 0, a shadow index), bound with
 // ApplyDeferredShadowMap: the camera's cached one, else rendered now, a directional light's

@@ -606,6 +606,7 @@ struct DeferredLightStage
     Vector4f fade;
     bool forwardReceiversInRange;
     const DeferredShadowList& shadowList;
+    bool shadowMaskTarget;
 };
 
 bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows, DeferredShadowRelease& release)
@@ -622,7 +623,7 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     Material& material = stage.material;
     const LightData* light = active.light;
     SetDeferredLightKeywords(passContext.keywords, light->type, light->cookieID != 0);
-    SetupDeferredLightShadowMask(*light, device, passContext);
+    SetupDeferredLightShadowMask(*light, stage.shadowMaskTarget, device, passContext);
 
     Mesh* mesh = nullptr;
     const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
@@ -870,7 +871,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
     DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, loop.table, hdr, context.worldToCamera,
-                             lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade, loop.forwardReceiversInRange, shadowList};
+                             lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade, loop.forwardReceiversInRange, shadowList, gbuffer.count > 4};
     DrawDeferredLights(stage);
     global->passStencil = true;
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");

@@ -345,7 +345,8 @@ TEST_F(DeferredShadowsTest, ALightRendersFromItsPreparedJobOnly)
 }
 
 // Each deferred light selects its own shadow-mask channel; only a shadow-mask light turns
-// "SHADOWS_SHADOWMASK" on, with mixing when the quality level's shadow-mask mode is 0.
+// "SHADOWS_SHADOWMASK" on, with mixing when the quality level's shadow-mask mode is 0, and only
+// when the G-buffer has the shadow-mask target.
 TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowMaskChannelAndKeywords)
 {
     QualitySetting& level = UseQuality();
@@ -353,14 +354,15 @@ TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowMaskChannelAndKeywords)
     ASSERT_TRUE(FindBuiltinVectorParam("reder_OcclusionMaskSelector", &selector));
     struct Case
     {
-        bool shadowMaskLight;
+        bool shadowMaskLight, target;
         int channel, shadowmaskMode;
         Vector4f selector;
         bool mixing;
     };
-    const Case cases[] = {{true, 2, 0, Vector4f(0, 0, 1, 0), true},
-                          {true, 1, 1, Vector4f(0, 1, 0, 0), false},
-                          {false, -1, 0, Vector4f(1, 0, 0, 0), false}};
+    const Case cases[] = {{true, true, 2, 0, Vector4f(0, 0, 1, 0), true},
+                          {true, true, 1, 1, Vector4f(0, 1, 0, 0), false},
+                          {false, true, -1, 0, Vector4f(1, 0, 0, 0), false},
+                          {true, false, 3, 0, Vector4f(0, 0, 0, 1), false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << " mode " << c.shadowmaskMode);
@@ -370,9 +372,9 @@ TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowMaskChannelAndKeywords)
         baking.lightmapBakeType = 1;
         baking.mixedLightingMode = c.shadowMaskLight ? 2 : 0;
         baking.occlusionMaskChannel = c.channel;
-        SetupDeferredLightShadowMask(*m_Light, m_Device, m_Context);
+        SetupDeferredLightShadowMask(*m_Light, c.target, m_Device, m_Context);
         EXPECT_EQ(m_Device.GetBuiltinParams().vectors[selector], c.selector);
-        EXPECT_EQ(On("SHADOWS_SHADOWMASK"), c.shadowMaskLight);
+        EXPECT_EQ(On("SHADOWS_SHADOWMASK"), c.shadowMaskLight && c.target);
         EXPECT_EQ(On("LIGHTMAP_SHADOW_MIXING"), c.mixing);
     }
 }
