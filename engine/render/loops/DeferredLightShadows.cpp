@@ -11,9 +11,11 @@
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -25,18 +27,84 @@ DeferredShadowRelease::~DeferredShadowRelease()
         GetRenderBufferManager().GetTextures().Release(texture);
 }
 
+DeferredShadowEntry::DeferredShadowEntry() = default;
+DeferredShadowEntry::DeferredShadowEntry(DeferredShadowEntry&&) noexcept = default;
+DeferredShadowEntry::~DeferredShadowEntry() = default;
+
+DeferredShadowList::~DeferredShadowList() { ReleaseDeferredShadows(*this); }
+
+const DeferredShadowEntry* DeferredShadowList::Find(const ActiveLight& light) const
+{
+    for (const DeferredShadowEntry& entry : entries)
+        if (entry.light == &light)
+            return &entry;
+    return nullptr;
+}
+
+void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds)
+{
+    ReleaseDeferredShadows(out);
+    const QualitySetting* quality = CurrentQualityLevel();
+    const int qualityShadows = quality != nullptr ? quality->shadows : 0;
+    const ActiveLights& lights = results.activeLights;
+    const size_t count = lights.lights.size();
+    out.entries.reserve(count);
+    for (size_t n = 0; n < count; ++n)
+    {
+        // The main light (first in the list) comes last, as the loops draw it.
+        const ActiveLight& active = lights.lights[lights.hasMainLight ? (n + 1) % count : n];
+        // Fully baked lights are in the lightmaps already and never drawn.
+        if (active.light == nullptr || active.lightmappingMode == 2)
+            continue;
+        DeferredShadowEntry& entry = out.entries.emplace_back();
+        entry.light = &active;
+        entry.cached = cache != nullptr ? cache->Find(active.light->instanceID) : nullptr;
+        if (entry.cached != nullptr || qualityShadows == 0 || active.shadowMapIndex < 0 || !active.light->HasShadows())
+            continue;
+        entry.prepared = std::make_unique<PreparedShadowMap>();
+        if (!PrepareLightShadowMap(results, active, receiverBounds, *entry.prepared))
+            entry.prepared.reset();
+    }
+}
+
+void ReleaseDeferredShadows(DeferredShadowList& list)
+{
+    // Each prepared map waits for its job before it drops the reference.
+    list.entries.clear();
+    list.entries.shrink_to_fit();
+}
+
+void SetupDeferredLightShadowMask(const LightData& light, bool shadowMaskTarget, GfxDevice& device, ShaderPassContext& passContext)
+{
+    const QualitySetting* quality = CurrentQualityLevel();
+    const bool mixing = quality == nullptr || quality->shadowmaskMode == 0;
+    SetupLightShadowMask(mixing, light, false, device.GetBuiltinParams(), passContext.keywords);
+    // Too few colour targets for the mask: the lightmapped objects went forward, and the shader
+    // would read an unbound target (a stale one of another camera, or black) as full occlusion.
+    if (!shadowMaskTarget)
+    {
+        passContext.keywords.Disable(GetOrCreateShaderKeyword("SHADOWS_SHADOWMASK"));
+        passContext.keywords.Disable(GetOrCreateShaderKeyword("LIGHTMAP_SHADOW_MIXING"));
+    }
+}
+
 bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& active, const MinMaxAABB& receiverBounds,
                                bool forwardReceiversInRange, int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext,
-                               DeferredShadowRelease& release)
+                               DeferredShadowRelease& release, const DeferredShadowEntry* prepared)
 {
     const LightData& light = *active.light;
     if (qualityShadows == 0 || active.shadowMapIndex < 0 || !light.HasShadows())
         return false;
-    if (const CachedShadowMap* cached = cache != nullptr ? cache->Find(light.instanceID) : nullptr)
+    const CachedShadowMap* cached = prepared != nullptr ? prepared->cached : cache != nullptr ? cache->Find(light.instanceID) : nullptr;
+    if (cached != nullptr)
         return ApplyDeferredShadowMap(*cached, active, passContext);
+    if (prepared != nullptr && prepared->prepared == nullptr)
+        return false;
     // A miss: a directional light's cascades become one screen-space mask for this light.
     CachedShadowMap entry;
-    const bool rendered = RenderLightShadowMap(results, active, receiverBounds, light.type == kLightDirectional, passContext, entry);
+    const bool resolve = light.type == kLightDirectional;
+    const bool rendered = prepared != nullptr ? RenderPreparedShadowMap(results, active, *prepared->prepared, resolve, passContext, entry)
+                                              : RenderLightShadowMap(results, active, receiverBounds, resolve, passContext, entry);
     // Shadow rendering leaves the camera's target bound with its own depth.
     RenderSurfaceBase* color = target.color;
     RenderTexture::SetActive(1, &color, target.depth, target.texture, 0, -1, 0, 0);

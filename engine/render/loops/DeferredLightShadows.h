@@ -1,5 +1,7 @@
 // The shadow, cookie and fade state that both deferred paths give each light.
 #pragma once
+#include <memory>
+#include <vector>
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/core/containers/DynamicArray.h"
@@ -10,6 +12,7 @@ class RenderTexture;
 class ShadowMapCache;
 class Texture;
 struct ActiveLight;
+struct PreparedShadowMap;
 struct CachedShadowMap;
 struct CullResults;
 struct LightData;
@@ -44,14 +47,50 @@ struct DeferredShadowRelease
     ~DeferredShadowRelease();
     RenderTexture* texture = nullptr;
 };
+// One light of a deferred render and where its shadows come from: the camera's cached map or a
+// job prepared before the light stage (neither: the light draws unshadowed).
+struct DeferredShadowEntry
+{
+    DeferredShadowEntry();
+    DeferredShadowEntry(DeferredShadowEntry&&) noexcept;
+    ~DeferredShadowEntry();
+    const ActiveLight* light = nullptr;
+    const CachedShadowMap* cached = nullptr;
+    std::unique_ptr<PreparedShadowMap> prepared;
+};
+// Every light the deferred paths draw, additional lights first, the main light last. Going out of
+// scope releases it, so early exits of a loop leave no job behind.
+struct DeferredShadowList
+{
+    DeferredShadowList() = default;
+    DeferredShadowList(const DeferredShadowList&) = delete;
+    DeferredShadowList& operator=(const DeferredShadowList&) = delete;
+    ~DeferredShadowList();
+    // Null for a light the list does not hold.
+    const DeferredShadowEntry* Find(const ActiveLight& light) const;
+    std::vector<DeferredShadowEntry> entries;
+};
+// Fills out with the cull results' lit lights and starts the shadow-map job of each one that has
+// no cached map, a shadow index and shadows on (quality "shadows" not 0), so every job runs before
+// the light stage.
+void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds);
+// Waits for and drops every prepared job, then empties the list.
+void ReleaseDeferredShadows(DeferredShadowList& list);
+// "reder_OcclusionMaskSelector" for the light's shadow-mask channel and the shadow-mask keywords,
+// mixing by the quality level's shadow-mask mode. Without a shadow-mask target in the G-buffer the
+// keywords stay off: there is no baked occlusion to read.
+void SetupDeferredLightShadowMask(const LightData& light, bool shadowMaskTarget, GfxDevice& device, ShaderPassContext& passContext);
+
 // A shadowed light's map (quality "shadows" not 0, a shadow index), bound with
 // ApplyDeferredShadowMap: the camera's cached one, else rendered now, a directional light's
 // resolved into a screen-space mask. A new map is stored in the cache only when forward receivers
 // in range will read it and it is what they read (cascaded shadow maps on, or not directional);
-// otherwise release takes it. False when the light draws unshadowed.
+// otherwise release takes it. With the light's entry of a prepared list, the entry's cached map
+// or prepared job is all there is: nothing is prepared on demand. False when the light draws
+// unshadowed.
 bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
                                bool forwardReceiversInRange, int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext,
-                               DeferredShadowRelease& release);
+                               DeferredShadowRelease& release, const DeferredShadowEntry* prepared = nullptr);
 // Within the shadow distance along the camera's axis, the bounds' half extent included.
 bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance);
 // The camera's shadow fade terms ("_LightShadowData" y, z, w); writes

@@ -600,13 +600,15 @@ struct DeferredLightStage
     // The shadow fade terms of the camera ("_LightShadowData" y, z, w).
     Vector4f fade;
     bool forwardReceiversInRange;
+    const DeferredShadowList& shadowList;
+    bool shadowMaskTarget;
 };
 
 bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows, DeferredShadowRelease& release)
 {
     const DeferredShadowTarget target{stage.lightColor, stage.depth, stage.lightTexture};
     return SetupDeferredLightShadows(stage.shadowMaps, stage.results, active, stage.receiverBounds, stage.forwardReceiversInRange, qualityShadows, target,
-                                     stage.passContext, release);
+                                     stage.passContext, release, stage.shadowList.Find(active));
 }
 
 void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
@@ -616,6 +618,7 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     Material& material = stage.material;
     const LightData* light = active.light;
     SetDeferredLightKeywords(passContext.keywords, light->type, light->cookieID != 0);
+    SetupDeferredLightShadowMask(*light, stage.shadowMaskTarget, device, passContext);
 
     Mesh* mesh = nullptr;
     const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
@@ -823,6 +826,8 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         loop.receiverBounds.m_Min -= margin;
         loop.receiverBounds.m_Max += margin;
     }
+    DeferredShadowList shadowList;
+    PrepareDeferredShadows(shadowList, results, context.shadowMapCache, loop.receiverBounds);
 
     RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
     // Forward shadow receivers (or, for a depth texture, every forward object) join the G-buffer
@@ -861,7 +866,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
     DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, loop.table, hdr, context.worldToCamera,
-                             lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade, loop.forwardReceiversInRange};
+                             lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade, loop.forwardReceiversInRange, shadowList, gbuffer.count > 4};
     DrawDeferredLights(stage);
     global->passStencil = true;
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
@@ -905,5 +910,6 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     global->keywords = savedKeywords;
     if (cubemapWasOn)
         global->keywords.Enable(cubemap);
+    ReleaseDeferredShadows(shadowList);
     return true;
 }

@@ -184,7 +184,7 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
 // marks; the main light last. Null when no light drew.
 RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& table,
                                   const MinMaxAABB& receiverBounds, bool forwardReceiversInRange, const Vector4f& fadeVector, TextureID depthTextureID,
-                                  RenderTexture* normals)
+                                  RenderTexture* normals, const DeferredShadowList& shadows)
 {
     GfxDevice& device = state.device;
     ShaderPropertySheet& globals = state.global.properties;
@@ -253,7 +253,7 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         const DeferredShadowTarget target{lightBuffer->GetColorSurface(), state.depth, lightBuffer};
         DeferredShadowRelease shadowRelease;
         if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, forwardReceiversInRange, qualityShadows, target,
-                                       state.global, shadowRelease))
+                                       state.global, shadowRelease, shadows.Find(active)))
             ClearShadowKeywords(state.global.keywords);
         // Lights whose direct light is baked leave the shadow fade to the lightmaps.
         const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
@@ -377,6 +377,8 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         receiverBounds = MinMaxAABB(receiverBounds.m_Min - grow, receiverBounds.m_Max + grow);
     }
+    DeferredShadowList shadows;
+    PrepareDeferredShadows(shadows, results, context.shadowMapCache, receiverBounds);
 
     // The depth the lights and later passes read: the camera's, a base-pass depth of its own on
     // OpenGL ES 2.0, or a copy where the bound depth cannot be sampled.
@@ -405,7 +407,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
 
     RenderTexture* lightBuffer = nullptr;
     if (Material* material = LegacyLightingMaterial())
-        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds, forwardReceiversInRange, fade, depthTextureID, normals);
+        lightBuffer = RenderLegacyLights(state, *material, results, table, receiverBounds, forwardReceiversInRange, fade, depthTextureID, normals, shadows);
     global->passStencil = true;
     if (camera->GetClearStencilAfterLightingPass())
     {
@@ -422,5 +424,6 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     device->SetViewMatrix(context.worldToCamera);
     device->SetUserBackfaceMode(false);
     global->keywords = savedKeywords;
+    ReleaseDeferredShadows(shadows);
     return true;
 }

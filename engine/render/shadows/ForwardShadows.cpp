@@ -275,19 +275,25 @@ const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults
     return cache.Find(light.light->instanceID);
 }
 
-bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
-                          ShaderPassContext& passContext, CachedShadowMap& entry)
+PreparedShadowMap::~PreparedShadowMap()
 {
-    GfxDevice* device = GetGfxDevice();
+    if (header == nullptr)
+        return;
+    // The job reads the caster nodes: it ends before they go.
+    SyncFence(header->fence);
+    header->Release();
+}
+
+bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared)
+{
     LightData* data = light.light;
-    if (device == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
+    if (prepared.header != nullptr || GetGfxDevice() == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
         return false;
     // Caster culls are kept by active-light index; a light outside the list has no casters.
     const std::vector<ActiveLight>& lights = results.activeLights.lights;
-    RenderNodeQueue casters;
     for (size_t i = 0; i < lights.size(); ++i)
         if (&lights[i] == &light)
-            GatherShadowCasterNodes(results, int(i), casters);
+            GatherShadowCasterNodes(results, int(i), prepared.casters);
 
     ShadowMapRequest request;
     request.cullData = &results.shadowCullData;
@@ -304,11 +310,28 @@ bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const 
         request.screenWidth[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].width;
         request.screenHeight[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].height;
     }
-    request.casterNodes = &casters;
-    ShadowMapJobHeader* header = PrepareShadowMaps(request);
-    if (header == nullptr)
-        return false;
+    request.casterNodes = &prepared.casters;
+    prepared.header = PrepareShadowMaps(request);
+    return prepared.header != nullptr;
+}
 
+bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
+                          ShaderPassContext& passContext, CachedShadowMap& entry)
+{
+    PreparedShadowMap prepared;
+    return PrepareLightShadowMap(results, light, receiverBounds, prepared) &&
+           RenderPreparedShadowMap(results, light, prepared, resolveToScreenSpace, passContext, entry);
+}
+
+bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
+                             ShaderPassContext& passContext, CachedShadowMap& entry)
+{
+    GfxDevice* device = GetGfxDevice();
+    LightData* data = light.light;
+    ShadowMapJobHeader* header = prepared.header;
+    if (device == nullptr || data == nullptr || header == nullptr || header->light != data || !results.hasShadowCullData)
+        return false;
+    const RenderNodeQueue& casters = prepared.casters;
     const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
     ShadowRenderCaps caps;
     caps.rendererKind = device->GetRenderer();
@@ -321,10 +344,7 @@ bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const 
         entry.shadowMap = RenderShadowMapTexture(*header, caps, passContext, build == nullptr || build->enableDynamicBatching);
     }
     if (entry.shadowMap == nullptr)
-    {
-        header->Release();
         return false;
-    }
     for (int k = 0; k < kMaxShadowCascades; ++k)
     {
         entry.worldToShadow[k] = header->worldToShadow[k];
@@ -341,7 +361,7 @@ bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const 
     {
         // Receivers read one screen-space mask; the map goes back to the pool once resolved.
         BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
-        SetReceiverShadowConstants(builtins, passContext, *data, request.lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
+        SetReceiverShadowConstants(builtins, passContext, *data, header->lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
         SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
         WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
         ScreenSpaceShadowResolve resolve;
@@ -350,11 +370,12 @@ bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const 
         resolve.material = GetScreenSpaceShadowMaterial();
         resolve.shadowMap = entry.shadowMap;
         resolve.query.shadowType = data->shadowType;
-        resolve.query.shadowProjection = request.quality.shadowProjection;
-        resolve.query.buildHasShadows = request.quality.hasShadows;
-        resolve.query.buildHasSoftShadows = request.quality.hasSoftShadows;
-        resolve.query.shadowDistance = request.quality.shadowDistance;
-        resolve.query.qualityShadows = request.quality.shadows;
+        const ShadowQualitySettings quality = CurrentShadowQualitySettings();
+        resolve.query.shadowProjection = quality.shadowProjection;
+        resolve.query.buildHasShadows = quality.hasShadows;
+        resolve.query.buildHasSoftShadows = quality.hasSoftShadows;
+        resolve.query.shadowDistance = quality.shadowDistance;
+        resolve.query.qualityShadows = quality.shadows;
         resolve.query.shaderCaps = graphicsCaps.shaderCaps;
         // An oblique camera makes the resolve rebuild positions with the inverse projection.
         if (Camera* camera = GetCurrentCamera())
@@ -376,12 +397,8 @@ bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const 
         }
         ClearShadowKeywords(passContext.keywords);
         if (entry.shadowMap == nullptr)
-        {
-            header->Release();
             return false;
-        }
         entry.screenSpace = true;
     }
-    header->Release();
     return true;
 }

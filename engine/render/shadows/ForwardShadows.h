@@ -6,6 +6,7 @@
 #include "engine/core/geometry/MinMaxAABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ShadowMapPreparation.h"
 
 class RenderTexture;
@@ -15,7 +16,6 @@ struct ActiveLight;
 struct BuiltinShaderParamValues;
 struct CachedShadowMap;
 struct CullResults;
-struct RenderNodeQueue;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
 
@@ -32,6 +32,23 @@ ShadowDeviceCaps CurrentShadowDeviceCaps();
 // count is the node count); false when the cull kept no casters list for the light.
 bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue);
 
+// A light's shadow-map job started ahead of its rendering, with the caster nodes the job reads.
+// Going out of scope waits for the job and drops the reference.
+struct PreparedShadowMap
+{
+    PreparedShadowMap() = default;
+    PreparedShadowMap(const PreparedShadowMap&) = delete;
+    PreparedShadowMap& operator=(const PreparedShadowMap&) = delete;
+    ~PreparedShadowMap();
+    ShadowMapJobHeader* header = nullptr;
+    RenderNodeQueue casters;
+};
+// Gathers the light's casters and starts its shadow-map job; false when the light gets no map
+// (or prepared already holds a job).
+bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared);
+// Renders the prepared job's map into entry as RenderLightShadowMap does; the job stays prepared's.
+bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
+                             ShaderPassContext& passContext, CachedShadowMap& entry);
 // Prepares and renders the light's shadow map into entry with its matrices, split data and fade;
 // with resolveToScreenSpace a directional light's map is resolved to a screen-space mask, which
 // entry holds in place of the map (gone back to the pool). False when the light gets no map.

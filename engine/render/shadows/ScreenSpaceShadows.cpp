@@ -5,6 +5,7 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/shaders/Shader.h"
@@ -213,5 +214,7 @@ Material* GetScreenSpaceShadowMaterial()
 
 void CleanupScreenSpaceShadowMaterial()
 {
+    if (Material* material = ObjectCast<Material>(ResolveInstanceID(s_ResolveMaterial)))
+        DestroyObject(material);
     s_ResolveMaterial = 0;
 }

@@ -86,5 +86,5 @@ RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve,
 // The resolve material, made from the graphics settings' "m_ScreenSpaceShadows" shader on first
 // use and re-targeted when that shader changes; null when the setting has no usable shader.
 Material* GetScreenSpaceShadowMaterial();
-// Shutdown: forgets the material.
+// Shutdown: destroys the material.
 void CleanupScreenSpaceShadowMaterial();

@@ -3,15 +3,19 @@
 // objects or handed back to the pool once the light is drawn.
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/DeferredLightShadows.h"
+#include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/render/tests/RenderShaderSupport.h"
@@ -70,6 +74,7 @@ protected:
         m_Cache.Clear();
         CleanupScreenSpaceShadowMaterial();
         SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+        SetGameManagerByIndex(kManagerQualitySettings, nullptr);
         GetRenderBufferManager().Clear();
         DestroyRenderBufferManager();
         GetRenderTargetCameraHooks() = m_SavedHooks;
@@ -101,6 +106,33 @@ protected:
         return offset < 0 ? 0 : m_Context.properties.GetTextureEntryAtOffset(offset).textureID;
     }
     bool On(const char* keyword) const { return m_Context.keywords.IsEnabled(GetOrCreateShaderKeyword(keyword)); }
+    // The current quality level's shadows and shadow-mask mode.
+    QualitySetting& UseQuality()
+    {
+        QualitySettings* quality = Track(NewObject<QualitySettings>());
+        quality->ResetToDefaults();
+        SetGameManagerByIndex(kManagerQualitySettings, quality);
+        return quality->GetLevel(quality->GetCurrentIndex());
+    }
+    ActiveLight& AddLight(LightType type, int shadowMapIndex, int lightmappingMode = 0)
+    {
+        LightData* light = new LightData();
+        light->instanceID = 100 + int32_t(m_Results.activeLights.lights.size());
+        light->type = type;
+        light->shadowType = 1;
+        light->range = 10.0f;
+        light->spotAngle = 90.0f;
+        light->localToWorld = m_Light->localToWorld;
+        light->worldToLocal = m_Light->worldToLocal;
+        ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+        active.light = light;
+        active.type = type;
+        active.shadowMapIndex = shadowMapIndex;
+        active.lightmappingMode = lightmappingMode;
+        active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
+        return active;
+    }
+    const MinMaxAABB m_Receivers{Vector3f(-3, -3, -9), Vector3f(3, 3, -2)};
 
     GraphicsSettings* m_Settings = nullptr;
     RenderTargetCameraHooks m_SavedHooks;
@@ -221,4 +253,128 @@ TEST_F(DeferredShadowsTest, APointLightsDepthCubeTurnsOnTheComparingVariant)
     m_Context.keywords.Enable(depthCube);
     ClearShadowKeywords(m_Context.keywords);
     EXPECT_FALSE(m_Context.keywords.IsEnabled(depthCube));
+}
+
+// Every light the loops draw gets an entry, additional lights first and the main light last; only
+// lights with a shadow index, shadows on and no cached map start a job, each holding its light
+// until the list is released.
+TEST_F(DeferredShadowsTest, PreparationStartsAJobForEachShadowedLightBeforeTheLights)
+{
+    SetLightType(kLightDirectional);
+    m_Results.activeLights.hasMainLight = true;
+    AddLight(kLightSpot, 1);
+    AddLight(kLightPoint, -1);
+    AddLight(kLightSpot, 2, 2);   // baked: never drawn
+    const ActiveLight* main = &m_Results.activeLights.lights[0];
+    const ActiveLight* spot = &m_Results.activeLights.lights[1];
+    const ActiveLight* unshadowed = &m_Results.activeLights.lights[2];
+    QualitySetting& level = UseQuality();
+    struct Case
+    {
+        int qualityShadows;
+        bool mainCached;
+        bool spotJob, mainJob;
+    };
+    for (const Case c : {Case{2, false, true, true}, Case{0, false, false, false}, Case{1, true, true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "quality " << c.qualityShadows << " cached " << c.mainCached);
+        level.shadows = c.qualityShadows;
+        m_Cache.Clear();
+        if (c.mainCached)
+        {
+            CachedShadowMap cached;
+            cached.shadowMap = GetRenderBufferManager().GetTextures().GetTemporary(16, 16, 0, 0, 0, 0, 1, 0);
+            m_Cache.Insert(7, cached);
+        }
+        DeferredShadowList list;
+        PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers);
+        ASSERT_EQ(list.entries.size(), 3u);
+        EXPECT_EQ(list.entries[0].light, spot);
+        EXPECT_EQ(list.entries[1].light, unshadowed);
+        EXPECT_EQ(list.entries[2].light, main);
+        EXPECT_EQ(list.Find(*main), &list.entries[2]);
+        EXPECT_EQ(list.entries[2].cached, c.mainCached ? m_Cache.Find(7) : nullptr);
+        EXPECT_EQ(list.entries[0].prepared != nullptr, c.spotJob);
+        EXPECT_EQ(list.entries[1].prepared, nullptr);
+        EXPECT_EQ(list.entries[2].prepared != nullptr, c.mainJob);
+        for (const DeferredShadowEntry& entry : list.entries)
+            if (entry.prepared != nullptr)
+                EXPECT_EQ(entry.prepared->header->light, entry.light->light);
+        // Each job holds its light; releasing gives every reference back.
+        EXPECT_EQ(spot->light->refCount.load(), c.spotJob ? 2 : 1);
+        EXPECT_EQ(main->light->refCount.load(), c.mainJob ? 2 : 1);
+        ReleaseDeferredShadows(list);
+        EXPECT_TRUE(list.entries.empty());
+        EXPECT_EQ(spot->light->refCount.load(), 1);
+        EXPECT_EQ(main->light->refCount.load(), 1);
+    }
+}
+
+// With a prepared list the light renders from its job (the job's size, here made smaller than
+// any the light would get) and never prepares anew: a light whose preparation gave no job draws
+// unshadowed without touching the device.
+TEST_F(DeferredShadowsTest, ALightRendersFromItsPreparedJobOnly)
+{
+    UseQuality().shadows = 2;
+    DeferredShadowList list;
+    PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers);
+    ASSERT_EQ(list.entries.size(), 1u);
+    ASSERT_NE(list.entries[0].prepared, nullptr);
+    ShadowMapJobHeader& header = *list.entries[0].prepared->header;
+    SyncFence(header.fence);
+    header.width = header.height = 8;
+    {
+        DeferredShadowRelease release;
+        ASSERT_TRUE(SetupDeferredLightShadows(&m_Cache, m_Results, m_Results.activeLights.lights[0], m_Receivers, false, 2,
+                                              DeferredShadowTarget{nullptr, nullptr, nullptr}, m_Context, release, &list.entries[0]));
+        ASSERT_NE(release.texture, nullptr);
+        EXPECT_EQ(release.texture->GetWidth(), 8);
+        EXPECT_EQ(BoundShadowTexture(), int32_t(release.texture->GetTextureID()));
+    }
+    // Only the list's job holds the light: rendering took no job of its own.
+    EXPECT_EQ(m_Light->refCount.load(), 2);
+
+    list.entries[0].prepared.reset();
+    m_Device.ClearTrace();
+    DeferredShadowRelease release;
+    EXPECT_FALSE(SetupDeferredLightShadows(&m_Cache, m_Results, m_Results.activeLights.lights[0], m_Receivers, true, 2,
+                                           DeferredShadowTarget{nullptr, nullptr, nullptr}, m_Context, release, &list.entries[0]));
+    EXPECT_EQ(release.texture, nullptr);
+    EXPECT_TRUE(m_Device.TraceOf({"Clear", "SetRenderTargets"}).empty());
+    EXPECT_EQ(m_Light->refCount.load(), 1);
+}
+
+// Each deferred light selects its own shadow-mask channel; only a shadow-mask light turns
+// "SHADOWS_SHADOWMASK" on, with mixing when the quality level's shadow-mask mode is 0, and only
+// when the G-buffer has the shadow-mask target.
+TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowMaskChannelAndKeywords)
+{
+    QualitySetting& level = UseQuality();
+    int selector = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_OcclusionMaskSelector", &selector));
+    struct Case
+    {
+        bool shadowMaskLight, target;
+        int channel, shadowmaskMode;
+        Vector4f selector;
+        bool mixing;
+    };
+    const Case cases[] = {{true, true, 2, 0, Vector4f(0, 0, 1, 0), true},
+                          {true, true, 1, 1, Vector4f(0, 1, 0, 0), false},
+                          {false, true, -1, 0, Vector4f(1, 0, 0, 0), false},
+                          {true, false, 3, 0, Vector4f(0, 0, 0, 1), false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "channel " << c.channel << " mode " << c.shadowmaskMode);
+        level.shadowmaskMode = c.shadowmaskMode;
+        LightBakingOutput& baking = m_Light->bakingOutput;
+        baking.isBaked = true;
+        baking.lightmapBakeType = 1;
+        baking.mixedLightingMode = c.shadowMaskLight ? 2 : 0;
+        baking.occlusionMaskChannel = c.channel;
+        SetupDeferredLightShadowMask(*m_Light, c.target, m_Device, m_Context);
+        EXPECT_EQ(m_Device.GetBuiltinParams().vectors[selector], c.selector);
+        EXPECT_EQ(On("SHADOWS_SHADOWMASK"), c.shadowMaskLight && c.target);
+        EXPECT_EQ(On("LIGHTMAP_SHADOW_MIXING"), c.mixing);
+    }
 }
