@@ -10,7 +10,7 @@
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
-#include "engine/render/tests/RenderOnMesa.h"
+#include "engine/render/tests/DeferredOnMesa.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/image/TextureFormat.h"
@@ -24,30 +24,6 @@
 
 namespace
 {
-// The Mesa fixture skips the caps' final pass, which grants deferred shading to devices with
-// four or more colour targets.
-class DeferredOnMesa : public RenderOnMesa
-{
-protected:
-    void SetUp() override
-    {
-        RenderOnMesa::SetUp();
-        m_SavedDeferred = GetGraphicsCaps().hasDeferredShading;
-        if (device != nullptr)
-            GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().maxMRTs > 3;
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            CleanupDeferredMaterials();
-            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-        }
-        RenderOnMesa::TearDown();
-        GetGraphicsCaps().hasDeferredShading = m_SavedDeferred;
-    }
-    bool m_SavedDeferred = false;
-};
 } // namespace
 
 // The deferred shading and object shaders compile and link on OpenGL ES.
@@ -123,62 +99,11 @@ end
 } // namespace
 
 // A white 4 x 4 sprite at the origin, seen from z = -10 by a deferred camera into a 64 x 64
-// texture cleared blue; renders once with the light and reads the target back.
+// texture cleared blue.
 class DeferredSceneOnMesa : public DeferredOnMesa
 {
 protected:
-    bool BuildScene(const char* gbufferShader = kGBufferShader)
-    {
-        Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
-        Shader* shader = LoadPackedShader(gbufferShader);
-        if (deferred == nullptr || shader == nullptr)
-            return false;
-        GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
-        SetGameManagerByIndex(kManagerGraphicsSettings, settings);
-        BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
-        builtin.m_Mode = 1;
-        builtin.m_Shader.m_InstanceID = deferred->GetInstanceID();
-
-        Material* material = Track(Material::CreateMaterial(shader, 0));
-        MakeWhiteSprite(material, Vector3f(0, 0, 0), 1.0f);
-
-        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
-        m_Target->ResetToDefaults();
-        m_Target->AwakeAfterLoad(AwakeMode(0));
-        m_Target->SetWidth(64);
-        m_Target->SetHeight(64);
-        m_Target->SetFilterMode(0);
-        if (!m_Target->Create())
-            return false;
-        GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-        m_GameObjects.push_back(cameraObject);
-        cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        Camera& camera = *cameraObject->QueryComponent<Camera>();
-        camera.SetRenderingPath(3);
-        camera.SetClearFlags(2);
-        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-        camera.SetTargetTexture(m_Target);
-        return camera.CalculateRenderingPath() == 3;
-    }
-    // The target's pixels, RGBA rows from the bottom; light may be null.
-    std::vector<uint8_t> RenderWith(LightData* light)
-    {
-        if (light != nullptr)
-            GetLightManager().AddLight(light);
-        UpdateAllRenderersOfFrame();
-        GetRenderManager().RenderOffscreenCameras();
-        std::vector<uint8_t> read(64 * 64 * 4, 0);
-        RenderTexture::SetActive(m_Target);
-        const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
-        if (light != nullptr)
-            GetLightManager().RemoveLight(light);
-        if (!captured)
-            read.clear();
-        return read;
-    }
-    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * 64 + x) * 4]; }
-
-    RenderTexture* m_Target = nullptr;
+    bool BuildScene(const char* gbufferShader = kGBufferShader) { return DeferredOnMesa::BuildScene(gbufferShader); }
 };
 
 // A directional light shining straight at a white G-buffer object lights it with its colour

@@ -7,7 +7,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
-#include "engine/render/tests/RenderOnMesa.h"
+#include "engine/render/tests/DeferredOnMesa.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/textures/RenderTexture.h"
@@ -55,75 +55,19 @@ void main()
 end
 )";
 
-class DeferredShadowMaskOnMesa : public RenderOnMesa
+// A white 4 x 4 sprite of the mask shader at the origin, seen by a deferred camera; the mask is a
+// fifth colour target.
+class DeferredShadowMaskOnMesa : public DeferredOnMesa
 {
 protected:
-    void SetUp() override
-    {
-        RenderOnMesa::SetUp();
-        m_SavedDeferred = GetGraphicsCaps().hasDeferredShading;
-        if (device != nullptr)
-            GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().maxMRTs > 4;
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            CleanupDeferredMaterials();
-            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-        }
-        RenderOnMesa::TearDown();
-        GetGraphicsCaps().hasDeferredShading = m_SavedDeferred;
-    }
-    // A white 4 x 4 sprite at the origin seen from z = -10 into a 64 x 64 target cleared blue.
-    bool BuildScene()
-    {
-        Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
-        Shader* shader = LoadPackedShader(kMaskGBufferShader);
-        if (deferred == nullptr || shader == nullptr)
-            return false;
-        GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
-        SetGameManagerByIndex(kManagerGraphicsSettings, settings);
-        BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
-        builtin.m_Mode = 1;
-        builtin.m_Shader.m_InstanceID = deferred->GetInstanceID();
-        m_Material = Track(Material::CreateMaterial(shader, 0));
-        MakeWhiteSprite(m_Material, Vector3f(0, 0, 0), 1.0f);
-
-        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
-        m_Target->ResetToDefaults();
-        m_Target->AwakeAfterLoad(AwakeMode(0));
-        m_Target->SetWidth(64);
-        m_Target->SetHeight(64);
-        m_Target->SetFilterMode(0);
-        if (!m_Target->Create())
-            return false;
-        GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-        m_GameObjects.push_back(cameraObject);
-        cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        Camera& camera = *cameraObject->QueryComponent<Camera>();
-        camera.SetRenderingPath(3);
-        camera.SetClearFlags(2);
-        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-        camera.SetTargetTexture(m_Target);
-        return camera.CalculateRenderingPath() == 3;
-    }
+    DeferredShadowMaskOnMesa() : DeferredOnMesa(5) {}
+    bool BuildScene() { return DeferredOnMesa::BuildScene(kMaskGBufferShader); }
     // The centre pixel's green after one render with the light; -1 when it cannot be read.
     int CentreGreenWith(LightData* light)
     {
-        GetLightManager().AddLight(light);
-        UpdateAllRenderersOfFrame();
-        GetRenderManager().RenderOffscreenCameras();
-        std::vector<uint8_t> read(64 * 64 * 4, 0);
-        RenderTexture::SetActive(m_Target);
-        const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
-        GetLightManager().RemoveLight(light);
-        return captured ? read[size_t(32 * 64 + 32) * 4 + 1] : -1;
+        const std::vector<uint8_t> read = RenderWith(light);
+        return read.empty() ? -1 : Pixel(read, 32, 32)[1];
     }
-
-    bool m_SavedDeferred = false;
-    Material* m_Material = nullptr;
-    RenderTexture* m_Target = nullptr;
 };
 } // namespace
 

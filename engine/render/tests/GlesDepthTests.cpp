@@ -8,7 +8,7 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
-#include "engine/render/tests/RenderOnMesa.h"
+#include "engine/render/tests/DeferredOnMesa.h"
 
 namespace
 {
@@ -59,60 +59,10 @@ TEST_F(RenderOnMesa, AColourTargetsDepthIsATexture)
 }
 
 // A deferred camera at z = -10 looking at white objects, into a 64 x 64 target cleared blue.
-class DeferredLightOnMesa : public RenderOnMesa
+class DeferredLightOnMesa : public DeferredOnMesa
 {
 protected:
-    void SetUp() override
-    {
-        RenderOnMesa::SetUp();
-        m_SavedDeferred = GetGraphicsCaps().hasDeferredShading;
-        if (device != nullptr)
-            GetGraphicsCaps().hasDeferredShading = GetGraphicsCaps().maxMRTs > 3;
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            CleanupDeferredMaterials();
-            SetGameManagerByIndex(kManagerQualitySettings, nullptr);
-            SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-        }
-        RenderOnMesa::TearDown();
-        GetGraphicsCaps().hasDeferredShading = m_SavedDeferred;
-    }
-    bool BuildScene(std::initializer_list<Vector3f> objects, float pixelsPerUnit)
-    {
-        Shader* deferred = LoadPackedShader(BuiltinShaderText("Hidden/Internal-DeferredShading").c_str());
-        Shader* shader = LoadPackedShader(kWhiteGBufferShader);
-        if (deferred == nullptr || shader == nullptr)
-            return false;
-        GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
-        SetGameManagerByIndex(kManagerGraphicsSettings, settings);
-        BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
-        builtin.m_Mode = 1;
-        builtin.m_Shader.m_InstanceID = deferred->GetInstanceID();
-        Material* material = Track(Material::CreateMaterial(shader, 0));
-        for (const Vector3f& position : objects)
-            MakeWhiteSprite(material, position, pixelsPerUnit);
-
-        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
-        m_Target->ResetToDefaults();
-        m_Target->AwakeAfterLoad(AwakeMode(0));
-        m_Target->SetWidth(64);
-        m_Target->SetHeight(64);
-        m_Target->SetFilterMode(0);
-        if (!m_Target->Create())
-            return false;
-        GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-        m_GameObjects.push_back(cameraObject);
-        cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        m_Camera = cameraObject->QueryComponent<Camera>();
-        m_Camera->SetRenderingPath(3);
-        m_Camera->SetClearFlags(2);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-        m_Camera->SetTargetTexture(m_Target);
-        return m_Camera->CalculateRenderingPath() == 3;
-    }
+    bool BuildScene(std::initializer_list<Vector3f> objects, float pixelsPerUnit) { return DeferredOnMesa::BuildScene(kWhiteGBufferShader, objects, pixelsPerUnit); }
     // A green point light of the range at the position.
     static LightData* PointLight(const Vector3f& position, float range)
     {
@@ -124,26 +74,6 @@ protected:
         light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
         return light;
     }
-    // The target's pixels after one render with the light (released), RGBA rows from the bottom.
-    std::vector<uint8_t> RenderWith(LightData* light)
-    {
-        GetLightManager().AddLight(light);
-        UpdateAllRenderersOfFrame();
-        GetRenderManager().RenderOffscreenCameras();
-        std::vector<uint8_t> read(64 * 64 * 4, 0);
-        RenderTexture::SetActive(m_Target);
-        const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
-        GetLightManager().RemoveLight(light);
-        light->Release();
-        if (!captured)
-            read.clear();
-        return read;
-    }
-    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * 64 + x) * 4]; }
-
-    RenderTexture* m_Target = nullptr;
-    Camera* m_Camera = nullptr;
-    bool m_SavedDeferred = false;
 };
 
 // Two white objects 6 apart; a point light of range 2.5 one in front of the left one lights it by
@@ -154,7 +84,9 @@ TEST_F(DeferredLightOnMesa, APointLightLightsOnlyTheObjectInItsRange)
     if (device == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
     ASSERT_TRUE(BuildScene({Vector3f(-3, 0, 0), Vector3f(3, 0, 0)}, 2.0f));
-    const std::vector<uint8_t> read = RenderWith(PointLight(Vector3f(-3, 0, -1), 2.5f));
+    LightData* light = PointLight(Vector3f(-3, 0, -1), 2.5f);
+    const std::vector<uint8_t> read = RenderWith(light);
+    light->Release();
     ASSERT_FALSE(read.empty());
     // x = -3 and 3 at distance 10 with a 60 degree view land on columns 15 and 48.
     EXPECT_NEAR(Pixel(read, 15, 32)[1], 0.5f * 0.84f * 0.84f * 255.0f, 6);
@@ -231,6 +163,7 @@ TEST_F(DeferredLightOnMesa, APointLightComparesItsDepthCubeMap)
         cached.shadowMap = map;
         m_Camera->GetShadowMapCache().Insert(light->instanceID, cached);
         const std::vector<uint8_t> read = RenderWith(light);
+        light->Release();
         m_Camera->GetShadowMapCache().Clear();
         ASSERT_FALSE(read.empty());
         EXPECT_NEAR(Pixel(read, 32, 32)[1], caster < 2.0f ? 0.0f : 0.5f * 0.84f * 0.84f * 255.0f, 6);
@@ -265,6 +198,7 @@ TEST_F(DeferredLightOnMesa, ALightsRenderedMapShadowsTheObjectBehindACaster)
         light->shadowType = 1;
         light->shadowStrength = 1.0f;
         const std::vector<uint8_t> read = RenderWith(light);
+        light->Release();
         m_Camera->GetShadowMapCache().Clear();
         ASSERT_FALSE(read.empty());
         // The shadow spans x 1.6 to 2.4 and y -0.4 to 0.4 on the object: column 42 (x 1.8) of the
@@ -306,6 +240,7 @@ TEST_F(DeferredLightOnMesa, ADirectionalMissLightsThroughTheResolvedMask)
     light->localToWorld.SetPositionAndBasis(Vector3f(0, 0, -5), Cross(up, forward), up, forward);
     Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
     const std::vector<uint8_t> read = RenderWith(light);
+    light->Release();
     ASSERT_FALSE(read.empty());
     EXPECT_EQ(m_Camera->GetShadowMapCache().GetCount(), 0u);
     // The shadow spans x 0 to 1 and y -0.5 to 0.5 on the object: column 35 (x 0.55) of the middle
