@@ -3,8 +3,8 @@
 // light and three point lights (two drawn as marked icospheres, one as an icosahedron), into a
 // 1920 x 1080 texture target: sort and routing jobs, the G-buffer through the draw batcher, the
 // lights and the LDR final pass. Argument: main job-queue workers (0 runs the jobs on the
-// calling thread). Counters: microseconds per Execute, node draws per frame and entries sent
-// forward (0: every entry takes the G-buffer).
+// calling thread). Counters: microseconds per Execute; from one untimed frame, the G-buffer's node
+// draws, the device's draws and the entries sent forward (0: every entry takes the G-buffer).
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <chrono>
@@ -35,11 +35,17 @@ namespace
 constexpr int kEntryCount = 2000;
 constexpr int kMaterialCount = 6;
 
-// Draws run in the device's jobs; the count shows every entry reached the G-buffer.
+void DrawNothing(const RenderNodeQueue&, uint32_t, uint32_t, int) {}
+// Only the untimed first frame counts: draws run in the device's jobs.
 std::atomic<int64_t> s_Draws{0};
 void CountDraw(const RenderNodeQueue&, uint32_t, uint32_t, int)
 {
     s_Draws.fetch_add(1, std::memory_order_relaxed);
+}
+void SetDrawCallback(RenderNodeQueue& queue, RenderNodeDrawCallback callback)
+{
+    for (RenderNode& node : queue.nodes)
+        node.drawCallback = callback;
 }
 
 // One subshader whose passes carry these light modes (-1: none).
@@ -165,7 +171,6 @@ DeferredBenchScene& SetUpDeferredBench()
         node.rendererData.flags = uint32_t(kRendererMesh) | uint32_t(kRendererDefaultFlags);
         node.materials = &scene.slots.emplace_back(RenderNodeMaterial{materials[(i / 3) % kMaterialCount], -1});
         node.materialCount = 1;
-        node.drawCallback = CountDraw;
     }
     queue.preparedCount = uint32_t(queue.nodes.size());
 
@@ -179,44 +184,54 @@ DeferredBenchScene& SetUpDeferredBench()
     return scene;
 }
 
+// One camera render's deferred part, as the camera runs it; seconds in Execute, -1 when the path
+// did not run.
+double DeferredFrame(DeferredBenchScene& scene, CameraRenderLoop& holder, dynamic_array<RenderObjectEntry>& forward)
+{
+    Camera& camera = *scene.camera;
+    CameraStackRenderingStateScope stack(camera);
+    RenderLoopContext& context = *CreateRenderLoopContext(&camera, scene.results.sharedScene, holder);
+    context.SetupCameraState(camera);
+    context.shadowMapCache = &camera.GetShadowMapCache();
+    BuildRenderObjectLists(context);
+    forward.clear();
+    DeferredOutputs outputs;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ran = DeferredRenderLoop::Execute(context, context.opaque, forward, scene.results, outputs);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ReleaseRenderLoopContext(holder);
+    return ran ? elapsed : -1.0;
+}
+
 void BM_DeferredExecute2000Entries4Lights(benchmark::State& state)
 {
     DeferredBenchScene& scene = SetUpDeferredBench();
     InitializeJobQueuesWithWorkers(int(state.range(0)));
-    Camera& camera = *scene.camera;
     CameraRenderLoop holder;
     dynamic_array<RenderObjectEntry> forward;
-    double seconds = 0.0;
+    RenderNodeQueue& queue = scene.results.sharedScene->queue;
+
+    // A checking frame: every entry drawn into the G-buffer, and the light stage's volume, quad
+    // and final-pass draws on the device.
     s_Draws = 0;
+    SetDrawCallback(queue, CountDraw);
     const int32_t deviceDrawsBefore = GetGfxDevice()->GetFrameStats().drawCalls;
+    if (DeferredFrame(scene, holder, forward) < 0.0)
+        state.SkipWithError("the deferred path did not run");
+    state.counters["gbuffer_draws"] = double(s_Draws.load());
+    state.counters["device_draws"] = double(GetGfxDevice()->GetFrameStats().drawCalls - deviceDrawsBefore);
+    state.counters["forward_entries"] = double(forward.size());
+    SetDrawCallback(queue, DrawNothing);
+
+    double seconds = 0.0;
     for (auto _ : state)
     {
-        CameraStackRenderingStateScope stack(camera);
-        RenderLoopContext& context = *CreateRenderLoopContext(&camera, scene.results.sharedScene, holder);
-        context.SetupCameraState(camera);
-        context.shadowMapCache = &camera.GetShadowMapCache();
-        BuildRenderObjectLists(context);
-        forward.clear();
-        DeferredOutputs outputs;
-        auto start = std::chrono::steady_clock::now();
-        if (!DeferredRenderLoop::Execute(context, context.opaque, forward, scene.results, outputs))
-        {
-            state.SkipWithError("the deferred path did not run");
-            break;
-        }
-        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed = DeferredFrame(scene, holder, forward);
         seconds += elapsed;
         state.SetIterationTime(elapsed);
-        ReleaseRenderLoopContext(holder);
     }
     state.counters["us_per_frame"] = seconds * 1e6 / double(std::max<int64_t>(state.iterations(), 1));
-    state.counters["draws_per_frame"] = double(s_Draws.load()) / double(std::max<int64_t>(state.iterations(), 1));
-    // The light stage's volume, quad and final-pass draws.
-    state.counters["device_draws_per_frame"] =
-        double(GetGfxDevice()->GetFrameStats().drawCalls - deviceDrawsBefore) / double(std::max<int64_t>(state.iterations(), 1));
-    state.counters["forward_entries"] = double(forward.size());
     state.counters["workers"] = GetJobQueueWorkerCount();
-    ReleaseRenderLoopContext(holder);
     StopJobQueueWorkers();
     ShutdownJobQueues();
 }
