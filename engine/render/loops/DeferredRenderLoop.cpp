@@ -115,35 +115,47 @@ uint32_t PackedLightmapIndices(const RenderNode& node)
 {
     return uint32_t(node.rendererData.lightmapIndex) | (uint32_t(node.rendererData.lightmapIndexDynamic) << 16);
 }
+
+// -1 when x comes first, 1 when y does, 0 when neither (NaN distances included).
+template<class T>
+int Order(const T& x, const T& y)
+{
+    return x < y ? -1 : y < x ? 1 : 0;
+}
 } // namespace
 
-bool CompareDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB, bool coarseDistance)
+int OrderDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB, bool coarseDistance)
 {
     if (a.layeringKey != b.layeringKey)
-        return a.layeringKey < b.layeringKey;
+        return Order(a.layeringKey, b.layeringKey);
     if (a.renderQueue != b.renderQueue)
-        return a.renderQueue < b.renderQueue;
+        return Order(a.renderQueue, b.renderQueue);
     const bool batchedA = nodeA.rendererData.staticBatchSubMeshCount != 0;
     const bool batchedB = nodeB.rendererData.staticBatchSubMeshCount != 0;
     if (batchedA != batchedB)
-        return batchedA;
+        return batchedA ? -1 : 1;
     if (batchedA)
     {
         if (a.materialSortKey != b.materialSortKey)
-            return a.materialSortKey < b.materialSortKey;
+            return Order(a.materialSortKey, b.materialSortKey);
         if (nodeA.staticBatchID != nodeB.staticBatchID)
-            return nodeA.staticBatchID < nodeB.staticBatchID;
-        return nodeA.rendererData.staticBatchFirstSubMesh < nodeB.rendererData.staticBatchFirstSubMesh;
+            return Order(nodeA.staticBatchID, nodeB.staticBatchID);
+        return Order(nodeA.rendererData.staticBatchFirstSubMesh, nodeB.rendererData.staticBatchFirstSubMesh);
     }
     if (coarseDistance && TopByte(a.sortDistance) != TopByte(b.sortDistance))
-        return TopByte(a.sortDistance) < TopByte(b.sortDistance);
+        return Order(TopByte(a.sortDistance), TopByte(b.sortDistance));
     if (PackedLightmapIndices(nodeA) != PackedLightmapIndices(nodeB))
-        return PackedLightmapIndices(nodeA) < PackedLightmapIndices(nodeB);
+        return Order(PackedLightmapIndices(nodeA), PackedLightmapIndices(nodeB));
     if (a.materialSortKey != b.materialSortKey)
-        return a.materialSortKey < b.materialSortKey;
+        return Order(a.materialSortKey, b.materialSortKey);
     if (a.instancingKey != b.instancingKey)
-        return a.instancingKey > b.instancingKey;
-    return a.sortDistance > b.sortDistance;
+        return Order(b.instancingKey, a.instancingKey);
+    return Order(b.sortDistance, a.sortDistance);
+}
+
+bool CompareDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB, bool coarseDistance)
+{
+    return OrderDeferredEntries(a, nodeA, b, nodeB, coarseDistance) < 0;
 }
 
 int DeferredShadowMaskMode(bool visibleLightsNeedShadowMask, int maxRenderTargets)
@@ -468,11 +480,8 @@ void SortDeferredEntriesJob(void* userData)
         const RenderObjectEntry& eb = loop.entries[b];
         const RenderNode& na = queue.nodes[ea.nodeIndex];
         const RenderNode& nb = queue.nodes[eb.nodeIndex];
-        if (CompareDeferredEntries(ea, na, eb, nb, loop.coarseDistance))
-            return true;
-        if (CompareDeferredEntries(eb, nb, ea, na, loop.coarseDistance))
-            return false;
-        return a < b;
+        const int order = OrderDeferredEntries(ea, na, eb, nb, loop.coarseDistance);
+        return order != 0 ? order < 0 : a < b;
     });
 }
 

@@ -46,6 +46,9 @@ uint32_t GBufferStencilReference(uint16_t lightmapIndex, int probeMode, int laye
 // lightmap indices, material, instancing key descending and distance descending.
 bool CompareDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB,
                             bool coarseDistance);
+// The same order as a three-way answer: negative when a is drawn first, positive when b is, 0
+// when neither.
+int OrderDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB, bool coarseDistance);
 
 // 0: no shadow mask; 1: written to a fifth G-buffer target; 2: lightmapped objects go forward.
 int DeferredShadowMaskMode(bool visibleLightsNeedShadowMask, int maxRenderTargets);

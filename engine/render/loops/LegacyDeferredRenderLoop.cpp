@@ -54,10 +54,8 @@
 bool CompareLegacyDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, const RenderObjectEntry& b, const RenderNode& nodeB,
                                   bool coarseDistance)
 {
-    if (CompareDeferredEntries(a, nodeA, b, nodeB, coarseDistance))
-        return true;
-    if (CompareDeferredEntries(b, nodeB, a, nodeA, coarseDistance))
-        return false;
+    if (const int order = OrderDeferredEntries(a, nodeA, b, nodeB, coarseDistance); order != 0)
+        return order < 0;
     if (a.sortDistance == b.sortDistance && nodeA.afterProxyVolumeIndex != nodeB.afterProxyVolumeIndex)
         return nodeA.afterProxyVolumeIndex > nodeB.afterProxyVolumeIndex;
     return false;
