@@ -252,9 +252,9 @@ TEST_F(ScreenSpaceResolveTest, TheMaterialFollowsTheGraphicsSettingsShader)
 
     Shader* first = ShaderWithPasses("Hidden/ScreenSpaceShadowsA", 1);
     builtin.m_Shader.m_InstanceID = first->GetInstanceID();
+    // The cleanup below destroys the material.
     Material* material = GetScreenSpaceShadowMaterial();
     ASSERT_NE(material, nullptr);
-    Track(material);
     EXPECT_EQ(material->GetShader(), first);
     EXPECT_EQ(GetScreenSpaceShadowMaterial(), material);
 
@@ -266,7 +266,9 @@ TEST_F(ScreenSpaceResolveTest, TheMaterialFollowsTheGraphicsSettingsShader)
     // Clearing the setting turns the resolve off.
     builtin.m_Shader.m_InstanceID = 0;
     EXPECT_EQ(GetScreenSpaceShadowMaterial(), nullptr);
+    const InstanceID id = material->GetInstanceID();
     CleanupScreenSpaceShadowMaterial();
+    EXPECT_EQ(ResolveInstanceID(id), nullptr);
     SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
 }
 
