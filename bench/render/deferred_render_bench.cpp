@@ -48,31 +48,6 @@ void SetDrawCallback(RenderNodeQueue& queue, RenderNodeDrawCallback callback)
         node.drawCallback = callback;
 }
 
-// One subshader whose passes carry these light modes (-1: none).
-Shader* MakeShader(const char* name, std::initializer_list<int> passTypes)
-{
-    SerializedShader parsed;
-    parsed.m_Name = name;
-    SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
-    for (int type : passTypes)
-    {
-        SerializedPass& pass = subShader.m_Passes.emplace_back();
-        if (type >= 0)
-            pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderPassTypeTags[type];
-        for (int stage : {1, 2})
-        {
-            pass.m_ProgramMask |= 1u << stage;
-            pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-        }
-    }
-    Shader* shader = NewObject<Shader>();
-    shader->SetName(name);
-    *shader->GetParsedForm() = parsed;
-    shader->Parse();
-    shader->SelectSubShaders();
-    return shader;
-}
-
 InstanceID VolumeMesh(const VolumeMeshGeometry& geometry)
 {
     Mesh* mesh = NewObject<Mesh>();
@@ -120,7 +95,7 @@ DeferredBenchScene& SetUpDeferredBench()
     GetGraphicsCaps().FinalizeCaps(kGfxRendererNull, 0);
     CreateRenderBufferManager();
     CreateGlobalShaderState();
-    SetErrorShader(MakeShader("Hidden/InternalErrorShader", {-1}));
+    SetErrorShader(MakeBenchShader("Hidden/InternalErrorShader", {nullptr}));
     s_Scene = new DeferredBenchScene();
     DeferredBenchScene& scene = *s_Scene;
 
@@ -129,7 +104,7 @@ DeferredBenchScene& SetUpDeferredBench()
     SetGameManagerByIndex(kManagerGraphicsSettings, settings);
     BuiltinShaderSettings& deferred = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
     deferred.m_Mode = 1;
-    deferred.m_Shader.m_InstanceID = MakeShader("Hidden/Internal-DeferredShading", {-1, -1})->GetInstanceID();
+    deferred.m_Shader.m_InstanceID = MakeBenchShader("Hidden/Internal-DeferredShading", {nullptr, nullptr})->GetInstanceID();
     LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
     meshes.icosphere = VolumeMesh(MakeEnclosingSphere(2));
     meshes.icosahedron = VolumeMesh(MakeEnclosingSphere(0));
@@ -153,7 +128,7 @@ DeferredBenchScene& SetUpDeferredBench()
 
     // Entries in front of the camera, the materials interleaved in runs of three so the sort has
     // work and batches break on material.
-    Shader* shader = MakeShader("Bench/Deferred", {kPassTypeDeferred, kPassForwardBase});
+    Shader* shader = MakeBenchShader("Bench/Deferred", {"DEFERRED", "FORWARDBASE"});
     SharedMaterialData* materials[kMaterialCount];
     for (SharedMaterialData*& material : materials)
         material = Material::CreateMaterial(shader, 0)->AcquireSharedMaterialData();

@@ -19,23 +19,6 @@ constexpr uint32_t kNodes = 1000;
 void DrawNothing(const RenderNodeQueue&, uint32_t, uint32_t, int) {}
 void DrawNothingList(const RenderNodeQueue&, const uint32_t*, uint32_t, uint32_t) {}
 
-Shader* MakeBenchShader()
-{
-    SerializedShader parsed;
-    parsed.m_Name = "Bench/Batched";
-    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
-    for (int stage : {1, 2})
-    {
-        pass.m_ProgramMask |= 1u << stage;
-        pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-    }
-    Shader* shader = NewObject<Shader>();
-    *shader->GetParsedForm() = parsed;
-    shader->Parse();
-    shader->SelectSubShaders();
-    return shader;
-}
-
 struct BenchScene
 {
     Shader* shader = nullptr;
@@ -50,7 +33,7 @@ BenchScene& GetScene()
         return *s_Scene;
     StartRenderBenchEngine(nullptr);
     s_Scene = new BenchScene();
-    s_Scene->shader = MakeBenchShader();
+    s_Scene->shader = MakeBenchShader("Bench/Batched", {nullptr});
     SetErrorShader(s_Scene->shader);
     s_Scene->material = Material::CreateMaterial(s_Scene->shader, 0)->AcquireSharedMaterialData();
     for (uint32_t i = 0; i < kNodes; ++i)

@@ -39,27 +39,6 @@ private:
     InstanceID m_Material;
 };
 
-Shader* MakeForwardShader(const char* name, const char* queue)
-{
-    SerializedShader parsed;
-    parsed.m_Name = name;
-    SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
-    subShader.m_Tags.tags[g_ShaderTagQueue] = GetShaderTagID(queue);
-    SerializedPass& pass = subShader.m_Passes.emplace_back();
-    pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderPassTypeTags[4];
-    for (int stage : {1, 2})
-    {
-        pass.m_ProgramMask |= 1u << stage;
-        pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-    }
-    Shader* shader = NewObject<Shader>();
-    shader->SetName(name);
-    *shader->GetParsedForm() = parsed;
-    shader->Parse();
-    shader->SelectSubShaders();
-    return shader;
-}
-
 void AddRenderers(SceneNodeList& list, RendererKind kind, InstanceID material, int count, float spread)
 {
     for (int i = 0; i < count; ++i)
@@ -89,8 +68,8 @@ Camera* SetUpForwardBench()
     s_Camera->SetOrthographic(true);
     s_Camera->SetOrthographicSize(10.0f);
 
-    Material* opaque = Material::CreateMaterial(MakeForwardShader("Bench/Opaque", "Geometry"), 0);
-    Material* transparent = Material::CreateMaterial(MakeForwardShader("Bench/Transparent", "Transparent"), 0);
+    Material* opaque = Material::CreateMaterial(MakeBenchShader("Bench/Opaque", {"FORWARDBASE"}, "Geometry"), 0);
+    Material* transparent = Material::CreateMaterial(MakeBenchShader("Bench/Transparent", {"FORWARDBASE"}, "Transparent"), 0);
     SceneNodeList& list = GetSceneIntermediateRenderers();
     AddRenderers(list, kRendererSprite, transparent->GetInstanceID(), 1000, 1.0f);
     AddRenderers(list, kRendererMesh, opaque->GetInstanceID(), 50, 1.0f);

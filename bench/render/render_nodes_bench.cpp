@@ -56,23 +56,6 @@ void FillNodeRange(void* data, uint32_t jobIndex)
     }
 }
 
-Shader* MakeBenchShader()
-{
-    SerializedShader parsed;
-    parsed.m_Name = "Bench/Mesh";
-    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
-    for (int stage : {1, 2})
-    {
-        pass.m_ProgramMask |= 1u << stage;
-        pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-    }
-    Shader* shader = NewObject<Shader>();
-    *shader->GetParsedForm() = parsed;
-    shader->Parse();
-    shader->SelectSubShaders();
-    return shader;
-}
-
 void SetUpRenderBench()
 {
     static bool done = false;
@@ -80,7 +63,7 @@ void SetUpRenderBench()
         return;
     done = true;
     StartRenderBenchEngine(nullptr);
-    SetErrorShader(MakeBenchShader());
+    SetErrorShader(MakeBenchShader("Bench/Mesh", {nullptr}));
 }
 
 void BM_ThreadedNodeFill(benchmark::State& state)
@@ -90,7 +73,7 @@ void BM_ThreadedNodeFill(benchmark::State& state)
         InitializeSynchronousJobQueues();
     else
         InitializeJobQueues();
-    Shader* shader = MakeBenchShader();
+    Shader* shader = MakeBenchShader("Bench/Mesh", {nullptr});
     std::vector<Material*> materials(size_t(state.range(1)));
     for (Material*& material : materials)
     {

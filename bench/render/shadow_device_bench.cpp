@@ -18,24 +18,6 @@ namespace
 {
 void DrawNothing(const RenderNodeQueue&, uint32_t, uint32_t, int) {}
 
-Shader* MakeCasterShader()
-{
-    SerializedShader parsed;
-    parsed.m_Name = "Bench/Caster";
-    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
-    pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderTagShadowCaster;
-    for (int stage : {1, 2})
-    {
-        pass.m_ProgramMask |= 1u << stage;
-        pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-    }
-    Shader* shader = NewObject<Shader>();
-    *shader->GetParsedForm() = parsed;
-    shader->Parse();
-    shader->SelectSubShaders();
-    return shader;
-}
-
 void BM_ShadowMapOnDevice4Cascades2000Casters(benchmark::State& state)
 {
     static bool started = false;
@@ -51,7 +33,7 @@ void BM_ShadowMapOnDevice4Cascades2000Casters(benchmark::State& state)
     }
     ShutdownJobQueues();
     InitializeJobQueuesWithWorkers(int(state.range(0)));
-    Shader* shader = MakeCasterShader();
+    Shader* shader = MakeBenchShader("Bench/Caster", {"SHADOWCASTER"});
     SetErrorShader(shader);
     RenderNodeMaterial slot{Material::CreateMaterial(shader, 0)->AcquireSharedMaterialData(), -1};
 

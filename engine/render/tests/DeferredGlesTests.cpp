@@ -69,15 +69,7 @@ subshader
 // buffer encodes light, exp2(-light): with no light drawn the final pass decodes the ambient.
 const char kAmbientGBufferShader[] = R"(shader Test/DeferredAmbient
 subshader
-pass
-tag LIGHTMODE DEFERRED
-cull 0
-zwrite 1
-ztest 4
-variant
-glsl
-#version 300 es
-)" MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
+)" MESA_PASS_HEADER("DEFERRED") MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
 precision mediump float;
 uniform mediump vec4 reder_SHAr;
 uniform mediump vec4 reder_SHAg;

@@ -18,24 +18,7 @@ namespace
 const char kMaskGBufferShader[] = R"(shader Test/DeferredMask
 property _Mask vector 1 1 1 1
 subshader
-pass
-tag LIGHTMODE DEFERRED
-cull 0
-zwrite 1
-ztest 4
-variant
-glsl
-#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 reder_ObjectToWorld;
-uniform highp mat4 reder_MatrixVP;
-void main()
-{
-    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
+)" MESA_PASS_HEADER("DEFERRED") MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
 precision mediump float;
 uniform mediump vec4 _Mask;
 layout(location = 0) out mediump vec4 out_Albedo;

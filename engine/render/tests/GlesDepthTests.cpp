@@ -20,15 +20,7 @@ subshader
 // The white object again, with the least shadow-caster pass: a depth cube map needs only depth.
 const char kWhiteCasterShader[] = R"(shader Test/GlesDepthCaster
 subshader
-)" MESA_WHITE_GBUFFER_PASS R"(pass
-tag LIGHTMODE SHADOWCASTER
-cull 0
-zwrite 1
-ztest 4
-variant
-glsl
-#version 300 es
-)" MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
+)" MESA_WHITE_GBUFFER_PASS MESA_PASS_HEADER("SHADOWCASTER") MESA_OBJECT_VERTEX_PROGRAM R"(#ifdef FRAGMENT
 precision mediump float;
 layout(location = 0) out mediump vec4 out_Color;
 void main()

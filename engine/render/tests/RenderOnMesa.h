@@ -39,10 +39,12 @@
     "    gl_Position = reder_MatrixVP * (reder_ObjectToWorld * in_POSITION0);\n" \
     "}\n" \
     "#endif\n"
+// A pass of the light mode with culling off, depth writes on and LessEqual, up to its GLSL.
+#define MESA_PASS_HEADER(lightMode) "pass\ntag LIGHTMODE " lightMode "\ncull 0\nzwrite 1\nztest 4\nvariant\nglsl\n#version 300 es\n"
 // A "DEFERRED" pass of a white object facing the camera: albedo white, normal towards -z, full
 // emission; it writes depth (sprites do not by default), which local lights read back.
 #define MESA_WHITE_GBUFFER_PASS \
-    "pass\ntag LIGHTMODE DEFERRED\ncull 0\nzwrite 1\nztest 4\nvariant\nglsl\n#version 300 es\n" MESA_OBJECT_VERTEX_PROGRAM \
+    MESA_PASS_HEADER("DEFERRED") MESA_OBJECT_VERTEX_PROGRAM \
     "#ifdef FRAGMENT\n" \
     "precision mediump float;\n" \
     "layout(location = 0) out mediump vec4 out_Albedo;\n" \
