@@ -40,16 +40,6 @@ protected:
             m_Mapper->AddShader(*shader, name);
         return shader;
     }
-    RenderTexture* MakeTarget(int size)
-    {
-        RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
-        target->ResetToDefaults();
-        target->AwakeAfterLoad(AwakeMode(0));
-        target->SetWidth(size);
-        target->SetHeight(size);
-        EXPECT_TRUE(target->Create());
-        return target;
-    }
     std::vector<uint8_t> Read(RenderTexture* target, int size)
     {
         std::vector<uint8_t> read(size_t(size) * size_t(size) * 4u, 0);

@@ -222,16 +222,6 @@ protected:
         texture->Apply(false, false);
         return texture;
     }
-    RenderTexture* Target(int size)
-    {
-        RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
-        target->ResetToDefaults();
-        target->AwakeAfterLoad(AwakeMode(0));
-        target->SetWidth(size);
-        target->SetHeight(size);
-        EXPECT_TRUE(target->Create());
-        return target;
-    }
 };
 
 // The sky's cubemap, reflected by a fully specular G-buffer, multiplies into the LDR light
@@ -267,8 +257,8 @@ TEST_F(DeferredReflectionsOnMesa, TheSkyReflectionMultipliesIntoTheLDRLightBuffe
     global.properties.SetTexture(GetShaderPropertyID("_CameraGBufferTexture2"), int32_t(Solid(ColorRGBA32(128, 128, 0, 255))->GetTextureID()), 2, 0);
     global.properties.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(Solid(ColorRGBA32(128, 128, 128, 128))->GetTextureID()), 2, 0);
 
-    RenderTexture* cameraTarget = Target(16);
-    RenderTexture* lightTarget = Target(16);
+    RenderTexture* cameraTarget = MakeTarget(16);
+    RenderTexture* lightTarget = MakeTarget(16);
     GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
     m_GameObjects.push_back(cameraObject);
     Camera& camera = *cameraObject->QueryComponent<Camera>();
@@ -307,17 +297,6 @@ namespace
 {
 class DeferredDepthOnMesa : public RenderOnMesa
 {
-protected:
-    RenderTexture* Target(int size)
-    {
-        RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
-        target->ResetToDefaults();
-        target->AwakeAfterLoad(AwakeMode(0));
-        target->SetWidth(size);
-        target->SetHeight(size);
-        EXPECT_TRUE(target->Create());
-        return target;
-    }
 };
 } // namespace
 
@@ -331,8 +310,8 @@ TEST_F(DeferredDepthOnMesa, TheBoundDepthIsCopiedIntoADepthTextureOfItsOwn)
     Shader* blit = LoadPackedShader(BuiltinShaderText("Hidden/BlitCopy").c_str());
     ASSERT_NE(blit, nullptr);
 
-    RenderTexture* cameraTarget = Target(8);
-    RenderTexture* read = Target(8);
+    RenderTexture* cameraTarget = MakeTarget(8);
+    RenderTexture* read = MakeTarget(8);
     GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
     m_GameObjects.push_back(cameraObject);
     Camera& camera = *cameraObject->QueryComponent<Camera>();

@@ -169,8 +169,8 @@ protected:
         renderer.SetSprite(sprite->GetInstanceID());
         return renderer;
     }
-    // An orthographic camera (size 1) at the position, clearing to black into a new square target.
-    RenderTexture* MakeCameraWithTarget(const Vector3f& position, int size)
+    // A created square render texture of the size, destroyed after the test.
+    RenderTexture* MakeTarget(int size)
     {
         RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
         target->ResetToDefaults();
@@ -178,6 +178,12 @@ protected:
         target->SetWidth(size);
         target->SetHeight(size);
         EXPECT_TRUE(target->Create());
+        return target;
+    }
+    // An orthographic camera (size 1) at the position, clearing to black into a new square target.
+    RenderTexture* MakeCameraWithTarget(const Vector3f& position, int size)
+    {
+        RenderTexture* target = MakeTarget(size);
         GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
         m_GameObjects.push_back(cameraObject);
         cameraObject->GetTransform()->SetLocalPosition(position);
