@@ -35,7 +35,7 @@
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/textures/Texture2D.h"
-#include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/render/tests/DeferredLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
@@ -45,30 +45,15 @@ namespace
 {
 constexpr int kDeferred = 10;
 
-class DeferredExecuteTest : public ForwardLoopTest
+class DeferredExecuteTest : public DeferredLoopTest
 {
 protected:
     void SetUp() override
     {
-        ForwardLoopTest::SetUp();
+        DeferredLoopTest::SetUp();
         m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().maxMRTs = 8;
         GetGraphicsCaps().hasDeferredShading = true;
-        if (!HasRenderBufferManager())
-        {
-            CreateRenderBufferManager();
-            m_OwnsPool = true;
-        }
-        CreateGlobalShaderState();
-        m_Settings = Track(NewObject<GraphicsSettings>());
-        SetGameManagerByIndex(kManagerGraphicsSettings, m_Settings);
-        GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-        GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
-        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
-        m_Target->ResetToDefaults();
-        m_Target->AwakeAfterLoad(AwakeMode(0));
-        m_Target->SetWidth(64);
-        m_Target->SetHeight(32);
     }
     void TearDown() override
     {
@@ -76,16 +61,7 @@ protected:
         CleanupDeferredMaterials();
         if (m_Camera != nullptr)
             m_Camera->SetTargetTexture(nullptr);
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
-        SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-        DestroyGlobalShaderState();
-        RenderTexture::SetActive(nullptr);
-        ForwardLoopTest::TearDown();
-        if (m_OwnsPool)
-        {
-            GetRenderBufferManager().Clear();
-            DestroyRenderBufferManager();
-        }
+        DeferredLoopTest::TearDown();
         GetGraphicsCaps() = m_SavedCaps;
     }
     void UseDeferredShader(std::initializer_list<int> passes)
@@ -211,11 +187,8 @@ protected:
     }
 
     GraphicsCaps m_SavedCaps;
-    GraphicsSettings* m_Settings = nullptr;
-    RenderTexture* m_Target = nullptr;
     Camera* m_Camera = nullptr;
     dynamic_array<RenderObjectEntry> m_Forward;
-    bool m_OwnsPool = false;
     bool m_HDR = false;
 };
 

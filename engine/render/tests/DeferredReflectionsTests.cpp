@@ -11,33 +11,20 @@
 #include "engine/render/loops/DeferredReflections.h"
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/probes/ReflectionProbes.h"
-#include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/render/tests/DeferredLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
 namespace
 {
-class DeferredReflectionsTest : public ForwardLoopTest
+class DeferredReflectionsTest : public DeferredLoopTest
 {
 protected:
     void SetUp() override
     {
-        ForwardLoopTest::SetUp();
-        if (!HasRenderBufferManager())
-        {
-            CreateRenderBufferManager();
-            m_OwnsPool = true;
-        }
-        CreateGlobalShaderState();
+        DeferredLoopTest::SetUp();
         CreateReflectionProbes();
-        m_Settings = Track(NewObject<GraphicsSettings>());
-        SetGameManagerByIndex(kManagerGraphicsSettings, m_Settings);
-        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
-        m_Target->ResetToDefaults();
-        m_Target->AwakeAfterLoad(AwakeMode(0));
-        m_Target->SetWidth(64);
-        m_Target->SetHeight(32);
         m_LightTarget = Track(NewObject<RenderTexture>(kMemTexture));
         m_LightTarget->ResetToDefaults();
         m_LightTarget->AwakeAfterLoad(AwakeMode(0));
@@ -49,15 +36,7 @@ protected:
         for (GameObject* gameObject : m_ProbeObjects)
             DestroyObjectHighLevel(gameObject);
         DestroyReflectionProbes();
-        SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-        DestroyGlobalShaderState();
-        RenderTexture::SetActive(nullptr);
-        ForwardLoopTest::TearDown();
-        if (m_OwnsPool)
-        {
-            GetRenderBufferManager().Clear();
-            DestroyRenderBufferManager();
-        }
+        DeferredLoopTest::TearDown();
     }
     void UseReflectionsShader(int passes)
     {
@@ -122,12 +101,9 @@ protected:
         return "SetRasterState(#" + std::to_string(m_Device.PointerNumber(m_Device.CreateRasterState(state))) + ")";
     }
 
-    GraphicsSettings* m_Settings = nullptr;
-    RenderTexture* m_Target = nullptr;
     RenderTexture* m_LightTarget = nullptr;
     RenderTexture* m_Reflections = nullptr;
     std::vector<GameObject*> m_ProbeObjects;
-    bool m_OwnsPool = false;
 };
 
 TEST(DeferredProbeStencil, VolumesTestTheGBufferBitAndMarkedOnesClearTheirMark)

@@ -8,6 +8,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/probes/ReflectionProbeAssignment.h"
+#include "engine/render/probes/ReflectionProbeBlend.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderTags.h"
@@ -110,6 +112,29 @@ protected:
         GetGfxDevice()->DrawProcedural(1, int(queue.nodes[nodeIndex].callbackKind[1]), 1);
     }
     static std::string DrawOf(int nodeIndex) { return "DrawProcedural(0, " + std::to_string(nodeIndex) + ", 1)"; }
+    // Of three nodes, 0 and 2 blend one reflection probe each (HDR decode x 2 and 3, in a box
+    // holding the scene); node 1 uses none, and the sky decodes with 1.
+    void GiveNodesReflectionProbes()
+    {
+        const AABB box(Vector3f(0, 0, 0), Vector3f(100, 100, 100));
+        for (int node : {0, 2})
+            Queue().nodes[size_t(node)].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
+        ReflectionProbeSnapshot& snapshot = m_Results.sharedScene->reflectionProbes;
+        snapshot.defaults[0].hdrDecodeValues = snapshot.defaults[1].hdrDecodeValues = Vector4f(1, 1, 1, 1);
+        for (float hdr : {2.0f, 3.0f})
+        {
+            ProbeGPUData& probe = snapshot.gpu.emplace_back();
+            probe.hdrDecodeValues = Vector4f(hdr, 0, 0, 0);
+            probe.importance = 1;
+            snapshot.bounds.push_back(box);
+        }
+        ReflectionProbeAssignments& assignments = m_Results.sharedScene->reflectionProbeAssignments;
+        assignments.ranges.resize_initialized(3, ReflectionProbeAssignments::Range());
+        assignments.candidates.push_back({0, 1.0f, 1});
+        assignments.candidates.push_back({1, 1.0f, 1});
+        assignments.ranges[0] = {0, 1};
+        assignments.ranges[2] = {1, 1};
+    }
 
     CullResults m_Results;
     CameraRenderLoop m_Holder;

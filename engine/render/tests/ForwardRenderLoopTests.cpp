@@ -636,25 +636,7 @@ TEST_F(ForwardLightsTest, EachNodeDrawsWithItsOwnReflectionProbes)
         node.reflectionProbeBox = box;
         node.reflectionProbeIndex = -1;   // no anchor
     }
-    // Nodes 0 and 2 blend probes 0 and 1; node 1 uses none.
-    Queue().nodes[0].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
-    Queue().nodes[2].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
-    ReflectionProbeSnapshot& snapshot = m_Results.sharedScene->reflectionProbes;
-    snapshot.defaults[0].hdrDecodeValues = Vector4f(1, 1, 1, 1);
-    snapshot.defaults[1].hdrDecodeValues = Vector4f(1, 1, 1, 1);
-    for (float hdr : {2.0f, 3.0f})
-    {
-        ProbeGPUData& probe = snapshot.gpu.emplace_back();
-        probe.hdrDecodeValues = Vector4f(hdr, 0, 0, 0);
-        probe.importance = 1;
-        snapshot.bounds.push_back(box);
-    }
-    ReflectionProbeAssignments& assignments = m_Results.sharedScene->reflectionProbeAssignments;
-    assignments.ranges.resize_initialized(3, ReflectionProbeAssignments::Range());
-    assignments.candidates.push_back({0, 1.0f, 1});
-    assignments.candidates.push_back({1, 1.0f, 1});
-    assignments.ranges[0] = {0, 1};
-    assignments.ranges[2] = {1, 1};
+    GiveNodesReflectionProbes();
     ForwardShaderRenderLoop& loop = Prepare(true);
     DrawAll(loop);
 

@@ -21,7 +21,7 @@
 #include "engine/render/probes/ReflectionProbeBlend.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/scenelighting/RenderSettings.h"
-#include "engine/render/tests/ForwardRenderLoopTestSupport.h"
+#include "engine/render/tests/DeferredLoopTestSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/BuiltinTextures.h"
@@ -32,29 +32,14 @@
 
 namespace
 {
-class LegacyDeferredTest : public ForwardLoopTest
+class LegacyDeferredTest : public DeferredLoopTest
 {
 protected:
     void SetUp() override
     {
-        ForwardLoopTest::SetUp();
-        if (!HasRenderBufferManager())
-        {
-            CreateRenderBufferManager();
-            m_OwnsPool = true;
-        }
-        CreateGlobalShaderState();
+        DeferredLoopTest::SetUp();
         if (GetWhiteTexture() == nullptr)
             CreateBuiltinTextures();
-        m_Settings = Track(NewObject<GraphicsSettings>());
-        SetGameManagerByIndex(kManagerGraphicsSettings, m_Settings);
-        GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-        GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
-        m_Target = Track(NewObject<RenderTexture>(kMemTexture));
-        m_Target->ResetToDefaults();
-        m_Target->AwakeAfterLoad(AwakeMode(0));
-        m_Target->SetWidth(64);
-        m_Target->SetHeight(32);
         m_Camera = &MakeCamera("Main");
         m_Camera->SetTargetTexture(m_Target);
         m_PrePass = MakeMaterial(LitShader("PrePass", {{kPassTypePrepassBase, kPassTypePrepassFinal}}));
@@ -65,16 +50,7 @@ protected:
         CleanupCombinedDepthNormalsMaterial();
         SetGameManagerByIndex(kManagerScriptMapper, nullptr);
         m_Camera->SetTargetTexture(nullptr);
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
-        SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-        DestroyGlobalShaderState();
-        RenderTexture::SetActive(nullptr);
-        ForwardLoopTest::TearDown();
-        if (m_OwnsPool)
-        {
-            GetRenderBufferManager().Clear();
-            DestroyRenderBufferManager();
-        }
+        DeferredLoopTest::TearDown();
     }
     void UseLightingShader()
     {
@@ -122,8 +98,6 @@ protected:
         return references;
     }
 
-    GraphicsSettings* m_Settings = nullptr;
-    RenderTexture* m_Target = nullptr;
     Camera* m_Camera = nullptr;
     Material* m_PrePass = nullptr;
     dynamic_array<RenderObjectEntry> m_Forward;
@@ -132,7 +106,6 @@ protected:
     RenderTexture* m_Normals = nullptr;
     RenderTexture* m_DepthNormals = nullptr;
     int32_t m_LightBufferRead = 0;
-    bool m_OwnsPool = false;
 };
 
 // Equal in every deferred key, the node with the higher tie-break value draws first.
@@ -504,24 +477,8 @@ TEST_F(LegacyDeferredTest, EachNodeDrawsWithItsOwnProbesAndFade)
         node.reflectionProbeBox = box;
         node.reflectionProbeIndex = -1;
     }
-    Queue().nodes[0].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
-    Queue().nodes[2].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
     Queue().nodes[1].lodFade = 0.5f;
-    ReflectionProbeSnapshot& snapshot = m_Results.sharedScene->reflectionProbes;
-    snapshot.defaults[0].hdrDecodeValues = snapshot.defaults[1].hdrDecodeValues = Vector4f(1, 1, 1, 1);
-    for (float hdr : {2.0f, 3.0f})
-    {
-        ProbeGPUData& probe = snapshot.gpu.emplace_back();
-        probe.hdrDecodeValues = Vector4f(hdr, 0, 0, 0);
-        probe.importance = 1;
-        snapshot.bounds.push_back(box);
-    }
-    ReflectionProbeAssignments& assignments = m_Results.sharedScene->reflectionProbeAssignments;
-    assignments.ranges.resize_initialized(3, ReflectionProbeAssignments::Range());
-    assignments.candidates.push_back({0, 1.0f, 1});
-    assignments.candidates.push_back({1, 1.0f, 1});
-    assignments.ranges[0] = {0, 1};
-    assignments.ranges[2] = {1, 1};
+    GiveNodesReflectionProbes();
     s_PrePassDraws.clear();
     ASSERT_TRUE(Run());
 
