@@ -47,6 +47,8 @@ public:
     void SetWorkerPriority(int level);
     int GetWorkerCount() const { return m_WorkerCount.load(std::memory_order_relaxed); }
     const Thread& GetWorker(int index) const;
+    // Workers awake now: running a job or spinning for the next one before they block.
+    int GetAwakeWorkerCount() const { return m_ActiveWorkers.load(); }
     bool IsSynchronous() const { return m_Synchronous.load(std::memory_order_acquire); }
     // Stands for "no dependency"; always done.
     JobFence GetCompletedFence() const { return m_CompletedFence; }

@@ -130,26 +130,31 @@ TEST_F(JobQueueTest, FenceOfRecycledGroupStaysDone)
     SyncFenceNoClear(first);
     ASSERT_TRUE(IsFenceDone(first));
 
-    // Find a later use of the same group while it is still running.
+    // Find a later use of the same group while it is still running. Every job waits at the gate
+    // until the end, so no group is freed meanwhile and each schedule takes the next free one:
+    // releasing them one by one could keep recycling the same few and never reach the first.
     Gate gate;
     JobFence reused;
+    std::vector<JobFence> others;
     for (int i = 0; i < 1000 && reused.group != first.group; ++i)
     {
         JobFence fence = ScheduleJob(WaitAtGate, &gate);
         if (fence.group == first.group)
             reused = fence;
         else
-        {
-            gate.open = true;
-            SyncFence(fence);
-            gate.open = false;
-        }
+            others.push_back(fence);
     }
-    ASSERT_EQ(reused.group, first.group) << "groups are recycled";
-    EXPECT_NE(reused.version, first.version);
-    EXPECT_TRUE(IsFenceDone(first));
-    EXPECT_FALSE(IsFenceDone(reused));
+    const bool found = reused.group == first.group;
+    if (found)
+    {
+        EXPECT_NE(reused.version, first.version);
+        EXPECT_TRUE(IsFenceDone(first));
+        EXPECT_FALSE(IsFenceDone(reused));
+    }
     gate.open = true;
+    for (JobFence& fence : others)
+        SyncFence(fence);
+    ASSERT_TRUE(found) << "groups are recycled";
     SyncFence(reused);
     EXPECT_TRUE(IsFenceDone(first));
 }
@@ -451,9 +456,13 @@ TEST_F(JobQueueTest, BackgroundWorkersStartOnlyWhenWorkComesThatTheRunningOnesCa
     EXPECT_EQ(running(), 1);
     EXPECT_EQ(background.GetQueue().GetWorker(0).GetPriority(), kLowPriority);
 
-    // Jobs one after another find the running worker idle (or just finishing): no more start.
+    // Jobs one after another find the running worker idle: no more start. Each waits for the
+    // worker to block again, since one still spinning after its last job counts as busy.
     for (int i = 0; i < 5; ++i)
+    {
+        SpinUntil([&] { return background.GetQueue().GetAwakeWorkerCount() == 0; });
         background.GetQueue().WaitForFence(background.ScheduleJob([](void* d) { static_cast<std::atomic<int>*>(d)->fetch_add(1); }, &done));
+    }
     EXPECT_EQ(done.load(), 6);
     EXPECT_LE(running(), 2);
 }
