@@ -207,7 +207,17 @@ void SetRenderTextureDescriptor(System::Object* self, const icall::RenderTexture
 {
     RenderTexture& texture = GetNativeSelf<RenderTexture>(self);
     RenderTextureDesc desc;
-    std::memcpy(&desc, descriptor, sizeof(desc));
+    desc.width = descriptor->width;
+    desc.height = descriptor->height;
+    desc.antiAliasing = descriptor->msaaSamples;
+    desc.volumeDepth = descriptor->volumeDepth;
+    desc.colorFormat = descriptor->colorFormat;
+    desc.depthFormat = descriptor->depthFormat;
+    desc.dimension = descriptor->dimension;
+    desc.shadowSamplingMode = descriptor->shadowSamplingMode;
+    desc.vrUsage = descriptor->vrUsage;
+    desc.flags = descriptor->flags;
+    desc.memoryless = descriptor->memoryless;
     texture.SetRenderTextureDescFromScript(desc);
 }
 

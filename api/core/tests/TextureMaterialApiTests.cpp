@@ -348,7 +348,7 @@ TEST_F(RenderTextureApi, DescriptorsAreCheckedBeforeAnyNativeObject)
     };
     const Case cases[] = {
         {Descriptor(8, 1, 0), true},  {Descriptor(8, 8, 1), true},   {Descriptor(8, 3, 0), false}, {Descriptor(0, 1, 0), false},
-        {Descriptor(-1, 1, 0), false}, {{8, 0, 1, 1, 7, 0}, false},  {{8, 4, 1, 0, 7, 0}, false},  {Descriptor(8, 16, 0), false},
+        {Descriptor(-1, 1, 0), false}, {{8, 0, 1, 1, 7, 0, 0, 0, 0, 0, 0}, false},  {{8, 4, 1, 0, 7, 0, 0, 0, 0, 0, 0}, false},  {Descriptor(8, 16, 0), false},
     };
     for (const Case& c : cases)
     {

@@ -286,8 +286,8 @@ void EnlightenRuntimeManager::PublishProbeOutput()
         return;
     static_assert(sizeof(SphericalHarmonicsL2) == kProbeFloats * sizeof(float), "a probe's output is one SH record");
     m_RealtimeCoefficients.resize_uninitialized(m_ProbeOutputCopy.size() / kProbeFloats);
-    if (!m_RealtimeCoefficients.empty())
-        std::memcpy(m_RealtimeCoefficients.data(), m_ProbeOutputCopy.data(), m_RealtimeCoefficients.size() * sizeof(SphericalHarmonicsL2));
+    for (size_t i = 0; i < m_RealtimeCoefficients.size(); ++i)
+        std::copy_n(m_ProbeOutputCopy.data() + i * kProbeFloats, kProbeFloats, m_RealtimeCoefficients[i].sh);
     // Ignored by probes of another count: their sets changed and the next sync resizes the output.
     m_LightProbes->SetRealtimeCoefficients(&m_RealtimeCoefficients);
 }

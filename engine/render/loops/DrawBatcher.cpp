@@ -164,7 +164,7 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
         indices.resize_uninitialized(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
             indices[i] = entries[i].nodeIndex;
-        const auto drawList = reinterpret_cast<SpriteNodeListDrawCallback>(reinterpret_cast<void (*)()>(first.drawBatchCallback));
+        const SpriteNodeListDrawCallback drawList = GetSpriteNodeListCallback(first);
         drawList(queue, indices.data(), uint32_t(indices.size()), uint32_t(batch.passState));
         return;
     }

@@ -208,8 +208,7 @@ void MeshGetBounds(System::Object* self, icall::AABBABI* result)
 void MeshSetBounds(System::Object* self, const icall::AABBABI* bounds)
 {
     Mesh& mesh = GetNativeSelf<Mesh>(self);
-    AABB box;
-    std::memcpy(&box, bounds, sizeof(box));
+    const AABB box(Vector3f(bounds->center.x, bounds->center.y, bounds->center.z), Vector3f(bounds->extents.x, bounds->extents.y, bounds->extents.z));
     mesh.SetLocalBounds(box);
 }
 

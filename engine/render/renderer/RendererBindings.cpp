@@ -175,8 +175,7 @@ void SkinnedSetSharedMesh(System::Object* self, System::Object* mesh)
 void SkinnedSetLocalAABB(System::Object* self, const icall::AABBABI* bounds)
 {
     SkinnedMeshRenderer& renderer = GetNativeSelf<SkinnedMeshRenderer>(self);
-    AABB box;
-    std::memcpy(&box, bounds, sizeof(box));
+    const AABB box(Vector3f(bounds->center.x, bounds->center.y, bounds->center.z), Vector3f(bounds->extents.x, bounds->extents.y, bounds->extents.z));
     renderer.SetLocalAABB(box);
 }
 

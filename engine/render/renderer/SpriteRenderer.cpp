@@ -556,10 +556,20 @@ bool SpriteRenderer::FillSpriteNode(RenderNode& node, PagedBuffer& allocator, Sp
     else
     {
         node.drawCallback = s_NodeCallbacks.draw;
-        node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(s_NodeCallbacks.drawList);
-        node.callbackKind[0] = s_NodeCallbacks.drawList != nullptr ? kSpriteNodeListCallbackKind : 0;
+        SetSpriteNodeListCallback(node, s_NodeCallbacks.drawList);
     }
     return true;
+}
+
+void SetSpriteNodeListCallback(RenderNode& node, SpriteNodeListDrawCallback callback)
+{
+    node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(reinterpret_cast<void (*)()>(callback));
+    node.callbackKind[0] = callback != nullptr ? kSpriteNodeListCallbackKind : 0;
+}
+
+SpriteNodeListDrawCallback GetSpriteNodeListCallback(const RenderNode& node)
+{
+    return reinterpret_cast<SpriteNodeListDrawCallback>(reinterpret_cast<void (*)()>(node.drawBatchCallback));
 }
 
 namespace

@@ -58,6 +58,10 @@ struct SpriteRendererNodeData
 typedef void (*SpriteNodeListDrawCallback)(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask);
 // A node's batch slot holds a SpriteNodeListDrawCallback when its callbackKind[0] is this.
 constexpr uint32_t kSpriteNodeListCallbackKind = 3;
+// The batch slot is typed for batch draws; these store a list callback in it (with its kind, or
+// kind 0 for none) and read it back, so no caller converts between the two function types.
+void SetSpriteNodeListCallback(RenderNode& node, SpriteNodeListDrawCallback callback);
+SpriteNodeListDrawCallback GetSpriteNodeListCallback(const RenderNode& node);
 
 // Node callbacks of sprite nodes; the sprite drawing code installs them.
 struct SpriteRendererNodeCallbacks

@@ -56,8 +56,11 @@ struct Crossing
     int regions[2];
 };
 
+// Three bands on each axis: a segment crosses at most two border lines per axis.
+constexpr int kMaxCrossings = 4;
+
 // The crossings of the segment with the border lines between the bands of its ends.
-void FindCrossings(const RegionGrid& grid, const Vector2f& from, const Vector2f& to, Crossing* out, int& count)
+void FindCrossings(const RegionGrid& grid, const Vector2f& from, const Vector2f& to, Crossing (&out)[kMaxCrossings], int& count)
 {
     count = 0;
     for (int axis = 0; axis < 2; ++axis)
@@ -85,7 +88,10 @@ void FindCrossings(const RegionGrid& grid, const Vector2f& from, const Vector2f&
             crossing.regions[1] = axis == 0 ? otherBand * 3 + above : above * 3 + otherBand;
         }
     }
-    std::sort(out, out + count, [](const Crossing& x, const Crossing& y) { return x.distance < y.distance; });
+    // Nearest first; for four at most, a stable insertion sort.
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && out[j].distance < out[j - 1].distance; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 Vector2f ClampIntoRegion(const RegionGrid& grid, int region, Vector2f p)
@@ -288,7 +294,7 @@ void SplitColliderPathsIntoRegions(const SpriteTilingProperty& property, const C
             const int region = grid.Region(point);
             if (region != previousRegion)
             {
-                Crossing crossings[4];
+                Crossing crossings[kMaxCrossings];
                 int count = 0;
                 FindCrossings(grid, previous, point, crossings, count);
                 for (int i = 0; i < count; ++i)

@@ -133,7 +133,9 @@ TEST(BlendShapeTests, NormalsFollowTheDestinationAndTangentsOnlyWithNormals)
         EXPECT_FLOAT_EQ(out[0], 0.0f);   // vertex 0 copied untouched
         EXPECT_FLOAT_EQ(out[size_t(c.floats)], 7.5f);
         if (c.floats >= 6)
+        {
             EXPECT_FLOAT_EQ(out[size_t(c.floats) + 4], c.normalY);
+        }
         if (c.floats >= 10)
         {
             EXPECT_FLOAT_EQ(out[size_t(c.floats) + 8], c.tangentZ);

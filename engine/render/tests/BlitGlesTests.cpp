@@ -50,10 +50,7 @@ protected:
 
     ScriptMapper* m_Mapper = nullptr;
 };
-} // namespace
 
-namespace
-{
 // Bottom-left, bottom-right, top-left, top-right texels of the source texture.
 const ColorRGBA32 kCornerTexels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
 
@@ -69,7 +66,6 @@ void ExpectCorners(const std::vector<uint8_t>& read, const int texels[4])
         EXPECT_EQ(std::vector<uint8_t>(read.begin() + ptrdiff_t(at), read.begin() + ptrdiff_t(at + 4)), std::vector<uint8_t>({c.r, c.g, c.b, c.a}));
     }
 }
-} // namespace
 
 // The engine's copy blit lands each texel of a 2 × 2 texture in its corner of a 4 × 4 target; a
 // flipped source (negative texel height) lands upside down.
@@ -202,3 +198,5 @@ TEST_F(BlitOnMesa, TheMotionVectorObjectPassWritesHalfTheClipSpaceMotion)
         EXPECT_EQ(PixelAt(read, 4, 1, 2), forced > 0.0f ? std::vector<uint8_t>({0, 0, 0, 0}) : std::vector<uint8_t>({64, 0, 0, 255}));
     }
 }
+
+}  // namespace

@@ -13,7 +13,6 @@ namespace
 class BuiltinShadowShadersOnMesa : public RenderOnMesa
 {
 };
-} // namespace
 
 // The screen-space shadow resolve and the depth-normals replacement shader compile and link on
 // OpenGL ES, so the graphics settings can name them: every pass, with cascades chosen by split
@@ -64,8 +63,6 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveOffersEveryShadowmapFilter)
     EXPECT_EQ(ChooseScreenSpaceShadowPass(runtime, soft), 0);
 }
 
-namespace
-{
 void SetVector(GfxDevice& device, const char* name, const Vector4f& value)
 {
     int index = -1;
@@ -81,7 +78,6 @@ void SetMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
     device.GetBuiltinParams().matrices[index] = value;
     device.GetBuiltinParams().dirty = true;
 }
-} // namespace
 
 // The resolve on a real device, hard and soft, with cascades picked by split distance and by split
 // sphere: a receiver outside every cascade reads unshadowed (red 255); one inside reads the map at
@@ -187,3 +183,5 @@ TEST_F(BuiltinShadowShadersOnMesa, TheResolveShadowsReceiversBehindTheCasterDept
         EXPECT_NEAR(resolve(c.shadowType, c.projection, 10.0f, 0.2f, true), 255, 2) << "oblique in front, type " << c.shadowType << " projection " << c.projection;
     }
 }
+
+}  // namespace

@@ -88,7 +88,9 @@ TEST(CPUSkinningTests, ABufferOneVertexLongKeepsItsGuardBytes)
         std::memcpy(out, buffer.data(), floats * sizeof(float));
         EXPECT_FLOAT_EQ(out[0], 2.0f);
         if (floats == 10)
+        {
             EXPECT_FLOAT_EQ(out[9], -1.0f);
+        }
     }
 }
 

@@ -80,7 +80,6 @@ protected:
     ScriptMapper* m_Mapper = nullptr;
     bool m_OwnsShaderState = false;
 };
-} // namespace
 
 TEST_F(CubemapFilterTest, WithoutTheirShadersTheFiltersRefuse)
 {
@@ -175,3 +174,5 @@ TEST(CubemapConvolutionLevelTest, RougherMipsReadBlurrierLevelsAndNeverANegative
         previous = level;
     }
 }
+
+}  // namespace

@@ -63,7 +63,6 @@ protected:
         return camera;
     }
 };
-} // namespace
 
 TEST_F(CubemapRenderTest, AnEmptyFaceMaskRendersNothingAndRestoresTheCamera)
 {
@@ -177,3 +176,5 @@ TEST_F(CubemapRenderTest, WrongTargetsAreRefusedWithTheirOwnMessage)
     EXPECT_EQ(log.Count(), 0u);
     GetGraphicsCaps().hasRenderToCubemap = true;
 }
+
+}  // namespace

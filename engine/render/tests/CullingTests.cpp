@@ -67,7 +67,6 @@ void RecordRange(const AABB*, uint32_t*, int32_t& count, void*)
     std::lock_guard<std::mutex> lock(s_RangeMutex);
     s_RangeCounts.push_back(count);
 }
-} // namespace
 
 class CullingTest : public CameraRenderTest
 {
@@ -361,3 +360,5 @@ TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
     EXPECT_EQ(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
     EXPECT_TRUE(mesh.users.empty());
 }
+
+}  // namespace

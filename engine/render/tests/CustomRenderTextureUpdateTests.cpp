@@ -206,7 +206,6 @@ TEST_F(CustomRenderTextureUpdateTest, InitializationMaterialNeedsSourceOneAndAMa
     texture.m_InitSource = 0;
     EXPECT_FALSE(texture.UsesInitializationMaterial());
 }
-} // namespace
 
 // The player installs the manager and the per-texture services; its frame step must reach a
 // texture made after both, and forget it once destroyed.
@@ -234,3 +233,5 @@ TEST_F(CustomRenderTextureUpdateTest, PlayerFrameStepTicksEachTexture)
     DestroyCustomRenderTextureManager();
     SetCustomRenderTextureServices(CustomRenderTextureServices());
 }
+
+}  // namespace

@@ -866,7 +866,7 @@ TEST_F(DeferredExecuteTest, ForwardEntriesJoinTheGBufferDepthWhenSomethingReadsI
     {
         SCOPED_TRACE(testing::Message() << c.sampleable << " " << c.depthTexture << " " << c.shadowedSun);
         GetGraphicsCaps().hasSampleableDepthOfColorRT = c.sampleable;
-        camera.SetDepthTextureMode(c.depthTexture ? kDepthTextureModeDepth : 0);
+        camera.SetDepthTextureMode(c.depthTexture ? uint32_t(kDepthTextureModeDepth) : 0u);
         sun.light->shadowType = c.shadowedSun ? 2 : 0;
         ASSERT_TRUE(Execute(camera));
         std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});

@@ -52,7 +52,6 @@ protected:
         return read.empty() ? -1 : Pixel(read, 32, 32)[1];
     }
 };
-} // namespace
 
 // The shadow-mask variants of the light pass compile and link.
 TEST_F(DeferredShadowMaskOnMesa, TheShadowMaskVariantsBuild)
@@ -110,3 +109,5 @@ TEST_F(DeferredShadowMaskOnMesa, AShadowMaskLightLightsOnlyWhereItsChannelLetsIt
         EXPECT_NEAR(green, c.green, 4);
     }
 }
+
+}  // namespace

@@ -141,7 +141,6 @@ protected:
     ShadowMapCache m_Cache;
     ShaderPassContext m_Context;
 };
-} // namespace
 
 // On a miss the map is kept for the camera's forward objects only when some receive shadows in
 // range and the record is what they read: a directional light's mask made without cascaded
@@ -299,7 +298,9 @@ TEST_F(DeferredShadowsTest, PreparationStartsAJobForEachShadowedLightBeforeTheLi
         EXPECT_EQ(list.entries[2].prepared != nullptr, c.mainJob);
         for (const DeferredShadowEntry& entry : list.entries)
             if (entry.prepared != nullptr)
+            {
                 EXPECT_EQ(entry.prepared->header->light, entry.light->light);
+            }
         // Each job holds its light; releasing gives every reference back.
         EXPECT_EQ(spot->light->refCount.load(), c.spotJob ? 2 : 1);
         EXPECT_EQ(main->light->refCount.load(), c.mainJob ? 2 : 1);
@@ -378,3 +379,5 @@ TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowMaskChannelAndKeywords)
         EXPECT_EQ(On("LIGHTMAP_SHADOW_MIXING"), c.mixing);
     }
 }
+
+}  // namespace

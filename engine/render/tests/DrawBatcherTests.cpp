@@ -61,7 +61,6 @@ struct TriangleMesh
     BatchSubMesh subMesh;
     BatchMeshData data;
 };
-} // namespace
 
 class DrawBatcherTest : public RenderShaderTest
 {
@@ -90,9 +89,8 @@ protected:
         {
             RenderNode& node = m_Queue.nodes.emplace_back();
             node.rendererData.flags = kRendererSprite;
-            node.callbackKind[0] = kSpriteNodeListCallbackKind;
             node.drawCallback = DrawOne;
-            node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(reinterpret_cast<void (*)()>(DrawList));
+            SetSpriteNodeListCallback(node, DrawList);
             node.lodFade = fade;
         }
     }
@@ -459,3 +457,5 @@ TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnIns
     ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
     ShutdownJobQueues();
 }
+
+}  // namespace

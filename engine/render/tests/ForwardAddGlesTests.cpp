@@ -46,7 +46,6 @@ end
 class ForwardAddOnMesa : public RenderOnMesa
 {
 };
-} // namespace
 
 // A point light in front of a sprite lights it through the additive pass: the light's colour is
 // added to what the base pass wrote.
@@ -74,3 +73,5 @@ TEST_F(ForwardAddOnMesa, APointLightAddsItsColourOverTheBasePass)
     EXPECT_NEAR(centre[1], 128, 1);
     EXPECT_EQ(centre[2], 0);
 }
+
+}  // namespace

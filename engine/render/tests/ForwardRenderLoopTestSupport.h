@@ -72,7 +72,7 @@ protected:
         RenderNode& node = queue.nodes.emplace_back();
         node.worldMatrix.SetTranslate(position);
         node.worldBounds = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
-        node.rendererData.flags = kRendererMesh | kRendererDefaultFlags;
+        node.rendererData.flags = uint32_t(kRendererMesh) | kRendererDefaultFlags;
         std::vector<RenderNodeMaterial>& slots = m_Slots.emplace_back();
         for (Material* material : materials)
             slots.push_back(RenderNodeMaterial{material->AcquireSharedMaterialData(), customQueue});

@@ -97,7 +97,9 @@ TEST_F(ForwardRenderLoopTest, AdditivePassesNeedALightAndDisabledPassesAreLeftOu
         const bool multi = pass.objectIndex == 2;
         EXPECT_EQ((pass.flags & kForwardPassMulti) != 0, multi) << pass.objectIndex;
         if (pass.objectIndex != 2)
+        {
             EXPECT_NE(pass.flags & kForwardPassFirst, 0u);
+        }
     }
 }
 
@@ -765,8 +767,10 @@ TEST_F(ForwardRenderLoopTest, ShadowReceiversGetTheMapConstantsAndTheKeywordOfTh
         for (int keyword = 5; keyword <= 7; ++keyword)
             EXPECT_EQ(passContext.keywords.IsEnabled(keyword), keyword == c.keyword) << keyword;
         if (c.keyword < 0)
+        {
             for (int keyword = 8; keyword <= 10; ++keyword)
                 EXPECT_FALSE(passContext.keywords.IsEnabled(keyword)) << keyword;
+        }
     }
     int range = 0, offsets0 = 0, shadowData = 0;
     ASSERT_TRUE(FindBuiltinVectorParam("_LightPositionRange", &range));

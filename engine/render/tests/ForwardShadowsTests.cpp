@@ -84,7 +84,6 @@ protected:
     bool m_OwnsPool = false;
     bool m_OwnsShaderState = false;
 };
-} // namespace
 
 // The opaque loop renders the main light's map, the transparent loop of the same camera reuses it.
 TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt)
@@ -163,3 +162,5 @@ TEST_F(ForwardShadowsTest, TheLightsOwnShadowSettingsReachTheShaders)
     delete loop;
     camera.GetShadowMapCache().Clear();
 }
+
+}  // namespace

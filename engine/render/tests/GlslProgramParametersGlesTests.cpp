@@ -27,7 +27,6 @@ end
 class GlslParametersOnMesa : public RenderOnMesa
 {
 };
-} // namespace
 
 // A stored GLSL program reflects its uniforms into the sub-program's table, so the pass writes a
 // material vector to it (without the table the uniform would read 0).
@@ -46,3 +45,5 @@ TEST_F(GlslParametersOnMesa, AMaterialVectorReachesTheGlslProgram)
     EXPECT_NEAR(centre[2], 128, 1);
     EXPECT_EQ(centre[3], 255);
 }
+
+}  // namespace

@@ -119,7 +119,6 @@ protected:
     }
     bool m_SavedLighting = false;
 };
-} // namespace
 
 // A path-2 camera: a directional light shining straight at the object lights it with its colour
 // through the light buffer; a point light 2 in front of it with range 5 gives (1 - 4/25)^2 of its
@@ -293,12 +292,9 @@ TEST_F(DeferredReflectionsOnMesa, TheSkyReflectionMultipliesIntoTheLDRLightBuffe
     EXPECT_EQ(unmarked[0], 255);
 }
 
-namespace
-{
 class DeferredDepthOnMesa : public RenderOnMesa
 {
 };
-} // namespace
 
 // OpenGL ES 3 copies the bound depth into "Deferred Depth": the copy, sampled like any texture,
 // holds depth 0.25 where the camera's depth was cleared to it and 0.75 in the other half.
@@ -346,3 +342,5 @@ TEST_F(DeferredDepthOnMesa, TheBoundDepthIsCopiedIntoADepthTextureOfItsOwn)
     EXPECT_NEAR(PixelAt(pixels, 8, 1, 4)[0], 64, 2);
     EXPECT_NEAR(PixelAt(pixels, 8, 6, 4)[0], 191, 2);
 }
+
+}  // namespace

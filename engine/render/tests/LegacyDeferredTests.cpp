@@ -490,7 +490,9 @@ TEST_F(LegacyDeferredTest, EachNodeDrawsWithItsOwnProbesAndFade)
         SCOPED_TRACE(testing::Message() << "draw " << i << " node " << draw.node);
         ASSERT_LT(draw.node, 3u);
         if (i < 3)
+        {
             EXPECT_EQ(draw.specCube0HDR, probes[draw.node]);
+        }
         EXPECT_EQ(draw.lodFade.x != 0.0f, draw.node == 1);
     }
 }

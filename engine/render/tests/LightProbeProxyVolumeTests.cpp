@@ -323,7 +323,6 @@ TEST_F(LightProbeProxyVolumeTest, VolumesAreFoundByTheirGameObjectWhileEnabled)
     m_Volumes.pop_back();
     EXPECT_TRUE(manager.GetVolumes().empty());
 }
-} // namespace
 
 // A camera render brings the volumes up to date before it draws, so its draws read fresh records.
 TEST_F(LightProbeProxyVolumeTest, EachCameraRenderUpdatesTheVolumes)
@@ -335,3 +334,5 @@ TEST_F(LightProbeProxyVolumeTest, EachCameraRenderUpdatesTheVolumes)
     EXPECT_TRUE(GetLightProbeProxyVolumeManager()->IsEnabled());
     EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetShaderData().size(), 1u);
 }
+
+}  // namespace

@@ -63,7 +63,6 @@ protected:
     }
     std::vector<LightmapSettings*> m_Managers;
 };
-} // namespace
 
 TEST(LightmapIndexShiftTest, ReservedAndLowIndicesStay)
 {
@@ -249,3 +248,5 @@ TEST_F(LightmapMergingTest, AnAdditiveSceneWithProbesButNoLightmapsReplacesTheAc
     EXPECT_EQ(active->GetLightProbes(), &brought);
     EXPECT_EQ(active->GetLightmaps().size(), 2u);
 }
+
+}  // namespace

@@ -39,7 +39,6 @@ protected:
     }
     LightmapSettings* m_Settings = nullptr;
 };
-} // namespace
 
 TEST_F(LightmapSettingsTest, AppendingStopsAtTheLightmapLimit)
 {
@@ -138,8 +137,6 @@ TEST_F(LightmapSettingsTest, LegacyBakeModeTwoTurnsIntoOneAfterATransfer)
     EXPECT_FALSE(m_Settings->GetGISettings().m_EnableRealtimeLightmaps);
 }
 
-namespace
-{
 template<int Version>
 struct StoredLightmapSettings
 {
@@ -173,7 +170,6 @@ void ReadStored(LightmapSettings& settings, T& stored)
     transfer.Setup(tree.Root(), &source, 0, bytes.size());
     settings.ReadTypeTree(transfer);
 }
-} // namespace
 
 TEST_F(LightmapSettingsTest, OlderLayoutsUpgrade)
 {
@@ -194,8 +190,6 @@ TEST_F(LightmapSettingsTest, OlderLayoutsUpgrade)
     DestroyObject(version5Settings);
 }
 
-namespace
-{
 Hash128 HashOf(uint8_t value)
 {
     Hash128 hash;
@@ -236,7 +230,6 @@ EnlightenSceneMapping MakeMapping(std::initializer_list<uint32_t> renderersPerSy
     mapping.RebuildRendererLookup();
     return mapping;
 }
-} // namespace
 
 TEST(EnlightenSceneMappingTest, QueriesFindTheFirstRecordAndRefuseOutOfRange)
 {
@@ -402,3 +395,5 @@ TEST_F(LightmapSettingsTest, AnUnresolvedLightmapBindsTheBuiltinBlackTexturesID)
             DestroyObject(texture);
     SetGfxDevice(nullptr);
 }
+
+}  // namespace

@@ -76,7 +76,6 @@ protected:
 
     GeometryCapturingDevice m_Capture;
 };
-} // namespace
 
 TEST(LineRendererCountTests, StripCountsMatchTheBuilder)
 {
@@ -94,7 +93,9 @@ TEST(LineRendererCountTests, StripCountsMatchTheBuilder)
         EXPECT_EQ(counts.positions, c.p) << c.points << " " << c.loop;
         EXPECT_EQ(counts.vertices, c.v) << c.points << " " << c.loop;
         if (c.points >= 2)
+        {
             EXPECT_EQ(counts.vertices, LineBuilder::CountVertices(c.p, c.loop, c.corners, c.caps));
+        }
     }
     // Script counts large enough to overflow 32 bits still count right.
     LineParameters rounded;
@@ -281,3 +282,5 @@ TEST_F(LineRendererTest, TheJobFillLeavesLinesWithUnloadedMaterialsToTheMainThre
     EXPECT_EQ(m_Queue.nodes[1].rendererInstanceID, textured.GetInstanceID());
     EXPECT_EQ(m_Queue.nodes[1].drawCallback, &DrawLineRenderNode);
 }
+
+}  // namespace

@@ -63,7 +63,6 @@ struct ObjectLightListsFixture : ::testing::Test
         return result;
     }
 };
-}
 
 TEST_F(ObjectLightListsFixture, NoLightsOrNoRenderersBuildNothing)
 {
@@ -200,3 +199,5 @@ TEST(ObjectProbeLists, OverlapFixedProbesAndFallback)
     BuildPerObjectReflectionProbeLists(renderers, 4, probes, 0, none);
     EXPECT_TRUE(none.offsets.empty());
 }
+
+}  // namespace

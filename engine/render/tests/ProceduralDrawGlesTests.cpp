@@ -8,7 +8,6 @@ namespace
 class ProceduralDrawOnMesa : public DeviceOnMesa
 {
 };
-} // namespace
 
 TEST_F(ProceduralDrawOnMesa, EachDrawCountsOnce)
 {
@@ -26,3 +25,5 @@ TEST_F(ProceduralDrawOnMesa, EachDrawCountsOnce)
     }
     GetGraphicsCaps().hasNativeQuads = nativeQuads;
 }
+
+}  // namespace

@@ -141,7 +141,6 @@ const ProbeRepairCase kProbeRepairCases[] = {
     {"resolution 1", 0.3f, 1000.0f, 1, 0.3f, 1000.0f, 2},
     {"NaN near", NAN, 1000.0f, 128, 0.01f, 1000.0f, 128},
 };
-} // namespace
 
 TEST_F(ReflectionProbeTest, ConsistencyCheckRepairsClipsResolutionAndNegatives)
 {
@@ -517,3 +516,5 @@ TEST_F(ReflectionProbeTest, AForcedRefreshGivesTheAbandonedRenderStateBackToTheP
     NextFrame();
     EXPECT_EQ(GetReflectionProbes().GetRenderStates().size(), 1u);
 }
+
+}  // namespace

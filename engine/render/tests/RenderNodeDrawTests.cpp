@@ -70,7 +70,6 @@ protected:
     std::vector<Mesh*> m_Meshes;
     RenderNodeQueue m_Queue;
 };
-} // namespace
 
 TEST_F(RenderNodeDrawTest, LineNodesStartAtTheirFirstWholeVertex)
 {
@@ -168,3 +167,5 @@ TEST_F(RenderNodeDrawTest, MeshDrawsClampTheSubMeshAndRestoreTheWorldMatrix)
     DrawMeshWithMatrix(1, none, 0, before);
     EXPECT_TRUE(m_Device.TraceOf({"DrawBuffers"}).empty());
 }
+
+}  // namespace

@@ -59,7 +59,6 @@ protected:
     RenderSettings* m_Settings = nullptr;
     Material* m_Skybox = nullptr;
 };
-} // namespace
 
 TEST_F(RenderSettingsTest, FogStateFollowsTheMode)
 {
@@ -280,8 +279,6 @@ TEST_F(RenderSettingsTest, TypeTreeMarksTheTwoAlignedFields)
     EXPECT_EQ(aligned, 2);
 }
 
-namespace
-{
 // Older stored layouts, read through their type trees.
 struct StoredVersion1
 {
@@ -333,7 +330,6 @@ void ReadStored(RenderSettings& settings, T& stored)
     transfer.Setup(tree.Root(), &source, 0, bytes.size());
     settings.ReadTypeTree(transfer);
 }
-} // namespace
 
 TEST_F(RenderSettingsTest, Version1AmbientReadsAsFlatWithThreeEqualColours)
 {
@@ -385,8 +381,6 @@ TEST_F(RenderSettingsTest, GlobalLightPropertiesStartFromNeutralValues)
         EXPECT_GE(sheet.FindTexture(GetShaderPropertyID(name)), 0) << name;
 }
 
-namespace
-{
 LightData* AddLight(LightType type, float intensity, uint64_t sceneMask, int32_t instanceID)
 {
     LightData* light = new LightData();
@@ -406,7 +400,6 @@ void CountRefresh(LightData&)
     ++s_RefreshedLights;
     s_FogOnAtRefresh = GetRenderSettings().m_Fog;
 }
-} // namespace
 
 TEST_F(RenderSettingsTest, SunIsTheStoredLightElseTheBrightestDirectionalOneOfTheScene)
 {
@@ -458,3 +451,5 @@ TEST(SpriteRenderDataRefreshTest, ReloadingTexturesMarksEverySpriteOutOfDate)
         DestroyObject(sprite);
     }
 }
+
+}  // namespace

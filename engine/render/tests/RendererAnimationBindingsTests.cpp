@@ -21,7 +21,9 @@ TEST(RendererAnimationBindingsTests, MaterialSlotPathsBindObjectReferenceCurvesW
         uint32_t attribute = 77;
         EXPECT_EQ(ParseMaterialSlotPath(core::string(c.path), c.objectReference, attribute), c.binds) << c.path;
         if (c.binds)
+        {
             EXPECT_EQ(attribute, c.index) << c.path;
+        }
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(RendererTest, StoredFlagBytesReplaceOnlyTheirOwnBitsAndPadToFour)
     ASSERT_TRUE(ReadBinaryBytes(static_cast<Renderer&>(read), Retarget(bytes, read)));
     EXPECT_EQ(read.GetShadowCastingMode(), 3);
     EXPECT_FALSE(read.GetReceiveShadows());
-    uint32_t untouched = ~(kRendererCastShadowsMask | kRendererReceiveShadows);
+    uint32_t untouched = ~(uint32_t(kRendererCastShadowsMask) | kRendererReceiveShadows);
     EXPECT_EQ(read.GetRendererData().rendererData.flags & untouched, before & untouched);
 }
 

@@ -46,7 +46,6 @@ Matrix4x4f ObliqueProjection()
     m.Get(2, 0) = 0.2f;
     return m;
 }
-}
 
 TEST(ScreenSpaceShadows, KeywordsAroundTheResolve)
 {
@@ -147,8 +146,6 @@ TEST(ScreenSpaceShadows, AMissingShaderIsReportedOnce)
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
 }
 
-namespace
-{
 class ScreenSpaceResolveTest : public RenderShaderTest
 {
 protected:
@@ -196,7 +193,6 @@ protected:
     bool m_OwnsPool = false;
     RenderTargetCameraHooks m_SavedHooks;
 };
-}
 
 TEST_F(ScreenSpaceResolveTest, DrawsTheMaskIntoAClearedPoolTexture)
 {
@@ -300,3 +296,5 @@ TEST_F(ScreenSpaceResolveTest, TheResolveLeavesTheLitShadersKeywords)
         GetRenderBufferManager().GetTextures().Release(mask);
     }
 }
+
+}  // namespace

@@ -140,7 +140,6 @@ protected:
     ShaderPassContext m_Context;
     bool m_OwnsPool = false;
 };
-} // namespace
 
 TEST_F(ShadowMapDeviceTest, CastersDrawInKeyOrderWithTheirCullingAndBias)
 {
@@ -177,8 +176,6 @@ TEST_F(ShadowMapDeviceTest, AChunkWithoutEntriesLeavesTheDeviceAlone)
     EXPECT_TRUE(s_Draws.empty());
 }
 
-namespace
-{
 // A spot light at the origin facing +z with casters in its cone.
 struct SpotFixture
 {
@@ -204,7 +201,6 @@ struct SpotFixture
     }
     ~SpotFixture() { light->Release(); }
 };
-} // namespace
 
 TEST_F(ShadowMapDeviceTest, AShadowMapIsAPooledTextureWithItsCastersDrawn)
 {
@@ -288,8 +284,6 @@ TEST_F(ShadowMapDeviceTest, ReceiverConstants)
     GetRenderBufferManager().GetTextures().Release(map);
 }
 
-namespace
-{
 // A camera at the origin looking down -z, 640 x 480, far 100, with one shadowed light.
 struct ForwardShadowScene
 {
@@ -327,7 +321,6 @@ struct ForwardShadowScene
     ~ForwardShadowScene() { cache.Clear(); }
     const ActiveLight& Light() const { return results.activeLights.lights[0]; }
 };
-} // namespace
 
 TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
 {
@@ -393,8 +386,6 @@ TEST_F(ShadowMapDeviceTest, DepthPassRecordsDrawTheirCasterPassesAndReplacementR
     EXPECT_EQ(s_Draws.size(), 2u);
 }
 
-namespace
-{
 class CasterRenderer : public BaseRenderer
 {
 public:
@@ -409,7 +400,6 @@ public:
     int GetMaterialCount() const override { return 0; }
     InstanceID GetMaterialID(int) const override { return 0; }
 };
-} // namespace
 
 TEST_F(ShadowMapDeviceTest, ALightsCastersBecomeNodesOfItsOwnQueue)
 {
@@ -458,8 +448,6 @@ TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
     plain->Release();
 }
 
-namespace
-{
 // A device that offers four jobs and counts the chunks it is handed to run.
 class FourJobDevice : public RecordingGfxDevice
 {
@@ -473,7 +461,6 @@ public:
     }
     std::vector<int> jobCounts;
 };
-} // namespace
 
 // A split's casters go to the device's asynchronous execution as chunks, each drawn (with its own
 // depth bias set and reset) on the device that runs it; every caster is drawn once.
@@ -564,3 +551,5 @@ TEST_F(ShadowMapDeviceTest, DepthPassJobsRunThroughTheDevicesAsynchronousExecuti
         ++drawn[draw.node];
     EXPECT_EQ(drawn, std::vector<int>(600, 1));
 }
+
+}  // namespace

@@ -91,7 +91,6 @@ protected:
         ShutdownJobQueues();
     }
 };
-}  // namespace
 
 TEST_F(ShadowMapPreparation, EmptyReceiverBoundsOrNothingToDrawGiveNoHeader)
 {
@@ -313,3 +312,5 @@ TEST_F(ShadowMapPreparation, CasterSplitMasks)
     EXPECT_FALSE(h->casterSplitMasks[1] & 1);
     EXPECT_EQ(h->casterSplitMasks[2], 0);
 }
+
+}  // namespace

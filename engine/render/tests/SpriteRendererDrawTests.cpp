@@ -155,7 +155,7 @@ TEST_F(SpriteDrawTest, ListsBatchRunsOfOneMaskAndDrawOthersAlone)
     }
     const uint32_t order[4] = {0, 1, 2, 3};
     device.ClearTrace();
-    auto drawList = reinterpret_cast<SpriteNodeListDrawCallback>(m_Queue.nodes[0].drawBatchCallback);
+    const SpriteNodeListDrawCallback drawList = GetSpriteNodeListCallback(m_Queue.nodes[0]);
     ASSERT_EQ(drawList, &DrawSpriteRenderNodeList);
     drawList(m_Queue, order, 4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
     // Quads 0 and 1 in one batch, quad 2 (mask 1) in a second with its stencil state, the
@@ -206,7 +206,9 @@ TEST_F(SpriteDrawTest, SlicedAndTiledRenderersDrawTheirOwnMesh)
         EXPECT_EQ(mesh->GetVertexCount(), c.vertices);
         EXPECT_NE(DataOf(0).gpuData->GetIndexBuffer(), nullptr);
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(log.HasMessage(c.message));
+        }
         ClearQueue();
     }
 }

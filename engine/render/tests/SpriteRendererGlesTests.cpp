@@ -43,7 +43,6 @@ end
 class SpriteRenderOnMesa : public RenderOnMesa
 {
 };
-} // namespace
 
 TEST_F(SpriteRenderOnMesa, SpriteGlesEndToEnd)
 {
@@ -59,3 +58,5 @@ TEST_F(SpriteRenderOnMesa, SpriteGlesEndToEnd)
     EXPECT_EQ(pixel(32, 32), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(pixel(2, 2), (std::vector<uint8_t>{0, 0, 0, 255}));
 }
+
+}  // namespace

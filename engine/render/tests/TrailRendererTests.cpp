@@ -48,7 +48,6 @@ protected:
         return times;
     }
 };
-} // namespace
 
 TEST_F(TrailRendererTest, AFullRingGrowsByOneAndKeepsAgeOrder)
 {
@@ -245,3 +244,5 @@ TEST_F(TrailRendererTest, AnimatedWidthCopiesParametersSharedWithAnotherHolder)
     EXPECT_FLOAT_EQ(shared.widthMultiplier, 1.0f);
     shared.Release();
 }
+
+}  // namespace

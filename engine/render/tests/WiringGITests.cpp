@@ -68,7 +68,6 @@ protected:
     RecordingEnlighten m_GI;
     std::vector<LightmapSettings*> m_Managers;
 };
-} // namespace
 
 TEST_F(WiringGI, ALoadedSceneIsReloadedByTheMergeItsDataWasStagedWhileItLoaded)
 {
@@ -94,3 +93,5 @@ TEST_F(WiringGI, EveryCullWithLightsReplacesTheFrameLights)
     StopJobQueueWorkers();
     ShutdownJobQueues();
 }
+
+}  // namespace

@@ -32,7 +32,7 @@ class QuadDevice : public RecordingGfxDevice
 public:
     void ImmediateBegin(int mode, uint32_t channels) override
     {
-        s_Quads.push_back(Quad{s_BoundTexture});
+        s_Quads.emplace_back().texture = s_BoundTexture;
         RecordingGfxDevice::ImmediateBegin(mode, channels);
     }
     void ImmediateColor(float r, float g, float b, float a) override

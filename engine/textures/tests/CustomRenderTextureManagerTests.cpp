@@ -11,7 +11,6 @@
 namespace
 {
 std::vector<std::string> s_Calls;
-int s_FloatArraySizes = 0;
 std::vector<int> s_Blits;
 
 void* CreateBlit()

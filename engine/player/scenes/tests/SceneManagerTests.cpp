@@ -403,7 +403,6 @@ TEST_F(SceneManagerTest, TheLastLoadedSceneCannotBeUnloaded)
                                                        "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."});
     EXPECT_EQ(scenes.GetSceneCount(), 1);
 }
-}
 
 struct SceneLoadRecord
 {
@@ -446,8 +445,6 @@ TEST_F(SceneManagerTest, SceneLoadListGetsTheScenesManagersObjectsAndMode)
     EXPECT_EQ(std::find(load.objects.begin(), load.objects.end(), FindGameObjectByName("Old")->GetInstanceID()), load.objects.end());
 }
 
-namespace
-{
 // What a scene load asks of the real-time GI module and of its loading-thread staging step.
 class SceneLoadGIRecorder : public IEnlighten
 {
@@ -488,7 +485,6 @@ public:
         return s_Main;
     }
 };
-} // namespace
 
 TEST_F(SceneManagerTest, LoadsOfEveryKindButSixMakeRealtimeGIWaitAndStageItsDataOnTheLoadingThread)
 {
@@ -517,3 +513,5 @@ TEST_F(SceneManagerTest, LoadsOfEveryKindButSixMakeRealtimeGIWaitAndStageItsData
     EXPECT_TRUE(SceneLoadGIRecorder::Calls().empty());
     SetEnlightenInterface(nullptr);
 }
+
+}  // namespace

@@ -509,7 +509,9 @@ TEST_F(EnlightenRuntimeManagerTest, GITextureSizesFollowTheSystemsRecordsByKind)
         int32_t width = 0, height = 0;
         EXPECT_EQ(m_Manager->GetGITextureSize(SystemHash(1, 0), c.kind, width, height), c.known) << c.kind;
         if (c.known)
+        {
             EXPECT_TRUE(width == c.width && height == c.height) << c.kind << ": " << width << " x " << height;
+        }
     }
     int32_t width = 0, height = 0;
     EXPECT_FALSE(m_Manager->GetGITextureSize(SystemHash(1, 7), 3, width, height));

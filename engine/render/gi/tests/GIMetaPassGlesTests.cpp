@@ -88,7 +88,6 @@ protected:
     std::vector<GameObject*> m_GameObjects;
     std::vector<Object*> m_Objects;
 };
-} // namespace
 
 TEST_F(MetaPassOnMesa, AMetaPassFillsTheTexelsItsLightmapUVsCover)
 {
@@ -141,3 +140,5 @@ TEST_F(MetaPassOnMesa, AMetaPassFillsTheTexelsItsLightmapUVsCover)
     EXPECT_LE(covered, 44);
     EXPECT_EQ(albedo[(7 * 8 + 7) * 4 + 3], 0);   // the far corner keeps the clear alpha
 }
+
+}  // namespace

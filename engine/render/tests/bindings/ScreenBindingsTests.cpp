@@ -58,7 +58,6 @@ public:
     void ReleaseEngineSurfaces(RederDisplaySurfaceBase&) override {}
     void DestroyRecord(RederDisplaySurfaceBase* surface) override { delete surface; }
 };
-} // namespace
 
 TEST_F(ScreenBindingsTest, ScreenCallsAnswerFromTheScreenManager)
 {
@@ -150,3 +149,5 @@ TEST_F(ScreenBindingsTest, BlitNeedsALiveMaterialAndDrawsAreCappedAt1023)
     DestroyObject(material);
     EXPECT_EQ(ThrownText([&] { Body<icall::Graphics_Internal_BlitMaterial>()(nullptr, nullptr, managed, 0, true); }), thrown);
 }
+
+}  // namespace
