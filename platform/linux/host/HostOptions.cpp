@@ -17,7 +17,9 @@ const char kUsage[] =
     "  --frames N                   quit after N frames\n"
     "  --fixed-step FPS             advance time by exactly 1/FPS seconds each frame\n"
     "                               (headless default: 60; with --window time is real)\n"
-    "  --window                     play in a window with mouse and keyboard\n"
+    "  --window                     play in a window with mouse and keyboard (needs an X\n"
+    "                               display and --gfx gles3, gles2 or metal)\n"
+    "  --window-scale S             window pixels per screen point (default: 1)\n"
     "  --gfx null|gles3|gles2|metal graphics back end (default: null)\n"
     "  --script FILE                feed the frame-keyed input events of FILE\n"
     "  --trace-axis NAME            print \"axis NAME FRAME VALUE\" after every frame (repeatable)\n"
@@ -148,6 +150,17 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             }
             options.fixedStepFPS = uint32_t(fps);
+        }
+        else if (name == "--window-scale")
+        {
+            char* end = nullptr;
+            const double scale = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(scale >= 0.1 && scale <= 8.0))
+            {
+                error = "--window-scale expects a number from 0.1 to 8, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.windowScale = scale;
         }
         else if (name == "--gfx")
         {

@@ -22,6 +22,7 @@ struct HostOptions
     int64_t frames = -1;                    // quit after this many ticks; -1: when the game quits
     uint32_t fixedStepFPS = 0;              // 0: not given
     bool window = false;
+    double windowScale = 1.0;               // window pixels per screen point
     HostGraphicsBackend graphics = HostGraphicsBackend::Null;
     std::string scriptPath;                 // scripted input; empty: none
     std::string dumpFramesPath;             // empty: frames are not written

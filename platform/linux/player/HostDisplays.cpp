@@ -24,8 +24,8 @@ void MainScreenOfView(const HostView& view, UIScreen& screen)
 }
 } // namespace
 
-HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder)
-    : m_View(view), m_Controller(controller), m_DumpFolder(std::move(dumpFolder)), m_MainScreen(new UIScreen())
+HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, FrameViewer viewer)
+    : m_View(view), m_Controller(controller), m_DumpFolder(std::move(dumpFolder)), m_Viewer(std::move(viewer)), m_MainScreen(new UIScreen())
 {
     MainScreenOfView(m_View, *m_MainScreen);
 }
@@ -43,16 +43,16 @@ void HostDisplays::StartGraphics(int32_t api)
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
     {
         auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil);
-        if (m_FrameDump)
-            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { DumpFrame(rgba, width, height); });
+        if (m_FrameDump || m_Viewer)
+            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); });
         m_SurfaceApi.reset(gles);
     }
 #endif
     if (api == apiMetal)
     {
         auto* metal = new DisplaySurfaceApiMetal();
-        if (m_FrameDump)
-            metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { DumpFrame(rgba, width, height); });
+        if (m_FrameDump || m_Viewer)
+            metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); });
         m_SurfaceApi.reset(metal);
         RegisterPlayerSurfacesMetal();
         // The device ends and starts the displays' frames around its own.
@@ -107,9 +107,11 @@ void HostDisplays::Release()
     m_SurfaceApi.reset();
 }
 
-void HostDisplays::DumpFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
+void HostDisplays::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
-    if (m_DumpStarted)
+    if (m_Viewer)
+        m_Viewer(rgba, width, height);
+    if (m_FrameDump && m_DumpStarted)
         m_FrameDump->Write(rgba, width, height);
 }
 

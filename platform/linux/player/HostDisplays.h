@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ struct UIScreen;
 class HostDisplays
 {
 public:
-    // dumpFolder empty: frames are not written.
-    HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder);
+    // Sees every frame the main display presents (RGBA, top row first), on the device's present thread.
+    using FrameViewer = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
+    // dumpFolder empty: frames are not written. viewer may be empty.
+    HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, FrameViewer viewer = {});
     ~HostDisplays();
     HostDisplays(const HostDisplays&) = delete;
     HostDisplays& operator=(const HostDisplays&) = delete;
@@ -35,11 +38,12 @@ public:
 private:
     void Present();
     void FollowScreenSize();
-    void DumpFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
+    void TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
 
     HostView& m_View;
     RederAppController& m_Controller;
     std::string m_DumpFolder;
+    FrameViewer m_Viewer;
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
     std::unique_ptr<FrameDump> m_FrameDump;

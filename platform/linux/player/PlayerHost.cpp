@@ -1,4 +1,5 @@
 #include "platform/linux/player/PlayerHost.h"
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,6 +50,9 @@
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/player/HostDisplays.h"
 #include "platform/linux/view/HostView.h"
+#if REDER_HAS_WINDOW
+#include "platform/linux/player/PlayerWindow.h"
+#endif
 
 namespace
 {
@@ -321,11 +325,24 @@ bool PlayerHost::Start()
     m_InputDriver.reset(new InputDriver(*m_MainView, std::move(targets)));
     m_Engine.reset(new EnginePlayer(*this));
     m_Controller.reset(new RederAppController(*m_Engine, *m_View, m_BundlePath.c_str(), RequestedApi(m_Options.graphics)));
-    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath));
-    // Headless, the clock steps at the rate the host selects unless --fixed-step holds it.
+    HostDisplays::FrameViewer viewer;
+#if REDER_HAS_WINDOW
+    if (m_Window != nullptr)
+        viewer = [window = m_Window.get()](const uint8_t* rgba, uint32_t width, uint32_t height) { window->TakeFrame(rgba, width, height); };
+#endif
+    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, std::move(viewer)));
+    // Frames follow the rate the host selects unless --fixed-step holds it: the headless clock
+    // steps by it, a window waits for it.
+    m_FramesPerSecond = m_Options.fixedStepFPS != 0 ? m_Options.fixedStepFPS : uint32_t(std::max(GetHostDeviceProfile().maxFramesPerSecond, 1));
     if (m_Options.fixedStepFPS == 0)
-        if (FixedStepHostClock* fixed = dynamic_cast<FixedStepHostClock*>(m_Clock.get()))
-            m_Controller->SetFrameRateListener([fixed](int32_t fps) { fixed->SetFramesPerSecond(uint32_t(fps)); });
+    {
+        FixedStepHostClock* fixed = dynamic_cast<FixedStepHostClock*>(m_Clock.get());
+        m_Controller->SetFrameRateListener([this, fixed](int32_t fps) {
+            m_FramesPerSecond = uint32_t(std::max(fps, 1));
+            if (fixed != nullptr)
+                fixed->SetFramesPerSecond(uint32_t(fps));
+        });
+    }
 
     if (!m_Controller->DidFinishLaunching())
         return false;
@@ -336,13 +353,36 @@ bool PlayerHost::Start()
     // --dump-frames writes the frames of the player's ticks: the frame start-up presents is not one.
     m_Engine->FinishPresents();
     m_Displays->StartFrameDump();
+#if REDER_HAS_WINDOW
+    if (m_Window != nullptr)
+        m_Window->GetWindow().SetTitle(GetProductName().c_str());
+#endif
     return true;
+}
+
+void PlayerHost::AttachWindow(std::unique_ptr<PlayerWindow> window)
+{
+    m_Window = std::move(window);
+}
+
+void PlayerHost::SettleWindow()
+{
+#if REDER_HAS_WINDOW
+    if (m_Window == nullptr)
+        return;
+    m_Engine->FinishPresents();
+    m_Window->ShowNewestFrame();
+#endif
 }
 
 bool PlayerHost::StopRequested() const
 {
     if (m_QuitEventSeen || IsPlayerExitRequested())
         return true;
+#if REDER_HAS_WINDOW
+    if (m_Window != nullptr && m_Window->IsClosed())
+        return true;
+#endif
     return m_Controller->IsExitRequested() || !m_Controller->HasDisplayLink();
 }
 
@@ -352,12 +392,25 @@ void PlayerHost::RunFrame()
     m_Input.DeliverFrame(m_Summary.frames, *this);
     if (m_QuitEventSeen)
         return;
+#if REDER_HAS_WINDOW
+    if (m_Window != nullptr)
+    {
+        m_Window->DeliverEvents(*m_InputDriver, *m_Controller, *m_View);
+        if (m_Window->IsClosed())
+            return;
+    }
+#endif
     // The run loop's turn: the input that waits, then what was posted to the main queue.
     GetMainRunLoop().RunTurn();
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
     PrintTracedAxes(m_Summary.frames);
     const uint64_t end = WallNanoseconds();
+#if REDER_HAS_WINDOW
+    // Waiting for the next frame's time is not the frame's own time.
+    if (m_Window != nullptr)
+        m_Window->FinishFrame(m_FramesPerSecond);
+#endif
 
     m_FrameNanoseconds += end - begin;
     ++m_Summary.frames;
@@ -516,16 +569,40 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
     HostOptionsResult parsed = ParseHostOptions(argc, argv, options, error);
     if (parsed == HostOptionsResult::Run && options.window)
     {
+#if REDER_HAS_WINDOW
+        if (options.graphics == HostGraphicsBackend::Null)
+        {
+            parsed = HostOptionsResult::Error;
+            error = "--window shows the frames a back end presents: give --gfx gles3, gles2 or metal (the null device presents nothing)";
+        }
+#else
         parsed = HostOptionsResult::Error;
         error = "--window is not available in this build; the player runs headless";
+#endif
     }
     if (parsed != HostOptionsResult::Run)
         return ReportHostOptions(parsed, error, stdout, stderr);
+#if REDER_HAS_WINDOW
+    std::unique_ptr<PlayerWindow> window;
+    if (options.window)
+    {
+        // Before anything starts: without a display there is nothing to play in.
+        window = OpenPlayerWindow(options, error);
+        if (window == nullptr)
+        {
+            std::fprintf(stderr, "reder-player: %s\n", error.c_str());
+            return 1;
+        }
+    }
+#endif
 
     if (!options.dumpFramesPath.empty() && options.graphics == HostGraphicsBackend::Null)
         std::fprintf(stderr, "reder-player: the null graphics device presents nothing, so --dump-frames writes no frames\n");
 
     PlayerHost host(argv[0], options, lists);
+#if REDER_HAS_WINDOW
+    host.AttachWindow(std::move(window));
+#endif
     if (!options.scriptPath.empty())
     {
         std::vector<std::string> errors;

@@ -21,6 +21,7 @@ struct UIView;
 class RederAppController;
 class EnginePlayer;
 class HostDisplays;
+class PlayerWindow;
 
 struct PlayerRunSummary
 {
@@ -42,6 +43,12 @@ public:
 
     // Scripted input for the ticks to come; before Start.
     ScriptedInput& GetScriptedInput() { return m_Input; }
+    // Plays in this window (--window): it shows the frames, its events are the input, closing it
+    // ends the run, and frames follow the selected rate on the real clock. Before Start.
+    void AttachWindow(std::unique_ptr<PlayerWindow> window);
+    PlayerWindow* GetWindow() { return m_Window.get(); }
+    // Waits for the frames in flight and shows the newest in the window, if any.
+    void SettleWindow();
 
     // The start-up stages up to the first scene. False when the player must not run: after a
     // failure line was printed the process ends with status 1 and the engine is left as it is;
@@ -78,6 +85,8 @@ private:
     const HostOptions& m_Options;
     const PlayerProgramLists& m_Lists;
     std::unique_ptr<HostClock> m_Clock;
+    std::unique_ptr<PlayerWindow> m_Window; // outlives the displays that hand it frames
+    uint32_t m_FramesPerSecond = 60;        // the rate the host selected
     std::unique_ptr<HostView> m_View;
     std::unique_ptr<EnginePlayer> m_Engine;
     std::unique_ptr<RederAppController> m_Controller;

@@ -57,6 +57,9 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     ASSERT_EQ(Parse({"--window", "--fixed-step", "24", "game"}, options, error), HostOptionsResult::Run);
     EXPECT_TRUE(options.UsesFixedStep());
     EXPECT_EQ(options.GetFixedStepFPS(), 24u);
+    EXPECT_EQ(options.windowScale, 1.0);
+    ASSERT_EQ(Parse({"--window", "--window-scale", "0.5", "game"}, options, error), HostOptionsResult::Run);
+    EXPECT_EQ(options.windowScale, 0.5);
 
     EXPECT_EQ(Parse({"--help"}, options, error), HostOptionsResult::Help);
     EXPECT_EQ(Parse({"game", "--help"}, options, error), HostOptionsResult::Help);
@@ -80,6 +83,8 @@ TEST(HostOptions, BadArgumentLinesAreErrors)
         {{"--bogus", "game"}, "unknown option '--bogus'"},
         {{"-batchmode", "game"}, "unknown option '-batchmode' (engine arguments go after \"--\")"},
         {{"--window=yes", "game"}, "option '--window' takes no value"},
+        {{"--window-scale", "0", "game"}, "--window-scale expects a number from 0.1 to 8, got '0'"},
+        {{"--window-scale", "2x", "game"}, "--window-scale expects a number from 0.1 to 8, got '2x'"},
         {{"--script=", "game"}, "option '--script' needs a value"},
         {{"--device", "iPhone99,1", "game"}, "unknown device 'iPhone99,1' (known: iPhone10,3, iPhone10,6, iPhone8,1, iPhone7,1, iPad8,12)"},
         {{"--language", "en GB", "game"}, "--language expects a language tag such as en-GB, got 'en GB'"},

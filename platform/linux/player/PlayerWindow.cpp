@@ -1,0 +1,212 @@
+#include "platform/linux/player/PlayerWindow.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include "platform/ios/app/RederAppController.h"
+#include "platform/ios/input/GameControllers.h"
+#include "platform/ios/input/HardwareKeyboard.h"
+#include "platform/linux/input/InputDriver.h"
+#include "platform/linux/device/DeviceProfile.h"
+#include "platform/linux/host/HostOptions.h"
+#include "platform/linux/input/UIKitInput.h"
+#include "platform/linux/view/HostView.h"
+
+namespace
+{
+uint64_t SteadyNanoseconds()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+// The left button is the first finger, the right button a second one.
+int32_t TouchOfButton(int button)
+{
+    return button == 1 ? 0 : 1;
+}
+
+bool IsPadKey(const std::string& key)
+{
+    return key == "left" || key == "right" || key == "up" || key == "down" || key == "space" || key == "escape";
+}
+} // namespace
+
+uint32_t PlayerWindow::WindowSize(double points, double scale)
+{
+    return uint32_t(std::max(1L, std::lround(points * scale)));
+}
+
+PlayerWindow::PlayerWindow(std::unique_ptr<X11Window> window) : m_Window(std::move(window))
+{
+}
+
+void PlayerWindow::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
+{
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    m_Frame.assign(rgba, rgba + size_t(width) * height * 4);
+    m_FrameWidth = width;
+    m_FrameHeight = height;
+    m_FrameIsNew = true;
+}
+
+void PlayerWindow::ShowNewestFrame()
+{
+    std::vector<uint8_t> frame;
+    uint32_t width = 0, height = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_FrameMutex);
+        if (!m_FrameIsNew)
+            return;
+        m_FrameIsNew = false;
+        frame.swap(m_Frame);
+        width = m_FrameWidth;
+        height = m_FrameHeight;
+    }
+    m_Window->Show(frame.data(), width, height);
+}
+
+void PlayerWindow::DeliverEvents(InputDriver& input, RederAppController& controller, const HostView& view)
+{
+    m_ChangedThisFrame.clear();
+    m_Window->Poll(m_Waiting);
+    size_t delivered = 0;
+    while (delivered < m_Waiting.size() && Deliver(m_Waiting[delivered], input, controller, view))
+        ++delivered;
+    m_Waiting.erase(m_Waiting.begin(), m_Waiting.begin() + std::ptrdiff_t(delivered));
+}
+
+bool PlayerWindow::Deliver(const WindowEvent& event, InputDriver& input, RederAppController& controller, const HostView& view)
+{
+    switch (event.kind)
+    {
+    case WindowEvent::Kind::PointerDown:
+    case WindowEvent::Kind::PointerMove:
+    case WindowEvent::Kind::PointerUp:
+    {
+        const int32_t touch = TouchOfButton(event.button);
+        const int32_t phase = event.kind == WindowEvent::Kind::PointerDown ? UITouchPhaseBegan
+                              : event.kind == WindowEvent::Kind::PointerMove ? UITouchPhaseMoved
+                                                                               : UITouchPhaseEnded;
+        const auto last = m_TouchPhases.find(event.button);
+        const bool down = last != m_TouchPhases.end();
+        // A move or release of a button the engine never saw pressed, or a second press, is not a touch.
+        if ((phase == UITouchPhaseBegan) == down)
+            return true;
+        const std::string channel = "touch " + std::to_string(touch);
+        // Moves within one frame just move the touch further.
+        if (m_ChangedThisFrame.count(channel) != 0 && !(phase == UITouchPhaseMoved && last->second == UITouchPhaseMoved))
+            return false;
+        m_ChangedThisFrame.insert(channel);
+        const float toPointsX = float(view.GetWidth()) / float(m_Window->GetWidth());
+        const float toPointsY = float(view.GetHeight()) / float(m_Window->GetHeight());
+        input.Touch(touch, phase, event.x * toPointsX, event.y * toPointsY);
+        if (phase == UITouchPhaseEnded)
+            m_TouchPhases.erase(event.button);
+        else
+            m_TouchPhases[event.button] = phase;
+        return true;
+    }
+    case WindowEvent::Kind::KeyDown:
+    case WindowEvent::Kind::KeyUp:
+    {
+        const std::string channel = "key " + event.key;
+        if (m_ChangedThisFrame.count(channel) != 0)
+            return false;
+        m_ChangedThisFrame.insert(channel);
+        DeliverKey(event, input);
+        return true;
+    }
+    case WindowEvent::Kind::Close:
+        if (!m_Resigned)
+            controller.WillResignActive();
+        m_Resigned = true;
+        m_Closed = true;
+        return true;
+    case WindowEvent::Kind::LostFocus:
+        if (!m_Resigned)
+            controller.WillResignActive();
+        m_Resigned = true;
+        return true;
+    case WindowEvent::Kind::GainedFocus:
+        if (m_Resigned && !m_Background)
+            controller.DidBecomeActive();
+        m_Resigned = m_Background;
+        return true;
+    case WindowEvent::Kind::Hidden:
+        if (!m_Resigned)
+            controller.WillResignActive();
+        m_Resigned = true;
+        m_Background = true;
+        controller.DidEnterBackground();
+        return true;
+    case WindowEvent::Kind::Shown:
+        if (m_Background)
+        {
+            m_Background = false;
+            controller.WillEnterForeground();
+            controller.DidBecomeActive();
+            m_Resigned = false;
+        }
+        return true;
+    }
+    return true;
+}
+
+void PlayerWindow::DeliverKey(const WindowEvent& event, InputDriver& input)
+{
+    const bool down = event.kind == WindowEvent::Kind::KeyDown;
+    const int code = PlayerKeyCodeFromName(event.key.c_str());
+    if (code > 0)
+        PlayerSetKeyState(code, down);
+    if (IsPadKey(event.key))
+        DeliverPadKey(event.key, down, input);
+}
+
+// Arrows are the first pad's left stick, space its south button, escape its pause button. The
+// keyboard pad connects the first time one of them is used.
+void PlayerWindow::DeliverPadKey(const std::string& key, bool down, InputDriver& input)
+{
+    if (!m_PadConnected)
+    {
+        input.ConnectPad(0, true, "Keyboard");
+        m_PadConnected = true;
+    }
+    if (down)
+        m_HeldPadKeys.insert(key);
+    else
+        m_HeldPadKeys.erase(key);
+    if (key == "space")
+        input.PadButton(0, "a", down, down ? 1.0f : 0.0f);
+    else if (key == "escape")
+    {
+        if (down)
+            input.PadPause(0);
+    }
+    else
+    {
+        const float x = float(m_HeldPadKeys.count("right")) - float(m_HeldPadKeys.count("left"));
+        const float y = float(m_HeldPadKeys.count("up")) - float(m_HeldPadKeys.count("down"));
+        input.PadStick(0, true, x, y);
+    }
+}
+
+void PlayerWindow::FinishFrame(uint32_t framesPerSecond)
+{
+    ShowNewestFrame();
+    const uint64_t step = 1000000000ull / std::max<uint32_t>(framesPerSecond, 1);
+    const uint64_t now = SteadyNanoseconds();
+    // A frame that ran late starts the count again instead of rushing to catch up.
+    if (m_NextFrameNanoseconds == 0 || now > m_NextFrameNanoseconds + step)
+        m_NextFrameNanoseconds = now;
+    m_NextFrameNanoseconds += step;
+    m_Window->WaitUntil(m_NextFrameNanoseconds);
+}
+
+std::unique_ptr<PlayerWindow> OpenPlayerWindow(const HostOptions& options, std::string& error)
+{
+    const DeviceProfile* profile = FindDeviceProfile(options.deviceModel.c_str());
+    if (profile == nullptr)
+        profile = &GetHostDeviceProfile();
+    std::unique_ptr<X11Window> window = X11Window::Open("reder-player", PlayerWindow::WindowSize(profile->widthPoints, options.windowScale),
+                                                        PlayerWindow::WindowSize(profile->heightPoints, options.windowScale), error);
+    return window != nullptr ? std::make_unique<PlayerWindow>(std::move(window)) : nullptr;
+}

@@ -1,0 +1,394 @@
+// reder-player --window under a virtual X server of the test's own: the window shows the frames
+// --dump-frames writes, mouse and keys reach the engine as touches and keys, closing it ends the
+// run. The tests skip where no Xvfb can start.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "engine/input/InputManager.h"
+#include "engine/input/PublishedTouches.h"
+#include "platform/linux/host/HostOptions.h"
+#include "platform/linux/player/PlayerHost.h"
+#include "platform/linux/player/PlayerProgram.h"
+#include "platform/linux/player/PlayerWindow.h"
+// Last: Xlib's macros (None, Bool, Status) would rewrite the engine's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a program to its end with its output in files; answers the exit status.
+int RunProgram(std::vector<std::string> arguments, const std::string& outPath, const std::string& errPath, pid_t* started = nullptr)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    if (started != nullptr)
+    {
+        *started = child;
+        return 0;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int WaitForExit(pid_t child)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// An Xvfb server on a free display, named in DISPLAY while it runs.
+class VirtualDisplay
+{
+public:
+    bool Start(std::string& why)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        const std::string fd = std::to_string(ready[1]);
+        std::vector<std::string> arguments{"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&m_Server, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (spawned != 0)
+        {
+            close(ready[0]);
+            m_Server = 0;
+            why = "Xvfb is not installed";
+            return false;
+        }
+        // Xvfb writes the display number and a newline once it accepts clients.
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (c != '\n' || number.empty())
+        {
+            why = "Xvfb did not start";
+            return false;
+        }
+        m_Name = ":" + number;
+        setenv("DISPLAY", m_Name.c_str(), 1);
+        return true;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_Server > 0)
+        {
+            kill(m_Server, SIGTERM);
+            WaitForExit(m_Server);
+        }
+        unsetenv("DISPLAY");
+    }
+
+private:
+    pid_t m_Server = 0;
+    std::string m_Name;
+};
+
+std::vector<uint8_t> ReadPng(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return pixels;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        pixels.clear();
+    width = image.width;
+    height = image.height;
+    return pixels;
+}
+
+// A bundle of the sample, the player's options and a second connection that plays the person.
+class PlayerWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!m_Display.Start(why))
+            GTEST_SKIP() << why;
+        char pattern[] = "/tmp/reder-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Root = pattern;
+        std::string text = ReadFile(REDER_SAMPLE_DESCRIPTION);
+        const std::string relative = "default-resources ../";
+        if (size_t at = text.find(relative); at != std::string::npos)
+            text.replace(at, relative.size(), "default-resources " + std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/../");
+        std::ofstream(Path("sample.txt")) << text;
+        ASSERT_EQ(RunProgram({REDER_MAKE_BUNDLE, Path("sample.txt"), Path("bundle")}, Path("make.out"), Path("make.err")), 0)
+            << ReadFile(Path("make.err"));
+        m_Person = XOpenDisplay(nullptr);
+        ASSERT_NE(m_Person, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_Host != nullptr)
+            m_Host->Stop();
+        m_Host.reset();
+        if (m_Person != nullptr)
+            XCloseDisplay(m_Person);
+        if (!m_Root.empty())
+            std::filesystem::remove_all(m_Root);
+    }
+
+    std::string Path(const std::string& name) const { return m_Root + "/" + name; }
+
+    // The player in this process, in a window; false when its graphics cannot start here.
+    bool StartPlayer(const std::string& gfx, std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> arguments{"reder-player", "--window", "--gfx", gfx, "--preferences-path", Path("preferences")};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back(Path("bundle"));
+        std::vector<const char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        std::string error;
+        EXPECT_EQ(ParseHostOptions(int(argv.size()), argv.data(), m_Options, error), HostOptionsResult::Run) << error;
+        std::unique_ptr<PlayerWindow> window = OpenPlayerWindow(m_Options, error);
+        EXPECT_NE(window, nullptr) << error;
+        if (window == nullptr)
+            return false;
+        m_Window = window.get();
+        m_Host = std::make_unique<PlayerHost>("reder-player", m_Options, GetPlayerProgramLists());
+        m_Host->AttachWindow(std::move(window));
+        return m_Host->Start();
+    }
+
+    void Send(long mask, XEvent& event)
+    {
+        event.xany.window = Window(m_Window->GetWindow().GetWindowId());
+        event.xany.display = m_Person;
+        XSendEvent(m_Person, event.xany.window, False, mask, &event);
+        XSync(m_Person, False);
+    }
+    void SendButton(int type, int x, int y)
+    {
+        XEvent event{};
+        event.type = type;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        Send(type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, event);
+    }
+    void SendMotion(int x, int y)
+    {
+        XEvent event{};
+        event.type = MotionNotify;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = Button1Mask;
+        event.xmotion.same_screen = True;
+        Send(PointerMotionMask, event);
+    }
+    void SendKey(int type, KeySym symbol)
+    {
+        XEvent event{};
+        event.type = type;
+        event.xkey.keycode = XKeysymToKeycode(m_Person, symbol);
+        event.xkey.same_screen = True;
+        event.xkey.time = CurrentTime;
+        Send(type == KeyPress ? KeyPressMask : KeyReleaseMask, event);
+    }
+
+    VirtualDisplay m_Display;
+    std::string m_Root;
+    Display* m_Person = nullptr;
+    HostOptions m_Options;
+    PlayerWindow* m_Window = nullptr;
+    std::unique_ptr<PlayerHost> m_Host;
+};
+
+bool NoGLHere(bool started)
+{
+    return !started && std::getenv("CI") == nullptr;
+}
+
+// The window has the screen's size in points and shows, after the last frame, the dumped frame
+// scaled to it: the sample's blue clear colour around its lit orange quad.
+TEST_F(PlayerWindowTest, TheWindowShowsTheDumpedFrameScaledToTheScreenInPoints)
+{
+#if !REDER_HAS_GLES
+    GTEST_SKIP() << "built without the OpenGL ES back end";
+#else
+    const bool started = StartPlayer("gles3", {"--dump-frames", Path("frames")});
+    if (NoGLHere(started))
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_TRUE(started);
+    for (int frame = 0; frame < 30; ++frame)
+        m_Host->RunFrame();
+    m_Host->SettleWindow();
+    X11Window& window = m_Window->GetWindow();
+    ASSERT_EQ(window.GetWidth(), 375u);
+    ASSERT_EQ(window.GetHeight(), 812u);
+    const std::vector<uint8_t> shown = window.ReadBack();
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> dumped = ReadPng(Path("frames/frame-000030.png"), width, height);
+    ASSERT_EQ(width, 1125u);
+    ASSERT_EQ(height, 2436u);
+    auto shownAt = [&](uint32_t x, uint32_t y) { return &shown[(size_t(y) * 375 + x) * 4]; };
+    const std::array<int, 3> centre{255, 55, 0};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(shownAt(187, 406)[c], centre[size_t(c)], 3) << "channel " << c;
+    EXPECT_EQ(shownAt(2, 2)[0], 0);
+    EXPECT_EQ(shownAt(2, 2)[1], 0);
+    EXPECT_EQ(shownAt(2, 2)[2], 255);
+    // Every window pixel is the dumped pixel at the centre of the three by three it stands for.
+    size_t differing = 0;
+    for (uint32_t y = 0; y < 812; ++y)
+        for (uint32_t x = 0; x < 375; ++x)
+            for (int c = 0; c < 3; ++c)
+                differing += shownAt(x, y)[c] != dumped[((size_t(y) * 3 + 1) * 1125 + x * 3 + 1) * 4 + size_t(c)];
+    EXPECT_EQ(differing, 0u);
+#endif
+}
+
+// A click and drag is one touch that begins, moves and ends a frame apart, in view points; the
+// right arrow holds the engine's key 275.
+TEST_F(PlayerWindowTest, MouseAndKeyboardReachTheEngineAsTouchesAndKeys)
+{
+    ASSERT_TRUE(StartPlayer("metal"));
+    m_Host->RunFrame();
+    SendButton(ButtonPress, 100, 200);
+    SendMotion(150, 250);
+    SendButton(ButtonRelease, 150, 250);
+    SendKey(KeyPress, XK_Right);
+    struct Seen
+    {
+        int frame;
+        int32_t phase;
+        float x, y;
+    };
+    std::vector<Seen> seen;
+    bool rightHeld = false;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        m_Host->RunFrame();
+        Touch touch{};
+        for (uint32_t i = 0; i < GetTouchCount(); ++i)
+            if (GetTouch(i, touch) && touch.fingerId == 0 && (seen.empty() || seen.back().phase != touch.phase))
+                seen.push_back({frame, touch.phase, touch.rawPosition.x, touch.rawPosition.y});
+        rightHeld = rightHeld || FindInputManager()->GetKey(275);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    const int32_t phases[3] = {0, 1, 3}; // began, moved, ended
+    const float points[3][2] = {{100, 200}, {150, 250}, {150, 250}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(seen[i].phase, phases[i]) << i;
+        EXPECT_FLOAT_EQ(seen[i].x, points[i][0]) << i;
+        EXPECT_FLOAT_EQ(seen[i].y, points[i][1]) << i;
+        if (i > 0)
+        {
+            EXPECT_LE(seen[i].frame - seen[i - 1].frame, 1) << i;
+        }
+    }
+    EXPECT_TRUE(rightHeld);
+    SendKey(KeyRelease, XK_Right);
+    m_Host->RunFrame();
+    EXPECT_FALSE(FindInputManager()->GetKey(275));
+}
+
+// Closing the window ends a run that had frames left: resign, terminate, exit status 0.
+TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheRunCleanly)
+{
+    XSelectInput(m_Person, DefaultRootWindow(m_Person), SubstructureNotifyMask);
+    XSync(m_Person, False);
+    pid_t player = 0;
+    ASSERT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--frames", "100000", "--preferences-path", Path("preferences"), Path("bundle")},
+                         Path("out.txt"), Path("err.txt"), &player),
+              0);
+    // The player's window appears on the test's own server: the first one mapped.
+    Window window = 0;
+    pollfd connection{ConnectionNumber(m_Person), POLLIN, 0};
+    while (window == 0 && (XPending(m_Person) > 0 || poll(&connection, 1, 30000) > 0))
+    {
+        XEvent event;
+        XNextEvent(m_Person, &event);
+        if (event.type == MapNotify)
+            window = event.xmap.window;
+    }
+    ASSERT_NE(window, Window(0)) << ReadFile(Path("err.txt"));
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(m_Person, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(m_Person, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_Person, window, False, NoEventMask, &close);
+    XSync(m_Person, False);
+    EXPECT_EQ(WaitForExit(player), 0) << ReadFile(Path("err.txt"));
+    const std::string out = ReadFile(Path("out.txt"));
+    const size_t resign = out.find("-> applicationWillResignActive()");
+    ASSERT_NE(resign, std::string::npos) << out;
+    EXPECT_NE(out.find("-> applicationWillTerminate()", resign), std::string::npos) << out;
+}
+
+// Without a display nothing starts; without a presenting back end there is nothing to show.
+TEST_F(PlayerWindowTest, AWindowNeedsADisplayAndAPresentingBackEnd)
+{
+    const std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    EXPECT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "gles3", Path("bundle")}, Path("out.txt"), Path("err.txt")), 1);
+    EXPECT_EQ(ReadFile(Path("err.txt")), "reder-player: cannot open the X display\n");
+    EXPECT_EQ(ReadFile(Path("out.txt")), "");
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "null", Path("bundle")}, Path("out.txt"), Path("err.txt")), 1);
+    EXPECT_NE(ReadFile(Path("err.txt")).find("--window shows the frames a back end presents"), std::string::npos);
+}
+
+}  // namespace
