@@ -95,22 +95,33 @@ Object* MakeMaterial(const BundleAsset& asset, const std::map<std::string, Objec
     if (shader == shaders.end())
         return error = "no shader '" + asset.source + "' in the default resources", nullptr;
     Material* material = Material::CreateMaterial(static_cast<Shader*>(shader->second), 0);
+    // The stored properties are what the player reads: every property of the shader, then the
+    // description's values over them.
+    material->AddMissingSavedProperties();
+    RederPropertySheet& saved = material->GetSavedProperties();
     for (const FieldAssignment& property : asset.fields)
     {
         const int32_t id = GetShaderPropertyID(property.path.c_str());
         const FieldValue& value = property.value;
         if (value.kind == FieldValue::kNumber)
-            material->SetFloat(id, float(std::strtod(value.text.c_str(), nullptr)));
+        {
+            saved.m_Floats[id] = float(std::strtod(value.text.c_str(), nullptr));
+            material->SetFloat(id, saved.m_Floats[id]);
+        }
         else if (value.kind == FieldValue::kTuple && value.items.size() == 4)
         {
             float c[4];
             for (int i = 0; i < 4; ++i)
                 c[i] = float(std::strtod(value.items[size_t(i)].text.c_str(), nullptr));
-            material->SetColor(id, Vector4f(c[0], c[1], c[2], c[3]));
+            saved.m_Colors[id] = Vector4f(c[0], c[1], c[2], c[3]);
+            material->SetColor(id, saved.m_Colors[id]);
         }
         else if (value.kind == FieldValue::kReference && value.reference == FieldValue::kAssetReference &&
                  context.assets.count(value.text) != 0 && dynamic_cast<Texture*>(context.assets[value.text]) != nullptr)
+        {
+            saved.m_TexEnvs[id].m_Texture = PPtr<Texture>(static_cast<Texture*>(context.assets[value.text]));
             material->SetTexture(id, static_cast<Texture*>(context.assets[value.text]));
+        }
         else
         {
             DestroyObject(material);

@@ -175,3 +175,138 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         EXPECT_FALSE(std::filesystem::exists(Path("broken.partial"))) << text;
     }
 }
+
+TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
+{
+    const ToolRun made = Make("crates",
+                              "company Reder\nproduct Crates\n"
+                              "tag Crate\n"
+                              "template Crate\n"
+                              "object Crate tag=Crate\n"
+                              "component Rigidbody2D on Crate m_GravityScale=0\n"
+                              "component BoxCollider2D on Crate m_Size=(1, 1)\n"
+                              "component SpriteRenderer on Crate\n"
+                              "script CrateReporter on Crate\n"
+                              "end\n"
+                              "scene Assets/Crates.reder\n"
+                              "object World\n"
+                              "instance Crate as Crate1 at -2 0 0 parent World\n"
+                              "instance Crate as Crate2 at 0 0 0 parent World Crate/Rigidbody2D.m_Mass=4\n"
+                              "instance Crate as Crate3 at 2 0 0 parent World\n"
+                              "object Spawner at 4 0 0\n"
+                              "script PrefabSpawner on Spawner prefab=@template:Crate\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("crates"), 3);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    for (const char* line : {"CrateReporter: Crate1 at x=-2.0 mass 1.0\n", "CrateReporter: Crate2 at x=0.0 mass 4.0\n",
+                             "CrateReporter: Crate3 at x=2.0 mass 1.0\n", "PrefabSpawner: placed Crate(Clone)\n",
+                             "CrateReporter: Crate(Clone) at x=4.0 mass 1.0\n"})
+        EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
+}
+
+namespace
+{
+// An 8-bit RGBA PNG, top row first, as image tools write them.
+void WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+uint32_t HashBytes(const std::vector<uint8_t>& bytes)
+{
+    uint32_t hash = 2166136261u;
+    for (uint8_t byte : bytes)
+        hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
+} // namespace
+
+TEST_F(BundleToolTest, AssetsFromSourceFilesLoadByName)
+{
+    const int width = 16;
+    const int height = 8;
+    std::vector<uint8_t> rows(size_t(width * height * 4));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = uint8_t(i * 7 + i / 64);
+    std::filesystem::create_directory(Path("art"));
+    WritePng(Path("art/crate.png"), width, height, rows);
+    std::ofstream(Path("art/notes.txt")) << "three crates";
+    // Textures keep their rows bottom first; a sprite's pivot reads back in pixels.
+    std::vector<uint8_t> bottomFirst;
+    for (int y = height - 1; y >= 0; --y)
+        bottomFirst.insert(bottomFirst.end(), rows.begin() + y * width * 4, rows.begin() + (y + 1) * width * 4);
+
+    const std::string shaders = std::string(REDER_BUNDLE_DESCRIPTIONS) + "/../shaders/builtin.txt";
+    const ToolRun made = Make("assets", "default-resources " + shaders + "\n"
+                              "texture CrateTexture from art/crate.png filter point wrap clamp\n"
+                              "sprite CrateSprite from CrateTexture rect 0 0 8 8 pivot 0.5 0 ppu 16 border 1 1 1 1\n"
+                              "material Red shader Reder/AmbientLit _Color=(1, 0, 0, 1)\n"
+                              "text Notes from art/notes.txt\n"
+                              "scene Assets/Assets.reder\n"
+                              "object Reporter\n"
+                              "script ResourceReporter on Reporter textureName=\"CrateTexture\" spriteName=\"CrateSprite\" materialName=\"Red\" "
+                              "textName=\"notes\"\n"
+                              "object Crate\n"
+                              "component SpriteRenderer on Crate m_Sprite=@asset:CrateSprite m_Color=(1, 1, 1, 0.5)\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("assets"), 2);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    char pixels[64];
+    std::snprintf(pixels, sizeof(pixels), "ResourceReporter: texture 16x8 pixels %08x\n", HashBytes(bottomFirst));
+    for (const std::string line : {std::string(pixels), std::string("ResourceReporter: sprite rect (0.0, 0.0, 8.0, 8.0) pivot (4.00, 0.00) ppu 16.0\n"),
+                                   std::string("ResourceReporter: material _Color (1.00, 0.00, 0.00, 1.00)\n"),
+                                   std::string("ResourceReporter: text \"three crates\"\n")})
+        EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
+}
+
+TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
+{
+    const ToolRun all = Run({REDER_MAKE_BUNDLE, "--list-classes"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    for (const char* text : {"component BoxCollider2D\n", "  m_Size: Vector2f\n    x: float\n    y: float\n", "component Camera\n",
+                             "  orthographic size: float\n", "asset Material\n", "script DropWatcher (Assembly-CSharp.dll)\n", "  frames: int\n",
+                             "script PrefabSpawner (Assembly-CSharp.dll)\n", "  prefab: PPtr<$GameObject>\n", "  m_Materials: PPtr<Material>[]\n"})
+        EXPECT_NE(all.out.find(text), std::string::npos) << text;
+    const ToolRun one = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleCollider2D"});
+    ASSERT_EQ(one.exitCode, 0);
+    EXPECT_EQ(one.out.rfind("component CircleCollider2D\n", 0), 0u) << one.out;
+    EXPECT_NE(one.out.find("  m_Radius: float\n"), std::string::npos) << one.out;
+    EXPECT_EQ(one.out.find("component Camera"), std::string::npos);
+    const ToolRun unknown = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleColider2D"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err.rfind("reder-make-bundle: unknown class CircleColider2D; nearest: CircleCollider2D, ", 0), 0u) << unknown.err;
+}
+
+TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
+{
+    // The box's collider sits a unit below the body, so the body comes to rest at 1.5.
+    const ToolRun made = Make("nested", "scene Assets/Nested.reder\n"
+                                        "object Ground at 0 -0.5 0\n"
+                                        "component Rigidbody2D on Ground m_BodyType=2\n"
+                                        "component BoxCollider2D on Ground m_Size=(20, 1)\n"
+                                        "object Box at 0 4 0\n"
+                                        "component Rigidbody2D on Box m_Constraints=4\n"
+                                        "component BoxCollider2D on Box m_Size.x=1 m_Size.y=1 m_Offset=(0, -1)\n"
+                                        "script DropWatcher on Box frames=120\n"
+                                        "object Spawner at 30 0 0\n"
+                                        "script PrefabSpawner on Spawner prefab=@Box\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("nested"), 121);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_NE(played.out.find("PrefabSpawner: placed Box(Clone)\n"), std::string::npos) << played.out;
+    const size_t at = played.out.find("DropWatcher: Box y=");
+    ASSERT_NE(at, std::string::npos) << played.out;
+    EXPECT_NEAR(std::stod(played.out.substr(at + 19)), 1.5, 0.05) << played.out;
+}
