@@ -43,6 +43,9 @@ Mesh* MakeQuad(const BundleAsset& asset)
 // The file's pixels in a texture of the asked format (RGBA32 unless given), with or without mips.
 Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
 {
+    // Pixels go in through SetPixels32, which compressed formats do not take.
+    if (asset.format >= 0 && (!IsValidTextureFormat(asset.format) || GetBytesPerPixel(asset.format) == 0))
+        return error = "texture format " + std::to_string(asset.format) + " cannot be written from pixels (a compressed or unknown format)", nullptr;
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(asset.file, bytes))
         return error = "cannot read " + asset.file, nullptr;

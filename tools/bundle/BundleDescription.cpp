@@ -104,17 +104,7 @@ private:
         return m_Description.scenes.empty() ? nullptr : &m_Description.scenes.back().tree;
     }
 
-    // The object of that path, or else the latest of that name; -1 when none.
-    static int FindObject(const BundleObjectTree& tree, const std::string& name)
-    {
-        for (size_t i = 0; i < tree.objects.size(); ++i)
-            if (tree.objects[i].path == name)
-                return int(i);
-        for (size_t i = tree.objects.size(); i > 0; --i)
-            if (tree.objects[i - 1].name == name)
-                return int(i - 1);
-        return -1;
-    }
+    static int FindObject(const BundleObjectTree& tree, const std::string& name) { return tree.Find(name); }
 
     std::string NoObject(const std::string& name) const
     {
@@ -124,12 +114,15 @@ private:
     bool AddObject(BundleObjectTree& tree, BundleObject object, std::string& error)
     {
         object.path = object.parent >= 0 ? tree.objects[size_t(object.parent)].path + "/" + object.name : object.name;
-        for (const BundleObject& other : tree.objects)
-            if (other.path == object.path)
-            {
-                error = "duplicate object path " + Quoted(object.path) + " (first at " + other.where.Where() + ")";
-                return false;
-            }
+        auto other = tree.byPath.find(object.path);
+        if (other != tree.byPath.end())
+        {
+            error = "duplicate object path " + Quoted(object.path) + " (first at " + tree.objects[size_t(other->second)].where.Where() + ")";
+            return false;
+        }
+        const int index = int(tree.objects.size());
+        tree.byPath[object.path] = index;
+        tree.byName[object.name] = index;
         tree.objects.push_back(std::move(object));
         return true;
     }

@@ -56,6 +56,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include "tools/bundle/FieldValue.h"
@@ -101,6 +102,19 @@ struct BundleObjectTree
 {
     std::vector<BundleObject> objects;
     std::vector<BundleComponent> components;
+    // Object indices by path, and the latest object of each name.
+    std::unordered_map<std::string, int> byPath;
+    std::unordered_map<std::string, int> byName;
+
+    // The object of that path, else the latest of that name; -1 when none.
+    int Find(const std::string& name) const
+    {
+        auto path = byPath.find(name);
+        if (path != byPath.end())
+            return path->second;
+        auto latest = byName.find(name);
+        return latest != byName.end() ? latest->second : -1;
+    }
 };
 
 struct BundleTemplate

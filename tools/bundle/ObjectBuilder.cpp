@@ -90,15 +90,8 @@ public:
 private:
     GameObject* FindGameObject(const std::string& name) const
     {
-        if (m_Tree == nullptr)
-            return nullptr;
-        for (size_t i = 0; i < m_Tree->objects.size(); ++i)
-            if (m_Tree->objects[i].path == name)
-                return m_GameObjects[i];
-        for (size_t i = m_Tree->objects.size(); i > 0; --i)
-            if (m_Tree->objects[i - 1].name == name)
-                return m_GameObjects[i - 1];
-        return nullptr;
+        const int index = m_Tree != nullptr ? m_Tree->Find(name) : -1;
+        return index >= 0 ? m_GameObjects[size_t(index)] : nullptr;
     }
 
     const BundleObjectTree* m_Tree;

@@ -164,6 +164,8 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "object Box\n", "broken.txt:4: duplicate object path 'Box' (first at"},
         {head + "include broken.txt\n", "broken.txt:4: include cycle: 'broken.txt' is already being read"},
         {head + "font F from broken.txt\n", "broken.txt:4: class Font is not registered in this build"},
+        {head + "texture T from broken.txt format 10\n", "broken.txt:4: texture format 10 cannot be written from pixels (a compressed or unknown format)"},
+        {head + "texture T from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a PNG or JPEG image"},
     };
     for (const auto& [text, message] : cases)
     {
@@ -181,11 +183,13 @@ TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
     const ToolRun made = Make("crates",
                               "company Reder\nproduct Crates\n"
                               "tag Crate\n"
+                              "layer 9 Crates\n"
+                              "sorting-layer Back\n"
                               "template Crate\n"
-                              "object Crate tag=Crate\n"
+                              "object Crate tag=Crate layer=Crates\n"
                               "component Rigidbody2D on Crate m_GravityScale=0\n"
                               "component BoxCollider2D on Crate m_Size=(1, 1)\n"
-                              "component SpriteRenderer on Crate\n"
+                              "component SpriteRenderer on Crate m_SortingOrder=2\n"
                               "script CrateReporter on Crate\n"
                               "end\n"
                               "scene Assets/Crates.reder\n"
@@ -198,9 +202,9 @@ TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Play(Path("crates"), 3);
     ASSERT_EQ(played.exitCode, 0) << played.err;
-    for (const char* line : {"CrateReporter: Crate1 at x=-2.0 mass 1.0\n", "CrateReporter: Crate2 at x=0.0 mass 4.0\n",
-                             "CrateReporter: Crate3 at x=2.0 mass 1.0\n", "PrefabSpawner: placed Crate(Clone)\n",
-                             "CrateReporter: Crate(Clone) at x=4.0 mass 1.0\n"})
+    for (const char* line : {"CrateReporter: Crate1 at x=-2.0 mass 1.0 layer 9\n", "CrateReporter: Crate2 at x=0.0 mass 4.0 layer 9\n",
+                             "CrateReporter: Crate3 at x=2.0 mass 1.0 layer 9\n", "PrefabSpawner: placed Crate(Clone)\n",
+                             "CrateReporter: Crate(Clone) at x=4.0 mass 1.0 layer 9\n"})
         EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
 }
 
