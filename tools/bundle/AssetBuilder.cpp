@@ -40,6 +40,21 @@ Mesh* MakeQuad(const BundleAsset& asset)
     return mesh;
 }
 
+bool HoldsFallbackImage(Texture2D& texture, bool png)
+{
+    if (png)
+        return texture.GetTextureFormat() != kTexFormatARGB32;
+    if (texture.GetDataWidth() != 8 || texture.GetDataHeight() != 8 || texture.GetTextureFormat() != kTexFormatRGB24)
+        return false;
+    ColorRGBA32 pixels[64];
+    if (!texture.GetPixels32(0, 0, 8, 8, 0, pixels, 0))
+        return true;
+    for (int i = 0; i < 64; ++i)
+        if (pixels[i].r != kFallbackImageRGB24[i * 3] || pixels[i].g != kFallbackImageRGB24[i * 3 + 1] || pixels[i].b != kFallbackImageRGB24[i * 3 + 2])
+            return false;
+    return true;
+}
+
 // The file's pixels in a texture of the asked format (RGBA32 unless given), with or without mips.
 Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
 {
@@ -60,7 +75,8 @@ Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
     int height = 0;
     {
         LogCapture quiet;
-        if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false))
+        // A file the decoder rejects leaves the 8x8 fallback image in the texture instead.
+        if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false) && !HoldsFallbackImage(*decoded, png))
         {
             width = decoded->GetDataWidth();
             height = decoded->GetDataHeight();

@@ -4,6 +4,7 @@
 #include "engine/objects/Component.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"

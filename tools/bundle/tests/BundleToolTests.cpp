@@ -166,7 +166,9 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "font F from broken.txt\n", "broken.txt:4: class Font is not registered in this build"},
         {head + "texture T from broken.txt format 10\n", "broken.txt:4: texture format 10 cannot be written from pixels (a compressed or unknown format)"},
         {head + "texture T from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a PNG or JPEG image"},
+        {head + "texture T from bad.png\n", "broken.txt:4: cannot decode '" + Path("bad.png") + "'"},
     };
+    std::ofstream(Path("bad.png")) << "\x89PNG\r\n\x1a\n but nothing after the signature";
     for (const auto& [text, message] : cases)
     {
         const ToolRun made = Make("broken", text);
@@ -313,4 +315,27 @@ TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
     const size_t at = played.out.find("DropWatcher: Box y=");
     ASSERT_NE(at, std::string::npos) << played.out;
     EXPECT_NEAR(std::stod(played.out.substr(at + 19)), 1.5, 0.05) << played.out;
+}
+
+TEST_F(BundleToolTest, TemplatesAssetsAndIncludesBuildByteIdenticalTwice)
+{
+    WritePng(Path("tile.png"), 4, 4, std::vector<uint8_t>(64, 200));
+    std::ofstream(Path("crate.txt")) << "template Crate\nobject Crate\ncomponent Rigidbody2D on Crate\nscript CrateReporter on Crate\nend\n";
+    const std::string text = "include crate.txt\n"
+                             "tag Crate\nlayer 12 Props\nsorting-layer Front\n"
+                             "texture Tile from tile.png mips on\n"
+                             "sprite TileSprite from Tile rect 0 0 4 4 pivot 0.5 0.5 ppu 4\n"
+                             "scene Assets/A.reder\n"
+                             "object World\n"
+                             "instance Crate as One at 0 0 0 parent World\n"
+                             "instance Crate as Two at 1 0 0 Crate/Rigidbody2D.m_Mass=2\n"
+                             "object Spawner tag=Crate layer=Props\n"
+                             "script PrefabSpawner on Spawner prefab=@template:Crate\n"
+                             "component SpriteRenderer on Spawner m_Sprite=@asset:TileSprite\n";
+    ASSERT_EQ(Make("first", text).exitCode, 0);
+    const ToolRun second = Make("second", text);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(DataFiles(Path("first")), DataFiles(Path("second")));
+    const ToolRun played = Play(Path("second"), 2);
+    EXPECT_NE(played.out.find("CrateReporter: Two at x=1.0 mass 2.0 layer 0\n"), std::string::npos) << played.out;
 }
