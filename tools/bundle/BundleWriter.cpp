@@ -686,7 +686,10 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         return false;
 
     // Written beside the bundle first, so that a failure leaves the bundle as it was.
-    fs::path temporary(bundlePath);
+    fs::path bundle = fs::path(bundlePath).lexically_normal();
+    if (!bundle.has_filename())
+        bundle = bundle.parent_path(); // "out/" names the folder "out"
+    fs::path temporary = bundle;
     temporary += ".partial";
     std::error_code code;
     fs::remove_all(temporary, code);
@@ -694,7 +697,7 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     bool written = WriteFiles(description, serialized, temporary, error);
     if (written && defaultResources)
         written = WriteWholeFile(temporary / "Data" / kDefaultResourcesFile, files.back().bytes.data(), files.back().bytes.size(), error);
-    written = written && MoveIntoPlace(temporary, fs::path(bundlePath), error);
+    written = written && MoveIntoPlace(temporary, bundle, error);
     if (!written)
         fs::remove_all(temporary, code);
     return written;

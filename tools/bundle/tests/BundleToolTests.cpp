@@ -145,7 +145,8 @@ TEST_F(BundleToolTest, TheGenericFormsWriteTheSameBundlesAsTheShortForms)
 TEST_F(BundleToolTest, TwoBuildsOfOneDescriptionAreByteIdentical)
 {
     ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("one")}).exitCode, 0);
-    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("two")}).exitCode, 0);
+    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("two") + "/"}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("two/.partial")));
     EXPECT_EQ(DataFiles(Path("one")), DataFiles(Path("two")));
     EXPECT_EQ(ReadBytes(Path("one/Info.txt")), ReadBytes(Path("two/Info.txt")));
 }
