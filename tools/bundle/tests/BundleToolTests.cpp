@@ -272,7 +272,7 @@ TEST_F(BundleToolTest, AssetsFromSourceFilesLoadByName)
     ASSERT_EQ(played.exitCode, 0) << played.err;
     char pixels[64];
     std::snprintf(pixels, sizeof(pixels), "ResourceReporter: texture 16x8 pixels %08x\n", HashBytes(bottomFirst));
-    for (const std::string line : {std::string(pixels), std::string("ResourceReporter: sprite rect (0.0, 0.0, 8.0, 8.0) pivot (4.00, 0.00) ppu 16.0\n"),
+    for (const std::string& line : {std::string(pixels), std::string("ResourceReporter: sprite rect (0.0, 0.0, 8.0, 8.0) pivot (4.00, 0.00) ppu 16.0\n"),
                                    std::string("ResourceReporter: material _Color (1.00, 0.00, 0.00, 1.00)\n"),
                                    std::string("ResourceReporter: text \"three crates\"\n")})
         EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
