@@ -151,6 +151,19 @@ MonoScript* MissingScriptFor(const std::string& className, BuildContext& context
     return script;
 }
 
+// A statement's script class, looked up once for each name and assembly.
+bool FindStatementScriptClass(const BundleComponent& statement, BuildContext& context, ScriptClass& found, std::string& error)
+{
+    const std::string key = statement.assembly + ":" + statement.className;
+    auto known = context.scriptClasses.find(key);
+    if (known != context.scriptClasses.end())
+        return found = known->second, true;
+    if (!FindScriptClass(statement.className, statement.assembly, found, error))
+        return error = statement.where.Where() + ": " + error, false;
+    context.scriptClasses[key] = found;
+    return true;
+}
+
 MonoScript* ScriptFor(const ScriptClass& found, BuildContext& context)
 {
     MonoScript*& script = context.scripts[found.assembly + ":" + found.fullName];
@@ -178,8 +191,8 @@ bool MakeComponent(const BundleComponent& statement, GameObject& gameObject, Bui
     if (statement.script)
     {
         ScriptClass found;
-        if (!FindScriptClass(statement.className, statement.assembly, found, error))
-            return error = statement.where.Where() + ": " + error, false;
+        if (!FindStatementScriptClass(statement, context, found, error))
+            return false;
         MonoScript* script = ScriptFor(found, context);
         auto* behaviour = static_cast<MonoBehaviour*>(AddComponentUnchecked(gameObject, TypeOf<MonoBehaviour>()));
         behaviour->SetScript(script);
@@ -261,8 +274,8 @@ bool PrepareScripts(const BundleObjectTree& tree, BuildContext& context, std::st
             continue;
         }
         ScriptClass found;
-        if (!FindScriptClass(statement.className, statement.assembly, found, error))
-            return error = statement.where.Where() + ": " + error, false;
+        if (!FindStatementScriptClass(statement, context, found, error))
+            return false;
         LogCapture quiet;
         ScriptFor(found, context);
     }
