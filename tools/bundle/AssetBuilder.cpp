@@ -5,6 +5,7 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/TypeRegistry.h"
+#include "tools/bundle/ClassResolver.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/scripting/behaviours/TextAsset.h"
@@ -166,6 +167,30 @@ Object* MakeSprite(const BundleAsset& asset, BuildContext& context, std::string&
                                 Vector4f(asset.border[0], asset.border[1], asset.border[2], asset.border[3]), false);
 }
 
+// A fresh object of the class with the statement's fields; components, managers and the classes
+// with statements of their own are refused.
+Object* MakeGenericAsset(const BundleAsset& asset, BuildContext& context, std::string& error)
+{
+    const TypeRecord* type = nullptr;
+    if (!FindNativeClass(asset.source, TypeOf<Object>(), type, error))
+        return nullptr;
+    if (!IsGenericAssetClass(type))
+        return error = "class " + asset.source + " is not written with 'asset' (components go on objects; textures, sprites, " +
+                       "materials, text and meshes have statements of their own)",
+               nullptr;
+    Object* object = ProduceObject(type, type, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return error = "class " + asset.source + " cannot be made", nullptr;
+    object->ResetToDefaults();
+    object->SetName(asset.name.c_str());
+    if (!AssignObjectFields(*object, asset.fields, context, error))
+    {
+        DestroyObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
 Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
 {
     switch (asset.kind)
@@ -188,6 +213,8 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             text->SetText(core::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             return text;
         }
+        case BundleAsset::kGeneric:
+            return MakeGenericAsset(asset, context, error);
         case BundleAsset::kFont:
         case BundleAsset::kAudio:
         case BundleAsset::kVideo:
@@ -209,7 +236,7 @@ bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::str
     {
         Object* made = MakeAsset(asset, shaders, context, error);
         if (made == nullptr)
-            return error = asset.where.Where() + ": " + error, false;
+            return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;
         made->SetName(asset.name.c_str());
         context.assets[asset.name] = made;
         objects.push_back(made);

@@ -514,6 +514,26 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
+    // "asset CLASS NAME [FIELD=VALUE ...]"
+    bool ParseGenericAsset(const std::vector<std::string>& words, std::string& error)
+    {
+        if (words.size() < 3)
+            return error = "asset expects 'CLASS NAME [FIELD=VALUE ...]'", false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kGeneric;
+        asset.source = words[1];
+        asset.name = Unquote(words[2]);
+        for (size_t i = 3; i < words.size(); ++i)
+        {
+            FieldAssignment field;
+            if (!ParseAssignment(words[i], field, error))
+                return false;
+            asset.fields.push_back(std::move(field));
+        }
+        return AddAsset(std::move(asset), error);
+    }
+
     // "template NAME" opens a tree; "end" closes it.
     bool ParseTemplate(const std::vector<std::string>& words, std::string& error)
     {
@@ -771,6 +791,8 @@ private:
             return ParseMeshShortForm(words, error);
         if (keyword == "ambient")
             return ParseAmbient(words, error);
+        if (keyword == "asset")
+            return ParseGenericAsset(words, error);
         if (keyword == "texture" || keyword == "sprite" || keyword == "material" || keyword == "text" || keyword == "mesh" ||
             keyword == "font" || keyword == "audio" || keyword == "video")
             return ParseAsset(words, folder, error);

@@ -70,7 +70,7 @@ bool Listed(const TypeRecord* type)
     for (const char* name : kAssetClasses)
         if (std::string(type->className) == name)
             return true;
-    return false;
+    return IsGenericAssetClass(type);
 }
 } // namespace
 

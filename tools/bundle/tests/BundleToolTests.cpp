@@ -165,6 +165,10 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "object Box\n", "broken.txt:4: duplicate object path 'Box' (first at"},
         {head + "include broken.txt\n", "broken.txt:4: include cycle: 'broken.txt' is already being read"},
         {head + "font F from broken.txt\n", "broken.txt:4: class Font is not registered in this build"},
+        {head + "asset BoxCollider2D Box\n", "broken.txt:4: class BoxCollider2D is not written with 'asset' (components go on objects; textures, "
+                                                "sprites, materials, text and meshes have statements of their own)"},
+        {head + "asset PhysicsMaterial2D Rough friction=@Box\n",
+         "broken.txt:4: PhysicsMaterial2D: 'friction' expects a number (float), got a reference"},
         {head + "texture T from broken.txt format 10\n", "broken.txt:4: texture format 10 cannot be written from pixels (a compressed or unknown format)"},
         {head + "texture T from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a PNG or JPEG image"},
         {head + "texture T from bad.png\n", "broken.txt:4: cannot decode '" + Path("bad.png") + "'"},
@@ -283,7 +287,8 @@ TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
     const ToolRun all = Run({REDER_MAKE_BUNDLE, "--list-classes"});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     for (const char* text : {"component BoxCollider2D\n", "  m_Size: Vector2f\n    x: float\n    y: float\n", "component Camera\n",
-                             "  orthographic size: float\n", "asset Material\n", "script DropWatcher (Assembly-CSharp.dll)\n", "  frames: int\n",
+                             "  orthographic size: float\n", "asset Material\n", "asset PhysicsMaterial2D\n", "  friction: float\n",
+                             "script DropWatcher (Assembly-CSharp.dll)\n", "  frames: int\n",
                              "script PrefabSpawner (Assembly-CSharp.dll)\n", "  prefab: PPtr<$GameObject>\n", "  m_Materials: PPtr<Material>[]\n"})
         EXPECT_NE(all.out.find(text), std::string::npos) << text;
     const ToolRun one = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleCollider2D"});
@@ -299,10 +304,11 @@ TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
 TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
 {
     // The box's collider sits a unit below the body, so the body comes to rest at 1.5.
-    const ToolRun made = Make("nested", "scene Assets/Nested.reder\n"
+    const ToolRun made = Make("nested", "asset PhysicsMaterial2D Rough friction=0.9 bounciness=0\n"
+                                        "scene Assets/Nested.reder\n"
                                         "object Ground at 0 -0.5 0\n"
                                         "component Rigidbody2D on Ground m_BodyType=2\n"
-                                        "component BoxCollider2D on Ground m_Size=(20, 1)\n"
+                                        "component BoxCollider2D on Ground m_Size=(20, 1) m_Material=@asset:Rough\n"
                                         "object Box at 0 4 0\n"
                                         "component Rigidbody2D on Box m_Constraints=4\n"
                                         "component BoxCollider2D on Box m_Size.x=1 m_Size.y=1 m_Offset=(0, -1)\n"
