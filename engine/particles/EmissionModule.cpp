@@ -223,3 +223,8 @@ template void EmissionModule::Transfer(BinaryReadTransfer&);
 template void EmissionModule::Transfer(PPtrRemapTransfer&);
 template void EmissionModule::Transfer(TypeTreeBuildTransfer&);
 template void EmissionModule::Transfer(TypeTreeReadTransfer&);
+template void ParticleSystemEmissionBurst::Transfer(BinaryWriteTransfer&);
+template void ParticleSystemEmissionBurst::Transfer(BinaryReadTransfer&);
+template void ParticleSystemEmissionBurst::Transfer(PPtrRemapTransfer&);
+template void ParticleSystemEmissionBurst::Transfer(TypeTreeBuildTransfer&);
+template void ParticleSystemEmissionBurst::Transfer(TypeTreeReadTransfer&);

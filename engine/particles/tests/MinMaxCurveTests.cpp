@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
 
@@ -238,8 +239,10 @@ TEST(MinMaxCurveTest, AnUnknownStoredModeReadsAsAConstant)
     dynamic_array<uint8_t> bytes = WriteBinaryBytes(written);
     bytes[0] = 9;
     MinMaxCurve read(kMemTempAlloc);
+    LogCapture log;
     EXPECT_TRUE(ReadBinaryBytes(read, bytes));
     EXPECT_EQ(read.GetMode(), kMinMaxCurveScalar);
+    EXPECT_TRUE(log.HasMessage("A MinMaxCurve was stored with the unknown mode 9; it is read as a constant."));
 }
 
 TEST(MinMaxCurveTest, FourLaneEvaluationMatchesSingleEvaluation)
