@@ -7,6 +7,7 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticlesModule.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
 
 namespace
@@ -456,4 +457,23 @@ TEST_F(ParticleSystemObjectTest, ConsistencyClearsPrewarmWithoutLoopingAndTheDel
     system->CheckConsistency();
     EXPECT_EQ(state.startDelay.GetScalar(), 0.0f);
     DestroyObject(system);
+}
+
+TEST(ParticlesModuleTest, TheModuleIsPublishedBetweenInitialiseAndCleanUp)
+{
+    ModuleRegistrationCallbacks registry;
+    RegisterParticleSystemModule(registry);
+    EXPECT_EQ(registry.modules.size(), 1u);
+    InvokeCallbackArray(registry.initialize, &registry);
+    IParticleSystem* module = GetParticleSystemInterface();
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(GetParticleForceFields(), nullptr);
+    EXPECT_TRUE(GetParticleForceFields()->empty());
+    // A second initialise keeps the one module.
+    InitializeParticleSystemModule();
+    EXPECT_EQ(GetParticleSystemInterface(), module);
+    InvokeCallbackArray(registry.cleanup, &registry);
+    EXPECT_EQ(GetParticleSystemInterface(), nullptr);
+    EXPECT_EQ(GetParticleForceFields(), nullptr);
+    CleanupParticleSystemModule();
 }
