@@ -1,11 +1,34 @@
-// The component that owns one particle effect on a GameObject: its main settings, its 22 modules
-// and its particle storage. The storage carries a reference count shared with the renderer's
-// geometry jobs; whoever releases the last reference frees the storage and the modules.
+// The component that owns one particle effect on a GameObject: its main settings, run-time state,
+// 22 modules and particle storage. It decides when the effect plays, pauses, stops, is cleared and
+// restarts, and enrols itself in the manager's update list, whose two frame steps update every
+// playing system in jobs (ParticleSystemManager.h). The storage carries a reference count shared
+// with the renderer's geometry jobs; whoever releases the last reference frees the storage and the
+// modules.
 #pragma once
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/objects/Component.h"
 #include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemReadOnlyState.h"
+#include "engine/particles/ParticleSystemState.h"
+
+// The clocks one frame of particle updates reads.
+struct ParticleFrameTimes
+{
+    double time = 0.0;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float fixedDeltaTime = 0.02f;
+    float fixedUnscaledDeltaTime = 0.02f;
+    float maximumParticleDeltaTime = 0.03f;
+};
+
+// Bits of the step flags.
+enum ParticleStepFlags : uint32_t
+{
+    kParticleStepFixed = 1,
+    kParticleStepProcedural = 2,
+};
 
 class ParticleSystem : public Reder::Component
 {
@@ -13,17 +36,67 @@ class ParticleSystem : public Reder::Component
     REDER_DECLARE_TRANSFER()
 public:
     static constexpr int32_t kVersion = 6;
+    // The most particles a system reserves room for up front.
+    static constexpr int32_t kMaxReservedParticles = 50000;
 
     explicit ParticleSystem(MemLabelId label);
     ~ParticleSystem() override;
 
-    // Main settings and modules to their defaults.
+    // Main settings and modules to their defaults, with a new seed from the shared generator.
     void ResetToDefaults() override;
     // The component check, then looping/prewarm/start-delay rules and the modules' checks.
     void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void Deactivate(DeactivateMode mode) override;
+
+    // Playback. Every main-thread caller syncs first (SyncJobs).
+    void Play(bool allowPrewarm = true);
+    // 0: stop emitting and clear; 1: stop emitting, the particles live on.
+    void Stop(int32_t behaviour);
+    void Pause();
+    void Clear();
+    // flags: kParticleStepFixed, bit 1 restart.
+    void Simulate(uint32_t flags, float time);
+    bool IsAlive() const;
+    bool IsPlaying() const;
+    bool IsStopped() const;
+    size_t GetParticleCount() const { return m_Particles->GetParticleCount(); }
+
+    // Waits for this system's pending update job and finishes its frame; complete also waits for
+    // the renderer's geometry jobs. Returns the system so calls can be chained.
+    ParticleSystem* SyncJobs(bool complete = false);
+
+    // Script access.
+    void EmitParticlesExternal(int32_t count);
+    // Copies up to count particles from offset; an offset outside the live range copies nothing.
+    // Returns the number copied.
+    size_t GetParticles(ManagedParticleRecord* out, int64_t count, int64_t offset);
+    // Replaces particles from offset (clamped to the live count; negative refused) and sets the
+    // count to offset + count; particles already dead are removed at once.
+    void SetParticles(const ManagedParticleRecord* records, int64_t count, int64_t offset);
+
+    // One frame of this system (the job body), and the main-thread form that Simulate uses.
+    void Update(float deltaTime, uint32_t flags, const ParticleFrameTimes& times);
+    void UpdateWithTime(uint32_t flags, float time);
+    // After the job, on the main thread.
+    void FinishFrame();
+
+    // Restart: a new seed (automatic seeds from the shared generator), reseeded emission.
+    void ResetRandomState();
+    // How much time a restart simulation has to run for time t; false when nothing can be alive
+    // (or float precision fails: then an error is logged).
+    bool Prewarm(float& simulationTime, float time);
+    // delay absorbs the start of time.
+    static void ConsumeStartDelay(float& delay, float& time);
+    // The sub-step length for a frame of dt.
+    static float GetStepSize(bool fixedStep, bool useUnscaledTime, float dt, const ParticleFrameTimes& times);
+    // The next sub-step for a backlog of accumulated seconds (coarse steps eat large backlogs).
+    static float NextSubStep(float accumulated, float previous, float step, float lengthInSec);
 
     ParticleSystemReadOnlyState& GetReadOnlyState() { return *m_ReadOnlyState; }
     const ParticleSystemReadOnlyState& GetReadOnlyState() const { return *m_ReadOnlyState; }
+    ParticleSystemState& GetState() { return *m_State; }
+    const ParticleSystemState& GetState() const { return *m_State; }
     ParticleSystemModules& GetModules() { return *m_Modules; }
     const ParticleSystemModules& GetModules() const { return *m_Modules; }
     ParticleSystemParticles& GetParticles() { return *m_Particles; }
@@ -34,10 +107,41 @@ public:
     // Drops one hold; the last one frees the storage and the modules it came with.
     static void ReleaseParticles(ParticleSystemParticles* particles, ParticleSystemModules* modules);
 
+    // The manager's update list.
+    void AddToManager();
+    void RemoveFromManager();
+    bool IsInManager() const { return m_ManagerIndex >= 0; }
+    int32_t GetManagerIndex() const { return m_ManagerIndex; }
+    void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
+    // The job of this frame.
+    void SetJobPending(const JobFence& fence, float deltaTime);
+
+    // The emitter's local-to-world matrix (identity without a Transform).
+    void UpdateTransforms();
+
 private:
+    bool IsGameObjectActive() const;
+    void ReserveParticles();
+    void ComputeStartDelay();
+    float GetLoopTimeAfter(float elapsed) const;
+    void StepTime(uint32_t flags, float step);
+    void AgeParticles(float h);
+    void KillParticle(size_t index);
+    void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
+    void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
+    void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
+    void ApplyRingBuffer(size_t previousCount);
+    void UpdateBounds();
+    void StartAsSubEmitter();
+
     ParticleSystemParticles* m_Particles;
     ParticleSystemReadOnlyState* m_ReadOnlyState;
+    ParticleSystemState* m_State;
     ParticleSystemModules* m_Modules;
+    int32_t m_ManagerIndex;
+    bool m_JobPending;
+    JobFence m_JobFence;
+    float m_JobDeltaTime;
 };
 
 template<class TransferFunction>

@@ -20,11 +20,10 @@ typedef dynamic_array<Object*> ParticleForceFieldList;
 
 // Appends the module's record and its three callbacks (initialise, second stage, clean-up).
 void RegisterParticleSystemModule(ModuleRegistrationCallbacks& registry);
-// What the callbacks do: create and publish the module object and the force-field list (nothing
-// when they exist), and free and unpublish them (nothing when they do not).
+// What the callbacks do: create and publish the module object and the force-field list and put
+// the two frame steps into the player loop (nothing when they exist), and undo that (nothing when
+// they do not).
 void InitializeParticleSystemModule();
 void CleanupParticleSystemModule();
 // The force-field list; null outside the module's lifetime.
 ParticleForceFieldList* GetParticleForceFields();
-// Called by the module object's SyncAllJobs; set by the component's update list.
-void SetParticleSyncAllFunction(void (*syncAll)());

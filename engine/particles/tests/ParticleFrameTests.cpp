@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/particles/ParticleSystemManager.h"
+
+// One GameObject with a Transform and a ParticleSystem in a fresh object model; frames run
+// through the manager's two steps with the clocks the test gives.
+class ParticleFrameTest : public testing::Test
+{
+protected:
+    GameObject* gameObject = nullptr;
+    ParticleSystem* system = nullptr;
+    ParticleFrameTimes times;
+    std::vector<GameObject*> created;
+
+    void SetUp() override
+    {
+        CleanupObjectRegistry();
+        InitializeObjectRegistry();
+        RegisterCoreModuleClasses();
+        ParticleSystem::RegisterClass("ParticleSystem");
+        InitializeTypeRegistry();
+        GetMessageHandler().Reset();
+        GetMessageHandler().NumberMessages(TypeOf<Object>());
+        ResolveGameManagerTypes();
+        CallTypeInitializeCallbacks();
+        GetMessageHandler().BuildSupportMatrix();
+        CallTypePostInitializeCallbacks();
+        SetParticleSystemSharedSeed(77);
+        system = MakeSystem();
+        gameObject = system->GetGameObjectPtr();
+        times.maximumParticleDeltaTime = 1.0f;
+    }
+
+    void TearDown() override
+    {
+        for (GameObject* owner : created)
+            DestroyObjectHighLevel(owner);
+        GetParticleSystemManager().systems.clear();
+        CleanupObjectRegistry();
+    }
+
+    // A stopped system with a fixed seed, no emission of its own and playOnAwake off.
+    ParticleSystem* MakeSystem()
+    {
+        GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+        created.push_back(owner);
+        ParticleSystem* made = static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+        made->GetReadOnlyState().playOnAwake = false;
+        made->GetReadOnlyState().autoRandomSeed = false;
+        made->GetReadOnlyState().randomSeed = 5;
+        made->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 0.0f);
+        // Adding it played it (play on awake was still on).
+        made->Stop(0);
+        made->RemoveFromManager();
+        return made;
+    }
+
+    void Frame(float dt)
+    {
+        times.time += dt;
+        times.deltaTime = dt;
+        times.unscaledDeltaTime = dt;
+        ParticleSystemBeginUpdateAll(times);
+        ParticleSystemEndUpdateAll();
+    }
+
+    ParticleSystemEmissionBurst& AddBurst(float time, float count)
+    {
+        ParticleSystemEmissionData& data = system->GetModules().emission.GetData();
+        ParticleSystemEmissionBurst& burst = data.bursts[data.m_BurstCount++];
+        burst.Reset();
+        burst.time = time;
+        burst.countCurve.Reset(kMinMaxCurveScalar, count);
+        return burst;
+    }
+};
+
+TEST_F(ParticleFrameTest, LongFramesAreCutIntoSubStepsAndLargeBacklogsIntoCoarseOnes)
+{
+    ParticleFrameTimes limits;
+    limits.maximumParticleDeltaTime = 0.1f;
+    EXPECT_FLOAT_EQ(ParticleSystem::GetStepSize(false, false, 0.5f, limits), 0.1f);
+    EXPECT_FLOAT_EQ(ParticleSystem::GetStepSize(false, false, 0.05f, limits), 0.05f);
+
+    // A 12 s backlog with 0.02 s steps in a 5 s loop: seven 1 s steps, then 0.02 s steps.
+    std::vector<float> steps;
+    float backlog = 12.0f, h = 0.02f;
+    while (backlog >= 0.000001f && steps.size() < 12)
+    {
+        h = ParticleSystem::NextSubStep(backlog, h, 0.02f, 5.0f);
+        steps.push_back(h);
+        backlog -= h;
+    }
+    ASSERT_GE(steps.size(), 9u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FLOAT_EQ(steps[i], 1.0f) << i;
+    EXPECT_FLOAT_EQ(steps[7], 0.02f);
+}
+
+TEST_F(ParticleFrameTest, ASpeedOfZeroStepsNothing)
+{
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetReadOnlyState().simulationSpeed = 0.0f;
+    system->Play();
+    Frame(0.5f);
+    EXPECT_EQ(system->GetState().loopTime, 0.0f);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleFrameTest, AStartDelayHoldsEmissionBackUntilItHasPassed)
+{
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetReadOnlyState().startDelay.Reset(kMinMaxCurveScalar, 2.0f);
+    system->Play();
+    std::vector<size_t> counts;
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame(0.5f);
+        counts.push_back(system->GetParticleCount());
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{0, 0, 0, 0, 5}));
+}
+
+TEST_F(ParticleFrameTest, RingBufferModesDecideWhatABurstBeyondTheLimitLeaves)
+{
+    for (int32_t mode : {0, 1, 2})
+    {
+        ParticleSystem* made = MakeSystem();
+        system = made;
+        made->GetModules().initial.maxNumParticles = 10;
+        made->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+        made->GetReadOnlyState().ringBufferMode = mode;
+        made->GetReadOnlyState().ringBufferLoopRange = Vector2f(0.2f, 0.8f);
+        AddBurst(0.0f, 20.0f);
+        made->Play();
+        Frame(0.1f);
+        ASSERT_EQ(made->GetParticleCount(), 10u) << mode;
+        if (mode == 1)
+        {
+            // The first ten were overwritten in order by the last ten.
+            RandomState seeds;
+            SeedParticleRandom(seeds, 5u ^ 0x9E3779B9u);
+            std::vector<uint32_t> emitted;
+            for (int i = 0; i < 20; ++i)
+                emitted.push_back(seeds.Next());
+            for (size_t i = 0; i < 10; ++i)
+                EXPECT_EQ(made->GetParticles().randomSeed[i], emitted[10 + i]) << i;
+        }
+        // Well past the lifetime: mode 0 lets them die, modes 1 and 2 keep them.
+        for (int i = 0; i < 30; ++i)
+            Frame(0.1f);
+        EXPECT_EQ(made->GetParticleCount(), mode == 0 ? 0u : 10u) << mode;
+        if (mode == 2)
+            for (size_t i = 0; i < 10; ++i)
+            {
+                EXPECT_GE(made->GetParticles().agePercent[i], 20.0f);
+                EXPECT_LE(made->GetParticles().agePercent[i], 80.0f);
+            }
+    }
+}
+
+TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
+{
+    system->GetModules().initial.maxNumParticles = 10;
+    system->GetReadOnlyState().ringBufferMode = 1;
+    AddBurst(0.0f, 100000.0f);
+    system->Play();
+    const size_t reserved = system->GetParticles().GetCapacity();
+    Frame(0.1f);
+    EXPECT_EQ(system->GetParticleCount(), 10u);
+    EXPECT_EQ(system->GetParticles().GetCapacity(), reserved);
+}
+
+TEST_F(ParticleFrameTest, PlayNeedsAnActiveGameObject)
+{
+    gameObject->SetSelfActive(false);
+    system->Play();
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_FALSE(system->IsInManager());
+}
+
+TEST_F(ParticleFrameTest, PauseThenPlayKeepsTheLoopTimeAndStopRestartsIt)
+{
+    system->Play();
+    Frame(0.5f);
+    Frame(0.5f);
+    system->Pause();
+    EXPECT_FALSE(system->IsInManager());
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(system->GetState().loopTime, 1.0f);
+    system->Play();
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(system->GetState().loopTime, 1.5f);
+    system->Stop(0);
+    system->Play();
+    EXPECT_EQ(system->GetState().loopTime, 0.0f);
+}
+
+TEST_F(ParticleFrameTest, StopWithParticlesAliveKeepsTheSystemListedUntilTheyDie)
+{
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    AddBurst(0.0f, 3.0f);
+    system->Play();
+    Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 3u);
+    system->Stop(1);
+    Frame(0.5f);
+    EXPECT_TRUE(system->IsInManager());
+    EXPECT_TRUE(system->IsAlive());
+    Frame(0.6f);
+    EXPECT_FALSE(system->IsInManager());
+    EXPECT_TRUE(system->IsStopped());
+
+    system->Play();
+    Frame(0.1f);
+    system->Stop(0);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_TRUE(system->IsStopped());
+}
+
+TEST_F(ParticleFrameTest, TheDisableStopActionRunsWhenTheLastParticleDies)
+{
+    system->GetReadOnlyState().stopAction = kStopActionDisable;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
+    AddBurst(0.0f, 2.0f);
+    system->GetReadOnlyState().looping = false;
+    system->GetReadOnlyState().lengthInSec = 0.2f;
+    system->Play();
+    Frame(0.1f);
+    EXPECT_TRUE(gameObject->IsActive());
+    for (int i = 0; i < 10; ++i)
+        Frame(0.1f);
+    EXPECT_FALSE(gameObject->IsActive());
+}
+
+TEST_F(ParticleFrameTest, UnscaledSystemsKeepMovingWhenTimeStands)
+{
+    ParticleSystem* unscaled = MakeSystem();
+    unscaled->GetReadOnlyState().useUnscaledTime = true;
+    system->Play();
+    unscaled->Play();
+    times.deltaTime = 0.0f;
+    times.unscaledDeltaTime = 0.25f;
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_FLOAT_EQ(unscaled->GetState().loopTime, 0.25f);
+    EXPECT_EQ(system->GetState().loopTime, 0.0f);
+}
+
+TEST_F(ParticleFrameTest, ARestartWithAFixedSeedRepeatsEveryParticle)
+{
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveTwoScalars, 30.0f);
+    system->GetModules().emission.GetData().rateOverTime.SetMinScalar(5.0f);
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 3.0f);
+    auto run = [this]() {
+        system->Stop(0);
+        system->Play();
+        for (int i = 0; i < 20; ++i)
+            Frame(0.05f);
+        std::vector<float> positions(system->GetParticles().position[2].begin(), system->GetParticles().position[2].end());
+        return positions;
+    };
+    const std::vector<float> first = run();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(run(), first);
+
+    // An automatic seed draws the next shared seed at every restart.
+    system->GetReadOnlyState().autoRandomSeed = true;
+    system->Stop(0);
+    system->Play();
+    const uint32_t seed = system->GetReadOnlyState().randomSeed;
+    system->Stop(0);
+    system->Play();
+    EXPECT_NE(system->GetReadOnlyState().randomSeed, seed);
+}
+
+TEST_F(ParticleFrameTest, PrewarmingAnOverlongSystemReportsThePrecisionIssue)
+{
+    ParticleSystemReadOnlyState& settings = system->GetReadOnlyState();
+    settings.lengthInSec = 100000.0f;
+    settings.prewarm = true;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 600000.0f);
+    times.fixedDeltaTime = 0.02f;
+    GetParticleSystemManager().times = times;
+    LogCapture log;
+    system->Play();
+    EXPECT_TRUE(log.HasMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value."));
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleFrameTest, PrewarmLeavesTheLoopWhereAlwaysPlayingWouldHaveIt)
+{
+    ParticleSystemReadOnlyState& settings = system->GetReadOnlyState();
+    settings.lengthInSec = 2.0f;
+    settings.prewarm = true;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+    GetParticleSystemManager().times.fixedDeltaTime = 0.02f;
+    system->Play();
+    // One lifetime simulated from loop time 1 (skipped −1 wraps to 1): about ten particles alive.
+    EXPECT_NEAR(float(system->GetParticleCount()), 10.0f, 1.0f);
+    EXPECT_TRUE(system->IsPlaying());
+}
+
+TEST_F(ParticleFrameTest, ScriptEmissionPlaysAStoppedSystemOnlyForItsParticles)
+{
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 50.0f);
+    system->EmitParticlesExternal(0);
+    system->EmitParticlesExternal(-3);
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+
+    system->EmitParticlesExternal(5);
+    EXPECT_EQ(system->GetParticleCount(), 5u);
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_TRUE(system->GetState().stopEmitting);
+    Frame(0.3f);
+    EXPECT_EQ(system->GetParticleCount(), 5u);
+    Frame(0.3f);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_FALSE(system->IsInManager());
+}
+
+TEST_F(ParticleFrameTest, ScriptParticleAccessChecksItsOffsets)
+{
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
+    system->EmitParticlesExternal(4);
+    ManagedParticleRecord records[4];
+    EXPECT_EQ(system->GetParticles(records, 4, -1), 0u);
+    EXPECT_EQ(system->GetParticles(records, 4, 4), 0u);
+    EXPECT_EQ(system->GetParticles(records, 10, 2), 2u);
+    ASSERT_EQ(system->GetParticles(records, 4, 0), 4u);
+    EXPECT_FLOAT_EQ(records[0].startLifetime, 2.0f);
+
+    // A dead record is removed at once; the others stay.
+    records[1].remainingLifetime = 0.0f;
+    system->SetParticles(records, 4, 0);
+    EXPECT_EQ(system->GetParticleCount(), 3u);
+    // A negative offset is refused; one past the count appends.
+    system->SetParticles(records, 1, -5);
+    EXPECT_EQ(system->GetParticleCount(), 3u);
+    records[0].remainingLifetime = 1.0f;
+    system->SetParticles(records, 1, 100);
+    EXPECT_EQ(system->GetParticleCount(), 4u);
+}
