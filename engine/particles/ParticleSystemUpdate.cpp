@@ -216,14 +216,23 @@ void ParticleSystem::Emit(uint64_t count, float loopTime, float stepLength, floa
         m_State->ringBufferCursor = 0;
         return;
     }
-    // A ring buffer takes every particle; in chunks of at most the limit, the survivors are the
-    // same and the storage stays bounded however large the count.
-    while (count > 0)
+    // A ring buffer takes every particle. In chunks of at most the limit the storage stays
+    // bounded; once the ring is full, particles that a later chunk would overwrite only advance
+    // the seeds and the cursor, so the survivors are the same and a huge count costs no more
+    // than stepping the generator.
+    const size_t first = size_t(std::min<uint64_t>(count, limit));
+    EmitChunk(first, loopTime, stepLength, delayFraction);
+    count -= first;
+    if (count > limit)
     {
-        const size_t chunk = size_t(std::min<uint64_t>(count, limit));
-        EmitChunk(chunk, loopTime, stepLength, delayFraction);
-        count -= chunk;
+        const uint64_t skipped = count - limit;
+        for (uint64_t i = 0; i < skipped; ++i)
+            m_State->particleSeeds.Next();
+        m_State->ringBufferCursor = int32_t((uint64_t(std::max(m_State->ringBufferCursor, 0)) + skipped % limit) % limit);
+        count = limit;
     }
+    if (count > 0)
+        EmitChunk(size_t(count), loopTime, stepLength, delayFraction);
 }
 
 void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction)

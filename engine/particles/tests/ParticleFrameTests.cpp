@@ -177,6 +177,24 @@ TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
     Frame(0.1f);
     EXPECT_EQ(system->GetParticleCount(), 10u);
     EXPECT_EQ(system->GetParticles().GetCapacity(), reserved);
+
+    // 25 into a ring of 10: the last ten emitted survive, as one particle at a time would leave them.
+    ParticleSystem* small = MakeSystem();
+    system = small;
+    small->GetModules().initial.maxNumParticles = 10;
+    small->GetReadOnlyState().ringBufferMode = 1;
+    AddBurst(0.0f, 25.0f);
+    small->Play();
+    Frame(0.1f);
+    RandomState seeds;
+    SeedParticleRandom(seeds, 5u ^ 0x9E3779B9u);
+    std::vector<uint32_t> emitted;
+    for (int i = 0; i < 25; ++i)
+        emitted.push_back(seeds.Next());
+    ASSERT_EQ(small->GetParticleCount(), 10u);
+    // Slots 0-4 hold the last five, 5-9 the five before them.
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(small->GetParticles().randomSeed[i], emitted[i < 5 ? 20 + i : 10 + i]) << i;
 }
 
 TEST_F(ParticleFrameTest, PlayNeedsAnActiveGameObject)
