@@ -2,6 +2,7 @@
 // particles at a time, and the emission counting of one step; nanoseconds per call.
 #include <benchmark/benchmark.h>
 #include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/particles/EmissionModule.h"
 #include "engine/particles/MinMaxCurve.h"
 
@@ -94,8 +95,10 @@ BENCHMARK(BM_EmissionDistance);
 int main(int argc, char** argv)
 {
     InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    RunRuntimeStaticCleanUp();
     return 0;
 }
