@@ -1,7 +1,8 @@
 // A particle system's stored form from outside: read into a new system with all its modules
 // (binary form for an even first byte; for an odd one the type-tree form, whose root version the
 // next two bits pick: 6, 5, 3 or 1, so the old-version conversions run), checked as after a load,
-// then its settings used: curves evaluated and integrated, emission counted over a loop.
+// then its settings used: curves evaluated and integrated, emission counted over a loop, and the
+// system simulated for a second and given script particles back.
 #include <cstdlib>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -69,6 +70,12 @@ void UseSystem(ParticleSystem& system)
         EmissionModule::ComputeRateAndBurstCount(emission, rate, data, t0, float((i + 1) % 16) * dt, state.lengthInSec);
         EmissionModule::ComputeDistanceCount(emission, data, Vector3f(1.0f, 0.0f, 0.0f), t0, dt, state.lengthInSec);
     }
+
+    system.Simulate(kParticleStepFixed, 1.0f);
+    ManagedParticleRecord records[8];
+    const size_t copied = system.GetParticles(records, 8, 0);
+    system.SetParticles(records, int64_t(copied), 1);
+    system.EmitParticlesExternal(3);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #pragma once
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Transform.h"
 #include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemReadOnlyState.h"
@@ -61,6 +62,15 @@ public:
     bool IsPlaying() const;
     bool IsStopped() const;
     size_t GetParticleCount() const { return m_Particles->GetParticleCount(); }
+
+    // The same over the particle system of a transform's GameObject and, with withChildren, those
+    // of every descendant in child order (script calls use these).
+    static void PlayWithChildren(Transform& root, bool withChildren);
+    static void PauseWithChildren(Transform& root, bool withChildren);
+    static void StopWithChildren(Transform& root, bool withChildren, int32_t behaviour);
+    static void ClearWithChildren(Transform& root, bool withChildren);
+    static bool IsAliveWithChildren(Transform& root, bool withChildren);
+    static void SimulateWithChildren(Transform& root, bool withChildren, uint32_t flags, float time);
 
     // Waits for this system's pending update job and finishes its frame; complete also waits for
     // the renderer's geometry jobs. Returns the system so calls can be chained.

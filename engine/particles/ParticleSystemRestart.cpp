@@ -12,7 +12,8 @@ void ParticleSystem::ResetRandomState()
         settings.randomSeed = GetParticleSystemManager().NextSeed();
     m_State->emission.Reset(settings.randomSeed);
     // The start values' seeds follow the system's seed, so a fixed seed repeats every particle.
-    SeedParticleRandom(m_State->particleSeeds, settings.randomSeed ^ 0x9E3779B9u);
+    m_State->particleSeed = settings.randomSeed;
+    m_State->emittedCount = 0;
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)

@@ -17,11 +17,7 @@ enum ParticleSystemPlayState : int32_t
 
 struct ParticleSystemState
 {
-    ParticleSystemState()
-    {
-        emitterMatrix.SetIdentity();
-        SeedParticleRandom(particleSeeds, 0);
-    }
+    ParticleSystemState() { emitterMatrix.SetIdentity(); }
 
     float accumulatedTime = 0.0f;
     float startDelay = 0.0f;
@@ -48,6 +44,8 @@ struct ParticleSystemState
     float loopTime = 0.0f;
     int32_t ringBufferCursor = 0;
     EmissionState emission;
-    // The seeds new particles take (their per-particle random numbers derive from them).
-    RandomState particleSeeds;
+    // New particles take ParticleSeedAt(seed, count) as their seeds (their per-particle random
+    // numbers derive from them); both are set at restart.
+    uint32_t particleSeed = 0;
+    uint64_t emittedCount = 0;
 };

@@ -219,15 +219,14 @@ void ParticleSystem::Emit(uint64_t count, float loopTime, float stepLength, floa
     // A ring buffer takes every particle. In chunks of at most the limit the storage stays
     // bounded; once the ring is full, particles that a later chunk would overwrite only advance
     // the seeds and the cursor, so the survivors are the same and a huge count costs no more
-    // than stepping the generator.
+    // than counting them.
     const size_t first = size_t(std::min<uint64_t>(count, limit));
     EmitChunk(first, loopTime, stepLength, delayFraction);
     count -= first;
     if (count > limit)
     {
         const uint64_t skipped = count - limit;
-        for (uint64_t i = 0; i < skipped; ++i)
-            m_State->particleSeeds.Next();
+        m_State->emittedCount += skipped;
         m_State->ringBufferCursor = int32_t((uint64_t(std::max(m_State->ringBufferCursor, 0)) + skipped % limit) % limit);
         count = limit;
     }
@@ -267,7 +266,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         const float share = Clamp(state.emission.interval * (state.emission.accumulator + float(k)), 0.000001f, 1.0f);
         const float tau = stepLength * share;
         const float birth = Clamp01(start + share * (end - start));
-        const uint32_t seed = state.particleSeeds.Next();
+        const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
         particles.randomSeed[i] = seed;
         const float lifetime = initial.startLifetime.Evaluate(birth, ParticleRandom01(seed, kLifetimeRandomOffset));
         particles.invStartLifetime[i] = 1.0f / lifetime;

@@ -18,7 +18,7 @@ protected:
     GameObject* gameObject = nullptr;
     ParticleSystem* system = nullptr;
     ParticleFrameTimes times;
-    std::vector<GameObject*> created;
+    std::vector<InstanceID> created;
 
     void SetUp() override
     {
@@ -41,8 +41,10 @@ protected:
 
     void TearDown() override
     {
-        for (GameObject* owner : created)
-            DestroyObjectHighLevel(owner);
+        // A child goes with its parent.
+        for (InstanceID id : created)
+            if (Object* owner = ResolveInstanceID(id))
+                DestroyObjectHighLevel(owner);
         GetParticleSystemManager().systems.clear();
         CleanupObjectRegistry();
     }
@@ -51,7 +53,7 @@ protected:
     ParticleSystem* MakeSystem()
     {
         GameObject* owner = CreateGameObject("Emitter", {"Transform"});
-        created.push_back(owner);
+        created.push_back(owner->GetInstanceID());
         ParticleSystem* made = static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
         made->GetReadOnlyState().playOnAwake = false;
         made->GetReadOnlyState().autoRandomSeed = false;
@@ -146,11 +148,9 @@ TEST_F(ParticleFrameTest, RingBufferModesDecideWhatABurstBeyondTheLimitLeaves)
         if (mode == 1)
         {
             // The first ten were overwritten in order by the last ten.
-            RandomState seeds;
-            SeedParticleRandom(seeds, 5u ^ 0x9E3779B9u);
             std::vector<uint32_t> emitted;
-            for (int i = 0; i < 20; ++i)
-                emitted.push_back(seeds.Next());
+            for (uint64_t i = 0; i < 20; ++i)
+                emitted.push_back(ParticleSeedAt(5, i));
             for (size_t i = 0; i < 10; ++i)
                 EXPECT_EQ(made->GetParticles().randomSeed[i], emitted[10 + i]) << i;
         }
@@ -186,11 +186,9 @@ TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
     AddBurst(0.0f, 25.0f);
     small->Play();
     Frame(0.1f);
-    RandomState seeds;
-    SeedParticleRandom(seeds, 5u ^ 0x9E3779B9u);
     std::vector<uint32_t> emitted;
-    for (int i = 0; i < 25; ++i)
-        emitted.push_back(seeds.Next());
+    for (uint64_t i = 0; i < 25; ++i)
+        emitted.push_back(ParticleSeedAt(5, i));
     ASSERT_EQ(small->GetParticleCount(), 10u);
     // Slots 0-4 hold the last five, 5-9 the five before them.
     for (size_t i = 0; i < 10; ++i)
@@ -370,4 +368,33 @@ TEST_F(ParticleFrameTest, ScriptParticleAccessChecksItsOffsets)
     records[0].remainingLifetime = 1.0f;
     system->SetParticles(records, 1, 100);
     EXPECT_EQ(system->GetParticleCount(), 4u);
+}
+
+TEST_F(ParticleFrameTest, HierarchyCallsReachEveryDescendantOnce)
+{
+    ParticleSystem* child = MakeSystem();
+    Transform& parentTransform = *gameObject->QueryComponent<Transform>();
+    child->GetGameObjectPtr()->QueryComponent<Transform>()->SetParent(&parentTransform);
+    child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+
+    ParticleSystem::PlayWithChildren(parentTransform, false);
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_FALSE(child->IsPlaying());
+    ParticleSystem::PlayWithChildren(parentTransform, true);
+    EXPECT_TRUE(child->IsPlaying());
+    Frame(0.5f);
+    ASSERT_GT(child->GetParticleCount(), 0u);
+
+    // Stop emitting everywhere: the child's particles keep the hierarchy alive until they die.
+    ParticleSystem::StopWithChildren(parentTransform, true, 1);
+    EXPECT_TRUE(ParticleSystem::IsAliveWithChildren(parentTransform, true));
+    Frame(1.1f);
+    EXPECT_FALSE(ParticleSystem::IsAliveWithChildren(parentTransform, true));
+
+    // A stopped system simulates from a restart.
+    ParticleSystem::SimulateWithChildren(parentTransform, true, kParticleStepFixed | 2u, 0.5f);
+    EXPECT_GT(child->GetParticleCount(), 0u);
+    ParticleSystem::ClearWithChildren(parentTransform, true);
+    EXPECT_EQ(child->GetParticleCount(), 0u);
 }
