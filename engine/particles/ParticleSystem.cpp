@@ -213,7 +213,10 @@ void ParticleSystem::Play(bool allowPrewarm)
     state.stopEmitting = false;
     state.resetEmitterVelocity = true;
     UpdateTransforms();
-    AddToManager();
+    if (state.culled)
+        Cull();
+    else
+        AddToManager();
 }
 
 void ParticleSystem::Stop(int32_t behaviour)
@@ -288,15 +291,21 @@ void ParticleSystem::Simulate(uint32_t flags, float time)
 
 bool ParticleSystem::IsAlive() const
 {
+    if (m_State->culled && !CouldStillBeAlive(GetParticleSystemManager().times.time))
+        return false;
     return m_State->playState != kPlayStateStopped || GetParticleCount() > 0;
 }
 
 bool ParticleSystem::IsPlaying() const
 {
+    if (m_State->culled)
+        return CouldStillBeAlive(GetParticleSystemManager().times.time) && m_State->playState == kPlayStatePlaying;
     return m_State->playState == kPlayStatePlaying;
 }
 
 bool ParticleSystem::IsStopped() const
 {
+    if (m_State->culled)
+        return !CouldStillBeAlive(GetParticleSystemManager().times.time) || m_State->playState == kPlayStateStopped;
     return m_State->playState == kPlayStateStopped;
 }

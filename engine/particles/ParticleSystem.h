@@ -126,6 +126,17 @@ public:
     // The job of this frame.
     void SetJobPending(const JobFence& fence, float deltaTime);
 
+    // Whether the state at any time follows from the time alone (see the .cpp for the rule).
+    void ComputeProceduralMode();
+    // Whether a culled or stopped system may still have live particles at time now.
+    bool CouldStillBeAlive(double now) const;
+    // Culls the system when its renderer is invisible and its culling mode allows it (the
+    // particle renderer calls this).
+    void CheckCulling(bool rendererVisible);
+    // Pauses the system as culled; resumes it, catching up as its culling mode says.
+    void Cull();
+    void Uncull();
+
     // The emitter's local-to-world matrix (identity without a Transform).
     void UpdateTransforms();
 
@@ -159,6 +170,23 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
-    m_ReadOnlyState->Transfer(transfer);
+    ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    const int32_t cullingMode = settings.cullingMode;
+    const int32_t simulationSpace = settings.moveWithTransform;
+    const int32_t scalingMode = settings.scalingMode;
+    settings.Transfer(transfer);
     m_Modules->Transfer(transfer);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // A loaded system has to restart before time alone can tell its state.
+        ComputeProceduralMode();
+        m_State->nonProceduralEvent = true;
+        if (settings.moveWithTransform != simulationSpace || settings.scalingMode != scalingMode)
+            m_State->transformChanged = true;
+        // Older data culled procedural systems and always simulated the others.
+        if (transfer.IsVersionSmallerOrEqual(5))
+            settings.cullingMode = m_State->procedural ? kCullingAutomatic : kCullingAlwaysSimulate;
+        if (cullingMode != kCullingAlwaysSimulate && settings.cullingMode == kCullingAlwaysSimulate)
+            Uncull();
+    }
 }

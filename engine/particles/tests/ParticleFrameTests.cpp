@@ -398,3 +398,53 @@ TEST_F(ParticleFrameTest, HierarchyCallsReachEveryDescendantOnce)
     ParticleSystem::ClearWithChildren(parentTransform, true);
     EXPECT_EQ(child->GetParticleCount(), 0u);
 }
+
+TEST_F(ParticleFrameTest, UncullingCatchesUpOrResumesByCullingMode)
+{
+    for (int32_t mode : {kCullingPauseAndCatchup, kCullingPause})
+    {
+        ParticleSystem* made = MakeSystem();
+        system = made;
+        made->GetReadOnlyState().cullingMode = mode;
+        made->GetReadOnlyState().lengthInSec = 5.0f;
+        made->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+        made->Play();
+        for (int i = 0; i < 10; ++i)
+            Frame(0.1f);
+        made->CheckCulling(false);
+        ASSERT_TRUE(made->GetState().culled);
+        EXPECT_FALSE(made->IsInManager());
+        const float loopTimeAtCull = made->GetState().loopTime;
+        for (int i = 0; i < 3; ++i)
+            Frame(1.0f);
+        EXPECT_EQ(made->GetState().loopTime, loopTimeAtCull);
+        made->Uncull();
+        EXPECT_TRUE(made->IsInManager());
+        EXPECT_TRUE(made->IsPlaying());
+        EXPECT_NEAR(made->GetState().loopTime, mode == kCullingPauseAndCatchup ? loopTimeAtCull + 3.0f : loopTimeAtCull, 0.03f) << mode;
+        made->Stop(0);
+    }
+
+    // Always-simulate systems are never culled.
+    system->GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    system->Play();
+    system->CheckCulling(false);
+    EXPECT_FALSE(system->GetState().culled);
+}
+
+TEST_F(ParticleFrameTest, ProceduralModeNeedsTimeAloneToTellTheState)
+{
+    system->ComputeProceduralMode();
+    EXPECT_TRUE(system->GetState().procedural);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->ComputeProceduralMode();
+    EXPECT_FALSE(system->GetState().procedural);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceLocal;
+    system->GetModules().velocity.enabled = true;
+    AnimationCurve& keys = system->GetModules().velocity.x.GetWritableMaxCurve();
+    system->GetModules().velocity.x.SetMode(kMinMaxCurveCurve);
+    for (int i = 0; i <= 10; ++i)
+        keys.AddKey(Keyframe(float(i) / 10.0f + 0.001f, 1.0f));
+    system->ComputeProceduralMode();
+    EXPECT_FALSE(system->GetState().procedural);
+}
