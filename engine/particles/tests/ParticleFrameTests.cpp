@@ -8,7 +8,11 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/particles/ParticleSystemManager.h"
+#include "engine/particles/tests/ParticleTestSupport.h"
+
+int s_StoppedMessages = 0;
 
 // One GameObject with a Transform and a ParticleSystem in a fresh object model; frames run
 // through the manager's two steps with the clocks the test gives.
@@ -31,6 +35,9 @@ protected:
         GetMessageHandler().NumberMessages(TypeOf<Object>());
         ResolveGameManagerTypes();
         CallTypeInitializeCallbacks();
+        s_StoppedMessages = 0;
+        GetMessageHandler().RegisterMessageCallback(TypeOf<ParticleSystem>(), kOnParticleSystemStopped,
+                                                    [](Object*, int32_t, const MessageData&) { ++s_StoppedMessages; }, nullptr);
         GetMessageHandler().BuildSupportMatrix();
         CallTypePostInitializeCallbacks();
         SetParticleSystemSharedSeed(77);
@@ -447,4 +454,67 @@ TEST_F(ParticleFrameTest, ProceduralModeNeedsTimeAloneToTellTheState)
         keys.AddKey(Keyframe(float(i) / 10.0f + 0.001f, 1.0f));
     system->ComputeProceduralMode();
     EXPECT_FALSE(system->GetState().procedural);
+}
+
+TEST_F(ParticleFrameTest, TheCallbackStopActionSendsOneMessagePerStop)
+{
+    system->GetReadOnlyState().stopAction = kStopActionCallback;
+    system->GetReadOnlyState().looping = false;
+    system->GetReadOnlyState().lengthInSec = 0.2f;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.3f);
+    AddBurst(0.0f, 2.0f);
+    for (int run = 1; run <= 2; ++run)
+    {
+        system->Play();
+        for (int i = 0; i < 12; ++i)
+            Frame(0.1f);
+        EXPECT_EQ(s_StoppedMessages, run);
+        EXPECT_TRUE(system->IsStopped());
+    }
+}
+
+// A version-5 system: culling mode and simulation space only.
+struct StoredParticleSystemVersion5
+{
+    int32_t cullingMode = kCullingPause;
+    int32_t moveWithTransform = kSimulationSpaceLocal;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(cullingMode, "cullingMode");
+        transfer.Transfer(moveWithTransform, "moveWithTransform");
+    }
+};
+
+void ReadVersion5(StoredParticleSystemVersion5& stored, ParticleSystem& system)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, &stored, sizeof(stored));
+        build.BeginTransfer("Base", "ParticleSystem", &stored, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+    }
+    const dynamic_array<uint8_t> bytes = WriteBinaryBytes(stored);
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+    transfer.Setup(tree.Root(), &source, 0, bytes.size());
+    system.ReadTypeTree(transfer);
+    transfer.GetReader().End();
+}
+
+TEST_F(ParticleFrameTest, Version5DataCullsOnlyProceduralSystems)
+{
+    StoredParticleSystemVersion5 procedural;
+    ReadVersion5(procedural, *system);
+    EXPECT_EQ(system->GetReadOnlyState().cullingMode, kCullingAutomatic);
+    EXPECT_TRUE(system->GetState().nonProceduralEvent);
+
+    StoredParticleSystemVersion5 world;
+    world.moveWithTransform = kSimulationSpaceWorld;
+    ReadVersion5(world, *system);
+    EXPECT_EQ(system->GetReadOnlyState().cullingMode, kCullingAlwaysSimulate);
+    EXPECT_TRUE(system->GetState().transformChanged);
 }
