@@ -191,6 +191,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     const bool restarting = state.needsRestart;
     if (restarting)
     {
+        state.isSubEmitter = false;
         state.playState = kPlayStatePlaying;
         state.loopTime = 0.0f;
         state.loopCount = 0;

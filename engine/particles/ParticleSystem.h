@@ -137,6 +137,21 @@ public:
     void Cull();
     void Uncull();
 
+    // The distinct sub-emitter systems of the enabled sub-emitter module (type -1: every type),
+    // this system itself left out.
+    void CollectSubEmitters(dynamic_array<ParticleSystem*>& out, int32_t type = -1) const;
+    // The longest total lifetime along the sub-emitter chains below this system, counting from
+    // lifetime; a chain that comes back to a system already on it stops there.
+    float GetMaxSubEmitterLifetime(float lifetime) const;
+    // count particles of this (sub-emitter) system at a parent particle's position.
+    void SpawnFromParent(const Vector3f& position, size_t count);
+    // Marks the frame this system was put into a job, so a second parent can tell.
+    uint64_t GetScheduledFrame() const { return m_ScheduledFrame; }
+    void SetScheduledFrame(uint64_t frame) { m_ScheduledFrame = frame; }
+    // Puts a sub-emitter into its parent's job: it plays (stop emitting: it only emits what the
+    // parent triggers).
+    void StartInParentJob(double time);
+
     // The emitter's local-to-world matrix (identity without a Transform).
     void UpdateTransforms();
 
@@ -148,6 +163,7 @@ private:
     void StepTime(uint32_t flags, float step);
     void AgeParticles(float h);
     void KillParticle(size_t index);
+    void SpawnDeathSubEmitters(size_t index);
     void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
     void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
     void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
@@ -161,6 +177,10 @@ private:
     ParticleSystemModules* m_Modules;
     int32_t m_ManagerIndex;
     bool m_JobPending;
+    uint64_t m_ScheduledFrame = 0;
+    // Where spawned particles start instead of the emitter (sub-emitter spawning).
+    bool m_HasSpawnOrigin = false;
+    Vector3f m_SpawnOrigin;
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

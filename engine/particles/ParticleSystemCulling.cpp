@@ -14,20 +14,6 @@ bool Qualifies(const MinMaxCurve& curve)
     return curve.FitsPiecewise();
 }
 
-float LargestStartLifetime(const InitialModule& initial)
-{
-    const MinMaxCurve& lifetime = initial.startLifetime;
-    float largest = std::max(lifetime.GetScalar(), lifetime.GetMinScalar());
-    if (!lifetime.IsConstantMode())
-    {
-        std::pair<float, float> range(largest, largest);
-        for (const AnimationCurve* curve : {lifetime.GetMaxCurve(), lifetime.GetMinCurve()})
-            if (curve != nullptr)
-                range = CurveValueRange(*curve, range);
-        largest = std::max(range.second * lifetime.GetScalar(), range.first * lifetime.GetScalar());
-    }
-    return largest;
-}
 } // namespace
 
 void ParticleSystem::ComputeProceduralMode()
@@ -52,7 +38,7 @@ bool ParticleSystem::CouldStillBeAlive(double now) const
 {
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     const ParticleSystemState& state = *m_State;
-    const double lifetime = LargestStartLifetime(m_Modules->initial);
+    const double lifetime = m_Modules->initial.GetLargestStartLifetime();
     if (!settings.looping && now - state.cullTime + state.loopTime > double(settings.lengthInSec) + lifetime)
         return false;
     if (state.stopEmitting && now - state.stopTime > lifetime)

@@ -17,6 +17,8 @@ struct ParticleSystemManager
     RandomState random;
     // The clocks of the frame being updated (jobs read them).
     ParticleFrameTimes times;
+    // Counts BeginUpdateAll calls: a system scheduled this frame carries the count.
+    uint64_t frame = 0;
 
     uint32_t NextSeed() { return random.Next(); }
 };

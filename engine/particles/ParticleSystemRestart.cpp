@@ -20,12 +20,12 @@ bool ParticleSystem::Prewarm(float& simulationTime, float time)
 {
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     const float f = GetParticleSystemManager().times.fixedDeltaTime;
-    const float T = std::max(m_Modules->initial.startLifetime.GetScalar(), m_Modules->initial.startLifetime.GetMinScalar());
+    const float T = m_Modules->initial.GetLargestStartLifetime();
     const float D = settings.lengthInSec;
     if (!settings.looping && T + D < time)
         return false;
-    // No sub-emitter chains yet: the longest life is the system's own.
-    const float L = T;
+    const float S = m_Modules->sub.enabled ? GetMaxSubEmitterLifetime(T) : 0.0f;
+    const float L = std::max(S, T);
     const float r = f > 0.0f ? std::fmod(time, f) : 0.0f;
     float k = time - L - r;
     float q = L + r;

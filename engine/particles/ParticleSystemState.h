@@ -25,6 +25,8 @@ struct ParticleSystemState
     bool needsRestart = true;
     bool stopEmitting = false;
     bool drivenByParent = false;
+    // Driven by a parent since it last played on its own: it never runs a stop action.
+    bool isSubEmitter = false;
     bool procedural = true;
     bool nonProceduralEvent = false;
     bool transformChanged = false;

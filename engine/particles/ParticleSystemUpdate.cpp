@@ -156,6 +156,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
 void ParticleSystem::KillParticle(size_t index)
 {
     ParticleSystemParticles& particles = *m_Particles;
+    if (m_Modules->sub.enabled)
+        SpawnDeathSubEmitters(index);
     const size_t last = particles.GetParticleCount() - 1;
     if (index != last)
         particles.CopyParticle(index, last);
@@ -257,7 +259,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float end = loopTime / length;
     const float start = (loopTime - stepLength) / length;
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
-    const Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
+    const Vector3f origin = m_HasSpawnOrigin ? m_SpawnOrigin : (local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition());
     const Vector3f emitterVelocity = local ? Vector3f(0, 0, 0) : state.emitterVelocity;
     const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
     for (size_t k = 0; k < count; ++k)

@@ -518,3 +518,84 @@ TEST_F(ParticleFrameTest, Version5DataCullsOnlyProceduralSystems)
     EXPECT_EQ(system->GetReadOnlyState().cullingMode, kCullingAlwaysSimulate);
     EXPECT_TRUE(system->GetState().transformChanged);
 }
+
+TEST_F(ParticleFrameTest, DeathSubEmittersSpawnAtDyingParticlesAndNeverRunStopActions)
+{
+    ParticleSystem* child = MakeSystem();
+    child->GetReadOnlyState().stopAction = kStopActionCallback;
+    child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.25f);
+    ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
+    childEmission.m_BurstCount = 1;
+    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 3.0f);
+
+    SubModule& sub = system->GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->GetReadOnlyState().stopAction = kStopActionCallback;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
+    system->EmitParticlesExternal(2);
+    Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 2u);
+
+    // A script kills one particle: its death spawns the child's first burst where it was.
+    ManagedParticleRecord records[2];
+    ASSERT_EQ(system->GetParticles(records, 2, 0), 2u);
+    records[0].remainingLifetime = 0.0f;
+    system->SetParticles(records, 2, 0);
+    EXPECT_EQ(system->GetParticleCount(), 1u);
+    EXPECT_EQ(child->GetParticleCount(), 3u);
+
+    // Everything dies out: only the parent reports its stop.
+    for (int i = 0; i < 30; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(child->GetParticleCount(), 0u);
+    EXPECT_EQ(s_StoppedMessages, 1);
+}
+
+TEST_F(ParticleFrameTest, ASubEmitterOfTwoParentsIsUpdatedOnceAndReported)
+{
+    ParticleSystem* second = MakeSystem();
+    ParticleSystem* shared = MakeSystem();
+    shared->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 0.0f);
+    for (ParticleSystem* parent : {system, second})
+    {
+        parent->GetModules().sub.enabled = true;
+        parent->GetModules().sub.subEmitters.push_back(SubEmitterEntry{shared->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        parent->Play();
+    }
+    LogCapture log;
+    Frame(0.25f);
+    EXPECT_TRUE(log.HasMessage("Sub-emitters must be children of the system that spawns them"));
+    EXPECT_TRUE(shared->GetState().drivenByParent);
+    // Updated once: its loop time moved by one frame.
+    EXPECT_FLOAT_EQ(shared->GetState().loopTime, 0.25f);
+}
+
+TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
+{
+    ParticleSystem* middle = MakeSystem();
+    ParticleSystem* last = MakeSystem();
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    middle->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
+    last->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 3.0f);
+    auto link = [](ParticleSystem* from, ParticleSystem* to) {
+        from->GetModules().sub.enabled = true;
+        from->GetModules().sub.subEmitters.push_back(SubEmitterEntry{to->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    };
+    link(system, middle);
+    link(middle, last);
+    EXPECT_FLOAT_EQ(system->GetMaxSubEmitterLifetime(1.0f), 6.0f);
+
+    // last → system closes a cycle: walks stop instead of recursing for ever.
+    link(last, system);
+    link(system, system);
+    EXPECT_FLOAT_EQ(system->GetMaxSubEmitterLifetime(1.0f), 6.0f);
+    system->Play();
+    LogCapture log;
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_GE(log.Count(), 1u);
+    EXPECT_FALSE(system->GetState().drivenByParent);
+    EXPECT_FLOAT_EQ(system->GetState().loopTime, 0.2f);
+}
