@@ -12,7 +12,12 @@ public:
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    void Reset() override
+    {
+        enabled = false;
+        type = 0;
+        quality = 0;
+    }
 
     static const char* GetTypeString() { return "CollisionModule"; }
     template<class TransferFunction>
@@ -24,4 +29,8 @@ public:
     MinMaxCurve dampen;
     MinMaxCurve bounce;
     MinMaxCurve energyLossOnCollision;
+    // 0 planes, 1 world; for world collisions 0 high quality (a ray per particle each frame),
+    // 1 medium and 2 low (rays from the frame's shared budget, low refreshing every fifth frame).
+    int32_t type = 0;
+    int32_t quality = 0;
 };

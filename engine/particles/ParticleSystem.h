@@ -152,6 +152,12 @@ public:
     // parent triggers).
     void StartInParentJob(double time);
 
+    // The world-collision rays granted this frame (DistributeRaycastBudget); the job rounds them
+    // up to a multiple of 4.
+    int32_t GetRaycastBudget() const { return m_RaycastBudget; }
+    // Shares budget rays among the listed systems that collide with the world this frame.
+    static void DistributeRaycastBudget(ParticleSystem* const* systems, size_t count, int32_t budget);
+
     // The emitter's local-to-world matrix (identity without a Transform).
     void UpdateTransforms();
 
@@ -178,6 +184,10 @@ private:
     int32_t m_ManagerIndex;
     bool m_JobPending;
     uint64_t m_ScheduledFrame = 0;
+    int32_t m_CollisionQualitySeen = -1;
+    int32_t m_RaycastInterval = 0;
+    int32_t m_RaycastCountdown = 0;
+    int32_t m_RaycastBudget = 0;
     // Where spawned particles start instead of the emitter (sub-emitter spawning).
     bool m_HasSpawnOrigin = false;
     Vector3f m_SpawnOrigin;

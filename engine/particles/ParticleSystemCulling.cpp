@@ -107,3 +107,47 @@ void ParticleSystem::Uncull()
     state.stopTime = stopTime;
     state.needsRestart = needsRestart;
 }
+
+void ParticleSystem::DistributeRaycastBudget(ParticleSystem* const* systems, size_t count, int32_t budget)
+{
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystem& system = *systems[i];
+        const CollisionModule& collision = system.m_Modules->collision;
+        if (collision.quality != system.m_CollisionQualitySeen)
+        {
+            system.m_CollisionQualitySeen = collision.quality;
+            system.m_RaycastInterval = system.m_RaycastCountdown = collision.quality == 2 ? 4 : 0;
+        }
+        system.m_RaycastBudget = 0;
+        if (collision.enabled && collision.type == 1 && system.m_RaycastCountdown == 0 && system.IsGameObjectActive())
+        {
+            if (collision.quality < 1)
+                system.m_RaycastBudget = int32_t(std::min<size_t>(system.GetParticleCount(), INT32_MAX));
+            else
+                shared.push_back(&system);
+        }
+        system.m_RaycastCountdown = system.m_RaycastCountdown > 0 ? system.m_RaycastCountdown - 1 : system.m_RaycastInterval;
+    }
+    if (shared.empty())
+        return;
+    int64_t left = std::max(budget, 0);
+    int64_t share = left / int64_t(shared.size());
+    if (share < 1)
+        share = 0;
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t granted = std::min<int64_t>(share, int64_t(system->GetParticleCount()));
+        system->m_RaycastBudget = int32_t(granted);
+        left = std::max<int64_t>(left - granted, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t more = std::min<int64_t>(int64_t(system->GetParticleCount()) - system->m_RaycastBudget, left);
+        if (more <= 0)
+            continue;
+        system->m_RaycastBudget += int32_t(more);
+        left -= more;
+    }
+}

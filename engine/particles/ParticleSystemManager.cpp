@@ -169,6 +169,8 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
             roots.push_back(system);
     }
 
+    ParticleSystem::DistributeRaycastBudget(manager.systems.data(), manager.systems.size(), manager.raycastBudget);
+
     // The job data must not move while jobs run: every chain is built before the first job.
     s_JobEntries.clear();
     s_JobData.resize_uninitialized(roots.size());

@@ -17,6 +17,8 @@ struct ParticleSystemManager
     RandomState random;
     // The clocks of the frame being updated (jobs read them).
     ParticleFrameTimes times;
+    // The quality level's particle raycast budget for a frame.
+    int32_t raycastBudget = 256;
     // Counts BeginUpdateAll calls: a system scheduled this frame carries the count.
     uint64_t frame = 0;
 

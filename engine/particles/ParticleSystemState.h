@@ -43,6 +43,8 @@ struct ParticleSystemState
     Vector3f boundsMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Vector3f boundsMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     float scriptSizeBound = 0.0f;
+    // This frame's world-collision rays, a multiple of 4 (the collision step uses them up).
+    int64_t rayBudget = 0;
     float loopTime = 0.0f;
     int32_t ringBufferCursor = 0;
     EmissionState emission;

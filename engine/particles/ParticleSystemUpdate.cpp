@@ -71,6 +71,7 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    state.rayBudget = (int64_t(std::max(m_RaycastBudget, 0)) + 3) / 4 * 4;
     const Vector3f current = state.emitterMatrix.GetPosition();
     if (state.resetEmitterVelocity)
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
@@ -598,4 +599,88 @@ TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
     EXPECT_GE(log.Count(), 1u);
     EXPECT_FALSE(system->GetState().drivenByParent);
     EXPECT_FLOAT_EQ(system->GetState().loopTime, 0.2f);
+}
+
+TEST_F(ParticleFrameTest, WorkerThreadsGiveTheSameParticlesAsTheSynchronousExecutor)
+{
+    auto run = [this](int workers) {
+        ShutdownJobQueues();
+        if (workers == 0)
+            InitializeSynchronousJobQueues();
+        else
+            InitializeJobQueuesWithWorkers(workers);
+        std::vector<ParticleSystem*> systems;
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            ParticleSystem* made = MakeSystem();
+            made->GetReadOnlyState().randomSeed = 100 + i;
+            made->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveTwoScalars, 200.0f);
+            made->GetModules().initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 4.0f);
+            made->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
+            made->Play();
+            systems.push_back(made);
+        }
+        for (int f = 0; f < 30; ++f)
+            Frame(1.0f / 30.0f);
+        std::vector<float> positions;
+        for (ParticleSystem* made : systems)
+        {
+            const ParticleFloatArray& z = made->GetParticles().position[2];
+            positions.insert(positions.end(), z.begin(), z.end());
+            made->Stop(0);
+        }
+        Frame(0.0f);
+        return positions;
+    };
+    const std::vector<float> synchronous = run(0);
+    const std::vector<float> threaded = run(3);
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+    ASSERT_GT(synchronous.size(), 100u);
+    EXPECT_EQ(threaded, synchronous);
+}
+
+TEST_F(ParticleFrameTest, TheRaycastBudgetIsSharedByParticleCount)
+{
+    struct Case
+    {
+        size_t first, second;
+        int32_t expectedFirst, expectedSecond;
+    };
+    for (const Case& c : {Case{20, 20, 5, 5}, Case{2, 20, 2, 8}})
+    {
+        ParticleSystem* a = MakeSystem();
+        ParticleSystem* b = MakeSystem();
+        ParticleSystem* pair[2] = {a, b};
+        for (ParticleSystem* made : pair)
+        {
+            made->GetModules().collision.enabled = true;
+            made->GetModules().collision.type = 1;
+            made->GetModules().collision.quality = 1;
+        }
+        a->GetParticles().Resize(c.first);
+        b->GetParticles().Resize(c.second);
+        ParticleSystem::DistributeRaycastBudget(pair, 2, 10);
+        EXPECT_EQ(a->GetRaycastBudget(), c.expectedFirst);
+        EXPECT_EQ(b->GetRaycastBudget(), c.expectedSecond);
+        a->GetParticles().Resize(0);
+        b->GetParticles().Resize(0);
+    }
+
+    // Low quality refreshes every fifth frame; high quality takes a ray per particle.
+    system->GetModules().collision.enabled = true;
+    system->GetModules().collision.type = 1;
+    system->GetModules().collision.quality = 2;
+    system->GetParticles().Resize(7);
+    std::vector<int32_t> budgets;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ParticleSystem::DistributeRaycastBudget(&system, 1, 100);
+        budgets.push_back(system->GetRaycastBudget());
+    }
+    EXPECT_EQ(budgets, (std::vector<int32_t>{0, 0, 0, 0, 7, 0, 0, 0, 0, 7}));
+    system->GetModules().collision.quality = 0;
+    ParticleSystem::DistributeRaycastBudget(&system, 1, 3);
+    EXPECT_EQ(system->GetRaycastBudget(), 7);
+    system->GetParticles().Resize(0);
 }
