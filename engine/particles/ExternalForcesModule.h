@@ -1,5 +1,5 @@
-// The particle module for force fields. Only its place in the module set, its constructed members and
-// its stored enabled flag exist so far; its settings and kernels are added here later.
+// The particle module for force fields. Only its place in the module set, its constructed
+// members and its stored enabled flag exist so far; its settings and kernels are added here later.
 #pragma once
 #include "engine/particles/ParticleSystemModule.h"
 

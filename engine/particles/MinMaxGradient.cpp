@@ -83,7 +83,8 @@ void MinMaxGradient::SetMode(MinMaxGradientMode mode)
 
 void MinMaxGradient::BuildMergedGradients(MinMaxMergedGradients& out) const
 {
-    if ((m_Mode == kMinMaxGradientGradient || m_Mode == kMinMaxGradientRandomColor || m_Mode == kMinMaxGradientTwoGradients) && m_MaxGradient != nullptr)
+    const bool usesMax = m_Mode == kMinMaxGradientGradient || m_Mode == kMinMaxGradientRandomColor || m_Mode == kMinMaxGradientTwoGradients;
+    if (usesMax && m_MaxGradient != nullptr)
         out.maxGradient.Build(*m_MaxGradient);
     if (m_Mode == kMinMaxGradientTwoGradients && m_MinGradient != nullptr)
         out.minGradient.Build(*m_MinGradient);

@@ -15,7 +15,8 @@ ColorRGBA32 Mix(ColorRGBA32 lo, ColorRGBA32 hi, int32_t w)
 
 ColorRGBA32 Multiply(ColorRGBA32 x, ColorRGBA32 y)
 {
-    return ColorRGBA32(MultiplyColorChannel(x.r, y.r), MultiplyColorChannel(x.g, y.g), MultiplyColorChannel(x.b, y.b), MultiplyColorChannel(x.a, y.a));
+    return ColorRGBA32(MultiplyColorChannel(x.r, y.r), MultiplyColorChannel(x.g, y.g), MultiplyColorChannel(x.b, y.b),
+                       MultiplyColorChannel(x.a, y.a));
 }
 
 ColorRGBA32 EvaluateMerged(const MergedKeyGradient& gradient, const Gradient* source, float t)

@@ -336,7 +336,8 @@ void ParticleSystemParticles::ExportParticles(ManagedParticleRecord* records, si
         r.position = Vector3f(position[0][i], position[1][i], position[2][i]);
         r.velocity = Vector3f(velocity[0][i], velocity[1][i], velocity[2][i]);
         r.animatedVelocity = Vector3f(animatedVelocity[0][i], animatedVelocity[1][i], animatedVelocity[2][i]);
-        r.inheritedVelocity = usesInheritedVelocity ? Vector3f(inheritedVelocity[0][i], inheritedVelocity[1][i], inheritedVelocity[2][i]) : Vector3f(0, 0, 0);
+        r.inheritedVelocity =
+            usesInheritedVelocity ? Vector3f(inheritedVelocity[0][i], inheritedVelocity[1][i], inheritedVelocity[2][i]) : Vector3f(0, 0, 0);
         r.rotationAxis = usesRotationAxis ? Vector3f(rotationAxis[0][i], rotationAxis[1][i], rotationAxis[2][i]) : Vector3f(0, 0, 1);
         r.rotation = uses3DRotation ? Vector3f(rotation[0][i], rotation[1][i], rotation[2][i]) : Vector3f(0, 0, rotation[2][i]);
         if (!usesAngularVelocity)

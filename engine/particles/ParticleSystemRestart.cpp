@@ -41,7 +41,8 @@ bool ParticleSystem::Prewarm(float& simulationTime, float time)
     const float total = std::fabs(k) + m;
     if (!(total + f != total && m + f != m && m <= m + f))
     {
-        ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.", GetInstanceID());
+        ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.",
+                          GetInstanceID());
         return false;
     }
     EmissionState phase;

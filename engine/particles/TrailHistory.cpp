@@ -37,7 +37,8 @@ void TrailHistory::SetCapacity(size_t particles, int32_t points)
     if (m_LayoutParticles == particles && m_PointsPerParticle == points)
         return;
 
-    ParticleTrailPoint* block = static_cast<ParticleTrailPoint*>(REDER_MALLOC(m_Label, std::max<size_t>(particles * size_t(points), 1) * sizeof(ParticleTrailPoint)));
+    const size_t slots = std::max<size_t>(particles * size_t(points), 1);
+    ParticleTrailPoint* block = static_cast<ParticleTrailPoint*>(REDER_MALLOC(m_Label, slots * sizeof(ParticleTrailPoint)));
     const size_t carried = std::min(particles, m_LayoutParticles);
     for (size_t i = 0; i < particles; ++i)
     {

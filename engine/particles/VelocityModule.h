@@ -1,5 +1,5 @@
-// The particle module for velocity over lifetime. Only its place in the module set, its constructed members and
-// its stored enabled flag exist so far; its settings and kernels are added here later.
+// The particle module for velocity over lifetime. Only its place in the module set, its constructed
+// members and its stored enabled flag exist so far; its settings and kernels are added here later.
 #pragma once
 #include "engine/particles/ParticleSystemModule.h"
 #include "engine/particles/MinMaxCurve.h"
@@ -7,7 +7,9 @@
 class VelocityModule : public ParticleSystemModule
 {
 public:
-    explicit VelocityModule(MemLabelId label) : x(label), y(label), z(label), orbitalX(label), orbitalY(label), orbitalZ(label), orbitalOffsetX(label), orbitalOffsetY(label), orbitalOffsetZ(label), radial(label), speedModifier(label)
+    explicit VelocityModule(MemLabelId label)
+        : x(label), y(label), z(label), orbitalX(label), orbitalY(label), orbitalZ(label), orbitalOffsetX(label), orbitalOffsetY(label),
+          orbitalOffsetZ(label), radial(label), speedModifier(label)
     {
         Reset();
     }
