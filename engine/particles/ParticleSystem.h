@@ -147,7 +147,12 @@ public:
     void SpawnFromParent(const Vector3f& position, size_t count);
     // Marks the frame this system was put into a job, so a second parent can tell.
     uint64_t GetScheduledFrame() const { return m_ScheduledFrame; }
-    void SetScheduledFrame(uint64_t frame) { m_ScheduledFrame = frame; }
+    // root: the system whose job runs this one this frame.
+    void SetScheduled(uint64_t frame, const ParticleSystem* root)
+    {
+        m_ScheduledFrame = frame;
+        m_ScheduledRoot = root;
+    }
     // Puts a sub-emitter into its parent's job: it plays (stop emitting: it only emits what the
     // parent triggers).
     void StartInParentJob(double time);
@@ -184,6 +189,7 @@ private:
     int32_t m_ManagerIndex;
     bool m_JobPending;
     uint64_t m_ScheduledFrame = 0;
+    const ParticleSystem* m_ScheduledRoot = nullptr;
     int32_t m_CollisionQualitySeen = -1;
     int32_t m_RaycastInterval = 0;
     int32_t m_RaycastCountdown = 0;

@@ -78,7 +78,7 @@ void MarkSubEmitters(ParticleSystem& system, dynamic_array<const ParticleSystem*
 }
 
 // Appends the sub-emitter chain below parent to the job entries, depth first.
-void AppendChain(ParticleSystem& parent, dynamic_array<const ParticleSystem*>& path, ParticleSystemManager& manager)
+void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_array<const ParticleSystem*>& path, ParticleSystemManager& manager)
 {
     dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
     parent.CollectSubEmitters(subEmitters);
@@ -93,11 +93,11 @@ void AppendChain(ParticleSystem& parent, dynamic_array<const ParticleSystem*>& p
             continue;
         }
         sub->SyncJobs(false);
-        sub->SetScheduledFrame(manager.frame);
+        sub->SetScheduled(manager.frame, &root);
         sub->StartInParentJob(manager.times.time);
         s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
         path.push_back(sub);
-        AppendChain(*sub, path, manager);
+        AppendChain(*sub, root, path, manager);
         path.pop_back();
     }
 }
@@ -177,13 +177,13 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
     for (size_t i = 0; i < roots.size(); ++i)
     {
         ParticleSystem* root = roots[i];
-        root->SetScheduledFrame(manager.frame);
+        root->SetScheduled(manager.frame, root);
         root->UpdateTransforms();
         const size_t first = s_JobEntries.size();
         s_JobEntries.push_back(ParticleJobEntry{root, DeltaTimeFor(*root, times)});
         path.clear();
         path.push_back(root);
-        AppendChain(*root, path, manager);
+        AppendChain(*root, *root, path, manager);
         s_JobData[i] = ParticleUpdateJobData{first, s_JobEntries.size() - first};
     }
 

@@ -83,6 +83,9 @@ void ParticleSystem::SpawnDeathSubEmitters(size_t index)
         ParticleSystem* sub = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.system));
         if (sub == nullptr || sub == this)
             continue;
+        // While jobs run, only a sub-emitter in this system's own job may be written.
+        if (sub->m_JobPending && sub->m_ScheduledRoot != m_ScheduledRoot)
+            continue;
         // A death spawns the sub-emitter's first burst.
         const ParticleSystemEmissionData& emission = sub->GetModules().emission.GetData();
         if (emission.m_BurstCount == 0)
