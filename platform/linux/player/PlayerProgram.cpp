@@ -62,6 +62,8 @@
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/renderer/LineRenderer.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticlesModule.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
@@ -158,6 +160,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&SpriteAtlas::RegisterClass, "Core"},
     {&SkinnedMeshRenderer::RegisterClass, "Core"},
     {&LineRenderer::RegisterClass, "Core"},
+    {&ParticleSystem::RegisterClass, "ParticleSystem"},
     {&TrailRenderer::RegisterClass, "Core"},
     {&FlareLayer::RegisterClass, "Core"},
     {&ReflectionProbe::RegisterClass, "Core"},
@@ -242,6 +245,11 @@ void RegisterAssetBundleModuleStatic()
     RegisterAssetBundleModule(GetModuleRegistrationCallbacks());
 }
 
+void RegisterParticleSystemModuleStatic()
+{
+    RegisterParticleSystemModule(GetModuleRegistrationCallbacks());
+}
+
 // The Metal back end (on the Linux stand-in) sits above the graphics layer too.
 void RegisterMetalBackEndStatic()
 {
@@ -297,6 +305,7 @@ void (*const kStaticModules[])() = {
     &CreateShaderTagRegistry,
     &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
+    &RegisterParticleSystemModuleStatic,
     &RegisterTexturesModuleStatic,
     &RegisterCameraModule,
     &InstallReflectionProbeScriptEvents,

@@ -1,0 +1,228 @@
+// The component that owns one particle effect on a GameObject: its main settings, run-time state,
+// 22 modules and particle storage. It decides when the effect plays, pauses, stops, is cleared and
+// restarts, and enrols itself in the manager's update list, whose two frame steps update every
+// playing system in jobs (ParticleSystemManager.h). The storage carries a reference count shared
+// with the renderer's geometry jobs; whoever releases the last reference frees the storage and the
+// modules.
+#pragma once
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Transform.h"
+#include "engine/particles/ParticleSystemModules.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ParticleSystemReadOnlyState.h"
+#include "engine/particles/ParticleSystemState.h"
+
+// The clocks one frame of particle updates reads.
+struct ParticleFrameTimes
+{
+    double time = 0.0;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float fixedDeltaTime = 0.02f;
+    float fixedUnscaledDeltaTime = 0.02f;
+    float maximumParticleDeltaTime = 0.03f;
+};
+
+// Bits of the step flags.
+enum ParticleStepFlags : uint32_t
+{
+    kParticleStepFixed = 1,
+    kParticleStepProcedural = 2,
+};
+
+class ParticleSystem : public Reder::Component
+{
+    REDER_DECLARE_CLASS(ParticleSystem, Reder::Component)
+    REDER_DECLARE_TRANSFER()
+public:
+    static constexpr int32_t kVersion = 6;
+    // The most particles a system reserves room for up front.
+    static constexpr int32_t kMaxReservedParticles = 50000;
+
+    explicit ParticleSystem(MemLabelId label);
+    ~ParticleSystem() override;
+
+    // Main settings and modules to their defaults, with a new seed from the shared generator.
+    void ResetToDefaults() override;
+    // The component check, then looping/prewarm/start-delay rules and the modules' checks.
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void Deactivate(DeactivateMode mode) override;
+
+    // Playback. Every main-thread caller syncs first (SyncJobs).
+    void Play(bool allowPrewarm = true);
+    // 0: stop emitting and clear; 1: stop emitting, the particles live on.
+    void Stop(int32_t behaviour);
+    void Pause();
+    void Clear();
+    // flags: kParticleStepFixed, bit 1 restart.
+    void Simulate(uint32_t flags, float time);
+    bool IsAlive() const;
+    bool IsPlaying() const;
+    bool IsStopped() const;
+    size_t GetParticleCount() const { return m_Particles->GetParticleCount(); }
+
+    // The same over the particle system of a transform's GameObject and, with withChildren, those
+    // of every descendant in child order (script calls use these).
+    static void PlayWithChildren(Transform& root, bool withChildren);
+    static void PauseWithChildren(Transform& root, bool withChildren);
+    static void StopWithChildren(Transform& root, bool withChildren, int32_t behaviour);
+    static void ClearWithChildren(Transform& root, bool withChildren);
+    static bool IsAliveWithChildren(Transform& root, bool withChildren);
+    static void SimulateWithChildren(Transform& root, bool withChildren, uint32_t flags, float time);
+
+    // Waits for this system's pending update job and finishes its frame; complete also waits for
+    // the renderer's geometry jobs. Returns the system so calls can be chained.
+    ParticleSystem* SyncJobs(bool complete = false);
+
+    // Script access.
+    void EmitParticlesExternal(int32_t count);
+    // Copies up to count particles from offset; an offset outside the live range copies nothing.
+    // Returns the number copied.
+    size_t GetParticles(ManagedParticleRecord* out, int64_t count, int64_t offset);
+    // Replaces particles from offset (clamped to the live count; negative refused) and sets the
+    // count to offset + count; particles already dead are removed at once.
+    void SetParticles(const ManagedParticleRecord* records, int64_t count, int64_t offset);
+
+    // One frame of this system (the job body), and the main-thread form that Simulate uses.
+    void Update(float deltaTime, uint32_t flags, const ParticleFrameTimes& times);
+    void UpdateWithTime(uint32_t flags, float time);
+    // After the job, on the main thread.
+    void FinishFrame();
+
+    // Restart: a new seed (automatic seeds from the shared generator), reseeded emission.
+    void ResetRandomState();
+    // How much time a restart simulation has to run for time t; false when nothing can be alive
+    // (or float precision fails: then an error is logged).
+    bool Prewarm(float& simulationTime, float time);
+    // delay absorbs the start of time.
+    static void ConsumeStartDelay(float& delay, float& time);
+    // The sub-step length for a frame of dt.
+    static float GetStepSize(bool fixedStep, bool useUnscaledTime, float dt, const ParticleFrameTimes& times);
+    // The next sub-step for a backlog of accumulated seconds (coarse steps eat large backlogs).
+    static float NextSubStep(float accumulated, float previous, float step, float lengthInSec);
+
+    ParticleSystemReadOnlyState& GetReadOnlyState() { return *m_ReadOnlyState; }
+    const ParticleSystemReadOnlyState& GetReadOnlyState() const { return *m_ReadOnlyState; }
+    ParticleSystemState& GetState() { return *m_State; }
+    const ParticleSystemState& GetState() const { return *m_State; }
+    ParticleSystemModules& GetModules() { return *m_Modules; }
+    const ParticleSystemModules& GetModules() const { return *m_Modules; }
+    ParticleSystemParticles& GetParticles() { return *m_Particles; }
+    const ParticleSystemParticles& GetParticles() const { return *m_Particles; }
+
+    // A geometry job's hold on the storage (and the modules).
+    ParticleSystemParticles* AcquireParticles();
+    // Drops one hold; the last one frees the storage and the modules it came with.
+    static void ReleaseParticles(ParticleSystemParticles* particles, ParticleSystemModules* modules);
+
+    // The manager's update list.
+    void AddToManager();
+    void RemoveFromManager();
+    bool IsInManager() const { return m_ManagerIndex >= 0; }
+    int32_t GetManagerIndex() const { return m_ManagerIndex; }
+    void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
+    // The job of this frame.
+    void SetJobPending(const JobFence& fence, float deltaTime);
+
+    // Whether the state at any time follows from the time alone (see the .cpp for the rule).
+    void ComputeProceduralMode();
+    // Whether a culled or stopped system may still have live particles at time now.
+    bool CouldStillBeAlive(double now) const;
+    // Culls the system when its renderer is invisible and its culling mode allows it (the
+    // particle renderer calls this).
+    void CheckCulling(bool rendererVisible);
+    // Pauses the system as culled; resumes it, catching up as its culling mode says.
+    void Cull();
+    void Uncull();
+
+    // The distinct sub-emitter systems of the enabled sub-emitter module (type -1: every type),
+    // this system itself left out.
+    void CollectSubEmitters(dynamic_array<ParticleSystem*>& out, int32_t type = -1) const;
+    // The longest total lifetime along the sub-emitter chains below this system, counting from
+    // lifetime; a chain that comes back to a system already on it stops there.
+    float GetMaxSubEmitterLifetime(float lifetime) const;
+    // count particles of this (sub-emitter) system at a parent particle's position.
+    void SpawnFromParent(const Vector3f& position, size_t count);
+    // Marks the frame this system was put into a job, so a second parent can tell.
+    uint64_t GetScheduledFrame() const { return m_ScheduledFrame; }
+    // root: the system whose job runs this one this frame.
+    void SetScheduled(uint64_t frame, const ParticleSystem* root)
+    {
+        m_ScheduledFrame = frame;
+        m_ScheduledRoot = root;
+    }
+    // Puts a sub-emitter into its parent's job: it plays (stop emitting: it only emits what the
+    // parent triggers).
+    void StartInParentJob(double time);
+
+    // The world-collision rays granted this frame (DistributeRaycastBudget); the job rounds them
+    // up to a multiple of 4.
+    int32_t GetRaycastBudget() const { return m_RaycastBudget; }
+    // Shares budget rays among the listed systems that collide with the world this frame.
+    static void DistributeRaycastBudget(ParticleSystem* const* systems, size_t count, int32_t budget);
+
+    // The emitter's local-to-world matrix (identity without a Transform).
+    void UpdateTransforms();
+
+private:
+    bool IsGameObjectActive() const;
+    void ReserveParticles();
+    void ComputeStartDelay();
+    float GetLoopTimeAfter(float elapsed) const;
+    void StepTime(uint32_t flags, float step);
+    void AgeParticles(float h);
+    void KillParticle(size_t index);
+    void SpawnDeathSubEmitters(size_t index);
+    void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
+    void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
+    void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
+    void ApplyRingBuffer(size_t previousCount);
+    void UpdateBounds();
+    void StartAsSubEmitter();
+
+    ParticleSystemParticles* m_Particles;
+    ParticleSystemReadOnlyState* m_ReadOnlyState;
+    ParticleSystemState* m_State;
+    ParticleSystemModules* m_Modules;
+    int32_t m_ManagerIndex;
+    bool m_JobPending;
+    uint64_t m_ScheduledFrame = 0;
+    const ParticleSystem* m_ScheduledRoot = nullptr;
+    int32_t m_CollisionQualitySeen = -1;
+    int32_t m_RaycastInterval = 0;
+    int32_t m_RaycastCountdown = 0;
+    int32_t m_RaycastBudget = 0;
+    // Where spawned particles start instead of the emitter (sub-emitter spawning).
+    bool m_HasSpawnOrigin = false;
+    Vector3f m_SpawnOrigin;
+    JobFence m_JobFence;
+    float m_JobDeltaTime;
+};
+
+template<class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kVersion);
+    ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    const int32_t cullingMode = settings.cullingMode;
+    const int32_t simulationSpace = settings.moveWithTransform;
+    const int32_t scalingMode = settings.scalingMode;
+    settings.Transfer(transfer);
+    m_Modules->Transfer(transfer);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // A loaded system has to restart before time alone can tell its state.
+        ComputeProceduralMode();
+        m_State->nonProceduralEvent = true;
+        if (settings.moveWithTransform != simulationSpace || settings.scalingMode != scalingMode)
+            m_State->transformChanged = true;
+        // Older data culled procedural systems and always simulated the others.
+        if (transfer.IsVersionSmallerOrEqual(5))
+            settings.cullingMode = m_State->procedural ? kCullingAutomatic : kCullingAlwaysSimulate;
+        if (cullingMode != kCullingAlwaysSimulate && settings.cullingMode == kCullingAlwaysSimulate)
+            Uncull();
+    }
+}

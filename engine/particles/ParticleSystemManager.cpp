@@ -1,0 +1,238 @@
+#include "engine/particles/ParticleSystemManager.h"
+#include <algorithm>
+#include "engine/core/jobs/JobBatchDispatcher.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/particles/ParticleRandom.h"
+
+namespace
+{
+// One system of a job and its delta time; a job is its root followed by the root's sub-emitter
+// chain, parents before their sub-emitters.
+struct ParticleJobEntry
+{
+    ParticleSystem* system;
+    float deltaTime;
+};
+
+struct ParticleUpdateJobData
+{
+    size_t first;
+    size_t count;
+};
+
+dynamic_array<ParticleJobEntry> s_JobEntries(kMemParticles);
+dynamic_array<ParticleUpdateJobData> s_JobData(kMemParticles);
+
+void UpdateJob(void* userData)
+{
+    const ParticleUpdateJobData& data = *static_cast<const ParticleUpdateJobData*>(userData);
+    const uint32_t flags = IsWorldPlaying() ? 0u : uint32_t(kParticleStepFixed);
+    for (size_t i = data.first; i < data.first + data.count; ++i)
+        s_JobEntries[i].system->Update(s_JobEntries[i].deltaTime, flags, GetParticleSystemManager().times);
+}
+
+float DeltaTimeFor(const ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    if (system.GetState().playState != kPlayStatePlaying)
+        return 0.0f;
+    return system.GetReadOnlyState().useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime;
+}
+
+void LogSubEmitterCycle(const ParticleSystem& system)
+{
+    ErrorStringObject("Particle system sub-emitters form a cycle; the chain stops where it comes back to a system already on it.",
+                      system.GetInstanceID());
+}
+
+// Every sub-emitter below system is driven by its parent from now on.
+void MarkSubEmitters(ParticleSystem& system, dynamic_array<const ParticleSystem*>& path)
+{
+    dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
+    system.CollectSubEmitters(subEmitters);
+    for (ParticleSystem* sub : subEmitters)
+    {
+        if (std::find(path.begin(), path.end(), sub) != path.end())
+        {
+            LogSubEmitterCycle(system);
+            continue;
+        }
+        ParticleSystemState& state = sub->GetState();
+        state.needsRestart = true;
+        state.nonProceduralEvent = true;
+        state.drivenByParent = true;
+        state.isSubEmitter = true;
+        if (!sub->IsInManager())
+        {
+            path.push_back(sub);
+            MarkSubEmitters(*sub, path);
+            path.pop_back();
+        }
+    }
+}
+
+// Appends the sub-emitter chain below parent to the job entries, depth first.
+void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_array<const ParticleSystem*>& path, ParticleSystemManager& manager)
+{
+    dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
+    parent.CollectSubEmitters(subEmitters);
+    for (ParticleSystem* sub : subEmitters)
+    {
+        if (std::find(path.begin(), path.end(), sub) != path.end())
+            continue;
+        if (sub->GetScheduledFrame() == manager.frame)
+        {
+            // Another parent's job drives it already this frame.
+            ErrorStringObject("Sub-emitters must be children of the system that spawns them", parent.GetInstanceID());
+            continue;
+        }
+        sub->SyncJobs(false);
+        sub->SetScheduled(manager.frame, &root);
+        sub->StartInParentJob(manager.times.time);
+        s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
+        path.push_back(sub);
+        AppendChain(*sub, root, path, manager);
+        path.pop_back();
+    }
+}
+} // namespace
+
+ParticleSystemManager::ParticleSystemManager() : systems(kMemParticles)
+{
+    systems.reserve(32);
+    SeedParticleRandom(random, 0);
+}
+
+ParticleSystemManager& GetParticleSystemManager()
+{
+    static ParticleSystemManager s_Manager;
+    return s_Manager;
+}
+
+void SetParticleSystemSharedSeed(uint32_t seed)
+{
+    SeedParticleRandom(GetParticleSystemManager().random, seed);
+}
+
+ParticleFrameTimes GetParticleFrameTimesFromTimeManager()
+{
+    const TimeManager& time = GetTimeManager();
+    ParticleFrameTimes times;
+    times.time = time.GetCurTime();
+    times.deltaTime = time.GetDeltaTime();
+    times.unscaledDeltaTime = time.GetUnscaledDeltaTime();
+    times.fixedDeltaTime = time.GetFixedDeltaTime();
+    times.fixedUnscaledDeltaTime = time.GetFixedUnscaledDeltaTime();
+    times.maximumParticleDeltaTime = time.GetMaximumParticleDeltaTime();
+    return times;
+}
+
+void ParticleSystemSyncAll()
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    for (size_t i = 0; i < manager.systems.size(); ++i)
+        manager.systems[i]->SyncJobs(false);
+}
+
+void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    ++manager.frame;
+    for (size_t i = 0; i < manager.systems.size(); ++i)
+    {
+        ParticleSystem* system = manager.systems[i];
+        system->SyncJobs(false);
+        system->GetState().drivenByParent = false;
+    }
+    manager.times = times;
+    dynamic_array<const ParticleSystem*> path(kMemTempAlloc);
+    for (size_t i = 0; i < manager.systems.size(); ++i)
+    {
+        ParticleSystem* system = manager.systems[i];
+        if (system->GetState().drivenByParent)
+            continue;
+        path.clear();
+        path.push_back(system);
+        MarkSubEmitters(*system, path);
+    }
+
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
+    for (ParticleSystem* system : manager.systems)
+    {
+        if (!system->GetState().drivenByParent)
+            roots.push_back(system);
+    }
+
+    ParticleSystem::DistributeRaycastBudget(manager.systems.data(), manager.systems.size(), manager.raycastBudget);
+
+    // The job data must not move while jobs run: every chain is built before the first job.
+    s_JobEntries.clear();
+    s_JobData.resize_uninitialized(roots.size());
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        ParticleSystem* root = roots[i];
+        root->SetScheduled(manager.frame, root);
+        root->UpdateTransforms();
+        const size_t first = s_JobEntries.size();
+        s_JobEntries.push_back(ParticleJobEntry{root, DeltaTimeFor(*root, times)});
+        path.clear();
+        path.push_back(root);
+        AppendChain(*root, *root, path, manager);
+        s_JobData[i] = ParticleUpdateJobData{first, s_JobEntries.size() - first};
+    }
+
+    dynamic_array<JobFence> fences(kMemTempAlloc);
+    fences.resize_initialized(roots.size());
+    {
+        JobBatchDispatcher batch(0, 100);
+        for (size_t i = 0; i < roots.size(); ++i)
+        {
+            batch.ScheduleJobDepends(fences[i], UpdateJob, &s_JobData[i], JobFence());
+            for (size_t e = s_JobData[i].first; e < s_JobData[i].first + s_JobData[i].count; ++e)
+                s_JobEntries[e].system->SetJobPending(fences[i], s_JobEntries[e].deltaTime);
+        }
+        batch.KickJobs();
+    }
+    for (size_t i = fences.size(); i-- > 0;)
+        SyncFence(fences[i]);
+}
+
+void ParticleSystemEndUpdateAll()
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    dynamic_array<InstanceID> toDestroy(kMemTempAlloc);
+    for (size_t i = 0; i < manager.systems.size();)
+    {
+        ParticleSystem* system = manager.systems[i];
+        system->SyncJobs(false);
+        ParticleSystemState& state = system->GetState();
+        if (system->GetParticleCount() > 0 || !state.stopEmitting)
+        {
+            ++i;
+            continue;
+        }
+        state.playState = kPlayStateStopped;
+        system->RemoveFromManager();
+        const int32_t action = system->GetReadOnlyState().stopAction;
+        GameObject* gameObject = system->GetGameObjectPtr();
+        if (action == kStopActionNone || state.drivenByParent || state.isSubEmitter || !IsWorldPlaying() || gameObject == nullptr)
+            continue;
+        switch (action)
+        {
+            case kStopActionDisable: gameObject->SetSelfActive(false); break;
+            // Destroyed once every system has been looked at, as at the end of the frame.
+            case kStopActionDestroy: toDestroy.push_back(gameObject->GetInstanceID()); break;
+            case kStopActionCallback: system->SendMessage(kOnParticleSystemStopped); break;
+            default: ErrorString("Unexpected ParticleSystemStopAction"); break;
+        }
+    }
+    for (InstanceID id : toDestroy)
+        if (Object* object = ResolveInstanceID(id))
+            DestroyObjectHighLevel(object);
+}

@@ -1,0 +1,349 @@
+// The body of one system's frame: sub-steps, loop time, emission, ageing, killing and the ring
+// buffer. Runs in the system's job (Update) or on the main thread (UpdateWithTime).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "engine/core/math/FloatMath.h"
+#include "engine/objects/GameManager.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
+
+namespace
+{
+// Per-property offsets of the start values' random numbers.
+constexpr uint32_t kLifetimeRandomOffset = 0x1F7A3B52u;
+constexpr uint32_t kSpeedRandomOffset = 0x5C2E91A7u;
+constexpr uint32_t kSizeRandomOffset = 0x2B6D4F19u;
+
+// Ring buffer mode 1: particles never die of age.
+constexpr float kRingBufferAgeCap = 99.99999f;
+} // namespace
+
+float ParticleSystem::GetStepSize(bool fixedStep, bool useUnscaledTime, float dt, const ParticleFrameTimes& times)
+{
+    if (fixedStep)
+    {
+        if (!IsWorldPlaying())
+            return 0.02f;
+        return useUnscaledTime ? times.fixedUnscaledDeltaTime : times.fixedDeltaTime;
+    }
+    const float limit = times.maximumParticleDeltaTime;
+    if (limit > 0.0f && dt > limit)
+        return dt / std::ceil(dt / limit);
+    return dt;
+}
+
+float ParticleSystem::NextSubStep(float accumulated, float previous, float step, float lengthInSec)
+{
+    if (accumulated > 10.0f)
+        return previous > 1.0f ? previous : std::min(lengthInSec, 1.0f);
+    if (accumulated <= 5.0f)
+        return std::min(accumulated, step);
+    return previous > 0.2f ? previous : std::min(lengthInSec, 0.2f);
+}
+
+void ParticleSystem::ConsumeStartDelay(float& delay, float& time)
+{
+    if (!(delay > 0.0f))
+        return;
+    delay -= time;
+    time = delay >= 0.0f ? 0.0f : -delay;
+    delay = std::max(delay, 0.0f);
+}
+
+void ParticleSystem::ComputeStartDelay()
+{
+    RandomState random;
+    SeedParticleRandom(random, m_ReadOnlyState->randomSeed);
+    const float r = RandomFloat01(random);
+    m_State->startDelay = std::max(m_ReadOnlyState->startDelay.Evaluate(0.0f, r), 0.0f);
+}
+
+void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
+{
+    UpdateTransforms();
+    const float dt = m_State->playState == kPlayStatePlaying ? time : 0.0f;
+    Update(dt, flags, GetParticleSystemManager().times);
+    FinishFrame();
+}
+
+void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrameTimes& times)
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    state.rayBudget = (int64_t(std::max(m_RaycastBudget, 0)) + 3) / 4 * 4;
+    const Vector3f current = state.emitterMatrix.GetPosition();
+    if (state.resetEmitterVelocity)
+    {
+        state.previousEmitterPosition = current;
+        state.resetEmitterVelocity = false;
+    }
+    if (deltaTime > 0.0001f)
+        state.emitterVelocity = (current - state.previousEmitterPosition) * (1.0f / deltaTime);
+    m_Particles->collisionEvents.clear();
+
+    const float dt = deltaTime * std::max(settings.simulationSpeed, 0.0f);
+    const float step = GetStepSize((flags & kParticleStepFixed) != 0, settings.useUnscaledTime, dt, times);
+    if (!(step >= 0.00001f))
+        return;
+    state.accumulatedTime += dt;
+
+    const EmissionModule& emission = m_Modules->emission;
+    if (!state.stopEmitting && emission.enabled && emission.GetData().rateOverDistance.GetScalar() > 0.0f)
+    {
+        const float elapsed = state.accumulatedTime + state.loopTime;
+        const float loopEnd = settings.looping ? std::fmod(elapsed, settings.lengthInSec) : std::min(settings.lengthInSec, elapsed);
+        const uint64_t n = EmissionModule::ComputeDistanceCount(state.emission, emission.GetData(), state.emitterVelocity, loopEnd, dt,
+                                                                settings.lengthInSec);
+        if (n > 0)
+            Emit(n, loopEnd, dt, 0.0f);
+    }
+    StepTime(flags, step);
+    UpdateBounds();
+}
+
+void ParticleSystem::StepTime(uint32_t flags, float step)
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    const bool fixed = (flags & kParticleStepFixed) != 0;
+    const float length = settings.lengthInSec;
+    float a = state.accumulatedTime;
+    float h = step;
+    if (!(a >= (fixed ? step : 0.000001f)))
+        return;
+    do
+    {
+        h = NextSubStep(a, h, step, length);
+        const float before = state.loopTime;
+        bool wrapped = false;
+        if (state.startDelay < h)
+        {
+            state.loopTime += h - state.startDelay;
+            if (settings.looping && state.loopTime > length)
+            {
+                state.loopTime -= length;
+                ++state.loopCount;
+                wrapped = true;
+            }
+            else if (!settings.looping)
+                state.loopTime = std::min(state.loopTime, length);
+        }
+        const float after = state.loopTime;
+        if (!settings.looping && after >= length && !state.stopEmitting)
+            Stop(1);
+
+        AgeParticles(h);
+
+        if (!state.stopEmitting)
+        {
+            float p = h;
+            if (before == 0.0f)
+                ConsumeStartDelay(state.startDelay, p);
+            if (p > 0.0f && m_Modules->emission.enabled)
+            {
+                uint64_t rate = 0;
+                const int64_t n = EmissionModule::ComputeRateAndBurstCount(state.emission, rate, m_Modules->emission.GetData(),
+                                                                           before + (wrapped ? 0.000001f : 0.0f), after, length);
+                if (n > 0)
+                    Emit(uint64_t(n), after, p, std::max(a / h - 1.0f, 0.0f));
+            }
+        }
+        a = state.accumulatedTime - h;
+        state.accumulatedTime = a;
+    } while (a >= (fixed ? h : 0.000001f));
+}
+
+void ParticleSystem::KillParticle(size_t index)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    if (m_Modules->sub.enabled)
+        SpawnDeathSubEmitters(index);
+    const size_t last = particles.GetParticleCount() - 1;
+    if (index != last)
+        particles.CopyParticle(index, last);
+    particles.Resize(last);
+}
+
+void ParticleSystem::AgeParticles(float h)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    const int32_t ringMode = settings.ringBufferMode;
+    const size_t limit = size_t(std::max(m_Modules->initial.maxNumParticles, 0));
+    const float cap = ringMode == 1 ? kRingBufferAgeCap : kParticleDeadAgePercent;
+    const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
+    const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
+    const size_t count = particles.GetParticleCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        float age = particles.agePercent[i] + h * 100.0f * particles.invStartLifetime[i];
+        if (ringMode == 2 && i < limit && age >= loopEnd)
+            age -= loopBack;
+        particles.agePercent[i] = std::min(age, cap);
+        float speed = particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f;
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] += (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * h * speed;
+    }
+    if (ringMode != 1)
+    {
+        for (size_t i = ringMode == 2 ? limit : 0; i < particles.GetParticleCount();)
+        {
+            if (particles.agePercent[i] > 100.0f)
+                KillParticle(i);
+            else
+                ++i;
+        }
+    }
+    if (particles.usesAngularVelocity)
+    {
+        for (int c = particles.uses3DRotation ? 0 : 2; c < 3; ++c)
+            for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+                particles.rotation[c][i] += particles.angularVelocity[c][i] * h;
+    }
+}
+
+void ParticleSystem::Emit(uint64_t count, float loopTime, float stepLength, float delayFraction)
+{
+    const size_t limit = size_t(std::max(m_Modules->initial.maxNumParticles, 0));
+    if (m_ReadOnlyState->ringBufferMode == 0)
+    {
+        const size_t live = m_Particles->GetParticleCount();
+        if (live >= limit)
+            return;
+        EmitChunk(size_t(std::min<uint64_t>(count, limit - live)), loopTime, stepLength, delayFraction);
+        return;
+    }
+    if (limit == 0)
+    {
+        m_State->ringBufferCursor = 0;
+        return;
+    }
+    // A ring buffer takes every particle. In chunks of at most the limit the storage stays
+    // bounded; once the ring is full, particles that a later chunk would overwrite only advance
+    // the seeds and the cursor, so the survivors are the same and a huge count costs no more
+    // than counting them.
+    const size_t first = size_t(std::min<uint64_t>(count, limit));
+    EmitChunk(first, loopTime, stepLength, delayFraction);
+    count -= first;
+    if (count > limit)
+    {
+        const uint64_t skipped = count - limit;
+        m_State->emittedCount += skipped;
+        m_State->ringBufferCursor = int32_t((uint64_t(std::max(m_State->ringBufferCursor, 0)) + skipped % limit) % limit);
+        count = limit;
+    }
+    if (count > 0)
+        EmitChunk(size_t(count), loopTime, stepLength, delayFraction);
+}
+
+void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction)
+{
+    if (count == 0)
+        return;
+    ParticleSystemParticles& particles = *m_Particles;
+    const size_t first = particles.GetParticleCount();
+    if (particles.GetCapacity() < first + count)
+        particles.Reserve((first + count + 31) / 32 * 32);
+    particles.Resize(first + count);
+    StartParticles(first, count, loopTime, stepLength, delayFraction);
+    ApplyRingBuffer(first);
+}
+
+void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    const InitialModule& initial = m_Modules->initial;
+    const float length = settings.lengthInSec;
+    const float end = loopTime / length;
+    const float start = (loopTime - stepLength) / length;
+    const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
+    const Vector3f origin = m_HasSpawnOrigin ? m_SpawnOrigin : (local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition());
+    const Vector3f emitterVelocity = local ? Vector3f(0, 0, 0) : state.emitterVelocity;
+    const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const size_t i = first + k;
+        const float share = Clamp(state.emission.interval * (state.emission.accumulator + float(k)), 0.000001f, 1.0f);
+        const float tau = stepLength * share;
+        const float birth = Clamp01(start + share * (end - start));
+        const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
+        particles.randomSeed[i] = seed;
+        const float lifetime = initial.startLifetime.Evaluate(birth, ParticleRandom01(seed, kLifetimeRandomOffset));
+        particles.invStartLifetime[i] = 1.0f / lifetime;
+        particles.agePercent[i] = 0.0f;
+        const float speed = initial.startSpeed.Evaluate(birth, ParticleRandom01(seed, kSpeedRandomOffset));
+        const float size = initial.startSize.Evaluate(birth, ParticleRandom01(seed, kSizeRandomOffset));
+        // Until the shape module places particles, they leave the emitter along its z axis.
+        const Vector3f velocity(0.0f, 0.0f, speed);
+        for (int c = 0; c < 3; ++c)
+        {
+            particles.velocity[c][i] = velocity[c];
+            particles.animatedVelocity[c][i] = 0.0f;
+            if (c == 0 || particles.uses3DSize)
+                particles.size[c][i] = size;
+            if (c == 2 || particles.uses3DRotation)
+            {
+                particles.rotation[c][i] = 0.0f;
+                if (particles.usesAngularVelocity)
+                    particles.angularVelocity[c][i] = 0.0f;
+            }
+            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + velocity[c] * tau;
+        }
+        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+        particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
+    }
+    for (size_t i = first; i < particles.GetParticleCount();)
+    {
+        if (particles.agePercent[i] > 100.0f)
+            KillParticle(i);
+        else
+            ++i;
+    }
+}
+
+void ParticleSystem::ApplyRingBuffer(size_t previousCount)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const int32_t mode = m_ReadOnlyState->ringBufferMode;
+    const size_t limit = size_t(std::max(m_Modules->initial.maxNumParticles, 0));
+    const size_t count = particles.GetParticleCount();
+    if (mode == 0 || count <= limit)
+        return;
+    int32_t& cursor = m_State->ringBufferCursor;
+    if (limit == 0)
+    {
+        cursor = 0;
+        particles.Resize(0);
+        return;
+    }
+    // Each particle beyond the limit takes the cursor's slot, the oldest first.
+    for (size_t i = std::max(previousCount, limit); i < count; ++i)
+    {
+        if (cursor < 0 || size_t(cursor) >= limit)
+            cursor = 0;
+        particles.CopyParticle(size_t(cursor), i);
+        cursor = int32_t((size_t(cursor) + 1) % limit);
+    }
+    particles.Resize(limit);
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    ParticleSystemState& state = *m_State;
+    const float inf = std::numeric_limits<float>::infinity();
+    state.boundsMin = Vector3f(inf, inf, inf);
+    state.boundsMax = Vector3f(-inf, -inf, -inf);
+    const ParticleSystemParticles& particles = *m_Particles;
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        const float extent = std::max(particles.size[0][i], state.scriptSizeBound) * 0.5f;
+        for (int c = 0; c < 3; ++c)
+        {
+            state.boundsMin[c] = std::min(state.boundsMin[c], particles.position[c][i] - extent);
+            state.boundsMax[c] = std::max(state.boundsMax[c], particles.position[c][i] + extent);
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#include "engine/particles/ParticlesModule.h"
+#include "engine/core/memory/Memory.h"
+#include <cstring>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/random/RandomState.h"
+#include "engine/objects/ComponentRequirements.h"
+#include "engine/particles/ParticleSystemManager.h"
+
+namespace
+{
+class ParticlesModule : public IParticleSystem
+{
+public:
+    void SyncAllJobs() override
+    {
+        ParticleSystemSyncAll();
+    }
+};
+
+ParticlesModule* s_Module = nullptr;
+ParticleForceFieldList* s_ForceFields = nullptr;
+const ModuleRequiredComponents kParticleSystemModule = {nullptr, 0};
+
+const char* const kBeginStepName = "PreLateUpdate/ParticleSystemBeginUpdateAll";
+const char* const kEndStepName = "PostLateUpdate/ParticleSystemEndUpdateAll";
+
+void BeginUpdateAllStep()
+{
+    ParticleSystemBeginUpdateAll(GetParticleFrameTimesFromTimeManager());
+}
+
+void SetStep(const char* name, PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::strcmp(GetPlayerLoopStepName(i), name) == 0)
+            GetPlayerLoopStepTable().nativeSteps[i] = function;
+}
+} // namespace
+
+void RegisterParticleSystemModule(ModuleRegistrationCallbacks& registry)
+{
+    registry.modules.push_back(&kParticleSystemModule);
+    registry.initialize.RegisterCallback([](void*) { InitializeParticleSystemModule(); });
+    registry.secondStage.RegisterCallback([](void*) {});
+    registry.cleanup.RegisterCallback([](void*) { CleanupParticleSystemModule(); });
+}
+
+void InitializeParticleSystemModule()
+{
+    if (s_Module != nullptr)
+        return;
+    s_Module = REDER_NEW(ParticlesModule, kMemParticles)();
+    s_ForceFields = REDER_NEW(ParticleForceFieldList, kMemParticles)(kMemParticles);
+    SetParticleSystemInterface(s_Module);
+    SeedRandomState(GetParticleSystemManager().random);
+    SetStep(kBeginStepName, &BeginUpdateAllStep);
+    SetStep(kEndStepName, &ParticleSystemEndUpdateAll);
+}
+
+void CleanupParticleSystemModule()
+{
+    if (s_Module == nullptr)
+        return;
+    SetParticleSystemInterface(nullptr);
+    SetStep(kBeginStepName, nullptr);
+    SetStep(kEndStepName, nullptr);
+    REDER_DELETE(s_ForceFields, kMemParticles);
+    REDER_DELETE(s_Module, kMemParticles);
+    s_ForceFields = nullptr;
+    s_Module = nullptr;
+}
+
+ParticleForceFieldList* GetParticleForceFields()
+{
+    return s_ForceFields;
+}
+

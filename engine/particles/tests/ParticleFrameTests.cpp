@@ -1,0 +1,686 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/particles/ParticleSystemManager.h"
+#include "engine/particles/tests/ParticleTestSupport.h"
+
+int s_StoppedMessages = 0;
+
+// One GameObject with a Transform and a ParticleSystem in a fresh object model; frames run
+// through the manager's two steps with the clocks the test gives.
+class ParticleFrameTest : public testing::Test
+{
+protected:
+    GameObject* gameObject = nullptr;
+    ParticleSystem* system = nullptr;
+    ParticleFrameTimes times;
+    std::vector<InstanceID> created;
+
+    void SetUp() override
+    {
+        CleanupObjectRegistry();
+        InitializeObjectRegistry();
+        RegisterCoreModuleClasses();
+        ParticleSystem::RegisterClass("ParticleSystem");
+        InitializeTypeRegistry();
+        GetMessageHandler().Reset();
+        GetMessageHandler().NumberMessages(TypeOf<Object>());
+        ResolveGameManagerTypes();
+        CallTypeInitializeCallbacks();
+        s_StoppedMessages = 0;
+        GetMessageHandler().RegisterMessageCallback(TypeOf<ParticleSystem>(), kOnParticleSystemStopped,
+                                                    [](Object*, int32_t, const MessageData&) { ++s_StoppedMessages; }, nullptr);
+        GetMessageHandler().BuildSupportMatrix();
+        CallTypePostInitializeCallbacks();
+        SetParticleSystemSharedSeed(77);
+        system = MakeSystem();
+        gameObject = system->GetGameObjectPtr();
+        times.maximumParticleDeltaTime = 1.0f;
+    }
+
+    void TearDown() override
+    {
+        // A child goes with its parent.
+        for (InstanceID id : created)
+            if (Object* owner = ResolveInstanceID(id))
+                DestroyObjectHighLevel(owner);
+        GetParticleSystemManager().systems.clear();
+        CleanupObjectRegistry();
+    }
+
+    // A stopped system with a fixed seed, no emission of its own and playOnAwake off.
+    ParticleSystem* MakeSystem()
+    {
+        GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+        created.push_back(owner->GetInstanceID());
+        ParticleSystem* made = static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+        made->GetReadOnlyState().playOnAwake = false;
+        made->GetReadOnlyState().autoRandomSeed = false;
+        made->GetReadOnlyState().randomSeed = 5;
+        made->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 0.0f);
+        // Adding it played it (play on awake was still on).
+        made->Stop(0);
+        made->RemoveFromManager();
+        return made;
+    }
+
+    void Frame(float dt)
+    {
+        times.time += dt;
+        times.deltaTime = dt;
+        times.unscaledDeltaTime = dt;
+        ParticleSystemBeginUpdateAll(times);
+        ParticleSystemEndUpdateAll();
+    }
+
+    ParticleSystemEmissionBurst& AddBurst(float time, float count)
+    {
+        ParticleSystemEmissionData& data = system->GetModules().emission.GetData();
+        ParticleSystemEmissionBurst& burst = data.bursts[data.m_BurstCount++];
+        burst.Reset();
+        burst.time = time;
+        burst.countCurve.Reset(kMinMaxCurveScalar, count);
+        return burst;
+    }
+};
+
+TEST_F(ParticleFrameTest, LongFramesAreCutIntoSubStepsAndLargeBacklogsIntoCoarseOnes)
+{
+    ParticleFrameTimes limits;
+    limits.maximumParticleDeltaTime = 0.1f;
+    EXPECT_FLOAT_EQ(ParticleSystem::GetStepSize(false, false, 0.5f, limits), 0.1f);
+    EXPECT_FLOAT_EQ(ParticleSystem::GetStepSize(false, false, 0.05f, limits), 0.05f);
+
+    // A 12 s backlog with 0.02 s steps in a 5 s loop: seven 1 s steps, then 0.02 s steps.
+    std::vector<float> steps;
+    float backlog = 12.0f, h = 0.02f;
+    while (backlog >= 0.000001f && steps.size() < 12)
+    {
+        h = ParticleSystem::NextSubStep(backlog, h, 0.02f, 5.0f);
+        steps.push_back(h);
+        backlog -= h;
+    }
+    ASSERT_GE(steps.size(), 9u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FLOAT_EQ(steps[i], 1.0f) << i;
+    EXPECT_FLOAT_EQ(steps[7], 0.02f);
+}
+
+TEST_F(ParticleFrameTest, ASpeedOfZeroStepsNothing)
+{
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetReadOnlyState().simulationSpeed = 0.0f;
+    system->Play();
+    Frame(0.5f);
+    EXPECT_EQ(system->GetState().loopTime, 0.0f);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleFrameTest, AStartDelayHoldsEmissionBackUntilItHasPassed)
+{
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetReadOnlyState().startDelay.Reset(kMinMaxCurveScalar, 2.0f);
+    system->Play();
+    std::vector<size_t> counts;
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame(0.5f);
+        counts.push_back(system->GetParticleCount());
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{0, 0, 0, 0, 5}));
+}
+
+TEST_F(ParticleFrameTest, RingBufferModesDecideWhatABurstBeyondTheLimitLeaves)
+{
+    for (int32_t mode : {0, 1, 2})
+    {
+        ParticleSystem* made = MakeSystem();
+        system = made;
+        made->GetModules().initial.maxNumParticles = 10;
+        made->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+        made->GetReadOnlyState().ringBufferMode = mode;
+        made->GetReadOnlyState().ringBufferLoopRange = Vector2f(0.2f, 0.8f);
+        AddBurst(0.0f, 20.0f);
+        made->Play();
+        Frame(0.1f);
+        ASSERT_EQ(made->GetParticleCount(), 10u) << mode;
+        if (mode == 1)
+        {
+            // The first ten were overwritten in order by the last ten.
+            std::vector<uint32_t> emitted;
+            for (uint64_t i = 0; i < 20; ++i)
+                emitted.push_back(ParticleSeedAt(5, i));
+            for (size_t i = 0; i < 10; ++i)
+                EXPECT_EQ(made->GetParticles().randomSeed[i], emitted[10 + i]) << i;
+        }
+        // Well past the lifetime: mode 0 lets them die, modes 1 and 2 keep them.
+        for (int i = 0; i < 30; ++i)
+            Frame(0.1f);
+        EXPECT_EQ(made->GetParticleCount(), mode == 0 ? 0u : 10u) << mode;
+        if (mode == 2)
+            for (size_t i = 0; i < 10; ++i)
+            {
+                EXPECT_GE(made->GetParticles().agePercent[i], 20.0f);
+                EXPECT_LE(made->GetParticles().agePercent[i], 80.0f);
+            }
+    }
+}
+
+TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
+{
+    system->GetModules().initial.maxNumParticles = 10;
+    system->GetReadOnlyState().ringBufferMode = 1;
+    AddBurst(0.0f, 100000.0f);
+    system->Play();
+    const size_t reserved = system->GetParticles().GetCapacity();
+    Frame(0.1f);
+    EXPECT_EQ(system->GetParticleCount(), 10u);
+    EXPECT_EQ(system->GetParticles().GetCapacity(), reserved);
+
+    // 25 into a ring of 10: the last ten emitted survive, as one particle at a time would leave them.
+    ParticleSystem* small = MakeSystem();
+    system = small;
+    small->GetModules().initial.maxNumParticles = 10;
+    small->GetReadOnlyState().ringBufferMode = 1;
+    AddBurst(0.0f, 25.0f);
+    small->Play();
+    Frame(0.1f);
+    std::vector<uint32_t> emitted;
+    for (uint64_t i = 0; i < 25; ++i)
+        emitted.push_back(ParticleSeedAt(5, i));
+    ASSERT_EQ(small->GetParticleCount(), 10u);
+    // Slots 0-4 hold the last five, 5-9 the five before them.
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(small->GetParticles().randomSeed[i], emitted[i < 5 ? 20 + i : 10 + i]) << i;
+}
+
+TEST_F(ParticleFrameTest, PlayNeedsAnActiveGameObject)
+{
+    gameObject->SetSelfActive(false);
+    system->Play();
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_FALSE(system->IsInManager());
+}
+
+TEST_F(ParticleFrameTest, PauseThenPlayKeepsTheLoopTimeAndStopRestartsIt)
+{
+    system->Play();
+    Frame(0.5f);
+    Frame(0.5f);
+    system->Pause();
+    EXPECT_FALSE(system->IsInManager());
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(system->GetState().loopTime, 1.0f);
+    system->Play();
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(system->GetState().loopTime, 1.5f);
+    system->Stop(0);
+    system->Play();
+    EXPECT_EQ(system->GetState().loopTime, 0.0f);
+}
+
+TEST_F(ParticleFrameTest, StopWithParticlesAliveKeepsTheSystemListedUntilTheyDie)
+{
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    AddBurst(0.0f, 3.0f);
+    system->Play();
+    Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 3u);
+    system->Stop(1);
+    Frame(0.5f);
+    EXPECT_TRUE(system->IsInManager());
+    EXPECT_TRUE(system->IsAlive());
+    Frame(0.6f);
+    EXPECT_FALSE(system->IsInManager());
+    EXPECT_TRUE(system->IsStopped());
+
+    system->Play();
+    Frame(0.1f);
+    system->Stop(0);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_TRUE(system->IsStopped());
+}
+
+TEST_F(ParticleFrameTest, TheDisableStopActionRunsWhenTheLastParticleDies)
+{
+    system->GetReadOnlyState().stopAction = kStopActionDisable;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
+    AddBurst(0.0f, 2.0f);
+    system->GetReadOnlyState().looping = false;
+    system->GetReadOnlyState().lengthInSec = 0.2f;
+    system->Play();
+    Frame(0.1f);
+    EXPECT_TRUE(gameObject->IsActive());
+    for (int i = 0; i < 10; ++i)
+        Frame(0.1f);
+    EXPECT_FALSE(gameObject->IsActive());
+}
+
+TEST_F(ParticleFrameTest, UnscaledSystemsKeepMovingWhenTimeStands)
+{
+    ParticleSystem* unscaled = MakeSystem();
+    unscaled->GetReadOnlyState().useUnscaledTime = true;
+    system->Play();
+    unscaled->Play();
+    times.deltaTime = 0.0f;
+    times.unscaledDeltaTime = 0.25f;
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_FLOAT_EQ(unscaled->GetState().loopTime, 0.25f);
+    EXPECT_EQ(system->GetState().loopTime, 0.0f);
+}
+
+TEST_F(ParticleFrameTest, ARestartWithAFixedSeedRepeatsEveryParticle)
+{
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveTwoScalars, 30.0f);
+    system->GetModules().emission.GetData().rateOverTime.SetMinScalar(5.0f);
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 3.0f);
+    auto run = [this]() {
+        system->Stop(0);
+        system->Play();
+        for (int i = 0; i < 20; ++i)
+            Frame(0.05f);
+        std::vector<float> positions(system->GetParticles().position[2].begin(), system->GetParticles().position[2].end());
+        return positions;
+    };
+    const std::vector<float> first = run();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(run(), first);
+
+    // An automatic seed draws the next shared seed at every restart.
+    system->GetReadOnlyState().autoRandomSeed = true;
+    system->Stop(0);
+    system->Play();
+    const uint32_t seed = system->GetReadOnlyState().randomSeed;
+    system->Stop(0);
+    system->Play();
+    EXPECT_NE(system->GetReadOnlyState().randomSeed, seed);
+}
+
+TEST_F(ParticleFrameTest, PrewarmingAnOverlongSystemReportsThePrecisionIssue)
+{
+    ParticleSystemReadOnlyState& settings = system->GetReadOnlyState();
+    settings.lengthInSec = 100000.0f;
+    settings.prewarm = true;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 600000.0f);
+    times.fixedDeltaTime = 0.02f;
+    GetParticleSystemManager().times = times;
+    LogCapture log;
+    system->Play();
+    EXPECT_TRUE(log.HasMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value."));
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleFrameTest, PrewarmLeavesTheLoopWhereAlwaysPlayingWouldHaveIt)
+{
+    ParticleSystemReadOnlyState& settings = system->GetReadOnlyState();
+    settings.lengthInSec = 2.0f;
+    settings.prewarm = true;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+    GetParticleSystemManager().times.fixedDeltaTime = 0.02f;
+    system->Play();
+    // One lifetime simulated from loop time 1 (skipped −1 wraps to 1): about ten particles alive.
+    EXPECT_NEAR(float(system->GetParticleCount()), 10.0f, 1.0f);
+    EXPECT_TRUE(system->IsPlaying());
+}
+
+TEST_F(ParticleFrameTest, ScriptEmissionPlaysAStoppedSystemOnlyForItsParticles)
+{
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 50.0f);
+    system->EmitParticlesExternal(0);
+    system->EmitParticlesExternal(-3);
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+
+    system->EmitParticlesExternal(5);
+    EXPECT_EQ(system->GetParticleCount(), 5u);
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_TRUE(system->GetState().stopEmitting);
+    Frame(0.3f);
+    EXPECT_EQ(system->GetParticleCount(), 5u);
+    Frame(0.3f);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_FALSE(system->IsInManager());
+}
+
+TEST_F(ParticleFrameTest, ScriptParticleAccessChecksItsOffsets)
+{
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
+    system->EmitParticlesExternal(4);
+    ManagedParticleRecord records[4];
+    EXPECT_EQ(system->GetParticles(records, 4, -1), 0u);
+    EXPECT_EQ(system->GetParticles(records, 4, 4), 0u);
+    EXPECT_EQ(system->GetParticles(records, 10, 2), 2u);
+    ASSERT_EQ(system->GetParticles(records, 4, 0), 4u);
+    EXPECT_FLOAT_EQ(records[0].startLifetime, 2.0f);
+
+    // A dead record is removed at once; the others stay.
+    records[1].remainingLifetime = 0.0f;
+    system->SetParticles(records, 4, 0);
+    EXPECT_EQ(system->GetParticleCount(), 3u);
+    // A negative offset is refused; one past the count appends.
+    system->SetParticles(records, 1, -5);
+    EXPECT_EQ(system->GetParticleCount(), 3u);
+    records[0].remainingLifetime = 1.0f;
+    system->SetParticles(records, 1, 100);
+    EXPECT_EQ(system->GetParticleCount(), 4u);
+}
+
+TEST_F(ParticleFrameTest, HierarchyCallsReachEveryDescendantOnce)
+{
+    ParticleSystem* child = MakeSystem();
+    Transform& parentTransform = *gameObject->QueryComponent<Transform>();
+    child->GetGameObjectPtr()->QueryComponent<Transform>()->SetParent(&parentTransform);
+    child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+
+    ParticleSystem::PlayWithChildren(parentTransform, false);
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_FALSE(child->IsPlaying());
+    ParticleSystem::PlayWithChildren(parentTransform, true);
+    EXPECT_TRUE(child->IsPlaying());
+    Frame(0.5f);
+    ASSERT_GT(child->GetParticleCount(), 0u);
+
+    // Stop emitting everywhere: the child's particles keep the hierarchy alive until they die.
+    ParticleSystem::StopWithChildren(parentTransform, true, 1);
+    EXPECT_TRUE(ParticleSystem::IsAliveWithChildren(parentTransform, true));
+    Frame(1.1f);
+    EXPECT_FALSE(ParticleSystem::IsAliveWithChildren(parentTransform, true));
+
+    // A stopped system simulates from a restart.
+    ParticleSystem::SimulateWithChildren(parentTransform, true, kParticleStepFixed | 2u, 0.5f);
+    EXPECT_GT(child->GetParticleCount(), 0u);
+    ParticleSystem::ClearWithChildren(parentTransform, true);
+    EXPECT_EQ(child->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleFrameTest, UncullingCatchesUpOrResumesByCullingMode)
+{
+    for (int32_t mode : {kCullingPauseAndCatchup, kCullingPause})
+    {
+        ParticleSystem* made = MakeSystem();
+        system = made;
+        made->GetReadOnlyState().cullingMode = mode;
+        made->GetReadOnlyState().lengthInSec = 5.0f;
+        made->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+        made->Play();
+        for (int i = 0; i < 10; ++i)
+            Frame(0.1f);
+        made->CheckCulling(false);
+        ASSERT_TRUE(made->GetState().culled);
+        EXPECT_FALSE(made->IsInManager());
+        const float loopTimeAtCull = made->GetState().loopTime;
+        for (int i = 0; i < 3; ++i)
+            Frame(1.0f);
+        EXPECT_EQ(made->GetState().loopTime, loopTimeAtCull);
+        made->Uncull();
+        EXPECT_TRUE(made->IsInManager());
+        EXPECT_TRUE(made->IsPlaying());
+        EXPECT_NEAR(made->GetState().loopTime, mode == kCullingPauseAndCatchup ? loopTimeAtCull + 3.0f : loopTimeAtCull, 0.03f) << mode;
+        made->Stop(0);
+    }
+
+    // Always-simulate systems are never culled.
+    system->GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    system->Play();
+    system->CheckCulling(false);
+    EXPECT_FALSE(system->GetState().culled);
+}
+
+TEST_F(ParticleFrameTest, ProceduralModeNeedsTimeAloneToTellTheState)
+{
+    system->ComputeProceduralMode();
+    EXPECT_TRUE(system->GetState().procedural);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->ComputeProceduralMode();
+    EXPECT_FALSE(system->GetState().procedural);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceLocal;
+    system->GetModules().velocity.enabled = true;
+    AnimationCurve& keys = system->GetModules().velocity.x.GetWritableMaxCurve();
+    system->GetModules().velocity.x.SetMode(kMinMaxCurveCurve);
+    for (int i = 0; i <= 10; ++i)
+        keys.AddKey(Keyframe(float(i) / 10.0f + 0.001f, 1.0f));
+    system->ComputeProceduralMode();
+    EXPECT_FALSE(system->GetState().procedural);
+}
+
+TEST_F(ParticleFrameTest, TheCallbackStopActionSendsOneMessagePerStop)
+{
+    system->GetReadOnlyState().stopAction = kStopActionCallback;
+    system->GetReadOnlyState().looping = false;
+    system->GetReadOnlyState().lengthInSec = 0.2f;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.3f);
+    AddBurst(0.0f, 2.0f);
+    for (int run = 1; run <= 2; ++run)
+    {
+        system->Play();
+        for (int i = 0; i < 12; ++i)
+            Frame(0.1f);
+        EXPECT_EQ(s_StoppedMessages, run);
+        EXPECT_TRUE(system->IsStopped());
+    }
+}
+
+// A version-5 system: culling mode and simulation space only.
+struct StoredParticleSystemVersion5
+{
+    int32_t cullingMode = kCullingPause;
+    int32_t moveWithTransform = kSimulationSpaceLocal;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(cullingMode, "cullingMode");
+        transfer.Transfer(moveWithTransform, "moveWithTransform");
+    }
+};
+
+void ReadVersion5(StoredParticleSystemVersion5& stored, ParticleSystem& system)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, &stored, sizeof(stored));
+        build.BeginTransfer("Base", "ParticleSystem", &stored, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+    }
+    const dynamic_array<uint8_t> bytes = WriteBinaryBytes(stored);
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+    transfer.Setup(tree.Root(), &source, 0, bytes.size());
+    system.ReadTypeTree(transfer);
+    transfer.GetReader().End();
+}
+
+TEST_F(ParticleFrameTest, Version5DataCullsOnlyProceduralSystems)
+{
+    StoredParticleSystemVersion5 procedural;
+    ReadVersion5(procedural, *system);
+    EXPECT_EQ(system->GetReadOnlyState().cullingMode, kCullingAutomatic);
+    EXPECT_TRUE(system->GetState().nonProceduralEvent);
+
+    StoredParticleSystemVersion5 world;
+    world.moveWithTransform = kSimulationSpaceWorld;
+    ReadVersion5(world, *system);
+    EXPECT_EQ(system->GetReadOnlyState().cullingMode, kCullingAlwaysSimulate);
+    EXPECT_TRUE(system->GetState().transformChanged);
+}
+
+TEST_F(ParticleFrameTest, DeathSubEmittersSpawnAtDyingParticlesAndNeverRunStopActions)
+{
+    ParticleSystem* child = MakeSystem();
+    child->GetReadOnlyState().stopAction = kStopActionCallback;
+    child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.25f);
+    ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
+    childEmission.m_BurstCount = 1;
+    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 3.0f);
+
+    SubModule& sub = system->GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->GetReadOnlyState().stopAction = kStopActionCallback;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
+    system->EmitParticlesExternal(2);
+    Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 2u);
+
+    // A script kills one particle: its death spawns the child's first burst where it was.
+    ManagedParticleRecord records[2];
+    ASSERT_EQ(system->GetParticles(records, 2, 0), 2u);
+    records[0].remainingLifetime = 0.0f;
+    system->SetParticles(records, 2, 0);
+    EXPECT_EQ(system->GetParticleCount(), 1u);
+    EXPECT_EQ(child->GetParticleCount(), 3u);
+
+    // Everything dies out: only the parent reports its stop.
+    for (int i = 0; i < 30; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(child->GetParticleCount(), 0u);
+    EXPECT_EQ(s_StoppedMessages, 1);
+}
+
+TEST_F(ParticleFrameTest, ASubEmitterOfTwoParentsIsUpdatedOnceAndReported)
+{
+    ParticleSystem* second = MakeSystem();
+    ParticleSystem* shared = MakeSystem();
+    shared->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 0.0f);
+    for (ParticleSystem* parent : {system, second})
+    {
+        parent->GetModules().sub.enabled = true;
+        parent->GetModules().sub.subEmitters.push_back(SubEmitterEntry{shared->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        parent->Play();
+    }
+    LogCapture log;
+    Frame(0.25f);
+    EXPECT_TRUE(log.HasMessage("Sub-emitters must be children of the system that spawns them"));
+    EXPECT_TRUE(shared->GetState().drivenByParent);
+    // Updated once: its loop time moved by one frame.
+    EXPECT_FLOAT_EQ(shared->GetState().loopTime, 0.25f);
+}
+
+TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
+{
+    ParticleSystem* middle = MakeSystem();
+    ParticleSystem* last = MakeSystem();
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    middle->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
+    last->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 3.0f);
+    auto link = [](ParticleSystem* from, ParticleSystem* to) {
+        from->GetModules().sub.enabled = true;
+        from->GetModules().sub.subEmitters.push_back(SubEmitterEntry{to->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    };
+    link(system, middle);
+    link(middle, last);
+    EXPECT_FLOAT_EQ(system->GetMaxSubEmitterLifetime(1.0f), 6.0f);
+
+    // last → system closes a cycle: walks stop instead of recursing for ever.
+    link(last, system);
+    link(system, system);
+    EXPECT_FLOAT_EQ(system->GetMaxSubEmitterLifetime(1.0f), 6.0f);
+    system->Play();
+    LogCapture log;
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_GE(log.Count(), 1u);
+    EXPECT_FALSE(system->GetState().drivenByParent);
+    EXPECT_FLOAT_EQ(system->GetState().loopTime, 0.2f);
+}
+
+TEST_F(ParticleFrameTest, WorkerThreadsGiveTheSameParticlesAsTheSynchronousExecutor)
+{
+    auto run = [this](int workers) {
+        ShutdownJobQueues();
+        if (workers == 0)
+            InitializeSynchronousJobQueues();
+        else
+            InitializeJobQueuesWithWorkers(workers);
+        std::vector<ParticleSystem*> systems;
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            ParticleSystem* made = MakeSystem();
+            made->GetReadOnlyState().randomSeed = 100 + i;
+            made->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveTwoScalars, 200.0f);
+            made->GetModules().initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 4.0f);
+            made->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
+            made->Play();
+            systems.push_back(made);
+        }
+        for (int f = 0; f < 30; ++f)
+            Frame(1.0f / 30.0f);
+        std::vector<float> positions;
+        for (ParticleSystem* made : systems)
+        {
+            const ParticleFloatArray& z = made->GetParticles().position[2];
+            positions.insert(positions.end(), z.begin(), z.end());
+            made->Stop(0);
+        }
+        Frame(0.0f);
+        return positions;
+    };
+    const std::vector<float> synchronous = run(0);
+    const std::vector<float> threaded = run(3);
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+    ASSERT_GT(synchronous.size(), 100u);
+    EXPECT_EQ(threaded, synchronous);
+}
+
+TEST_F(ParticleFrameTest, TheRaycastBudgetIsSharedByParticleCount)
+{
+    struct Case
+    {
+        size_t first, second;
+        int32_t expectedFirst, expectedSecond;
+    };
+    for (const Case& c : {Case{20, 20, 5, 5}, Case{2, 20, 2, 8}})
+    {
+        ParticleSystem* a = MakeSystem();
+        ParticleSystem* b = MakeSystem();
+        ParticleSystem* pair[2] = {a, b};
+        for (ParticleSystem* made : pair)
+        {
+            made->GetModules().collision.enabled = true;
+            made->GetModules().collision.type = 1;
+            made->GetModules().collision.quality = 1;
+        }
+        a->GetParticles().Resize(c.first);
+        b->GetParticles().Resize(c.second);
+        ParticleSystem::DistributeRaycastBudget(pair, 2, 10);
+        EXPECT_EQ(a->GetRaycastBudget(), c.expectedFirst);
+        EXPECT_EQ(b->GetRaycastBudget(), c.expectedSecond);
+        a->GetParticles().Resize(0);
+        b->GetParticles().Resize(0);
+    }
+
+    // Low quality refreshes every fifth frame; high quality takes a ray per particle.
+    system->GetModules().collision.enabled = true;
+    system->GetModules().collision.type = 1;
+    system->GetModules().collision.quality = 2;
+    system->GetParticles().Resize(7);
+    std::vector<int32_t> budgets;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ParticleSystem::DistributeRaycastBudget(&system, 1, 100);
+        budgets.push_back(system->GetRaycastBudget());
+    }
+    EXPECT_EQ(budgets, (std::vector<int32_t>{0, 0, 0, 0, 7, 0, 0, 0, 0, 7}));
+    system->GetModules().collision.quality = 0;
+    ParticleSystem::DistributeRaycastBudget(&system, 1, 3);
+    EXPECT_EQ(system->GetRaycastBudget(), 7);
+    system->GetParticles().Resize(0);
+}

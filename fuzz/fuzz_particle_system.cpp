@@ -1,0 +1,129 @@
+// A particle system's stored form from outside: read into a new system with all its modules
+// (binary form for an even first byte; for an odd one the type-tree form, whose root version the
+// next two bits pick: 6, 5, 3 or 1, so the old-version conversions run), checked as after a load,
+// then its settings used: curves evaluated and integrated, emission counted over a loop, and the
+// system simulated for a second and given script particles back.
+#include <cstdlib>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/serialize/BinaryReadTransfer.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
+#include "fuzz/FuzzObjects.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace
+{
+TypeTree g_Trees[4];
+const int16_t kTreeVersions[4] = {6, 5, 3, 1};
+
+void RegisterParticleFuzzClasses()
+{
+    ParticleSystem::RegisterClass("ParticleSystem");
+}
+
+void WriteParticleSeeds()
+{
+    ParticleSystem* system = NewObject<ParticleSystem>();
+    system->ResetToDefaults();
+    WriteObjectFuzzSeed("defaults-binary", 0, *system);
+    WriteObjectFuzzSeed("defaults-tree", 1, *system);
+    ParticleSystemEmissionData& emission = system->GetModules().emission.GetData();
+    emission.m_BurstCount = 3;
+    emission.bursts[1].cycleCount = 0;
+    emission.bursts[2].countCurve.Reset(kMinMaxCurveTwoCurves, 5.0f);
+    emission.rateOverTime.Reset(kMinMaxCurveCurve, 20.0f);
+    system->GetReadOnlyState().startDelay.Reset(kMinMaxCurveTwoScalars, 2.0f);
+    system->GetModules().color.gradient.Reset(kMinMaxGradientTwoGradients);
+    system->GetReadOnlyState().autoRandomSeed = false;
+    system->GetReadOnlyState().randomSeed = 99;
+    WriteObjectFuzzSeed("bursts-binary", 0, *system);
+    WriteObjectFuzzSeed("bursts-tree", 1, *system);
+    WriteObjectFuzzSeed("bursts-tree-version-3", 5, *system);
+    DestroyObject(system);
+}
+
+void UseSystem(ParticleSystem& system)
+{
+    system.CheckConsistency();
+    const ParticleSystemReadOnlyState& state = system.GetReadOnlyState();
+    const MinMaxCurve& delay = state.startDelay;
+    delay.Evaluate(0.5f, 0.5f);
+    delay.FindMinMaxIntegrated();
+    delay.FindMinMaxDoubleIntegrated();
+    const ParticleSystemEmissionData& data = system.GetModules().emission.GetData();
+    data.rateOverTime.FindMinMaxIntegrated();
+    MinMaxMergedGradients merged;
+    system.GetModules().color.gradient.BuildMergedGradients(merged);
+    system.GetModules().color.gradient.Evaluate(0.3f, 0.6f);
+
+    EmissionState emission;
+    emission.Reset(state.randomSeed);
+    const float dt = state.lengthInSec / 16.0f;
+    for (int i = 0; i < 20; ++i)
+    {
+        uint64_t rate = 0;
+        const float t0 = float(i % 16) * dt;
+        EmissionModule::ComputeRateAndBurstCount(emission, rate, data, t0, float((i + 1) % 16) * dt, state.lengthInSec);
+        EmissionModule::ComputeDistanceCount(emission, data, Vector3f(1.0f, 0.0f, 0.0f), t0, dt, state.lengthInSec);
+    }
+
+    system.Simulate(kParticleStepFixed, 1.0f);
+    ManagedParticleRecord records[8];
+    const size_t copied = system.GetParticles(records, 8, 0);
+    system.SetParticles(records, int64_t(copied), 1);
+    system.EmitParticlesExternal(3);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzProcess();
+    StartFuzzObjectModel(&RegisterParticleFuzzClasses);
+    if (FuzzSeedFolder() != nullptr)
+    {
+        WriteParticleSeeds();
+        std::exit(0);
+    }
+    ParticleSystem* shape = NewObject<ParticleSystem>();
+    for (int i = 0; i < 4; ++i)
+    {
+        TypeTreeBuildTransfer build(g_Trees[i], 0, shape, sizeof(ParticleSystem));
+        shape->BuildTypeTree(build);
+        g_Trees[i].GetNode(TypeTreeIterator(&g_Trees[i], 0)).version = kTreeVersions[i];
+    }
+    DestroyObject(shape);
+    KeepCurrentObjects();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    LogCapture quiet;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    ParticleSystem* system = NewObject<ParticleSystem>();
+    MemoryCacheReader source(bytes);
+    if ((data[0] & 1) == 0)
+    {
+        BinaryReadTransfer transfer(0, kMemTempAlloc);
+        transfer.GetReader().Init(&source, 0, bytes.size());
+        system->BinaryRead(transfer);
+        transfer.GetReader().End();
+    }
+    else
+    {
+        TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+        transfer.Setup(g_Trees[(data[0] >> 1) & 3].Root(), &source, 0, bytes.size());
+        system->ReadTypeTree(transfer);
+        transfer.GetReader().End();
+    }
+    UseSystem(*system);
+    DestroyAllObjects();
+    return 0;
+}
