@@ -21,6 +21,8 @@ struct HostSettings
 {
     // Headless mixing: each update mixes rate / fps frames (carry kept). 0: real time.
     uint32_t fixedStepFPS = 60;
+    // When set, asked at every update instead (the host clock's current step rate).
+    uint32_t (*stepFPS)() = nullptr;
     // The auto-detected output: a WAV file when a path is given, else the capture buffer.
     std::string wavPath;
     // The capture output's drivers (tests set 0 to see the engine fall back to no-sound).

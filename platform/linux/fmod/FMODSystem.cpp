@@ -423,11 +423,12 @@ FMOD_RESULT SystemImpl::close()
 
 uint32_t SystemImpl::FramesForUpdate()
 {
-    if (host.fixedStepFPS != 0)
+    uint32_t fps = host.stepFPS != nullptr ? host.stepFPS() : host.fixedStepFPS;
+    if (fps != 0)
     {
         m_StepCarry += uint64_t(sampleRate);
-        uint64_t frames = m_StepCarry / host.fixedStepFPS;
-        m_StepCarry %= host.fixedStepFPS;
+        uint64_t frames = m_StepCarry / fps;
+        m_StepCarry %= fps;
         return uint32_t(frames);
     }
     uint64_t now = MonotonicNanoseconds();

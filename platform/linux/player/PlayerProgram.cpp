@@ -5,6 +5,8 @@
 #include "api/core/CoreModule.h"
 #include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "platform/ios/app/RenderingApi.h"
@@ -126,6 +128,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&ShaderVariantCollection::RegisterClass, "Core"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
+    {&AudioManager::RegisterClass, "Audio"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},
     {&PhysicsMaterial2D::RegisterClass, "Physics2D"},
     {&Rigidbody2D::RegisterClass, "Physics2D"},
@@ -297,6 +300,7 @@ void (*const kStaticModules[])() = {
     &CreateShaderTagRegistry,
     &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
+    &RegisterAudioModule,
     &RegisterTexturesModuleStatic,
     &RegisterCameraModule,
     &InstallReflectionProbeScriptEvents,
