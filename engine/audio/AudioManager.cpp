@@ -794,7 +794,8 @@ void AudioManager::StartScheduledSources()
             // the products saturate rather than wrap.
             double ticks = (delay > 0.0 ? delay : -delay) * double(rate);
             uint64_t offset = ticks >= 18446744073709551616.0 ? UINT64_MAX : ticks > 0.0 ? uint64_t(ticks) : 0;
-            uint64_t start = offset + (delay > 0.0 ? m_AccumulatedPauseTicks : now);
+            uint64_t base = delay > 0.0 ? m_AccumulatedPauseTicks : now;
+            uint64_t start = offset > UINT64_MAX - base ? UINT64_MAX : offset + base;
             channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start));
             source.m_HasScheduledStart = true;
         }

@@ -111,6 +111,11 @@ TEST_F(AudioTest, StartUpBuildsTheGroupTreeAndTheMasterUnit)
     EXPECT_EQ(manager->GetDSPBufferLength(), 1024);
     EXPECT_EQ(manager->m_DSPBufferSize, 1024);
     EXPECT_EQ(s_ManagerUpdates, 3);
+    // Without player settings: the ambient category, mixing with other audio.
+    uint32_t category = 0;
+    memcpy(&category, Kit().sessionData, 4);
+    EXPECT_EQ(category, 1u);
+    EXPECT_EQ(Kit().sessionData[5], 1);
 }
 
 TEST_F(AudioTest, WithoutADriverBatchModeFallsBackToNoSound)
@@ -241,4 +246,19 @@ TEST_F(AudioTest, ADeviceListChangeReselectsTheDeviceAndAnnouncesIt)
     EXPECT_FALSE(manager->m_ResetRequested);
     EXPECT_EQ(s_ConfigurationAnnouncements, 2);
     EXPECT_NE(manager->GetSoundManager(), nullptr);
+}
+
+TEST_F(AudioTest, StoredPathsOpenOnlyThroughThePlayersFiles)
+{
+    manager->AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_NE(manager->GetSoundManager(), nullptr);
+    for (const char* path : {"/etc/hostname", "../outside.wav", "Data/../../outside.wav"})
+    {
+        LogCapture capture;
+        StreamedResource resource;
+        resource.m_Source = path;
+        SoundHandle handle = manager->GetSoundManager()->GetHandle(resource, -1, FMOD_LOOP_OFF, 0, nullptr, false);
+        EXPECT_TRUE(handle.IsNull()) << path;
+        EXPECT_TRUE(capture.HasMessage(std::string("Audio: refused to open \"") + path + "\": sound data is read only through the player's files.")) << path;
+    }
 }

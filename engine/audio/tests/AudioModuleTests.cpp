@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioModule.h"
@@ -131,6 +132,19 @@ TEST_F(AudioUpdateTest, ANegativeDelayCountsFromTheUpdatesClock)
     EXPECT_TRUE(manager->m_ScheduledSources.Empty());
 }
 
+TEST_F(AudioUpdateTest, ScriptDelaysSaturateInsteadOfWrapping)
+{
+    StartAudio();
+    PlayOnSource();
+    manager->m_AccumulatedPauseTicks = 5;
+    manager->AddScheduledSource(&source, 1e30);
+    manager->Update();
+    EXPECT_EQ(StartDelay(), UINT64_MAX);
+    manager->AddScheduledSource(&source, std::nan(""));
+    manager->Update();
+    EXPECT_EQ(StartDelay(), manager->GetDSPClock() - 800u);
+}
+
 TEST_F(AudioUpdateTest, ThePlayerPauseOnTheEmulatedOutputRestartsTheKitOnce)
 {
     SetBatchModeFlag(false);
@@ -172,6 +186,8 @@ protected:
     {
         AudioTest::SetUp();
         // The type registry is rebuilt with a "Rigidbody" class.
+        SetGameManagerByIndex(kManagerAudioManager, nullptr);
+        DestroyObject(manager);
         CleanupObjectRegistry();
         InitializeObjectRegistry();
         RegisterCoreModuleClasses();

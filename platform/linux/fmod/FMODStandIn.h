@@ -486,6 +486,9 @@ public:
     std::vector<float> capture;             // the capture output's frames, interleaved
     uint64_t framesMixed = 0;
     std::vector<PendingOpen> pendingOpens;
+    // The phone's audio-session request passed to init (category, speaker and mixing bytes); kept,
+    // with no effect on Linux.
+    uint8_t sessionData[8] = {};
 
 private:
     FMOD_OUTPUTTYPE ResolvedOutput() const;

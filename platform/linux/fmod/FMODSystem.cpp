@@ -375,6 +375,8 @@ FMOD_RESULT SystemImpl::init(int maxChannelCount, FMOD_INITFLAGS flags, void* ex
         m_Output.reset();
         return opened;
     }
+    if (extraDriverData != nullptr)
+        memcpy(sessionData, extraDriverData, sizeof(sessionData));
     maxChannels = maxChannelCount;
     channels.clear();
     for (int i = 0; i < maxChannelCount; ++i)
