@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/tests/AudioFixture.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -149,7 +150,9 @@ TEST_F(AudioUpdateTest, ThePlayerPauseOnTheEmulatedOutputRestartsTheKitOnce)
 {
     SetBatchModeFlag(false);
     GetHostSettings().driverCount = 0;
+    LogCapture capture;
     StartAudio();
+    EXPECT_NE(capture.ConsoleText().find("FMOD failed to initialize any audio devices, running on emulated software output with no sound."), std::string::npos);
     EXPECT_TRUE(manager->m_RunningOnEmulatedOutput);
     manager->SetApplicationPaused(true);
     Kit().host.driverCount = 1;
