@@ -285,3 +285,59 @@ TEST_F(AudioUpdateTest, EffectPluginsAreRegisteredOnceAndFoundByExactName)
     EXPECT_EQ(dsp->release(), FMOD_OK);
     s_Echo.process = nullptr;
 }
+
+namespace
+{
+float s_SideChainSeen = -1.0f;
+int32_t RecordSideChain(AudioEffectState* state, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+{
+    s_SideChainSeen = state->sideChainBuffer[0];
+    memcpy(out, in, size_t(length) * size_t(channels) * sizeof(float));
+    return 0;
+}
+} // namespace
+
+TEST_F(AudioUpdateTest, ASideChainTargetThatMissedBlocksHearsSilence)
+{
+    StartAudio();
+    std::vector<float> sideChain(1024 * 2, 1.0f);
+    AudioEffectDefinition definition = MakeDefinition("SideChain", kAudioEffectSideChainTarget);
+    definition.process = &RecordSideChain;
+    AudioEffectPluginRef plugin(definition);
+    FMOD::DSP* dsp = plugin.CreateDSP(manager->GetFMODSystem(), nullptr, sideChain.data(), nullptr, nullptr);
+    ASSERT_NE(dsp, nullptr);
+    manager->GetChannelGroup_FX_UseVol()->addDSP(dsp, nullptr);
+    Kit().Mix(1024);
+    std::fill(sideChain.begin(), sideChain.end(), 1.0f);
+    Kit().Mix(1024);
+    EXPECT_EQ(s_SideChainSeen, 1.0f);   // the block right after: the input stands, then is cleared
+    EXPECT_EQ(sideChain[0], 0.0f);
+    std::fill(sideChain.begin(), sideChain.end(), 1.0f);
+    dsp->setBypass(true);
+    for (int i = 0; i < 3; ++i)
+        Kit().Mix(1024);
+    dsp->setBypass(false);
+    Kit().Mix(1024);
+    EXPECT_EQ(s_SideChainSeen, 0.0f);
+    EXPECT_EQ(dsp->release(), FMOD_OK);
+}
+
+TEST_F(AudioUpdateTest, EffectNamesKeepThirtyOneCharacters)
+{
+    StartAudio();
+    AudioEffectDefinition whole = MakeDefinition("abcdefghijklmnopqrstuvwxyz01234", 0);
+    AudioEffectDefinition full{};
+    full.structSize = sizeof(AudioEffectDefinition);
+    memset(full.name, 'x', sizeof(full.name));   // no terminator
+    for (const AudioEffectDefinition* definition : {&whole, &full})
+    {
+        AudioEffectPluginRef plugin(*definition);
+        FMOD::DSP* dsp = plugin.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(dsp, nullptr);
+        char name[32] = {};
+        dsp->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(strlen(name), 31u);
+        EXPECT_EQ(std::string(plugin.GetName()), std::string(name));
+        dsp->release();
+    }
+}
