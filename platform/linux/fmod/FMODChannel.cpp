@@ -151,20 +151,25 @@ void ChannelImpl::Render(float* out, uint32_t frames, int outChannels, uint64_t 
         double stepValue = double(frequency) * double(pitch) / double(system.sampleRate);
         uint64_t step = stepValue > 0.0 ? uint64_t(stepValue * kFixedOne) : 0;
         bool looping = (mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
+        const float* decoded = sound->IsStream() ? nullptr : sound->samples.data();
+        uint64_t decodedFrames = decoded != nullptr ? sound->lengthFrames : 0;
         uint64_t loopStart = sound->loopStart;
         uint64_t loopEnd = std::max<uint64_t>(sound->loopEnd, loopStart);
         for (uint32_t i = begin; i < end; ++i)
         {
             uint64_t whole = position >> 32;
-            float fraction = float(double(position & 0xFFFFFFFFu) / kFixedOne);
+            float fraction = float(uint32_t(position)) * (1.0f / 4294967296.0f);
             uint64_t next = looping && whole == loopEnd ? loopStart : whole + 1;
             if (!isVirtualVoice)
             {
                 float* frame = out + size_t(i) * size_t(outChannels);
+                // Decoded sounds are read in place; streams go through their window.
+                const float* first = decoded != nullptr && whole < decodedFrames ? decoded + whole * uint64_t(soundChannels) : nullptr;
+                const float* second = decoded != nullptr && next < decodedFrames ? decoded + next * uint64_t(soundChannels) : nullptr;
                 for (int c = 0; c < soundChannels; ++c)
                 {
-                    float s0 = sound->Sample(whole, c);
-                    float s1 = sound->Sample(next, c);
+                    float s0 = first != nullptr ? first[c] : decoded != nullptr ? 0.0f : sound->Sample(whole, c);
+                    float s1 = second != nullptr ? second[c] : decoded != nullptr ? 0.0f : sound->Sample(next, c);
                     float value = (s0 + (s1 - s0) * fraction) * gain;
                     if (outChannels == 1)
                         frame[0] += value / float(soundChannels);
