@@ -41,6 +41,10 @@ struct GlobalCallbacks
     CallbackArray<> afterCleanupAllObjects;
     // A single scene load has replaced the world.
     CallbackArray<> afterLevelLoad;
+    // The audio output's configuration changed (the audio manager announces it).
+    CallbackArray<> audioConfigurationChanged;
+    // Play mode ends (an editor event; the player never raises it).
+    CallbackArray<> exitPlayMode;
     // Log listeners: every printed record with its type and whether the main thread logged it.
     // Invoked from any thread, one thread at a time (the log system serialises it).
     CallbackArray<const LogRecord&, LogType, bool> logMessage;

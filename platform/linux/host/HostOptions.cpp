@@ -28,6 +28,7 @@ const char kUsage[] =
     "                               iPhone7,1, iPad8,12)\n"
     "  --language TAG               the system language, e.g. en-GB (default: from LANG)\n"
     "  --dump-frames DIR            write each presented frame to DIR as a PNG file\n"
+    "  --audio-out FILE             write the audio mix to FILE as a 16-bit WAV file\n"
     "  --abort-on-script-exception  abort when a script exception is not handled\n"
     "  --platform-log               engine log lines go to the platform log (standard error)\n"
     "                               unless a debugger is attached, as on a device\n"
@@ -198,7 +199,7 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             options.traceAxes.push_back(value);
         }
         else if (name == "--script" || name == "--dump-frames" || name == "--persistent-data-path" || name == "--caches-path" ||
-                 name == "--preferences-path")
+                 name == "--preferences-path" || name == "--audio-out")
         {
             if (value.empty())
             {
@@ -207,6 +208,7 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             }
             std::string& target = name == "--script"               ? options.scriptPath
                                   : name == "--dump-frames"          ? options.dumpFramesPath
+                                  : name == "--audio-out"            ? options.audioOutPath
                                   : name == "--persistent-data-path" ? options.persistentDataPath
                                   : name == "--caches-path"          ? options.cachesPath
                                                                      : options.preferencesPath;

@@ -26,6 +26,7 @@ struct HostOptions
     HostGraphicsBackend graphics = HostGraphicsBackend::Null;
     std::string scriptPath;                 // scripted input; empty: none
     std::string dumpFramesPath;             // empty: frames are not written
+    std::string audioOutPath;               // the mix as a WAV file; empty: not written
     std::vector<std::string> traceAxes;     // input axes printed after every frame
     bool abortOnScriptException = false;
     bool platformLog = false;               // engine log lines through the platform log

@@ -26,6 +26,7 @@
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
 #include "platform/ios/app/AppNotifications.h"
+#include "platform/linux/fmod/FMODStandIn.h"
 #include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RealtimeClock.h"
@@ -223,6 +224,17 @@ private:
     bool m_CleanedUp = false;
 };
 
+namespace
+{
+// The sound kit mixes one step of this clock per update when time is stepped.
+FixedStepHostClock* s_AudioStepClock = nullptr;
+
+uint32_t AudioStepFramesPerSecond()
+{
+    return s_AudioStepClock != nullptr ? s_AudioStepClock->GetFramesPerSecond() : 0;
+}
+} // namespace
+
 PlayerHost::PlayerHost(const char* programName, const HostOptions& options, const PlayerProgramLists& lists)
     : m_ProgramName(programName), m_Options(options), m_Lists(lists), m_BundlePath(AbsolutePath(options.bundlePath)),
       m_DataFolder(m_BundlePath + "/Data"), m_CreatedNanoseconds(WallNanoseconds())
@@ -234,10 +246,20 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
         m_Clock.reset(new FixedStepHostClock(options.GetFixedStepFPS()));
     else
         m_Clock.reset(new RealHostClock());
+    // Sound: stepped with the clock (real time in a window), into a WAV file when asked; the
+    // player keeps no capture of the mix.
+    fmodstandin::HostSettings& audio = fmodstandin::GetHostSettings();
+    s_AudioStepClock = dynamic_cast<FixedStepHostClock*>(m_Clock.get());
+    audio.fixedStepFPS = AudioStepFramesPerSecond();
+    audio.stepFPS = s_AudioStepClock != nullptr ? &AudioStepFramesPerSecond : nullptr;
+    audio.wavPath = options.audioOutPath.empty() ? std::string() : AbsolutePath(options.audioOutPath);
+    audio.captureLimitFrames = 0;
 }
 
 PlayerHost::~PlayerHost()
 {
+    s_AudioStepClock = nullptr;
+    fmodstandin::GetHostSettings().stepFPS = nullptr;
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();

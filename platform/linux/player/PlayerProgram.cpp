@@ -5,6 +5,8 @@
 #include "api/core/CoreModule.h"
 #include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "platform/ios/app/RenderingApi.h"
@@ -128,6 +130,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&ShaderVariantCollection::RegisterClass, "Core"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
+    {&AudioManager::RegisterClass, "Audio"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},
     {&PhysicsMaterial2D::RegisterClass, "Physics2D"},
     {&Rigidbody2D::RegisterClass, "Physics2D"},
@@ -306,6 +309,7 @@ void (*const kStaticModules[])() = {
     &RegisterBuiltinShaderCallbacks,
     &RegisterAssetBundleModuleStatic,
     &RegisterParticleSystemModuleStatic,
+    &RegisterAudioModule,
     &RegisterTexturesModuleStatic,
     &RegisterCameraModule,
     &InstallReflectionProbeScriptEvents,

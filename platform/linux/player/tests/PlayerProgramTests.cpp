@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -458,6 +459,23 @@ TEST_F(PlayerProgramTest, DumpFramesFollowTheTurnedScreenIntoARelativeFolder)
 // their trace lines between the launch and the termination, and the run ends normally. The
 // preferences are written at the pause and at the quit, to one file named after the bundle's
 // identifier.
+TEST_F(PlayerProgramTest, AudioOutWritesTheMixOfEveryStepAsAWavFile)
+{
+    const std::string bundle = MakeBundle();
+    const std::string wav = Path("mix.wav");
+    ProcessResult played = Play({"--frames", "60", "--audio-out", wav, bundle});
+    ASSERT_EQ(played.exitCode, 0) << played.out << played.err;
+    const std::string bytes = ReadFile(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    uint32_t dataBytes = 0;
+    memcpy(&dataBytes, bytes.data() + 40, 4);
+    EXPECT_EQ(dataBytes, bytes.size() - 44);
+    // One host step of 48 kHz stereo per update: at least a second for 60 frames at 60 per second.
+    EXPECT_GE(dataBytes, 48000u * 4u);
+    EXPECT_EQ(dataBytes % 4u, 0u);
+}
+
 TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
 {
     const std::string bundle = MakeBundle();

@@ -1,0 +1,172 @@
+#include "engine/audio/AudioModule.h"
+#include <cstring>
+#include <string_view>
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/sound/SoundManager.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/modules/ModuleRegistration.h"
+#include "engine/player/PlayerLoop.h"
+
+namespace
+{
+class AudioModule final : public IAudio
+{
+public:
+    void SetPause(bool paused) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetPause(paused);
+    }
+    void SetApplicationPaused(bool paused) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetApplicationPaused(paused);
+    }
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->FixedUpdate();
+    }
+    void Update() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr)
+            return;
+        manager->Update();
+        if (SoundManager* sounds = GetSoundManager())
+            sounds->Update();
+    }
+    uint64_t GetDSPClock() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        return manager != nullptr ? manager->GetDSPClock() : 0;
+    }
+    int32_t GetOutputSampleRate() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        return manager != nullptr ? manager->GetOutputSampleRate() : 0;
+    }
+    int32_t GetDSPBufferLength() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        return manager != nullptr ? manager->GetDSPBufferLength() : 0;
+    }
+    // No media module registers objects in this player: the registry they walk stays empty.
+    void OnPlayerQuit() override {}
+    void UpdateVideoTextures() override {}
+    void OnSceneLoaded() override {}
+    void NotifyMediaObjectsA() override {}
+    void NotifyMediaObjectsB() override {}
+    // Download clips and script filters come with the clip and filter work.
+    AudioClip* CreateAudioClipFromDownload(DownloadHandlerAudioHelper*, const char*, bool, bool, int32_t) override { return nullptr; }
+    bool IsAudioTypeSupported(const char*) override { return false; }
+    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
+    void DestroyCustomFilter(AudioCustomFilter*) override {}
+    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    FMOD_RESULT SetCustomFilterBypass(FMOD::DSP* dsp, bool bypass) override { return dsp != nullptr ? dsp->setBypass(bypass) : FMOD_ERR_INVALID_PARAM; }
+    void Reserved0() override {}
+    void Reserved1() override {}
+    void Reserved2() override {}
+    void ApplySettings(int32_t mode) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->AwakeAfterLoad(AwakeMode(mode));
+    }
+    bool SetOutputDevice(const uint8_t* guid) override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        return manager != nullptr && manager->SetOutputDevice(guid);
+    }
+    void SetRequestedOutputDevice(const uint8_t* guid) override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr)
+            return;
+        if (guid != nullptr)
+            memcpy(manager->m_RequestedDeviceGUID, guid, 16);
+        else
+            memset(manager->m_RequestedDeviceGUID, 0, 16);
+    }
+    int32_t GetOutputDriverCount() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        return manager != nullptr ? manager->GetOutputDriverCount() : 0;
+    }
+    bool IsAudioDisabled() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        return manager == nullptr || manager->IsAudioDisabled();
+    }
+};
+
+AudioModule* s_Module = nullptr;
+
+void StepAudioFixedUpdate()
+{
+    if (IsWorldPlayingThisFrame())
+        if (IAudio* audio = GetAudioModuleInterface())
+            audio->FixedUpdate();
+}
+
+void StepUpdateAudio()
+{
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->Update();
+}
+
+void StepUpdateVideoTextures()
+{
+    if (IsNormalFrameUpdate())
+        if (IAudio* audio = GetAudioModuleInterface())
+            audio->UpdateVideoTextures();
+}
+
+void InstallStep(const char* name, PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::string_view(GetPlayerLoopStepName(i)) == name)
+            GetPlayerLoopStepTable().nativeSteps[i] = function;
+}
+
+void InitializeFromRegistry(void*)
+{
+    InitializeAudioModule();
+}
+
+void ShutdownFromRegistry(void*)
+{
+    ShutdownAudioModule();
+}
+} // namespace
+
+void InitializeAudioModule()
+{
+    if (s_Module != nullptr)
+        return;
+    s_Module = REDER_NEW(AudioModule, kMemAudio)();
+    SetAudioModuleInterface(s_Module);
+    InstallStep("FixedUpdate/AudioFixedUpdate", &StepAudioFixedUpdate);
+    InstallStep("PostLateUpdate/UpdateAudio", &StepUpdateAudio);
+    InstallStep("PostLateUpdate/UpdateVideoTextures", &StepUpdateVideoTextures);
+}
+
+void ShutdownAudioModule()
+{
+    if (s_Module == nullptr)
+        return;
+    InstallStep("FixedUpdate/AudioFixedUpdate", nullptr);
+    InstallStep("PostLateUpdate/UpdateAudio", nullptr);
+    InstallStep("PostLateUpdate/UpdateVideoTextures", nullptr);
+    REDER_DELETE(s_Module, kMemAudio);
+    s_Module = nullptr;
+    SetAudioModuleInterface(nullptr);
+}
+
+void RegisterAudioModule()
+{
+    ModuleRegistrationCallbacks& registry = GetModuleRegistrationCallbacks();
+    registry.initialize.RegisterCallback(&InitializeFromRegistry);
+    registry.cleanup.RegisterCallback(&ShutdownFromRegistry);
+}

@@ -1,0 +1,43 @@
+// A fresh object model with an audio manager in slot 3 on the kit stand-in (no real output),
+// files kept in memory for the kit, and counting managed announcements.
+#pragma once
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/sound/SoundManager.h"
+#include "platform/linux/fmod/FMODStandIn.h"
+
+// A 16-bit PCM WAV image.
+std::vector<uint8_t> MakeTestWav(uint32_t frames, int channels, int rate, int16_t value = 8000);
+
+// A source whose main channel the test sets.
+class TestAudioSource : public AudioSource
+{
+};
+
+class AudioTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Awakes the manager, which starts the kit.
+    void StartAudio();
+    fmodstandin::SystemImpl& Kit() { return fmodstandin::AsImpl(manager->GetFMODSystem()); }
+    SoundManager& Sounds() { return *manager->GetSoundManager(); }
+    // Serves name from memory through the kit's file hooks (replacing the engine's).
+    void AddFile(const std::string& name, std::vector<uint8_t> bytes);
+    // One frame: the manager's update (which mixes one host step), then the sound manager's.
+    void Frame();
+    StreamedResource Resource(const std::string& name) const;
+
+    AudioManager* manager = nullptr;
+
+public:
+    static std::map<std::string, std::vector<uint8_t>> s_Files;
+    static int s_ConfigurationAnnouncements;
+    static int s_ManagerUpdates;
+    static void (*s_OnAnnouncement)(AudioManager&);
+};

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "platform/linux/fmod/FMODStandIn.h"
+
+using namespace fmodstandin;
+
+namespace
+{
+// A RIFF WAV image of 16-bit PCM frames.
+std::vector<uint8_t> MakeWav16(const std::vector<int16_t>& samples, int channels, int rate)
+{
+    std::vector<uint8_t> bytes(44 + samples.size() * 2);
+    auto put32 = [&](size_t at, uint32_t v) { memcpy(bytes.data() + at, &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { memcpy(bytes.data() + at, &v, 2); };
+    memcpy(bytes.data(), "RIFF", 4);
+    put32(4, uint32_t(36 + samples.size() * 2));
+    memcpy(bytes.data() + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, uint16_t(channels));
+    put32(24, uint32_t(rate));
+    put32(28, uint32_t(rate * channels * 2));
+    put16(32, uint16_t(channels * 2));
+    put16(34, 16);
+    memcpy(bytes.data() + 36, "data", 4);
+    put32(40, uint32_t(samples.size() * 2));
+    memcpy(bytes.data() + 44, samples.data(), samples.size() * 2);
+    return bytes;
+}
+
+std::vector<FMOD_CHANNEL*> s_Ended;
+FMOD_RESULT RecordEnd(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
+{
+    if (type == FMOD_CHANNEL_CALLBACKTYPE_END)
+        s_Ended.push_back(channel);
+    return FMOD_OK;
+}
+
+class FMODStandInTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetHostSettings();
+        ClearInjectedResults();
+        s_Ended.clear();
+    }
+    void TearDown() override
+    {
+        if (system != nullptr)
+            system->release();
+        ClearInjectedResults();
+        ResetHostSettings();
+    }
+    void Start(int maxChannels = 32, int realChannels = 32)
+    {
+        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareChannels(realChannels), FMOD_OK);
+        ASSERT_EQ(system->init(maxChannels, 0, nullptr), FMOD_OK);
+    }
+    // A mono or stereo sample of constant value, decoded at once.
+    FMOD::Sound* MakeConstant(float value, int channels, uint32_t frames, int rate = 48000)
+    {
+        std::vector<int16_t> samples(size_t(frames) * size_t(channels), int16_t(value * 32768.0f));
+        wavImages.push_back(MakeWav16(samples, channels, rate));
+        return OpenMemory(wavImages.back(), FMOD_LOOP_OFF | FMOD_2D);
+    }
+    FMOD::Sound* OpenMemory(const std::vector<uint8_t>& image, FMOD_MODE mode)
+    {
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = uint32_t(image.size());
+        FMOD::Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(image.data()), mode | FMOD_OPENMEMORY, &info, &sound), FMOD_OK);
+        return sound;
+    }
+    SystemImpl& Impl() { return AsImpl(system); }
+    size_t FirstNonZeroFrame() const
+    {
+        const std::vector<float>& out = AsImpl(system).capture;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i] != 0.0f)
+                return i / 2;
+        return SIZE_MAX;
+    }
+
+    FMOD::System* system = nullptr;
+    std::vector<std::vector<uint8_t>> wavImages;
+};
+
+TEST_F(FMODStandInTest, AChannelStartedPausedIsSilentUntilUnpaused)
+{
+    Start();
+    FMOD::Sound* sound = MakeConstant(0.5f, 1, 48000);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+    Impl().Mix(1024);
+    EXPECT_EQ(FirstNonZeroFrame(), SIZE_MAX);
+    unsigned int position = 1;
+    channel->getPosition(&position, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(position, 0u);
+
+    ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+    Impl().Mix(16);
+    EXPECT_EQ(FirstNonZeroFrame(), 1024u);
+    // A mono sound at the centre: √½ on each side.
+    const std::vector<float>& out = Impl().capture;
+    EXPECT_NEAR(out[2048], 0.5f * std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(out[2049], 0.5f * std::sqrt(0.5f), 1e-5f);
+}
+
+TEST_F(FMODStandInTest, StereoAtTheCentreKeepsGainOneAndPanMovesPower)
+{
+    Start();
+    FMOD::Sound* sound = MakeConstant(0.25f, 2, 4800);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    Impl().Mix(4);
+    EXPECT_FLOAT_EQ(Impl().capture[0], 0.25f);
+    EXPECT_FLOAT_EQ(Impl().capture[1], 0.25f);
+    channel->setPan(1.0f);
+    Impl().capture.clear();
+    Impl().Mix(4);
+    EXPECT_NEAR(Impl().capture[0], 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(Impl().capture[1], 0.25f);
+}
+
+TEST_F(FMODStandInTest, StopDeliversTheEndCallbackBeforeItReturns)
+{
+    Start();
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.5f, 1, 4800), true, &channel), FMOD_OK);
+    channel->setCallback(&RecordEnd);
+    ASSERT_EQ(channel->stop(), FMOD_OK);
+    ASSERT_EQ(s_Ended.size(), 1u);
+    EXPECT_EQ(s_Ended[0], channel);
+    bool playing = true;
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+
+    // A natural end is reported from the mix, once.
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.5f, 1, 100), false, &channel), FMOD_OK);
+    channel->setCallback(&RecordEnd);
+    Impl().Mix(1024);
+    Impl().Mix(1024);
+    EXPECT_EQ(s_Ended.size(), 2u);
+}
+
+TEST_F(FMODStandInTest, DelaysAreExactToTheTick)
+{
+    Start();
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.5f, 1, 48000), true, &channel), FMOD_OK);
+    channel->setCallback(&RecordEnd);
+    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, 1000), FMOD_OK);
+    ASSERT_EQ(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, 0, 2500), FMOD_OK);
+    channel->setPaused(false);
+    Impl().Mix(4096);
+    EXPECT_EQ(FirstNonZeroFrame(), 1000u);
+    const std::vector<float>& out = Impl().capture;
+    EXPECT_NE(out[2499 * 2], 0.0f);
+    EXPECT_EQ(out[2500 * 2], 0.0f);
+    EXPECT_EQ(s_Ended.size(), 1u);
+    unsigned int hi = 0, lo = 0;
+    system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(lo, 4096u);
+}
+
+TEST_F(FMODStandInTest, VoiceLimitsGiveChannelAllocAndVirtualVoices)
+{
+    Start(3, 2);
+    FMOD::Sound* sound = MakeConstant(0.5f, 1, 48000);
+    FMOD::Channel* channels[4] = {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channels[i]), FMOD_OK);
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channels[3]), FMOD_ERR_CHANNEL_ALLOC);
+    bool isVirtual = false;
+    channels[1]->isVirtual(&isVirtual);
+    EXPECT_FALSE(isVirtual);
+    channels[2]->isVirtual(&isVirtual);
+    EXPECT_TRUE(isVirtual);
+    // Only two voices reach the output.
+    Impl().Mix(4);
+    EXPECT_NEAR(Impl().capture[0], 2 * 0.5f * std::sqrt(0.5f), 1e-5f);
+}
+
+TEST_F(FMODStandInTest, ANonBlockingOpenIsReadyAtTheNextUpdate)
+{
+    Start();
+    std::vector<uint8_t> image = MakeWav16(std::vector<int16_t>(480, 1000), 1, 48000);
+    FMOD::Sound* sound = OpenMemory(image, FMOD_NONBLOCKING);
+    FMOD_OPENSTATE state = FMOD_OPENSTATE_READY;
+    sound->getOpenState(&state, nullptr, nullptr, nullptr);
+    EXPECT_EQ(state, FMOD_OPENSTATE_LOADING);
+    FMOD::Channel* channel = nullptr;
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_ERR_NOTREADY);
+    system->update();
+    sound->getOpenState(&state, nullptr, nullptr, nullptr);
+    EXPECT_EQ(state, FMOD_OPENSTATE_READY);
+    unsigned int length = 0;
+    EXPECT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    EXPECT_EQ(length, 480u);
+    FMOD::Sound* subsound = sound;
+    EXPECT_NE(sound->getSubSound(-1, &subsound), FMOD_OK);
+    EXPECT_EQ(subsound, nullptr);
+
+    // Bad data fails the background open the same way.
+    std::vector<uint8_t> junk(64, 7);
+    FMOD::Sound* broken = OpenMemory(junk, FMOD_NONBLOCKING);
+    system->update();
+    broken->getOpenState(&state, nullptr, nullptr, nullptr);
+    EXPECT_EQ(state, FMOD_OPENSTATE_ERROR);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = uint32_t(junk.size());
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(junk.data()), FMOD_OPENMEMORY, &info, &broken), FMOD_ERR_FORMAT);
+}
+
+TEST_F(FMODStandInTest, HeadlessUpdatesMixTheFramesOfOneHostStep)
+{
+    GetHostSettings().fixedStepFPS = 60;
+    Start();
+    for (int i = 0; i < 60; ++i)
+        system->update();
+    EXPECT_EQ(Impl().framesMixed, 48000u);
+    // A step that does not divide the rate carries the remainder.
+    Impl().host.fixedStepFPS = 7;
+    for (int i = 0; i < 7; ++i)
+        system->update();
+    EXPECT_EQ(Impl().framesMixed, 96000u);
+}
+
+TEST_F(FMODStandInTest, ResamplingInterpolatesLinearly)
+{
+    Start();
+    std::vector<int16_t> ramp = {0, 8192, 16384, 8192, 0};
+    wavImages.push_back(MakeWav16(ramp, 1, 24000));
+    FMOD::Sound* sound = OpenMemory(wavImages.back(), FMOD_LOOP_OFF);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    channel->setPan(-1.0f);   // everything on the left at gain 1
+    Impl().Mix(6);
+    const std::vector<float>& out = Impl().capture;
+    const float expected[] = {0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.375f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(out[size_t(i) * 2], expected[i], 1e-5f) << i;
+}
+
+// A unit that doubles its input, in a group below the master.
+FMOD_RESULT DoubleIt(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    for (unsigned int i = 0; i < length * unsigned(inChannels); ++i)
+        out[i] = in[i] * 2.0f;
+    return FMOD_OK;
+}
+
+TEST_F(FMODStandInTest, GroupsScaleTheirChannelsAndRunTheirUnits)
+{
+    Start();
+    FMOD::ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("Music", &group), FMOD_OK);
+    FMOD_DSP_DESCRIPTION description{};
+    strcpy(description.name, "Double");
+    description.read = &DoubleIt;
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &dsp), FMOD_OK);
+    ASSERT_EQ(group->addDSP(dsp, nullptr), FMOD_OK);
+    group->setVolume(0.5f);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.25f, 2, 4800), true, &channel), FMOD_OK);
+    channel->setChannelGroup(group);
+    channel->setPaused(false);
+    Impl().Mix(2);
+    EXPECT_FLOAT_EQ(Impl().capture[0], 0.25f);
+    dsp->setBypass(true);
+    Impl().Mix(2);
+    EXPECT_FLOAT_EQ(Impl().capture[4], 0.125f);
+    group->setMute(true);
+    Impl().Mix(2);
+    EXPECT_FLOAT_EQ(Impl().capture[8], 0.0f);
+
+    // The chain reads as the engine expects: the head, the unit, then the group's mix.
+    FMOD::DSP* head = nullptr;
+    FMOD::DSP* below = nullptr;
+    group->getDSPHead(&head);
+    head->getInput(0, &below, nullptr);
+    EXPECT_EQ(below, dsp);
+    EXPECT_EQ(dsp->release(), FMOD_OK);
+    int inputs = 0;
+    head->getNumInputs(&inputs);
+    EXPECT_EQ(inputs, 0);
+}
+
+TEST_F(FMODStandInTest, TheWavOutputWritesTheMix)
+{
+    std::string path = testing::TempDir() + "fmod-standin-out.wav";
+    GetHostSettings().wavPath = path;
+    Start();
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_UNKNOWN;
+    system->getOutput(&output);
+    EXPECT_EQ(output, FMOD_OUTPUTTYPE_WAVWRITER);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.5f, 2, 4800), false, &channel);
+    Impl().Mix(100);
+    system->close();
+    FILE* file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> bytes(1024);
+    size_t size = fread(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    ASSERT_EQ(size, 44u + 400u);
+    uint32_t dataSize = 0;
+    memcpy(&dataSize, bytes.data() + 40, 4);
+    EXPECT_EQ(dataSize, 400u);
+    int16_t first = 0;
+    memcpy(&first, bytes.data() + 44, 2);
+    EXPECT_EQ(first, 16384);
+    remove(path.c_str());
+}
+
+TEST_F(FMODStandInTest, ImaAdpcmBlocksDecode)
+{
+    // One mono block: header sample 100, index 0, then nibbles 1 and 9 (up, then down).
+    uint8_t block[8] = {100, 0, 0, 0, 0x91, 0x00, 0x00, 0x00};
+    int16_t out[9] = {};
+    ASSERT_TRUE(DecodeImaAdpcmBlock(block, sizeof(block), 1, out, 9));
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(out[1], 100 + (7 >> 3) + (7 >> 2));
+    EXPECT_EQ(out[2], out[1] - ((7 >> 3) + (7 >> 2)));
+    EXPECT_FALSE(DecodeImaAdpcmBlock(block, 3, 1, out, 9));
+}
+
+TEST_F(FMODStandInTest, InjectedResultsAndTheCallTrace)
+{
+    Start();
+    std::vector<std::string> trace;
+    SetCallTrace(&trace);
+    InjectResult("System::getVersion", FMOD_ERR_INTERNAL);
+    unsigned int version = 0;
+    EXPECT_EQ(system->getVersion(&version), FMOD_ERR_INTERNAL);
+    EXPECT_EQ(system->getVersion(&version), FMOD_OK);
+    SetCallTrace(nullptr);
+    EXPECT_EQ(trace, (std::vector<std::string>{"System::getVersion", "System::getVersion"}));
+    EXPECT_STREQ(FMOD_ErrorString(0), "No errors.");
+    EXPECT_STREQ(FMOD_ErrorString(36), "An invalid object handle was used.");
+    EXPECT_STREQ(FMOD_ErrorString(96), "Unknown error.");
+    EXPECT_STREQ(FMOD_ErrorString(-1), "Unknown error.");
+}
+} // namespace
