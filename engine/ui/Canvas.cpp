@@ -62,7 +62,8 @@ void OnCanvasParentChanged(const TransformAccess* accesses, uint32_t count)
         GameObject& gameObject = transform->GetGameObject();
         for (int32_t c = 0; c < gameObject.GetComponentCount(); ++c)
             if (Canvas* canvas = ObjectCast<Canvas>(&gameObject.GetComponentAtIndex(c)))
-                canvas->UpdateParentCanvas();
+                if (canvas->IsAddedToManager())
+                    canvas->UpdateParentCanvas();
     }
 }
 
@@ -312,7 +313,9 @@ void Canvas::EnterPlace()
             manager->AddCanvas(this);
         return;
     }
-    m_ParentCanvas->m_NestedCanvases.push_back(this);
+    auto& siblings = m_ParentCanvas->m_NestedCanvases;
+    if (std::find(siblings.begin(), siblings.end(), this) == siblings.end())
+        siblings.push_back(this);
     m_ParentCanvas->MarkDirty(kListRecollect);
 }
 

@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();
     CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
     PlayerSettings* settings = NewObject<PlayerSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPlayerSettings, settings);
