@@ -332,8 +332,10 @@ void Canvas::DrawOverlayBatch(const CanvasBatch& batch)
 {
     Material* material = MaterialOf(batch.materialID);
     GfxDevice* device = GetGfxDevice();
-    ShaderPassContext* context = GetGlobalShaderPassContext();
-    if (material == nullptr || device == nullptr || context == nullptr)
+    // Without the global state (a player that never made it) a pass sees only the material's values.
+    static ShaderPassContext s_LocalContext;
+    ShaderPassContext* context = GetGlobalShaderPassContext() != nullptr ? GetGlobalShaderPassContext() : &s_LocalContext;
+    if (material == nullptr || device == nullptr)
         return;
     ClipKeywordScope keyword(*material, BatchUsesClipRect(batch));
     const CanvasGeometryBuffers& buffers = *m_BatchOutput.m_GeometryBuffers;
