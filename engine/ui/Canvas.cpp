@@ -20,6 +20,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/ui/CanvasBatchRenderer.h"
 #include "engine/ui/CanvasManager.h"
+#include "engine/ui/CanvasRenderer.h"
 
 namespace UI
 {
@@ -184,8 +185,31 @@ int32_t Canvas::GetSiblingSystem()
     return s_CanvasSiblingSystem;
 }
 
+namespace
+{
+// Renderers below a canvas that goes away must not keep pointing at it, whatever order the
+// objects of a batch are destroyed in.
+void ForgetCanvasBelow(Transform& transform, Canvas& canvas)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+        if (CanvasRenderer* renderer = gameObject->QueryComponent<CanvasRenderer>(); renderer != nullptr && renderer->GetCanvas() == &canvas)
+            renderer->SetCanvas(nullptr);
+    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+        ForgetCanvasBelow(transform.GetChild(i), canvas);
+}
+} // namespace
+
 void Canvas::CleanupBeforeDestroy()
 {
+    if (Transform* transform = GetTransformPtr())
+        ForgetCanvasBelow(*transform, *this);
+    for (Canvas* nested : m_NestedCanvases)
+        nested->m_ParentCanvas = nullptr;
+    m_NestedCanvases.clear();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        for (Canvas* listed : manager->GetRootCanvases())
+            if (listed->m_ParentCanvas == this)
+                listed->m_ParentCanvas = nullptr;
     m_RenderList.Clear();
     m_BatchOutput.Release();
     while (!m_BatchRenderers.empty())

@@ -1,5 +1,6 @@
 // Batch drawing: the overlay pass of a display on the recording device, the clip keyword around a
 // node, and per-camera batch renderers of a world-space canvas.
+#include "engine/core/logging/LogCapture.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/culling/RenderManager.h"
@@ -125,4 +126,35 @@ TEST_F(CanvasDrawingTest, AWorldCanvasSeenByTwoCamerasGetsOneRendererPerBatchPer
     }
     EXPECT_EQ((std::vector<uint16_t>{1, 2, 3, 4}), indices);
     EXPECT_EQ(4u, canvas.GetBatchRenderers().size());
+}
+
+TEST_F(CanvasDrawingTest, AnOverlayUnderVRWarnsOnceUntilTheWarningIsReset)
+{
+    Canvas& canvas = MakeCanvas("HUD", kRenderModeOverlay);
+    MakeQuadElement("Quad", TransformOf(canvas), Rectf(0, 0, 10, 10), *m_Material);
+    UpdateCanvases();
+    GetCanvasHostHooks().isVRActive = [] { return true; };
+    const std::string warning = "A Canvas named \"HUD\" with a render mode of ScreenSpaceOverlay is being used while VR is also enabled. This "
+                                "Canvas will continue to incur a rendering cost, but will not be visible while in VR. Is this intentional?";
+    LogCapture capture;
+    GetCanvasManager().RenderOverlays(0);
+    GetCanvasManager().RenderOverlays(0);
+    EXPECT_EQ(1u, capture.Count());
+    EXPECT_TRUE(capture.HasMessage(warning));
+    EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size() / 2);   // still drawn each time
+    GetCanvasResetCallbacks().Invoke();
+    GetCanvasManager().RenderOverlays(0);
+    EXPECT_EQ(2u, capture.Count());
+}
+
+TEST_F(CanvasDrawingTest, ACanvasDestroyedBeforeItsRenderersLeavesThemWithoutACanvas)
+{
+    Canvas& canvas = MakeCanvas("Overlay", kRenderModeOverlay);
+    CanvasRenderer& renderer = MakeQuadElement("Quad", TransformOf(canvas), Rectf(0, 0, 10, 10), *m_Material);
+    UpdateCanvases();
+    DestroyObjectHighLevel(&canvas);
+    EXPECT_EQ(nullptr, renderer.GetCanvas());
+    renderer.SetColor(ColorRGBAf(1, 0, 0, 1));
+    UpdateCanvases();
+    EXPECT_TRUE(GetCanvasManager().GetRootCanvases().empty());
 }
