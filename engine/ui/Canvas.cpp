@@ -31,8 +31,9 @@ namespace
 int32_t s_CanvasTRSSystem = -1;
 int32_t s_CanvasSiblingSystem = -1;
 int32_t s_CanvasParentSystem = -1;
-Material* s_DefaultMaterial = nullptr;
-Material* s_ETC1Material = nullptr;
+// By instance ID: the player's object clean-up may destroy the materials before the class's.
+InstanceID s_DefaultMaterial = 0;
+InstanceID s_ETC1Material = 0;
 
 TagManager* FindTagManager()
 {
@@ -74,17 +75,18 @@ void SendDimensionsChange(Canvas& canvas)
         transform->SendMessageToSubtree(kOnRectTransformDimensionsChange);
 }
 
-Material* MakeDefaultMaterial(Material*& slot, const char* shaderName, const char* materialName)
+Material* MakeDefaultMaterial(InstanceID& slot, const char* shaderName, const char* materialName)
 {
-    if (slot != nullptr)
-        return slot;
+    if (Material* cached = ObjectCast<Material>(FindRegisteredObject(slot)))
+        return cached;
     Shader* shader = GetScriptMapper() != nullptr ? GetScriptMapper()->FindShader(shaderName) : nullptr;
     if (shader == nullptr)
         shader = GetErrorShader();
-    slot = Material::CreateMaterial(shader, 61);
-    if (slot != nullptr)
-        slot->SetName(materialName);
-    return slot;
+    Material* material = Material::CreateMaterial(shader, 61);
+    if (material != nullptr)
+        material->SetName(materialName);
+    slot = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 } // namespace
 
@@ -109,11 +111,11 @@ Material* GetETC1SupportedUIMaterial()
 
 void ReleaseDefaultUIMaterials()
 {
-    for (Material** slot : {&s_DefaultMaterial, &s_ETC1Material})
+    for (InstanceID* slot : {&s_DefaultMaterial, &s_ETC1Material})
     {
-        if (*slot != nullptr && IsRegisteredInstanceID((*slot)->GetInstanceID()))
-            DestroyObject(*slot);
-        *slot = nullptr;
+        if (Object* material = FindRegisteredObject(*slot))
+            DestroyObject(material);
+        *slot = 0;
     }
 }
 

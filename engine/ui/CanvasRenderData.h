@@ -14,7 +14,7 @@
 #include "engine/core/math/Vector4.h"
 #include "engine/render/mesh/SharedMeshData.h"
 
-class GfxBuffer;
+struct GfxBuffer;
 class ShaderPropertySheet;
 
 namespace UI
