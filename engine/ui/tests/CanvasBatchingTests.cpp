@@ -194,3 +194,15 @@ TEST_F(CanvasBatchingTest, DepthsRiseOnlyWhereElementsOverlapAndCannotShare)
     EXPECT_EQ(2, sorted[1].index);
     EXPECT_EQ(1, sorted[2].index);
 }
+
+TEST_F(CanvasBatchingTest, OnlyAChangeRebuildsTheCanvas)
+{
+    CanvasRenderer& renderer = MakeQuadElement("A", TransformOf(*m_Canvas), Rectf(0, 0, 10, 10), *m_Material);
+    Build();
+    m_Device.ClearTrace();
+    Build();
+    EXPECT_TRUE(m_Device.TraceOf({"BeginBufferWrite"}).empty());
+    renderer.SetColor(ColorRGBAf(0, 1, 0, 1));
+    Build();
+    EXPECT_EQ(2u, m_Device.TraceOf({"BeginBufferWrite"}).size());   // the vertex and the index buffer
+}
