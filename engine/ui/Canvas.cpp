@@ -654,7 +654,6 @@ void Canvas::UpdateCanvasRectTransform(Canvas& canvas, bool force)
                 transform.SetPosition(position);
             }
         }
-        canvas.m_DrivesRectTransform = 1;
         rect->SetAnchorMin(Vector2f(0.0f, 0.0f));
         rect->SetAnchorMax(Vector2f(0.0f, 0.0f));
         rect->SetPivot(Vector2f(0.5f, 0.5f));
@@ -705,10 +704,6 @@ void Canvas::UpdateCanvasRectTransform(Canvas& canvas, bool force)
             transform.SetLocalRotation(Quaternionf::identity());
             transform.SetLocalScale(Vector3f(s, s, s));
         }
-    }
-    else
-    {
-        canvas.m_DrivesRectTransform = 0;
     }
     for (Canvas* nested : canvas.m_NestedCanvases)
         UpdateCanvasRectTransform(*nested, true);

@@ -30,15 +30,8 @@ enum CanvasRenderMode : int32_t
     kRenderModeWorld = 2,
 };
 
-// Awake modes that the change detection tests (object-model values).
-enum CanvasAwakeBits : int32_t
-{
-    kCanvasAwakeBit1 = 1,
-    kCanvasAwakeBit2 = 2,
-    kCanvasAwakeBit4 = 4,
-    kCanvasAwakeBit8 = 8,
-    kCanvasAwakeDetectChanges = 16,
-};
+// The awake mode bit under which a canvas compares its values with the ones it last saw.
+inline constexpr int32_t kCanvasAwakeDetectChanges = 16;
 
 struct BatchParameters
 {
@@ -187,7 +180,6 @@ private:
     uint8_t m_PreviousOverrideSorting = 0;
     float m_PreviousSortingBucketNormalizedSize = 0.0f;
     int16_t m_SortingLayerValue = 0;
-    uint8_t m_DrivesRectTransform = 0;
     std::vector<Canvas*> m_NestedCanvases;
     std::vector<CanvasBatchIntermediateRenderer*> m_BatchRenderers;
 };
