@@ -458,7 +458,8 @@ void Canvas::RunChangeDetection()
         OnOverrideSortingChanged();
     if (m_SortingBucketNormalizedSize != m_PreviousSortingBucketNormalizedSize)
     {
-        m_SortingBucketNormalizedSize = std::clamp(m_SortingBucketNormalizedSize, 0.0f, 1.0f);
+        // NaN from stored data counts as 0 (the default 0.1).
+        m_SortingBucketNormalizedSize = m_SortingBucketNormalizedSize > 0.0f ? std::min(m_SortingBucketNormalizedSize, 1.0f) : 0.0f;
         if (m_SortingBucketNormalizedSize != m_PreviousSortingBucketNormalizedSize)
         {
             m_PreviousSortingBucketNormalizedSize = m_SortingBucketNormalizedSize;
@@ -510,8 +511,9 @@ void Canvas::CheckConsistency()
     Super::CheckConsistency();
     if (GetGameObjectPtr() == nullptr)
         return;
-    if (m_ScaleFactor < 0.001f)
+    if (!(m_ScaleFactor >= 0.001f))
         m_ScaleFactor = 0.001f;
+    m_SortingBucketNormalizedSize = m_SortingBucketNormalizedSize > 0.0f ? std::min(m_SortingBucketNormalizedSize, 1.0f) : 0.0f;
     CanvasManager* manager = GetCanvasManagerPtr();
     if (m_ParentCanvas != nullptr && manager != nullptr)
     {

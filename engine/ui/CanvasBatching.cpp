@@ -45,9 +45,29 @@ bool ClipRectsDiffer(const Vector4f& a, const Vector4f& b)
     return std::fabs(a.x - b.x) > 1e-6f || std::fabs(a.y - b.y) > 1e-6f || std::fabs(a.z - b.z) > 1e-6f || std::fabs(a.w - b.w) > 1e-6f;
 }
 
-float FloorDivide(float value, float size)
+// A float cell count or size as an integer: NaN gives 0, the rest saturates at the stated cap.
+int32_t CellCount(float value)
 {
-    return std::floor(value / size);
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 2147483520.0f ? 2147483520 : int32_t(value);
+}
+
+// The cell holding a coordinate; out-of-range and NaN coordinates land in the outermost cells.
+int64_t CellIndex(float value, float size)
+{
+    const double cell = std::floor(double(value) / double(size));
+    if (!(cell == cell))
+        return 0;
+    return int64_t(std::clamp(cell, -16777216.0, 16777216.0));
+}
+
+int64_t CellEnd(float value, float size)
+{
+    const double cell = std::ceil(double(value) / double(size)) - 1.0;
+    if (!(cell == cell))
+        return 0;
+    return int64_t(std::clamp(cell, -16777216.0, 16777216.0));
 }
 
 void CollectElementsJob(void* userData, uint32_t rangeIndex)
@@ -103,12 +123,15 @@ void SortElementsJob(void* userData)
     BatchBuildState& state = *static_cast<BatchBuildState*>(userData);
     state.sorted.resize(size_t(state.elementCount));
     float cell = 120.0f;
+    float extent = 0.0f;
     if (!state.bounds.IsEmpty())
     {
-        const float size = std::max(state.bounds.max.x - state.bounds.min.x, state.bounds.max.y - state.bounds.min.y) * state.bucketSize;
-        cell = float(int32_t(std::min(size, 2147483520.0f)));
+        extent = std::max(state.bounds.max.x - state.bounds.min.x, state.bounds.max.y - state.bounds.min.y);
+        cell = float(CellCount(extent * state.bucketSize));
     }
-    cell = std::max(cell, float(state.minCellSize));
+    // The grid only speeds up the overlap test (any two overlapping elements share a cell, whatever
+    // the cell size): at most 256 cells across the canvas bound its cost for tiny bucket sizes.
+    cell = std::max({cell, float(state.minCellSize), float(CellCount(extent / 256.0f)), 1.0f});
     SortForBatching(state.elements.data(), state.elementCount, state.sorted.data(), cell);
     std::vector<BatchElement>().swap(state.elements);
 }
@@ -308,8 +331,8 @@ int32_t DepthGrid::Insert(const BatchElement* elements, int32_t e, float cellSiz
     const BatchElement& element = elements[e];
     const float minX = element.rectMinNegMax.x, minY = element.rectMinNegMax.y;
     const float maxX = element.rectMaxNegMin.x, maxY = element.rectMaxNegMin.y;
-    const int64_t x0 = int64_t(FloorDivide(minX, cellSize)), x1 = int64_t(std::ceil(maxX / cellSize)) - 1;
-    const int64_t y0 = int64_t(FloorDivide(minY, cellSize)), y1 = int64_t(std::ceil(maxY / cellSize)) - 1;
+    const int64_t x0 = CellIndex(minX, cellSize), x1 = CellEnd(maxX, cellSize);
+    const int64_t y0 = CellIndex(minY, cellSize), y1 = CellEnd(maxY, cellSize);
     int32_t depth = 0;
     for (int64_t x = x0; x <= x1; ++x)
         for (int64_t y = y0; y <= y1; ++y)
@@ -548,8 +571,7 @@ int32_t Canvas::GetMinSortingCellSize()
         return 120;
     const Rectf r = rect->GetRect();
     const float bucket = GetRootCanvas().m_SortingBucketNormalizedSize;
-    const float size = std::min(std::max(std::fabs(r.width), std::fabs(r.height)) * (bucket != 0.0f ? bucket : 0.1f), 2147483520.0f);
-    const int32_t cells = int32_t(size);
+    const int32_t cells = CellCount(std::max(std::fabs(r.width), std::fabs(r.height)) * (bucket != 0.0f ? bucket : 0.1f));
     return cells < 2 ? 1 : cells;
 }
 

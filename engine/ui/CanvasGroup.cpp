@@ -13,7 +13,8 @@ namespace
 {
 float ClampAlpha(float alpha)
 {
-    return alpha < 0.0f ? 0.0f : std::min(alpha, 1.0f);
+    // NaN from stored data counts as 0.
+    return alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
 }
 } // namespace
 
