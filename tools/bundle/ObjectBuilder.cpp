@@ -208,6 +208,15 @@ bool MakeComponent(const BundleComponent& statement, GameObject& gameObject, Bui
         return error = statement.where.Where() + ": a MonoBehaviour is written with 'script CLASS on OBJECT'", false;
     if (type == TypeOf<Transform>())
         return true;
+    // A rect transform takes the place of the object's plain one, keeping its parent and children.
+    if (type->IsDerivedFrom(TypeOf<Transform>()))
+    {
+        core::string reason;
+        made = AddComponent(gameObject, type, nullptr, reason);
+        if (made == nullptr)
+            return error = statement.where.Where() + ": " + reason.c_str(), false;
+        return true;
+    }
     Reder::Component* component = AddComponentUnchecked(gameObject, type);
     if (component == nullptr)
         return error = statement.where.Where() + ": class " + statement.className + " cannot be made", false;
@@ -236,13 +245,16 @@ bool BuildObjectTree(const BundleObjectTree& tree, BuildContext& context, std::v
     for (const BundleComponent& statement : tree.components)
     {
         Object* made = nullptr;
+        Transform* plain = gameObjects[size_t(statement.object)]->GetTransform();
         {
             LogCapture quiet; // scripts warn about their missing managers here; nothing runs
             if (!MakeComponent(statement, *gameObjects[size_t(statement.object)], context, made, error))
                 return false;
         }
         components.push_back(made != nullptr ? made : gameObjects[size_t(statement.object)]->GetTransform());
-        if (made != nullptr)
+        if (made != nullptr && made == gameObjects[size_t(statement.object)]->GetTransform() && made != plain)
+            std::replace(objects.begin(), objects.end(), static_cast<Object*>(plain), made);
+        else if (made != nullptr)
             objects.push_back(made);
     }
     const TreeReferences references(&tree, gameObjects, context);

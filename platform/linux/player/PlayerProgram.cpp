@@ -7,6 +7,7 @@
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioModule.h"
+#include "api/ui/UIModule.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "platform/ios/app/RenderingApi.h"
@@ -54,6 +55,10 @@
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/bindings/UIBindings.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
@@ -171,6 +176,9 @@ const NativeClassEntry kNativeClasses[] = {
     {&GUILayer::RegisterClass, "Core"},
     {&RenderSettings::RegisterClass, "Core"},
     {&LightmapSettings::RegisterClass, "Core"},
+    {&UI::Canvas::RegisterClass, "UI"},
+    {&UI::CanvasRenderer::RegisterClass, "UI"},
+    {&UI::CanvasGroup::RegisterClass, "UI"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -224,6 +232,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
     static const std::vector<InternalCallClassEntry> classes = [] {
         std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
+        all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -237,10 +246,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kAssetBundleModuleAssembly,
     kJSONSerializeModuleAssembly,
     kPhysics2DModuleAssembly,
+    kUIModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -321,6 +331,7 @@ void (*const kStaticModules[])() = {
     &RegisterGLESBackEndStatic,
 #endif
     &RegisterWindAndTerrainStatic,
+    &InstallCanvasWillRenderEvent,
 };
 
 PlayerProgramLists MakeLists()

@@ -430,6 +430,32 @@ TEST_F(PlayerProgramTest, DumpFramesWritesEachTicksPresentedFrameAtTheScreenSize
     }
 }
 
+// An overlay canvas over the sample camera: the sample script's 400 x 200 orange quad covers the
+// centre, the camera's blue clear the corner.
+TEST_F(PlayerProgramTest, AnOverlayCanvasDrawsItsScriptsQuadOverTheCamera)
+{
+    const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/canvas-quad.txt";
+    const std::string bundle = MakeBundleFrom(ReadFile(description), "canvas-quad");
+    const std::string folder = Path("frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--frames", "3", "--dump-frames", folder, bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string frame = folder + "/frame-000003.png";
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(frame));
+    const std::array<uint8_t, 4> centre = PngPixel(frame, size.first / 2, size.second / 2);
+    const std::array<uint8_t, 4> corner = PngPixel(frame, 8, 8);
+    const std::array<int, 3> orange{255, 128, 0}, blue{0, 0, 255};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(centre[size_t(c)], orange[size_t(c)], 3) << "channel " << c;
+        EXPECT_NEAR(corner[size_t(c)], blue[size_t(c)], 3) << "channel " << c;
+    }
+    // The quad ends 200 pixels right of the centre.
+    const std::array<uint8_t, 4> outside = PngPixel(frame, size.first / 2 + 210, size.second / 2);
+    EXPECT_EQ(outside[2], 255);
+}
+
 // Turned to landscape, the frames turn with the screen; a relative folder is one of the working
 // directory the player was started in, not of the data folder the engine works in.
 TEST_F(PlayerProgramTest, DumpFramesFollowTheTurnedScreenIntoARelativeFolder)

@@ -1,0 +1,112 @@
+// The engine-wide registry of canvases: the root canvases (and nested ones that sort on their own)
+// in render order, the renderers whose state changed since the last canvas update, and the points
+// at which canvases take part in a frame (rect transforms, the will-render event, batch builds,
+// emission to cameras and the overlays of each display).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+#include "engine/core/math/Vector2.h"
+
+class Camera;
+
+namespace UI
+{
+class Canvas;
+class CanvasRenderer;
+
+// A fixed list of at most 128 (function, user data) entries. A full list refuses the entry with
+// a logged error; removal while the list is invoked only clears the entry until the invocation ends.
+class CanvasCallbackList
+{
+public:
+    static constexpr int kMaxCallback = 128;
+    typedef void (*Function)();
+    typedef void (*FunctionWithUserData)(void* userData);
+
+    // False when the list is full.
+    bool Register(Function function, FunctionWithUserData functionWithUserData, void* userData);
+    void Unregister(void* function, void* userData);
+    void Invoke();
+    int GetCount() const { return m_Count; }
+
+private:
+    struct Entry
+    {
+        void* function = nullptr;
+        void* userData = nullptr;
+        bool passUserData = false;
+    };
+    Entry m_Entries[kMaxCallback];
+    int m_Count = 0;
+    int m_InvokeDepth = 0;
+    bool m_NeedsCompaction = false;
+};
+
+// The list a camera rendered on its own invokes with itself, after both canvas-update hooks (the
+// camera module calls it when it renders a single camera) and the list that re-arms the
+// overlay-in-VR warning.
+typedef void (*CanvasCameraCallback)(Camera& camera);
+std::vector<CanvasCameraCallback>& GetSingleCameraCanvasCallbacks();
+CanvasCallbackList& GetCanvasResetCallbacks();
+
+class CanvasManager
+{
+public:
+    virtual void Unused() {}
+    virtual ~CanvasManager() = default;
+
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    void SortCanvases();
+    static bool CompareCanvases(Canvas* a, Canvas* b);
+    // The list's size for a canvas that is not listed.
+    int GetRenderOrder(const Canvas* canvas) const;
+
+    void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    void RemoveCanvasEntry(Canvas* canvas);
+    void SyncDirtyRenderers(Canvas* canvas);
+    bool IsRendererDirty(Canvas* canvas, CanvasRenderer* renderer) const;
+
+    void UpdateCanvasRectTransforms();
+    void PlaceCameraCanvases();
+    void UpdateCanvases();
+    // Mask bit 1: on-screen cameras, bit 2: off-screen cameras.
+    void EmitGeometryForCameras(int mask, int eye);
+    void EmitGeometryForCamera(Camera& camera);
+    void RenderOverlays(int display);
+
+    const std::vector<Canvas*>& GetRootCanvases() const { return m_RootCanvases; }
+    bool GetOverlayInVRWarningShown() const { return m_OverlayInVRWarningShown != 0; }
+    void ResetOverlayInVRWarning() { m_OverlayInVRWarningShown = 0; }
+    void WarnOverlayInVR(Canvas& canvas);
+
+private:
+    std::vector<Canvas*> m_RootCanvases;
+    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+    uint8_t m_OverlayInVRWarningShown = 0;
+};
+
+// Creates the manager and installs the player-loop hooks; Cleanup removes both.
+void InitializeCanvasManager();
+void CleanupCanvasManager();
+CanvasManager* GetCanvasManagerPtr();
+CanvasManager& GetCanvasManager();
+
+// The rendering size of a host display other than the first, else the screen's size.
+Vector2f GetDisplaySize(int display);
+void SetupOverlayRendering(int display);
+
+// What the canvases ask of the host and the frame: the number of displays and their rendering
+// sizes, whether a VR device renders, and the managed will-render event. Tests replace them.
+struct CanvasHostHooks
+{
+    int (*displayCount)() = nullptr;
+    Vector2f (*displayRenderingSize)(int display) = nullptr;
+    bool (*isVRActive)() = nullptr;
+    void (*sendWillRenderCanvases)() = nullptr;
+};
+CanvasHostHooks& GetCanvasHostHooks();
+} // namespace UI
