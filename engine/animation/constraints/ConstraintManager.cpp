@@ -182,6 +182,11 @@ ConstraintManager& GetConstraintManager()
     return *s_ConstraintManager.GetOrCreate();
 }
 
+void InitializeConstraintModule()
+{
+    GetConstraintManager();
+}
+
 void ConstraintManagerUpdate()
 {
     GetConstraintManager().Update();

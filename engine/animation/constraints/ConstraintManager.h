@@ -76,5 +76,7 @@ private:
 };
 
 ConstraintManager& GetConstraintManager();
+// The player's start-up: makes sure the manager exists and its step is installed.
+void InitializeConstraintModule();
 // The player-loop step.
 void ConstraintManagerUpdate();

@@ -81,6 +81,11 @@ PlayableGraphManager& GetPlayableGraphManager()
     return *s_Manager.GetOrCreate();
 }
 
+void InitializeDirectorModule()
+{
+    GetPlayableGraphManager();
+}
+
 PlayableGraphManager::PlayableGraphManager()
 {
     RegisterDirectorPlayerLoopSteps(true);

@@ -179,5 +179,7 @@ private:
 
 // The process-wide manager, created at run-time initialisation (or on first use).
 PlayableGraphManager& GetPlayableGraphManager();
+// The player's start-up: makes sure the manager exists and its steps are installed.
+void InitializeDirectorModule();
 // Installs the ten Director steps in the player loop's native step table (null clears them).
 void RegisterDirectorPlayerLoopSteps(bool install);

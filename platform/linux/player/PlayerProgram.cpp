@@ -5,6 +5,8 @@
 #include "api/core/CoreModule.h"
 #include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
+#include "engine/animation/constraints/ConstraintManager.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "platform/ios/app/RenderingApi.h"
@@ -308,6 +310,8 @@ void (*const kStaticModules[])() = {
     &RegisterGLESBackEndStatic,
 #endif
     &RegisterWindAndTerrainStatic,
+    &InitializeDirectorModule,
+    &InitializeConstraintModule,
 };
 
 PlayerProgramLists MakeLists()
