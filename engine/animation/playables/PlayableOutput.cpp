@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/playables/ScriptPlayables.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/scripting/ManagedMethodCall.h"
@@ -160,7 +161,7 @@ ScriptPlayableOutput* ScriptPlayableOutput::Create(PlayableGraph* graph, const c
 
 ManagedClass* ScriptPlayableOutput::GetOutputScriptType() const
 {
-    return FindManagedClass("RederEngine.CoreModule.dll", "RederEngine.Playables", "ScriptPlayableOutput");
+    return FindManagedClass(kPlayablesCoreModuleImage, "RederEngine.Playables", "ScriptPlayableOutput");
 }
 
 bool ScriptPlayableOutput::IsOfOutputScriptType(ManagedClass* klass) const

@@ -11,12 +11,11 @@
 
 namespace
 {
-constexpr const char* kCoreModuleImage = "RederEngine.CoreModule.dll";
 constexpr int32_t kObjectHeaderSize = 16;
 
 ManagedClass* FindScriptableObjectClass()
 {
-    return FindManagedClass(kCoreModuleImage, "RederEngine", "ScriptableObject");
+    return FindManagedClass(kPlayablesCoreModuleImage, "RederEngine", "ScriptableObject");
 }
 
 int32_t SizeOfTypeCode(int32_t typeCode)
@@ -53,12 +52,12 @@ ManagedField* FindScriptField(ManagedClass* klass, const char* name, size_t leng
 
 ManagedClass* GetPlayableBehaviourClass()
 {
-    return FindManagedClass(kCoreModuleImage, "RederEngine.Playables", "PlayableBehaviour");
+    return FindManagedClass(kPlayablesCoreModuleImage, "RederEngine.Playables", "PlayableBehaviour");
 }
 
 ManagedClass* GetPlayableClass()
 {
-    return FindManagedClass(kCoreModuleImage, "RederEngine.Playables", "Playable");
+    return FindManagedClass(kPlayablesCoreModuleImage, "RederEngine.Playables", "Playable");
 }
 
 void ScriptPlayables::SetScriptInstance(Playable& node, System::Object* object)

@@ -53,5 +53,6 @@ struct ScriptPlayables
 };
 
 // The managed classes the playables core needs, found by name in the core module.
+inline constexpr const char* kPlayablesCoreModuleImage = "RederEngine.CoreModule.dll";
 ManagedClass* GetPlayableBehaviourClass();
 ManagedClass* GetPlayableClass();

@@ -1,5 +1,7 @@
-// Script callback tables, their ids and generations, and script field paths.
+// Script callback tables, their ids and generations, script field paths and the PlayableAsset
+// bridge.
 #include <gmock/gmock.h>
+#include "engine/animation/playables/PlayableAssets.h"
 #include "engine/animation/playables/tests/PlayablesFixture.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -95,5 +97,28 @@ TEST_F(ScriptPlayableTables, FieldPathsResolveThroughEmbeddedStructs)
     ASSERT_TRUE(ScriptPlayables::ResolveFieldPath("speed", object, info));
     ScriptPlayables::SetFieldValue(info, object, 1.5f);
     EXPECT_EQ(1.5, fields->speed);
+}
+} // namespace
+
+namespace
+{
+TEST(PlayableAssetBridge, ExposedReferencesAreFoundByIdAndMissingAssetsAnswerNothing)
+{
+    dynamic_array<ExposedReference> table(kMemTempAlloc);
+    table.push_back({3, 0});
+    table.push_back({8, 0});
+    bool found = false;
+    EXPECT_EQ(nullptr, FindExposedReference(table, 8, found));
+    EXPECT_TRUE(found) << "found, though the instance ID names no object";
+    FindExposedReference(table, 5, found);
+    EXPECT_FALSE(found);
+    FindExposedReference(table, 9, found);
+    EXPECT_FALSE(found);
+
+    EXPECT_FALSE(IsPlayableAsset(0));
+    double duration = 7.0;
+    EXPECT_FALSE(GetPlayableAssetDuration(0, duration));
+    EXPECT_EQ(7.0, duration);
+    EXPECT_EQ(nullptr, CreatePlayableFromAsset(0, kNullPlayableHandle, nullptr).node);
 }
 } // namespace
