@@ -6,6 +6,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeStaticPointer.h"
@@ -299,9 +300,24 @@ void PlayableGraphManager::EvaluateEntry(GraphUpdateEntry& entry, bool inJob)
     PlayableEvaluation::Evaluate(graph, kEvaluateScheduled, clock, time.sampleRate, inJob, dt, scale);
 }
 
+namespace
+{
+// The job-for-each splits the graphs into worker batches: one job per range of entries, since a
+// small graph costs less than a queued job.
+struct PhaseJobData
+{
+    ParallelForRange ranges[kMaxParallelForJobs];
+    GraphUpdateEntry* entries;
+};
+constexpr int64_t kMinGraphsPerJob = 8;
+} // namespace
+
 void PlayableGraphManager::EvaluateEntryJob(void* userData, uint32_t index)
 {
-    EvaluateEntry(static_cast<GraphUpdateEntry*>(userData)[index], true);
+    PhaseJobData& data = *static_cast<PhaseJobData*>(userData);
+    const ParallelForRange& range = data.ranges[index];
+    for (int64_t i = range.first; i < range.first + range.count; ++i)
+        EvaluateEntry(data.entries[i], true);
 }
 
 void PlayableGraphManager::UpdatePhase(uint32_t phase)
@@ -312,8 +328,11 @@ void PlayableGraphManager::UpdatePhase(uint32_t phase)
     {
         for (GraphUpdateEntry& entry : jobs)
             entry.time = record;
+        PhaseJobData data;
+        data.entries = jobs.data();
+        const int jobCount = SetupParallelForJobCount(data.ranges, int64_t(jobs.size()), kMinGraphsPerJob);
         JobFence fence;
-        ScheduleJobForEach(fence, &EvaluateEntryJob, jobs.data(), uint32_t(jobs.size()));
+        ScheduleJobForEach(fence, &EvaluateEntryJob, &data, uint32_t(jobCount));
         SyncFence(fence);
     }
     for (GraphUpdateEntry& entry : m_MainLists[phase])
