@@ -1,5 +1,6 @@
 // Value arrays: creation defaults, the mixer blend, layer blends and pose differences.
 #include <gtest/gtest.h>
+#include "engine/animation/runtime/MuscleClip.h"
 #include "engine/animation/runtime/ValueArray.h"
 
 namespace
@@ -136,5 +137,31 @@ TEST_F(ValueArrayTest, ADifferenceAddsBackWhatWasSubtracted)
     const TransformSlots none{-1, -1, -1};
     XformCopy(none, *a, *b);
     EXPECT_EQ((float4{0, 0, 0, 0}), b->m_PositionValues[0]) << "-1 slots are skipped";
+}
+} // namespace
+
+namespace
+{
+TEST(MuscleClipRecords, DefaultsOfTheRootRecordAndHandPoses)
+{
+    ClipMuscleConstant clip;
+    EXPECT_EQ(1.0f, clip.m_StopTime);
+    EXPECT_TRUE(clip.m_StartAtOrigin);
+    EXPECT_TRUE(clip.m_KeepOriginalPositionY);
+    EXPECT_FALSE(HasMotionCurves(clip));
+    EXPECT_FALSE(HasHumanCurves(clip));
+    EXPECT_EQ(0u, GetClipCurveCount(clip));
+    EXPECT_EQ(math::quatIdentity(), clip.m_DeltaPose.m_GoalArray[3].m_X.q);
+
+    HandPose hand;
+    hand.m_DoFArray[19] = 0.5f;
+    hand.m_Grab = 1.0f;
+    HandPose other;
+    CopyHandPoseDoF(hand, other);
+    EXPECT_EQ(0.5f, other.m_DoFArray[19]);
+    EXPECT_EQ(0.0f, other.m_Grab) << "only the degrees of freedom";
+    ResetHandPose(hand);
+    EXPECT_EQ(0.0f, hand.m_DoFArray[19]);
+    EXPECT_EQ((math::float4{1, 1, 1, 1}), hand.m_GrabX.s);
 }
 } // namespace
