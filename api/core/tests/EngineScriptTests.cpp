@@ -22,6 +22,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/scenes/SceneManager.h"
@@ -31,7 +32,6 @@
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/behaviours/MonoScript.h"
-#include "engine/scripting/bindings/PlayableGraph.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -266,25 +266,26 @@ TEST_F(ScriptsOnTheEngine, LoadingAResourceWithoutATypeNamesTheParameter)
 }
 TEST_F(ScriptsOnTheEngine, ScriptOutputsAndPlayablesLiveInTheEnginesGraph)
 {
-    using namespace RederEngine::Playables;
-    PlayableGraphNode* native = CreatePlayableGraph();
-    const icall::PlayableHandleABI handle = PlayableHandleOf(native);
-    const PlayableGraph graph{handle.node, handle.version};
+    namespace rp = RederEngine::Playables;
+    const icall::PlayableHandleABI handle = ::PlayableGraph::CreateGraph("scripts");
+    const rp::PlayableGraph graph{handle.node, handle.version};
 
-    const Playable playable = Playable::Create(graph, 3);
+    const rp::Playable playable = rp::Playable::Create(graph, 3);
     EXPECT_TRUE(playable.GetHandle().IsValid());
     EXPECT_EQ(3, playable.GetHandle().GetInputCount());
     EXPECT_EQ(1, graph.GetRootPlayableCount());
     EXPECT_TRUE(graph.GetRootPlayable(0).Equals(playable));
 
     // The engine names the output's type; the managed side checks it against its own class.
-    const PlayableOutput output = ScriptPlayableBinding::Create(Str("track"), nullptr, nullptr).CreateOutput(graph);
+    const rp::PlayableOutput output = rp::ScriptPlayableBinding::Create(Str("track"), nullptr, nullptr).CreateOutput(graph);
     EXPECT_TRUE(output.GetHandle().IsValid());
     output.GetHandle().SetSourcePlayable(playable.GetHandle());
-    EXPECT_TRUE(PlayableHandle::CompareVersion(playable.GetHandle(), output.GetHandle().GetSourcePlayable()));
+    EXPECT_TRUE(rp::PlayableHandle::CompareVersion(playable.GetHandle(), output.GetHandle().GetSourcePlayable()));
 
-    DestroyPlayableGraph(native);
-    EXPECT_FALSE(graph.IsValid());
+    ::PlayableGraph::DestroyGraph(handle);
+    EXPECT_FALSE(graph.IsValid()) << "invalid as soon as destruction is asked for";
+    EXPECT_TRUE(playable.GetHandle().IsValid()) << "nodes go with the next graph commands";
+    GetPlayableGraphManager().ProcessGraphCommands();
     EXPECT_FALSE(playable.GetHandle().IsValid()) << "a destroyed graph's playables are gone";
 }
 } // namespace

@@ -8,6 +8,8 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
+#include "engine/animation/constraints/ConstraintManager.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "platform/ios/app/RenderingApi.h"
@@ -332,6 +334,8 @@ void (*const kStaticModules[])() = {
 #endif
     &RegisterWindAndTerrainStatic,
     &InstallCanvasWillRenderEvent,
+    &InitializeDirectorModule,
+    &InitializeConstraintModule,
 };
 
 PlayerProgramLists MakeLists()

@@ -1,232 +1,238 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 
+#include "engine/animation/playables/PlayableOutput.h"
+#include "engine/animation/playables/ScriptPlayables.h"
+#include "engine/core/logging/LogAssert.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/PlayableGraph.h"
 #include "engine/scripting/bindings/PlayableHandleChecks.h"
 
 namespace playable_bindings
 {
 using icall::PlayableHandleABI;
 
-constexpr PlayableHandleABI kNullPlayableHandle{nullptr, 0};
-
-bool IsNullHandle(const PlayableHandleABI& handle)
+// The node of a valid, non-null handle; raises the handle's exception otherwise. A live record of
+// another kind counts as invalid.
+Playable& ValidPlayable(const PlayableHandleABI* handle)
 {
-    return handle.node == nullptr && handle.version == 0;
-}
-
-// The node behind a handle of the right kind; the handle's exception otherwise.
-PlayableNode& ValidPlayable(const PlayableHandleABI* handle)
-{
-    PlayableNode* playable = PlayableFromHandle(*handle);
+    Playable* playable = Playable::FromHandle(*handle);
     if (playable == nullptr)
-        RaiseExceptionSlot(IsPlayableHandleValid(*handle) ? MakeArgumentException("The Playable is invalid. It has either been Disposed or was never created.")
-                                                          : MakePlayableHandleException(*handle));
+        RaiseExceptionSlot(IsNullHandle(*handle) ? MakeArgumentNullException("The Playable is null.")
+                                                 : MakeArgumentException("The Playable is invalid. It has either been Disposed or was never created."));
     return *playable;
 }
 
-PlayableGraphNode& ValidGraph(const PlayableHandleABI* graph)
+PlayableGraph& ValidGraph(const PlayableHandleABI* graph)
 {
-    PlayableGraphNode* node = PlayableGraphFromHandle(*graph);
+    PlayableGraph* node = PlayableGraph::FromHandle(*graph);
     if (node == nullptr)
-        RaiseExceptionSlot(IsPlayableHandleValid(*graph) ? MakeArgumentException("The PlayableGraph is invalid. It has either been Disposed or was never created.")
-                                                         : MakePlayableGraphException(*graph));
+        RaiseExceptionSlot(IsNullHandle(*graph) ? MakeNullReferenceExceptionWithMessage("The PlayableGraph is null.")
+                                                : MakeArgumentException("The PlayableGraph is invalid. It has either been Disposed or was never created."));
     return *node;
 }
 
-PlayableOutputNode& ValidOutput(const PlayableHandleABI* output)
+PlayableOutput& ValidOutput(const PlayableHandleABI* output)
 {
-    PlayableOutputNode* node = PlayableOutputFromHandle(*output);
+    PlayableOutput* node = PlayableOutput::FromHandle(*output);
     if (node == nullptr)
-        RaiseExceptionSlot(IsPlayableHandleValid(*output) ? MakeArgumentException("The PlayableOutput is invalid. It has either been Disposed or was never created.")
-                                                          : MakePlayableOutputException(*output));
+        RaiseExceptionSlot(IsNullHandle(*output) ? MakeNullReferenceExceptionWithMessage("The PlayableOutput is null.")
+                                                 : MakeArgumentException("The PlayableOutput is invalid. It has either been Disposed or was never created."));
     return *node;
 }
 
-void CheckInputIndex(const PlayableNode& playable, int32_t index)
-{
-    if (index < 0 || size_t(index) >= playable.inputs.size())
-        RaiseExceptionSlot(MakeIndexOutOfRangeException("Input index %d is out of range; the playable has %d inputs.", index, int32_t(playable.inputs.size())));
-}
-
-bool IsValid(const PlayableHandleABI* handle) { return IsPlayableHandleValid(*handle); }
+bool IsValid(const PlayableHandleABI* handle) { return IsHandleValid(*handle); }
 
 System::Object* GetPlayableType(const PlayableHandleABI* handle)
 {
-    // A script playable is of its script's type; others have none.
-    System::Object* instance = HandleTarget(ValidPlayable(handle).scriptInstance);
-    return instance != nullptr ? ManagedClassTypeObject(ManagedObjectClass(instance)) : nullptr;
+    ManagedClass* klass = ValidPlayable(handle).GetScriptType();
+    return klass != nullptr ? ManagedClassTypeObject(klass) : nullptr;
 }
 
 void SetScriptInstance(const PlayableHandleABI* handle, System::Object* instance)
 {
-    PlayableNode& playable = ValidPlayable(handle);
-    FreeHandle(playable.scriptInstance);
-    playable.scriptInstance = instance != nullptr ? NewStrongHandle(instance, false) : 0;
+    ScriptPlayables::SetScriptInstance(ValidPlayable(handle), instance);
 }
 
 System::Object* GetScriptInstance(const PlayableHandleABI* handle)
 {
     // Never raises: a stale handle reads as no instance.
-    const PlayableNode* playable = PlayableFromHandle(*handle);
-    return playable != nullptr ? HandleTarget(playable->scriptInstance) : nullptr;
+    const Playable* playable = Playable::FromHandle(*handle);
+    return playable != nullptr ? playable->GetScriptObject() : nullptr;
 }
 
-int32_t GetPlayState(const PlayableHandleABI* handle) { return ValidPlayable(handle).playState; }
-void Play(const PlayableHandleABI* handle) { ValidPlayable(handle).playState = kPlayStatePlaying; }
-void Pause(const PlayableHandleABI* handle) { ValidPlayable(handle).playState = kPlayStatePaused; }
-void SetSpeed(const PlayableHandleABI* handle, double speed) { ValidPlayable(handle).speed = speed; }
-double GetTime(const PlayableHandleABI* handle) { return ValidPlayable(handle).time; }
-void SetTime(const PlayableHandleABI* handle, double time) { SetPlayableTime(&ValidPlayable(handle), time); }
-double GetDuration(const PlayableHandleABI* handle) { return ValidPlayable(handle).duration; }
-void SetDuration(const PlayableHandleABI* handle, double duration) { ValidPlayable(handle).duration = duration; }
-void SetPropagateSetTime(const PlayableHandleABI* handle, bool propagate) { ValidPlayable(handle).propagateSetTime = propagate; }
-double GetPreviousTime(const PlayableHandleABI* handle) { return ValidPlayable(handle).previousTime; }
-void SetTraversalMode(const PlayableHandleABI* handle, int32_t mode) { ValidPlayable(handle).traversalMode = mode; }
-int32_t GetInputCount(const PlayableHandleABI* handle) { return int32_t(ValidPlayable(handle).inputs.size()); }
-void SetInputCount(const PlayableHandleABI* handle, int32_t count) { SetPlayableInputCount(&ValidPlayable(handle), count); }
+int32_t GetPlayState(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetPlayState(); }
+void Play(const PlayableHandleABI* handle) { ValidPlayable(handle).Play(); }
+void Pause(const PlayableHandleABI* handle) { ValidPlayable(handle).Pause(); }
+void SetSpeed(const PlayableHandleABI* handle, double speed) { ValidPlayable(handle).SetSpeed(speed); }
+double GetTime(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetTime(); }
+void SetTime(const PlayableHandleABI* handle, double time) { ValidPlayable(handle).SetTime(time); }
+double GetDuration(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetDuration(); }
+void SetDuration(const PlayableHandleABI* handle, double duration) { ValidPlayable(handle).SetDuration(duration); }
+void SetPropagateSetTime(const PlayableHandleABI* handle, bool propagate) { ValidPlayable(handle).SetPropagateSetTime(propagate); }
+double GetPreviousTime(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetPreviousTime(); }
+void SetTraversalMode(const PlayableHandleABI* handle, int32_t mode) { ValidPlayable(handle).SetTraversalMode(mode); }
+int32_t GetInputCount(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetInputCount(); }
+
+void SetInputCount(const PlayableHandleABI* handle, int32_t count)
+{
+    System::Exception* exception = nullptr;
+    ValidPlayable(handle).SetInputCount(count, &exception);
+    if (exception != nullptr)
+        RaiseExceptionSlot(exception);
+}
 
 void GetGraph(const PlayableHandleABI* handle, PlayableHandleABI* result)
 {
-    const PlayableNode* playable = PlayableFromHandle(*handle);
-    *result = playable != nullptr ? PlayableHandleOf(playable->graph) : kNullPlayableHandle;
-    ValidPlayable(handle);
+    *result = kNullPlayableHandle;
+    *result = ValidPlayable(handle).GetGraph()->GetHandle();
 }
 
 void SetInputWeight(const PlayableHandleABI* handle, const PlayableHandleABI* input, float weight)
 {
-    PlayableNode& playable = ValidPlayable(handle);
-    const PlayableNode* source = &ValidPlayable(input);
-    for (size_t i = 0; i < playable.inputs.size(); ++i)
-        if (playable.inputs[i].source == source)
-            return SetPlayableInputWeight(&playable, int32_t(i), weight);
-    RaiseExceptionSlot(MakeArgumentException("The Playable is not an input of this Playable."));
+    Playable& playable = ValidPlayable(handle);
+    const Playable* source = &ValidPlayable(input);
+    const int32_t index = PlayableGraph::FindInputIndex(&playable, source);
+    if (index >= 0)
+        playable.SetInputWeight(index, weight);
 }
 
 void GetInputHandle(const PlayableHandleABI* handle, int32_t index, PlayableHandleABI* result)
 {
     *result = kNullPlayableHandle;
-    const PlayableNode& playable = ValidPlayable(handle);
-    if (index >= 0 && size_t(index) < playable.inputs.size() && playable.inputs[index].source != nullptr)
-        *result = PlayableHandleOf(playable.inputs[index].source);
+    if (Playable* input = ValidPlayable(handle).GetInput(index))
+        *result = input->GetHandle();
 }
 
 void SetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index, float weight)
 {
-    PlayableNode& playable = ValidPlayable(handle);
-    CheckInputIndex(playable, index);
-    SetPlayableInputWeight(&playable, index, weight);
+    Playable& playable = ValidPlayable(handle);
+    if ((playable.GetScriptRestrictions() & kPlayableWeightsLocked) != 0)
+    {
+        ErrorString("Cannot change weights on playables where canSetWeights is false.");
+        return;
+    }
+    playable.SetInputWeight(index, weight);
 }
 
-float GetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index)
-{
-    const PlayableNode& playable = ValidPlayable(handle);
-    CheckInputIndex(playable, index);
-    return playable.inputs[index].weight;
-}
+float GetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index) { return ValidPlayable(handle).GetInputWeight(index); }
 
-bool IsPlaying(const PlayableHandleABI* graph) { return ValidGraph(graph).playing; }
-// Nothing here exposes references to resolve.
-System::Object* GetResolver(const PlayableHandleABI* graph)
-{
-    ValidGraph(graph);
-    return nullptr;
-}
-int32_t GetPlayableCount(const PlayableHandleABI* graph) { return int32_t(ValidGraph(graph).playables.size()); }
-int32_t GetRootPlayableCountCall(const PlayableHandleABI* graph) { return GetRootPlayableCount(&ValidGraph(graph)); }
+bool IsPlaying(const PlayableHandleABI* graph) { return ValidGraph(graph).IsPlaying(); }
+System::Object* GetResolver(const PlayableHandleABI* graph) { return ValidGraph(graph).GetResolver(); }
+int32_t GetPlayableCount(const PlayableHandleABI* graph) { return int32_t(ValidGraph(graph).GetPlayableCount()); }
+int32_t GetRootPlayableCount(const PlayableHandleABI* graph) { return ValidGraph(graph).GetRootPlayableCount(); }
 
 void CreatePlayableHandle(const PlayableHandleABI* graph, PlayableHandleABI* result)
 {
-    PlayableGraphNode* node = PlayableGraphFromHandle(*graph);
-    *result = node != nullptr ? PlayableHandleOf(CreatePlayable(node)) : kNullPlayableHandle;
-    ValidGraph(graph);
+    *result = kNullPlayableHandle;
+    *result = ValidGraph(graph).CreatePlayable(kPlayableKindGeneric)->GetHandle();
 }
 
 bool CreateScriptOutputInternal(const PlayableHandleABI* graph, ManagedStringRef name, PlayableHandleABI* result)
 {
-    PlayableGraphNode& node = ValidGraph(graph);
+    PlayableGraph& node = ValidGraph(graph);
     ManagedStringArgument nameText(name);
-    *result = PlayableHandleOf(CreatePlayableOutput(&node, nameText.CString()));
+    *result = ScriptPlayableOutput::Create(&node, nameText.CString())->GetHandle();
     return true;
 }
 
 void GetRootPlayableInternal(const PlayableHandleABI* graph, int32_t index, PlayableHandleABI* result)
 {
     *result = kNullPlayableHandle;
-    if (PlayableNode* root = GetRootPlayable(&ValidGraph(graph), index))
-        *result = PlayableHandleOf(root);
+    *result = ValidGraph(graph).GetRootPlayable(index);
 }
 
 bool ConnectInternal(const PlayableHandleABI* graph, const PlayableHandleABI* source, int32_t sourceOutputPort, const PlayableHandleABI* destination,
                      int32_t destinationInputPort)
 {
-    ValidGraph(graph);
-    PlayableNode& from = ValidPlayable(source);
-    PlayableNode& to = ValidPlayable(destination);
-    return ConnectPlayables(&from, sourceOutputPort, &to, destinationInputPort);
+    PlayableGraph& owner = ValidGraph(graph);
+    Playable* from = nullptr;
+    if (!IsNullHandle(*source) && IsHandleValid(*source))
+    {
+        from = &ValidPlayable(source);
+        if (from->GetGraph() != &owner)
+            return false;
+    }
+    Playable& to = ValidPlayable(destination);
+    if (to.GetGraph() != &owner)
+        return false;
+    if ((to.GetScriptRestrictions() & kPlayableInputsLocked) != 0)
+    {
+        ErrorString("Cannot change inputs on playables where canChangeInputs is false.");
+        return false;
+    }
+    return PlayableGraph::Connect(from, &to, sourceOutputPort, destinationInputPort);
 }
 
 System::Object* GetPlayableOutputType(const PlayableHandleABI* output)
 {
-    ValidOutput(output);
-    ManagedClass* klass = FindCoreModuleClass("RederEngine.Playables", "ScriptPlayableOutput");
+    ManagedClass* klass = ValidOutput(output).GetOutputScriptType();
+    if (klass == nullptr)
+        klass = FindCoreModuleClass("RederEngine.Playables", "PlayableOutput");
     return klass != nullptr ? ManagedClassTypeObject(klass) : nullptr;
 }
 
 void SetReferenceObject(const PlayableHandleABI* output, System::Object* target)
 {
-    ValidOutput(output).referenceInstanceID = InstanceIDOfManagedObject(target);
+    ValidOutput(output).SetReferenceObject(InstanceIDOfManagedObject(target));
 }
 
 void GetSourcePlayable(const PlayableHandleABI* output, PlayableHandleABI* result)
 {
-    const PlayableOutputNode* node = PlayableOutputFromHandle(*output);
-    *result = node != nullptr && node->source != nullptr ? PlayableHandleOf(node->source) : kNullPlayableHandle;
-    ValidOutput(output);
+    *result = kNullPlayableHandle;
+    if (Playable* source = ValidOutput(output).GetSourcePlayable())
+        *result = source->GetHandle();
 }
 
 void SetSourcePlayable(const PlayableHandleABI* output, const PlayableHandleABI* target)
 {
-    PlayableOutputNode& node = ValidOutput(output);
-    node.source = IsNullHandle(*target) ? nullptr : &ValidPlayable(target);
+    PlayableOutput& node = ValidOutput(output);
+    node.SetSourcePlayable(IsNullHandle(*target) ? nullptr : &ValidPlayable(target));
 }
 
-int32_t GetSourceOutputPort(const PlayableHandleABI* output) { return ValidOutput(output).sourcePort; }
-void SetSourceOutputPort(const PlayableHandleABI* output, int32_t port) { ValidOutput(output).sourcePort = port; }
-void SetWeight(const PlayableHandleABI* output, float weight) { ValidOutput(output).weight = weight; }
+int32_t GetSourceOutputPort(const PlayableHandleABI* output)
+{
+    PlayableOutput* node = PlayableOutput::FromHandle(*output);
+    if (node == nullptr)
+    {
+        ValidOutput(output);
+        return -1;
+    }
+    return node->GetSourceOutputPort();
+}
+void SetSourceOutputPort(const PlayableHandleABI* output, int32_t port) { ValidOutput(output).SetSourceOutputPort(port); }
+void SetWeight(const PlayableHandleABI* output, float weight) { ValidOutput(output).SetWeight(weight); }
 } // namespace playable_bindings
 
 bool IsPlayableHandleValid(const icall::PlayableHandleABI& handle)
 {
-    return handle.node != nullptr && handle.node->version == (handle.version & ~1u);
+    return IsHandleValid(handle);
 }
 
 System::Exception* MakePlayableHandleException(const icall::PlayableHandleABI& handle)
 {
-    if (IsPlayableHandleValid(handle))
+    if (IsHandleValid(handle))
         return nullptr;
-    if (playable_bindings::IsNullHandle(handle))
+    if (IsNullHandle(handle))
         return MakeArgumentNullException("The Playable is null.");
     return MakeArgumentException("The Playable is invalid. It has either been Disposed or was never created.");
 }
 
 System::Exception* MakePlayableGraphException(const icall::PlayableHandleABI& graph)
 {
-    if (IsPlayableHandleValid(graph))
+    if (IsHandleValid(graph))
         return nullptr;
-    if (playable_bindings::IsNullHandle(graph))
+    if (IsNullHandle(graph))
         return MakeNullReferenceExceptionWithMessage("The PlayableGraph is null.");
     return MakeArgumentException("The PlayableGraph is invalid. It has either been Disposed or was never created.");
 }
 
 System::Exception* MakePlayableOutputException(const icall::PlayableHandleABI& output)
 {
-    if (IsPlayableHandleValid(output))
+    if (IsHandleValid(output))
         return nullptr;
-    if (playable_bindings::IsNullHandle(output))
+    if (IsNullHandle(output))
         return MakeNullReferenceExceptionWithMessage("The PlayableOutput is null.");
     return MakeArgumentException("The PlayableOutput is invalid. It has either been Disposed or was never created.");
 }
@@ -265,7 +271,7 @@ void RegisterPlayableGraphInternalCalls()
     RegisterInternalCall<icall::PlayableGraph_IsPlaying_Injected>(&IsPlaying);
     RegisterInternalCall<icall::PlayableGraph_GetResolver_Injected>(&GetResolver);
     RegisterInternalCall<icall::PlayableGraph_GetPlayableCount_Injected>(&GetPlayableCount);
-    RegisterInternalCall<icall::PlayableGraph_GetRootPlayableCount_Injected>(&GetRootPlayableCountCall);
+    RegisterInternalCall<icall::PlayableGraph_GetRootPlayableCount_Injected>(&GetRootPlayableCount);
     RegisterInternalCall<icall::PlayableGraph_CreatePlayableHandle_Injected>(&CreatePlayableHandle);
     RegisterInternalCall<icall::PlayableGraph_CreateScriptOutputInternal_Injected>(&CreateScriptOutputInternal);
     RegisterInternalCall<icall::PlayableGraph_GetRootPlayableInternal_Injected>(&GetRootPlayableInternal);

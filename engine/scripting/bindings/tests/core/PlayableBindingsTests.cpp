@@ -1,9 +1,9 @@
-// The playable handle, graph and output calls over the native playable graph: handle checks with
+// The playable handle, graph and output calls over the engine's playable graph: handle checks with
 // their exceptions, connections, weights, time and the handles they answer.
 #include <gmock/gmock.h>
+#include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/bindings/PlayableABI.h"
-#include "engine/scripting/bindings/PlayableGraph.h"
 #include "engine/scripting/bindings/tests/BindingsFixture.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -18,13 +18,12 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        m_Graph = CreatePlayableGraph();
-        m_GraphHandle = PlayableHandleOf(m_Graph);
+        m_GraphHandle = PlayableGraph::CreateGraph("bindings");
     }
     void TearDown() override
     {
-        if (m_Graph->live)
-            DestroyPlayableGraph(m_Graph);
+        PlayableGraph::DestroyGraph(m_GraphHandle);
+        GetPlayableGraphManager().ProcessGraphCommands();
         BindingsTest::TearDown();
     }
     PlayableHandleABI NewPlayable()
@@ -37,8 +36,8 @@ protected:
     {
         return Body<icall::PlayableGraph_ConnectInternal_Injected>()(&m_GraphHandle, &source, 0, &destination, port);
     }
+    PlayableGraph& Graph() { return *PlayableGraph::FromHandle(m_GraphHandle); }
 
-    PlayableGraphNode* m_Graph = nullptr;
     PlayableHandleABI m_GraphHandle{};
 };
 
@@ -53,35 +52,31 @@ TEST_F(PlayableBindings, EachHandleKindRaisesItsOwnExceptions)
     EXPECT_THAT(ThrownText([&] { Body<icall::PlayableHandle_Play_Injected>()(&null); }),
                 testing::AllOf(HasSubstr("System.ArgumentNullException"), HasSubstr("The Playable is null.")));
 
-    // A live node of another kind is not a playable.
+    // A live record of another kind is not a playable.
     EXPECT_EQ("System.ArgumentException: The Playable is invalid. It has either been Disposed or was never created.",
               ThrownText([&] { Body<icall::PlayableHandle_GetTime_Injected>()(&m_GraphHandle); }));
 
     PlayableHandleABI playable = NewPlayable();
-    PlayableNode* node = PlayableFromHandle(playable);
-    ASSERT_NE(nullptr, node);
-    DestroyPlayable(node);
+    Graph().DestroyPlayable(playable);
+    EXPECT_TRUE(Body<icall::PlayableHandle_IsValid_Injected>()(&playable)) << "destruction waits for the next commands";
+    GetPlayableGraphManager().ProcessGraphCommands();
     EXPECT_FALSE(Body<icall::PlayableHandle_IsValid_Injected>()(&playable));
     EXPECT_EQ("System.ArgumentException: The Playable is invalid. It has either been Disposed or was never created.",
               ThrownText([&] { Body<icall::PlayableHandle_GetDuration_Injected>()(&playable); }));
     EXPECT_EQ(nullptr, Body<icall::PlayableHandle_GetScriptInstance_Injected>()(&playable));
-
-    PlayableHandleABI reused = NewPlayable();
-    EXPECT_EQ(playable.node, reused.node) << "the node is reused under a new version";
-    EXPECT_FALSE(Body<icall::PlayableHandle_IsValid_Injected>()(&playable));
 }
 
-TEST_F(PlayableBindings, ADisposedGraphCreatesNothingAndLeavesTheOutHandle)
+TEST_F(PlayableBindings, ADisposedGraphCreatesNothing)
 {
-    const PlayableHandleABI marker{reinterpret_cast<icall::PlayableNodeHeaderABI*>(0x10), 7};
-    PlayableHandleABI output = marker;
-    DestroyPlayableGraph(m_Graph);
+    const PlayableHandleABI stale = m_GraphHandle;
+    PlayableGraph::DestroyGraph(m_GraphHandle);
+    EXPECT_FALSE(Body<icall::PlayableGraph_IsValid_Injected>()(&stale)) << "invalid at once";
 
+    PlayableHandleABI output{reinterpret_cast<icall::PlayableNodeHeaderABI*>(0x10), 7};
     EXPECT_EQ("System.ArgumentException: The PlayableGraph is invalid. It has either been Disposed or was never created.",
-              ThrownText([&] { Body<icall::PlayableGraph_CreateScriptOutputInternal_Injected>()(&m_GraphHandle, ManagedText("out"), &output); }));
-    EXPECT_EQ(marker.node, output.node);
-    PlayableHandleABI playable = marker;
-    ThrownText([&] { Body<icall::PlayableGraph_CreatePlayableHandle_Injected>()(&m_GraphHandle, &playable); });
+              ThrownText([&] { Body<icall::PlayableGraph_CreateScriptOutputInternal_Injected>()(&stale, ManagedText("out"), &output); }));
+    PlayableHandleABI playable = output;
+    ThrownText([&] { Body<icall::PlayableGraph_CreatePlayableHandle_Injected>()(&stale, &playable); });
     EXPECT_EQ(nullptr, playable.node) << "a playable result is the null handle";
 }
 
@@ -89,9 +84,9 @@ TEST_F(PlayableBindings, ConnectionsMakeInputsAndRoots)
 {
     PlayableHandleABI mixer = NewPlayable(), a = NewPlayable(), b = NewPlayable();
     EXPECT_EQ(3, Body<icall::PlayableGraph_GetRootPlayableCount_Injected>()(&m_GraphHandle));
+    Body<icall::PlayableHandle_SetInputCount_Injected>()(&mixer, 3);
     EXPECT_TRUE(Connect(a, mixer, 0));
     EXPECT_TRUE(Connect(b, mixer, 2));
-    EXPECT_EQ(3, Body<icall::PlayableHandle_GetInputCount_Injected>()(&mixer)) << "grown to the port";
     EXPECT_EQ(1, Body<icall::PlayableGraph_GetRootPlayableCount_Injected>()(&m_GraphHandle));
     PlayableHandleABI root{};
     Body<icall::PlayableGraph_GetRootPlayableInternal_Injected>()(&m_GraphHandle, 0, &root);
@@ -109,39 +104,36 @@ TEST_F(PlayableBindings, ConnectionsMakeInputsAndRoots)
 
     Body<icall::PlayableHandle_SetInputWeight_Injected>()(&mixer, &b, 0.25f);
     EXPECT_EQ(0.25f, Body<icall::PlayableHandle_GetInputWeightFromIndex_Injected>()(&mixer, 2));
-    EXPECT_THAT(ThrownText([&] { Body<icall::PlayableHandle_GetInputWeightFromIndex_Injected>()(&mixer, 3); }),
-                HasSubstr("System.IndexOutOfRangeException"));
+    EXPECT_EQ(-1.0f, Body<icall::PlayableHandle_GetInputWeightFromIndex_Injected>()(&mixer, 3));
 
     LogCapture log;
     EXPECT_FALSE(Connect(mixer, a, 0)) << "a cycle";
-    EXPECT_FALSE(Connect(b, mixer, 0)) << "the port is taken";
-    PlayableFromHandle(mixer)->canChangeInputs = false;
-    PlayableFromHandle(mixer)->canSetWeights = false;
-    EXPECT_FALSE(Connect(b, mixer, 1));
+    EXPECT_FALSE(Connect(b, mixer, 0)) << "b's output is taken";
+    Playable::FromHandle(mixer)->SetScriptRestrictions(kPlayableInputsLocked | kPlayableWeightsLocked);
+    EXPECT_FALSE(Connect(NewPlayable(), mixer, 1));
     EXPECT_TRUE(log.HasMessage("Cannot change inputs on playables where canChangeInputs is false."));
-    Body<icall::PlayableHandle_SetInputWeightFromIndex_Injected>()(&mixer, 0, 1.0f);
+    Body<icall::PlayableHandle_SetInputWeightFromIndex_Injected>()(&mixer, 0, 0.5f);
     EXPECT_TRUE(log.HasMessage("Cannot change weights on playables where canSetWeights is false."));
-    EXPECT_EQ(0.0f, Body<icall::PlayableHandle_GetInputWeightFromIndex_Injected>()(&mixer, 0));
+    EXPECT_EQ(0.0f, Body<icall::PlayableHandle_GetInputWeightFromIndex_Injected>()(&mixer, 0)) << "ports made by SetInputCount start at weight 0";
 
+    EXPECT_EQ("System.ArgumentException: Playable Input Count cannot be a negative number.",
+              ThrownText([&] { Body<icall::PlayableHandle_SetInputCount_Injected>()(&mixer, -1); }));
     Body<icall::PlayableHandle_SetInputCount_Injected>()(&mixer, 1);
-    EXPECT_EQ(2, Body<icall::PlayableGraph_GetRootPlayableCount_Injected>()(&m_GraphHandle)) << "b is no input any more";
-    DestroyPlayable(PlayableFromHandle(a));
-    Body<icall::PlayableHandle_GetInputHandle_Injected>()(&mixer, 0, &input);
-    EXPECT_EQ(nullptr, input.node) << "a destroyed input empties its slot";
+    EXPECT_EQ(3, Body<icall::PlayableGraph_GetRootPlayableCount_Injected>()(&m_GraphHandle)) << "b and the new node are roots";
 }
 
 TEST_F(PlayableBindings, SetTimeReachesInputsOnlyWhenPropagating)
 {
     PlayableHandleABI top = NewPlayable(), middle = NewPlayable(), leaf = NewPlayable();
-    ASSERT_TRUE(Connect(middle, top, 0));
-    ASSERT_TRUE(Connect(leaf, middle, 0));
+    ASSERT_TRUE(Connect(middle, top, -1));
+    ASSERT_TRUE(Connect(leaf, middle, -1));
     Body<icall::PlayableHandle_SetTime_Injected>()(&top, 2.0);
     EXPECT_EQ(0.0, Body<icall::PlayableHandle_GetTime_Injected>()(&middle));
 
     Body<icall::PlayableHandle_SetPropagateSetTime_Injected>()(&top, true);
     Body<icall::PlayableHandle_SetTime_Injected>()(&top, 3.0);
     EXPECT_EQ(3.0, Body<icall::PlayableHandle_GetTime_Injected>()(&middle));
-    EXPECT_EQ(3.0, Body<icall::PlayableHandle_GetPreviousTime_Injected>()(&middle));
+    EXPECT_EQ(0.0, Body<icall::PlayableHandle_GetPreviousTime_Injected>()(&middle));
     EXPECT_EQ(0.0, Body<icall::PlayableHandle_GetTime_Injected>()(&leaf)) << "the middle does not propagate";
 }
 
@@ -157,9 +149,12 @@ TEST_F(PlayableBindings, OutputsAndScriptInstances)
     EXPECT_EQ(playable.node, source.node);
     EXPECT_EQ(2, Body<icall::PlayableOutputHandle_GetSourceOutputPort_Injected>()(&output));
     Body<icall::PlayableOutputHandle_SetReferenceObject_Injected>()(&output, nullptr);
-    EXPECT_EQ(0, PlayableOutputFromHandle(output)->referenceInstanceID);
+    EXPECT_EQ(0, PlayableOutput::FromHandle(output)->GetReferenceObject());
+    const PlayableHandleABI null{};
+    Body<icall::PlayableOutputHandle_SetSourcePlayable_Injected>()(&output, &null);
+    Body<icall::PlayableOutputHandle_GetSourcePlayable_Injected>()(&output, &source);
+    EXPECT_EQ(nullptr, source.node) << "the null playable clears the source";
 
-    EXPECT_EQ(nullptr, Body<icall::PlayableHandle_GetPlayableType_Injected>()(&playable));
     System::Object* script = New<bindings_fixture::Wrapper>().Get();
     Body<icall::PlayableHandle_SetScriptInstance_Injected>()(&playable, script);
     EXPECT_EQ(script, Body<icall::PlayableHandle_GetScriptInstance_Injected>()(&playable));
