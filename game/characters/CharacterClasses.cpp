@@ -1,0 +1,57 @@
+#include "game/characters/CharacterClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/AbilityState.h"
+#include "game/characters/AnimStatePlayer.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterMotion.h"
+#include "game/characters/CreatureBehaviour.h"
+#include "game/characters/FreezeState.h"
+#include "game/characters/GroundBody.h"
+#include "game/characters/HurtState.h"
+#include "game/contraptions/DamageSource.h"
+#include "game/framework/kinds/ObjectKindTable.h"
+#include "game/gameplay/RegionTint.h"
+#include "game/levels/mechanics/HealthMeter.h"
+#include "game/levels/mechanics/WalkArgs.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
+    REDER_ASSEMBLY_CLASS(HealthChangedHandler);
+    REDER_ASSEMBLY_CLASS(HealthMeter);
+    REDER_ASSEMBLY_VALUE_TYPE(WalkArgs);
+    REDER_ASSEMBLY_CLASS(GroundFilter);
+    REDER_ASSEMBLY_CLASS(CharacterBody);
+    REDER_ASSEMBLY_CLASS(KindEntry);
+    REDER_ASSEMBLY_CLASS(ObjectKindTable);
+    REDER_ASSEMBLY_CLASS(HitInfo);
+    REDER_ASSEMBLY_CLASS(DamageSource);
+    REDER_ASSEMBLY_CLASS(IDamageReceiver);
+    REDER_ASSEMBLY_CLASS(RegionTint);
+    REDER_ASSEMBLY_CLASS(AnimStateVariant);
+    REDER_ASSEMBLY_CLASS(AnimState);
+    REDER_ASSEMBLY_CLASS(AnimStatePlayer);
+    REDER_ASSEMBLY_CLASS(CharacterMotion);
+    REDER_ASSEMBLY_CLASS(CreatureBehaviour);
+    REDER_ASSEMBLY_CLASS(BasicCreatureBehaviour);
+    REDER_ASSEMBLY_CLASS(CharacterAlertHandler);
+    REDER_ASSEMBLY_CLASS(Character);
+    REDER_ASSEMBLY_CLASS(CharacterState);
+    REDER_ASSEMBLY_CLASS(PrioritizedState);
+    REDER_ASSEMBLY_CLASS(AbilityState);
+    REDER_ASSEMBLY_CLASS(AnimationPlayState);
+    REDER_ASSEMBLY_CLASS(EmptyState);
+    REDER_ASSEMBLY_CLASS(GroundBody);
+    REDER_ASSEMBLY_CLASS(RayGroundBody);
+    REDER_ASSEMBLY_CLASS(CircleGroundBody);
+    REDER_ASSEMBLY_CLASS(RayProbeBody);
+    REDER_ASSEMBLY_CLASS(HurtState::HitArgs);
+    REDER_ASSEMBLY_CLASS(HurtState::HitFilter);
+    REDER_ASSEMBLY_CLASS(HurtState);
+    REDER_ASSEMBLY_CLASS(ReactionHurtState);
+    REDER_ASSEMBLY_CLASS(HurtEventHandler);
+    REDER_ASSEMBLY_CLASS(AnimatedHurtState);
+    REDER_ASSEMBLY_CLASS(HitPointState);
+    REDER_ASSEMBLY_CLASS(ContactDamageRelay);
+    REDER_ASSEMBLY_VALUE_TYPE(chrinfo);
+    REDER_ASSEMBLY_CLASS(FreezeState);
+REDER_ASSEMBLY_END()
