@@ -11,6 +11,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/ComponentRequirements.h"
+#include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
@@ -156,6 +157,8 @@ void CharacterWorldTest::SetUp()
     m_Time->SetFixedDeltaTime(1.0f / 60.0f);
     SetGameManagerByIndex(kManagerTimeManager, m_Time);
     m_Time->ResetTime(true);
+    m_Calls = NewObject<DelayedCallManager>();
+    SetGameManagerByIndex(kManagerDelayedCallManager, m_Calls);
     Physics2DSettings* settings = NewObject<Physics2DSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
@@ -212,6 +215,7 @@ void CharacterWorldTest::Frame(int32_t count)
         m_Time->Update();
         while (m_Time->StepFixedTime())
             manager.Simulate(*manager.GetPhysicsScene(manager.GetDefaultPhysicsScene()), m_Time->GetFixedDeltaTime());
+        m_Calls->RunDueCalls(kRunDynamicFrameRate);
     }
 }
 
@@ -253,6 +257,8 @@ Walker CharacterWorldTest::MakeWalker(const char* name, float x, float y, int32_
     w.ground->body = w.rigidbody;
     w.ground->footOffset = {0.0f, -0.4f};
     w.ground->probeLength = 0.3f;
+    w.grip = object->AddComponent<GripProbe>();
+    w.ground->grip = w.grip;
     w.player = object->AddComponent<RecordingPlayer>();
     w.player->animStates = System::Array<AnimState>::New(stateCount);
     for (int32_t i = 0; i < stateCount; ++i)
@@ -321,7 +327,11 @@ REDER_CLASS_BEGIN(CharacterTests::ScriptedState, "CharacterTests", "ScriptedStat
     REDER_FIELD(log);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(CharacterTests::GripProbe, "CharacterTests", "GripProbe")
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
+    REDER_ASSEMBLY_CLASS(CharacterTests::GripProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RecordingPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);
 REDER_ASSEMBLY_END()

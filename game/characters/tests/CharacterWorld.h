@@ -14,6 +14,7 @@
 #include "game/characters/CreatureBehaviour.h"
 #include "game/characters/GroundBody.h"
 
+class DelayedCallManager;
 class ManualClock;
 class TimeManager;
 
@@ -72,6 +73,12 @@ class ScriptedState final : public CharacterState
     Ref<System::Collections::Generic::List<System::String>> log;
 };
 
+// Stands for the grip component: only its enabled flag matters.
+class GripProbe final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(GripProbe, RederEngine::MonoBehaviour);
+};
+
 struct Walker
 {
     Ref<Character> character;
@@ -79,6 +86,7 @@ struct Walker
     Ref<RayGroundBody> ground;
     Ref<RecordingPlayer> player;
     Ref<RederEngine::Rigidbody2D> rigidbody;
+    Ref<GripProbe> grip;
 };
 
 class CharacterWorldTest : public testing::Test
@@ -103,6 +111,7 @@ protected:
 
     ManualClock* m_Clock = nullptr;
     TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Calls = nullptr;
     Ref<System::Collections::Generic::List<System::String>> m_Log;
 };
 } // namespace CharacterTests
