@@ -179,6 +179,7 @@ void CharacterWorldTest::SetUp()
     (*kinds->kinds)[1]->relatedKinds = System::Array<int32_t>::New(1);
     (*(*kinds->kinds)[1]->relatedKinds)[0] = 0;
     ObjectKindTable::set_Instance(kinds);
+    Frame(2); // the clock's first update is skipped: start with time running
 }
 
 void CharacterWorldTest::TearDown()
