@@ -172,12 +172,12 @@ void CharacterWorldTest::SetUp()
     }
     ResetManagedStatics();
     m_Log = New<System::Collections::Generic::List<System::String>>();
-    // Kind 0 is the characters, kind 1 the spikes that hurt them, kind 2 a kind that hurts nobody.
+    // Kind 0 is the characters, which kind 1 (spikes) acts on; kind 2 acts on nobody.
     Ref<ObjectKindTable> kinds = ObjectKindTable::Create();
     for (int32_t i = 0; i < 3; ++i)
         kinds->AddKind();
-    (*kinds->kinds)[1]->relatedKinds = System::Array<int32_t>::New(1);
-    (*(*kinds->kinds)[1]->relatedKinds)[0] = 0;
+    (*kinds->kinds)[0]->relatedKinds = System::Array<int32_t>::New(1);
+    (*(*kinds->kinds)[0]->relatedKinds)[0] = 1;
     ObjectKindTable::set_Instance(kinds);
     Frame(2); // the clock's first update is skipped: start with time running
 }
@@ -283,7 +283,7 @@ Walker CharacterWorldTest::MakeWalker(const char* name, float x, float y, int32_
     w.character->walkSpeed = 2.0f;
     w.character->size = 1.0f;
     w.character->chaseDistance = -1.0f;
-    w.character->Start();
+    StartScripts();
     return w;
 }
 
@@ -296,6 +296,11 @@ Ref<ScriptedState> CharacterWorldTest::AddState(Walker& walker, const char* labe
     state->keepRunning = true;
     state->log = m_Log;
     return state;
+}
+
+void CharacterWorldTest::StartScripts()
+{
+    m_Calls->RunDueCalls(kRunStartupFrame);
 }
 
 std::vector<std::string> CharacterWorldTest::TakeLog()
@@ -331,7 +336,13 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(CharacterTests::GripProbe, "CharacterTests", "GripProbe")
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(CharacterTests::DamageProbe, "CharacterTests", "DamageProbe")
+    REDER_FIELD(total);
+    REDER_IMPLEMENTS(IDamageReceiver);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
+    REDER_ASSEMBLY_CLASS(CharacterTests::DamageProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::GripProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RecordingPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);

@@ -13,6 +13,7 @@
 #include "game/characters/CharacterState.h"
 #include "game/characters/CreatureBehaviour.h"
 #include "game/characters/GroundBody.h"
+#include "game/contraptions/DamageSource.h"
 
 class DelayedCallManager;
 class ManualClock;
@@ -79,6 +80,15 @@ class GripProbe final : public RederEngine::MonoBehaviour
     REDER_CLASS(GripProbe, RederEngine::MonoBehaviour);
 };
 
+// Keeps the total of the damage reports it is handed.
+class DamageProbe final : public RederEngine::MonoBehaviour, public IDamageReceiver
+{
+    REDER_CLASS(DamageProbe, RederEngine::MonoBehaviour);
+    void OnDamageSourceGone(Ref<System::Object>) override {}
+    void ReportDamage(Ref<System::Object>, float amount) override { total += amount; }
+    float total;
+};
+
 struct Walker
 {
     Ref<Character> character;
@@ -108,6 +118,8 @@ protected:
     Walker MakeWalker(const char* name, float x, float y, int32_t stateCount = 8);
     Ref<ScriptedState> AddState(Walker& walker, const char* label, int32_t priority);
     std::vector<std::string> TakeLog();
+    // The engine's start-up messages of the scripts added since the last call.
+    void StartScripts();
 
     ManualClock* m_Clock = nullptr;
     TimeManager* m_Time = nullptr;

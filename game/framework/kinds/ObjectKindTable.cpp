@@ -21,8 +21,9 @@ void ObjectKindTable::ctor()
 
 Ref<ObjectKindTable> ObjectKindTable::get_Instance()
 {
+    // A table made in memory has no native object, so this is a plain null test.
     Ref<ObjectKindTable>& instance = StaticsOf<ObjectKindTable>().instance;
-    if (!instance)
+    if (instance.Get() == nullptr)
         instance = Create();
     return instance;
 }
