@@ -89,6 +89,88 @@ void GroundBody::RefreshSideContacts()
     contactFlags = flags;
 }
 
+namespace
+{
+// The platform probe that both ground bodies share: a ray or a circle down the body's up axis,
+// then the impulse that matches a moving platform's velocity with a spring to the rest depth.
+template<class Body>
+void ProbePlatformGround(Body& self, bool circle, bool pushBack)
+{
+    Ref<RederEngine::Rigidbody2D> body = self.body;
+    Ref<RederEngine::Transform> transform = self.get_Transform();
+    Vector2 origin = self.get_FootPoint();
+    const Vector2 up = GroundUp(transform);
+    const float dt = Time::get_deltaTime();
+    const bool startInColliders = Physics2D::get_queriesStartInColliders();
+    Physics2D::set_queriesStartInColliders(false);
+    const Vector2 v = body->get_velocity();
+    const float fall = self.extendByFall ? std::fmax(0.0f, dt * -v.y) : 0.0f;
+    self.probeExtension = std::fmax(self.probeExtension * 0.95f, fall);
+    Ref<RederEngine::Rigidbody2D> lastGround = self.GetGroundBody();
+    if (Object::OperatorBool(lastGround))
+        origin = origin + lastGround->get_velocity() * dt; // follow the platform stood on
+    origin = origin + up * self.probeExtension;
+    const float length = self.probeLength + self.probeExtension;
+    const RaycastHit2D hit = circle ? Physics2D::CircleCast(origin, self.probeWidth * 0.5f, -up, length, self.get_GroundMask())
+                                    : Physics2D::Raycast(origin, -up, length, self.get_GroundMask());
+    Physics2D::set_queriesStartInColliders(startInColliders);
+
+    if (!RaycastHit2D::ToBool(hit))
+        return;
+    Ref<RederEngine::Collider2D> collider = hit.get_collider();
+    if (collider->get_isTrigger() || !(hit.normal.y > self.minGroundNormalY))
+        return;
+    Ref<RederEngine::Rigidbody2D> platform = collider->get_attachedRigidbody();
+    self.onPlatform = self.IsPlatformLayer(collider);
+    // A platform layer without a body has no point velocity to match: plain ground.
+    if (self.onPlatform && Object::OperatorBool(platform))
+    {
+        const float scale = body->get_gravityScale();
+        const Vector2 gStep = Physics2D::get_gravity() * dt * scale;
+        const Vector2 pv = platform->GetPointVelocity(hit.point);
+        if (v.y + gStep.y >= pv.y)
+        {
+            // Moving up and away: keep the ground only when it is the same one, without a refresh.
+            if (!Object::OperatorEquals(collider, self.groundCollider))
+                return;
+            self.groundCollider = collider;
+            self.groundNormal = hit.normal;
+            self.grounded = true;
+            return;
+        }
+        float targetX = v.x;
+        if (self.IsGripEnabled())
+        {
+            const float friction = Object::OperatorBool(self.groundMaterial) ? self.groundMaterial->get_friction() : 0.4f;
+            const float maxDelta = friction * dt * -Physics2D::get_gravity().y * scale;
+            const float d = pv.x - v.x;
+            targetX = (-maxDelta < d && d < maxDelta) ? pv.x : (d > 0.0f ? v.x + maxDelta : v.x - maxDelta);
+        }
+        const float depth = hit.distance - self.probeLength * 0.5f;
+        const float k = depth / (self.probeLength + self.probeExtension) * -20.0f + 1.0f;
+        Vector2 impulse = Vector2{targetX - v.x, pv.y - v.y} - gStep * k;
+        if (platform->IsKinematic())
+            impulse = impulse * body->get_mass();
+        else
+        {
+            impulse = impulse * std::fmin(platform->get_mass(), body->get_mass());
+            if (pushBack)
+                platform->AddForceAtPosition(-impulse, hit.point, RederEngine::ForceMode2D::Impulse);
+        }
+        body->AddForce(impulse, RederEngine::ForceMode2D::Impulse);
+    }
+    self.RefreshGrounded();
+    self.groundCollider = collider;
+    self.groundNormal = hit.normal;
+    self.grounded = true;
+}
+} // namespace
+
+void RayGroundBody::ProbeGround()
+{
+    ProbePlatformGround(*this, false, pushPlatform);
+}
+
 void RayGroundBody::ctor()
 {
     GroundBody::ctor();
@@ -117,81 +199,6 @@ void RayGroundBody::UpdateGround(bool align)
     GroundBody::UpdateGround(align);
 }
 
-void RayGroundBody::ProbeGround()
-{
-    ProbeWith(false, pushPlatform);
-}
-
-void RayGroundBody::ProbeWith(bool circle, bool pushBack)
-{
-    Ref<RederEngine::Transform> transform = get_Transform();
-    Vector2 origin = get_FootPoint();
-    const Vector2 up = GroundUp(transform);
-    const float dt = Time::get_deltaTime();
-    const bool startInColliders = Physics2D::get_queriesStartInColliders();
-    Physics2D::set_queriesStartInColliders(false);
-    const Vector2 v = body->get_velocity();
-    const float fall = extendByFall ? std::fmax(0.0f, dt * -v.y) : 0.0f;
-    probeExtension = std::fmax(probeExtension * 0.95f, fall);
-    Ref<RederEngine::Rigidbody2D> lastGround = GetGroundBody();
-    if (Object::OperatorBool(lastGround))
-        origin = origin + lastGround->get_velocity() * dt; // follow the platform stood on
-    origin = origin + up * probeExtension;
-    const float length = probeLength + probeExtension;
-    const RaycastHit2D hit = circle ? Physics2D::CircleCast(origin, probeWidth * 0.5f, -up, length, get_GroundMask())
-                                    : Physics2D::Raycast(origin, -up, length, get_GroundMask());
-    Physics2D::set_queriesStartInColliders(startInColliders);
-
-    if (!RaycastHit2D::ToBool(hit))
-        return;
-    Ref<RederEngine::Collider2D> collider = hit.get_collider();
-    if (collider->get_isTrigger() || !(hit.normal.y > minGroundNormalY))
-        return;
-    Ref<RederEngine::Rigidbody2D> platform = collider->get_attachedRigidbody();
-    onPlatform = IsPlatformLayer(collider);
-    // A platform layer without a body has no point velocity to match: plain ground.
-    if (onPlatform && Object::OperatorBool(platform))
-    {
-        const float scale = body->get_gravityScale();
-        const Vector2 gStep = Physics2D::get_gravity() * dt * scale;
-        const Vector2 pv = platform->GetPointVelocity(hit.point);
-        if (v.y + gStep.y >= pv.y)
-        {
-            // Moving up and away: keep the ground only when it is the same one, without a refresh.
-            if (!Object::OperatorEquals(collider, groundCollider))
-                return;
-            groundCollider = collider;
-            groundNormal = hit.normal;
-            grounded = true;
-            return;
-        }
-        float targetX = v.x;
-        if (IsGripEnabled())
-        {
-            const float friction = Object::OperatorBool(groundMaterial) ? groundMaterial->get_friction() : 0.4f;
-            const float maxDelta = friction * dt * -Physics2D::get_gravity().y * scale;
-            const float d = pv.x - v.x;
-            targetX = (-maxDelta < d && d < maxDelta) ? pv.x : (d > 0.0f ? v.x + maxDelta : v.x - maxDelta);
-        }
-        const float depth = hit.distance - probeLength * 0.5f;
-        const float k = depth / (probeLength + probeExtension) * -20.0f + 1.0f;
-        Vector2 impulse = Vector2{targetX - v.x, pv.y - v.y} - gStep * k;
-        if (platform->IsKinematic())
-            impulse = impulse * body->get_mass();
-        else
-        {
-            impulse = impulse * std::fmin(platform->get_mass(), body->get_mass());
-            if (pushBack)
-                platform->AddForceAtPosition(-impulse, hit.point, RederEngine::ForceMode2D::Impulse);
-        }
-        body->AddForce(impulse, RederEngine::ForceMode2D::Impulse);
-    }
-    RefreshGrounded();
-    groundCollider = collider;
-    groundNormal = hit.normal;
-    grounded = true;
-}
-
 bool RayGroundBody::DetachFromPlatform()
 {
     if (!onPlatform || !(Time::get_time() < groundedUntil + 0.1f))
@@ -209,6 +216,31 @@ bool RayGroundBody::IsPlatformLayer(Ref<RederEngine::Collider2D> collider)
 void RayGroundBody::RefreshGrounded()
 {
     groundedUntil = Time::get_time() + kGraceTime;
+}
+
+void CircleGroundBody::ctor()
+{
+    GroundBody::ctor();
+    platformMask = RayGroundBody::kDefaultPlatformMask;
+}
+
+void CircleGroundBody::ProbeGround()
+{
+    ProbePlatformGround(*this, true, true);
+}
+
+bool CircleGroundBody::DetachFromPlatform()
+{
+    if (!onPlatform || !(Time::get_time() < groundedUntil + 0.1f))
+        return false;
+    LeaveGround(0.3f);
+    probeExtension = 0.0f;
+    return true;
+}
+
+bool CircleGroundBody::IsPlatformLayer(Ref<RederEngine::Collider2D> collider)
+{
+    return (platformMask & (1 << collider->get_gameObject()->get_layer())) != 0;
 }
 
 bool RayGroundBody::IsAtRest()
@@ -260,7 +292,15 @@ REDER_CLASS_BEGIN(RayGroundBody, "", "RayGroundBody")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CircleGroundBody, "", "CircleGroundBody")
+    REDER_FIELD(platformMask);
+    REDER_FIELD(onPlatform);
+    REDER_FIELD(groundMaterial);
+    REDER_FIELD(extendByFall);
+    REDER_FIELD(probeExtension);
     REDER_CONSTRUCTOR(void());
+    REDER_METHOD(DetachFromPlatform);
+    REDER_METHOD(IsPlatformLayer);
+    REDER_METHOD(RefreshGrounded);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RayProbeBody, "", "RayProbeBody")

@@ -3,6 +3,7 @@
 // to the platform's each step, with a spring that holds it at a rest depth; RayProbeBody is a
 // plain body whose grounded state is its last ray.
 #pragma once
+#include "api/core/Time.h"
 #include "api/physics2d/PhysicsScene2D.h"
 #include "game/levels/mechanics/CharacterBody.h"
 
@@ -51,19 +52,25 @@ class RayGroundBody : public GroundBody
     bool extendByFall;
     float probeExtension;
     bool sleeping;
-
-protected:
-    // The shared probe; the circle form casts a circle and always pushes the platform back.
-    void ProbeWith(bool circle, bool pushBack);
 };
 
-class CircleGroundBody final : public RayGroundBody
+// The ray probe's platform matching with a circle cast; no sleep handling, and the platform is
+// always pushed back.
+class CircleGroundBody final : public GroundBody
 {
-    REDER_CLASS(CircleGroundBody, RayGroundBody);
-    void ctor() { RayGroundBody::ctor(); }
-    // The plain ground step, without sleep handling.
-    void UpdateGround(bool align) override { GroundBody::UpdateGround(align); }
-    void ProbeGround() override { ProbeWith(true, true); }
+    REDER_CLASS(CircleGroundBody, GroundBody);
+
+    void ctor();
+    void ProbeGround() override;
+    bool DetachFromPlatform();
+    bool IsPlatformLayer(Ref<RederEngine::Collider2D> collider);
+    void RefreshGrounded() { groundedUntil = RederEngine::Time::get_time() + kGraceTime; }
+
+    int32_t platformMask;
+    bool onPlatform;
+    Ref<RederEngine::PhysicsMaterial2D> groundMaterial;
+    bool extendByFall;
+    float probeExtension;
 };
 
 class RayProbeBody final : public CharacterBody

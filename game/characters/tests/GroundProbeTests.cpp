@@ -117,3 +117,26 @@ TEST_F(GroundProbeTest, AGrippingBodyMatchesAPlatformWithinTheFrictionLimit)
     EXPECT_TRUE(walker.ground->get_IsGrounded());
 }
 } // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(GroundProbeTest, TheCircleProbeBridgesAGapTheRayFallsThrough)
+{
+    MakeGround(-1.0f, -0.5f, 1.8f, 1.0f);
+    MakeGround(1.0f, -0.5f, 1.8f, 1.0f); // a gap of 0.2 under the walker's feet
+    Walker walker = MakeWalker("walker", 0.0f, 0.55f);
+    walker.rigidbody->set_gravityScale(0.0f);
+    Ref<CircleGroundBody> circle = walker.character->get_gameObject()->AddComponent<CircleGroundBody>();
+    circle->body = walker.rigidbody;
+    circle->footOffset = {0.0f, -0.2f};
+    circle->probeLength = 0.5f;
+    circle->probeWidth = 0.6f;
+    Frame();
+    walker.ground->UpdateGround(false);
+    circle->UpdateGround(false);
+    EXPECT_FALSE(walker.ground->get_IsGrounded());
+    EXPECT_TRUE(circle->get_IsGrounded());
+    EXPECT_EQ(circle->platformMask, 0x80000);
+    EXPECT_FALSE(circle->DetachFromPlatform()) << "not on a platform";
+}
+} // namespace CharacterTests
