@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Ref<BsonObject> document = BsonCodec::Load(bytes);
                 BsonCodec::Load(BsonCodec::Dump(document));
                 // The stored records read from any well-formed document.
-                SharedProgressRecord::FromBson(document);
+                New<SharedProgressRecord>()->FromBson(document);
                 New<ResumeStore>()->ReadValue(New<System::IO::MemoryStream>(bytes));
                 break;
             }
