@@ -9,6 +9,8 @@
 #include "game/characters/FreezeState.h"
 #include "game/characters/GroundBody.h"
 #include "game/characters/HurtState.h"
+#include "game/characters/pose/PoseAnimation.h"
+#include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/gameplay/RegionTint.h"
@@ -54,4 +56,23 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(ContactDamageRelay);
     REDER_ASSEMBLY_VALUE_TYPE(chrinfo);
     REDER_ASSEMBLY_CLASS(FreezeState);
+    REDER_ASSEMBLY_VALUE_TYPE(Pose);
+    REDER_ASSEMBLY_CLASS(PoseKey);
+    REDER_ASSEMBLY_CLASS(PoseKeyPair);
+    REDER_ASSEMBLY_CLASS(MatrixLerp);
+    REDER_ASSEMBLY_VALUE_TYPE(PlayMode);
+    REDER_ASSEMBLY_CLASS(FrameRange);
+    REDER_ASSEMBLY_CLASS(FrameCursor);
+    REDER_ASSEMBLY_CLASS(PlayModes);
+    REDER_ASSEMBLY_CLASS(PoseDocumentImage);
+    REDER_ASSEMBLY_CLASS(PoseDocumentImageKey);
+    REDER_ASSEMBLY_CLASS(PoseDocumentLayer);
+    REDER_ASSEMBLY_CLASS(PoseDocument);
+    REDER_ASSEMBLY_CLASS(PoseDocumentLoader);
+    REDER_ASSEMBLY_CLASS(AtlasFrame);
+    REDER_ASSEMBLY_CLASS(FrameAtlas);
+    REDER_ASSEMBLY_VALUE_TYPE(SpriteKey);
+    REDER_ASSEMBLY_CLASS(PoseElement);
+    REDER_ASSEMBLY_CLASS(PoseAnimation);
+    REDER_ASSEMBLY_CLASS(PoseAnimationAsset);
 REDER_ASSEMBLY_END()
