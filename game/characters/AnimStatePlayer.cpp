@@ -6,24 +6,36 @@
 
 using RederEngine::Object;
 
-Ref<AnimStateVariant> AnimState::ChooseVariant()
+Ref<WeightedEntry> WeightedPicker::Choose()
 {
-    const int32_t count = variants->get_Length();
-    if (AnimStatePlayer::IsSequenceKind(kind))
-        return (*variants)[0];
-    if (!AnimStatePlayer::IsWeightedKind(kind))
-        return (*variants)[RederEngine::Random::RandomRangeInt(0, count)];
-    if (thresholds.Get() == nullptr || thresholds->get_Length() != count)
-    {
-        thresholds = System::Array<float>::New(count);
+    return AnimStatePlayer::IsWeightedKind(mode) ? PickWeighted() : PickUniform();
+}
+
+Ref<WeightedEntry> WeightedPicker::PickUniform()
+{
+    if (AnimStatePlayer::IsSequenceKind(mode))
+        return (*entries)[0];
+    return (*entries)[RederEngine::Random::RandomRangeInt(0, entries->get_Length())];
+}
+
+void WeightedPicker::BuildThresholds()
+{
+    const int32_t count = entries->get_Length();
+    thresholds = System::Array<float>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        (*thresholds)[i] = (*entries)[i]->weight;
+    if (count > 0 && (*thresholds)[count - 1] < 0.00001f)
         for (int32_t i = 0; i < count; ++i)
-            (*thresholds)[i] = (*variants)[i]->weight;
-        if ((*thresholds)[count - 1] < 0.00001f)
-            for (int32_t i = 0; i < count; ++i)
-                (*thresholds)[i] = static_cast<float>(i + 1);
-    }
+            (*thresholds)[i] = static_cast<float>(i + 1);
+}
+
+Ref<WeightedEntry> WeightedPicker::PickWeighted()
+{
+    if (thresholds.Get() == nullptr || thresholds->get_Length() != entries->get_Length())
+        BuildThresholds();
+    const int32_t count = thresholds->get_Length();
     const float r = RederEngine::Random::Range(0.0f, (*thresholds)[count - 1]);
-    // The first threshold above r.
+    // The first threshold above r; the last entry when r is at the very end.
     int32_t low = 0, high = count - 1;
     while (low < high)
     {
@@ -33,7 +45,7 @@ Ref<AnimStateVariant> AnimState::ChooseVariant()
         else
             low = mid + 1;
     }
-    return (*variants)[low];
+    return (*entries)[low];
 }
 
 void AnimStatePlayer::set_Target(Ref<RederEngine::Component> target)
@@ -49,7 +61,7 @@ void AnimStatePlayer::PlayState(int32_t index, bool force)
         return;
     if (index >= 0)
     {
-        Ref<AnimState> state = (*animStates)[index];
+        Ref<WeightedPicker> state = (*animStates)[index];
         if (!state->get_IsSilent())
         {
             currentIndex = StartState(index, false);
@@ -76,19 +88,22 @@ Ref<System::Object> AnimStatePlayer::HandleInput(int32_t inputId, Ref<System::Ob
     }
 }
 
-REDER_CLASS_BEGIN(AnimStateVariant, "", "AnimStateVariant")
-    REDER_FIELD(animation);
+REDER_CLASS_BEGIN(WeightedEntry, "", "WeightedEntry")
+    REDER_FIELD(value);
     REDER_FIELD(speed);
     REDER_FIELD(weight);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_RedirectIndex);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(AnimState, "", "AnimState")
-    REDER_FIELD(kind);
-    REDER_FIELD(variants);
+REDER_CLASS_BEGIN(WeightedPicker, "", "WeightedPicker")
+    REDER_FIELD(mode);
+    REDER_FIELD(entries);
     REDER_FIELD_ACCESS(thresholds, kFieldPrivate);
-    REDER_METHOD(ChooseVariant);
+    REDER_METHOD(Choose);
+    REDER_METHOD(PickWeighted);
+    REDER_METHOD(PickUniform);
+    REDER_METHOD(BuildThresholds);
     REDER_METHOD(get_IsSilent);
 REDER_CLASS_END()
 
@@ -104,8 +119,8 @@ REDER_CLASS_BEGIN(AnimStatePlayer, "", "AnimStatePlayer")
     REDER_METHOD(StartState);
     REDER_METHOD(StopState);
     REDER_METHOD(get_StateLength);
-    REDER_METHOD_SIGNATURE(PlayStateVariant, Ref<AnimStateVariant>(int32_t));
-    REDER_METHOD_SIGNATURE(PlayStateVariant, Ref<AnimStateVariant>(int32_t, bool));
+    REDER_METHOD_SIGNATURE(PlayStateVariant, Ref<WeightedEntry>(int32_t));
+    REDER_METHOD_SIGNATURE(PlayStateVariant, Ref<WeightedEntry>(int32_t, bool));
     REDER_METHOD_SIGNATURE(PlayAnimation, void(int32_t, bool, float));
     REDER_METHOD(get_Speed);
     REDER_METHOD(set_Speed);

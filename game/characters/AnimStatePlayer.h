@@ -5,10 +5,11 @@
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 
-// One alternative of a state: an animation of the target, its speed and its weight.
-class AnimStateVariant final : public System::Object
+// One alternative of an animation state: an animation of the target (value), its speed and its
+// cumulative weight.
+class WeightedEntry final : public System::Object
 {
-    REDER_CLASS(AnimStateVariant, System::Object);
+    REDER_CLASS(WeightedEntry, System::Object);
     void ctor()
     {
         speed = 1.0f;
@@ -17,21 +18,26 @@ class AnimStateVariant final : public System::Object
     // The pose player reads the weight as a state to redirect to.
     int32_t get_RedirectIndex() const { return static_cast<int32_t>(weight + 0.1f); }
 
-    int32_t animation;
+    int32_t value;
     float speed;
     float weight;
 };
 
-class AnimState final : public System::Object
+// A numbered animation state: its alternatives and how one is picked.
+class WeightedPicker final : public System::Object
 {
-    REDER_CLASS(AnimState, System::Object);
-    // Kinds 4 and 5 take the first variant, 1 and 3 pick by weight, the others uniformly.
-    Ref<AnimStateVariant> ChooseVariant();
-    bool get_IsSilent() const { return variants.Get() == nullptr || variants->get_Length() == 0; }
+    REDER_CLASS(WeightedPicker, System::Object);
+    // Modes 4 and 5 take the first entry, 1 and 3 pick by weight, the others uniformly.
+    Ref<WeightedEntry> Choose();
+    Ref<WeightedEntry> PickWeighted();
+    Ref<WeightedEntry> PickUniform();
+    // A copy of the weights; 1, 2, 3 ... when the last weight is below 0.00001.
+    void BuildThresholds();
+    bool get_IsSilent() const { return entries.Get() == nullptr || entries->get_Length() == 0; }
 
-    int32_t kind;
-    Ref<System::Array<AnimStateVariant>> variants;
-    Ref<System::Array<float>> thresholds; // cumulative weights, built on first weighted pick
+    int32_t mode;
+    Ref<System::Array<WeightedEntry>> entries;
+    Ref<System::Array<float>> thresholds;
 };
 
 class AnimStatePlayer : public RederEngine::MonoBehaviour
@@ -49,8 +55,8 @@ class AnimStatePlayer : public RederEngine::MonoBehaviour
     virtual void StopState() = 0;
     virtual float get_StateLength() = 0;
     // Plays a variant of the state at once without changing currentIndex.
-    virtual Ref<AnimStateVariant> PlayStateVariant(int32_t index) = 0;
-    virtual Ref<AnimStateVariant> PlayStateVariant(int32_t index, bool blend) = 0;
+    virtual Ref<WeightedEntry> PlayStateVariant(int32_t index) = 0;
+    virtual Ref<WeightedEntry> PlayStateVariant(int32_t index, bool blend) = 0;
     virtual void PlayAnimation(int32_t animation, bool blend, float speed) = 0;
     virtual float get_Speed() = 0;
     virtual void set_Speed(float value) = 0;
@@ -69,13 +75,13 @@ class AnimStatePlayer : public RederEngine::MonoBehaviour
     void set_Target(Ref<RederEngine::Component> target);
     void Play(int32_t index) { PlayState(index, false); }
     void PlayState(int32_t index, bool force);
-    Ref<AnimState> GetCurrentState() { return (*animStates)[currentIndex]; }
+    Ref<WeightedPicker> GetCurrentState() { return (*animStates)[currentIndex]; }
     int32_t get_CurrentIndex() const { return currentIndex; }
     void set_CurrentIndex(int32_t value) { currentIndex = value; }
     // 1: a variant of the rounded state, answering its length; 2: the length; others: play it.
     Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
 
     Ref<RederEngine::Component> animTarget;
-    Ref<System::Array<AnimState>> animStates;
+    Ref<System::Array<WeightedPicker>> animStates;
     int32_t currentIndex;
 };

@@ -29,8 +29,8 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(DamageSource);
     REDER_ASSEMBLY_CLASS(IDamageReceiver);
     REDER_ASSEMBLY_CLASS(RegionTint);
-    REDER_ASSEMBLY_CLASS(AnimStateVariant);
-    REDER_ASSEMBLY_CLASS(AnimState);
+    REDER_ASSEMBLY_CLASS(WeightedEntry);
+    REDER_ASSEMBLY_CLASS(WeightedPicker);
     REDER_ASSEMBLY_CLASS(AnimStatePlayer);
     REDER_ASSEMBLY_CLASS(CharacterMotion);
     REDER_ASSEMBLY_CLASS(CreatureBehaviour);

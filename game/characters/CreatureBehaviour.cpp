@@ -213,7 +213,7 @@ bool CreatureBehaviour::UpdateWalkAnimation(float speed)
     if ((atRest && current == walkState) || (!atRest && current != walkState) || current < 0)
         statePlayer->Play(wanted);
     if (wanted == walkState && !HasOption(kKeepAnimationSpeed))
-        statePlayer->set_Speed((*statePlayer->GetCurrentState()->variants)[0]->speed * speed);
+        statePlayer->set_Speed((*statePlayer->GetCurrentState()->entries)[0]->speed * speed);
     return atRest;
 }
 

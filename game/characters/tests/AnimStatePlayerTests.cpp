@@ -34,7 +34,7 @@ TEST_F(AnimStatePlayerTest, StoppingHappensOnceAndASilentStateBecomesCurrent)
     player->Play(-1);
     player->Play(-1);
     EXPECT_EQ(player->currentIndex, -1);
-    (*player->animStates)[6]->variants = System::Array<AnimStateVariant>::New(0);
+    (*player->animStates)[6]->entries = System::Array<WeightedEntry>::New(0);
     player->Play(6);
     player->Play(6);
     EXPECT_EQ(player->currentIndex, 6);
@@ -68,24 +68,24 @@ TEST_F(AnimStatePlayerTest, TheNumberedInputRoundsHalvesToEven)
 
 TEST_F(AnimStatePlayerTest, VariantsArePickedByKind)
 {
-    Ref<AnimState> state = New<AnimState>();
-    state->variants = System::Array<AnimStateVariant>::New(3);
+    Ref<WeightedPicker> state = New<WeightedPicker>();
+    state->entries = System::Array<WeightedEntry>::New(3);
     for (int32_t i = 0; i < 3; ++i)
     {
-        (*state->variants)[i] = New<AnimStateVariant>();
-        (*state->variants)[i]->weight = i == 0 ? 0.0f : 5.0f; // cumulative: only the middle one has room
+        (*state->entries)[i] = New<WeightedEntry>();
+        (*state->entries)[i]->weight = i == 0 ? 0.0f : 5.0f; // cumulative: only the middle one has room
     }
-    state->kind = 4;
-    EXPECT_EQ(state->ChooseVariant().Get(), (*state->variants)[0].Get()) << "a sequence starts at its first";
-    state->kind = 1;
+    state->mode = 4;
+    EXPECT_EQ(state->Choose().Get(), (*state->entries)[0].Get()) << "a sequence starts at its first";
+    state->mode = 1;
     for (int32_t i = 0; i < 20; ++i)
-        EXPECT_EQ(state->ChooseVariant().Get(), (*state->variants)[1].Get()) << "only the middle one has weight";
+        EXPECT_EQ(state->Choose().Get(), (*state->entries)[1].Get()) << "only the middle one has weight";
     EXPECT_EQ((*state->thresholds)[2], 5.0f) << "the thresholds are a copy of the weights";
-    (*state->variants)[2]->weight = 0.0f;
-    Ref<AnimState> even = New<AnimState>();
-    even->kind = 3;
-    even->variants = state->variants;
-    even->ChooseVariant();
+    (*state->entries)[2]->weight = 0.0f;
+    Ref<WeightedPicker> even = New<WeightedPicker>();
+    even->mode = 3;
+    even->entries = state->entries;
+    even->Choose();
     EXPECT_EQ((*even->thresholds)[2], 3.0f) << "a last weight of 0 makes the thresholds 1, 2, 3";
 }
 } // namespace CharacterTests

@@ -60,14 +60,14 @@ void RecordingPlayer::Note(const std::string& text)
 int32_t RecordingPlayer::StartState(int32_t index, bool)
 {
     Note("start " + std::to_string(index));
-    animation = (*(*animStates)[index]->variants)[0]->animation;
+    animation = (*(*animStates)[index]->entries)[0]->value;
     return index == redirectFrom ? redirectTo : index;
 }
 
-Ref<AnimStateVariant> RecordingPlayer::PlayStateVariant(int32_t index)
+Ref<WeightedEntry> RecordingPlayer::PlayStateVariant(int32_t index)
 {
     Note("variant " + std::to_string(index));
-    return (*(*animStates)[index]->variants)[0];
+    return (*(*animStates)[index]->entries)[0];
 }
 
 void RecordingPlayer::PlayAnimation(int32_t value)
@@ -261,13 +261,13 @@ Walker CharacterWorldTest::MakeWalker(const char* name, float x, float y, int32_
     w.grip = object->AddComponent<GripProbe>();
     w.ground->grip = w.grip;
     w.player = object->AddComponent<RecordingPlayer>();
-    w.player->animStates = System::Array<AnimState>::New(stateCount);
+    w.player->animStates = System::Array<WeightedPicker>::New(stateCount);
     for (int32_t i = 0; i < stateCount; ++i)
     {
-        Ref<AnimState> state = New<AnimState>();
-        state->variants = System::Array<AnimStateVariant>::New(1);
-        (*state->variants)[0] = New<AnimStateVariant>();
-        (*state->variants)[0]->animation = 100 + i;
+        Ref<WeightedPicker> state = New<WeightedPicker>();
+        state->entries = System::Array<WeightedEntry>::New(1);
+        (*state->entries)[0] = New<WeightedEntry>();
+        (*state->entries)[0]->value = 100 + i;
         (*w.player->animStates)[i] = state;
     }
     w.player->set_Target(TransformOf(w.player));

@@ -29,8 +29,8 @@ class RecordingPlayer final : public AnimStatePlayer
     int32_t StartState(int32_t index, bool resume) override;
     void StopState() override { Note("stop"); }
     float get_StateLength() override { return stateLength; }
-    Ref<AnimStateVariant> PlayStateVariant(int32_t index) override;
-    Ref<AnimStateVariant> PlayStateVariant(int32_t index, bool) override { return PlayStateVariant(index); }
+    Ref<WeightedEntry> PlayStateVariant(int32_t index) override;
+    Ref<WeightedEntry> PlayStateVariant(int32_t index, bool) override { return PlayStateVariant(index); }
     void PlayAnimation(int32_t animation, bool, float) override { PlayAnimation(animation); }
     float get_Speed() override { return speed; }
     void set_Speed(float value) override { speed = value; }
