@@ -3,7 +3,9 @@
 // formed. Every failure must be a managed exception; nothing else.
 #include <cstdlib>
 #include <string>
+#include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "api/physics2d/Physics2DModule.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GameAssembly.h"
@@ -30,7 +32,8 @@ void WritePoseDocumentSeeds()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzProcess();
-    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kGameAssembly};
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
+                                                       kPhysics2DModuleAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
     if (FuzzSeedFolder() != nullptr)
