@@ -5,7 +5,9 @@
 // failure must be a managed exception; nothing else.
 #include <cstdlib>
 #include <string>
+#include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "api/physics2d/Physics2DModule.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
@@ -88,7 +90,8 @@ void ReadZipMembers(const Ref<ZipArchive>& archive)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzProcess();
-    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kGameAssembly};
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
+                                                       kPhysics2DModuleAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
     s_FuzzZipPath = FuzzScratchPath("game.zip");
@@ -144,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Ref<BsonObject> document = BsonCodec::Load(bytes);
                 BsonCodec::Load(BsonCodec::Dump(document));
                 // The stored records read from any well-formed document.
-                SharedProgressRecord::FromBson(document);
+                New<SharedProgressRecord>()->FromBson(document);
                 New<ResumeStore>()->ReadValue(New<System::IO::MemoryStream>(bytes));
                 break;
             }

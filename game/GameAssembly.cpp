@@ -5,6 +5,7 @@
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundRegionElement.h"
 #include "game/camera/CameraService.h"
+#include "game/characters/CharacterClasses.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/contraptions/ModeSettings.h"
 #include "game/framework/director/GameDirector.h"
@@ -169,6 +170,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ReviewStore);
     REDER_ASSEMBLY_CLASS(SharedProgressRecord);
     REDER_ASSEMBLY_CLASS(SharedProgressStore);
+    RegisterCharacterClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);

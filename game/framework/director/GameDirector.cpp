@@ -95,13 +95,13 @@ void GameDirector::StartUp()
         Ref<SharedProgressRecord> shared = GetSharedRecord();
         if (modeSettings->slot1Value >= 0)
         {
-            shared->SelectSlotValue(1, modeSettings->slot1Value);
-            shared->StoreSlotValue(1, modeSettings->slot1Value);
+            shared->AddOwned(1, modeSettings->slot1Value);
+            shared->SetSelected(1, modeSettings->slot1Value);
         }
         if (modeSettings->slot0Value >= 0)
         {
-            shared->SelectSlotValue(0, modeSettings->slot0Value);
-            shared->StoreSlotValue(0, modeSettings->slot0Value);
+            shared->AddOwned(0, modeSettings->slot0Value);
+            shared->SetSelected(0, modeSettings->slot0Value);
         }
         SetSharedRecord(shared);
     }
@@ -137,8 +137,9 @@ void GameDirector::OpenStores(bool persistLocally, bool syncToCloud)
                                 self->CompleteAllLevels();
                             self->PrepareProfileLevels();
                         }));
-    SharedProgressStore::Open(Str(kHeroStoreName), persistLocally, syncToCloud, config->serviceId,
-                              System::ActionOf<SharedProgressStore>::FromLambda([self](Ref<SharedProgressStore> store) { self->heroSettings = store; }));
+    SharedProgressStore::Load(Str(kHeroStoreName), config->serviceId,
+                              System::ActionOf<SharedProgressStore>::FromLambda([self](Ref<SharedProgressStore> store) { self->heroSettings = store; }),
+                              persistLocally, !syncToCloud);
     ReviewStore::Open(Str(kReviewStoreName), persistLocally, syncToCloud,
                       System::ActionOf<ReviewStore>::FromLambda([self](Ref<ReviewStore> store) { self->reviewStore = store; }));
 }

@@ -95,8 +95,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<System::Collections::IEnumerator> RunAfterFrames(int32_t frames, Ref<System::Action> action);
     static Ref<DirectorRequest> MakeRequest(int32_t code, const Ref<System::Object>& value);
     static void ShowQuitConfirmation();
-    Ref<SharedProgressRecord> GetSharedRecord() { return heroSettings->GetSharedRecord(); }
-    void SetSharedRecord(const Ref<SharedProgressRecord>& record) { heroSettings->SetSharedRecord(record); }
+    Ref<SharedProgressRecord> GetSharedRecord() { return heroSettings->GetRecord(); }
+    void SetSharedRecord(const Ref<SharedProgressRecord>& record) { heroSettings->SetRecord(record); }
 
     Ref<LevelFlow> get_LevelFlow() { return levelFlow; }
     Ref<GameConfig> get_Config() { return config; }

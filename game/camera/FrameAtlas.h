@@ -1,0 +1,34 @@
+// FrameAtlas: a sprite sheet (its material, the inverse texture size and the named frames),
+// standing in until the game camera arrives. AtlasFrame is one frame of it, in pixels.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector2.h"
+#include "engine/scripting/runtime/ManagedDictionary.h"
+
+class AtlasFrame final : public System::Object
+{
+    REDER_CLASS(AtlasFrame, System::Object);
+    void ctor() {}
+    // All four pairs of the source; an empty frame for a null one.
+    void ctor(Ref<AtlasFrame> source);
+
+    RederEngine::Vector2 topLeft;
+    RederEngine::Vector2 bottomRight;
+    RederEngine::Vector2 offset;
+    RederEngine::Vector2 weights; // x is the image weight
+};
+
+class FrameAtlas final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(FrameAtlas, RederEngine::ScriptableObject);
+    void ctor();
+    // Null when the atlas has no frame of that name.
+    Ref<AtlasFrame> GetFrame(Ref<System::String> name);
+    // (x / width, 1 - y / height)
+    RederEngine::Vector2 PixelToUv(float x, float y) const { return {x * inverseSize.x, 1.0f + y * inverseSize.y}; }
+
+    Ref<RederEngine::Object> material;
+    RederEngine::Vector2 inverseSize; // (1 / width, -1 / height)
+    Ref<System::Collections::Generic::Dictionary<System::String, AtlasFrame>> frames;
+    Ref<System::Object> referenceValue;
+};

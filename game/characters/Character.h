@@ -1,0 +1,99 @@
+// Character: every living thing of a level (the hero, creatures, enemies). It owns its body, its
+// health, an optional target and a state machine of prioritised states, running at most one at a
+// time: polled while idle, pushed by TryChangeState when the running state's priority is lower.
+#pragma once
+#include "api/core/math/Vector2.h"
+#include "api/physics2d/Collider2D.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/levels/LevelElement.h"
+
+class AnimStatePlayer;
+class Character;
+class CharacterState;
+class CreatureBehaviour;
+class HealthMeter;
+
+// (character, alert): true when the idle character takes a target, false when it dies.
+class CharacterAlertHandler final : public DelegateOf<CharacterAlertHandler, void(Ref<Character>, bool)>
+{
+    REDER_CLASS(CharacterAlertHandler, System::MulticastDelegate);
+};
+
+class Character : public LevelElement
+{
+    REDER_CLASS(Character, LevelElement);
+
+    static constexpr int32_t kSideRight = 1;
+    static constexpr int32_t kSideLeft = 2;
+
+    void ctor();
+    void Start();
+    void Update();
+
+    Ref<CharacterState> get_CurrentState() { return currentState; }
+    float get_StateStartTime() const { return stateStartTime; }
+    bool CanInterrupt(int32_t priority);
+    bool Interrupt(int32_t priority);
+    bool TryChangeState(Ref<CharacterState> state);
+    // Forced: ignores priorities; setting the current state exits and re-enters it.
+    void SetState(Ref<CharacterState> state);
+    void EndCurrentState();
+    void StopState();
+    bool IsIdle();
+
+    Ref<Character> get_Target() { return target; }
+    void SetTarget(Ref<Character> character);
+    void ClearTarget();
+    void add_AlertChanged(Ref<CharacterAlertHandler> handler);
+    void remove_AlertChanged(Ref<CharacterAlertHandler> handler);
+    bool IsDead();
+
+    bool FaceDirection(float x);
+    bool FaceDirectionNotify(Ref<System::Action> callback, float x);
+    float TurnAround();
+    bool get_FacingRight();
+    RederEngine::Vector2 FaceTarget();
+    void PlayIdle();
+    void WalkToward(float x);
+    bool IsBlocked(int32_t side);
+    void UpdatePursuit();
+
+    Ref<RederEngine::Transform> get_Model();
+    Ref<AnimStatePlayer> get_AnimStatePlayer();
+    RederEngine::Vector3 get_Position();
+    RederEngine::Vector3 GetMidPoint();
+    void SetFrontPoint(RederEngine::Vector3 point);
+    RederEngine::Vector3 GetTopPoint();
+    RederEngine::Vector2 GetExtents();
+    RederEngine::Vector2 GetTargetOffset();
+    RederEngine::Vector2 GetCentreOfMass();
+
+    // The numbered input: 1 sets the walk speed, 2 interrupts at the rounded priority, any other
+    // id turns (value nearly 0) or faces the value's direction.
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override { return HandleInput(inputId, value); }
+    void DestroySelf();
+    static Ref<Character> FromCollider(Ref<RederEngine::Collider2D> collider);
+    void OnHealthChanged(Ref<HealthMeter> meter, float previous);
+
+    Ref<CreatureBehaviour> body;
+    Ref<Character> target;
+    Ref<HealthMeter> health;
+    float walkSpeed;
+    int32_t alertAnimState;
+    int32_t turnBlockPriority;
+    float size;
+    float chaseDistance;
+    int32_t kind;
+    Ref<CharacterAlertHandler> AlertChanged;
+    float stateStartTime;
+    bool hold;
+    Ref<CharacterState> currentState;
+    Ref<System::Array<CharacterState>> states;
+
+private:
+    void SetCurrent(Ref<CharacterState> state);
+    bool BodyAllows(int32_t priority);
+    void RaiseAlert(bool alert);
+};

@@ -1,0 +1,349 @@
+#include "game/characters/tests/CharacterWorld.h"
+
+#include <mutex>
+#include <vector>
+#include "api/assetbundle/AssetBundle.h"
+#include "api/core/CoreModule.h"
+#include "api/core/Transform.h"
+#include "api/physics2d/Physics2DModule.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/ComponentRequirements.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics2d/Physics2DModule.h"
+#include "engine/physics2d/Physics2DSettings.h"
+#include "engine/physics2d/PhysicsManager2D.h"
+#include "engine/physics2d/bindings/Physics2DBindings.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "game/GameAssembly.h"
+#include "game/characters/HurtState.h"
+#include "game/framework/kinds/ObjectKindTable.h"
+#include "game/levels/mechanics/HealthMeter.h"
+
+namespace CharacterTests
+{
+using RederEngine::GameObject;
+
+void RecordingPlayer::ctor()
+{
+    redirectFrom = -1;
+    stateLength = 0.5f;
+    speed = 1.0f;
+    animation = -1;
+    colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    calls = New<System::Collections::Generic::List<System::String>>();
+}
+
+void RecordingPlayer::Note(const std::string& text)
+{
+    calls->Add(Str(text.c_str()));
+}
+
+int32_t RecordingPlayer::StartState(int32_t index, bool)
+{
+    Note("start " + std::to_string(index));
+    animation = (*(*animStates)[index]->entries)[0]->value;
+    return index == redirectFrom ? redirectTo : index;
+}
+
+Ref<WeightedEntry> RecordingPlayer::PlayStateVariant(int32_t index)
+{
+    Note("variant " + std::to_string(index));
+    return (*(*animStates)[index]->entries)[0];
+}
+
+void RecordingPlayer::PlayAnimation(int32_t value)
+{
+    Note("animation " + std::to_string(value));
+    animation = value;
+}
+
+std::vector<std::string> RecordingPlayer::TakeCalls()
+{
+    std::vector<std::string> taken;
+    for (int32_t i = 0; i < calls->get_Count(); ++i)
+        taken.push_back(calls->get_Item(i)->ToUtf8());
+    calls->Clear();
+    return taken;
+}
+
+bool ScriptedState::TryStart()
+{
+    if (!wantsStart)
+        return false;
+    log->Add(Str((label->ToUtf8() + " polled in").c_str()));
+    return true;
+}
+
+void ScriptedState::Exit()
+{
+    log->Add(Str((label->ToUtf8() + " exit").c_str()));
+}
+
+void ScriptedState::Enter()
+{
+    log->Add(Str((label->ToUtf8() + " enter").c_str()));
+}
+
+namespace
+{
+void StartCharacterScripting()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0],   kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
+                                                           kPhysics2DModuleAssembly,    kGameAssembly,
+                                                           {"GameCharacterTests.dll", RegisterCharacterTestsAssembly}};
+        RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
+        RuntimeInitialize("Reder Root Domain");
+        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        classes.insert(classes.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
+        SetInternalCallClassList(classes.data(), classes.size());
+        RegisterAllInternalCalls();
+    });
+}
+
+Ref<RederEngine::Transform> TransformOf(const Ref<RederEngine::Component>& component)
+{
+    return component->get_transform();
+}
+} // namespace
+
+void CharacterWorldTest::SetUp()
+{
+    StartCharacterScripting();
+    static ManualClock clock;
+    m_Clock = &clock;
+    SetClock(m_Clock);
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    RegisterCoreModuleClasses();
+    RegisterPhysics2DClasses();
+    MonoManager::RegisterClass("Core");
+    RegisterScriptComponentClasses();
+    InitializeTypeRegistry();
+    ClearComponentRequirementTables();
+    GetMessageHandler().Reset();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    ResolveGameManagerTypes();
+    CallTypeInitializeCallbacks();
+    RegisterMonoBehaviourMessageHandler();
+    GetMessageHandler().BuildSupportMatrix();
+    CallTypePostInitializeCallbacks();
+    Behaviour::InitializeClass();
+    InstallManagedObjectBinding();
+    InstallScriptingBridge();
+
+    m_Time = NewObject<TimeManager>();
+    m_Time->ResetToDefaults();
+    m_Time->SetFixedDeltaTime(1.0f / 60.0f);
+    SetGameManagerByIndex(kManagerTimeManager, m_Time);
+    m_Time->ResetTime(true);
+    m_Calls = NewObject<DelayedCallManager>();
+    SetGameManagerByIndex(kManagerDelayedCallManager, m_Calls);
+    Physics2DSettings* settings = NewObject<Physics2DSettings>();
+    settings->ResetToDefaults();
+    SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
+    {
+        LogCapture quiet; // the API has few of the classes the lookup tables name
+        MonoManager* manager = NewObject<MonoManager>();
+        manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll",
+                                  "RederEngine.Physics2DModule.dll", "Assembly-CSharp.dll", "GameCharacterTests.dll"},
+                                 {2, 2, 2, 2, 1, 1});
+        manager->AwakeAfterLoad(kAwakeAfterLoad);
+    }
+    ResetManagedStatics();
+    m_Log = New<System::Collections::Generic::List<System::String>>();
+    // Kind 0 is the characters, which kind 1 (spikes) acts on; kind 2 acts on nobody.
+    Ref<ObjectKindTable> kinds = ObjectKindTable::Create();
+    for (int32_t i = 0; i < 3; ++i)
+        kinds->AddKind();
+    (*kinds->kinds)[0]->relatedKinds = System::Array<int32_t>::New(1);
+    (*(*kinds->kinds)[0]->relatedKinds)[0] = 1;
+    ObjectKindTable::set_Instance(kinds);
+    Frame(2); // the clock's first update is skipped: start with time running
+}
+
+void CharacterWorldTest::TearDown()
+{
+    dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
+    CollectInstanceIDsOfType(TypeOf<::GameObject>(), gameObjectIDs, false);
+    for (InstanceID id : gameObjectIDs)
+    {
+        ::GameObject* gameObject = static_cast<::GameObject*>(FindRegisteredObject(id));
+        if (gameObject != nullptr && gameObject->GetTransform() != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
+            DestroyObjectHighLevel(gameObject);
+    }
+    dynamic_array<Object*> leftovers(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
+    for (Object* object : leftovers)
+        DestroyObject(object);
+    for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
+        SetGameManagerByIndex(slot, nullptr);
+    UninstallScriptingBridge();
+    CallTypeCleanupCallbacks();
+    GetMessageHandler().Reset();
+    Behaviour::CleanupClass();
+    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
+    UninstallManagedObjectBinding();
+    SetClock(nullptr);
+}
+
+void CharacterWorldTest::Frame(int32_t count)
+{
+    PhysicsManager2D& manager = *GetPhysicsManager2DInstance();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        m_Clock->AdvanceSeconds(1.0 / 60.0);
+        m_Time->Update();
+        while (m_Time->StepFixedTime())
+            manager.Simulate(*manager.GetPhysicsScene(manager.GetDefaultPhysicsScene()), m_Time->GetFixedDeltaTime());
+        m_Calls->RunDueCalls(kRunDynamicFrameRate);
+    }
+}
+
+void CharacterWorldTest::Tick(float seconds)
+{
+    // In steps below the clock's longest frame, so that time follows the clock.
+    for (; seconds > 0.0f; seconds -= 0.1f)
+    {
+        m_Clock->AdvanceSeconds(seconds < 0.1f ? seconds : 0.1f);
+        m_Time->Update();
+    }
+}
+
+float CharacterWorldTest::Now()
+{
+    return static_cast<float>(m_Time->GetCurTime());
+}
+
+Ref<RederEngine::BoxCollider2D> CharacterWorldTest::MakeGround(float x, float y, float width, float height, int32_t layer)
+{
+    Ref<GameObject> ground = New<GameObject>(Str("ground"));
+    ground->set_layer(layer);
+    ground->get_transform()->set_position({x, y, 0.0f});
+    Ref<RederEngine::BoxCollider2D> box = ground->AddComponent<RederEngine::BoxCollider2D>();
+    box->set_size({width, height});
+    return box;
+}
+
+Walker CharacterWorldTest::MakeWalker(const char* name, float x, float y, int32_t stateCount)
+{
+    Walker w;
+    Ref<GameObject> object = New<GameObject>(Str(name));
+    object->set_layer(8);
+    object->get_transform()->set_position({x, y, 0.0f});
+    w.rigidbody = object->AddComponent<RederEngine::Rigidbody2D>();
+    w.rigidbody->set_freezeRotation(true);
+    object->AddComponent<RederEngine::BoxCollider2D>()->set_size({1.0f, 1.0f});
+    w.ground = object->AddComponent<RayGroundBody>();
+    w.ground->body = w.rigidbody;
+    w.ground->footOffset = {0.0f, -0.4f};
+    w.ground->probeLength = 0.3f;
+    w.grip = object->AddComponent<GripProbe>();
+    w.ground->grip = w.grip;
+    w.player = object->AddComponent<RecordingPlayer>();
+    w.player->animStates = System::Array<WeightedPicker>::New(stateCount);
+    for (int32_t i = 0; i < stateCount; ++i)
+    {
+        Ref<WeightedPicker> state = New<WeightedPicker>();
+        state->entries = System::Array<WeightedEntry>::New(1);
+        (*state->entries)[0] = New<WeightedEntry>();
+        (*state->entries)[0]->value = 100 + i;
+        (*w.player->animStates)[i] = state;
+    }
+    w.player->set_Target(TransformOf(w.player));
+    w.body = object->AddComponent<BasicCreatureBehaviour>();
+    w.body->physicsBody = w.ground;
+    w.body->statePlayer = w.player;
+    w.body->walkAcceleration = 20.0f;
+    w.character = object->AddComponent<Character>();
+    w.character->body = w.body;
+    w.character->health = New<HealthMeter>();
+    w.character->health->set_max(3.0f);
+    w.character->health->value = 3.0f;
+    w.character->walkSpeed = 2.0f;
+    w.character->size = 1.0f;
+    w.character->chaseDistance = -1.0f;
+    StartScripts();
+    return w;
+}
+
+Ref<ScriptedState> CharacterWorldTest::AddState(Walker& walker, const char* label, int32_t priority)
+{
+    Ref<ScriptedState> state = walker.character->get_gameObject()->AddComponent<ScriptedState>();
+    state->character = walker.character;
+    state->label = Str(label);
+    state->priority = priority;
+    state->keepRunning = true;
+    state->log = m_Log;
+    return state;
+}
+
+void CharacterWorldTest::StartScripts()
+{
+    m_Calls->RunDueCalls(kRunStartupFrame);
+}
+
+std::vector<std::string> CharacterWorldTest::TakeLog()
+{
+    std::vector<std::string> taken;
+    for (int32_t i = 0; i < m_Log->get_Count(); ++i)
+        taken.push_back(m_Log->get_Item(i)->ToUtf8());
+    m_Log->Clear();
+    return taken;
+}
+} // namespace CharacterTests
+
+REDER_CLASS_BEGIN(CharacterTests::RecordingPlayer, "CharacterTests", "RecordingPlayer")
+    REDER_FIELD(redirectFrom);
+    REDER_FIELD(redirectTo);
+    REDER_FIELD(stateLength);
+    REDER_FIELD(speed);
+    REDER_FIELD(animation);
+    REDER_FIELD(normalizedTime);
+    REDER_FIELD(colour);
+    REDER_FIELD(calls);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CharacterTests::ScriptedState, "CharacterTests", "ScriptedState")
+    REDER_FIELD(label);
+    REDER_FIELD(priority);
+    REDER_FIELD(wantsStart);
+    REDER_FIELD(keepRunning);
+    REDER_FIELD(log);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CharacterTests::GripProbe, "CharacterTests", "GripProbe")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CharacterTests::DamageProbe, "CharacterTests", "DamageProbe")
+    REDER_FIELD(total);
+    REDER_IMPLEMENTS(IDamageReceiver);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
+    REDER_ASSEMBLY_CLASS(CharacterTests::DamageProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::GripProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::RecordingPlayer);
+    REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);
+REDER_ASSEMBLY_END()

@@ -1,0 +1,26 @@
+// The damage source and the damage receiver, standing in until the contraptions arrive.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+
+class HitInfo;
+
+// A harmful object: its kind decides whom it may hurt.
+class DamageSource : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(DamageSource, RederEngine::MonoBehaviour);
+    int32_t get_Kind() const { return kind; }
+    void set_Kind(int32_t value) { kind = value; }
+    virtual float get_Damage() { return 1.0f; }
+    virtual void set_Damage(float) {}
+    // The victim's report when this source hurt it.
+    virtual void OnHit(Ref<HitInfo>) {}
+
+    int32_t kind;
+};
+
+class IDamageReceiver
+{
+    REDER_INTERFACE(IDamageReceiver);
+    virtual void OnDamageSourceGone(Ref<System::Object> source) = 0;
+    virtual void ReportDamage(Ref<System::Object> source, float amount) = 0;
+};
