@@ -79,7 +79,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
     m_State->scriptSize3D = false;
     if (IsWorldPlaying() && m_ReadOnlyState->playOnAwake)
         Play(true);
-    if (GetParticleCount() > 0 || m_State->playState == kPlayStatePlaying)
+    if (GetParticleCount() > 0 || m_State->playState == kParticlePlayStatePlaying)
         AddToManager();
 }
 
@@ -180,9 +180,9 @@ void ParticleSystem::Play(bool allowPrewarm)
     ParticleSystemState& state = *m_State;
     if (state.drivenByParent)
     {
-        if (state.playState == kPlayStatePlaying)
+        if (state.playState == kParticlePlayStatePlaying)
             return;
-        state.playState = kPlayStatePlaying;
+        state.playState = kParticlePlayStatePlaying;
         state.needsRestart = true;
         state.transformChanged = true;
         AddToManager();
@@ -192,7 +192,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     if (restarting)
     {
         state.isSubEmitter = false;
-        state.playState = kPlayStatePlaying;
+        state.playState = kParticlePlayStatePlaying;
         state.loopTime = 0.0f;
         state.loopCount = 0;
         state.nonProceduralEvent = false;
@@ -210,7 +210,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     }
     if (!IsGameObjectActive())
         return;
-    state.playState = kPlayStatePlaying;
+    state.playState = kParticlePlayStatePlaying;
     state.stopEmitting = false;
     state.resetEmitterVelocity = true;
     UpdateTransforms();
@@ -232,7 +232,7 @@ void ParticleSystem::Stop(int32_t behaviour)
 
 void ParticleSystem::Pause()
 {
-    m_State->playState = kPlayStatePaused;
+    m_State->playState = kParticlePlayStatePaused;
     m_State->needsRestart = false;
     RemoveFromManager();
 }
@@ -247,7 +247,7 @@ void ParticleSystem::Clear()
     state.stopTime = 0.0;
     state.ringBufferCursor = 0;
     if (state.stopEmitting)
-        state.playState = kPlayStateStopped;
+        state.playState = kParticlePlayStateStopped;
     UpdateBounds();
 }
 
@@ -257,7 +257,7 @@ void ParticleSystem::Simulate(uint32_t flags, float time)
     const uint32_t stepFlags = flags & kParticleStepFixed;
     if (!restart)
     {
-        m_State->playState = kPlayStatePlaying;
+        m_State->playState = kParticlePlayStatePlaying;
         UpdateWithTime(stepFlags, time);
     }
     else
@@ -285,7 +285,7 @@ void ParticleSystem::Simulate(uint32_t flags, float time)
         if (!prewarmTime)
             UpdateWithTime(stepFlags, time);
     }
-    m_State->playState = kPlayStatePaused;
+    m_State->playState = kParticlePlayStatePaused;
     m_State->needsRestart = false;
     RemoveFromManager();
 }
@@ -294,19 +294,19 @@ bool ParticleSystem::IsAlive() const
 {
     if (m_State->culled && !CouldStillBeAlive(GetParticleSystemManager().times.time))
         return false;
-    return m_State->playState != kPlayStateStopped || GetParticleCount() > 0;
+    return m_State->playState != kParticlePlayStateStopped || GetParticleCount() > 0;
 }
 
 bool ParticleSystem::IsPlaying() const
 {
     if (m_State->culled)
-        return CouldStillBeAlive(GetParticleSystemManager().times.time) && m_State->playState == kPlayStatePlaying;
-    return m_State->playState == kPlayStatePlaying;
+        return CouldStillBeAlive(GetParticleSystemManager().times.time) && m_State->playState == kParticlePlayStatePlaying;
+    return m_State->playState == kParticlePlayStatePlaying;
 }
 
 bool ParticleSystem::IsStopped() const
 {
     if (m_State->culled)
-        return !CouldStillBeAlive(GetParticleSystemManager().times.time) || m_State->playState == kPlayStateStopped;
-    return m_State->playState == kPlayStateStopped;
+        return !CouldStillBeAlive(GetParticleSystemManager().times.time) || m_State->playState == kParticlePlayStateStopped;
+    return m_State->playState == kParticlePlayStateStopped;
 }

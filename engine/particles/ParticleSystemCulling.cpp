@@ -74,7 +74,7 @@ void ParticleSystem::Uncull()
     state.culled = false;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     const double now = GetParticleSystemManager().times.time;
-    if (state.playState != kPlayStatePlaying || !CouldStillBeAlive(now))
+    if (state.playState != kParticlePlayStatePlaying || !CouldStillBeAlive(now))
     {
         state.needsRestart = true;
         state.stopEmitting = true;

@@ -40,7 +40,7 @@ void UpdateJob(void* userData)
 
 float DeltaTimeFor(const ParticleSystem& system, const ParticleFrameTimes& times)
 {
-    if (system.GetState().playState != kPlayStatePlaying)
+    if (system.GetState().playState != kParticlePlayStatePlaying)
         return 0.0f;
     return system.GetReadOnlyState().useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime;
 }
@@ -217,7 +217,7 @@ void ParticleSystemEndUpdateAll()
             ++i;
             continue;
         }
-        state.playState = kPlayStateStopped;
+        state.playState = kParticlePlayStateStopped;
         system->RemoveFromManager();
         const int32_t action = system->GetReadOnlyState().stopAction;
         GameObject* gameObject = system->GetGameObjectPtr();

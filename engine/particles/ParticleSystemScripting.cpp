@@ -6,9 +6,9 @@
 void ParticleSystem::StartAsSubEmitter()
 {
     ParticleSystemState& state = *m_State;
-    if (!IsGameObjectActive() || state.playState == kPlayStatePlaying)
+    if (!IsGameObjectActive() || state.playState == kParticlePlayStatePlaying)
         return;
-    state.playState = kPlayStatePlaying;
+    state.playState = kParticlePlayStatePlaying;
     state.stopEmitting = true;
     state.resetEmitterVelocity = true;
     if (!state.drivenByParent && state.needsRestart)

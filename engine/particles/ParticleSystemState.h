@@ -10,9 +10,9 @@
 
 enum ParticleSystemPlayState : int32_t
 {
-    kPlayStateStopped = 0,
-    kPlayStatePlaying = 1,
-    kPlayStatePaused = 2,
+    kParticlePlayStateStopped = 0,
+    kParticlePlayStatePlaying = 1,
+    kParticlePlayStatePaused = 2,
 };
 
 struct ParticleSystemState
@@ -21,7 +21,7 @@ struct ParticleSystemState
 
     float accumulatedTime = 0.0f;
     float startDelay = 0.0f;
-    int32_t playState = kPlayStateStopped;
+    int32_t playState = kParticlePlayStateStopped;
     bool needsRestart = true;
     bool stopEmitting = false;
     bool drivenByParent = false;

@@ -99,9 +99,9 @@ void ParticleSystem::StartInParentJob(double time)
 {
     ParticleSystemState& state = *m_State;
     state.isSubEmitter = true;
-    if (IsGameObjectActive() && state.playState != kPlayStatePlaying)
+    if (IsGameObjectActive() && state.playState != kParticlePlayStatePlaying)
     {
-        state.playState = kPlayStatePlaying;
+        state.playState = kParticlePlayStatePlaying;
         state.resetEmitterVelocity = true;
         ComputeProceduralMode();
         AddToManager();

@@ -62,7 +62,7 @@ void ParticleSystem::ComputeStartDelay()
 void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
 {
     UpdateTransforms();
-    const float dt = m_State->playState == kPlayStatePlaying ? time : 0.0f;
+    const float dt = m_State->playState == kParticlePlayStatePlaying ? time : 0.0f;
     Update(dt, flags, GetParticleSystemManager().times);
     FinishFrame();
 }
