@@ -7,6 +7,7 @@
 #include "api/core/CoreModule.h"
 #include "api/core/RederEvent.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -86,6 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         event->m_PersistentCalls->m_Calls->Add(call);
     }
     event->OnAfterDeserialize();
-    event->Invoke();
+    // A listener's exception leaves Invoke (a call may reach an internal call this process never
+    // registered); the player reports it through the log, as any script exception.
+    try
+    {
+        event->Invoke();
+    }
+    catch (const ThrownException& thrown)
+    {
+        LogManagedException(thrown.GetException().Get(), 0);
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -92,6 +93,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartFuzzProcess();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
                                                        kPhysics2DModuleAssembly, kGameAssembly};
+    // Every module the game's classes use, as the player loads them: a class whose base or
+    // interface argument is missing is left out of its assembly.
+                                                       kJSONSerializeModuleAssembly, kPhysics2DModuleAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
     s_FuzzZipPath = FuzzScratchPath("game.zip");

@@ -359,7 +359,7 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
     {
         if (rest == nullptr || m_Father == nullptr)
             return m_Father;
-        return m_Father->FindRelativeTransformWithPath(rest, false);
+        return m_Father->FindRelativeTransformWithPath(rest, activeOnly);
     }
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
@@ -369,7 +369,8 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
             continue;
         if (rest == nullptr)
             return child;
-        if (Transform* found = child->FindRelativeTransformWithPath(rest, false))
+        // Every level of the path answers to activeOnly, not only the first.
+        if (Transform* found = child->FindRelativeTransformWithPath(rest, activeOnly))
             return found;
     }
     return nullptr;

@@ -140,7 +140,20 @@ void Joint2D::DestroyJoint(bool)
 
 void Joint2D::Recreate(bool reset)
 {
+    // A rebuild is a build: removing the old joint wakes both its bodies, but a body that starts
+    // asleep and has not woken since keeps sleeping, as the build itself leaves it.
+    Rigidbody2D* heldAsleep[2] = {};
+    if (m_Joint != nullptr)
+    {
+        p2RigidBody* const bodies[2] = {m_Joint->bodyA, m_Joint->bodyB};
+        for (int i = 0; i < 2; ++i)
+            if (bodies[i]->Has(p2RigidBody::HoldAsleep) && !bodies[i]->IsAwake())
+                heldAsleep[i] = static_cast<Rigidbody2D*>(bodies[i]->userData);
+    }
     DestroyJoint(reset);
+    for (Rigidbody2D* rigidbody : heldAsleep)
+        if (rigidbody != nullptr && rigidbody->GetBody() != nullptr && rigidbody->GetBody()->Has(p2RigidBody::HoldAsleep))
+            rigidbody->GetBody()->PutToSleep();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && gameObject->IsActive() && GetEnabled() && m_Scene != nullptr)
         CreateJoint();

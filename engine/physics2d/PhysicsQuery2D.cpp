@@ -287,6 +287,7 @@ struct CastCandidate2D
     float fraction;
     float distance;
     Vector2f centroid;
+    bool startsInside;   // the circle at the origin already overlaps the shape
 };
 
 class CircleCast2DQuery : public p2QueryProxyCallback
@@ -302,7 +303,7 @@ public:
     bool ReportProxy(p2AttachmentProxy* proxy) override
     {
         if (PassesQueryFilter2D(m_Filter, proxy->attachment))
-            m_Candidates.push_back(CastCandidate2D{proxy->attachment, proxy->childIndex, 3.4028235e38f, 0.0f, Vector2f(0.0f, 0.0f)});
+            m_Candidates.push_back(CastCandidate2D{proxy->attachment, proxy->childIndex, 3.4028235e38f, 0.0f, Vector2f(0.0f, 0.0f), false});
         return true;
     }
 
@@ -338,19 +339,27 @@ public:
             bool accept = false;
             if (result.state == p2ToiResult::Touching)
             {
-                if (result.t > 1.1920929e-6f || startIn)
+                if (result.t > 1.1920929e-6f)
                     accept = true;
                 else
-                    accept = !p2ShapesOverlap(m_Circle, 0, *candidate.attachment->shape, candidate.childIndex, PoseAt2D(m_Origin), pose);
+                {
+                    candidate.startsInside = p2ShapesOverlap(m_Circle, 0, *candidate.attachment->shape, candidate.childIndex, PoseAt2D(m_Origin), pose);
+                    accept = startIn || !candidate.startsInside;
+                }
             }
             else if (result.state == p2ToiResult::Overlapped)
+            {
+                candidate.startsInside = true;
                 accept = startIn;
+            }
             if (!accept)
                 continue;
-            candidate.fraction = result.t;
-            candidate.centroid = m_Origin + (m_End - m_Origin) * result.t;
+            // A cast that starts inside reports the shape where it starts, as a ray does.
+            const float t = candidate.startsInside ? 0.0f : result.t;
+            candidate.fraction = t;
+            candidate.centroid = m_Origin + (m_End - m_Origin) * t;
             candidate.distance = Magnitude(candidate.centroid - m_Origin);
-            tMax = result.t;
+            tMax = t;
             accepted.push_back(candidate);
         }
         std::sort(accepted.begin(), accepted.end(), [](const CastCandidate2D& a, const CastCandidate2D& b) { return a.fraction < b.fraction; });
@@ -360,7 +369,16 @@ public:
             if (std::any_of(hits.begin(), hits.end(), [collider](const RaycastHit2D& hit) { return hit.collider == collider; }))
                 continue;
             RaycastHit2D hit;
-            if (!ContactAt(candidate, hit))
+            if (candidate.startsInside)
+            {
+                // Inside the shape there is no contact to take a normal from: as for a ray, the
+                // normal points back along the cast and the point is the origin.
+                const Vector2f cast = m_End - m_Origin;
+                const float castSquared = SqrMagnitude(cast);
+                hit.normal = castSquared > kQueryMinRaySquared2D ? cast * (-1.0f / std::sqrt(castSquared)) : Vector2f(0.0f, 0.0f);
+                hit.point = m_Origin;
+            }
+            else if (!ContactAt(candidate, hit))
                 continue;
             hit.fraction = candidate.fraction;
             hit.distance = candidate.distance;

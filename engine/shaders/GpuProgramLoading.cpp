@@ -161,16 +161,33 @@ void AddLoadedValues(GpuProgramParameters& parameters, const dynamic_array<Vecto
 }
 
 // Metal programs number vertex attributes from 13 in their own slots.
-void SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedSubProgram& serialized, const Shader* shader)
+// Metal's vertex inputs start at attribute 13 (older bundles at 0) and fill 16 slots from there.
+const int32_t kMetalFirstVertexAttribute = 13;
+const int32_t kMetalVertexInputSlotCount = 16;
+
+// False, with an error, when a stored target lies outside every attribute a slot can come from.
+bool SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedSubProgram& serialized, const Shader* shader)
 {
-    int32_t minimum = 13;
+    for (const ShaderBindChannel& channel : serialized.m_Channels.m_Channels)
+    {
+        if (channel.target < 0 || channel.target >= kMetalFirstVertexAttribute + kMetalVertexInputSlotCount)
+        {
+            ErrorStringObject(FormatString("Shader '%s' binds vertex channel %d to attribute %d, outside 0 to %d; the program variant is dropped.",
+                                           NameOfShader(shader), channel.source, channel.target,
+                                           kMetalFirstVertexAttribute + kMetalVertexInputSlotCount - 1)
+                                  .c_str(),
+                              InstanceIDOfShader(shader));
+            return false;
+        }
+    }
+    int32_t minimum = kMetalFirstVertexAttribute;
     for (const ShaderBindChannel& channel : serialized.m_Channels.m_Channels)
     {
         if (channel.target < minimum)
         {
             WarningStringObject(FormatString("Encountered vertex attr %d (expecting minimum to be %d). Assuming old AssetBundle and renumbering "
                                              "shader input bindings.",
-                                             channel.target, 13).c_str(),
+                                             channel.target, kMetalFirstVertexAttribute).c_str(),
                                 InstanceIDOfShader(shader));
             minimum = channel.target;
         }
@@ -178,9 +195,10 @@ void SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedS
     for (const ShaderBindChannel& channel : serialized.m_Channels.m_Channels)
     {
         int32_t slot = serialized.m_LegacyLayout && channel.source == 2 ? 2 : channel.target - minimum;
-        if (channel.source >= 0 && channel.source < kVertexInputSlotCount && slot >= 0 && slot < 16)
+        if (channel.source >= 0 && channel.source < kVertexInputSlotCount && slot >= 0 && slot < kMetalVertexInputSlotCount)
             subProgram.m_VertexInputSlots[channel.source] = slot;
     }
+    return true;
 }
 
 ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dynamic_array<int32_t>* usedNames, const Shader* shader)
@@ -191,7 +209,13 @@ ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dyn
                                                                                  serialized.m_ProgramCode, usedNames, serialized.m_KeywordSet);
     const int32_t type = serialized.m_GpuProgramType;
     if (type == 23 || type == 24 || type == 25)
-        SetMetalVertexInputSlots(*subProgram, serialized, shader);
+    {
+        if (!SetMetalVertexInputSlots(*subProgram, serialized, shader))
+        {
+            REDER_DELETE(subProgram, kMemShader);
+            return nullptr;
+        }
+    }
     else if (serialized.m_LegacyLayout)
     {
         for (ShaderBindChannel& channel : serialized.m_Channels.m_Channels)

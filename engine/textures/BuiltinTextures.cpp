@@ -5,6 +5,7 @@
 #include <type_traits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/math/UNorm.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -63,7 +64,7 @@ uint32_t gRotationRandom[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};
 
 uint8_t BuiltinUnorm8(float value)
 {
-    return uint8_t(std::floor(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f));
+    return FloatToUNorm8(value);
 }
 
 uint16_t BuiltinUnorm16(float value)

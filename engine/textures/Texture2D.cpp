@@ -678,9 +678,16 @@ bool Texture2D::TakeStoredFields(const StoredFields& fields, int64_t storedDataS
     const int mipCount = fields.fullMipChain ? FullMipCountForSize(deviceWidth, deviceHeight) : fields.mipCount;
     if (mipCount < 1 || mipCount > FullMipCountForSize(deviceWidth, deviceHeight))
         return fail("mip count does not fit the size");
+    // The format fixes an image's size; a crunched image is as large as its bytes, and with no
+    // image there are none.
     const bool crunched = IsCrunchedTextureFormat(fields.format);
-    if (!crunched && uint64_t(fields.imageSize) < MipChainByteSize(fields.width, fields.height, fields.format, mipCount))
+    const uint64_t chainSize = MipChainByteSize(fields.width, fields.height, fields.format, mipCount);
+    if (!crunched && uint64_t(fields.imageSize) < chainSize)
         return fail("image size smaller than its mip chain");
+    if (!crunched && uint64_t(fields.imageSize) > chainSize)
+        return fail("image size larger than its mip chain");
+    if (crunched && fields.imageCount == 0 && fields.imageSize != 0)
+        return fail("image size without an image");
     const uint64_t expected = uint64_t(fields.imageSize) * uint64_t(fields.imageCount);
     if (storedDataSize != 0 && uint64_t(storedDataSize) != expected)
         return fail("image data size differs from image count x image size");
@@ -780,6 +787,16 @@ void Texture2D::Transfer(TransferFunction& transfer)
                                   .c_str(),
                               GetInstanceID());
             m_StreamData = StreamingInfo();
+            FailTransferRead(transfer);
+        }
+        else if (m_StreamData.path.empty() && dataSize == 0 && expected != 0 && IsCrunchedTextureFormat(m_TextureFormat))
+        {
+            // Nothing but its bytes measures a crunched image: without them the size is unchecked.
+            ErrorStringObject(FormatString("Texture2D '%s' has invalid stored data: crunched image size %d with no bytes stored or streamed", GetName(),
+                                           m_CompleteImageSize)
+                                  .c_str(),
+                              GetInstanceID());
+            ReleasePixelData();
             FailTransferRead(transfer);
         }
     }

@@ -313,6 +313,9 @@ dynamic_array<uint8_t> Texture2D::GetRawTextureData()
             ErrorStringObject("Texture needs to be marked as Read/Write to be able to GetRawTextureData in player", GetInstanceID());
         return bytes;
     }
+    // A texture without an image has no bytes to give.
+    if (m_PixelData->GetImageCount() == 0)
+        return bytes;
     bytes.resize_initialized(size_t(m_PixelData->GetImageSize()));
     if (m_PixelData->GetData() != nullptr)
         std::memcpy(bytes.data(), m_PixelData->GetData(), bytes.size());

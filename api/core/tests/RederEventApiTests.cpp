@@ -1,11 +1,14 @@
 // Serialisable events: persistent calls as a scene stores them, runtime listeners as scripts add
 // them, and the order and skipping rules of Invoke.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "api/core/RederEvent.h"
 #include "api/core/tests/ApiTestAssembly.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "fuzz/FuzzRegression.h"
 
 using namespace RederEngine;
 using namespace RederEngine::Events;
@@ -193,6 +196,37 @@ TEST_F(RederEventApi, StoredTypeNamesAreTidied)
         cache->m_ObjectArgumentAssemblyTypeName = Str(c.stored);
         cache->OnBeforeSerialize();
         EXPECT_EQ(c.tidied, cache->get_rederObjectArgumentAssemblyTypeName()->ToUtf8());
+    }
+}
+
+// The input names the argument type, a zero byte, then the method: here the inherited
+// RederEngine.Object get_name, whose internal call this process never registered. Its exception
+// leaves Invoke as a managed exception for the caller to report, after the first listener.
+TEST_F(RederEventApi, AListenerReachingAnUnregisteredInternalCallRaisesAManagedException)
+{
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_event_calls-1");
+    ASSERT_FALSE(input.empty());
+    const auto zero = std::find(input.begin(), input.end(), uint8_t(0));
+    ASSERT_NE(input.end(), zero);
+    const std::string typeName(input.begin(), zero);
+    const std::string methodName(zero + 1, input.end());
+    for (PersistentListenerMode mode : {PersistentListenerMode::EventDefined, PersistentListenerMode::Void, PersistentListenerMode::Object})
+    {
+        Ref<PersistentCall> call = Store(event, listener, methodName.c_str(), mode);
+        call->m_Arguments->m_ObjectArgumentAssemblyTypeName = NewManagedStringWithLength(typeName.data(), int32_t(typeName.size()));
+        call->m_Arguments->m_ObjectArgument = Ref<RederEngine::Object>(listener.Get());
+        call->m_Arguments->OnAfterDeserialize();
+    }
+    event->OnAfterDeserialize();
+    try
+    {
+        event->Invoke();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ThrownException& thrown)
+    {
+        ASSERT_NE(nullptr, thrown.GetException());
+        EXPECT_EQ("RederEngine.Object::GetName(RederEngine.Object)", thrown.GetException()->get_Message()->ToUtf8());
     }
 }
 

@@ -94,6 +94,34 @@ TEST_F(Joint2DTest, BadConnectionsAreRefused)
     EXPECT_TRUE(Scene().GetBreakableJoints().empty());
 }
 
+TEST_F(Joint2DTest, BuildingAJointWakesOnlyBodiesThatDoNotStartAsleep)
+{
+    GameObject& second = MakeBox("Second", Vector2f(3.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    BodyOf(second).SetSleepState(true);
+    // The first body starts asleep: its sleep mode is set before the body is made.
+    GameObject& first = *CreateGameObject("First", {"Transform"});
+    first.Deactivate(kDeactivateNormal);
+    core::string error;
+    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(first, TypeOf<Rigidbody2D>(), nullptr, error));
+    body.SetSleepMode(2);
+    AddComponent(first, TypeOf<BoxCollider2D>(), nullptr, error);
+    first.Activate();
+    ASSERT_FALSE(body.IsAwake());
+    ASSERT_FALSE(BodyOf(second).IsAwake());
+
+    // As a script adds it: built on the ground first, then again for the connected body.
+    HingeJoint2D& hinge = AddHinge(first);
+    EXPECT_FALSE(body.IsAwake());
+    hinge.SetConnectedBody(BodyOf(second).GetInstanceID());
+    ASSERT_NE(hinge.GetSolverJoint(), nullptr);
+    EXPECT_FALSE(body.IsAwake());
+    EXPECT_TRUE(BodyOf(second).IsAwake());
+    // The step solves the awake island, which the joint now joins to the sleeping body.
+    Step();
+    EXPECT_TRUE(body.IsAwake());
+    EXPECT_TRUE(BodyOf(second).IsAwake());
+}
+
 TEST_F(Joint2DTest, HingeLimitsAndMotorReachTheSolver)
 {
     GameObject& box = MakeBox("Wheel", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);

@@ -168,6 +168,43 @@ TEST_F(PhysicsQuery2DTest, CircleCastsMeetTheNearestSurface)
     EXPECT_EQ(PhysicsQuery2D::CircleCast_Binding(Handle(), Vector2f(0, 0), 0.5f, Vector2f(-1, 0), 10.0f, m_NoFilter).collider, 0);
 }
 
+TEST_F(PhysicsQuery2DTest, CircleCastsStartingInsideAColliderFollowTheSetting)
+{
+    // A 4 x 4 box at the origin; casts along +x, radius 0.5.
+    GameObject& box = BoxAt("Box", 0.0f, 0.0f, 0.0f, 4.0f);
+    struct Case
+    {
+        const char* start;
+        Vector2f origin;
+        bool startIn;
+        bool hit;
+        float fraction;
+    };
+    const Case cases[] = {
+        {"fully inside", Vector2f(0, 0), true, true, 0.0f},     {"fully inside", Vector2f(0, 0), false, false, 0.0f},
+        {"partly inside", Vector2f(2.2f, 0), true, true, 0.0f}, {"partly inside", Vector2f(2.2f, 0), false, false, 0.0f},
+        {"outside", Vector2f(-5, 0), true, true, 0.25f},        {"outside", Vector2f(-5, 0), false, true, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        Settings().SetQueriesStartInColliders(c.startIn);
+        const RaycastHit2D hit = PhysicsQuery2D::CircleCast_Binding(Handle(), c.origin, 0.5f, Vector2f(1, 0), 10.0f, m_NoFilter);
+        SCOPED_TRACE(std::string(c.start) + (c.startIn ? ", start-in on" : ", start-in off"));
+        EXPECT_EQ(hit.collider, c.hit ? ColliderID(box) : 0);
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(hit.fraction, c.fraction, 1e-3f);
+        if (c.fraction == 0.0f)
+        {
+            EXPECT_EQ(hit.distance, 0.0f);
+            EXPECT_EQ(hit.normal, Vector2f(-1, 0));
+            EXPECT_EQ(hit.centroid, c.origin);
+        }
+        else
+            EXPECT_NEAR(hit.distance, 2.5f, 0.01f);   // the polygon skin
+    }
+}
+
 TEST_F(PhysicsQuery2DTest, RayIntersectionPicksCollidersAtTheirDepth)
 {
     GameObject& back = BoxAt("Back", 0.0f, 0.0f, 10.0f, 4.0f);

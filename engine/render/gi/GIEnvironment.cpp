@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/math/UNorm.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
@@ -44,7 +45,7 @@ void FillFace(float* cube, int32_t resolution, int32_t face, const ColorRGBAf& c
     const float channels[3] = {colour.r, colour.g, colour.b};
     uint8_t texel[4] = {255, 0, 0, 0};
     for (int c = 0; c < 3; ++c)
-        texel[c + 1] = uint8_t(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+        texel[c + 1] = FloatToUNorm8(channels[c]);
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
     pixels.resize_uninitialized(size_t(resolution) * size_t(resolution) * 4);
     for (size_t i = 0; i < pixels.size(); i += 4)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 #include "engine/core/math/Color.h"
+#include "engine/core/math/UNorm.h"
 #include "engine/image/HalfConversion.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
 #include "engine/render/gi/GISystemTextures.h"
@@ -13,7 +14,7 @@ namespace
 {
 uint8_t ToByte(float value)
 {
-    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return FloatToUNorm8(value);
 }
 
 // Fills the texture from the system's data; false when there is none for the kind.

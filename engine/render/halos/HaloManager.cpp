@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/math/UNorm.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -36,7 +37,7 @@ void HaloTransformReplaced(const TransformAccess* accesses, uint32_t count)
 
 uint8_t PackUnit(float value)
 {
-    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return FloatToUNorm8(value);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/math/UNorm.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/render/mesh/Mesh.h"
@@ -371,7 +372,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 continue;
             }
             for (int c = 0; c < 4; ++c)
-                colors[c] = uint8_t(std::clamp(rgba[4 * i + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                colors[c] = FloatToUNorm8(rgba[4 * i + c]);
         }
     }
 

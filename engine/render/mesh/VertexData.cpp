@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/math/UNorm.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/image/HalfConversion.h"
@@ -71,8 +72,7 @@ void ConvertVertexColumn(const VertexChannelWalk& walk, Op op)
 
 uint8_t FloatToUNorm8Vertex(float f)
 {
-    f = std::min(std::max(f, 0.0f), 1.0f);
-    return uint8_t(f * 255.0f + 0.5f);
+    return FloatToUNorm8(f);
 }
 
 int8_t FloatToSNorm8Vertex(float f)

@@ -7,6 +7,7 @@
 #include "engine/render/mesh/CompressedMesh.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "fuzz/FuzzRegression.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -163,6 +164,31 @@ TEST_F(MeshCompressionTest, ColoursBeyondOneAndOverlongNormalsDecode)
     EXPECT_NEAR(normals[0], std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(normals[1], std::sqrt(0.5f), 1e-5f);
     EXPECT_EQ(normals[2], 0.0f);
+}
+
+TEST_F(MeshCompressionTest, NaNColoursDecodeToZeroBytes)
+{
+    const ColorRGBAf colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, 0, 1, 0}, {0.2f, 0.4f, 0.6f, 0.8f}};
+    Mesh& source = FullMesh(colors);
+    CompressedMesh compressed;
+    compressed.Compress(source, 1);
+    // A NaN start makes every unpacked colour NaN while it still reads as a byte colour range.
+    compressed.m_FloatColors.m_Start = std::nanf("");
+    Mesh& back = NewMesh();
+    ASSERT_TRUE(compressed.Decompress(back));
+    EXPECT_EQ(std::vector<float>(16, 0.0f), Channel(back, kShaderChannelColor, 4));
+
+    // A stored mesh whose compressed float colours hold NaN, loaded as the harness loads it.
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_compressed_mesh-1");
+    ASSERT_FALSE(input.empty());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(input.data(), input.data() + input.size());
+    Mesh& loaded = NewMesh();
+    LogCapture log;
+    ReadObjectFromBytes(loaded, bytes, 0);
+    loaded.AwakeAfterLoad(kAwakeAfterLoad);
+    if (loaded.HasVertexData())
+        EXPECT_EQ(size_t(loaded.GetVertexCount()) * 4, Channel(loaded, kShaderChannelColor, 4).size());
 }
 
 TEST_F(MeshCompressionTest, CorruptRecordsAreRefusedAndLeaveTheMeshAlone)

@@ -14,6 +14,7 @@
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
+#include "fuzz/FuzzRegression.h"
 
 namespace
 {
@@ -161,6 +162,7 @@ TEST(VertexDataConversion, ScalarRules)
     const Case cases[] = {
         {1.5f, kVertexFormatUNorm8, 255}, {-1.5f, kVertexFormatUNorm8, 0}, {-0.5f, kVertexFormatSNorm8, -63},
         {0.3f, kVertexFormatSNorm8, 38},  {-2.0f, kVertexFormatSNorm8, -127}, {0.5f, kVertexFormatColor, 128},
+        {std::nanf(""), kVertexFormatColor, 0}, {std::nanf(""), kVertexFormatUNorm8, 0}, {HUGE_VALF, kVertexFormatColor, 255},
     };
     for (const Case& c : cases)
     {
@@ -409,6 +411,28 @@ struct OldVertexDataRecord
     }
 };
 } // namespace
+
+// A stored float colour of NaN widened to bytes, as the harness uses the data (bit 0 of the first
+// byte swaps the byte order).
+TEST(VertexDataStored, ANaNColourBecomesADefinedByte)
+{
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_vertex_data-1");
+    ASSERT_FALSE(input.empty());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(input.data() + 1, input.data() + input.size());
+    VertexData stored;
+    {
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer transfer((input[0] & 1) != 0 ? kTransferSwapEndianess : 0, kMemTempAlloc);
+        transfer.GetReader().Init(&source, 0, bytes.size());
+        stored.Transfer(transfer);
+        transfer.GetReader().End();
+    }
+    ASSERT_NE(nullptr, stored.GetData());
+    ASSERT_TRUE(stored.HasChannel(kShaderChannelColor));
+    VertexData widened(kMemVertexData, stored, stored.GetChannelMask(), stored.GetChannelOrder(), kDefaultVertexChannelFormats);
+    EXPECT_EQ(kVertexFormatColor, widened.GetChannel(kShaderChannelColor).format);
+}
 
 TEST(VertexDataStored, VersionOneChannelsMoveTangentAndWidenColour)
 {

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 #include "engine/scripting/runtime/InternalCall.h"
@@ -59,6 +60,8 @@ struct ManagedClassShape
     int32_t typeCode = kManagedTypeClass;
     ManagedClass* elementClass = nullptr;
     uint32_t flags = kTypeAttributePublic;
+    // The C++ type name of a base class whose module is not loaded.
+    const char* missingParent = nullptr;
 };
 
 void PrepareManagedClass(ManagedClass* klass, ManagedImage* image, const ManagedClassShape& shape);
@@ -66,6 +69,9 @@ void SetManagedClassName(ManagedClass* klass, const char* nameSpace, const char*
 void SetManagedGenericArguments(ManagedClass* klass, ManagedClass* const* arguments, int32_t count);
 void SetManagedClassFlags(ManagedClass* klass, uint32_t flags);
 void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass);
+// A type the class needs (base, interface or generic argument) has no record: its module is not
+// loaded. The class is finished but left out of its image. typeName is the C++ type's name.
+void NoteManagedMissingType(ManagedClass* klass, const char* typeName);
 void AddManagedNestedType(ManagedClass* outer, ManagedClass* inner);
 void AddManagedClassAttribute(ManagedClass* klass, ManagedClass* attribute);
 ManagedField* AddManagedField(ManagedClass* klass, const char* name, ManagedClass* type, int32_t offset, uint16_t attributes);
@@ -351,6 +357,10 @@ public:
     ManagedClassDescriber& GenericArguments()
     {
         ManagedClass* const arguments[] = {ManagedClassOf<Arguments>()...};
+        const char* const names[] = {typeid(Arguments).name()...};
+        for (size_t i = 0; i < sizeof...(Arguments); ++i)
+            if (arguments[i] == nullptr)
+                NoteManagedMissingType(m_Class, names[i]);
         SetManagedGenericArguments(m_Class, arguments, static_cast<int32_t>(sizeof...(Arguments)));
         return *this;
     }
@@ -358,7 +368,10 @@ public:
     ManagedClassDescriber& Implements()
     {
         static_assert(std::is_base_of_v<I, T>, "the class must inherit the interface");
-        AddManagedInterface(m_Class, I::ClassOf());
+        ManagedClass* interfaceClass = I::ClassOf();
+        if (interfaceClass == nullptr)
+            NoteManagedMissingType(m_Class, typeid(I).name());
+        AddManagedInterface(m_Class, interfaceClass);
         return *this;
     }
     template<class N>
@@ -500,7 +513,11 @@ ManagedClassShape ManagedShapeOf()
         static_assert(std::is_same_v<typename T::ManagedSelf, T>, "the class must declare itself with REDER_CLASS");
         static_assert(std::is_trivially_destructible_v<T>, "managed classes are trivially destructible");
         if constexpr (!std::is_void_v<typename T::ManagedParent>)
+        {
             shape.parent = T::ManagedParent::ClassOf();
+            if (shape.parent == nullptr)
+                shape.missingParent = typeid(typename T::ManagedParent).name();
+        }
         shape.instanceSize = static_cast<int32_t>(sizeof(T));
         if constexpr (!std::is_abstract_v<T>)
             shape.construct = [](void* memory) { ::new (memory) T; };

@@ -1,8 +1,12 @@
 #include "engine/scripting/runtime/ManagedMetadata.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <sys/mman.h>
+#include <unordered_map>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 
@@ -54,6 +58,23 @@ void DescribeEntry(RegistrationRun& run, size_t index)
     run.state[index] = 2;
 }
 
+// Classes that need a type whose module is not loaded, with that type's name.
+std::mutex s_MissingTypeMutex;
+std::unordered_map<const ManagedClass*, std::string> s_MissingTypes;
+
+std::string MissingTypeOf(const ManagedClass* klass)
+{
+    std::lock_guard<std::mutex> lock(s_MissingTypeMutex);
+    const auto found = s_MissingTypes.find(klass);
+    return found != s_MissingTypes.end() ? found->second : std::string();
+}
+
+void NoteMissingTypeName(const ManagedClass* klass, const std::string& typeName)
+{
+    std::lock_guard<std::mutex> lock(s_MissingTypeMutex);
+    s_MissingTypes.emplace(klass, typeName);
+}
+
 std::string ComputeFullName(const ManagedClass* klass)
 {
     std::string name;
@@ -70,7 +91,8 @@ std::string ComputeFullName(const ManagedClass* klass)
         {
             if (i != 0)
                 name += ",";
-            name += klass->genericArguments[i]->fullName;
+            // A missing argument (its module is not loaded) has no name to give.
+            name += klass->genericArguments[i] != nullptr ? klass->genericArguments[i]->fullName : std::string("?");
         }
         name += "]";
     }
@@ -181,6 +203,10 @@ void PrepareManagedClass(ManagedClass* klass, ManagedImage* image, const Managed
     klass->typeCode = shape.typeCode;
     klass->elementClass = shape.elementClass;
     klass->flags = shape.flags;
+    if (shape.missingParent != nullptr)
+        NoteManagedMissingType(klass, shape.missingParent);
+    else if (shape.parent != nullptr && !MissingTypeOf(shape.parent).empty())
+        NoteMissingTypeName(klass, MissingTypeOf(shape.parent));
     klass->type = {klass, false, 0};
     klass->byRefType = {klass, true, 0};
     EnsureManagedClassDescribed(shape.parent);
@@ -204,7 +230,20 @@ void SetManagedClassFlags(ManagedClass* klass, uint32_t flags)
 
 void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass)
 {
+    if (interfaceClass == nullptr)
+        return;
+    const std::string missing = MissingTypeOf(interfaceClass);
+    if (!missing.empty())
+        NoteMissingTypeName(klass, missing);
     klass->interfaces.push_back(interfaceClass);
+}
+
+void NoteManagedMissingType(ManagedClass* klass, const char* typeName)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+    NoteMissingTypeName(klass, status == 0 && demangled != nullptr ? demangled : typeName);
+    std::free(demangled);
 }
 
 void AddManagedNestedType(ManagedClass* outer, ManagedClass* inner)
@@ -370,6 +409,14 @@ void FinishManagedClass(ManagedClass* klass)
         klass->visitHiddenReferences = klass->parent->visitHiddenReferences;
     klass->described = true;
 
+    const std::string missing = MissingTypeOf(klass);
+    if (!missing.empty())
+    {
+        ErrorString(FormatString("Managed class '%s' is left out: it needs '%s', whose module is not loaded.", klass->fullName.c_str(),
+                                 missing.c_str())
+                        .c_str());
+        return;
+    }
     if (klass->image != nullptr && klass->genericArguments.empty())
     {
         std::lock_guard<std::mutex> lock(s_ImageMutex);

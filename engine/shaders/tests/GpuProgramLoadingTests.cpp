@@ -9,6 +9,7 @@
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderProgramWriter.h"
 #include "engine/shaders/tests/ShaderAssetTestSupport.h"
+#include "fuzz/FuzzRegression.h"
 
 class GpuProgramLoadingTest : public ShaderAssetTest
 {
@@ -172,6 +173,42 @@ TEST_F(GpuProgramLoadingTest, MetalInputsBelowTheFirstAttributeAreRenumberedWith
     EXPECT_EQ((std::vector<int32_t>{0, 1, 9, -1}), (std::vector<int32_t>(loaded->m_VertexInputSlots, loaded->m_VertexInputSlots + 4)));
     EXPECT_EQ(0x7, loaded->m_VertexInputMask);
     Free(loaded);
+}
+
+TEST_F(GpuProgramLoadingTest, MetalInputsBoundOutsideTheAttributesDropTheVariant)
+{
+    SetRenderer(16);
+    for (int32_t target : {-2, 29, INT32_MIN, INT32_MAX})   // -1 is no binding at all
+    {
+        GpuProgramEntryDesc desc;
+        desc.programType = 23;
+        desc.channels = {{0, 13}, {1, uint32_t(target)}};
+        LogCapture log;
+        EXPECT_EQ(nullptr, Load(WriteGpuProgramEntry(desc), 14)) << target;
+        EXPECT_EQ(std::vector<std::string>{"Shader 'Test/Loading' binds vertex channel 1 to attribute " + std::to_string(target) +
+                                           ", outside 0 to 28; the program variant is dropped."},
+                  log.Messages());
+    }
+    GpuProgramEntryDesc desc;
+    desc.programType = 23;
+    desc.channels = {{0, 0}, {1, 28}};
+    LogCapture renumbered;
+    ShaderLabSubProgram* edges = Load(WriteGpuProgramEntry(desc), 14);
+    ASSERT_NE(nullptr, edges);
+    EXPECT_EQ(1u, renumbered.Count());   // an old bundle's numbering, from 0
+    EXPECT_EQ(0, edges->m_VertexInputSlots[0]);
+    Free(edges);
+
+    // The harness's form: a leading 1, then one program entry (of type 25), loaded on the null device.
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_shader_asset-1");
+    ASSERT_FALSE(input.empty());
+    SerializedSubProgram parsed;
+    ASSERT_TRUE(ParseGpuProgramBlobEntry(input.data() + 1, input.data() + input.size(), parsed));
+    SetRenderer(4);
+    LogCapture log;
+    EXPECT_EQ(nullptr, CreateSubProgramFromSerialized(parsed, nullptr, nullptr));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("the program variant is dropped"));
 }
 
 TEST_F(GpuProgramLoadingTest, AMissingEntryWarnsExceptOnTheNullDevice)

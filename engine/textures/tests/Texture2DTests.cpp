@@ -1,6 +1,8 @@
 #include <unistd.h>
 #include <cstdio>
+#include "engine/core/memory/BaseAllocator.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/MemoryManager.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
@@ -14,6 +16,7 @@
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/tests/StoredFormSupport.h"
 #include "engine/textures/tests/TextureFixture.h"
+#include "fuzz/FuzzRegression.h"
 
 using Texture2DTest = TextureTest;
 
@@ -213,6 +216,90 @@ TEST_F(Texture2DTest, StoredSizesAreCheckedBeforeAnythingIsAllocated)
         EXPECT_EQ(copy->GetPixelData(), nullptr) << c.offset;
         EXPECT_GE(log.Count(), 1u) << c.offset;
     }
+}
+
+// Bytes in use now, over every allocator (before the allocators are built, the bootstrap allocator
+// serves everything).
+uint64_t BytesInUseOfEveryAllocator()
+{
+    const MemoryManager& manager = GetMemoryManager();
+    uint64_t used = manager.GetBootstrapAllocator()->GetUsedBytes();
+    for (int i = 0; i < manager.GetAllocatorCount(); ++i)
+        used += manager.GetAllocatorByIndex(i) != manager.GetBootstrapAllocator() ? manager.GetAllocatorByIndex(i)->GetUsedBytes() : 0;
+    return used;
+}
+
+TEST_F(Texture2DTest, ImageSizesAreCheckedAgainstTheCountTheFormatAndTheBytes)
+{
+    Texture2D* source = MakeTexture(4, 4, kTexFormatRGBA32, 0);
+    dynamic_array<uint8_t> good(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(*source, good, 0));
+    // Offsets as above; "image data" is at 80 (4 x 4 x 4 bytes), then the streaming record.
+    const auto read = [&](std::initializer_list<std::pair<size_t, int32_t>> changes, size_t keep) {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bytes.assign(good.begin(), good.begin() + keep);
+        bytes.resize_initialized(keep + 16, 0);
+        for (const auto& [offset, value] : changes)
+            std::memcpy(bytes.data() + offset, &value, 4);
+        Texture2D* copy = NewObject<Texture2D>();
+        log.Clear();
+        const bool read = ReadObjectFromBytes(*copy, bytes, 0);
+        return std::make_pair(read, copy);
+    };
+    const int32_t kDXT1Crunched = 28;
+    struct Refused
+    {
+        std::initializer_list<std::pair<size_t, int32_t>> changes;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {{{20, 65}}, "image size larger than its mip chain"},
+        {{{20, 0x7FFFFFFF}, {40, 0}}, "image size larger than its mip chain"},
+        {{{24, kDXT1Crunched}, {20, 0x7FFFFFFF}, {40, 0}}, "image size without an image"},
+        {{{24, kDXT1Crunched}, {20, 0x40000000}}, "crunched image size 1073741824 with no bytes stored or streamed"},
+    };
+    for (const Refused& r : refused)
+    {
+        const auto [taken, copy] = read(r.changes, 80);
+        EXPECT_FALSE(taken) << r.message;
+        EXPECT_EQ(nullptr, copy->GetPixelData()) << r.message;
+        EXPECT_TRUE(log.HasMessage(std::string("Texture2D '' has invalid stored data: ") + r.message)) << r.message;
+    }
+
+    // No image: nothing to give, whatever the format says one would hold.
+    const auto [taken, empty] = read({{40, 0}}, 80);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(empty->GetRawTextureData().empty());
+
+    // The input that made a gigabyte of zeros for a texture without an image, used as the harness does.
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_texture2d-1");
+    ASSERT_FALSE(input.empty());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(input.data(), input.data() + input.size());
+    // What the texture and its raw data hold, measured while both are alive.
+    const auto heldAfterReading = [](const dynamic_array<uint8_t>& stored) {
+        const uint64_t before = BytesInUseOfEveryAllocator();
+        Texture2D* texture = NewObject<Texture2D>();
+        dynamic_array<uint8_t> raw(kMemTempAlloc);
+        if (ReadObjectFromBytes(*texture, stored, 0))
+        {
+            texture->AwakeAfterLoad(kAwakeAfterLoad);
+            raw = texture->GetRawTextureData();
+        }
+        return int64_t(BytesInUseOfEveryAllocator()) - int64_t(before);
+    };
+    EXPECT_LT(heldAfterReading(bytes), int64_t(64) << 10);
+
+    // A megabyte of garbage behind a good start costs a small multiple of itself.
+    dynamic_array<uint8_t> garbage(kMemTempAlloc);
+    garbage.assign(good.begin(), good.begin() + 12);
+    uint32_t state = 12345;
+    while (garbage.size() < (1u << 20))
+    {
+        state = state * 1664525u + 1013904223u;
+        garbage.push_back(uint8_t(state >> 24));
+    }
+    EXPECT_LT(heldAfterReading(garbage), int64_t(4) << 20);
 }
 
 TEST_F(Texture2DTest, ATextureReadWithoutItsBytesHasNoData)

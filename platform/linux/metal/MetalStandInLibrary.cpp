@@ -4,6 +4,7 @@
 // the structure a function takes as [[stage_in]]. Unbalanced brackets and a source without any entry point are
 // refused as a compiler would.
 #include <cctype>
+#include <charconv>
 #include <map>
 #include "platform/linux/metal/MetalStandInObjects.h"
 
@@ -154,7 +155,15 @@ struct ScannedStruct
     std::vector<std::string> controlPoints;
 };
 
-std::map<std::string, ScannedStruct> ScanStructAttributes(const std::vector<std::string>& tokens)
+// The leading decimal digits of a token; false when they do not fit the type.
+template <typename Number>
+bool ParseMetalNumber(const std::string& token, Number& value)
+{
+    return std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc();
+}
+
+// `badIndex` receives the first attribute index too large to be one.
+std::map<std::string, ScannedStruct> ScanStructAttributes(const std::vector<std::string>& tokens, std::string& badIndex)
 {
     std::map<std::string, ScannedStruct> structs;
     for (size_t i = 0; i + 2 < tokens.size(); ++i)
@@ -167,7 +176,15 @@ std::map<std::string, ScannedStruct> ScanStructAttributes(const std::vector<std:
             // "type name [[attribute(n)]]": the type is four tokens before "attribute".
             if (tokens[j] == "attribute" && j + 2 < tokens.size() && tokens[j + 1] == "(" &&
                 std::isdigit(static_cast<unsigned char>(tokens[j + 2][0])) != 0)
-                scanned.attributes.push_back({uint32_t(std::stoul(tokens[j + 2])), j >= 4 ? MetalStandInDataType(tokens[j - 4]) : 0, false, false});
+            {
+                uint32_t index = 0;
+                if (!ParseMetalNumber(tokens[j + 2], index))
+                {
+                    badIndex = tokens[j + 2];
+                    return structs;
+                }
+                scanned.attributes.push_back({index, j >= 4 ? MetalStandInDataType(tokens[j - 4]) : 0, false, false});
+            }
             if (tokens[j] == "patch_control_point" && j + 3 < tokens.size() && tokens[j + 1] == "<")
                 scanned.controlPoints.push_back(tokens[j + 2]);
         }
@@ -236,7 +253,14 @@ MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions
             *error = NewStandInError("Compilation failed", "unbalanced brackets");
         return nullptr;
     }
-    const std::map<std::string, ScannedStruct> structs = ScanStructAttributes(tokens);
+    std::string badNumber;
+    const std::map<std::string, ScannedStruct> structs = ScanStructAttributes(tokens, badNumber);
+    if (!badNumber.empty())
+    {
+        if (error != nullptr)
+            *error = NewStandInError("Compilation failed", "attribute index " + badNumber + " is out of range");
+        return nullptr;
+    }
     std::map<std::string, ScannedFunction> functions;
     int braces = 0;
     for (size_t i = 0; i < tokens.size(); ++i)
@@ -260,8 +284,9 @@ MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions
             {
                 if (tokens[j] == "patch" && j + 2 < i)
                     function.patch = tokens[j + 2] == "quad" ? MTLPatchTypeQuad : MTLPatchTypeTriangle;
-                if (tokens[j] == "patch" && j + 4 < i && tokens[j + 3] == "," && std::isdigit(static_cast<unsigned char>(tokens[j + 4][0])) != 0)
-                    function.controlPoints = std::stoll(tokens[j + 4]);
+                if (tokens[j] == "patch" && j + 4 < i && tokens[j + 3] == "," && std::isdigit(static_cast<unsigned char>(tokens[j + 4][0])) != 0 &&
+                    !ParseMetalNumber(tokens[j + 4], function.controlPoints))
+                    badNumber = tokens[j + 4];
             }
         }
         // A parameter "Type name [[stage_in]]" names the structure of the stage inputs.
@@ -275,6 +300,12 @@ MTLLibrary* NewStandInLibrary(const std::string& source, const MTLCompileOptions
                 function.attributes = StageInputsStandIn(structs, tokens, j, function.patch != MTLPatchTypeNone);
         }
         functions[tokens[open - 1]] = function;
+    }
+    if (!badNumber.empty())
+    {
+        if (error != nullptr)
+            *error = NewStandInError("Compilation failed", "patch control point count " + badNumber + " is out of range");
+        return nullptr;
     }
     if (functions.empty())
     {

@@ -6,6 +6,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Rotation.h"
+#include "engine/core/math/UNorm.h"
 #include "engine/core/math/Vector3.h"
 
 namespace
@@ -228,3 +229,11 @@ TEST(MathTypes, FloatToIntConversionsSaturate)
     EXPECT_EQ(FloorToIntSaturated(-2.2f), -3);
 }
 } // namespace
+
+TEST(UNormConversion, NaNGivesZeroAndTheRestSaturates)
+{
+    const std::pair<float, int> cases[] = {{std::nanf(""), 0}, {-1.0f, 0}, {0.0f, 0},       {0.5f, 128},
+                                           {1.0f, 255},        {HUGE_VALF, 255}, {1e30f, 255}, {-HUGE_VALF, 0}};
+    for (const auto& [in, expected] : cases)
+        EXPECT_EQ(expected, int(FloatToUNorm8(in))) << in;
+}

@@ -6,6 +6,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
+#include "fuzz/FuzzRegression.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
 namespace
@@ -193,6 +194,16 @@ TEST_F(GpuProgramMetalTest, RemapVariantsCompileOnceAndMissingEntryPointsEveryTi
     EXPECT_FALSE(MetalStandInLastLibraryFastMath());
     EXPECT_EQ(1, CountConsoleLinesWith("Compilation failed"));
     EXPECT_EQ(1, CountConsoleLinesWith("fragment half4 frag( {"));
+}
+
+// The first byte picks the stage, the rest is the blob, as in the harness.
+TEST_F(GpuProgramMetalTest, AnAttributeIndexPastAnyNumberFailsToCompile)
+{
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_metal_program-1");
+    ASSERT_FALSE(input.empty());
+    std::unique_ptr<GpuProgramMetal> program(MakeBlobProgramForTest((input[0] & 1) != 0 ? 24 : 23, std::vector<uint8_t>(input.begin() + 1, input.end())));
+    EXPECT_EQ(nullptr, program->GetFunction(0x7654321076543210ull));
+    EXPECT_EQ(1, CountConsoleLinesWith("attribute index 66666666666666666666 is out of range"));
 }
 
 class RenderPipelineMetalTest : public GpuProgramMetalTest

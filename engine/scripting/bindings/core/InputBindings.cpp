@@ -1,6 +1,7 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 
 #include <cstring>
+#include "engine/core/math/UNorm.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/input/AccelerationQueue.h"
 #include "engine/input/HostScreenRequests.h"
@@ -319,8 +320,7 @@ void KeyboardSetSelection(int32_t start, int32_t length) { HostSetKeyboardSelect
 
 uint8_t MovieChannelToByte(float channel)
 {
-    const float clamped = channel < 0 ? 0.0f : channel > 1 ? 1.0f : channel;
-    return uint8_t(clamped * 255.0f + 0.5f);
+    return FloatToUNorm8(channel);
 }
 
 bool PlayFullScreenMovie(ManagedStringRef path, const icall::MovieColorABI* bgColor, int32_t controlMode, int32_t scalingMode)

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/scripting/runtime/ManagedComparer.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/tests/TestAssembly.h"
 
@@ -155,4 +156,78 @@ TEST_F(ManagedMetadata, BoxedValuesCompareAndPrintByValue)
     EXPECT_EQ("Angry", Box(Mood::Angry)->ToString()->ToUtf8());
     EXPECT_EQ("RuntimeTests.Point", Box(Point{})->ToString()->ToUtf8());
     EXPECT_THROW(Unbox<int64_t>(Box(1)), ThrownException);
+}
+
+// A class of a module that is never loaded, and a game assembly whose classes need it as a
+// generic interface argument, as a base class and as an interface.
+namespace MissingModuleTests
+{
+class Unloaded : public System::Object
+{
+    REDER_CLASS(Unloaded, System::Object);
+};
+
+class IUnloaded
+{
+    REDER_INTERFACE(IUnloaded);
+};
+
+class ByArgument final : public System::Object, public System::Collections::Generic::IComparer<Unloaded>
+{
+    REDER_CLASS(ByArgument, System::Object);
+    int32_t Compare(ManagedSlot<Unloaded>, ManagedSlot<Unloaded>) override { return 0; }
+};
+
+class ByBase : public Unloaded
+{
+    REDER_CLASS(ByBase, Unloaded);
+};
+
+class ByInterface : public System::Object, public IUnloaded
+{
+    REDER_CLASS(ByInterface, System::Object);
+};
+
+class Whole : public System::Object
+{
+    REDER_CLASS(Whole, System::Object);
+};
+
+REDER_CLASS_BEGIN(ByArgument, "Game", "ByArgument")
+    REDER_IMPLEMENTS(System::Collections::Generic::IComparer<Unloaded>);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ByBase, "Game", "ByBase")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ByInterface, "Game", "ByInterface")
+    REDER_IMPLEMENTS(IUnloaded);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Whole, "Game", "Whole")
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterMissingModuleGameAssembly)
+    REDER_ASSEMBLY_CLASS(ByArgument);
+    REDER_ASSEMBLY_CLASS(ByBase);
+    REDER_ASSEMBLY_CLASS(ByInterface);
+    REDER_ASSEMBLY_CLASS(Whole);
+REDER_ASSEMBLY_END()
+} // namespace MissingModuleTests
+
+TEST_F(ManagedMetadata, ClassesNeedingATypeOfAModuleNotLoadedAreLeftOutWithAnError)
+{
+    LogCapture log;
+    ManagedAssembly* assembly = LoadManagedAssembly({"MissingModule-Game.dll", &MissingModuleTests::RegisterMissingModuleGameAssembly});
+    ASSERT_NE(nullptr, assembly);
+    ManagedImage* image = ManagedAssemblyImage(assembly);
+    for (const char* name : {"ByArgument", "ByBase", "ByInterface"})
+        EXPECT_EQ(nullptr, FindManagedClassInImage(image, "Game", name)) << name;
+    EXPECT_EQ(MissingModuleTests::Whole::ClassOf(), FindManagedClassInImage(image, "Game", "Whole"));
+    const char* const expected[] = {
+        "Managed class 'Game.ByArgument' is left out: it needs 'MissingModuleTests::Unloaded', whose module is not loaded.",
+        "Managed class 'Game.ByBase' is left out: it needs 'MissingModuleTests::Unloaded', whose module is not loaded.",
+        "Managed class 'Game.ByInterface' is left out: it needs 'MissingModuleTests::IUnloaded', whose module is not loaded."};
+    for (const char* message : expected)
+        EXPECT_TRUE(log.HasMessage(message)) << message;
 }

@@ -287,10 +287,17 @@ TEST_F(MetalStandInTest, LibrariesScanTheirSourceForEntryPointsAndStageInputs)
     ASSERT_TRUE(state);
     EXPECT_EQ(MTLPixelFormatBGRA8Unorm, state->colorPixelFormats[0]);
 
-    for (const char* refused : {"vertex float4 broken(float4 p [[stage_in]] { return p; }", "struct Only { float x; };"})
+    const std::pair<const char*, const char*> refused[] = {
+        {"vertex float4 broken(float4 p [[stage_in]] { return p; }", "unbalanced brackets"},
+        {"struct Only { float x; };", "no vertex, fragment or kernel function"},
+        {"struct In { float4 p [[attribute(4294967296)]]; }; vertex float4 v(In i [[stage_in]]) { return 0; }",
+         "attribute index 4294967296 is out of range"},
+        {"[[patch(quad, 99999999999999999999)]] vertex float4 v() { return 0; }", "patch control point count 99999999999999999999 is out of range"}};
+    for (const auto& [text, reason] : refused)
     {
-        EXPECT_EQ(nullptr, HostMetalDevice()->newLibraryWithSource(refused, {}, &error)) << refused;
-        ASSERT_NE(nullptr, error) << refused;
+        EXPECT_EQ(nullptr, HostMetalDevice()->newLibraryWithSource(text, {}, &error)) << text;
+        ASSERT_NE(nullptr, error) << text;
+        EXPECT_EQ(reason, error->localizedFailureReason);
         error->release();
         error = nullptr;
     }
