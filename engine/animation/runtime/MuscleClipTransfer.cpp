@@ -192,6 +192,10 @@ bool ValidateStream(const StreamedClip& streamed, core::string* reason)
         return Fail(reason, "the key stream's words are missing");
     if (streamed.dataSize == 0)
         return streamed.curveCount == 0 ? true : Fail(reason, "the key stream has curves but no frames");
+    // Every streamed curve has at least its first key: a count beyond that is not backed by the
+    // stored words (and would size evaluation buffers from nothing).
+    if (streamed.curveCount > streamed.dataSize / 5)
+        return Fail(reason, "the key stream has more curves than keys");
     uint64_t word = 0;
     float previous = -std::numeric_limits<float>::infinity();
     while (true)
@@ -230,6 +234,8 @@ bool ValidateMuscleClip(const ClipMuscleConstant& clip, core::string* reason)
         const DenseClip& dense = curves->m_DenseClip;
         if (dense.m_FrameCount < 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount != dense.m_SampleArraySize)
             return Fail(reason, "the dense samples are not frames times curves");
+        if (dense.m_CurveCount != 0 && dense.m_FrameCount == 0)
+            return Fail(reason, "the dense part has curves but no frames");
         if ((dense.m_SampleArray.Get() == nullptr) != (dense.m_SampleArraySize == 0))
             return Fail(reason, "the dense samples are missing");
         if ((curves->m_ConstantClip.data.Get() == nullptr) != (curves->m_ConstantClip.curveCount == 0))

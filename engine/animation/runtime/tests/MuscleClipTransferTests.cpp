@@ -290,6 +290,8 @@ TEST_F(MuscleClipStoredForm, ValidationRefusesInconsistentClips)
              c.m_Clip->m_DenseClip.m_FrameCount = 2;
              c.m_Clip->m_DenseClip.m_CurveCount = 1;
          }},
+        {"streamed curves without keys", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.curveCount = 1000000; }},
+        {"dense curves without frames", [](ClipMuscleConstant& c) { c.m_Clip->m_DenseClip.m_CurveCount = 1000000; }},
         {"index array", [](ClipMuscleConstant& c) { c.m_IndexArray[3] = 1; }},
         {"negative index", [](ClipMuscleConstant& c) { c.m_IndexArray[3] = -2; }},
         {"value delta count", [](ClipMuscleConstant& c) { c.m_ValueArrayCount = 2; }},
