@@ -14,7 +14,7 @@
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
 
-REDER_IMPLEMENT_CLASS(AnimationClip, "AnimationClip", "", 74, kTypeConcrete)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AnimationClip, "AnimationClip", "", 74, kTypeConcrete, AnimationClip::RegisterRenames, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(AnimationClip)
 
 namespace

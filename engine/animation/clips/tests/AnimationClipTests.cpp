@@ -53,6 +53,21 @@ BlobBytes ImageOf(const ClipMuscleConstant& clip)
     return image;
 }
 
+// A stored version-5 clip: "m_AnimationType" and "m_UseCompression" in place of "m_Compressed".
+struct StoredVersion5Clip
+{
+    int32_t animationType = 2;
+    bool useCompression = true;
+    static const char* GetTypeString() { return "AnimationClip"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(animationType, "m_AnimationType");
+        transfer.Transfer(useCompression, "m_UseCompression", kMetaAlign);
+    }
+};
+
 AnimationCurveQuat RotationCurveFrom(float firstTime)
 {
     AnimationCurveQuat curve;
@@ -238,4 +253,29 @@ TEST_F(AnimationClipAsset, AStoredSizeBeyondTheBytesReservesOnlyWhatTheyJustify)
     ASSERT_NE(read.GetMuscleClip(), nullptr);
     EXPECT_EQ(read.GetMuscleClip()->m_StopTime, 1.0f);
     EXPECT_FALSE(bytes.empty());
+}
+
+TEST_F(AnimationClipAsset, OldFieldNamesAndTheVersionFiveClipKindReadIntoTheirFields)
+{
+    for (int32_t kind : {1, 2})
+    {
+        StoredVersion5Clip stored;
+        stored.animationType = kind;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0, &stored, sizeof(stored));
+        build.BeginTransfer("Base", "AnimationClip", &stored, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer write(0);
+        write.GetWriter().Init(&sink);
+        stored.Transfer(write);
+        write.GetWriter().Finish();
+
+        AnimationClip& clip = NewClip();
+        ReadClipTypeTree(clip, tree, bytes);
+        EXPECT_EQ(clip.IsLegacy(), kind == 1);
+        EXPECT_TRUE(clip.IsCompressed()) << "read under its old name";
+    }
 }
