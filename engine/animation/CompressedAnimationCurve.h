@@ -2,6 +2,7 @@
 // rotations in 32 bits each; slopes quantised to 6 bits over their common range.
 #pragma once
 #include <cstdint>
+#include "engine/animation/AnimationCurveTransfer.h"
 #include "engine/core/PackedBitVector.h"
 #include "engine/core/curves/AnimationCurve.h"
 #include "engine/core/string/CoreString.h"
@@ -9,8 +10,18 @@
 
 struct QuaternionCurve
 {
+    QuaternionCurve() {}
+    QuaternionCurve(const core::string& curvePath, const AnimationCurveQuat& source) : path(curvePath), curve(source) {}
     core::string path;
     AnimationCurveQuat curve;
+
+    static const char* GetTypeString() { return "QuaternionCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferAnimationCurve(transfer, curve, "curve");
+        TransferString(transfer, path, "path");
+    }
 };
 
 struct CompressedAnimationCurve

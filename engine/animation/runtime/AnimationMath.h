@@ -1,8 +1,16 @@
 // The small vector types of the animation run-time: four-float vectors, quaternions as
-// (x, y, z, w) with w the scalar part, and xform (translation, rotation, scale).
+// (x, y, z, w) with w the scalar part, and xform (translation, rotation, scale). The lane-wise
+// arithmetic has an SSE2 path and a scalar twin that gives the same bits (define
+// REDER_ANIMATION_SCALAR_MATH to build the twin alone).
 #pragma once
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__) && !defined(REDER_ANIMATION_SCALAR_MATH)
+#include <emmintrin.h>
+#define REDER_ANIMATION_SSE2 1
+#else
+#define REDER_ANIMATION_SSE2 0
+#endif
 
 namespace math
 {
@@ -10,13 +18,39 @@ struct alignas(16) float4
 {
     float x, y, z, w;
 
-    friend float4 operator+(const float4& a, const float4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-    friend float4 operator-(const float4& a, const float4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-    friend float4 operator*(const float4& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-    friend float4 operator*(float s, const float4& a) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
     friend bool operator==(const float4& a, const float4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 };
 static_assert(sizeof(float4) == 16, "one 16-byte lane");
+
+namespace scalar
+{
+inline float4 add(const float4& a, const float4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+inline float4 sub(const float4& a, const float4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+inline float4 scale(const float4& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+} // namespace scalar
+
+#if REDER_ANIMATION_SSE2
+namespace sse2
+{
+inline float4 store(__m128 value)
+{
+    float4 result;
+    _mm_store_ps(&result.x, value);
+    return result;
+}
+inline float4 add(const float4& a, const float4& b) { return store(_mm_add_ps(_mm_load_ps(&a.x), _mm_load_ps(&b.x))); }
+inline float4 sub(const float4& a, const float4& b) { return store(_mm_sub_ps(_mm_load_ps(&a.x), _mm_load_ps(&b.x))); }
+inline float4 scale(const float4& a, float s) { return store(_mm_mul_ps(_mm_load_ps(&a.x), _mm_set1_ps(s))); }
+} // namespace sse2
+namespace lanes = sse2;
+#else
+namespace lanes = scalar;
+#endif
+
+inline float4 operator+(const float4& a, const float4& b) { return lanes::add(a, b); }
+inline float4 operator-(const float4& a, const float4& b) { return lanes::sub(a, b); }
+inline float4 operator*(const float4& a, float s) { return lanes::scale(a, s); }
+inline float4 operator*(float s, const float4& a) { return lanes::scale(a, s); }
 
 struct xform
 {

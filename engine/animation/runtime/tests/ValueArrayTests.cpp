@@ -1,5 +1,6 @@
 // Value arrays: creation defaults, the mixer blend, layer blends and pose differences.
 #include <gtest/gtest.h>
+#include <cstring>
 #include "engine/animation/runtime/MuscleClip.h"
 #include "engine/animation/runtime/ValueArray.h"
 
@@ -165,3 +166,14 @@ TEST(MuscleClipRecords, DefaultsOfTheRootRecordAndHandPoses)
     EXPECT_EQ((math::float4{1, 1, 1, 1}), hand.m_GrabX.s);
 }
 } // namespace
+
+TEST(AnimationMathLanes, TheVectorPathGivesTheScalarTwinsBits)
+{
+    const math::float4 a{1.5f, -2.25f, 3.0e-20f, 7.0f};
+    const math::float4 b{0.1f, 1.0e30f, -3.0e-20f, -0.0f};
+    const auto same = [](const math::float4& x, const math::float4& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    EXPECT_TRUE(same(a + b, math::scalar::add(a, b)));
+    EXPECT_TRUE(same(a - b, math::scalar::sub(a, b)));
+    EXPECT_TRUE(same(a * 0.3f, math::scalar::scale(a, 0.3f)));
+    EXPECT_TRUE(same(0.3f * b, math::scalar::scale(b, 0.3f)));
+}
