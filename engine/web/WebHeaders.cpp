@@ -119,7 +119,8 @@ bool StatusHelper::IsFinal() const
 
 bool ShouldFollow(const StatusHelper& record)
 {
-    if (record.GetStatus() == 300 && record.headers.Find("Location") == nullptr)
+    // A redirect status without a target is an ordinary response: its status and body stand.
+    if (record.headers.Find("Location") == nullptr)
         return false;
     return record.IsRedirect();
 }

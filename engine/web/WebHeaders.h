@@ -50,7 +50,7 @@ private:
 };
 
 bool IsRedirectStatus(int64_t status);
-// A 300 counts only with a "Location"; then IsRedirect decides.
+// A redirect status counts only with a "Location"; then IsRedirect decides.
 bool ShouldFollow(const StatusHelper& record);
 // 302 and 303 turn the next hop into a GET.
 inline bool NeedsGet(int64_t status) { return status == 302 || status == 303; }
