@@ -51,6 +51,11 @@ uint32_t GetTransportRandomFreeCount()
     return s_Frees.load();
 }
 
+void RegisterNetworkTransportModule()
+{
+    InitializeTransportRandom(nullptr);
+}
+
 void InitializeTransportRandom(void*)
 {
     if (GetTransportRandom() != nullptr)

@@ -20,6 +20,8 @@ void* GetTransportManager();
 uint32_t GetTransportRandomAllocationCount();
 uint32_t GetTransportRandomFreeCount();
 
+// The player's static-module entry: links the hooks in and makes sure the state exists.
+void RegisterNetworkTransportModule();
 // The start-up and shut-down pair (priority -5000 in the run-time list).
 void InitializeTransportRandom(void*);
 void CleanupTransportRandom(void*);

@@ -96,6 +96,7 @@
 #include "engine/textures/Texture3D.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
+#include "engine/web/TransportStartup.h"
 #include "game/sample/GameAssembly.h"
 #include "engine/textures/TextureBindings.h"
 #include "engine/materials/MaterialBindings.h"
@@ -308,6 +309,7 @@ void (*const kStaticModules[])() = {
     &RegisterGLESBackEndStatic,
 #endif
     &RegisterWindAndTerrainStatic,
+    &RegisterNetworkTransportModule,
 };
 
 PlayerProgramLists MakeLists()
