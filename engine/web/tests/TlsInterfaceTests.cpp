@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <deque>
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/web/DownloadHandler.h"

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include "engine/web/TransportStartup.h"
 
-TEST(TransportStartup, TheRandomStateExistsOnceFromStartUp)
+TEST(TransportStartup, TheRandomStateExistsFromStartUp)
 {
     EXPECT_NE(GetTransportRandom(), nullptr);
-    EXPECT_EQ(GetTransportRandomAllocationCount(), 1u);
-    EXPECT_EQ(GetTransportRandomFreeCount(), 0u);
+    EXPECT_GE(GetTransportRandomAllocationCount(), 1u);
     EXPECT_EQ(GetTransportManager(), nullptr);
 }
 
@@ -23,4 +22,18 @@ TEST(TransportStartup, TheHttpFileSystemOptionsAreDeclaredWithTheirDefaults)
     EXPECT_STREQ(kBootHttpFileSystemPrefix.GetKey(), "http-filesystem-prefix");
     EXPECT_STREQ(kBootHttpFileSystemApiKey.Read(), "");
     EXPECT_STREQ(kBootHttpFileSystemPubKey.Read(), "");
+}
+
+TEST(TransportStartup, StartUpAndShutDownEachActOnce)
+{
+    uint32_t allocations = GetTransportRandomAllocationCount();
+    uint32_t frees = GetTransportRandomFreeCount();
+    CleanupTransportRandom(nullptr);
+    CleanupTransportRandom(nullptr);
+    EXPECT_EQ(GetTransportRandom(), nullptr);
+    EXPECT_EQ(GetTransportRandomFreeCount(), frees + 1);
+    InitializeTransportRandom(nullptr);
+    RegisterNetworkTransportModule();
+    EXPECT_NE(GetTransportRandom(), nullptr);
+    EXPECT_EQ(GetTransportRandomAllocationCount(), allocations + 1);
 }
