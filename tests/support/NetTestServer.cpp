@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sstream>
+#include <vector>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 #include "engine/web/tls/TlsInterface.h"
@@ -72,10 +75,6 @@ bool IsSafeRelativePath(const std::string& path)
     return true;
 }
 
-std::string Etag(const std::string& body)
-{
-    return "\"" + std::to_string(std::hash<std::string>()(body)) + "\"";
-}
 } // namespace
 
 struct NetTestServer::TlsIdentity
@@ -288,6 +287,8 @@ void NetTestServer::AcceptLoop()
         int socket = ::accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket < 0)
             continue;
+        int one = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             ++m_Connections;
@@ -369,6 +370,9 @@ bool NetTestServer::Respond(Connection& connection, const RecordedRequest& reque
     std::string path = request.target.substr(0, request.target.find('?'));
     ScriptedResponse response;
     bool scripted = false;
+    // Files are streamed from disk, so large downloads cost the server no copy.
+    std::string filePath;
+    uint64_t fileSize = 0;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         auto found = m_Scripts.find(path);
@@ -419,16 +423,17 @@ bool NetTestServer::Respond(Connection& connection, const RecordedRequest& reque
         }
         else if (!m_Options.root.empty() && IsSafeRelativePath(path.substr(1)))
         {
-            std::ifstream file(m_Options.root + path, std::ios::binary);
-            if (file)
+            struct stat info;
+            filePath = m_Options.root + path;
+            if (::stat(filePath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             {
-                std::ostringstream contents;
-                contents << file.rdbuf();
-                response.body = contents.str();
-                response.etag = Etag(response.body);
+                fileSize = uint64_t(info.st_size);
+                response.etag = "\"" + std::to_string(info.st_size) + "-" + std::to_string(info.st_mtim.tv_sec) + "." +
+                                std::to_string(info.st_mtim.tv_nsec) + "\"";
             }
             else
             {
+                filePath.clear();
                 response.status = 404;
                 response.body = "not found";
             }
@@ -463,7 +468,7 @@ bool NetTestServer::Respond(Connection& connection, const RecordedRequest& reque
     if (response.chunked)
         head += "Transfer-Encoding: chunked\r\n";
     else if (!response.omitContentLength && status != 304)
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        head += "Content-Length: " + std::to_string(filePath.empty() ? body.size() : fileSize) + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!connection.Send(head))
         return false;
@@ -472,8 +477,20 @@ bool NetTestServer::Respond(Connection& connection, const RecordedRequest& reque
         WaitWhileStalled();
         return false;
     }
-    if (request.method == "HEAD")
+    if (request.method == "HEAD" || status == 304)
         return true;
+    if (!filePath.empty())
+    {
+        std::ifstream file(filePath, std::ios::binary);
+        std::vector<char> block(256 * 1024);
+        while (file)
+        {
+            file.read(block.data(), std::streamsize(block.size()));
+            if (file.gcount() > 0 && !connection.Send(std::string(block.data(), size_t(file.gcount()))))
+                return false;
+        }
+        return true;
+    }
     if (response.action == ScriptedResponse::Action::CutMidBody)
         return connection.Send(body.substr(0, body.size() / 2)) && false;
     if (!response.chunked)
