@@ -86,8 +86,23 @@ int32_t TransportVFS::Send(const WebRequestTransmission& transmission)
 
 TransportiPhone::~TransportiPhone()
 {
-    if (void* connection = m_Connection.exchange(nullptr))
+    if (void* connection = TakeConnection())
         HostWWWDestroyConnection(connection);
+}
+
+void* TransportiPhone::TakeConnection()
+{
+    std::lock_guard<std::mutex> lock(m_ConnectionMutex);
+    void* connection = m_Connection;
+    m_Connection = nullptr;
+    return connection;
+}
+
+void TransportiPhone::CancelConnection()
+{
+    std::lock_guard<std::mutex> lock(m_ConnectionMutex);
+    if (m_Connection != nullptr)
+        HostWWWCancelConnection(m_Connection);
 }
 
 int32_t TransportiPhone::Send(const WebRequestTransmission& transmission)
@@ -107,11 +122,14 @@ int32_t TransportiPhone::Send(const WebRequestTransmission& transmission)
     uint64_t hostTimeout = unlimited ? kWebRequestNoTimeLimit : transmission.timeoutMs / 1000;
     m_CompleteOnFinish.store(unlimited && transmission.downloadHandler != nullptr, std::memory_order_release);
 
-    if (void* previous = m_Connection.exchange(nullptr))
+    if (void* previous = TakeConnection())
         HostWWWDestroyConnection(previous);
     m_CompletionPending.store(true, std::memory_order_release);
     void* connection = HostWWWCreateConnection(this, method, *transmission.headers, transmission.url.c_str());
-    m_Connection.store(connection, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_ConnectionMutex);
+        m_Connection = connection;
+    }
 
     std::vector<uint8_t> body;
     const void* bodyBytes = nullptr;
@@ -144,8 +162,7 @@ void TransportiPhone::Abort(int32_t code)
     if (m_Aborted.exchange(true))
         return;
     m_Error.store(code, std::memory_order_release);
-    if (void* connection = m_Connection.load(std::memory_order_acquire))
-        HostWWWCancelConnection(connection);
+    CancelConnection();
     ReportDone();
 }
 
@@ -157,14 +174,14 @@ void TransportiPhone::ReportDone()
 
 void TransportiPhone::ReleaseConnection()
 {
-    if (void* connection = m_Connection.exchange(nullptr))
+    // Destroying waits for an event in flight, so it happens outside the lock.
+    if (void* connection = TakeConnection())
         HostWWWDestroyConnection(connection);
 }
 
 void TransportiPhone::CloseConnection()
 {
-    if (void* connection = m_Connection.load(std::memory_order_acquire))
-        HostWWWCancelConnection(connection);
+    CancelConnection();
 }
 
 int32_t TransportiPhone::GetStatusError()

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class CertificateHandler;
@@ -107,13 +108,18 @@ private:
     // Aborts with 14 and answers true once the time limit passed.
     bool TimedOut();
     void ReportDone();
+    void* TakeConnection();
+    void CancelConnection();
 
     RederWebRequest* m_Request = nullptr;
     UploadHandler* m_UploadHandler = nullptr;
     std::atomic<DownloadHandler*> m_DownloadHandler{nullptr};
     StatusHelper* m_Response = nullptr;
     CertificateHandler* m_CertificateHandler = nullptr;
-    std::atomic<void*> m_Connection{nullptr};
+    // Guards the connection pointer: an abort from any thread may cancel it while the step runner
+    // replaces or destroys it.
+    std::mutex m_ConnectionMutex;
+    void* m_Connection = nullptr;
     std::atomic<bool> m_Aborted{false};
     std::atomic<bool> m_CompleteOnFinish{false};
     std::atomic<bool> m_CompletionPending{false};

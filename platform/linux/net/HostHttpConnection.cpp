@@ -50,7 +50,7 @@ std::string Base64(const std::string& text)
 bool IsClientOwnedHeader(const std::string& name)
 {
     static const char* const kOwned[] = {"Host", "Content-Length", "Transfer-Encoding", "Connection", "Keep-Alive", "TE", "Trailer",
-                                         "Upgrade", "Expect", "Authorization"};
+                                         "Upgrade", "Expect"};
     for (const char* owned : kOwned)
     {
         if (HeaderCompare(name, owned))
@@ -263,16 +263,18 @@ private:
             return kHostURLErrorUnsupportedURL;
         std::string head = m_Method + " " + m_Url.pathAndQuery + " HTTP/1.1\r\nHost: " + hostHeader + "\r\n";
         bool hasAcceptEncoding = false;
+        bool hasAuthorization = false;
         for (const HeaderEntry& header : m_Headers)
         {
             if (IsClientOwnedHeader(header.name) || HasLineBreak(header.name) || HasLineBreak(header.value))
                 continue;
             hasAcceptEncoding |= HeaderCompare(header.name, "Accept-Encoding");
+            hasAuthorization |= HeaderCompare(header.name, "Authorization");
             head += header.name + ": " + header.value + "\r\n";
         }
         if (!hasAcceptEncoding)
             head += "Accept-Encoding: gzip, deflate\r\n";
-        if (withCredentials)
+        if (withCredentials && !hasAuthorization)
             head += "Authorization: Basic " + Base64(m_User + ":" + m_Password) + "\r\n";
         head += "Connection: close\r\n";
 
