@@ -1,12 +1,12 @@
 #include "engine/analytics/RestClient.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/analytics/AnalyticsFiles.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/web/RederWebRequest.h"
 
 namespace
 {
 // The device-backup exclusion of downloaded files.
-constexpr uint32_t kExcludeFromBackup = 10;
 
 std::string ParentFolder(const std::string& path)
 {
@@ -75,7 +75,7 @@ uint32_t RestFileDownloader::OnData(const void* data, uint32_t length)
         return 0;
     if (!m_FileOpened)
     {
-        SetPathFlags(m_Path.c_str(), kExcludeFromBackup, kExcludeFromBackup);
+        SetPathFlags(m_Path.c_str(), kAnalyticsExcludeFromBackup, kAnalyticsExcludeFromBackup);
         if (!m_File.Open(m_Path.c_str(), 1, 0))
         {
             m_OpenFailed = true;
