@@ -1,16 +1,20 @@
-// The analytics service's own worker: a private job queue with one low-priority thread
-// ("CloudJob.Worker 0") that runs file and network preparation one job after another, so the jobs
+// The analytics service's own worker: one low-priority thread ("CloudJob.Worker 0") that runs file
+// and network preparation one job after another, in the order they were scheduled, so the jobs
 // need no lock among themselves.
 #pragma once
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include "engine/core/jobs/JobTypes.h"
 
-class JobQueue;
+class Thread;
 
 class CloudJobWorker
 {
 public:
-    CloudJobWorker() = default;
-    ~CloudJobWorker() { Stop(); }
+    CloudJobWorker();
+    ~CloudJobWorker();
     CloudJobWorker(const CloudJobWorker&) = delete;
     CloudJobWorker& operator=(const CloudJobWorker&) = delete;
 
@@ -23,6 +27,13 @@ public:
     bool IsRunning() const { return m_Running; }
 
 private:
+    static void* WorkerEntry(void* worker);
+    void WorkerLoop();
+
     bool m_Running = false;
-    JobQueue* m_Queue = nullptr;
+    std::unique_ptr<Thread> m_Thread;
+    std::mutex m_Mutex;
+    std::condition_variable m_Condition;
+    std::deque<JobFunctionAndData> m_Jobs;
+    bool m_Draining = false;
 };
