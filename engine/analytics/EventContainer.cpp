@@ -72,6 +72,11 @@ void SetEventContainerClock(EventContainerClock clock)
     s_Clock = clock != nullptr ? clock : &SystemSeconds;
 }
 
+uint64_t EventContainerNow()
+{
+    return s_Clock();
+}
+
 void ContainerContent::Append(std::string event, uint32_t eventFlags)
 {
     events.push_back(std::move(event));

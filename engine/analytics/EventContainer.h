@@ -94,3 +94,4 @@ private:
 // The wall clock that stamps new containers (seconds since 1970); tests install their own.
 typedef uint64_t (*EventContainerClock)();
 void SetEventContainerClock(EventContainerClock clock);
+uint64_t EventContainerNow();
