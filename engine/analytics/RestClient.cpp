@@ -161,7 +161,10 @@ void WebRequestRestClient::SetRequestHeader(const std::string& name, const std::
 
 const WebRequestRestHeaderMap& WebRequestRestClient::GetResponseHeaders()
 {
-    if (IsDone() && m_ResponseHeaders.GetCount() == 0)
+    // The downloader hears of the end before the request reaches its final state: a finished
+    // handler counts as done too.
+    bool finished = IsDone() || (m_DownloadHandler != nullptr && (m_DownloadHandler->IsDone() || m_DownloadHandler->IsAborted()));
+    if (m_Request != nullptr && finished && m_ResponseHeaders.GetCount() == 0)
     {
         if (const StatusHelper* first = m_Request->GetResponses().Get(0))
         {
@@ -252,6 +255,10 @@ void WebRequestRestClient::Abort()
 {
     if (m_Request == nullptr)
         return;
+    // Detached first: a request that is finishing right now must not report to the downloader
+    // a second time, as an abort.
+    if (m_DownloadHandler != nullptr)
+        m_DownloadHandler->Detach();
     if (m_Request->GetState() == kWebRequestExecuting)
         m_Request->Abort();
     Release();
