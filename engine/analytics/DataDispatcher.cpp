@@ -275,6 +275,7 @@ void DataDispatcher::Step()
             return;
     }
     m_Client.Abort();
+    std::lock_guard<std::mutex> lock(m_ResponseMutex);
     SetDispatchState(kFinished);
 }
 
@@ -506,6 +507,9 @@ void DataDispatcher::PostRequest()
 
 void DataDispatcher::OnDownloadDone(RestDownloader* downloader)
 {
+    std::lock_guard<std::mutex> responseLock(m_ResponseMutex);
+    if (GetDispatchState() == kFinished)
+        return;
     bool aborted = downloader->IsFailed();
     int32_t code = int32_t(m_Client.GetResponseCode());
     uint64_t elapsed = ElapsedMilliseconds() - m_RequestStartMs;

@@ -163,4 +163,7 @@ private:
     int32_t m_LastResponse = 0;
     std::mutex m_StateMutex;
     std::condition_variable m_StateCondition;
+    // Held through OnDownloadDone: finishing waits for a response notice in progress, so nothing
+    // reaches the dispatcher or its worker after it has finished.
+    std::mutex m_ResponseMutex;
 };

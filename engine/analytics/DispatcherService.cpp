@@ -108,6 +108,7 @@ bool DispatcherService::Shutdown()
     m_Dispatcher.Shutdown();
     m_Worker.Stop();
     m_ReadBuffer.reset();
+    std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
     if (m_ConfigDownload != nullptr)
     {
         m_ConfigDownload->GetClient().Abort();
@@ -154,6 +155,7 @@ bool DispatcherService::DownloadConfig(const std::string& fileName, const std::s
 {
     if (!IsInitialized() || !IsPlainFileName(fileName))
         return false;
+    std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
     if (m_ConfigDownload != nullptr)
     {
         m_ConfigDownload->GetClient().Abort();
@@ -192,6 +194,7 @@ bool DispatcherService::DownloadConfig(const std::string& fileName, const std::s
 
 void DispatcherService::OnDownloadDone(RestDownloader* downloader)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
     WebFileDownloader* download = m_ConfigDownload.get();
     if (download == nullptr || downloader != download || !IsInitialized())
         return;

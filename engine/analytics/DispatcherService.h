@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,8 @@ private:
     std::atomic<int32_t> m_ConfigResponse{0};
     uint64_t m_ConfigStartMs = 0;
     std::atomic<uint64_t> m_ConfigTimeMs{0};
+    // Guards the download against its own completion notice on the web request's thread.
+    std::recursive_mutex m_ConfigMutex;
     std::unique_ptr<WebFileDownloader> m_ConfigDownload;
     std::string m_ConfigFileName;
     std::string m_ConfigIfNoneMatch;
