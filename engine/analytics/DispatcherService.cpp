@@ -108,12 +108,7 @@ bool DispatcherService::Shutdown()
     m_Dispatcher.Shutdown();
     m_Worker.Stop();
     m_ReadBuffer.reset();
-    std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    if (m_ConfigDownload != nullptr)
-    {
-        m_ConfigDownload->GetClient().Abort();
-        m_ConfigDownload.reset();
-    }
+    DropConfigDownload();
     return true;
 }
 
@@ -155,12 +150,7 @@ bool DispatcherService::DownloadConfig(const std::string& fileName, const std::s
 {
     if (!IsInitialized() || !IsPlainFileName(fileName))
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    if (m_ConfigDownload != nullptr)
-    {
-        m_ConfigDownload->GetClient().Abort();
-        m_ConfigDownload.reset();
-    }
+    DropConfigDownload();
     std::unique_ptr<WebFileDownloader> download = std::make_unique<WebFileDownloader>(this);
     std::string temporary = m_RootFolder + "/" + fileName + kDownloadSuffix;
     ::unlink(temporary.c_str());
@@ -179,7 +169,11 @@ bool DispatcherService::DownloadConfig(const std::string& fileName, const std::s
     }
     m_ConfigBody = body;
     m_ConfigStartMs = ElapsedMs();
-    m_ConfigDownload = std::move(download);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
+        m_ConfigDownload = std::move(download);
+    }
+    // Sent outside the lock: the completion notice takes it on the request's thread.
     if (!m_ConfigBody.empty())
     {
         client.SetPostData(m_ConfigBody.data(), m_ConfigBody.size());
@@ -190,6 +184,18 @@ bool DispatcherService::DownloadConfig(const std::string& fileName, const std::s
         client.Get();
     }
     return true;
+}
+
+void DispatcherService::DropConfigDownload()
+{
+    std::unique_ptr<WebFileDownloader> previous;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
+        previous = std::move(m_ConfigDownload);
+    }
+    // A notice that starts now no longer finds it current; the abort waits for the request.
+    if (previous != nullptr)
+        previous->GetClient().Abort();
 }
 
 void DispatcherService::OnDownloadDone(RestDownloader* downloader)

@@ -87,6 +87,7 @@ public:
 private:
     bool PrepareFolders(uint32_t flags);
     bool IsPlainFileName(const std::string& name) const;
+    void DropConfigDownload();
     static void FlushJob(void* service);
     static void ReadFileJob(void* request);
 

@@ -6,7 +6,6 @@
 
 namespace
 {
-// The device-backup exclusion of downloaded files.
 
 std::string ParentFolder(const std::string& path)
 {
@@ -260,7 +259,12 @@ void WebRequestRestClient::Abort()
     if (m_DownloadHandler != nullptr)
         m_DownloadHandler->Detach();
     if (m_Request->GetState() == kWebRequestExecuting)
+    {
         m_Request->Abort();
+        // Until the request has finished its transport may still be inside a handler call, so the
+        // downloader must stay alive that long; an aborted request finishes promptly.
+        m_Request->WaitForDone(kAbortWaitSeconds);
+    }
     Release();
 }
 

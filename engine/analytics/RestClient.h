@@ -77,6 +77,9 @@ private:
 class WebRequestRestClient
 {
 public:
+    // The longest Abort waits for the aborted request to let go of its handlers.
+    static constexpr double kAbortWaitSeconds = 5.0;
+
     WebRequestRestClient() = default;
     ~WebRequestRestClient();
     WebRequestRestClient(const WebRequestRestClient&) = delete;
@@ -101,6 +104,7 @@ public:
     bool Get();
     bool Post();
     bool IsDone() const;
+    // Waits (bounded) until the aborted request no longer calls the downloader.
     void Abort();
     // 0 before a response; the final status after redirects.
     uint32_t GetResponseCode();
