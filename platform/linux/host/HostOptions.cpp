@@ -35,6 +35,10 @@ const char kUsage[] =
     "  --persistent-data-path DIR   the game's own files (default: XDG data folder)\n"
     "  --caches-path DIR            caches that may be thrown away (default: XDG cache folder)\n"
     "  --preferences-path DIR       preferences (default: XDG config folder)\n"
+    "  --network off|loopback|on    what web requests may reach (default: off; plain http\n"
+    "                               only ever goes to loopback hosts)\n"
+    "  --ca-file FILE               trusted certificates for https, PEM\n"
+    "                               (default: /etc/ssl/certs/ca-certificates.crt)\n"
     "  --help                       print this text\n"
     "  --                           hand the arguments that follow to the engine\n";
 
@@ -189,6 +193,23 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             }
             options.language = value;
         }
+        else if (name == "--network")
+        {
+            if (!ParseHostNetworkMode(value, options.network))
+            {
+                error = "--network expects off, loopback or on, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+        }
+        else if (name == "--ca-file")
+        {
+            if (value.empty())
+            {
+                error = "option '" + name + "' needs a value";
+                return HostOptionsResult::Error;
+            }
+            options.caFile = value;
+        }
         else if (name == "--trace-axis")
         {
             if (value.empty())
@@ -263,6 +284,12 @@ std::string ResolveBundlePath(std::string_view path)
     if (slash == std::string_view::npos)
         return ".";
     return slash == 0 ? "/" : std::string(trimmed.substr(0, slash));
+}
+
+void ApplyHostNetworkOptions(const HostOptions& options)
+{
+    SetHostNetworkMode(options.network);
+    SetHostCAFile(options.caFile);
 }
 
 void ApplyHostPathOptions(const HostOptions& options)

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/linux/net/NetSettings.h"
 
 enum class HostGraphicsBackend
 {
@@ -36,6 +37,8 @@ struct HostOptions
     std::string preferencesPath;
     std::string deviceModel = "iPhone10,3";  // a model with a device profile
     std::string language;                   // a language tag; empty: from LANG
+    HostNetworkMode network = HostNetworkMode::Off;   // what web requests may reach
+    std::string caFile = kDefaultCAFile;    // the trust store of https requests
     // After "--": handed to the engine's command line as they are.
     std::vector<std::string> engineArguments;
 
@@ -63,3 +66,5 @@ int ReportHostOptions(HostOptionsResult result, const std::string& error, FILE* 
 std::string ResolveBundlePath(std::string_view path);
 // Hands the bundle and the path overrides to the host's folders.
 void ApplyHostPathOptions(const HostOptions& options);
+// Hands --network and --ca-file to the host's network.
+void ApplyHostNetworkOptions(const HostOptions& options);

@@ -299,6 +299,7 @@ bool PlayerHost::Start()
     HostOptions paths = m_Options;
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
+    ApplyHostNetworkOptions(m_Options);
     SetHostAbortOnScriptException(m_Options.abortOnScriptException);
 
     // Command line and boot configuration, then the engine runtime.

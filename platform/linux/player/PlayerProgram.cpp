@@ -107,6 +107,7 @@
 #include "engine/textures/Texture3D.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
+#include "engine/web/TransportStartup.h"
 #include "game/sample/GameAssembly.h"
 #include "engine/textures/TextureBindings.h"
 #include "engine/materials/MaterialBindings.h"
@@ -336,6 +337,7 @@ void (*const kStaticModules[])() = {
     &InstallCanvasWillRenderEvent,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
+    &RegisterNetworkTransportModule,
 };
 
 PlayerProgramLists MakeLists()

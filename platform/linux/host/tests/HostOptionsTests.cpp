@@ -152,3 +152,21 @@ TEST(HostOptions, PathOptionsReachTheHostFolders)
     EXPECT_STRNE(HostCachesPath(), "/tmp/c");
 }
 } // namespace
+
+namespace
+{
+TEST(HostOptions, TheNetworkIsOffUnlessAsked)
+{
+    HostOptions options;
+    std::string error;
+    ASSERT_EQ(Parse({"game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.network, HostNetworkMode::Off);
+    EXPECT_EQ(options.caFile, "/etc/ssl/certs/ca-certificates.crt");
+    ASSERT_EQ(Parse({"--network", "loopback", "--ca-file", "/tmp/ca.pem", "game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.network, HostNetworkMode::Loopback);
+    EXPECT_EQ(options.caFile, "/tmp/ca.pem");
+    HostOptions refused;
+    EXPECT_EQ(Parse({"--network", "everywhere", "game"}, refused, error), HostOptionsResult::Error);
+    EXPECT_EQ(error, "--network expects off, loopback or on, got 'everywhere'");
+}
+} // namespace

@@ -1,0 +1,82 @@
+#include "engine/analytics/CloudJobWorker.h"
+#include "engine/core/threads/Thread.h"
+
+namespace
+{
+constexpr uint32_t kWorkerStackSize = 0x8000 * 4;   // the jobs format texts and walk folders
+} // namespace
+
+CloudJobWorker::CloudJobWorker() = default;
+
+CloudJobWorker::~CloudJobWorker()
+{
+    Stop();
+}
+
+bool CloudJobWorker::Start()
+{
+    if (m_Running)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Draining = false;
+    }
+    m_Thread = std::make_unique<Thread>();
+    m_Thread->SetName("CloudJob.Worker 0");
+    // Halfway between the platform's lowest priority and the default.
+    m_Thread->SetPriority(kBelowNormalPriority);
+    m_Thread->Run(&CloudJobWorker::WorkerEntry, this, kWorkerStackSize);
+    m_Running = true;
+    return true;
+}
+
+bool CloudJobWorker::Schedule(JobFunction function, void* userData)
+{
+    if (!m_Running)
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Jobs.push_back(JobFunctionAndData{function, userData});
+    }
+    m_Condition.notify_one();
+    return true;
+}
+
+bool CloudJobWorker::Stop()
+{
+    if (!m_Running)
+        return false;
+    m_Running = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Draining = true;
+    }
+    m_Condition.notify_one();
+    m_Thread->WaitForExit(false);
+    m_Thread.reset();
+    return true;
+}
+
+void* CloudJobWorker::WorkerEntry(void* worker)
+{
+    static_cast<CloudJobWorker*>(worker)->WorkerLoop();
+    return nullptr;
+}
+
+void CloudJobWorker::WorkerLoop()
+{
+    for (;;)
+    {
+        JobFunctionAndData job;
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Condition.wait(lock, [this] { return !m_Jobs.empty() || m_Draining; });
+            // Draining: every job queued before Stop runs, then the thread leaves.
+            if (m_Jobs.empty())
+                return;
+            job = m_Jobs.front();
+            m_Jobs.pop_front();
+        }
+        job.function(job.userData);
+    }
+}

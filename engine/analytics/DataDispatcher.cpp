@@ -1,0 +1,727 @@
+#include "engine/analytics/DataDispatcher.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "engine/analytics/CloudJobWorker.h"
+#include "engine/core/hash/SpookyHash.h"
+#include "engine/core/time/Clock.h"
+
+namespace
+{
+constexpr int32_t kResultFinished = 1;
+constexpr int32_t kResultRetry = 2;
+constexpr uint32_t kDefaultRetrySeconds = 60;
+// Shut-down aborts the batch in flight at most this often before it gives up waiting.
+constexpr int kMaximumShutdownAborts = 3;
+
+uint64_t LeadingNumber(const std::string& text)
+{
+    uint64_t value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    return value;
+}
+
+uint32_t ElapsedSeconds()
+{
+    return uint32_t(GetClock().GetSeconds());
+}
+
+uint64_t ElapsedMilliseconds()
+{
+    return GetClock().GetNanoseconds() / 1000000;
+}
+
+uint64_t WallMilliseconds()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+bool IsEventObject(const std::string& text)
+{
+    return !text.empty() && text.front() == '{' && text.back() == '}';
+}
+
+std::string HashHex(const std::string& payload)
+{
+    uint64_t halves[2] = {0, 0};
+    SpookyHash::Hash128(payload.data(), payload.size(), &halves[0], &halves[1]);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint64_t half : halves)
+    {
+        for (int byte = 0; byte < 8; ++byte)
+        {
+            uint8_t value = uint8_t(half >> (8 * byte));
+            hex.push_back(kDigits[value >> 4]);
+            hex.push_back(kDigits[value & 15]);
+        }
+    }
+    return hex;
+}
+} // namespace
+
+DataDispatcher::DataDispatcher(IDataDispatcherListener* listener) : m_Listener(listener), m_Downloader(this)
+{
+}
+
+DataDispatcher::~DataDispatcher()
+{
+    m_Client.Abort();
+}
+
+void DataDispatcher::ResetState()
+{
+    m_ScanState = 0;
+    m_DispatchState.store(kIdle);
+    {
+        std::lock_guard<std::mutex> lock(m_StatsMutex);
+        m_Stats.clear();
+    }
+    m_LastSessionKey = m_LastDeliveredSessionKey = 0;
+    m_PendingExpired = 0;
+    m_StatsReported = false;
+    m_RetryIndex = 0;
+    m_BackoffStart.store(0);
+    m_BackoffSeconds.store(0);
+    m_ContinuousCount = 0;
+    m_OpenContainerName.clear();
+    m_ArchiveList.clear();
+    m_HasCursor = false;
+    m_PendingNames.clear();
+    m_DeliveredNames.clear();
+    m_Batch = Batch();
+    m_Result.store(0);
+    m_OwnContainer.Reset();
+    if (m_CurrentContainer != nullptr && m_CurrentContainer != &m_OwnContainer)
+        m_CurrentContainer->Reset();
+    m_CurrentContainer = nullptr;
+}
+
+bool DataDispatcher::Initialize(const std::string& archiveFolder, char* readBuffer, size_t readBufferSize, CloudJobWorker* worker)
+{
+    if (m_RunState.load() != kRunOff)
+        return false;
+    ResetState();
+    m_ArchiveFolder = archiveFolder;
+    m_OwnContainer.SetFolder(archiveFolder);
+    m_ReadBuffer = readBuffer;
+    m_ReadBufferSize = readBufferSize;
+    m_Worker = worker;
+    m_Client.SetDownloader(&m_Downloader);
+    m_RunState.store(kRunReady);
+    return true;
+}
+
+bool DataDispatcher::Start(const DispatchConfig* config, const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    int32_t state = m_RunState.load();
+    if (state == kRunOff)
+        return false;
+    if (state == kRunRunning)
+        return true;
+    m_Config = config;
+    for (const auto& header : headers)
+        m_Client.SetRequestHeader(header.first, header.second);
+    m_RunState.store(kRunRunning);
+    PostStep();
+    return true;
+}
+
+bool DataDispatcher::Stop()
+{
+    if (m_RunState.load() != kRunRunning)
+        return false;
+    m_RunState.store(kRunReady);
+    PostStep();
+    return true;
+}
+
+bool DataDispatcher::Shutdown()
+{
+    if (m_RunState.load() == kRunOff)
+        return false;
+    m_RunState.store(kRunOff);
+    PostStep();
+    // As built the wait had no end while a batch hung; it now aborts the batch every two seconds
+    // and gives up after a few rounds.
+    for (int abort = 0; abort <= kMaximumShutdownAborts; ++abort)
+    {
+        if (WaitForDispatchState(kFinished, kFinished, kAbortPollSeconds))
+            return true;
+        if (GetDispatchState() == kSending)
+            m_Worker->Schedule(&DataDispatcher::AbortJob, this);
+    }
+    return true;
+}
+
+void DataDispatcher::ResetRetryDelay()
+{
+    m_RetryIndex = 0;
+    if (m_BackoffSeconds.load() != 0)
+        ScheduleRetry();
+}
+
+void DataDispatcher::Tick()
+{
+    uint32_t backoff = m_BackoffSeconds.load(std::memory_order_acquire);
+    if (backoff == 0 || m_RunState.load() != kRunRunning)
+        return;
+    if (int32_t(ElapsedSeconds() - m_BackoffStart.load(std::memory_order_acquire)) < int32_t(backoff))
+        return;
+    m_BackoffSeconds.store(0);
+    PostStep();
+}
+
+void DataDispatcher::PostStep()
+{
+    m_Worker->Schedule(&DataDispatcher::StepJob, this);
+}
+
+void DataDispatcher::StepJob(void* dispatcher)
+{
+    static_cast<DataDispatcher*>(dispatcher)->Step();
+}
+
+void DataDispatcher::AbortJob(void* data)
+{
+    DataDispatcher* dispatcher = static_cast<DataDispatcher*>(data);
+    if (dispatcher->GetDispatchState() != kSending || dispatcher->m_Result.load() != 0)
+        return;
+    // The aborted request reports nothing once released: it counts as a response of status 0.
+    dispatcher->m_Client.Abort();
+    dispatcher->m_Result.store(kResultRetry);
+    dispatcher->Step();
+}
+
+void DataDispatcher::SetDispatchState(int32_t state)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        m_DispatchState.store(state, std::memory_order_release);
+    }
+    m_StateCondition.notify_all();
+}
+
+bool DataDispatcher::WaitForDispatchState(int32_t a, int32_t b, double seconds)
+{
+    std::unique_lock<std::mutex> lock(m_StateMutex);
+    return m_StateCondition.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        int32_t state = m_DispatchState.load();
+        return state == a || state == b;
+    });
+}
+
+void DataDispatcher::Step()
+{
+    int32_t state = GetDispatchState();
+    int32_t runState = m_RunState.load();
+    int32_t next = state;
+    switch (state)
+    {
+    case kWaiting:
+        if (runState == kRunOff && m_ScanState != 2)
+            next = kStopped;
+        else if (m_BackoffSeconds.load() != 0 && runState == kRunRunning)
+            next = kWaiting;
+        else
+            next = RetryBatch();
+        break;
+    case kSending:
+    {
+        int32_t result = m_Result.load();
+        if (result == kResultRetry)
+        {
+            if (runState == kRunOff)
+                next = kStopped;
+            else if (runState == kRunReady)
+                next = kSending;
+            else
+            {
+                ScheduleRetry();
+                next = kWaiting;
+            }
+        }
+        else if (result == kResultFinished)
+        {
+            OnBatchDelivered();
+            next = (runState == kRunOff && m_ScanState != 2) ? kStopped : SendNextBatch(0);
+        }
+        break;
+    }
+    case kIdle:
+        next = SendNextBatch(0);
+        break;
+    default:
+        return;
+    }
+    SetDispatchState(next);
+    if (runState != kRunOff || (next != kIdle && next != kStopped))
+        return;
+    if (m_ScanState != 0 && !m_StatsReported)
+    {
+        m_StatsReported = true;
+        bool queued = m_Listener != nullptr && m_Listener->OnStatsRequested();
+        if (next != kStopped && queued)
+            return;
+    }
+    m_Client.Abort();
+    std::lock_guard<std::mutex> lock(m_ResponseMutex);
+    SetDispatchState(kFinished);
+}
+
+void DataDispatcher::Count(const char* key, uint64_t amount)
+{
+    std::lock_guard<std::mutex> lock(m_StatsMutex);
+    m_Stats[key] += amount;
+}
+
+uint64_t DataDispatcher::GetStat(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_StatsMutex);
+    auto found = m_Stats.find(key);
+    return found != m_Stats.end() ? found->second : 0;
+}
+
+int32_t DataDispatcher::SendNextBatch(uint32_t expired)
+{
+    if (m_Config == nullptr)
+        return kIdle;
+    m_ExpiredInBatch = expired;
+    m_BadContainersInBatch = 0;
+    std::string events;
+    std::string header;
+    uint32_t maxEvents = m_Config->maxEvents <= 0 ? 1 : uint32_t(m_Config->maxEvents);
+    FillBatch(maxEvents, uint64_t(m_Config->maxKilobytes > 0 ? m_Config->maxKilobytes : 0) * 1024, events, header);
+    m_PendingExpired += m_ExpiredInBatch;
+    Count("expired_containers", m_ExpiredInBatch);
+    Count("bad_containers", m_BadContainersInBatch);
+    if (m_Batch.eventCount == 0)
+    {
+        m_ContinuousCount = 0;
+        Count("bad_events", m_Batch.badEvents);
+        return kIdle;
+    }
+    std::string& payload = m_Batch.payload;
+    if (m_Batch.kind == 1)
+    {
+        payload = "{";
+        if (!header.empty())
+            payload += "\"" + m_Config->headerKey + "\":" + header;
+        if (!events.empty())
+            payload += (header.empty() ? "\"" : ",\"") + m_Config->eventsKey + "\":" + events;
+        payload += "}";
+    }
+    else if (m_Batch.kind == 3)
+    {
+        payload = events;
+    }
+    else
+    {
+        payload = header.empty() ? std::string() : "{\"" + m_Config->commonKey + "\":" + header + "}\n";
+        payload += events;
+    }
+    Count("events", m_Batch.eventCount);
+    Count("bad_events", m_Batch.badEvents);
+    ++m_ContinuousCount;
+    PrepareRequest();
+    m_PendingExpired = 0;
+    if (m_RunState.load() != kRunOff && m_Config->maxContinuous != 0 && m_Config->continuousPauseSeconds != 0 &&
+        m_ContinuousCount > uint32_t(m_Config->maxContinuous))
+    {
+        Count("continuous_limit_reached");
+        m_ContinuousCount = 1;
+        m_BackoffStart.store(ElapsedSeconds());
+        m_BackoffSeconds.store(uint32_t(m_Config->continuousPauseSeconds));
+        return kWaiting;
+    }
+    PostRequest();
+    return kSending;
+}
+
+void DataDispatcher::FillBatch(uint32_t maxEvents, uint64_t maxBytes, std::string& events, std::string& header)
+{
+    m_Batch = Batch();
+    m_Result.store(0);
+    std::string batchGroup;
+    uint64_t bytes = 0;
+    for (;;)
+    {
+        if (m_CurrentContainer == nullptr)
+            m_CurrentContainer = LoadNextContainer();
+        if (maxEvents == 0 || m_Batch.kind == 3 || (maxBytes != 0 && bytes >= maxBytes) || m_CurrentContainer == nullptr)
+            break;
+        EventContainer& container = *m_CurrentContainer;
+        uint64_t key = container.SessionKey();
+        if (key != m_LastSessionKey)
+        {
+            m_LastSessionKey = key;
+            Count("sessions");
+        }
+        if (m_Batch.eventCount > 0 && key != m_Batch.sessionKey)
+            break;
+        m_Batch.sessionKey = key;
+        const std::string& group = container.GetGroup();
+        if (m_Batch.eventCount > 0 && group != batchGroup)
+            break;
+        batchGroup = group;
+        if (header.empty())
+            header = container.GetSessionHeader();
+        ParseGroup(group);
+
+        const std::vector<std::string>& texts = container.GetContent().events;
+        size_t start = size_t(std::min<uint64_t>(container.progress, texts.size()));
+        size_t index = start;
+        uint32_t taken = 0, skipped = 0;
+        uint64_t appended = 0;
+        if (m_Batch.kind == 3)
+        {
+            if (index < texts.size())
+            {
+                events = texts[index++];
+                appended = events.size();
+                taken = 1;
+            }
+        }
+        else
+        {
+            uint64_t budget = maxBytes == 0 ? 0 : maxBytes - bytes;
+            for (; index < texts.size() && taken < maxEvents; ++index)
+            {
+                const std::string& text = texts[index];
+                if (!IsEventObject(text))
+                {
+                    ++skipped;
+                    continue;
+                }
+                bool separator = taken > 0 || m_Batch.eventCount > 0;
+                if (separator && budget != 0 && appended + text.size() >= budget)
+                    break;
+                if (m_Batch.kind == 1)
+                {
+                    if (separator)
+                    {
+                        events += ',';
+                        ++appended;
+                    }
+                    events += text;
+                    appended += text.size();
+                }
+                else
+                {
+                    events += text;
+                    events += '\n';
+                    appended += text.size() + 1;
+                }
+                ++taken;
+            }
+        }
+        m_Batch.eventCount += taken;
+        m_Batch.badEvents += skipped;
+        m_Batch.lastContainerName = container.GetName();
+        if (index < texts.size())
+        {
+            container.inUse = true;
+            container.kept = true;
+            container.progress = index;
+            if (taken + skipped == 0)
+                break;
+        }
+        else
+        {
+            m_DeliveredNames.push_back(container.GetName());
+            container.Reset();
+            m_CurrentContainer = nullptr;
+            AdvanceArchive();
+        }
+        maxEvents -= taken;
+        bytes += appended;
+    }
+    if (m_Batch.url.empty())
+        m_Batch.url = m_Batch.kind == 1 ? m_Config->objectUrl : m_Config->lineUrl;
+}
+
+void DataDispatcher::ParseGroup(const std::string& group)
+{
+    int32_t kind = m_Config->kind;
+    if (!group.empty())
+    {
+        char* end = nullptr;
+        long value = std::strtol(group.c_str(), &end, 10);
+        kind = (end != group.c_str() && value >= 0 && value <= 3) ? int32_t(value) : m_Config->kind;
+    }
+    m_Batch.kind = kind;
+    size_t bar = group.find('|');
+    if (bar != std::string::npos && bar + 1 < group.size())
+    {
+        // A URL stored in a container is only trusted when it is one of the configured endpoints.
+        std::string url = group.substr(bar + 1);
+        if (url == m_Config->objectUrl || url == m_Config->lineUrl)
+            m_Batch.url = url;
+    }
+}
+
+void DataDispatcher::PrepareRequest()
+{
+    m_Client.SetUrl(m_Batch.url);
+    m_Client.SetRequestHeader("Accept", "*/*");
+    m_Client.SetRequestHeader("Content-Type", "application/json");
+    m_Client.SetRequestHeader("event_count", std::to_string(m_Batch.eventCount));
+    m_Client.SetPostData(m_Batch.payload.data(), m_Batch.payload.size());
+    m_Client.SetRequestHeader("data_block_id", HashHex(m_Batch.payload));
+    m_Client.SetRequestHeader("expired_session_dropped", std::to_string(m_PendingExpired));
+}
+
+void DataDispatcher::PostRequest()
+{
+    ++m_Batch.attempts;
+    m_Client.SetRequestHeader("data_retry_count", std::to_string(m_Batch.attempts));
+    m_Client.SetRequestHeader("continuous_request", std::to_string(m_ContinuousCount));
+    m_Client.SetRequestHeader("request_ts", std::to_string(WallMilliseconds()));
+    m_RequestStartMs = ElapsedMilliseconds();
+    {
+        std::lock_guard<std::mutex> lock(m_StatsMutex);
+        uint64_t& maxContinuous = m_Stats["max_continuous_request"];
+        maxContinuous = std::max<uint64_t>(maxContinuous, m_ContinuousCount);
+    }
+    if (m_Listener != nullptr)
+        m_Listener->OnRequestSending(m_Batch.payload, m_Batch.url, m_Batch.attempts);
+    m_Result.store(0);
+    m_Downloader.Reset();
+    // A request that cannot start never reports: it counts as a response of status 0.
+    if (m_Client.Post())
+    {
+        m_Result.store(kResultRetry);
+        PostStep();
+    }
+}
+
+void DataDispatcher::OnDownloadDone(RestDownloader* downloader)
+{
+    std::lock_guard<std::mutex> responseLock(m_ResponseMutex);
+    if (GetDispatchState() == kFinished)
+        return;
+    bool aborted = downloader->IsFailed();
+    int32_t code = int32_t(m_Client.GetResponseCode());
+    uint64_t elapsed = ElapsedMilliseconds() - m_RequestStartMs;
+    {
+        std::lock_guard<std::mutex> lock(m_StatsMutex);
+        m_LastResponse = code;
+        ++m_ResponseCounts[code];
+        uint64_t& maximum = m_MaxResponseMs[code];
+        maximum = std::max(maximum, elapsed);
+        uint64_t& minimum = m_MinResponseMs[code];
+        if (minimum == 0 || (elapsed != 0 && minimum > elapsed))
+            minimum = elapsed;
+    }
+    bool finished = (code >= 1 && code <= 499 && !aborted) || (code >= 400 && code <= 499);
+    m_Result.store(finished ? kResultFinished : kResultRetry);
+    if (m_Listener != nullptr)
+        m_Listener->OnResponse(m_Batch.payload, m_Batch.url, m_Batch.attempts, uint32_t(code));
+    PostStep();
+}
+
+void DataDispatcher::OnBatchDelivered()
+{
+    Count("dispatched_events", m_Batch.eventCount);
+    Count("dropped_bad_events", m_Batch.badEvents);
+    Count("dispatched_bytes", m_Batch.payload.size());
+    Count("dispatched_containers", m_DeliveredNames.size());
+    if (m_Batch.sessionKey != m_LastDeliveredSessionKey)
+    {
+        m_LastDeliveredSessionKey = m_Batch.sessionKey;
+        Count("dispatched_sessions");
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_StatsMutex);
+        uint64_t& retries = m_Stats["max_retries"];
+        retries = std::max<uint64_t>(retries, m_Batch.attempts);
+    }
+    if (m_CurrentContainer != nullptr && m_CurrentContainer->progress != 0)
+        m_CurrentContainer->WriteProgress();
+    for (const std::string& name : m_DeliveredNames)
+        DeleteContainer(name);
+    m_DeliveredNames.clear();
+    m_BackoffSeconds.store(0);
+    m_RetryIndex = 0;
+    m_Result.store(0);
+}
+
+void DataDispatcher::ScheduleRetry()
+{
+    uint32_t seconds = kDefaultRetrySeconds;
+    const std::vector<int32_t>& delays = m_Config->retryDelays;
+    if (!delays.empty() && m_RetryIndex < delays.size() && delays[m_RetryIndex] > 0)
+        seconds = uint32_t(delays[m_RetryIndex]);
+    if (m_RetryIndex + 1 < delays.size())
+        ++m_RetryIndex;
+    m_BackoffStart.store(ElapsedSeconds());
+    m_BackoffSeconds.store(seconds);
+}
+
+int32_t DataDispatcher::RetryBatch()
+{
+    if (!IsExpired(uint32_t(LeadingNumber(m_Batch.lastContainerName) / 100000)))
+    {
+        PostRequest();
+        return kSending;
+    }
+    if (m_CurrentContainer != nullptr && m_CurrentContainer->kept)
+    {
+        m_CurrentContainer->Reset();
+        m_CurrentContainer = nullptr;
+    }
+    uint32_t dropped = uint32_t(m_DeliveredNames.size());
+    for (const std::string& name : m_DeliveredNames)
+        DeleteContainer(name);
+    m_DeliveredNames.clear();
+    return SendNextBatch(dropped);
+}
+
+bool DataDispatcher::IsExpired(uint32_t created) const
+{
+    uint32_t now = uint32_t(EventContainerNow());
+    return created >= 1 && created <= now && m_Config != nullptr && m_Config->expirySeconds != 0 &&
+           now - created >= uint32_t(m_Config->expirySeconds);
+}
+
+EventContainer* DataDispatcher::LoadNextContainer()
+{
+    std::string name;
+    while (NextArchivedName(name))
+    {
+        m_OwnContainer.Reset();
+        struct stat info;
+        if (IsExpired(uint32_t(LeadingNumber(name) / 100000)))
+            ++m_ExpiredInBatch;
+        else if (::lstat((m_ArchiveFolder + "/" + name + "/d").c_str(), &info) == 0)
+            Count("dropped_containers");
+        else if (m_OwnContainer.Load(name, m_ReadBuffer, m_ReadBufferSize))
+            return &m_OwnContainer;
+        else
+            ++m_BadContainersInBatch;
+        DeleteContainer(name);
+        AdvanceArchive();
+    }
+    return nullptr;
+}
+
+bool DataDispatcher::NextArchivedName(std::string& name)
+{
+    if (m_ScanState == 0)
+    {
+        m_ScanState = 1;
+        m_ArchiveList.clear();
+        if (DIR* folder = ::opendir(m_ArchiveFolder.c_str()))
+        {
+            while (dirent* entry = ::readdir(folder))
+            {
+                std::string entryName = entry->d_name;
+                struct stat info;
+                if (EventContainer::IsPlainName(entryName) && ::lstat((m_ArchiveFolder + "/" + entryName).c_str(), &info) == 0 &&
+                    S_ISDIR(info.st_mode))
+                    m_ArchiveList.push_back(entryName);
+            }
+            ::closedir(folder);
+        }
+        std::stable_sort(m_ArchiveList.begin(), m_ArchiveList.end(),
+                         [](const std::string& a, const std::string& b) { return LeadingNumber(a) < LeadingNumber(b); });
+        m_ArchiveList.erase(std::unique(m_ArchiveList.begin(), m_ArchiveList.end(),
+                                        [](const std::string& a, const std::string& b) { return LeadingNumber(a) == LeadingNumber(b); }),
+                            m_ArchiveList.end());
+        Count("found_past_containers", m_ArchiveList.size());
+        m_ArchiveCursor = 0;
+        m_HasCursor = !m_ArchiveList.empty();
+    }
+    if (m_ScanState == 1)
+    {
+        if (m_HasCursor)
+        {
+            if (m_ArchiveList[m_ArchiveCursor] != m_OpenContainerName)
+            {
+                name = m_ArchiveList[m_ArchiveCursor];
+                return true;
+            }
+            // The container the producer is filling ends the scan.
+            m_ArchiveList.clear();
+            m_HasCursor = false;
+        }
+        m_ScanState = 2;
+    }
+    if (m_PendingNames.empty())
+        return false;
+    name = m_PendingNames.front();
+    return true;
+}
+
+void DataDispatcher::AdvanceArchive()
+{
+    if (m_ScanState == 2)
+    {
+        if (!m_PendingNames.empty())
+            m_PendingNames.erase(m_PendingNames.begin());
+    }
+    else if (m_HasCursor && ++m_ArchiveCursor >= m_ArchiveList.size())
+    {
+        m_ArchiveList.clear();
+        m_HasCursor = false;
+    }
+    Count("containers");
+}
+
+// The "d" marker first, so a half-deleted container counts as done on the next scan; then the
+// folder's plain entries. Links are removed, never followed, and nothing outside the folder goes.
+void DataDispatcher::DeleteContainer(const std::string& name)
+{
+    if (!EventContainer::IsPlainName(name))
+        return;
+    std::string path = m_ArchiveFolder + "/" + name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    int marker = ::open((path + "/d").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (marker >= 0)
+        ::close(marker);
+    if (DIR* folder = ::opendir(path.c_str()))
+    {
+        while (dirent* entry = ::readdir(folder))
+        {
+            std::string entryName = entry->d_name;
+            if (entryName == "." || entryName == "..")
+                continue;
+            std::string entryPath = path + "/" + entryName;
+            if (::lstat(entryPath.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+                ::unlink(entryPath.c_str());
+        }
+        ::closedir(folder);
+    }
+    ::rmdir(path.c_str());
+}
+
+void DataDispatcher::OnContainerStarted(EventContainer* container)
+{
+    m_OpenContainerName = container->GetName();
+}
+
+void DataDispatcher::OnContainerReady(EventContainer* container)
+{
+    if (m_Listener != nullptr)
+        m_Listener->OnContainerQueued(container->GetSessionHeader(), container->GetContent().events, container->GetContent().flags);
+    m_OpenContainerName.clear();
+    Count("received_recent_containers");
+    m_PendingNames.push_back(container->GetName());
+    if (m_ScanState == 2 && GetDispatchState() == kIdle && m_PendingNames.size() == 1)
+    {
+        m_CurrentContainer = container;
+        SetDispatchState(SendNextBatch(0));
+    }
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+#include "engine/analytics/CloudJobWorker.h"
+#include "engine/analytics/DataDispatcher.h"
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/time/Clock.h"
+#include "tests/support/NetTestServer.h"
+
+namespace
+{
+constexpr double kDispatchWait = 20.0;
+
+uint64_t DispatcherTestSecond()
+{
+    return 1700000500;
+}
+
+bool FolderExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+} // namespace
+
+class DataDispatcherLoopback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/reder-dispatch-XXXXXX";
+        m_Archive = ::mkdtemp(pattern);
+        SetEventContainerClock(&DispatcherTestSecond);
+        SetClock(&m_Clock);
+        ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));
+        m_Config.objectUrl = m_Server.GetBaseUrl() + "/collect";
+        m_Config.lineUrl = m_Server.GetBaseUrl() + "/lines";
+        m_Config.maxEvents = 10;
+        m_Config.maxKilobytes = 64;
+        m_Worker.Start();
+        ASSERT_TRUE(m_Dispatcher.Initialize(m_Archive, m_Buffer, sizeof(m_Buffer), &m_Worker));
+    }
+    void TearDown() override
+    {
+        m_Dispatcher.Shutdown();
+        m_Worker.Stop();
+        m_Server.Stop();
+        SetClock(nullptr);
+        SetEventContainerClock(nullptr);
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    }
+
+    // A container in the archive, as an earlier run left it.
+    std::string Archive(uint64_t id, const std::string& hash, const std::string& header, const std::vector<std::string>& events,
+                        const std::string& group = "")
+    {
+        std::string name = std::to_string(id) + "." + hash;
+        std::string path = m_Archive + "/" + name;
+        ::mkdir(path.c_str(), 0755);
+        std::ofstream(path + "/s") << header;
+        if (!group.empty())
+            std::ofstream(path + "/g") << group;
+        std::ofstream e(path + "/e");
+        for (const std::string& event : events)
+            e << event << "\n";
+        return name;
+    }
+
+    void StartAndWaitIdle()
+    {
+        ASSERT_TRUE(m_Dispatcher.Start(&m_Config, {{"X-Game", "test"}}));
+        ASSERT_TRUE(m_Dispatcher.WaitForDispatchState(DataDispatcher::kIdle, DataDispatcher::kWaiting, kDispatchWait));
+    }
+
+    // Waits for the response to the n-th request to be handled.
+    void WaitForRequest(size_t count, int32_t settledState)
+    {
+        ASSERT_TRUE(m_Server.WaitForRequests(count, kDispatchWait));
+        ASSERT_TRUE(m_Dispatcher.WaitForDispatchState(settledState, settledState, kDispatchWait));
+    }
+
+    std::string m_Archive;
+    ManualClock m_Clock{5000000000000ull};
+    NetTestServer m_Server;
+    DispatchConfig m_Config;
+    CloudJobWorker m_Worker;
+    char m_Buffer[2048];
+    DataDispatcher m_Dispatcher{nullptr};
+};
+
+TEST_F(DataDispatcherLoopback, AnEmptyArchiveMakesNoRequest)
+{
+    StartAndWaitIdle();
+    EXPECT_EQ(m_Dispatcher.GetDispatchState(), DataDispatcher::kIdle);
+    EXPECT_EQ(m_Server.GetRequestCount(), 0u);
+}
+
+TEST_F(DataDispatcherLoopback, PayloadsOfEachKindByteForByte)
+{
+    std::string first = Archive(170000000000001, "11111111", "{\"h\":1}", {"{\"a\":1}", "not an event", "{\"b\":2}"});
+    Archive(170000000000002, "22222222", "{\"h\":2}", {"{\"c\":3}", "{\"d\":4}"}, "2");
+    Archive(170000000000003, "33333333", "{\"h\":3}", {"{\"e\":5}", "{\"f\":6}"}, "3|" + m_Server.GetBaseUrl() + "/collect");
+    StartAndWaitIdle();
+    WaitForRequest(4, DataDispatcher::kIdle);
+    std::vector<RecordedRequest> requests = m_Server.GetRequests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].target, "/collect");
+    EXPECT_EQ(requests[0].body, "{\"header\":{\"h\":1},\"events\":{\"a\":1},{\"b\":2}}");
+    EXPECT_EQ(*requests[0].FindHeader("data_retry_count"), "1");
+    EXPECT_EQ(*requests[0].FindHeader("event_count"), "2");
+    EXPECT_EQ(*requests[0].FindHeader("X-Game"), "test");
+    EXPECT_EQ(requests[0].FindHeader("data_block_id")->size(), 32u);
+    EXPECT_EQ(requests[1].target, "/lines");
+    EXPECT_EQ(requests[1].body, "{\"common\":{\"h\":2}}\n{\"c\":3}\n{\"d\":4}\n");
+    EXPECT_EQ(requests[2].target, "/collect");
+    EXPECT_EQ(requests[2].body, "{\"e\":5}");
+    EXPECT_EQ(requests[3].body, "{\"f\":6}");
+    EXPECT_FALSE(FolderExists(m_Archive + "/" + first));
+    EXPECT_EQ(m_Dispatcher.GetStat("bad_events"), 1u);
+    EXPECT_EQ(m_Dispatcher.GetStat("found_past_containers"), 3u);
+}
+
+TEST_F(DataDispatcherLoopback, SessionKeysAndZeroLimitsKeepBatchesApart)
+{
+    Archive(170000000000001, "11aaaaaa", "{\"h\":1}", {"{\"a\":1}"});
+    Archive(170000000000002, "22aaaaaa", "{\"h\":2}", {"{\"b\":2}", "{\"c\":3}"});
+    m_Config.maxEvents = 0;
+    m_Config.maxKilobytes = 0;
+    StartAndWaitIdle();
+    WaitForRequest(3, DataDispatcher::kIdle);
+    std::vector<RecordedRequest> requests = m_Server.GetRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].body, "{\"header\":{\"h\":1},\"events\":{\"a\":1}}");
+    EXPECT_EQ(requests[1].body, "{\"header\":{\"h\":2},\"events\":{\"b\":2}}");
+    EXPECT_EQ(requests[2].body, "{\"header\":{\"h\":2},\"events\":{\"c\":3}}");
+}
+
+TEST_F(DataDispatcherLoopback, AClientErrorDropsTheBatch)
+{
+    ScriptedResponse missing;
+    missing.status = 404;
+    m_Server.Script("/collect", missing);
+    std::string dropped = Archive(170000000000001, "1", "{}", {"{\"a\":1}"});
+    StartAndWaitIdle();
+    WaitForRequest(1, DataDispatcher::kIdle);
+    EXPECT_FALSE(FolderExists(m_Archive + "/" + dropped));
+}
+
+TEST_F(DataDispatcherLoopback, ServerErrorsRetryOnTheConfiguredDelays)
+{
+    ScriptedResponse failing;
+    failing.status = 500;
+    m_Server.Script("/collect", failing);
+    m_Config.retryDelays = {1, 2, 30};
+    std::string kept = Archive(170000000000002, "2", "{}", {"{\"b\":2}"});
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config, {}));
+    const uint32_t expected[] = {1, 2, 30, 30};
+    for (size_t attempt = 0; attempt < 4; ++attempt)
+    {
+        WaitForRequest(1 + attempt, DataDispatcher::kWaiting);
+        EXPECT_EQ(m_Dispatcher.GetBackoffSeconds(), expected[attempt]) << attempt;
+        EXPECT_EQ(*m_Server.GetRequests().back().FindHeader("data_retry_count"), std::to_string(attempt + 1));
+        m_Clock.AdvanceSeconds(expected[attempt]);
+        m_Dispatcher.Tick();
+    }
+    EXPECT_TRUE(FolderExists(m_Archive + "/" + kept));
+}
+
+TEST_F(DataDispatcherLoopback, ANetworkFailureWaitsTheDefaultMinute)
+{
+    Archive(170000000000001, "1", "{}", {"{\"a\":1}"});
+    m_Config.objectUrl = "http://127.0.0.1:1/collect";
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config, {}));
+    ASSERT_TRUE(m_Dispatcher.WaitForDispatchState(DataDispatcher::kWaiting, DataDispatcher::kWaiting, kDispatchWait));
+    EXPECT_EQ(m_Dispatcher.GetBackoffSeconds(), 60u);
+}
+
+TEST_F(DataDispatcherLoopback, TheTwentyFirstBatchInARowWaitsAMinute)
+{
+    for (uint64_t i = 1; i <= 21; ++i)
+        Archive(170000000000000 + i, "1", "{}", {"{\"n\":" + std::to_string(i) + "}"});
+    m_Config.maxEvents = 1;
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config, {}));
+    ASSERT_TRUE(m_Server.WaitForRequests(20, kDispatchWait));
+    ASSERT_TRUE(m_Dispatcher.WaitForDispatchState(DataDispatcher::kWaiting, DataDispatcher::kWaiting, kDispatchWait));
+    EXPECT_EQ(m_Server.GetRequestCount(), 20u);
+    EXPECT_EQ(m_Dispatcher.GetBackoffSeconds(), 60u);
+    EXPECT_EQ(*m_Server.GetRequests().back().FindHeader("continuous_request"), "20");
+    m_Clock.AdvanceSeconds(60);
+    m_Dispatcher.Tick();
+    WaitForRequest(21, DataDispatcher::kIdle);
+    EXPECT_EQ(*m_Server.GetRequests().back().FindHeader("continuous_request"), "1");
+    EXPECT_EQ(m_Dispatcher.GetStat("continuous_limit_reached"), 1u);
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include "engine/analytics/DispatcherService.h"
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "tests/support/NetTestServer.h"
+
+// Records what the service reports; tests wait on it.
+class RecordingServiceListener : public IDispatcherServiceListener
+{
+public:
+    void OnConfigDownloaded(const std::string& fileName, const std::string& etag, bool changed, uint32_t statusCode) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        downloads.push_back(fileName + "|" + etag + "|" + (changed ? "changed" : "same") + "|" + std::to_string(statusCode));
+        condition.notify_all();
+    }
+    void OnFileRead(const std::string& fileName, const std::string& content, bool ok) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        reads.push_back(fileName + "|" + content + "|" + (ok ? "ok" : "failed"));
+        condition.notify_all();
+    }
+    bool WaitFor(size_t downloadCount, size_t readCount)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return condition.wait_for(lock, std::chrono::seconds(20), [&] { return downloads.size() >= downloadCount && reads.size() >= readCount; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::vector<std::string> downloads;
+    std::vector<std::string> reads;
+};
+
+namespace
+{
+std::string ReadServiceFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool ServicePathExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+} // namespace
+
+class DispatcherServiceFolders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/reder-service-XXXXXX";
+        m_Base = ::mkdtemp(pattern);
+        m_Service.SetServiceType(1);
+        m_Service.SetBaseFolder(m_Base);
+        m_Service.SetListener(&m_Listener);
+    }
+    void TearDown() override
+    {
+        m_Service.Shutdown();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    }
+
+    std::string m_Base;
+    RecordingServiceListener m_Listener;
+    DispatcherService m_Service;
+};
+
+TEST_F(DispatcherServiceFolders, TheTreeAndTheDeletingFlags)
+{
+    EXPECT_FALSE(m_Service.Flush());
+    EXPECT_FALSE(m_Service.Initialize("../escape", 0));
+    ASSERT_TRUE(m_Service.Initialize("app", 0));
+    EXPECT_FALSE(m_Service.Initialize("app", 0));
+    EXPECT_EQ(m_Service.GetArchiveFolder(), m_Base + "/Reder/app/Analytics/ArchivedEvents");
+    ASSERT_TRUE(m_Service.WriteFile("values", "{\"v\":1}"));
+    ::mkdir((m_Service.GetArchiveFolder() + "/1.2").c_str(), 0755);
+    std::string content;
+    ASSERT_TRUE(m_Service.ReadFile("values", content));
+    EXPECT_EQ(content, "{\"v\":1}");
+    EXPECT_FALSE(m_Service.WriteFile("../outside", "x"));
+    ASSERT_TRUE(m_Service.ReadFileAsync("values"));
+    ASSERT_TRUE(m_Listener.WaitFor(0, 1));
+    EXPECT_EQ(m_Listener.reads[0], "values|{\"v\":1}|ok");
+    ASSERT_TRUE(m_Service.Shutdown());
+
+    ASSERT_TRUE(m_Service.Initialize("app", DispatcherService::kDeleteArchive));
+    EXPECT_FALSE(ServicePathExists(m_Service.GetArchiveFolder() + "/1.2"));
+    EXPECT_TRUE(ServicePathExists(m_Service.GetRootFolder() + "/values"));
+    ASSERT_TRUE(m_Service.Shutdown());
+    ASSERT_TRUE(m_Service.Initialize("app", DispatcherService::kDeleteAll));
+    EXPECT_FALSE(ServicePathExists(m_Service.GetRootFolder() + "/values"));
+    EXPECT_TRUE(ServicePathExists(m_Service.GetArchiveFolder()));
+}
+
+TEST_F(DispatcherServiceFolders, ConfigurationDownloadsKeepTheLastGoodDocument)
+{
+    NetTestServer server;
+    ASSERT_TRUE(server.Start(NetTestServer::Options()));
+    ScriptedResponse tagged;
+    tagged.body = "{\"analytics\":{}}";
+    tagged.headers.emplace_back("etag", "\"e1\"");
+    server.Script("/tagged", tagged);
+    ScriptedResponse untagged;
+    untagged.body = "{\"plain\":1}";
+    server.Script("/untagged", untagged);
+    ScriptedResponse notModified;
+    notModified.status = 304;
+    notModified.headers.emplace_back("ETag", "\"e1\"");
+    server.Script("/not-modified", notModified);
+    ScriptedResponse broken;
+    broken.status = 500;
+    broken.body = "<html>error page</html>";
+    server.Script("/broken", broken);
+    ASSERT_TRUE(m_Service.Initialize("app", 0));
+    const std::string config = m_Service.GetRootFolder() + "/config";
+
+    ASSERT_TRUE(m_Service.DownloadConfig("config", server.GetBaseUrl() + "/tagged", {}, ""));
+    ASSERT_TRUE(m_Listener.WaitFor(1, 0));
+    EXPECT_EQ(m_Listener.downloads[0], "config|\"e1\"|changed|200");
+    EXPECT_EQ(ReadServiceFile(config), "{\"analytics\":{}}");
+
+    ASSERT_TRUE(m_Service.DownloadConfig("config", server.GetBaseUrl() + "/not-modified", {{"If-None-Match", "\"e1\""}}, ""));
+    ASSERT_TRUE(m_Listener.WaitFor(2, 0));
+    EXPECT_EQ(m_Listener.downloads[1], "config|\"e1\"|same|304");
+    EXPECT_EQ(ReadServiceFile(config), "{\"analytics\":{}}");
+
+    ASSERT_TRUE(m_Service.DownloadConfig("config", server.GetBaseUrl() + "/broken", {}, ""));
+    ASSERT_TRUE(m_Listener.WaitFor(3, 0));
+    EXPECT_EQ(m_Listener.downloads[2], "config||changed|500");
+    EXPECT_EQ(ReadServiceFile(config), "{\"analytics\":{}}");
+
+    ASSERT_TRUE(m_Service.DownloadConfig("config", server.GetBaseUrl() + "/untagged", {}, ""));
+    ASSERT_TRUE(m_Listener.WaitFor(4, 0));
+    EXPECT_EQ(m_Listener.downloads[3], "config||changed|200");
+    EXPECT_EQ(ReadServiceFile(config), "{\"plain\":1}");
+    EXPECT_EQ(m_Service.GetConfigResponse(), 200);
+    server.Stop();
+}

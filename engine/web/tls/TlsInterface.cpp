@@ -1,0 +1,559 @@
+#include "engine/web/tls/TlsInterface.h"
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <mbedtls/asn1.h>
+#include <mbedtls/base64.h>
+#include <mbedtls/entropy.h>
+#include <mbedtls/oid.h>
+#include "engine/web/tls/TlsInternal.h"
+
+namespace
+{
+struct SharedRandomState
+{
+    SharedRandomState()
+    {
+        mbedtls_x509_crt_init(&emptyChain);
+        mbedtls_entropy_init(&entropy);
+        mbedtls_ctr_drbg_init(&generator);
+        seeded = mbedtls_ctr_drbg_seed(&generator, mbedtls_entropy_func, &entropy, nullptr, 0) == 0;
+    }
+    ~SharedRandomState()
+    {
+        mbedtls_ctr_drbg_free(&generator);
+        mbedtls_entropy_free(&entropy);
+        mbedtls_x509_crt_free(&emptyChain);
+    }
+    mbedtls_x509_crt emptyChain;
+    mbedtls_entropy_context entropy;
+    mbedtls_ctr_drbg_context generator;
+    bool seeded;
+};
+
+SharedRandomState& GetSharedRandomState()
+{
+    static SharedRandomState s_State;
+    return s_State;
+}
+
+struct DefaultTrustStore
+{
+    std::mutex mutex;
+    std::string path = "/etc/ssl/certs/ca-certificates.crt";
+    TlsCertificateList* list = nullptr;
+    bool loaded = false;
+};
+
+DefaultTrustStore& GetDefaultTrustStore()
+{
+    static DefaultTrustStore s_Store;
+    return s_Store;
+}
+
+// SHA-224 and up; SHA-1 and older are refused, and RSA keys need 2048 bits.
+const mbedtls_x509_crt_profile kVerifyProfile = {
+    MBEDTLS_X509_ID_FLAG(MBEDTLS_MD_SHA224) | MBEDTLS_X509_ID_FLAG(MBEDTLS_MD_SHA256) | MBEDTLS_X509_ID_FLAG(MBEDTLS_MD_SHA384) |
+        MBEDTLS_X509_ID_FLAG(MBEDTLS_MD_SHA512),
+    0x0FFFFFFF,
+    0x0FFFFFFF,
+    2048,
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+const char* FindN(const char* text, size_t length, const char* pattern)
+{
+    size_t patternLength = std::strlen(pattern);
+    if (patternLength > length)
+        return nullptr;
+    for (size_t i = 0; i + patternLength <= length; ++i)
+    {
+        if (std::memcmp(text + i, pattern, patternLength) == 0)
+            return text + i;
+    }
+    return nullptr;
+}
+
+// Decodes the first PEM block of the text into out (out null: the size needed).
+size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, TlsErrorState* state)
+{
+    const char* begin = FindN(text, length, "-----BEGIN ");
+    if (begin == nullptr)
+    {
+        TlsRaiseError(state, kTlsInvalidFormat);
+        return 0;
+    }
+    const char* textEnd = text + length;
+    const char* end = FindN(begin, size_t(textEnd - begin), "-----END ");
+    const char* cursor = begin + 11;
+    const char* limit = end != nullptr ? end : textEnd;
+    while (cursor < limit && *cursor != '-')
+        ++cursor;
+    while (cursor < limit && (*cursor == '-' || IsBlank(*cursor)))
+        ++cursor;
+    if (end == nullptr || cursor >= end)
+    {
+        TlsRaiseError(state, kTlsInvalidFormat);
+        return 0;
+    }
+    size_t bodyLength = size_t(end - cursor);
+    const void* nul = std::memchr(cursor, 0, bodyLength);
+    if (nul != nullptr)
+        bodyLength = size_t(static_cast<const char*>(nul) - cursor);
+    if (bodyLength >= 1 && bodyLength <= 3)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return 0;
+    }
+    size_t needed = 0;
+    const unsigned char* body = reinterpret_cast<const unsigned char*>(cursor);
+    int result = mbedtls_base64_decode(nullptr, 0, &needed, body, bodyLength);
+    if (result == MBEDTLS_ERR_BASE64_INVALID_CHARACTER)
+    {
+        TlsRaiseErrorWithNumber(state, kTlsInvalidFormat, result);
+        return 0;
+    }
+    out.resize(needed);
+    size_t written = 0;
+    result = mbedtls_base64_decode(out.data(), out.size(), &written, body, bodyLength);
+    if (result != 0)
+    {
+        TlsRaiseErrorWithNumber(state, result == MBEDTLS_ERR_BASE64_INVALID_CHARACTER ? kTlsInvalidFormat : kTlsInternalError, result);
+        return 0;
+    }
+    out.resize(written);
+    return written;
+}
+
+// An EncryptedPrivateKeyInfo (PKCS #8) is recognised by its outer shape, so that a missing
+// password is reported as such without trying a made-up one.
+bool LooksLikeEncryptedKey(const uint8_t* bytes, size_t length)
+{
+    unsigned char* p = const_cast<unsigned char*>(bytes);
+    const unsigned char* end = p + length;
+    size_t itemLength = 0;
+    if (mbedtls_asn1_get_tag(&p, end, &itemLength, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) != 0)
+        return false;
+    end = p + itemLength;
+    if (mbedtls_asn1_get_tag(&p, end, &itemLength, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) != 0)
+        return false;
+    mbedtls_asn1_buf oid;
+    if (mbedtls_asn1_get_tag(&p, end, &oid.len, MBEDTLS_ASN1_OID) != 0)
+        return false;
+    oid.p = p;
+    static const unsigned char kPbes2[] = {0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x05, 0x0D};
+    static const unsigned char kPkcs12Pbe[] = {0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x0C, 0x01};
+    return (oid.len == sizeof(kPbes2) && std::memcmp(oid.p, kPbes2, oid.len) == 0) ||
+           (oid.len == sizeof(kPkcs12Pbe) + 1 && std::memcmp(oid.p, kPkcs12Pbe, sizeof(kPkcs12Pbe)) == 0);
+}
+
+struct VerifyCallbackData
+{
+    TlsVerifyCertificateCallback callback;
+    void* userData;
+    TlsErrorState* state;
+    uint32_t result;
+};
+
+int VerifyCallbackBridge(void* data, mbedtls_x509_crt* certificate, int, uint32_t* flags)
+{
+    VerifyCallbackData* verify = static_cast<VerifyCallbackData*>(data);
+    uint32_t answer = verify->callback(verify->userData, TlsHandle(reinterpret_cast<uintptr_t>(certificate)), TlsConvertVerifyFlags(*flags),
+                                       verify->state);
+    verify->result = answer;
+    *flags = (answer != 0 || !TlsStateUsable(verify->state)) ? MBEDTLS_X509_BADCERT_OTHER : 0;
+    return 0;
+}
+} // namespace
+
+bool TlsStateUsable(const TlsErrorState* state)
+{
+    return state != nullptr && state->magic == kTlsErrorStateMagic && state->code == kTlsSuccess;
+}
+
+void TlsRaiseErrorWithNumber(TlsErrorState* state, uint32_t code, int64_t number)
+{
+    if (state != nullptr && state->magic == kTlsErrorStateMagic && state->code == kTlsSuccess)
+    {
+        state->code = code;
+        state->reserved = number;
+    }
+}
+
+mbedtls_ctr_drbg_context* TlsSharedRandom()
+{
+    return &GetSharedRandomState().generator;
+}
+
+mbedtls_x509_crt* TlsSharedEmptyChain()
+{
+    return &GetSharedRandomState().emptyChain;
+}
+
+TlsErrorState TlsCreateErrorState()
+{
+    return TlsErrorState{kTlsErrorStateMagic, kTlsSuccess, 0};
+}
+
+void TlsRaiseError(TlsErrorState* state, uint32_t code)
+{
+    TlsRaiseErrorWithNumber(state, code, 0);
+}
+
+TlsHandle TlsGetKeyRef(TlsKey* key, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return kTlsInvalidHandle;
+    if (key == nullptr)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return kTlsInvalidHandle;
+    }
+    return TlsHandle(reinterpret_cast<uintptr_t>(key));
+}
+
+TlsKey* TlsParseKeyDer(const uint8_t* bytes, size_t length, const char* password, size_t passwordLength, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return nullptr;
+    if (bytes == nullptr || length == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return nullptr;
+    }
+    bool hasPassword = password != nullptr && passwordLength != 0;
+    TlsKey* key = new TlsKey;
+    mbedtls_pk_init(&key->pk);
+    int result = mbedtls_pk_parse_key(&key->pk, bytes, length, hasPassword ? reinterpret_cast<const unsigned char*>(password) : nullptr,
+                                      hasPassword ? passwordLength : 0);
+    if (result == 0)
+        return key;
+    mbedtls_pk_free(&key->pk);
+    delete key;
+    bool passwordProblem = result == MBEDTLS_ERR_PK_PASSWORD_REQUIRED || result == MBEDTLS_ERR_PK_PASSWORD_MISMATCH ||
+                           (!hasPassword && LooksLikeEncryptedKey(bytes, length));
+    TlsRaiseErrorWithNumber(state, passwordProblem ? kTlsInvalidPassword : kTlsInvalidFormat, result);
+    return nullptr;
+}
+
+TlsKey* TlsParseKeyPem(const char* text, size_t length, const char* password, size_t passwordLength, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return nullptr;
+    if (text == nullptr || length == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return nullptr;
+    }
+    std::vector<uint8_t> der;
+    size_t decoded = DecodePem(text, length, der, state);
+    if (!TlsStateUsable(state))
+        return nullptr;
+    TlsKey* key = TlsParseKeyDer(der.data(), decoded, password, passwordLength, state);
+    mbedtls_platform_zeroize(der.data(), der.size());
+    return key;
+}
+
+void TlsFreeKey(TlsKey* key, TlsErrorState*)
+{
+    if (key == nullptr)
+        return;
+    mbedtls_pk_free(&key->pk);
+    delete key;
+}
+
+size_t TlsExportCertificateDer(TlsHandle certificate, uint8_t* buffer, size_t bufferLength, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return 0;
+    if (certificate == kTlsInvalidHandle || certificate == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return 0;
+    }
+    const mbedtls_x509_crt* node = TlsChainFromHandle(certificate);
+    if (buffer == nullptr)
+        return node->raw.len;
+    if (bufferLength < node->raw.len)
+    {
+        TlsRaiseError(state, kTlsBufferOverflow);
+        return 0;
+    }
+    std::memcpy(buffer, node->raw.p, node->raw.len);
+    return node->raw.len;
+}
+
+TlsHandle TlsGetCertificateListRef(TlsCertificateList* list, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return kTlsInvalidHandle;
+    if (list == nullptr)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return kTlsInvalidHandle;
+    }
+    return TlsHandle(reinterpret_cast<uintptr_t>(&list->chain));
+}
+
+TlsHandle TlsGetCertificate(TlsHandle list, size_t index, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return kTlsInvalidHandle;
+    if (list == kTlsInvalidHandle || list == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return kTlsInvalidHandle;
+    }
+    mbedtls_x509_crt* node = TlsChainFromHandle(list);
+    for (size_t i = 0; i < index && node != nullptr; ++i)
+        node = node->next;
+    if (node == nullptr || node->raw.p == nullptr)
+        return kTlsInvalidHandle;
+    return TlsHandle(reinterpret_cast<uintptr_t>(node));
+}
+
+TlsCertificateList* TlsCreateCertificateList(TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return nullptr;
+    TlsCertificateList* list = new TlsCertificateList;
+    mbedtls_x509_crt_init(&list->chain);
+    return list;
+}
+
+void TlsAppendCertificateDer(TlsCertificateList* list, const uint8_t* bytes, size_t length, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return;
+    if (list == nullptr || bytes == nullptr || length == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return;
+    }
+    int result = mbedtls_x509_crt_parse_der(&list->chain, bytes, length);
+    if (result != 0)
+        TlsRaiseErrorWithNumber(state, kTlsInvalidFormat, result);
+}
+
+void TlsAppendCertificate(TlsCertificateList* list, TlsHandle certificate, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return;
+    if (certificate == kTlsInvalidHandle || certificate == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return;
+    }
+    const mbedtls_x509_crt* node = TlsChainFromHandle(certificate);
+    TlsAppendCertificateDer(list, node->raw.p, node->raw.len, state);
+}
+
+size_t TlsAppendCertificatePem(TlsCertificateList* list, const char* text, size_t length, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return 0;
+    if (list == nullptr || text == nullptr || length == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return 0;
+    }
+    size_t appended = 0;
+    const char* end = text + length;
+    const char* block = FindN(text, length, "-----BEGIN ");
+    while (block != nullptr)
+    {
+        TlsErrorState blockState = TlsCreateErrorState();
+        std::vector<uint8_t> der;
+        size_t decoded = DecodePem(block, size_t(end - block), der, &blockState);
+        if (TlsStateUsable(&blockState))
+            TlsAppendCertificateDer(list, der.data(), decoded, &blockState);
+        if (TlsStateUsable(&blockState))
+            ++appended;
+        else
+            TlsRaiseErrorWithNumber(state, blockState.code, blockState.reserved);
+        block = FindN(block + 11, size_t(end - block - 11), "-----BEGIN ");
+    }
+    if (appended > 0)
+        return appended;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (!IsBlank(text[i]))
+        {
+            TlsRaiseError(state, kTlsInvalidFormat);
+            break;
+        }
+    }
+    return 0;
+}
+
+void TlsFreeCertificateList(TlsCertificateList* list, TlsErrorState*)
+{
+    if (list == nullptr)
+        return;
+    mbedtls_x509_crt_free(&list->chain);
+    delete list;
+}
+
+TlsCertificateList* TlsCreateCertificateListFromDer(const uint8_t* bytes, size_t length, TlsErrorState* state)
+{
+    TlsCertificateList* list = TlsCreateCertificateList(state);
+    TlsAppendCertificateDer(list, bytes, length, state);
+    if (!TlsStateUsable(state))
+    {
+        TlsFreeCertificateList(list, state);
+        return nullptr;
+    }
+    return list;
+}
+
+uint32_t TlsConvertVerifyFlags(uint32_t libraryFlags)
+{
+    if (libraryFlags == 0)
+        return 0;
+    uint32_t result = libraryFlags & 0xF;
+    if ((libraryFlags & 0xFFFF0) != 0)
+        result |= kTlsVerifyOther;
+    return result != 0 ? result : uint32_t(kTlsVerifyOther);
+}
+
+uint32_t TlsVerifyWithExplicitCA(TlsHandle chain, TlsHandle trusted, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback,
+                                 void* userData, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return kTlsVerifyFatal;
+    if (chain == kTlsInvalidHandle || trusted == kTlsInvalidHandle || chain == 0 || trusted == 0)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return kTlsVerifyFatal;
+    }
+    std::string nameCopy;
+    bool checkName = name != nullptr && nameLength != SIZE_MAX;
+    if (checkName)
+        nameCopy.assign(name, nameLength);
+    uint32_t flags = 0;
+    VerifyCallbackData data{callback, userData, state, 0};
+    int result = mbedtls_x509_crt_verify_with_profile(TlsChainFromHandle(chain), TlsChainFromHandle(trusted), nullptr, &kVerifyProfile,
+                                                      checkName ? nameCopy.c_str() : nullptr, &flags,
+                                                      callback != nullptr ? &VerifyCallbackBridge : nullptr, &data);
+    if (result != 0 && result != MBEDTLS_ERR_X509_CERT_VERIFY_FAILED)
+        TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+    uint32_t answer = callback != nullptr ? data.result : TlsConvertVerifyFlags(flags);
+    if (answer == kTlsVerifyFatal)
+    {
+        TlsRaiseError(state, kTlsUserUnknownError);
+        return kTlsVerifyFatal;
+    }
+    return TlsStateUsable(state) ? answer : uint32_t(kTlsVerifyFatal);
+}
+
+void TlsSetDefaultCAFile(const char* path)
+{
+    DefaultTrustStore& store = GetDefaultTrustStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    store.path = path != nullptr ? path : "";
+    TlsErrorState state = TlsCreateErrorState();
+    TlsFreeCertificateList(store.list, &state);
+    store.list = nullptr;
+    store.loaded = false;
+}
+
+uint32_t TlsVerifyWithDefaultCA(TlsHandle chain, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback, void* userData,
+                                TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return kTlsVerifyFatal;
+    DefaultTrustStore& store = GetDefaultTrustStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    if (!store.loaded)
+    {
+        store.loaded = true;
+        TlsErrorState loadState = TlsCreateErrorState();
+        TlsCertificateList* list = TlsCreateCertificateList(&loadState);
+        // The bundle may hold certificates the library cannot read; those are skipped.
+        if (mbedtls_x509_crt_parse_file(&list->chain, store.path.c_str()) < 0 || list->chain.raw.p == nullptr)
+            TlsFreeCertificateList(list, &loadState);
+        else
+            store.list = list;
+    }
+    if (store.list == nullptr)
+    {
+        TlsRaiseError(state, kTlsInternalError);
+        return kTlsVerifyFatal;
+    }
+    return TlsVerifyWithExplicitCA(chain, TlsHandle(reinterpret_cast<uintptr_t>(&store.list->chain)), name, nameLength, callback, userData, state);
+}
+
+void TlsGenerateRandomBytes(uint8_t* buffer, size_t length, TlsErrorState* state)
+{
+    if (!TlsStateUsable(state))
+        return;
+    if (buffer == nullptr)
+    {
+        TlsRaiseError(state, kTlsInvalidArgument);
+        return;
+    }
+    SharedRandomState& shared = GetSharedRandomState();
+    if (!shared.seeded)
+    {
+        TlsRaiseError(state, kTlsEntropySourceFailed);
+        return;
+    }
+    while (length > 0)
+    {
+        size_t step = length < 1024 ? length : 1024;
+        int result = mbedtls_ctr_drbg_random(&shared.generator, buffer, step);
+        if (result != 0)
+        {
+            bool entropy = result == MBEDTLS_ERR_CTR_DRBG_ENTROPY_SOURCE_FAILED || result == MBEDTLS_ERR_CTR_DRBG_REQUEST_TOO_BIG;
+            TlsRaiseErrorWithNumber(state, entropy ? kTlsEntropySourceFailed : kTlsInternalError, result);
+            return;
+        }
+        buffer += step;
+        length -= step;
+    }
+}
+
+const TlsInterface& GetTlsInterface()
+{
+    static const TlsInterface s_Interface = {
+        kTlsInvalidHandle,
+        kTlsDefaultProtocolRange,
+        &TlsCreateErrorState,
+        &TlsRaiseError,
+        &TlsGetKeyRef,
+        &TlsParseKeyDer,
+        &TlsParseKeyPem,
+        &TlsFreeKey,
+        &TlsExportCertificateDer,
+        &TlsGetCertificateListRef,
+        &TlsGetCertificate,
+        &TlsCreateCertificateList,
+        &TlsAppendCertificate,
+        &TlsAppendCertificateDer,
+        &TlsAppendCertificatePem,
+        &TlsFreeCertificateList,
+        &TlsVerifyWithDefaultCA,
+        &TlsVerifyWithExplicitCA,
+        &TlsCreateServerContext,
+        &TlsCreateClientContext,
+        &TlsRequireClientAuthentication,
+        &TlsSetCertificateCallback,
+        &TlsSetTraceCallback,
+        &TlsSetVerifyCallback,
+        &TlsSetSupportedCipherSuites,
+        &TlsGetCipherSuite,
+        &TlsGetProtocol,
+        &TlsProcessHandshake,
+        &TlsRead,
+        &TlsWrite,
+        &TlsNotifyClose,
+        &TlsFreeContext,
+        &TlsGenerateRandomBytes,
+    };
+    return s_Interface;
+}
