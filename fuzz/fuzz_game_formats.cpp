@@ -91,10 +91,9 @@ void ReadZipMembers(const Ref<ZipArchive>& archive)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzProcess();
-    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
-                                                       kPhysics2DModuleAssembly, kGameAssembly};
     // Every module the game's classes use, as the player loads them: a class whose base or
     // interface argument is missing is left out of its assembly.
+    static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
                                                        kJSONSerializeModuleAssembly, kPhysics2DModuleAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
