@@ -37,7 +37,15 @@ void CurvedChannel::SetBezier(int32_t frame, float cx1, float cy1, float cx2, fl
     CheckCurve(frame);
     Curves[static_cast<std::size_t>(frame)] = CurveKind::Bezier;
     if (m_Samples.empty())
+    {
         m_Samples.assign(Curves.size() * 18, 0.0f);
+        m_Controls.assign(Curves.size() * 4, 0.0f);
+    }
+    float* controls = &m_Controls[static_cast<std::size_t>(frame) * 4];
+    controls[0] = cx1;
+    controls[1] = cy1;
+    controls[2] = cx2;
+    controls[3] = cy2;
     // Sampled once here so playback never evaluates the cubic.
     float* out = &m_Samples[static_cast<std::size_t>(frame) * 18];
     for (int step = 1; step < kBezierSegments; ++step)
@@ -46,6 +54,12 @@ void CurvedChannel::SetBezier(int32_t frame, float cx1, float cy1, float cx2, fl
         out[(step - 1) * 2] = 3 * u * u * t * cx1 + 3 * u * t * t * cx2 + t * t * t;
         out[(step - 1) * 2 + 1] = 3 * u * u * t * cy1 + 3 * u * t * t * cy2 + t * t * t;
     }
+}
+
+const float* CurvedChannel::BezierControls(int32_t frame) const
+{
+    CheckCurve(frame);
+    return m_Controls.empty() ? nullptr : &m_Controls[static_cast<std::size_t>(frame) * 4];
 }
 
 CurveKind CurvedChannel::GetCurveKind(int32_t frame) const

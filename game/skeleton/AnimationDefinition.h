@@ -40,11 +40,14 @@ public:
     CurveKind GetCurveKind(int32_t frame) const;
     // The nine inner samples (x, y) of a Bezier interval.
     const float* BezierSamples(int32_t frame) const;
+    // cx1, cy1, cx2, cy2 as set.
+    const float* BezierControls(int32_t frame) const;
     std::vector<CurveKind> Curves;
 
 private:
     void CheckCurve(int32_t frame) const;
     std::vector<float> m_Samples;
+    std::vector<float> m_Controls;
 };
 
 class ValueChannel : public CurvedChannel

@@ -447,6 +447,8 @@ void BinarySkeletonReader::ReadAnimation(const std::string& name, BinaryCursor& 
         for (uint32_t c = 0; c < channels; ++c)
         {
             const uint8_t type = in.ReadByte();
+            if (type != 3 && type != 4)
+                Fail("animation '%s': unknown slot channel type %u on slot %u", name.c_str(), type, slotIndex);
             const auto n = static_cast<int32_t>(in.ReadCount(5));
             if (type == 3)
             {
@@ -488,6 +490,8 @@ void BinarySkeletonReader::ReadAnimation(const std::string& name, BinaryCursor& 
         for (uint32_t c = 0; c < channels; ++c)
         {
             const uint8_t type = in.ReadByte();
+            if (type > 6 || type == 3 || type == 4)
+                Fail("animation '%s': unknown bone channel type %u on bone %u", name.c_str(), type, boneIndex);
             const auto n = static_cast<int32_t>(in.ReadCount(5));
             if (type == 0 || type == 1 || type == 2)
             {
