@@ -3,11 +3,12 @@
 // order and every number is a single-precision float. The skeleton kit's parser builds it.
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace skeleton
 {
+struct SkeletonJsonMember;
+
 struct SkeletonJsonValue
 {
     enum class Type { Null, Boolean, Number, String, Array, Object };
@@ -16,15 +17,23 @@ struct SkeletonJsonValue
     float Number = 0;
     std::string String;
     std::vector<SkeletonJsonValue> Items;
-    std::vector<std::pair<std::string, SkeletonJsonValue>> Members;
+    std::vector<SkeletonJsonMember> Members;
 
     // The first member under key, or null.
-    const SkeletonJsonValue* Find(std::string_view key) const
-    {
-        for (const auto& member : Members)
-            if (member.first == key)
-                return &member.second;
-        return nullptr;
-    }
+    const SkeletonJsonValue* Find(std::string_view key) const;
 };
+
+struct SkeletonJsonMember
+{
+    std::string first;
+    SkeletonJsonValue second;
+};
+
+inline const SkeletonJsonValue* SkeletonJsonValue::Find(std::string_view key) const
+{
+    for (const auto& member : Members)
+        if (member.first == key)
+            return &member.second;
+    return nullptr;
+}
 } // namespace skeleton

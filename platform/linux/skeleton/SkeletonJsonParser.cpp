@@ -61,7 +61,7 @@ private:
         SkeletonJsonValue& parent = *m_Stack.back();
         if (parent.Kind == SkeletonJsonValue::Type::Object)
         {
-            parent.Members.emplace_back(std::move(m_Key), SkeletonJsonValue());
+            parent.Members.push_back(SkeletonJsonMember{std::move(m_Key), SkeletonJsonValue()});
             m_HaveKey = false;
             return parent.Members.back().second;
         }
