@@ -1,0 +1,62 @@
+#pragma once
+// The skeleton kit's engine-side glue, our own stand-in: the atlas asset, the atlas-backed
+// attachment factory and the skeleton data asset that picks a reader by the asset's name.
+#include "game/skeleton/AtlasTextReader.h"
+#include "game/skeleton/BinarySkeletonReader.h"
+#include "game/skeleton/JsonSkeletonReader.h"
+
+namespace skeleton
+{
+// A material of the atlas asset as far as the atlas needs it: its main texture's name and size.
+struct AtlasMaterial
+{
+    std::string TextureName;
+    int32_t Width = 0, Height = 0;
+};
+
+class AtlasAsset
+{
+public:
+    std::string Name;
+    std::string AtlasText;
+    std::vector<AtlasMaterial> Materials;
+    // Reads the atlas once; null (with the error logged under the asset's name) when it fails.
+    AtlasTextReader* GetAtlas();
+    void Clear();
+
+private:
+    std::unique_ptr<AtlasTextReader> m_Atlas;
+};
+
+// Stores the atlas region named by an attachment's path in the new attachment.
+class AtlasAttachmentFactory : public AttachmentFactory
+{
+public:
+    explicit AtlasAttachmentFactory(std::vector<AtlasTextReader*> atlases) : m_Atlases(std::move(atlases)) {}
+    std::unique_ptr<RegionAttachmentDefinition> NewRegion(const SkinDefinition& skin, const std::string& name, const std::string& path) override;
+    std::unique_ptr<MeshAttachmentDefinition> NewMesh(const SkinDefinition& skin, const std::string& name, const std::string& path) override;
+    std::unique_ptr<WeightedMeshAttachmentDefinition> NewWeightedMesh(const SkinDefinition& skin, const std::string& name, const std::string& path) override;
+    std::unique_ptr<BoundingBoxAttachmentDefinition> NewBoundingBox(const SkinDefinition& skin, const std::string& name) override;
+
+private:
+    const AtlasRegionRecord* Find(const std::string& path, const std::string& name) const;
+    std::vector<AtlasTextReader*> m_Atlases;
+};
+
+class SkeletonDataAsset
+{
+public:
+    std::string Name;          // the data asset's name; holds the binary marker for binary files
+    std::vector<uint8_t> Data; // the data asset's bytes
+    float Scale = 1;
+    std::vector<AtlasAsset*> AtlasAssets;
+    // Reads once and keeps the definition; null (logged) on failure.
+    std::shared_ptr<const SkeletonDefinition> GetSkeletonData();
+    void Clear() { m_Definition.reset(); }
+
+private:
+    std::shared_ptr<const SkeletonDefinition> m_Definition;
+};
+
+bool IsBinarySkeletonName(std::string_view name);
+} // namespace skeleton
