@@ -5,23 +5,21 @@
 
 using namespace physx;
 
-namespace
-{
-class NullAllocator final : public PxAllocatorCallback
+class PhysXTestAllocator final : public PxAllocatorCallback
 {
 public:
     void* allocate(size_t size, const char*, const char*, int) override { return ::operator new(size); }
     void deallocate(void* p) override { ::operator delete(p); }
 };
 
-class NullErrors final : public PxErrorCallback
+class PhysXTestErrors final : public PxErrorCallback
 {
 public:
     void reportError(PxErrorCode::Enum, const char*, const char*, int) override {}
 };
 
 // Records every report as a line of text.
-class RecordingCallback final : public PxSimulationEventCallback
+class PhysXTestRecorder final : public PxSimulationEventCallback
 {
 public:
     void onConstraintBreak(PxConstraintInfo*, PxU32 count) override { lines.push_back("break " + std::to_string(count)); }
@@ -48,7 +46,7 @@ public:
     std::vector<PxContactPairPoint> lastPoints;
 };
 
-PxFilterFlags ReportingShader(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1, PxFilterData d1, PxPairFlags& flags, const void* block,
+static PxFilterFlags PhysXTestReportingShader(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1, PxFilterData d1, PxPairFlags& flags, const void* block,
                               PxU32 size)
 {
     PxDefaultSimulationFilterShader(a0, d0, a1, d1, flags, block, size);
@@ -59,7 +57,7 @@ PxFilterFlags ReportingShader(PxFilterObjectAttributes a0, PxFilterData d0, PxFi
 }
 
 // Runs every submitted task at once and counts them.
-class CountingDispatcher final : public PxCpuDispatcher
+class PhysXTestDispatcher final : public PxCpuDispatcher
 {
 public:
     void submitTask(PxBaseTask& task) override
@@ -72,8 +70,6 @@ public:
     int submitted = 0;
 };
 
-} // namespace
-
 class PhysXStandInTest : public ::testing::Test
 {
 protected:
@@ -84,7 +80,7 @@ protected:
         material = physics->createMaterial(0.6f, 0.6f, 0.0f);
         PxSceneDesc desc;
         desc.gravity = {0, -9.81f, 0};
-        desc.filterShader = &ReportingShader;
+        desc.filterShader = &PhysXTestReportingShader;
         desc.simulationEventCallback = &callback;
         desc.cpuDispatcher = &dispatcher;
         scene = physics->createScene(desc);
@@ -122,10 +118,10 @@ protected:
         }
     }
 
-    NullAllocator allocator;
-    NullErrors errors;
-    RecordingCallback callback;
-    CountingDispatcher dispatcher;
+    PhysXTestAllocator allocator;
+    PhysXTestErrors errors;
+    PhysXTestRecorder callback;
+    PhysXTestDispatcher dispatcher;
     PxFoundation* foundation = nullptr;
     PxPhysics* physics = nullptr;
     PxMaterial* material = nullptr;
