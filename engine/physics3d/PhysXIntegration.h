@@ -4,9 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/physics3d/physx/PhysXApi.h"
 
 class PhysicsManager;
+class Rigidbody;
 
 // Allocations of the kit, 16-byte aligned.
 class NovodexAllocator final : public physx::PxAllocatorCallback
@@ -71,6 +74,7 @@ struct PhysicsScene
     physx::PxMaterial* material = nullptr;
     physx::PxSimulationEventCallback* callbackReceiver = nullptr;
     std::vector<uint32_t> regionHandles;
+    std::vector<Rigidbody*> bodies; // written back after each step, in the order they were added
     double stepStartTime = 0;
     float stepLength = 0;
     bool simulating = false;
@@ -80,3 +84,8 @@ struct PhysicsScene
 void CreateKitScene(PhysicsScene& scene, const PhysicsManager* settings);
 void ReleaseKitScene(PhysicsScene& scene);
 bool IsKitSceneEmpty(const PhysicsScene& scene);
+
+inline physx::PxVec3 ToPx(const Vector3f& v) { return {v.x, v.y, v.z}; }
+inline physx::PxQuat ToPx(const Quaternionf& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3f FromPx(const physx::PxVec3& v) { return {v.x, v.y, v.z}; }
+inline Quaternionf FromPx(const physx::PxQuat& q) { return {q.x, q.y, q.z, q.w}; }

@@ -5,6 +5,8 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -24,6 +26,10 @@ PhysicsManager* GetPhysicsManagerPtr()
 void RegisterPhysicsClasses()
 {
     PhysicsManager::RegisterClass("Physics");
+    Rigidbody::RegisterClass("Physics");
+    Collider::RegisterClass("Physics");
+    BoxCollider::RegisterClass("Physics");
+    SphereCollider::RegisterClass("Physics");
 }
 
 PhysicsManager::PhysicsManager(MemLabelId label)
@@ -185,6 +191,10 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
                       "the simulation was not run.");
         return;
     }
+    for (const DeferredMessage& entry : m_DeferredMessages)
+        if (m_LoggedOnce.insert(entry).second)
+            DebugStringToFile(entry.text.c_str(), __FILE__, __LINE__, entry.isError ? kError : kScriptingWarning, entry.context);
+    m_DeferredMessages.clear();
     if (GetPhysXSDK() == nullptr || scene->scene == nullptr || scene->scene->getNbActors() == 0)
         return;
     scene->simulating = true;
@@ -196,7 +206,25 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
         if (!ExecuteOneJobQueueJob())
             std::this_thread::yield();
     scene->scene->fetchResults(true);
+    for (Rigidbody* body : std::vector<Rigidbody*>(scene->bodies))
+        body->WriteBack();
     scene->simulating = false;
+}
+
+void PhysicsManager::QueueDeferredMessage(const char* message, InstanceID context, bool isError)
+{
+    DeferredMessage entry{message, context, isError};
+    for (const DeferredMessage& queued : m_DeferredMessages)
+        if (!(queued < entry) && !(entry < queued))
+            return;
+    m_DeferredMessages.push_back(entry);
+}
+
+void PhysicsManager::DropDeferredMessages(InstanceID context)
+{
+    m_DeferredMessages.erase(std::remove_if(m_DeferredMessages.begin(), m_DeferredMessages.end(),
+                                            [context](const DeferredMessage& m) { return m.context == context; }),
+                             m_DeferredMessages.end());
 }
 
 void PhysicsManager::FixedUpdate(float fixedDeltaTime)

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector3.h"
@@ -32,6 +36,9 @@ public:
 
     // Steps one scene; refuses a bad handle, a step <= 0 and a call from inside a step.
     void Simulate(PhysicsSceneHandle handle, float step);
+    // A message logged at the next Simulate, once per text, kind and object.
+    void QueueDeferredMessage(const char* message, InstanceID context, bool isError);
+    void DropDeferredMessages(InstanceID context);
     // The fixed step of the player loop: simulates the default scene while auto-simulation is on.
     void FixedUpdate(float fixedDeltaTime);
 
@@ -97,6 +104,19 @@ private:
     int32_t m_FrictionType;
     bool m_EnableEnhancedDeterminism;
     bool m_EnableUnifiedHeightmaps;
+
+    struct DeferredMessage
+    {
+        std::string text;
+        InstanceID context;
+        bool isError;
+        bool operator<(const DeferredMessage& o) const
+        {
+            return std::tie(text, context, isError) < std::tie(o.text, o.context, o.isError);
+        }
+    };
+    std::vector<DeferredMessage> m_DeferredMessages;
+    std::set<DeferredMessage> m_LoggedOnce;
 
     static std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> s_Scenes;
     static PhysicsSceneHandle s_DefaultScene;

@@ -7,7 +7,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/physics2d/tests/StoredData2D.h"
-#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/tests/Physics3DFixture.h"
 #include "engine/serialize/StoredValueConverters.h"
 
 namespace
@@ -32,53 +32,6 @@ struct PhysicsManagerVersion1
     }
 };
 } // namespace
-
-class PhysicsManagerTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterStoredValueConverters();
-        CleanupObjectRegistry();
-        InitializeObjectRegistry();
-        RegisterCoreModuleClasses();
-        RegisterPhysicsClasses();
-        InitializeTypeRegistry();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        m_Time = NewObject<TimeManager>();
-        m_Time->ResetToDefaults();
-        SetGameManagerByIndex(kManagerTimeManager, m_Time);
-        m_Manager = NewObject<PhysicsManager>();
-        m_Manager->ResetToDefaults();
-        SetGameManagerByIndex(kManagerPhysicsManager, m_Manager);
-    }
-    void TearDown() override
-    {
-        for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
-            SetGameManagerByIndex(slot, nullptr);
-        DestroyObject(m_Manager);
-        DestroyObject(m_Time);
-        CallTypeCleanupCallbacks();
-        GetMessageHandler().Reset();
-    }
-    PhysicsScene& DefaultScene() { return *PhysicsManager::GetPhysicsScene(m_Manager->GetDefaultPhysicsSceneHandle()); }
-    physx::PxRigidDynamic* AddBall(PhysicsScene& scene)
-    {
-        physx::PxPhysics& sdk = *GetPhysXSDK();
-        physx::PxRigidDynamic* ball = sdk.createRigidDynamic(physx::PxTransform(physx::PxVec3(0, 10, 0)));
-        ball->attachShape(*sdk.createShape(physx::PxSphereGeometry(0.5f), *scene.material));
-        scene.scene->addActor(*ball);
-        return ball;
-    }
-
-    TimeManager* m_Time = nullptr;
-    PhysicsManager* m_Manager = nullptr;
-};
 
 TEST_F(PhysicsManagerTest, SimulateRefusesABadHandleAZeroStepAndANestedCall)
 {
