@@ -6,6 +6,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(Collider, "Collider", "", 56, kTypeAbstract)
@@ -38,7 +39,11 @@ void Collider::CleanupBeforeDestroy()
 {
     ReleaseShape();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
         manager->DropDeferredMessages(GetInstanceID());
+        if (PhysicsScene* scene = PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle()); scene && scene->callbackReceiver)
+            scene->callbackReceiver->ForgetCollider(GetInstanceID());
+    }
     Super::CleanupBeforeDestroy();
 }
 

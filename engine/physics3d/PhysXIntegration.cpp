@@ -5,6 +5,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/SimulationCallbacks.h"
 
 using namespace physx;
 
@@ -153,8 +154,8 @@ void CreateKitScene(PhysicsScene& record, const PhysicsManager* settings)
             record.regionHandles.push_back(record.scene->addBroadPhaseRegion(region, false));
         }
     }
-    if (record.callbackReceiver)
-        record.scene->setSimulationEventCallback(record.callbackReceiver);
+    record.callbackReceiver = new SimulationCallbackReceiver();
+    record.scene->setSimulationEventCallback(record.callbackReceiver);
     record.controllerManager = PxCreateControllerManager(*record.scene);
     record.material = sdk->createMaterial(1.0f, 1.0f, 0.01f);
 }
@@ -168,6 +169,8 @@ void ReleaseKitScene(PhysicsScene& record)
     record.regionHandles.clear();
     if (record.scene)
         record.scene->release();
+    delete record.callbackReceiver;
+    record.callbackReceiver = nullptr;
     record.material = nullptr;
     record.controllerManager = nullptr;
     record.scene = nullptr;

@@ -10,6 +10,7 @@
 
 class PhysicsManager;
 class Rigidbody;
+class SimulationCallbackReceiver;
 
 // Allocations of the kit, 16-byte aligned.
 class NovodexAllocator final : public physx::PxAllocatorCallback
@@ -72,7 +73,7 @@ struct PhysicsScene
     physx::PxScene* scene = nullptr;
     physx::PxControllerManager* controllerManager = nullptr;
     physx::PxMaterial* material = nullptr;
-    physx::PxSimulationEventCallback* callbackReceiver = nullptr;
+    SimulationCallbackReceiver* callbackReceiver = nullptr;
     std::vector<uint32_t> regionHandles;
     std::vector<Rigidbody*> bodies; // written back after each step, in the order they were added
     double stepStartTime = 0;

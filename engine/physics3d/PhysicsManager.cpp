@@ -7,6 +7,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -208,6 +209,8 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     scene->scene->fetchResults(true);
     for (Rigidbody* body : std::vector<Rigidbody*>(scene->bodies))
         body->WriteBack();
+    if (scene->callbackReceiver)
+        scene->callbackReceiver->Dispatch();
     scene->simulating = false;
 }
 

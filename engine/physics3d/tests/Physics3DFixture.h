@@ -13,7 +13,23 @@
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include <string>
+#include <vector>
+
+// A native handler of the six contact messages; every recorder writes lines into one shared log:
+// "MESSAGE receiver other" (collision: also the contact count and the first normal's y).
+class ContactRecorder3D : public Reder::Component
+{
+    REDER_DECLARE_CLASS(ContactRecorder3D, Reder::Component)
+public:
+    explicit ContactRecorder3D(MemLabelId label) : Reder::Component(label) {}
+    static std::vector<std::string>& Log();
+    static std::vector<CollisionRecord>& Records();
+    static void RegisterCallbacks();
+    void (*onMessage)(ContactRecorder3D& self) = nullptr;
+};
 
 class PhysicsManagerTest : public testing::Test
 {
@@ -25,11 +41,13 @@ protected:
         InitializeObjectRegistry();
         RegisterCoreModuleClasses();
         RegisterPhysicsClasses();
+        ContactRecorder3D::RegisterClass("Physics3DTests");
         InitializeTypeRegistry();
         GetMessageHandler().Reset();
         GetMessageHandler().NumberMessages(TypeOf<Object>());
         ResolveGameManagerTypes();
         CallTypeInitializeCallbacks();
+        ContactRecorder3D::RegisterCallbacks();
         GetMessageHandler().BuildSupportMatrix();
         CallTypePostInitializeCallbacks();
         m_Time = NewObject<TimeManager>();
@@ -38,6 +56,8 @@ protected:
         m_Manager = NewObject<PhysicsManager>();
         m_Manager->ResetToDefaults();
         SetGameManagerByIndex(kManagerPhysicsManager, m_Manager);
+        ContactRecorder3D::Log().clear();
+        ContactRecorder3D::Records().clear();
     }
     void TearDown() override
     {

@@ -281,6 +281,12 @@ ShapeImpl::ShapeImpl(const PxGeometry& geometry, PxMaterial& m, PxShapeFlags f) 
     setGeometry(geometry);
 }
 
+ShapeImpl::~ShapeImpl()
+{
+    if (lastScene && SceneImpl::IsLive(lastScene))
+        lastScene->ForgetShape(*this);
+}
+
 void ShapeImpl::release()
 {
     if (actor)

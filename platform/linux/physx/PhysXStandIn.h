@@ -92,6 +92,8 @@ public:
     float contactOffset = 0.02f;
     ActorState* actor = nullptr;
     PxU32 id = 0;
+    SceneImpl* lastScene = nullptr; // reports queued there may still name this shape
+    ~ShapeImpl() override;
 };
 
 struct PairState
@@ -129,6 +131,9 @@ public:
     // Shapes attached to or detached from an actor of this scene.
     void ShapeAdded(ShapeImpl& shape);
     void ShapeRemoved(ShapeImpl& shape);
+    // A deleted shape: queued reports lose it and say it was removed.
+    void ForgetShape(ShapeImpl& shape);
+    static bool IsLive(const SceneImpl* scene);
     void Step(float dt); // the step task's work
     void FinishStep();
 

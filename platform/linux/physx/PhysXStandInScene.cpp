@@ -2,6 +2,7 @@
 // solver, positions and sleep; reports wait for fetchResults. One fixed order keeps it deterministic.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include "platform/linux/physx/PhysXStandIn.h"
 
 namespace physx
@@ -57,6 +58,12 @@ PxFilterObjectAttributes AttributesOf(const ShapeImpl& shape)
     return a;
 }
 
+std::set<const SceneImpl*>& LiveScenes()
+{
+    static std::set<const SceneImpl*> s_Scenes;
+    return s_Scenes;
+}
+
 bool Overlap(const PxBounds3& a, const PxBounds3& b)
 {
     for (int i = 0; i < 3; ++i)
@@ -72,11 +79,46 @@ SceneImpl::SceneImpl(const PxSceneDesc& desc)
       solverIterations(desc.solverIterations)
 {
     setFilterShaderData(desc.filterShaderData, desc.filterShaderDataSize);
+    LiveScenes().insert(this);
+}
+
+bool SceneImpl::IsLive(const SceneImpl* scene)
+{
+    return LiveScenes().count(scene) != 0;
+}
+
+void SceneImpl::ForgetShape(ShapeImpl& shape)
+{
+    for (std::vector<QueuedContact>* list : {&stepContacts, &queuedContacts})
+        for (QueuedContact& q : *list)
+            for (PxContactPair& pair : q.pairs)
+                for (int side = 0; side < 2; ++side)
+                    if (pair.shapes[side] == &shape)
+                    {
+                        pair.shapes[side] = nullptr;
+                        pair.flags |= side == 0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : PxContactPairFlag::eREMOVED_SHAPE_1;
+                    }
+    for (std::vector<PxTriggerPair>* list : {&stepTriggers, &queuedTriggers})
+        for (PxTriggerPair& t : *list)
+        {
+            if (t.triggerShape == &shape)
+            {
+                t.triggerShape = nullptr;
+                t.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER;
+            }
+            if (t.otherShape == &shape)
+            {
+                t.otherShape = nullptr;
+                t.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
+            }
+        }
 }
 
 SceneImpl::~SceneImpl()
 {
+    eventCallback = nullptr;
     fetchResults(true);
+    LiveScenes().erase(this);
     for (ActorState* actor : std::vector<ActorState*>(actors))
         removeActor(*actor->self, false);
 }
@@ -112,6 +154,7 @@ void SceneImpl::removeActor(PxRigidActor& actor, bool)
 void SceneImpl::ShapeAdded(ShapeImpl& shape)
 {
     shape.id = nextShapeId++;
+    shape.lastScene = this;
     shapes.push_back(&shape);
 }
 
