@@ -1,6 +1,8 @@
 #include "engine/physics3d/PhysicsManager.h"
 #include <algorithm>
+#include <string_view>
 #include <thread>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -15,13 +17,29 @@ REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PhysicsManager, "PhysicsManager", "", 55, k
                                      PhysicsManager::CleanupClass)
 REDER_IMPLEMENT_TRANSFER(PhysicsManager)
 
+namespace
+{
+void InstallPhysicsStep(const char* name, PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int32_t i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::string_view(GetPlayerLoopStepName(i)) == name)
+            GetPlayerLoopStepTable().nativeSteps[i] = function;
+}
+
+void PhysicsFixedUpdateStep()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
+        manager->FixedUpdate(GetTimeManager().GetFixedDeltaTime());
+}
+} // namespace
+
 std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> PhysicsManager::s_Scenes;
 PhysicsSceneHandle PhysicsManager::s_DefaultScene = -1;
 PhysicsSceneHandle PhysicsManager::s_NextHandle = 0;
 
 PhysicsManager* GetPhysicsManagerPtr()
 {
-    return static_cast<PhysicsManager*>(GetGameManagerByIndex(kManagerPhysicsManager));
+    return static_cast<PhysicsManager*>(FindGameManagerByIndex(kManagerPhysicsManager));
 }
 
 void RegisterPhysicsClasses()
@@ -254,10 +272,12 @@ void PhysicsManager::InitializeClass()
         s_Scenes[handle] = std::move(scene);
     }
     s_DefaultScene = handle;
+    InstallPhysicsStep("FixedUpdate/PhysicsFixedUpdate", &PhysicsFixedUpdateStep);
 }
 
 void PhysicsManager::CleanupClass()
 {
+    InstallPhysicsStep("FixedUpdate/PhysicsFixedUpdate", nullptr);
     for (auto& [handle, scene] : s_Scenes)
         ReleaseKitScene(*scene);
     s_Scenes.clear();
