@@ -127,14 +127,15 @@ void Collider::ReleaseShape()
 {
     if (m_Shape == nullptr)
         return;
-    PxRigidActor* actor = m_Shape->getActor();
+    // The body keeps its actor; a static actor of our own goes with the shape.
+    PxRigidActor* body = m_StaticActor ? nullptr : m_Shape->getActor();
     m_Shape->release();
     m_Shape = nullptr;
     if (m_StaticActor)
         m_StaticActor->release();
     m_StaticActor = nullptr;
-    if (actor && actor->getType() == PxActorType::eRIGID_DYNAMIC && actor->userData)
-        static_cast<Rigidbody*>(actor->userData)->UpdateMassDistribution();
+    if (body && body->getType() == PxActorType::eRIGID_DYNAMIC && body->userData)
+        static_cast<Rigidbody*>(body->userData)->UpdateMassDistribution();
 }
 
 void Collider::Recreate()
