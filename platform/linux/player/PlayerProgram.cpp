@@ -31,6 +31,9 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/SliderJoint2D.h"
 #include "engine/physics2d/SpringJoint2D.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "engine/player/PlayerClasses.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/textures/CustomRenderTextureManager.h"
@@ -152,6 +155,11 @@ const NativeClassEntry kNativeClasses[] = {
     {&SpringJoint2D::RegisterClass, "Physics2D"},
     {&FixedJoint2D::RegisterClass, "Physics2D"},
     {&SliderJoint2D::RegisterClass, "Physics2D"},
+    {&PhysicsManager::RegisterClass, "Physics"},
+    {&Rigidbody::RegisterClass, "Physics"},
+    {&Collider::RegisterClass, "Physics"},
+    {&BoxCollider::RegisterClass, "Physics"},
+    {&SphereCollider::RegisterClass, "Physics"},
     {&Texture::RegisterClass, "Core"},
     {&Texture2D::RegisterClass, "Core"},
     {&RenderTexture::RegisterClass, "Core"},

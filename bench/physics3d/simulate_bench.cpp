@@ -1,0 +1,113 @@
+#include <benchmark/benchmark.h>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/serialize/StoredValueConverters.h"
+
+using namespace physx;
+
+namespace
+{
+enum SceneKind
+{
+    kEmpty = 0,
+    kRestingBoxes = 1,
+    kStack = 2,
+};
+
+// Fills a scene with a ground box and either 100 boxes resting apart or a column of 20, settled.
+void Populate(PxPhysics& sdk, PxScene& scene, PxMaterial& material, int kind)
+{
+    if (kind == kEmpty)
+        return;
+    PxRigidStatic* ground = sdk.createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0)));
+    ground->attachShape(*sdk.createShape(PxBoxGeometry({100, 0.5f, 100}), material));
+    scene.addActor(*ground);
+    const int count = kind == kRestingBoxes ? 100 : 20;
+    for (int i = 0; i < count; ++i)
+    {
+        const PxVec3 at = kind == kRestingBoxes ? PxVec3(static_cast<float>(i % 10) * 2.0f - 9.0f, 0.5f, static_cast<float>(i / 10) * 2.0f - 9.0f)
+                                                : PxVec3(0, 0.5f + static_cast<float>(i), 0);
+        PxRigidDynamic* body = sdk.createRigidDynamic(PxTransform(at));
+        body->attachShape(*sdk.createShape(PxBoxGeometry({0.5f, 0.5f, 0.5f}), material));
+        PxRigidBodyExt::updateMassAndInertia(*body, 1.0f);
+        // Keep them awake: the figure is for a step that works, not for sleeping bodies.
+        body->setSleepThreshold(0.0f);
+        scene.addActor(*body);
+    }
+}
+
+void StartEngine()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+    RegisterStoredValueConverters();
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    RegisterCoreModuleClasses();
+    RegisterPhysicsClasses();
+    InitializeTypeRegistry();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    ResolveGameManagerTypes();
+    CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
+    CallTypePostInitializeCallbacks();
+    TimeManager* time = NewObject<TimeManager>();
+    time->ResetToDefaults();
+    SetGameManagerByIndex(kManagerTimeManager, time);
+    PhysicsManager* manager = NewObject<PhysicsManager>();
+    manager->ResetToDefaults();
+    SetGameManagerByIndex(kManagerPhysicsManager, manager);
+}
+
+void BM_KitSimulateFetch(benchmark::State& state)
+{
+    StartEngine();
+    PxPhysics& sdk = *GetPhysXSDK();
+    PxSceneDesc desc;
+    desc.gravity = {0, -9.81f, 0};
+    PxScene* scene = sdk.createScene(desc);
+    PxMaterial* material = sdk.createMaterial(0.6f, 0.6f, 0.0f);
+    Populate(sdk, *scene, *material, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        scene->simulate(1.0f / 60.0f);
+        scene->fetchResults(true);
+    }
+    scene->release();
+    material->release();
+}
+BENCHMARK(BM_KitSimulateFetch)->Arg(kEmpty)->Arg(kRestingBoxes)->Arg(kStack)->Unit(benchmark::kMicrosecond);
+
+void BM_ManagerSimulate(benchmark::State& state)
+{
+    StartEngine();
+    PhysicsManager& manager = *GetPhysicsManagerPtr();
+    const PhysicsSceneHandle handle = manager.CreatePhysicsScene();
+    PhysicsScene& record = *PhysicsManager::GetPhysicsScene(handle);
+    Populate(*GetPhysXSDK(), *record.scene, *record.material, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        manager.Simulate(handle, 1.0f / 60.0f);
+    manager.ReleasePhysicsScene(handle);
+}
+BENCHMARK(BM_ManagerSimulate)->Arg(kEmpty)->Arg(kRestingBoxes)->Arg(kStack)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    InitializeSynchronousJobQueues();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,212 @@
+#include "engine/physics3d/Collider.h"
+#include <algorithm>
+#include <cmath>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SimulationCallbacks.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS(Collider, "Collider", "", 56, kTypeAbstract)
+REDER_IMPLEMENT_TRANSFER(Collider)
+REDER_IMPLEMENT_CLASS(BoxCollider, "BoxCollider", "", 65, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(BoxCollider)
+REDER_IMPLEMENT_CLASS(SphereCollider, "SphereCollider", "", 135, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(SphereCollider)
+
+using namespace physx;
+
+namespace
+{
+constexpr float kMinBoxExtent = 1.1920929e-7f;
+constexpr float kMinRadius = 1e-5f;
+// Contact reports are asked for on every shape; the messages are chosen when they are sent.
+constexpr uint32_t kContactReportBits = 0x21C00;
+
+
+PxTransform PoseOf(Transform& transform)
+{
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    return PxTransform(ToPx(position), ToPx(rotation));
+}
+} // namespace
+
+void Collider::CleanupBeforeDestroy()
+{
+    ReleaseShape();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->DropDeferredMessages(GetInstanceID());
+        if (PhysicsScene* scene = PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle()); scene && scene->callbackReceiver)
+            scene->callbackReceiver->ForgetCollider(GetInstanceID());
+    }
+    Super::CleanupBeforeDestroy();
+}
+
+void Collider::SetIsTrigger(bool trigger)
+{
+    m_IsTrigger = trigger;
+    Recreate();
+}
+
+Rigidbody* Collider::GetAttachedRigidbody() const
+{
+    if (GetGameObjectPtr() == nullptr)
+        return nullptr;
+    for (Transform* t = GetGameObject().GetTransform(); t != nullptr; t = t->GetParent())
+    {
+        Rigidbody* body = t->GetGameObject().QueryComponent<Rigidbody>();
+        if (body && body->GetActor() && body->IsAddedToScene())
+            return body;
+    }
+    return nullptr;
+}
+
+void Collider::CreateShape()
+{
+    ReleaseShape();
+    PxPhysics* sdk = GetPhysXSDK();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (sdk == nullptr || manager == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
+    if (scene == nullptr || scene->scene == nullptr)
+        return;
+    Transform& transform = *GetGameObject().GetTransform();
+    const Vector3f scale = transform.GetLossyScale();
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    const GeometryKind kind = MakeGeometry(scale, box, sphere);
+    const bool isBox = kind != kGeometrySphere;
+    if (kind == kGeometryNegativeBox)
+        manager->QueueDeferredMessage("BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to "
+                                      "give unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.",
+                                      GetInstanceID(), false);
+    const PxGeometry& geometry = isBox ? static_cast<const PxGeometry&>(box) : static_cast<const PxGeometry&>(sphere);
+    m_Shape = sdk->createShape(geometry, *scene->material, true,
+                               PxShapeFlags(m_IsTrigger ? PxShapeFlag::eTRIGGER_SHAPE : PxShapeFlag::eSIMULATION_SHAPE, 0) | PxShapeFlag::eSCENE_QUERY_SHAPE);
+    m_Shape->userData = this;
+    m_Shape->setContactOffset(manager->GetDefaultContactOffset());
+    const Vector3f center = Scale(GetCenter(), scale);
+    const PxTransform world = PoseOf(transform);
+    Rigidbody* body = GetAttachedRigidbody();
+    PxFilterData filter;
+    filter.word0 = (GetGameObject().GetLayer() & 0xFF) | kContactReportBits;
+    const uint64_t address = reinterpret_cast<uintptr_t>(this);
+    filter.word1 = static_cast<PxU32>(address);
+    filter.word3 = static_cast<PxU32>(address >> 32);
+    if (body)
+    {
+        filter.word2 = kFilterDynamicActor;
+        const PxTransform bodyPose = PoseOf(*body->GetGameObject().GetTransform());
+        const PxTransform relative = bodyPose.getInverse().transform(world);
+        m_Shape->setLocalPose(PxTransform(relative.transform(ToPx(center)), relative.q));
+        m_Shape->setSimulationFilterData(filter);
+        m_Shape->setQueryFilterData(filter);
+        body->GetActor()->attachShape(*m_Shape);
+        body->UpdateMassDistribution();
+    }
+    else
+    {
+        filter.word2 = kFilterStaticActor;
+        m_Shape->setLocalPose(PxTransform(ToPx(center)));
+        m_Shape->setSimulationFilterData(filter);
+        m_Shape->setQueryFilterData(filter);
+        m_StaticActor = sdk->createRigidStatic(world);
+        m_StaticActor->userData = this;
+        m_StaticActor->attachShape(*m_Shape);
+        scene->scene->addActor(*m_StaticActor);
+    }
+}
+
+void Collider::ReleaseShape()
+{
+    if (m_Shape == nullptr)
+        return;
+    // The body keeps its actor; a static actor of our own goes with the shape.
+    PxRigidActor* body = m_StaticActor ? nullptr : m_Shape->getActor();
+    m_Shape->release();
+    m_Shape = nullptr;
+    if (m_StaticActor)
+        m_StaticActor->release();
+    m_StaticActor = nullptr;
+    if (body && body->getType() == PxActorType::eRIGID_DYNAMIC && body->userData)
+        static_cast<Rigidbody*>(body->userData)->UpdateMassDistribution();
+}
+
+void Collider::Recreate()
+{
+    if (IsAddedToManager())
+        CreateShape();
+}
+
+void Collider::RecreateCollidersBelow(GameObject& gameObject)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Collider* collider = dynamic_cast<Collider*>(&gameObject.GetComponentAtIndex(i)))
+            collider->Recreate();
+    Transform* transform = gameObject.GetTransform();
+    for (int32_t i = 0; transform && i < transform->GetChildrenCount(); ++i)
+    {
+        GameObject& child = transform->GetChild(i).GetGameObject();
+        if (child.IsActive() && child.QueryComponent<Rigidbody>() == nullptr)
+            RecreateCollidersBelow(child);
+    }
+}
+
+void BoxCollider::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_Size = Vector3f(1, 1, 1);
+    m_Center = Vector3f(0, 0, 0);
+}
+
+void BoxCollider::SetSize(const Vector3f& size)
+{
+    m_Size = size;
+    Recreate();
+}
+
+void BoxCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    Recreate();
+}
+
+Collider::GeometryKind BoxCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry& box, PxSphereGeometry&) const
+{
+    const Vector3f size = Scale(m_Size, scale);
+    const Vector3f half = Abs(size) * 0.5f;
+    box.halfExtents = {std::max(half.x, kMinBoxExtent), std::max(half.y, kMinBoxExtent), std::max(half.z, kMinBoxExtent)};
+    return size.x < 0 || size.y < 0 || size.z < 0 ? kGeometryNegativeBox : kGeometryBox;
+}
+
+void SphereCollider::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_Radius = 0.5f;
+    m_Center = Vector3f(0, 0, 0);
+}
+
+void SphereCollider::SetRadius(float radius)
+{
+    m_Radius = radius;
+    Recreate();
+}
+
+void SphereCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    Recreate();
+}
+
+Collider::GeometryKind SphereCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry&, PxSphereGeometry& sphere) const
+{
+    const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    sphere.radius = std::max(std::fabs(m_Radius) * largest, kMinRadius);
+    return kGeometrySphere;
+}

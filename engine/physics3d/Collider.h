@@ -1,0 +1,122 @@
+// The base of the 3D colliders: one shape of the physics kit, on the nearest active rigid body's
+// actor (with its pose relative to that body) or on a static actor of its own.
+#pragma once
+#include <cstdint>
+#include "engine/core/math/Vector3.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/Serialize.h"
+#include "engine/physics3d/PhysXIntegration.h"
+
+class GameObject;
+class Rigidbody;
+
+class Collider : public Behaviour
+{
+    REDER_DECLARE_CLASS(Collider, Behaviour)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit Collider(MemLabelId label) : Behaviour(label) {}
+
+    void AddToManager() override { CreateShape(); }
+    void RemoveFromManager() override { ReleaseShape(); }
+    void CleanupBeforeDestroy() override;
+
+    bool GetIsTrigger() const { return m_IsTrigger; }
+    void SetIsTrigger(bool trigger);
+    void CreateShape();
+    void ReleaseShape();
+    // Builds the shape again, e.g. after its body or size changed.
+    void Recreate();
+    Rigidbody* GetAttachedRigidbody() const;
+    physx::PxShape* GetShape() const { return m_Shape; }
+
+    // Colliders on the object and its active children whose shapes must move to a new body.
+    static void RecreateCollidersBelow(GameObject& gameObject);
+
+protected:
+    enum GeometryKind { kGeometrySphere, kGeometryBox, kGeometryNegativeBox };
+    // The kit geometry under the given world scale.
+    virtual GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const = 0;
+    virtual Vector3f GetCenter() const = 0;
+
+    bool m_IsTrigger = false;
+
+private:
+    physx::PxShape* m_Shape = nullptr;
+    physx::PxRigidStatic* m_StaticActor = nullptr;
+};
+
+template<class TransferFunction>
+void Collider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+    transfer.Align();
+}
+
+class BoxCollider : public Collider
+{
+    REDER_DECLARE_CLASS(BoxCollider, Collider)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit BoxCollider(MemLabelId label) : Collider(label), m_Size(1, 1, 1), m_Center(0, 0, 0) {}
+    void ResetToDefaults() override;
+    const Vector3f& GetSize() const { return m_Size; }
+    void SetSize(const Vector3f& size);
+    Vector3f GetCenter() const override { return m_Center; }
+    void SetCenter(const Vector3f& center);
+
+protected:
+    GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const override;
+
+private:
+    Vector3f m_Size;
+    Vector3f m_Center;
+};
+
+template<class TransferFunction>
+void BoxCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Version 1 stored half sizes.
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            Vector3f extents = m_Size * 0.5f;
+            transfer.Transfer(extents, "m_Extents");
+            m_Size = extents * 2.0f;
+        }
+    }
+    transfer.Transfer(m_Size, "m_Size");
+    transfer.Transfer(m_Center, "m_Center");
+}
+
+class SphereCollider : public Collider
+{
+    REDER_DECLARE_CLASS(SphereCollider, Collider)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit SphereCollider(MemLabelId label) : Collider(label), m_Radius(0.5f), m_Center(0, 0, 0) {}
+    void ResetToDefaults() override;
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    Vector3f GetCenter() const override { return m_Center; }
+    void SetCenter(const Vector3f& center);
+
+protected:
+    GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const override;
+
+private:
+    float m_Radius;
+    Vector3f m_Center;
+};
+
+template<class TransferFunction>
+void SphereCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Radius, "m_Radius");
+    transfer.Transfer(m_Center, "m_Center");
+}

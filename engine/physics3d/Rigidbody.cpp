@@ -1,0 +1,382 @@
+#include "engine/physics3d/Rigidbody.h"
+#include <algorithm>
+#include <cmath>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS(Rigidbody, "Rigidbody", "", 54, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(Rigidbody)
+
+using namespace physx;
+
+namespace
+{
+
+bool IsUnitQuaternion(const Quaternionf& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return std::isfinite(length) && std::fabs(length - 1.0f) < 0.01f;
+}
+} // namespace
+
+Rigidbody::Rigidbody(MemLabelId label)
+    : Reder::Component(label), m_Mass(1.0f), m_Drag(0.0f), m_AngularDrag(0.05f), m_UseGravity(true), m_IsKinematic(false), m_Interpolate(0), m_Constraints(0),
+      m_CollisionDetection(0)
+{
+}
+
+void Rigidbody::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_Mass = 1.0f;
+    m_Drag = 0.0f;
+    m_AngularDrag = 0.05f;
+    m_UseGravity = true;
+    m_IsKinematic = false;
+    m_Interpolate = 0;
+    m_Constraints = 0;
+    m_CollisionDetection = 0;
+    if (m_Actor)
+        ApplySettings();
+}
+
+void Rigidbody::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Mass = std::max(m_Mass, 1e-7f);
+}
+
+void Rigidbody::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    const bool active = GetGameObjectPtr() != nullptr && GetGameObject().IsActive();
+    Create(active);
+    if ((mode & 1) == 0)
+        ApplySettings();
+    if (active)
+        SyncFromTransform();
+    // Colliders that woke before this body sit on a static actor: move them over.
+    if (active && GetGameObjectPtr() != nullptr)
+        Collider::RecreateCollidersBelow(GetGameObject());
+}
+
+void Rigidbody::Deactivate(DeactivateMode mode)
+{
+    Super::Deactivate(mode);
+    if (mode != kDeactivateToDestroyGameObject && m_Actor && m_AddedToScene)
+        Create(false);
+}
+
+void Rigidbody::CleanupBeforeDestroy()
+{
+    ReleaseActor();
+    Super::CleanupBeforeDestroy();
+}
+
+void Rigidbody::Create(bool addToScene)
+{
+    if (m_Actor && m_AddedToScene == addToScene)
+        return;
+    PxPhysics* sdk = GetPhysXSDK();
+    if (sdk == nullptr)
+        return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    PxVec3 velocity, angular;
+    if (m_Actor)
+    {
+        velocity = m_Actor->getLinearVelocity();
+        angular = m_Actor->getAngularVelocity();
+        ReleaseActor();
+    }
+    m_Actor = sdk->createRigidDynamic(PxTransform());
+    m_Actor->userData = this;
+    if (manager)
+    {
+        m_Actor->setSolverIterationCounts(static_cast<PxU32>(manager->GetDefaultSolverIterations()),
+                                          static_cast<PxU32>(manager->GetDefaultSolverVelocityIterations()));
+        m_Actor->setSleepThreshold(manager->GetSleepThreshold());
+    }
+    m_Actor->setMassSpaceInertiaTensor({1, 1, 1});
+    ApplySettings();
+    m_Actor->setLinearVelocity(velocity, false);
+    m_Actor->setAngularVelocity(angular, false);
+    m_AddedToScene = addToScene;
+    if (addToScene)
+    {
+        m_Scene = PhysicsManager::GetPhysicsScene(manager ? manager->GetDefaultPhysicsSceneHandle() : -1);
+        if (m_Scene && m_Scene->scene)
+        {
+            m_Scene->scene->addActor(*m_Actor);
+            m_Scene->bodies.push_back(this);
+        }
+        else
+            m_AddedToScene = false;
+    }
+}
+
+void Rigidbody::ReleaseActor()
+{
+    if (m_Actor == nullptr)
+        return;
+    // Shapes on this actor go back to their colliders, which rebuild them where they belong.
+    PxShape* shapes[64];
+    const PxU32 count = m_Actor->getShapes(shapes, 64);
+    std::vector<Collider*> colliders;
+    for (PxU32 i = 0; i < count; ++i)
+        if (Collider* collider = static_cast<Collider*>(shapes[i]->userData))
+        {
+            collider->ReleaseShape();
+            colliders.push_back(collider);
+        }
+    if (m_Scene)
+        m_Scene->bodies.erase(std::remove(m_Scene->bodies.begin(), m_Scene->bodies.end(), this), m_Scene->bodies.end());
+    m_Actor->release();
+    m_Actor = nullptr;
+    m_AddedToScene = false;
+    m_Scene = nullptr;
+}
+
+void Rigidbody::ApplySettings()
+{
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, m_IsKinematic);
+    m_Actor->setLinearDamping(m_Drag);
+    m_Actor->setAngularDamping(m_AngularDrag);
+    m_Actor->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, !m_UseGravity);
+    m_Actor->setRigidDynamicLockFlags(static_cast<PxU8>((m_Constraints >> 1) & 0x3F));
+    ApplyCCDFlags();
+    UpdateMassDistribution();
+}
+
+void Rigidbody::ApplyCCDFlags()
+{
+    m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, false);
+    m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_SPECULATIVE_CCD, false);
+    if (m_CollisionDetection == 1 || m_CollisionDetection == 2)
+        m_Actor->setRigidBodyFlag(m_IsKinematic ? PxRigidBodyFlag::eENABLE_SPECULATIVE_CCD : PxRigidBodyFlag::eENABLE_CCD, true);
+    else if (m_CollisionDetection == 3)
+        m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_SPECULATIVE_CCD, true);
+}
+
+void Rigidbody::UpdateMassDistribution()
+{
+    if (m_Actor == nullptr)
+        return;
+    if (m_IsKinematic)
+    {
+        m_Actor->setMass(m_Mass);
+        return;
+    }
+    bool solid = false;
+    PxShape* shapes[64];
+    const PxU32 count = m_Actor->getShapes(shapes, 64);
+    for (PxU32 i = 0; i < count; ++i)
+        solid |= !shapes[i]->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
+    if (solid)
+        PxRigidBodyExt::setMassAndUpdateInertia(*m_Actor, m_Mass);
+    else
+    {
+        m_Actor->setCMassLocalPose(PxTransform());
+        m_Actor->setMass(m_Mass);
+        m_Actor->setMassSpaceInertiaTensor({1, 1, 1});
+    }
+}
+
+Vector3f Rigidbody::GetVelocity() const
+{
+    return m_Actor ? FromPx(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0);
+}
+
+void Rigidbody::SetVelocity(const Vector3f& velocity)
+{
+    Vector3f v = velocity;
+    for (int i = 0; i < 3; ++i)
+        if (m_Constraints & (2 << i))
+            v[i] = 0.0f;
+    if (m_Actor)
+        m_Actor->setLinearVelocity(ToPx(v));
+}
+
+Vector3f Rigidbody::GetAngularVelocity() const
+{
+    return m_Actor ? FromPx(m_Actor->getAngularVelocity()) : Vector3f(0, 0, 0);
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
+{
+    Vector3f v = velocity;
+    for (int i = 0; i < 3; ++i)
+        if (m_Constraints & (16 << i))
+            v[i] = 0.0f;
+    if (m_Actor)
+        m_Actor->setAngularVelocity(ToPx(v));
+}
+
+float Rigidbody::GetMass() const
+{
+    return m_Actor ? m_Actor->getMass() : m_Mass;
+}
+
+void Rigidbody::SetMass(float mass)
+{
+    m_Mass = mass < 1e-7f ? 1e-7f : std::min(mass, 1e9f);
+    UpdateMassDistribution();
+}
+
+void Rigidbody::SetIsKinematic(bool kinematic)
+{
+    const bool changed = m_IsKinematic != kinematic || (m_Actor && m_Actor->getRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC) != kinematic);
+    m_IsKinematic = kinematic;
+    if (!changed || m_Actor == nullptr)
+        return;
+    if (kinematic && (m_CollisionDetection == 1 || m_CollisionDetection == 2))
+        WarningStringObject("Kinematic body only supports Speculative Continuous collision detection", GetInstanceID());
+    m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, kinematic);
+    ApplyCCDFlags();
+    UpdateMassDistribution();
+    m_KinematicFollowsTransform = kinematic;
+    if (!kinematic && m_AddedToScene)
+        m_Actor->wakeUp();
+}
+
+void Rigidbody::SetUseGravity(bool use)
+{
+    if (use && !m_UseGravity && m_Actor && m_AddedToScene)
+        m_Actor->wakeUp();
+    m_UseGravity = use;
+    if (m_Actor)
+        m_Actor->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, !use);
+}
+
+void Rigidbody::SetConstraints(int32_t constraints)
+{
+    if (constraints == m_Constraints)
+        return;
+    if ((m_Constraints & ~constraints) != 0 && m_Actor && m_AddedToScene && !m_IsKinematic)
+        m_Actor->wakeUp();
+    m_Constraints = constraints;
+    if (m_Actor)
+        m_Actor->setRigidDynamicLockFlags(static_cast<PxU8>((m_Constraints >> 1) & 0x3F));
+    UpdateMassDistribution();
+}
+
+void Rigidbody::SetCollisionDetectionMode(int32_t mode)
+{
+    if (m_IsKinematic && (mode == 1 || mode == 2))
+    {
+        WarningStringObject("Kinematic body only supports Speculative Continuous collision detection", GetInstanceID());
+        mode = 3;
+    }
+    m_CollisionDetection = mode;
+    if (m_Actor)
+        ApplyCCDFlags();
+}
+
+void Rigidbody::SetSolverIterations(int32_t count)
+{
+    if (m_Actor == nullptr)
+        return;
+    PxU32 position, velocity;
+    m_Actor->getSolverIterationCounts(position, velocity);
+    m_Actor->setSolverIterationCounts(static_cast<PxU32>(std::clamp(count, 1, 255)), velocity);
+}
+
+void Rigidbody::SetSolverVelocityIterations(int32_t count)
+{
+    if (m_Actor == nullptr)
+        return;
+    PxU32 position, velocity;
+    m_Actor->getSolverIterationCounts(position, velocity);
+    m_Actor->setSolverIterationCounts(position, static_cast<PxU32>(std::clamp(count, 1, 255)));
+}
+
+void Rigidbody::MovePosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr)
+        return;
+    PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToPx(position);
+    if (m_IsKinematic)
+    {
+        m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = false;
+    }
+    else
+        m_Actor->setGlobalPose(pose);
+}
+
+void Rigidbody::MoveRotation(const Quaternionf& rotation)
+{
+    if (!IsUnitQuaternion(rotation))
+    {
+        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+        return;
+    }
+    if (m_Actor == nullptr)
+        return;
+    PxTransform pose = m_Actor->getGlobalPose();
+    pose.q = ToPx(rotation);
+    if (m_IsKinematic)
+    {
+        m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = false;
+    }
+    else
+        m_Actor->setGlobalPose(pose);
+}
+
+void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+{
+    if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
+        return;
+    PxVec3 f = ToPx(force);
+    PxForceMode::Enum kitMode = PxForceMode::eFORCE;
+    if (mode == 1)
+        kitMode = PxForceMode::eIMPULSE;
+    else if (mode == 2)
+    {
+        kitMode = PxForceMode::eIMPULSE;
+        f *= m_Mass;
+    }
+    else if (mode == 5)
+        f *= m_Mass;
+    m_Actor->addForce(f, kitMode);
+}
+
+bool Rigidbody::IsSleeping() const
+{
+    return m_Actor == nullptr || m_Actor->isSleeping();
+}
+
+void Rigidbody::SyncFromTransform()
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Transform& transform = *GetGameObject().GetTransform();
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    const PxTransform pose(ToPx(position), ToPx(rotation));
+    if (m_IsKinematic)
+    {
+        if (m_AddedToScene)
+            m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = true;
+    }
+    m_Actor->setGlobalPose(pose);
+}
+
+void Rigidbody::WriteBack()
+{
+    if (m_Actor == nullptr || m_Actor->isSleeping() || GetGameObjectPtr() == nullptr)
+        return;
+    if (m_IsKinematic && m_KinematicFollowsTransform)
+        return;
+    const PxTransform pose = m_Actor->getGlobalPose();
+    GetGameObject().GetTransform()->SetPositionAndRotation(FromPx(pose.p), Quaternionf(pose.q.x, pose.q.y, pose.q.z, pose.q.w));
+}

@@ -1,0 +1,98 @@
+// A game object's simulated 3D body: one dynamic actor of the physics kit with the body's stored
+// settings applied to it at once; colliders on the object or below it put their shapes on it.
+#pragma once
+#include <cstdint>
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Serialize.h"
+#include "engine/physics3d/PhysXIntegration.h"
+
+class Rigidbody : public Reder::Component
+{
+    REDER_DECLARE_CLASS(Rigidbody, Reder::Component)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit Rigidbody(MemLabelId label);
+
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void Deactivate(DeactivateMode mode) override;
+    void CleanupBeforeDestroy() override;
+
+    // Creates the actor, in the game object's scene when addToScene.
+    void Create(bool addToScene);
+    void ReleaseActor();
+
+    Vector3f GetVelocity() const;
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    float GetMass() const;
+    void SetMass(float mass);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetIsKinematic(bool kinematic);
+    void SetUseGravity(bool use);
+    int32_t GetConstraints() const { return m_Constraints; }
+    void SetConstraints(int32_t constraints);
+    void SetCollisionDetectionMode(int32_t mode);
+    void SetSolverIterations(int32_t count);
+    void SetSolverVelocityIterations(int32_t count);
+    void MovePosition(const Vector3f& position);
+    void MoveRotation(const Quaternionf& rotation);
+    // Modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration; others act as force.
+    void AddForce(const Vector3f& force, int32_t mode);
+    bool IsSleeping() const;
+    void SyncFromTransform();
+    void UpdateMassDistribution();
+    // After a step: the actor's pose to the Transform.
+    void WriteBack();
+
+    physx::PxRigidDynamic* GetActor() const { return m_Actor; }
+    bool IsAddedToScene() const { return m_AddedToScene; }
+
+private:
+    void ApplySettings();
+    void ApplyCCDFlags();
+
+    float m_Mass;
+    float m_Drag;
+    float m_AngularDrag;
+    bool m_UseGravity;
+    bool m_IsKinematic;
+    uint8_t m_Interpolate;
+    int32_t m_Constraints;
+    int32_t m_CollisionDetection;
+
+    physx::PxRigidDynamic* m_Actor = nullptr;
+    bool m_AddedToScene = false;
+    PhysicsScene* m_Scene = nullptr;
+    bool m_KinematicFollowsTransform = false;
+};
+
+template<class TransferFunction>
+void Rigidbody::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Mass, "m_Mass");
+    transfer.Transfer(m_Drag, "m_Drag");
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag");
+    transfer.Transfer(m_UseGravity, "m_UseGravity");
+    transfer.Transfer(m_IsKinematic, "m_IsKinematic");
+    transfer.Transfer(m_Interpolate, "m_Interpolate");
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Version 1 stored only a rotation lock.
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            bool freezeRotation = false;
+            transfer.Transfer(freezeRotation, "m_FreezeRotation");
+            m_Constraints = freezeRotation ? 112 : 0;
+        }
+    }
+    transfer.Transfer(m_Constraints, "m_Constraints", 0xC00001);
+    transfer.Transfer(m_CollisionDetection, "m_CollisionDetection", 0x800000);
+}

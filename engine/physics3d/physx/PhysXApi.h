@@ -1,0 +1,550 @@
+// The physics kit as the 3D physics glue calls it: the kit's class, method and flag names, declared
+// here so that engine code never includes a platform header. A platform library defines the
+// factory functions and the concrete objects (on Linux: platform/linux/physx).
+#pragma once
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace physx
+{
+using PxU8 = uint8_t;
+using PxU16 = uint16_t;
+using PxU32 = uint32_t;
+using PxI32 = int32_t;
+using PxReal = float;
+
+struct PxVec3
+{
+    float x = 0, y = 0, z = 0;
+    PxVec3() = default;
+    PxVec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+    PxVec3 operator+(const PxVec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    PxVec3 operator-(const PxVec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    PxVec3 operator-() const { return {-x, -y, -z}; }
+    PxVec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    PxVec3& operator+=(const PxVec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    PxVec3& operator-=(const PxVec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    PxVec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    float dot(const PxVec3& o) const { return x * o.x + y * o.y + z * o.z; }
+    PxVec3 cross(const PxVec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    float magnitudeSquared() const { return dot(*this); }
+    float magnitude() const { return std::sqrt(magnitudeSquared()); }
+    PxVec3 getNormalized() const { const float m = magnitude(); return m > 0 ? *this * (1.0f / m) : PxVec3(); }
+    PxVec3 multiply(const PxVec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
+    bool isZero() const { return x == 0 && y == 0 && z == 0; }
+};
+
+struct PxQuat
+{
+    float x = 0, y = 0, z = 0, w = 1;
+    PxQuat() = default;
+    PxQuat(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
+    PxQuat operator*(const PxQuat& q) const
+    {
+        return {w * q.x + q.w * x + y * q.z - q.y * z, w * q.y + q.w * y + z * q.x - q.z * x, w * q.z + q.w * z + x * q.y - q.x * y,
+                w * q.w - x * q.x - y * q.y - z * q.z};
+    }
+    PxQuat getConjugate() const { return {-x, -y, -z, w}; }
+    float magnitude() const { return std::sqrt(x * x + y * y + z * z + w * w); }
+    PxQuat getNormalized() const { const float m = magnitude(); return m > 0 ? PxQuat(x / m, y / m, z / m, w / m) : PxQuat(); }
+    PxVec3 rotate(const PxVec3& v) const
+    {
+        const PxVec3 u(x, y, z);
+        const PxVec3 t = u.cross(v) * 2.0f;
+        return v + t * w + u.cross(t);
+    }
+    PxVec3 rotateInv(const PxVec3& v) const { return getConjugate().rotate(v); }
+    bool isUnit() const { return std::fabs(magnitude() - 1.0f) < 1e-3f; }
+};
+
+struct PxTransform
+{
+    PxVec3 p;
+    PxQuat q;
+    PxTransform() = default;
+    explicit PxTransform(const PxVec3& position) : p(position) {}
+    PxTransform(const PxVec3& position, const PxQuat& rotation) : p(position), q(rotation) {}
+    PxTransform transform(const PxTransform& src) const { return {q.rotate(src.p) + p, q * src.q}; }
+    PxVec3 transform(const PxVec3& v) const { return q.rotate(v) + p; }
+    PxVec3 transformInv(const PxVec3& v) const { return q.rotateInv(v - p); }
+    PxTransform getInverse() const { return {q.rotateInv(-p), q.getConjugate()}; }
+};
+
+struct PxBounds3
+{
+    PxVec3 minimum, maximum;
+};
+
+// Flags of the kit as plain bit sets.
+template <typename Enum, typename Storage>
+struct PxFlags
+{
+    Storage bits = 0;
+    PxFlags() = default;
+    PxFlags(Enum e) : bits(static_cast<Storage>(e)) {}
+    explicit PxFlags(Storage b, int) : bits(b) {}
+    bool isSet(Enum e) const { return (bits & static_cast<Storage>(e)) == static_cast<Storage>(e); }
+    PxFlags& operator|=(Enum e) { bits |= static_cast<Storage>(e); return *this; }
+    PxFlags& operator|=(PxFlags o) { bits |= o.bits; return *this; }
+    PxFlags& clear(Enum e) { bits &= ~static_cast<Storage>(e); return *this; }
+    PxFlags operator|(Enum e) const { PxFlags r = *this; r |= e; return r; }
+    PxFlags operator|(PxFlags o) const { return PxFlags(static_cast<Storage>(bits | o.bits), 0); }
+    PxFlags operator&(Enum e) const { return PxFlags(static_cast<Storage>(bits & static_cast<Storage>(e)), 0); }
+    explicit operator bool() const { return bits != 0; }
+    bool operator==(const PxFlags& o) const { return bits == o.bits; }
+};
+
+struct PxForceMode
+{
+    enum Enum { eFORCE = 0, eIMPULSE = 1, eVELOCITY_CHANGE = 2, eACCELERATION = 3 };
+};
+
+struct PxGeometryType
+{
+    enum Enum { eSPHERE = 0, ePLANE, eCAPSULE, eBOX, eCONVEXMESH, eTRIANGLEMESH, eHEIGHTFIELD, eINVALID = -1 };
+};
+
+class PxGeometry
+{
+public:
+    PxGeometryType::Enum getType() const { return mType; }
+
+protected:
+    explicit PxGeometry(PxGeometryType::Enum type) : mType(type) {}
+    PxGeometryType::Enum mType;
+};
+
+class PxBoxGeometry : public PxGeometry
+{
+public:
+    PxBoxGeometry() : PxGeometry(PxGeometryType::eBOX) {}
+    explicit PxBoxGeometry(const PxVec3& halfExtents_) : PxGeometry(PxGeometryType::eBOX), halfExtents(halfExtents_) {}
+    bool isValid() const { return halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0; }
+    PxVec3 halfExtents;
+};
+
+class PxSphereGeometry : public PxGeometry
+{
+public:
+    PxSphereGeometry() : PxGeometry(PxGeometryType::eSPHERE) {}
+    explicit PxSphereGeometry(float radius_) : PxGeometry(PxGeometryType::eSPHERE), radius(radius_) {}
+    bool isValid() const { return radius > 0; }
+    float radius = 0;
+};
+
+// Stands for every mesh shape; the stand-in pairs but never collides it.
+class PxTriangleMeshGeometry : public PxGeometry
+{
+public:
+    PxTriangleMeshGeometry() : PxGeometry(PxGeometryType::eTRIANGLEMESH) {}
+};
+
+struct PxFilterData
+{
+    PxU32 word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+};
+
+struct PxFilterFlag
+{
+    enum Enum : PxU16 { eKILL = 1 << 0, eSUPPRESS = 1 << 1, eCALLBACK = 1 << 2, eNOTIFY = eCALLBACK | (1 << 3), eDEFAULT = 0 };
+};
+using PxFilterFlags = PxFlags<PxFilterFlag::Enum, PxU16>;
+
+struct PxPairFlag
+{
+    enum Enum : PxU16
+    {
+        eSOLVE_CONTACT = 1 << 0,
+        eMODIFY_CONTACTS = 1 << 1,
+        eNOTIFY_TOUCH_FOUND = 1 << 2,
+        eNOTIFY_TOUCH_PERSISTS = 1 << 3,
+        eNOTIFY_TOUCH_LOST = 1 << 4,
+        eNOTIFY_TOUCH_CCD = 1 << 5,
+        eNOTIFY_THRESHOLD_FORCE_FOUND = 1 << 6,
+        eNOTIFY_CONTACT_POINTS = 1 << 9,
+        eDETECT_DISCRETE_CONTACT = 1 << 10,
+        eDETECT_CCD_CONTACT = 1 << 11,
+        eCONTACT_DEFAULT = eSOLVE_CONTACT | eDETECT_DISCRETE_CONTACT,
+        eTRIGGER_DEFAULT = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_LOST | eDETECT_DISCRETE_CONTACT,
+    };
+};
+using PxPairFlags = PxFlags<PxPairFlag::Enum, PxU16>;
+
+// Bits the kit passes to the filter shader about each shape's actor.
+struct PxFilterObjectType
+{
+    enum Enum { eRIGID_STATIC = 0, eRIGID_DYNAMIC = 1 };
+};
+struct PxFilterObjectFlag
+{
+    enum Enum { eKINEMATIC = 1 << 4, eTRIGGER = 1 << 5 };
+};
+using PxFilterObjectAttributes = PxU32;
+inline bool PxFilterObjectIsTrigger(PxFilterObjectAttributes a) { return (a & PxFilterObjectFlag::eTRIGGER) != 0; }
+inline bool PxFilterObjectIsKinematic(PxFilterObjectAttributes a) { return (a & PxFilterObjectFlag::eKINEMATIC) != 0; }
+inline PxFilterObjectType::Enum PxGetFilterObjectType(PxFilterObjectAttributes a) { return static_cast<PxFilterObjectType::Enum>(a & 0xF); }
+
+using PxSimulationFilterShader = PxFilterFlags (*)(PxFilterObjectAttributes attributes0, PxFilterData filterData0, PxFilterObjectAttributes attributes1,
+                                                   PxFilterData filterData1, PxPairFlags& pairFlags, const void* constantBlock, PxU32 constantBlockSize);
+
+struct PxErrorCode
+{
+    enum Enum { eNO_ERROR = 0, eDEBUG_INFO = 1, eDEBUG_WARNING = 2, eINVALID_PARAMETER = 4, eINVALID_OPERATION = 8, eOUT_OF_MEMORY = 16,
+                eINTERNAL_ERROR = 32, eABORT = 64, ePERF_WARNING = 128 };
+};
+
+class PxErrorCallback
+{
+public:
+    virtual ~PxErrorCallback() = default;
+    virtual void reportError(PxErrorCode::Enum code, const char* message, const char* file, int line) = 0;
+};
+
+class PxAllocatorCallback
+{
+public:
+    virtual ~PxAllocatorCallback() = default;
+    virtual void* allocate(size_t size, const char* typeName, const char* filename, int line) = 0;
+    virtual void deallocate(void* ptr) = 0;
+};
+
+// A unit of the step's work; the dispatcher runs it and then calls release().
+class PxBaseTask
+{
+public:
+    virtual ~PxBaseTask() = default;
+    virtual void run() = 0;
+    virtual const char* getName() const = 0;
+    virtual void release() = 0;
+};
+
+class PxCpuDispatcher
+{
+public:
+    virtual ~PxCpuDispatcher() = default;
+    virtual void submitTask(PxBaseTask& task) = 0;
+    virtual PxU32 getWorkerCount() const = 0;
+};
+
+class PxFoundation
+{
+public:
+    virtual ~PxFoundation() = default;
+    virtual void release() = 0;
+    virtual PxErrorCallback& getErrorCallback() = 0;
+};
+
+class PxScene;
+class PxShape;
+class PxRigidActor;
+
+class PxMaterial
+{
+public:
+    virtual ~PxMaterial() = default;
+    virtual void release() = 0;
+    virtual void setDynamicFriction(PxReal v) = 0;
+    virtual void setStaticFriction(PxReal v) = 0;
+    virtual void setRestitution(PxReal v) = 0;
+    virtual PxReal getDynamicFriction() const = 0;
+    virtual PxReal getStaticFriction() const = 0;
+    virtual PxReal getRestitution() const = 0;
+};
+
+struct PxShapeFlag
+{
+    enum Enum : PxU8 { eSIMULATION_SHAPE = 1 << 0, eSCENE_QUERY_SHAPE = 1 << 1, eTRIGGER_SHAPE = 1 << 2, eVISUALIZATION = 1 << 3 };
+};
+using PxShapeFlags = PxFlags<PxShapeFlag::Enum, PxU8>;
+
+class PxShape
+{
+public:
+    virtual ~PxShape() = default;
+    virtual void release() = 0;
+    virtual PxGeometryType::Enum getGeometryType() const = 0;
+    virtual void setGeometry(const PxGeometry& geometry) = 0;
+    virtual bool getBoxGeometry(PxBoxGeometry& geometry) const = 0;
+    virtual bool getSphereGeometry(PxSphereGeometry& geometry) const = 0;
+    virtual void setLocalPose(const PxTransform& pose) = 0;
+    virtual PxTransform getLocalPose() const = 0;
+    virtual void setSimulationFilterData(const PxFilterData& data) = 0;
+    virtual PxFilterData getSimulationFilterData() const = 0;
+    virtual void setQueryFilterData(const PxFilterData& data) = 0;
+    virtual PxFilterData getQueryFilterData() const = 0;
+    virtual void setFlag(PxShapeFlag::Enum flag, bool value) = 0;
+    virtual PxShapeFlags getFlags() const = 0;
+    virtual void setMaterials(PxMaterial* const* materials, PxU16 count) = 0;
+    virtual PxMaterial* getMaterial() const = 0;
+    virtual void setContactOffset(PxReal offset) = 0;
+    virtual PxRigidActor* getActor() const = 0;
+    void* userData = nullptr;
+};
+
+struct PxActorFlag
+{
+    enum Enum : PxU8 { eVISUALIZATION = 1 << 0, eDISABLE_GRAVITY = 1 << 1, eSEND_SLEEP_NOTIFIES = 1 << 2, eDISABLE_SIMULATION = 1 << 3 };
+};
+
+struct PxActorType
+{
+    enum Enum { eRIGID_STATIC = 0, eRIGID_DYNAMIC = 1 };
+};
+
+class PxRigidActor
+{
+public:
+    virtual ~PxRigidActor() = default;
+    virtual void release() = 0;
+    virtual PxActorType::Enum getType() const = 0;
+    virtual PxScene* getScene() const = 0;
+    virtual void setActorFlag(PxActorFlag::Enum flag, bool value) = 0;
+    virtual bool getActorFlag(PxActorFlag::Enum flag) const = 0;
+    virtual PxTransform getGlobalPose() const = 0;
+    virtual void setGlobalPose(const PxTransform& pose, bool autowake = true) = 0;
+    virtual bool attachShape(PxShape& shape) = 0;
+    virtual void detachShape(PxShape& shape) = 0;
+    virtual PxU32 getNbShapes() const = 0;
+    virtual PxU32 getShapes(PxShape** buffer, PxU32 size) const = 0;
+    void* userData = nullptr;
+};
+
+class PxRigidStatic : public PxRigidActor
+{
+};
+
+struct PxRigidBodyFlag
+{
+    enum Enum : PxU8 { eKINEMATIC = 1 << 0, eUSE_KINEMATIC_TARGET_FOR_SCENE_QUERIES = 1 << 1, eENABLE_CCD = 1 << 2, eENABLE_SPECULATIVE_CCD = 1 << 4 };
+};
+
+struct PxRigidDynamicLockFlag
+{
+    enum Enum : PxU8
+    {
+        eLOCK_LINEAR_X = 1 << 0, eLOCK_LINEAR_Y = 1 << 1, eLOCK_LINEAR_Z = 1 << 2,
+        eLOCK_ANGULAR_X = 1 << 3, eLOCK_ANGULAR_Y = 1 << 4, eLOCK_ANGULAR_Z = 1 << 5
+    };
+};
+
+class PxRigidDynamic : public PxRigidActor
+{
+public:
+    virtual void setMass(PxReal mass) = 0;
+    virtual PxReal getMass() const = 0;
+    virtual void setMassSpaceInertiaTensor(const PxVec3& inertia) = 0;
+    virtual PxVec3 getMassSpaceInertiaTensor() const = 0;
+    virtual void setCMassLocalPose(const PxTransform& pose) = 0;
+    virtual PxTransform getCMassLocalPose() const = 0;
+    virtual void setLinearVelocity(const PxVec3& v, bool autowake = true) = 0;
+    virtual PxVec3 getLinearVelocity() const = 0;
+    virtual void setAngularVelocity(const PxVec3& v, bool autowake = true) = 0;
+    virtual PxVec3 getAngularVelocity() const = 0;
+    virtual void setLinearDamping(PxReal d) = 0;
+    virtual PxReal getLinearDamping() const = 0;
+    virtual void setAngularDamping(PxReal d) = 0;
+    virtual PxReal getAngularDamping() const = 0;
+    virtual void setMaxAngularVelocity(PxReal v) = 0;
+    virtual void addForce(const PxVec3& force, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true) = 0;
+    virtual void addTorque(const PxVec3& torque, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true) = 0;
+    virtual void clearForce() = 0;
+    virtual void setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value) = 0;
+    virtual bool getRigidBodyFlag(PxRigidBodyFlag::Enum flag) const = 0;
+    virtual void setRigidDynamicLockFlags(PxU8 flags) = 0;
+    virtual PxU8 getRigidDynamicLockFlags() const = 0;
+    virtual void setKinematicTarget(const PxTransform& target) = 0;
+    virtual bool isSleeping() const = 0;
+    virtual void wakeUp() = 0;
+    virtual void putToSleep() = 0;
+    virtual void setSleepThreshold(PxReal threshold) = 0;
+    virtual PxReal getSleepThreshold() const = 0;
+    virtual void setSolverIterationCounts(PxU32 position, PxU32 velocity = 1) = 0;
+    virtual void getSolverIterationCounts(PxU32& position, PxU32& velocity) const = 0;
+};
+
+struct PxContactPairPoint
+{
+    PxVec3 position;
+    PxReal separation = 0;
+    PxVec3 normal;
+    PxU32 internalFaceIndex0 = 0;
+    PxVec3 impulse;
+    PxU32 internalFaceIndex1 = 0;
+};
+
+struct PxContactPairFlag
+{
+    enum Enum : PxU16 { eREMOVED_SHAPE_0 = 1 << 0, eREMOVED_SHAPE_1 = 1 << 1, eACTOR_PAIR_HAS_FIRST_TOUCH = 1 << 2, eACTOR_PAIR_LOST_TOUCH = 1 << 3 };
+};
+
+struct PxContactPair
+{
+    PxShape* shapes[2] = {nullptr, nullptr};
+    PxU16 contactCount = 0;
+    PxU16 flags = 0; // PxContactPairFlag bits
+    PxPairFlags events;
+    const PxContactPairPoint* points = nullptr;
+    PxU32 extractContacts(PxContactPairPoint* buffer, PxU32 bufferSize) const
+    {
+        const PxU32 n = contactCount < bufferSize ? contactCount : bufferSize;
+        for (PxU32 i = 0; i < n; ++i)
+            buffer[i] = points[i];
+        return n;
+    }
+};
+
+struct PxContactPairHeaderFlag
+{
+    enum Enum : PxU16 { eREMOVED_ACTOR_0 = 1 << 0, eREMOVED_ACTOR_1 = 1 << 1 };
+};
+
+struct PxContactPairHeader
+{
+    PxRigidActor* actors[2] = {nullptr, nullptr};
+    PxU16 flags = 0;
+};
+
+struct PxTriggerPairFlag
+{
+    enum Enum : PxU8 { eREMOVED_SHAPE_TRIGGER = 1 << 0, eREMOVED_SHAPE_OTHER = 1 << 1 };
+};
+
+struct PxTriggerPair
+{
+    PxShape* triggerShape = nullptr;
+    PxRigidActor* triggerActor = nullptr;
+    PxShape* otherShape = nullptr;
+    PxRigidActor* otherActor = nullptr;
+    PxPairFlag::Enum status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+    PxU8 flags = 0;
+};
+
+struct PxConstraintInfo
+{
+    void* constraint = nullptr;
+    void* externalReference = nullptr;
+    PxU32 type = 0;
+};
+
+class PxSimulationEventCallback
+{
+public:
+    virtual ~PxSimulationEventCallback() = default;
+    virtual void onConstraintBreak(PxConstraintInfo* constraints, PxU32 count) = 0;
+    virtual void onWake(PxRigidActor** actors, PxU32 count) = 0;
+    virtual void onSleep(PxRigidActor** actors, PxU32 count) = 0;
+    virtual void onContact(const PxContactPairHeader& pairHeader, const PxContactPair* pairs, PxU32 nbPairs) = 0;
+    virtual void onTrigger(PxTriggerPair* pairs, PxU32 count) = 0;
+};
+
+struct PxSceneFlag
+{
+    enum Enum : PxU32 { eENABLE_ACTIVE_ACTORS = 1 << 0, eENABLE_CCD = 1 << 1, eENABLE_KINEMATIC_STATIC_PAIRS = 1 << 5, eENABLE_KINEMATIC_PAIRS = 1 << 6,
+                        eENABLE_ENHANCED_DETERMINISM = 1 << 10 };
+};
+using PxSceneFlags = PxFlags<PxSceneFlag::Enum, PxU32>;
+
+struct PxSceneDesc
+{
+    PxSceneFlags flags;
+    PxVec3 gravity;
+    PxSimulationFilterShader filterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    PxU32 filterShaderDataSize = 0;
+    PxSimulationEventCallback* simulationEventCallback = nullptr;
+    PxCpuDispatcher* cpuDispatcher = nullptr;
+    PxReal bounceThresholdVelocity = 2.0f;
+    PxReal frictionOffsetThreshold = 0.04f;
+    PxU32 solverIterations = 6;
+};
+
+struct PxBroadPhaseRegion
+{
+    PxBounds3 bounds;
+    void* userData = nullptr;
+};
+
+class PxScene
+{
+public:
+    virtual ~PxScene() = default;
+    virtual void release() = 0;
+    virtual void addActor(PxRigidActor& actor) = 0;
+    virtual void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true) = 0;
+    virtual PxU32 getNbActors() const = 0;
+    virtual void setGravity(const PxVec3& gravity) = 0;
+    virtual PxVec3 getGravity() const = 0;
+    virtual void setBounceThresholdVelocity(PxReal v) = 0;
+    virtual void setSimulationEventCallback(PxSimulationEventCallback* callback) = 0;
+    virtual void setFilterShaderData(const void* data, PxU32 size) = 0;
+    // Pairs of the shape are filtered again at the next step (after a layer or trigger change).
+    virtual void resetFiltering(PxRigidActor& actor) = 0;
+    virtual bool simulate(PxReal elapsedTime) = 0;
+    virtual bool checkResults(bool block = false) = 0;
+    virtual bool fetchResults(bool block = false, PxU32* errorState = nullptr) = 0;
+    virtual PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false) = 0;
+    virtual PxU32 getNbBroadPhaseRegions() const = 0;
+    // Actors moved by the last fetchResults; valid until the next simulate.
+    virtual PxRigidActor** getActiveActors(PxU32& count) = 0;
+    virtual PxCpuDispatcher* getCpuDispatcher() const = 0;
+    virtual PxSceneFlags getFlags() const = 0;
+};
+
+struct PxTolerancesScale
+{
+    PxReal length = 1.0f;
+    PxReal speed = 10.0f;
+};
+
+class PxPhysics
+{
+public:
+    virtual ~PxPhysics() = default;
+    virtual void release() = 0;
+    virtual PxFoundation& getFoundation() = 0;
+    virtual PxScene* createScene(const PxSceneDesc& desc) = 0;
+    virtual PxRigidStatic* createRigidStatic(const PxTransform& pose) = 0;
+    virtual PxRigidDynamic* createRigidDynamic(const PxTransform& pose) = 0;
+    virtual PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution) = 0;
+    virtual PxShape* createShape(const PxGeometry& geometry, PxMaterial& material, bool isExclusive = true,
+                                 PxShapeFlags flags = PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE, 0)) = 0;
+    virtual const PxTolerancesScale& getTolerancesScale() const = 0;
+};
+
+class PxControllerManager
+{
+public:
+    virtual ~PxControllerManager() = default;
+    virtual void release() = 0;
+    virtual PxScene& getScene() const = 0;
+};
+
+namespace PxRigidBodyExt
+{
+// Mass, centre and principal inertia from the attached box and sphere shapes at the given density.
+bool updateMassAndInertia(PxRigidDynamic& body, PxReal density, const PxVec3* massLocalPose = nullptr);
+// Same shapes, but scaled so that the total is the given mass.
+bool setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, const PxVec3* massLocalPose = nullptr);
+} // namespace PxRigidBodyExt
+
+namespace PxBroadPhaseExt
+{
+// Splits the world bounds into nbSubdiv x nbSubdiv regions in the plane across the up axis.
+PxU32 createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBounds, PxU32 nbSubdiv, PxU32 upAxis = 1);
+} // namespace PxBroadPhaseExt
+
+PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errorCallback);
+PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale);
+PxControllerManager* PxCreateControllerManager(PxScene& scene);
+PxFilterFlags PxDefaultSimulationFilterShader(PxFilterObjectAttributes attributes0, PxFilterData filterData0, PxFilterObjectAttributes attributes1,
+                                              PxFilterData filterData1, PxPairFlags& pairFlags, const void* constantBlock, PxU32 constantBlockSize);
+constexpr PxU32 PX_PHYSICS_VERSION = (4 << 24) + (1 << 16);
+
+// Test hook: queue a report that the next fetchResults of the scene delivers as if the step found it.
+void PxStandInQueueContactReport(PxScene& scene, const PxContactPairHeader& header, const PxContactPair* pairs, PxU32 count);
+void PxStandInQueueTriggerReport(PxScene& scene, const PxTriggerPair& pair);
+void PxStandInQueueBreakReport(PxScene& scene, const PxConstraintInfo& info);
+} // namespace physx

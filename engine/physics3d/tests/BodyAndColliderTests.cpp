@@ -1,0 +1,151 @@
+#include "engine/core/logging/LogCapture.h"
+#include "engine/physics3d/tests/Physics3DFixture.h"
+
+namespace
+{
+physx::PxShape* ShapeOf(GameObject& gameObject)
+{
+    return gameObject.QueryComponent<Collider>()->GetShape();
+}
+} // namespace
+
+TEST_F(PhysicsManagerTest, ABoxAndASphereFallOntoTheGroundAndSleep)
+{
+    GameObject& ground = MakeObject("Ground", Vector3f(0, -0.5f, 0), true, false, Vector3f(20, 1, 20));
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    GameObject& sphere = MakeObject("Sphere", Vector3f(3, 7, 0), false, true);
+    Step(180);
+    EXPECT_NEAR(box.GetTransform()->GetPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(sphere.GetTransform()->GetPosition().y, 0.5f, 0.02f);
+    EXPECT_TRUE(box.QueryComponent<Rigidbody>()->IsSleeping());
+    EXPECT_TRUE(sphere.QueryComponent<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(ShapeOf(ground)->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
+}
+
+TEST_F(PhysicsManagerTest, RigidbodySettersClampAndRespectConstraints)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetMass(0.0f);
+    EXPECT_FLOAT_EQ(body.GetMass(), 1e-7f);
+    body.SetMass(2e9f);
+    EXPECT_FLOAT_EQ(body.GetMass(), 1e9f);
+    body.SetMass(2.0f);
+
+    physx::PxU32 position = 0, velocity = 0;
+    body.SetSolverIterations(0);
+    body.GetActor()->getSolverIterationCounts(position, velocity);
+    EXPECT_EQ(position, 1u);
+    body.SetSolverIterations(300);
+    body.GetActor()->getSolverIterationCounts(position, velocity);
+    EXPECT_EQ(position, 255u);
+    EXPECT_EQ(velocity, 1u);
+
+    body.SetConstraints(4);
+    body.SetVelocity(Vector3f(1, 2, 3));
+    EXPECT_EQ(body.GetVelocity(), Vector3f(1, 0, 3));
+    body.SetConstraints(0);
+
+    // Mode 2 is a velocity change made as an impulse of mass times f; mode 3 acts as a force.
+    body.SetVelocity(Vector3f(0, 0, 0));
+    body.AddForce(Vector3f(1, 0, 0), 2);
+    EXPECT_FLOAT_EQ(body.GetVelocity().x, 1.0f);
+    body.SetVelocity(Vector3f(0, 0, 0));
+    body.AddForce(Vector3f(120, 0, 0), 3);
+    EXPECT_FLOAT_EQ(body.GetVelocity().x, 0.0f);
+    Step(1);
+    EXPECT_NEAR(body.GetVelocity().x, 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsManagerTest, ZeroForcesDoNotWakeAndKinematicBodiesIgnoreForces)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.GetActor()->putToSleep();
+    body.AddForce(Vector3f(0, 0, 0), 0);
+    EXPECT_TRUE(body.IsSleeping());
+    body.AddForce(Vector3f(0, 1, 0), 0);
+    EXPECT_FALSE(body.IsSleeping());
+    body.SetIsKinematic(true);
+    body.AddForce(Vector3f(0, 100, 0), 1);
+    EXPECT_EQ(body.GetVelocity(), Vector3f(0, 0, 0));
+}
+
+TEST_F(PhysicsManagerTest, KinematicContinuousBodiesWarnOnceAndRotationsMustBeUnit)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetCollisionDetectionMode(1);
+    LogCapture log;
+    body.SetIsKinematic(true);
+    body.SetIsKinematic(true);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.HasMessage("Kinematic body only supports Speculative Continuous collision detection"));
+    EXPECT_TRUE(body.GetActor()->getRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_SPECULATIVE_CCD));
+    EXPECT_FALSE(body.GetActor()->getRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_CCD));
+
+    body.MoveRotation(Quaternionf(0, 0, 0, 1.02f));
+    EXPECT_TRUE(log.HasMessage("Rotation quaternions must be unit length."));
+    EXPECT_EQ(log.Count(), 2u);
+    body.MoveRotation(Quaternionf(0, 0, 0, 1.009f));
+    EXPECT_EQ(log.Count(), 2u);
+}
+
+TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOncePerStep)
+{
+    struct Case
+    {
+        bool box;
+        Vector3f scale;
+        float size; // box size scale factor on (1, 2, 3), or the sphere radius
+        physx::PxVec3 expected;
+    };
+    const Case cases[] = {
+        {true, Vector3f(2, 2, 2), 1.0f, {1, 2, 3}},
+        {true, Vector3f(-1, 1, 1), 1.0f, {0.5f, 1, 1.5f}},
+        {true, Vector3f(1, 1, 1), 0.0f, {1.1920929e-7f, 1.1920929e-7f, 1.1920929e-7f}},
+        {false, Vector3f(1, 3, 2), 0.5f, {1.5f, 0, 0}},
+        {false, Vector3f(-4, 1, 1), 0.5f, {2, 0, 0}},
+        {false, Vector3f(1, 1, 1), 0.0f, {1e-5f, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = MakeObject("Thing", Vector3f(0, 0, 0), c.box, false, c.scale);
+        if (c.box)
+        {
+            gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(1, 2, 3) * c.size);
+            physx::PxBoxGeometry geometry;
+            ASSERT_TRUE(ShapeOf(gameObject)->getBoxGeometry(geometry));
+            EXPECT_FLOAT_EQ(geometry.halfExtents.x, c.expected.x);
+            EXPECT_FLOAT_EQ(geometry.halfExtents.y, c.expected.y);
+            EXPECT_FLOAT_EQ(geometry.halfExtents.z, c.expected.z);
+        }
+        else
+        {
+            gameObject.QueryComponent<SphereCollider>()->SetRadius(c.size);
+            physx::PxSphereGeometry geometry;
+            ASSERT_TRUE(ShapeOf(gameObject)->getSphereGeometry(geometry));
+            EXPECT_FLOAT_EQ(geometry.radius, c.expected.x);
+        }
+        DestroyObjectHighLevel(&gameObject);
+    }
+    MakeObject("Mirrored", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
+    LogCapture log;
+    Step(2);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(PhysicsManagerTest, AChildColliderAttachesToTheBodyAboveWithARelativePose)
+{
+    GameObject& parent = MakeObject("Parent", Vector3f(0, 5, 0), true, true);
+    GameObject& child = *CreateGameObject("Child", {"Transform"});
+    child.GetTransform()->SetParent(parent.GetTransform());
+    child.GetTransform()->SetPosition(Vector3f(2, 5, 0));
+    core::string error;
+    AddComponent(child, TypeOf<SphereCollider>(), nullptr, error);
+    physx::PxShape* shape = ShapeOf(child);
+    EXPECT_EQ(shape->getActor(), parent.QueryComponent<Rigidbody>()->GetActor());
+    EXPECT_FLOAT_EQ(shape->getLocalPose().p.x, 2.0f);
+    EXPECT_EQ(shape->getSimulationFilterData().word2, kFilterDynamicActor);
+    EXPECT_EQ(shape->getSimulationFilterData().word0 & 0xFFFFFF00u, 0x21C00u);
+}

@@ -1,0 +1,190 @@
+// The Linux stand-in's objects behind the kit's interface: plain C++ bodies, shapes and a scene that
+// steps them. Only the stand-in's own sources and tests include this.
+#pragma once
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <vector>
+#include "engine/physics3d/physx/PhysXApi.h"
+
+namespace physx
+{
+namespace standin
+{
+class SceneImpl;
+class ShapeImpl;
+
+struct Contact
+{
+    PxVec3 position;
+    PxVec3 normal; // from the first shape towards the second
+    float separation = 0;
+    float normalImpulse = 0, tangentImpulse[2] = {0, 0};
+};
+
+struct Manifold
+{
+    PxVec3 normal;
+    Contact points[4];
+    int count = 0;
+};
+
+// What the stand-in keeps for every actor, static or dynamic.
+struct ActorState
+{
+    PxRigidActor* self = nullptr;
+    bool dynamic = false;
+    SceneImpl* scene = nullptr;
+    PxTransform pose;
+    std::vector<ShapeImpl*> shapes;
+    PxU8 actorFlags = 0;
+    // Dynamic only.
+    float mass = 1, invMass = 1;
+    PxVec3 inertia{1, 1, 1}, invInertia{1, 1, 1};
+    PxTransform cmass;
+    PxVec3 linearVelocity, angularVelocity;
+    PxVec3 force, torque;           // accelerations from eFORCE/eACCELERATION, applied at the next step
+    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
+    PxU8 bodyFlags = 0, lockFlags = 0;
+    bool hasTarget = false;
+    PxTransform target;
+    bool sleeping = false;
+    float sleepTimer = 0, sleepThreshold = 0.005f;
+    PxU32 positionIterations = 4, velocityIterations = 1;
+    bool kinematic() const { return (bodyFlags & PxRigidBodyFlag::eKINEMATIC) != 0; }
+    bool movable() const { return dynamic && !kinematic(); }
+    bool awake() const { return movable() && !sleeping; } // the solver moves it
+    PxVec3 centerOfMass() const { return pose.transform(cmass.p); }
+};
+
+class ShapeImpl final : public PxShape
+{
+public:
+    ShapeImpl(const PxGeometry& geometry, PxMaterial& material, PxShapeFlags flags);
+    void release() override;
+    PxGeometryType::Enum getGeometryType() const override { return type; }
+    void setGeometry(const PxGeometry& geometry) override;
+    bool getBoxGeometry(PxBoxGeometry& g) const override;
+    bool getSphereGeometry(PxSphereGeometry& g) const override;
+    void setLocalPose(const PxTransform& pose) override { localPose = pose; }
+    PxTransform getLocalPose() const override { return localPose; }
+    void setSimulationFilterData(const PxFilterData& data) override;
+    PxFilterData getSimulationFilterData() const override { return simulationFilter; }
+    void setQueryFilterData(const PxFilterData& data) override { queryFilter = data; }
+    PxFilterData getQueryFilterData() const override { return queryFilter; }
+    void setFlag(PxShapeFlag::Enum flag, bool value) override;
+    PxShapeFlags getFlags() const override { return flags; }
+    void setMaterials(PxMaterial* const* materials, PxU16 count) override { if (count > 0) material = materials[0]; }
+    PxMaterial* getMaterial() const override { return material; }
+    void setContactOffset(PxReal offset) override { contactOffset = offset; }
+    PxRigidActor* getActor() const override { return actor ? actor->self : nullptr; }
+
+    PxTransform worldPose() const { return actor->pose.transform(localPose); }
+    PxBounds3 worldBounds() const;
+
+    PxGeometryType::Enum type;
+    PxVec3 halfExtents;
+    float radius = 0;
+    PxTransform localPose;
+    PxFilterData simulationFilter, queryFilter;
+    PxShapeFlags flags;
+    PxMaterial* material;
+    float contactOffset = 0.02f;
+    ActorState* actor = nullptr;
+    PxU32 id = 0;
+    SceneImpl* lastScene = nullptr; // reports queued there may still name this shape
+    ~ShapeImpl() override;
+};
+
+struct PairState
+{
+    ShapeImpl* shapes[2] = {nullptr, nullptr};
+    bool filtered = false, killed = false, trigger = false, touching = false, touchedThisStep = false;
+    PxPairFlags pairFlags;
+    Manifold manifold;
+};
+
+class SceneImpl final : public PxScene
+{
+public:
+    explicit SceneImpl(const PxSceneDesc& desc);
+    ~SceneImpl() override;
+    void release() override { delete this; }
+    void addActor(PxRigidActor& actor) override;
+    void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true) override;
+    PxU32 getNbActors() const override { return static_cast<PxU32>(actors.size()); }
+    void setGravity(const PxVec3& g) override { gravity = g; }
+    PxVec3 getGravity() const override { return gravity; }
+    void setBounceThresholdVelocity(PxReal v) override { bounceThreshold = v; }
+    void setSimulationEventCallback(PxSimulationEventCallback* callback) override { eventCallback = callback; }
+    void setFilterShaderData(const void* data, PxU32 size) override;
+    void resetFiltering(PxRigidActor& actor) override;
+    bool simulate(PxReal elapsedTime) override;
+    bool checkResults(bool block = false) override;
+    bool fetchResults(bool block = false, PxU32* errorState = nullptr) override;
+    PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false) override;
+    PxU32 getNbBroadPhaseRegions() const override { return static_cast<PxU32>(regions.size()); }
+    PxRigidActor** getActiveActors(PxU32& count) override;
+    PxCpuDispatcher* getCpuDispatcher() const override { return dispatcher; }
+    PxSceneFlags getFlags() const override { return sceneFlags; }
+
+    // Shapes attached to or detached from an actor of this scene.
+    void ShapeAdded(ShapeImpl& shape);
+    void ShapeRemoved(ShapeImpl& shape);
+    // A deleted shape: queued reports lose it and say it was removed.
+    void ForgetShape(ShapeImpl& shape);
+    static bool IsLive(const SceneImpl* scene);
+    void Step(float dt); // the step task's work
+    void FinishStep();
+
+    struct QueuedContact
+    {
+        PxContactPairHeader header;
+        std::vector<PxContactPair> pairs;
+        std::vector<std::vector<PxContactPairPoint>> points;
+    };
+    std::vector<QueuedContact> queuedContacts;
+    std::vector<PxTriggerPair> queuedTriggers;
+    std::vector<PxConstraintInfo> queuedBreaks;
+
+private:
+    void IntegrateVelocities(float dt);
+    void FindPairs();
+    void UpdatePair(PairState& pair);
+    void Solve(float dt);
+    void IntegratePositions(float dt);
+    void UpdateSleep(float dt);
+    void CollectReports();
+    void ReportLostPairsOf(ShapeImpl& shape, bool removed);
+
+    PxVec3 gravity;
+    PxSimulationFilterShader filterShader;
+    std::vector<unsigned char> filterData;
+    PxSimulationEventCallback* eventCallback;
+    PxCpuDispatcher* dispatcher;
+    PxSceneFlags sceneFlags;
+    float bounceThreshold;
+    PxU32 solverIterations;
+    std::vector<ActorState*> actors;
+    std::vector<ShapeImpl*> shapes;
+    std::map<std::pair<PxU32, PxU32>, PairState> pairs; // ordered by shape id: one deterministic order
+    std::vector<PxBroadPhaseRegion> regions;
+    std::vector<PxRigidActor*> activeActors;
+    PxU32 nextShapeId = 1;
+
+    // Reports made by the step, delivered by fetchResults.
+    std::vector<QueuedContact> stepContacts;
+    std::vector<PxTriggerPair> stepTriggers;
+
+    float pendingDt = 0;
+    bool simulating = false;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool stepDone = true;
+};
+
+// Collision tests between two shapes at world poses; false when they are farther apart than margin.
+bool CollideShapes(const ShapeImpl& a, const PxTransform& poseA, const ShapeImpl& b, const PxTransform& poseB, float margin, Manifold& out);
+ActorState* StateOf(PxRigidActor* actor);
+} // namespace standin
+} // namespace physx

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/physics3d/physx/PhysXApi.h"
+
+using namespace physx;
+
+class PhysXTestAllocator final : public PxAllocatorCallback
+{
+public:
+    void* allocate(size_t size, const char*, const char*, int) override { return ::operator new(size); }
+    void deallocate(void* p) override { ::operator delete(p); }
+};
+
+class PhysXTestErrors final : public PxErrorCallback
+{
+public:
+    void reportError(PxErrorCode::Enum, const char*, const char*, int) override {}
+};
+
+// Records every report as a line of text.
+class PhysXTestRecorder final : public PxSimulationEventCallback
+{
+public:
+    void onConstraintBreak(PxConstraintInfo*, PxU32 count) override { lines.push_back("break " + std::to_string(count)); }
+    void onWake(PxRigidActor**, PxU32) override {}
+    void onSleep(PxRigidActor**, PxU32) override {}
+    void onContact(const PxContactPairHeader& header, const PxContactPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+        {
+            std::string what = pairs[i].events.isSet(PxPairFlag::eNOTIFY_TOUCH_FOUND) ? "found" : pairs[i].events.isSet(PxPairFlag::eNOTIFY_TOUCH_LOST) ? "lost" : "persists";
+            lines.push_back("contact " + what + " " + Name(header.actors[0]) + " " + Name(header.actors[1]));
+            lastPoints.assign(pairs[i].contactCount, PxContactPairPoint());
+            pairs[i].extractContacts(lastPoints.data(), pairs[i].contactCount);
+        }
+    }
+    void onTrigger(PxTriggerPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            lines.push_back(std::string("trigger ") + (pairs[i].status == PxPairFlag::eNOTIFY_TOUCH_FOUND ? "found " : "lost ") + Name(pairs[i].triggerActor) + " " +
+                            Name(pairs[i].otherActor));
+    }
+    static std::string Name(PxRigidActor* a) { return a && a->userData ? static_cast<const char*>(a->userData) : "?"; }
+    std::vector<std::string> lines;
+    std::vector<PxContactPairPoint> lastPoints;
+};
+
+static PxFilterFlags PhysXTestReportingShader(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1, PxFilterData d1, PxPairFlags& flags, const void* block,
+                              PxU32 size)
+{
+    PxDefaultSimulationFilterShader(a0, d0, a1, d1, flags, block, size);
+    if (!PxFilterObjectIsTrigger(a0) && !PxFilterObjectIsTrigger(a1))
+        flags |= PxPairFlags(PxPairFlag::eNOTIFY_TOUCH_FOUND) | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST |
+                 PxPairFlag::eNOTIFY_CONTACT_POINTS;
+    return PxFilterFlag::eDEFAULT;
+}
+
+// Runs every submitted task at once and counts them.
+class PhysXTestDispatcher final : public PxCpuDispatcher
+{
+public:
+    void submitTask(PxBaseTask& task) override
+    {
+        ++submitted;
+        task.run();
+        task.release();
+    }
+    PxU32 getWorkerCount() const override { return 1; }
+    int submitted = 0;
+};
+
+class PhysXStandInTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        foundation = PxCreateFoundation(PX_PHYSICS_VERSION, allocator, errors);
+        physics = PxCreatePhysics(PX_PHYSICS_VERSION, *foundation, PxTolerancesScale());
+        material = physics->createMaterial(0.6f, 0.6f, 0.0f);
+        PxSceneDesc desc;
+        desc.gravity = {0, -9.81f, 0};
+        desc.filterShader = &PhysXTestReportingShader;
+        desc.simulationEventCallback = &callback;
+        desc.cpuDispatcher = &dispatcher;
+        scene = physics->createScene(desc);
+    }
+    void TearDown() override
+    {
+        scene->release();
+        material->release();
+        physics->release();
+        foundation->release();
+    }
+    PxRigidStatic* Ground()
+    {
+        PxRigidStatic* ground = physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0)));
+        ground->attachShape(*physics->createShape(PxBoxGeometry({10, 0.5f, 10}), *material));
+        ground->userData = const_cast<char*>("Ground");
+        scene->addActor(*ground);
+        return ground;
+    }
+    PxRigidDynamic* Body(const PxGeometry& geometry, PxVec3 at, const char* name)
+    {
+        PxRigidDynamic* body = physics->createRigidDynamic(PxTransform(at));
+        body->attachShape(*physics->createShape(geometry, *material));
+        PxRigidBodyExt::updateMassAndInertia(*body, 1.0f);
+        body->userData = const_cast<char*>(name);
+        scene->addActor(*body);
+        return body;
+    }
+    void Run(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            scene->simulate(1.0f / 60.0f);
+            scene->fetchResults(true);
+        }
+    }
+
+    PhysXTestAllocator allocator;
+    PhysXTestErrors errors;
+    PhysXTestRecorder callback;
+    PhysXTestDispatcher dispatcher;
+    PxFoundation* foundation = nullptr;
+    PxPhysics* physics = nullptr;
+    PxMaterial* material = nullptr;
+    PxScene* scene = nullptr;
+};
+
+TEST_F(PhysXStandInTest, ABoxAndASphereFallLandOnTheGroundAndSleep)
+{
+    Ground();
+    PxRigidDynamic* box = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0, 5, 0}, "Box");
+    PxRigidDynamic* sphere = Body(PxSphereGeometry(0.5f), {2, 7, 0}, "Sphere");
+    Run(180);
+    EXPECT_NEAR(box->getGlobalPose().p.y, 0.5f, 0.02f);
+    EXPECT_NEAR(sphere->getGlobalPose().p.y, 0.5f, 0.02f);
+    EXPECT_NEAR(box->getGlobalPose().p.x, 0.0f, 0.01f);
+    EXPECT_TRUE(box->isSleeping());
+    EXPECT_TRUE(sphere->isSleeping());
+    EXPECT_EQ(dispatcher.submitted, 180);
+    ASSERT_GE(callback.lines.size(), 2u);
+    EXPECT_EQ(callback.lines[0], "contact found Ground Box");
+}
+
+TEST_F(PhysXStandInTest, ContactsAreFoundPersistAndAreLostWithPointsOnTheFace)
+{
+    Ground();
+    PxRigidDynamic* box = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0, 0.52f, 0}, "Box");
+    Run(2);
+    ASSERT_EQ(callback.lines.size(), 2u);
+    EXPECT_EQ(callback.lines[0], "contact found Ground Box");
+    EXPECT_EQ(callback.lines[1], "contact persists Ground Box");
+    ASSERT_EQ(callback.lastPoints.size(), 4u);
+    for (const PxContactPairPoint& p : callback.lastPoints)
+    {
+        EXPECT_NEAR(p.position.y, 0.0f, 0.03f);
+        EXPECT_NEAR(std::fabs(p.position.x), 0.5f, 1e-3f);
+        EXPECT_NEAR(p.normal.y, -1.0f, 1e-4f); // from the box (second) to the ground (first)
+    }
+    box->setLinearVelocity({0, 30, 0});
+    Run(2);
+    EXPECT_EQ(callback.lines.back(), "contact lost Ground Box");
+}
+
+TEST_F(PhysXStandInTest, TwentyBoxesStackAndComeToRest)
+{
+    Ground();
+    std::vector<PxRigidDynamic*> boxes;
+    for (int i = 0; i < 20; ++i)
+        boxes.push_back(Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0, 0.5f + static_cast<float>(i), 0}, "Box"));
+    Run(300);
+    EXPECT_NEAR(boxes.back()->getGlobalPose().p.y, 19.5f, 0.3f);
+    EXPECT_NEAR(boxes.back()->getGlobalPose().p.x, 0.0f, 0.05f);
+}
+
+TEST_F(PhysXStandInTest, SpheresCollideAndBounceWithRestitution)
+{
+    material->setRestitution(1.0f);
+    PxRigidDynamic* a = Body(PxSphereGeometry(0.5f), {-2, 0, 0}, "A");
+    PxRigidDynamic* b = Body(PxSphereGeometry(0.5f), {2, 0, 0}, "B");
+    scene->setGravity({});
+    a->setLinearVelocity({5, 0, 0});
+    b->setLinearVelocity({-5, 0, 0});
+    Run(60);
+    EXPECT_LT(a->getLinearVelocity().x, -4.0f);
+    EXPECT_GT(b->getLinearVelocity().x, 4.0f);
+}
+
+TEST_F(PhysXStandInTest, TriggersReportFoundAndLostButNeverPersist)
+{
+    PxRigidStatic* zone = physics->createRigidStatic(PxTransform(PxVec3(0, 2, 0)));
+    PxShape* shape = physics->createShape(PxBoxGeometry({1, 1, 1}), *material,
+                                          true, PxShapeFlags(PxShapeFlag::eTRIGGER_SHAPE, 0));
+    zone->attachShape(*shape);
+    zone->userData = const_cast<char*>("Zone");
+    scene->addActor(*zone);
+    Body(PxSphereGeometry(0.25f), {0, 4, 0}, "Ball");
+    Run(90);
+    ASSERT_EQ(callback.lines.size(), 2u);
+    EXPECT_EQ(callback.lines[0], "trigger found Zone Ball");
+    EXPECT_EQ(callback.lines[1], "trigger lost Zone Ball");
+}
+
+TEST_F(PhysXStandInTest, MassAndInertiaComeFromTheShapes)
+{
+    scene->setGravity({});
+    PxRigidDynamic* box = Body(PxBoxGeometry({1, 0.5f, 1.5f}), {}, "Box");
+    EXPECT_FLOAT_EQ(box->getMass(), 6.0f);
+    EXPECT_FLOAT_EQ(box->getMassSpaceInertiaTensor().x, 6.0f / 12.0f * (1 + 9));
+    EXPECT_FLOAT_EQ(box->getMassSpaceInertiaTensor().y, 6.0f / 12.0f * (4 + 9));
+    PxRigidDynamic* sphere = Body(PxSphereGeometry(1.0f), {5, 0, 0}, "Sphere");
+    PxRigidBodyExt::setMassAndUpdateInertia(*sphere, 2.0f);
+    EXPECT_FLOAT_EQ(sphere->getMass(), 2.0f);
+    EXPECT_FLOAT_EQ(sphere->getMassSpaceInertiaTensor().z, 0.8f);
+}
+
+TEST_F(PhysXStandInTest, TheFourForceModesAndKinematicBodies)
+{
+    scene->setGravity({});
+    PxRigidDynamic* body = Body(PxSphereGeometry(0.5f), {}, "Body");
+    body->setMass(2.0f);
+    const PxForceMode::Enum modes[] = {PxForceMode::eFORCE, PxForceMode::eIMPULSE, PxForceMode::eVELOCITY_CHANGE, PxForceMode::eACCELERATION};
+    const float expected[] = {0.5f / 60.0f, 0.5f, 1.0f, 1.0f / 60.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        body->setLinearVelocity({});
+        body->addForce({1, 0, 0}, modes[i]);
+        Run(1);
+        EXPECT_NEAR(body->getLinearVelocity().x, expected[i], 1e-5f) << "mode " << i;
+    }
+    body->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+    body->addForce({100, 0, 0}, PxForceMode::eIMPULSE);
+    EXPECT_EQ(body->getLinearVelocity().x, 0.0f);
+    body->setKinematicTarget(PxTransform(PxVec3(1, 2, 3)));
+    Run(1);
+    EXPECT_FLOAT_EQ(body->getGlobalPose().p.z, 3.0f);
+}
+
+TEST_F(PhysXStandInTest, TwoRunsAreIdentical)
+{
+    auto run = [this]() {
+        Ground();
+        PxRigidDynamic* a = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0.3f, 3, 0}, "A");
+        PxRigidDynamic* b = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0, 5, 0.2f}, "B");
+        a->setAngularVelocity({1, 2, 3});
+        Run(120);
+        return std::vector<float>{a->getGlobalPose().p.x, a->getGlobalPose().q.y, b->getGlobalPose().p.y, b->getGlobalPose().q.w};
+    };
+    const std::vector<float> first = run();
+    TearDown();
+    SetUp();
+    EXPECT_EQ(run(), first);
+}
+
+TEST_F(PhysXStandInTest, QueuedReportsArriveAtTheNextFetchAndRemovalReportsLost)
+{
+    Ground();
+    PxRigidDynamic* box = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0, 0.5f, 0}, "Box");
+    Run(1);
+    callback.lines.clear();
+    PxStandInQueueBreakReport(*scene, PxConstraintInfo());
+    PxTriggerPair pair;
+    pair.triggerActor = box;
+    pair.otherActor = box;
+    PxStandInQueueTriggerReport(*scene, pair);
+    scene->removeActor(*box);
+    EXPECT_TRUE(callback.lines.empty());
+    Run(1);
+    ASSERT_EQ(callback.lines.size(), 3u);
+    EXPECT_EQ(callback.lines[0], "break 1");
+    EXPECT_EQ(callback.lines[1], "contact lost Ground Box");
+    EXPECT_EQ(callback.lines[2], "trigger found Box Box");
+    box->release();
+}
+
+TEST(PhysXStandInExtensions, RegionsFromWorldBoundsSplitThePlaneAcrossUp)
+{
+    PxBounds3 regions[64];
+    PxBounds3 world{{-8, -1, -8}, {8, 1, 8}};
+    ASSERT_EQ(PxBroadPhaseExt::createRegionsFromWorldBounds(regions, world, 8), 64u);
+    EXPECT_FLOAT_EQ(regions[9].minimum.x, -6.0f);
+    EXPECT_FLOAT_EQ(regions[9].minimum.z, -6.0f);
+    EXPECT_FLOAT_EQ(regions[9].minimum.y, -1.0f);
+}
