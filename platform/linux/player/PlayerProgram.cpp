@@ -96,6 +96,7 @@
 #include "engine/textures/Texture3D.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
+#include "engine/web/RederWebRequest.h"
 #include "engine/web/TransportStartup.h"
 #include "game/sample/GameAssembly.h"
 #include "engine/textures/TextureBindings.h"
@@ -243,6 +244,11 @@ void RegisterAssetBundleModuleStatic()
     RegisterAssetBundleModule(GetModuleRegistrationCallbacks());
 }
 
+void RegisterWebRequestModuleStatic()
+{
+    RegisterWebRequestModule(GetModuleRegistrationCallbacks());
+}
+
 // The Metal back end (on the Linux stand-in) sits above the graphics layer too.
 void RegisterMetalBackEndStatic()
 {
@@ -310,6 +316,7 @@ void (*const kStaticModules[])() = {
 #endif
     &RegisterWindAndTerrainStatic,
     &RegisterNetworkTransportModule,
+    &RegisterWebRequestModuleStatic,
 };
 
 PlayerProgramLists MakeLists()
