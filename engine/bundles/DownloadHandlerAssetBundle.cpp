@@ -5,6 +5,7 @@
 #include "engine/bundles/AssetBundleStreamLoadOperation.h"
 #include "engine/bundles/CachingManager.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/web/WebErrors.h"
 
 DownloadHandlerAssetBundle::DownloadHandlerAssetBundle(const core::string& url, const core::string& bundleName, const Hash128& hash, uint32_t crc)
     : m_Operation(nullptr), m_AssetBundle(0), m_State(kStateCreated)
@@ -41,7 +42,7 @@ void DownloadHandlerAssetBundle::Fail(const char* format)
     m_State.store(kStateFailed, std::memory_order_release);
 }
 
-uint32_t DownloadHandlerAssetBundle::ReceiveData(const void* bytes, uint32_t count)
+uint32_t DownloadHandlerAssetBundle::OnReceiveData(const void* bytes, uint32_t count)
 {
     int32_t state = GetState();
     if (m_Operation == nullptr || m_AssetBundle != 0 || state == kStateFailed)
@@ -60,7 +61,7 @@ uint32_t DownloadHandlerAssetBundle::ReceiveData(const void* bytes, uint32_t cou
     return count;
 }
 
-void DownloadHandlerAssetBundle::DownloadComplete()
+void DownloadHandlerAssetBundle::OnCompleteContent()
 {
     int32_t state = GetState();
     if (m_Operation == nullptr || m_AssetBundle != 0 || state == kStateFailed)
@@ -94,15 +95,17 @@ float DownloadHandlerAssetBundle::GetProgress()
     return m_Operation != nullptr ? m_Operation->GetProgress() : 0.0f;
 }
 
-int32_t DownloadHandlerAssetBundle::Start()
+int32_t DownloadHandlerAssetBundle::OnStart()
 {
+    DownloadHandler::OnStart();
     bool cached = m_Operation != nullptr && m_Operation->TryLoadFromCache();
     m_State.store(cached ? kStateDataComplete : kStateDownloading, std::memory_order_release);
     return cached ? 1 : 0;
 }
 
-void DownloadHandlerAssetBundle::Abort()
+void DownloadHandlerAssetBundle::OnAbort()
 {
+    DownloadHandler::OnAbort();
     int32_t state = GetState();
     while (state != kStateFailed && state != kStateBundleHandedOut && !m_State.compare_exchange_weak(state, kStateFailed, std::memory_order_acq_rel))
     {
@@ -117,9 +120,9 @@ bool DownloadHandlerAssetBundle::IsDone()
     return m_Operation != nullptr && m_Operation->IsDone();
 }
 
-int32_t DownloadHandlerAssetBundle::GetErrorCode()
+int32_t DownloadHandlerAssetBundle::OnFinish()
 {
-    return GetState() == kStateFailed && GetReceivedBytes() == 0 ? kWebErrorNoResponseData : 0;
+    return GetState() == kStateFailed && GetReceivedBytes() == 0 ? kWebErrorReceivedNoData : kWebErrorNone;
 }
 
 AssetBundle* DownloadHandlerAssetBundle::GetAssetBundle()

@@ -3,12 +3,13 @@
 // and the first GetAssetBundle builds the bundle on the calling thread.
 //
 // The transfer thread writes the state and the main thread reads it, so the state is atomic.
+// Reference counted like every download handler: Release, never delete.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include "engine/core/hash/Hash128.h"
 #include "engine/core/string/CoreString.h"
-#include "engine/bundles/DownloadHandler.h"
+#include "engine/web/DownloadHandler.h"
 
 class AssetBundle;
 class AssetBundleLoadFromCacheAsyncOperation;
@@ -26,23 +27,27 @@ public:
     };
 
     DownloadHandlerAssetBundle(const core::string& url, const core::string& bundleName, const Hash128& hash, uint32_t crc);
-    ~DownloadHandlerAssetBundle() override;
 
-    uint32_t ReceiveData(const void* bytes, uint32_t count) override;
-    void ReceiveContentLength(uint64_t) override {}
-    void DownloadComplete() override;
+    uint32_t OnReceiveData(const void* bytes, uint32_t count) override;
+    void OnReceiveContentLength(uint64_t) override {}
+    void OnCompleteContent() override;
     const void* GetData() override { return nullptr; }
     uint64_t GetCapacity() override;
-    uint64_t GetSize() override { return GetCapacity(); }
+    uint64_t GetDataSize() override { return GetCapacity(); }
     float GetProgress() override;
-    int32_t Start() override;
-    void Abort() override;
+    // 1 when the cache holds the bundle: the request then makes no transfer.
+    int32_t OnStart() override;
+    void OnAbort() override;
     bool IsDone() override;
-    int32_t GetErrorCode() override;
+    // "Received no data in response" when the download failed before any byte arrived.
+    int32_t OnFinish() override;
 
     // Builds the bundle the first time in state 2; afterwards answers the same bundle.
     AssetBundle* GetAssetBundle();
     int32_t GetState() const { return m_State.load(std::memory_order_acquire); }
+
+protected:
+    ~DownloadHandlerAssetBundle() override;
 
 private:
     void ReleaseOperation();

@@ -9,6 +9,7 @@
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/memory/MemLabel.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/web/DownloadHandler.h"
 #include "engine/web/RederWebRequestTransport.h"
 #include "engine/web/WebErrors.h"
@@ -701,12 +702,13 @@ size_t GetLiveWebRequestCount()
 
 namespace
 {
-const char kWebRequestModuleName[] = "RederWebRequest";
+// The module list holds each module's required-component table; web requests have none.
+const ModuleRequiredComponents kWebRequestModule = {nullptr, 0};
 }
 
 void RegisterWebRequestModule(ModuleRegistrationCallbacks& registry)
 {
-    registry.modules.push_back(kWebRequestModuleName);
+    registry.modules.push_back(&kWebRequestModule);
     registry.initialize.RegisterCallback([](void*) { InitializeWebRequestModule(); });
     registry.secondStage.RegisterCallback([](void*) {});
     registry.cleanup.RegisterCallback([](void*) { CleanupWebRequestModule(); });

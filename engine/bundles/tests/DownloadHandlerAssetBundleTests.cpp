@@ -10,9 +10,16 @@
 #include "engine/bundles/CachingManager.h"
 #include "engine/bundles/DownloadHandlerAssetBundle.h"
 #include "engine/bundles/tests/BundleArchiveSupport.h"
+#include "engine/web/WebErrors.h"
 
 namespace
 {
+struct ReleaseDownloadHandler
+{
+    void operator()(DownloadHandler* handler) const { handler->Release(); }
+};
+using HandlerPtr = std::unique_ptr<DownloadHandlerAssetBundle, ReleaseDownloadHandler>;
+
 const char* const kURL = "https://example.com/bundles/level.bundle";
 
 class DownloadHandlerAssetBundleTest : public BundleLoadTest
@@ -30,13 +37,13 @@ protected:
     // Start, the archive in chunks of the size, completion.
     void Download(DownloadHandlerAssetBundle& handler, size_t chunk)
     {
-        ASSERT_EQ(handler.Start(), 0);
+        ASSERT_EQ(handler.OnStart(), 0);
         for (size_t at = 0; at < m_Archive.size(); at += chunk)
         {
             uint32_t count = uint32_t(std::min(chunk, m_Archive.size() - at));
-            ASSERT_EQ(handler.ReceiveData(m_Archive.data() + at, count), count);
+            ASSERT_EQ(handler.OnReceiveData(m_Archive.data() + at, count), count);
         }
-        handler.DownloadComplete();
+        handler.OnCompleteContent();
     }
 
     core::string CachedFolder()
@@ -51,21 +58,21 @@ protected:
 // Downloaded once into the cache, the next request finds it there and makes no transfer.
 TEST_F(DownloadHandlerAssetBundleTest, DownloadFillsTheCacheAndTheNextStartFindsIt)
 {
-    std::unique_ptr<DownloadHandlerAssetBundle> first(NewHandler());
+    HandlerPtr first(NewHandler());
     Download(*first, 1000);
     EXPECT_EQ(first->GetState(), DownloadHandlerAssetBundle::kStateDataComplete);
     EXPECT_TRUE(first->IsDone());
     AssetBundle* bundle = first->GetAssetBundle();
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(first->GetState(), DownloadHandlerAssetBundle::kStateBundleHandedOut);
-    EXPECT_EQ(first->GetErrorCode(), 0);
+    EXPECT_EQ(first->OnFinish(), 0);
     EXPECT_TRUE(FileExists((CachedFolder() + "/__data").c_str()));
     // Data after the bundle was handed out is refused.
-    EXPECT_EQ(first->ReceiveData(m_Archive.data(), 10), 0u);
+    EXPECT_EQ(first->OnReceiveData(m_Archive.data(), 10), 0u);
     bundle->Unload(true);
 
-    std::unique_ptr<DownloadHandlerAssetBundle> second(NewHandler());
-    EXPECT_NE(second->Start(), 0);
+    HandlerPtr second(NewHandler());
+    EXPECT_NE(second->OnStart(), 0);
     EXPECT_TRUE(second->IsDone());
     AssetBundle* cached = second->GetAssetBundle();
     ASSERT_NE(cached, nullptr);
@@ -76,13 +83,13 @@ TEST_F(DownloadHandlerAssetBundleTest, DownloadFillsTheCacheAndTheNextStartFinds
 
 TEST_F(DownloadHandlerAssetBundleTest, ZeroBytesFailWithErrorNineteen)
 {
-    std::unique_ptr<DownloadHandlerAssetBundle> handler(NewHandler());
+    HandlerPtr handler(NewHandler());
     LogCapture log;
-    EXPECT_EQ(handler->Start(), 0);
-    handler->DownloadComplete();
+    EXPECT_EQ(handler->OnStart(), 0);
+    handler->OnCompleteContent();
     EXPECT_EQ(handler->GetState(), DownloadHandlerAssetBundle::kStateFailed);
     EXPECT_TRUE(log.HasMessage("Asset Bundle download is complete, but no data have been received"));
-    EXPECT_EQ(handler->GetErrorCode(), kWebErrorNoResponseData);
+    EXPECT_EQ(handler->OnFinish(), kWebErrorReceivedNoData);
     EXPECT_TRUE(handler->IsDone());
     EXPECT_FLOAT_EQ(handler->GetProgress(), 1.0f);
     EXPECT_EQ(handler->GetAssetBundle(), nullptr);
@@ -90,13 +97,13 @@ TEST_F(DownloadHandlerAssetBundleTest, ZeroBytesFailWithErrorNineteen)
 
 TEST_F(DownloadHandlerAssetBundleTest, AbortStopsTheTransferAndCachesNothing)
 {
-    std::unique_ptr<DownloadHandlerAssetBundle> handler(NewHandler());
-    ASSERT_EQ(handler->Start(), 0);
-    EXPECT_EQ(handler->ReceiveData(m_Archive.data(), 100), 100u);
-    handler->Abort();
+    HandlerPtr handler(NewHandler());
+    ASSERT_EQ(handler->OnStart(), 0);
+    EXPECT_EQ(handler->OnReceiveData(m_Archive.data(), 100), 100u);
+    handler->OnAbort();
     EXPECT_EQ(handler->GetState(), DownloadHandlerAssetBundle::kStateFailed);
-    EXPECT_EQ(handler->ReceiveData(m_Archive.data() + 100, 100), 0u);
-    EXPECT_EQ(handler->GetErrorCode(), 0);   // bytes were received
+    EXPECT_EQ(handler->OnReceiveData(m_Archive.data() + 100, 100), 0u);
+    EXPECT_EQ(handler->OnFinish(), 0);   // bytes were received
     handler.reset();
     EXPECT_FALSE(PathExists(CachedFolder().c_str()));
 }
@@ -104,13 +111,13 @@ TEST_F(DownloadHandlerAssetBundleTest, AbortStopsTheTransferAndCachesNothing)
 // Garbage fed in: the conversion fails, the error is logged with the operation's text.
 TEST_F(DownloadHandlerAssetBundleTest, BrokenDataFailsTheDownload)
 {
-    std::unique_ptr<DownloadHandlerAssetBundle> handler(NewHandler());
-    ASSERT_EQ(handler->Start(), 0);
+    HandlerPtr handler(NewHandler());
+    ASSERT_EQ(handler->OnStart(), 0);
     std::vector<uint8_t> junk(4000, 'j');
     LogCapture log;
-    uint32_t accepted = handler->ReceiveData(junk.data(), uint32_t(junk.size()));
+    uint32_t accepted = handler->OnReceiveData(junk.data(), uint32_t(junk.size()));
     if (accepted != 0)
-        handler->DownloadComplete();
+        handler->OnCompleteContent();
     EXPECT_EQ(handler->GetState(), DownloadHandlerAssetBundle::kStateFailed);
     EXPECT_TRUE(log.HasMessage("Error while downloading Asset Bundle: Failed to decompress data for the AssetBundle '" + std::string(kURL) + "'."));
 }
@@ -119,7 +126,7 @@ TEST_F(DownloadHandlerAssetBundleTest, BrokenDataFailsTheDownload)
 TEST_F(DownloadHandlerAssetBundleTest, DamagedCachedCopyIsDownloadedAgain)
 {
     {
-        std::unique_ptr<DownloadHandlerAssetBundle> first(NewHandler());
+        HandlerPtr first(NewHandler());
         Download(*first, 4096);
         AssetBundle* bundle = first->GetAssetBundle();
         ASSERT_NE(bundle, nullptr);
@@ -130,7 +137,7 @@ TEST_F(DownloadHandlerAssetBundleTest, DamagedCachedCopyIsDownloadedAgain)
     std::vector<uint8_t> junk(64, 0);
     ASSERT_TRUE(WriteBufferToFile(junk.data(), junk.size(), data.c_str()));
 
-    std::unique_ptr<DownloadHandlerAssetBundle> second(NewHandler());
+    HandlerPtr second(NewHandler());
     LogCapture log;
     Download(*second, 4096);
     EXPECT_EQ(second->GetState(), DownloadHandlerAssetBundle::kStateDataComplete);

@@ -110,6 +110,7 @@
 #include "engine/textures/Texture3D.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturesModule.h"
+#include "engine/web/RederWebRequest.h"
 #include "engine/web/TransportStartup.h"
 #include "game/sample/GameAssembly.h"
 #include "engine/textures/TextureBindings.h"
@@ -272,6 +273,8 @@ void RegisterAssetBundleModuleStatic()
 void RegisterParticleSystemModuleStatic()
 {
     RegisterParticleSystemModule(GetModuleRegistrationCallbacks());
+void RegisterWebRequestModuleStatic()
+    RegisterWebRequestModule(GetModuleRegistrationCallbacks());
 }
 
 // The Metal back end (on the Linux stand-in) sits above the graphics layer too.
@@ -346,6 +349,7 @@ void (*const kStaticModules[])() = {
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &RegisterNetworkTransportModule,
+    &RegisterWebRequestModuleStatic,
 };
 
 PlayerProgramLists MakeLists()
