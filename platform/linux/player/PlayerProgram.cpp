@@ -273,7 +273,10 @@ void RegisterAssetBundleModuleStatic()
 void RegisterParticleSystemModuleStatic()
 {
     RegisterParticleSystemModule(GetModuleRegistrationCallbacks());
+}
+
 void RegisterWebRequestModuleStatic()
+{
     RegisterWebRequestModule(GetModuleRegistrationCallbacks());
 }
 
