@@ -188,7 +188,9 @@ TEST_F(MeshCompressionTest, NaNColoursDecodeToZeroBytes)
     ReadObjectFromBytes(loaded, bytes, 0);
     loaded.AwakeAfterLoad(kAwakeAfterLoad);
     if (loaded.HasVertexData())
+    {
         EXPECT_EQ(size_t(loaded.GetVertexCount()) * 4, Channel(loaded, kShaderChannelColor, 4).size());
+    }
 }
 
 TEST_F(MeshCompressionTest, CorruptRecordsAreRefusedAndLeaveTheMeshAlone)

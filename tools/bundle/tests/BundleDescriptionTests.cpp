@@ -282,7 +282,9 @@ TEST(FieldValueText, ValuesParseToTheirKinds)
         ASSERT_TRUE(ParseFieldValue(c.text, value, error)) << c.text << ": " << error;
         EXPECT_EQ(value.kind, c.kind) << c.text;
         if (c.kind != FieldValue::kBool)
+        {
             EXPECT_EQ(value.text, c.parsed) << c.text;
+        }
         EXPECT_EQ(value.items.size(), c.items) << c.text;
     }
     FieldValue reference;
