@@ -262,6 +262,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::MeshFilter);
     REDER_ASSEMBLY_CLASS(RederEngine::Sprite);
     REDER_ASSEMBLY_CLASS(RederEngine::U2D::SpriteAtlas);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::U2D::SpriteBone);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIElement);
     REDER_ASSEMBLY_CLASS(RederEngine::GUILayer);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FullScreenMovieControlMode);

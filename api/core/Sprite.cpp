@@ -160,3 +160,11 @@ REDER_CLASS_BEGIN(SpriteAtlas, "RederEngine.U2D", "SpriteAtlas")
 REDER_CLASS_END()
 } // namespace U2D
 } // namespace RederEngine
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Experimental::U2D::SpriteBone, "RederEngine.Experimental.U2D", "SpriteBone")
+    REDER_FIELD_ACCESS(m_Name, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_Position, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_Rotation, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_Length, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_ParentId, kFieldPrivate);
+REDER_VALUE_TYPE_END()

@@ -7,7 +7,9 @@
 #include "api/core/Texture.h"
 #include "api/core/math/Bounds.h"
 #include "api/core/math/Rect.h"
+#include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector2.h"
+#include "api/core/math/Vector3.h"
 #include "api/core/math/Vector4.h"
 
 namespace RederEngine
@@ -66,4 +68,21 @@ class SpriteAtlas final : public Object
     bool CanBindTo(Ref<Sprite> sprite);
 };
 } // namespace U2D
+
+namespace Experimental::U2D
+{
+// One bone of a sprite's skeleton, as the skinning API hands it to scripts.
+struct SpriteBone
+{
+    Ref<System::String> m_Name;
+    Vector3 m_Position;
+    Quaternion m_Rotation;
+    float m_Length;
+    int32_t m_ParentId;
+
+    static ManagedClass* ClassOf() { return Boxed<SpriteBone>::ClassOf(); }
+};
+} // namespace Experimental::U2D
 } // namespace RederEngine
+
+REDER_VALUE_TYPE(RederEngine::Experimental::U2D::SpriteBone);

@@ -1,6 +1,8 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include "engine/core/text/StringFormat.h"
 #include <vector>
 
 namespace
@@ -183,3 +185,44 @@ const char* GetBuiltinPerDrawMatrixName(int index) { return NameAt(kPerDrawMatri
 const char* GetBuiltinVectorName(int index) { return NameAt(kVectorNames, kBuiltinVectorCount, index); }
 const char* GetBuiltinMatrixName(int index) { return NameAt(kMatrixNames, kBuiltinMatrixCount, index); }
 const char* GetBuiltinTextureName(int index) { return NameAt(kTextureNames, kBuiltinTextureCount, index); }
+
+bool IsArrayUniformName(const char* name, int length, int arraySize, bool* endsWithZero)
+{
+    const bool zero = length >= 4 && std::strncmp(name + length - 3, "[0]", 3) == 0;
+    if (endsWithZero != nullptr)
+        *endsWithZero = zero;
+    return zero || arraySize > 1;
+}
+
+bool SplitStructArrayUniformName(const core::string& name, core::string& baseName, core::string& memberName, int& index, core::string& error)
+{
+    const size_t close = name.find("].");
+    if (close != core::string::npos)
+    {
+        if (name.find("].", close + 2) != core::string::npos)
+        {
+            error = FormatString("struct parameter '%s' has nested arrays", name.c_str());
+            return true;
+        }
+        const size_t open = name.find('[');
+        const core::string digits = open != core::string::npos && open < close ? name.substr(open + 1, close - open - 1) : core::string();
+        char* end = nullptr;
+        const long number = digits.empty() ? 0 : std::strtol(digits.c_str(), &end, 10);
+        if (digits == "0" || (number != 0 && end != nullptr && *end == '\0'))
+        {
+            baseName = name.substr(0, open);
+            memberName = name.substr(close + 2);
+            index = int(number);
+        }
+        else
+            error = FormatString("array index of struct parameter '%s' cannot be recognized", name.c_str());
+        return true;
+    }
+    const size_t array = name.find("Array.");
+    if (array == core::string::npos)
+        return false;
+    baseName = name.substr(0, array + 5);
+    memberName = name.substr(array + 6);
+    index = 0;
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include <algorithm>
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -101,6 +102,26 @@ RectInt FlipRectForSurface(const RenderSurfaceBase* surface, const RectInt& rect
     flipped.y = int32_t(top);
     flipped.height = int32_t(std::max<int64_t>(bottom - top, 0));
     return flipped;
+}
+
+namespace
+{
+GfxResourceReloadHooks s_ReloadHooks;
+} // namespace
+
+void SetGfxResourceReloadHooks(const GfxResourceReloadHooks& hooks)
+{
+    s_ReloadHooks = hooks;
+}
+
+void ReloadGfxResources(uint32_t flags)
+{
+    if ((flags & 4u) != 0 && s_ReloadHooks.reloadTextures != nullptr)
+        s_ReloadHooks.reloadTextures();
+    if ((flags & 2u) != 0)
+        ErrorString("Cannot reload shaders on this platform");
+    if ((flags & 1u) != 0 && s_ReloadHooks.releaseRenderTextures != nullptr)
+        s_ReloadHooks.releaseRenderTextures();
 }
 
 int GetSupportedDepthFormatFallback(int depthFormat)

@@ -19,6 +19,16 @@ RectInt FlipRectForSurface(const RenderSurfaceBase* surface, const RectInt& rect
 // The depth-stencil graphics format for a depth-buffer format (0 none, 1 16-bit, 2 24-bit): the
 // first renderable candidate, else the last candidate.
 int GetSupportedDepthFormatFallback(int depthFormat);
+// What a back end that lost its native context asks the texture side to redo.
+struct GfxResourceReloadHooks
+{
+    void (*reloadTextures)() = nullptr;          // unload and upload every texture again
+    void (*releaseRenderTextures)() = nullptr;   // back buffer active, every render texture released
+};
+void SetGfxResourceReloadHooks(const GfxResourceReloadHooks& hooks);
+// Bit 2 (4) reloads textures, bit 1 (2) reports that shaders cannot be reloaded, bit 0 (1)
+// releases render textures; a back end that re-created its context passes all three.
+void ReloadGfxResources(uint32_t flags);
 // The texture format a texture of a given format decompresses into.
 int GetDecompressionFormat(int textureFormat);
 // The first mip level to keep so that the top level fits both the limit and the maximum texture

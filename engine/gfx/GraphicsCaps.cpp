@@ -3,6 +3,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/GraphicsFormatLinks.h"
+#include "engine/image/GraphicsFormat.h"
 
 namespace
 {
@@ -111,6 +112,38 @@ void GraphicsCaps::ReleaseStrings()
 GraphicsCaps& GetGraphicsCaps()
 {
     return Storage();
+}
+
+void GraphicsCaps::InitFormatCapsFromLegacySupport(uint32_t baseUsage, const uint8_t* textureSupport, const uint8_t* renderTextureSupport)
+{
+    for (uint32_t& mask : formatCaps)
+        mask = baseUsage | kDefaultFormatMask;
+    auto add = [this](int format, uint32_t bits) {
+        if (format > 0 && format < kGraphicsFormatCount)
+            formatCaps[format] |= bits;
+    };
+    for (int j = 0; j < 66; ++j)
+    {
+        const uint32_t sample = textureSupport[j] != 0 ? 1u : 0u;
+        add(int(GetGraphicsFormat(int32_t(j), false)), sample);
+        add(int(GetGraphicsFormat(int32_t(j), true)), sample);
+    }
+    // The render-texture formats with an sRGB twin: 0 (8-bit RGBA), 20, 26 and 27.
+    struct Twin
+    {
+        int renderTextureFormat;
+        int srgb;
+    };
+    constexpr Twin kTwins[] = {{0, 4}, {20, 57}, {26, 85}, {27, 83}};
+    for (int k = 0; k < 29; ++k)
+    {
+        if (renderTextureSupport[k] == 0)
+            continue;
+        add(int(GetGraphicsFormat(RenderTextureFormat(k), false)), 8u);
+        for (const Twin& twin : kTwins)
+            if (twin.renderTextureFormat == k)
+                add(twin.srgb, 8u);
+    }
 }
 
 void ResetGraphicsCaps()

@@ -47,6 +47,8 @@ struct GraphicsCaps
     bool hasMemorylessRenderTargets = false;
     bool hasSeparateMRTBlend = false;
     bool hasBlendMinMax = true;
+    bool hasBlendLogicOps = false;          // blend operations 5 to 20
+    bool hasBlendAdvancedCoherent = false;  // no blend barrier needed between advanced-blend draws
     bool has32BitIndexBuffer = true;
     bool hasAutoMipMapGeneration = true;
     bool hasNativeQuads = false;
@@ -54,6 +56,8 @@ struct GraphicsCaps
     bool hasTimerQuery = false;
     bool has3DTexture = false;
     bool hasNativeCubeShadowMap = false;
+    // Without native cube shadow maps, point-light shadows encode depth in 8-bit RGBA.
+    bool usePointShadowRGBAEncoding = false;
     int32_t npot = 0;
     // Compressed textures must be power-of-two sized unless npot is full.
     bool requiresPOTCompressedTextures = false;
@@ -130,6 +134,10 @@ struct GraphicsCaps
 
     GraphicsCaps();
 
+    // Back ends that know support by legacy format: every mask becomes baseUsage | 0x112, then
+    // sampling is added per texture format (66 bytes) and rendering per render-texture format
+    // (29 bytes), to the sRGB twins as well.
+    void InitFormatCapsFromLegacySupport(uint32_t baseUsage, const uint8_t* textureSupport, const uint8_t* renderTextureSupport);
     // Search mode 1 also accepts a format of the format's alternative chain.
     bool IsFormatSupported(int format, int usage, int searchMode) const;
     // The first format of the chain that has the usage, or 0.

@@ -7,15 +7,23 @@
 namespace
 {
 // The fixed layout of an immediate vertex: position, normal, colour, texture coordinates 0-3.
-VertexChannelsInfo ImmediateChannels()
+// Only the channels the pass asked for are declared; the others stay in the vertex unread.
+// A zero mask comes from callers that do not know their pass's channels: they get them all.
+VertexChannelsInfo ImmediateChannels(uint32_t channelMask)
 {
+    if (channelMask == 0)
+        channelMask = 0xFBu;
     VertexChannelsInfo info;
     std::memset(&info, 0, sizeof(info));
-    info.channels[0] = {0, 0, 0, 3};
-    info.channels[1] = {0, 12, 0, 3};
-    info.channels[3] = {0, 24, 0, 4};
+    if ((channelMask & (1u << 0)) != 0)
+        info.channels[0] = {0, 0, 0, 3};
+    if ((channelMask & (1u << 1)) != 0)
+        info.channels[1] = {0, 12, 0, 3};
+    if ((channelMask & (1u << 3)) != 0)
+        info.channels[3] = {0, 24, 0, 4};
     for (uint8_t unit = 0; unit < 4; ++unit)
-        info.channels[4 + unit] = {0, uint8_t(40 + 12 * unit), 0, 3};
+        if ((channelMask & (1u << (4 + unit))) != 0)
+            info.channels[4 + unit] = {0, uint8_t(40 + 12 * unit), 0, 3};
     return info;
 }
 
@@ -143,7 +151,7 @@ void ImmediateModeData::End()
         ErrorString("GL.End requires material.SetPass before!");
         shaderBound = false;
     }
-    VertexDeclaration* declaration = m_Device.GetCachedVertexDeclaration(0, ImmediateChannels());
+    VertexDeclaration* declaration = m_Device.GetCachedVertexDeclaration(0, ImmediateChannels(m_ChannelMask));
     DynamicVBO& vbo = m_Device.GetDynamicVBO();
     vbo.CommitChunk(m_Count, 0);
     if (primitives != 0 && shaderBound)

@@ -14,6 +14,13 @@ class PhysicsMaterial2D;
 // The solver's job options as they are stored.
 struct SerializedJobOptions2D : PhysicsJobOptions2D
 {
+    // The settings' own defaults differ from the solver's in three counts.
+    SerializedJobOptions2D()
+    {
+        m_NewContactsPerJob = 30;
+        m_ClearFlagsPerJob = 200;
+        m_ClearBodyForcesPerJob = 200;
+    }
     static const char* GetTypeString() { return "PhysicsJobOptions2D"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -546,9 +546,21 @@ void Rigidbody2D::SetMass(float mass)
 
 void Rigidbody2D::SetUseAutoMass(bool on)
 {
+    const bool changed = on != m_MassSettings.useAutoMass;
     m_MassSettings.useAutoMass = on;
-    if (m_Body != nullptr)
-        m_Body->RecomputeMass();
+    if (m_Body == nullptr)
+        return;
+    // The shapes' density depends on the flag: rebuild them so their mass follows.
+    if (changed)
+    {
+        dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+        GetAttachedColliders(colliders);
+        for (Collider2D* collider : colliders)
+            m_Scene->GetContacts().MarkColliderRecreating(collider);
+        for (Collider2D* collider : colliders)
+            collider->Recreate(nullptr);
+    }
+    m_Body->RecomputeMass();
 }
 
 void Rigidbody2D::SetDrag(float drag)

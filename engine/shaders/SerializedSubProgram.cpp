@@ -1,5 +1,7 @@
 #include "engine/shaders/SerializedSubProgram.h"
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
 
 void ParserBindChannels::Bind(int32_t source, int32_t target)
 {
@@ -20,6 +22,26 @@ void ParserBindChannels::Bind(int32_t source, int32_t target)
     }
     if (source >= 0 && source < 32)
         m_SourceMap |= int32_t(1u << source);
+}
+
+bool ParserBindChannels::IsValidBinding(int32_t source, int32_t target)
+{
+    if (target == -1 || (source == 0 && target == 0) || (target >= 13 && target <= 28))
+        return true;
+    if (source == target && source >= 1 && source <= 3)
+        return true;
+    return source >= 4 && source <= 11 && target >= 4 && target <= 12;
+}
+
+bool ParserBindChannels::Bind(int32_t source, int32_t target, bool validate)
+{
+    if (validate && !IsValidBinding(source, target))
+    {
+        ErrorString(FormatString("Invalid channel binding (%d to %d)", source, target).c_str());
+        return false;
+    }
+    Bind(source, target);
+    return true;
 }
 
 int32_t ParserBindChannels::CalculateSourceMap() const

@@ -32,6 +32,10 @@ struct ParserBindChannels
     // A binding with the same target takes the new source, else the pair is added; target -1
     // adds nothing. The source's bit is set either way.
     void Bind(int32_t source, int32_t target);
+    // The same after checking that the device can feed the target from the source; a pair it
+    // cannot is logged as "Invalid channel binding (source to target)" and changes nothing.
+    bool Bind(int32_t source, int32_t target, bool validate);
+    static bool IsValidBinding(int32_t source, int32_t target);
     // The sources of the bindings whose target is not -1.
     int32_t CalculateSourceMap() const;
     // Renumbers bindings stored before two vertex channels moved.

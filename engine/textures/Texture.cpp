@@ -3,10 +3,12 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/textures/AsyncUploadManager.h"
 
@@ -20,10 +22,15 @@ void (*gTexturesReloadedCallback)() = nullptr;
 void InitializeTextureIDMap()
 {
     gTextureIDMap = new std::map<TextureID, Texture*>();
+    GfxResourceReloadHooks hooks;
+    hooks.reloadTextures = [] { ReloadEveryTexture(true, true, true); };
+    hooks.releaseRenderTextures = &RenderTexture::ReleaseAll;
+    SetGfxResourceReloadHooks(hooks);
 }
 
 void CleanupTextureIDMap()
 {
+    SetGfxResourceReloadHooks(GfxResourceReloadHooks());
     delete gTextureIDMap;
     gTextureIDMap = nullptr;
 }

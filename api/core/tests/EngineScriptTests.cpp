@@ -246,7 +246,7 @@ TEST_F(ScriptsOnTheEngine, RandomRangesStayInTheirBounds)
         EXPECT_TRUE(down >= 1 && down <= 10) << down;
         EXPECT_EQ(2.0f, Random::Range(2.0f, 2.0f));
         const float value = Random::get_value();
-        EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << value;
+        EXPECT_TRUE(value >= 0.0f && value < 1.0f) << value;
     }
 }
 

@@ -277,6 +277,7 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     caps.maxTextureSize = api.GetInteger(GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = api.GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     g.max3DTextureSize = (caps.shaderCaps & 0x400) ? api.GetInteger(GL_MAX_3D_TEXTURE_SIZE) : 1;
+    caps.maxTextureArraySlices = (caps.shaderCaps & 0x400) ? api.GetInteger(GL_MAX_ARRAY_TEXTURE_LAYERS) : 1;
     caps.maxAnisoLevel = open && (CapsExt(kGL_EXT_texture_filter_anisotropic) || CapsWebExt(kWEBKIT_EXT_texture_filter_anisotropic)) ? api.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
     g.hasAnisotropicFiltering = caps.maxAnisoLevel > 1;
     g.has3DRenderTargets = caps.has3DTexture && (caps.shaderCaps & 0x400) != 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -306,4 +307,46 @@ TEST(GpuFencePoolTest, MadeOnlyWhenTheCapabilitiesReportFences)
     EXPECT_EQ(GetGpuFencePool(), nullptr);
     GetGraphicsCaps() = saved;
 }
+}
+
+TEST(UniformNameTest, ArrayNamesEndInZeroOrHaveSeveralElements)
+{
+    bool zero = false;
+    EXPECT_TRUE(IsArrayUniformName("abc[0]", 6, 1, &zero));
+    EXPECT_TRUE(zero);
+    EXPECT_FALSE(IsArrayUniformName("abcdef", 6, 1, &zero));
+    EXPECT_FALSE(zero);
+    EXPECT_TRUE(IsArrayUniformName("abcdef", 6, 2, nullptr));
+    EXPECT_FALSE(IsArrayUniformName("[0]", 3, 1, nullptr));
+}
+
+TEST(UniformNameTest, StructArrayNamesSplitIntoBaseMemberAndIndex)
+{
+    struct Case
+    {
+        const char* name;
+        bool split;
+        const char* base;
+        const char* member;
+        int index;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"lights[2].color", true, "lights", "color", 2, ""},
+        {"lights[0].color", true, "lights", "color", 0, ""},
+        {"lights[x].color", true, "", "", -1, "array index of struct parameter 'lights[x].color' cannot be recognized"},
+        {"a[1].b[2].c", true, "", "", -1, "struct parameter 'a[1].b[2].c' has nested arrays"},
+        {"lightsArray.color", true, "lightsArray", "color", 0, ""},
+        {"_Color", false, "", "", -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        core::string base, member, error;
+        int index = -1;
+        EXPECT_EQ(c.split, SplitStructArrayUniformName(c.name, base, member, index, error)) << c.name;
+        EXPECT_EQ(base, c.base) << c.name;
+        EXPECT_EQ(member, c.member) << c.name;
+        EXPECT_EQ(index, c.index) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
 }

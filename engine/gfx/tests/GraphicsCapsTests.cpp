@@ -131,3 +131,24 @@ TEST(GraphicsCapsTests, TheSearchFollowsTheFormatTablesFallbacks)
     caps.formatCaps[8] &= ~(1u << sample);
     EXPECT_EQ(0, caps.FindSupportedFormatInChain(5, sample));
 }
+
+TEST(GraphicsCapsTests, LegacySupportFillsSamplingAndRenderingWithTheSRGBTwins)
+{
+    GraphicsCaps caps;
+    EXPECT_FALSE(caps.hasBlendLogicOps);
+    EXPECT_FALSE(caps.hasBlendAdvancedCoherent);
+    EXPECT_FALSE(caps.usePointShadowRGBAEncoding);
+    uint8_t textures[66] = {};
+    uint8_t renderTextures[29] = {};
+    textures[4] = 1;         // 8-bit RGBA: linear 8, sRGB 4
+    renderTextures[0] = 1;   // 8-bit RGBA target and its sRGB twin
+    renderTextures[20] = 1;  // 59 and its twin 57
+    caps.InitFormatCapsFromLegacySupport(0x200, textures, renderTextures);
+    EXPECT_EQ(caps.formatCaps[8], 0x200u | 0x112u | 1u | 8u);
+    EXPECT_EQ(caps.formatCaps[4], 0x200u | 0x112u | 1u | 8u);
+    EXPECT_EQ(caps.formatCaps[59] & 8u, 8u);
+    EXPECT_EQ(caps.formatCaps[57] & 8u, 8u);
+    // Everything else holds only the base set, the defaults' formats included.
+    EXPECT_EQ(caps.formatCaps[142], 0x312u);
+    EXPECT_EQ(caps.formatCaps[0], 0x312u);
+}

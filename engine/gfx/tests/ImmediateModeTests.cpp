@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 
@@ -82,3 +83,33 @@ TEST_F(ImmediateModeTest, BeginTwiceKeepsTheFirstPrimitive)
     EXPECT_NE(std::string::npos, draws[0].find("topology 3"));
 }
 } // namespace
+
+TEST(ImmediateModeDeclarationTest, TheChannelMaskChoosesTheDeclaredChannels)
+{
+    RecordingGfxDevice device;
+    struct Case
+    {
+        uint32_t mask;
+        std::vector<int> declared;   // dimension per channel 0-7
+    };
+    for (const Case& c : {Case{0x11u, {3, 0, 0, 0, 3, 0, 0, 0}}, Case{0x0Bu, {3, 3, 0, 4, 0, 0, 0, 0}},
+                          Case{0x00u, {3, 3, 0, 4, 3, 3, 3, 3}}, Case{0xFFu, {3, 3, 0, 4, 3, 3, 3, 3}}})
+    {
+        device.ImmediateBegin(kPrimitiveQuads, c.mask);
+        for (int i = 0; i < 4; ++i)
+            device.ImmediateVertex(float(i), 0.0f, 0.0f);
+        device.ImmediateEnd();
+        VertexChannelsInfo expected;
+        std::memset(&expected, 0, sizeof(expected));
+        const uint8_t offsets[8] = {0, 12, 0, 24, 40, 52, 64, 76};
+        for (int channel = 0; channel < 8; ++channel)
+            if (c.declared[size_t(channel)] != 0)
+                expected.channels[channel] = {0, offsets[channel], 0, uint8_t(c.declared[size_t(channel)])};
+        // End made or reused the declaration of exactly these channels: asking for it again hits the cache.
+        device.ClearTrace();
+        VertexDeclaration* used = device.GetCachedVertexDeclaration(0, expected);
+        EXPECT_TRUE(device.TraceOf({"GetVertexDeclaration"}).empty()) << c.mask;
+        ASSERT_NE(nullptr, used);
+        EXPECT_EQ(0, std::memcmp(&used->channels, &expected, sizeof(expected))) << c.mask;
+    }
+}

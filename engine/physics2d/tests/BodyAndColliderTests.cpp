@@ -57,9 +57,16 @@ TEST_F(Physics2DTest, MassIsClampedAndRefusedWithAutoMass)
     BoxOf(box).SetDensity(2.0f);
     BoxOf(box).SetOffset(Vector2f(0.5f, 0.0f));
     EXPECT_FLOAT_EQ(BoxOf(box).GetShapes()[0]->density, 1.0f);
+    BoxOf(box).SetDensity(3.0f);
+    BoxOf(box).SetOffset(Vector2f(0.0f, 0.0f));
+    // Turning auto mass on rebuilds the shapes with the collider's density, off again with 1.
+    body.SetUseAutoMass(true);
+    EXPECT_FLOAT_EQ(BoxOf(box).GetShapes()[0]->density, 3.0f);
+    EXPECT_FLOAT_EQ(body.GetMass(), 12.0f); // the 2 x 2 box at density 3
+    body.SetUseAutoMass(false);
+    EXPECT_FLOAT_EQ(BoxOf(box).GetShapes()[0]->density, 1.0f);
     BoxOf(box).SetDensity(1.0f);
     body.SetUseAutoMass(true);
-    BoxOf(box).SetOffset(Vector2f(0.0f, 0.0f));
     EXPECT_FLOAT_EQ(body.GetMass(), 4.0f); // the 2 x 2 box at density 1
     LogCapture log;
     body.SetMass(5.0f);

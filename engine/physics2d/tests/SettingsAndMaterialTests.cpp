@@ -47,6 +47,16 @@ TEST_F(Physics2DTest, SettingsResetToTheirDefaults)
         EXPECT_EQ(word, 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(GetSolverTuning().polygonRadius, 0.01f);
     EXPECT_FLOAT_EQ(GetSolverTuning().maxAngularCorrection, 8.0f * 0.017453292f);
+
+    // The job options take the settings' defaults, not the solver's, and a reset brings them back.
+    Settings().GetJobOptions().m_NewContactsPerJob = 7;
+    Settings().ResetToDefaults();
+    const PhysicsJobOptions2D& jobs = Settings().GetJobOptions();
+    EXPECT_EQ(jobs.m_InterpolationPosesPerJob, 100);
+    EXPECT_EQ(jobs.m_NewContactsPerJob, 30);
+    EXPECT_EQ(jobs.m_ClearFlagsPerJob, 200);
+    EXPECT_EQ(jobs.m_ClearBodyForcesPerJob, 200);
+    EXPECT_EQ(jobs.m_IslandSolverBodiesPerJob, 50);
 }
 
 TEST_F(Physics2DTest, LoadedSettingsAreRepairedAndOldDataSynchronisesTransforms)

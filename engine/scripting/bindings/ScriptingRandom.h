@@ -5,9 +5,9 @@
 struct RandomState;
 
 RandomState& GetScriptingRand();
-// The low 23 bits of one step times the float just above 2^-23: [0, 1], both ends included.
+// The low 23 bits of one step times 2^-23: [0, 1), 1 itself never.
 float ScriptingRandomValue(RandomState& state);
-// t · min + (1 − t) · max with t from ScriptingRandomValue.
+// min + t · (max − min) with t from ScriptingRandomValue: min inclusive, max exclusive.
 float ScriptingRandomRange(RandomState& state, float min, float max);
 // min + step mod (max − min) when min < max, min − step mod (min − max) when max < min, min
 // (without a step) when equal; the differences are taken in unsigned 32 bits.

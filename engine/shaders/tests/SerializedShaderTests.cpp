@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/tests/ShaderAssetTestSupport.h"
@@ -86,6 +88,30 @@ TEST(SerializedShaderFormat, BindingKeepsOnePairPerTargetAndEverySourceBit)
     EXPECT_EQ(4, channels.m_Channels[0].target);
     EXPECT_EQ((1 << 5) | (1 << 6) | (1 << 3), channels.m_SourceMap);
     EXPECT_EQ(1 << 6, channels.CalculateSourceMap());
+}
+
+TEST(SerializedShaderFormat, ValidatedBindingsRefuseWhatTheDeviceCannotFeed)
+{
+    struct Case
+    {
+        int32_t source, target;
+        bool valid;
+    };
+    for (Case c : {Case{0, 0, true}, Case{7, -1, true}, Case{9, 13, true}, Case{0, 28, true}, Case{1, 1, true}, Case{3, 3, true},
+                   Case{4, 12, true}, Case{11, 4, true}, Case{0, 1, false}, Case{1, 2, false}, Case{12, 4, false}, Case{4, 29, false},
+                   Case{3, 4, false}})
+    {
+        ParserBindChannels channels;
+        LogCapture log;
+        EXPECT_EQ(c.valid, channels.Bind(c.source, c.target, true)) << c.source << " " << c.target;
+        const std::string text = FormatString("Invalid channel binding (%d to %d)", c.source, c.target).c_str();
+        EXPECT_EQ(!c.valid, log.HasMessage(text)) << text;
+        EXPECT_EQ(c.valid ? (1 << c.source) : 0, channels.m_SourceMap);
+    }
+    // Unvalidated, the same pair is taken.
+    ParserBindChannels channels;
+    EXPECT_TRUE(channels.Bind(0, 1, false));
+    EXPECT_EQ(1u, channels.m_Channels.size());
 }
 
 TEST(SerializedShaderFormat, AVersion1StateFillsTheFirstBlendStateOnly)

@@ -1,4 +1,6 @@
 #include <cstring>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/ObjectBytes.h"
@@ -204,6 +206,24 @@ TEST_F(RenderTextureTest, ReleaseAllDropsEverySurfaceAndActivationCreatesAgain)
     RenderTexture::SetActive(b);
     EXPECT_TRUE(b->IsCreated());
     EXPECT_EQ(RenderTexture::GetActive(), b);
+}
+
+TEST_F(RenderTextureTest, ReloadingDeviceResourcesReleasesRenderTexturesAndRefusesShaders)
+{
+    RenderTexture* texture = MakeRT(16, 16);
+    ASSERT_TRUE(texture->Create());
+    {
+        LogCapture log;
+        ReloadGfxResources(2);
+        EXPECT_TRUE(log.HasMessage("Cannot reload shaders on this platform"));
+        EXPECT_TRUE(texture->IsCreated());
+    }
+    RenderTexture::SetActive(texture);
+    LogCapture log;
+    ReloadGfxResources(1);
+    EXPECT_FALSE(log.HasMessage("Cannot reload shaders on this platform"));
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
 }
 
 TEST_F(RenderTextureTest, SwitchingAwayFromAMultisampledTargetResolvesIt)

@@ -157,6 +157,8 @@ TEST(CapabilitiesOnMesa, EsAndCoreContextsFill)
         EXPECT_NE(capture.ConsoleText().find("GLES:     3\n"), std::string::npos);
         EXPECT_NE(GetGraphicsCaps().rendererString.find("llvmpipe"), std::string::npos);
         EXPECT_GE(GetGraphicsCaps().maxTextureSize, 2048);
+        // Array textures exist from ES 3: the slice limit comes from GL, so a cube array fits.
+        EXPECT_GE(GetGraphicsCaps().maxTextureArraySlices, 256);
         EXPECT_TRUE(GetGraphicsCaps().IsFormatSupported(8, kUsageRender, 0));
         EXPECT_TRUE(api.CheckErrors(nullptr, "", 0));
     }

@@ -30,7 +30,7 @@ void WriteRotation(QuaternionABI* result, const Quaternionf& q) { *result = std:
 
 void FromToRotation(const Vector3ABI* from, const Vector3ABI* to, QuaternionABI* result)
 {
-    WriteRotation(result, FromToQuaternionSafe(ReadVector(from), ReadVector(to)));
+    WriteRotation(result, FromToQuaternion(ReadVector(from), ReadVector(to)));
 }
 
 // The conjugate by sign flips: the inverse of unit quaternions only.

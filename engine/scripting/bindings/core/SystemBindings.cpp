@@ -12,10 +12,12 @@
 #include "engine/scripting/bindings/ScriptingRandom.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 
+#include <cmath>
+
 namespace system_bindings
 {
-// One unit in the last place above 2^-23, so that all 23 bits set give exactly 1.
-constexpr float kScriptingRandomScale = 1.1920930e-7f;
+// Exactly 2^-23, so the largest 23-bit draw stays below 1.
+constexpr float kScriptingRandomScale = 0x1p-23f;
 constexpr int32_t kScriptOriginBit = kMayIgnoreLineNumber;
 
 System::String* HostTextToManaged(const char* text)
@@ -111,8 +113,12 @@ float ScriptingRandomValue(RandomState& state)
 
 float ScriptingRandomRange(RandomState& state, float min, float max)
 {
-    float t = ScriptingRandomValue(state);
-    return t * min + (1.0f - t) * max;
+    // Half-open like get_value: min is reachable, max is not (unless the two are equal).
+    const float t = ScriptingRandomValue(state);
+    const float value = min + t * (max - min);
+    if (value == max && min != max)
+        return std::nextafter(max, min);
+    return value;
 }
 
 int32_t ScriptingRandomRangeInt(RandomState& state, int32_t min, int32_t max)

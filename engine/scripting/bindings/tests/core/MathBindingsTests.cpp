@@ -46,6 +46,25 @@ TEST_F(MathBindings, DegenerateRotationsGiveIdentity)
     EXPECT_NEAR(0.70710677f, q.w, 1e-6f);
 }
 
+TEST_F(MathBindings, FromToRotationNormalisesAndAnswersIdentityForShortDirections)
+{
+    icall::Vector3ABI x{1.0f, 0.0f, 0.0f};
+    icall::Vector3ABI shortY{0.0f, 0.000009f, 0.0f};
+    icall::QuaternionABI q{9.0f, 9.0f, 9.0f, 9.0f};
+    Body<icall::Quaternion_FromToRotation_Injected>()(&x, &shortY, &q);
+    ExpectIdentity(q);
+    q = {9.0f, 9.0f, 9.0f, 9.0f};
+    Body<icall::Quaternion_FromToRotation_Injected>()(&shortY, &x, &q);
+    ExpectIdentity(q);
+
+    // Long directions are normalised first: x onto 5y is a quarter turn about z.
+    icall::Vector3ABI longY{0.0f, 5.0f, 0.0f};
+    icall::Vector3ABI longX{3.0f, 0.0f, 0.0f};
+    Body<icall::Quaternion_FromToRotation_Injected>()(&longX, &longY, &q);
+    EXPECT_NEAR(0.70710677f, q.z, 1e-6f);
+    EXPECT_NEAR(0.70710677f, q.w, 1e-6f);
+}
+
 TEST_F(MathBindings, LerpClampsAndInverseIsTheConjugate)
 {
     icall::QuaternionABI a{0.0f, 0.0f, 0.0f, 2.0f};

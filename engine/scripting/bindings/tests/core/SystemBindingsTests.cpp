@@ -66,16 +66,15 @@ TEST_F(SystemBindings, EveryTargetFrameRateReachesTheHost)
 TEST_F(SystemBindings, TheGeneratorStepsAsXorshift128)
 {
     RandomState state{1, 2, 3, 4};
-    EXPECT_EQ(2061 * 1.1920930e-7f, ScriptingRandomValue(state));
+    EXPECT_EQ(2061 * 0x1p-23f, ScriptingRandomValue(state));
     EXPECT_EQ(2u, state.x);
     EXPECT_EQ(3u, state.y);
     EXPECT_EQ(4u, state.z);
     EXPECT_EQ(2061u, state.w);
 
-    // All 23 bits set reach exactly 1; none give 0.
+    // No bits set give 0.
     RandomState all{0, 0, 0, 0};
     EXPECT_EQ(0.0f, ScriptingRandomValue(all));
-    EXPECT_EQ(1.0f, float(0x7FFFFFu) * 1.1920930e-7f);
 }
 
 TEST_F(SystemBindings, RandomIntegerRanges)
@@ -95,6 +94,32 @@ TEST_F(SystemBindings, RandomIntegerRanges)
         EXPECT_LT(wide, INT32_MAX);
     }
     EXPECT_EQ(2.0f, ScriptingRandomRange(state, 2.0f, 2.0f));
+}
+
+TEST_F(SystemBindings, RandomFloatRangesAreHalfOpen)
+{
+    // The extreme draws: all 23 low bits set (0x7FFFF0 steps to 0x7FFFFF), and zero.
+    RandomState top{0, 0, 0, 0x7FFFF0u};
+    const float highest = ScriptingRandomValue(top);
+    EXPECT_LT(highest, 1.0f);
+    EXPECT_EQ(1.0f - 0x1p-23f, highest);
+    RandomState topRange{0, 0, 0, 0x7FFFF0u};
+    EXPECT_LT(ScriptingRandomRange(topRange, 0.0f, 1.0f), 1.0f);
+    RandomState zero{0, 0, 0, 0};
+    EXPECT_EQ(0.0f, ScriptingRandomRange(zero, 0.0f, 1.0f));
+    // Rounding at large magnitudes would land on max: it stays just below.
+    RandomState topLarge{0, 0, 0, 0x7FFFF0u};
+    EXPECT_LT(ScriptingRandomRange(topLarge, 1.0e9f, 1.0e9f + 128.0f), 1.0e9f + 128.0f);
+
+    RandomState state{1, 2, 3, 4};
+    EXPECT_EQ(5.0f, ScriptingRandomRange(state, 5.0f, 5.0f));
+    int ones = 0;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        const float value = ScriptingRandomRange(state, 0.0f, 1.0f);
+        ones += value >= 1.0f || value < 0.0f;
+    }
+    EXPECT_EQ(0, ones);
 }
 
 TEST_F(SystemBindings, LogTypesMapToModes)
