@@ -13,7 +13,8 @@ void CrateReporter::Update()
     m_Reported = true;
     Ref<RederEngine::Rigidbody2D> body = get_gameObject()->GetComponent<RederEngine::Rigidbody2D>();
     const float mass = RederEngine::Object::OperatorEquals(body, nullptr) ? 0.0f : body->get_mass();
-    std::printf("CrateReporter: %s at x=%.1f mass %.1f\n", get_name()->ToUtf8().c_str(), get_transform()->get_position().x, mass);
+    std::printf("CrateReporter: %s at x=%.1f mass %.1f layer %d\n", get_name()->ToUtf8().c_str(), get_transform()->get_position().x, mass,
+                get_gameObject()->get_layer());
 }
 
 REDER_CLASS_BEGIN(CrateReporter, "", "CrateReporter")

@@ -5,6 +5,7 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/TypeRegistry.h"
+#include "tools/bundle/ClassResolver.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/scripting/behaviours/TextAsset.h"
@@ -40,9 +41,27 @@ Mesh* MakeQuad(const BundleAsset& asset)
     return mesh;
 }
 
+bool HoldsFallbackImage(Texture2D& texture, bool png)
+{
+    if (png)
+        return texture.GetTextureFormat() != kTexFormatARGB32;
+    if (texture.GetDataWidth() != 8 || texture.GetDataHeight() != 8 || texture.GetTextureFormat() != kTexFormatRGB24)
+        return false;
+    ColorRGBA32 pixels[64];
+    if (!texture.GetPixels32(0, 0, 8, 8, 0, pixels, 0))
+        return true;
+    for (int i = 0; i < 64; ++i)
+        if (pixels[i].r != kFallbackImageRGB24[i * 3] || pixels[i].g != kFallbackImageRGB24[i * 3 + 1] || pixels[i].b != kFallbackImageRGB24[i * 3 + 2])
+            return false;
+    return true;
+}
+
 // The file's pixels in a texture of the asked format (RGBA32 unless given), with or without mips.
 Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
 {
+    // Pixels go in through SetPixels32, which compressed formats do not take.
+    if (asset.format >= 0 && (!IsValidTextureFormat(asset.format) || GetBytesPerPixel(asset.format) == 0))
+        return error = "texture format " + std::to_string(asset.format) + " cannot be written from pixels (a compressed or unknown format)", nullptr;
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(asset.file, bytes))
         return error = "cannot read " + asset.file, nullptr;
@@ -57,7 +76,8 @@ Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
     int height = 0;
     {
         LogCapture quiet;
-        if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false))
+        // A file the decoder rejects leaves the 8x8 fallback image in the texture instead.
+        if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false) && !HoldsFallbackImage(*decoded, png))
         {
             width = decoded->GetDataWidth();
             height = decoded->GetDataHeight();
@@ -147,6 +167,30 @@ Object* MakeSprite(const BundleAsset& asset, BuildContext& context, std::string&
                                 Vector4f(asset.border[0], asset.border[1], asset.border[2], asset.border[3]), false);
 }
 
+// A fresh object of the class with the statement's fields; components, managers and the classes
+// with statements of their own are refused.
+Object* MakeGenericAsset(const BundleAsset& asset, BuildContext& context, std::string& error)
+{
+    const TypeRecord* type = nullptr;
+    if (!FindNativeClass(asset.source, TypeOf<Object>(), type, error))
+        return nullptr;
+    if (!IsGenericAssetClass(type))
+        return error = "class " + asset.source + " is not written with 'asset' (components go on objects; textures, sprites, " +
+                       "materials, text and meshes have statements of their own)",
+               nullptr;
+    Object* object = ProduceObject(type, type, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return error = "class " + asset.source + " cannot be made", nullptr;
+    object->ResetToDefaults();
+    object->SetName(asset.name.c_str());
+    if (!AssignObjectFields(*object, asset.fields, context, error))
+    {
+        DestroyObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
 Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
 {
     switch (asset.kind)
@@ -169,6 +213,8 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             text->SetText(core::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             return text;
         }
+        case BundleAsset::kGeneric:
+            return MakeGenericAsset(asset, context, error);
         case BundleAsset::kFont:
         case BundleAsset::kAudio:
         case BundleAsset::kVideo:
@@ -190,7 +236,7 @@ bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::str
     {
         Object* made = MakeAsset(asset, shaders, context, error);
         if (made == nullptr)
-            return error = asset.where.Where() + ": " + error, false;
+            return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;
         made->SetName(asset.name.c_str());
         context.assets[asset.name] = made;
         objects.push_back(made);

@@ -104,17 +104,7 @@ private:
         return m_Description.scenes.empty() ? nullptr : &m_Description.scenes.back().tree;
     }
 
-    // The object of that path, or else the latest of that name; -1 when none.
-    static int FindObject(const BundleObjectTree& tree, const std::string& name)
-    {
-        for (size_t i = 0; i < tree.objects.size(); ++i)
-            if (tree.objects[i].path == name)
-                return int(i);
-        for (size_t i = tree.objects.size(); i > 0; --i)
-            if (tree.objects[i - 1].name == name)
-                return int(i - 1);
-        return -1;
-    }
+    static int FindObject(const BundleObjectTree& tree, const std::string& name) { return tree.Find(name); }
 
     std::string NoObject(const std::string& name) const
     {
@@ -124,12 +114,15 @@ private:
     bool AddObject(BundleObjectTree& tree, BundleObject object, std::string& error)
     {
         object.path = object.parent >= 0 ? tree.objects[size_t(object.parent)].path + "/" + object.name : object.name;
-        for (const BundleObject& other : tree.objects)
-            if (other.path == object.path)
-            {
-                error = "duplicate object path " + Quoted(object.path) + " (first at " + other.where.Where() + ")";
-                return false;
-            }
+        auto other = tree.byPath.find(object.path);
+        if (other != tree.byPath.end())
+        {
+            error = "duplicate object path " + Quoted(object.path) + " (first at " + tree.objects[size_t(other->second)].where.Where() + ")";
+            return false;
+        }
+        const int index = int(tree.objects.size());
+        tree.byPath[object.path] = index;
+        tree.byName[object.name] = index;
         tree.objects.push_back(std::move(object));
         return true;
     }
@@ -521,6 +514,26 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
+    // "asset CLASS NAME [FIELD=VALUE ...]"
+    bool ParseGenericAsset(const std::vector<std::string>& words, std::string& error)
+    {
+        if (words.size() < 3)
+            return error = "asset expects 'CLASS NAME [FIELD=VALUE ...]'", false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kGeneric;
+        asset.source = words[1];
+        asset.name = Unquote(words[2]);
+        for (size_t i = 3; i < words.size(); ++i)
+        {
+            FieldAssignment field;
+            if (!ParseAssignment(words[i], field, error))
+                return false;
+            asset.fields.push_back(std::move(field));
+        }
+        return AddAsset(std::move(asset), error);
+    }
+
     // "template NAME" opens a tree; "end" closes it.
     bool ParseTemplate(const std::vector<std::string>& words, std::string& error)
     {
@@ -778,6 +791,8 @@ private:
             return ParseMeshShortForm(words, error);
         if (keyword == "ambient")
             return ParseAmbient(words, error);
+        if (keyword == "asset")
+            return ParseGenericAsset(words, error);
         if (keyword == "texture" || keyword == "sprite" || keyword == "material" || keyword == "text" || keyword == "mesh" ||
             keyword == "font" || keyword == "audio" || keyword == "video")
             return ParseAsset(words, folder, error);

@@ -41,6 +41,9 @@
 //   text NAME from FILE
 //   mesh NAME quad WIDTH HEIGHT
 //   font NAME from FILE.ttf, audio NAME from FILE.wav|.ogg, video NAME from FILE.webm
+//   asset CLASS NAME [FIELD=VALUE ...]
+//                                 any other native asset class (PhysicsMaterial2D, ...), its
+//                                 fields set as on components
 //
 // Short forms, written as the component lines they stand for:
 //   rigidbody2d on O [dynamic|kinematic|static]   component Rigidbody2D on O m_BodyType=N
@@ -56,6 +59,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include "tools/bundle/FieldValue.h"
@@ -101,6 +105,19 @@ struct BundleObjectTree
 {
     std::vector<BundleObject> objects;
     std::vector<BundleComponent> components;
+    // Object indices by path, and the latest object of each name.
+    std::unordered_map<std::string, int> byPath;
+    std::unordered_map<std::string, int> byName;
+
+    // The object of that path, else the latest of that name; -1 when none.
+    int Find(const std::string& name) const
+    {
+        auto path = byPath.find(name);
+        if (path != byPath.end())
+            return path->second;
+        auto latest = byName.find(name);
+        return latest != byName.end() ? latest->second : -1;
+    }
 };
 
 struct BundleTemplate
@@ -122,13 +139,14 @@ struct BundleAsset
         kFont,
         kAudio,
         kVideo,
+        kGeneric, // any other native asset class, its fields as the class transfers them
     };
     SourceLine where;
     Kind kind = kTexture;
     std::string name;
     std::string file;        // a source file, resolved inside the description's folder
-    std::string source;      // a sprite's texture, a material's shader
-    std::vector<FieldAssignment> fields; // a material's properties
+    std::string source;      // a sprite's texture, a material's shader, a generic asset's class
+    std::vector<FieldAssignment> fields; // a material's properties, a generic asset's fields
     // Texture: filter (0 point, 1 bilinear, 2 trilinear), wrap (0 repeat, 1 clamp), mips, format (-1: from the file)
     int filter = 1;
     int wrap = 0;

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <vector>
-#include "engine/core/logging/LogCapture.h"
 #include "engine/files/archive/ArchiveFormat.h"
 #include "engine/files/archive/ArchiveStorageWriter.h"
 #include "engine/files/archive/Compression.h"
@@ -17,29 +16,19 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/PersistentManagerInterface.h"
-#include "engine/objects/Transform.h"
+#include "engine/objects/TagManager.h"
 #include "engine/objects/TypeRegistry.h"
-#include "engine/physics2d/BoxCollider2D.h"
-#include "engine/physics2d/CircleCollider2D.h"
-#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
-#include "engine/render/camera/Camera.h"
+#include "engine/player/services/ResourceManager.h"
 #include "engine/render/mesh/Mesh.h"
-#include "engine/render/mesh/MeshFilter.h"
-#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/RenderSettings.h"
-#include "engine/materials/Material.h"
-#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "engine/serialize/ObjectBytes.h"
-#include "engine/serialize/TypeTree.h"
-#include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/shaders/ScriptMapper.h"
@@ -49,8 +38,6 @@
 #include "tools/bundle/AssetBuilder.h"
 #include "tools/bundle/BundleDescription.h"
 #include "tools/bundle/ObjectBuilder.h"
-#include "engine/objects/TagManager.h"
-#include "engine/player/services/ResourceManager.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
@@ -699,7 +686,10 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         return false;
 
     // Written beside the bundle first, so that a failure leaves the bundle as it was.
-    fs::path temporary(bundlePath);
+    fs::path bundle = fs::path(bundlePath).lexically_normal();
+    if (!bundle.has_filename())
+        bundle = bundle.parent_path(); // "out/" names the folder "out"
+    fs::path temporary = bundle;
     temporary += ".partial";
     std::error_code code;
     fs::remove_all(temporary, code);
@@ -707,7 +697,7 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     bool written = WriteFiles(description, serialized, temporary, error);
     if (written && defaultResources)
         written = WriteWholeFile(temporary / "Data" / kDefaultResourcesFile, files.back().bytes.data(), files.back().bytes.size(), error);
-    written = written && MoveIntoPlace(temporary, fs::path(bundlePath), error);
+    written = written && MoveIntoPlace(temporary, bundle, error);
     if (!written)
         fs::remove_all(temporary, code);
     return written;

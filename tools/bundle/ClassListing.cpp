@@ -4,6 +4,7 @@
 #include "engine/objects/Component.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
@@ -69,7 +70,7 @@ bool Listed(const TypeRecord* type)
     for (const char* name : kAssetClasses)
         if (std::string(type->className) == name)
             return true;
-    return false;
+    return IsGenericAssetClass(type);
 }
 } // namespace
 

@@ -66,6 +66,18 @@ std::vector<std::string> NearestNames(const std::string& name, const std::vector
     return nearest;
 }
 
+bool IsGenericAssetClass(const TypeRecord* type)
+{
+    for (const char* excluded : {"Component", "GameManager", "GameObject", "MonoScript", "Texture", "Sprite", "Material", "TextAsset", "Mesh",
+                                 "Shader", "PreloadData", "AssetBundle", "AssetBundleManifest"})
+    {
+        const TypeRecord* base = FindTypeByName(excluded);
+        if (base != nullptr && type->IsDerivedFrom(base))
+            return false;
+    }
+    return !type->isAbstract;
+}
+
 std::vector<const TypeRecord*> NativeClassesDerivedFrom(const TypeRecord* base)
 {
     dynamic_array<const TypeRecord*> found(kMemTempAlloc);

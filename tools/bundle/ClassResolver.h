@@ -10,6 +10,9 @@ struct ManagedClass;
 // A non-abstract native class of that name that derives from base; false with a message that
 // lists the nearest class names.
 bool FindNativeClass(const std::string& name, const TypeRecord* base, const TypeRecord*& type, std::string& error);
+// Whether "asset CLASS NAME" writes the class: not a component, manager, GameObject or script
+// class, nor one of the kinds with statements of their own.
+bool IsGenericAssetClass(const TypeRecord* type);
 // Every non-abstract native class derived from base, by name.
 std::vector<const TypeRecord*> NativeClassesDerivedFrom(const TypeRecord* base);
 

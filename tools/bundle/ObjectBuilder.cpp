@@ -90,15 +90,8 @@ public:
 private:
     GameObject* FindGameObject(const std::string& name) const
     {
-        if (m_Tree == nullptr)
-            return nullptr;
-        for (size_t i = 0; i < m_Tree->objects.size(); ++i)
-            if (m_Tree->objects[i].path == name)
-                return m_GameObjects[i];
-        for (size_t i = m_Tree->objects.size(); i > 0; --i)
-            if (m_Tree->objects[i - 1].name == name)
-                return m_GameObjects[i - 1];
-        return nullptr;
+        const int index = m_Tree != nullptr ? m_Tree->Find(name) : -1;
+        return index >= 0 ? m_GameObjects[size_t(index)] : nullptr;
     }
 
     const BundleObjectTree* m_Tree;
@@ -158,6 +151,19 @@ MonoScript* MissingScriptFor(const std::string& className, BuildContext& context
     return script;
 }
 
+// A statement's script class, looked up once for each name and assembly.
+bool FindStatementScriptClass(const BundleComponent& statement, BuildContext& context, ScriptClass& found, std::string& error)
+{
+    const std::string key = statement.assembly + ":" + statement.className;
+    auto known = context.scriptClasses.find(key);
+    if (known != context.scriptClasses.end())
+        return found = known->second, true;
+    if (!FindScriptClass(statement.className, statement.assembly, found, error))
+        return error = statement.where.Where() + ": " + error, false;
+    context.scriptClasses[key] = found;
+    return true;
+}
+
 MonoScript* ScriptFor(const ScriptClass& found, BuildContext& context)
 {
     MonoScript*& script = context.scripts[found.assembly + ":" + found.fullName];
@@ -185,8 +191,8 @@ bool MakeComponent(const BundleComponent& statement, GameObject& gameObject, Bui
     if (statement.script)
     {
         ScriptClass found;
-        if (!FindScriptClass(statement.className, statement.assembly, found, error))
-            return error = statement.where.Where() + ": " + error, false;
+        if (!FindStatementScriptClass(statement, context, found, error))
+            return false;
         MonoScript* script = ScriptFor(found, context);
         auto* behaviour = static_cast<MonoBehaviour*>(AddComponentUnchecked(gameObject, TypeOf<MonoBehaviour>()));
         behaviour->SetScript(script);
@@ -280,8 +286,8 @@ bool PrepareScripts(const BundleObjectTree& tree, BuildContext& context, std::st
             continue;
         }
         ScriptClass found;
-        if (!FindScriptClass(statement.className, statement.assembly, found, error))
-            return error = statement.where.Where() + ": " + error, false;
+        if (!FindStatementScriptClass(statement, context, found, error))
+            return false;
         LogCapture quiet;
         ScriptFor(found, context);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "tools/bundle/BundleDescription.h"
+#include "tools/bundle/ClassResolver.h"
 
 class GameObject;
 class MonoScript;
@@ -18,6 +19,7 @@ struct BuildContext
     std::map<std::string, MonoScript*> scripts;   // by assembly and class; made on first use
     std::vector<MonoScript*> scriptOrder;         // in order of first use
     std::vector<std::string> tags;                // the description's own tags, numbered from 20000
+    std::map<std::string, ScriptClass> scriptClasses; // by assembly and name as a statement gives them
 };
 
 // objects: each GameObject followed by its Transform in description order, then the components

@@ -300,8 +300,10 @@ bool SetNode(TypeTreeIterator node, FieldNode& field, const FieldValue& value, c
         allPlain = allPlain && IsPlain(leaf.first);
     if (value.kind != FieldValue::kTuple || !allPlain || value.items.size() != leaves.size())
     {
-        error = "expects " + std::string(node.TypeName()) + (allPlain ? " as a tuple of " + std::to_string(leaves.size()) + " numbers (" + FieldList(node) + ")" : " (fields " + FieldList(node) + ")") +
-                ", got " + (value.kind == FieldValue::kTuple ? "a tuple of " + std::to_string(value.items.size()) : std::string(value.KindName()));
+        const std::string expected = allPlain ? " as a tuple of " + std::to_string(leaves.size()) + " numbers (" + FieldList(node) + ")"
+                                              : " (fields " + FieldList(node) + ")";
+        const std::string got = value.kind == FieldValue::kTuple ? "a tuple of " + std::to_string(value.items.size()) : value.KindName();
+        error = "expects " + std::string(node.TypeName()) + expected + ", got " + got;
         return false;
     }
     for (size_t i = 0; i < leaves.size(); ++i)

@@ -251,3 +251,56 @@ TEST_F(BundleDescriptionParse, BadStatementsStopWithTheirFileAndLine)
         EXPECT_EQ(error, "level.txt:" + std::to_string(atEnd ? 1 : lines) + ": " + message) << text;
     }
 }
+
+TEST(FieldValueText, ValuesParseToTheirKinds)
+{
+    struct Case
+    {
+        const char* text;
+        FieldValue::Kind kind;
+        const char* parsed; // the value's text
+        size_t items;
+    };
+    const Case cases[] = {
+        {"-3.5e2", FieldValue::kNumber, "-3.5e2", 0},
+        {"0x10", FieldValue::kNumber, "0x10", 0},
+        {"true", FieldValue::kBool, "", 0},
+        {"\"a \\\"b\\\" c\"", FieldValue::kString, "a \"b\" c", 0},
+        {"\"\"", FieldValue::kString, "", 0},
+        {"( 1 ,2, 3 )", FieldValue::kTuple, "", 3},
+        {"[]", FieldValue::kArray, "", 0},
+        {"[[\"Default\", 0], [\"Back\", 1]]", FieldValue::kArray, "", 2},
+        {"[@A, @asset:B, null]", FieldValue::kArray, "", 3},
+        {"@World/Hero/Camera", FieldValue::kReference, "World/Hero", 0},
+        {"@template:Crate", FieldValue::kReference, "Crate", 0},
+        {"null", FieldValue::kNull, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        FieldValue value;
+        std::string error;
+        ASSERT_TRUE(ParseFieldValue(c.text, value, error)) << c.text << ": " << error;
+        EXPECT_EQ(value.kind, c.kind) << c.text;
+        if (c.kind != FieldValue::kBool)
+            EXPECT_EQ(value.text, c.parsed) << c.text;
+        EXPECT_EQ(value.items.size(), c.items) << c.text;
+    }
+    FieldValue reference;
+    std::string error;
+    ASSERT_TRUE(ParseFieldValue("@World/Hero/Camera", reference, error));
+    EXPECT_EQ(reference.referenceClass, "Camera");
+    for (const char* bad : {"", "(1, , 2)", "()", "[1, 2", "\"open", "@", "@Hero/", "1.5.2", "nan", "1e999", "(1, [2])"})
+    {
+        FieldValue value;
+        EXPECT_FALSE(ParseFieldValue(bad, value, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+TEST_F(BundleDescriptionParse, AMissingScriptNamesAClassNoAssemblyHas)
+{
+    ASSERT_TRUE(Parse("scene A\nobject Hero\nscript Nobody on Hero missing\n")) << error;
+    ASSERT_EQ(description.scenes[0].tree.components.size(), 1u);
+    EXPECT_TRUE(description.scenes[0].tree.components[0].missing);
+    EXPECT_TRUE(description.scenes[0].tree.components[0].fields.empty());
+}

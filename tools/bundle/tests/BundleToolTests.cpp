@@ -145,7 +145,8 @@ TEST_F(BundleToolTest, TheGenericFormsWriteTheSameBundlesAsTheShortForms)
 TEST_F(BundleToolTest, TwoBuildsOfOneDescriptionAreByteIdentical)
 {
     ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("one")}).exitCode, 0);
-    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("two")}).exitCode, 0);
+    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("two") + "/"}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("two/.partial")));
     EXPECT_EQ(DataFiles(Path("one")), DataFiles(Path("two")));
     EXPECT_EQ(ReadBytes(Path("one/Info.txt")), ReadBytes(Path("two/Info.txt")));
 }
@@ -164,7 +165,15 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "object Box\n", "broken.txt:4: duplicate object path 'Box' (first at"},
         {head + "include broken.txt\n", "broken.txt:4: include cycle: 'broken.txt' is already being read"},
         {head + "font F from broken.txt\n", "broken.txt:4: class Font is not registered in this build"},
+        {head + "asset BoxCollider2D Box\n", "broken.txt:4: class BoxCollider2D is not written with 'asset' (components go on objects; textures, "
+                                                "sprites, materials, text and meshes have statements of their own)"},
+        {head + "asset PhysicsMaterial2D Rough friction=@Box\n",
+         "broken.txt:4: PhysicsMaterial2D: 'friction' expects a number (float), got a reference"},
+        {head + "texture T from broken.txt format 10\n", "broken.txt:4: texture format 10 cannot be written from pixels (a compressed or unknown format)"},
+        {head + "texture T from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a PNG or JPEG image"},
+        {head + "texture T from bad.png\n", "broken.txt:4: cannot decode '" + Path("bad.png") + "'"},
     };
+    std::ofstream(Path("bad.png")) << "\x89PNG\r\n\x1a\n but nothing after the signature";
     for (const auto& [text, message] : cases)
     {
         const ToolRun made = Make("broken", text);
@@ -181,11 +190,13 @@ TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
     const ToolRun made = Make("crates",
                               "company Reder\nproduct Crates\n"
                               "tag Crate\n"
+                              "layer 9 Crates\n"
+                              "sorting-layer Back\n"
                               "template Crate\n"
-                              "object Crate tag=Crate\n"
+                              "object Crate tag=Crate layer=Crates\n"
                               "component Rigidbody2D on Crate m_GravityScale=0\n"
                               "component BoxCollider2D on Crate m_Size=(1, 1)\n"
-                              "component SpriteRenderer on Crate\n"
+                              "component SpriteRenderer on Crate m_SortingOrder=2\n"
                               "script CrateReporter on Crate\n"
                               "end\n"
                               "scene Assets/Crates.reder\n"
@@ -198,9 +209,9 @@ TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Play(Path("crates"), 3);
     ASSERT_EQ(played.exitCode, 0) << played.err;
-    for (const char* line : {"CrateReporter: Crate1 at x=-2.0 mass 1.0\n", "CrateReporter: Crate2 at x=0.0 mass 4.0\n",
-                             "CrateReporter: Crate3 at x=2.0 mass 1.0\n", "PrefabSpawner: placed Crate(Clone)\n",
-                             "CrateReporter: Crate(Clone) at x=4.0 mass 1.0\n"})
+    for (const char* line : {"CrateReporter: Crate1 at x=-2.0 mass 1.0 layer 9\n", "CrateReporter: Crate2 at x=0.0 mass 4.0 layer 9\n",
+                             "CrateReporter: Crate3 at x=2.0 mass 1.0 layer 9\n", "PrefabSpawner: placed Crate(Clone)\n",
+                             "CrateReporter: Crate(Clone) at x=4.0 mass 1.0 layer 9\n"})
         EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
 }
 
@@ -265,7 +276,7 @@ TEST_F(BundleToolTest, AssetsFromSourceFilesLoadByName)
     ASSERT_EQ(played.exitCode, 0) << played.err;
     char pixels[64];
     std::snprintf(pixels, sizeof(pixels), "ResourceReporter: texture 16x8 pixels %08x\n", HashBytes(bottomFirst));
-    for (const std::string line : {std::string(pixels), std::string("ResourceReporter: sprite rect (0.0, 0.0, 8.0, 8.0) pivot (4.00, 0.00) ppu 16.0\n"),
+    for (const std::string& line : {std::string(pixels), std::string("ResourceReporter: sprite rect (0.0, 0.0, 8.0, 8.0) pivot (4.00, 0.00) ppu 16.0\n"),
                                    std::string("ResourceReporter: material _Color (1.00, 0.00, 0.00, 1.00)\n"),
                                    std::string("ResourceReporter: text \"three crates\"\n")})
         EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
@@ -276,7 +287,8 @@ TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
     const ToolRun all = Run({REDER_MAKE_BUNDLE, "--list-classes"});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     for (const char* text : {"component BoxCollider2D\n", "  m_Size: Vector2f\n    x: float\n    y: float\n", "component Camera\n",
-                             "  orthographic size: float\n", "asset Material\n", "script DropWatcher (Assembly-CSharp.dll)\n", "  frames: int\n",
+                             "  orthographic size: float\n", "asset Material\n", "asset PhysicsMaterial2D\n", "  friction: float\n",
+                             "script DropWatcher (Assembly-CSharp.dll)\n", "  frames: int\n",
                              "script PrefabSpawner (Assembly-CSharp.dll)\n", "  prefab: PPtr<$GameObject>\n", "  m_Materials: PPtr<Material>[]\n"})
         EXPECT_NE(all.out.find(text), std::string::npos) << text;
     const ToolRun one = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleCollider2D"});
@@ -292,10 +304,11 @@ TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
 TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
 {
     // The box's collider sits a unit below the body, so the body comes to rest at 1.5.
-    const ToolRun made = Make("nested", "scene Assets/Nested.reder\n"
+    const ToolRun made = Make("nested", "asset PhysicsMaterial2D Rough friction=0.9 bounciness=0\n"
+                                        "scene Assets/Nested.reder\n"
                                         "object Ground at 0 -0.5 0\n"
                                         "component Rigidbody2D on Ground m_BodyType=2\n"
-                                        "component BoxCollider2D on Ground m_Size=(20, 1)\n"
+                                        "component BoxCollider2D on Ground m_Size=(20, 1) m_Material=@asset:Rough\n"
                                         "object Box at 0 4 0\n"
                                         "component Rigidbody2D on Box m_Constraints=4\n"
                                         "component BoxCollider2D on Box m_Size.x=1 m_Size.y=1 m_Offset=(0, -1)\n"
@@ -309,4 +322,27 @@ TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
     const size_t at = played.out.find("DropWatcher: Box y=");
     ASSERT_NE(at, std::string::npos) << played.out;
     EXPECT_NEAR(std::stod(played.out.substr(at + 19)), 1.5, 0.05) << played.out;
+}
+
+TEST_F(BundleToolTest, TemplatesAssetsAndIncludesBuildByteIdenticalTwice)
+{
+    WritePng(Path("tile.png"), 4, 4, std::vector<uint8_t>(64, 200));
+    std::ofstream(Path("crate.txt")) << "template Crate\nobject Crate\ncomponent Rigidbody2D on Crate\nscript CrateReporter on Crate\nend\n";
+    const std::string text = "include crate.txt\n"
+                             "tag Crate\nlayer 12 Props\nsorting-layer Front\n"
+                             "texture Tile from tile.png mips on\n"
+                             "sprite TileSprite from Tile rect 0 0 4 4 pivot 0.5 0.5 ppu 4\n"
+                             "scene Assets/A.reder\n"
+                             "object World\n"
+                             "instance Crate as One at 0 0 0 parent World\n"
+                             "instance Crate as Two at 1 0 0 Crate/Rigidbody2D.m_Mass=2\n"
+                             "object Spawner tag=Crate layer=Props\n"
+                             "script PrefabSpawner on Spawner prefab=@template:Crate\n"
+                             "component SpriteRenderer on Spawner m_Sprite=@asset:TileSprite\n";
+    ASSERT_EQ(Make("first", text).exitCode, 0);
+    const ToolRun second = Make("second", text);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(DataFiles(Path("first")), DataFiles(Path("second")));
+    const ToolRun played = Play(Path("second"), 2);
+    EXPECT_NE(played.out.find("CrateReporter: Two at x=1.0 mass 2.0 layer 0\n"), std::string::npos) << played.out;
 }
