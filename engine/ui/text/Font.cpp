@@ -2,7 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/serialize/TransferImplement.h"
-#include "engine/textures/Texture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
 
 namespace TextRendering
@@ -92,8 +96,75 @@ void Font::AwakeAfterLoad(AwakeMode mode)
             ErrorString("Font does not contain font names!");
             impl.m_FontNames.push_back("Arial");
         }
+        if (Texture2D* texture = ObjectCast<Texture2D>(m_Texture.Resolve()))
+        {
+            m_GlyphTexture = std::make_unique<Texture2DGlyphTexture>(texture->GetInstanceID());
+            impl.m_Texture = m_GlyphTexture.get();
+        }
         impl.LoadFontDataFaces();
         impl.ResetGlyphTexture();
     }
+}
+namespace
+{
+Texture2D* ResolveTexture2D(InstanceID id) { return ObjectCast<Texture2D>(ResolveInstanceID(id)); }
+} // namespace
+
+int32_t Texture2DGlyphTexture::GetMaxTextureSize() const { return GetGraphicsCaps().maxTextureSize; }
+
+bool Texture2DGlyphTexture::Reinitialize(int32_t width, int32_t height)
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    if (texture == nullptr)
+        return false;
+    texture->SetIsReadable(true);
+    if (!texture->InitStorage(width, height, kTexFormatAlpha8, 0, 1, 1))
+        return false;
+    ImageReference image;
+    if (texture->GetImageReference(image, 0, 0))
+        for (int y = 0; y < image.GetHeight(); ++y)
+            std::fill_n(image.GetRowPtr(y), size_t(image.GetWidth()), uint8_t(0));
+    texture->Apply(false, false);
+    m_Dirty = false;
+    return true;
+}
+
+void Texture2DGlyphTexture::UploadSubImage(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels)
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    ImageReference image;
+    if (texture == nullptr || !texture->GetImageReference(image, 0, 0) || image.GetFormat() != kTexFormatAlpha8)
+        return;
+    // Clipped to the image.
+    for (int32_t row = 0; row < height; ++row)
+    {
+        int32_t ty = y + row;
+        if (ty < 0 || ty >= image.GetHeight())
+            continue;
+        int32_t from = std::max(0, -x), to = std::min(width, image.GetWidth() - x);
+        if (from < to)
+            std::copy(pixels + size_t(row) * size_t(width) + size_t(from), pixels + size_t(row) * size_t(width) + size_t(to), image.GetRowPtr(ty) + x + from);
+    }
+    m_Dirty = true;
+}
+
+int32_t Texture2DGlyphTexture::GetWidth() const
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    return texture != nullptr ? texture->GetDataWidth() : 0;
+}
+
+int32_t Texture2DGlyphTexture::GetHeight() const
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    return texture != nullptr ? texture->GetDataHeight() : 0;
+}
+
+void Texture2DGlyphTexture::Commit()
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    if (m_Dirty && texture != nullptr)
+        texture->Apply(false, false);
+    m_Dirty = false;
 }
 } // namespace TextRendering

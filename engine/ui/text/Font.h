@@ -38,6 +38,25 @@ public:
 
 private:
     std::unique_ptr<FontImpl> m_Impl;
+    std::unique_ptr<GlyphTexture> m_GlyphTexture;
+};
+
+// A dynamic font's glyph texture on a Texture2D: 8-bit alpha, written through its memory copy
+// and applied once per request that added glyphs.
+class Texture2DGlyphTexture : public GlyphTexture
+{
+public:
+    explicit Texture2DGlyphTexture(InstanceID texture) : m_Texture(texture) {}
+    int32_t GetMaxTextureSize() const override;
+    bool Reinitialize(int32_t width, int32_t height) override;
+    void UploadSubImage(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels) override;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    void Commit() override;
+
+private:
+    InstanceID m_Texture;
+    bool m_Dirty = false;
 };
 
 // Resolves the fallback references into the implementation's list.

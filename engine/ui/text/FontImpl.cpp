@@ -602,7 +602,7 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t length, int32_t siz
         ++p;
     }
 
-    bool reset = false, failedBefore = false;
+    bool reset = false, failedBefore = false, added = false;
     for (size_t i = 0; i < request.size();)
     {
         const CharacterInfo key = request[i];
@@ -614,6 +614,7 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t length, int32_t siz
         }
         if (AddGlyph(code, key.size, key.style, key.scale))
         {
+            added = true;
             ++i;
             continue;
         }
@@ -645,6 +646,8 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t length, int32_t siz
         reset = true;
         i = 0;
     }
+    if (added && m_Texture != nullptr)
+        m_Texture->Commit();
     if (reset)
     {
         ++m_Reentrancy;

@@ -63,6 +63,8 @@ public:
     virtual void UploadSubImage(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels) = 0;
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
+    // After a request that added glyphs: a texture written through its memory copy uploads once.
+    virtual void Commit() {}
 };
 
 // A rich-text change of size or style at a text position, covering `length` tag characters.

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include "engine/textures/Texture2D.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/physics2d/tests/StoredData2D.h"
@@ -145,4 +149,30 @@ TEST(FontAsset, GridFontsBecomeCellTablesWithinLimits)
         DestroyObject(&odd);
     }
     DestroyObject(&grid);
+}
+
+TEST(FontAsset, ADynamicFontRasterisesIntoItsTexture2D)
+{
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(data.empty());
+    Texture2D& texture = *NewObject<Texture2D>();
+    texture.ResetToDefaults();
+    Font& font = *NewObject<Font>();
+    font.ResetToDefaults();
+    font.SetName("Sans");
+    font.GetImpl().m_ConvertCase = TextRendering::kDynamicFont;
+    font.GetImpl().m_FontSize = 24;
+    font.GetImpl().m_FontData = data;
+    font.m_Texture = PPtr<Texture>(&texture);
+    font.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ("DejaVu Sans", font.GetImpl().m_FontNames.front());
+    EXPECT_EQ(256, texture.GetDataWidth());
+    const uint16_t text[] = {'W'};
+    ASSERT_TRUE(font.GetImpl().CacheCharacters(text, 1, 0, 0, nullptr, 1.0f));
+    dynamic_array<uint8_t> pixels = texture.GetRawTextureData();
+    ASSERT_EQ(256u * 256u, pixels.size());
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint8_t p) { return p > 128; }), 50);
+    DestroyObject(&font);
+    DestroyObject(&texture);
 }
