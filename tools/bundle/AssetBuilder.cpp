@@ -9,6 +9,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/scripting/behaviours/TextAsset.h"
+#include "engine/ui/text/Font.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/ImageConversion.h"
@@ -191,6 +192,37 @@ Object* MakeGenericAsset(const BundleAsset& asset, BuildContext& context, std::s
     return object;
 }
 
+// A dynamic font over the file's bytes with its metrics read now, and an empty glyph texture
+// that the player fills; the file must be one FreeType opens.
+Object* MakeFont(const BundleAsset& asset, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(asset.file, bytes))
+        return error = "cannot read " + asset.file, nullptr;
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    font->ResetToDefaults();
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_ConvertCase = TextRendering::kDynamicFont;
+    impl.m_FontSize = 16;
+    impl.m_FontData = bytes;
+    {
+        LogCapture quiet;
+        impl.LoadFontDataFaces();
+    }
+    if (impl.GetFaceCache().empty())
+    {
+        DestroyObject(font);
+        return error = "'" + asset.file + "' is not a font file FreeType can open", nullptr;
+    }
+    if (FT_Face face = impl.GetFaceCache().begin()->second; face != nullptr && face->units_per_EM != 0)
+        impl.m_Descent = float(face->descender) * float(impl.m_FontSize) / float(face->units_per_EM);
+    Texture2D* texture = NewObject<Texture2D>();
+    texture->ResetToDefaults();
+    texture->SetName((asset.name + " Texture").c_str());
+    font->m_Texture = PPtr<Texture>(texture);
+    return font;
+}
+
 Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
 {
     switch (asset.kind)
@@ -216,10 +248,11 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
         case BundleAsset::kGeneric:
             return MakeGenericAsset(asset, context, error);
         case BundleAsset::kFont:
+            return MakeFont(asset, error);
         case BundleAsset::kAudio:
         case BundleAsset::kVideo:
         {
-            const char* className = asset.kind == BundleAsset::kFont ? "Font" : asset.kind == BundleAsset::kAudio ? "AudioClip" : "VideoClip";
+            const char* className = asset.kind == BundleAsset::kAudio ? "AudioClip" : "VideoClip";
             if (FindTypeByName(className) == nullptr)
                 return error = std::string("class ") + className + " is not registered in this build", nullptr;
             return error = std::string("class ") + className + " has no importer in this tool yet", nullptr;
@@ -240,6 +273,9 @@ bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::str
         made->SetName(asset.name.c_str());
         context.assets[asset.name] = made;
         objects.push_back(made);
+        // A font's glyph texture goes into the bundle beside it.
+        if (auto* font = dynamic_cast<TextRendering::Font*>(made); font != nullptr && font->m_Texture.Resolve() != nullptr)
+            objects.push_back(font->m_Texture.Resolve());
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/text/Font.h"
 
 // Batch jobs run where they are scheduled, so a test reads the output right after the update.
 int main(int argc, char** argv)
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     UI::Canvas::RegisterClass("UI");
     UI::CanvasRenderer::RegisterClass("UI");
     UI::CanvasGroup::RegisterClass("UI");
+    TextRendering::Font::RegisterClass("TextRendering");
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());

@@ -121,6 +121,7 @@
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/ui/text/Font.h"
 #endif
 
 namespace
@@ -191,6 +192,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&UI::Canvas::RegisterClass, "UI"},
     {&UI::CanvasRenderer::RegisterClass, "UI"},
     {&UI::CanvasGroup::RegisterClass, "UI"},
+    {&TextRendering::Font::RegisterClass, "TextRendering"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {

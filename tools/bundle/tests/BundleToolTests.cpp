@@ -164,7 +164,7 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "script NoSuchScript on Box\n", "broken.txt:4: unknown script class NoSuchScript; nearest:"},
         {head + "object Box\n", "broken.txt:4: duplicate object path 'Box' (first at"},
         {head + "include broken.txt\n", "broken.txt:4: include cycle: 'broken.txt' is already being read"},
-        {head + "font F from broken.txt\n", "broken.txt:4: class Font is not registered in this build"},
+        {head + "font F from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a font file FreeType can open"},
         {head + "asset BoxCollider2D Box\n", "broken.txt:4: class BoxCollider2D is not written with 'asset' (components go on objects; textures, "
                                                 "sprites, materials, text and meshes have statements of their own)"},
         {head + "asset PhysicsMaterial2D Rough friction=@Box\n",
@@ -345,4 +345,16 @@ TEST_F(BundleToolTest, TemplatesAssetsAndIncludesBuildByteIdenticalTwice)
     EXPECT_EQ(DataFiles(Path("first")), DataFiles(Path("second")));
     const ToolRun played = Play(Path("second"), 2);
     EXPECT_NE(played.out.find("CrateReporter: Two at x=1.0 mass 2.0 layer 0\n"), std::string::npos) << played.out;
+}
+
+TEST_F(BundleToolTest, FontsAreMadeFromFilesFreeTypeOpens)
+{
+    std::filesystem::create_directory(Path("art"));
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Path("art/sans.ttf"));
+    std::ofstream(Path("art/notes.txt")) << "not a font";
+    const ToolRun made = Make("fonts", "font Sans from art/sans.ttf\nscene Assets/Fonts.reder\nobject Empty\n");
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun bad = Make("bad-font", "font Notes from art/notes.txt\nscene Assets/Fonts.reder\nobject Empty\n");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.err.find("is not a font file FreeType can open"), std::string::npos) << bad.err;
 }

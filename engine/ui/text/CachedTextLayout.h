@@ -1,0 +1,67 @@
+// The process-wide cache of laid-out texts for text meshes, GUI texts and the immediate-mode GUI:
+// a miss runs one layout pass and keeps its vertices, per-material counts, cursor positions and
+// bounds; a hit stamps the entry as used. Entries age out some frames after their last use and
+// are all purged when a glyph texture is rebuilt (their UVs are stale).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "engine/ui/text/TextLayout.h"
+
+namespace TextRendering
+{
+struct CachedLayoutKey
+{
+    FontImpl* font = nullptr;
+    int32_t anchor = 0;      // 0..8, or 9 = any
+    int32_t alignment = 0;   // 0..2, or 3 = from the anchor
+    bool richText = true;
+    bool pixelCorrect = false;
+    ColorRGBA32 color{255, 255, 255, 255};
+    int32_t fontSize = 0;
+    float wrapWidth = 0;
+    float tabSize = 4;
+    float lineSpacing = 1;
+    float pixelScale = 1;
+    int32_t fontStyle = 0;
+    int32_t keepFrames = 5;
+};
+
+class CachedTextLayout
+{
+public:
+    std::vector<GlyphVertex> vertices;
+    std::vector<int32_t> materialCounts;
+    FontImpl* font = nullptr;
+    TextBounds bounds;
+    int32_t anchor = 0;
+    bool pixelCorrect = false;
+    float wrapWidth = 0;
+    int32_t alignment = 0;
+    float lineSpacing = 1;
+    float tabSize = 4;
+    bool richText = true;
+    int32_t fontSize = 0;
+    float pixelScale = 1;
+    int32_t fontStyle = 0;
+    ColorRGBA32 color;
+    std::u16string text;
+    std::vector<std::pair<float, float>> cursorPositions;
+    int32_t lastUsedFrame = 0;
+    int32_t keepFrames = 5;
+
+    void Generate();
+    void GetTextOffset(float x, float y, float w, float h, float& outX, float& outY) const;
+    void GetCursorPosition(float x, float y, float w, float h, int32_t index, float& outX, float& outY) const;
+    int32_t GetCursorIndex(float x, float y, float w, float h, float pointX, float pointY) const;
+};
+
+// Null font means the default font (SetDefaultTextFont).
+CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key);
+void AgeTextLayoutCache();
+void PurgeTextLayoutCache();
+size_t GetTextLayoutCacheSize();
+void SetDefaultTextFont(FontImpl* font);
+FontImpl* GetDefaultTextFont();
+} // namespace TextRendering

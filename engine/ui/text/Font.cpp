@@ -1,0 +1,170 @@
+#include "engine/ui/text/Font.h"
+#include <algorithm>
+#include <cmath>
+#include "engine/serialize/TransferImplement.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/image/ImageReference.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/ui/text/FreeTypeLibrary.h"
+
+namespace TextRendering
+{
+namespace
+{
+void InitFontClass() { InitFreeType(); }
+void CleanupFontClass() { CleanupFreeType(); }
+} // namespace
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Font, "Font", "TextRendering", 128, kTypeConcrete, InitFontClass, nullptr, CleanupFontClass)
+REDER_IMPLEMENT_TRANSFER(Font)
+
+Font::Font(MemLabelId label) : NamedObject(label), m_FallbackFonts(label), m_Impl(std::make_unique<FontImpl>())
+{
+    m_Impl->m_FontSize = 0;
+}
+
+Font::~Font() = default;
+
+void Font::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_Impl->m_Tracking = 1.0f;
+    m_Impl->m_AsciiStartOffset = 0;
+    m_Impl->m_ConvertCase = 0;
+    m_Impl->m_LineSpacing = 0.1f;
+}
+
+InstanceID Font::GetTextureInstanceID() const
+{
+    return m_Texture ? m_Texture.GetInstanceID() : InstanceID(0);
+}
+
+void SyncFallbackFonts(Font& font)
+{
+    FontImpl& impl = font.GetImpl();
+    impl.m_FallbackFonts.clear();
+    for (const PPtr<Font>& fallback : font.m_FallbackFonts)
+        if (Font* resolved = fallback.Resolve(); resolved != nullptr && resolved != &font)
+            impl.m_FallbackFonts.push_back(&resolved->GetImpl());
+}
+
+void AppendGridFontCells(FontImpl& impl, int32_t countX, int32_t countY, const dynamic_array<StoredCodeKerning>& kerning)
+{
+    if (countX <= 0 || countY <= 0)
+        return;
+    int64_t cells = std::min<int64_t>(int64_t(countX) * int64_t(countY), kMaxGridCells);
+    for (int64_t i = 0; i < cells; ++i)
+    {
+        int64_t column = i % countX, row = i / countX;
+        CharacterInfo info;
+        info.index = uint32_t(i);
+        info.uv = Rectf(float(column) / float(countX), 1.0f - float(row + 1) / float(countY), 1.0f / float(countX), 1.0f / float(countY));
+        info.vert = Rectf(0, 0, 1, -1);
+        info.advance = 1.0f;
+        for (const StoredCodeKerning& k : kerning)
+            if (int64_t(k.first) - impl.m_AsciiStartOffset == i)
+                info.advance = k.second;
+        impl.m_CharacterRects.push_back(info);
+    }
+}
+
+void Font::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    FontImpl& impl = *m_Impl;
+    impl.m_Name = GetName();
+    if (impl.m_PixelScale < 0.0f)
+    {
+        Texture* texture = m_Texture.Resolve();
+        float width = texture != nullptr ? float(texture->GetDataWidth()) : 0.0f;
+        impl.m_PixelScale = width > 0.0f ? -impl.m_PixelScale / width : 1.0f;
+        for (CharacterInfo& info : impl.m_CharacterRects)
+        {
+            info.vert = Rectf(0, 0, 1.0f / impl.m_PixelScale, -1.0f / impl.m_PixelScale);
+            info.advance /= impl.m_PixelScale;
+        }
+        impl.m_LineSpacing /= impl.m_PixelScale;
+    }
+    impl.RebuildCharacterLookup();
+    SyncFallbackFonts(*this);
+    if (impl.IsDynamic())
+    {
+        if (impl.m_FontNames.empty())
+        {
+            ErrorString("Font does not contain font names!");
+            impl.m_FontNames.push_back("Arial");
+        }
+        if (Texture2D* texture = ObjectCast<Texture2D>(m_Texture.Resolve()))
+        {
+            m_GlyphTexture = std::make_unique<Texture2DGlyphTexture>(texture->GetInstanceID());
+            impl.m_Texture = m_GlyphTexture.get();
+        }
+        impl.LoadFontDataFaces();
+        impl.ResetGlyphTexture();
+    }
+}
+namespace
+{
+Texture2D* ResolveTexture2D(InstanceID id) { return ObjectCast<Texture2D>(ResolveInstanceID(id)); }
+} // namespace
+
+int32_t Texture2DGlyphTexture::GetMaxTextureSize() const { return GetGraphicsCaps().maxTextureSize; }
+
+bool Texture2DGlyphTexture::Reinitialize(int32_t width, int32_t height)
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    if (texture == nullptr)
+        return false;
+    texture->SetIsReadable(true);
+    if (!texture->InitStorage(width, height, kTexFormatAlpha8, 0, 1, 1))
+        return false;
+    ImageReference image;
+    if (texture->GetImageReference(image, 0, 0))
+        for (int y = 0; y < image.GetHeight(); ++y)
+            std::fill_n(image.GetRowPtr(y), size_t(image.GetWidth()), uint8_t(0));
+    texture->Apply(false, false);
+    m_Dirty = false;
+    return true;
+}
+
+void Texture2DGlyphTexture::UploadSubImage(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels)
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    ImageReference image;
+    if (texture == nullptr || !texture->GetImageReference(image, 0, 0) || image.GetFormat() != kTexFormatAlpha8)
+        return;
+    // Clipped to the image.
+    for (int32_t row = 0; row < height; ++row)
+    {
+        int32_t ty = y + row;
+        if (ty < 0 || ty >= image.GetHeight())
+            continue;
+        int32_t from = std::max(0, -x), to = std::min(width, image.GetWidth() - x);
+        if (from < to)
+            std::copy(pixels + size_t(row) * size_t(width) + size_t(from), pixels + size_t(row) * size_t(width) + size_t(to), image.GetRowPtr(ty) + x + from);
+    }
+    m_Dirty = true;
+}
+
+int32_t Texture2DGlyphTexture::GetWidth() const
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    return texture != nullptr ? texture->GetDataWidth() : 0;
+}
+
+int32_t Texture2DGlyphTexture::GetHeight() const
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    return texture != nullptr ? texture->GetDataHeight() : 0;
+}
+
+void Texture2DGlyphTexture::Commit()
+{
+    Texture2D* texture = ResolveTexture2D(m_Texture);
+    if (m_Dirty && texture != nullptr)
+        texture->Apply(false, false);
+    m_Dirty = false;
+}
+} // namespace TextRendering

@@ -1,0 +1,837 @@
+#include "engine/ui/text/TextLayout.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/paths/UnicodeConversion.h"
+#include "engine/core/text/StringFormat.h"
+
+namespace TextRendering
+{
+namespace
+{
+const char* const kTagNames[] = {"b", "i", "color", "size", "material", "quad", "x", "y", "width", "height"};
+constexpr int kTagNameCount = 10;
+constexpr int kMaxMaterials = 8;
+
+char16_t Lower(char16_t c) { return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c; }
+
+bool MatchesAt(const std::u16string& text, size_t p, const char* name, size_t& after)
+{
+    size_t i = 0;
+    for (; name[i] != 0; ++i)
+        if (p + i >= text.size() || Lower(text[p + i]) != char16_t(name[i]))
+            return false;
+    after = p + i;
+    return true;
+}
+
+// A saturating decimal reader: leading white space, optional sign, digits.
+int32_t ReadInteger(const std::string& value)
+{
+    size_t i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == '\n' || value[i] == '\r' || value[i] == '\v' || value[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-'))
+        negative = value[i++] == '-';
+    int64_t result = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+        result = std::min<int64_t>(result * 10 + (value[i] - '0'), int64_t(INT_MAX) + 1);
+    result = negative ? -result : result;
+    return int32_t(std::clamp<int64_t>(result, INT_MIN, INT_MAX));
+}
+
+std::string ReadTagValue(const std::u16string& text, size_t& p, bool stopAtSpace)
+{
+    std::string value;
+    if (p >= text.size() || text[p] != '=')
+        return value;
+    ++p;
+    while (p < text.size() && text[p] != '>' && !(stopAtSpace && text[p] == ' '))
+        value.push_back(char(text[p++] & 0xFF));
+    if (value.size() > 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+ColorRGBA32 ReadColor(const std::string& value)
+{
+    ColorRGBA32 color;
+    if (!ParseHtmlColor(core::string(value.c_str()), color))
+        return ColorRGBA32(255, 255, 255, 255);
+    return color;
+}
+
+float ReadFloat(const std::string& value)
+{
+    float f = 0.0f;
+    if (std::sscanf(value.c_str(), "%f", &f) != 1)
+        return 0.0f;
+    return f;
+}
+
+void ParseQuadAttributes(const std::u16string& text, size_t& p, TextTag& tag)
+{
+    while (p < text.size() && text[p] != '>')
+    {
+        int matched = -1;
+        size_t after = 0;
+        for (int i = 0; i < kTagNameCount; ++i)
+            if (MatchesAt(text, p, kTagNames[i], after) && after < text.size() && text[after] == '=')
+            {
+                matched = i;
+                break;
+            }
+        if (matched < 0)
+        {
+            ++p;
+            continue;
+        }
+        p = after;
+        if (matched == 0 || matched == 1 || matched == 5)
+            continue;
+        std::string value = ReadTagValue(text, p, true);
+        switch (matched)
+        {
+            case 2: tag.flags |= TextTag::kColor; tag.color = ReadColor(value); break;
+            case 3: tag.flags |= TextTag::kSize; tag.size = ReadInteger(value); break;
+            case 4: tag.flags |= TextTag::kMaterial; tag.material = ReadInteger(value); break;
+            case 6: tag.quadX = ReadFloat(value); break;
+            case 7: tag.quadY = ReadFloat(value); break;
+            case 8: tag.quadWidth = ReadFloat(value); break;
+            case 9: tag.quadHeight = ReadFloat(value); break;
+            default: break;
+        }
+    }
+}
+
+bool ValidateTagNesting(const std::vector<TextTag>& tags)
+{
+    std::vector<uint32_t> stack;
+    for (const TextTag& tag : tags)
+    {
+        if (!(tag.flags & TextTag::kClosing))
+            stack.push_back(tag.flags);
+        else if (!stack.empty() && stack.back() == (tag.flags & ~TextTag::kClosing))
+            stack.pop_back();
+        else
+            return false;
+    }
+    return stack.empty();
+}
+} // namespace
+
+std::vector<TextTag> ParseRichTextTags(const std::u16string& text)
+{
+    std::vector<TextTag> tags;
+    const size_t n = text.size();
+    size_t p = 0;
+    while (p < n)
+    {
+        if (text[p] != '<' || p + 1 >= n)
+        {
+            ++p;
+            continue;
+        }
+        size_t start = p;
+        size_t q = p + 1;
+        bool closing = text[q] == '/';
+        if (closing)
+            ++q;
+        int matched = -1;
+        size_t after = 0;
+        for (int i = 0; i < kTagNameCount; ++i)
+        {
+            if (!MatchesAt(text, q, kTagNames[i], after) || after >= n)
+                continue;
+            char16_t next = text[after];
+            if (next == '>' || (next == '=' && !closing) || (next == ' ' && i == 5))
+            {
+                matched = i;
+                break;
+            }
+        }
+        if (matched < 0)
+        {
+            ++p;
+            continue;
+        }
+        TextTag tag;
+        tag.start = int32_t(start);
+        tag.flags = matched <= 5 ? (1u << matched) : 0u;
+        if (closing)
+            tag.flags |= TextTag::kClosing;
+        size_t pos = after;
+        if (!closing)
+        {
+            if (matched == 2)
+                tag.color = ReadColor(ReadTagValue(text, pos, false));
+            else if (matched == 3)
+                tag.size = ReadInteger(ReadTagValue(text, pos, false));
+            else if (matched == 4)
+                tag.material = ReadInteger(ReadTagValue(text, pos, false));
+            else if (matched == 5)
+                ParseQuadAttributes(text, pos, tag);
+        }
+        tag.length = int32_t(std::min(pos, n - 1) - start + 1);
+        tags.push_back(tag);
+        if (matched == 5 && !closing)
+        {
+            TextTag end = tag;
+            end.flags |= TextTag::kClosing;
+            end.length = 0;
+            tags.push_back(end);
+        }
+        p = start + size_t(tag.length);
+    }
+    if (!ValidateTagNesting(tags))
+        tags.clear();
+    return tags;
+}
+
+TextLayoutPass::TextLayoutPass(const std::u16string& text, FontImpl* font, const TextLayoutSettings& settings, std::vector<GlyphVertex>& vertices)
+    : m_Vertices(vertices), m_Font(font), m_Text(text), m_N(int32_t(text.size())), m_Settings(settings)
+{
+    int32_t size = settings.size != 0 ? settings.size : (font != nullptr ? font->m_FontSize : 0);
+    double base = std::floor(double(size) * double(settings.sizeRatio) + 0.5);
+    m_BaseSize = std::isfinite(base) ? int32_t(std::clamp(base, 0.0, double(kMaxFontSize))) : 0;
+    Format first;
+    first.style = settings.fontStyle;
+    first.color = settings.color;
+    first.size = m_BaseSize;
+    m_FormatStack.push_back(first);
+}
+
+float TextLayoutPass::Snap(float v) const
+{
+    if (!m_Settings.pixelCorrect)
+        return v;
+    float s = m_Settings.pixelScale;
+    return std::floor(v * s + 0.5f) / s;
+}
+
+float TextLayoutPass::ScaledMetric(float value, int32_t size) const
+{
+    int32_t f = m_Font != nullptr ? m_Font->m_FontSize : 0;
+    if (size != 0 && f != 0)
+        value *= float(std::min(size, kMaxFontSize)) / float(f);
+    return value;
+}
+
+void TextLayoutPass::Prepare()
+{
+    if (m_Settings.richText)
+        m_Tags = ParseRichTextTags(m_Text);
+    int32_t materialCount = 1;
+    for (TextTag& tag : m_Tags)
+    {
+        if (tag.flags & TextTag::kSize)
+        {
+            // Saturated and clamped: a tag cannot ask for more than the font size limit.
+            double value = tag.size != 0 ? double(tag.size) * m_Settings.scaleFactor * m_Settings.sizeRatio : double(m_BaseSize) * m_Settings.scaleFactor;
+            tag.size = std::isfinite(value) ? int32_t(std::clamp(value, 0.0, double(kMaxFontSize))) : 0;
+        }
+        if (tag.material >= kMaxMaterials || tag.material < 0)
+        {
+            WarningString(FormatString("Only %d materials are allowed per TextMesh.", kMaxMaterials).c_str());
+            tag.material = 0;
+        }
+        if (tag.flags & (TextTag::kMaterial | TextTag::kQuad))
+            materialCount = std::max(materialCount, tag.material + 1);
+    }
+    m_MaterialCharacters.assign(size_t(materialCount), {});
+
+    if (m_Font != nullptr)
+    {
+        const uint16_t space = ' ';
+        m_Font->CacheCharacters(&space, 1, m_BaseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale);
+        std::vector<TextFormatChange> changes;
+        changes.reserve(m_Tags.size());
+        for (const TextTag& tag : m_Tags)
+        {
+            TextFormatChange change;
+            change.position = tag.start;
+            change.length = tag.length;
+            change.flags = tag.flags & (TextFormatChange::kBold | TextFormatChange::kItalic | TextFormatChange::kSize | TextFormatChange::kClosing);
+            change.size = tag.size;
+            changes.push_back(change);
+        }
+        m_Font->CacheCharacters(reinterpret_cast<const uint16_t*>(m_Text.data()), m_N, m_BaseSize, m_Settings.fontStyle, &changes, m_Settings.pixelScale);
+    }
+
+    float a = m_Font != nullptr ? m_Font->GetCharacterAdvance(' ', m_BaseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale) : 0.0f;
+    if (a == 0.0f)
+        a = 4.0f;
+    double stop = std::floor(double(m_Settings.tabWidth) * double(a));
+    // A tab stop of 0 or less (a tiny space advance or tab size 0) would never advance the pen.
+    m_TabStop = (std::isfinite(stop) && stop > 0.0) ? float(std::min(stop, 1.0e9)) : 4.0f;
+
+    m_MinY = kUnbounded;
+    m_MaxY = m_PrevDescent = 0;
+    m_Pen[0] = m_Pen[1] = m_Pen[2] = 0;
+    m_CursorPositions.assign(size_t(m_N) + 1, {0.0f, 0.0f});
+    m_Advances.assign(size_t(m_N) + 1, 0.0f);
+    m_CharSizes.assign(size_t(m_N) + 1, 0.0f);
+    m_Vertices.assign(size_t(m_N + 1) * 4, GlyphVertex());
+    m_WriteQuad = 0;
+    m_Ok = true;
+}
+
+void TextLayoutPass::FlatQuad(float x, float y)
+{
+    GlyphVertex* q = Quad(m_WriteQuad);
+    for (int i = 0; i < 4; ++i)
+    {
+        q[i].x = x;
+        q[i].y = y;
+        q[i].z = m_Pen[2];
+    }
+    ++m_WriteQuad;
+}
+
+bool TextLayoutPass::ApplyTags()
+{
+    while (m_TagIndex < int32_t(m_Tags.size()) && m_Tags[size_t(m_TagIndex)].start <= m_CharIndex)
+    {
+        const TextTag& tag = m_Tags[size_t(m_TagIndex)];
+        if (!(tag.flags & TextTag::kClosing))
+        {
+            Format next = m_FormatStack.back();
+            next.style |= int32_t(tag.flags & (TextTag::kBold | TextTag::kItalic));
+            if (tag.flags & TextTag::kColor) next.color = tag.color;
+            if (tag.flags & TextTag::kSize) next.size = tag.size;
+            if (tag.flags & TextTag::kMaterial) next.material = tag.material;
+            if (tag.flags & TextTag::kQuad)
+            {
+                next.quad[0] = tag.quadX;
+                next.quad[1] = tag.quadY;
+                next.quad[2] = tag.quadWidth;
+                next.quad[3] = tag.quadHeight;
+            }
+            m_FormatStack.push_back(next);
+        }
+        else if (m_FormatStack.size() > 1)
+        {
+            m_FormatStack.pop_back();
+        }
+
+        if ((tag.flags & TextTag::kQuad) && !(tag.flags & TextTag::kClosing) && m_CharIndex < m_N)
+        {
+            const Format& format = m_FormatStack.back();
+            float e = format.size != 0 ? Snap(float(format.size))
+                    : (m_Font != nullptr && m_Font->m_FontSize != 0) ? float(m_Font->m_FontSize)
+                    : Snap(m_Font != nullptr ? m_Font->m_Ascent : 0.0f);
+            const float* r = format.quad;
+            bool finite = std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]) && std::isfinite(r[3]);
+            float w = (finite && r[3] != 0.0f) ? Snap(e * r[2] / r[3]) : e;
+            if (!std::isfinite(w))
+                w = e;
+            GlyphVertex* q = Quad(m_WriteQuad);
+            float px = m_Pen[0], py = m_Pen[1];
+            const float corners[4][2] = {{px, py - e}, {px + w, py - e}, {px + w, py}, {px, py}};
+            const float u0 = finite ? r[0] : 0.0f, v0 = finite ? r[1] : 0.0f, uw = finite ? r[2] : 1.0f, vh = finite ? r[3] : 1.0f;
+            const float uvs[4][2] = {{u0, v0 + vh}, {u0 + uw, v0 + vh}, {u0 + uw, v0}, {u0, v0}};
+            for (int i = 0; i < 4; ++i)
+            {
+                q[i].x = corners[i][0];
+                q[i].y = corners[i][1];
+                q[i].z = m_Pen[2];
+                q[i].u = uvs[i][0];
+                q[i].v = uvs[i][1];
+                q[i].color = format.color;
+            }
+            m_MaterialCharacters[size_t(format.material)].push_back(m_CharIndex);
+            ++m_WriteQuad;
+            m_CursorPositions[size_t(m_CharIndex)] = {px, py};
+            m_Advances[size_t(m_CharIndex)] = w;
+            m_CharSizes[size_t(m_CharIndex)] = e;
+            if (m_SpaceRun > 0)
+            {
+                m_WordStart = m_CharIndex;
+                m_WordStartX = m_Pen[0];
+                m_SpaceRun = 0;
+            }
+            if (m_Settings.boxWidth > 0.0f && m_Pen[0] + w > m_Settings.boxWidth && !WrapLine())
+                return false;
+            m_Pen[0] += w;
+            m_LineWidth += w;
+            m_WordWidth += w;
+            ++m_CharIndex;
+            m_PrevChar = 0;
+        }
+        int32_t end = tag.start + tag.length;
+        while (m_CharIndex < end && m_CharIndex < m_N)
+        {
+            FlatQuad(m_Pen[0], m_Pen[1]);
+            m_CursorPositions[size_t(m_CharIndex)] = {m_Pen[0], m_Pen[1]};
+            m_Advances[size_t(m_CharIndex)] = 0.0f;
+            m_CharSizes[size_t(m_CharIndex)] = 0.0f;
+            ++m_CharIndex;
+        }
+        ++m_TagIndex;
+    }
+    m_CharSizes[size_t(m_CharIndex)] = float(m_FormatStack.back().size);
+    return true;
+}
+
+void TextLayoutPass::Layout()
+{
+    for (;;)
+    {
+        if (!ApplyTags())
+            return;
+        int32_t index = m_CharIndex;
+        uint16_t c = index == m_N ? 10 : uint16_t(m_Text[size_t(index)]);
+        int32_t s = m_FormatStack.back().size;
+        float a = m_Font != nullptr ? ScaledMetric(m_Font->m_Ascent, s) : 0.0f;
+        if (m_Settings.pixelCorrect)
+            a = Snap(a);
+        m_CursorPositions[size_t(index)] = {m_Pen[0], m_Pen[1] - a};
+        bool ok = true;
+        if (c == 9)
+            ok = PlaceTab();
+        else if (c == 32)
+            PlaceSpace();
+        else if (c == 10)
+            ok = BreakLine();
+        else
+            ok = PlaceGlyph(c);
+        if (!ok)
+            return;
+        ++m_CharIndex;
+        if (index >= m_N)
+            return;
+    }
+}
+
+bool TextLayoutPass::PlaceGlyph(uint16_t c)
+{
+    const Format& format = m_FormatStack.back();
+    Rectf vert, uv;
+    bool flipped = false;
+    float advance = 0.0f;
+    if (m_Font != nullptr)
+    {
+        m_Font->GetCharacterRects(c, format.size, format.style, vert, uv, flipped, &unsupportedFlags, m_Settings.pixelScale);
+        advance = Snap(m_Font->GetCharacterAdvance(c, format.size, format.style, nullptr, m_Settings.pixelScale));
+    }
+    m_Advances[size_t(m_CharIndex)] = advance;
+    if (vert.width == 0.0f)
+        vert = Rectf(vert.x, vert.y, advance, 0.0f);
+    float left = Snap(vert.x), right = Snap(vert.x + vert.width), top = Snap(-vert.y), bottom = Snap(-(vert.y + vert.height));
+
+    if (m_Font != nullptr && !m_Font->m_KerningValues.empty() && m_PrevChar != -1)
+    {
+        if (const float* k = m_Font->FindKerning(uint16_t(m_PrevChar), c))
+        {
+            float kern = *k;
+            if (m_BaseSize != 0 && format.size != 0 && m_Font->m_FontSize != 0)
+                kern *= float(format.size) / float(m_Font->m_FontSize);
+            kern = Snap(kern);
+            m_Pen[0] += kern;
+            m_LineWidth += kern;
+            m_WordWidth += kern;
+        }
+    }
+    if (m_Font != nullptr && m_Font->m_CharacterPadding == 0 && m_Font->m_Texture != nullptr &&
+        m_Font->m_Texture->GetWidth() > 0 && m_Font->m_Texture->GetHeight() > 0)
+    {
+        float grow = 0.5f / m_Settings.pixelScale;
+        left -= grow;
+        right += grow;
+        top -= grow;
+        bottom += grow;
+        float su = uv.width < 0 ? -1.0f : 1.0f, sv = uv.height < 0 ? -1.0f : 1.0f;
+        float tw = float(m_Font->m_Texture->GetWidth()), th = float(m_Font->m_Texture->GetHeight());
+        uv.x -= su / (2.0f * tw);
+        uv.width += su / tw;
+        uv.y -= sv / (2.0f * th);
+        uv.height += sv / th;
+    }
+    GlyphVertex* q = Quad(m_WriteQuad);
+    const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    float uvs[4][2] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
+    if (flipped)
+        std::swap(uvs[0], uvs[2]);
+    for (int i = 0; i < 4; ++i)
+    {
+        q[i].x = m_Pen[0] + corners[i][0];
+        q[i].y = m_Pen[1] + corners[i][1];
+        q[i].z = m_Pen[2];
+        q[i].u = uvs[i][0];
+        q[i].v = uvs[i][1];
+        q[i].color = format.color;
+    }
+    m_MaterialCharacters[size_t(format.material)].push_back(m_CharIndex);
+    ++m_WriteQuad;
+    if (m_SpaceRun > 0)
+    {
+        m_WordStart = m_CharIndex;
+        m_WordStartX = m_Pen[0];
+        m_SpaceRun = 0;
+    }
+    if (m_Settings.boxWidth > 0.0f && m_Pen[0] + advance > m_Settings.boxWidth && !WrapLine())
+        return false;
+    m_Pen[0] += advance;
+    m_LineWidth += advance;
+    m_WordWidth += advance;
+    m_PrevChar = c;
+    return true;
+}
+
+void TextLayoutPass::PlaceSpace()
+{
+    const Format& format = m_FormatStack.back();
+    float a = m_Font != nullptr ? Snap(m_Font->GetCharacterAdvance(' ', format.size, format.style, nullptr, m_Settings.pixelScale)) : 0.0f;
+    GlyphVertex* q = Quad(m_WriteQuad);
+    for (int i = 0; i < 4; ++i)
+    {
+        q[i].x = (i == 1 || i == 2) ? m_Pen[0] + a : m_Pen[0];
+        q[i].y = m_Pen[1];
+        q[i].z = m_Pen[2];
+    }
+    ++m_WriteQuad;
+    m_Advances[size_t(m_CharIndex)] = a;
+    if (m_SpaceRun == 0)
+        m_WordEnd = m_CharIndex - 1;
+    ++m_SpaceRun;
+    m_LineWidth += a;
+    m_WordWidth = 0;
+    m_Pen[0] += a;
+}
+
+bool TextLayoutPass::PlaceTab()
+{
+    if (m_SpaceRun == 0)
+        m_WordEnd = m_CharIndex;
+    ++m_SpaceRun;
+    double k = std::floor(double(m_Pen[0]) / double(m_TabStop)) + 1.0;
+    float x = Snap(float(k * m_TabStop));
+    m_Advances[size_t(m_CharIndex)] = x - m_Pen[0];
+    m_Pen[0] = m_LineWidth = x;
+    FlatQuad(m_Pen[0], m_Pen[1]);
+    m_WordWidth = 0;
+    if (m_Settings.boxWidth > 0.0f && double(m_Settings.boxWidth) < k * m_TabStop)
+        return WrapLine();
+    return true;
+}
+
+bool TextLayoutPass::BreakLine()
+{
+    FlatQuad(m_Pen[0], m_Pen[1]);
+    m_Advances[size_t(m_CharIndex)] = 0.0f;
+    AlignLine(m_LineStart, m_CharIndex - 1, m_CharIndex);
+    m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
+    if (!FinishLine(m_LineStart, m_CharIndex + 1))
+        return false;
+    m_Pen[0] = 0;
+    m_LineWidth = 0;
+    m_SpaceRun = 0;
+    m_LineStart = m_WordEnd = m_WordStart = m_CharIndex + 1;
+    return true;
+}
+
+bool TextLayoutPass::WrapLine()
+{
+    int32_t alignEnd = m_WordEnd;
+    if (m_WordStart == m_LineStart)
+    {
+        m_WordStart = m_CharIndex;
+        m_WordWidth = 0;
+        m_WordStartX = m_Pen[0];
+        m_WordEnd = m_CharIndex - 1;
+        m_WordsFit = false;
+        alignEnd = m_CharIndex - 1;
+    }
+    AlignLine(m_LineStart, alignEnd, m_WordStart - 1);
+    m_MaxLineWidth = std::max(m_MaxLineWidth, m_WordStartX);
+    float d = 0;
+    if (!FinishLine(m_LineStart, m_WordStart, &d))
+        return false;
+    MoveCharacters(m_WordStart, m_CharIndex, -m_WordStartX, d);
+    m_Pen[0] -= m_WordStartX;
+    m_LineWidth = m_WordWidth;
+    m_LineStart = m_WordEnd = m_WordStart;
+    m_WordStartX = 0;
+    return true;
+}
+
+void TextLayoutPass::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
+{
+    last = std::min(last, m_WriteQuad - 1);
+    for (int32_t i = std::max(first, 0); i <= last; ++i)
+    {
+        GlyphVertex* q = Quad(i);
+        for (int v = 0; v < 4; ++v)
+        {
+            q[v].x += dx;
+            q[v].y += dy;
+        }
+        m_CursorPositions[size_t(i)].first += dx;
+        m_CursorPositions[size_t(i)].second += dy;
+    }
+}
+
+void TextLayoutPass::AlignLine(int32_t first, int32_t alignEnd, int32_t last)
+{
+    if (first > alignEnd || first < 0)
+        return;
+    float left = m_Settings.alignByGlyphs ? Quad(first)[0].x : m_CursorPositions[size_t(first)].first;
+    float right = m_Settings.alignByGlyphs ? Quad(alignEnd)[1].x : m_CursorPositions[size_t(alignEnd)].first + m_Advances[size_t(alignEnd)];
+    float dx;
+    switch (m_Settings.horizontalAlignment)
+    {
+        case 0: dx = -Snap(left); break;
+        case 1: dx = -Snap((left + right) / 2.0f); break;
+        case 2: dx = -Snap(right); break;
+        default: return;
+    }
+    MoveCharacters(first, last, dx, 0.0f);
+}
+
+bool TextLayoutPass::FinishLine(int32_t first, int32_t end, float* advance)
+{
+    float m = 0;
+    for (int32_t i = first; i < end && i <= m_N; ++i)
+        m = std::max(m, m_CharSizes[size_t(i)]);
+    float k = 1.0f;
+    int32_t f = m_Font != nullptr ? m_Font->m_FontSize : 0;
+    if (m != 0 && f != 0)
+        k = std::min(m, float(kMaxFontSize)) / float(f);
+    float fontAscent = m_Font != nullptr ? m_Font->m_Ascent : 0.0f;
+    float fontDescent = m_Font != nullptr ? m_Font->m_Descent : 0.0f;
+    float fontLineSpacing = m_Font != nullptr ? m_Font->m_LineSpacing : 0.0f;
+    float ascent = Snap(fontAscent * k), descent = Snap(fontDescent * k), height = Snap(fontLineSpacing * k);
+    float leading = height - (ascent - descent);
+    float d = m_FirstLine ? Snap(ascent) : Snap(m_Settings.lineSpacing * (leading + ascent - m_PrevDescent));
+    MoveCharacters(first, end - 1, 0.0f, d);
+    m_Pen[1] += d;
+    if (advance != nullptr)
+        *advance = d;
+    if (m_Pen[1] - descent > m_Settings.boxHeight)
+    {
+        m_LinesFit = false;
+        m_Ok = false;
+        if (!m_Settings.keepOutOfBounds)
+        {
+            m_Vertices.resize(size_t(first) * 4);
+            m_CursorPositions.resize(size_t(first));
+            m_Advances.resize(size_t(first));
+            m_CharSizes.resize(size_t(first));
+            m_WriteQuad = first;
+            for (auto& list : m_MaterialCharacters)
+                list.erase(std::remove_if(list.begin(), list.end(), [first](int32_t c) { return c >= first; }), list.end());
+            return false;
+        }
+    }
+    if (m_Settings.alignByGlyphs)
+    {
+        for (int32_t i = first; i < end && i < m_WriteQuad; ++i)
+            for (int v = 0; v < 4; ++v)
+            {
+                m_MinY = std::min(m_MinY, Quad(i)[v].y);
+                m_MaxY = std::max(m_MaxY, Quad(i)[v].y);
+            }
+    }
+    else
+    {
+        bool legacy = m_Font != nullptr && m_Font->m_UseLegacyBoundsCalculation;
+        m_MinY = std::min(m_MinY, m_Pen[1] - ascent - (legacy ? leading : 0.0f));
+        m_MaxY = std::max(m_MaxY, m_Pen[1] - descent);
+    }
+    m_PrevDescent = descent;
+    m_FirstLine = false;
+    LineRecord line;
+    line.firstCharacter = first;
+    line.height = int32_t(fontLineSpacing * k);
+    line.topY = m_Pen[1] - ascent;
+    line.leading = leading;
+    m_Lines.push_back(line);
+    return true;
+}
+
+void TextLayoutPass::GroupByMaterial()
+{
+    std::vector<GlyphVertex> grouped;
+    size_t total = 0;
+    for (const auto& list : m_MaterialCharacters)
+        total += list.size();
+    grouped.reserve(total * 4);
+    for (const auto& list : m_MaterialCharacters)
+        for (int32_t c : list)
+            if (size_t(c) * 4 + 4 <= m_Vertices.size())
+                grouped.insert(grouped.end(), m_Vertices.begin() + ptrdiff_t(c) * 4, m_Vertices.begin() + ptrdiff_t(c) * 4 + 4);
+    m_Vertices.swap(grouped);
+}
+
+std::vector<int32_t> TextLayoutPass::GetMaterialCounts() const
+{
+    std::vector<int32_t> counts;
+    for (const auto& list : m_MaterialCharacters)
+        counts.push_back(int32_t(list.size()));
+    return counts;
+}
+
+TextBounds TextLayoutPass::GetBounds() const
+{
+    TextBounds bounds;
+    float top = Snap(m_MinY), bottom = Snap(m_MaxY);
+    bounds.top = top;
+    bounds.height = bottom - top;
+    float w = m_MaxLineWidth;
+    switch (m_Settings.horizontalAlignment)
+    {
+        case 2: bounds.x = Snap(-w); bounds.width = std::fabs(w); break;
+        case 1: bounds.x = Snap(-(w / 2.0f)); bounds.width = Snap(w); break;
+        case 0: bounds.x = 0; bounds.width = Snap(w); break;
+        default: bounds.x = 0; bounds.width = 0; break;
+    }
+    return bounds;
+}
+
+void ComputeAnchorOffset(float width, float height, const TextBounds& bounds, int32_t anchor, float pivotX, float pivotY, bool round, float& x, float& y)
+{
+    x = 0;
+    if (anchor == 1 || anchor == 4 || anchor == 7) x = width / 2.0f;
+    else if (anchor == 2 || anchor == 5 || anchor == 8) x = width;
+    x -= pivotX * width;
+    if (anchor >= 0 && anchor <= 2) y = -bounds.top;
+    else if (anchor >= 3 && anchor <= 5) y = (height - bounds.height) / 2.0f - bounds.top;
+    else if (anchor >= 6 && anchor <= 8) y = height - (bounds.top + bounds.height);
+    else y = 0;
+    y -= (1.0f - pivotY) * height;
+    if (round)
+    {
+        x = std::floor(x + 0.5f);
+        y = std::floor(y + 0.5f);
+    }
+}
+
+std::u16string Utf8ToUtf16(const std::string& utf8)
+{
+    std::u16string result(utf8.size(), u'\0');
+    int32_t count = int32_t(result.size());
+    if (!utf8.empty() && ConvertUTF8ToUTF16(utf8.data(), int32_t(utf8.size()), reinterpret_cast<uint16_t*>(&result[0]), count))
+        result.resize(size_t(std::max(count, 0)));
+    else if (!utf8.empty())
+    {
+        result.clear();
+        for (unsigned char ch : utf8)
+            result.push_back(ch < 0x80 ? char16_t(ch) : char16_t(0xFFFD));
+    }
+    else
+        result.clear();
+    return result;
+}
+
+namespace
+{
+int32_t FloorToInt(double v)
+{
+    if (!std::isfinite(v))
+        return v > 0 ? INT_MAX : (v < 0 ? INT_MIN : 0);
+    return int32_t(std::clamp(std::floor(v), double(INT_MIN), double(INT_MAX)));
+}
+} // namespace
+
+bool TextGenerator::Populate(const std::string& utf8, FontImpl* font, const TextGenerationRequest& r, uint32_t* errorFlags)
+{
+    uint32_t errors = 0;
+    generated = false;
+    if (font == nullptr)
+    {
+        if (errorFlags != nullptr) *errorFlags = 4;
+        return false;
+    }
+    int32_t alignment = (r.anchor == 1 || r.anchor == 4 || r.anchor == 7) ? 1 : (r.anchor == 2 || r.anchor == 5 || r.anchor == 8) ? 2 : 0;
+    float w = r.extentsX * r.scaleFactor + 0.0001f;
+    float h = r.extentsY * r.scaleFactor + 0.0001f;
+    TextLayoutSettings settings;
+    settings.boxWidth = r.horizontalOverflow == 1 ? kUnbounded : w;
+    settings.boxHeight = r.verticalOverflow == 1 ? kUnbounded : h;
+    int32_t fontSize = r.fontSize;
+    if (fontSize == 0 && font->IsDynamic())
+        fontSize = font->m_FontSize;
+    bool bestFit = r.bestFit && !(r.verticalOverflow == 1 && r.horizontalOverflow == 1);
+    int32_t lo = std::min(FloorToInt(double(r.bestFitMinSize) * r.scaleFactor), kMaxFontSize);
+    int32_t hi = std::min(FloorToInt(double(std::max(r.bestFitMinSize, r.bestFitMaxSize)) * r.scaleFactor), kMaxFontSize);
+    int32_t size = std::min(FloorToInt(double(fontSize) * r.scaleFactor), kMaxFontSize);
+    if (bestFit)
+        size = std::clamp(size, std::min(lo, hi), hi);
+    std::u16string text = Utf8ToUtf16(utf8);
+    int32_t e = size;
+
+    settings.color = r.color;
+    settings.size = size;
+    settings.richText = r.richText;
+    settings.fontStyle = r.fontStyle;
+    settings.scaleFactor = r.scaleFactor;
+    settings.lineSpacing = r.lineSpacing;
+    settings.pixelScale = 1.0f;
+    settings.horizontalAlignment = alignment;
+    settings.tabWidth = 4;
+    settings.pixelCorrect = true;
+    settings.keepOutOfBounds = r.keepOutOfBounds;
+    settings.alignByGlyphs = r.alignByGlyphs;
+
+    std::vector<GlyphVertex> glyphs;
+    std::unique_ptr<TextLayoutPass> pass;
+    for (;;)
+    {
+        settings.sizeRatio = size != 0 ? float(e) / float(size) : 1.0f;
+        glyphs.clear();
+        pass = std::make_unique<TextLayoutPass>(text, font, settings, glyphs);
+        pass->Prepare();
+        pass->Layout();
+        if (!(bestFit && lo < hi))
+            break;
+        if (pass->WordsFit() && pass->LinesFit())
+            lo = e;
+        else
+            hi = e - 1;
+        e = int32_t((int64_t(lo) + hi + 1) / 2);
+    }
+    errors |= pass->unsupportedFlags;
+    resultSize = pass->GetBaseSize();
+    TextBounds bounds = pass->GetBounds();
+    extentsWidth = (!r.updateBounds || r.horizontalOverflow != 1) ? w : bounds.width;
+    extentsHeight = (!r.updateBounds || r.verticalOverflow != 1) ? h : bounds.height;
+    if (pass->LinesFit())
+        pass->GroupByMaterial();
+    float ox = 0, oy = 0;
+    ComputeAnchorOffset(extentsWidth, extentsHeight, bounds, r.anchor, r.pivotX, r.pivotY, true, ox, oy);
+
+    vertices.clear();
+    vertices.reserve(glyphs.size());
+    for (const GlyphVertex& g : glyphs)
+    {
+        UIVertexRecord v{};
+        v.position[0] = g.x + ox;
+        v.position[1] = -(g.y + oy);
+        v.position[2] = g.z;
+        v.normal[2] = -1.0f;
+        v.tangent[0] = 1.0f;
+        v.tangent[3] = -1.0f;
+        v.color = g.color;
+        v.uv0[0] = g.u;
+        v.uv0[1] = g.v;
+        vertices.push_back(v);
+    }
+    characters.clear();
+    const auto& cursors = pass->GetCursorPositions();
+    const auto& advances = pass->GetAdvances();
+    for (size_t i = 0; i < cursors.size(); ++i)
+        characters.push_back(UICharInfoRecord{cursors[i].first + ox, -(cursors[i].second + oy), i < advances.size() ? advances[i] : 0.0f});
+    lines.clear();
+    for (const LineRecord& line : pass->GetLines())
+        lines.push_back(UILineInfoRecord{line.firstCharacter, line.height, -(line.topY + oy), line.leading});
+    generated = true;
+    if (errorFlags != nullptr) *errorFlags = errors;
+    return true;
+}
+} // namespace TextRendering

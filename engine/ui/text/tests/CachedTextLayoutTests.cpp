@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/ui/text/CachedTextLayout.h"
+#include "engine/ui/text/tests/TextTestFonts.h"
+
+using namespace TextRendering;
+
+namespace
+{
+int32_t g_LayoutCacheFrame = 0;
+int32_t LayoutCacheFrame() { return g_LayoutCacheFrame; }
+} // namespace
+
+class CachedTextLayoutTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_LayoutCacheFrame = 10;
+        SetTextFrameCounter(LayoutCacheFrame);
+        font = TextTestFonts::MakeCellFont();
+        key.font = font.get();
+    }
+    void TearDown() override
+    {
+        PurgeTextLayoutCache();
+        SetTextFrameCounter(nullptr);
+    }
+    std::unique_ptr<FontImpl> font;
+    CachedLayoutKey key;
+};
+
+TEST_F(CachedTextLayoutTest, EqualTextAndSettingsShareAnEntry)
+{
+    CachedTextLayout& first = GetCachedTextLayout(u"hello", key);
+    EXPECT_EQ(&first, &GetCachedTextLayout(u"hello", key));
+    EXPECT_EQ(1u, GetTextLayoutCacheSize());
+    CachedLayoutKey any = key;
+    any.anchor = 9;
+    any.alignment = 2;
+    EXPECT_EQ(&first, &GetCachedTextLayout(u"hello", any));
+    CachedLayoutKey other = key;
+    other.color.b = 254;
+    EXPECT_NE(&first, &GetCachedTextLayout(u"hello", other));
+    EXPECT_EQ(2u, GetTextLayoutCacheSize());
+    EXPECT_EQ(20u, first.vertices.size());
+    EXPECT_EQ(std::vector<int32_t>{5}, first.materialCounts);
+}
+
+TEST_F(CachedTextLayoutTest, EntriesAgeOutAfterTheirKeepFrames)
+{
+    GetCachedTextLayout(u"kept", key);
+    GetCachedTextLayout(u"dropped", key);
+    for (int frame = 11; frame <= 16; ++frame)
+    {
+        g_LayoutCacheFrame = frame;
+        GetCachedTextLayout(u"kept", key);
+        AgeTextLayoutCache();
+        EXPECT_EQ(frame < 16 ? 2u : 1u, GetTextLayoutCacheSize()) << frame;
+    }
+}
+
+TEST_F(CachedTextLayoutTest, OverridesOnACustomFontWarnAndAreDropped)
+{
+    CachedLayoutKey sized = key;
+    sized.fontSize = 30;
+    LogCapture log;
+    CachedTextLayout& entry = GetCachedTextLayout(u"a", sized);
+    EXPECT_TRUE(log.HasMessage("Font size and style overrides are only supported for dynamic fonts."));
+    EXPECT_EQ(0, entry.fontSize);
+}
+
+TEST_F(CachedTextLayoutTest, CursorIndexAndPosition)
+{
+    CachedTextLayout& layout = GetCachedTextLayout(u"ab\ncd", key);
+    float w = -layout.bounds.width, h = 2 * layout.bounds.height;
+    // Right of the first line's end: its line feed; above the text: 0.
+    EXPECT_EQ(2, layout.GetCursorIndex(0, 0, w, h, 1000, 5));
+    EXPECT_EQ(0, layout.GetCursorIndex(0, 0, w, h, 2, -5));
+    EXPECT_EQ(4, layout.GetCursorIndex(0, 0, w, h, 6, 15));
+    EXPECT_EQ(5, layout.GetCursorIndex(0, 0, w, h, 1000, 15));
+    float x, y;
+    layout.GetCursorPosition(0, 0, w, h, -1, x, y);
+    EXPECT_EQ(0.0f, x);
+    EXPECT_EQ(0.0f, y);
+    layout.GetCursorPosition(0, 0, w, h, 99, x, y);
+    EXPECT_EQ(10.0f, x);
+    EXPECT_EQ(12.0f, y);
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include <string>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/ui/text/FontImpl.h"
+#include "engine/ui/text/tests/TextTestFonts.h"
+
+using namespace TextRendering;
+using TextTestFonts::RecordingGlyphTexture;
+
+namespace
+{
+int32_t g_GlyphCacheFrame = 1;
+int32_t GlyphCacheFrame() { return g_GlyphCacheFrame; }
+int g_GlyphCacheRebuilds = 0;
+void CountRebuild(FontImpl&) { ++g_GlyphCacheRebuilds; }
+
+std::u16string Printable(int count, char16_t first = 33)
+{
+    std::u16string text;
+    for (int i = 0; i < count; ++i)
+        text.push_back(char16_t(first + i));
+    return text;
+}
+
+bool Request(FontImpl& font, const std::u16string& text, int32_t size, int32_t style = 0)
+{
+    return font.CacheCharacters(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), size, style, nullptr, 1.0f);
+}
+} // namespace
+
+class GlyphCacheTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_GlyphCacheFrame = 1;
+        g_GlyphCacheRebuilds = 0;
+        SetTextFrameCounter(GlyphCacheFrame);
+        font = TextTestFonts::MakeDejaVuFont("DejaVuSans.ttf", texture);
+        font->textureRebuilt = CountRebuild;
+    }
+    void TearDown() override { SetTextFrameCounter(nullptr); }
+
+    RecordingGlyphTexture texture;
+    std::unique_ptr<FontImpl> font;
+};
+
+TEST_F(GlyphCacheTest, AnAllCachedRequestAddsUploadsAndNotifiesNothing)
+{
+    ASSERT_TRUE(Request(*font, u"Hello", 0));
+    size_t records = font->m_CharacterRects.size();
+    size_t uploads = texture.uploads.size();
+    EXPECT_EQ(4u, records);   // 'l' twice is requested once
+    ASSERT_TRUE(Request(*font, u"oleH", 0));
+    EXPECT_EQ(records, font->m_CharacterRects.size());
+    EXPECT_EQ(uploads, texture.uploads.size());
+    EXPECT_EQ(0, g_GlyphCacheRebuilds);
+    // The same character at another size is a glyph of its own.
+    ASSERT_TRUE(Request(*font, u"H", 20));
+    EXPECT_EQ(records + 1, font->m_CharacterRects.size());
+}
+
+TEST_F(GlyphCacheTest, ControlCodesAreNeverAdded)
+{
+    ASSERT_TRUE(Request(*font, u"\x01\x1f\t\n", 0));
+    EXPECT_TRUE(font->m_CharacterRects.empty());
+}
+
+TEST_F(GlyphCacheTest, PackedRectanglesIncludePaddingAndWideGlyphsAreTurned)
+{
+    ASSERT_EQ(1, font->m_CharacterPadding);
+    ASSERT_EQ(0, font->m_CharacterSpacing);
+    ASSERT_TRUE(Request(*font, u"H-", 32));
+    ASSERT_EQ(2u, texture.uploads.size());
+    ASSERT_EQ(2u, font->m_CharacterRects.size());
+    // Records and uploads are in request order: '-' before 'H'.
+    const CharacterInfo& dash = font->m_CharacterRects[0];
+    const CharacterInfo& h = font->m_CharacterRects[1];
+    ASSERT_EQ(uint32_t('-'), dash.index);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const CharacterInfo& glyph = font->m_CharacterRects[i];
+        const auto& upload = texture.uploads[i];
+        EXPECT_FLOAT_EQ(float(upload.width + 2), glyph.uv.width * float(texture.width));
+        EXPECT_FLOAT_EQ(float(upload.height + 2), -glyph.uv.height * float(texture.height));
+        EXPECT_FLOAT_EQ(glyph.uv.x * float(texture.width) + 1.0f, float(upload.x));
+    }
+    EXPECT_FALSE(h.flipped);
+    EXPECT_TRUE(dash.flipped);
+    // The turned bitmap is stored taller than wide; the quad keeps the glyph's own shape.
+    EXPECT_GT(texture.uploads[0].height, texture.uploads[0].width);
+    EXPECT_GT(dash.vert.width, -dash.vert.height);
+    EXPECT_EQ(float(texture.uploads[0].height + 2), dash.vert.width);
+    EXPECT_EQ(float(texture.uploads[1].width + 2), h.vert.width);
+    EXPECT_EQ(std::floor(h.advance), h.advance);
+}
+
+TEST_F(GlyphCacheTest, TheTextureGrowsHeightFirstThenWidth)
+{
+    font->GrowGlyphTexture(16);
+    EXPECT_EQ(256u, font->GetTextureWidth());
+    EXPECT_EQ(512u, font->GetTextureHeight());
+    font->GrowGlyphTexture(16);
+    EXPECT_EQ(512u, font->GetTextureWidth());
+    EXPECT_EQ(512u, font->GetTextureHeight());
+    font->GrowGlyphTexture(16);
+    EXPECT_EQ(1024u, font->GetTextureHeight());
+}
+
+TEST_F(GlyphCacheTest, AFullTextureGrowsResetsAndKeepsThisFramesGlyphs)
+{
+    ASSERT_TRUE(Request(*font, u"~", 40));
+    g_GlyphCacheFrame = 2;
+    ASSERT_TRUE(Request(*font, u"@", 40));   // used this frame, not in the next request
+    ASSERT_TRUE(Request(*font, Printable(90), 40));
+    EXPECT_EQ(1, g_GlyphCacheRebuilds);
+    EXPECT_GT(uint64_t(font->GetTextureWidth()) * font->GetTextureHeight(), 256u * 256u);
+    EXPECT_EQ(int32_t(font->GetTextureWidth()), texture.width);
+    EXPECT_TRUE(font->TouchCachedCharacter('@', 40, 0, nullptr, 1.0f));
+    EXPECT_TRUE(font->TouchCachedCharacter('A', 40, 0, nullptr, 1.0f));
+}
+
+TEST_F(GlyphCacheTest, TheTextureStopsAt4096AndTheRequestFails)
+{
+    texture.maxSize = 8192;
+    LogCapture log;
+    EXPECT_FALSE(Request(*font, Printable(300, 0x100), 500));
+    EXPECT_TRUE(log.HasMessage("Failed to update dynamic font (DejaVuSans.ttf) texture; all the needed characters do not fit onto a single texture (max size 4096). Try using less text or a smaller font size."));
+    EXPECT_EQ(4096u, font->GetTextureWidth());
+    EXPECT_EQ(4096u, font->GetTextureHeight());
+}
+
+TEST_F(GlyphCacheTest, ABadScaleIsRefused)
+{
+    const uint16_t a = 'a';
+    EXPECT_FALSE(font->CacheCharacters(&a, 1, 0, 0, nullptr, 0.0f));
+    EXPECT_FALSE(font->CacheCharacters(&a, 1, 0, 0, nullptr, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(font->m_CharacterRects.empty());
+}
+
+TEST(GlyphCacheFallback, ACharacterMissingFromTheFontComesFromItsFallback)
+{
+    RecordingGlyphTexture serifTexture, sansTexture;
+    auto sans = TextTestFonts::MakeDejaVuFont("DejaVuSans.ttf", sansTexture);
+    auto serif = TextTestFonts::MakeDejaVuFont("DejaVuSerif.ttf", serifTexture);
+    serif->m_FontNames.push_back("DejaVu Sans");
+    serif->m_FallbackFonts.push_back(sans.get());
+    const uint16_t alef = 0x05D0;
+    ASSERT_TRUE(serif->CacheCharacters(&alef, 1, 0, 0, nullptr, 1.0f));
+    Rectf vert, uv;
+    bool flipped = false;
+    serif->GetCharacterRects(alef, 0, 0, vert, uv, flipped, nullptr, 1.0f);
+    EXPECT_GT(vert.width, 2.0f);
+    EXPECT_GT(serif->GetCharacterAdvance(alef, 0, 0, nullptr, 1.0f), 0.0f);
+    // Without the fallback the glyph is recorded empty, with advance 0.
+    RecordingGlyphTexture aloneTexture;
+    auto alone = TextTestFonts::MakeDejaVuFont("DejaVuSerif.ttf", aloneTexture);
+    alone->m_FontNames.push_back("DejaVu Sans");
+    ASSERT_TRUE(alone->CacheCharacters(&alef, 1, 0, 0, nullptr, 1.0f));
+    EXPECT_EQ(0.0f, alone->GetCharacterAdvance(alef, 0, 0, nullptr, 1.0f));
+}
