@@ -1,10 +1,16 @@
 #include "game/sample/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/sample/CrateReporter.h"
 #include "game/sample/DropWatcher.h"
+#include "game/sample/PrefabSpawner.h"
+#include "game/sample/ResourceReporter.h"
 #include "game/sample/SceneSwitcher.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(SceneSwitcher);
     REDER_ASSEMBLY_CLASS(DropWatcher);
+    REDER_ASSEMBLY_CLASS(CrateReporter);
+    REDER_ASSEMBLY_CLASS(PrefabSpawner);
+    REDER_ASSEMBLY_CLASS(ResourceReporter);
 REDER_ASSEMBLY_END()

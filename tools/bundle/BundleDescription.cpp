@@ -1,10 +1,14 @@
 #include "tools/bundle/BundleDescription.h"
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -22,23 +26,6 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-std::vector<std::string> SplitWords(std::string_view text)
-{
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < text.size())
-    {
-        while (i < text.size() && IsBlank(text[i]))
-            ++i;
-        size_t start = i;
-        while (i < text.size() && !IsBlank(text[i]))
-            ++i;
-        if (i > start)
-            words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
 bool ParseFloat(const std::string& text, float& value)
 {
     errno = 0;
@@ -50,322 +37,832 @@ bool ParseFloat(const std::string& text, float& value)
     return true;
 }
 
-bool ParseInt32(const std::string& text, int32_t& value)
+bool ParseInt(const std::string& text, int& value)
 {
     errno = 0;
     char* end = nullptr;
-    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    long parsed = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX)
         return false;
-    value = int32_t(parsed);
+    value = int(parsed);
     return true;
 }
 
-// The latest object of that name in the scene, or -1.
-int FindObject(const BundleScene& scene, const std::string& name)
+std::string Quoted(const std::string& word)
 {
-    for (size_t i = scene.objects.size(); i > 0; --i)
-        if (scene.objects[i - 1].name == name)
-            return int(i - 1);
-    return -1;
+    return "'" + word + "'";
 }
 
-// "NAME [parent NAME] [at X Y Z]"; the error is empty on success.
-std::string ParseObject(const std::vector<std::string>& words, BundleScene& scene)
+// Layers every build has.
+const char* const kBuiltinLayers[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", ""};
+
+class DescriptionParser
 {
-    if (words.size() < 2)
-        return "object needs a name";
-    BundleObject object;
-    object.name = words[1];
-    size_t i = 2;
-    while (i < words.size())
+public:
+    DescriptionParser(BundleDescription& description, const DescriptionFileReader& reader) : m_Description(description), m_Reader(reader) {}
+
+    bool ParseText(std::string_view text, const std::string& fileName, const std::string& folder, std::string& error)
     {
-        if (words[i] == "parent" && i + 1 < words.size())
+        int lineNumber = 0;
+        while (!text.empty())
         {
-            const std::string& parentName = words[i + 1];
-            object.parent = FindObject(scene, parentName);
-            if (object.parent == -1)
-                return "parent '" + parentName + "' is not an earlier object of this scene";
+            size_t end = text.find('\n');
+            std::string_view line = Trim(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            ++lineNumber;
+            if (line.empty() || line.front() == '#')
+                continue;
+            m_Where = SourceLine{fileName, lineNumber};
+            std::string message;
+            if (!ParseStatement(line, folder, message))
+            {
+                // An included file's message already says where.
+                error = m_Located ? message : m_Where.Where() + ": " + message;
+                m_Located = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Finish(std::string& error)
+    {
+        if (m_Template >= 0)
+        {
+            error = m_Description.templates[size_t(m_Template)].where.Where() + ": template " + m_Description.templates[size_t(m_Template)].name +
+                    " has no 'end'";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    BundleObjectTree* Tree()
+    {
+        if (m_Template >= 0)
+            return &m_Description.templates[size_t(m_Template)].tree;
+        return m_Description.scenes.empty() ? nullptr : &m_Description.scenes.back().tree;
+    }
+
+    static int FindObject(const BundleObjectTree& tree, const std::string& name) { return tree.Find(name); }
+
+    std::string NoObject(const std::string& name) const
+    {
+        return Quoted(name) + " is not an earlier object of this " + (m_Template >= 0 ? "template" : "scene");
+    }
+
+    bool AddObject(BundleObjectTree& tree, BundleObject object, std::string& error)
+    {
+        object.path = object.parent >= 0 ? tree.objects[size_t(object.parent)].path + "/" + object.name : object.name;
+        auto other = tree.byPath.find(object.path);
+        if (other != tree.byPath.end())
+        {
+            error = "duplicate object path " + Quoted(object.path) + " (first at " + tree.objects[size_t(other->second)].where.Where() + ")";
+            return false;
+        }
+        const int index = int(tree.objects.size());
+        tree.byPath[object.path] = index;
+        tree.byName[object.name] = index;
+        tree.objects.push_back(std::move(object));
+        return true;
+    }
+
+    bool ParseAssignment(const std::string& word, FieldAssignment& assignment, std::string& error)
+    {
+        const size_t equals = word.front() == '"' ? word.find('"', 1) + 1 : word.find('=');
+        if (equals == 0 || equals >= word.size() || word[equals] != '=')
+        {
+            error = "expected FIELD=VALUE, got " + Quoted(word);
+            return false;
+        }
+        assignment.path = Unquote(word.substr(0, equals));
+        assignment.where = m_Where;
+        return ParseFieldValue(std::string_view(word).substr(equals + 1), assignment.value, error);
+    }
+
+    // "object NAME [parent P] [at X Y Z] [layer=L] [tag=T]"
+    bool ParseObject(const std::vector<std::string>& words, std::string& error)
+    {
+        BundleObjectTree* tree = Tree();
+        if (tree == nullptr)
+            return error = "object before the first scene or template", false;
+        if (words.size() < 2)
+            return error = "object needs a name", false;
+        BundleObject object;
+        object.where = m_Where;
+        object.name = Unquote(words[1]);
+        if (object.name.empty() || object.name.find('/') != std::string::npos)
+            return error = "an object name may not be empty or hold '/': " + Quoted(words[1]), false;
+        size_t i = 2;
+        while (i < words.size())
+        {
+            if (words[i] == "parent" && i + 1 < words.size())
+            {
+                object.parent = FindObject(*tree, Unquote(words[i + 1]));
+                if (object.parent == -1)
+                    return error = "parent " + NoObject(words[i + 1]), false;
+                i += 2;
+            }
+            else if (words[i] == "at" && i + 3 < words.size())
+            {
+                for (int axis = 0; axis < 3; ++axis)
+                    if (!ParseFloat(words[i + 1 + size_t(axis)], object.position[axis]))
+                        return error = Quoted(words[i + 1 + size_t(axis)]) + " is not a finite number", false;
+                i += 4;
+            }
+            else if (words[i].rfind("layer=", 0) == 0 || words[i].rfind("tag=", 0) == 0)
+            {
+                FieldAssignment assignment;
+                assignment.where = m_Where;
+                const bool layer = words[i][0] == 'l';
+                if (layer && !ResolveLayer(words[i].substr(6), assignment.value, error))
+                    return false;
+                if (!layer)
+                    assignment.value = FieldValue::String(Unquote(words[i].substr(4)));
+                assignment.path = layer ? "m_Layer" : "m_Tag";
+                object.fields.push_back(std::move(assignment));
+                ++i;
+            }
+            else
+                return error = "expected 'parent NAME', 'at X Y Z', 'layer=L' or 'tag=T', got " + Quoted(words[i]), false;
+        }
+        return AddObject(*tree, std::move(object), error);
+    }
+
+    bool ResolveLayer(const std::string& word, FieldValue& value, std::string& error)
+    {
+        const std::string name = Unquote(word);
+        int number = 0;
+        if (ParseInt(name, number))
+        {
+            if (number < 0 || number > 31)
+                return error = "layer " + name + " is not from 0 to 31", false;
+            value = FieldValue::Number(number);
+            return true;
+        }
+        for (int i = 0; i < 8; ++i)
+            if (name == kBuiltinLayers[i] && !name.empty())
+                return value = FieldValue::Number(i), true;
+        for (const auto& [index, layer] : m_Description.layers)
+            if (layer == name)
+                return value = FieldValue::Number(index), true;
+        return error = "no layer " + Quoted(name) + " (declare it with 'layer N NAME')", false;
+    }
+
+    // "component CLASS on OBJECT ..." or "script CLASS on OBJECT [assembly NAME] ..."
+    bool ParseComponent(const std::vector<std::string>& words, std::string& error)
+    {
+        const bool script = words[0] == "script";
+        BundleObjectTree* tree = Tree();
+        if (tree == nullptr)
+            return error = words[0] + " before the first scene or template", false;
+        if (words.size() < 4 || words[2] != "on")
+            return error = words[0] + " expects 'CLASS on OBJECT [FIELD=VALUE ...]'", false;
+        BundleComponent component;
+        component.where = m_Where;
+        component.script = script;
+        component.className = words[1];
+        component.object = FindObject(*tree, Unquote(words[3]));
+        if (component.object == -1)
+            return error = NoObject(words[3]), false;
+        size_t i = 4;
+        if (script && i + 1 < words.size() && words[i] == "assembly")
+        {
+            component.assembly = words[i + 1];
             i += 2;
         }
-        else if (words[i] == "at" && i + 3 < words.size())
+        if (script && i + 1 == words.size() && words[i] == "missing")
         {
-            for (int axis = 0; axis < 3; ++axis)
-                if (!ParseFloat(words[i + 1 + size_t(axis)], object.position[axis]))
-                    return "'" + words[i + 1 + size_t(axis)] + "' is not a finite number";
-            i += 4;
+            component.missing = true;
+            ++i;
+        }
+        for (; i < words.size(); ++i)
+        {
+            FieldAssignment assignment;
+            if (!ParseAssignment(words[i], assignment, error))
+                return false;
+            for (const FieldAssignment& other : component.fields)
+                if (other.path == assignment.path)
+                    return error = "field " + Quoted(assignment.path) + " is given twice", false;
+            component.fields.push_back(std::move(assignment));
+        }
+        tree->components.push_back(std::move(component));
+        return true;
+    }
+
+    // Short forms: the component line they stand for.
+    bool AddShortForm(const std::string& className, const std::string& objectName, std::vector<FieldAssignment> fields, std::string& error)
+    {
+        BundleObjectTree* tree = Tree();
+        if (tree == nullptr)
+            return error = "a component before the first scene or template", false;
+        BundleComponent component;
+        component.where = m_Where;
+        component.className = className;
+        component.object = FindObject(*tree, objectName);
+        if (component.object == -1)
+            return error = NoObject(objectName), false;
+        for (FieldAssignment& field : fields)
+            field.where = m_Where;
+        component.fields = std::move(fields);
+        tree->components.push_back(std::move(component));
+        return true;
+    }
+
+    bool ParsePositiveNumbers(const std::vector<std::string>& words, size_t first, size_t count, std::vector<double>& values, std::string& error)
+    {
+        for (size_t i = first; i < first + count; ++i)
+        {
+            float value = 0;
+            if (!ParseFloat(words[i], value) || !(value > 0.0f))
+                return error = Quoted(words[i]) + " is not a positive finite number", false;
+            values.push_back(value);
+        }
+        return true;
+    }
+
+    bool ParsePhysics2D(const std::vector<std::string>& words, std::string& error)
+    {
+        const std::string& keyword = words[0];
+        if (keyword == "rigidbody2d")
+        {
+            if (words.size() < 3 || words.size() > 4 || words[1] != "on")
+                return error = "rigidbody2d expects 'on NAME [dynamic|kinematic|static]'", false;
+            std::vector<FieldAssignment> fields;
+            if (words.size() == 4)
+            {
+                const char* types[] = {"dynamic", "kinematic", "static"};
+                auto type = std::find(std::begin(types), std::end(types), words[3]);
+                if (type == std::end(types))
+                    return error = "expected a body type 'dynamic', 'kinematic' or 'static', got " + Quoted(words[3]), false;
+                fields.push_back(FieldAssignment{"m_BodyType", FieldValue::Number(double(type - std::begin(types))), m_Where});
+            }
+            return AddShortForm("Rigidbody2D", words[2], std::move(fields), error);
+        }
+        const bool box = keyword == "box-collider2d";
+        if (words.size() != (box ? 5u : 4u) || words[1] != "on")
+            return error = keyword + (box ? " expects 'on NAME WIDTH HEIGHT'" : " expects 'on NAME RADIUS'"), false;
+        std::vector<double> values;
+        if (!ParsePositiveNumbers(words, 3, box ? 2 : 1, values, error))
+            return false;
+        if (box)
+            return AddShortForm("BoxCollider2D", words[2], {FieldAssignment{"m_Size", FieldValue::Tuple(values), m_Where}}, error);
+        return AddShortForm("CircleCollider2D", words[2], {FieldAssignment{"m_Radius", FieldValue::Number(values[0]), m_Where}}, error);
+    }
+
+    // "camera on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]"
+    bool ParseCamera(const std::vector<std::string>& words, std::string& error)
+    {
+        if (words.size() < 3 || words[1] != "on")
+            return error = "camera expects 'on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]'", false;
+        std::vector<FieldAssignment> fields;
+        for (size_t i = 3; i < words.size();)
+        {
+            const std::string& option = words[i];
+            size_t count = option == "solid" ? 4 : (option == "orthographic" || option == "depth") ? 1 : 0;
+            if (count == 0)
+                return error = "expected 'solid R G B A', 'orthographic SIZE' or 'depth DEPTH', got " + Quoted(option), false;
+            if (i + count >= words.size())
+                return error = option + " needs " + std::to_string(count) + (count == 1 ? " number" : " numbers"), false;
+            std::vector<double> values;
+            for (size_t k = 0; k < count; ++k)
+            {
+                const std::string& text = words[i + 1 + k];
+                float value = 0;
+                if (!ParseFloat(text, value))
+                    return error = Quoted(text) + " is not a finite number", false;
+                bool inRange = option == "solid" ? value >= 0.0f && value <= 1.0f : option == "orthographic" ? value > 0.0f : true;
+                if (!inRange)
+                    return error = Quoted(text) + " is out of range for " + option, false;
+                values.push_back(value);
+            }
+            if (option == "solid")
+            {
+                fields.push_back(FieldAssignment{"m_ClearFlags", FieldValue::Number(2), m_Where});
+                fields.push_back(FieldAssignment{"m_BackGroundColor", FieldValue::Tuple(values), m_Where});
+            }
+            else if (option == "orthographic")
+            {
+                FieldValue on;
+                on.kind = FieldValue::kBool;
+                on.boolean = true;
+                fields.push_back(FieldAssignment{"orthographic", on, m_Where});
+                fields.push_back(FieldAssignment{"orthographic size", FieldValue::Number(values[0]), m_Where});
+            }
+            else
+                fields.push_back(FieldAssignment{"m_Depth", FieldValue::Number(values[0]), m_Where});
+            i += 1 + count;
+        }
+        return AddShortForm("Camera", words[2], std::move(fields), error);
+    }
+
+    bool AddAsset(BundleAsset asset, std::string& error)
+    {
+        for (const BundleAsset& other : m_Description.assets)
+            if (other.name == asset.name)
+                return error = "duplicate asset name " + Quoted(asset.name) + " (first at " + other.where.Where() + ")", false;
+        m_Description.assets.push_back(std::move(asset));
+        return true;
+    }
+
+    // "mesh-filter on NAME quad WIDTH HEIGHT", "mesh-renderer on NAME shader SHADER"
+    bool ParseMeshShortForm(const std::vector<std::string>& words, std::string& error)
+    {
+        BundleAsset asset;
+        asset.where = m_Where;
+        if (words[0] == "mesh-filter")
+        {
+            if (words.size() != 6 || words[1] != "on" || words[3] != "quad")
+                return error = "mesh-filter expects 'on NAME quad WIDTH HEIGHT'", false;
+            std::vector<double> size;
+            if (!ParsePositiveNumbers(words, 4, 2, size, error))
+                return false;
+            asset.kind = BundleAsset::kMesh;
+            asset.name = words[2] + "Quad";
+            asset.size[0] = float(size[0]);
+            asset.size[1] = float(size[1]);
+            if (!AddShortForm("MeshFilter", words[2], {FieldAssignment{"m_Mesh", FieldValue::Reference(FieldValue::kAssetReference, asset.name), m_Where}},
+                              error))
+                return false;
         }
         else
         {
-            return "expected 'parent NAME' or 'at X Y Z', got '" + words[i] + "'";
+            if (words.size() != 5 || words[1] != "on" || words[3] != "shader")
+                return error = "mesh-renderer expects 'on NAME shader SHADER'", false;
+            asset.kind = BundleAsset::kMaterial;
+            asset.name = words[2] + "Material";
+            asset.source = words[4];
+            asset.fields.push_back(FieldAssignment{"_Color", FieldValue::Tuple({1, 1, 1, 1}), m_Where});
+            FieldValue materials = FieldValue::Array({FieldValue::Reference(FieldValue::kAssetReference, asset.name)});
+            if (!AddShortForm("MeshRenderer", words[2], {FieldAssignment{"m_Materials", materials, m_Where}}, error))
+                return false;
         }
+        return AddAsset(std::move(asset), error);
     }
-    scene.objects.push_back(object);
-    return std::string();
-}
 
-// "CLASS on NAME [FIELD=INTEGER ...]"; the error is empty on success.
-std::string ParseScript(const std::vector<std::string>& words, BundleScene& scene)
-{
-    if (words.size() < 4 || words[2] != "on")
-        return "script expects 'CLASS on NAME [FIELD=INTEGER ...]'";
-    BundleScript script;
-    script.className = words[1];
-    script.object = FindObject(scene, words[3]);
-    if (script.object == -1)
-        return "'" + words[3] + "' is not an earlier object of this scene";
-    for (size_t i = 4; i < words.size(); ++i)
+    bool ParseAmbient(const std::vector<std::string>& words, std::string& error)
     {
-        const size_t equals = words[i].find('=');
-        int32_t value = 0;
-        if (equals == 0 || equals == std::string::npos || !ParseInt32(words[i].substr(equals + 1), value))
-            return "expected FIELD=INTEGER (a 32-bit integer), got '" + words[i] + "'";
-        std::string name = words[i].substr(0, equals);
-        for (const auto& field : script.fields)
-            if (field.first == name)
-                return "field '" + name + "' is given twice";
-        script.fields.emplace_back(std::move(name), value);
+        if (m_Description.scenes.empty() || m_Template >= 0)
+            return error = "ambient belongs to a scene", false;
+        BundleScene& scene = m_Description.scenes.back();
+        if (words.size() != 6 || words[1] != "flat")
+            return error = "ambient expects 'flat R G B A'", false;
+        for (size_t i = 0; i < 4; ++i)
+            if (!ParseFloat(words[2 + i], scene.ambientColor[i]) || scene.ambientColor[i] < 0.0f || scene.ambientColor[i] > 1.0f)
+                return error = Quoted(words[2 + i]) + " is not a number from 0 to 1", false;
+        scene.flatAmbient = true;
+        return true;
     }
-    scene.scripts.push_back(std::move(script));
-    return std::string();
-}
 
-// "rigidbody2d on NAME [TYPE]", "box-collider2d on NAME WIDTH HEIGHT", "circle-collider2d on NAME
-// RADIUS"; the error is empty on success.
-std::string ParsePhysics2D(const std::vector<std::string>& words, BundleScene& scene)
-{
-    BundlePhysics2D component;
-    size_t valueCount = 0;
-    if (words[0] == "rigidbody2d")
-        component.kind = BundlePhysics2D::kRigidbody;
-    else if (words[0] == "box-collider2d")
-        component.kind = BundlePhysics2D::kBoxCollider, valueCount = 2;
-    else
-        component.kind = BundlePhysics2D::kCircleCollider, valueCount = 1;
-    const bool body = component.kind == BundlePhysics2D::kRigidbody;
-    if (words.size() < 3 || words[1] != "on" || (body ? words.size() > 4 : words.size() != 3 + valueCount))
+    // "texture NAME from FILE ...", "sprite NAME from TEXTURE ...", "material NAME shader S ...",
+    // "text|font|audio|video NAME from FILE", "mesh NAME quad W H"
+    bool ParseAsset(const std::vector<std::string>& words, const std::string& folder, std::string& error)
     {
-        const char* expected[] = {"'on NAME [dynamic|kinematic|static]'", "'on NAME WIDTH HEIGHT'", "'on NAME RADIUS'"};
-        return words[0] + " expects " + expected[component.kind];
-    }
-    component.object = FindObject(scene, words[2]);
-    if (component.object == -1)
-        return "'" + words[2] + "' is not an earlier object of this scene";
-    if (body && words.size() == 4)
-    {
-        const char* types[] = {"dynamic", "kinematic", "static"};
-        auto type = std::find(std::begin(types), std::end(types), words[3]);
-        if (type == std::end(types))
-            return "expected a body type 'dynamic', 'kinematic' or 'static', got '" + words[3] + "'";
-        component.bodyType = int32_t(type - std::begin(types));
-    }
-    for (size_t i = 0; i < valueCount; ++i)
-        if (!ParseFloat(words[3 + i], component.size[i]) || !(component.size[i] > 0.0f))
-            return "'" + words[3 + i] + "' is not a positive finite number";
-    scene.physics2d.push_back(component);
-    return std::string();
-}
-
-// "camera on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]"; the error is empty on success.
-std::string ParseCamera(const std::vector<std::string>& words, BundleScene& scene)
-{
-    if (words.size() < 3 || words[1] != "on")
-        return "camera expects 'on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]'";
-    BundleCamera camera;
-    camera.object = FindObject(scene, words[2]);
-    if (camera.object == -1)
-        return "'" + words[2] + "' is not an earlier object of this scene";
-    for (size_t i = 3; i < words.size();)
-    {
-        const std::string& option = words[i];
-        size_t count = option == "solid" ? 4 : (option == "orthographic" || option == "depth") ? 1 : 0;
-        if (count == 0)
-            return "expected 'solid R G B A', 'orthographic SIZE' or 'depth DEPTH', got '" + option + "'";
-        if (i + count >= words.size())
-            return option + " needs " + std::to_string(count) + (count == 1 ? " number" : " numbers");
-        float values[4] = {};
-        for (size_t k = 0; k < count; ++k)
+        const std::string& keyword = words[0];
+        BundleAsset asset;
+        asset.where = m_Where;
+        if (words.size() < 2)
+            return error = keyword + " needs a name", false;
+        asset.name = Unquote(words[1]);
+        const std::pair<const char*, BundleAsset::Kind> kinds[] = {{"texture", BundleAsset::kTexture}, {"sprite", BundleAsset::kSprite},
+                                                                  {"material", BundleAsset::kMaterial}, {"text", BundleAsset::kText},
+                                                                  {"mesh", BundleAsset::kMesh},       {"font", BundleAsset::kFont},
+                                                                  {"audio", BundleAsset::kAudio},     {"video", BundleAsset::kVideo}};
+        for (const auto& [name, kind] : kinds)
+            if (keyword == name)
+                asset.kind = kind;
+        size_t i = 2;
+        if (asset.kind == BundleAsset::kMaterial)
         {
-            const std::string& text = words[i + 1 + k];
-            if (!ParseFloat(text, values[k]))
-                return "'" + text + "' is not a finite number";
-            bool inRange = option == "solid" ? values[k] >= 0.0f && values[k] <= 1.0f : option == "orthographic" ? values[k] > 0.0f : true;
-            if (!inRange)
-                return "'" + text + "' is out of range for " + option;
+            if (words.size() < 4 || words[2] != "shader")
+                return error = "material expects 'NAME shader SHADER [_Prop=VALUE ...]'", false;
+            asset.source = Unquote(words[3]);
+            for (i = 4; i < words.size(); ++i)
+            {
+                FieldAssignment property;
+                if (!ParseAssignment(words[i], property, error))
+                    return false;
+                asset.fields.push_back(std::move(property));
+            }
+            return AddAsset(std::move(asset), error);
         }
-        if (option == "solid")
+        if (asset.kind == BundleAsset::kMesh)
         {
-            camera.solid = true;
-            std::copy(values, values + 4, camera.color);
+            std::vector<double> size;
+            if (words.size() != 5 || words[2] != "quad")
+                return error = "mesh expects 'NAME quad WIDTH HEIGHT'", false;
+            if (!ParsePositiveNumbers(words, 3, 2, size, error))
+                return false;
+            asset.size[0] = float(size[0]);
+            asset.size[1] = float(size[1]);
+            return AddAsset(std::move(asset), error);
         }
-        else if (option == "orthographic")
-            camera.orthographic = true, camera.orthographicSize = values[0];
-        else
-            camera.depth = values[0];
-        i += 1 + count;
+        if (words.size() < 4 || words[2] != "from")
+            return error = keyword + " expects 'NAME from " + (asset.kind == BundleAsset::kSprite ? "TEXTURE" : "FILE") + " ...'", false;
+        if (asset.kind == BundleAsset::kSprite)
+            asset.source = Unquote(words[3]);
+        else if (!ResolveDescriptionPath(folder, Unquote(words[3]), asset.file, error))
+            return false;
+        auto numbers = [&](size_t count, float* out) {
+            if (i + count >= words.size())
+                return error = words[i] + " needs " + std::to_string(count) + " numbers", false;
+            for (size_t k = 0; k < count; ++k)
+                if (!ParseFloat(words[i + 1 + k], out[k]))
+                    return error = Quoted(words[i + 1 + k]) + " is not a finite number", false;
+            i += count + 1;
+            return true;
+        };
+        for (i = 4; i < words.size();)
+        {
+            const std::string& option = words[i];
+            const std::string next = i + 1 < words.size() ? words[i + 1] : std::string();
+            if (asset.kind == BundleAsset::kTexture && option == "filter" && (next == "point" || next == "bilinear" || next == "trilinear"))
+                asset.filter = next == "point" ? 0 : next == "bilinear" ? 1 : 2, i += 2;
+            else if (asset.kind == BundleAsset::kTexture && option == "wrap" && (next == "repeat" || next == "clamp"))
+                asset.wrap = next == "repeat" ? 0 : 1, i += 2;
+            else if (asset.kind == BundleAsset::kTexture && option == "mips" && (next == "on" || next == "off"))
+                asset.mips = next == "on", i += 2;
+            else if (asset.kind == BundleAsset::kTexture && option == "format" && ParseInt(next, asset.format))
+                i += 2;
+            else if (asset.kind == BundleAsset::kSprite && option == "rect")
+            {
+                if (!numbers(4, asset.rect))
+                    return false;
+            }
+            else if (asset.kind == BundleAsset::kSprite && option == "pivot")
+            {
+                if (!numbers(2, asset.pivot))
+                    return false;
+            }
+            else if (asset.kind == BundleAsset::kSprite && option == "ppu")
+            {
+                if (!numbers(1, &asset.pixelsPerUnit))
+                    return false;
+                if (!(asset.pixelsPerUnit > 0))
+                    return error = "ppu must be positive", false;
+            }
+            else if (asset.kind == BundleAsset::kSprite && option == "border")
+            {
+                if (!numbers(4, asset.border))
+                    return false;
+            }
+            else
+                return error = "unexpected " + Quoted(option) + (next.empty() ? "" : " " + Quoted(next)) + " for " + keyword, false;
+        }
+        if (asset.kind == BundleAsset::kSprite && (asset.rect[2] <= 0 || asset.rect[3] <= 0))
+            return error = "sprite needs 'rect X Y W H' with a positive size", false;
+        return AddAsset(std::move(asset), error);
     }
-    scene.cameras.push_back(camera);
-    return std::string();
-}
 
-// "mesh-filter on NAME quad WIDTH HEIGHT"; the error is empty on success.
-std::string ParseQuadMesh(const std::vector<std::string>& words, BundleScene& scene)
-{
-    if (words.size() != 6 || words[1] != "on" || words[3] != "quad")
-        return "mesh-filter expects 'on NAME quad WIDTH HEIGHT'";
-    BundleQuadMesh mesh;
-    mesh.object = FindObject(scene, words[2]);
-    if (mesh.object == -1)
-        return "'" + words[2] + "' is not an earlier object of this scene";
-    for (size_t i = 0; i < 2; ++i)
-        if (!ParseFloat(words[4 + i], mesh.size[i]) || !(mesh.size[i] > 0.0f))
-            return "'" + words[4 + i] + "' is not a positive finite number";
-    scene.meshes.push_back(mesh);
-    return std::string();
-}
-
-// "mesh-renderer on NAME shader SHADER"; the error is empty on success.
-std::string ParseMeshRenderer(const std::vector<std::string>& words, BundleScene& scene)
-{
-    if (words.size() != 5 || words[1] != "on" || words[3] != "shader")
-        return "mesh-renderer expects 'on NAME shader SHADER'";
-    BundleMeshRenderer renderer;
-    renderer.object = FindObject(scene, words[2]);
-    if (renderer.object == -1)
-        return "'" + words[2] + "' is not an earlier object of this scene";
-    renderer.shader = words[4];
-    scene.meshRenderers.push_back(renderer);
-    return std::string();
-}
-
-// "ambient flat R G B A"; the error is empty on success.
-std::string ParseAmbient(const std::vector<std::string>& words, BundleScene& scene)
-{
-    if (words.size() != 6 || words[1] != "flat")
-        return "ambient expects 'flat R G B A'";
-    for (size_t i = 0; i < 4; ++i)
-        if (!ParseFloat(words[2 + i], scene.ambientColor[i]) || scene.ambientColor[i] < 0.0f || scene.ambientColor[i] > 1.0f)
-            return "'" + words[2 + i] + "' is not a number from 0 to 1";
-    scene.flatAmbient = true;
-    return std::string();
-}
-
-std::string ParseStatement(std::string_view line, BundleDescription& description)
-{
-    std::vector<std::string> words = SplitWords(line);
-    const std::string& keyword = words[0];
-    std::string_view rest = Trim(line.substr(keyword.size()));
-    if (keyword == "company" || keyword == "product")
+    // "asset CLASS NAME [FIELD=VALUE ...]"
+    bool ParseGenericAsset(const std::vector<std::string>& words, std::string& error)
     {
-        if (rest.empty())
-            return keyword + " needs a name";
-        (keyword == "company" ? description.companyName : description.productName) = std::string(rest);
-        return std::string();
+        if (words.size() < 3)
+            return error = "asset expects 'CLASS NAME [FIELD=VALUE ...]'", false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kGeneric;
+        asset.source = words[1];
+        asset.name = Unquote(words[2]);
+        for (size_t i = 3; i < words.size(); ++i)
+        {
+            FieldAssignment field;
+            if (!ParseAssignment(words[i], field, error))
+                return false;
+            asset.fields.push_back(std::move(field));
+        }
+        return AddAsset(std::move(asset), error);
     }
-    if (keyword == "boot")
+
+    // "template NAME" opens a tree; "end" closes it.
+    bool ParseTemplate(const std::vector<std::string>& words, std::string& error)
     {
-        if (words.size() < 2 || words[1].find('=') != std::string::npos)
-            return "boot needs a KEY without '=' and an optional VALUE";
-        description.bootOptions.emplace_back(words[1], std::string(Trim(rest.substr(words[1].size()))));
-        return std::string();
+        if (words[0] == "end")
+        {
+            if (m_Template < 0 || words.size() != 1)
+                return error = "end without a template", false;
+            if (m_Description.templates[size_t(m_Template)].tree.objects.empty())
+                return error = "template " + m_Description.templates[size_t(m_Template)].name + " has no object", false;
+            m_Template = -1;
+            return true;
+        }
+        if (m_Template >= 0)
+            return error = "a template inside template " + m_Description.templates[size_t(m_Template)].name, false;
+        if (words.size() != 2)
+            return error = "template expects one name", false;
+        for (const BundleTemplate& other : m_Description.templates)
+            if (other.name == words[1])
+                return error = "duplicate template " + Quoted(words[1]) + " (first at " + other.where.Where() + ")", false;
+        m_Description.templates.push_back(BundleTemplate{m_Where, words[1], {}});
+        m_Template = int(m_Description.templates.size()) - 1;
+        return true;
     }
-    if (keyword == "pack")
+
+    static void RenameReferences(FieldValue& value, const std::map<std::string, std::string>& renamed)
     {
-        if (words.size() != 2 || (words[1] != "archive" && words[1] != "loose"))
-            return "pack expects 'archive' or 'loose'";
-        description.packArchive = words[1] == "archive";
-        return std::string();
+        if (value.kind == FieldValue::kReference && value.reference == FieldValue::kObjectReference)
+        {
+            auto found = renamed.find(value.text);
+            if (found != renamed.end())
+                value.text = found->second;
+        }
+        for (FieldValue& item : value.items)
+            RenameReferences(item, renamed);
     }
-    if (keyword == "default-resources")
+
+    // "instance NAME as OBJECT at X Y Z [parent P] [PATH/CLASS.FIELD=VALUE ...]": the template's
+    // tree copied into the scene, object references inside it following the copy.
+    bool ParseInstance(const std::vector<std::string>& words, std::string& error)
+    {
+        if (m_Template >= 0 || m_Description.scenes.empty())
+            return error = "instance belongs to a scene", false;
+        if (words.size() < 8 || words[2] != "as" || words[4] != "at")
+            return error = "instance expects 'TEMPLATE as OBJECT at X Y Z [parent P] [PATH/CLASS.FIELD=VALUE ...]'", false;
+        auto found = std::find_if(m_Description.templates.begin(), m_Description.templates.end(),
+                                  [&](const BundleTemplate& t) { return t.name == words[1]; });
+        if (found == m_Description.templates.end())
+            return error = "no template " + Quoted(words[1]) + " before this line", false;
+        const BundleTemplate& source = *found;
+        BundleObjectTree& tree = m_Description.scenes.back().tree;
+        float position[3];
+        for (int axis = 0; axis < 3; ++axis)
+            if (!ParseFloat(words[5 + size_t(axis)], position[axis]))
+                return error = Quoted(words[5 + size_t(axis)]) + " is not a finite number", false;
+        size_t i = 8;
+        int parent = -1;
+        if (i + 1 < words.size() && words[i] == "parent")
+        {
+            parent = FindObject(tree, Unquote(words[i + 1]));
+            if (parent == -1)
+                return error = "parent " + NoObject(words[i + 1]), false;
+            i += 2;
+        }
+        const std::string rootName = Unquote(words[3]);
+        const std::string& templateRoot = source.tree.objects[0].path;
+        const int first = int(tree.objects.size());
+        std::map<std::string, std::string> renamed;
+        for (const BundleObject& object : source.tree.objects)
+        {
+            BundleObject copy = object;
+            if (object.parent < 0)
+            {
+                if (&object != &source.tree.objects[0])
+                    return error = "template " + source.name + " has more than one root object", false;
+                copy.name = rootName;
+                copy.parent = parent;
+                std::copy(position, position + 3, copy.position);
+            }
+            else
+                copy.parent = object.parent + first;
+            copy.where = m_Where;
+            if (!AddObject(tree, std::move(copy), error))
+                return false;
+            renamed[object.path] = tree.objects.back().path;
+            renamed.emplace(object.name, tree.objects.back().path);
+        }
+        const size_t firstComponent = tree.components.size();
+        for (const BundleComponent& component : source.tree.components)
+        {
+            BundleComponent copy = component;
+            copy.object += first;
+            for (FieldAssignment& field : copy.fields)
+                RenameReferences(field.value, renamed);
+            tree.components.push_back(std::move(copy));
+        }
+        // Overrides: PATH is the object's path in the template (or with the instance's name).
+        for (; i < words.size(); ++i)
+        {
+            FieldAssignment assignment;
+            if (!ParseAssignment(words[i], assignment, error))
+                return false;
+            const size_t slash = assignment.path.rfind('/');
+            const size_t dot = slash == std::string::npos ? std::string::npos : assignment.path.find('.', slash);
+            if (dot == std::string::npos)
+                return error = "an override is 'PATH/CLASS.FIELD=VALUE', got " + Quoted(words[i]), false;
+            std::string objectPath = assignment.path.substr(0, slash);
+            const std::string className = assignment.path.substr(slash + 1, dot - slash - 1);
+            if (objectPath == rootName || objectPath.rfind(rootName + "/", 0) == 0)
+                objectPath = templateRoot + objectPath.substr(rootName.size());
+            auto target = renamed.find(objectPath);
+            if (target == renamed.end())
+                return error = "template " + source.name + " has no object " + Quoted(objectPath), false;
+            RenameReferences(assignment.value, renamed);
+            assignment.path = assignment.path.substr(dot + 1);
+            bool placed = false;
+            for (size_t c = firstComponent; c < tree.components.size() && !placed; ++c)
+            {
+                BundleComponent& component = tree.components[c];
+                if (tree.objects[size_t(component.object)].path != target->second || component.className != className)
+                    continue;
+                auto same = std::find_if(component.fields.begin(), component.fields.end(),
+                                         [&](const FieldAssignment& f) { return f.path == assignment.path; });
+                if (same != component.fields.end())
+                    *same = assignment;
+                else
+                    component.fields.push_back(assignment);
+                placed = true;
+            }
+            if (!placed)
+                return error = "template " + source.name + " has no " + className + " on " + Quoted(objectPath), false;
+        }
+        return true;
+    }
+
+    // "include FILE": its statements in place; a file that is being read already is a cycle.
+    bool ParseInclude(const std::vector<std::string>& words, const std::string& folder, std::string& error)
     {
         if (words.size() != 2)
-            return "default-resources expects one file";
-        description.defaultResources = words[1];
-        return std::string();
+            return error = "include expects one file", false;
+        std::string path;
+        if (!ResolveDescriptionPath(folder, Unquote(words[1]), path, error))
+            return false;
+        if (std::find(m_Stack.begin(), m_Stack.end(), path) != m_Stack.end())
+            return error = "include cycle: " + Quoted(words[1]) + " is already being read", false;
+        std::string text;
+        if (!m_Reader(path, text))
+            return error = "cannot read " + Quoted(words[1]), false;
+        const SourceLine where = m_Where;
+        // Messages name the included file as the including one names it, from its folder.
+        const std::string shown = (fs::path(where.file).parent_path() / Unquote(words[1])).lexically_normal().string();
+        m_Stack.push_back(path);
+        const bool parsed = ParseText(text, shown, fs::path(path).parent_path().string(), error);
+        m_Stack.pop_back();
+        m_Where = where;
+        return parsed;
     }
-    if (keyword == "leave-out")
+
+    bool ParseStatement(std::string_view line, const std::string& folder, std::string& error)
     {
-        if (words.size() != 2)
-            return "leave-out expects one class name or 'globalgamemanagers'";
-        if (words[1] == "globalgamemanagers")
-            description.writeGlobalGameManagers = false;
-        else
-            description.leftOutManagers.push_back(words[1]);
-        return std::string();
+        std::vector<std::string> words;
+        if (!SplitDescriptionWords(line, words, error))
+            return false;
+        const std::string& keyword = words[0];
+        std::string_view rest = Trim(line.substr(keyword.size()));
+        if (keyword == "company" || keyword == "product")
+        {
+            if (rest.empty())
+                return error = keyword + " needs a name", false;
+            (keyword == "company" ? m_Description.companyName : m_Description.productName) = std::string(rest);
+            return true;
+        }
+        if (keyword == "boot")
+        {
+            if (words.size() < 2 || words[1].find('=') != std::string::npos)
+                return error = "boot needs a KEY without '=' and an optional VALUE", false;
+            m_Description.bootOptions.emplace_back(words[1], std::string(Trim(rest.substr(words[1].size()))));
+            return true;
+        }
+        if (keyword == "pack")
+        {
+            if (words.size() != 2 || (words[1] != "archive" && words[1] != "loose"))
+                return error = "pack expects 'archive' or 'loose'", false;
+            m_Description.packArchive = words[1] == "archive";
+            return true;
+        }
+        if (keyword == "default-resources")
+        {
+            if (words.size() != 2)
+                return error = "default-resources expects one file", false;
+            // The engine's shader packs lie beside the tool's descriptions, so this path may leave
+            // the description's folder.
+            m_Description.defaultResources = words[1][0] == '/' ? words[1] : (fs::path(folder) / words[1]).lexically_normal().string();
+            return true;
+        }
+        if (keyword == "leave-out")
+        {
+            if (words.size() != 2)
+                return error = "leave-out expects one class name or 'globalgamemanagers'", false;
+            if (words[1] == "globalgamemanagers")
+                m_Description.writeGlobalGameManagers = false;
+            else
+                m_Description.leftOutManagers.push_back(words[1]);
+            return true;
+        }
+        if (keyword == "build-version")
+        {
+            if (words.size() != 2)
+                return error = "build-version expects one version", false;
+            m_Description.buildVersion = words[1];
+            return true;
+        }
+        if (keyword == "scene")
+        {
+            if (m_Template >= 0)
+                return error = "scene inside template " + m_Description.templates[size_t(m_Template)].name, false;
+            if (words.size() != 2)
+                return error = "scene expects one path", false;
+            m_Description.scenes.emplace_back();
+            m_Description.scenes.back().where = m_Where;
+            m_Description.scenes.back().path = words[1];
+            return true;
+        }
+        if (keyword == "layer")
+        {
+            int index = 0;
+            if (words.size() != 3 || !ParseInt(words[1], index) || index < 8 || index > 31)
+                return error = "layer expects 'N NAME' with N a user layer from 8 to 31", false;
+            m_Description.layers[index] = Unquote(words[2]);
+            return true;
+        }
+        if (keyword == "tag" || keyword == "sorting-layer")
+        {
+            if (words.size() != 2)
+                return error = keyword + " expects one name", false;
+            auto& names = keyword == "tag" ? m_Description.tags : m_Description.sortingLayers;
+            if (std::find(names.begin(), names.end(), Unquote(words[1])) == names.end())
+                names.push_back(Unquote(words[1]));
+            return true;
+        }
+        if (keyword == "include")
+            return ParseInclude(words, folder, error);
+        if (keyword == "object")
+            return ParseObject(words, error);
+        if (keyword == "component" || keyword == "script")
+            return ParseComponent(words, error);
+        if (keyword == "template" || keyword == "end")
+            return ParseTemplate(words, error);
+        if (keyword == "instance")
+            return ParseInstance(words, error);
+        if (keyword == "rigidbody2d" || keyword == "box-collider2d" || keyword == "circle-collider2d")
+            return ParsePhysics2D(words, error);
+        if (keyword == "camera")
+            return ParseCamera(words, error);
+        if (keyword == "mesh-filter" || keyword == "mesh-renderer")
+            return ParseMeshShortForm(words, error);
+        if (keyword == "ambient")
+            return ParseAmbient(words, error);
+        if (keyword == "asset")
+            return ParseGenericAsset(words, error);
+        if (keyword == "texture" || keyword == "sprite" || keyword == "material" || keyword == "text" || keyword == "mesh" ||
+            keyword == "font" || keyword == "audio" || keyword == "video")
+            return ParseAsset(words, folder, error);
+        return error = "unknown statement " + Quoted(keyword), false;
     }
-    if (keyword == "build-version")
-    {
-        if (words.size() != 2)
-            return "build-version expects one version";
-        description.buildVersion = words[1];
-        return std::string();
-    }
-    if (keyword == "scene")
-    {
-        if (words.size() != 2)
-            return "scene expects one path";
-        description.scenes.emplace_back();
-        description.scenes.back().path = words[1];
-        return std::string();
-    }
-    if (keyword == "object")
-    {
-        if (description.scenes.empty())
-            return "object before the first scene";
-        return ParseObject(words, description.scenes.back());
-    }
-    if (keyword == "script")
-    {
-        if (description.scenes.empty())
-            return "script before the first scene";
-        return ParseScript(words, description.scenes.back());
-    }
-    if (keyword == "rigidbody2d" || keyword == "box-collider2d" || keyword == "circle-collider2d")
-    {
-        if (description.scenes.empty())
-            return keyword + " before the first scene";
-        return ParsePhysics2D(words, description.scenes.back());
-    }
-    if (keyword == "camera")
-    {
-        if (description.scenes.empty())
-            return "camera before the first scene";
-        return ParseCamera(words, description.scenes.back());
-    }
-    if (keyword == "mesh-filter")
-    {
-        if (description.scenes.empty())
-            return "mesh-filter before the first scene";
-        return ParseQuadMesh(words, description.scenes.back());
-    }
-    if (keyword == "mesh-renderer" || keyword == "ambient")
-    {
-        if (description.scenes.empty())
-            return keyword + " before the first scene";
-        return keyword == "ambient" ? ParseAmbient(words, description.scenes.back()) : ParseMeshRenderer(words, description.scenes.back());
-    }
-    return "unknown statement '" + keyword + "'";
+
+public:
+    // The canonical paths of the files being read, the outermost first.
+    std::vector<std::string> m_Stack;
+
+private:
+    BundleDescription& m_Description;
+    DescriptionFileReader m_Reader;
+    SourceLine m_Where;
+    int m_Template = -1;
+    bool m_Located = false;
+};
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return bool(in) || in.eof();
 }
 } // namespace
 
-bool ParseBundleDescription(std::string_view text, BundleDescription& description, std::vector<std::string>& errors)
+bool ResolveDescriptionPath(const std::string& folder, const std::string& name, std::string& path, std::string& error)
 {
-    bool good = true;
-    int lineNumber = 0;
-    while (!text.empty())
+    std::error_code code;
+    const fs::path root = fs::weakly_canonical(folder.empty() ? fs::path(".") : fs::path(folder), code);
+    const fs::path wanted = fs::path(name).is_absolute() ? fs::path(name) : root / name;
+    const fs::path resolved = fs::weakly_canonical(wanted, code);
+    const std::string rootText = root.string();
+    const std::string resolvedText = resolved.string();
+    if (code || resolvedText.size() <= rootText.size() || resolvedText.compare(0, rootText.size(), rootText) != 0 ||
+        (rootText.back() != '/' && resolvedText[rootText.size()] != '/'))
     {
-        size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++lineNumber;
-        if (line.empty() || line.front() == '#')
-            continue;
-        std::string error = ParseStatement(line, description);
-        if (!error.empty())
-        {
-            errors.push_back("line " + std::to_string(lineNumber) + ": " + error);
-            good = false;
-        }
+        error = "'" + name + "' leaves the description's folder";
+        return false;
     }
-    return good;
+    if (!fs::is_regular_file(resolved, code))
+    {
+        error = "no file '" + name + "'";
+        return false;
+    }
+    path = resolvedText;
+    return true;
+}
+
+bool ParseBundleDescription(std::string_view text, const std::string& fileName, const std::string& folder, BundleDescription& description,
+                            std::string& error, const DescriptionFileReader& reader)
+{
+    DescriptionParser parser(description, reader ? reader : DescriptionFileReader(&ReadWholeFile));
+    std::error_code code;
+    parser.m_Stack.push_back(fs::weakly_canonical(fs::path(folder.empty() ? "." : folder) / fs::path(fileName).filename(), code).string());
+    return parser.ParseText(text, fileName, folder.empty() ? std::string(".") : folder, error) && parser.Finish(error);
+}
+
+bool ReadBundleDescription(const std::string& path, BundleDescription& description, std::string& error)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text))
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    const fs::path file(path);
+    return ParseBundleDescription(text, file.string(), file.parent_path().string(), description, error);
 }

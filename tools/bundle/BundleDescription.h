@@ -1,5 +1,8 @@
-// The short text from which reder-make-bundle writes a player bundle. One statement a line;
-// blank lines and lines starting with '#' are skipped:
+// The text from which reder-make-bundle writes a player bundle. One statement a line; blank lines
+// and lines starting with '#' are skipped. Words are separated by blanks; quotes, parentheses and
+// brackets keep a word together ("(1, 0, 0, 1)", "\"orthographic size\"=5").
+//
+// The bundle:
 //   company Reder Games           the player settings' company name (the rest of the line)
 //   product Sample                the player settings' product name
 //   boot KEY VALUE                a line "KEY=VALUE" of Data/boot.config (VALUE may be empty)
@@ -8,102 +11,160 @@
 //   leave-out globalgamemanagers  writes no "globalgamemanagers" at all
 //   build-version VERSION         the build settings' layout version (default: the engine's)
 //   default-resources FILE        Data/"reder default resources" holds the shaders of this
-//                                 reder-shader-pack description (a path relative to the bundle
-//                                 description's folder), each also registered by name in the
-//                                 script mapper
+//                                 reder-shader-pack description, each also registered by name in
+//                                 the script mapper
+//   include FILE                  the statements of another description, in place
+//   layer N NAME, tag NAME, sorting-layer NAME
+//                                 the tag manager's user layers, tags and sorting layers
+//
+// Objects (in the last scene, or in the open template):
 //   scene PATH                    the next build scene; its file is "level<index>"
-//   object NAME [parent NAME] [at X Y Z]
-//                                 a GameObject with a Transform in the last scene; a parent must
-//                                 be an earlier object of the same scene
-//   script CLASS on NAME [FIELD=INTEGER ...]
-//                                 a script component of the game's class CLASS (global
-//                                 namespace, "Assembly-CSharp.dll") on an earlier object of the
-//                                 last scene, with the script's serialised int fields
-//   rigidbody2d on NAME [dynamic|kinematic|static]
-//                                 a Rigidbody2D (dynamic by default) on an earlier object
-//   box-collider2d on NAME WIDTH HEIGHT
-//   circle-collider2d on NAME RADIUS
-//                                 a BoxCollider2D or CircleCollider2D on an earlier object
-//   camera on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]
-//                                 a Camera on an earlier object; solid clears with that colour
-//                                 (components 0 to 1) instead of the sky
-//   mesh-filter on NAME quad WIDTH HEIGHT
-//                                 a MeshFilter with a quad of that size facing -z
-//   mesh-renderer on NAME shader SHADER
-//                                 a MeshRenderer with one white material ("_Color" 1 1 1 1) of
-//                                 the default resources' shader of that name
-//   ambient flat R G B A          the scene's render settings light with one flat ambient colour
+//   object NAME [parent P] [at X Y Z] [layer=N|NAME] [tag=NAME]
+//                                 a GameObject with a Transform; P is an earlier object
+//   component CLASS on OBJECT [FIELD=VALUE ...]
+//                                 a component of any native class the type registry holds
+//   script CLASS on OBJECT [assembly NAME] [FIELD=VALUE ...]
+//                                 a script component of a managed class of a loaded assembly
+//   script CLASS on OBJECT missing
+//                                 a script component whose script names a class no assembly has
+//   template NAME ... end         an object tree written once as a prefab asset
+//   instance NAME as OBJECT at X Y Z [parent P] [PATH/CLASS.FIELD=VALUE ...]
+//                                 a copy of the template's tree, its root named OBJECT
+// Fields are named as the class transfers them ("m_Size", "m_Offset.x", "m_Materials.0", a
+// script field's name); values are described in FieldValue.h. Fields left out keep the values
+// of a freshly made object.
+//
+// Assets (named in the bundle's container and the Resources index):
+//   texture NAME from FILE.png [filter point|bilinear|trilinear] [wrap repeat|clamp] [mips on|off] [format N]
+//   sprite NAME from TEXTURE rect X Y W H pivot PX PY ppu N [border L B R T]
+//   material NAME shader SHADER [_Prop=VALUE ...]
+//   text NAME from FILE
+//   mesh NAME quad WIDTH HEIGHT
+//   font NAME from FILE.ttf, audio NAME from FILE.wav|.ogg, video NAME from FILE.webm
+//   asset CLASS NAME [FIELD=VALUE ...]
+//                                 any other native asset class (PhysicsMaterial2D, ...), its
+//                                 fields set as on components
+//
+// Short forms, written as the component lines they stand for:
+//   rigidbody2d on O [dynamic|kinematic|static]   component Rigidbody2D on O m_BodyType=N
+//   box-collider2d on O W H                       component BoxCollider2D on O m_Size=(W, H)
+//   circle-collider2d on O R                      component CircleCollider2D on O m_Radius=R
+//   camera on O [solid R G B A] [orthographic SIZE] [depth D]
+//   mesh-filter on O quad W H                     a quad mesh "<O>Quad" and its MeshFilter
+//   mesh-renderer on O shader S                   a white material "<O>Material" and its MeshRenderer
+//   ambient flat R G B A                          the scene's render settings with flat ambient light
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+#include "tools/bundle/FieldValue.h"
+
+// Where a statement stands, for messages: "levels/one.txt:12".
+struct SourceLine
+{
+    std::string file;
+    int line = 0;
+    std::string Where() const { return file + ":" + std::to_string(line); }
+};
+
+struct FieldAssignment
+{
+    std::string path;
+    FieldValue value;
+    SourceLine where;
+};
 
 struct BundleObject
 {
+    SourceLine where;
     std::string name;
-    int parent = -1; // index of an earlier object of the same scene; -1: a root
+    std::string path;   // names from the root down, joined by '/'
+    int parent = -1;    // index of an earlier object of the same tree; -1: a root
     float position[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<FieldAssignment> fields; // the GameObject's own: layer, tag
 };
 
-struct BundleScript
+struct BundleComponent
 {
+    SourceLine where;
+    bool script = false;
     std::string className;
-    int object = -1; // index of an object of the same scene
-    std::vector<std::pair<std::string, int32_t>> fields;
+    std::string assembly; // a script's assembly, when given
+    bool missing = false; // a script whose class no assembly has, as a player meets it in old data
+    int object = -1;      // index of an object of the same tree
+    std::vector<FieldAssignment> fields;
 };
 
-// A 2D physics component: a Rigidbody2D of a body type, or a box or circle collider of a size.
-struct BundlePhysics2D
+// The objects of a scene or a template.
+struct BundleObjectTree
+{
+    std::vector<BundleObject> objects;
+    std::vector<BundleComponent> components;
+    // Object indices by path, and the latest object of each name.
+    std::unordered_map<std::string, int> byPath;
+    std::unordered_map<std::string, int> byName;
+
+    // The object of that path, else the latest of that name; -1 when none.
+    int Find(const std::string& name) const
+    {
+        auto path = byPath.find(name);
+        if (path != byPath.end())
+            return path->second;
+        auto latest = byName.find(name);
+        return latest != byName.end() ? latest->second : -1;
+    }
+};
+
+struct BundleTemplate
+{
+    SourceLine where;
+    std::string name;
+    BundleObjectTree tree; // its first object is the prefab's root
+};
+
+struct BundleAsset
 {
     enum Kind
     {
-        kRigidbody,
-        kBoxCollider,
-        kCircleCollider,
+        kTexture,
+        kSprite,
+        kMaterial,
+        kText,
+        kMesh,
+        kFont,
+        kAudio,
+        kVideo,
+        kGeneric, // any other native asset class, its fields as the class transfers them
     };
-    Kind kind = kRigidbody;
-    int object = -1;      // index of an object of the same scene
-    int32_t bodyType = 0; // Rigidbody2D's numbering: 0 dynamic, 1 kinematic, 2 static
-    float size[2] = {1.0f, 1.0f}; // box width and height; a circle's radius is size[0]
-};
-
-// A Camera with the camera's defaults except what the statement gives.
-struct BundleCamera
-{
-    int object = -1;   // index of an object of the same scene
-    bool solid = false;
-    float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    bool orthographic = false;
-    float orthographicSize = 5.0f;
-    float depth = 0.0f;
-};
-
-// A MeshFilter whose mesh is a quad of the given width and height in the object's XY plane,
-// centred on it, stored in the scene's file.
-struct BundleQuadMesh
-{
-    int object = -1;   // index of an object of the same scene
-    float size[2] = {1.0f, 1.0f};
-};
-
-// A MeshRenderer drawing with a white material of a default-resources shader.
-struct BundleMeshRenderer
-{
-    int object = -1;   // index of an object of the same scene
-    std::string shader;
+    SourceLine where;
+    Kind kind = kTexture;
+    std::string name;
+    std::string file;        // a source file, resolved inside the description's folder
+    std::string source;      // a sprite's texture, a material's shader, a generic asset's class
+    std::vector<FieldAssignment> fields; // a material's properties, a generic asset's fields
+    // Texture: filter (0 point, 1 bilinear, 2 trilinear), wrap (0 repeat, 1 clamp), mips, format (-1: from the file)
+    int filter = 1;
+    int wrap = 0;
+    bool mips = false;
+    int format = -1;
+    // Sprite: rect, pivot, pixels per unit, border; mesh: quad size in size[0], size[1].
+    float rect[4] = {0, 0, 0, 0};
+    float pivot[2] = {0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+    float border[4] = {0, 0, 0, 0};
+    float size[2] = {1, 1};
 };
 
 struct BundleScene
 {
+    SourceLine where;
     std::string path;
-    std::vector<BundleObject> objects;
-    std::vector<BundleScript> scripts;
-    std::vector<BundlePhysics2D> physics2d;
-    std::vector<BundleCamera> cameras;
-    std::vector<BundleQuadMesh> meshes;
-    std::vector<BundleMeshRenderer> meshRenderers;
+    BundleObjectTree tree;
     // With flat ambient the scene stores render settings of that sky colour.
     bool flatAmbient = false;
     float ambientColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -120,8 +181,24 @@ struct BundleDescription
     std::string buildVersion = "2018.4.36f1";
     std::string defaultResources;   // shader pack description of "reder default resources"
     std::vector<BundleScene> scenes;
+    std::vector<BundleTemplate> templates;
+    std::vector<BundleAsset> assets;
+    std::map<int, std::string> layers; // user layers 8 to 31
+    std::vector<std::string> tags;
+    std::vector<std::string> sortingLayers;
 };
 
-// Adds the statements of the text to the description. A bad line is reported as "line N: ..." and
-// skipped; false when any line was bad.
-bool ParseBundleDescription(std::string_view text, BundleDescription& description, std::vector<std::string>& errors);
+// Reads a file's text; false when it cannot.
+using DescriptionFileReader = std::function<bool(const std::string& path, std::string& text)>;
+
+// Adds the statements of the text, named fileName in messages, to the description. FILE paths
+// ("from FILE", "include FILE") resolve against folder and may not leave it; includes are read
+// through the reader. On the first bad statement: false and one message "FILE:LINE: what".
+bool ParseBundleDescription(std::string_view text, const std::string& fileName, const std::string& folder, BundleDescription& description,
+                            std::string& error, const DescriptionFileReader& reader = nullptr);
+// Reads and parses the description file at path.
+bool ReadBundleDescription(const std::string& path, BundleDescription& description, std::string& error);
+
+// The file inside folder that a description names, or false with a message when it leaves the
+// folder (through ".." or a link) or does not exist.
+bool ResolveDescriptionPath(const std::string& folder, const std::string& name, std::string& path, std::string& error);

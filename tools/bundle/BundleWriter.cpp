@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <vector>
-#include "engine/core/logging/LogCapture.h"
 #include "engine/files/archive/ArchiveFormat.h"
 #include "engine/files/archive/ArchiveStorageWriter.h"
 #include "engine/files/archive/Compression.h"
@@ -17,36 +16,28 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/PersistentManagerInterface.h"
-#include "engine/objects/Transform.h"
+#include "engine/objects/TagManager.h"
 #include "engine/objects/TypeRegistry.h"
-#include "engine/physics2d/BoxCollider2D.h"
-#include "engine/physics2d/CircleCollider2D.h"
-#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
-#include "engine/render/camera/Camera.h"
+#include "engine/player/services/ResourceManager.h"
 #include "engine/render/mesh/Mesh.h"
-#include "engine/render/mesh/MeshFilter.h"
-#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/RenderSettings.h"
-#include "engine/materials/Material.h"
-#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "engine/serialize/ObjectBytes.h"
-#include "engine/serialize/TypeTree.h"
-#include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/textures/Texture2D.h"
 #include "platform/linux/player/PlayerProgram.h"
+#include "tools/bundle/AssetBuilder.h"
 #include "tools/bundle/BundleDescription.h"
+#include "tools/bundle/ObjectBuilder.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
@@ -57,18 +48,18 @@ namespace
 {
 // The game's scripts are in its one script assembly; their script assets lie with the global
 // managers' assets, which the player loads at start, and scenes refer to them there.
-const char kGameScriptAssembly[] = "Assembly-CSharp.dll";
 const char kScriptAssetsFile[] = "globalgamemanagers.assets";
 // The player reads the built-in resources from Data/"reder default resources" under this name.
 const char kDefaultResourcesFile[] = "reder default resources";
 const char kDefaultResourcesPath[] = "Library/reder default resources";
 
+// Named assets and templates' prefabs, with the Resources index naming them.
+const char kResourcesFile[] = "resources.assets";
+
 struct StoredObject
 {
     Object* object;
     int64_t localID;
-    // A script component's script and the values of its fields.
-    const BundleScript* script = nullptr;
 };
 
 // Objects stored in another file of the bundle than the one being written: file and local ID.
@@ -129,39 +120,7 @@ private:
     std::vector<std::string> m_Externals;
 };
 
-// The game's classes are not loaded here, so a script component has no script instance to write
-// its fields from: the component's own fields come from its transfer and the script's int fields
-// from the description, appended to both its tree and its bytes.
-void AddScriptComponent(SerializedFileBuilder& builder, FileIdentities& identities, const StoredObject& stored,
-                        std::vector<std::pair<int32_t, int64_t>>& scriptTypes)
-{
-    std::pair<int32_t, int64_t> script;
-    identities.InstanceIDToSerializedObjectIdentifier(static_cast<MonoBehaviour*>(stored.object)->GetScriptInstanceID(), script.first,
-                                                      script.second);
-    auto scriptType = std::find(scriptTypes.begin(), scriptTypes.end(), script);
-    if (scriptType == scriptTypes.end())
-    {
-        builder.AddScriptType(script.first, script.second);
-        scriptType = scriptTypes.insert(scriptTypes.end(), script);
-    }
-    TypeTree tree;
-    BuildRunningTypeTree(*stored.object, tree, kTransferSerializedFile);
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    WriteObjectToBytes(*stored.object, bytes, kTransferSerializedFile);
-    for (const auto& [name, value] : stored.script->fields)
-    {
-        TypeTreeIterator field = tree.AddChildNode(tree.Root());
-        tree.SetTypeName(field, "int");
-        tree.SetFieldName(field, name.c_str());
-        tree.GetNode(field).byteSize = 4;
-        tree.GetNode(field).index = int32_t(field.GetIndex());
-        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + sizeof(value));
-    }
-    const int32_t type = builder.AddType(stored.object->GetType()->persistentTypeID, tree, int16_t(scriptType - scriptTypes.begin()));
-    builder.AddRawObject(type, stored.localID, bytes.data(), bytes.size());
-}
-
+// Script components name their script's type, added to the file's script types on first use.
 std::vector<uint8_t> SerializeFile(const std::vector<StoredObject>& objects, const SharedObjects& shared)
 {
     SerializedFileBuilder builder;
@@ -169,45 +128,43 @@ std::vector<uint8_t> SerializeFile(const std::vector<StoredObject>& objects, con
     std::vector<std::pair<int32_t, int64_t>> scriptTypes;
     for (const StoredObject& stored : objects)
     {
-        if (stored.script != nullptr)
-            AddScriptComponent(builder, identities, stored, scriptTypes);
-        else
+        auto* behaviour = dynamic_cast<MonoBehaviour*>(stored.object);
+        if (behaviour == nullptr)
+        {
             builder.AddObject(*stored.object, stored.localID);
+            continue;
+        }
+        std::pair<int32_t, int64_t> script;
+        identities.InstanceIDToSerializedObjectIdentifier(behaviour->GetScriptInstanceID(), script.first, script.second);
+        auto scriptType = std::find(scriptTypes.begin(), scriptTypes.end(), script);
+        if (scriptType == scriptTypes.end())
+        {
+            builder.AddScriptType(script.first, script.second);
+            scriptType = scriptTypes.insert(scriptTypes.end(), script);
+        }
+        builder.AddObject(*stored.object, stored.localID, int16_t(scriptType - scriptTypes.begin()));
     }
     dynamic_array<uint8_t> bytes = builder.Build();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-// The script asset of every class that the scenes' scripts name, in order of first mention, in
-// the script assets file after its preload table.
-struct ScriptAssets
+// The objects of one file, at local IDs from first on.
+std::vector<StoredObject> Numbered(const std::vector<Object*>& objects, int64_t first)
 {
-    std::map<std::string, MonoScript*> byClass;
     std::vector<StoredObject> stored;
+    for (Object* object : objects)
+        stored.push_back(StoredObject{object, first + int64_t(stored.size())});
+    return stored;
+}
+
+// What the scenes share: the script assets, the named assets and the templates' prefabs.
+struct SharedContent
+{
+    BuildContext context;
+    std::vector<StoredObject> scripts;   // in the script assets file after its preload table
+    std::vector<StoredObject> resources; // in the resources file
     SharedObjects shared;
 };
-
-ScriptAssets MakeScriptAssets(const BundleDescription& description)
-{
-    ScriptAssets assets;
-    for (const BundleScene& scene : description.scenes)
-    {
-        for (const BundleScript& script : scene.scripts)
-        {
-            MonoScript*& asset = assets.byClass[script.className];
-            if (asset != nullptr)
-                continue;
-            asset = NewObject<MonoScript>();
-            asset->ResetToDefaults();
-            asset->Init(core::string(), script.className.c_str(), core::string(), kGameScriptAssembly);
-            asset->SetName(script.className.c_str());
-            const int64_t localID = int64_t(assets.stored.size()) + 2;
-            assets.stored.push_back(StoredObject{asset, localID});
-            assets.shared[asset->GetInstanceID()] = SharedObject{kScriptAssetsFile, localID};
-        }
-    }
-    return assets;
-}
 
 // The shaders of "reder default resources", which the script mapper names.
 struct DefaultResources
@@ -279,13 +236,47 @@ void DestroyDefaultResources(DefaultResources& resources)
     resources.softCookie = nullptr;
 }
 
-void ConfigureManager(Object& manager, const BundleDescription& description, const ScriptAssets& scripts, const DefaultResources& resources)
+std::string Lowered(const std::string& name)
 {
+    std::string lowered = name;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lowered;
+}
+
+bool ConfigureManager(Object& manager, const BundleDescription& description, SharedContent& content, const DefaultResources& resources,
+                      std::string& error)
+{
+    if (ResourceManager* index = dynamic_cast<ResourceManager*>(&manager))
+    {
+        for (const auto& [name, asset] : content.context.assets)
+            index->AddResource(core::string(Lowered(name).c_str()), PPtr<Object>(asset));
+        for (const auto& [name, prefab] : content.context.templates)
+            index->AddResource(core::string(Lowered(name).c_str()), PPtr<Object>(prefab));
+        return true;
+    }
+    if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
+    {
+        for (size_t i = 0; i < description.tags.size(); ++i)
+            tags->AddTag(kFirstUserTag + int32_t(i), core::string(description.tags[i].c_str()));
+        for (const auto& [index, name] : description.layers)
+            tags->AddLayer(index, core::string(name.c_str()));
+        if (description.sortingLayers.empty())
+            return true;
+        // The default layer first, then the description's in order.
+        FieldValue layers = FieldValue::Array({FieldValue::Array({FieldValue::String("Default"), FieldValue::Number(0)})});
+        for (size_t i = 0; i < description.sortingLayers.size(); ++i)
+            if (description.sortingLayers[i] != "Default")
+                layers.items.push_back(FieldValue::Array({FieldValue::String(description.sortingLayers[i]), FieldValue::Number(double(i + 1))}));
+        return AssignObjectFields(manager, {FieldAssignment{"m_SortingLayers", layers, SourceLine{"sorting-layer", 0}}}, content.context, error);
+    }
+
     if (ScriptMapper* mapper = dynamic_cast<ScriptMapper*>(&manager))
     {
         for (const PackedShader& packed : resources.shaders)
             mapper->AddShader(*packed.shader, packed.shader->GetName());
-        return;
+        return true;
     }
     if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
     {
@@ -315,15 +306,16 @@ void ConfigureManager(Object& manager, const BundleDescription& description, con
             types.push_back(lists.assemblyTypes != nullptr ? lists.assemblyTypes[i] : 2); // no codes: engine modules
         }
         scripting->SetAssemblyList(names, types);
-        for (const StoredObject& script : scripts.stored)
+        for (const StoredObject& script : content.scripts)
             scripting->AddScript(*static_cast<MonoScript*>(script.object));
     }
+    return true;
 }
 
 // Every global manager slot whose class the player registers, each at local ID slot + 1.
-std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& description, const ScriptAssets& scripts, const DefaultResources& resources)
+bool MakeGlobalManagers(const BundleDescription& description, SharedContent& content, const DefaultResources& resources,
+                        std::vector<StoredObject>& managers, std::string& error)
 {
-    std::vector<StoredObject> managers;
     for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
     {
         const TypeRecord* type = GetGameManagerTable().types[slot];
@@ -332,141 +324,25 @@ std::vector<StoredObject> MakeGlobalManagers(const BundleDescription& descriptio
         const auto& leftOut = description.leftOutManagers;
         if (std::find(leftOut.begin(), leftOut.end(), type->className) != leftOut.end())
             continue;
-        Object* manager = ProduceObject(type, type, 0, kMemManager, kCreateObjectDefault);
+        // The running scripting manager is written as it is: it knows the assemblies and every
+        // script made, and a second one would close the assemblies when destroyed.
+        Object* manager = type == TypeOf<MonoManager>() ? FindMonoManager() : nullptr;
         if (manager == nullptr)
-            continue;
-        manager->ResetToDefaults();
-        ConfigureManager(*manager, description, scripts, resources);
+        {
+            manager = ProduceObject(type, type, 0, kMemManager, kCreateObjectDefault);
+            if (manager == nullptr)
+                continue;
+            manager->ResetToDefaults();
+        }
         managers.push_back(StoredObject{manager, slot + 1});
+        if (!ConfigureManager(*manager, description, content, resources, error))
+            return false;
     }
-    return managers;
-}
-
-// Script components on the scene's GameObjects, in description order. The game's classes are not
-// loaded here, so to the engine every script is missing, which it warns about: not news.
-void AddSceneScripts(const BundleScene& scene, const ScriptAssets& scripts, std::vector<StoredObject>& stored)
-{
-    for (const BundleScript& description : scene.scripts)
-    {
-        GameObject* gameObject = static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
-        auto* component = static_cast<MonoBehaviour*>(AddComponentUnchecked(*gameObject, TypeOf<MonoBehaviour>()));
-        {
-            LogCapture quiet;
-            component->SetScript(scripts.byClass.at(description.className));
-        }
-        stored.push_back(StoredObject{component, int64_t(stored.size()) + 1, &description});
-    }
-}
-
-// 2D physics components on the scene's GameObjects, in description order. They are stored, not
-// awoken: the player builds their bodies and shapes when it loads the scene.
-void AddScenePhysics2D(const BundleScene& scene, std::vector<StoredObject>& stored)
-{
-    for (const BundlePhysics2D& description : scene.physics2d)
-    {
-        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
-        Reder::Component* component = nullptr;
-        if (description.kind == BundlePhysics2D::kRigidbody)
-        {
-            auto* body = static_cast<Rigidbody2D*>(AddComponentUnchecked(gameObject, TypeOf<Rigidbody2D>()));
-            body->ResetToDefaults();
-            body->SetBodyType(description.bodyType, false);
-            component = body;
-        }
-        else if (description.kind == BundlePhysics2D::kBoxCollider)
-        {
-            auto* box = static_cast<BoxCollider2D*>(AddComponentUnchecked(gameObject, TypeOf<BoxCollider2D>()));
-            box->ResetToDefaults();
-            box->SetSize(Vector2f(description.size[0], description.size[1]));
-            component = box;
-        }
-        else
-        {
-            auto* circle = static_cast<CircleCollider2D*>(AddComponentUnchecked(gameObject, TypeOf<CircleCollider2D>()));
-            circle->ResetToDefaults();
-            circle->SetRadius(description.size[0]);
-            component = circle;
-        }
-        stored.push_back(StoredObject{component, int64_t(stored.size()) + 1});
-    }
-}
-
-// Cameras on the scene's GameObjects, in description order: the camera's defaults with the
-// statement's settings.
-void AddSceneCameras(const BundleScene& scene, std::vector<StoredObject>& stored)
-{
-    for (const BundleCamera& description : scene.cameras)
-    {
-        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
-        auto* camera = static_cast<Camera*>(AddComponentUnchecked(gameObject, TypeOf<Camera>()));
-        camera->ResetToDefaults();
-        if (description.solid)
-        {
-            camera->SetClearFlags(2);
-            const float* c = description.color;
-            camera->SetBackgroundColor(ColorRGBAf(c[0], c[1], c[2], c[3]));
-        }
-        camera->SetOrthographic(description.orthographic);
-        camera->SetOrthographicSize(description.orthographicSize);
-        camera->SetDepth(description.depth);
-        stored.push_back(StoredObject{camera, int64_t(stored.size()) + 1});
-    }
-}
-
-// Quad meshes, each stored in the scene's file just before the MeshFilter that holds it.
-void AddSceneMeshes(const BundleScene& scene, std::vector<StoredObject>& stored)
-{
-    for (const BundleQuadMesh& description : scene.meshes)
-    {
-        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
-        const float x = description.size[0] * 0.5f;
-        const float y = description.size[1] * 0.5f;
-        const Vector3f positions[4] = {{-x, -y, 0}, {x, -y, 0}, {-x, y, 0}, {x, y, 0}};
-        const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-        const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-        const uint32_t indices[6] = {0, 2, 1, 2, 3, 1};
-        Mesh* mesh = NewObject<Mesh>();
-        mesh->SetName((std::string(gameObject.GetName()) + " Quad").c_str());
-        mesh->SetPositions(positions, 4);
-        mesh->SetNormals(normals, 4);
-        mesh->SetUvChannel(0, uvs, 2, 4);
-        mesh->SetIndices(0, kPrimitiveTriangles, indices, 6, true, 0);
-        stored.push_back(StoredObject{mesh, int64_t(stored.size()) + 1});
-        auto* filter = static_cast<MeshFilter*>(AddComponentUnchecked(gameObject, TypeOf<MeshFilter>()));
-        filter->SetSharedMesh(mesh);
-        stored.push_back(StoredObject{filter, int64_t(stored.size()) + 1});
-    }
-}
-
-Shader* FindPackedShader(const DefaultResources& resources, const std::string& name)
-{
-    for (const PackedShader& packed : resources.shaders)
-        if (name == packed.shader->GetName())
-            return packed.shader;
-    return nullptr;
-}
-
-// Mesh renderers, each stored just after its white material; the material names its shader in
-// the default resources.
-void AddSceneMeshRenderers(const BundleScene& scene, const DefaultResources& resources, std::vector<StoredObject>& stored)
-{
-    for (const BundleMeshRenderer& description : scene.meshRenderers)
-    {
-        GameObject& gameObject = *static_cast<GameObject*>(stored[size_t(description.object) * 2].object);
-        Material* material = Material::CreateMaterial(FindPackedShader(resources, description.shader), 0);
-        material->SetName((std::string(gameObject.GetName()) + " Material").c_str());
-        material->SetColor(GetShaderPropertyID("_Color"), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
-        stored.push_back(StoredObject{material, int64_t(stored.size()) + 1});
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentUnchecked(gameObject, TypeOf<MeshRenderer>()));
-        renderer->ResetToDefaults();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material->GetInstanceID(), 0);
-        stored.push_back(StoredObject{renderer, int64_t(stored.size()) + 1});
-    }
+    return true;
 }
 
 // The scene's render settings, stored only when the scene asks for its own ambient light.
-void AddSceneRenderSettings(const BundleScene& scene, std::vector<StoredObject>& stored)
+void AddSceneRenderSettings(const BundleScene& scene, std::vector<Object*>& stored)
 {
     if (!scene.flatAmbient)
         return;
@@ -475,35 +351,7 @@ void AddSceneRenderSettings(const BundleScene& scene, std::vector<StoredObject>&
     settings->m_AmbientMode = kAmbientFlat;
     const float* c = scene.ambientColor;
     settings->m_AmbientSkyColor = ColorRGBAf(c[0], c[1], c[2], c[3]);
-    stored.push_back(StoredObject{settings, int64_t(stored.size()) + 1});
-}
-
-// GameObjects with their Transforms: object i is local ID 2i + 1, its Transform 2i + 2; then the
-// scripts, the 2D physics components, the cameras, the quad meshes with their filters, the mesh
-// renderers with their materials and the render settings.
-std::vector<StoredObject> MakeSceneObjects(const BundleScene& scene, const ScriptAssets& scripts, const DefaultResources& resources)
-{
-    std::vector<StoredObject> stored;
-    std::vector<Transform*> transforms;
-    for (const BundleObject& description : scene.objects)
-    {
-        GameObject* gameObject = CreateGameObject(description.name.c_str(), {"Transform"});
-        Transform* transform = gameObject->GetTransform();
-        if (description.parent >= 0)
-            transform->SetParent(transforms[size_t(description.parent)], false);
-        transform->SetLocalPosition(Vector3f(description.position[0], description.position[1], description.position[2]));
-        transforms.push_back(transform);
-        int64_t localID = int64_t(stored.size()) + 1;
-        stored.push_back(StoredObject{gameObject, localID});
-        stored.push_back(StoredObject{transform, localID + 1});
-    }
-    AddSceneScripts(scene, scripts, stored);
-    AddScenePhysics2D(scene, stored);
-    AddSceneCameras(scene, stored);
-    AddSceneMeshes(scene, stored);
-    AddSceneMeshRenderers(scene, resources, stored);
-    AddSceneRenderSettings(scene, stored);
-    return stored;
+    stored.push_back(settings);
 }
 
 // A file's preload table, local ID 1; nothing to preload.
@@ -514,12 +362,12 @@ std::vector<StoredObject> MakePreloadTable()
 
 // A GameObject takes its components and children along, so each object is looked up by its ID
 // before it is destroyed. Shared objects are kept for the files still to come.
-void DestroyObjects(const std::vector<StoredObject>& objects, const SharedObjects& kept = {})
+void DestroyObjects(const std::vector<Object*>& objects, const SharedObjects& kept = {})
 {
     std::vector<InstanceID> ids;
-    for (const StoredObject& stored : objects)
-        if (kept.count(stored.object->GetInstanceID()) == 0)
-            ids.push_back(stored.object->GetInstanceID());
+    for (Object* object : objects)
+        if (kept.count(object->GetInstanceID()) == 0)
+            ids.push_back(object->GetInstanceID());
     for (InstanceID id : ids)
     {
         if (!IsRegisteredInstanceID(id))
@@ -559,7 +407,7 @@ std::string InfoText(const BundleDescription& description)
 bool IsOurFile(const std::string& name)
 {
     if (name == "boot.config" || name == "globalgamemanagers" || name == "globalgamemanagers.assets" || name == "data.reder3d" ||
-        name == kDefaultResourcesFile)
+        name == kDefaultResourcesFile || name == kResourcesFile)
         return true;
     auto numbered = [&name](const std::string& prefix, const std::string& suffix) {
         if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -651,11 +499,126 @@ std::string BootConfigText(const BundleDescription& description)
         text += value.empty() ? key + "\n" : key + "=" + value + "\n";
     return text;
 }
-} // namespace
 
-bool WriteBundle(const BundleDescription& description, const std::string& bundlePath, BundleWriteResult& result, std::string& error)
+
+// The script assets, then the named assets and the templates' prefabs, all shared by the files.
+bool MakeSharedContent(const BundleDescription& description, const DefaultResources& resources, SharedContent& content, std::string& error)
 {
-    const fs::path dataFolder = fs::path(bundlePath) / "Data";
+    content.context.tags = description.tags;
+    for (const BundleTemplate& tree : description.templates)
+        if (!PrepareScripts(tree.tree, content.context, error))
+            return false;
+    for (const BundleScene& scene : description.scenes)
+        if (!PrepareScripts(scene.tree, content.context, error))
+            return false;
+    for (MonoScript* script : content.context.scriptOrder)
+    {
+        const int64_t localID = int64_t(content.scripts.size()) + 2;
+        content.scripts.push_back(StoredObject{script, localID});
+        content.shared[script->GetInstanceID()] = SharedObject{kScriptAssetsFile, localID};
+    }
+    std::map<std::string, Object*> shaders;
+    for (const PackedShader& packed : resources.shaders)
+        shaders[packed.shader->GetName()] = packed.shader;
+    std::vector<Object*> objects;
+    bool built = BuildAssets(description.assets, shaders, content.context, objects, error);
+    for (size_t i = 0; built && i < description.templates.size(); ++i)
+    {
+        const size_t root = objects.size();
+        built = BuildObjectTree(description.templates[i].tree, content.context, objects, error);
+        if (objects.size() > root)
+            content.context.templates[description.templates[i].name] = static_cast<GameObject*>(objects[root]);
+    }
+    content.resources = Numbered(objects, 1);
+    for (const StoredObject& stored : content.resources)
+        content.shared[stored.object->GetInstanceID()] = SharedObject{kResourcesFile, stored.localID};
+    return built;
+}
+
+std::vector<Object*> ObjectsOf(const std::vector<StoredObject>& stored)
+{
+    std::vector<Object*> objects;
+    for (const StoredObject& entry : stored)
+        objects.push_back(entry.object);
+    return objects;
+}
+
+// Every serialized file of the bundle, in memory.
+bool MakeFiles(const BundleDescription& description, const DefaultResources& resources, SharedContent& content, std::vector<OutputFile>& files,
+               BundleWriteResult& result, std::string& error)
+{
+    SharedObjects shared = content.shared;
+    shared.insert(resources.shared.begin(), resources.shared.end());
+    auto addFile = [&files, &result, &shared](const std::string& name, const std::vector<StoredObject>& objects) {
+        files.push_back(OutputFile{name, SerializeFile(objects, shared)});
+        result.objectCount += int(objects.size());
+    };
+    if (description.writeGlobalGameManagers)
+    {
+        std::vector<StoredObject> managers;
+        const bool made = MakeGlobalManagers(description, content, resources, managers, error);
+        if (made)
+            addFile("globalgamemanagers", managers);
+        SharedObjects kept;
+        if (MonoManager* running = FindMonoManager())
+            kept[running->GetInstanceID()] = SharedObject();
+        DestroyObjects(ObjectsOf(managers), kept);
+        if (!made)
+            return false;
+        std::vector<StoredObject> assets = MakePreloadTable();
+        assets.insert(assets.end(), content.scripts.begin(), content.scripts.end());
+        addFile(kScriptAssetsFile, assets);
+        DestroyObjects({assets[0].object});
+    }
+    if (!content.resources.empty())
+        addFile(kResourcesFile, content.resources);
+    for (size_t i = 0; i < description.scenes.size(); ++i)
+    {
+        const BundleScene& scene = description.scenes[i];
+        std::vector<Object*> objects;
+        const bool built = BuildObjectTree(scene.tree, content.context, objects, error);
+        if (built)
+        {
+            AddSceneRenderSettings(scene, objects);
+            addFile("level" + std::to_string(i), Numbered(objects, 1));
+        }
+        DestroyObjects(objects, shared);
+        if (!built)
+            return false;
+        std::vector<StoredObject> preload = MakePreloadTable();
+        addFile("sharedassets" + std::to_string(i) + ".assets", preload);
+        DestroyObjects(ObjectsOf(preload));
+    }
+    return true;
+}
+
+bool WriteFiles(const BundleDescription& description, const std::vector<OutputFile>& files, const fs::path& folder, std::string& error)
+{
+    const fs::path dataFolder = folder / "Data";
+    std::error_code code;
+    fs::create_directories(dataFolder, code);
+    if (code)
+    {
+        error = "cannot make " + dataFolder.string() + ": " + code.message();
+        return false;
+    }
+    const std::string bootConfig = BootConfigText(description);
+    const std::string info = InfoText(description);
+    if (!WriteWholeFile(dataFolder / "boot.config", bootConfig.data(), bootConfig.size(), error) ||
+        !WriteWholeFile(folder / "Info.txt", info.data(), info.size(), error))
+        return false;
+    if (description.packArchive)
+        return WriteArchive(dataFolder / "data.reder3d", files, error);
+    for (const OutputFile& file : files)
+        if (!WriteWholeFile(dataFolder / file.name, file.bytes.data(), file.bytes.size(), error))
+            return false;
+    return true;
+}
+
+// The finished files replace ours in the bundle; anything else there stays.
+bool MoveIntoPlace(const fs::path& temporary, const fs::path& bundle, std::string& error)
+{
+    const fs::path dataFolder = bundle / "Data";
     std::error_code code;
     fs::create_directories(dataFolder, code);
     if (code)
@@ -665,8 +628,26 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     }
     if (!RemoveOurFiles(dataFolder, error))
         return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temporary / "Data", code))
+    {
+        fs::rename(entry.path(), dataFolder / entry.path().filename(), code);
+        if (code)
+            break;
+    }
+    if (!code)
+        fs::rename(temporary / "Info.txt", bundle / "Info.txt", code);
+    if (code)
+    {
+        error = "cannot move the bundle into " + bundle.string() + ": " + code.message();
+        return false;
+    }
+    fs::remove_all(temporary, code);
+    return true;
+}
+} // namespace
 
-    std::vector<OutputFile> files;
+bool WriteBundle(const BundleDescription& description, const std::string& bundlePath, BundleWriteResult& result, std::string& error)
+{
     result = BundleWriteResult();
     DefaultResources resources;
     if (!MakeDefaultResources(description, resources, error))
@@ -677,45 +658,18 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         if (scene.flatAmbient && FindTypeByName("RenderSettings") == nullptr)
         {
             DestroyDefaultResources(resources);
-            error = "ambient: the player does not register RenderSettings";
+            error = scene.where.Where() + ": ambient: class RenderSettings is not registered in this build";
             return false;
         }
-        for (const BundleMeshRenderer& renderer : scene.meshRenderers)
-            if (FindPackedShader(resources, renderer.shader) == nullptr)
-            {
-                DestroyDefaultResources(resources);
-                error = "mesh-renderer: no shader '" + renderer.shader + "' in the default resources";
-                return false;
-            }
     }
-    const ScriptAssets scripts = MakeScriptAssets(description);
-    SharedObjects sceneShared = scripts.shared;
-    sceneShared.insert(resources.shared.begin(), resources.shared.end());
-    auto addFile = [&files, &result, &scripts, &sceneShared](const std::string& name, const std::vector<StoredObject>& objects) {
-        files.push_back(OutputFile{name, SerializeFile(objects, sceneShared)});
-        result.objectCount += int(objects.size());
-        DestroyObjects(objects, scripts.shared);
-    };
-    if (description.writeGlobalGameManagers)
-    {
-        std::vector<StoredObject> managers = MakeGlobalManagers(description, scripts, resources);
-        SharedObjects shared = scripts.shared;
-        shared.insert(resources.shared.begin(), resources.shared.end());
-        files.push_back(OutputFile{"globalgamemanagers", SerializeFile(managers, shared)});
-        result.objectCount += int(managers.size());
-        DestroyObjects(managers, scripts.shared);
-        std::vector<StoredObject> assets = MakePreloadTable();
-        assets.insert(assets.end(), scripts.stored.begin(), scripts.stored.end());
-        addFile(kScriptAssetsFile, assets);
-    }
-    for (size_t i = 0; i < description.scenes.size(); ++i)
-    {
-        addFile("level" + std::to_string(i), MakeSceneObjects(description.scenes[i], scripts, resources));
-        addFile("sharedassets" + std::to_string(i) + ".assets", MakePreloadTable());
-    }
-    DestroyObjects(scripts.stored);
+    SharedContent content;
+    std::vector<OutputFile> files;
+    bool made = MakeSharedContent(description, resources, content, error) && MakeFiles(description, resources, content, files, result, error);
+    DestroyObjects(ObjectsOf(content.resources));
+    DestroyObjects(ObjectsOf(content.scripts));
     result.fileCount = int(files.size());
-    if (!resources.shaders.empty())
+    const bool defaultResources = made && !resources.shaders.empty();
+    if (defaultResources)
     {
         // Loose beside the archive: the player maps the built-in resource path to this file.
         std::vector<std::pair<Object*, int64_t>> others;
@@ -725,21 +679,26 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders, others);
         result.objectCount += int(resources.shaders.size() + others.size());
         ++result.fileCount;
-        DestroyDefaultResources(resources);
-        if (!WriteWholeFile(dataFolder / kDefaultResourcesFile, bytes.data(), bytes.size(), error))
-            return false;
+        files.push_back(OutputFile{kDefaultResourcesFile, std::vector<uint8_t>(bytes.begin(), bytes.end())});
     }
+    DestroyDefaultResources(resources);
+    if (!made)
+        return false;
 
-    const std::string bootConfig = BootConfigText(description);
-    if (!WriteWholeFile(dataFolder / "boot.config", bootConfig.data(), bootConfig.size(), error))
-        return false;
-    const std::string info = InfoText(description);
-    if (!WriteWholeFile(dataFolder.parent_path() / "Info.txt", info.data(), info.size(), error))
-        return false;
-    if (description.packArchive)
-        return WriteArchive(dataFolder / "data.reder3d", files, error);
-    for (const OutputFile& file : files)
-        if (!WriteWholeFile(dataFolder / file.name, file.bytes.data(), file.bytes.size(), error))
-            return false;
-    return true;
+    // Written beside the bundle first, so that a failure leaves the bundle as it was.
+    fs::path bundle = fs::path(bundlePath).lexically_normal();
+    if (!bundle.has_filename())
+        bundle = bundle.parent_path(); // "out/" names the folder "out"
+    fs::path temporary = bundle;
+    temporary += ".partial";
+    std::error_code code;
+    fs::remove_all(temporary, code);
+    std::vector<OutputFile> serialized(files.begin(), files.end() - (defaultResources ? 1 : 0));
+    bool written = WriteFiles(description, serialized, temporary, error);
+    if (written && defaultResources)
+        written = WriteWholeFile(temporary / "Data" / kDefaultResourcesFile, files.back().bytes.data(), files.back().bytes.size(), error);
+    written = written && MoveIntoPlace(temporary, bundle, error);
+    if (!written)
+        fs::remove_all(temporary, code);
+    return written;
 }

@@ -20,14 +20,24 @@
 #include "tools/bundle/BundleDescription.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleWriter.h"
+#include "tools/bundle/ClassListing.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/player/PlayerStartup.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/ScriptingStartup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
 const char kUsage[] =
     "Usage: reder-make-bundle DESCRIPTION BUNDLE\n"
+    "       reder-make-bundle --list-classes [CLASS]\n"
     "\n"
     "Writes the player bundle that the text file DESCRIPTION describes into the folder BUNDLE\n"
-    "(BUNDLE/Data/...). Files of the bundle written before are replaced.\n";
+    "(BUNDLE/Data/...). Files of the bundle written before are replaced; on an error the bundle\n"
+    "is left as it was.\n"
+    "--list-classes prints every class a description can write (components, script classes and\n"
+    "assets) with its fields and their types, or the fields of one class.\n";
 
 // The object model with the classes the player registers, so that every manager it loads exists.
 void StartEngineClasses()
@@ -51,6 +61,35 @@ void StartEngineClasses()
     CallTypePostInitializeCallbacks();
 }
 
+// The scripting runtime with the player's assemblies, so that script components are made with
+// their classes' fields and defaults.
+MonoManager* StartScripting()
+{
+    LogCapture quiet; // the managed side's start-up talks about classes this tool never calls
+    const PlayerProgramLists& lists = GetPlayerProgramLists();
+    PlayerStartScripting(lists, ".", 0, nullptr);
+    std::vector<std::string> names;
+    std::vector<int32_t> types;
+    for (size_t i = 0; i < lists.assemblyCount; ++i)
+    {
+        names.emplace_back(lists.assemblies[i].fileName);
+        types.push_back(lists.assemblyTypes != nullptr ? lists.assemblyTypes[i] : 2);
+    }
+    MonoManager* manager = NewObject<MonoManager>(kMemManager);
+    manager->ResetToDefaults();
+    manager->SetAssemblyList(names, types);
+    manager->AwakeAfterLoad(kAwakeDefault);
+    SetGameManagerByIndex(kManagerMonoManager, manager);
+    return manager;
+}
+
+void StopScripting(MonoManager* manager)
+{
+    SetGameManagerByIndex(kManagerMonoManager, nullptr);
+    DestroyObject(manager);
+    ShutdownScriptingRuntime();
+}
+
 void StopEngineClasses()
 {
     CallTypeCleanupCallbacks();
@@ -62,14 +101,6 @@ void StopEngineClasses()
     RunRuntimeStaticCleanUp();
 }
 
-bool ReadText(const char* path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return bool(in);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,47 +110,44 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 3)
+    const bool listing = argc >= 2 && std::strcmp(argv[1], "--list-classes") == 0;
+    if ((listing && argc > 3) || (!listing && argc != 3))
     {
         std::fputs(kUsage, stderr);
         return 1;
     }
 
-    std::string text;
-    if (!ReadText(argv[1], text))
-    {
-        std::fprintf(stderr, "reder-make-bundle: cannot read %s\n", argv[1]);
-        return 1;
-    }
     BundleDescription description;
-    std::vector<std::string> errors;
-    if (!ParseBundleDescription(text, description, errors))
-    {
-        for (const std::string& error : errors)
-            std::fprintf(stderr, "reder-make-bundle: %s: %s\n", argv[1], error.c_str());
-        return 1;
-    }
-
-    // The default resources' description lies beside the bundle's.
-    if (!description.defaultResources.empty() && description.defaultResources[0] != '/')
-    {
-        std::string folder(argv[1]);
-        size_t slash = folder.rfind('/');
-        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-        description.defaultResources = folder + description.defaultResources;
-    }
-
-    StartEngineClasses();
-    BundleWriteResult result;
     std::string error;
-    const bool written = WriteBundle(description, argv[2], result, error);
-    StopEngineClasses();
-    if (!written)
+    if (!listing && !ReadBundleDescription(argv[1], description, error))
     {
         std::fprintf(stderr, "reder-make-bundle: %s\n", error.c_str());
         return 1;
     }
-    std::printf("reder-make-bundle: wrote %s: %d serialized files, %d objects%s\n", argv[2], result.fileCount, result.objectCount,
-                description.packArchive ? ", packed into data.reder3d" : "");
+
+    StartEngineClasses();
+    MonoManager* scripting = StartScripting();
+    bool done = false;
+    if (listing)
+    {
+        std::string text;
+        done = ListClasses(argc == 3 ? argv[2] : "", text, error);
+        std::fputs(text.c_str(), stdout);
+    }
+    else
+    {
+        BundleWriteResult result;
+        done = WriteBundle(description, argv[2], result, error);
+        if (done)
+            std::printf("reder-make-bundle: wrote %s: %d serialized files, %d objects%s\n", argv[2], result.fileCount, result.objectCount,
+                        description.packArchive ? ", packed into data.reder3d" : "");
+    }
+    StopScripting(scripting);
+    StopEngineClasses();
+    if (!done)
+    {
+        std::fprintf(stderr, "reder-make-bundle: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -1,201 +1,306 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "tools/bundle/BundleDescription.h"
 
-TEST(BundleDescription, StatementsFillTheDescription)
+// Descriptions parsed from text, with include files served from a map.
+class BundleDescriptionParse : public testing::Test
 {
+protected:
+    bool Parse(const std::string& text)
+    {
+        description = BundleDescription();
+        error.clear();
+        auto reader = [this](const std::string& path, std::string& content) {
+            auto found = files.find(std::filesystem::path(path).filename().string());
+            if (found == files.end())
+                return false;
+            content = found->second;
+            return true;
+        };
+        return ParseBundleDescription(text, "level.txt", folder, description, error, reader);
+    }
+
+    // Include and source files must exist inside the folder.
+    void AddFile(const std::string& name, const std::string& content)
+    {
+        files[name] = content;
+        std::ofstream(folder + "/" + name) << content;
+    }
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/reder-description-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
     BundleDescription description;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(ParseBundleDescription("# comment\n"
-                                       "company  Reder Games \r\n"
-                                       "product Sample Two\n"
-                                       "boot wait-for-native-debugger 0\n"
-                                       "boot headless\n"
-                                       "pack loose\n"
-                                       "leave-out BuildSettings\n"
-                                       "build-version 5.6.1f1\n"
-                                       "\n"
-                                       "scene Assets/A.reder\n"
-                                       "object Root\n"
-                                       "object Child parent Root at 1 -2.5 3e1\n"
-                                       "script Mover on Child speed=-3 lane=2147483647\n"
-                                       "script Mover on Root\n"
-                                       "scene Assets/B.reder\n"
-                                       "object Root at 0 0 0\n",
-                                       description, errors))
-        << errors[0];
+    std::string error;
+    std::string folder;
+    std::map<std::string, std::string> files;
+};
+
+TEST_F(BundleDescriptionParse, SettingsObjectsAndGenericComponentsFillTheDescription)
+{
+    ASSERT_TRUE(Parse("# comment\n"
+                      "company  Reder Games \r\n"
+                      "product Sample Two\n"
+                      "boot wait-for-native-debugger 0\n"
+                      "boot headless\n"
+                      "pack loose\n"
+                      "leave-out BuildSettings\n"
+                      "build-version 5.6.1f1\n"
+                      "layer 9 Enemies\n"
+                      "tag Crate\n"
+                      "sorting-layer Back\n"
+                      "scene Assets/A.reder\n"
+                      "object Root\n"
+                      "object Child parent Root at 1 -2.5 3e1 layer=Enemies tag=Crate\n"
+                      "component Camera on Root/Child m_BackGroundColor=(0, 0.5, 1, 1) \"orthographic size\"=3 m_Name=\"a b\"\n"
+                      "script Mover on Child assembly Game.dll speed=-3 target=@Root/Transform list=[1, 2] prefab=@template:Crate\n"
+                      "scene Assets/B.reder\n"
+                      "object Root at 0 0 0\n"))
+        << error;
     EXPECT_EQ(description.companyName, "Reder Games");
     EXPECT_EQ(description.productName, "Sample Two");
     ASSERT_EQ(description.bootOptions.size(), 2u);
-    EXPECT_EQ(description.bootOptions[0], (std::pair<std::string, std::string>{"wait-for-native-debugger", "0"}));
     EXPECT_EQ(description.bootOptions[1], (std::pair<std::string, std::string>{"headless", ""}));
     EXPECT_FALSE(description.packArchive);
-    EXPECT_TRUE(description.writeGlobalGameManagers);
     EXPECT_EQ(description.leftOutManagers, std::vector<std::string>{"BuildSettings"});
     EXPECT_EQ(description.buildVersion, "5.6.1f1");
+    EXPECT_EQ(description.layers.at(9), "Enemies");
+    EXPECT_EQ(description.tags, std::vector<std::string>{"Crate"});
+    EXPECT_EQ(description.sortingLayers, std::vector<std::string>{"Back"});
     ASSERT_EQ(description.scenes.size(), 2u);
-    EXPECT_EQ(description.scenes[0].path, "Assets/A.reder");
-    ASSERT_EQ(description.scenes[0].objects.size(), 2u);
-    const BundleObject& child = description.scenes[0].objects[1];
-    EXPECT_EQ(child.name, "Child");
+    const BundleObjectTree& tree = description.scenes[0].tree;
+    ASSERT_EQ(tree.objects.size(), 2u);
+    const BundleObject& child = tree.objects[1];
+    EXPECT_EQ(child.path, "Root/Child");
     EXPECT_EQ(child.parent, 0);
-    EXPECT_EQ(child.position[0], 1.0f);
-    EXPECT_EQ(child.position[1], -2.5f);
     EXPECT_EQ(child.position[2], 30.0f);
-    EXPECT_EQ(description.scenes[1].objects[0].parent, -1) << "parents are looked up in the object's own scene";
-    ASSERT_EQ(description.scenes[0].scripts.size(), 2u);
-    const BundleScript& mover = description.scenes[0].scripts[0];
-    EXPECT_EQ(mover.className, "Mover");
-    EXPECT_EQ(mover.object, 1);
-    using Fields = std::vector<std::pair<std::string, int32_t>>;
-    EXPECT_EQ(mover.fields, (Fields{{"speed", -3}, {"lane", 2147483647}}));
-    EXPECT_EQ(description.scenes[0].scripts[1].object, 0);
-    EXPECT_TRUE(description.scenes[0].scripts[1].fields.empty());
-    EXPECT_TRUE(description.scenes[1].scripts.empty());
+    ASSERT_EQ(child.fields.size(), 2u);
+    EXPECT_EQ(child.fields[0].path, "m_Layer");
+    EXPECT_EQ(child.fields[0].value.text, "9");
+    EXPECT_EQ(child.fields[1].path, "m_Tag");
+    EXPECT_EQ(child.fields[1].value.text, "Crate");
+
+    ASSERT_EQ(tree.components.size(), 2u);
+    const BundleComponent& camera = tree.components[0];
+    EXPECT_FALSE(camera.script);
+    EXPECT_EQ(camera.className, "Camera");
+    EXPECT_EQ(camera.object, 1);
+    ASSERT_EQ(camera.fields.size(), 3u);
+    EXPECT_EQ(camera.fields[0].value.kind, FieldValue::kTuple);
+    EXPECT_EQ(camera.fields[0].value.items[1].text, "0.5");
+    EXPECT_EQ(camera.fields[1].path, "orthographic size");
+    EXPECT_EQ(camera.fields[2].value.kind, FieldValue::kString);
+    EXPECT_EQ(camera.fields[2].value.text, "a b");
+    EXPECT_EQ(camera.fields[2].where.Where(), "level.txt:15");
+
+    const BundleComponent& mover = tree.components[1];
+    EXPECT_TRUE(mover.script);
+    EXPECT_EQ(mover.assembly, "Game.dll");
+    ASSERT_EQ(mover.fields.size(), 4u);
+    EXPECT_EQ(mover.fields[1].value.kind, FieldValue::kReference);
+    EXPECT_EQ(mover.fields[1].value.text, "Root");
+    EXPECT_EQ(mover.fields[1].value.referenceClass, "Transform");
+    EXPECT_EQ(mover.fields[2].value.kind, FieldValue::kArray);
+    EXPECT_EQ(mover.fields[2].value.items.size(), 2u);
+    EXPECT_EQ(mover.fields[3].value.reference, FieldValue::kTemplateReference);
+    EXPECT_EQ(description.scenes[1].tree.objects[0].parent, -1) << "objects are looked up in their own scene";
 }
 
-TEST(BundleDescription, PhysicsStatementsPlaceTwoDimensionalComponents)
+TEST_F(BundleDescriptionParse, ShortFormsBecomeTheComponentLinesTheyStandFor)
 {
-    BundleDescription description;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(ParseBundleDescription("scene A\n"
-                                       "object Ground\n"
-                                       "object Box\n"
-                                       "rigidbody2d on Ground static\n"
-                                       "box-collider2d on Ground 20 1\n"
-                                       "rigidbody2d on Box\n"
-                                       "circle-collider2d on Box 0.5\n",
-                                       description, errors))
-        << errors[0];
-    const std::vector<BundlePhysics2D>& components = description.scenes[0].physics2d;
-    ASSERT_EQ(components.size(), 4u);
-    EXPECT_EQ(components[0].kind, BundlePhysics2D::kRigidbody);
-    EXPECT_EQ(components[0].object, 0);
-    EXPECT_EQ(components[0].bodyType, 2);
-    EXPECT_EQ(components[1].kind, BundlePhysics2D::kBoxCollider);
-    EXPECT_EQ(components[1].size[0], 20.0f);
-    EXPECT_EQ(components[1].size[1], 1.0f);
-    EXPECT_EQ(components[2].bodyType, 0);
-    EXPECT_EQ(components[2].object, 1);
-    EXPECT_EQ(components[3].kind, BundlePhysics2D::kCircleCollider);
-    EXPECT_EQ(components[3].size[0], 0.5f);
+    ASSERT_TRUE(Parse("scene A\nobject Ground\nobject Box\n"
+                      "rigidbody2d on Ground static\n"
+                      "box-collider2d on Ground 20 1\n"
+                      "circle-collider2d on Box 0.5\n"
+                      "camera on Box solid 0 0 1 1 orthographic 5 depth 2\n"
+                      "mesh-filter on Ground quad 8 1\n"
+                      "mesh-renderer on Ground shader Reder/AmbientLit\n"
+                      "ambient flat 1 0.5 0 1\n"))
+        << error;
+    const std::vector<BundleComponent>& components = description.scenes[0].tree.components;
+    ASSERT_EQ(components.size(), 6u);
+    auto field = [&](size_t c, size_t f) { return components[c].fields[f].path + "=" + components[c].fields[f].value.text; };
+    EXPECT_EQ(components[0].className, "Rigidbody2D");
+    EXPECT_EQ(field(0, 0), "m_BodyType=2");
+    EXPECT_EQ(components[1].className, "BoxCollider2D");
+    EXPECT_EQ(components[1].fields[0].value.items.size(), 2u);
+    EXPECT_EQ(field(2, 0), "m_Radius=0.5");
+    EXPECT_EQ(components[3].className, "Camera");
+    ASSERT_EQ(components[3].fields.size(), 5u);
+    EXPECT_EQ(field(3, 0), "m_ClearFlags=2");
+    EXPECT_EQ(components[3].fields[2].path, "orthographic");
+    EXPECT_EQ(field(3, 3), "orthographic size=5");
+    EXPECT_EQ(field(3, 4), "m_Depth=2");
+    EXPECT_EQ(components[4].className, "MeshFilter");
+    EXPECT_EQ(components[4].fields[0].value.text, "GroundQuad");
+    EXPECT_EQ(components[5].fields[0].value.items[0].text, "GroundMaterial");
+    ASSERT_EQ(description.assets.size(), 2u);
+    EXPECT_EQ(description.assets[0].kind, BundleAsset::kMesh);
+    EXPECT_EQ(description.assets[1].kind, BundleAsset::kMaterial);
+    EXPECT_EQ(description.assets[1].source, "Reder/AmbientLit");
+    EXPECT_TRUE(description.scenes[0].flatAmbient);
 }
 
-TEST(BundleDescription, CameraStatementsSetClearColourProjectionAndDepth)
+TEST_F(BundleDescriptionParse, InstancesCopyTheTemplateWithOverridesAndRenamedReferences)
 {
-    BundleDescription description;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(ParseBundleDescription("scene A\n"
-                                       "object Main\n"
-                                       "object Overlay\n"
-                                       "camera on Main solid 0 0 1 1 orthographic 5\n"
-                                       "camera on Overlay depth -1\n",
-                                       description, errors))
-        << errors[0];
-    const std::vector<BundleCamera>& cameras = description.scenes[0].cameras;
-    ASSERT_EQ(cameras.size(), 2u);
-    EXPECT_EQ(cameras[0].object, 0);
-    EXPECT_TRUE(cameras[0].solid);
-    EXPECT_EQ(cameras[0].color[2], 1.0f);
-    EXPECT_TRUE(cameras[0].orthographic);
-    EXPECT_EQ(cameras[0].orthographicSize, 5.0f);
-    EXPECT_EQ(cameras[1].object, 1);
-    EXPECT_FALSE(cameras[1].solid);
-    EXPECT_FALSE(cameras[1].orthographic);
-    EXPECT_EQ(cameras[1].depth, -1.0f);
+    ASSERT_TRUE(Parse("template Crate\n"
+                      "object Crate\n"
+                      "object Lid parent Crate\n"
+                      "component Rigidbody2D on Crate m_Mass=1\n"
+                      "script Holder on Lid target=@Crate\n"
+                      "end\n"
+                      "scene A\n"
+                      "object World\n"
+                      "instance Crate as First at 1 2 3\n"
+                      "instance Crate as Second at 4 5 6 parent World Second/Rigidbody2D.m_Mass=4 Crate/Lid/Holder.target=@World\n"))
+        << error;
+    const BundleObjectTree& tree = description.scenes[0].tree;
+    ASSERT_EQ(tree.objects.size(), 5u);
+    EXPECT_EQ(tree.objects[1].path, "First");
+    EXPECT_EQ(tree.objects[1].position[1], 2.0f);
+    EXPECT_EQ(tree.objects[2].path, "First/Lid");
+    EXPECT_EQ(tree.objects[3].path, "World/Second");
+    EXPECT_EQ(tree.objects[4].parent, 3);
+    ASSERT_EQ(tree.components.size(), 4u);
+    EXPECT_EQ(tree.components[1].fields[0].value.text, "First") << "a reference inside the template follows the copy";
+    EXPECT_EQ(tree.components[2].fields[0].value.text, "4");
+    EXPECT_EQ(tree.components[3].fields[0].value.text, "World");
+    EXPECT_EQ(description.templates[0].tree.components[0].fields[0].value.text, "1") << "the template itself keeps its values";
 }
 
-TEST(BundleDescription, MeshFilterStatementsGiveQuadSizes)
+TEST_F(BundleDescriptionParse, IncludesReadInPlaceAndCyclesAreErrors)
 {
-    BundleDescription description;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(ParseBundleDescription("scene A\nobject Floor\nobject Wall\nmesh-filter on Wall quad 8 1.5\n", description, errors)) << errors[0];
-    const std::vector<BundleQuadMesh>& meshes = description.scenes[0].meshes;
-    ASSERT_EQ(meshes.size(), 1u);
-    EXPECT_EQ(meshes[0].object, 1);
-    EXPECT_EQ(meshes[0].size[0], 8.0f);
-    EXPECT_EQ(meshes[0].size[1], 1.5f);
+    AddFile("shared.txt", "object Shared\n");
+    ASSERT_TRUE(Parse("scene A\ninclude shared.txt\nobject After parent Shared\n")) << error;
+    EXPECT_EQ(description.scenes[0].tree.objects.size(), 2u);
+
+    AddFile("a.txt", "object A\ninclude b.txt\n");
+    AddFile("b.txt", "include a.txt\n");
+    EXPECT_FALSE(Parse("scene A\ninclude a.txt\n"));
+    EXPECT_EQ(error, "b.txt:1: include cycle: 'a.txt' is already being read");
+    AddFile("self.txt", "include level.txt\n");
+    AddFile("level.txt", "scene A\ninclude self.txt\n");
+    EXPECT_FALSE(Parse(files["level.txt"]));
+    EXPECT_NE(error.find("include cycle"), std::string::npos) << error;
+    AddFile("bad.txt", "object\n");
+    EXPECT_FALSE(Parse("scene A\n\ninclude bad.txt\n"));
+    EXPECT_EQ(error, "bad.txt:1: object needs a name");
 }
 
-TEST(BundleDescription, MeshRendererAndAmbientStatements)
+TEST_F(BundleDescriptionParse, PathsMayNotLeaveTheDescriptionsFolder)
 {
-    BundleDescription description;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(ParseBundleDescription("scene A\nobject Lit\nmesh-renderer on Lit shader Reder/AmbientLit\nambient flat 1 0.5 0 1\n", description, errors))
-        << errors[0];
-    const BundleScene& scene = description.scenes[0];
-    ASSERT_EQ(scene.meshRenderers.size(), 1u);
-    EXPECT_EQ(scene.meshRenderers[0].object, 0);
-    EXPECT_EQ(scene.meshRenderers[0].shader, "Reder/AmbientLit");
-    EXPECT_TRUE(scene.flatAmbient);
-    EXPECT_EQ(scene.ambientColor[1], 0.5f);
+    const std::string outside = folder + "-outside.txt";
+    std::ofstream(outside) << "object Outside\n";
+    std::filesystem::create_symlink(outside, folder + "/link.txt");
+    for (const std::string& name : {std::string("../") + std::filesystem::path(outside).filename().string(), outside, std::string("link.txt")})
+    {
+        EXPECT_FALSE(Parse("scene A\ninclude " + name + "\n")) << name;
+        EXPECT_EQ(error, "level.txt:2: '" + name + "' leaves the description's folder");
+        EXPECT_FALSE(Parse("text Notes from " + name + "\n")) << name;
+        EXPECT_NE(error.find("leaves the description's folder"), std::string::npos) << error;
+    }
+    std::filesystem::remove(outside);
+    std::filesystem::create_directory(folder + "/sub");
+    std::ofstream(folder + "/sub/notes.txt") << "hello";
+    EXPECT_TRUE(Parse("text Notes from sub/../sub/notes.txt\n")) << error;
+    EXPECT_EQ(description.assets[0].file, std::filesystem::weakly_canonical(folder + "/sub/notes.txt").string());
 }
 
-TEST(BundleDescription, BadLinesAreReportedAndSkipped)
+TEST_F(BundleDescriptionParse, BadStatementsStopWithTheirFileAndLine)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"colour red", "line 1: unknown statement 'colour'"},
-        {"company", "line 1: company needs a name"},
-        {"boot a=b", "line 1: boot needs a KEY without '=' and an optional VALUE"},
-        {"pack zip", "line 1: pack expects 'archive' or 'loose'"},
-        {"object Hero", "line 1: object before the first scene"},
-        {"scene A\nobject Hero parent Nobody", "line 2: parent 'Nobody' is not an earlier object of this scene"},
-        {"scene A\nobject Hero parent Hero", "line 2: parent 'Hero' is not an earlier object of this scene"},
-        {"scene A\nobject Hero at 1 2", "line 2: expected 'parent NAME' or 'at X Y Z', got 'at'"},
-        {"scene A\nobject Hero at 1 nan 2", "line 2: 'nan' is not a finite number"},
-        {"scene A\nobject Hero at 1 1e99 2", "line 2: '1e99' is not a finite number"},
-        {"scene A\n\nscene", "line 3: scene expects one path"},
-        {"script Mover on Hero", "line 1: script before the first scene"},
-        {"scene A\nobject Hero\nscript Mover Hero", "line 3: script expects 'CLASS on NAME [FIELD=INTEGER ...]'"},
-        {"scene A\nobject Hero\nscene B\nscript Mover on Hero", "line 4: 'Hero' is not an earlier object of this scene"},
-        {"scene A\nobject Hero\nscript Mover on Hero speed", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed'"},
-        {"scene A\nobject Hero\nscript Mover on Hero =1", "line 3: expected FIELD=INTEGER (a 32-bit integer), got '=1'"},
-        {"scene A\nobject Hero\nscript Mover on Hero speed=1.5", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed=1.5'"},
-        {"scene A\nobject Hero\nscript Mover on Hero speed=2147483648", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed=2147483648'"},
-        {"scene A\nobject Hero\nscript Mover on Hero speed=", "line 3: expected FIELD=INTEGER (a 32-bit integer), got 'speed='"},
-        {"scene A\nobject Hero\nscript Mover on Hero a=1 a=2", "line 3: field 'a' is given twice"},
-        {"rigidbody2d on Hero", "line 1: rigidbody2d before the first scene"},
-        {"scene A\nobject Hero\nrigidbody2d on Hero heavy", "line 3: expected a body type 'dynamic', 'kinematic' or 'static', got 'heavy'"},
-        {"scene A\nobject Hero\nrigidbody2d Hero", "line 3: rigidbody2d expects 'on NAME [dynamic|kinematic|static]'"},
-        {"scene A\nrigidbody2d on Hero", "line 2: 'Hero' is not an earlier object of this scene"},
-        {"scene A\nobject Hero\nbox-collider2d on Hero 1", "line 3: box-collider2d expects 'on NAME WIDTH HEIGHT'"},
-        {"scene A\nobject Hero\nbox-collider2d on Hero 1 0", "line 3: '0' is not a positive finite number"},
-        {"scene A\nobject Hero\ncircle-collider2d on Hero inf", "line 3: 'inf' is not a positive finite number"},
-        {"camera on Hero", "line 1: camera before the first scene"},
-        {"mesh-filter on Hero quad 1 1", "line 1: mesh-filter before the first scene"},
-        {"scene A\nobject Hero\nmesh-filter on Hero quad 1", "line 3: mesh-filter expects 'on NAME quad WIDTH HEIGHT'"},
-        {"scene A\nobject Hero\nmesh-filter on Hero cube 1 1", "line 3: mesh-filter expects 'on NAME quad WIDTH HEIGHT'"},
-        {"scene A\nmesh-filter on Hero quad 1 1", "line 2: 'Hero' is not an earlier object of this scene"},
-        {"scene A\nobject Hero\nmesh-filter on Hero quad 2 -1", "line 3: '-1' is not a positive finite number"},
-        {"scene A\ncamera on Hero", "line 2: 'Hero' is not an earlier object of this scene"},
-        {"mesh-renderer on Hero shader S", "line 1: mesh-renderer before the first scene"},
-        {"scene A\nobject Hero\nmesh-renderer on Hero S", "line 3: mesh-renderer expects 'on NAME shader SHADER'"},
-        {"scene A\nmesh-renderer on Hero shader S", "line 2: 'Hero' is not an earlier object of this scene"},
-        {"scene A\nambient flat 1 0 0", "line 2: ambient expects 'flat R G B A'"},
-        {"scene A\nambient sky 1 0 0 1", "line 2: ambient expects 'flat R G B A'"},
-        {"scene A\nambient flat 1 0 2 1", "line 2: '2' is not a number from 0 to 1"},
-        {"scene A\nobject Hero\ncamera Hero", "line 3: camera expects 'on NAME [solid R G B A] [orthographic SIZE] [depth DEPTH]'"},
-        {"scene A\nobject Hero\ncamera on Hero solid 0 0 1", "line 3: solid needs 4 numbers"},
-        {"scene A\nobject Hero\ncamera on Hero solid 0 0 2 1", "line 3: '2' is out of range for solid"},
-        {"scene A\nobject Hero\ncamera on Hero orthographic 0", "line 3: '0' is out of range for orthographic"},
-        {"scene A\nobject Hero\ncamera on Hero depth nan", "line 3: 'nan' is not a finite number"},
-        {"scene A\nobject Hero\ncamera on Hero fov 60", "line 3: expected 'solid R G B A', 'orthographic SIZE' or 'depth DEPTH', got 'fov'"},
+        {"frobnicate\n", "unknown statement 'frobnicate'"},
+        {"object A\n", "object before the first scene or template"},
+        {"scene A\nobject A parent Nobody\n", "parent 'Nobody' is not an earlier object of this scene"},
+        {"scene A\nobject A\nobject A\n", "duplicate object path 'A' (first at level.txt:2)"},
+        {"scene A\nobject A\ncomponent Camera on B\n", "'B' is not an earlier object of this scene"},
+        {"scene A\nobject A\ncomponent Camera on A m_Depth\n", "expected FIELD=VALUE, got 'm_Depth'"},
+        {"scene A\nobject A\ncomponent Camera on A m_Depth=1 m_Depth=2\n", "field 'm_Depth' is given twice"},
+        {"scene A\nobject A\ncomponent Camera on A m_Depth=(1, \"x\")\n", "a tuple holds numbers only, got \"x\""},
+        {"scene A\nobject A\ncomponent Camera on A m_Depth=(1, 2\n", "a bracket is not closed: m_Depth=(1, 2"},
+        {"scene A\nobject A\ncomponent Camera on A m_Depth=abc\n",
+         "'abc' is not a value (a number, true/false, \"text\", (x, y), [a, b] or @reference)"},
+        {"scene A\nobject A\nrigidbody2d on A floating\n", "expected a body type 'dynamic', 'kinematic' or 'static', got 'floating'"},
+        {"scene A\nobject A\nbox-collider2d on A 1 -1\n", "'-1' is not a positive finite number"},
+        {"template T\nobject A\n", "template T has no 'end'"},
+        {"end\n", "end without a template"},
+        {"scene A\ninstance Nothing as B at 0 0 0\n", "no template 'Nothing' before this line"},
+        {"template T\nobject A\nend\nscene S\ninstance T as B at 0 0 0 A/Camera.m_Depth=1\n", "template T has no Camera on 'A'"},
+        {"layer 3 Mine\n", "layer expects 'N NAME' with N a user layer from 8 to 31"},
+        {"scene A\nobject A layer=Nowhere\n", "no layer 'Nowhere' (declare it with 'layer N NAME')"},
+        {"mesh M quad 1 1\nmesh M quad 2 2\n", "duplicate asset name 'M' (first at level.txt:1)"},
+        {"texture T from missing.png\n", "no file 'missing.png'"},
+        {"sprite S from T rect 0 0 0 4\n", "sprite needs 'rect X Y W H' with a positive size"},
     };
-    for (const auto& [text, expected] : cases)
+    for (const auto& [text, message] : cases)
     {
-        BundleDescription description;
-        std::vector<std::string> errors;
-        EXPECT_FALSE(ParseBundleDescription(text, description, errors)) << text;
-        ASSERT_EQ(errors.size(), 1u) << text;
-        EXPECT_EQ(errors[0], expected);
+        EXPECT_FALSE(Parse(text)) << text;
+        const size_t lines = std::count(text, text + std::strlen(text), '\n');
+        const bool atEnd = std::string(message).find("has no 'end'") != std::string::npos;
+        EXPECT_EQ(error, "level.txt:" + std::to_string(atEnd ? 1 : lines) + ": " + message) << text;
     }
+}
 
-    // The good lines around a bad one still count.
-    BundleDescription description;
-    std::vector<std::string> errors;
-    EXPECT_FALSE(ParseBundleDescription("scene A\nobject\nobject B\n", description, errors));
-    EXPECT_EQ(errors, std::vector<std::string>{"line 2: object needs a name"});
-    ASSERT_EQ(description.scenes.size(), 1u);
-    EXPECT_EQ(description.scenes[0].objects.size(), 1u);
+TEST(FieldValueText, ValuesParseToTheirKinds)
+{
+    struct Case
+    {
+        const char* text;
+        FieldValue::Kind kind;
+        const char* parsed; // the value's text
+        size_t items;
+    };
+    const Case cases[] = {
+        {"-3.5e2", FieldValue::kNumber, "-3.5e2", 0},
+        {"0x10", FieldValue::kNumber, "0x10", 0},
+        {"true", FieldValue::kBool, "", 0},
+        {"\"a \\\"b\\\" c\"", FieldValue::kString, "a \"b\" c", 0},
+        {"\"\"", FieldValue::kString, "", 0},
+        {"( 1 ,2, 3 )", FieldValue::kTuple, "", 3},
+        {"[]", FieldValue::kArray, "", 0},
+        {"[[\"Default\", 0], [\"Back\", 1]]", FieldValue::kArray, "", 2},
+        {"[@A, @asset:B, null]", FieldValue::kArray, "", 3},
+        {"@World/Hero/Camera", FieldValue::kReference, "World/Hero", 0},
+        {"@template:Crate", FieldValue::kReference, "Crate", 0},
+        {"null", FieldValue::kNull, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        FieldValue value;
+        std::string error;
+        ASSERT_TRUE(ParseFieldValue(c.text, value, error)) << c.text << ": " << error;
+        EXPECT_EQ(value.kind, c.kind) << c.text;
+        if (c.kind != FieldValue::kBool)
+            EXPECT_EQ(value.text, c.parsed) << c.text;
+        EXPECT_EQ(value.items.size(), c.items) << c.text;
+    }
+    FieldValue reference;
+    std::string error;
+    ASSERT_TRUE(ParseFieldValue("@World/Hero/Camera", reference, error));
+    EXPECT_EQ(reference.referenceClass, "Camera");
+    for (const char* bad : {"", "(1, , 2)", "()", "[1, 2", "\"open", "@", "@Hero/", "1.5.2", "nan", "1e999", "(1, [2])"})
+    {
+        FieldValue value;
+        EXPECT_FALSE(ParseFieldValue(bad, value, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+TEST_F(BundleDescriptionParse, AMissingScriptNamesAClassNoAssemblyHas)
+{
+    ASSERT_TRUE(Parse("scene A\nobject Hero\nscript Nobody on Hero missing\n")) << error;
+    ASSERT_EQ(description.scenes[0].tree.components.size(), 1u);
+    EXPECT_TRUE(description.scenes[0].tree.components[0].missing);
+    EXPECT_TRUE(description.scenes[0].tree.components[0].fields.empty());
 }

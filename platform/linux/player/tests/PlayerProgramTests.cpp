@@ -191,7 +191,7 @@ TEST_F(PlayerProgramTest, AScriptOfTheFirstSceneLoadsTheSecond)
     ASSERT_NE(description.find("frames=10"), std::string::npos);
     const std::string afterTen = MakeBundleFrom(description, "ten");
     const std::string afterThree = MakeBundleFrom(std::regex_replace(description, std::regex("frames=10"), "frames=3"), "three");
-    const std::string missing = MakeBundle("script Nobody on Hero frames=1", "missing");
+    const std::string missing = MakeBundle("script Nobody on Hero missing", "missing");
     struct Case
     {
         std::string bundle;

@@ -1,0 +1,245 @@
+#include "tools/bundle/AssetBuilder.h"
+#include <fstream>
+#include <iterator>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/TypeRegistry.h"
+#include "tools/bundle/ClassResolver.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/scripting/behaviours/TextAsset.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/ImageConversion.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+Mesh* MakeQuad(const BundleAsset& asset)
+{
+    const float x = asset.size[0] * 0.5f;
+    const float y = asset.size[1] * 0.5f;
+    const Vector3f positions[4] = {{-x, -y, 0}, {x, -y, 0}, {-x, y, 0}, {x, y, 0}};
+    const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const uint32_t indices[6] = {0, 2, 1, 2, 3, 1};
+    Mesh* mesh = NewObject<Mesh>();
+    mesh->SetPositions(positions, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetUvChannel(0, uvs, 2, 4);
+    mesh->SetIndices(0, kPrimitiveTriangles, indices, 6, true, 0);
+    return mesh;
+}
+
+bool HoldsFallbackImage(Texture2D& texture, bool png)
+{
+    if (png)
+        return texture.GetTextureFormat() != kTexFormatARGB32;
+    if (texture.GetDataWidth() != 8 || texture.GetDataHeight() != 8 || texture.GetTextureFormat() != kTexFormatRGB24)
+        return false;
+    ColorRGBA32 pixels[64];
+    if (!texture.GetPixels32(0, 0, 8, 8, 0, pixels, 0))
+        return true;
+    for (int i = 0; i < 64; ++i)
+        if (pixels[i].r != kFallbackImageRGB24[i * 3] || pixels[i].g != kFallbackImageRGB24[i * 3 + 1] || pixels[i].b != kFallbackImageRGB24[i * 3 + 2])
+            return false;
+    return true;
+}
+
+// The file's pixels in a texture of the asked format (RGBA32 unless given), with or without mips.
+Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
+{
+    // Pixels go in through SetPixels32, which compressed formats do not take.
+    if (asset.format >= 0 && (!IsValidTextureFormat(asset.format) || GetBytesPerPixel(asset.format) == 0))
+        return error = "texture format " + std::to_string(asset.format) + " cannot be written from pixels (a compressed or unknown format)", nullptr;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(asset.file, bytes))
+        return error = "cannot read " + asset.file, nullptr;
+    const bool png = bytes.size() > 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
+    const bool jpeg = bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+    if (!png && !jpeg)
+        return error = "'" + asset.file + "' is not a PNG or JPEG image", nullptr;
+    Texture2D* decoded = NewObject<Texture2D>(kMemTexture);
+    decoded->ResetToDefaults();
+    std::vector<ColorRGBA32> pixels;
+    int width = 0;
+    int height = 0;
+    {
+        LogCapture quiet;
+        // A file the decoder rejects leaves the 8x8 fallback image in the texture instead.
+        if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false) && !HoldsFallbackImage(*decoded, png))
+        {
+            width = decoded->GetDataWidth();
+            height = decoded->GetDataHeight();
+            pixels.resize(size_t(width) * size_t(height));
+            if (pixels.empty() || !decoded->GetPixels32(0, 0, width, height, 0, pixels.data(), 0))
+                pixels.clear();
+        }
+    }
+    DestroyObject(decoded);
+    if (pixels.empty())
+        return error = "cannot decode '" + asset.file + "'", nullptr;
+    Texture2D* texture = NewObject<Texture2D>(kMemTexture);
+    texture->ResetToDefaults();
+    const int32_t format = asset.format >= 0 ? asset.format : kTexFormatRGBA32;
+    int mipCount = 1;
+    if (asset.mips)
+        for (int size = std::max(width, height); size > 1; size /= 2)
+            ++mipCount;
+    if (!texture->InitStorage(width, height, format, 0, 1, mipCount))
+    {
+        DestroyObject(texture);
+        return error = "texture format " + std::to_string(format) + " cannot hold " + std::to_string(width) + "x" + std::to_string(height) + " pixels", nullptr;
+    }
+    texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+    if (asset.mips)
+        texture->RegenerateMipLevels();
+    texture->SetFilterMode(asset.filter);
+    texture->SetWrapMode(asset.wrap);
+    return texture;
+}
+
+Object* MakeMaterial(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
+{
+    auto shader = shaders.find(asset.source);
+    if (shader == shaders.end())
+        return error = "no shader '" + asset.source + "' in the default resources", nullptr;
+    Material* material = Material::CreateMaterial(static_cast<Shader*>(shader->second), 0);
+    // The stored properties are what the player reads: every property of the shader, then the
+    // description's values over them.
+    material->AddMissingSavedProperties();
+    RederPropertySheet& saved = material->GetSavedProperties();
+    for (const FieldAssignment& property : asset.fields)
+    {
+        const int32_t id = GetShaderPropertyID(property.path.c_str());
+        const FieldValue& value = property.value;
+        if (value.kind == FieldValue::kNumber)
+        {
+            saved.m_Floats[id] = float(std::strtod(value.text.c_str(), nullptr));
+            material->SetFloat(id, saved.m_Floats[id]);
+        }
+        else if (value.kind == FieldValue::kTuple && value.items.size() == 4)
+        {
+            float c[4];
+            for (int i = 0; i < 4; ++i)
+                c[i] = float(std::strtod(value.items[size_t(i)].text.c_str(), nullptr));
+            saved.m_Colors[id] = Vector4f(c[0], c[1], c[2], c[3]);
+            material->SetColor(id, saved.m_Colors[id]);
+        }
+        else if (value.kind == FieldValue::kReference && value.reference == FieldValue::kAssetReference &&
+                 context.assets.count(value.text) != 0 && dynamic_cast<Texture*>(context.assets[value.text]) != nullptr)
+        {
+            saved.m_TexEnvs[id].m_Texture = PPtr<Texture>(static_cast<Texture*>(context.assets[value.text]));
+            material->SetTexture(id, static_cast<Texture*>(context.assets[value.text]));
+        }
+        else
+        {
+            DestroyObject(material);
+            return error = "material property " + property.path + " takes a number, a colour (r, g, b, a) or @asset:TEXTURE, got " +
+                           value.KindName(),
+                   nullptr;
+        }
+    }
+    return material;
+}
+
+Object* MakeSprite(const BundleAsset& asset, BuildContext& context, std::string& error)
+{
+    auto found = context.assets.find(asset.source);
+    Texture2D* texture = found != context.assets.end() ? dynamic_cast<Texture2D*>(found->second) : nullptr;
+    if (texture == nullptr)
+        return error = "sprite " + asset.name + ": no texture '" + asset.source + "' before this line", nullptr;
+    const float* r = asset.rect;
+    if (r[0] < 0 || r[1] < 0 || r[0] + r[2] > float(texture->GetDataWidth()) || r[1] + r[3] > float(texture->GetDataHeight()))
+        return error = "sprite " + asset.name + ": the rect leaves the texture", nullptr;
+    LogCapture quiet;
+    return Sprite::CreateSprite(texture, Rectf(r[0], r[1], r[2], r[3]), Vector2f(asset.pivot[0], asset.pivot[1]), asset.pixelsPerUnit, 0, 0,
+                                Vector4f(asset.border[0], asset.border[1], asset.border[2], asset.border[3]), false);
+}
+
+// A fresh object of the class with the statement's fields; components, managers and the classes
+// with statements of their own are refused.
+Object* MakeGenericAsset(const BundleAsset& asset, BuildContext& context, std::string& error)
+{
+    const TypeRecord* type = nullptr;
+    if (!FindNativeClass(asset.source, TypeOf<Object>(), type, error))
+        return nullptr;
+    if (!IsGenericAssetClass(type))
+        return error = "class " + asset.source + " is not written with 'asset' (components go on objects; textures, sprites, " +
+                       "materials, text and meshes have statements of their own)",
+               nullptr;
+    Object* object = ProduceObject(type, type, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return error = "class " + asset.source + " cannot be made", nullptr;
+    object->ResetToDefaults();
+    object->SetName(asset.name.c_str());
+    if (!AssignObjectFields(*object, asset.fields, context, error))
+    {
+        DestroyObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
+Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
+{
+    switch (asset.kind)
+    {
+        case BundleAsset::kMesh:
+            return MakeQuad(asset);
+        case BundleAsset::kMaterial:
+            return MakeMaterial(asset, shaders, context, error);
+        case BundleAsset::kTexture:
+            return MakeTexture(asset, error);
+        case BundleAsset::kSprite:
+            return MakeSprite(asset, context, error);
+        case BundleAsset::kText:
+        {
+            std::vector<uint8_t> bytes;
+            if (!ReadFileBytes(asset.file, bytes))
+                return error = "cannot read " + asset.file, nullptr;
+            TextAsset* text = NewObject<TextAsset>();
+            text->ResetToDefaults();
+            text->SetText(core::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            return text;
+        }
+        case BundleAsset::kGeneric:
+            return MakeGenericAsset(asset, context, error);
+        case BundleAsset::kFont:
+        case BundleAsset::kAudio:
+        case BundleAsset::kVideo:
+        {
+            const char* className = asset.kind == BundleAsset::kFont ? "Font" : asset.kind == BundleAsset::kAudio ? "AudioClip" : "VideoClip";
+            if (FindTypeByName(className) == nullptr)
+                return error = std::string("class ") + className + " is not registered in this build", nullptr;
+            return error = std::string("class ") + className + " has no importer in this tool yet", nullptr;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::string, Object*>& shaders, BuildContext& context,
+                 std::vector<Object*>& objects, std::string& error)
+{
+    for (const BundleAsset& asset : assets)
+    {
+        Object* made = MakeAsset(asset, shaders, context, error);
+        if (made == nullptr)
+            return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;
+        made->SetName(asset.name.c_str());
+        context.assets[asset.name] = made;
+        objects.push_back(made);
+    }
+    return true;
+}

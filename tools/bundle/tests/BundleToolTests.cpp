@@ -1,0 +1,348 @@
+// reder-make-bundle and reder-player run as a person runs them, on descriptions the tests write.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <png.h>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+class BundleToolTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/reder-bundle-tool-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Root); }
+
+    std::string Path(const std::string& name) const { return m_Root + "/" + name; }
+
+    ToolRun Run(std::vector<std::string> arguments)
+    {
+        const std::string outPath = Path("stdout.log");
+        const std::string errPath = Path("stderr.log");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ToolRun result;
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << argv[0];
+        int status = 0;
+        if (spawned == 0 && waitpid(child, &status, 0) == child)
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = ReadBytes(outPath);
+        result.err = ReadBytes(errPath);
+        return result;
+    }
+
+    // Writes the description into the test's folder and makes its bundle there.
+    ToolRun Make(const std::string& name, const std::string& text)
+    {
+        std::ofstream(Path(name + ".txt")) << text;
+        return Run({REDER_MAKE_BUNDLE, Path(name + ".txt"), Path(name)});
+    }
+
+    ToolRun Play(const std::string& bundle, int frames)
+    {
+        return Run({REDER_PLAYER, "--preferences-path", Path("preferences"), bundle, "--frames", std::to_string(frames)});
+    }
+
+    std::string m_Root;
+};
+
+namespace
+{
+std::string Description(const std::string& name)
+{
+    return std::string(REDER_BUNDLE_DESCRIPTIONS) + "/" + name;
+}
+
+// The files of a bundle's data folder, by name.
+std::map<std::string, std::string> DataFiles(const std::string& bundle)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(bundle + "/Data"))
+        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+// The script lines and the summary, without times.
+std::string GameLines(const std::string& out)
+{
+    std::string lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("DropWatcher:", 0) == 0 || line.rfind("reder-player:", 0) == 0 || line.rfind("Bundle", 0) == 0)
+            lines += std::regex_replace(line, std::regex("[0-9.]+ ms"), "<t> ms") + "\n";
+    return lines;
+}
+} // namespace
+
+TEST_F(BundleToolTest, TheGenericFormsWriteTheSameBundlesAsTheShortForms)
+{
+    const std::pair<std::string, std::string> pairs[] = {{"sample.txt", "tests/fixtures/sample-keywords.txt"},
+                                                         {"falling-boxes.txt", "tests/fixtures/falling-boxes-keywords.txt"}};
+    int index = 0;
+    for (const auto& [generic, keywords] : pairs)
+    {
+        const std::string a = Path("generic" + std::to_string(index));
+        const std::string b = Path("keywords" + std::to_string(index++));
+        ToolRun madeA = Run({REDER_MAKE_BUNDLE, Description(generic), a});
+        ToolRun madeB = Run({REDER_MAKE_BUNDLE, Description(keywords), b});
+        ASSERT_EQ(madeA.exitCode, 0) << madeA.err;
+        ASSERT_EQ(madeB.exitCode, 0) << madeB.err;
+        const auto filesA = DataFiles(a);
+        const auto filesB = DataFiles(b);
+        ASSERT_EQ(filesA.size(), filesB.size()) << generic;
+        for (const auto& [name, bytes] : filesA)
+            EXPECT_TRUE(filesB.count(name) != 0 && filesB.at(name) == bytes) << generic << ": " << name << " differs";
+        const ToolRun playedA = Play(a, 200);
+        const ToolRun playedB = Play(b, 200);
+        ASSERT_EQ(playedA.exitCode, 0) << playedA.err;
+        EXPECT_NE(GameLines(playedA.out).find("reder-player: 200 frames"), std::string::npos) << playedA.out;
+        EXPECT_EQ(GameLines(playedA.out), GameLines(playedB.out));
+    }
+}
+
+TEST_F(BundleToolTest, TwoBuildsOfOneDescriptionAreByteIdentical)
+{
+    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("one")}).exitCode, 0);
+    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sample.txt"), Path("two") + "/"}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("two/.partial")));
+    EXPECT_EQ(DataFiles(Path("one")), DataFiles(Path("two")));
+    EXPECT_EQ(ReadBytes(Path("one/Info.txt")), ReadBytes(Path("two/Info.txt")));
+}
+
+TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
+{
+    const std::string head = "scene A\nobject Box\nobject Box2\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {head + "component Rigidbody2 on Box\n", "broken.txt:4: unknown class Rigidbody2; nearest: Rigidbody2D"},
+        {head + "component Rigidbody2D on Box m_Mas=3\n", "broken.txt:4: Rigidbody2D: no field 'm_Mas'; the fields are: m_GameObject, m_BodyType, m_Simulated"},
+        {head + "component Rigidbody2D on Box m_Mass=\"heavy\"\n", "broken.txt:4: Rigidbody2D: 'm_Mass' expects a number (float), got a string"},
+        {head + "component BoxCollider2D on Box m_Size=(1, 2, 3)\n", "broken.txt:4: BoxCollider2D: 'm_Size' expects Vector2f as a tuple of 2 numbers (x, y), got a tuple of 3"},
+        {head + "component MeshFilter on Box m_Mesh=@Nothing\n", "broken.txt:4: MeshFilter: 'm_Mesh' refers to no object 'Nothing'"},
+        {head + "component MeshFilter on Box m_Mesh=@Box2\n", "broken.txt:4: MeshFilter: 'm_Mesh' refers to 'Box2', which has no Mesh"},
+        {head + "script NoSuchScript on Box\n", "broken.txt:4: unknown script class NoSuchScript; nearest:"},
+        {head + "object Box\n", "broken.txt:4: duplicate object path 'Box' (first at"},
+        {head + "include broken.txt\n", "broken.txt:4: include cycle: 'broken.txt' is already being read"},
+        {head + "font F from broken.txt\n", "broken.txt:4: class Font is not registered in this build"},
+        {head + "asset BoxCollider2D Box\n", "broken.txt:4: class BoxCollider2D is not written with 'asset' (components go on objects; textures, "
+                                                "sprites, materials, text and meshes have statements of their own)"},
+        {head + "asset PhysicsMaterial2D Rough friction=@Box\n",
+         "broken.txt:4: PhysicsMaterial2D: 'friction' expects a number (float), got a reference"},
+        {head + "texture T from broken.txt format 10\n", "broken.txt:4: texture format 10 cannot be written from pixels (a compressed or unknown format)"},
+        {head + "texture T from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a PNG or JPEG image"},
+        {head + "texture T from bad.png\n", "broken.txt:4: cannot decode '" + Path("bad.png") + "'"},
+    };
+    std::ofstream(Path("bad.png")) << "\x89PNG\r\n\x1a\n but nothing after the signature";
+    for (const auto& [text, message] : cases)
+    {
+        const ToolRun made = Make("broken", text);
+        EXPECT_EQ(made.exitCode, 1) << text;
+        EXPECT_EQ(made.err.find("reder-make-bundle: " + Path(message)), 0u) << made.err;
+        EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("broken"))) << text;
+        EXPECT_FALSE(std::filesystem::exists(Path("broken.partial"))) << text;
+    }
+}
+
+TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
+{
+    const ToolRun made = Make("crates",
+                              "company Reder\nproduct Crates\n"
+                              "tag Crate\n"
+                              "layer 9 Crates\n"
+                              "sorting-layer Back\n"
+                              "template Crate\n"
+                              "object Crate tag=Crate layer=Crates\n"
+                              "component Rigidbody2D on Crate m_GravityScale=0\n"
+                              "component BoxCollider2D on Crate m_Size=(1, 1)\n"
+                              "component SpriteRenderer on Crate m_SortingOrder=2\n"
+                              "script CrateReporter on Crate\n"
+                              "end\n"
+                              "scene Assets/Crates.reder\n"
+                              "object World\n"
+                              "instance Crate as Crate1 at -2 0 0 parent World\n"
+                              "instance Crate as Crate2 at 0 0 0 parent World Crate/Rigidbody2D.m_Mass=4\n"
+                              "instance Crate as Crate3 at 2 0 0 parent World\n"
+                              "object Spawner at 4 0 0\n"
+                              "script PrefabSpawner on Spawner prefab=@template:Crate\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("crates"), 3);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    for (const char* line : {"CrateReporter: Crate1 at x=-2.0 mass 1.0 layer 9\n", "CrateReporter: Crate2 at x=0.0 mass 4.0 layer 9\n",
+                             "CrateReporter: Crate3 at x=2.0 mass 1.0 layer 9\n", "PrefabSpawner: placed Crate(Clone)\n",
+                             "CrateReporter: Crate(Clone) at x=4.0 mass 1.0 layer 9\n"})
+        EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
+}
+
+namespace
+{
+// An 8-bit RGBA PNG, top row first, as image tools write them.
+void WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+uint32_t HashBytes(const std::vector<uint8_t>& bytes)
+{
+    uint32_t hash = 2166136261u;
+    for (uint8_t byte : bytes)
+        hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
+} // namespace
+
+TEST_F(BundleToolTest, AssetsFromSourceFilesLoadByName)
+{
+    const int width = 16;
+    const int height = 8;
+    std::vector<uint8_t> rows(size_t(width * height * 4));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = uint8_t(i * 7 + i / 64);
+    std::filesystem::create_directory(Path("art"));
+    WritePng(Path("art/crate.png"), width, height, rows);
+    std::ofstream(Path("art/notes.txt")) << "three crates";
+    // Textures keep their rows bottom first; a sprite's pivot reads back in pixels.
+    std::vector<uint8_t> bottomFirst;
+    for (int y = height - 1; y >= 0; --y)
+        bottomFirst.insert(bottomFirst.end(), rows.begin() + y * width * 4, rows.begin() + (y + 1) * width * 4);
+
+    const std::string shaders = std::string(REDER_BUNDLE_DESCRIPTIONS) + "/../shaders/builtin.txt";
+    const ToolRun made = Make("assets", "default-resources " + shaders + "\n"
+                              "texture CrateTexture from art/crate.png filter point wrap clamp\n"
+                              "sprite CrateSprite from CrateTexture rect 0 0 8 8 pivot 0.5 0 ppu 16 border 1 1 1 1\n"
+                              "material Red shader Reder/AmbientLit _Color=(1, 0, 0, 1)\n"
+                              "text Notes from art/notes.txt\n"
+                              "scene Assets/Assets.reder\n"
+                              "object Reporter\n"
+                              "script ResourceReporter on Reporter textureName=\"CrateTexture\" spriteName=\"CrateSprite\" materialName=\"Red\" "
+                              "textName=\"notes\"\n"
+                              "object Crate\n"
+                              "component SpriteRenderer on Crate m_Sprite=@asset:CrateSprite m_Color=(1, 1, 1, 0.5)\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("assets"), 2);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    char pixels[64];
+    std::snprintf(pixels, sizeof(pixels), "ResourceReporter: texture 16x8 pixels %08x\n", HashBytes(bottomFirst));
+    for (const std::string& line : {std::string(pixels), std::string("ResourceReporter: sprite rect (0.0, 0.0, 8.0, 8.0) pivot (4.00, 0.00) ppu 16.0\n"),
+                                   std::string("ResourceReporter: material _Color (1.00, 0.00, 0.00, 1.00)\n"),
+                                   std::string("ResourceReporter: text \"three crates\"\n")})
+        EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
+}
+
+TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
+{
+    const ToolRun all = Run({REDER_MAKE_BUNDLE, "--list-classes"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    for (const char* text : {"component BoxCollider2D\n", "  m_Size: Vector2f\n    x: float\n    y: float\n", "component Camera\n",
+                             "  orthographic size: float\n", "asset Material\n", "asset PhysicsMaterial2D\n", "  friction: float\n",
+                             "script DropWatcher (Assembly-CSharp.dll)\n", "  frames: int\n",
+                             "script PrefabSpawner (Assembly-CSharp.dll)\n", "  prefab: PPtr<$GameObject>\n", "  m_Materials: PPtr<Material>[]\n"})
+        EXPECT_NE(all.out.find(text), std::string::npos) << text;
+    const ToolRun one = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleCollider2D"});
+    ASSERT_EQ(one.exitCode, 0);
+    EXPECT_EQ(one.out.rfind("component CircleCollider2D\n", 0), 0u) << one.out;
+    EXPECT_NE(one.out.find("  m_Radius: float\n"), std::string::npos) << one.out;
+    EXPECT_EQ(one.out.find("component Camera"), std::string::npos);
+    const ToolRun unknown = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleColider2D"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err.rfind("reder-make-bundle: unknown class CircleColider2D; nearest: CircleCollider2D, ", 0), 0u) << unknown.err;
+}
+
+TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
+{
+    // The box's collider sits a unit below the body, so the body comes to rest at 1.5.
+    const ToolRun made = Make("nested", "asset PhysicsMaterial2D Rough friction=0.9 bounciness=0\n"
+                                        "scene Assets/Nested.reder\n"
+                                        "object Ground at 0 -0.5 0\n"
+                                        "component Rigidbody2D on Ground m_BodyType=2\n"
+                                        "component BoxCollider2D on Ground m_Size=(20, 1) m_Material=@asset:Rough\n"
+                                        "object Box at 0 4 0\n"
+                                        "component Rigidbody2D on Box m_Constraints=4\n"
+                                        "component BoxCollider2D on Box m_Size.x=1 m_Size.y=1 m_Offset=(0, -1)\n"
+                                        "script DropWatcher on Box frames=120\n"
+                                        "object Spawner at 30 0 0\n"
+                                        "script PrefabSpawner on Spawner prefab=@Box\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("nested"), 121);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_NE(played.out.find("PrefabSpawner: placed Box(Clone)\n"), std::string::npos) << played.out;
+    const size_t at = played.out.find("DropWatcher: Box y=");
+    ASSERT_NE(at, std::string::npos) << played.out;
+    EXPECT_NEAR(std::stod(played.out.substr(at + 19)), 1.5, 0.05) << played.out;
+}
+
+TEST_F(BundleToolTest, TemplatesAssetsAndIncludesBuildByteIdenticalTwice)
+{
+    WritePng(Path("tile.png"), 4, 4, std::vector<uint8_t>(64, 200));
+    std::ofstream(Path("crate.txt")) << "template Crate\nobject Crate\ncomponent Rigidbody2D on Crate\nscript CrateReporter on Crate\nend\n";
+    const std::string text = "include crate.txt\n"
+                             "tag Crate\nlayer 12 Props\nsorting-layer Front\n"
+                             "texture Tile from tile.png mips on\n"
+                             "sprite TileSprite from Tile rect 0 0 4 4 pivot 0.5 0.5 ppu 4\n"
+                             "scene Assets/A.reder\n"
+                             "object World\n"
+                             "instance Crate as One at 0 0 0 parent World\n"
+                             "instance Crate as Two at 1 0 0 Crate/Rigidbody2D.m_Mass=2\n"
+                             "object Spawner tag=Crate layer=Props\n"
+                             "script PrefabSpawner on Spawner prefab=@template:Crate\n"
+                             "component SpriteRenderer on Spawner m_Sprite=@asset:TileSprite\n";
+    ASSERT_EQ(Make("first", text).exitCode, 0);
+    const ToolRun second = Make("second", text);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(DataFiles(Path("first")), DataFiles(Path("second")));
+    const ToolRun played = Play(Path("second"), 2);
+    EXPECT_NE(played.out.find("CrateReporter: Two at x=1.0 mass 2.0 layer 0\n"), std::string::npos) << played.out;
+}
