@@ -10,6 +10,7 @@
 #include "game/characters/GroundBody.h"
 #include "game/characters/HurtState.h"
 #include "game/characters/pose/PoseAnimation.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
@@ -75,4 +76,11 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseElement);
     REDER_ASSEMBLY_CLASS(PoseAnimation);
     REDER_ASSEMBLY_CLASS(PoseAnimationAsset);
+    REDER_ASSEMBLY_VALUE_TYPE(PoseFrame);
+    REDER_ASSEMBLY_VALUE_TYPE(PoseFrameRequest);
+    REDER_ASSEMBLY_CLASS(PoseRangeHandler);
+    REDER_ASSEMBLY_CLASS(PosePlayEntry);
+    REDER_ASSEMBLY_CLASS(PoseElementState);
+    REDER_ASSEMBLY_CLASS(PoseMeshRenderer);
+    REDER_ASSEMBLY_CLASS(PoseFrameScheduler);
 REDER_ASSEMBLY_END()
