@@ -10,6 +10,7 @@
 #include "game/characters/GroundBody.h"
 #include "game/characters/HurtState.h"
 #include "game/characters/pose/PoseAnimation.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
@@ -81,6 +82,9 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseRangeHandler);
     REDER_ASSEMBLY_CLASS(PosePlayEntry);
     REDER_ASSEMBLY_CLASS(PoseElementState);
+    REDER_ASSEMBLY_CLASS(IPoseAnimator);
+    REDER_ASSEMBLY_CLASS(IPoseTimeline);
     REDER_ASSEMBLY_CLASS(PoseMeshRenderer);
+    REDER_ASSEMBLY_CLASS(PoseAnimStatePlayer);
     REDER_ASSEMBLY_CLASS(PoseFrameScheduler);
 REDER_ASSEMBLY_END()

@@ -276,7 +276,7 @@ Ref<System::Array<FrameRange>> PoseMeshRenderer::GetRanges()
     return copy;
 }
 
-RederEngine::Color PoseMeshRenderer::get_Color() const
+RederEngine::Color PoseMeshRenderer::get_Color()
 {
     RederEngine::Color c = color;
     if (c.a < 0.0f)
@@ -726,6 +726,12 @@ REDER_VALUE_TYPE_BEGIN(PoseFrameRequest, "", "PoseFrameRequest")
     REDER_FIELD(deltaTime);
 REDER_VALUE_TYPE_END()
 
+REDER_CLASS_BEGIN(IPoseAnimator, "", "IPoseAnimator")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IPoseTimeline, "", "IPoseTimeline")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(PoseRangeHandler, "", "PoseRangeHandler")
 REDER_CLASS_END()
 
@@ -795,6 +801,8 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_METHOD(RequestApply);
     REDER_STATICS();
     REDER_STATIC_FIELD(pool);
+    REDER_IMPLEMENTS(IPoseAnimator);
+    REDER_IMPLEMENTS(IPoseTimeline);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseFrameScheduler, "", "PoseFrameScheduler")

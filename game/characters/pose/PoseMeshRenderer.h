@@ -60,7 +60,42 @@ class PoseElementState final : public System::Object
     Pose currentPose;
 };
 
-class PoseMeshRenderer final : public RederEngine::MonoBehaviour
+// The pose players' contract (the mesh renderer and the rig players), through which the state
+// player, the companions and game code drive them.
+class IPoseAnimator
+{
+    REDER_INTERFACE(IPoseAnimator);
+    virtual void PlayBlended(int32_t range, float seconds) = 0;
+    virtual void PlayBlended(int32_t range, int32_t mode, float seconds) = 0;
+    virtual Ref<PosePlayEntry> Play(int32_t range) = 0;
+    virtual Ref<PosePlayEntry> Play(int32_t range, int32_t mode) = 0;
+    virtual void Stop() = 0;
+    virtual Ref<PosePlayEntry> Enqueue(int32_t range) = 0;
+    virtual Ref<PosePlayEntry> Enqueue(int32_t range, int32_t mode) = 0;
+    virtual int32_t get_RangeCount() = 0;
+    virtual Ref<FrameRange> GetRange(int32_t index) = 0;
+    virtual Ref<System::Array<FrameRange>> GetRanges() = 0;
+    virtual Ref<PosePlayEntry> get_CurrentEntry() = 0;
+    virtual int32_t get_CurrentRangeIndex() = 0;
+    virtual RederEngine::Color get_Color() = 0;
+    virtual void SetColor(float r, float g, float b, float a) = 0;
+    virtual bool get_IsVisible() = 0;
+    virtual PoseFrame Tick(int32_t& handle, float seconds) = 0;
+};
+
+class IPoseTimeline
+{
+    REDER_INTERFACE(IPoseTimeline);
+    virtual void AddRangeListener(Ref<PoseRangeHandler> listener) = 0;
+    virtual void RemoveRangeListener(Ref<PoseRangeHandler> listener) = 0;
+    virtual Ref<PosePlayEntry> get_CurrentEntry() = 0;
+    virtual float get_Time() = 0;
+    virtual void set_Time(float value) = 0;
+    virtual int32_t get_FrameRate() = 0;
+    virtual void RequestApply(bool stepped, float seconds) = 0;
+};
+
+class PoseMeshRenderer final : public RederEngine::MonoBehaviour, public IPoseAnimator, public IPoseTimeline
 {
     REDER_CLASS(PoseMeshRenderer, RederEngine::MonoBehaviour);
 
@@ -97,35 +132,35 @@ public:
     Ref<PoseAnimation> get_Data() { return asset ? asset->data : nullptr; }
     Ref<FrameAtlas> get_Sheet() { return get_Data()->sheet; }
     Ref<RederEngine::Mesh> get_Mesh() { return frontMesh; }
-    bool get_IsVisible();
+    bool get_IsVisible() override;
     PoseFrame get_CurrentFrame() const { return {currentStepped, currentFrame}; }
-    float get_Time() const { return time; }
-    void set_Time(float value) { time = value; }
-    int32_t get_RangeCount();
-    Ref<System::Array<FrameRange>> GetRanges();
-    Ref<FrameRange> GetRange(int32_t index) { return (*get_Data()->ranges)[index]; }
-    int32_t get_FrameRate() const { return kFrameRate; }
+    float get_Time() override { return time; }
+    void set_Time(float value) override { time = value; }
+    int32_t get_RangeCount() override;
+    Ref<System::Array<FrameRange>> GetRanges() override;
+    Ref<FrameRange> GetRange(int32_t index) override { return (*get_Data()->ranges)[index]; }
+    int32_t get_FrameRate() override { return kFrameRate; }
 
-    RederEngine::Color get_Color() const;
-    void SetColor(float r, float g, float b, float a);
+    RederEngine::Color get_Color() override;
+    void SetColor(float r, float g, float b, float a) override;
     void SetAlpha(float a);
 
-    Ref<PlayEntry> Play(int32_t range);
-    Ref<PlayEntry> Play(int32_t range, int32_t mode);
-    Ref<PlayEntry> Enqueue(int32_t range);
-    Ref<PlayEntry> Enqueue(int32_t range, int32_t mode);
-    void PlayBlended(int32_t range, float seconds);
-    void PlayBlended(int32_t range, int32_t mode, float seconds);
-    void Stop() { ClearQueue(); }
+    Ref<PlayEntry> Play(int32_t range) override;
+    Ref<PlayEntry> Play(int32_t range, int32_t mode) override;
+    Ref<PlayEntry> Enqueue(int32_t range) override;
+    Ref<PlayEntry> Enqueue(int32_t range, int32_t mode) override;
+    void PlayBlended(int32_t range, float seconds) override;
+    void PlayBlended(int32_t range, int32_t mode, float seconds) override;
+    void Stop() override { ClearQueue(); }
     void ClearQueue();
-    Ref<PlayEntry> get_CurrentEntry();
-    int32_t get_CurrentRangeIndex();
+    Ref<PlayEntry> get_CurrentEntry() override;
+    int32_t get_CurrentRangeIndex() override;
     void SetNormalizedTime(int32_t range, float t);
-    void RequestApply(bool stepped, float seconds);
-    PoseFrame Tick(int32_t& handle, float seconds);
+    void RequestApply(bool stepped, float seconds) override;
+    PoseFrame Tick(int32_t& handle, float seconds) override;
 
-    void AddRangeListener(Ref<PoseRangeHandler> listener);
-    void RemoveRangeListener(Ref<PoseRangeHandler> listener);
+    void AddRangeListener(Ref<PoseRangeHandler> listener) override;
+    void RemoveRangeListener(Ref<PoseRangeHandler> listener) override;
 
     void CapturePose();
     void AdvanceQueue(float& t);

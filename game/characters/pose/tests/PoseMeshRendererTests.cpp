@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -267,5 +268,90 @@ TEST_F(PoseFrameApplicationTest, TheSchedulerKeepsHandlesAndReappliesTheLastRequ
     int32_t otherHandle = 0;
     PoseFrameScheduler::get_Instance()->Register({other, false, 0.0f, 0.0f}, otherHandle);
     EXPECT_EQ(otherHandle, 1) << "a freed slot is reused";
+}
+
+// States played on a renderer of a scene object: ranges 0 (frames 0-29), 1 (0-11), 2 (12-13,
+// stepped loop) and 3 (14-15).
+class PoseAnimStatePlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        PoseFrameScheduler::Reset();
+        Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("posed"));
+        renderer = object->AddComponent<PoseMeshRenderer>();
+        renderer->forceVisible = true;
+        renderer->SetAsset(MakeAsset({{"body", -1, std::vector<float>(40, 0.0f), 0.0f, 0.0f}}, {{0, 29}, {0, 11}, {12, 13}, {14, 15}}));
+        (*renderer->get_Data()->ranges)[2]->mode = 6;
+        player = object->AddComponent<PoseAnimStatePlayer>();
+        player->set_PoseTarget(renderer);
+        player->currentIndex = -1;
+        player->animStates = System::Array<WeightedPicker>::New(4);
+        AddState(0, 0, 0, 2.0f, false);
+        AddState(1, 2, 2, 1.0f, false);
+        AddState(2, 0, 3, 1.0f, true);
+        AddState(3, 4, 1, 1.0f, false);
+    }
+    void TearDown() override { PoseFrameScheduler::Reset(); }
+    void AddState(int32_t index, int32_t kind, int32_t range, float speed, bool noCrossFade)
+    {
+        Ref<WeightedPicker> state = New<WeightedPicker>();
+        state->mode = kind;
+        state->noCrossFade = noCrossFade;
+        state->entries = System::Array<WeightedEntry>::New(1);
+        (*state->entries)[0] = New<WeightedEntry>();
+        (*state->entries)[0]->value = range;
+        (*state->entries)[0]->speed = speed;
+        (*player->animStates)[index] = state;
+    }
+    bool Blending() const { return renderer->blendDuration > 0.0f; }
+
+    Ref<PoseMeshRenderer> renderer;
+    Ref<PoseAnimStatePlayer> player;
+};
+
+TEST_F(PoseAnimStatePlayerTest, StatesReportTheirLengthAndNormalisedTime)
+{
+    player->Play(0);
+    EXPECT_FLOAT_EQ(player->get_StateLength(), 0.25f) << "30 frames at speed 2";
+    EXPECT_FLOAT_EQ(player->GetStateLength(0), 0.25f);
+    player->Play(3);
+    player->set_NormalizedTime(0.5f);
+    EXPECT_NEAR(renderer->get_Time(), 5.495f, 1e-5f) << "12 frames: (12 - 1.01) / 2";
+    EXPECT_NEAR(player->get_NormalizedTime(), 0.5f, 1e-6f);
+    player->Play(1);
+    EXPECT_EQ(renderer->get_CurrentEntry()->range->mode, 6) << "a looping state keeps its range's stepped loop";
+    EXPECT_EQ(player->get_CurrentAnimation(), 2);
+}
+
+TEST_F(PoseAnimStatePlayerTest, ANoCrossFadeStateSwitchesAtOnceForTheRestOfTheFrame)
+{
+    GameTests::Scene().frameCount = 10;
+    player->Play(0);
+    EXPECT_TRUE(Blending()) << "an ordinary change cross-fades";
+    player->Play(2);
+    EXPECT_FALSE(Blending()) << "entering a no-cross-fade state";
+    player->Play(1);
+    EXPECT_FALSE(Blending()) << "leaving it";
+    player->Play(0);
+    EXPECT_FALSE(Blending()) << "a second change in the same frame";
+    GameTests::Scene().frameCount = 12;
+    player->Play(1);
+    EXPECT_TRUE(Blending());
+}
+
+TEST_F(PoseAnimStatePlayerTest, ResumeRestartsAFinishedStateButNotASequence)
+{
+    player->Play(2);
+    renderer->Stop();
+    player->Resume();
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 3);
+    player->Play(3);
+    renderer->Stop();
+    player->Resume();
+    EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr) << "a kind-4 state is left alone";
+    player->Restart();
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1);
 }
 } // namespace PoseRendererTests
