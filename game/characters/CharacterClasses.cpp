@@ -11,6 +11,8 @@
 #include "game/characters/HurtState.h"
 #include "game/characters/pose/PoseAnimation.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/PoseCompanions.h"
+#include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
@@ -86,5 +88,18 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(IPoseTimeline);
     REDER_ASSEMBLY_CLASS(PoseMeshRenderer);
     REDER_ASSEMBLY_CLASS(PoseAnimStatePlayer);
+    REDER_ASSEMBLY_CLASS(PoseRendererLink);
+    REDER_ASSEMBLY_CLASS(MaskedPoseRendererLink);
+    REDER_ASSEMBLY_CLASS(PoseElementName);
+    REDER_ASSEMBLY_CLASS(PoseElementGroup);
+    REDER_ASSEMBLY_CLASS(PoseElementRef);
+    REDER_ASSEMBLY_CLASS(PoseElementFollower);
+    REDER_ASSEMBLY_CLASS(PoseElementAnchor);
+    REDER_ASSEMBLY_CLASS(PoseElementAttachment);
+    REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
+    REDER_ASSEMBLY_CLASS(PoseTrackEntry);
+    REDER_ASSEMBLY_CLASS(PoseEventTrack);
+    REDER_ASSEMBLY_CLASS(RederEventTrack);
+    REDER_ASSEMBLY_CLASS(PrefabSpawnTrack);
     REDER_ASSEMBLY_CLASS(PoseFrameScheduler);
 REDER_ASSEMBLY_END()

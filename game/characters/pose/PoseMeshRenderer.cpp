@@ -78,6 +78,12 @@ void PoseMeshRenderer::Update()
     Tick(schedulerHandle, RederEngine::Time::get_deltaTime());
 }
 
+void PoseMeshRenderer::LateUpdate()
+{
+    if (running)
+        PoseFrameScheduler::get_Instance()->ApplyForFrame(RederEngine::Time::get_frameCount());
+}
+
 void PoseMeshRenderer::OnBecameVisible()
 {
     if (running)
@@ -704,6 +710,14 @@ void PoseFrameScheduler::Post(int32_t handle, PoseFrameRequest request)
         requests->set_Item(handle - 1, request);
 }
 
+void PoseFrameScheduler::ApplyForFrame(int32_t frame)
+{
+    if (frame == lastFrame)
+        return;
+    lastFrame = frame;
+    ApplyAll();
+}
+
 void PoseFrameScheduler::ApplyAll()
 {
     for (int32_t i = 0; i < requests->get_Count(); ++i)
@@ -790,6 +804,7 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_METHOD(OnEnable);
     REDER_METHOD(OnDisable);
     REDER_METHOD(Update);
+    REDER_METHOD(LateUpdate);
     REDER_METHOD(OnBecameVisible);
     REDER_METHOD(SetAsset);
     REDER_METHOD(Rebind);
@@ -807,8 +822,10 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseFrameScheduler, "", "PoseFrameScheduler")
     REDER_FIELD(requests);
+    REDER_FIELD(lastFrame);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(ApplyAll);
+    REDER_METHOD(ApplyForFrame);
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
 REDER_CLASS_END()

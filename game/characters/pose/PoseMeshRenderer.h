@@ -117,6 +117,7 @@ public:
     void OnEnable();
     void OnDisable();
     void Update();
+    void LateUpdate();
     void OnBecameVisible();
 
     void SetAsset(Ref<PoseAnimationAsset> value);
@@ -223,7 +224,11 @@ class PoseFrameScheduler final : public System::Object
     {
         Ref<PoseFrameScheduler> instance;
     };
-    void ctor() { requests = New<SlotList<PoseFrameRequest>>(); }
+    void ctor()
+    {
+        requests = New<SlotList<PoseFrameRequest>>();
+        lastFrame = -1;
+    }
     static Ref<PoseFrameScheduler> get_Instance();
     // Drops the shared scheduler (tests and scene resets).
     static void Reset();
@@ -231,6 +236,10 @@ class PoseFrameScheduler final : public System::Object
     void Unregister(int32_t& handle);
     void Post(int32_t handle, PoseFrameRequest request);
     void ApplyAll();
+    // The first call of a frame applies; the renderers call it from their late update, after every
+    // renderer's step of that frame.
+    void ApplyForFrame(int32_t frame);
 
     Ref<SlotList<PoseFrameRequest>> requests;
+    int32_t lastFrame;
 };

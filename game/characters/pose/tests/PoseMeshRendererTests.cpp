@@ -7,6 +7,8 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/PoseCompanions.h"
+#include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -353,5 +355,161 @@ TEST_F(PoseAnimStatePlayerTest, ResumeRestartsAFinishedStateButNotASequence)
     EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr) << "a kind-4 state is left alone";
     player->Restart();
     EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1);
+}
+
+class PoseCompanionTest : public PoseAnimStatePlayerTest
+{
+protected:
+    Ref<PoseMeshRenderer> MakeMirror()
+    {
+        Ref<PoseMeshRenderer> mirror = New<RederEngine::GameObject>(Str("shadow"))->AddComponent<PoseMeshRenderer>();
+        mirror->SetAsset(renderer->asset);
+        return mirror;
+    }
+};
+
+TEST_F(PoseCompanionTest, ALinkShowsTheSourcesFrameWithItsOffset)
+{
+    Ref<PoseMeshRenderer> mirror = MakeMirror();
+    Ref<PoseRendererLink> link = renderer->get_gameObject()->AddComponent<PoseRendererLink>();
+    link->mirror = mirror;
+    link->frameOffset = 2.0f;
+    link->OnEnable();
+    renderer->currentFrame = 10.5f;
+    link->LateUpdate();
+    PoseFrameScheduler::get_Instance()->ApplyAll();
+    EXPECT_FLOAT_EQ((*mirror->states)[0]->matrix.e03, 12.5f) << "the keys move one unit a frame";
+    EXPECT_FALSE(mirror->get_enabled()) << "the copy's own clock stays off";
+    link->OnDisable();
+    EXPECT_EQ(link->schedulerHandle, 0);
+}
+
+TEST_F(PoseCompanionTest, AMaskedLinkHidesItsElementsWhileActive)
+{
+    Ref<MaskedPoseRendererLink> link = renderer->get_gameObject()->AddComponent<MaskedPoseRendererLink>();
+    link->mirror = MakeMirror();
+    link->hiddenElements = New<PoseElementGroup>();
+    link->hiddenElements->renderer = renderer;
+    link->hiddenElements->entries = System::Array<PoseElementName>::New(2);
+    const char* names[] = {"body", "missing"};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*link->hiddenElements->entries)[i] = New<PoseElementName>();
+        (*link->hiddenElements->entries)[i]->elementName = Str(names[i]);
+    }
+    link->SetActive(true);
+    EXPECT_FALSE(renderer->FindState(Str("body"))->visible);
+    EXPECT_FALSE(link->mirror->get_gameObject()->get_activeSelf() == false) << "the copy shows while active";
+    link->SetActive(false);
+    EXPECT_TRUE(renderer->FindState(Str("body"))->visible);
+    EXPECT_FALSE(link->mirror->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(PoseCompanionTest, AnAttachmentWithARequiredSlotShowsOnlyOnThatSlot)
+{
+    Ref<PoseElementAttachment> gem = New<RederEngine::GameObject>(Str("gem"))->AddComponent<PoseElementAttachment>();
+    gem->renderer = renderer;
+    gem->elementName = Str("body");
+    gem->requiredSlot = 3;
+    gem->Start();
+    renderer->set_enabled(true);
+    Ref<RederEngine::GameObject> object = gem->get_gameObject();
+    struct Case
+    {
+        int32_t slot;
+        bool enabled, shown;
+    };
+    for (const Case& c : {Case{1, true, false}, Case{3, true, true}, Case{3, false, false}, Case{0, true, false}})
+    {
+        gem->state->currentSlot = c.slot;
+        renderer->set_enabled(c.enabled);
+        gem->LateUpdate();
+        EXPECT_EQ(object->get_activeSelf(), c.shown) << "slot " << c.slot << (c.enabled ? "" : ", renderer off");
+    }
+}
+
+class PoseEventTrackTest : public PoseAnimStatePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        PoseAnimStatePlayerTest::SetUp();
+        renderer->set_enabled(true);
+        track = renderer->get_gameObject()->AddComponent<RederEventTrack>();
+        track->target = renderer;
+        track->events = System::Array<RederEngine::Events::RederEvent>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            (*track->events)[i] = New<RederEngine::Events::RederEvent>();
+            (*track->events)[i]->AddCallback(RederEngine::Events::RederAction::FromLambda([this, i] { fired.push_back(i); }));
+        }
+    }
+    Ref<PoseTrackEntry> AddEntry(int32_t id, bool timed, std::initializer_list<PoseCue> cues, uint8_t exitMode)
+    {
+        Ref<PoseTrackEntry> entry = New<PoseTrackEntry>();
+        entry->id = id;
+        entry->timed = timed;
+        entry->cues = System::Array<PoseCue>::New(static_cast<int32_t>(cues.size()));
+        int32_t i = 0;
+        for (const PoseCue& cue : cues)
+            (*entry->cues)[i++] = cue;
+        entry->closingCue = 2;
+        entry->exitMode = exitMode;
+        const int32_t count = track->entries ? track->entries->get_Length() : 0;
+        Ref<System::Array<PoseTrackEntry>> grown = System::Array<PoseTrackEntry>::New(count + 1);
+        for (int32_t j = 0; j < count; ++j)
+            (*grown)[j] = (*track->entries)[j];
+        (*grown)[count] = entry;
+        track->entries = grown;
+        return entry;
+    }
+    void Frame()
+    {
+        renderer->Tick(renderer->schedulerHandle, 1.0f / 60.0f);
+        if (track->get_enabled())
+            track->Update();
+    }
+
+    Ref<RederEventTrack> track;
+    std::vector<int32_t> fired;
+};
+
+TEST_F(PoseEventTrackTest, TimedCuesFireOncePerLoop)
+{
+    AddEntry(0, true, {{0, 0.25f}, {1, 0.75f}}, 0);
+    track->Start();
+    EXPECT_FALSE(track->get_enabled()) << "idle until a range starts";
+    renderer->Play(0, 1); // 30 frames at 0.5: 60 updates a loop
+    for (int32_t step = 0; step < 150; ++step)
+        Frame();
+    EXPECT_EQ(fired, (std::vector<int32_t>{0, 1, 0, 1, 0}));
+}
+
+TEST_F(PoseEventTrackTest, ExitModesEndTheEntryWhenAnotherRangeStarts)
+{
+    AddEntry(1, false, {{0, 0.0f}}, 3);
+    AddEntry(2, false, {{0, 0.0f}}, 3);
+    AddEntry(3, false, {{1, 0.0f}}, 4);
+    track->SortEntries();
+    track->Start();
+    renderer->Play(1, 0);
+    Frame();
+    EXPECT_EQ(fired, (std::vector<int32_t>{0}));
+    renderer->Play(2, 0);
+    Frame();
+    EXPECT_EQ(fired, (std::vector<int32_t>{0})) << "the same first cue continues: nothing plays";
+    renderer->Play(0, 1); // no entry: the closing cue two updates later
+    Frame();
+    EXPECT_EQ(fired, (std::vector<int32_t>{0}));
+    Frame();
+    EXPECT_EQ(fired, (std::vector<int32_t>{0, 2}));
+    EXPECT_FALSE(track->get_enabled());
+    renderer->Play(3, 0);
+    Frame();
+    renderer->Play(0, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(track->currentEntry.Get(), nullptr) << "exit mode 4 ends on the second update";
+    EXPECT_FALSE(track->get_enabled());
 }
 } // namespace PoseRendererTests
