@@ -13,6 +13,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -112,6 +113,8 @@ int main(int argc, char** argv)
 {
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
+    // The animation asset is a scriptable object: it lives in the small scene of the game tests.
+    GameTests::InstallSceneDouble();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
