@@ -100,6 +100,8 @@ REDER_CLASS_BEGIN(WeightedPicker, "", "WeightedPicker")
     REDER_FIELD(mode);
     REDER_FIELD(entries);
     REDER_FIELD_ACCESS(thresholds, kFieldPrivate);
+    REDER_FIELD(name);
+    REDER_FIELD(noCrossFade);
     REDER_METHOD(Choose);
     REDER_METHOD(PickWeighted);
     REDER_METHOD(PickUniform);

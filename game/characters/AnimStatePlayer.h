@@ -38,6 +38,8 @@ class WeightedPicker final : public System::Object
     int32_t mode;
     Ref<System::Array<WeightedEntry>> entries;
     Ref<System::Array<float>> thresholds;
+    Ref<System::String> name;
+    bool noCrossFade; // entering or leaving this state switches at once
 };
 
 class AnimStatePlayer : public RederEngine::MonoBehaviour

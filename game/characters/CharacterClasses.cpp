@@ -10,6 +10,10 @@
 #include "game/characters/GroundBody.h"
 #include "game/characters/HurtState.h"
 #include "game/characters/pose/PoseAnimation.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/PoseCompanions.h"
+#include "game/characters/pose/PoseEventTrack.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
@@ -75,4 +79,27 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseElement);
     REDER_ASSEMBLY_CLASS(PoseAnimation);
     REDER_ASSEMBLY_CLASS(PoseAnimationAsset);
+    REDER_ASSEMBLY_VALUE_TYPE(PoseFrame);
+    REDER_ASSEMBLY_VALUE_TYPE(PoseFrameRequest);
+    REDER_ASSEMBLY_CLASS(PoseRangeHandler);
+    REDER_ASSEMBLY_CLASS(PosePlayEntry);
+    REDER_ASSEMBLY_CLASS(PoseElementState);
+    REDER_ASSEMBLY_CLASS(IPoseAnimator);
+    REDER_ASSEMBLY_CLASS(IPoseTimeline);
+    REDER_ASSEMBLY_CLASS(PoseMeshRenderer);
+    REDER_ASSEMBLY_CLASS(PoseAnimStatePlayer);
+    REDER_ASSEMBLY_CLASS(PoseRendererLink);
+    REDER_ASSEMBLY_CLASS(MaskedPoseRendererLink);
+    REDER_ASSEMBLY_CLASS(PoseElementName);
+    REDER_ASSEMBLY_CLASS(PoseElementGroup);
+    REDER_ASSEMBLY_CLASS(PoseElementRef);
+    REDER_ASSEMBLY_CLASS(PoseElementFollower);
+    REDER_ASSEMBLY_CLASS(PoseElementAnchor);
+    REDER_ASSEMBLY_CLASS(PoseElementAttachment);
+    REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
+    REDER_ASSEMBLY_CLASS(PoseTrackEntry);
+    REDER_ASSEMBLY_CLASS(PoseEventTrack);
+    REDER_ASSEMBLY_CLASS(RederEventTrack);
+    REDER_ASSEMBLY_CLASS(PrefabSpawnTrack);
+    REDER_ASSEMBLY_CLASS(PoseFrameScheduler);
 REDER_ASSEMBLY_END()

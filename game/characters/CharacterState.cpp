@@ -2,9 +2,11 @@
 
 #include <limits>
 #include "api/core/Time.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 
 bool CharacterState::TryActivate()
 {
@@ -22,6 +24,19 @@ bool AnimationPlayState::PlayState(int32_t index, int32_t statePriority, int32_t
     if (!character->TryChangeState(this))
         return false;
     character->get_AnimStatePlayer()->Play(index);
+    SetEndTime(flags);
+    return true;
+}
+
+bool AnimationPlayState::PlayPose(int32_t index, int32_t statePriority, int32_t flags, float speed)
+{
+    priority = statePriority;
+    if (!character->TryChangeState(this))
+        return false;
+    Ref<PoseAnimStatePlayer> player = Cast<PoseAnimStatePlayer>(character->get_AnimStatePlayer());
+    if (!player)
+        ThrowNew<System::InvalidCastException>();
+    player->get_PoseTarget()->Play(index)->range->speed = speed;
     SetEndTime(flags);
     return true;
 }
@@ -60,6 +75,7 @@ REDER_CLASS_BEGIN(AnimationPlayState, "", "AnimationPlayState")
     REDER_FIELD(priority);
     REDER_FIELD(endTime);
     REDER_METHOD(PlayState);
+    REDER_METHOD(PlayPose);
     REDER_METHOD(SetEndTime);
     REDER_METHOD(get_EndTime);
     REDER_METHOD(set_EndTime);

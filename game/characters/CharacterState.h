@@ -39,6 +39,9 @@ class AnimationPlayState final : public CharacterState
     void set_Priority(int32_t value) override { priority = value; }
     // Bit 0 of flags loops until interrupted.
     bool PlayState(int32_t index, int32_t statePriority, int32_t flags);
+    // As PlayState, with frame range `index` played on the pose player at `speed`; the character's
+    // player must be a PoseAnimStatePlayer (an invalid cast after the state change otherwise).
+    bool PlayPose(int32_t index, int32_t statePriority, int32_t flags, float speed);
     void SetEndTime(int32_t flags);
     float get_EndTime() const { return endTime; }
     void set_EndTime(float value) { endTime = value; }
