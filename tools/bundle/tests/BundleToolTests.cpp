@@ -155,7 +155,7 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
 {
     const std::string head = "scene A\nobject Box\nobject Box2\n";
     const std::pair<std::string, std::string> cases[] = {
-        {head + "component Rigidbody2 on Box\n", "broken.txt:4: unknown class Rigidbody2; nearest: Rigidbody2D"},
+        {head + "component Rigidbody2 on Box\n", "broken.txt:4: unknown class Rigidbody2; nearest: Rigidbody, Rigidbody2D"},
         {head + "component Rigidbody2D on Box m_Mas=3\n", "broken.txt:4: Rigidbody2D: no field 'm_Mas'; the fields are: m_GameObject, m_BodyType, m_Simulated"},
         {head + "component Rigidbody2D on Box m_Mass=\"heavy\"\n", "broken.txt:4: Rigidbody2D: 'm_Mass' expects a number (float), got a string"},
         {head + "component BoxCollider2D on Box m_Size=(1, 2, 3)\n", "broken.txt:4: BoxCollider2D: 'm_Size' expects Vector2f as a tuple of 2 numbers (x, y), got a tuple of 3"},
