@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         const char* seeds[] = {
             "\x10\x00\x00\x00<b>bold</b> <i>it</i> <color=#f00>red</color> <size=30>big</size>",
-            "\x18\x01\x04\x40" "a<quad material=1 size=20 x=0.5 y=0 width=0.5 height=0.5>b\tc\nd",
+            "\x18\x01\x04\100a<quad material=1 size=20 x=0.5 y=0 width=0.5 height=0.5>b\tc\nd",
             "\x20\x03\x08\x10Wonderful wrapping text that goes on and on <material=2>x</material>",
         };
         for (size_t i = 0; i < 3; ++i)

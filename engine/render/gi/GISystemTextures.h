@@ -35,7 +35,7 @@ public:
 };
 
 // The kit's texture over one updater, which it owns.
-class RederGPUTexture : public Enlighten::IGpuTexture
+class RederGPUTexture final : public Enlighten::IGpuTexture
 {
 public:
     // Null for a null updater.

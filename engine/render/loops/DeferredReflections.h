@@ -7,7 +7,7 @@
 
 class Material;
 class RenderTexture;
-class RenderSurfaceBase;
+struct RenderSurfaceBase;
 class ReflectionProbe;
 struct ShaderPassContext;
 

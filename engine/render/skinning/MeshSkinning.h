@@ -9,7 +9,7 @@
 #include "engine/objects/Object.h"
 
 class SharedMeshGeometry;
-struct AABB;
+class AABB;
 struct BlendShapeData;
 struct MinMaxBox;
 struct SkinDeformInfo;

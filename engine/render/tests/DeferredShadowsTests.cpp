@@ -94,7 +94,7 @@ protected:
         for (TierGraphicsSettings* tier : {&m_Settings->m_TierSettings_Tier1, &m_Settings->m_TierSettings_Tier2, &m_Settings->m_TierSettings_Tier3})
             tier->useCascadedShadowMaps = on;
     }
-    bool Setup(bool forwardReceivers, DeferredShadowRelease& release, int qualityShadows = 2)
+    bool Arrange(bool forwardReceivers, DeferredShadowRelease& release, int qualityShadows = 2)
     {
         const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
         return SetupDeferredLightShadows(&m_Cache, m_Results, m_Results.activeLights.lights[0], receivers, forwardReceivers, qualityShadows,
@@ -164,7 +164,7 @@ TEST_F(DeferredShadowsTest, ANewMapIsKeptForForwardReceiversOrReleasedAfterTheLi
         RenderTextureDesc desc;
         {
             DeferredShadowRelease release;
-            ASSERT_TRUE(Setup(c.forwardReceivers, release));
+            ASSERT_TRUE(Arrange(c.forwardReceivers, release));
             texture = c.stored ? m_Cache.Find(7)->shadowMap : release.texture;
             ASSERT_NE(texture, nullptr);
             EXPECT_EQ(m_Cache.GetCount(), c.stored ? 1u : 0u);
@@ -196,7 +196,7 @@ TEST_F(DeferredShadowsTest, ACachedMapIsUsedWithoutRendering)
     m_Cache.Insert(7, cached);
     m_Device.ClearTrace();
     DeferredShadowRelease release;
-    ASSERT_TRUE(Setup(false, release));
+    ASSERT_TRUE(Arrange(false, release));
     EXPECT_EQ(release.texture, nullptr);
     EXPECT_TRUE(m_Device.TraceOf({"Clear", "ImmediateVertex", "SetRenderTargets"}).empty());
     EXPECT_EQ(BoundShadowTexture(), int32_t(mask->GetTextureID()));
@@ -210,13 +210,13 @@ TEST_F(DeferredShadowsTest, WithoutShadowsNothingIsKept)
     ClearLogStringOnce();
     LogCapture log;
     DeferredShadowRelease release;
-    EXPECT_FALSE(Setup(true, release, 0));
+    EXPECT_FALSE(Arrange(true, release, 0));
     m_Results.activeLights.lights[0].shadowMapIndex = -1;
-    EXPECT_FALSE(Setup(true, release));
+    EXPECT_FALSE(Arrange(true, release));
     m_Results.activeLights.lights[0].shadowMapIndex = 0;
     SetLightType(kLightDirectional);
     m_Settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Shader.m_InstanceID = 0;
-    EXPECT_FALSE(Setup(true, release));
+    EXPECT_FALSE(Arrange(true, release));
     EXPECT_EQ(release.texture, nullptr);
     EXPECT_EQ(m_Cache.GetCount(), 0u);
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));

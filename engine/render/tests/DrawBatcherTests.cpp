@@ -104,7 +104,7 @@ protected:
             node.drawCallback = DrawMeshAlone;
         }
     }
-    void Setup(DrawBatcher& batcher, bool multiPass = false)
+    void Arrange(DrawBatcher& batcher, bool multiPass = false)
     {
         batcher.SetupPass(m_Context, *m_Material, m_Shader, *m_Pass, 0, kNodeDrawAllowsBatching, multiPass, false, 0, nullptr);
     }
@@ -128,7 +128,7 @@ TEST_F(DrawBatcherTest, NodesOfOnePassDrawAsOneBatchAndALoneDrawUsesTheSingleCal
 {
     MakeListNodes({0, 0, 0});
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
-    Setup(batcher);
+    Arrange(batcher);
     ASSERT_GE(batcher.GetPassState(), 0);
     AddAll(batcher);
     EXPECT_TRUE(s_Draws.empty()) << "nothing is drawn before the flush";
@@ -165,7 +165,7 @@ TEST_F(DrawBatcherTest, WhatKeepsADrawOutOfTheBatch)
         MakeListNodes(c.fades);
         m_Shader->GetShaderLabShader()->disableBatching = c.disableBatching;
         DrawBatcher batcher(m_JobState, m_Queue, true, false, c.singleDrawMode);
-        Setup(batcher);
+        Arrange(batcher);
         AddAll(batcher);
         batcher.Finish();
         EXPECT_EQ(c.draws, s_Draws) << c.name;
@@ -177,7 +177,7 @@ TEST_F(DrawBatcherTest, ANodeWithOtherDrawFunctionsFlushesTheBatch)
     MakeListNodes({0, 0});
     MakeMeshNodes(1);
     DrawBatcher batcher(m_JobState, m_Queue, false, false, false);
-    Setup(batcher);
+    Arrange(batcher);
     EXPECT_FALSE(batcher.HasSameNodeProperties(0, 0)) << "no batch yet";
     batcher.Add(0, 0);
     EXPECT_TRUE(batcher.HasSameNodeProperties(1, 0));
@@ -193,7 +193,7 @@ TEST_F(DrawBatcherTest, SubmitSingleFlushesThePendingBatchAndDrawsAtOnce)
 {
     MakeListNodes({0, 0, 0});
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
-    Setup(batcher);
+    Arrange(batcher);
     batcher.Add(0, 0);
     batcher.Add(1, 0);
     batcher.SubmitSingle(m_Context, *m_Material, m_Shader, *m_Pass, 0, 2, 0, 0, false);
@@ -209,7 +209,7 @@ TEST_F(DrawBatcherTest, AMultiPassObjectIsNeverDynamicallyBatched)
         s_Draws.clear();
         m_Device.ClearTrace();
         DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
-        Setup(batcher, multiPass);
+        Arrange(batcher, multiPass);
         AddAll(batcher);
         batcher.Finish();
         const size_t batched = m_Device.TraceOf({"DrawBuffersWithOffsets"}).size();
@@ -239,7 +239,7 @@ TEST_F(DrawBatcherTest, PerObjectValuesReachTheDeviceOnceBeforeTheirDraw)
     MakeListNodes({0, 0});
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
     PerObjectState state(batcher);
-    Setup(batcher);
+    Arrange(batcher);
     m_Device.ClearTrace();
     state.SetProbeOcclusion(Vector4f(0.5f, 1, 1, 1));
     batcher.Add(0, 0);
@@ -267,7 +267,7 @@ TEST_F(PerObjectStateTest, ALightmapScaleOffsetChangeBreaksTheBatch)
     MakeListNodes({0, 0, 0});
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
     PerObjectState state(batcher);
-    Setup(batcher);
+    Arrange(batcher);
     const Vector4f sts[3] = {{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f, 0}};
     for (uint32_t i = 0; i < 3; ++i)
     {
@@ -326,7 +326,7 @@ TEST_F(PerObjectStateTest, MainLightColourIsScaledByOcclusionAndWrittenOnChange)
     MakeListNodes({0, 0, 0});
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
     PerObjectState state(batcher);
-    Setup(batcher);
+    Arrange(batcher);
     const int index = GetPerObjectBuiltinIndices().lightColor0;
     const ColorRGBAf white(1, 1, 1, 1), red(1, 0, 0, 1);
     state.SetMainLightColor(true, white, 0.5f);
@@ -348,7 +348,7 @@ TEST_F(PerObjectStateTest, SHIsWrittenOnlyWhenItChanges)
     MakeListNodes({0, 0, 0});
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
     PerObjectState state(batcher);
-    Setup(batcher);
+    Arrange(batcher);
     LightProbeContext probes;
     SphericalHarmonicsL2 ambient;
     ambient.AddAmbient(ColorRGBAf(1, 0.5f, 0, 1));
@@ -374,7 +374,7 @@ TEST_F(PerObjectStateTest, LODFadeKeepsTheBatchWithinOneSixteenth)
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
     LODFadeTracker fade;
     fade.Init(batcher);
-    Setup(batcher);
+    Arrange(batcher);
     for (uint32_t i = 0; i < 3; ++i)
     {
         fade.Set(m_Queue.nodes[i].lodFade);
@@ -391,7 +391,7 @@ TEST_F(PerObjectStateTest, EqualReflectionProbeRecordsAreAppliedOnce)
     DrawBatcher batcher(m_JobState, m_Queue, true, false, false);
     ReflectionProbeTracker probes;
     probes.Init(batcher);
-    Setup(batcher);
+    Arrange(batcher);
     ReflectionProbeRecord a{};
     a.slots[0].textureID = 7;
     a.slots[0].extent[0] = 2.0f;

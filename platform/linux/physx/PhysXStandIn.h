@@ -176,7 +176,6 @@ private:
     std::vector<QueuedContact> stepContacts;
     std::vector<PxTriggerPair> stepTriggers;
 
-    float pendingDt = 0;
     bool simulating = false;
     std::mutex mutex;
     std::condition_variable done;

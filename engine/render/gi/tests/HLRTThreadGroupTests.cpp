@@ -18,7 +18,7 @@ TEST(GIWorkerThreads, CountFollowsTheCPUShare)
 namespace
 {
 // One texel a system, so each solve is visible.
-class TexelTexture : public Enlighten::IGpuTexture
+class TexelTexture final : public Enlighten::IGpuTexture
 {
 public:
     uint8_t* GetPixels() override { return texel; }
