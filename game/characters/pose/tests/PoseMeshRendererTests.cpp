@@ -17,7 +17,7 @@ namespace PoseRendererTests
 {
 using RederEngine::Matrix4x4;
 
-struct ElementSpec
+struct ElementShape
 {
     const char* name;
     int32_t parent;
@@ -26,18 +26,18 @@ struct ElementSpec
     float z;
 };
 
-Ref<PoseAnimationAsset> MakeAsset(const std::vector<ElementSpec>& specs, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
+Ref<PoseAnimationAsset> MakeAsset(const std::vector<ElementShape>& shapes, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
 {
     Ref<PoseAnimation> data = New<PoseAnimation>();
-    const int32_t frames = static_cast<int32_t>(specs.front().rotations.size());
+    const int32_t frames = static_cast<int32_t>(shapes.front().rotations.size());
     data->frameCount = frames;
-    data->elements = System::Array<PoseElement>::New(static_cast<int32_t>(specs.size()));
-    for (size_t i = 0; i < specs.size(); ++i)
+    data->elements = System::Array<PoseElement>::New(static_cast<int32_t>(shapes.size()));
+    for (size_t i = 0; i < shapes.size(); ++i)
     {
-        const ElementSpec& spec = specs[i];
+        const ElementShape& shape = shapes[i];
         Ref<PoseElement> e = New<PoseElement>();
-        e->name = Str(spec.name);
-        e->parent = spec.parent;
+        e->name = Str(shape.name);
+        e->parent = shape.parent;
         e->hasSprites = true;
         e->keys = System::Array<PoseKey>::New(frames + 1);
         e->frameMatrices = System::Array<Matrix4x4>::New(frames + 1);
@@ -46,11 +46,11 @@ Ref<PoseAnimationAsset> MakeAsset(const std::vector<ElementSpec>& specs, std::in
         {
             Ref<PoseKey> key = New<PoseKey>();
             key->scale = {1.0f, 1.0f};
-            key->rotation = spec.rotations[static_cast<size_t>(f % frames)];
-            key->position = {static_cast<float>(f), 0.0f, spec.z};
+            key->rotation = shape.rotations[static_cast<size_t>(f % frames)];
+            key->position = {static_cast<float>(f), 0.0f, shape.z};
             (*e->keys)[f] = key;
             (*e->frameMatrices)[f] = key->ToMatrix();
-            (*e->bendWeights)[f] = spec.weight;
+            (*e->bendWeights)[f] = shape.weight;
         }
         e->sheetFrames = System::Array<AtlasFrame>::New(2);
         (*e->sheetFrames)[0] = New<AtlasFrame>();
@@ -217,11 +217,11 @@ TEST_F(PoseFrameApplicationTest, InterpolatedMatricesRestoreTheirLengthByTheBend
 
 TEST_F(PoseFrameApplicationTest, AHiddenParentHidesItsChildrenAndFewerQuadsZeroTheRest)
 {
-    std::vector<ElementSpec> specs;
+    std::vector<ElementShape> shapes;
     const char* names[] = {"root", "a", "b", "c", "d"};
     for (int32_t i = 0; i < 5; ++i)
-        specs.push_back({names[i], i == 0 ? -1 : (i < 4 ? 0 : 1), {0.0f, 0.0f}, 0.0f, -0.1f * static_cast<float>(i)});
-    Bind(MakeAsset(specs, {{0, 1}}));
+        shapes.push_back({names[i], i == 0 ? -1 : (i < 4 ? 0 : 1), {0.0f, 0.0f}, 0.0f, -0.1f * static_cast<float>(i)});
+    Bind(MakeAsset(shapes, {{0, 1}}));
     renderer->ApplyFrame(true, 0.0f, 0.0f);
     EXPECT_EQ(renderer->indexCount, 30);
     EXPECT_EQ((*renderer->drawList)[0]->index, 4) << "drawn by ascending z, d at -0.5 under a";
