@@ -285,11 +285,67 @@ void DataDispatcher::Count(const char* key, uint64_t amount)
     m_Stats[key] += amount;
 }
 
+void DataDispatcher::Extend(const char* minimumKey, const char* maximumKey, uint64_t value)
+{
+    std::lock_guard<std::mutex> lock(m_StatsMutex);
+    uint64_t& maximum = m_Stats[maximumKey];
+    maximum = std::max(maximum, value);
+    auto minimum = m_Stats.find(minimumKey);
+    if (minimum == m_Stats.end())
+        m_Stats[minimumKey] = value;
+    else
+        minimum->second = std::min(minimum->second, value);
+}
+
 uint64_t DataDispatcher::GetStat(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(m_StatsMutex);
     auto found = m_Stats.find(key);
     return found != m_Stats.end() ? found->second : 0;
+}
+
+void DataDispatcher::WriteStats(AnalyticsStatsWriter& parameters) const
+{
+    struct Entry
+    {
+        const char* key;
+        bool wide;
+    };
+    static const Entry kCounts[] = {
+        {"found_past_containers", false}, {"received_recent_containers", false}, {"dispatched_bytes", true},
+        {"min_dispatched_bytes", true}, {"max_dispatched_bytes", true}, {"dispatched_events", false},
+        {"min_dispatched_events", false}, {"max_dispatched_events", false}, {"dispatched_containers", false},
+        {"dispatched_sessions", false}, {"max_retries", false}, {"sessions", false}, {"containers", false},
+        {"events", false}, {"bad_containers", false}, {"expired_containers", false}, {"bad_events", false},
+        {"dropped_bad_events", false}, {"dropped_containers", false}, {"max_continuous_request", false},
+        {"continuous_limit_reached", false},
+    };
+    std::lock_guard<std::mutex> lock(m_StatsMutex);
+    for (const Entry& entry : kCounts)
+    {
+        auto found = m_Stats.find(entry.key);
+        uint64_t value = found != m_Stats.end() ? found->second : 0;
+        if (entry.wide)
+            parameters.AddUnsigned64(entry.key, value);
+        else
+            parameters.AddInt32(entry.key, value);
+    }
+    // Per status code, keyed by its decimal text.
+    auto addByCode = [&parameters](const char* key, const auto& table, bool wide) {
+        rapidjson::Value child(rapidjson::kObjectType);
+        AnalyticsStatsWriter writer{child, parameters.allocator};
+        for (const auto& [code, value] : table)
+        {
+            if (wide)
+                writer.AddUnsigned64(std::to_string(code), value);
+            else
+                writer.AddInt32(std::to_string(code), value);
+        }
+        parameters.AddObject(key, child);
+    };
+    addByCode("response", m_ResponseCounts, false);
+    addByCode("min_response_in_ms", m_MinResponseMs, true);
+    addByCode("max_response_in_ms", m_MaxResponseMs, true);
 }
 
 int32_t DataDispatcher::SendNextBatch(uint32_t expired)
@@ -535,6 +591,8 @@ void DataDispatcher::OnBatchDelivered()
     Count("dispatched_events", m_Batch.eventCount);
     Count("dropped_bad_events", m_Batch.badEvents);
     Count("dispatched_bytes", m_Batch.payload.size());
+    Extend("min_dispatched_bytes", "max_dispatched_bytes", m_Batch.payload.size());
+    Extend("min_dispatched_events", "max_dispatched_events", m_Batch.eventCount);
     Count("dispatched_containers", m_DeliveredNames.size());
     if (m_Batch.sessionKey != m_LastDeliveredSessionKey)
     {

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "engine/analytics/AnalyticsStats.h"
 #include "engine/analytics/DataProducer.h"
 #include "engine/analytics/EventContainer.h"
 #include "engine/analytics/RestClient.h"
@@ -86,6 +87,8 @@ public:
     bool WaitForDispatchState(int32_t a, int32_t b, double seconds);
     uint32_t GetBackoffSeconds() const { return m_BackoffSeconds.load(std::memory_order_acquire); }
     uint64_t GetStat(const std::string& key) const;
+    // The "dispatcherStats" parameters of this dispatcher, in their reporting order.
+    void WriteStats(AnalyticsStatsWriter& parameters) const;
     WebRequestRestClient& GetClient() { return m_Client; }
 
 private:
@@ -121,6 +124,7 @@ private:
     bool IsExpired(uint32_t createdSeconds) const;
     void DeleteContainer(const std::string& name);
     void Count(const char* key, uint64_t amount = 1);
+    void Extend(const char* minimumKey, const char* maximumKey, uint64_t value);
     void ResetState();
 
     const DispatchConfig* m_Config = nullptr;

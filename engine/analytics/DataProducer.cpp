@@ -223,3 +223,14 @@ bool DataProducer::AddEvent(QueuedEvent& event)
     }
     return false;
 }
+
+void DataProducer::WriteStats(AnalyticsStatsWriter& parameters) const
+{
+    parameters.AddUnsigned64("archived_recent_containers", m_ArchivedContainers);
+    parameters.AddUnsigned64("queued_events", m_QueuedEvents);
+    rapidjson::Value names(rapidjson::kObjectType);
+    AnalyticsStatsWriter writer{names, parameters.allocator};
+    for (const auto& [name, count] : m_QueuedEventNames)
+        writer.AddUnsigned64(name, count);
+    parameters.AddObject("queued_event_names", names);
+}

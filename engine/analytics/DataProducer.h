@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include "engine/analytics/AnalyticsStats.h"
 #include "engine/analytics/EventContainer.h"
 
 class CloudJobWorker;
@@ -55,6 +56,8 @@ public:
     uint64_t GetArchivedContainers() const { return m_ArchivedContainers; }
     const std::map<std::string, uint64_t>& GetQueuedEventNames() const { return m_QueuedEventNames; }
     EventContainer& GetContainer(int index) { return m_Containers[index]; }
+    // Worker: the producer's part of the "dispatcherStats" parameters.
+    void WriteStats(AnalyticsStatsWriter& parameters) const;
 
 private:
     static constexpr int32_t kNoContainer = 2;

@@ -276,6 +276,14 @@ bool DispatcherService::ReadFileAsync(const std::string& name)
     return m_Worker.Schedule(&DispatcherService::ReadFileJob, new ReadRequest{this, name});
 }
 
+void DispatcherService::WriteStats(AnalyticsStatsWriter& parameters) const
+{
+    parameters.AddSigned32("config_response", m_ConfigResponse.load());
+    parameters.AddUnsigned64("config_time_in_ms", m_ConfigTimeMs.load());
+    m_Producer.WriteStats(parameters);
+    m_Dispatcher.WriteStats(parameters);
+}
+
 bool DispatcherService::OnStatsRequested()
 {
     return m_Listener != nullptr && m_Listener->OnStatsRequested();

@@ -74,6 +74,8 @@ public:
     bool IsInitialized() const { return m_Initialized.load(std::memory_order_acquire); }
     int32_t GetConfigResponse() const { return m_ConfigResponse.load(); }
     DataProducer& GetProducer() { return m_Producer; }
+    // The "dispatcherStats" parameters: the configuration download, then producer and dispatcher.
+    void WriteStats(AnalyticsStatsWriter& parameters) const;
     DataDispatcher& GetDispatcher() { return m_Dispatcher; }
 
     // IRestDownloaderListener: the configuration download finished.

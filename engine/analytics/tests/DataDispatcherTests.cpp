@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -194,4 +196,77 @@ TEST_F(DataDispatcherLoopback, TheTwentyFirstBatchInARowWaitsAMinute)
     WaitForRequest(21, DataDispatcher::kIdle);
     EXPECT_EQ(*m_Server.GetRequests().back().FindHeader("continuous_request"), "1");
     EXPECT_EQ(m_Dispatcher.GetStat("continuous_limit_reached"), 1u);
+}
+
+TEST_F(DataDispatcherLoopback, ANotModifiedAnswerDeliversButACutResponseWaitsAMinute)
+{
+    struct Case
+    {
+        int status;
+        ScriptedResponse::Action action;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {304, ScriptedResponse::Action::Respond, true},
+        {200, ScriptedResponse::Action::CutMidBody, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        ScriptedResponse answer;
+        answer.status = c.status;
+        answer.action = c.action;
+        answer.body = "accepted, with a body long enough to be cut";
+        m_Server.Script("/collect", answer);
+        std::string name = Archive(170000000000001, "1", "{}", {"{\"a\":1}"});
+        size_t before = m_Server.GetRequestCount();
+        DataDispatcher dispatcher(nullptr);
+        ASSERT_TRUE(dispatcher.Initialize(m_Archive, m_Buffer, sizeof(m_Buffer), &m_Worker));
+        ASSERT_TRUE(dispatcher.Start(&m_Config, {}));
+        int32_t settled = c.delivered ? DataDispatcher::kIdle : DataDispatcher::kWaiting;
+        ASSERT_TRUE(m_Server.WaitForRequests(before + 1, kDispatchWait));
+        ASSERT_TRUE(dispatcher.WaitForDispatchState(settled, settled, kDispatchWait));
+        EXPECT_EQ(FolderExists(m_Archive + "/" + name), !c.delivered);
+        EXPECT_EQ(dispatcher.GetBackoffSeconds(), c.delivered ? 0u : 60u);
+        dispatcher.Shutdown();
+        std::filesystem::remove_all(m_Archive + "/" + name);
+    }
+}
+
+TEST_F(DataDispatcherLoopback, StatisticsNameEveryCounterInTheirOrder)
+{
+    m_Server.Script("/collect", ScriptedResponse());
+    Archive(170000000000001, "11aaaaaa", "{\"h\":1}", {"{\"a\":1}", "{\"b\":2}"});
+    Archive(170000000000002, "22aaaaaa", "{\"h\":2}", {"{\"c\":3}"});
+    StartAndWaitIdle();
+    WaitForRequest(2, DataDispatcher::kIdle);
+
+    rapidjson::Document document(rapidjson::kObjectType);
+    AnalyticsStatsWriter writer{document, document.GetAllocator()};
+    m_Dispatcher.WriteStats(writer);
+
+    const char* const expectedOrder[] = {
+        "found_past_containers", "received_recent_containers", "dispatched_bytes", "min_dispatched_bytes",
+        "max_dispatched_bytes", "dispatched_events", "min_dispatched_events", "max_dispatched_events",
+        "dispatched_containers", "dispatched_sessions", "max_retries", "sessions", "containers", "events",
+        "bad_containers", "expired_containers", "bad_events", "dropped_bad_events", "dropped_containers",
+        "max_continuous_request", "continuous_limit_reached", "response", "min_response_in_ms", "max_response_in_ms",
+    };
+    std::vector<std::string> names;
+    for (const auto& member : document.GetObject())
+        names.push_back(member.name.GetString());
+    ASSERT_EQ(names, std::vector<std::string>(std::begin(expectedOrder), std::end(expectedOrder)));
+
+    std::vector<RecordedRequest> requests = m_Server.GetRequests();
+    uint64_t shortest = std::min(requests[0].body.size(), requests[1].body.size());
+    EXPECT_EQ(document["found_past_containers"].GetInt(), 2);
+    EXPECT_EQ(document["dispatched_events"].GetInt(), 3);
+    EXPECT_EQ(document["min_dispatched_events"].GetInt(), 1);
+    EXPECT_EQ(document["max_dispatched_events"].GetInt(), 2);
+    EXPECT_EQ(document["dispatched_bytes"].GetUint64(), requests[0].body.size() + requests[1].body.size());
+    EXPECT_EQ(document["min_dispatched_bytes"].GetUint64(), shortest);
+    EXPECT_EQ(document["dispatched_containers"].GetInt(), 2);
+    EXPECT_EQ(document["max_retries"].GetInt(), 1);
+    EXPECT_EQ(document["response"]["200"].GetInt(), 2);
+    EXPECT_TRUE(document["max_response_in_ms"].HasMember("200"));
 }

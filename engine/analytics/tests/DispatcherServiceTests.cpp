@@ -147,4 +147,16 @@ TEST_F(DispatcherServiceFolders, ConfigurationDownloadsKeepTheLastGoodDocument)
     EXPECT_EQ(ReadServiceFile(config), "{\"plain\":1}");
     EXPECT_EQ(m_Service.GetConfigResponse(), 200);
     server.Stop();
+
+    // The statistics event opens with the last download, then the producer's and dispatcher's.
+    rapidjson::Document stats(rapidjson::kObjectType);
+    AnalyticsStatsWriter writer{stats, stats.GetAllocator()};
+    m_Service.WriteStats(writer);
+    const char* const leading[] = {"config_response", "config_time_in_ms", "archived_recent_containers", "queued_events",
+                                   "queued_event_names", "found_past_containers"};
+    auto member = stats.MemberBegin();
+    for (const char* name : leading)
+        EXPECT_STREQ((member++)->name.GetString(), name);
+    EXPECT_EQ(stats["config_response"].GetInt(), 200);
+    EXPECT_TRUE(stats["queued_event_names"].IsObject());
 }
