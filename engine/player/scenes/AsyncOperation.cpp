@@ -125,9 +125,14 @@ System::Object* WrapAsyncOperationForScripts(AsyncOperation* operation)
 
 System::Object* WrapAsyncOperationAs(AsyncOperation* operation, const char* assembly, const char* className)
 {
+    return WrapAsyncOperationAs(operation, assembly, "RederEngine", className);
+}
+
+System::Object* WrapAsyncOperationAs(AsyncOperation* operation, const char* assembly, const char* nameSpace, const char* className)
+{
     if (operation == nullptr)
         return nullptr;
-    ManagedClass* klass = FindManagedClass(assembly, "RederEngine", className);
+    ManagedClass* klass = FindManagedClass(assembly, nameSpace, className);
     System::Object* managed = klass != nullptr ? NewManagedObject(klass) : nullptr;
     if (managed == nullptr)
     {

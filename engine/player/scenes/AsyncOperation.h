@@ -130,6 +130,7 @@ private:
 System::Object* WrapAsyncOperationForScripts(AsyncOperation* operation);
 // The same with another managed class of that shape (the asset-bundle requests).
 System::Object* WrapAsyncOperationAs(AsyncOperation* operation, const char* assembly, const char* className);
+System::Object* WrapAsyncOperationAs(AsyncOperation* operation, const char* assembly, const char* nameSpace, const char* className);
 
 // The managed object's hand-back of its reference (its finaliser): on the main thread the handle
 // and the reference are released at once; from another thread (the collector's finaliser thread)

@@ -1,0 +1,47 @@
+// RederEngine.Networking.DownloadHandler and DownloadHandlerBuffer: where a web request's body
+// goes. The managed object owns one reference on its native handler (m_Ptr) until disposed.
+#pragma once
+#include <cstdint>
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedString.h"
+
+namespace RederEngine::Networking
+{
+// The encodings a content type's charset can select; anything else reads as UTF-8.
+enum class WebTextEncoding : int32_t
+{
+    Utf8,
+    Latin1,
+};
+
+class DownloadHandler : public System::Object
+{
+    REDER_CLASS(DownloadHandler, System::Object);
+
+    void Dispose();
+    void Finalize() override;
+    Ref<System::Array<uint8_t>> get_data() { return GetData(); }
+    Ref<System::String> get_text() { return GetText(); }
+    virtual Ref<System::Array<uint8_t>> GetData() { return nullptr; }
+    // The bytes decoded with the content type's charset; empty without bytes.
+    virtual Ref<System::String> GetText();
+    WebTextEncoding GetTextEncoding();
+    Ref<System::String> GetContentType();
+    void Release();
+    static Ref<System::Array<uint8_t>> InternalGetByteArray(Ref<DownloadHandler> handler);
+
+    void* m_Ptr;
+};
+
+class DownloadHandlerBuffer final : public DownloadHandler
+{
+    REDER_CLASS(DownloadHandlerBuffer, DownloadHandler);
+
+    void ctor();
+    Ref<System::Array<uint8_t>> GetData() override { return InternalGetByteArray(this); }
+    static void* Create(Ref<DownloadHandlerBuffer> handler);
+};
+
+// Text from bytes in the given encoding.
+Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding);
+} // namespace RederEngine::Networking

@@ -1,0 +1,13 @@
+// The internal calls of the web request module (RederEngine.RederWebRequestModule.dll).
+#pragma once
+#include <cstddef>
+
+struct InternalCallClassEntry;
+
+void RegisterRederWebRequestInternalCalls();
+void RegisterDownloadHandlerInternalCalls();
+void RegisterUploadHandlerInternalCalls();
+void RegisterCertificateHandlerInternalCalls();
+
+extern const InternalCallClassEntry kWebRequestBindingClasses[];
+extern const size_t kWebRequestBindingClassCount;

@@ -1,0 +1,209 @@
+// Web requests as scripts make them: methods, the guarded setters, progress and error texts of
+// finished requests against a loopback server, text decoding by charset, and the URL rules.
+#include <gtest/gtest.h>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "api/core/CoreModule.h"
+#include "api/web/RederWebRequest.h"
+#include "api/web/WebRequestModule.h"
+#include "api/web/WebRequestUtils.h"
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
+#include "engine/web/RederWebRequest.h"
+#include "engine/web/bindings/WebRequestBindings.h"
+#include "tests/support/NetTestServer.h"
+
+namespace
+{
+namespace NET = RederEngine::Networking;
+using RederEngineInternal::WebRequestUtils;
+constexpr double kWaitSeconds = 20.0;
+
+void StartWebScripting()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
+        RuntimeInitialize("Reder Root Domain");
+        LoadManagedAssembly(kWebRequestModuleAssembly);
+        // The engine finds the operation class through the scripting manager's assembly table.
+        static ManagedAssemblyTable table;
+        table.Open({kWebRequestModuleAssembly.fileName}, {1});
+        SetManagedAssemblyTable(&table);
+        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        classes.insert(classes.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
+        SetInternalCallClassList(classes.data(), classes.size());
+        RegisterAllInternalCalls();
+    });
+}
+
+std::string ThrownClass(const std::function<void()>& call)
+{
+    Ref<System::Exception> exception = ThrownBy(call);
+    return exception.Get() != nullptr ? ManagedClassFullName(ManagedObjectClass(exception.Get())) : "";
+}
+
+std::string Text(const Ref<System::String>& text)
+{
+    return text.Get() != nullptr ? text->ToUtf8() : std::string("(null)");
+}
+
+class WebRequestScript : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartWebScripting();
+        ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));
+    }
+    void TearDown() override
+    {
+        for (const Rooted<NET::RederWebRequest>& request : m_Requests)
+            request->Dispose();
+        m_Server.Stop();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    }
+
+    Ref<NET::RederWebRequest> Get(const std::string& path)
+    {
+        Ref<NET::RederWebRequest> request = NET::RederWebRequest::CreateGet(Str((m_Server.GetBaseUrl() + path).c_str()));
+        m_Requests.push_back(request);
+        return request;
+    }
+
+    // Sends and waits until the operation has completed on the main thread.
+    Ref<NET::RederWebRequestAsyncOperation> Run(const Ref<NET::RederWebRequest>& request)
+    {
+        Ref<NET::RederWebRequestAsyncOperation> operation = request->Send();
+        EXPECT_TRUE(static_cast<RederWebRequest*>(request->m_Ptr)->WaitForDone(kWaitSeconds));
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        return operation;
+    }
+
+    NetTestServer m_Server;
+    std::vector<Rooted<NET::RederWebRequest>> m_Requests;
+};
+
+TEST_F(WebRequestScript, MethodsAreStoredByCodeOrUpperCasedAsCustomNames)
+{
+    struct Case
+    {
+        const char* method;
+        int32_t code;
+        const char* custom;
+    };
+    const Case cases[] = {{"post", 1, ""}, {"Get", 0, ""}, {"head", 3, ""}, {"purge", 4, "PURGE"}};
+    for (const Case& c : cases)
+    {
+        Ref<NET::RederWebRequest> request = New<NET::RederWebRequest>(Str("http://127.0.0.1/"), Str(c.method));
+        m_Requests.push_back(request);
+        EXPECT_EQ(static_cast<RederWebRequest*>(request->m_Ptr)->GetMethod(), c.code) << c.method;
+    }
+    Ref<NET::RederWebRequest> request = Get("/x");
+    EXPECT_EQ(ThrownClass([&] { request->set_method(Str("")); }), "System.ArgumentException");
+}
+
+TEST_F(WebRequestScript, ProgressAndErrorsFollowTheRequestsState)
+{
+    ScriptedResponse missing;
+    missing.status = 404;
+    missing.body = "gone";
+    m_Server.Script("/missing", missing);
+    ScriptedResponse found;
+    found.body = "hello";
+    m_Server.Script("/found", found);
+
+    Ref<NET::RederWebRequest> ok = Get("/found");
+    EXPECT_FLOAT_EQ(ok->get_downloadProgress(), -1.0f);
+    EXPECT_EQ(ok->get_error().Get(), nullptr);
+    ASSERT_NE(Run(ok).Get(), nullptr);
+    EXPECT_TRUE(ok->get_isDone());
+    EXPECT_EQ(ok->get_responseCode(), 200);
+    EXPECT_EQ(ok->get_error().Get(), nullptr);
+    EXPECT_EQ(Text(ok->get_downloadHandler()->get_text()), "hello");
+    EXPECT_EQ(ThrownClass([&] { ok->set_url(Str("http://127.0.0.1/other")); }), "System.InvalidOperationException");
+    EXPECT_EQ(ThrownClass([&] { ok->Send(); }), "System.InvalidOperationException");
+
+    Ref<NET::RederWebRequest> notFound = Get("/missing");
+    Run(notFound);
+    EXPECT_TRUE(notFound->get_isHttpError());
+    std::string error = Text(notFound->get_error());
+    EXPECT_NE(error.find("404"), std::string::npos) << error;
+    EXPECT_NE(error.find("Not Found"), std::string::npos) << error;
+    EXPECT_EQ(Text(notFound->get_downloadHandler()->get_text()), "gone");
+}
+
+TEST_F(WebRequestScript, TextIsDecodedWithTheCharsetOfTheContentType)
+{
+    struct Case
+    {
+        const char* contentType;
+        const char* expected;
+    };
+    // The body is "caf\u00e9" in UTF-8; read as Latin-1 its two bytes are two letters.
+    const Case cases[] = {
+        {"text/plain; charset=ISO-8859-1", "caf\xC3\x83\xC2\xA9"},
+        {"text/plain; charset=\"latin1\"", "caf\xC3\x83\xC2\xA9"},
+        {"text/plain", "caf\xC3\xA9"},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptedResponse latin;
+        latin.body = "caf\xC3\xA9";
+        latin.headers.emplace_back("Content-Type", c.contentType);
+        m_Server.Script("/latin", latin);
+        Ref<NET::RederWebRequest> request = Get("/latin");
+        Run(request);
+        EXPECT_EQ(Text(request->get_downloadHandler()->get_text()), c.expected) << c.contentType;
+    }
+}
+
+TEST(WebRequestUrls, RedirectsNormalisationAndUnescaping)
+{
+    StartWebScripting();
+    EXPECT_EQ(Text(WebRequestUtils::RedirectTo(Str("https://example.com/a/page.html"), Str("/b/c?d=1"))), "https://example.com/b/c?d=1");
+    EXPECT_EQ(Text(WebRequestUtils::RedirectTo(Str("https://example.com/a/page.html"), Str("http://other.org/x"))), "http://other.org/x");
+    EXPECT_EQ(Text(WebRequestUtils::RedirectTo(Str("https://example.com/a/page.html"), Str("next.html"))), "https://example.com/a/next.html");
+    EXPECT_EQ(ThrownClass([] { WebRequestUtils::RedirectTo(Str("no-scheme"), Str("x")); }), "System.FormatException");
+
+    struct Case
+    {
+        const char* target;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"/data/x.json", "http://localhost/data/x.json"},
+        {"www.Example.com/a b", "http://www.example.com/a%20b"},
+        {"localhost:8080/p", "http://localhost:8080/p"},
+        {"HTTPS://Example.com", "https://example.com/"},
+        {"file:///tmp/a.txt", "file:///tmp/a.txt"},
+        {"relative/page", "http://localhost/relative/page"},
+        {"http://h.org/%41b", "http://h.org/%41b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(WebRequestUtils::MakeInitialUrl(Str(c.target), Str(RederEngineInternal::kWebRequestLocalBase))), c.url) << c.target;
+
+    EXPECT_EQ(Text(WebRequestUtils::DecodeUrlText(Str("%41+b%4G"))), "A b?");
+}
+
+TEST(WebRequestHandlers, AnEmptyUploadIsRefusedAndADisposedHandlerHasNoBytes)
+{
+    StartWebScripting();
+    EXPECT_EQ(ThrownClass([] { New<NET::UploadHandlerRaw>(System::Array<uint8_t>::New(0)); }), "System.ArgumentException");
+    Ref<NET::UploadHandlerRaw> none = New<NET::UploadHandlerRaw>(Ref<System::Array<uint8_t>>());
+    EXPECT_NE(none->m_Ptr, nullptr);
+    none->Dispose();
+    none->Dispose();
+    Ref<NET::DownloadHandlerBuffer> buffer = New<NET::DownloadHandlerBuffer>();
+    EXPECT_EQ(buffer->get_data()->get_Length(), 0);
+    buffer->Dispose();
+    EXPECT_EQ(ThrownClass([&] { buffer->get_data(); }), "System.NullReferenceException");
+}
+} // namespace
