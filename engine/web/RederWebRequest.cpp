@@ -25,6 +25,7 @@ struct WebRequestManager
     // Pollable entries; nothing in the engine adds any yet, the step polls an empty list.
     std::vector<bool (*)()> updateList;
     std::atomic<bool> initialized{false};
+    std::atomic<double> settleSeconds{0.0};
 };
 
 WebRequestManager& GetManager()
@@ -629,9 +630,38 @@ RederWebRequestAsyncOperation* BeginWebRequest(RederWebRequest* request, std::st
     return nullptr;
 }
 
+void SetWebRequestSettleSeconds(double seconds)
+{
+    GetManager().settleSeconds.store(seconds > 0.0 ? seconds : 0.0, std::memory_order_release);
+}
+
+static void SettleRunningRequests(WebRequestManager& manager, double seconds)
+{
+    // The same referenced copy as at clean-up: a request may finish and be released meanwhile.
+    std::vector<RederWebRequest*> running;
+    {
+        std::lock_guard<std::mutex> lock(manager.requestsMutex);
+        for (RederWebRequest* request : manager.requests)
+        {
+            if (request->GetState() == kWebRequestExecuting && request->TryAddRef())
+                running.push_back(request);
+        }
+    }
+    for (RederWebRequest* request : running)
+    {
+        // A handler that completes on the main thread would only end after the wait.
+        DownloadHandler* handler = request->GetDownloadHandler();
+        if (handler == nullptr || !handler->MustCompleteOnMainThread())
+            request->WaitForDone(seconds);
+        request->Release();
+    }
+}
+
 void RederWebRequestUpdate()
 {
     WebRequestManager& manager = GetManager();
+    if (double seconds = manager.settleSeconds.load(std::memory_order_acquire); seconds > 0.0)
+        SettleRunningRequests(manager, seconds);
     std::lock_guard<std::mutex> lock(manager.updateMutex);
     for (size_t i = 0; i < manager.updateList.size();)
     {

@@ -165,6 +165,10 @@ void SetWebRedirectResolver(WebRedirectResolver resolver);
 
 // The player-loop step "EarlyUpdate/RederWebRequestUpdate".
 void RederWebRequestUpdate();
+// With a limit above 0, the update step first waits (up to that many seconds of real time) for
+// the transports of running requests to finish, so a run on a stepped clock sees each request end
+// in the same frame every time. 0 (the default) never waits.
+void SetWebRequestSettleSeconds(double seconds);
 bool IsWebRequestModuleInitialized();
 void InitializeWebRequestModule();
 // Aborts every running request; their completion still runs through the job queues.

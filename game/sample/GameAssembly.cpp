@@ -7,6 +7,7 @@
 #include "game/sample/PrefabSpawner.h"
 #include "game/sample/ResourceReporter.h"
 #include "game/sample/SceneSwitcher.h"
+#include "game/sample/WebFetch.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(SceneSwitcher);
@@ -15,4 +16,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(PrefabSpawner);
     REDER_ASSEMBLY_CLASS(ResourceReporter);
     REDER_ASSEMBLY_CLASS(CanvasQuad);
+    REDER_ASSEMBLY_CLASS(WebFetch);
 REDER_ASSEMBLY_END()

@@ -25,6 +25,7 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/web/RederWebRequest.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/linux/fmod/FMODStandIn.h"
 #include "platform/ios/app/HostLog.h"
@@ -300,6 +301,8 @@ bool PlayerHost::Start()
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
     ApplyHostNetworkOptions(m_Options);
+    // A stepped run waits for its requests each frame, so it prints the same lines every time.
+    SetWebRequestSettleSeconds(m_Options.UsesFixedStep() ? 10.0 : 0.0);
     SetHostAbortOnScriptException(m_Options.abortOnScriptException);
 
     // Command line and boot configuration, then the engine runtime.

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
+#include "api/web/WebRequestModule.h"
 #include "engine/animation/constraints/ConstraintManager.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/modules/ModuleRegistration.h"
@@ -64,6 +65,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/bindings/UIBindings.h"
+#include "engine/web/bindings/WebRequestBindings.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
@@ -247,6 +249,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
+        all.insert(all.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -261,10 +264,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kJSONSerializeModuleAssembly,
     kPhysics2DModuleAssembly,
     kUIModuleAssembly,
+    kWebRequestModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()

@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/support/NetTestServer.h"
 
 extern char** environ;
 
@@ -591,5 +592,43 @@ TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
     ProcessResult toolUsage = Run({REDER_MAKE_BUNDLE, "only-one-argument"});
     EXPECT_EQ(toolUsage.exitCode, 1);
     EXPECT_NE(toolUsage.err.find("Usage: reder-make-bundle DESCRIPTION BUNDLE"), std::string::npos);
+}
+// The web-fetch sample against a TLS server of the test's own: the script prints the answer it
+// got, the same way on every run; without a network the request ends before connecting.
+TEST_F(PlayerProgramTest, AScriptFetchesFromALocalServerOverTls)
+{
+    std::filesystem::create_directories(Path("site"));
+    std::ofstream(Path("site/hello.txt")) << "hello from the local server";
+    NetTestServer server;
+    NetTestServer::Options options;
+    options.root = Path("site");
+    options.tls = true;
+    ASSERT_TRUE(server.Start(options));
+    const std::string ca = server.WriteCaFile(m_Root);
+    const std::string description = std::regex_replace(ReadFile(REDER_WEB_FETCH_DESCRIPTION), std::regex("PORT"), std::to_string(server.GetPort()));
+    const std::string hello = MakeBundleFrom(description, "hello");
+    const std::string missing = MakeBundleFrom(std::regex_replace(description, std::regex("hello.txt"), "missing.txt"), "missing");
+    struct Case
+    {
+        std::string bundle;
+        std::vector<std::string> network;
+        std::string line;
+    };
+    const Case cases[] = {
+        {hello, {"--network", "loopback", "--ca-file", ca}, "fetch 200 hello from the local server\n"},
+        {missing, {"--network", "loopback", "--ca-file", ca}, "fetch 404 "},
+        {hello, {}, "fetch error No Internet Connection\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> arguments = c.network;
+        arguments.insert(arguments.end(), {"--fixed-step", "30", "--frames", "60", c.bundle});
+        ProcessResult first = Play(arguments);
+        ProcessResult second = Play(arguments);
+        EXPECT_EQ(first.exitCode, 0) << first.err;
+        EXPECT_NE(first.out.find(c.line), std::string::npos) << c.line << " in\n" << first.out;
+        EXPECT_EQ(WithoutTimes(first.out), WithoutTimes(second.out));
+    }
+    server.Stop();
 }
 } // namespace
