@@ -4,6 +4,7 @@
 #include "api/web/DownloadHandler.h"
 #include "api/web/RederWebRequest.h"
 #include "api/web/UploadHandler.h"
+#include "api/web/WWW.h"
 #include "api/web/WebRequestUtils.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -16,4 +17,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineWebRequestModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::UploadHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::UploadHandlerRaw);
     REDER_ASSEMBLY_CLASS(RederEngineInternal::WebRequestUtils);
+REDER_ASSEMBLY_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineWebRequestWWWModule)
+    REDER_ASSEMBLY_CLASS(RederEngine::WWW);
 REDER_ASSEMBLY_END()

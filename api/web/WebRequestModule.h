@@ -1,8 +1,13 @@
-// The managed web request module ("RederEngine.RederWebRequestModule.dll"), for the program's
-// assembly list.
+// The managed web request modules ("RederEngine.RederWebRequestModule.dll" and the WWW class's
+// "RederEngine.RederWebRequestWWWModule.dll"), for the program's assembly list.
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 void RegisterRederEngineWebRequestModule(ManagedAssemblyBuilder& assembly);
 
 inline constexpr ManagedAssemblyEntry kWebRequestModuleAssembly = {"RederEngine.RederWebRequestModule.dll", &RegisterRederEngineWebRequestModule};
+
+void RegisterRederEngineWebRequestWWWModule(ManagedAssemblyBuilder& assembly);
+
+inline constexpr ManagedAssemblyEntry kWebRequestWWWModuleAssembly = {"RederEngine.RederWebRequestWWWModule.dll",
+                                                                      &RegisterRederEngineWebRequestWWWModule};

@@ -7,6 +7,7 @@
 #include <vector>
 #include "api/core/CoreModule.h"
 #include "api/web/RederWebRequest.h"
+#include "api/web/WWW.h"
 #include "api/web/WebRequestModule.h"
 #include "api/web/WebRequestUtils.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
@@ -32,6 +33,7 @@ void StartWebScripting()
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kWebRequestModuleAssembly);
+        LoadManagedAssembly(kWebRequestWWWModuleAssembly);
         // The engine finds the operation class through the scripting manager's assembly table.
         static ManagedAssemblyTable table;
         table.Open({kWebRequestModuleAssembly.fileName}, {1});
@@ -205,5 +207,38 @@ TEST(WebRequestHandlers, AnEmptyUploadIsRefusedAndADisposedHandlerHasNoBytes)
     EXPECT_EQ(buffer->get_data()->get_Length(), 0);
     buffer->Dispose();
     EXPECT_EQ(ThrownClass([&] { buffer->get_data(); }), "System.NullReferenceException");
+}
+TEST_F(WebRequestScript, WWWReadsAFinishedDownloadAndNamesHttpErrors)
+{
+    ScriptedResponse found;
+    found.body = "www body";
+    m_Server.Script("/found", found);
+    ScriptedResponse missing;
+    missing.status = 404;
+    missing.body = "no such page";
+    m_Server.Script("/missing", missing);
+
+    Ref<RederEngine::WWW> ok = New<RederEngine::WWW>(Str((m_Server.GetBaseUrl() + "/found").c_str()));
+    EXPECT_GE(ok->get_progress(), 0.0f);
+    ASSERT_TRUE(static_cast<RederWebRequest*>(ok->_uwr->m_Ptr)->WaitForDone(kWaitSeconds));
+    EXPECT_FALSE(ok->get_stillWaiting());
+    EXPECT_EQ(ok->get_error().Get(), nullptr);
+    EXPECT_EQ(Text(ok->get_text()), "www body");
+    Ref<System::Array<uint8_t>> first = ok->get_bytes();
+    Ref<System::Array<uint8_t>> second = ok->get_bytes();
+    ASSERT_EQ(first->get_Length(), 8);
+    EXPECT_EQ(std::string(static_cast<const char*>(first->Data()), 8), std::string(static_cast<const char*>(second->Data()), 8));
+
+    Ref<RederEngine::WWW> notFound = New<RederEngine::WWW>(Str((m_Server.GetBaseUrl() + "/missing").c_str()));
+    ASSERT_TRUE(static_cast<RederWebRequest*>(notFound->_uwr->m_Ptr)->WaitForDone(kWaitSeconds));
+    EXPECT_EQ(Text(notFound->get_error()), "404 Not Found");
+    EXPECT_EQ(Text(notFound->get_text()), "no such page");
+
+    EXPECT_EQ(ThrownClass([&] { New<RederEngine::WWW>(Str("http://127.0.0.1/post"), System::Array<uint8_t>::New(0)); }),
+              "System.ArgumentException");
+    ok->Dispose();
+    notFound->Dispose();
+    EXPECT_FALSE(ok->get_stillWaiting());
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
 }
 } // namespace

@@ -1,0 +1,41 @@
+// RederEngine.WWW: the older one-object download. The constructor sends the request; the object
+// is yielded until the request is done, then read as bytes, text or an asset bundle.
+#pragma once
+#include <cstdint>
+#include "api/assetbundle/AssetBundle.h"
+#include "api/core/YieldInstructions.h"
+#include "api/web/RederWebRequest.h"
+
+namespace RederEngine
+{
+class WWW final : public ScriptedYieldInstruction
+{
+    REDER_CLASS(WWW, ScriptedYieldInstruction);
+
+    // GET into a buffer.
+    void ctor(Ref<System::String> url);
+    // POST of the bytes as a form; an empty array is refused (ArgumentException).
+    void ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData);
+
+    bool get_isDone();
+    bool get_stillWaiting() override;
+    // 0 until data arrives.
+    float get_progress();
+    Ref<System::String> get_url();
+    // Empty until the download is done (a network download still running logs an error).
+    Ref<System::Array<uint8_t>> get_bytes();
+    Ref<System::String> get_text();
+    // Null while running and for answers below 400.
+    Ref<System::String> get_error();
+    // Loaded once from the bytes and kept.
+    Ref<AssetBundle> get_assetBundle();
+    void Dispose();
+
+    Ref<Networking::RederWebRequest> _uwr;
+    Ref<AssetBundle> _assetBundle;
+
+private:
+    bool WaitForLocalFile();
+    void Start(Ref<Networking::RederWebRequest> request);
+};
+} // namespace RederEngine
