@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 #include "api/core/Debug.h"
+#include "api/web/DownloadHandlerAssetBundle.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -45,6 +46,23 @@ void WWW::ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData)
     request->set_uploadHandler(upload);
     request->set_downloadHandler(New<Networking::DownloadHandlerBuffer>());
     Start(request);
+}
+
+void WWW::ctor(Ref<System::String> url, Ref<System::String> name, Hash128 version, uint32_t crc)
+{
+    CachedAssetBundle cached;
+    cached.ctor(name, version);
+    Start(Networking::RederWebRequestAssetBundle::GetAssetBundle(url, cached, crc));
+}
+
+Ref<WWW> WWW::LoadCached(Ref<System::String> url, Hash128 version, uint32_t crc)
+{
+    return New<WWW>(url, System::String::get_Empty(), version, crc);
+}
+
+Ref<WWW> WWW::LoadCached(Ref<System::String> url, Hash128 version)
+{
+    return LoadCached(url, version, 0u);
 }
 
 bool WWW::get_isDone()
@@ -118,6 +136,11 @@ Ref<AssetBundle> WWW::get_assetBundle()
         return _assetBundle;
     if (!WaitForLocalFile() || _uwr->get_isNetworkError())
         return nullptr;
+    if (Ref<Networking::DownloadHandlerAssetBundle> cached = As<Networking::DownloadHandlerAssetBundle>(_uwr->get_downloadHandler()))
+    {
+        _assetBundle = cached->get_assetBundle();
+        return _assetBundle;
+    }
     Ref<System::Array<uint8_t>> bytes = get_bytes();
     if (bytes->get_Length() == 0)
         return nullptr;
@@ -138,6 +161,9 @@ REDER_CLASS_BEGIN(WWW, "RederEngine", "WWW")
     REDER_FIELD_ACCESS(_assetBundle, kFieldPrivate);
     REDER_CONSTRUCTOR(void(Ref<System::String>));
     REDER_CONSTRUCTOR(void(Ref<System::String>, Ref<System::Array<uint8_t>>));
+    REDER_CONSTRUCTOR(void(Ref<System::String>, Ref<System::String>, Hash128, uint32_t));
+    REDER_STATIC_METHOD_SIGNATURE(LoadCached, Ref<WWW>(Ref<System::String>, Hash128, uint32_t));
+    REDER_STATIC_METHOD_SIGNATURE(LoadCached, Ref<WWW>(Ref<System::String>, Hash128));
     REDER_METHOD(get_isDone);
     REDER_METHOD(get_stillWaiting);
     REDER_METHOD(get_progress);

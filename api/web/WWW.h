@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "api/assetbundle/AssetBundle.h"
+#include "api/core/Hash128.h"
 #include "api/core/YieldInstructions.h"
 #include "api/web/RederWebRequest.h"
 
@@ -16,6 +17,10 @@ class WWW final : public ScriptedYieldInstruction
     void ctor(Ref<System::String> url);
     // POST of the bytes as a form; an empty array is refused (ArgumentException).
     void ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData);
+    // A bundle download through the bundle cache under the name and version.
+    void ctor(Ref<System::String> url, Ref<System::String> name, Hash128 version, uint32_t crc);
+    static Ref<WWW> LoadCached(Ref<System::String> url, Hash128 version, uint32_t crc);
+    static Ref<WWW> LoadCached(Ref<System::String> url, Hash128 version);
 
     bool get_isDone();
     bool get_stillWaiting() override;

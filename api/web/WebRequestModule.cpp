@@ -2,6 +2,7 @@
 
 #include "api/web/CertificateHandler.h"
 #include "api/web/DownloadHandler.h"
+#include "api/web/DownloadHandlerAssetBundle.h"
 #include "api/web/RederWebRequest.h"
 #include "api/web/UploadHandler.h"
 #include "api/web/WWW.h"
@@ -21,4 +22,9 @@ REDER_ASSEMBLY_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineWebRequestWWWModule)
     REDER_ASSEMBLY_CLASS(RederEngine::WWW);
+REDER_ASSEMBLY_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineWebRequestAssetBundleModule)
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::DownloadHandlerAssetBundle);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::RederWebRequestAssetBundle);
 REDER_ASSEMBLY_END()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "engine/bundles/CachingManager.h"
 #include "engine/bundles/DownloadHandlerAssetBundle.h"
 #include "engine/bundles/tests/BundleArchiveSupport.h"
+#include "api/web/DownloadHandlerAssetBundle.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/web/bindings/WebRequestBindings.h"
 #include "engine/web/WebErrors.h"
 
 namespace
@@ -142,5 +147,37 @@ TEST_F(DownloadHandlerAssetBundleTest, DamagedCachedCopyIsDownloadedAgain)
     Download(*second, 4096);
     EXPECT_EQ(second->GetState(), DownloadHandlerAssetBundle::kStateDataComplete);
     EXPECT_NE(second->GetAssetBundle(), nullptr);
+}
+// A script's handler downloads into the cache under the bundle's name and version; a second
+// handler for that version is answered from the cache at start, and both hand out their bundle.
+TEST_F(DownloadHandlerAssetBundleTest, AScriptsCachedDownloadIsServedFromTheCacheTheSecondTime)
+{
+    RegisterDownloadHandlerInternalCalls();
+    RegisterDownloadHandlerAssetBundleInternalCalls();
+    RederEngine::Hash128 version{};
+    std::memcpy(&version, m_Hash.bytes, sizeof(version));
+    RederEngine::CachedAssetBundle cached;
+    cached.ctor(Str("level"), version);
+    namespace NET = RederEngine::Networking;
+
+    Ref<NET::DownloadHandlerAssetBundle> first = New<NET::DownloadHandlerAssetBundle>(Str(kURL), cached, 0u);
+    auto* native = static_cast<DownloadHandlerAssetBundle*>(first->m_Ptr);
+    ASSERT_NE(native, nullptr);
+    Download(*native, 4096);
+    EXPECT_TRUE(FileExists((CachedFolder() + "/__data").c_str()));
+    EXPECT_THROW(first->get_data(), ThrownException);
+    // The handler hands out the managed object of its bundle.
+    AssetBundle* nativeBundle = native->GetAssetBundle();
+    ASSERT_NE(nativeBundle, nullptr);
+    EXPECT_EQ(first->get_assetBundle().Get(), static_cast<RederEngine::AssetBundle*>(GetOrCreateManagedObject(nativeBundle)));
+    nativeBundle->Unload(true);
+    first->Dispose();
+
+    Ref<NET::DownloadHandlerAssetBundle> second = New<NET::DownloadHandlerAssetBundle>(Str(kURL), cached, 0u);
+    auto* again = static_cast<DownloadHandlerAssetBundle*>(second->m_Ptr);
+    EXPECT_NE(again->OnStart(), 0);
+    EXPECT_EQ(again->GetReceivedBytes(), 0u);
+    EXPECT_NE(again->GetAssetBundle(), nullptr);
+    second->Dispose();
 }
 } // namespace

@@ -4,6 +4,7 @@
 // System.ArgumentNullException("_reder_self").
 #pragma once
 #include <cstdint>
+#include "engine/scripting/bindings/CurveABI.h"
 #include "engine/scripting/bindings/InternalCallABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -59,6 +60,14 @@ REDER_WEB_CALL(DownloadHandler, GetContentType, "()", System::String*(System::Ob
 REDER_WEB_CALL(DownloadHandler, InternalGetByteArray, "(RederEngine.Networking.DownloadHandler)",
                System::ArrayBase*(System::Object* handler));
 REDER_WEB_CALL(DownloadHandlerBuffer, Create, "(RederEngine.Networking.DownloadHandlerBuffer)", void*(System::Object* self));
+
+// ---- RederEngine.Networking.DownloadHandlerAssetBundle ("RederEngine.RederWebRequestAssetBundleModule.dll")
+// A native handler that downloads into the bundle cache under (url, name, version).
+REDER_WEB_CALL(DownloadHandlerAssetBundle, CreateCached_Injected,
+               "(RederEngine.Networking.DownloadHandlerAssetBundle,System.String,System.String,RederEngine.Hash128&,System.UInt32)",
+               void*(System::Object* self, ManagedStringRef url, ManagedStringRef name, const Hash128ABI* hash, uint32_t crc));
+// The downloaded bundle, or null; System.ArgumentNullException("_reder_self") without a handler.
+REDER_WEB_CALL(DownloadHandlerAssetBundle, get_assetBundle, "()", System::Object*(System::Object* self));
 
 // ---- RederEngine.Networking.UploadHandler and UploadHandlerRaw
 REDER_WEB_CALL(UploadHandler, Release, "()", void(System::Object* self));

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/DownloadHandlerAssetBundle.h"
+#include "engine/core/hash/Hash128.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -128,6 +131,19 @@ void* CreateDownloadHandlerBuffer(System::Object*)
     return DownloadHandlerBuffer::Create();
 }
 
+// ---- DownloadHandlerAssetBundle
+void* CreateCachedAssetBundleHandler(System::Object*, ManagedStringRef url, ManagedStringRef name, const icall::Hash128ABI* hash, uint32_t crc)
+{
+    Hash128 version;
+    std::memcpy(version.bytes, hash->bytes, sizeof(version.bytes));
+    return new DownloadHandlerAssetBundle(url.ToCoreString(), name.ToCoreString(), version, crc);
+}
+
+System::Object* GetDownloadedAssetBundle(System::Object* self)
+{
+    return GetOrCreateManagedObject(Self<DownloadHandlerAssetBundle>(self).GetAssetBundle());
+}
+
 // ---- UploadHandler
 void ReleaseUploadHandler(System::Object* self) { Self<UploadHandler>(self).Release(); }
 void SetUploadContentType(System::Object* self, ManagedStringRef contentType) { Self<UploadHandler>(self).SetContentType(ToUtf8(contentType)); }
@@ -187,10 +203,17 @@ void RegisterCertificateHandlerInternalCalls()
     RegisterInternalCall<icall::CertificateHandler_Release>(&ReleaseCertificateHandler);
 }
 
+void RegisterDownloadHandlerAssetBundleInternalCalls()
+{
+    RegisterInternalCall<icall::DownloadHandlerAssetBundle_CreateCached_Injected>(&CreateCachedAssetBundleHandler);
+    RegisterInternalCall<icall::DownloadHandlerAssetBundle_get_assetBundle>(&GetDownloadedAssetBundle);
+}
+
 const InternalCallClassEntry kWebRequestBindingClasses[] = {
     {"RederEngine.Networking.RederWebRequest", &RegisterRederWebRequestInternalCalls},
     {"RederEngine.Networking.DownloadHandler", &RegisterDownloadHandlerInternalCalls},
     {"RederEngine.Networking.UploadHandler", &RegisterUploadHandlerInternalCalls},
     {"RederEngine.Networking.CertificateHandler", &RegisterCertificateHandlerInternalCalls},
+    {"RederEngine.Networking.DownloadHandlerAssetBundle", &RegisterDownloadHandlerAssetBundleInternalCalls},
 };
 const size_t kWebRequestBindingClassCount = std::size(kWebRequestBindingClasses);

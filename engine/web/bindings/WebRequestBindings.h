@@ -8,6 +8,7 @@ void RegisterRederWebRequestInternalCalls();
 void RegisterDownloadHandlerInternalCalls();
 void RegisterUploadHandlerInternalCalls();
 void RegisterCertificateHandlerInternalCalls();
+void RegisterDownloadHandlerAssetBundleInternalCalls();
 
 extern const InternalCallClassEntry kWebRequestBindingClasses[];
 extern const size_t kWebRequestBindingClassCount;

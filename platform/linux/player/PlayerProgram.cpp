@@ -265,11 +265,12 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kPhysics2DModuleAssembly,
     kUIModuleAssembly,
     kWebRequestModuleAssembly,
+    kWebRequestAssetBundleModuleAssembly,
     kWebRequestWWWModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
