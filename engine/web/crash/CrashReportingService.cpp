@@ -1,0 +1,230 @@
+#include "engine/web/crash/CrashReportingService.h"
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/hash/SpookyHash.h"
+#include "engine/core/logging/LogSystem.h"
+#include "engine/core/system/RandomBytes.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/web/DownloadHandler.h"
+#include "engine/web/RederWebRequest.h"
+
+namespace
+{
+// Logs made while a report goes out (the upload line, web request errors) are not reported.
+thread_local bool t_Sending = false;
+
+uint64_t MillisecondsSince1970()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+Hash128 ExceptionKey(const std::string& message, const std::string& typeText, const std::string& stackTrace)
+{
+    std::string text = (typeText.empty() ? message : typeText) + stackTrace;
+    uint64_t first = 0, second = 0;
+    SpookyHash::Hash128(text.data(), text.size(), &first, &second);
+    Hash128 key;
+    std::memcpy(key.bytes, &first, 8);
+    std::memcpy(key.bytes + 8, &second, 8);
+    return key;
+}
+
+// Sixteen random bytes as two lower-case hexadecimal digits each, low nibble first.
+std::string NewClientReportId()
+{
+    static const char kHex[] = "0123456789abcdef";
+    uint8_t bytes[16] = {};
+    ReadRandomBytes(bytes, sizeof(bytes));
+    std::string text;
+    for (uint8_t byte : bytes)
+    {
+        text += kHex[byte & 15];
+        text += kHex[byte >> 4];
+    }
+    return text;
+}
+
+void OnEngineLog(const LogRecord& record, LogType type, bool)
+{
+    GetCrashReportingService().OnLogMessage(record.message != nullptr ? record.message : "",
+                                            record.exceptionClassName != nullptr ? record.exceptionClassName : "",
+                                            record.stackTrace != nullptr ? record.stackTrace : "", type);
+}
+} // namespace
+
+void CrashReportingService::SetGraphicsFacts(uint32_t api, uint32_t caps)
+{
+    m_GpuApi = api;
+    m_GpuCaps = caps;
+}
+
+void CrashReportingService::Configure(const CrashReportingSettings& settings, const std::string& cloudProjectId)
+{
+    m_Enabled = settings.enabled;
+    if (!m_Enabled || m_ShutOff)
+        return;
+    m_ReportsUrl = FormatString("%s/api/v2/projects/%s/reports", settings.serviceUrl.c_str(), cloudProjectId.c_str()).c_str();
+    SetLogBufferSize(settings.logBufferSize);
+    if (!m_Active)
+    {
+        ProcessPendingNativeCrash();
+        m_Active = true;
+    }
+}
+
+bool CrashReportingService::SetLogBufferSize(int32_t size)
+{
+    if (m_LogBuffer.SetSize(size))
+        return true;
+    ErrorString(FormatString("logBufferSize must be less than or equal to %d", LogMessageBuffer::kMaxSize).c_str());
+    return false;
+}
+
+void CrashReportingService::FillDeviceFields(CrashReport& report, bool withLogs)
+{
+    CrashReportDeviceFields fields;
+    if (m_DeviceSource != nullptr)
+        m_DeviceSource(fields);
+    fields.clientTimestamp = MillisecondsSince1970();
+    fields.gpuApi = m_GpuApi;
+    fields.gpuCaps = m_GpuCaps;
+    // The report keeps the identity it was made with.
+    if (!report.device.clientReportId.empty())
+        fields.clientReportId = report.device.clientReportId;
+    report.device = std::move(fields);
+    if (!withLogs)
+        return;
+    report.logMessages = m_LogBuffer.GetEntries();
+    report.userMetadata = m_UserMetadata;
+}
+
+void CrashReportingService::Send(const CrashReport& report)
+{
+    t_Sending = true;
+    PrintConsole("Uploading Crash Report\n");
+    std::string json = CrashReportToJson(report);
+    RederWebRequest* request = RederWebRequest::Create();
+    if (request != nullptr)
+    {
+        UploadHandlerRaw* upload = UploadHandlerRaw::Create(json.data(), json.size());
+        upload->SetContentType("application/json");
+        request->SetUrl(m_ReportsUrl);
+        request->SetMethod(1);
+        request->SetRequestHeader("Content-Type", "application/json");
+        request->SetUploadHandler(upload);
+        upload->Release();
+        request->Begin();
+        request->Release();
+    }
+    t_Sending = false;
+}
+
+void CrashReportingService::OnLogMessage(const std::string& message, const std::string& typeText, const std::string& stackTrace, LogType type)
+{
+    if (!m_Active || !m_Enabled || t_Sending)
+        return;
+    if (type != LogType::Exception)
+    {
+        CrashReportLogMessage entry;
+        entry.message = message;
+        entry.timestamp = MillisecondsSince1970();
+        entry.type = int16_t(type);
+        m_LogBuffer.Append(std::move(entry));
+        return;
+    }
+    // Reports go out after the lock is released, so a log made while sending cannot re-enter it.
+    std::vector<CrashReport> outgoing;
+    bool shutOff = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ReportsMutex);
+        Hash128 key = ExceptionKey(message, typeText, stackTrace);
+        auto found = m_ExceptionReports.find(key);
+        if (found == m_ExceptionReports.end())
+        {
+            CrashReport report;
+            report.device.clientReportId = NewClientReportId();
+            report.SetManagedException(typeText, message, stackTrace);
+            FillDeviceFields(report, true);
+            outgoing.push_back(report);
+            report.counter = 0;
+            m_ExceptionReports.emplace(key, std::move(report));
+            shutOff = m_ExceptionReports.size() > kMaxStoredReports;
+        }
+        else
+        {
+            FillDeviceFields(found->second, true);
+            ++found->second.counter;
+            shutOff = found->second.counter > kMaxRepeats || m_ExceptionReports.size() > kMaxStoredReports;
+        }
+    }
+    for (const CrashReport& report : outgoing)
+        Send(report);
+    if (shutOff)
+        ShutOff();
+}
+
+int32_t CrashReportingService::FlushReports()
+{
+    std::vector<CrashReport> outgoing;
+    {
+        std::lock_guard<std::mutex> lock(m_ReportsMutex);
+        for (auto& [key, report] : m_ExceptionReports)
+        {
+            if (report.counter != 0)
+                outgoing.push_back(report);
+        }
+        m_ExceptionReports.clear();
+    }
+    for (const CrashReport& report : outgoing)
+        Send(report);
+    return int32_t(outgoing.size());
+}
+
+void CrashReportingService::ShutOff()
+{
+    FlushReports();
+    m_Active = false;
+    m_ShutOff = true;
+    UnregisterLogObserver();
+}
+
+void CrashReportingService::ProcessPendingNativeCrash()
+{
+    CrashReport report;
+    if (m_PendingCrashSource == nullptr || !m_PendingCrashSource(report))
+        return;
+    report.device.clientReportId = NewClientReportId();
+    FillDeviceFields(report, false);
+    Send(report);
+}
+
+void CrashReportingService::RegisterLogObserver()
+{
+    UnregisterLogObserver();
+    GetGlobalCallbacks().logMessage.RegisterCallback(&OnEngineLog);
+    m_ObserverRegistered = true;
+}
+
+void CrashReportingService::UnregisterLogObserver()
+{
+    if (!m_ObserverRegistered)
+        return;
+    GetGlobalCallbacks().logMessage.UnregisterCallback(&OnEngineLog);
+    m_ObserverRegistered = false;
+}
+
+size_t CrashReportingService::GetStoredReportCount()
+{
+    std::lock_guard<std::mutex> lock(m_ReportsMutex);
+    return m_ExceptionReports.size();
+}
+
+CrashReportingService& GetCrashReportingService()
+{
+    static CrashReportingService s_Service;
+    return s_Service;
+}

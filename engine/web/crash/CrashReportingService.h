@@ -1,0 +1,79 @@
+// Sends diagnostics reports to the game's diagnostics endpoint: every distinct managed exception
+// at once (its repeats are counted and sent at the next flush) and the native crash of the
+// previous run, each with the recent log messages. Uploads are fire-and-forget web requests.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include "engine/core/hash/Hash128.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/web/crash/CrashReport.h"
+#include "engine/web/crash/LogMessageBuffer.h"
+
+struct CrashReportingSettings
+{
+    bool enabled = false;
+    std::string serviceUrl;
+    int32_t logBufferSize = LogMessageBuffer::kDefaultSize;
+};
+
+class CrashReportingService
+{
+public:
+    // Fills the device and build facts of a report; without one they stay empty.
+    using DeviceSource = void (*)(CrashReportDeviceFields& fields);
+    // The previous run's native crash, once; false when there is none.
+    using PendingCrashSource = bool (*)(CrashReport& report);
+
+    static constexpr size_t kMaxStoredReports = 100;
+    static constexpr uint32_t kMaxRepeats = 10000;
+
+    CrashReportingService() = default;
+
+    void SetDeviceSource(DeviceSource source) { m_DeviceSource = source; }
+    void SetPendingCrashSource(PendingCrashSource source) { m_PendingCrashSource = source; }
+    // The graphics API and capability mask reports carry.
+    void SetGraphicsFacts(uint32_t api, uint32_t caps);
+
+    // Disabled settings change nothing else; the first enabled one sends the pending crash.
+    void Configure(const CrashReportingSettings& settings, const std::string& cloudProjectId);
+    // Logs "logBufferSize must be less than or equal to 50" and keeps the size above the maximum.
+    bool SetLogBufferSize(int32_t size);
+    // The log observer: exceptions become reports, everything else goes into the log buffer.
+    void OnLogMessage(const std::string& message, const std::string& typeText, const std::string& stackTrace, LogType type);
+    // Sends every stored report with repeats, then forgets them all; the number sent.
+    int32_t FlushReports();
+    // The engine's log listener registration (once, however often it is asked).
+    void RegisterLogObserver();
+    void UnregisterLogObserver();
+
+    bool IsActive() const { return m_Active; }
+    bool IsEnabled() const { return m_Enabled; }
+    const std::string& GetReportsUrl() const { return m_ReportsUrl; }
+    LogMessageBuffer& GetLogBuffer() { return m_LogBuffer; }
+    const std::map<std::string, std::string>& GetUserMetadata() const { return m_UserMetadata; }
+    size_t GetStoredReportCount();
+
+private:
+    void FillDeviceFields(CrashReport& report, bool withLogs);
+    void Send(const CrashReport& report);
+    void ShutOff();
+    void ProcessPendingNativeCrash();
+
+    bool m_Active = false;
+    bool m_Enabled = false;
+    bool m_ShutOff = false;
+    std::string m_ReportsUrl;
+    std::mutex m_ReportsMutex;
+    std::map<Hash128, CrashReport> m_ExceptionReports;
+    LogMessageBuffer m_LogBuffer;
+    std::map<std::string, std::string> m_UserMetadata;
+    uint32_t m_GpuApi = 0;
+    uint32_t m_GpuCaps = 0;
+    DeviceSource m_DeviceSource = nullptr;
+    PendingCrashSource m_PendingCrashSource = nullptr;
+    bool m_ObserverRegistered = false;
+};
+
+CrashReportingService& GetCrashReportingService();

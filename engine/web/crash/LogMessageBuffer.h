@@ -1,0 +1,33 @@
+// The ring of recent log messages that every diagnostics report carries. A crash handler reads
+// the entries without the lock (the crashed process has stopped its other threads).
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+#include "engine/web/crash/CrashReport.h"
+
+class LogMessageBuffer
+{
+public:
+    static constexpr int32_t kDefaultSize = 10;
+    static constexpr int32_t kMaxSize = 50;
+
+    LogMessageBuffer() : m_Entries(kDefaultSize) {}
+
+    // Keeps the newest entries that fit, oldest first; false (size unchanged) above the maximum.
+    bool SetSize(int32_t size);
+    int32_t GetSize() const;
+    // The message is cut to the report's message limit; nothing is kept at size 0.
+    void Append(CrashReportLogMessage entry);
+    // Oldest first.
+    std::vector<CrashReportLogMessage> GetEntries() const;
+    bool IsWrapped() const;
+
+private:
+    std::vector<CrashReportLogMessage> OrderedLocked() const;
+
+    mutable std::mutex m_Mutex;
+    bool m_Wrapped = false;
+    int32_t m_WritePosition = 0;
+    std::vector<CrashReportLogMessage> m_Entries;
+};

@@ -1,0 +1,167 @@
+// Diagnostics reports: exceptions sent once and counted, the log ring, the report's JSON, the
+// flood limit and the previous run's crash, against a loopback server.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <string>
+#include <utility>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/web/crash/CrashReportingService.h"
+#include "tests/support/NetTestServer.h"
+
+namespace
+{
+constexpr double kReportWaitSeconds = 20.0;
+
+class CrashReportingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));
+        m_Settings.enabled = true;
+        m_Settings.serviceUrl = m_Server.GetBaseUrl();
+    }
+    void TearDown() override { m_Server.Stop(); }
+
+    // The JSON bodies of the first count requests, once they arrived.
+    std::vector<rapidjson::Document> Reports(size_t count)
+    {
+        EXPECT_TRUE(m_Server.WaitForRequests(count, kReportWaitSeconds));
+        std::vector<rapidjson::Document> reports;
+        for (const RecordedRequest& request : m_Server.GetRequests())
+        {
+            reports.emplace_back();
+            reports.back().Parse(request.body.c_str());
+        }
+        return reports;
+    }
+
+    NetTestServer m_Server;
+    CrashReportingSettings m_Settings;
+    CrashReportingService m_Service;
+};
+
+TEST_F(CrashReportingTest, AnExceptionIsSentOnceAndItsRepeatsAtTheFlush)
+{
+    m_Service.Configure(m_Settings, "ID");
+    EXPECT_EQ(m_Service.GetReportsUrl(), m_Server.GetBaseUrl() + "/api/v2/projects/ID/reports");
+    m_Service.OnLogMessage("before", "", "", LogType::Log);
+    for (const char* message : {"first", "second", "third"})
+        m_Service.OnLogMessage(message, "System.Exception", "Game.Hero:Jump()", LogType::Exception);
+    EXPECT_EQ(m_Service.GetStoredReportCount(), 1u);
+    EXPECT_EQ(m_Service.FlushReports(), 1);
+    EXPECT_EQ(m_Service.GetStoredReportCount(), 0u);
+
+    std::vector<rapidjson::Document> reports = Reports(2);
+    ASSERT_EQ(reports.size(), 2u);
+    // The two uploads run side by side: the first report is the one counting 1.
+    if (reports[0]["counter"].GetUint() != 1u)
+        std::swap(reports[0], reports[1]);
+    const RecordedRequest first = m_Server.GetRequests()[0];
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.target, "/api/v2/projects/ID/reports");
+    EXPECT_EQ(*first.FindHeader("Content-Type"), "application/json");
+    EXPECT_EQ(reports[0]["counter"].GetUint(), 1u);
+    EXPECT_STREQ(reports[0]["managed_exception"]["message"].GetString(), "first");
+    EXPECT_FALSE(reports[0].HasMember("native_crash"));
+    EXPECT_STREQ(reports[0]["log_messages"][0]["message"].GetString(), "before");
+    EXPECT_EQ(reports[0]["client_report_id"].GetStringLength(), 32u);
+    EXPECT_STREQ(reports[0]["sdk_ver"].GetString(), "2018.4.36f1");
+    EXPECT_STREQ(reports[0]["sdk_ver_full"].GetString(), "2018.4.36f1_6cd387d23174");
+    EXPECT_EQ(reports[1]["counter"].GetUint(), 2u);
+}
+
+TEST_F(CrashReportingTest, ExceptionsAreKeyedByTypeOrMessageAndTheirStack)
+{
+    m_Service.Configure(m_Settings, "ID");
+    m_Service.OnLogMessage("one", "System.Exception", "stack", LogType::Exception);
+    m_Service.OnLogMessage("two", "System.Exception", "stack", LogType::Exception);
+    EXPECT_EQ(m_Service.GetStoredReportCount(), 1u);
+    m_Service.OnLogMessage("one", "", "stack", LogType::Exception);
+    m_Service.OnLogMessage("two", "", "stack", LogType::Exception);
+    EXPECT_EQ(m_Service.GetStoredReportCount(), 3u);
+    Reports(3);
+}
+
+TEST_F(CrashReportingTest, TheHundredAndFirstExceptionStopsTheService)
+{
+    m_Service.Configure(m_Settings, "ID");
+    m_Service.OnLogMessage("repeated", "E", "0", LogType::Exception);
+    for (int i = 0; i < 101; ++i)
+        m_Service.OnLogMessage("distinct", "E", std::to_string(i), LogType::Exception);
+    // 101 first reports, then the flush of the one with a repeat.
+    std::vector<rapidjson::Document> reports = Reports(102);
+    EXPECT_EQ(reports.size(), 102u);
+    EXPECT_FALSE(m_Service.IsActive());
+    m_Service.OnLogMessage("later", "E", "later", LogType::Exception);
+    EXPECT_EQ(m_Service.GetStoredReportCount(), 0u);
+    EXPECT_FALSE(m_Server.WaitForRequests(103, 0.2));
+}
+
+TEST(LogMessageBufferTest, SizesAreCheckedAndEntriesStayInOrder)
+{
+    LogMessageBuffer buffer;
+    {
+        LogCapture log;
+        CrashReportingService service;
+        EXPECT_FALSE(service.SetLogBufferSize(60));
+        EXPECT_TRUE(log.HasMessage("logBufferSize must be less than or equal to 50"));
+        EXPECT_EQ(service.GetLogBuffer().GetSize(), 10);
+    }
+    auto append = [&buffer](int count) {
+        for (int i = 1; i <= count; ++i)
+            buffer.Append({std::to_string(i), 0, 0, 3});
+    };
+    append(3);
+    ASSERT_TRUE(buffer.SetSize(5));
+    std::vector<CrashReportLogMessage> kept = buffer.GetEntries();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].message, "1");
+    EXPECT_EQ(kept[2].message, "3");
+    EXPECT_FALSE(buffer.IsWrapped());
+
+    ASSERT_TRUE(buffer.SetSize(10));
+    append(13);
+    std::vector<CrashReportLogMessage> ring = buffer.GetEntries();
+    ASSERT_EQ(ring.size(), 10u);
+    EXPECT_EQ(ring.front().message, "4");
+    EXPECT_EQ(ring.back().message, "13");
+
+    buffer.Append({std::string(2000, 'x'), 0, 0, 3});
+    EXPECT_EQ(buffer.GetEntries().back().message.size(), 1024u);
+}
+
+bool PendingCrash(CrashReport& report)
+{
+    report.hasNativeCrash = true;
+    report.signalName = "SIGTRAP";
+    report.signalCode = "0";
+    CrashReportThread thread;
+    thread.crashed = true;
+    thread.frames.resize(2);
+    thread.frames[1].imageName = "Unknown";
+    report.AddThread(thread);
+    report.logMessages.push_back({"from the crashed run", 5, 7, 3});
+    return true;
+}
+
+TEST_F(CrashReportingTest, ThePendingCrashIsSentOnceWhenTheServiceIsFirstEnabled)
+{
+    m_Service.SetPendingCrashSource(&PendingCrash);
+    CrashReportingSettings disabled = m_Settings;
+    disabled.enabled = false;
+    m_Service.Configure(disabled, "ID");
+    EXPECT_TRUE(m_Service.GetReportsUrl().empty());
+    EXPECT_FALSE(m_Service.IsActive());
+    m_Service.Configure(m_Settings, "ID");
+    m_Service.Configure(m_Settings, "ID");
+    std::vector<rapidjson::Document> reports = Reports(1);
+    EXPECT_FALSE(m_Server.WaitForRequests(2, 0.2));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].HasMember("managed_exception"));
+    EXPECT_STREQ(reports[0]["native_crash"]["signal_name"].GetString(), "SIGTRAP");
+    EXPECT_STREQ(reports[0]["native_crash"]["threads"][0]["frames"][1]["image_name"].GetString(), "Unknown");
+    EXPECT_STREQ(reports[0]["log_messages"][0]["message"].GetString(), "from the crashed run");
+}
+} // namespace
