@@ -22,6 +22,16 @@ public:
     // Oldest first.
     std::vector<CrashReportLogMessage> GetEntries() const;
     bool IsWrapped() const;
+    // For a crash handler only: the entries oldest first, without the lock and without allocating.
+    template<class Visit>
+    void ForEachUnlocked(Visit visit) const
+    {
+        if (m_Wrapped)
+            for (size_t i = size_t(m_WritePosition); i < m_Entries.size(); ++i)
+                visit(m_Entries[i]);
+        for (size_t i = 0; i < size_t(m_WritePosition); ++i)
+            visit(m_Entries[i]);
+    }
 
 private:
     std::vector<CrashReportLogMessage> OrderedLocked() const;
