@@ -26,7 +26,9 @@
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/RederWebRequest.h"
+#include "engine/web/crash/CrashReportingService.h"
 #include "platform/ios/app/AppNotifications.h"
+#include "platform/ios/app/CrashReporting.h"
 #include "platform/linux/fmod/FMODStandIn.h"
 #include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
@@ -290,6 +292,24 @@ void PlayerHost::LoadUserDefaults()
         WarningString(message.c_str());
 }
 
+namespace
+{
+// A crash leaves a report for the next run. Sanitizer builds keep their own signal handlers,
+// whose reports matter more there.
+void SetUpCrashCapture()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return;
+#endif
+#endif
+    SetUpCrashReporting();
+    GetCrashReportingService().SetPendingCrashSource(&LoadPendingCrashReport);
+}
+} // namespace
+
 bool PlayerHost::Start()
 {
     // Every engine and managed clock reads the host's clock, so a fixed-step run is deterministic.
@@ -300,6 +320,7 @@ bool PlayerHost::Start()
     HostOptions paths = m_Options;
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
+    SetUpCrashCapture();
     ApplyHostNetworkOptions(m_Options);
     // A stepped run waits for its requests each frame, so it prints the same lines every time.
     SetWebRequestSettleSeconds(m_Options.UsesFixedStep() ? 10.0 : 0.0);
