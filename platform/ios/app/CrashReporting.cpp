@@ -16,6 +16,7 @@
 #include "engine/scripting/bindings/ManagedExceptionCrash.h"
 #include "engine/web/crash/CrashReportingService.h"
 #include "platform/ios/device/ApplicationInfo.h"
+#include "platform/ios/device/SystemInfo.h"
 #include "platform/linux/plcrashreporter/CrashFieldWriter.h"
 #include "platform/linux/plcrashreporter/RederPLCrashReport.h"
 #include "platform/linux/plcrashreporter/RederPLCrashReporter.h"
@@ -261,4 +262,15 @@ bool LoadPendingCrashReport(CrashReport& record)
     else
         PrintConsole("CrashReporter: Successfully deleted pending crash report after sending it: %s\n", path.c_str());
     return true;
+}
+
+void FillCrashReportDeviceFields(CrashReportDeviceFields& fields)
+{
+    fields.appBuild = GetApplicationBuild();
+    fields.installMode = InstallModeName(GetInstallMode());
+    fields.installStore = GetInstallerName();
+    fields.name = GetApplicationIdentifier();
+    fields.version = GetApplicationVersion();
+    fields.os = systeminfo::GetOperatingSystem();
+    fields.deviceVram = GetGraphicsMemoryMB();
 }

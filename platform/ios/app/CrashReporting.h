@@ -6,6 +6,7 @@
 #include <string>
 
 struct CrashReport;
+struct CrashReportDeviceFields;
 
 // CACHES/"CrashReports".
 std::string CrashReportsDirectory();
@@ -16,3 +17,6 @@ void SetUpCrashReporting();
 void InstallCrashCallback();
 // The pending report of the last run as the service's record, deleting its file; false without.
 bool LoadPendingCrashReport(CrashReport& report);
+// The application and system facts of a report that the device answers (build, identifier,
+// version, install mode and store, operating system, graphics memory).
+void FillCrashReportDeviceFields(CrashReportDeviceFields& fields);

@@ -307,6 +307,7 @@ void SetUpCrashCapture()
 #endif
     SetUpCrashReporting();
     GetCrashReportingService().SetPendingCrashSource(&LoadPendingCrashReport);
+    GetCrashReportingService().SetDeviceSource(&FillCrashReportDeviceFields);
 }
 } // namespace
 
