@@ -82,11 +82,11 @@ void WriteCrashExtensions(siginfo_t*, ucontext_t*, void*)
         }
         CrashReportingService& service = GetCrashReportingService();
         service.GetLogBuffer().ForEachUnlocked([&writer](const CrashReportLogMessage& entry) { WriteLogRecord(writer, entry); });
-        for (const auto& [key, value] : service.GetUserMetadata())
+        for (const auto& pair : service.GetUserMetadata())
         {
-            writer.Record(0x62, [&](CrashFieldWriter& w) {
-                w.String(0x0A, key.data(), key.size());
-                w.String(0x12, value.data(), value.size());
+            writer.Record(0x62, [&pair](CrashFieldWriter& w) {
+                w.String(0x0A, pair.first.data(), pair.first.size());
+                w.String(0x12, pair.second.data(), pair.second.size());
             });
         }
     }
