@@ -253,8 +253,8 @@ TEST_F(DataDispatcherLoopback, StatisticsNameEveryCounterInTheirOrder)
         "max_continuous_request", "continuous_limit_reached", "response", "min_response_in_ms", "max_response_in_ms",
     };
     std::vector<std::string> names;
-    for (const auto& member : document.GetObject())
-        names.push_back(member.name.GetString());
+    for (rapidjson::SizeType i = 0; i < document.MemberCount(); ++i)
+        names.push_back((document.MemberBegin() + i)->name.GetString());
     ASSERT_EQ(names, std::vector<std::string>(std::begin(expectedOrder), std::end(expectedOrder)));
 
     std::vector<RecordedRequest> requests = m_Server.GetRequests();
