@@ -92,6 +92,7 @@ void ParticleSystem::Deactivate(DeactivateMode mode)
     m_State->stopTime = GetParticleSystemManager().times.time;
     Clear();
     RemoveFromManager();
+    SetTransformInterest(false);
 }
 
 void ParticleSystem::AddToManager()
@@ -139,23 +140,6 @@ ParticleSystem* ParticleSystem::SyncJobs(bool)
     return this;
 }
 
-void ParticleSystem::FinishFrame()
-{
-    if (IsStopped())
-        m_State->transformChanged = false;
-    m_State->previousEmitterPosition = m_State->emitterMatrix.GetPosition();
-}
-
-void ParticleSystem::UpdateTransforms()
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    if (transform != nullptr)
-        transform->GetLocalToWorldMatrix(m_State->emitterMatrix);
-    else
-        m_State->emitterMatrix.SetIdentity();
-}
-
 void ParticleSystem::ReserveParticles()
 {
     // The most particles alive at once: the rate over the longest lifetime plus every burst.
@@ -199,6 +183,7 @@ void ParticleSystem::Play(bool allowPrewarm)
         state.scriptRotation3D = false;
         state.scriptSize3D = false;
         state.accumulatedTime = 0.0f;
+        ComputeProceduralMode();
         ResetRandomState();
         if (m_ReadOnlyState->prewarm)
         {
@@ -214,6 +199,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     state.stopEmitting = false;
     state.resetEmitterVelocity = true;
     UpdateTransforms();
+    SetTransformInterest(true);
     if (state.culled)
         Cull();
     else
@@ -246,6 +232,7 @@ void ParticleSystem::Clear()
     state.cullTime = 0.0;
     state.stopTime = 0.0;
     state.ringBufferCursor = 0;
+    state.pendingEmissions.clear();
     if (state.stopEmitting)
         state.playState = kParticlePlayStateStopped;
     UpdateBounds();

@@ -62,6 +62,8 @@ void ParticleSystem::ComputeStartDelay()
 void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
 {
     UpdateTransforms();
+    RefreshRigidbodyVelocity();
+    PrepareSubEmitters();
     const float dt = m_State->playState == kParticlePlayStatePlaying ? time : 0.0f;
     Update(dt, flags, GetParticleSystemManager().times);
     FinishFrame();
@@ -79,7 +81,15 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
         state.resetEmitterVelocity = false;
     }
     if (deltaTime > 0.0001f)
-        state.emitterVelocity = (current - state.previousEmitterPosition) * (1.0f / deltaTime);
+    {
+        Vector3f travel = current - state.previousEmitterPosition;
+        // The rigidbody's own displacement is replaced by the velocity it reports.
+        if (state.hasRigidbodyVelocity)
+            travel = travel - (state.rigidbodyPosition - state.previousRigidbodyPosition);
+        state.emitterVelocity = travel * (1.0f / deltaTime);
+        if (state.hasRigidbodyVelocity)
+            state.emitterVelocity = state.emitterVelocity + state.rigidbodyVelocity;
+    }
     m_Particles->collisionEvents.clear();
 
     const float dt = deltaTime * std::max(settings.simulationSpeed, 0.0f);
@@ -134,6 +144,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
             Stop(1);
 
         AgeParticles(h);
+        if (m_Modules->sub.enabled)
+            SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
 
         if (!state.stopEmitting)
         {
@@ -154,11 +166,23 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
     } while (a >= (fixed ? h : 0.000001f));
 }
 
+Vector3f ParticleSystem::GetGravity() const
+{
+    // The physics module's gravity replaces the standard one once 3D physics is wired in.
+    const MinMaxCurve& modifier = m_Modules->initial.gravityModifier;
+    if (modifier.GetScalar() == 0.0f && modifier.GetMinScalar() == 0.0f)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f gravity = Vector3f(0.0f, -9.81f, 0.0f) * modifier.GetScalar();
+    if (m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld)
+        return gravity;
+    return m_State->inverseMatrix.MultiplyVector3(gravity);
+}
+
 void ParticleSystem::KillParticle(size_t index)
 {
     ParticleSystemParticles& particles = *m_Particles;
     if (m_Modules->sub.enabled)
-        SpawnDeathSubEmitters(index);
+        SpawnSubEmitters(kSubEmitterDeath, index, 0.0f, 0.0f, 1.0f);
     const size_t last = particles.GetParticleCount() - 1;
     if (index != last)
         particles.CopyParticle(index, last);
@@ -175,12 +199,15 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
+    const Vector3f gravity = GetGravity();
     for (size_t i = 0; i < count; ++i)
     {
         float age = particles.agePercent[i] + h * 100.0f * particles.invStartLifetime[i];
         if (ringMode == 2 && i < limit && age >= loopEnd)
             age -= loopBack;
         particles.agePercent[i] = std::min(age, cap);
+        for (int c = 0; c < 3; ++c)
+            particles.velocity[c][i] += gravity[c] * h;
         float speed = particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f;
         for (int c = 0; c < 3; ++c)
             particles.position[c][i] += (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * h * speed;
@@ -260,9 +287,21 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float end = loopTime / length;
     const float start = (loopTime - stepLength) / length;
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
-    const Vector3f origin = m_HasSpawnOrigin ? m_SpawnOrigin : (local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition());
+    Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
+    // Until the shape module places particles, they leave the emitter along its z axis, and a
+    // spawned particle along its parent's direction of travel.
+    Vector3f direction(0.0f, 0.0f, 1.0f);
+    if (m_Spawn != nullptr)
+    {
+        origin = local ? state.inverseMatrix.MultiplyPoint3(m_Spawn->position) : m_Spawn->position;
+        const float speed = Magnitude(m_Spawn->velocity);
+        if (speed >= 0.00001f)
+            direction = (local ? state.inverseMatrix.MultiplyVector3(m_Spawn->velocity) : m_Spawn->velocity) * (1.0f / speed);
+        direction = NormalizeSafe(direction, Vector3f(0.0f, 0.0f, 1.0f));
+    }
     const Vector3f emitterVelocity = local ? Vector3f(0, 0, 0) : state.emitterVelocity;
     const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
+    const Vector3f gravity = GetGravity();
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
@@ -270,37 +309,90 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         const float tau = stepLength * share;
         const float birth = Clamp01(start + share * (end - start));
         const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
-        particles.randomSeed[i] = seed;
-        const float lifetime = initial.startLifetime.Evaluate(birth, ParticleRandom01(seed, kLifetimeRandomOffset));
-        particles.invStartLifetime[i] = 1.0f / lifetime;
-        particles.agePercent[i] = 0.0f;
-        const float speed = initial.startSpeed.Evaluate(birth, ParticleRandom01(seed, kSpeedRandomOffset));
-        const float size = initial.startSize.Evaluate(birth, ParticleRandom01(seed, kSizeRandomOffset));
-        // Until the shape module places particles, they leave the emitter along its z axis.
-        const Vector3f velocity(0.0f, 0.0f, speed);
+        StartParticle(i, seed, birth);
+        const Vector3f velocity = direction * initial.startSpeed.Evaluate(birth, ParticleRandom01(seed, kSpeedRandomOffset));
         for (int c = 0; c < 3; ++c)
         {
-            particles.velocity[c][i] = velocity[c];
-            particles.animatedVelocity[c][i] = 0.0f;
-            if (c == 0 || particles.uses3DSize)
-                particles.size[c][i] = size;
-            if (c == 2 || particles.uses3DRotation)
-            {
-                particles.rotation[c][i] = 0.0f;
-                if (particles.usesAngularVelocity)
-                    particles.angularVelocity[c][i] = 0.0f;
-            }
-            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + velocity[c] * tau;
+            particles.velocity[c][i] = velocity[c] + gravity[c] * tau;
+            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + velocity[c] * tau +
+                                       0.5f * gravity[c] * tau * tau;
         }
-        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+        if (m_Spawn != nullptr)
+            ApplySpawnOverrides(i);
+        if (m_EmitParams != nullptr)
+            ApplyEmitParams(i);
         particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
     }
+    if (m_Modules->sub.enabled)
+        SpawnBirthSubEmitters(first, count, -1.0f);
     for (size_t i = first; i < particles.GetParticleCount();)
     {
         if (particles.agePercent[i] > 100.0f)
             KillParticle(i);
         else
             ++i;
+    }
+}
+
+void ParticleSystem::StartParticle(size_t i, uint32_t seed, float birth)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const InitialModule& initial = m_Modules->initial;
+    particles.randomSeed[i] = seed;
+    const float lifetime = initial.startLifetime.Evaluate(birth, ParticleRandom01(seed, kLifetimeRandomOffset));
+    particles.invStartLifetime[i] = 1.0f / std::max(lifetime, 0.0001f);
+    particles.agePercent[i] = 0.0f;
+    const float size = initial.startSize.Evaluate(birth, ParticleRandom01(seed, kSizeRandomOffset));
+    for (int c = 0; c < 3; ++c)
+    {
+        particles.animatedVelocity[c][i] = 0.0f;
+        if (c == 0 || particles.uses3DSize)
+            particles.size[c][i] = size;
+        if (c == 2 || particles.uses3DRotation)
+        {
+            particles.rotation[c][i] = 0.0f;
+            if (particles.usesAngularVelocity)
+                particles.angularVelocity[c][i] = 0.0f;
+        }
+    }
+    particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+    for (int32_t a = 0; a < particles.accumulatorCount; ++a)
+        particles.accumulators[a][i] = 0.0f;
+}
+
+void ParticleSystem::ApplySpawnOverrides(size_t i)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const ParticleSpawnRequest& spawn = *m_Spawn;
+    if ((spawn.properties & kInheritColor) != 0)
+    {
+        const ColorRGBA32 c = particles.color[i];
+        particles.color[i] = ColorRGBA32(MultiplyColorChannel(c.r, spawn.color.r), MultiplyColorChannel(c.g, spawn.color.g),
+                                         MultiplyColorChannel(c.b, spawn.color.b), MultiplyColorChannel(c.a, spawn.color.a));
+    }
+    if ((spawn.properties & kInheritSize) != 0)
+        for (int c = 0; c < (particles.uses3DSize ? 3 : 1); ++c)
+            particles.size[c][i] *= spawn.size[c];
+    if ((spawn.properties & kInheritRotation) != 0)
+        for (int c = particles.uses3DRotation ? 0 : 2; c < 3; ++c)
+            particles.rotation[c][i] += spawn.rotation[c];
+    if ((spawn.properties & kInheritLifetime) != 0)
+        particles.invStartLifetime[i] /= std::max(spawn.lifetime, 0.0001f);
+}
+
+void ParticleSystem::SpawnBirthSubEmitters(size_t first, size_t count, float h)
+{
+    // Each particle's age span over the step, in seconds. A newborn's span (h < 0) starts at
+    // its birth and is never empty, so that the child's bursts at time 0 fire.
+    const ParticleSystemParticles& particles = *m_Particles;
+    for (size_t i = first; i < first + count && i < particles.GetParticleCount(); ++i)
+    {
+        const float lifetime = 1.0f / particles.invStartLifetime[i];
+        const float age = std::min(particles.agePercent[i], 100.0f) * 0.01f * lifetime;
+        if (h < 0.0f)
+            SpawnSubEmitters(kSubEmitterBirth, i, 0.0f, std::max(age, 0.000001f), 1.0f);
+        else
+            SpawnSubEmitters(kSubEmitterBirth, i, std::max(age - h, 0.0f), age, 1.0f);
     }
 }
 
