@@ -200,6 +200,8 @@ void ParticleSystem::Play(bool allowPrewarm)
     state.resetEmitterVelocity = true;
     UpdateTransforms();
     SetTransformInterest(true);
+    if (restarting && state.procedural && !state.nonProceduralEvent)
+        UpdateBounds();
     if (state.culled)
         Cull();
     else
@@ -268,7 +270,8 @@ void ParticleSystem::Simulate(uint32_t flags, float time)
             Clear();
             return;
         }
-        UpdateWithTime(stepFlags, simulationTime);
+        const bool procedural = m_State->procedural && !m_State->nonProceduralEvent;
+        UpdateWithTime(stepFlags | (procedural ? uint32_t(kParticleStepProcedural) : 0u), simulationTime);
         if (!prewarmTime)
             UpdateWithTime(stepFlags, time);
     }

@@ -252,6 +252,14 @@ public:
     // Shares budget rays among the listed systems that collide with the world this frame.
     static void DistributeRaycastBudget(ParticleSystem* const* systems, size_t count, int32_t budget);
 
+    // The state's bounding box in simulation space: measured from the particles, or for a
+    // procedural system without script or spawn events, everything its settings can reach.
+    void UpdateBounds();
+    // The box as centre and extent in world space.
+    void GetWorldBounds(Vector3f& center, Vector3f& extent) const;
+    // The particles of the pending emission batches of a procedural simulation, in closed form.
+    void ProceduralUpdate();
+
     // The emitter, simulation and inverse matrices, rotation and scales of the state, by the
     // scaling mode and the simulation space (identity without a Transform).
     void UpdateTransforms();
@@ -290,7 +298,7 @@ private:
     void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
     void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
     void ApplyRingBuffer(size_t previousCount);
-    void UpdateBounds();
+    void AddPendingEmission(uint64_t count, float loopTime, float stepLength);
 
     ParticleSystemParticles* m_Particles;
     ParticleSystemReadOnlyState* m_ReadOnlyState;

@@ -21,11 +21,16 @@ enum ParticleSystemPlayState : int32_t
 // Emission recorded by a procedural step and turned into particles in closed form at its end.
 struct ParticlePendingEmission
 {
-    // Age of the batch's first particle and the time between consecutive particles.
+    // Time since the end of the emitting step (grows with each later step).
     float age = 0.0f;
-    float spacing = 0.0f;
-    // Normalized loop time at emission.
-    float loopTime = 0.0f;
+    // The step's length and the emission spacing of its particles, as a particle emitted in the
+    // step would have had them (its share of the step is interval × (accumulator + k)).
+    float stepLength = 0.0f;
+    float interval = 0.0f;
+    float accumulator = 0.0f;
+    // Normalized loop times at the start and end of the step.
+    float startLoopTime = 0.0f;
+    float endLoopTime = 0.0f;
     uint32_t count = 0;
 };
 

@@ -109,6 +109,8 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
             Emit(n, loopEnd, dt, 0.0f);
     }
     StepTime(flags, step);
+    if ((flags & kParticleStepProcedural) != 0)
+        ProceduralUpdate();
     UpdateBounds();
 }
 
@@ -117,6 +119,7 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     const bool fixed = (flags & kParticleStepFixed) != 0;
+    const bool procedural = (flags & kParticleStepProcedural) != 0;
     const float length = settings.lengthInSec;
     float a = state.accumulatedTime;
     float h = step;
@@ -143,9 +146,17 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
         if (!settings.looping && after >= length && !state.stopEmitting)
             Stop(1);
 
-        AgeParticles(h);
-        if (m_Modules->sub.enabled)
-            SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
+        if (procedural)
+        {
+            for (ParticlePendingEmission& batch : state.pendingEmissions)
+                batch.age += h;
+        }
+        else
+        {
+            AgeParticles(h);
+            if (m_Modules->sub.enabled)
+                SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
+        }
 
         if (!state.stopEmitting)
         {
@@ -157,7 +168,9 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
                 uint64_t rate = 0;
                 const int64_t n = EmissionModule::ComputeRateAndBurstCount(state.emission, rate, m_Modules->emission.GetData(),
                                                                            before + (wrapped ? 0.000001f : 0.0f), after, length);
-                if (n > 0)
+                if (n > 0 && procedural)
+                    AddPendingEmission(uint64_t(n), after, p);
+                else if (n > 0)
                     Emit(uint64_t(n), after, p, std::max(a / h - 1.0f, 0.0f));
             }
         }
@@ -383,7 +396,8 @@ void ParticleSystem::ApplySpawnOverrides(size_t i)
 void ParticleSystem::SpawnBirthSubEmitters(size_t first, size_t count, float h)
 {
     // Each particle's age span over the step, in seconds. A newborn's span (h < 0) starts at
-    // its birth and is never empty, so that the child's bursts at time 0 fire.
+    // its birth and is never empty, so that the child's bursts at time 0 fire; later spans start
+    // after it, so that they fire once.
     const ParticleSystemParticles& particles = *m_Particles;
     for (size_t i = first; i < first + count && i < particles.GetParticleCount(); ++i)
     {
@@ -392,7 +406,7 @@ void ParticleSystem::SpawnBirthSubEmitters(size_t first, size_t count, float h)
         if (h < 0.0f)
             SpawnSubEmitters(kSubEmitterBirth, i, 0.0f, std::max(age, 0.000001f), 1.0f);
         else
-            SpawnSubEmitters(kSubEmitterBirth, i, std::max(age - h, 0.0f), age, 1.0f);
+            SpawnSubEmitters(kSubEmitterBirth, i, std::max(age - h, 0.000001f), age, 1.0f);
     }
 }
 
@@ -420,22 +434,4 @@ void ParticleSystem::ApplyRingBuffer(size_t previousCount)
         cursor = int32_t((size_t(cursor) + 1) % limit);
     }
     particles.Resize(limit);
-}
-
-void ParticleSystem::UpdateBounds()
-{
-    ParticleSystemState& state = *m_State;
-    const float inf = std::numeric_limits<float>::infinity();
-    state.boundsMin = Vector3f(inf, inf, inf);
-    state.boundsMax = Vector3f(-inf, -inf, -inf);
-    const ParticleSystemParticles& particles = *m_Particles;
-    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
-    {
-        const float extent = std::max(particles.size[0][i], state.scriptSizeBound) * 0.5f;
-        for (int c = 0; c < 3; ++c)
-        {
-            state.boundsMin[c] = std::min(state.boundsMin[c], particles.position[c][i] - extent);
-            state.boundsMax[c] = std::max(state.boundsMax[c], particles.position[c][i] + extent);
-        }
-    }
 }

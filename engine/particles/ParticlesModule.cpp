@@ -1,6 +1,7 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/core/memory/Memory.h"
 #include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/objects/ComponentRequirements.h"
@@ -27,6 +28,7 @@ const char* const kEndStepName = "PostLateUpdate/ParticleSystemEndUpdateAll";
 void BeginUpdateAllStep()
 {
     ParticleSystemBeginUpdateAll(GetParticleFrameTimesFromTimeManager());
+    ParticleSystemFlushColliderContacts();
 }
 
 void SetStep(const char* name, PlayerLoopStepTable::NativeStepFunction function)
@@ -55,6 +57,10 @@ void InitializeParticleSystemModule()
     SeedRandomState(GetParticleSystemManager().random);
     SetStep(kBeginStepName, &BeginUpdateAllStep);
     SetStep(kEndStepName, &ParticleSystemEndUpdateAll);
+    RegisterParticleSystemTransformInterests();
+    CallbackArray<>& completeUpdate = GetGlobalCallbacks().updateAllParticleSystems;
+    if (!completeUpdate.IsRegistered(&ParticleSystemCompleteUpdate))
+        completeUpdate.RegisterCallback(&ParticleSystemCompleteUpdate);
 }
 
 void CleanupParticleSystemModule()
@@ -64,6 +70,8 @@ void CleanupParticleSystemModule()
     SetParticleSystemInterface(nullptr);
     SetStep(kBeginStepName, nullptr);
     SetStep(kEndStepName, nullptr);
+    GetGlobalCallbacks().updateAllParticleSystems.UnregisterCallback(&ParticleSystemCompleteUpdate);
+    UnregisterParticleSystemTransformInterests();
     REDER_DELETE(s_ForceFields, kMemParticles);
     REDER_DELETE(s_Module, kMemParticles);
     s_ForceFields = nullptr;
