@@ -271,6 +271,7 @@ void ParticleSystemEndUpdateAll()
         }
         state.playState = kParticlePlayStateStopped;
         system->RemoveFromManager();
+        system->SetTransformInterest(false);
         const int32_t action = system->GetReadOnlyState().stopAction;
         GameObject* gameObject = system->GetGameObjectPtr();
         if (action == kStopActionNone || state.drivenByParent || state.isSubEmitter || !IsWorldPlaying() || gameObject == nullptr)
